@@ -1,0 +1,63 @@
+# Shared build rules: warnings, sanitizers and the layered library helper.
+
+add_library(gf_options INTERFACE)
+target_compile_options(gf_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+  -Wimplicit-fallthrough -Wno-unused-parameter -Wno-missing-field-initializers
+  -fno-fast-math)
+target_include_directories(gf_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(GF_WERROR)
+  target_compile_options(gf_options INTERFACE -Werror)
+endif()
+if(GF_SANITIZE)
+  target_compile_options(gf_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(gf_options INTERFACE -fsanitize=address,undefined)
+  target_compile_definitions(gf_options INTERFACE GF_SANITIZE=1)
+endif()
+
+set(GF_LAYERS "" CACHE INTERNAL "libraries in layer order")
+
+# gf_library(NAME DIR dir [EXCLUDE regex] [DEPS ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH header...])
+# Globs DIR for sources, links DEPS (which must be gf libraries declared earlier) and builds the
+# tests in tests/<DIR without src/> as one binary, NAME_tests.
+function(gf_library name)
+  cmake_parse_arguments(ARG "" "DIR;EXCLUDE" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH" ${ARGN})
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT dep IN_LIST GF_LAYERS)
+      message(FATAL_ERROR "${name} may not depend on ${dep}: it is not a library of a lower layer")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC gf_options ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY GF_ALL_LIBRARIES ${name})
+  set(GF_LAYERS ${GF_LAYERS} ${name} CACHE INTERNAL "libraries in layer order")
+
+  string(REGEX REPLACE "^src/" "" test_dir ${ARG_DIR})
+  set(test_dir ${PROJECT_SOURCE_DIR}/tests/${test_dir})
+  if(GF_TESTS AND EXISTS ${test_dir})
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${test_dir}/*.cpp ${test_dir}/*.h)
+    if(ARG_EXCLUDE)
+      list(FILTER test_sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
+    if(test_sources)
+      add_executable(${name}_tests ${test_sources})
+      target_link_libraries(${name}_tests PRIVATE ${name} gf_test_support GTest::gtest GTest::gmock)
+      target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+      if(ARG_PCH)
+        target_precompile_headers(${name}_tests REUSE_FROM ${name})
+      endif()
+      add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;GF_TEST=1")
+    endif()
+  endif()
+endfunction()

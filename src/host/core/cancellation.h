@@ -1,0 +1,83 @@
+#pragma once
+// Cancellation tokens. A source cancels its token once; a linked source is cancelled with any of
+// its parents. An awaited operation that takes a token fails with Cancelled when it fires.
+
+#include <functional>
+#include <vector>
+
+#include "host/core/signal.h"
+#include "host/core/task.h"
+
+namespace host {
+
+namespace detail {
+struct CancelState : Counted {
+    bool cancelled = false;
+    Signal<> onCancel;
+    std::vector<Subscription> parents;
+};
+}  // namespace detail
+
+class CancellationToken {
+  public:
+    CancellationToken() noexcept = default;  // never cancelled
+    static CancellationToken None() noexcept { return {}; }
+
+    bool IsCancellationRequested() const noexcept { return state_ && state_->cancelled; }
+    bool CanBeCancelled() const noexcept { return static_cast<bool>(state_); }
+    void ThrowIfCancellationRequested() const {
+        if (IsCancellationRequested()) throw Cancelled();
+    }
+    // Calls `callback` when the token fires; at once when it already has.
+    Subscription OnCancel(std::function<void()> callback) const {
+        if (!state_) return {};
+        if (state_->cancelled) {
+            callback();
+            return {};
+        }
+        return state_->onCancel.Connect(std::move(callback));
+    }
+    bool operator==(const CancellationToken& other) const noexcept { return state_ == other.state_; }
+
+  private:
+    friend class CancellationSource;
+    explicit CancellationToken(Ref<detail::CancelState> state) noexcept : state_(std::move(state)) {}
+    Ref<detail::CancelState> state_;
+};
+
+class CancellationSource {
+  public:
+    CancellationSource() : state_(MakeRef<detail::CancelState>()) {}
+
+    // A source that is also cancelled when any of `parents` is.
+    static CancellationSource Linked(const std::vector<CancellationToken>& parents) {
+        CancellationSource source;
+        for (const auto& parent : parents) {
+            if (!parent.state_) continue;
+            if (parent.IsCancellationRequested()) {
+                source.Cancel();
+                break;
+            }
+            detail::CancelState* child = source.state_.Get();
+            source.state_->parents.push_back(parent.state_->onCancel.Connect([child] { Fire(*child); }));
+        }
+        return source;
+    }
+
+    CancellationToken Token() const noexcept { return CancellationToken(state_); }
+    bool IsCancellationRequested() const noexcept { return state_->cancelled; }
+    void Cancel() { Fire(*state_); }
+
+  private:
+    static void Fire(detail::CancelState& state) {
+        if (state.cancelled) return;
+        Ref<detail::CancelState> keep(&state);
+        state.cancelled = true;
+        state.parents.clear();
+        state.onCancel.Emit();
+        state.onCancel.DisconnectAll();
+    }
+    Ref<detail::CancelState> state_;
+};
+
+}  // namespace host

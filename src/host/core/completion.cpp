@@ -1,0 +1,31 @@
+#include "host/core/completion.h"
+
+namespace host {
+
+Task<> detail::WatchForAny(Task<> task, Ref<CompletionState<std::size_t>> first, std::size_t index) {
+    try {
+        co_await task;
+    } catch (...) {
+        if (!first->IsDone()) {
+            first->error = std::current_exception();
+            first->Wake();
+        }
+        co_return;
+    }
+    if (!first->IsDone()) {
+        first->value.emplace(index);
+        first->Wake();
+    }
+}
+
+Task<std::size_t> WhenAny(std::vector<Task<>> tasks) {
+    auto first = MakeRef<detail::CompletionState<std::size_t>>();
+    std::vector<Task<>> watchers;
+    watchers.reserve(tasks.size());
+    for (std::size_t i = 0; i < tasks.size() && !first->IsDone(); ++i) {
+        watchers.push_back(detail::WatchForAny(std::move(tasks[i]), first, i));
+    }
+    co_return co_await detail::CompletionAwaiter<std::size_t>(first);
+}
+
+}  // namespace host

@@ -1,0 +1,202 @@
+#pragma once
+// The clocks of one frame loop and the waits that resume on it: Delay, NextFrame and WaitUntil.
+// The app's loop owns one scheduler; a headless board can own another and step it by hand. Waits
+// bind to the scheduler that is current on the thread when they start (Scheduler::Use).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "host/core/cancellation.h"
+#include "host/core/task.h"
+
+namespace host {
+
+enum class TimeKind { Scaled, Unscaled, Real };
+
+struct FrameTime {
+    double time = 0;          // scaled game time in seconds
+    double unscaledTime = 0;  // game time ignoring the time scale
+    double realTime = 0;      // wall time since start, also while paused
+    double deltaTime = 0;
+    double unscaledDeltaTime = 0;
+    double realDeltaTime = 0;
+    double timeScale = 1;
+    std::uint64_t frameCount = 0;
+
+    double Now(TimeKind kind) const noexcept {
+        return kind == TimeKind::Scaled ? time : kind == TimeKind::Unscaled ? unscaledTime : realTime;
+    }
+};
+
+class Scheduler {
+  public:
+    Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    ~Scheduler();
+
+    // The scheduler of this thread: the innermost Use, else a thread-wide default.
+    static Scheduler& Current();
+
+    // Makes a scheduler current on this thread while it lives.
+    class Use {
+      public:
+        explicit Use(Scheduler& scheduler);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+      private:
+        Scheduler* previous_;
+    };
+
+    const FrameTime& Time() const noexcept { return time_; }
+    void SetTimeScale(double scale) noexcept { time_.timeScale = scale < 0 ? 0 : scale; }
+    // Caps one frame's game delta so that a stall does not fling animations.
+    void SetMaximumDelta(double seconds) noexcept { maximumDelta_ = seconds; }
+
+    // Advances one frame: runs posted work, moves the clocks by `realDelta` seconds, then resumes
+    // the frame waits started before this tick, the timers that are due and the conditions that hold.
+    void Tick(double realDelta) {
+        Advance(realDelta);
+        Resume();
+    }
+    // The two halves of Tick, for a frame loop that updates components in between.
+    void Advance(double realDelta);
+    void Resume();
+
+    // Queues `work` for the next Tick; safe from any thread.
+    void Post(std::function<void()> work);
+
+    std::size_t WaiterCount() const noexcept {
+        return timers_[0].size() + timers_[1].size() + timers_[2].size() + frames_.size() +
+               conditions_.size();
+    }
+
+    // Waiter registration, used by the awaiters below.
+    using Key = std::pair<double, std::uint64_t>;
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        bool cancelled = false;
+        std::exception_ptr error;  // a failed WaitUntil condition
+    };
+    Key AddTimer(TimeKind kind, double due, Waiter* waiter);
+    void RemoveTimer(TimeKind kind, Key key) noexcept;
+    std::uint64_t AddFrameWaiter(Waiter* waiter);
+    void RemoveFrameWaiter(std::uint64_t id) noexcept;
+    std::uint64_t AddCondition(std::function<bool()> condition, Waiter* waiter);
+    void RemoveCondition(std::uint64_t id) noexcept;
+
+  private:
+    struct Condition {
+        std::function<bool()> condition;
+        Waiter* waiter;
+    };
+    FrameTime time_;
+    double maximumDelta_ = 1.0 / 3.0;
+    std::uint64_t nextId_ = 0;
+    std::uint64_t barrier_ = 0;
+    std::map<Key, Waiter*> timers_[3];
+    std::map<std::uint64_t, Waiter*> frames_;
+    std::map<std::uint64_t, Condition> conditions_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+};
+
+namespace detail {
+// Shared by the waits: resumes the coroutine early with Cancelled when the token fires.
+struct WaitBase : Scheduler::Waiter {
+    Scheduler* scheduler = &Scheduler::Current();
+    CancellationToken token;
+    Subscription onCancel;
+
+    void ArmCancel(std::function<void()> unregister) {
+        onCancel = token.OnCancel([this, unregister = std::move(unregister)] {
+            cancelled = true;
+            unregister();
+            handle.resume();
+        });
+    }
+    void Finish() {
+        onCancel.Reset();
+        if (cancelled || token.IsCancellationRequested()) throw Cancelled();
+    }
+};
+}  // namespace detail
+
+// Resumes after `seconds` of the given clock, at the first tick that reaches the due time.
+class [[nodiscard]] Delay : detail::WaitBase {
+  public:
+    explicit Delay(double seconds, TimeKind kind = TimeKind::Scaled, CancellationToken token = {})
+        : seconds_(seconds), kind_(kind) {
+        this->token = std::move(token);
+    }
+    template <class Rep, class Period>
+    explicit Delay(std::chrono::duration<Rep, Period> duration, TimeKind kind = TimeKind::Scaled,
+                   CancellationToken token = {})
+        : Delay(std::chrono::duration<double>(duration).count(), kind, std::move(token)) {}
+    Delay(const Delay&) = delete;
+    ~Delay() {
+        if (armed_) scheduler->RemoveTimer(kind_, key_);
+    }
+
+    bool await_ready() const noexcept { return token.IsCancellationRequested(); }
+    void await_suspend(std::coroutine_handle<> awaiting);
+    void await_resume();
+
+  private:
+    double seconds_;
+    TimeKind kind_;
+    Scheduler::Key key_{};
+    bool armed_ = false;
+};
+
+// Resumes at the next tick.
+class [[nodiscard]] NextFrame : detail::WaitBase {
+  public:
+    explicit NextFrame(CancellationToken token = {}) { this->token = std::move(token); }
+    NextFrame(const NextFrame&) = delete;
+    ~NextFrame() {
+        if (armed_) scheduler->RemoveFrameWaiter(id_);
+    }
+    bool await_ready() const noexcept { return token.IsCancellationRequested(); }
+    void await_suspend(std::coroutine_handle<> awaiting);
+    void await_resume();
+
+  private:
+    std::uint64_t id_ = 0;
+    bool armed_ = false;
+};
+
+// Resumes at the first tick at which `condition` holds; never completes inline. An error thrown
+// by the condition is rethrown to the waiter.
+class [[nodiscard]] WaitUntil : detail::WaitBase {
+  public:
+    explicit WaitUntil(std::function<bool()> condition, CancellationToken token = {})
+        : condition_(std::move(condition)) {
+        this->token = std::move(token);
+    }
+    WaitUntil(const WaitUntil&) = delete;
+    ~WaitUntil() {
+        if (armed_) scheduler->RemoveCondition(id_);
+    }
+    bool await_ready() const noexcept { return token.IsCancellationRequested(); }
+    void await_suspend(std::coroutine_handle<> awaiting);
+    void await_resume();
+
+  private:
+    std::function<bool()> condition_;
+    std::uint64_t id_ = 0;
+    bool armed_ = false;
+};
+
+// A task that waits; for code that needs a Task rather than an awaiter.
+Task<> DelayTask(double seconds, TimeKind kind = TimeKind::Scaled, CancellationToken token = {});
+Task<> NextFrameTask(CancellationToken token = {});
+Task<> WaitUntilTask(std::function<bool()> condition, CancellationToken token = {});
+
+}  // namespace host

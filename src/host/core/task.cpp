@@ -1,0 +1,80 @@
+#include "host/core/task.h"
+
+#include "host/core/log.h"
+
+namespace host {
+
+void detail::LogUnobservedError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Cancelled&) {
+        // Cancellation is an expected end, not a failure.
+    } catch (const std::exception& e) {
+        Log(LogLevel::Error, "Task", fmt::format("unobserved task error: {}", e.what()));
+    } catch (...) {
+        Log(LogLevel::Error, "Task", "unobserved task error of unknown type");
+    }
+}
+
+void detail::ScopeFinished(PromiseBase& promise) noexcept {
+    TaskScope* scope = promise.scope;
+    scope->Unlink(promise);
+    if (promise.error) scope->LogFailure(promise.error);
+    promise.self.destroy();
+}
+
+void TaskScope::Adopt(detail::PromiseBase& promise) noexcept {
+    promise.scope = this;
+    promise.scopePrev = nullptr;
+    promise.scopeNext = head_;
+    if (head_) head_->scopePrev = &promise;
+    head_ = &promise;
+    ++count_;
+}
+
+void TaskScope::Unlink(detail::PromiseBase& promise) noexcept {
+    if (promise.scopePrev) promise.scopePrev->scopeNext = promise.scopeNext;
+    if (promise.scopeNext) promise.scopeNext->scopePrev = promise.scopePrev;
+    if (head_ == &promise) head_ = promise.scopeNext;
+    promise.scopePrev = promise.scopeNext = nullptr;
+    promise.scope = nullptr;
+    --count_;
+}
+
+void TaskScope::Close() noexcept {
+    // Destroying one frame may finish, start or close others, so take one at a time.
+    while (head_) {
+        detail::PromiseBase& promise = *head_;
+        Unlink(promise);
+        if (promise.running) {
+            promise.abandoned = true;
+        } else {
+            promise.self.destroy();
+        }
+    }
+}
+
+void TaskScope::LogFailure(std::exception_ptr error) const noexcept {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Cancelled&) {
+    } catch (const std::exception& e) {
+        Log(LogLevel::Error, name_, fmt::format("task failed: {}", e.what()));
+    } catch (...) {
+        Log(LogLevel::Error, name_, "task failed with an error of unknown type");
+    }
+}
+
+Task<> WhenAll(std::vector<Task<>> tasks) {
+    std::exception_ptr first;
+    for (auto& task : tasks) {
+        try {
+            co_await task;
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+}  // namespace host

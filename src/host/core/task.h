@@ -1,0 +1,376 @@
+#pragma once
+// Task<T>: an eager coroutine on the frame loop.
+//
+// - A task starts at once and runs to its first real wait. Awaiting a finished task does not
+//   suspend, so a board without a view resolves inside the call.
+// - Task::Done() and Task::FromResult() are ready tasks with no coroutine frame.
+// - A running task keeps its object and its counted arguments alive and may take nothing else by
+//   reference: reference, pointer and view parameters of non-counted types, and lambda
+//   coroutines, are compile errors.
+// - Dropping an unfinished Task cancels it: a waiting coroutine frame is destroyed at once, a
+//   running one at its next co_await. Locals are destroyed, so RAII locks are released.
+// - A task that nobody awaits belongs to a TaskScope, which logs its failure.
+
+#include <coroutine>
+#include <exception>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "host/core/counted.h"
+
+namespace host {
+
+// The error of an awaited operation whose cancellation token fired.
+class Cancelled : public std::runtime_error {
+  public:
+    Cancelled() : std::runtime_error("Canceled") {}
+};
+
+template <class T = void>
+class Task;
+class TaskScope;
+
+namespace detail {
+
+struct PromiseBase;
+void LogUnobservedError(std::exception_ptr error);
+void ScopeFinished(PromiseBase& promise) noexcept;
+
+struct PromiseBase {
+    std::coroutine_handle<> self;
+    std::coroutine_handle<> continuation;  // the coroutine awaiting this one
+    std::exception_ptr error;
+    std::vector<Ref<const Counted>> keepAlive;
+    TaskScope* scope = nullptr;  // set while a scope owns the frame
+    PromiseBase* scopePrev = nullptr;
+    PromiseBase* scopeNext = nullptr;
+    bool running = true;     // false while suspended
+    bool abandoned = false;  // no owner: the frame frees itself at its next wait
+    bool errorObserved = false;
+
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<> handle) noexcept {
+            PromiseBase& promise = *owner;
+            promise.running = false;
+            // A finished task stops pinning its object. Released on return, after the frame is
+            // no longer touched, since the object may own this very task.
+            auto keep = std::move(promise.keepAlive);
+            if (promise.scope) {
+                ScopeFinished(promise);  // logs a failure and frees the frame
+                return std::noop_coroutine();
+            }
+            if (promise.abandoned) {
+                if (promise.error) LogUnobservedError(promise.error);
+                handle.destroy();
+                return std::noop_coroutine();
+            }
+            if (promise.continuation) return std::exchange(promise.continuation, {});
+            return std::noop_coroutine();
+        }
+        void await_resume() noexcept {}
+        PromiseBase* owner;
+    };
+    FinalAwaiter final_suspend() noexcept { return {this}; }
+
+    // Frees the frame of a task that lost its owner while it ran.
+    void DestroyAbandoned() noexcept {
+        if (error) LogUnobservedError(error);
+        self.destroy();
+    }
+
+    // Every co_await in a task goes through this wrapper, which tracks whether the task is running
+    // and stops an abandoned task at its next wait.
+    template <class Awaiter>
+    struct Guarded {
+        Awaiter inner;
+        PromiseBase* promise;
+
+        bool await_ready() {
+            if (promise->abandoned) return false;
+            return inner.await_ready();
+        }
+        template <class P>
+        auto await_suspend(std::coroutine_handle<P> handle) {
+            using Result = decltype(inner.await_suspend(handle));
+            promise->running = false;
+            if (promise->abandoned) {
+                promise->DestroyAbandoned();
+                if constexpr (std::is_void_v<Result>) {
+                    return;
+                } else if constexpr (std::is_same_v<Result, bool>) {
+                    return true;
+                } else {
+                    return Result(std::noop_coroutine());
+                }
+            } else {
+                return inner.await_suspend(handle);
+            }
+        }
+        decltype(auto) await_resume() {
+            promise->running = true;
+            return inner.await_resume();
+        }
+    };
+
+    template <class A>
+    static decltype(auto) GetAwaiter(A&& awaitable) {
+        if constexpr (requires { std::forward<A>(awaitable).operator co_await(); }) {
+            return std::forward<A>(awaitable).operator co_await();
+        } else if constexpr (requires { operator co_await(std::forward<A>(awaitable)); }) {
+            return operator co_await(std::forward<A>(awaitable));
+        } else {
+            return std::forward<A>(awaitable);
+        }
+    }
+
+    template <class A>
+    auto await_transform(A&& awaitable) {
+        using Awaiter = decltype(GetAwaiter(std::forward<A>(awaitable)));
+        return Guarded<Awaiter>{GetAwaiter(std::forward<A>(awaitable)), this};
+    }
+};
+
+template <class T>
+struct ResultSlot {
+    std::optional<T> value;
+    template <class U>
+    void return_value(U&& result) {
+        value.emplace(std::forward<U>(result));
+    }
+    T Take() { return std::move(*value); }
+};
+template <>
+struct ResultSlot<void> {
+    void return_void() noexcept {}
+    void Take() noexcept {}
+};
+
+template <class T>
+struct PromiseOf : PromiseBase, ResultSlot<T> {};
+
+template <class T>
+inline constexpr bool kIsView = false;
+template <class C, class Tr>
+inline constexpr bool kIsView<std::basic_string_view<C, Tr>> = true;
+template <class E, std::size_t N>
+inline constexpr bool kIsView<std::span<E, N>> = true;
+
+template <class A>
+inline constexpr bool kIsCountedLink =
+    std::is_convertible_v<std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<A>>>*,
+                          const Counted*>;
+
+// A coroutine parameter must be a value, or a reference or pointer to a counted object (which the
+// task retains). The implicit object parameter of a member function counts as a reference.
+template <class A>
+inline constexpr bool kAllowedParameter =
+    (!std::is_reference_v<A> && !std::is_pointer_v<A> && !kIsView<std::remove_cv_t<A>>) ||
+    (std::is_lvalue_reference_v<A> && kIsCountedLink<A>) || (std::is_pointer_v<A> && kIsCountedLink<A>);
+
+template <class T, class... Args>
+struct Promise : PromiseOf<T> {
+    static_assert((kAllowedParameter<Args> && ...),
+                  "A Task coroutine may take only values, Ref/Handle/Lease, or references and pointers to "
+                  "Counted objects (which it keeps alive). Pass other arguments by value; a lambda cannot "
+                  "be a coroutine because its captures die before the task does: write a member function "
+                  "of a Counted class or a free function instead.");
+
+    Promise() = default;
+    template <class... A>
+    explicit Promise(A&... args) {
+        (Retain(args), ...);
+    }
+
+    Task<T> get_return_object() noexcept;
+
+  private:
+    template <class A>
+    void Retain(A& arg) {
+        if constexpr (std::is_pointer_v<A>) {
+            if constexpr (kIsCountedLink<A>) {
+                if (arg) this->keepAlive.emplace_back(static_cast<const Counted*>(arg));
+            }
+        } else if constexpr (kIsCountedLink<A&>) {
+            this->keepAlive.emplace_back(static_cast<const Counted*>(&arg));
+        }
+    }
+};
+
+}  // namespace detail
+
+template <class T>
+class [[nodiscard]] Task {
+  public:
+    using ValueType = T;
+
+    Task() noexcept = default;  // an empty task: awaiting it finishes at once
+    Task(Task&& other) noexcept
+        : frame_(std::exchange(other.frame_, {})),
+          promise_(std::exchange(other.promise_, nullptr)),
+          ready_(std::move(other.ready_)),
+          error_(std::exchange(other.error_, nullptr)) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            Drop();
+            frame_ = std::exchange(other.frame_, {});
+            promise_ = std::exchange(other.promise_, nullptr);
+            ready_ = std::move(other.ready_);
+            error_ = std::exchange(other.error_, nullptr);
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() { Drop(); }
+
+    template <class U = T>
+        requires(!std::is_void_v<U>)
+    static Task FromResult(U value) {
+        Task task;
+        task.ready_.value.emplace(std::move(value));
+        return task;
+    }
+    static Task Done()
+        requires std::is_void_v<T>
+    {
+        return Task();
+    }
+    static Task FromError(std::exception_ptr error) {
+        Task task;
+        task.error_ = error;
+        return task;
+    }
+
+    bool IsDone() const noexcept { return !promise_ || frame_.done(); }
+    bool IsFaulted() const noexcept { return IsDone() && Error() != nullptr; }
+    std::exception_ptr Error() const noexcept {
+        if (promise_) return frame_.done() ? promise_->error : nullptr;
+        return error_;
+    }
+
+    // The result of a finished task; rethrows its error. A task's value can be taken once.
+    decltype(auto) Result() {
+        if (!IsDone()) throw std::logic_error("Task::Result on an unfinished task");
+        return TakeResult();
+    }
+
+    struct Awaiter {
+        Task& task;
+        bool await_ready() const noexcept { return task.IsDone(); }
+        void await_suspend(std::coroutine_handle<> awaiting) noexcept {
+            task.promise_->continuation = awaiting;
+        }
+        decltype(auto) await_resume() { return task.TakeResult(); }
+    };
+    Awaiter operator co_await() & noexcept { return Awaiter{*this}; }
+    Awaiter operator co_await() && noexcept { return Awaiter{*this}; }
+
+  private:
+    template <class, class...>
+    friend struct detail::Promise;
+    friend class TaskScope;
+
+    Task(std::coroutine_handle<> frame, detail::PromiseOf<T>* promise) noexcept
+        : frame_(frame), promise_(promise) {}
+
+    decltype(auto) TakeResult() {
+        if (promise_) {
+            promise_->errorObserved = true;
+            if (promise_->error) std::rethrow_exception(promise_->error);
+            return promise_->Take();
+        }
+        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+        return ready_.Take();
+    }
+
+    void Drop() noexcept {
+        if (!promise_) {
+            if (error_) detail::LogUnobservedError(error_);
+            error_ = nullptr;
+            return;
+        }
+        auto* promise = std::exchange(promise_, nullptr);
+        auto frame = std::exchange(frame_, {});
+        if (promise->running) {
+            promise->abandoned = true;
+            promise->continuation = {};
+            return;
+        }
+        if (frame.done() && promise->error && !promise->errorObserved)
+            detail::LogUnobservedError(promise->error);
+        frame.destroy();
+    }
+
+    std::coroutine_handle<> frame_;
+    detail::PromiseOf<T>* promise_ = nullptr;
+    detail::ResultSlot<T> ready_;
+    std::exception_ptr error_;
+};
+
+template <class T, class... Args>
+Task<T> detail::Promise<T, Args...>::get_return_object() noexcept {
+    this->self = std::coroutine_handle<Promise>::from_promise(*this);
+    return Task<T>(this->self, this);
+}
+
+// Owns tasks that nobody awaits. Closing it destroys the waiting ones; one that is running (the
+// task that closes its own scope) stops at its next wait. A failed task's error is logged with the
+// scope's name.
+class TaskScope {
+  public:
+    explicit TaskScope(std::string name = "TaskScope") : name_(std::move(name)) {}
+    TaskScope(const TaskScope&) = delete;
+    TaskScope& operator=(const TaskScope&) = delete;
+    ~TaskScope() { Close(); }
+
+    template <class T>
+    void Start(Task<T> task) {
+        if (!task.promise_) {
+            if (task.error_) LogFailure(std::exchange(task.error_, nullptr));
+            return;
+        }
+        if (task.frame_.done()) {
+            if (task.promise_->error) LogFailure(task.promise_->error);
+            task.promise_->errorObserved = true;
+            return;  // ~Task frees the frame
+        }
+        detail::PromiseBase* promise = std::exchange(task.promise_, nullptr);
+        task.frame_ = {};
+        Adopt(*promise);
+    }
+
+    void Close() noexcept;
+    std::size_t Count() const noexcept { return count_; }
+    bool IsEmpty() const noexcept { return count_ == 0; }
+    const std::string& Name() const noexcept { return name_; }
+
+  private:
+    friend void detail::ScopeFinished(detail::PromiseBase&) noexcept;
+    void Adopt(detail::PromiseBase& promise) noexcept;
+    void Unlink(detail::PromiseBase& promise) noexcept;
+    void LogFailure(std::exception_ptr error) const noexcept;
+
+    std::string name_;
+    detail::PromiseBase* head_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Completes once every task has; the first error is rethrown after all have ended.
+Task<> WhenAll(std::vector<Task<>> tasks);
+
+}  // namespace host
+
+template <class T, class... Args>
+struct std::coroutine_traits<host::Task<T>, Args...> {
+    using promise_type = host::detail::Promise<T, Args...>;
+};

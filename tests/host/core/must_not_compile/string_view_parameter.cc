@@ -1,0 +1,7 @@
+#include <string_view>
+
+#include "host/core/task.h"
+
+host::Task<> Show(std::string_view text) {
+    co_return;
+}

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "host/core/counted.h"
+#include "host/core/handle.h"
+#include "host/core/signal.h"
+
+namespace {
+
+struct Node : host::Counted {
+    int value = 0;
+};
+struct Pooled : host::Leasable {};
+
+TEST(RefAndHandle, HandleTurnsFalseWhenTheObjectGoesOrExpires) {
+    host::Handle<Node> handle;
+    {
+        auto node = host::MakeRef<Node>();
+        handle = node;
+        EXPECT_TRUE(handle);
+        EXPECT_EQ(handle.Lock(), node);
+    }
+    EXPECT_FALSE(handle);
+    EXPECT_THROW((void)handle->value, host::DeadReference);
+
+    auto node = host::MakeRef<Node>();
+    host::Handle<Node> other = node;
+    node->Expire();
+    EXPECT_FALSE(other);
+}
+
+TEST(RefAndHandle, EmptyRefThrowsInsteadOfCrashing) {
+    host::Ref<Node> empty;
+    EXPECT_THROW((void)empty->value, host::DeadReference);
+}
+
+TEST(Lease, DiesWhenTheObjectGoesBackToItsPool) {
+    auto object = host::MakeRef<Pooled>();
+    object->BeginUse();
+    host::Lease<Pooled> lease(object);
+    EXPECT_TRUE(lease);
+    object->EndUse();
+    EXPECT_FALSE(lease);
+    object->BeginUse();
+    EXPECT_FALSE(lease);  // a later use is not the leased one
+}
+
+TEST(Signal, ToleratesChangesWhileWalking) {
+    host::Signal<int> signal;
+    std::vector<std::string> calls;
+    host::Subscription second;
+    host::Subscription added;
+    auto first = signal.Connect([&](int v) {
+        calls.push_back("first");
+        second.Reset();
+        added = signal.Connect([&](int) { calls.push_back("added"); });
+    });
+    second = signal.Connect([&](int) { calls.push_back("second"); });
+    signal.Emit(1);
+    EXPECT_EQ(calls, std::vector<std::string>({"first"}));
+    calls.clear();
+    first.Reset();
+    signal.Emit(2);
+    EXPECT_EQ(calls, std::vector<std::string>({"added"}));
+}
+
+TEST(Signal, SubscriptionMayOutliveTheSignal) {
+    host::Subscription subscription;
+    {
+        host::Signal<> signal;
+        subscription = signal.Connect([] {});
+    }
+    subscription.Reset();  // must not touch freed memory
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "host/core/task.h"
+
+#include <gtest/gtest.h>
+
+#include "host/core/app.h"
+#include "host/core/completion.h"
+#include "host/core/scheduler.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using host::Delay;
+using host::NextFrame;
+using host::Ref;
+using host::Task;
+using host::TaskScope;
+
+// Counts live instances so that tests can see frames and objects being freed.
+struct Tracked : host::Counted {
+    static inline int alive = 0;
+    Tracked() { ++alive; }
+    ~Tracked() override { --alive; }
+
+    int steps = 0;
+    Task<> WaitFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            co_await NextFrame();
+            ++steps;
+        }
+    }
+};
+
+struct Lock {
+    static inline int held = 0;
+    Lock() { ++held; }
+    ~Lock() { --held; }
+    Lock(const Lock&) = delete;
+};
+
+Task<int> Immediate(int value) {
+    co_return value;
+}
+Task<int> AfterFrame(int value) {
+    co_await NextFrame();
+    co_return value;
+}
+Task<> Throws() {
+    co_await NextFrame();
+    throw std::runtime_error("boom");
+}
+Task<> HoldLockForever() {
+    Lock lock;
+    co_await Delay(1e9);
+}
+
+class TaskTest : public ::testing::Test {
+  protected:
+    host::Scheduler scheduler;
+    host::Scheduler::Use use{scheduler};
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            scheduler.Tick(1.0 / 60);
+    }
+};
+
+TEST_F(TaskTest, FinishesInlineWithNothingToWait) {
+    auto task = Immediate(7);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 7);
+    auto ready = Task<int>::FromResult(3);
+    EXPECT_TRUE(ready.IsDone());
+    EXPECT_EQ(ready.Result(), 3);
+}
+
+TEST_F(TaskTest, AwaitsAcrossFramesAndPropagatesErrors) {
+    auto task = AfterFrame(5);
+    EXPECT_FALSE(task.IsDone());
+    Frames(1);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 5);
+
+    auto failing = Throws();
+    Frames(1);
+    EXPECT_TRUE(failing.IsFaulted());
+    EXPECT_THROW(failing.Result(), std::runtime_error);
+}
+
+TEST_F(TaskTest, RetainsItsObjectWhileRunning) {
+    Tracked::alive = 0;
+    Task<> task;
+    {
+        auto object = host::MakeRef<Tracked>();
+        task = object->WaitFrames(2);
+    }
+    EXPECT_EQ(Tracked::alive, 1);
+    Frames(2);
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST_F(TaskTest, DroppingATaskCancelsItAndReleasesLocks) {
+    Lock::held = 0;
+    {
+        auto task = HoldLockForever();
+        EXPECT_EQ(Lock::held, 1);
+    }
+    EXPECT_EQ(Lock::held, 0);
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+TEST_F(TaskTest, ClosingAScopeDestroysWaitingTasks) {
+    Lock::held = 0;
+    TaskScope scope("test");
+    scope.Start(HoldLockForever());
+    scope.Start(HoldLockForever());
+    EXPECT_EQ(scope.Count(), 2u);
+    EXPECT_EQ(Lock::held, 2);
+    scope.Close();
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(Lock::held, 0);
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+struct SelfClosing : host::Counted {
+    TaskScope scope{"self"};
+    bool reachedAfterClose = false;
+    bool resumedAfterWait = false;
+    Task<> Run() {
+        Lock lock;
+        co_await NextFrame();
+        scope.Close();  // closes the scope that owns this very task
+        reachedAfterClose = true;
+        co_await NextFrame();
+        resumedAfterWait = true;
+    }
+};
+
+TEST_F(TaskTest, ATaskThatClosesItsOwnScopeStopsAtItsNextWait) {
+    Lock::held = 0;
+    auto owner = host::MakeRef<SelfClosing>();
+    owner->scope.Start(owner->Run());
+    Frames(3);
+    EXPECT_TRUE(owner->reachedAfterClose);
+    EXPECT_FALSE(owner->resumedAfterWait);
+    EXPECT_EQ(Lock::held, 0);
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+TEST_F(TaskTest, ScopeLogsFailures) {
+    test::LogCapture log;
+    TaskScope scope("board");
+    scope.Start(Throws());
+    Frames(1);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].category, "board");
+    EXPECT_TRUE(log.Contains("boom"));
+}
+
+TEST_F(TaskTest, UnobservedErrorOfADroppedTaskIsLogged) {
+    test::LogCapture log;
+    {
+        auto task = Throws();
+        Frames(1);
+    }
+    EXPECT_TRUE(log.Contains("unobserved"));
+}
+
+Task<int> SumOfFinished(int count) {
+    int sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += co_await Immediate(1);
+    co_return sum;
+}
+
+TEST_F(TaskTest, AMillionAwaitsOfFinishedTasksDoNotGrowTheStack) {
+    auto task = SumOfFinished(1'000'000);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 1'000'000);
+}
+
+TEST_F(TaskTest, DelaysFollowTheirClock) {
+    scheduler.SetTimeScale(0.5);
+    Task<> scaled = host::DelayTask(1.0);
+    Task<> unscaled = host::DelayTask(1.0, host::TimeKind::Unscaled);
+    Frames(61);
+    EXPECT_FALSE(scaled.IsDone());
+    EXPECT_TRUE(unscaled.IsDone());
+    Frames(60);
+    EXPECT_TRUE(scaled.IsDone());
+}
+
+TEST_F(TaskTest, WaitUntilNeverCompletesInline) {
+    Task<> task = host::WaitUntilTask([] { return true; });
+    EXPECT_FALSE(task.IsDone());
+    Frames(1);
+    EXPECT_TRUE(task.IsDone());
+}
+
+TEST_F(TaskTest, CancellationFailsTheAwaitAndLinkedTokensFollowTheirParents) {
+    host::CancellationSource parent;
+    auto linked = host::CancellationSource::Linked({parent.Token()});
+    Task<> task = host::DelayTask(10, host::TimeKind::Scaled, linked.Token());
+    parent.Cancel();
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_THROW(task.Result(), host::Cancelled);
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+TEST_F(TaskTest, CompletionSourceWakesEveryWaiter) {
+    host::CompletionSource<int> source;
+    auto a = source.GetTask();
+    auto b = source.GetTask();
+    EXPECT_FALSE(a.IsDone());
+    EXPECT_TRUE(source.TrySetResult(4));
+    EXPECT_FALSE(source.TrySetResult(5));
+    EXPECT_EQ(a.Result(), 4);
+    EXPECT_EQ(b.Result(), 4);
+}
+
+TEST_F(TaskTest, WhenAllAndWhenAny) {
+    std::vector<Task<>> all;
+    all.push_back(host::DelayTask(0.1));
+    all.push_back(host::DelayTask(0.2));
+    auto both = host::WhenAll(std::move(all));
+    Frames(7);
+    EXPECT_FALSE(both.IsDone());
+    Frames(7);
+    EXPECT_TRUE(both.IsDone());
+
+    Lock::held = 0;
+    std::vector<Task<>> any;
+    any.push_back(HoldLockForever());
+    any.push_back(host::DelayTask(0.05));
+    auto first = host::WhenAny(std::move(any));
+    Frames(4);
+    ASSERT_TRUE(first.IsDone());
+    EXPECT_EQ(first.Result(), 1u);
+    EXPECT_EQ(Lock::held, 0);  // the loser was cancelled
+}
+
+TEST_F(TaskTest, PostFromAnotherThreadRunsAtTheNextTick) {
+    int value = 0;
+    std::thread worker([&] { scheduler.Post([&] { value = 1; }); });
+    worker.join();
+    EXPECT_EQ(value, 0);
+    Frames(1);
+    EXPECT_EQ(value, 1);
+}
+
+}  // namespace
