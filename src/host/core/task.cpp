@@ -4,6 +4,57 @@
 
 namespace host {
 
+namespace {
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 16;  // frames up to 1 KiB are pooled
+
+thread_local bool framePoolAlive = false;
+
+struct FramePool {
+    std::vector<void*> free[kFrameClasses];
+    FramePool() {
+        for (auto& list : free)
+            list.reserve(256);
+        framePoolAlive = true;
+    }
+    ~FramePool() {
+        framePoolAlive = false;
+        for (auto& list : free) {
+            for (void* frame : list)
+                ::operator delete(frame);
+        }
+    }
+};
+thread_local FramePool framePool;
+}  // namespace
+
+void* detail::AllocateFrame(std::size_t size) {
+#ifndef GF_SANITIZE
+    const std::size_t index = (size + kFrameClass - 1) / kFrameClass;
+    if (index < kFrameClasses) {
+        auto& list = framePool.free[index];
+        if (!list.empty()) {
+            void* frame = list.back();
+            list.pop_back();
+            return frame;
+        }
+        return ::operator new(index * kFrameClass);
+    }
+#endif
+    return ::operator new(size);
+}
+
+void detail::FreeFrame(void* frame, std::size_t size) noexcept {
+#ifndef GF_SANITIZE
+    const std::size_t index = (size + kFrameClass - 1) / kFrameClass;
+    if (index < kFrameClasses && framePoolAlive && framePool.free[index].size() < 256) {
+        framePool.free[index].push_back(frame);
+        return;
+    }
+#endif
+    ::operator delete(frame);
+}
+
 void detail::LogUnobservedError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);

@@ -40,13 +40,48 @@ namespace detail {
 
 struct PromiseBase;
 void LogUnobservedError(std::exception_ptr error);
+
+// Coroutine frames come from per-thread free lists of a few size classes; plain new under the
+// sanitizers, so that they see every frame.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+
+// The objects a task keeps alive: most tasks retain one or two, so those need no allocation.
+class KeepAlive {
+  public:
+    void Add(const Counted* object) {
+        if (count_ < kInline) {
+            inline_[count_++] = Ref<const Counted>(object);
+        } else {
+            more_.emplace_back(object);
+        }
+    }
+    void Clear() noexcept {
+        for (auto& ref : inline_)
+            ref.Reset();
+        count_ = 0;
+        more_.clear();
+    }
+    KeepAlive() = default;
+    KeepAlive(KeepAlive&& other) noexcept : count_(other.count_), more_(std::move(other.more_)) {
+        for (int i = 0; i < kInline; ++i)
+            inline_[i] = std::move(other.inline_[i]);
+        other.count_ = 0;
+    }
+
+  private:
+    static constexpr int kInline = 2;
+    Ref<const Counted> inline_[kInline];
+    int count_ = 0;
+    std::vector<Ref<const Counted>> more_;
+};
 void ScopeFinished(PromiseBase& promise) noexcept;
 
 struct PromiseBase {
     std::coroutine_handle<> self;
     std::coroutine_handle<> continuation;  // the coroutine awaiting this one
     std::exception_ptr error;
-    std::vector<Ref<const Counted>> keepAlive;
+    KeepAlive keepAlive;
     TaskScope* scope = nullptr;  // set while a scope owns the frame
     PromiseBase* scopePrev = nullptr;
     PromiseBase* scopeNext = nullptr;
@@ -56,6 +91,8 @@ struct PromiseBase {
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
+    static void* operator new(std::size_t size) { return AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
@@ -198,10 +235,10 @@ struct Promise : PromiseOf<T> {
     void Retain(A& arg) {
         if constexpr (std::is_pointer_v<A>) {
             if constexpr (kIsCountedLink<A>) {
-                if (arg) this->keepAlive.emplace_back(static_cast<const Counted*>(arg));
+                if (arg) this->keepAlive.Add(static_cast<const Counted*>(arg));
             }
         } else if constexpr (kIsCountedLink<A&>) {
-            this->keepAlive.emplace_back(static_cast<const Counted*>(&arg));
+            this->keepAlive.Add(static_cast<const Counted*>(&arg));
         }
     }
 };
