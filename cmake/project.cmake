@@ -4,7 +4,9 @@ add_library(gf_options INTERFACE)
 target_compile_options(gf_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Wimplicit-fallthrough -Wno-unused-parameter -Wno-missing-field-initializers
-  -fno-fast-math)
+  -fno-fast-math
+  # libstdc++ 12 marks the buffer that std::stable_sort uses as deprecated; Clang 19 reports it.
+  -Wno-deprecated-declarations)
 target_include_directories(gf_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(GF_WERROR)
   target_compile_options(gf_options INTERFACE -Werror)

@@ -1,0 +1,154 @@
+#pragma once
+// Batched drawing on OpenGL ES 3. Everything that draws (sprites, canvases, text, meshes, trails)
+// becomes quads or meshes in one DrawList, ordered by sorting layer, then signed order, then
+// submission; consecutive items with the same texture, material and mask state share a draw call.
+
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/core/counted.h"
+#include "host/render/image.h"
+
+namespace host::render {
+
+class Texture : public Counted {
+  public:
+    ~Texture() override;
+    static Ref<Texture> FromImage(const Image& image, bool smooth = true);
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+    unsigned GlName() const noexcept { return name_; }
+    void Update(const Image& image);
+
+  private:
+    friend class RenderTarget;
+    Texture() = default;
+    unsigned name_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+// An offscreen surface with colour and stencil.
+class RenderTarget : public Counted {
+  public:
+    ~RenderTarget() override;
+    static Ref<RenderTarget> Create(int width, int height);
+    const Ref<Texture>& GetTexture() const noexcept { return texture_; }
+    int Width() const noexcept { return texture_->Width(); }
+    int Height() const noexcept { return texture_->Height(); }
+    unsigned Framebuffer() const noexcept { return framebuffer_; }
+
+  private:
+    RenderTarget() = default;
+    Ref<Texture> texture_;
+    unsigned framebuffer_ = 0, stencil_ = 0;
+};
+
+// Named shading of a draw: plain, greyscale, or scrolling its texture.
+enum class Shading : std::uint8_t { Plain, Greyscale, Scroll };
+
+// How a draw meets the stencil masks: masks write a value; masked draws test for it.
+enum class MaskMode : std::uint8_t {
+    None,            // draws everywhere
+    WriteMask,       // writes `maskValue` where its texture is opaque enough; draws no colour
+    VisibleInside,   // draws only where the mask value equals `maskValue`
+    VisibleOutside,  // draws only where it differs
+};
+
+struct Material {
+    std::string name;
+    Shading shading = Shading::Plain;
+    MaskMode mask = MaskMode::None;
+    std::uint8_t maskValue = 1;
+};
+
+// The materials by name: "Default", "Greyscale", "TextureScroll", and the sprite-mask clip modes
+// "MaskSprite0" (ignores masks), "MaskSprite1" (inside the mask), "MaskSprite2" (outside it) and
+// "MaskSprite3" (inside, greyed for backgrounds that sit under pieces).
+const Material& FindMaterial(const std::string& name);
+
+struct Vertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    Rgba colour;
+};
+
+struct SortKey {
+    int layer = 0;  // sorting layer index, back to front
+    int order = 0;  // signed order inside the layer
+    bool operator==(const SortKey&) const = default;
+};
+
+struct DrawState {
+    Texture* texture = nullptr;  // null: a white pixel
+    Shading shading = Shading::Plain;
+    MaskMode mask = MaskMode::None;
+    std::uint8_t maskValue = 1;
+    glm::vec2 scroll{0, 0};  // uv offset for Shading::Scroll
+    float alphaCutoff = 0.1f;
+    bool operator==(const DrawState&) const = default;
+};
+
+class DrawList {
+  public:
+    void Clear();
+    // Holds the texture alive until the list is cleared.
+    void AddQuad(const DrawState& state, SortKey key, const Vertex (&corners)[4]);
+    void AddMesh(const DrawState& state, SortKey key, std::span<const Vertex> vertices,
+                 std::span<const std::uint16_t> indices);
+    std::size_t ItemCount() const noexcept { return items_.size(); }
+
+  private:
+    friend class Renderer;
+    struct Item {
+        SortKey key;
+        std::uint32_t sequence;
+        DrawState state;
+        std::uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+    };
+    std::vector<Item> items_;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<Ref<Texture>> textures_;
+};
+
+// Orthographic camera: `halfHeight` world units above and below `center`.
+struct Camera2D {
+    glm::vec2 center{0, 0};
+    float halfHeight = 6.4f;
+    glm::mat4 ViewProjection(float aspect) const;
+};
+
+class Renderer : public Counted {
+  public:
+    // Needs a current GL ES 3 context (a Window).
+    static Ref<Renderer> Create(std::string* error);
+    ~Renderer() override;
+
+    // Starts drawing into `target` (null: the window) and clears it.
+    void Begin(RenderTarget* target, int width, int height, glm::vec4 clearColour);
+    void Draw(DrawList& list, const glm::mat4& viewProjection);
+    // The pixels drawn so far, top row first.
+    Image ReadPixels() const;
+
+    int DrawCallsLastDraw() const noexcept { return drawCalls_; }
+
+  private:
+    Renderer() = default;
+    bool Compile(std::string* error);
+
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int uViewProjection_ = -1, uTexture_ = -1, uShading_ = -1, uScroll_ = -1, uCutoff_ = -1, uMaskWrite_ = -1;
+    Ref<Texture> white_;
+    int width_ = 0, height_ = 0;
+    int drawCalls_ = 0;
+    std::vector<std::uint32_t> order_;
+    std::vector<Vertex> vertexScratch_;
+    std::vector<std::uint32_t> indexScratch_;
+};
+
+}  // namespace host::render

@@ -1,0 +1,219 @@
+#include "host/render/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/core/log.h"
+
+namespace host::render {
+
+struct Window::Native {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Native() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+namespace {
+
+KeyCode ToKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_F1:
+            return KeyCode::F1;
+        case SDLK_F2:
+            return KeyCode::F2;
+        case SDLK_F3:
+            return KeyCode::F3;
+        case SDLK_F4:
+            return KeyCode::F4;
+        case SDLK_F5:
+            return KeyCode::F5;
+        default:
+            return KeyCode::Unknown;
+    }
+}
+
+}  // namespace
+
+Ref<Window> Window::Open(const WindowOptions& options, std::string* error) {
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const bool offscreen = options.offscreen || (requested && std::strcmp(requested, "offscreen") == 0);
+    if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return Ref<Window>();
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
+    // Without a display SDL quietly falls back to its offscreen driver; a player would see nothing.
+    if (!offscreen && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("no display found (set DISPLAY, or run with --offscreen)");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Ref<Window> window(new Window());
+    window->native_ = std::make_unique<Native>();
+    window->offscreen_ = offscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window->native_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window->native_->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    window->native_->context = SDL_GL_CreateContext(window->native_->window);
+    if (!window->native_->context) return fail(std::string("no OpenGL ES 3 context: ") + SDL_GetError());
+    SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
+    return window;
+}
+
+Window::~Window() = default;
+
+int Window::Width() const noexcept {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native_->window, &w, &h);
+    return w;
+}
+int Window::Height() const noexcept {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native_->window, &w, &h);
+    return h;
+}
+int Window::DrawableWidth() const noexcept {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(native_->window, &w, &h);
+    return w;
+}
+int Window::DrawableHeight() const noexcept {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(native_->window, &w, &h);
+    return h;
+}
+float Window::PixelDensity() const noexcept {
+    const int w = Width();
+    return w > 0 ? static_cast<float>(DrawableWidth()) / static_cast<float>(w) : 1.0f;
+}
+SafeArea Window::GetSafeArea() const noexcept {
+    return {0, 0, DrawableWidth(), DrawableHeight()};
+}
+
+void Window::Resize(int width, int height) {
+    SDL_SetWindowSize(native_->window, width, height);
+}
+
+std::vector<PlatformEvent> Window::PollEvents() {
+    std::vector<PlatformEvent> events;
+    SDL_Event event;
+    const float density = PixelDensity();
+    while (SDL_PollEvent(&event)) {
+        PlatformEvent out;
+        switch (event.type) {
+            case SDL_QUIT:
+                out.type = PlatformEvent::Type::Quit;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        out.type = PlatformEvent::Type::Resized;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        out.type = PlatformEvent::Type::FocusGained;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        out.type = PlatformEvent::Type::FocusLost;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        out.type = PlatformEvent::Type::Hidden;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        out.type = PlatformEvent::Type::Shown;
+                        break;
+                    default:
+                        continue;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID) continue;  // the finger event says it
+                out.type = event.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::PointerDown
+                                                             : PlatformEvent::Type::PointerUp;
+                out.x = static_cast<float>(event.button.x) * density;
+                out.y = static_cast<float>(event.button.y) * density;
+                out.pointer = -1;
+                out.button = event.button.button;
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) continue;
+                out.type = PlatformEvent::Type::PointerMove;
+                out.x = static_cast<float>(event.motion.x) * density;
+                out.y = static_cast<float>(event.motion.y) * density;
+                out.pointer = -1;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                out.type = event.type == SDL_FINGERDOWN ? PlatformEvent::Type::PointerDown
+                           : event.type == SDL_FINGERUP ? PlatformEvent::Type::PointerUp
+                                                        : PlatformEvent::Type::PointerMove;
+                out.x = event.tfinger.x * static_cast<float>(DrawableWidth());
+                out.y = event.tfinger.y * static_cast<float>(DrawableHeight());
+                out.pointer = event.tfinger.fingerId;
+                out.button = 1;
+                break;
+            case SDL_MOUSEWHEEL:
+                out.type = PlatformEvent::Type::Wheel;
+                out.x = event.wheel.preciseX;
+                out.y = event.wheel.preciseY;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                out.type =
+                    event.type == SDL_KEYDOWN ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
+                out.key = static_cast<int>(ToKey(event.key.keysym.sym));
+                if (event.key.repeat) continue;
+                break;
+            case SDL_TEXTINPUT:
+                out.type = PlatformEvent::Type::Text;
+                out.text = event.text.text;
+                break;
+            default:
+                continue;
+        }
+        events.push_back(std::move(out));
+    }
+    return events;
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(native_->window);
+}
+
+}  // namespace host::render
