@@ -4,7 +4,9 @@
 // Keep shared libraries loaded until exit: the GL driver keeps allocations until the process
 // ends, and LeakSanitizer can match its suppressions (tests/lsan.supp) only against modules that
 // are still mapped.
-extern "C" int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) {
+    return 0;
+}
 #endif
 
 int main(int argc, char** argv) {

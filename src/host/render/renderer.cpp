@@ -139,12 +139,18 @@ uniform int uShading;
 uniform vec2 uScroll;
 uniform float uCutoff;
 uniform int uMaskWrite;
+uniform vec2 uSdf;
 in vec2 vUv;
 in vec4 vColour;
 out vec4 outColour;
 void main() {
     vec4 texel = texture(uTexture, vUv + (uShading == 2 ? uScroll : vec2(0.0)));
     vec4 colour = texel * vColour;
+    if (uShading == 3) {
+        float distance = texel.a;
+        float width = max(fwidth(distance) * 0.75, 0.0001) + uSdf.y;
+        colour = vec4(vColour.rgb, vColour.a * smoothstep(uSdf.x - width, uSdf.x + width, distance));
+    }
     if (uShading == 1) {
         float grey = dot(colour.rgb, vec3(0.299, 0.587, 0.114));
         colour.rgb = vec3(grey);
@@ -224,6 +230,7 @@ bool Renderer::Compile(std::string* error) {
     uScroll_ = glGetUniformLocation(program_, "uScroll");
     uCutoff_ = glGetUniformLocation(program_, "uCutoff");
     uMaskWrite_ = glGetUniformLocation(program_, "uMaskWrite");
+    uSdf_ = glGetUniformLocation(program_, "uSdf");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -322,6 +329,7 @@ void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
         glUniform1i(uShading_, static_cast<int>(state.shading));
         glUniform2f(uScroll_, state.scroll.x, state.scroll.y);
         glUniform1f(uCutoff_, state.alphaCutoff);
+        glUniform2f(uSdf_, state.sdfEdge, state.sdfSoftness);
         glUniform1i(uMaskWrite_, state.mask == MaskMode::WriteMask ? 1 : 0);
         ApplyMask(state);
         glDrawElements(

@@ -49,7 +49,9 @@ class RenderTarget : public Counted {
 };
 
 // Named shading of a draw: plain, greyscale, or scrolling its texture.
-enum class Shading : std::uint8_t { Plain, Greyscale, Scroll };
+// Sdf: the texture's alpha is a signed distance to a glyph's edge (0.5 on the edge); the draw
+// covers distances above `sdfEdge`, anti-aliased, which also gives outlines and soft shadows.
+enum class Shading : std::uint8_t { Plain, Greyscale, Scroll, Sdf };
 
 // How a draw meets the stencil masks: masks write a value; masked draws test for it.
 enum class MaskMode : std::uint8_t {
@@ -90,6 +92,8 @@ struct DrawState {
     std::uint8_t maskValue = 1;
     glm::vec2 scroll{0, 0};  // uv offset for Shading::Scroll
     float alphaCutoff = 0.1f;
+    float sdfEdge = 0.5f;      // Shading::Sdf: lower is fatter (outlines)
+    float sdfSoftness = 0.0f;  // Shading::Sdf: extra blur (shadows)
     bool operator==(const DrawState&) const = default;
 };
 
@@ -142,7 +146,8 @@ class Renderer : public Counted {
     bool Compile(std::string* error);
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int uViewProjection_ = -1, uTexture_ = -1, uShading_ = -1, uScroll_ = -1, uCutoff_ = -1, uMaskWrite_ = -1;
+    int uViewProjection_ = -1, uTexture_ = -1, uShading_ = -1, uScroll_ = -1, uCutoff_ = -1, uMaskWrite_ = -1,
+        uSdf_ = -1;
     Ref<Texture> white_;
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;

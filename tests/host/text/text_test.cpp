@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "host/render/renderer.h"
+#include "host/render/window.h"
+#include "host/text/text_draw.h"
+#include "host/text/text_layout.h"
+
+namespace {
+
+using host::text::FontSet;
+using host::text::LayoutText;
+using host::text::TextStyle;
+
+const FontSet& Fonts() {
+    static const FontSet fonts = [] {
+        std::string error;
+        FontSet set;
+        set.regular =
+            host::text::Font::Load("/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf", &error);
+        set.bold = host::text::Font::Load("/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", &error);
+        set.fallbacks.push_back(
+            host::text::Font::Load("/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf", &error));
+        return set;
+    }();
+    return fonts;
+}
+
+TEST(TextLayout, WrapsAtSpacesAndKeepsLongWordsWhole) {
+    TextStyle style;
+    const auto one = LayoutText(Fonts(), "Tap two or more", style, {2000, 0});
+    EXPECT_EQ(one.lineCount, 1);
+    const auto wrapped = LayoutText(Fonts(), "Tap two or more", style, {one.size.x * 0.6f, 0});
+    EXPECT_EQ(wrapped.lineCount, 2);
+    EXPECT_LE(wrapped.size.x, one.size.x * 0.6f + 0.01f);
+    const auto forced = LayoutText(Fonts(), "line\nbreak", style, {2000, 0});
+    EXPECT_EQ(forced.lineCount, 2);
+}
+
+TEST(TextLayout, AlignsWithinTheBox) {
+    TextStyle style;
+    style.horizontal = host::text::HorizontalAlign::Left;
+    const auto left = LayoutText(Fonts(), "Level 12", style, {600, 100});
+    style.horizontal = host::text::HorizontalAlign::Right;
+    const auto right = LayoutText(Fonts(), "Level 12", style, {600, 100});
+    style.horizontal = host::text::HorizontalAlign::Center;
+    const auto centre = LayoutText(Fonts(), "Level 12", style, {600, 100});
+    ASSERT_FALSE(left.glyphs.empty());
+    const float width = left.size.x;
+    EXPECT_NEAR(right.glyphs.front().min.x - left.glyphs.front().min.x, 600 - width, 0.5f);
+    EXPECT_NEAR(centre.glyphs.front().min.x - left.glyphs.front().min.x, (600 - width) / 2, 0.5f);
+}
+
+TEST(TextLayout, ShrinksToFitDownToTheMinimum) {
+    TextStyle style;
+    style.size = 60;
+    style.wrap = false;
+    style.shrinkToFit = true;
+    style.minimumSize = 20;
+    const auto natural = LayoutText(Fonts(), "Congratulations", {.size = 60, .wrap = false}, {0, 0});
+    const auto fitted = LayoutText(Fonts(), "Congratulations", style, {natural.size.x / 2, 200});
+    EXPECT_LT(fitted.usedSize, 60);
+    EXPECT_FALSE(fitted.overflows);
+    const auto floor = LayoutText(Fonts(), "Congratulations", style, {10, 200});
+    EXPECT_EQ(floor.usedSize, 20);
+    EXPECT_TRUE(floor.overflows);
+}
+
+TEST(TextLayout, RichTagsSetColourSizeBoldAndSprites) {
+    TextStyle style;
+    style.colour = {255, 255, 255, 255};
+    const auto layout = LayoutText(
+        Fonts(), "a<color=#ff0000>b</color><size=72>c</size><sprite=coin><b>d</b><unknown>", style, {0, 0});
+    // a, b, c, d and the seven visible characters of the unknown tag's text (< and > included).
+    ASSERT_GE(layout.glyphs.size(), 4u);
+    EXPECT_EQ(layout.glyphs[0].colour, (host::render::Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(layout.glyphs[1].colour, (host::render::Rgba{255, 0, 0, 255}));
+    const float aHeight = layout.glyphs[0].max.y - layout.glyphs[0].min.y;
+    const float cHeight = layout.glyphs[2].max.y - layout.glyphs[2].min.y;
+    EXPECT_GT(cHeight, aHeight * 1.5f);
+    ASSERT_EQ(layout.sprites.size(), 1u);
+    EXPECT_EQ(layout.sprites[0].name, "coin");
+    EXPECT_GT(layout.glyphs.size(), 4u);  // the unknown tag stays as text
+}
+
+TEST(TextLayout, HangulFallsBackToTheKoreanFace) {
+    const auto layout = LayoutText(Fonts(), "레벨 3", {}, {0, 0});
+    EXPECT_EQ(layout.glyphs.size(), 3u);  // two syllables and the digit, none missing
+    const auto preferred = host::text::PreferredSize(Fonts(), "레벨 3", {});
+    EXPECT_GT(preferred.x, 0);
+}
+
+TEST(TextLayout, ParsesColours) {
+    host::render::Rgba colour;
+    EXPECT_TRUE(host::text::ParseColour("#f00", colour));
+    EXPECT_EQ(colour, (host::render::Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(host::text::ParseColour("#11223344", colour));
+    EXPECT_EQ(colour, (host::render::Rgba{0x11, 0x22, 0x33, 0x44}));
+    EXPECT_FALSE(host::text::ParseColour("#12", colour));
+    EXPECT_FALSE(host::text::ParseColour("#gg0000", colour));
+}
+
+TEST(TextDraw, GlyphsAreSharpAndOutlined) {
+    std::string error;
+    auto window = host::render::Window::Open({.width = 128, .height = 128, .offscreen = true}, &error);
+    ASSERT_TRUE(window) << error;
+    auto renderer = host::render::Renderer::Create(&error);
+    ASSERT_TRUE(renderer) << error;
+    auto target = host::render::RenderTarget::Create(128, 128);
+    renderer->Begin(target.Get(), 128, 128, {0, 0, 0, 1});
+    // A big "I" drawn 4x its atlas size: its stem must be solid white with hard sides.
+    TextStyle style;
+    style.size = 192;
+    const auto layout = LayoutText(Fonts(), "I", style, {128, 128});
+    host::render::DrawList list;
+    host::text::TextEffects effects;
+    effects.outline = 0.2f;
+    effects.outlineColour = {255, 0, 0, 255};
+    // Box space (0,0)-(128,-128) onto the target's -1..1.
+    const glm::mat3 toWorld(glm::vec3(2.0f / 128, 0, 0), glm::vec3(0, 2.0f / 128, 0), glm::vec3(-1, 1, 1));
+    host::text::AppendText(list, layout, toWorld, {0, 0}, effects);
+    host::render::Camera2D camera{{0, 0}, 1.0f};
+    renderer->Draw(list, camera.ViewProjection(1.0f));
+    const auto image = renderer->ReadPixels();
+    int white = 0, red = 0, soft = 0;
+    for (int x = 0; x < 128; ++x) {
+        const auto p = image.At(x, 64);
+        if (p.r > 240 && p.g > 240)
+            ++white;
+        else if (p.r > 200 && p.g < 40)
+            ++red;
+        else if (p.r > 40)
+            ++soft;
+    }
+    EXPECT_GT(white, 8);  // the stem
+    EXPECT_GT(red, 4);    // the outline on both sides
+    EXPECT_LT(soft, 8);   // few blurred pixels: sharp edges
+}
+
+}  // namespace
