@@ -1,0 +1,146 @@
+#pragma once
+// A typed event bus. A subject is a listener interface that derives virtually from ISubjectEvent;
+// a listener lists the subjects it implements once, through SubjectListener<...>, and one
+// SubscribeSubjects files it under each of them. The owner of a manager notifies the subscribers of
+// one subject with Notify.
+//
+//   struct IHitEvent : virtual foundation::ISubjectEvent { virtual void OnHit(int) = 0; };
+//   struct Counter : foundation::SubjectListener<IHitEvent, ICascadeEvent> { ... };
+//   manager.SubscribeSubjects(counter);
+//   manager.Notify<IHitEvent>([&](IHitEvent& e) { e.OnHit(3); });
+//
+// Subscribers come out in the order they were added; a removed one frees its place, and the next
+// one added takes the most recently freed place. Subscribers are not owned: unsubscribe before a
+// listener goes.
+
+#include <cstdint>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/core/signal.h"
+
+namespace foundation {
+
+class SubjectManager;
+
+class ISubjectEvent {
+  public:
+    virtual ~ISubjectEvent() = default;
+    // Calls File (or Unfile) of `manager` for every subject this object implements; the
+    // SubjectListener base writes it. A bare ISubjectEvent implements none.
+    virtual void FileSubjects(SubjectManager& manager, bool subscribe) { (void)manager, (void)subscribe; }
+};
+
+class SubjectManager {
+  public:
+    template <class T>
+    void SubscribeSubjectSpecific(T& handler) {
+        if constexpr (!std::is_same_v<T, ISubjectEvent>) {
+            static_assert(std::is_base_of_v<ISubjectEvent, T>, "a subject derives from ISubjectEvent");
+            Add(typeid(T), Identity(handler), static_cast<void*>(&handler));
+        }
+    }
+    template <class T>
+    void UnsubscribeSubjectSpecific(T& handler) {
+        if constexpr (!std::is_same_v<T, ISubjectEvent>) Remove(typeid(T), Identity(handler));
+    }
+    void SubscribeSubjects(ISubjectEvent& handler) { handler.FileSubjects(*this, true); }
+    void UnsubscribeSubjects(ISubjectEvent& handler) { handler.FileSubjects(*this, false); }
+
+    // The subscribers of T at this moment, in order.
+    template <class T>
+    std::vector<T*> GetSubject() const {
+        std::vector<T*> result;
+        if (const auto* set = Find(typeid(T))) {
+            for (const auto& slot : set->slots) {
+                if (slot.identity) result.push_back(static_cast<T*>(slot.handler));
+            }
+        }
+        return result;
+    }
+    // Calls `notify` with each subscriber of T in order. A subscriber removed during the walk is
+    // not called; one added during it may be, when it takes a place still ahead. A failure ends
+    // the walk and goes to the caller.
+    template <class T, class F>
+    void Notify(F&& notify) {
+        auto* set = FindMutable(typeid(T));
+        if (!set) return;
+        for (std::size_t i = 0; i < set->slots.size(); ++i) {
+            if (void* handler = set->slots[i].identity ? set->slots[i].handler : nullptr)
+                notify(*static_cast<T*>(handler));
+        }
+    }
+    template <class T>
+    std::size_t Count() const {
+        const auto* set = Find(typeid(T));
+        return set ? set->count : 0;
+    }
+
+  private:
+    struct Slot {
+        const void* identity = nullptr;  // the whole object; null for a freed place
+        void* handler = nullptr;         // the object as the subject's interface
+    };
+    struct SubjectSet {
+        std::vector<Slot> slots;
+        std::vector<std::size_t> freed;  // most recent last
+        std::size_t count = 0;
+    };
+
+    template <class T>
+    static const void* Identity(T& handler) {
+        if constexpr (std::is_polymorphic_v<T>)
+            return dynamic_cast<const void*>(&handler);
+        else
+            return &handler;
+    }
+    void Add(std::type_index subject, const void* identity, void* handler);
+    void Remove(std::type_index subject, const void* identity);
+    const SubjectSet* Find(std::type_index subject) const;
+    SubjectSet* FindMutable(std::type_index subject);
+
+    std::unordered_map<std::type_index, SubjectSet> subjects_;
+};
+
+// The base of a listener: implements the given subjects and files the object under each.
+template <class... Subjects>
+class SubjectListener : public Subjects... {
+  public:
+    void FileSubjects(SubjectManager& manager, bool subscribe) override {
+        if (subscribe)
+            (manager.SubscribeSubjectSpecific<Subjects>(static_cast<Subjects&>(*this)), ...);
+        else
+            (manager.UnsubscribeSubjectSpecific<Subjects>(static_cast<Subjects&>(*this)), ...);
+    }
+};
+
+// Broadcast points of page and popup changes; raised after the page or popup itself was told.
+class TransitionEvents {
+  public:
+    explicit TransitionEvents(std::string_view name) : name_(name) {}
+
+    void PublishOnWillEnter();
+    void PublishOnDidEnter();
+    void PublishOnWillLeave();
+    void PublishOnDidLeave();
+
+    host::Signal<> onWillEnter;
+    host::Signal<> onDidEnter;
+    host::Signal<> onWillLeave;
+    host::Signal<> onDidLeave;
+
+  private:
+    void Publish(std::string_view what, const host::Signal<>& signal);
+    std::string_view name_;
+};
+
+struct GameSceneEvent : TransitionEvents {
+    GameSceneEvent() : TransitionEvents("GameSceneEvent") {}
+};
+struct PopupEvent : TransitionEvents {
+    PopupEvent() : TransitionEvents("PopupEvent") {}
+};
+
+}  // namespace foundation

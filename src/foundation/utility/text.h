@@ -1,0 +1,25 @@
+#pragma once
+// Small text helpers: the stable 64-bit hash of a text, the query form of index lists used by
+// developer tools ("1,3-5,8-"), and the short form of a duration.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foundation {
+
+// djb2 in its additive form over the UTF-16 code units of the text: h = h * 33 + unit, from 5381,
+// wrapping. Stored keys depend on it, so it must not change.
+std::uint64_t Hash(std::string_view utf8);
+
+// "1,3-5,,8-" with min 0 and max 10 gives 1 3 4 5 8 9 10. A lone number is taken as it is (also
+// outside [min, max]); an open end of a range is min or max. A bad piece is logged and skipped.
+std::vector<std::int32_t> QueryToIndices(std::string_view query, std::int32_t min = 0,
+                                         std::int32_t max = 2147483646);
+
+// "N days" above one day, else "HH:MM:SS" with the hours uncapped.
+std::string ToPrettyString(std::chrono::duration<double> duration);
+
+}  // namespace foundation
