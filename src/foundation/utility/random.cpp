@@ -13,6 +13,11 @@ std::int32_t EntropySeed() {
     return static_cast<std::int32_t>(device() & 0x7fffffffu);
 }
 
+// The sequence is defined with 32-bit wrapping: a large seed makes the first values negative.
+std::int32_t Minus(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 struct SharedRandomService {
     Random random;
 };
@@ -21,19 +26,19 @@ struct SharedRandomService {
 
 Random::Random(std::int32_t seed) {
     const std::int32_t subtraction = seed == INT32_MIN ? kBig : (seed < 0 ? -seed : seed);
-    std::int32_t mj = kSeed - subtraction;
+    std::int32_t mj = Minus(kSeed, subtraction);
     table_[55] = mj;
     std::int32_t mk = 1;
     for (int i = 1; i < 55; ++i) {
         const int ii = (21 * i) % 55;
         table_[ii] = mk;
-        mk = mj - mk;
+        mk = Minus(mj, mk);
         if (mk < 0) mk += kBig;
         mj = table_[ii];
     }
     for (int round = 0; round < 4; ++round) {
         for (int i = 1; i < 56; ++i) {
-            table_[i] -= table_[1 + (i + 30) % 55];
+            table_[i] = Minus(table_[i], table_[1 + (i + 30) % 55]);
             if (table_[i] < 0) table_[i] += kBig;
         }
     }
@@ -44,7 +49,7 @@ Random::Random() : Random(EntropySeed()) {}
 std::int32_t Random::Next() {
     if (++next_ >= 56) next_ = 1;
     if (++nextP_ >= 56) nextP_ = 1;
-    std::int32_t result = table_[next_] - table_[nextP_];
+    std::int32_t result = Minus(table_[next_], table_[nextP_]);
     if (result == kBig) --result;
     if (result < 0) result += kBig;
     table_[next_] = result;
