@@ -161,11 +161,11 @@ struct IsOptional<std::optional<T>> : std::true_type {
 };
 
 template <class T>
-concept OptionalRecord = IsOptional<T>::value && BinaryRecord<typename IsOptional<T>::Value>;
+concept OptionalStored = IsOptional<T>::value && BinaryRecord<typename IsOptional<T>::Value>;
 template <class T>
-concept RecordList = IsVector<T>::value && BinaryRecord<typename IsVector<T>::Element>;
+concept StoredList = IsVector<T>::value && BinaryRecord<typename IsVector<T>::Element>;
 template <class T>
-concept OptionalRecordList = IsOptional<T>::value && RecordList<typename IsOptional<T>::Value>;
+concept OptionalStoredList = IsOptional<T>::value && StoredList<typename IsOptional<T>::Value>;
 
 template <BinaryRecord R>
 void WriteRecord(BinaryWriter& out, const R& record);
@@ -194,14 +194,14 @@ void WriteItem(BinaryWriter& out, const T& value) {
         out.BoolArray(value);
     } else if constexpr (BinaryRecord<T>) {
         WriteRecord(out, value);
-    } else if constexpr (OptionalRecord<T>) {
+    } else if constexpr (OptionalStored<T>) {
         if (!value) throw BinaryFormatError("an absent record cannot be written");
         WriteRecord(out, *value);
-    } else if constexpr (RecordList<T>) {
+    } else if constexpr (StoredList<T>) {
         out.Count(value.size());
         for (const auto& element : value)
             WriteRecord(out, element);
-    } else if constexpr (OptionalRecordList<T>) {
+    } else if constexpr (OptionalStoredList<T>) {
         if (!value) {
             out.Count(0);
         } else {
@@ -232,16 +232,16 @@ void ReadItem(BinaryReader& in, T& value) {
         value = in.BoolArray();
     } else if constexpr (BinaryRecord<T>) {
         ReadRecord(in, value);
-    } else if constexpr (OptionalRecord<T>) {
+    } else if constexpr (OptionalStored<T>) {
         value.emplace();
         ReadRecord(in, *value);
-    } else if constexpr (RecordList<T>) {
+    } else if constexpr (StoredList<T>) {
         value.clear();
         const auto count = in.Count();
         value.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             ReadRecord(in, value.emplace_back());
-    } else if constexpr (OptionalRecordList<T>) {
+    } else if constexpr (OptionalStoredList<T>) {
         ReadItem(in, value.emplace());
     } else {
         static_assert(sizeof(T) == 0, "no binary layout for this item type");
