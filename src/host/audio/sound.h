@@ -1,0 +1,110 @@
+#pragma once
+// Sound: PCM buffers, and voices that play them with volume, pitch and loop. With no sound
+// device the game runs silent: every call still works and voices end on time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/counted.h"
+
+namespace host::audio {
+
+inline constexpr int kSampleRate = 44100;
+
+// Mono or stereo 16-bit samples.
+class SoundBuffer : public Counted {
+  public:
+    static Ref<SoundBuffer> FromSamples(std::vector<std::int16_t> samples, int channels = 1,
+                                        int sampleRate = kSampleRate);
+    // Reads a PCM WAV file (16-bit, mono or stereo).
+    static Ref<SoundBuffer> LoadWav(const std::string& path, std::string* error);
+    ~SoundBuffer() override;
+
+    double Duration() const noexcept;
+    int Channels() const noexcept { return channels_; }
+    int SampleRate() const noexcept { return sampleRate_; }
+    const std::vector<std::int16_t>& Samples() const noexcept { return samples_; }
+    // The device's copy of the samples, made on first use once a device exists.
+    unsigned DeviceBuffer();
+
+  private:
+    SoundBuffer() = default;
+    std::vector<std::int16_t> samples_;
+    int channels_ = 1;
+    int sampleRate_ = kSampleRate;
+    unsigned buffer_ = 0;
+};
+
+struct PlayOptions {
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+};
+
+class Mixer;
+
+// One playing sound. A voice handle stays valid after the sound ends; it then reports stopped.
+class Voice {
+  public:
+    Voice() = default;
+    bool IsPlaying() const;
+    void Stop();
+    void SetVolume(float volume);
+    void SetPitch(float pitch);
+    void SetLoop(bool loop);
+    explicit operator bool() const noexcept { return mixer_ != nullptr; }
+
+  private:
+    friend class Mixer;
+    Voice(Mixer* mixer, int slot, std::uint64_t generation)
+        : mixer_(mixer), slot_(slot), generation_(generation) {}
+    Mixer* mixer_ = nullptr;
+    int slot_ = -1;
+    std::uint64_t generation_ = 0;
+};
+
+// The sound device and its voices. A service of the app.
+class Mixer {
+  public:
+    // `useDevice` false runs silent on purpose (tests, a muted build).
+    explicit Mixer(int voices = 32, bool useDevice = true);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    bool HasDevice() const noexcept { return device_ != nullptr; }
+    // Plays `buffer`; when every voice is busy the oldest non-looping one is taken.
+    Voice Play(const Ref<SoundBuffer>& buffer, PlayOptions options = {});
+    void StopAll();
+    void SetMasterVolume(float volume);
+    float MasterVolume() const noexcept { return master_; }
+    // Advances silent voices by the app's clock; a no-op with a device.
+    void Update(double deltaSeconds);
+    int PlayingCount() const;
+
+  private:
+    friend class Voice;
+    struct Slot {
+        unsigned source = 0;
+        Ref<SoundBuffer> buffer;
+        std::uint64_t generation = 0;
+        std::uint64_t started = 0;
+        bool loop = false;
+        bool playing = false;  // silent mode's own state
+        double remaining = 0;  // silent mode: seconds left
+        float pitch = 1;
+    };
+    Slot* Find(int slot, std::uint64_t generation);
+    const Slot* Find(int slot, std::uint64_t generation) const;
+    bool SlotPlaying(const Slot& slot) const;
+
+    void* device_ = nullptr;
+    void* context_ = nullptr;
+    std::vector<Slot> slots_;
+    std::uint64_t nextGeneration_ = 0;
+    float master_ = 1;
+};
+
+}  // namespace host::audio

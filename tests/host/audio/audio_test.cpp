@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/audio/sound.h"
+#include "host/audio/synth.h"
+
+namespace {
+
+using host::audio::Mixer;
+using host::audio::SoundBuffer;
+
+host::Ref<SoundBuffer> Beep(double seconds) {
+    return SoundBuffer::FromSamples(
+        std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100), 1000));
+}
+
+TEST(Mixer, SilentVoicesEndOnTimeAndLoopsDoNot) {
+    Mixer mixer(4, false);
+    ASSERT_FALSE(mixer.HasDevice());
+    auto shortVoice = mixer.Play(Beep(0.5));
+    auto slowVoice = mixer.Play(Beep(0.5), {.pitch = 0.5f});
+    auto loop = mixer.Play(Beep(0.1), {.loop = true});
+    mixer.Update(0.6);
+    EXPECT_FALSE(shortVoice.IsPlaying());
+    EXPECT_TRUE(slowVoice.IsPlaying());  // half pitch lasts twice as long
+    EXPECT_TRUE(loop.IsPlaying());
+    mixer.Update(0.5);
+    EXPECT_FALSE(slowVoice.IsPlaying());
+    loop.Stop();
+    EXPECT_FALSE(loop.IsPlaying());
+}
+
+TEST(Mixer, TakesTheOldestVoiceWhenFullAndOldHandlesGoStale) {
+    Mixer mixer(2, false);
+    auto first = mixer.Play(Beep(5));
+    auto second = mixer.Play(Beep(5));
+    auto third = mixer.Play(Beep(5));
+    EXPECT_FALSE(first.IsPlaying());  // its voice now plays the third sound
+    EXPECT_TRUE(second.IsPlaying());
+    EXPECT_TRUE(third.IsPlaying());
+    first.Stop();  // must not stop the third
+    EXPECT_TRUE(third.IsPlaying());
+    EXPECT_EQ(mixer.PlayingCount(), 2);
+}
+
+TEST(Mixer, PlaysOnTheNullDevice) {
+    Mixer mixer;  // the tests run with the sound library's null output
+    auto voice = mixer.Play(Beep(2));
+    if (mixer.HasDevice()) EXPECT_TRUE(voice.IsPlaying());
+    mixer.StopAll();
+    EXPECT_FALSE(voice.IsPlaying());
+}
+
+TEST(Synth, RendersEvenLoudnessWithoutClippingOrClicks) {
+    host::audio::Recipe quiet;
+    quiet.layers.push_back(
+        {.wave = host::audio::Wave::Sine, .frequency = 440, .volume = 0.05f, .duration = 0.3f});
+    host::audio::Recipe loud = quiet;
+    loud.layers[0].volume = 3.0f;
+    loud.layers.push_back({.wave = host::audio::Wave::Noise, .volume = 2.0f, .duration = 0.2f});
+    for (const auto& recipe : {quiet, loud}) {
+        const auto samples = host::audio::RenderRecipe(recipe);
+        double sum = 0;
+        int highest = 0;
+        for (auto s : samples) {
+            sum += static_cast<double>(s) * s;
+            highest = std::max(highest, std::abs(static_cast<int>(s)));
+        }
+        const double rms = std::sqrt(sum / samples.size()) / 32767.0;
+        EXPECT_LE(highest, static_cast<int>(0.89 * 32767) + 1);
+        EXPECT_GT(rms, 0.15);
+        EXPECT_LT(rms, 0.3);
+        EXPECT_LT(std::abs(samples.front()), 50);
+        EXPECT_LT(std::abs(samples.back()), 50);
+    }
+}
+
+TEST(Synth, IsDeterministicAndSweepsUp) {
+    host::audio::Recipe sweep;
+    sweep.layers.push_back(
+        {.wave = host::audio::Wave::Sine, .frequency = 200, .endFrequency = 1600, .duration = 0.5f});
+    sweep.layers.push_back({.wave = host::audio::Wave::Noise, .volume = 0.1f, .duration = 0.5f});
+    const auto a = host::audio::RenderRecipe(sweep, 7);
+    EXPECT_EQ(a, host::audio::RenderRecipe(sweep, 7));
+    EXPECT_NE(a, host::audio::RenderRecipe(sweep, 8));
+    auto crossings = [&](std::size_t from, std::size_t to) {
+        int count = 0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            count += (a[i - 1] < 0) != (a[i] < 0);
+        return count;
+    };
+    EXPECT_GT(crossings(17000, 22000), 2 * crossings(0, 5000));
+}
+
+TEST(Synth, ParsesRecipesAndRejectsUnknownWaves) {
+    host::audio::Recipe recipe;
+    std::string error;
+    ASSERT_TRUE(host::audio::ParseRecipe(
+        R"({"loudness":0.2,"layers":[{"wave":"square","frequency":660,"duration":0.1,"envelope":{"attack":0.01}}]})",
+        recipe, &error))
+        << error;
+    ASSERT_EQ(recipe.layers.size(), 1u);
+    EXPECT_EQ(recipe.layers[0].wave, host::audio::Wave::Square);
+    EXPECT_FLOAT_EQ(recipe.layers[0].envelope.attack, 0.01f);
+    EXPECT_FALSE(host::audio::ParseRecipe(R"({"layers":[{"wave":"kazoo"}]})", recipe, &error));
+    EXPECT_NE(error.find("kazoo"), std::string::npos);
+}
+
+}  // namespace
