@@ -1,0 +1,286 @@
+#include "host/core/preferences.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "host/core/app.h"
+#include "host/core/log.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kPrefsCategory = "Preferences";
+
+// One connection, closed on every exit.
+struct PrefsDatabase {
+    sqlite3* db = nullptr;
+    PrefsDatabase() = default;
+    PrefsDatabase(const PrefsDatabase&) = delete;
+    PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+    ~PrefsDatabase() { Close(); }
+    void Close() {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    int Open(const std::filesystem::path& path, int flags) {
+        int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 2000);
+            sqlite3_extended_result_codes(db, 0);
+        }
+        return rc;
+    }
+    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    std::string Message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+};
+
+struct PrefsStatement {
+    sqlite3_stmt* statement = nullptr;
+    PrefsStatement() = default;
+    PrefsStatement(const PrefsStatement&) = delete;
+    PrefsStatement& operator=(const PrefsStatement&) = delete;
+    ~PrefsStatement() { Finalize(); }
+    void Finalize() {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+};
+
+bool IsUnreadable(int rc) {
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
+    auto result = path;
+    result += suffix;
+    return result;
+}
+
+}  // namespace
+
+std::filesystem::path DataFolder(const AppOptions& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The XDG rules ignore a relative setting.
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / options.name;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / options.name;
+}
+
+std::filesystem::path DataFolder() {
+    return DataFolder(App::Exists() ? App::Get().Options() : AppOptions{});
+}
+
+Preferences::Preferences() : Preferences(DataFolder() / "preferences.sqlite") {
+    if (!App::Exists()) return;
+    appEvents_ += App::Get().onPause.Connect([this](bool paused) {
+        if (paused) Save();
+    });
+    appEvents_ += App::Get().onQuit.Connect([this] { Save(); });
+}
+
+Preferences::Preferences(std::filesystem::path path) : path_(std::move(path)) {
+    Load();
+}
+
+Preferences::~Preferences() = default;
+
+void Preferences::Load() {
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error)) return;
+
+    // Read-write, so that SQLite can roll back a save that was cut short.
+    PrefsDatabase database;
+    int rc = database.Open(path_, SQLITE_OPEN_READWRITE);
+    PrefsStatement select;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(database.db, "SELECT key, value FROM preferences", -1, &select.statement,
+                                nullptr);
+        // A plain SQL error here means a database without our table (an empty file, say): it
+        // simply holds no preferences yet.
+        if (rc == SQLITE_ERROR) return;
+    }
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(select.statement);
+        if (rc != SQLITE_ROW) break;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.statement, 0));
+        if (!key) continue;
+        switch (sqlite3_column_type(select.statement, 1)) {
+            case SQLITE_INTEGER:
+                values_[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.statement, 1));
+                break;
+            case SQLITE_FLOAT:
+                values_[key] = sqlite3_column_double(select.statement, 1);
+                break;
+            case SQLITE_TEXT:
+                values_[key] =
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(select.statement, 1)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(select.statement, 1)));
+                break;
+            default:
+                break;
+        }
+    }
+    if (rc == SQLITE_DONE) return;
+
+    const std::string reason = database.Message();
+    select.Finalize();
+    database.Close();
+    values_.clear();
+    if (!IsUnreadable(rc)) {
+        // Busy, locked or unreachable: the file may be fine, so leave it alone and keep changes in memory.
+        canSave_ = false;
+        LogError(kPrefsCategory,
+                 "Stored preferences in {} could not be opened ({}); changes will not be saved",
+                 path_.string(), reason);
+        return;
+    }
+
+    // Set the file aside, with its journal, under a name that is free; never write over it.
+    std::filesystem::path aside = WithSuffix(path_, ".unreadable");
+    for (int n = 2; std::filesystem::exists(aside, error); ++n) {
+        aside = WithSuffix(path_, fmt::format(".unreadable-{}", n));
+    }
+    std::filesystem::rename(path_, aside, error);
+    if (error) {
+        canSave_ = false;
+        LogError(kPrefsCategory,
+                 "Stored preferences in {} could not be read ({}) nor set aside ({}); starting from "
+                 "defaults, and the file is left untouched",
+                 path_.string(), reason, error.message());
+        return;
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::error_code ignored;
+        auto side = WithSuffix(path_, suffix);
+        if (std::filesystem::exists(side, ignored))
+            std::filesystem::rename(side, WithSuffix(aside, suffix), ignored);
+    }
+    LogError(kPrefsCategory,
+             "Stored preferences in {} could not be read ({}); set aside as {}, starting from defaults",
+             path_.string(), reason, aside.string());
+}
+
+int Preferences::GetInt(std::string_view key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const auto* value = std::get_if<std::int64_t>(&it->second);
+    return value ? static_cast<int>(*value) : fallback;
+}
+
+float Preferences::GetFloat(std::string_view key, float fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const auto* value = std::get_if<double>(&it->second);
+    return value ? static_cast<float>(*value) : fallback;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const auto* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::move(fallback);
+}
+
+void Preferences::Set(std::string_view key, Stored value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else if (it->second == value) {
+        return;
+    } else {
+        it->second = std::move(value);
+    }
+    dirty_[std::string(key)] = true;
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+    Set(key, std::int64_t{value});
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+    Set(key, double{value});
+}
+void Preferences::SetString(std::string_view key, std::string value) {
+    Set(key, std::move(value));
+}
+
+bool Preferences::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_[std::string(key)] = true;
+}
+
+void Preferences::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    clearAll_ = true;
+}
+
+bool Preferences::Save() {
+    if (!canSave_) return false;
+    if (!clearAll_ && dirty_.empty()) return true;
+
+    auto fail = [&](std::string_view step, const std::string& reason) {
+        LogError(kPrefsCategory, "Could not save preferences to {} ({}: {})", path_.string(), step, reason);
+        return false;
+    };
+    std::error_code error;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), error);
+    if (error) return fail("making the folder", error.message());
+
+    PrefsDatabase database;
+    if (database.Open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
+        return fail("opening", database.Message());
+    }
+    if (database.Exec("PRAGMA synchronous=FULL;"
+                      "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value);"
+                      "BEGIN IMMEDIATE") != SQLITE_OK) {
+        return fail("starting", database.Message());
+    }
+    // On any failure the transaction rolls back as the connection closes.
+    if (clearAll_ && database.Exec("DELETE FROM preferences") != SQLITE_OK) {
+        return fail("clearing", database.Message());
+    }
+    PrefsStatement upsert, remove;
+    if (sqlite3_prepare_v2(database.db, "INSERT OR REPLACE INTO preferences(key, value) VALUES(?1, ?2)", -1,
+                           &upsert.statement, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(database.db, "DELETE FROM preferences WHERE key = ?1", -1, &remove.statement,
+                           nullptr) != SQLITE_OK) {
+        return fail("preparing", database.Message());
+    }
+    for (const auto& [key, changed] : dirty_) {
+        auto it = values_.find(key);
+        sqlite3_stmt* statement = it == values_.end() ? remove.statement : upsert.statement;
+        sqlite3_reset(statement);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (it != values_.end()) {
+            std::visit(
+                [&](const auto& value) {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, std::int64_t>) {
+                        sqlite3_bind_int64(statement, 2, value);
+                    } else if constexpr (std::is_same_v<T, double>) {
+                        sqlite3_bind_double(statement, 2, value);
+                    } else {
+                        sqlite3_bind_text(statement, 2, value.data(), static_cast<int>(value.size()),
+                                          SQLITE_STATIC);
+                    }
+                },
+                it->second);
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE) return fail("writing", database.Message());
+    }
+    if (database.Exec("COMMIT") != SQLITE_OK) return fail("committing", database.Message());
+    dirty_.clear();
+    clearAll_ = false;
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#pragma once
+// Stored preferences: a string-keyed store of integers, floats and strings, kept in memory and
+// written to one SQLite file in the app's data folder by Save. A save is one transaction, so a
+// process killed while saving leaves the previous or the new preferences, never a mix. A file that
+// cannot be read is renamed aside with a logged error and never written over.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "host/core/signal.h"
+
+namespace host {
+
+struct AppOptions;
+
+// The folder for stored data: `options.dataDir` when set, else $XDG_DATA_HOME/<name>, else
+// ~/.local/share/<name>.
+std::filesystem::path DataFolder(const AppOptions& options);
+// The running app's data folder, or the default one when no app runs.
+std::filesystem::path DataFolder();
+
+class Preferences {
+  public:
+    // The store in the running app's data folder; saved when the app pauses or quits.
+    Preferences();
+    // The store in the file at `path` (made, with its folder, on first save).
+    explicit Preferences(std::filesystem::path path);
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+    ~Preferences();
+
+    // The stored value, or `fallback` when the key is absent or holds another kind.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0) const;
+    std::string GetString(std::string_view key, std::string fallback = {}) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the changes since the last save. Answers false, with a logged error, when they could
+    // not be written; they stay pending for the next save.
+    bool Save();
+
+    const std::filesystem::path& Path() const noexcept { return path_; }
+    // False when the file could neither be read nor set aside; changes then stay in memory.
+    bool CanSave() const noexcept { return canSave_; }
+
+  private:
+    using Stored = std::variant<std::int64_t, double, std::string>;
+    void Load();
+    void Set(std::string_view key, Stored value);
+
+    std::filesystem::path path_;
+    std::map<std::string, Stored, std::less<>> values_;
+    // Keys changed or deleted since the last save (absent from values_ when deleted).
+    std::map<std::string, bool, std::less<>> dirty_;
+    bool clearAll_ = false;
+    bool canSave_ = true;
+    Subscriptions appEvents_;
+};
+
+}  // namespace host
