@@ -1,0 +1,77 @@
+#include "foundation/core/task_runner.h"
+
+#include <exception>
+
+#include "foundation/diagnostics/debugger.h"
+#include "host/core/app.h"
+#include "host/core/scheduler.h"
+
+namespace foundation {
+namespace {
+
+host::Task<> RunAfterFrames(int frames, std::function<void()> action) {
+    for (int i = 0; i < frames; ++i)
+        co_await host::NextFrame();
+    action();
+}
+
+host::Task<> RunAfterSeconds(double seconds, std::function<void()> action) {
+    co_await host::Delay(seconds);
+    action();
+}
+
+}  // namespace
+
+TaskRunner::TaskRunner() : scheduler_(&host::App::Get().GetScheduler()) {}
+
+TaskRunner& TaskRunner::Instance() {
+    return host::App::Get().Service<TaskRunner>();
+}
+
+void TaskRunner::ExecuteOnMainThread(std::function<void()> action) {
+    if (Debugger::IsMainThread()) {
+        action();
+        return;
+    }
+    int length = 0;
+    {
+        std::lock_guard lock(queueMutex_);
+        length = ++queued_;
+    }
+    Debugger::Verbose(fmt::format("TaskRunner::ExecuteOnMainThread - registered: {}", length));
+    scheduler_->Post([this, action = std::move(action)] {
+        {
+            std::lock_guard lock(queueMutex_);
+            --queued_;
+        }
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Debugger::Error(fmt::format("TaskRunner::Update - exception: {}", e.what()));
+        } catch (...) {
+            Debugger::Error("TaskRunner::Update - exception of unknown type");
+        }
+    });
+}
+
+void TaskRunner::DoNextFrame(std::function<void()> action, int frames) {
+    if (frames <= 0) {
+        action();
+        return;
+    }
+    StartRoutine(RunAfterFrames(frames, std::move(action)));
+}
+
+void TaskRunner::DoSecondsAfter(std::function<void()> action, double seconds) {
+    StartRoutine(RunAfterSeconds(seconds, std::move(action)));
+}
+
+void TaskRunner::StartRoutine(host::Task<> routine) {
+    host::App::Get().Tasks().Start(std::move(routine));
+}
+
+void ExecuteOnMainThread(std::function<void()> action) {
+    TaskRunner::Instance().ExecuteOnMainThread(std::move(action));
+}
+
+}  // namespace foundation
