@@ -54,6 +54,10 @@ function(gf_library name)
       add_executable(${name}_tests ${test_sources})
       target_link_libraries(${name}_tests PRIVATE ${name} gf_test_support GTest::gtest GTest::gmock)
       target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+      # Tests read the built content (atlases, sounds, levels) from the build folder.
+      target_compile_definitions(${name}_tests PRIVATE GF_CONTENT_DIR="${CMAKE_BINARY_DIR}/content"
+        GF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+      add_dependencies(${name}_tests content)
       if(ARG_PCH)
         target_precompile_headers(${name}_tests REUSE_FROM ${name})
       endif()

@@ -1,0 +1,77 @@
+#pragma once
+// Sprites from the packed atlases, and the geometry of images drawn from them: simple, nine-slice
+// (sliced) and filled (horizontal, vertical, radial).
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/core/counted.h"
+#include "host/render/renderer.h"
+
+namespace host::render {
+
+class SpriteAtlas;
+
+struct Sprite {
+    std::string name;
+    SpriteAtlas* atlas = nullptr;             // owner; atlases live as long as the library that holds them
+    int x = 0, y = 0, width = 0, height = 0;  // pixels in the atlas, y down
+    glm::vec2 size{0, 0};                     // units
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec4 border{0, 0, 0, 0};        // nine-slice insets in units: left, bottom, right, top
+    glm::vec2 uvMin{0, 0}, uvMax{1, 1};  // uvMin is the bottom left
+};
+
+class SpriteAtlas : public Counted {
+  public:
+    // Reads `<path>.png` and `<path>.json` as the content build wrote them.
+    static Ref<SpriteAtlas> Load(const std::string& path, std::string* error);
+    static Ref<SpriteAtlas> FromImage(Image image, std::vector<Sprite> sprites, float pixelsPerUnit);
+
+    const Sprite* Find(const std::string& name) const;
+    const std::map<std::string, Sprite>& Sprites() const noexcept { return sprites_; }
+    const Image& GetImage() const noexcept { return image_; }
+    // The atlas as a texture, uploaded on first use; needs a GL context.
+    Texture* GetTexture();
+
+  private:
+    SpriteAtlas() = default;
+    Image image_;
+    std::map<std::string, Sprite> sprites_;
+    Ref<Texture> texture_;
+};
+
+// Every loaded atlas; sprites are found by name.
+class SpriteLibrary {
+  public:
+    void Add(Ref<SpriteAtlas> atlas);
+    // Loads every atlas in a folder ("<name>.png" with "<name>.json").
+    bool LoadFolder(const std::string& folder, std::string* error);
+    const Sprite* Find(const std::string& name) const;
+    std::size_t AtlasCount() const noexcept { return atlases_.size(); }
+
+  private:
+    std::vector<Ref<SpriteAtlas>> atlases_;
+};
+
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+struct ImageGeometry {
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1;  // 0..1
+    bool fillClockwise = true;
+    bool fillFromEnd = false;  // right or top first for the linear fills
+};
+
+// Appends an image of `size` units whose bottom-left corner is at `origin` in local space,
+// mapped to world by `toWorld`. `sprite` null draws a plain rectangle.
+void AppendImage(DrawList& list, const Sprite* sprite, const ImageGeometry& geometry, glm::vec2 origin,
+                 glm::vec2 size, const glm::mat3& toWorld, Rgba colour, SortKey key, DrawState state = {});
+
+}  // namespace host::render
