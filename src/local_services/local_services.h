@@ -1,0 +1,63 @@
+#pragma once
+// What answers in place of the outside services on a desktop: a real HTTP server on loopback.
+// For now it answers the reachability probe and the time service, so that server time is valid
+// with no network. The game starts it in a process of its own and reaches it only through its
+// ordinary HTTP client.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace local_services {
+
+// The clock behind "/api/time.php": seconds since 1970 in UTC. Replaceable for tests.
+using UtcClock = std::function<std::int64_t()>;
+
+class Server {
+  public:
+    explicit Server(UtcClock clock = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Listens on 127.0.0.1 at `port` (0: a free one) on a thread of its own.
+    bool Start(int port = 0);
+    void Stop();
+    int Port() const noexcept { return port_; }
+    std::string BaseUrl() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// The services in a child process. The child ends when this object goes, or when the game's
+// process dies (its standard input closes).
+class ChildProcess {
+  public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts `program` (the services executable) and waits up to `timeoutSeconds` for it to name
+    // its port. Answers false, with the reason, when it does not.
+    bool Launch(const std::string& program, std::string* error, double timeoutSeconds = 5);
+    void Terminate();
+    bool IsRunning() const noexcept { return pid_ > 0; }
+    std::string BaseUrl() const;
+
+  private:
+    int pid_ = -1;
+    int input_ = -1;  // the child's standard input; closing it ends the child
+    int port_ = 0;
+};
+
+// The 14 digits "yyyyMMddHHmmss" of a UTC time.
+std::string FormatTimeService(std::int64_t secondsSince1970);
+
+}  // namespace local_services
