@@ -1,0 +1,48 @@
+#pragma once
+// Forward declarations of the engine's shared objects and the list types that pass between them.
+
+#include <vector>
+
+#include "host/core/counted.h"
+
+namespace kestrova {
+
+class Ability;
+class AfterMatchStep;
+class Entity;
+class FlyAwayAttackData;
+class GameState;
+class GlobalSetting;
+class MatchCondition;
+class MergeCondition;
+class Mission;
+class Parameter;
+class StateParam;
+class Tile;
+
+class IGameController;
+class IEditGameController;
+class IPlayGameController;
+class IGameInitializer;
+class IGameView;
+class IEditGameView;
+class IPlayGameView;
+class ITileView;
+class IEntityView;
+class IAbilityView;
+class IEntityMoveStrategy;
+class IInteraction;
+class IInteractionStrategy;
+class IRandomColorCalculator;
+class ICreatorColorStrategy;
+class ISolverListener;
+class ILevelVerify;
+
+// Lists of tiles and entities are lists of owning links: a task that holds a list keeps what it
+// names alive, even after the board lets go of it.
+using TileList = std::vector<host::Ref<Tile>>;
+using EntityList = std::vector<host::Ref<Entity>>;
+// Links between tiles of one board, which the board owns: neighbourhoods and geometric lookups.
+using TileLinks = std::vector<Tile*>;
+
+}  // namespace kestrova

@@ -1,0 +1,85 @@
+#pragma once
+// Moves and the strategies that find them, colour pieces and check levels.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "kestrova/contracts/fwd.h"
+#include "kestrova/contracts/values.h"
+
+namespace kestrova {
+
+// Told when taken from and handed back to its pool.
+class IPoolable {
+  public:
+    virtual ~IPoolable() = default;
+    virtual void OnPrepared() = 0;
+    virtual void OnAbandoned() = 0;
+};
+
+// One possible or chosen move; pooled.
+class IInteraction : public host::Leasable, public IPoolable {
+  public:
+    virtual int Priority() const = 0;
+    virtual const TileList& InputTiles() const = 0;
+    virtual void SetInputTiles(TileList tiles) = 0;
+    virtual const TileList& TargetTiles() const = 0;
+    virtual void PreExecute(IPlayGameController& controller) = 0;
+    virtual void Execute(IPlayGameController& controller, int combo) = 0;
+    virtual void PostExecute(IPlayGameController& controller) = 0;
+};
+using InteractionList = std::vector<host::Ref<IInteraction>>;
+
+// Turns touches into interactions, lists the possible ones and tells whether reactions are pending.
+class IInteractionStrategy {
+  public:
+    virtual ~IInteractionStrategy() = default;
+    virtual host::Task<InteractionList> Interact(IPlayGameController& controller, TileList tiles) = 0;
+    virtual host::Ref<IInteraction> CreateMatchData(IPlayGameController& controller, Tile& tile,
+                                                    bool byInput) = 0;
+    virtual InteractionList CreateInteractionInfos(IPlayGameController& controller,
+                                                   std::optional<BoardArea> boardArea = std::nullopt) = 0;
+    virtual bool IsUnstable(IPlayGameController& controller,
+                            std::optional<BoardArea> boardArea = std::nullopt) = 0;
+};
+
+// Gives random-coloured pieces their colours at load.
+class IRandomColorCalculator {
+  public:
+    virtual ~IRandomColorCalculator() = default;
+    virtual void Calculate(IPlayGameController& controller) = 0;
+};
+
+// The colour of a piece a creator drops into dropToTile.
+class ICreatorColorStrategy {
+  public:
+    virtual ~ICreatorColorStrategy() = default;
+    virtual ColorIndex CalculateRandomColor(IPlayGameController& controller, Tile& parentTile,
+                                            Tile* dropToTile) = 0;
+};
+
+struct LevelCheckResult {
+    bool ok = true;
+    std::string message;
+};
+
+// One check of a level in the editor.
+class ILevelVerify {
+  public:
+    virtual ~ILevelVerify() = default;
+    virtual LevelCheckResult CheckLevel(IGameController& controller) = 0;
+};
+
+// Builds an empty level of a size for the editor.
+class ILevelInitializer {
+  public:
+    virtual ~ILevelInitializer() = default;
+    virtual void LoadDefaultLevel(IGameController& controller, int width, int height) = 0;
+    virtual host::Ref<Tile> CreateDefaultTileData(IGameController& controller, bool makeCreator, int x,
+                                                  int y) = 0;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,94 @@
+#pragma once
+// The play controller's contract: the state stack, moves, missions, events and the camera.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "host/core/cancellation.h"
+#include "host/core/task.h"
+#include "kestrova/contracts/events.h"
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/contracts/values.h"
+
+namespace kestrova {
+
+class KestrovaRandom;
+class CameraDetailParameter;
+
+class IPlayGameController : public virtual IGameController {
+  public:
+    virtual IPlayGameView* View() const = 0;
+    virtual const TileList& PlayingTiles() = 0;
+    virtual const std::vector<int>& DropEndTiles() const = 0;
+    virtual int AllowedMove() const = 0;
+    virtual int Score() const = 0;
+    virtual std::int64_t FrameCount() const = 0;
+    virtual int Seed() const = 0;
+    virtual KestrovaRandom& Random() = 0;
+    virtual void StartGame() = 0;
+    virtual void Update() = 0;
+    virtual bool HandleUserInput(const TileList& tiles) = 0;
+    virtual bool CanUseAbility(Ability& ability, const TileList& tiles) = 0;
+    virtual void UseAbility(Ability& ability, const TileList& tiles) = 0;
+    virtual GameStateIndex GetCurrentStateIndex() const = 0;
+    // Top first.
+    virtual std::vector<host::Ref<GameState>> CurrentStates() const = 0;
+    virtual void PopState(host::Ref<StateParam> param) = 0;
+    virtual const std::vector<host::Ref<MatchCondition>>& MatchConditions() const = 0;
+    virtual std::map<GameStateIndex, host::Ref<GameState>>& States() = 0;
+    virtual CameraDetailParameter* CurrentCameraDetailParameter() const = 0;
+    virtual DynamicDifficulty CurrentDynamicDifficulty() const = 0;
+    virtual void SetCurrentDynamicDifficulty(DynamicDifficulty difficulty) = 0;
+    virtual host::CancellationToken CancellationToken() const = 0;
+    virtual void PushState(GameStateIndex stateIndex, host::Ref<StateParam> param) = 0;
+    virtual host::Task<> OnChangeCamera(BoardArea boardArea, bool withAnimation) = 0;
+    virtual host::Task<std::vector<host::Ref<IInteraction>>> Interact(TileList tiles) = 0;
+    virtual bool IsMissionCompleted() = 0;
+    virtual ColorIndex CalculateRandomColor(const std::vector<ColorIndex>* excludeColors = nullptr) = 0;
+    virtual void CopyColorFrom(IPlayGameController& from) = 0;
+    virtual void CloneTilesFrom(IPlayGameController& from) = 0;
+    // Takes the movable entities out of toTile, puts moveEntities in, answers what it took out.
+    virtual EntityList MoveEntities(Tile& toTile, const EntityList& moveEntities) = 0;
+    virtual host::Task<> OnMoveEntitiesAsync(Tile& fromTile, Tile& toTile, EntityList moveEntities) = 0;
+    virtual host::Task<> OnHitEntity(Tile& tile, Entity& entity, HitType hitType) = 0;
+    virtual host::Task<> OnMove(Tile& dropFromTile, Tile& tile) = 0;
+    virtual host::Task<> OnConvert(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity) = 0;
+    virtual host::Task<> OnCreateBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                         CreateBoosterReason reason) = 0;
+    virtual void OnChangeEntity(Tile& start, Tile& end, Entity& entity) = 0;
+    using IGameController::OnChangeEntity;
+    virtual void SendHitEntity(Tile& tile, Entity& entity, HitType hitType) = 0;
+    virtual void AddScore(int score) = 0;
+    virtual void AddMatchScore(int matchedCount, int combo, int destroyedScore, const TileList& tiles,
+                               Entity* entity) = 0;
+    virtual bool CanPlay() const = 0;
+    virtual void DestroySelf() = 0;
+    virtual void OnGameEnd(bool isWin, bool isForced) = 0;
+    virtual bool IsInsideCurrentCamera(const Tile& tile) const = 0;
+    virtual int GetCascadingRate() = 0;
+    virtual void ChangeCamera(CameraDetailParameter* nextCamera) = 0;
+    virtual void ContinueGame(int moveToAddCount) = 0;
+    virtual std::optional<BoardArea> CreateCurrentCameraBoardArea() const = 0;
+    virtual host::Ref<IInteraction> GetBestInteraction() = 0;
+    virtual void ClearAllState() = 0;
+    virtual bool DidTimeBombExploded() = 0;
+    virtual void DecreaseAllowedMove(bool increaseUsedMove = true) = 0;
+    virtual void HandleMissionResult(Tile* tile, Entity* entity, MissionResult missionResult,
+                                     Mission& mission) = 0;
+    virtual void UpdateDropEndTiles() = 0;
+    virtual void OnShuffle() = 0;
+    virtual void OnCascade(int count) = 0;
+    virtual void LockCascade() = 0;
+    virtual void UnlockCascade() = 0;
+    virtual bool IsLockCascade() const = 0;
+    virtual void OnHit(Tile& tile, Entity& entity, HitType hitType, Ability* hitAbility) = 0;
+    virtual void OnSplashHit(Tile& tile, Tile& caller, HitType hitType, Entity* hitEntity, Entity& entity,
+                             Ability* hitAbility) = 0;
+    virtual foundation::SubjectManager& SubjectManager() = 0;
+    // A copy of this board that plays on with the same draws and leaves this one untouched.
+    virtual host::Ref<IPlayGameController> Clone() const = 0;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,59 @@
+// Out-of-line parts of the engine's shared base classes.
+
+#include <fmt/format.h>
+
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/after_match_step.h"
+#include "kestrova/model/conditions.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/game_state.h"
+#include "kestrova/model/global_setting.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+Ability::~Ability() = default;
+MatchCondition::~MatchCondition() = default;
+MergeCondition::~MergeCondition() = default;
+
+std::string Ability::ToString() const {
+    return fmt::format("[Ability: {}, {}]", typeid(*this).name(), static_cast<const void*>(this));
+}
+
+StateParam::~StateParam() = default;
+GameState::~GameState() = default;
+AfterMatchStep::~AfterMatchStep() = default;
+GlobalSetting::~GlobalSetting() = default;
+
+Mission::Mission(const Mission&) = default;
+Mission::~Mission() = default;
+
+host::Ref<Entity> Mission::CreateMissionEntity(IGameController&) {
+    return missionEntity ? missionEntity->Clone() : host::Ref<Entity>();
+}
+
+int Mission::CompareTo(const Mission* other) const {
+    if (!other) return -1;
+    if (index_ == other->index_) {
+        if (!missionEntity) return other->missionEntity ? -1 : 0;
+        return missionEntity->CompareTo(other->missionEntity.Get());
+    }
+    return ToInt(index_) - ToInt(other->index_);
+}
+
+void Mission::AfterInitialize(IGameController& controller, TileList missionTiles) {
+    tiles = std::move(missionTiles);
+    initialGoalCount = GetRemainCount(controller);
+}
+
+int Mission::GetTotalScore() const {
+    return missionEntity ? missionEntity->GetScore() * initialGoalCount : 0;
+}
+
+std::string Mission::ToString() const {
+    return fmt::format("(Mission: {}, {})", ToInt(index_), missionEntity ? missionEntity->ToString() : "");
+}
+
+}  // namespace kestrova

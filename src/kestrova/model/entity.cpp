@@ -1,0 +1,73 @@
+#include "kestrova/model/entity.h"
+
+#include <fmt/format.h>
+
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+Entity::Entity(const Entity&) = default;
+Entity::~Entity() = default;
+
+Tile* Entity::GetTile(IPlayGameController& controller) const {
+    for (const auto& tile : controller.Tiles())
+        if (tile && tile->HasEntity(this)) return tile.Get();
+    return nullptr;
+}
+
+// The score tables are loaded by the score managers; until a table holds a row, a kind scores 0.
+std::int32_t Entity::DestroyScore() const {
+    return 0;
+}
+std::int32_t Entity::HitScore() const {
+    return 0;
+}
+std::int32_t Entity::CreateScore() const {
+    return 0;
+}
+
+std::string Entity::ToString() const {
+    return fmt::format("(Entity: {}, {})", ToInt(index_), ToInt(matchState_));
+}
+
+void Entity::Apply(IEditGameController& controller, Tile* tile) {
+    if (!tile || !tile->visible) return;
+    tile->DestroyEntityForce(layer_);
+    tile->SetEntity(Clone());
+    tile->ValidatePiece(Layer::NONE);
+}
+
+void Entity::UndoApply(IEditGameController& controller, Tile* tile) {
+    if (tile && tile->DestroyEntityForce(layer_)) tile->ValidatePiece(layer_);
+}
+
+host::Ref<Entity> Entity::GetOrCreateCanMoveEntity(IPlayGameController&, Tile&, Tile*, bool) {
+    return CanMove() ? host::Ref<Entity>(this) : host::Ref<Entity>();
+}
+
+bool Entity::CanCreateOnTile(const Tile& tile) const {
+    return !tile.HasLayer(layer_);
+}
+
+void Entity::OnCreateInGame(IPlayGameController& controller) {
+    auto* colored = dynamic_cast<IColor*>(this);
+    if (!colored) return;
+    const ColorIndex color = colored->GetColor();
+    if (color == ColorIndex::RANDOM || color == ColorIndex::ALL)
+        colored->SetColor(controller.CalculateRandomColor());
+}
+
+bool Entity::IsValidMission(const Tile*, const Entity& missionEntity) const {
+    return index_ == missionEntity.index_ && displayType == missionEntity.displayType;
+}
+
+int Entity::CompareTo(const Entity* other) const {
+    if (!other) return -1;
+    if (index_ != other->index_) return ToInt(index_) - ToInt(other->index_);
+    return displayType - other->displayType;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,148 @@
+#pragma once
+// Entity: everything that stands on a tile. The engine never tests an entity's class; it asks the
+// rule queries below, which every kind overrides only where it differs from these defaults.
+//
+// Queries named Prevent... are vetoes (one entity on a tile forbids the action for the whole
+// tile); queries named Can... are capabilities (the tile allows the action when some entity
+// answers true and none vetoes it).
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "host/core/counted.h"
+#include "kestrova/contracts/enums.h"
+#include "kestrova/contracts/fwd.h"
+#include "kestrova/contracts/values.h"
+
+namespace kestrova {
+
+class Entity : public host::Counted {
+  public:
+    ~Entity() override;
+
+    EntityIndex Index() const noexcept { return index_; }
+    Layer GetLayer() const noexcept { return layer_; }
+    MatchState GetMatchState() const noexcept { return matchState_; }
+
+    // The first tile of the board (in board order) that holds this entity, or null.
+    Tile* GetTile(IPlayGameController& controller) const;
+
+    std::int32_t DestroyScore() const;
+    std::int32_t HitScore() const;
+    std::int32_t CreateScore() const;
+
+    // Overridable rules, in the order of the entity's table.
+    virtual std::string ToString() const;  // "(Entity: {0}, {1})"
+    virtual bool SeparateSpawnSettingByDisplayType() const { return false; }
+    virtual bool CanSerialize(const Tile& tile) const { return true; }
+    // A member-by-member copy with its own list of incoming fly-aways; the ability is shared.
+    virtual host::Ref<Entity> Clone() const = 0;
+    virtual bool PreventMove() const { return false; }
+    virtual bool CanMove() const { return true; }
+    virtual bool PreventSwap() const { return false; }
+    virtual bool PreventMoveOnConveyor() const { return false; }
+    virtual bool CanMoveOnConveyor() const { return true; }
+    virtual bool PreventMatch() const { return false; }
+    virtual bool CanMatch() const { return false; }
+    virtual bool PreventSplashHit() const { return false; }
+    virtual bool PreventSendSplashHit() const { return true; }
+    virtual bool PreventSingleTouch() const { return false; }
+    virtual bool CanShowTile(DrawMode mode) const { return true; }
+    virtual const char* GetTooltipComment() const { return nullptr; }
+    virtual void Apply(IEditGameController& controller, Tile* tile);
+    virtual void UndoApply(IEditGameController& controller, Tile* tile);
+    virtual bool OnWheelScrollCombination(IEditGameController& controller, Tile& tile, int scrollAmount,
+                                          char keyCode) {
+        return false;
+    }
+    virtual void DragFinished(IEditGameController& controller, const TileList& tiles) {}
+    virtual bool CanPlacePiece() const { return true; }
+    virtual int GetScore() const { return 10; }
+    virtual bool IsExcludePiece() const { return false; }
+    virtual host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
+                                                       Tile* dropToTile, bool canSpawnByGlobalSetting);
+    virtual bool IsCreator() const { return false; }
+    virtual HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
+                          Ability* hitAbility) {
+        return HitResult::NONE;
+    }
+    // caller is the tile that was hit, hitEntity the piece that stood on it.
+    virtual HitResult SplashHit(IPlayGameController& controller, Tile& caller, HitType hitType,
+                                Entity* hitEntity, Tile& parentTile, Ability* hitAbility) {
+        return HitResult::NONE;
+    }
+    virtual bool CanPassThrough() const { return false; }
+    virtual bool PreventShuffle() const { return false; }
+    virtual bool CanShuffle() const { return false; }
+    virtual bool PreventGrow() const { return false; }
+    virtual bool CanGrow() const { return false; }
+    virtual bool PreventPropagate() const { return false; }
+    virtual bool CanPropagate() const { return false; }
+    virtual bool PreventBossMove() const { return false; }
+    virtual bool CanBeHidden() const { return ToInt(layer_) > 9999; }
+    // True asks parentTile to destroy this entity along with destroyedEntity.
+    virtual bool OnDestroyEntity(IPlayGameController& controller, Tile& parentTile, Tile& destroyedEntityTile,
+                                 Entity& destroyedEntity) {
+        return false;
+    }
+    virtual bool PreventSpread() const { return false; }
+    virtual bool CanCreateOnTile(const Tile& tile) const;
+    // Run on a new entity before it is placed during play: a RANDOM or ALL colour becomes real.
+    virtual void OnCreateInGame(IPlayGameController& controller);
+    virtual void OnCreateInGame(IPlayGameController& controller, Tile& tile) {}
+    virtual void InitializeAfterCreateEntityInGame(IPlayGameController& controller, Tile& tile) {}
+    virtual void OnCreateAfterLoad(IGameController& controller, Tile& tile) {}
+    virtual void InitializeAfterCreateEntity(IGameController& controller, Tile& tile) {}
+    virtual bool CanDestroy() const { return true; }
+    virtual void OnBeforeDestroy(IPlayGameController& controller) {}
+    virtual bool IsValidMission(const Tile* tile, const Entity& missionEntity) const;
+    virtual bool IsValidCreation(const Entity& createdEntity) const { return CompareTo(&createdEntity) == 0; }
+    virtual bool IsAchievableMission(const Tile* tile, const Entity& missionEntity) const {
+        return IsValidMission(tile, missionEntity);
+    }
+    // -1 for null; else the difference of the kinds, then of the display types.
+    virtual int CompareTo(const Entity* other) const;
+    virtual bool CanSplashHitByHitType(HitType hitType) const { return false; }
+    virtual void SetParameter(const Parameter* parameter) = 0;
+    virtual const Parameter* GetParameter() const = 0;
+    virtual const std::type_info* GetParameterType() const = 0;
+    virtual ColorIndex GetColor() const { return ColorIndex::NONE; }
+    virtual void OnResize(Tile& previousTile, Tile& tile) {}
+    virtual Rgba GetScoreColor() const { return {}; }
+    virtual void OnAchieveMission(Mission& mission) {}
+    virtual bool PreventMerge() const { return false; }
+    virtual void SetMatchState(MatchState state) { matchState_ = state; }
+    virtual bool PreventClimberChange() const { return false; }
+    virtual void OnRestore(IPlayGameController& controller, Tile& parentTile) {}
+    virtual bool HasSingleTouchActivation() const { return false; }
+    virtual void InitializeStaticMembers() {}
+    virtual void ReleaseStaticMembers() {}
+    virtual void OnSwapped(Tile& current) {}
+    virtual void OnMoved(IPlayGameController& controller, Tile& fromTile, Tile& toTile) {}
+
+    std::int32_t displayType = 0;     // visual and mission variant of the kind
+    bool didCalculatedScore = false;  // its destroy score has been counted
+    bool isMoving = false;            // a view is showing it move between tiles
+    host::Ref<Ability> ability;       // released when it is destroyed; may be empty
+    std::vector<host::Ref<FlyAwayAttackData>> comingFlyAways;
+
+  protected:
+    explicit Entity(EntityIndex index) noexcept : index_(index) {}
+    Entity(const Entity&);
+    Entity& operator=(const Entity&) = delete;
+
+    // The copy that every kind's Clone answers with.
+    template <class Kind>
+    static host::Ref<Entity> CopyOf(const Kind& self) {
+        return host::MakeRef<Kind>(self);
+    }
+
+    Layer layer_ = Layer::NONE;  // set by the kind's constructor, never changed in play
+
+  private:
+    EntityIndex index_;
+    MatchState matchState_ = MatchState::READY;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,334 @@
+#include "kestrova/model/game_controller.h"
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+bool HoldsExitPortal(const Tile& tile) {
+    return tile.ExitPortal() != nullptr;
+}
+
+bool TakesPieces(const Tile& tile) {
+    return (tile.visible || tile.canPassThroughPiece) && !tile.HasCreator();
+}
+
+const Entity* SpawnCreatorEntity(const GlobalSetting& setting) {
+    return setting.CreatorEntity();
+}
+
+}  // namespace
+
+GameController::GameController(IGameInitializer& initializer) : initializer_(&initializer) {}
+
+// A copy for a clone: plain values and the shared links; tiles, missions and settings are
+// replaced by the clone's own.
+GameController::GameController(const GameController& other)
+    : host::Counted(other),
+      IGameController(other),
+      width_(other.width_),
+      height_(other.height_),
+      author_(other.author_),
+      initialAllowedMove_(other.initialAllowedMove_),
+      allowedMove_(other.allowedMove_),
+      initializer_(other.initializer_) {}
+
+GameController::~GameController() = default;
+
+// ---- load pipeline
+
+void GameController::InitializeBeforeLoad() {
+    tiles_.clear();
+    missions_.clear();
+    globalSettings_.clear();
+    for (const auto& setting : initializer_->GlobalSettings())
+        if (setting) globalSettings_.push_back(setting->Clone());
+}
+
+void GameController::InitializeAfterLoad() {
+    OnLoadStarted();
+    InitializeAfterLoadTiles();
+    InitializeAfterCreateEntity();
+    InitializeAfterLoadMissions();
+    InitializeAfterLoadGlobalSettings();
+    OnLoadCompleted();
+}
+
+void GameController::InitializeAfterLoadTiles() {
+    for (auto& tile : tiles_)
+        tile->CalculateAroundTiles();
+    for (auto& tile : tiles_)
+        tile->CalculateDropDirectionTiles();
+    for (auto& tile : tiles_)
+        tile->CalculateRiseDirections();
+    for (auto& tile : tiles_)
+        tile->CalculateRiseDirectionTiles();
+    for (auto& tile : tiles_)
+        OnCreateTile(*tile);
+    for (auto& tile : tiles_) {
+        const EntityList entities = tile->entities.List();
+        for (const auto& entity : entities)
+            entity->OnCreateAfterLoad(*this, *tile);
+    }
+    for (auto& tile : tiles_) {
+        const EntityList entities = tile->entities.List();
+        for (const auto& entity : entities)
+            SendCreateEntity(*tile, *entity, true, true);
+    }
+}
+
+void GameController::InitializeAfterCreateEntity() {
+    for (auto& tile : tiles_) {
+        const EntityList entities = tile->entities.List();
+        for (const auto& entity : entities)
+            entity->InitializeAfterCreateEntity(*this, *tile);
+    }
+}
+
+void GameController::InitializeAfterLoadMissions() {
+    for (auto& mission : missions_) {
+        if (!mission) continue;
+        mission->AfterInitialize(*this, tiles_);
+        OnCreateMission(*mission);
+    }
+}
+
+void GameController::InitializeAfterLoadGlobalSettings() {
+    for (auto& setting : globalSettings_)
+        if (setting) setting->AfterInitialize(*this);
+}
+
+// ---- moves
+
+void GameController::SetAllowedMove(int value) {
+    allowedMove_ = value;
+    OnChangeAllowedMove(value);
+}
+
+void GameController::AddAllowedMove(int addValue) {
+    if (addValue <= 0) return;
+    allowedMove_ += addValue;
+    OnChangeAllowedMove(allowedMove_);
+}
+
+// ---- lookups
+
+Tile* GameController::GetTile(int index) const {
+    if (index < 0 || index >= static_cast<int>(tiles_.size())) return nullptr;
+    return tiles_[static_cast<std::size_t>(index)].Get();
+}
+
+Tile* GameController::GetTile(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
+    return GetTile(GetIndex(x, y));
+}
+
+Tile* GameController::GetTile(int x, int y, Direction direction) const {
+    const Offset offset = OffsetOf(direction);
+    return GetTile(x + offset.dx, y + offset.dy);
+}
+
+Tile* GameController::GetTile(const Tile* tile, Direction direction) const {
+    return tile ? tile->Neighbour(direction) : nullptr;
+}
+
+Tile* GameController::GetTile(const Tile* tile, Direction direction, int distance) const {
+    if (!tile || !IsBoardDirection(direction)) return nullptr;
+    const Offset offset = OffsetOf(direction);
+    return GetTile(tile->x + offset.dx * distance, tile->y + offset.dy * distance);
+}
+
+Tile* GameController::GetConveyorTile(const Tile& tile, bool isPrev) const {
+    IConveyor* conveyor = tile.Conveyor();
+    if (!conveyor) return nullptr;
+    const Direction direction = isPrev ? conveyor->Input() : conveyor->Output();
+    if (!IsBoardDirection(direction)) return nullptr;
+    return GetTile(tile.x, tile.y, direction);
+}
+
+TileLinks GameController::GetRectAreaTiles(int x, int y, int width, int height) {
+    TileLinks tiles;
+    tiles.reserve(static_cast<std::size_t>(std::max(0, width * height)));
+    for (int i = 0; i < width; ++i)
+        for (int j = 0; j < height; ++j)
+            tiles.push_back(GetTile(x + i, y + j));
+    return tiles;
+}
+
+TileLinks GameController::GetRectAreaTiles(const IRect& rect) {
+    return GetRectAreaTiles(rect.X(), rect.Y(), rect.Width(), rect.Height());
+}
+
+// ---- gravity graph
+
+TileLinks GameController::GetDropDirectionTilesExceptPortal(const Tile& tile) {
+    TileLinks tiles;
+    if (!tile.CanDrop()) return tiles;
+    for (Direction direction : tile.dropDirections) {
+        if (!IsBoardDirection(direction)) continue;
+        Tile* next = GetTile(tile.x, tile.y, direction);
+        if (next && !HoldsExitPortal(*next) && TakesPieces(*next)) tiles.push_back(next);
+    }
+    return tiles;
+}
+
+TileLinks GameController::GetDropDirectionTiles(const Tile& tile) {
+    IEntrancePortal* entrance = tile.EntrancePortal();
+    if (!entrance) return GetDropDirectionTilesExceptPortal(tile);
+    TileLinks tiles;
+    for (const auto& other : tiles_) {
+        if (!other->ExitPortal()) continue;
+        if (entrance->CheckTarget(*other->GetEntity(Layer::PORTAL))) tiles.push_back(other.Get());
+    }
+    return tiles;
+}
+
+TileLinks GameController::GetRiseDirectionTilesExceptPortal(const Tile& tile) {
+    TileLinks tiles;
+    if (!tile.CanDropped()) return tiles;
+    for (Direction direction : tile.riseDirections) {
+        if (!IsBoardDirection(direction)) continue;
+        Tile* next = GetTile(tile.x, tile.y, direction);
+        if (next && !next->EntrancePortal()) tiles.push_back(next);
+    }
+    return tiles;
+}
+
+TileLinks GameController::GetRiseDirectionTiles(const Tile& tile) {
+    if (!tile.ExitPortal()) return GetRiseDirectionTilesExceptPortal(tile);
+    TileLinks tiles;
+    Entity* exit = tile.GetEntity(Layer::PORTAL);
+    for (const auto& other : tiles_) {
+        IEntrancePortal* entrance = other->EntrancePortal();
+        if (entrance && entrance->CheckTarget(*exit)) tiles.push_back(other.Get());
+    }
+    return tiles;
+}
+
+TileLinks GameController::GetDropDirectionTilesInARow(const Tile& tile) {
+    TileLinks row;
+    const Tile* current = &tile;
+    while (!current->dropDirectionTiles.empty()) {
+        Tile* next = current->dropDirectionTiles.front();
+        if (std::find(row.begin(), row.end(), next) != row.end()) break;
+        row.push_back(next);
+        current = next;
+    }
+    return row;
+}
+
+// ---- entities and settings
+
+host::Ref<Entity> GameController::CreateEntity(EntityIndex index) {
+    const auto& templates = initializer_->EntityTemplates();
+    auto it = templates.find(index);
+    if (it == templates.end() || !it->second) return {};
+    return it->second->Clone();
+}
+
+host::Ref<Tile> GameController::CreateTile(int x, int y) {
+    return initializer_->CreateTile(*this, x, y);
+}
+
+GlobalSetting* GameController::GetSpawnPieceGlobalSetting(const Entity& entity) {
+    for (auto& setting : globalSettings_) {
+        if (!setting || setting->Index() != GlobalSettingIndex::SPAWN_PIECE) continue;
+        const Entity* creator = SpawnCreatorEntity(*setting);
+        if (!creator) continue;
+        const bool same = entity.SeparateSpawnSettingByDisplayType() ? creator->CompareTo(&entity) == 0
+                                                                     : creator->Index() == entity.Index();
+        if (same) return setting.Get();
+    }
+    return nullptr;
+}
+
+template <class Matches>
+int GameController::CountEntities(bool multiTile, Matches matches) {
+    int count = 0;
+    for (const auto& tile : tiles_) {
+        if (!multiTile) {
+            for (const auto& entity : tile->entities) {
+                if (matches(*tile, *entity)) {
+                    ++count;
+                    break;
+                }
+            }
+            continue;
+        }
+        for (const auto& entity : tile->entities) {
+            if (!matches(*tile, *entity)) continue;
+            auto* rect = dynamic_cast<const IRect*>(entity.Get());
+            if (!rect)
+                throw ConstraintError("a multi-tile count found an entity without a rectangle: " +
+                                      entity->ToString());
+            if (tile->IsRootInRect(*rect)) ++count;
+        }
+    }
+    return count;
+}
+
+int GameController::GetEntityCount(EntityIndex entityIndex) {
+    const auto& templates = initializer_->EntityTemplates();
+    auto it = templates.find(entityIndex);
+    const bool multiTile = it != templates.end() && dynamic_cast<const IRect*>(it->second.Get()) != nullptr;
+    return CountEntities(multiTile, [&](const Tile&, const Entity& e) { return e.Index() == entityIndex; });
+}
+
+int GameController::GetEntityCount(const Entity& entity) {
+    // Each multi-tile match counts once, at its own anchor, wherever it stands.
+    const bool multiTile = dynamic_cast<const IRect*>(&entity) != nullptr;
+    return CountEntities(multiTile, [&](const Tile&, const Entity& e) { return e.CompareTo(&entity) == 0; });
+}
+
+int GameController::GetEntityCountOfMission(const Entity& missionEntity) {
+    const bool multiTile = dynamic_cast<const IRect*>(&missionEntity) != nullptr;
+    return CountEntities(
+        multiTile, [&](const Tile& tile, const Entity& e) { return e.IsValidMission(&tile, missionEntity); });
+}
+
+TileList GameController::GetTilesByEntityIndex(EntityIndex entityIndex) const {
+    TileList tiles;
+    for (const auto& tile : tiles_)
+        if (tile->HasEntity(entityIndex)) tiles.push_back(tile);
+    return tiles;
+}
+
+// ---- editor
+
+EditGameController::EditGameController(IGameInitializer& initializer, IEditGameView* view)
+    : GameController(initializer), view_(view) {}
+
+void EditGameController::OnLoadStarted() {
+    if (view_) view_->OnLoadStarted();
+}
+void EditGameController::OnLoadCompleted() {
+    if (view_) view_->OnLoadCompleted();
+}
+void EditGameController::OnCreateTile(Tile& tile) {
+    if (view_) view_->OnCreateTile(tile);
+}
+void EditGameController::OnUpdateTile(Tile& tile) {
+    if (view_) view_->OnUpdateTile(tile);
+}
+void EditGameController::OnAddEntity(Tile& tile, Tile& extraTile, Entity& entity) {
+    if (view_) view_->OnAddEntity(tile, extraTile, entity);
+}
+void EditGameController::OnChangeEntity(Tile& tile, Entity& entity) {
+    if (view_) view_->OnUpdateEntity(tile, entity);
+}
+void EditGameController::SendCreateEntity(Tile& tile, Entity& entity, bool, bool) {
+    if (view_) view_->OnCreateEntity(tile, entity);
+}
+
+host::Task<> EditGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool, bool, HitType) {
+    // Clears a multi-tile entity from every tile it covers before the view is told.
+    const TileList tiles = tiles_;
+    for (const auto& each : tiles) {
+        if (each->DestroyEntity(&entity, HitType::NONE, false, false)) each->ValidatePiece(entity.GetLayer());
+        each->OnDestroyEntities(entity);
+    }
+    if (view_) co_await view_->OnDestroyEntity(tile, entity, false);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,62 @@
+#pragma once
+// Mission: one goal of a level. The controller reports created, hit and destroyed entities to it;
+// it answers whether its display changed or one unit of its goal was reached.
+
+#include <string>
+#include <typeinfo>
+
+#include "host/core/counted.h"
+#include "kestrova/contracts/enums.h"
+#include "kestrova/contracts/fwd.h"
+
+namespace kestrova {
+
+class Mission : public host::Counted {
+  public:
+    ~Mission() override;
+
+    MissionIndex Index() const noexcept { return index_; }
+
+    virtual host::Ref<Mission> Clone() const = 0;
+    virtual bool IsValid(const Tile* tile, const Entity& entity) const = 0;
+    virtual host::Ref<Entity> CreateMissionEntity(IGameController& controller);
+    virtual MissionResult OnCreateEntity(Tile& tile, Entity& entity) { return MissionResult::NONE; }
+    virtual MissionResult OnDestroyEntity(Tile& tile, Entity& entity) = 0;
+    virtual MissionResult OnHitEntity(Tile& tile, Entity& entity) { return MissionResult::NONE; }
+    virtual int CompareTo(const Mission* other) const;
+    virtual int GetRemainCount(IGameController& controller) = 0;
+    // Stores the tiles, then fixes the initial goal from the remaining count.
+    virtual void AfterInitialize(IGameController& controller, TileList missionTiles);
+    virtual void SetParameter(const Parameter* parameter) = 0;
+    virtual const Parameter* GetParameter() const = 0;
+    virtual const std::type_info* GetParameterType() const = 0;
+    virtual bool IsSuppressSpawn() const { return true; }
+    virtual int GetTotalScore() const;
+    virtual std::string ToString() const;
+
+    host::Ref<Entity> missionEntity;  // the kind counted, and the mission's icon
+    int initialGoalCount = 0;
+    TileList tiles;  // the whole board, or a camera section's tiles
+
+  protected:
+    explicit Mission(MissionIndex index) noexcept : index_(index) {}
+    Mission(const Mission&);
+    Mission& operator=(const Mission&) = delete;
+
+    template <class Kind>
+    static host::Ref<Mission> CopyOf(const Kind& self) {
+        return host::MakeRef<Kind>(self);
+    }
+
+  private:
+    MissionIndex index_;
+};
+
+// A mission that counts the score gained (the reach-score mission).
+class IScoreMission {
+  public:
+    virtual ~IScoreMission() = default;
+    virtual MissionResult OnScore(int addedScore) = 0;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,177 @@
+// The play controller's camera section, its drop ends and its clones.
+
+#include <algorithm>
+
+#include "kestrova/model/camera_detail.h"
+#include "kestrova/model/play_game_controller.h"
+
+namespace kestrova {
+
+// ---- camera
+
+bool PlayGameController::IsInsideCurrentCamera(const Tile& tile) const {
+    return !currentCamera_ || currentCamera_->IsInsideCamera(tile.x, tile.y);
+}
+
+std::optional<BoardArea> PlayGameController::CreateCurrentCameraBoardArea() const {
+    if (!currentCamera_) return std::nullopt;
+    return currentCamera_->CreateBoardArea();
+}
+
+host::Task<> PlayGameController::OnChangeCamera(BoardArea boardArea, bool withAnimation) {
+    for (auto& tile : tiles_)
+        if (boardArea.IsInside(*tile)) tile->checked = true;
+    if (view_) co_await view_->ChangeCameraAsync(boardArea, withAnimation);
+    playingTilesCache_.reset();
+}
+
+const TileList& PlayGameController::PlayingTiles() {
+    if (!currentCamera_) return tiles_;
+    if (!playingTilesCache_) playingTilesCache_ = GetPlayingTiles();
+    return *playingTilesCache_;
+}
+
+TileList PlayGameController::GetPlayingTiles() const {
+    TileList tiles;
+    for (const auto& tile : tiles_)
+        if (IsInsideCurrentCamera(*tile)) tiles.push_back(tile);
+    return tiles;
+}
+
+std::vector<Mission*> PlayGameController::CameraMissions() const {
+    std::vector<Mission*> missions;
+    if (!currentCamera_) return missions;
+    for (const auto& mission : currentCamera_->missions)
+        if (mission) missions.push_back(mission.Get());
+    return missions;
+}
+
+// ---- drop ends
+
+namespace {
+
+struct DropEndSearch {
+    std::vector<int> endTileIndices;
+    std::vector<bool> visited;
+
+    int Find(Tile& current) {
+        const int index = current.Index();
+        if (visited[static_cast<std::size_t>(index)]) return endTileIndices[static_cast<std::size_t>(index)];
+        visited[static_cast<std::size_t>(index)] = true;
+        const bool twoWay = std::any_of(
+            current.dropDirectionTiles.begin(), current.dropDirectionTiles.end(), [&](Tile* next) {
+                const auto& back = next->dropDirectionTiles;
+                return std::find(back.begin(), back.end(), &current) != back.end();
+            });
+        if (!twoWay) {
+            for (Tile* next : current.dropDirectionTiles) {
+                const int end = Find(*next);
+                if (end != -1) {
+                    endTileIndices[static_cast<std::size_t>(index)] = end;
+                    return end;
+                }
+            }
+        }
+        if (!current.visible && current.canPassThroughPiece && !current.HasCreator()) return -1;
+        endTileIndices[static_cast<std::size_t>(index)] = index;
+        return index;
+    }
+};
+
+}  // namespace
+
+void PlayGameController::UpdateDropEndTiles() {
+    dropEndTiles.clear();
+    const auto count = static_cast<std::size_t>(std::max(0, width_ * height_));
+    DropEndSearch search{std::vector<int>(count, -1), std::vector<bool>(count, false)};
+    for (auto& tile : tiles_) {
+        if ((tile->visible || tile->canPassThroughPiece) && !tile->HasCreator()) search.Find(*tile);
+    }
+    for (int end : search.endTileIndices)
+        if (end != -1 && std::find(dropEndTiles.begin(), dropEndTiles.end(), end) == dropEndTiles.end())
+            dropEndTiles.push_back(end);
+}
+
+// ---- clones
+
+void PlayGameController::CopyTilesFrom(const TileList& sources) {
+    // Each multi-tile entity is cloned once and shared over the tiles it covers, and every tile
+    // keeps its own drop directions.
+    TileList tiles;
+    tiles.reserve(sources.size());
+    std::vector<std::pair<const Entity*, host::Ref<Entity>>> shared;
+    for (const auto& source : sources) {
+        host::Ref<Tile> tile = initializer_->CreateTile(*this, source->x, source->y);
+        tile->visible = source->visible;
+        tile->canPassThroughPiece = source->canPassThroughPiece;
+        tile->CopyDropDirectionsFrom(*source);
+        for (const auto& entity : source->entities) {
+            if (!dynamic_cast<const IRect*>(entity.Get())) {
+                tile->entities.Add(entity->Clone());
+                continue;
+            }
+            auto it = std::find_if(shared.begin(), shared.end(),
+                                   [&](const auto& pair) { return pair.first == entity.Get(); });
+            if (it == shared.end()) it = shared.insert(shared.end(), {entity.Get(), entity->Clone()});
+            tile->entities.Add(it->second);
+        }
+        tiles.push_back(std::move(tile));
+    }
+    tiles_ = std::move(tiles);
+    playingTilesCache_.reset();
+}
+
+host::Ref<IPlayGameController> PlayGameController::Clone() const {
+    host::Ref<PlayGameController> copy = CopyForClone();
+    PlayGameController& c = *copy;
+
+    // States first, so that the clone's loading reports reach only its own states. The states of
+    // the stack and those of the map are separate clones.
+    c.currentStates_.clear();
+    for (const auto& state : currentStates_)
+        c.currentStates_.push_back(state->Clone());
+    c.states_.clear();
+    for (const auto& [index, state] : states_)
+        c.states_.emplace(index, state ? state->Clone() : host::Ref<GameState>());
+
+    // Missions, settings and the camera section's missions are the clone's own, so its hits and
+    // destroys count down nothing of this board.
+    c.missions_.clear();
+    for (const auto& mission : missions_)
+        c.missions_.push_back(mission ? mission->Clone() : host::Ref<Mission>());
+    c.globalSettings_.clear();
+    for (const auto& setting : globalSettings_)
+        c.globalSettings_.push_back(setting ? setting->Clone() : host::Ref<GlobalSetting>());
+    if (currentCamera_) {
+        c.ownedCamera_ = std::make_shared<CameraDetailParameter>(*currentCamera_);
+        for (auto& mission : c.ownedCamera_->missions)
+            if (mission) mission = mission->Clone();
+        c.currentCamera_ = c.ownedCamera_.get();
+    }
+
+    c.CopyTilesFrom(tiles_);
+    c.InitializeAfterLoadTiles();
+    for (auto& [index, state] : c.states_)
+        if (state) state->InitializeAfterLoad(c);
+    return copy;
+}
+
+void PlayGameController::CopyColorFrom(IPlayGameController& from) {
+    const TileList& sources = from.Tiles();
+    const std::size_t count = std::min(sources.size(), tiles_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const auto& entity : sources[i]->entities) {
+            auto* colored = dynamic_cast<IColor*>(entity.Get());
+            if (!colored) continue;
+            auto* target = dynamic_cast<IColor*>(tiles_[i]->GetEntity(entity->GetLayer()));
+            if (target) target->SetColor(colored->GetColor());
+        }
+    }
+}
+
+void PlayGameController::CloneTilesFrom(IPlayGameController& from) {
+    CopyTilesFrom(from.Tiles());
+    InitializeAfterLoadTiles();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,196 @@
+// The play controller's notifications and score. Every report fans out in one fixed order: the
+// entities and tiles, the score, the level's missions, the camera section's missions, the game
+// states, the listeners of the controller's own bus, the view.
+
+#include "host/core/task.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/play_game_controller.h"
+
+namespace kestrova {
+
+namespace {
+
+// Holds a drop lock for as long as it lives, so every exit of an await releases it.
+class DropLock {
+  public:
+    explicit DropLock(Tile& tile) : tile_(&tile) { tile_->LockDrop(); }
+    DropLock(const DropLock&) = delete;
+    DropLock& operator=(const DropLock&) = delete;
+    ~DropLock() {
+        if (tile_->IsLockedDrop()) tile_->UnlockDrop();
+    }
+
+  private:
+    host::Ref<Tile> tile_;
+};
+
+}  // namespace
+
+void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoading, bool ignoreMission) {
+    if (!isLoading) entity.OnCreateInGame(*this, tile);
+    if (!ignoreMission) {
+        AddScoreWithTile(entity.CreateScore(), &tile, &entity);
+        const auto missions = missions_;
+        for (const auto& mission : missions)
+            if (mission) HandleMissionResult(&tile, &entity, mission->OnCreateEntity(tile, entity), *mission);
+        for (Mission* mission : CameraMissions())
+            mission->OnCreateEntity(tile, entity);
+    }
+    const auto states = states_;
+    for (const auto& [index, state] : states)
+        if (state) state->OnCreateEntity(entity);
+    if (view_) view_->OnCreateEntity(tile, entity);
+}
+
+void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
+    AddScoreWithTile(entity.HitScore(), &tile, &entity);
+    const auto missions = missions_;
+    for (const auto& mission : missions)
+        if (mission) HandleMissionResult(&tile, &entity, mission->OnHitEntity(tile, entity), *mission);
+    for (Mission* mission : CameraMissions())
+        mission->OnHitEntity(tile, entity);
+    const auto states = states_;
+    for (const auto& [index, state] : states)
+        if (state) state->OnHitEntity(entity);
+}
+
+host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission,
+                                                   bool ignoreEffect, HitType hitType) {
+    const TileList tiles = tiles_;
+    for (const auto& each : tiles)
+        each->OnDestroyEntities(*this, tile, entity);
+    if (!ignoreMission) {
+        AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
+        const auto missions = missions_;
+        for (const auto& mission : missions)
+            if (mission)
+                HandleMissionResult(&tile, &entity, mission->OnDestroyEntity(tile, entity), *mission);
+        for (Mission* mission : CameraMissions())
+            mission->OnDestroyEntity(tile, entity);
+    }
+    TellStatesOfDestroy(tile, entity);
+    const auto flyAways = entity.comingFlyAways;
+    for (const auto& flyAway : flyAways)
+        if (flyAway) flyAway->OnDestroyEntity(*this);
+    if (view_) {
+        DropLock lock(tile);
+        co_await view_->OnDestroyEntity(tile, entity, ignoreEffect);
+    }
+}
+
+void PlayGameController::TellStatesOfDestroy(Tile& tile, Entity& entity) {
+    const auto states = states_;
+    for (const auto& [index, state] : states)
+        if (state) state->OnDestroyEntity(tile, entity);
+}
+
+int PlayGameController::CalculateScoreByHitType(Entity& entity, HitType) {
+    if (entity.didCalculatedScore) return 0;
+    entity.didCalculatedScore = true;
+    return entity.DestroyScore();
+}
+
+host::Ref<Entity> PlayGameController::CreateEntity(EntityIndex index) {
+    subjects_.Notify<IPlayGameCreateEntityEvent>(
+        [&](IPlayGameCreateEntityEvent& listener) { listener.OnCreateEntity(*this, index); });
+    return GameController::CreateEntity(index);
+}
+
+void PlayGameController::AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity) {
+    if (addedScore < 1) return;
+    const auto missions = missions_;
+    for (const auto& mission : missions) {
+        if (!mission) continue;
+        if (auto* reach = dynamic_cast<IScoreMission*>(mission.Get()))
+            HandleMissionResult(nullptr, nullptr, reach->OnScore(addedScore), *mission);
+    }
+    score += addedScore;
+    if (view_) view_->OnChangeScore(score, addedScore, tiles, entity);
+}
+
+void PlayGameController::AddScoreWithTile(int addedScore, Tile* tile, Entity* entity) {
+    if (addedScore < 1) return;
+    TileList tiles;
+    if (tile) tiles.emplace_back(tile);
+    AddScoreWithList(addedScore, &tiles, entity);
+}
+
+void PlayGameController::AddMatchScore(int matchedCount, int combo, int destroyedScore, const TileList& tiles,
+                                       Entity* entity) {
+    AddScoreWithList(destroyedScore + CalculateMatchScore(matchedCount, combo), &tiles, entity);
+    if (view_) view_->OnCombo(combo);
+}
+
+void PlayGameController::OnShuffle() {
+    subjects_.Notify<IPlayGameShuffleEvent>([](IPlayGameShuffleEvent& listener) { listener.OnShuffle(); });
+}
+
+void PlayGameController::OnCascade(int count) {
+    subjects_.Notify<IPlayGameCascadeEvent>(
+        [&](IPlayGameCascadeEvent& listener) { listener.OnCascade(count); });
+}
+
+void PlayGameController::OnHit(Tile& tile, Entity& entity, HitType hitType, Ability* hitAbility) {
+    subjects_.Notify<IPlayGameHitEvent>(
+        [&](IPlayGameHitEvent& listener) { listener.OnHit(*this, tile, entity, hitType, hitAbility); });
+}
+
+void PlayGameController::OnSplashHit(Tile& tile, Tile& caller, HitType hitType, Entity* hitEntity,
+                                     Entity& entity, Ability* hitAbility) {
+    subjects_.Notify<IPlayGameSplashHitEvent>([&](IPlayGameSplashHitEvent& listener) {
+        listener.OnSplashHit(*this, tile, caller, hitType, hitEntity, entity, hitAbility);
+    });
+}
+
+void PlayGameController::OnChangeEntity(Tile& tile, Entity& entity) {
+    if (view_) view_->OnUpdateEntity(tile, entity);
+}
+void PlayGameController::OnChangeEntity(Tile& start, Tile& end, Entity& entity) {
+    if (view_) view_->OnChangeEntity(start, end, entity);
+}
+void PlayGameController::OnAddEntity(Tile& tile, Tile& extraTile, Entity& entity) {
+    if (view_) view_->OnAddEntity(tile, extraTile, entity);
+}
+void PlayGameController::OnUpdateTile(Tile& tile) {
+    if (view_) view_->OnUpdateTile(tile);
+}
+void PlayGameController::OnChangeAllowedMove(int newAllowedMove) {
+    if (view_) view_->OnChangeAllowedMove(newAllowedMove);
+}
+
+host::Task<> PlayGameController::OnHitEntity(Tile& tile, Entity& entity, HitType hitType) {
+    if (!view_) return host::Task<>::Done();
+    return view_->OnHitEntity(tile, entity, hitType);
+}
+host::Task<> PlayGameController::OnMove(Tile& dropFromTile, Tile& tile) {
+    if (!view_) return host::Task<>::Done();
+    return view_->OnMove(dropFromTile, tile);
+}
+host::Task<> PlayGameController::OnConvert(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity) {
+    if (!view_) return host::Task<>::Done();
+    return view_->OnConvert(tile, entity, std::move(previousEntity));
+}
+host::Task<> PlayGameController::OnCreateBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                                 CreateBoosterReason reason) {
+    if (!view_) return host::Task<>::Done();
+    return view_->OnCreateBooster(tile, entity, std::move(previousEntity), reason);
+}
+
+EntityList PlayGameController::MoveEntities(Tile& toTile, const EntityList& moveEntities) {
+    EntityList taken = toTile.DetachCanMoveEntities();
+    toTile.AddOrUpdateEntities(moveEntities);
+    return taken;
+}
+
+host::Task<> PlayGameController::OnMoveEntities(Tile& fromTile, Tile& toTile, EntityList moveEntities) {
+    for (const auto& entity : moveEntities)
+        entity->OnMoved(*this, fromTile, toTile);
+    if (view_) co_await view_->OnMoveEntities(fromTile, toTile, moveEntities);
+}
+
+host::Task<> PlayGameController::OnMoveEntitiesAsync(Tile& fromTile, Tile& toTile, EntityList moveEntities) {
+    DropLock lock(toTile);
+    co_await OnMoveEntities(fromTile, toTile, std::move(moveEntities));
+}
+
+}  // namespace kestrova

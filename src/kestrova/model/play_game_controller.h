@@ -1,0 +1,197 @@
+#pragma once
+// PlayGameController: runs one level while it is played. It extends the level model with the
+// stack of game states (the turn loop), move and mission bookkeeping, the seeded random of the
+// play, the dynamic difficulty, the cascade lock and its own event bus, fans every board
+// notification out in one fixed order, keeps the camera section, and clones itself for the solver
+// and the board preparation steps.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "foundation/core/subjects.h"
+#include "host/core/cancellation.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/game_controller.h"
+#include "kestrova/model/game_state.h"
+#include "kestrova/model/random.h"
+
+namespace kestrova {
+
+class Configuration;
+
+// Where a seed of -1 comes from: an unpredictable source of the host, replaceable so that a
+// headless play is reproducible. An app service; without an app, the host's entropy.
+struct SeedSource {
+    std::function<std::int32_t()> draw;
+    std::int32_t Next();
+};
+
+class PlayGameController : public GameController, public virtual IPlayGameController {
+  public:
+    static constexpr int RANDOM_RETRY_COUNT = 100;
+
+    ~PlayGameController() override;
+
+    // Plain state.
+    IPlayGameView* View() const override { return view_; }
+    int AllowedMove() const override { return allowedMove_; }
+    int Score() const override { return score; }
+    std::int64_t FrameCount() const override { return frameCount; }
+    int Seed() const override { return seed_; }
+    KestrovaRandom& Random() override { return random_; }
+    std::map<GameStateIndex, host::Ref<GameState>>& States() override { return states_; }
+    const std::vector<host::Ref<MatchCondition>>& MatchConditions() const override {
+        return initializer_->MatchConditions();
+    }
+    host::CancellationToken CancellationToken() const override { return cancellation_.Token(); }
+    foundation::SubjectManager& SubjectManager() override { return subjects_; }
+    DynamicDifficulty CurrentDynamicDifficulty() const override { return currentDynamicDifficulty; }
+    void SetCurrentDynamicDifficulty(DynamicDifficulty difficulty) override {
+        currentDynamicDifficulty = difficulty;
+    }
+    const std::vector<int>& DropEndTiles() const override { return dropEndTiles; }
+
+    // State stack.
+    void StartGame() override;
+    void ContinueGame(int moveToAddCount) override;
+    void PushState(GameStateIndex index, host::Ref<StateParam> param) override;
+    void PopState(host::Ref<StateParam> param) override;
+    void ClearAllState() override;
+    GameStateIndex GetCurrentStateIndex() const override;
+    std::vector<host::Ref<GameState>> CurrentStates() const override;
+    bool CanPlay() const override { return !currentStates_.empty(); }
+    void Update() override;
+
+    // Input and abilities.
+    bool HandleUserInput(const TileList& tiles) override;
+    void UseAbility(Ability& ability, const TileList& tiles) override;
+    bool CanUseAbility(Ability& ability, const TileList& tiles) override;
+    host::Task<InteractionList> Interact(TileList tiles) override;
+    host::Ref<IInteraction> GetBestInteraction() override;
+
+    // Moves and missions.
+    void DecreaseAllowedMove(bool increaseUsedMove = true) override;
+    bool IsMissionCompleted() override;
+    int GetTotalRemainMissionCount();
+    int GetTotalInitialMissionCount() const;
+    void OnGameEnd(bool isWin, bool isForced) override;
+    void HandleMissionResult(Tile* tile, Entity* entity, MissionResult result, Mission& mission) override;
+
+    // Difficulty and cascading.
+    void CalculateDynamicDifficulty(int fails, int winStreak);
+    void LockCascade() override { ++lockCascade_; }
+    void UnlockCascade() override;
+    bool IsLockCascade() const override { return lockCascade_ > 0; }
+    int GetCascadingRate() override;
+    void EnableInputOnDrop();
+    void DisableInputOnDrop();
+
+    ColorIndex CalculateRandomColor(const std::vector<ColorIndex>* excludeColors = nullptr) override;
+    bool DidTimeBombExploded() override;
+    void AddTimeBombMove(int moveToAddCount);
+    void DestroySelf() override;
+
+    // Notifications (fanned out to entities and tiles, score, missions, camera missions, states,
+    // bus listeners, view).
+    void SendCreateEntity(Tile& tile, Entity& entity, bool isLoading, bool ignoreMission = false) override;
+    void SendHitEntity(Tile& tile, Entity& entity, HitType hitType) override;
+    host::Task<> SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission = false,
+                                   bool ignoreEffect = false, HitType hitType = HitType::NONE) override;
+    int CalculateScoreByHitType(Entity& entity, HitType hitType);
+    host::Ref<Entity> CreateEntity(EntityIndex index) override;
+    using IGameController::CreateEntity;
+    void AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity);
+    void AddScoreWithTile(int addedScore, Tile* tile, Entity* entity);
+    void AddScore(int addedScore) override { AddScoreWithList(addedScore, nullptr, nullptr); }
+    void AddMatchScore(int matchedCount, int combo, int destroyedScore, const TileList& tiles,
+                       Entity* entity) override;
+    virtual int CalculateMatchScore(int matchedCount, int combo) { return 0; }
+    void OnShuffle() override;
+    void OnCascade(int count) override;
+    void OnHit(Tile& tile, Entity& entity, HitType hitType, Ability* hitAbility) override;
+    void OnSplashHit(Tile& tile, Tile& caller, HitType hitType, Entity* hitEntity, Entity& entity,
+                     Ability* hitAbility) override;
+    void OnChangeEntity(Tile& tile, Entity& entity) override;
+    void OnChangeEntity(Tile& start, Tile& end, Entity& entity) override;
+    void OnAddEntity(Tile& tile, Tile& extraTile, Entity& entity) override;
+    void OnUpdateTile(Tile& tile) override;
+    void OnChangeAllowedMove(int newAllowedMove) override;
+    host::Task<> OnHitEntity(Tile& tile, Entity& entity, HitType hitType) override;
+    host::Task<> OnMove(Tile& dropFromTile, Tile& tile) override;
+    host::Task<> OnConvert(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity) override;
+    host::Task<> OnCreateBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                 CreateBoosterReason reason) override;
+    EntityList MoveEntities(Tile& toTile, const EntityList& moveEntities) override;
+    virtual host::Task<> OnMoveEntities(Tile& fromTile, Tile& toTile, EntityList moveEntities);
+    host::Task<> OnMoveEntitiesAsync(Tile& fromTile, Tile& toTile, EntityList moveEntities) override;
+
+    // Camera, drop ends and clones.
+    CameraDetailParameter* CurrentCameraDetailParameter() const override { return currentCamera_; }
+    void ChangeCamera(CameraDetailParameter* nextCamera) override { currentCamera_ = nextCamera; }
+    host::Task<> OnChangeCamera(BoardArea boardArea, bool withAnimation) override;
+    bool IsInsideCurrentCamera(const Tile& tile) const override;
+    bool IsVisibleInCamera(const Tile& tile) const { return IsInsideCurrentCamera(tile); }
+    std::optional<BoardArea> CreateCurrentCameraBoardArea() const override;
+    const TileList& PlayingTiles() override;
+    TileList GetPlayingTiles() const;
+    void UpdateDropEndTiles() override;
+    host::Ref<IPlayGameController> Clone() const override;
+    void CopyColorFrom(IPlayGameController& from) override;
+    void CloneTilesFrom(IPlayGameController& from) override;
+
+    // Plain fields.
+    int usedMove = 0;
+    int score = 0;
+    std::int64_t frameCount = 1;
+    DynamicDifficulty currentDynamicDifficulty = DynamicDifficulty::NORMAL;
+    const Configuration* currentConfiguration = nullptr;
+    int continueCount = 0;
+    bool needCalculateDynamicDifficulty = false;
+    int failCount = 0;
+    int winStreakCount = 0;
+    std::vector<int> dropEndTiles;
+    ISolverListener* solverListener = nullptr;
+
+  protected:
+    PlayGameController(IGameInitializer& initializer, IPlayGameView* view, std::int32_t seed = -1);
+    PlayGameController(IGameInitializer& initializer, IPlayGameView* view, const Configuration* config,
+                       std::int32_t seed = -1);
+    PlayGameController(IGameInitializer& initializer, IPlayGameView* view, ISolverListener* listener,
+                       std::int32_t seed = -1);
+    // The clone's copy: plain values; the clone replaces the rest.
+    PlayGameController(const PlayGameController& other);
+
+    // The concrete controller answers a copy of itself made with the copy constructor; Clone then
+    // gives it its own tiles, states, missions, settings and random.
+    virtual host::Ref<PlayGameController> CopyForClone() const = 0;
+
+    void OnLoadStarted() override;
+    void InitializeAfterCreateEntity() override;
+    void OnLoadCompleted() override;
+    void OnCreateMission(Mission& mission) override;
+    void OnCreateTile(Tile& tile) override;
+    virtual void CalculateDynamicDifficultyInternal();
+
+  private:
+    std::vector<Mission*> CameraMissions() const;
+    void CopyTilesFrom(const TileList& sources);
+    void TellStatesOfDestroy(Tile& tile, Entity& entity);
+
+    std::vector<host::Ref<GameState>> currentStates_;  // the top is the back
+    host::CancellationSource cancellation_;
+    std::map<GameStateIndex, host::Ref<GameState>> states_;
+    std::int32_t seed_ = 0;
+    KestrovaRandom random_;
+    std::optional<TileList> playingTilesCache_;
+    IPlayGameView* view_ = nullptr;  // the level page owns the view and outlives the controller
+    int lockCascade_ = 0;
+    foundation::SubjectManager subjects_;
+    CameraDetailParameter* currentCamera_ = nullptr;      // a section of the level's camera setting
+    std::shared_ptr<CameraDetailParameter> ownedCamera_;  // a clone's own copy of the section
+    bool loadCompleted_ = false;
+};
+
+}  // namespace kestrova

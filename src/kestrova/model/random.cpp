@@ -1,0 +1,15 @@
+#include "kestrova/model/random.h"
+
+#include <fmt/format.h>
+
+namespace kestrova {
+
+void KestrovaRandom::Record() {
+    if (recordRefCnt_) ++referenceCount;
+    // The host offers no portable call stack, so a recorded line carries its number and the draw
+    // count, which is what tracing a lost synchronisation compares.
+    if (recordStack_)
+        stackTraces.push_back(fmt::format("{:d} draw {}", stackTraces.size() + 1, referenceCount));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,591 @@
+#include "kestrova/model/tile.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/contracts/play_game_controller.h"
+
+namespace kestrova {
+
+namespace {
+
+template <class Pred>
+bool AnyEntity(const EntityListWithCache& entities, Pred pred) {
+    for (const auto& entity : entities)
+        if (pred(*entity)) return true;
+    return false;
+}
+
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
+
+}  // namespace
+
+Tile::Tile(IGameController* owner, int tileX, int tileY) {
+    Initialize(owner, tileX, tileY);
+}
+
+Tile::Tile(IGameController* owner, const Tile& tile) {
+    Initialize(owner, tile);
+}
+
+Tile::~Tile() = default;
+
+void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
+    controller = owner;
+    x = tileX;
+    y = tileY;
+    visible = true;
+    canPassThroughPiece = true;
+    checked = false;
+    dropDirections = {Direction::DOWN};
+    entities.Clear();
+    lockedDrop_ = 0;
+    lockedFlyAway_ = 0;
+    locked_ = 0;
+    lockRainbow_ = 0;
+    resistanceFromAbility.clear();
+    gravityDirectionTilesCache_.reset();
+    gravityRiseDirectionTilesCache_.reset();
+    shuffleEntitiesCache_.reset();
+    cachedColorConnectedTiles.reset();
+}
+
+void Tile::Initialize(IGameController* owner, const Tile& tile) {
+    Initialize(owner, tile.x, tile.y);
+    Initialize(tile);
+}
+
+void Tile::Initialize(const Tile& tile) {
+    visible = tile.visible;
+    canPassThroughPiece = tile.canPassThroughPiece;
+    for (const auto& entity : tile.entities)
+        entities.Add(entity->Clone());
+    ClearShuffleCache();
+}
+
+void Tile::CopyFrom(const Tile& previousTile) {
+    visible = previousTile.visible;
+    canPassThroughPiece = previousTile.canPassThroughPiece;
+    dropDirections = previousTile.dropDirections;
+    entities.Clear();
+    for (const auto& entity : previousTile.entities)
+        if (entity->CanSerialize(previousTile)) entities.Add(entity);
+    ClearShuffleCache();
+}
+
+int Tile::Index() const {
+    return x + (controller ? controller->Width() : 0) * y;
+}
+
+std::string Tile::ToString() const {
+    return fmt::format(
+        "[TILE({0},{1}), {2}, V:{3}, CanPassPiece:{4}, Locked: {5}, Locked Drop: {6}, Entities: {7}, "
+        "Checked: {8}]",
+        x, y, Index(), BoolText(visible), BoolText(canPassThroughPiece), locked_, lockedDrop_,
+        entities.Count(), BoolText(checked));
+}
+
+// ---- entity access
+
+Entity* Tile::GetEntity(EntityIndex index) const {
+    for (const auto& entity : entities)
+        if (entity->Index() == index) return entity.Get();
+    return nullptr;
+}
+
+Entity* Tile::GetEntity(EntityIndex index, std::int32_t displayType) const {
+    for (const auto& entity : entities)
+        if (entity->Index() == index && entity->displayType == displayType) return entity.Get();
+    return nullptr;
+}
+
+bool Tile::HasEntity(const Entity* entity) const {
+    return entity && AnyEntity(entities, [&](const Entity& e) { return &e == entity; });
+}
+
+bool Tile::HasEntityByCompareTo(const Entity& entity) const {
+    return AnyEntity(entities, [&](const Entity& e) { return e.CompareTo(&entity) == 0; });
+}
+
+bool Tile::HasEntityByMission(const Tile* tile, const Entity& missionEntity) const {
+    return AnyEntity(entities, [&](const Entity& e) { return e.IsValidMission(tile, missionEntity); });
+}
+
+std::vector<Layer> Tile::GetLayers() const {
+    std::vector<Layer> layers;
+    for (const auto& entity : entities)
+        layers.push_back(entity->GetLayer());
+    return layers;
+}
+
+// ---- placement, removal and destruction
+
+void Tile::SetEntity(host::Ref<Entity> entity, bool ignoreDestroyMission, bool ignoreEffect) {
+    if (!entity) return;
+    if (HasLayer(entity->GetLayer()))
+        DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
+    entities.Add(entity);
+    if (controller) {
+        controller->SendCreateEntity(*this, *entity, false, false);
+        entity->InitializeAfterCreateEntity(*controller, *this);
+    }
+    checked = true;
+    if (entity->Index() == EntityIndex::REVERSE_GRAVITY_PANEL) ClearGravityCaches();
+    ClearShuffleCache();
+}
+
+void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission, bool ignoreEffect) {
+    if (!entity) return;
+    if (HasLayer(entity->GetLayer()))
+        DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
+    entities.Add(entity);
+    checked = true;
+    ClearShuffleCache();
+}
+
+void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
+    if (!entity) return;
+    entities.Remove(entity->GetLayer());
+    entities.Add(entity);
+    ClearShuffleCache();
+}
+
+void Tile::AddOrUpdateEntities(const EntityList& list) {
+    for (const auto& entity : list)
+        AddOrUpdateEntity(entity);
+}
+
+bool Tile::RemoveEntity(const Entity* entity) {
+    if (!entity || entities.Find(entity->GetLayer()) != entity) return false;
+    entities.Remove(entity->GetLayer());
+    ClearShuffleCache();
+    return true;
+}
+
+void Tile::RemoveEntity(Layer layer) {
+    if (!entities.Empty() && entities.Remove(layer)) ClearShuffleCache();
+}
+
+void Tile::RemoveEntities(const EntityList& list) {
+    for (const auto& entity : list)
+        RemoveEntity(entity.Get());
+}
+
+bool Tile::DestroyEntity(Entity* entity, HitType hitType, bool ignoreDestroyMission, bool ignoreEffect) {
+    if (!entity || !entity->CanDestroy()) return false;
+    host::Ref<Entity> keep(entity);  // the tile may hold the last count
+    if (!RemoveEntity(entity)) return false;
+    if (entity->GetMatchState() == MatchState::DESTROYED) return false;
+    entity->SetMatchState(MatchState::DESTROYED);
+    if (controller)
+        controller->Tasks().Start(
+            controller->SendDestroyEntity(*this, *entity, ignoreDestroyMission, ignoreEffect, hitType));
+    checked = true;
+    return true;
+}
+
+bool Tile::DestroyEntity(Layer layer, bool ignoreDestroyMission, bool ignoreEffect) {
+    Entity* entity = entities.Find(layer);
+    if (!entity) return false;
+    return DestroyEntity(entity, HitType::NONE, ignoreDestroyMission, ignoreEffect);
+}
+
+bool Tile::DestroyEntityForce(Layer layer, bool ignoreDestroyMission, bool ignoreEffect) {
+    host::Ref<Entity> entity(entities.Find(layer));
+    if (!entity) return false;
+    if (!RemoveEntity(entity.Get())) return false;
+    if (entity->GetMatchState() == MatchState::DESTROYED) return false;
+    entity->SetMatchState(MatchState::DESTROYED);
+    if (controller)
+        controller->Tasks().Start(
+            controller->SendDestroyEntity(*this, *entity, ignoreDestroyMission, ignoreEffect, HitType::NONE));
+    return true;
+}
+
+void Tile::DestroyAllEntitiesForce() {
+    std::size_t i = 0;
+    while (i < entities.Count()) {
+        const std::size_t before = entities.Count();
+        DestroyEntityForce(entities.List()[i]->GetLayer());
+        // An entity that was already destroyed still leaves the list: stay wherever it shrank.
+        if (entities.Count() == before) ++i;
+    }
+}
+
+void Tile::ValidatePiece(Layer removedLayer) {
+    if (IsExcludePiece() && HasLayer(Layer::PIECE)) DestroyEntity(Layer::PIECE);
+    if (removedLayer == Layer::PIECE && !HasEntity(EntityIndex::MOVABLE_CAPTURE_LOCK) && controller) {
+        host::Ref<Entity> piece = controller->CreateEntity(EntityIndex::NORMAL_PIECE);
+        if (!piece) return;
+        if (auto* colored = dynamic_cast<IColor*>(piece.Get())) colored->SetColor(ColorIndex::RANDOM);
+        SetEntity(piece);
+    }
+}
+
+void Tile::OnDestroyEntities(Entity& destroyedEntity) {
+    DestroyEntity(&destroyedEntity, HitType::NONE, false, false);
+}
+
+void Tile::OnDestroyEntities(IPlayGameController& play, Tile& tile, Entity& destroyedEntity) {
+    DestroyEntity(&destroyedEntity, HitType::NONE);
+    std::size_t i = 0;
+    while (i < entities.Count()) {
+        host::Ref<Entity> entity = entities.List()[i];
+        if (entity->OnDestroyEntity(play, *this, tile, destroyedEntity) && DestroyEntity(entity.Get()))
+            continue;
+        ++i;
+    }
+}
+
+// ---- detaching
+
+EntityList Tile::DetachWhere(bool (*test)(const Entity&)) {
+    EntityList taken;
+    for (const auto& entity : entities)
+        if (test(*entity)) taken.push_back(entity);
+    for (const auto& entity : taken)
+        entities.Remove(entity->GetLayer());
+    if (!taken.empty()) ClearShuffleCache();
+    return taken;
+}
+
+EntityList Tile::DetachCanMoveEntities() {
+    return DetachWhere([](const Entity& e) { return e.CanMove() && e.GetMatchState() == MatchState::READY; });
+}
+
+EntityList Tile::DetachCanSwapEntities() {
+    return DetachWhere([](const Entity& e) {
+        return e.CanMove() && !e.PreventSwap() && e.GetMatchState() == MatchState::READY;
+    });
+}
+
+EntityList Tile::DetachCanMoveOnConveyorEntities() {
+    return DetachWhere(
+        [](const Entity& e) { return e.CanMoveOnConveyor() && e.GetMatchState() == MatchState::READY; });
+}
+
+const EntityList& Tile::DetachShuffleEntities() {
+    if (!shuffleEntitiesCache_) {
+        EntityList taken;
+        for (const auto& entity : entities)
+            if (entity->CanShuffle()) taken.push_back(entity);
+        for (const auto& entity : taken)
+            entities.Remove(entity->GetLayer());
+        shuffleEntitiesCache_ = std::move(taken);
+    }
+    return *shuffleEntitiesCache_;
+}
+
+// ---- busy counters
+
+void Tile::Lock() {
+    ++locked_;
+}
+
+void Tile::Unlock() {
+    if (locked_ <= 0) throw ConstraintError("Locked must bigger than zero. " + ToString());
+    --locked_;
+    checked = true;
+}
+
+void Tile::LockDrop() {
+    ++lockedDrop_;
+}
+
+void Tile::UnlockDrop() {
+    if (lockedDrop_ <= 0) throw ConstraintError("LockedDrop must bigger than zero. " + ToString());
+    --lockedDrop_;
+    checked = true;
+}
+
+void Tile::LockFlyAway() {
+    ++lockedFlyAway_;
+}
+
+void Tile::UnlockFlyAway() {
+    if (lockedFlyAway_ <= 0) throw ConstraintError("lockedFlyAway must bigger than zero. " + ToString());
+    --lockedFlyAway_;
+}
+
+void Tile::LockRainbow() {
+    Lock();
+    ++lockRainbow_;
+}
+
+void Tile::UnlockRainbow() {
+    if (lockRainbow_ <= 0) throw ConstraintError("lockedRainbow must bigger than zero. " + ToString());
+    --lockRainbow_;
+    Unlock();
+}
+
+// ---- ability resistance
+
+void Tile::AddResistanceFromAbility(Ability* ability) {
+    if (ability && !HasResistanceFromAbility(ability)) resistanceFromAbility.emplace_back(ability);
+}
+
+void Tile::RemoveResistanceFromAbility(Ability* ability) {
+    if (!ability) return;
+    std::erase_if(resistanceFromAbility,
+                  [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
+}
+
+bool Tile::HasResistanceFromAbility(const Ability* ability) const {
+    // The set holds its abilities, so an address found here is still the ability that hit.
+    return ability && std::any_of(resistanceFromAbility.begin(), resistanceFromAbility.end(),
+                                  [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
+}
+
+bool Tile::CanHit(const Ability* hitAbility, HitType hitType) const {
+    if (hitType != HitType::INFINITE && locked_ > 0) return false;
+    if (HasCreator()) return false;
+    return !HasResistanceFromAbility(hitAbility);
+}
+
+// ---- hiding
+
+void Tile::HideEntities(IPlayGameController&) {
+    EntityList hidden;
+    for (const auto& entity : entities)
+        if (entity->CanBeHidden()) hidden.push_back(entity);
+    for (const auto& entity : hidden) {
+        entities.Remove(entity->GetLayer());
+        hideEntities.push_back(entity);
+    }
+    ClearShuffleCache();
+}
+
+void Tile::RestoreEntities(IPlayGameController& play) {
+    std::size_t restored = 0;
+    try {
+        for (; restored < hideEntities.size(); ++restored) {
+            host::Ref<Entity> entity = hideEntities[restored];
+            entities.Add(entity);
+            entity->OnRestore(play, *this);
+        }
+    } catch (...) {
+        // Those already back stay on the tile and leave the hidden list.
+        hideEntities.erase(hideEntities.begin(),
+                           hideEntities.begin() + static_cast<std::ptrdiff_t>(restored));
+        ClearShuffleCache();
+        throw;
+    }
+    hideEntities.clear();
+    ClearShuffleCache();
+}
+
+void Tile::ResetMatchStates() {
+    for (const auto& entity : entities)
+        entity->SetMatchState(MatchState::READY);
+}
+
+// ---- queries
+
+Tile::SwapState Tile::GetSwapState() const {
+    if (!visible) return SwapState::Impossible;
+    if (AnyEntity(entities, [](const Entity& e) {
+            return e.PreventSwap() || e.PreventMove() || !e.comingFlyAways.empty();
+        }))
+        return SwapState::Impossible;
+    return CanMove() ? SwapState::Possible : SwapState::Empty;
+}
+
+bool Tile::CanMakeEntity() const {
+    if (entities.Empty()) return true;
+    if (Piece() && Piece()->Index() != EntityIndex::NORMAL_PIECE) return false;
+    return !AnyEntity(entities, [](const Entity& e) { return e.PreventSwap(); });
+}
+
+bool Tile::PreventMove() const {
+    return entities.Empty() || AnyEntity(entities, [](const Entity& e) { return e.PreventMove(); });
+}
+
+bool Tile::CanMove() const {
+    if (PreventMove()) return false;
+    return AnyEntity(entities, [](const Entity& e) { return e.CanMove(); });
+}
+
+bool Tile::CanMoveOnConveyor() const {
+    if (!visible || entities.Empty()) return false;
+    return !AnyEntity(entities, [](const Entity& e) { return e.PreventMoveOnConveyor(); });
+}
+
+bool Tile::CanSendSplashHit() const {
+    if (!visible || entities.Empty()) return false;
+    return !AnyEntity(entities, [](const Entity& e) { return e.PreventSendSplashHit(); });
+}
+
+bool Tile::CanSingleTouchActivation() const {
+    if (!visible || entities.Empty()) return false;
+    if (AnyEntity(entities, [](const Entity& e) { return e.PreventSingleTouch(); })) return false;
+    return AnyEntity(entities, [](const Entity& e) { return e.HasSingleTouchActivation(); });
+}
+
+bool Tile::CanMatch() const {
+    if (!visible || locked_ > 0 || entities.Empty()) return false;
+    if (AnyEntity(entities, [](const Entity& e) { return e.PreventMatch(); })) return false;
+    return AnyEntity(entities, [](const Entity& e) { return e.CanMatch(); });
+}
+
+bool Tile::PreventMatch() const {
+    if (locked_ > 0 || !visible || entities.Empty()) return true;
+    return AnyEntity(entities, [](const Entity& e) { return e.PreventMatch(); });
+}
+
+bool Tile::HasPreventMatchOrMoveEntity() const {
+    return AnyEntity(entities, [](const Entity& e) { return e.PreventMatch() || e.PreventMove(); });
+}
+
+bool Tile::CanShow(DrawMode mode) const {
+    if (AnyEntity(entities, [&](const Entity& e) { return !e.CanShowTile(mode); })) return false;
+    return visible;
+}
+
+bool Tile::CanPlacePiece() const {
+    if (!visible) return false;
+    if (AnyEntity(entities, [](const Entity& e) { return !e.CanPlacePiece(); })) return false;
+    for (const auto& hidden : hideEntities)
+        if (!hidden->CanPlacePiece()) return false;
+    return true;
+}
+
+bool Tile::IsExcludePiece() const {
+    return AnyEntity(entities, [](const Entity& e) { return e.IsExcludePiece(); });
+}
+
+int Tile::GetTotalScore() const {
+    int total = 0;
+    for (const auto& entity : entities)
+        total += entity->GetScore();
+    return total;
+}
+
+bool Tile::HasCreator() const {
+    return AnyEntity(entities, [](const Entity& e) { return e.IsCreator(); });
+}
+
+bool Tile::CanPassThrough() const {
+    if (AnyEntity(entities, [](const Entity& e) { return e.CanPassThrough(); })) return true;
+    return !visible && canPassThroughPiece;
+}
+
+bool Tile::CanShuffle() const {
+    if (locked_ > 0 || !CanMove()) return false;
+    if (AnyEntity(entities, [](const Entity& e) { return e.PreventShuffle(); })) return false;
+    return AnyEntity(entities, [](const Entity& e) { return e.CanShuffle(); });
+}
+
+bool Tile::CanGrow() const {
+    if (!visible || locked_ > 0 || HasCreator() || entities.Empty()) return false;
+    if (AnyEntity(entities, [](const Entity& e) { return e.PreventGrow(); })) return false;
+    return AnyEntity(entities, [](const Entity& e) { return e.CanGrow(); });
+}
+
+bool Tile::CanPropagate() const {
+    if (locked_ > 0 || entities.Empty()) return false;
+    if (AnyEntity(entities, [](const Entity& e) { return e.PreventPropagate(); })) return false;
+    return AnyEntity(entities, [](const Entity& e) { return e.CanPropagate(); });
+}
+
+bool Tile::PreventSpread() const {
+    if (!visible || HasCreator()) return true;
+    return AnyEntity(entities, [](const Entity& e) { return e.PreventSpread(); });
+}
+
+bool Tile::CanCreateSpread(bool hasSpread, bool traverseAllEntities, bool preventSpread) const {
+    return hasSpread && traverseAllEntities && !preventSpread && !HasSpread();
+}
+
+bool Tile::PreventMerge() const {
+    return AnyEntity(entities, [](const Entity& e) { return e.PreventMerge(); });
+}
+
+bool Tile::PreventBossMove() const {
+    return AnyEntity(entities, [](const Entity& e) { return e.PreventBossMove(); });
+}
+
+bool Tile::PreventClimberChange() const {
+    return AnyEntity(entities, [](const Entity& e) { return e.PreventClimberChange(); });
+}
+
+bool Tile::HasLock() const {
+    return HasEntity(EntityIndex::FIXED_CHANGEABLE_LOCK) || HasEntity(EntityIndex::CAPTURE_LOCK) ||
+           HasEntity(EntityIndex::BLOCKER_LOCK) || HasEntity(EntityIndex::FIXED_MATCH_LOCK) ||
+           HasEntity(EntityIndex::MOVABLE_MATCH_LOCK);
+}
+
+bool Tile::HasRect() const {
+    return AnyEntity(entities, [](const Entity& e) { return dynamic_cast<const IRect*>(&e) != nullptr; });
+}
+
+IRect* Tile::GetMovableRect() const {
+    for (const auto& entity : entities)
+        if (auto* rect = dynamic_cast<IRect*>(entity.Get()); rect && entity->CanMove()) return rect;
+    return nullptr;
+}
+
+int Tile::FlyAwayCount() const {
+    int count = 0;
+    for (const auto& entity : entities)
+        count += static_cast<int>(entity->comingFlyAways.size());
+    return count;
+}
+
+// ---- conveyors and portals
+
+IConveyor* Tile::Conveyor() const {
+    return dynamic_cast<IConveyor*>(GetEntity(Layer::CONVEYOR));
+}
+
+Tile* Tile::PrevConveyorTile() const {
+    return controller ? controller->GetConveyorTile(*this, true) : nullptr;
+}
+
+Tile* Tile::NextConveyorTile() const {
+    return controller ? controller->GetConveyorTile(*this, false) : nullptr;
+}
+
+IEntrancePortal* Tile::EntrancePortal() const {
+    return dynamic_cast<IEntrancePortal*>(GetEntity(Layer::PORTAL));
+}
+
+IExitPortal* Tile::ExitPortal() const {
+    return dynamic_cast<IExitPortal*>(GetEntity(Layer::PORTAL));
+}
+
+// ---- same-colour group
+
+namespace {
+
+bool JoinsColorGroup(const Tile& tile) {
+    if (!tile.visible) return false;
+    Entity* piece = tile.Piece();
+    if (!piece || piece->isMoving || !piece->CanMatch()) return false;
+    if (AnyEntity(tile.entities, [](const Entity& e) { return e.PreventMatch(); })) return false;
+    const ColorIndex color = piece->GetColor();
+    return color != ColorIndex::NONE && color != ColorIndex::NO_COLOR;
+}
+
+void TraverseColorConnected(Tile& pivot, ColorGroup& group) {
+    if (group.Contains(&pivot) || !JoinsColorGroup(pivot)) return;
+    group.Add(&pivot);
+    const ColorIndex color = pivot.Piece()->GetColor();
+    for (Tile* next : pivot.adjacentTiles)
+        if (next->Piece() && next->Piece()->GetColor() == color) TraverseColorConnected(*next, group);
+}
+
+}  // namespace
+
+void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
+    if (cachedColorConnectedTiles && !isForceToUpdate) return;
+    auto group = std::make_shared<ColorGroup>();
+    TraverseColorConnected(*this, *group);
+    for (Tile* member : group->tiles)
+        member->cachedColorConnectedTiles = group;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,315 @@
+#pragma once
+// Tile: one cell of the board. It holds at most one entity per layer, counters that keep the cell
+// busy while animations and chained effects run, the abilities that already hit it this turn, and
+// its place in the gravity graph of the board. Everything the rules ask of a cell is answered by
+// folding one predicate over its entities.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/handle.h"
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/enums.h"
+#include "kestrova/contracts/fwd.h"
+#include "kestrova/contracts/interaction.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/entity_list.h"
+
+namespace kestrova {
+
+// A same-colour group, shared by all its members. Walked in the order the tiles joined it.
+class ColorGroup {
+  public:
+    bool Contains(const Tile* tile) const {
+        return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+    }
+    bool Add(Tile* tile) {
+        if (Contains(tile)) return false;
+        tiles.push_back(tile);
+        return true;
+    }
+    std::size_t Count() const { return tiles.size(); }
+    TileLinks tiles;
+};
+
+class Tile : public host::Leasable, public IPoolable {
+  public:
+    enum class SwapState : std::int32_t { Possible = 0, Empty = 1, Impossible = 2 };
+
+    Tile() = default;  // for the tile pool; Initialize before use
+    Tile(IGameController* controller, int x, int y);
+    Tile(IGameController* controller, const Tile& tile);
+    ~Tile() override;
+    Tile(const Tile&) = delete;
+    Tile& operator=(const Tile&) = delete;
+
+    // Construction and copies.
+    void Initialize(IGameController* controller, int x, int y);
+    void Initialize(IGameController* controller, const Tile& tile);
+    // Copies the flags and a clone of every entity; drop directions and counters stay.
+    void Initialize(const Tile& tile);
+    // Copies the flags and drop directions of a tile of the same position, for another controller.
+    void CopyDropDirectionsFrom(const Tile& tile) { dropDirections = tile.dropDirections; }
+    // For the editor's resize: the flags, the drop directions and the same entity objects.
+    void CopyFrom(const Tile& previousTile);
+
+    int Index() const;
+    virtual std::string ToString() const;
+    void OnPrepared() override {}
+    void OnAbandoned() override {}
+
+    // Entity access, without events.
+    Entity* Piece() const { return entities.Piece(); }
+    Entity* GetEntity(Layer layer) const { return entities.Find(layer); }
+    Entity* GetEntity(EntityIndex index) const;
+    Entity* GetEntity(EntityIndex index, std::int32_t displayType) const;
+    bool HasLayer(Layer layer) const { return entities.ContainsKey(layer); }
+    bool ContainEntity(Layer layer) const { return entities.ContainsKey(layer); }
+    bool HasEntity(EntityIndex index) const { return GetEntity(index) != nullptr; }
+    bool HasEntity(const Entity* entity) const;
+    bool HasEntityByCompareTo(const Entity& entity) const;
+    bool HasEntityByMission(const Tile* tile, const Entity& missionEntity) const;
+    std::vector<Layer> GetLayers() const;
+    template <class T>
+    T* GetEntity() const;
+    template <class T>
+    T* GetEntityIncludeHide() const;
+    template <class T>
+    bool IsSameGroup(const Entity& caller, bool includeHide = false) const;
+    int GetLockCount() const { return locked_; }
+
+    // Placement, removal and destruction.
+    void SetEntity(host::Ref<Entity> entity, bool ignoreDestroyMission = false, bool ignoreEffect = false);
+    void SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission = false,
+                           bool ignoreEffect = false);
+    void AddOrUpdateEntity(host::Ref<Entity> entity);
+    void AddOrUpdateEntities(const EntityList& list);
+    bool RemoveEntity(const Entity* entity);
+    void RemoveEntity(Layer layer);
+    void RemoveEntities(const EntityList& list);
+    bool DestroyEntity(Entity* entity, HitType hitType = HitType::NONE, bool ignoreDestroyMission = false,
+                       bool ignoreEffect = false);
+    bool DestroyEntity(Layer layer, bool ignoreDestroyMission = false, bool ignoreEffect = false);
+    bool DestroyEntityForce(Layer layer, bool ignoreDestroyMission = false, bool ignoreEffect = false);
+    void DestroyAllEntitiesForce();
+    void ValidatePiece(Layer removedLayer);
+    // The editor's destroy path.
+    void OnDestroyEntities(Entity& destroyedEntity);
+    // The play destroy path: removes destroyedEntity here and lets the others react.
+    void OnDestroyEntities(IPlayGameController& controller, Tile& tile, Entity& destroyedEntity);
+
+    // Detaching movable entities; each answers a new list.
+    EntityList DetachCanMoveEntities();
+    EntityList DetachCanSwapEntities();
+    EntityList DetachCanMoveOnConveyorEntities();
+    // Cached until the entity list changes: a second call detaches nothing and answers the same list.
+    const EntityList& DetachShuffleEntities();
+
+    // Busy counters.
+    void Lock();
+    void Unlock();
+    void LockDrop();
+    void UnlockDrop();
+    void LockFlyAway();
+    void UnlockFlyAway();
+    void LockRainbow();
+    void UnlockRainbow();
+    bool IsLocked() const { return locked_ > 0; }
+    bool IsLockedDrop() const { return lockedDrop_ > 0; }
+    bool IsLockedFlyAway() const { return lockedFlyAway_ > 0; }
+    bool IsLockedRainbow() const { return lockRainbow_ > 0; }
+
+    // Ability resistance: held by the ability itself, so a reused address never inherits it.
+    void AddResistanceFromAbility(Ability* ability);
+    void RemoveResistanceFromAbility(Ability* ability);
+    void ClearAbilityResistance() { resistanceFromAbility.clear(); }
+    bool HasResistanceFromAbility(const Ability* ability) const;
+    bool CanHit(const Ability* hitAbility, HitType hitType) const;
+
+    // Hiding and restoring.
+    void HideEntities(IPlayGameController& controller);
+    void RestoreEntities(IPlayGameController& controller);
+
+    void ResetMatchStates();
+
+    // Entity queries.
+    virtual SwapState GetSwapState() const;
+    virtual bool CanMakeEntity() const;
+    bool PreventMove() const;
+    virtual bool CanMove() const;
+    virtual bool CanMoveOnConveyor() const;
+    virtual bool CanSendSplashHit() const;
+    virtual bool CanSingleTouchActivation() const;
+    virtual bool CanMatch() const;
+    bool PreventMatch() const;
+    virtual bool HasPreventMatchOrMoveEntity() const;
+    virtual bool CanShow(DrawMode mode) const;
+    virtual bool CanPlacePiece() const;
+    virtual bool IsExcludePiece() const;
+    virtual int GetTotalScore() const;
+    virtual bool HasCreator() const;
+    virtual bool CanPassThrough() const;
+    virtual bool CanShuffle() const;
+    virtual bool CanGrow() const;
+    virtual bool CanPropagate() const;
+    virtual bool CanInfectSpread() const { return HasSpread(); }
+    bool HasSpread() const { return HasEntity(EntityIndex::SPREAD); }
+    bool PreventSpread() const;
+    bool CanCreateSpread(bool hasSpread, bool traverseAllEntities, bool preventSpread) const;
+    bool PreventMerge() const;
+    virtual bool CanMerge() const { return !PreventMerge(); }
+    bool PreventBossMove() const;
+    bool PreventClimberChange() const;
+    bool HasLock() const;
+    bool HasObstacle() const { return HasLock() || !CanMatch(); }
+    bool HasRect() const;
+    bool IsRootInRect(const IRect& rect) const { return x == rect.X() && y == rect.Y(); }
+    IRect* GetMovableRect() const;
+    int FlyAwayCount() const;
+
+    // Neighbourhood (computed by the level model after loading).
+    void CalculateAroundTiles();
+    TileLinks DiagonalAdjacentTiles() const;
+    Direction GetDirection(const Tile& adjacentTile) const;
+    static bool IsAdjacent(const Tile& tile1, const Tile& tile2);
+    bool IsReverseGravity() const;
+    bool IsRightBeforeReverseGravity() const;
+    Tile* Neighbour(Direction direction) const;
+
+    // Gravity directions.
+    const std::vector<Direction>& GravityDirections() const;
+    const std::vector<Direction>& GravityRiseDirections() const;
+    void AddDropDirection(Direction direction);
+    void RemoveDropDirection(Direction direction);
+
+    // Precomputed drop and rise tiles.
+    void CalculateDropDirectionTiles();
+    void CalculateRiseDirections();
+    void CalculateRiseDirectionTiles();
+    bool CanDrop() const { return visible || canPassThroughPiece || HasCreator(); }
+    bool CanDropped() const { return (visible || canPassThroughPiece) && !HasCreator(); }
+    bool CanDroppedFromOther(const Tile& fromTile) const;
+    bool CanRiseToOther(const Tile& toTile) const;
+    bool CanRiseToOtherWithoutCheckCanDrop(const Tile& toTile) const;
+    // The tile's outgoing list under its own gravity.
+    const TileLinks& OutgoingTiles() const {
+        return IsReverseGravity() ? riseDirectionTiles : dropDirectionTiles;
+    }
+
+    // Cached gravity neighbours: the tiles this tile drops into, and those that feed it.
+    const TileLinks& GravityDirectionTiles();
+    const TileLinks& GravityRiseDirectionTiles();
+    void ClearGravityCaches();
+    TileLinks GravityRiseDirectionTilesExceptPortal() const;
+    TileLinks DropDirectionTilesInARow() const;
+    TileLinks DropFromSideDirectionTiles() const;
+
+    // Drop sources, filled by the drop step.
+    void ClearDropFromTiles() { dropFromTiles.clear(); }
+    void AddDropFromTile(Tile* tile) { dropFromTiles.push_back(tile); }
+    Tile* SelectDropFromTile() const;
+
+    // Readiness. Both walks remember the tiles they have seen, so a cycle of gravity or portals
+    // ends instead of recursing for ever.
+    bool CanDropFromGravityRiseDirection(IGameController& controller);
+    virtual bool IsStable(IGameController& controller);
+
+    // Conveyors and portals.
+    IConveyor* Conveyor() const;
+    Tile* PrevConveyorTile() const;
+    Tile* NextConveyorTile() const;
+    IEntrancePortal* EntrancePortal() const;
+    IExitPortal* ExitPortal() const;
+    Entity* ReverseGravityEntrancePortal() const {
+        return GetEntity(EntityIndex::REVERSE_GRAVITY_ENTRANCE_PORTAL);
+    }
+    Entity* ReverseGravityExitPortal() const { return GetEntity(EntityIndex::REVERSE_GRAVITY_EXIT_PORTAL); }
+
+    // Same-colour group.
+    void FindColorConnectedTiles(bool isForceToUpdate = false);
+    void ClearCachedColorConnectedTiles() { cachedColorConnectedTiles.reset(); }
+
+    // Fields.
+    EntityListWithCache entities;
+    EntityList hideEntities;
+    TileLinks dropFromTiles;
+    Tile* lastDropFromTile = nullptr;
+    std::vector<host::Ref<Ability>> resistanceFromAbility;  // in the order they hit
+    std::vector<Direction> dropDirections{Direction::DOWN};
+    std::vector<Direction> riseDirections;
+    int x = 0;
+    int y = 0;
+    bool visible = true;
+    bool canPassThroughPiece = true;
+    bool checked = false;
+    int sideDropFrame = 0;
+    Tile* down = nullptr;
+    Tile* left = nullptr;
+    Tile* up = nullptr;
+    Tile* right = nullptr;
+    Tile* downLeft = nullptr;
+    Tile* downRight = nullptr;
+    Tile* upLeft = nullptr;
+    Tile* upRight = nullptr;
+    TileLinks adjacentTiles;  // Up, Down, Left, Right, the present ones
+    std::shared_ptr<ColorGroup> cachedColorConnectedTiles;
+    IGameController* controller = nullptr;  // the level model that owns the tile
+    TileLinks dropDirectionTiles;
+    TileLinks riseDirectionTiles;
+    int dropCount = 0;
+
+  protected:
+    void ClearShuffleCache() { shuffleEntitiesCache_.reset(); }
+
+  private:
+    bool HasNeighbourLinks() const { return controller != nullptr; }
+    bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
+    bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
+    EntityList DetachWhere(bool (*test)(const Entity&));
+
+    int locked_ = 0;
+    int lockedDrop_ = 0;
+    int lockedFlyAway_ = 0;
+    int lockRainbow_ = 0;
+    std::optional<TileLinks> gravityDirectionTilesCache_;
+    std::optional<TileLinks> gravityRiseDirectionTilesCache_;
+    std::optional<EntityList> shuffleEntitiesCache_;
+};
+
+// Whether a wall separates two tiles: in a row the left tile holds a right wall; in a column the
+// lower tile holds a top wall; a diagonal pair is separated when both roads round the corner are.
+bool HasWall(const Tile& a, const Tile& b);
+// Whether a movable multi-tile piece on dropFromTile finds room for its whole rectangle when it
+// moves towards dropToTile. Tiles without such a piece always have room.
+bool HasSpace(IGameController& controller, const Tile& dropFromTile, const Tile& dropToTile);
+
+template <class T>
+T* Tile::GetEntity() const {
+    for (const auto& entity : entities)
+        if (auto* typed = dynamic_cast<T*>(entity.Get())) return typed;
+    return nullptr;
+}
+
+template <class T>
+T* Tile::GetEntityIncludeHide() const {
+    for (const auto& entity : hideEntities)
+        if (auto* typed = dynamic_cast<T*>(entity.Get())) return typed;
+    return GetEntity<T>();
+}
+
+template <class T>
+bool Tile::IsSameGroup(const Entity& caller, bool includeHide) const {
+    T* entity = includeHide ? GetEntityIncludeHide<T>() : GetEntity<T>();
+    if (!entity) return false;
+    auto* group = dynamic_cast<const IGroup*>(entity);
+    auto* callerGroup = dynamic_cast<const IGroup*>(&caller);
+    return group && callerGroup && group->Group() == callerGroup->Group() &&
+           static_cast<const Entity*>(entity) != &caller;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,258 @@
+// The tile's place on the board: neighbours, drop and rise directions, feeding tiles, readiness.
+
+#include <algorithm>
+
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+namespace {
+
+bool Contains(const TileLinks& tiles, const Tile* tile) {
+    return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+}
+
+bool Seen(std::vector<const Tile*>& visited, const Tile* tile) {
+    if (std::find(visited.begin(), visited.end(), tile) != visited.end()) return true;
+    visited.push_back(tile);
+    return false;
+}
+
+}  // namespace
+
+Tile* Tile::Neighbour(Direction direction) const {
+    switch (direction) {
+        case Direction::DOWN:
+            return down;
+        case Direction::DOWN_LEFT:
+            return downLeft;
+        case Direction::LEFT:
+            return left;
+        case Direction::UP_LEFT:
+            return upLeft;
+        case Direction::UP:
+            return up;
+        case Direction::UP_RIGHT:
+            return upRight;
+        case Direction::RIGHT:
+            return right;
+        case Direction::DOWN_RIGHT:
+            return downRight;
+        default:
+            return nullptr;
+    }
+}
+
+void Tile::CalculateAroundTiles() {
+    auto at = [&](Direction direction) {
+        return controller ? controller->GetTile(x, y, direction) : nullptr;
+    };
+    down = at(Direction::DOWN);
+    left = at(Direction::LEFT);
+    up = at(Direction::UP);
+    right = at(Direction::RIGHT);
+    downLeft = at(Direction::DOWN_LEFT);
+    downRight = at(Direction::DOWN_RIGHT);
+    upLeft = at(Direction::UP_LEFT);
+    upRight = at(Direction::UP_RIGHT);
+    adjacentTiles.clear();
+    for (Tile* tile : {up, down, left, right})
+        if (tile) adjacentTiles.push_back(tile);
+}
+
+TileLinks Tile::DiagonalAdjacentTiles() const {
+    TileLinks tiles;
+    for (Tile* tile : {downLeft, downRight, upLeft, upRight})
+        if (tile) tiles.push_back(tile);
+    return tiles;
+}
+
+Direction Tile::GetDirection(const Tile& adjacentTile) const {
+    if (adjacentTile.y == y) {
+        if (adjacentTile.x > x) return Direction::RIGHT;
+        if (adjacentTile.x < x) return Direction::LEFT;
+    } else if (adjacentTile.x == x) {
+        return adjacentTile.y < y ? Direction::DOWN : Direction::UP;
+    }
+    return Direction::NONE;
+}
+
+bool Tile::IsAdjacent(const Tile& tile1, const Tile& tile2) {
+    return (tile1.x == tile2.x && std::abs(tile1.y - tile2.y) == 1) ||
+           (tile1.y == tile2.y && std::abs(tile1.x - tile2.x) == 1);
+}
+
+bool Tile::IsReverseGravity() const {
+    return !HasCreator() && HasEntity(EntityIndex::REVERSE_GRAVITY_PANEL);
+}
+
+bool Tile::IsRightBeforeReverseGravity() const {
+    if (IsReverseGravity()) return false;
+    return std::any_of(adjacentTiles.begin(), adjacentTiles.end(),
+                       [](Tile* t) { return t->IsReverseGravity(); });
+}
+
+const std::vector<Direction>& Tile::GravityDirections() const {
+    if (HasCreator()) return dropDirections;
+    return IsReverseGravity() ? riseDirections : dropDirections;
+}
+
+const std::vector<Direction>& Tile::GravityRiseDirections() const {
+    if (HasCreator()) return riseDirections;
+    return IsReverseGravity() ? dropDirections : riseDirections;
+}
+
+void Tile::AddDropDirection(Direction direction) {
+    if (std::find(dropDirections.begin(), dropDirections.end(), direction) == dropDirections.end())
+        dropDirections.push_back(direction);
+}
+
+void Tile::RemoveDropDirection(Direction direction) {
+    std::erase(dropDirections, direction);
+}
+
+void Tile::CalculateDropDirectionTiles() {
+    dropDirectionTiles.clear();
+    if (!controller) return;
+    for (Tile* tile : controller->GetDropDirectionTiles(*this))
+        if (tile->CanDropped()) dropDirectionTiles.push_back(tile);
+}
+
+void Tile::CalculateRiseDirections() {
+    TileLinks excluded;
+    for (Direction direction : dropDirections)
+        if (Tile* tile = Neighbour(direction)) excluded.push_back(tile);
+    riseDirections.clear();
+    for (Tile* neighbour : adjacentTiles) {
+        if (Contains(excluded, neighbour)) continue;
+        for (Direction direction : neighbour->dropDirections)
+            if (neighbour->Neighbour(direction) == this) riseDirections.push_back(Opposite(direction));
+    }
+}
+
+void Tile::CalculateRiseDirectionTiles() {
+    riseDirectionTiles.clear();
+    if (!controller) return;
+    for (Tile* tile : controller->GetRiseDirectionTiles(*this))
+        if (tile->CanDrop()) riseDirectionTiles.push_back(tile);
+}
+
+bool Tile::CanDroppedFromOther(const Tile& fromTile) const {
+    if (!fromTile.CanDrop()) return false;
+    if (!visible && !canPassThroughPiece) return false;
+    if (HasCreator()) return false;
+    return !Contains(OutgoingTiles(), &fromTile);
+}
+
+bool Tile::CanRiseToOther(const Tile& toTile) const {
+    if (!CanDrop()) return false;
+    if (!toTile.visible && !toTile.canPassThroughPiece) return false;
+    if (toTile.HasCreator()) return false;
+    return !Contains(toTile.OutgoingTiles(), this);
+}
+
+bool Tile::CanRiseToOtherWithoutCheckCanDrop(const Tile& toTile) const {
+    return !Contains(toTile.OutgoingTiles(), this);
+}
+
+const TileLinks& Tile::GravityDirectionTiles() {
+    if (!gravityDirectionTilesCache_) {
+        TileLinks tiles;
+        if (HasLayer(Layer::PORTAL)) {
+            tiles = dropDirectionTiles;
+        } else {
+            for (Direction direction : GravityDirections())
+                if (Tile* tile = Neighbour(direction); tile && tile->CanDroppedFromOther(*this))
+                    tiles.push_back(tile);
+        }
+        gravityDirectionTilesCache_ = std::move(tiles);
+    }
+    return *gravityDirectionTilesCache_;
+}
+
+const TileLinks& Tile::GravityRiseDirectionTiles() {
+    if (!gravityRiseDirectionTilesCache_) {
+        TileLinks tiles;
+        if (HasLayer(Layer::PORTAL)) {
+            tiles = riseDirectionTiles;
+        } else {
+            for (Direction direction : GravityRiseDirections())
+                if (Tile* tile = Neighbour(direction); tile && tile->CanRiseToOther(*this))
+                    tiles.push_back(tile);
+        }
+        gravityRiseDirectionTilesCache_ = std::move(tiles);
+    }
+    return *gravityRiseDirectionTilesCache_;
+}
+
+void Tile::ClearGravityCaches() {
+    gravityDirectionTilesCache_.reset();
+    gravityRiseDirectionTilesCache_.reset();
+}
+
+TileLinks Tile::GravityRiseDirectionTilesExceptPortal() const {
+    TileLinks tiles;
+    if (!controller) return tiles;
+    TileLinks candidates = IsReverseGravity() ? controller->GetDropDirectionTilesExceptPortal(*this)
+                                              : controller->GetRiseDirectionTilesExceptPortal(*this);
+    for (Tile* tile : candidates)
+        if (tile->CanRiseToOtherWithoutCheckCanDrop(*this)) tiles.push_back(tile);
+    return tiles;
+}
+
+TileLinks Tile::DropDirectionTilesInARow() const {
+    return controller ? controller->GetDropDirectionTilesInARow(*this) : TileLinks{};
+}
+
+TileLinks Tile::DropFromSideDirectionTiles() const {
+    TileLinks tiles;
+    for (Direction direction : GravityDirections()) {
+        tiles.push_back(Neighbour(NextClockwise(direction)));
+        tiles.push_back(Neighbour(NextCounterclockwise(direction)));
+    }
+    return tiles;
+}
+
+Tile* Tile::SelectDropFromTile() const {
+    if (dropFromTiles.size() == 1) return dropFromTiles.front();
+    for (Tile* tile : dropFromTiles)
+        if (tile != lastDropFromTile) return tile;
+    return nullptr;
+}
+
+bool Tile::CanDropFromGravityRiseDirection(IGameController& owner) {
+    std::vector<const Tile*> visited;
+    return CanDropFromGravityRiseDirection(owner, visited);
+}
+
+bool Tile::CanDropFromGravityRiseDirection(IGameController& owner, std::vector<const Tile*>& visited) {
+    // A tile seen before on this walk brings no piece that was not already counted.
+    if (Seen(visited, this)) return false;
+    if (locked_ > 0) return true;
+    if (!entities.Empty() && !CanPlacePiece() && !CanPassThrough()) return HasCreator() || CanMove();
+    for (Tile* tile : GravityRiseDirectionTiles()) {
+        if (HasWall(*tile, *this) || !HasSpace(owner, *tile, *this)) continue;
+        if (tile->CanDropFromGravityRiseDirection(owner, visited)) return true;
+    }
+    return false;
+}
+
+bool Tile::IsStable(IGameController& owner) {
+    std::vector<const Tile*> visited;
+    return IsStable(owner, visited);
+}
+
+bool Tile::IsStable(IGameController& owner, std::vector<const Tile*>& visited) {
+    // Back on a tile of this walk: every tile of the loop is full, so nothing in it can fall.
+    if (Seen(visited, this)) return true;
+    if (locked_ > 0 || CanPlacePiece()) return false;
+    if (!CanMove()) return true;
+    for (Tile* tile : GravityDirectionTiles()) {
+        if (HasWall(*tile, *this) || !HasSpace(owner, *tile, *this)) continue;
+        if (!tile->IsStable(owner, visited)) return false;
+    }
+    return true;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "kestrova/support/board_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+TEST(BoardFixture, BuildsAndRendersTheRowsTopFirst) {
+    const std::vector<std::string> rows = {"R G B", ". X LY", "# Q .", "C . ."};
+    auto board = Board::Build({"R G B", ". X LY", "# Q .", "C . ."});
+    EXPECT_EQ(board.Render(), rows);
+    EXPECT_EQ(board.At(0, 3).Piece()->GetColor(), ColorIndex(0));
+    EXPECT_TRUE(board.At(2, 2).HasLayer(Layer::LOCK));
+    // The 2x2 blocker is one object on four tiles, anchored bottom-left.
+    Entity* rect = board.At(1, 1).Piece();
+    EXPECT_EQ(board.At(2, 0).Piece(), rect);
+    EXPECT_EQ(dynamic_cast<IRect*>(rect)->Y(), 0);
+}
+
+TEST(TileLocks, UnlockingAFreeCounterFailsAndChangesNothing) {
+    auto board = Board::Build({". . .", ". . .", ". . .", ". . ."});
+    Tile& tile = board.At(2, 3);
+    struct Case {
+        void (Tile::*unlock)();
+        const char* message;
+    };
+    for (Case c : {Case{&Tile::Unlock, "Locked must bigger than zero. "},
+                   Case{&Tile::UnlockDrop, "LockedDrop must bigger than zero. "},
+                   Case{&Tile::UnlockFlyAway, "lockedFlyAway must bigger than zero. "},
+                   Case{&Tile::UnlockRainbow, "lockedRainbow must bigger than zero. "}}) {
+        try {
+            (tile.*c.unlock)();
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const ConstraintError& error) {
+            EXPECT_EQ(error.what(), c.message + tile.ToString());
+        }
+    }
+    EXPECT_FALSE(tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway() || tile.IsLockedRainbow());
+}
+
+TEST(TileLocks, OnlyTheGeneralAndDropUnlocksMarkTheTile) {
+    auto board = Board::Build({". ."});
+    Tile& tile = board.At(0, 0);
+    struct Case {
+        void (Tile::*lock)();
+        void (Tile::*unlock)();
+        bool marks;
+    };
+    for (Case c : {Case{&Tile::Lock, &Tile::Unlock, true}, Case{&Tile::LockDrop, &Tile::UnlockDrop, true},
+                   Case{&Tile::LockFlyAway, &Tile::UnlockFlyAway, false},
+                   Case{&Tile::LockRainbow, &Tile::UnlockRainbow, true}}) {
+        tile.checked = false;
+        (tile.*c.lock)();
+        (tile.*c.unlock)();
+        EXPECT_EQ(tile.checked, c.marks);
+    }
+    tile.LockRainbow();
+    EXPECT_TRUE(tile.IsLocked() && tile.IsLockedRainbow());
+    tile.UnlockRainbow();
+    EXPECT_FALSE(tile.IsLocked() || tile.IsLockedRainbow());
+}
+
+TEST(Tile, TextFormNamesPositionIndexFlagsAndCounters) {
+    auto board =
+        Board::Build({". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . ."});
+    auto fresh = host::MakeRef<Tile>(board.controller.Get(), 2, 3);
+    EXPECT_EQ(
+        fresh->ToString(),
+        "[TILE(2,3), 29, V:True, CanPassPiece:True, Locked: 0, Locked Drop: 0, Entities: 0, Checked: False]");
+}
+
+TEST(Tile, SetEntityReplacesTheOccupantThroughADestroy) {
+    auto board = Board::Build({"R"});
+    Tile& tile = board.At(0, 0);
+    host::Ref<Entity> first(tile.Piece());
+    auto second = host::MakeRef<test::TestPiece>(ColorIndex(1));
+    tile.SetEntity(second);
+    EXPECT_EQ(first->GetMatchState(), MatchState::DESTROYED);
+    EXPECT_EQ(tile.Piece(), second.Get());
+    EXPECT_TRUE(tile.checked);
+
+    // Without events the occupant is simply replaced.
+    auto third = host::MakeRef<test::TestPiece>(ColorIndex(2));
+    tile.AddOrUpdateEntity(third);
+    EXPECT_EQ(second->GetMatchState(), MatchState::READY);
+    EXPECT_EQ(tile.Piece(), third.Get());
+}
+
+TEST(Tile, DestroyRefusesWhatCannotBeDestroyedOrIsAlreadyGone) {
+    auto board = Board::Build({"R"});
+    Tile& tile = board.At(0, 0);
+    host::Ref<Entity> piece(tile.Piece());
+    piece->SetMatchState(MatchState::DESTROYED);
+    EXPECT_FALSE(tile.DestroyEntity(piece.Get()));
+    EXPECT_EQ(tile.Piece(), nullptr);  // it stays removed
+    EXPECT_FALSE(tile.DestroyEntity(piece.Get()));
+}
+
+TEST(TileNeighbourhood, ACornerHasOnlyItsInwardNeighbours) {
+    auto board = Board::Build({". . .", ". . .", ". . ."});
+    Tile& corner = board.At(0, 0);
+    EXPECT_EQ(corner.adjacentTiles, (TileLinks{&board.At(0, 1), &board.At(1, 0)}));
+    EXPECT_EQ(corner.DiagonalAdjacentTiles(), (TileLinks{&board.At(1, 1)}));
+    EXPECT_EQ(corner.GetDirection(board.At(2, 0)), Direction::RIGHT);
+    EXPECT_EQ(corner.GetDirection(board.At(1, 1)), Direction::NONE);
+    EXPECT_EQ(board.controller->GetTile(&board.At(2, 2), Direction::DOWN_LEFT, 2), &corner);
+}
+
+TEST(TileDrop, SelectDropFromTileTakesTurnsBetweenSources) {
+    auto board = Board::Build({". . ."});
+    Tile& tile = board.At(1, 0);
+    Tile* a = &board.At(0, 0);
+    Tile* b = &board.At(2, 0);
+    struct Case {
+        TileLinks candidates;
+        Tile* last;
+        Tile* expected;
+    };
+    for (const Case& c :
+         {Case{{a, b}, a, b}, Case{{a}, a, a}, Case{{a, a}, a, nullptr}, Case{{}, nullptr, nullptr}}) {
+        tile.ClearDropFromTiles();
+        for (Tile* candidate : c.candidates)
+            tile.AddDropFromTile(candidate);
+        tile.lastDropFromTile = c.last;
+        EXPECT_EQ(tile.SelectDropFromTile(), c.expected);
+    }
+}
+
+TEST(TileDrop, StabilityFollowsGravityDownTheColumn) {
+    auto board = Board::Build({"R", ".", "G"});
+    EXPECT_FALSE(board.At(0, 1).IsStable(*board.controller));  // empty and visible
+    EXPECT_TRUE(board.At(0, 0).IsStable(*board.controller));   // nothing below
+    EXPECT_FALSE(board.At(0, 2).IsStable(*board.controller));  // falls into the gap
+    EXPECT_TRUE(board.At(0, 1).CanDropFromGravityRiseDirection(*board.controller));
+    board.At(0, 2).Lock();
+    EXPECT_TRUE(board.At(0, 2).CanDropFromGravityRiseDirection(*board.controller));
+}
+
+TEST(TileDrop, AGravityLoopEndsTheStabilityWalks) {
+    // Four tiles whose drop directions turn in a ring: each feeds the next for ever.
+    auto board = Board::Build({"R G", "B Y"});
+    auto& c = *board.controller;
+    board.At(0, 1).dropDirections = {Direction::RIGHT};
+    board.At(1, 1).dropDirections = {Direction::DOWN};
+    board.At(1, 0).dropDirections = {Direction::LEFT};
+    board.At(0, 0).dropDirections = {Direction::UP};
+    board.At(0, 1).entities.Remove(Layer::PIECE);
+    for (auto& tile : c.Tiles())
+        tile->CalculateDropDirectionTiles();
+    for (auto& tile : c.Tiles())
+        tile->CalculateRiseDirections();
+    for (auto& tile : c.Tiles())
+        tile->CalculateRiseDirectionTiles();
+    for (auto& tile : c.Tiles())
+        tile->ClearGravityCaches();
+    EXPECT_FALSE(board.At(1, 1).IsStable(c));  // ends at the empty tile instead of recursing
+    EXPECT_TRUE(board.At(0, 1).CanDropFromGravityRiseDirection(c));
+    board.At(0, 1).entities.Add(host::MakeRef<test::TestPiece>(ColorIndex(0)));
+    for (auto& tile : c.Tiles())
+        EXPECT_TRUE(tile->IsStable(c));
+    board.At(1, 1).entities.Remove(Layer::PIECE);
+    board.At(1, 1).visible = false;
+    board.At(1, 1).canPassThroughPiece = false;
+    EXPECT_FALSE(board.At(1, 1).CanDropFromGravityRiseDirection(c));
+}
+
+}  // namespace
