@@ -4,6 +4,7 @@
 
 namespace host {
 
+#ifndef GF_SANITIZE
 namespace {
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 16;  // frames up to 1 KiB are pooled
@@ -27,6 +28,7 @@ struct FramePool {
 };
 thread_local FramePool framePool;
 }  // namespace
+#endif
 
 void* detail::AllocateFrame(std::size_t size) {
 #ifndef GF_SANITIZE
