@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/core/date_time.h"
 #include "host/core/log.h"
 
 namespace host {
@@ -10,10 +11,9 @@ namespace {
 App* running = nullptr;
 }  // namespace
 
+// The host's one monotonic clock, replaceable in tests.
 double MonotonicSeconds() noexcept {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return duration<double>(steady_clock::now() - start).count();
+    return Clock::MonotonicSeconds();
 }
 
 struct App::FrameSlots : Counted {
