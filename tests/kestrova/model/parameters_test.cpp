@@ -84,9 +84,10 @@ TEST(ParameterRecords, EveryRegisteredKindIsMadeByNameAndByType) {
     for (const auto& name : registry.Names()) {
         auto record = registry.Create(name);
         ASSERT_TRUE(record) << name;
-        EXPECT_EQ(record->TypeName(), name);
-        EXPECT_EQ(registry.NameOf(typeid(*record)), name);
-        EXPECT_EQ(registry.Create(typeid(*record))->TypeName(), name);
+        const Parameter& made = *record;
+        EXPECT_EQ(made.TypeName(), name);
+        EXPECT_EQ(registry.NameOf(typeid(made)), name);
+        EXPECT_EQ(registry.Create(typeid(made))->TypeName(), name);
         // A copy is of the same kind and compares equal to its source.
         EXPECT_EQ(record->Clone()->CompareTo(record.get()), 0) << name;
     }

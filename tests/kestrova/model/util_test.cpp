@@ -188,9 +188,9 @@ TEST(Pool, ReserveFillsUpToCapacityAndForeignObjectsAreIgnored) {
 
     Pool<Record> elsewhere;
     auto foreign = elsewhere.Get();
-    Other other;
+    auto other = host::MakeRef<Other>();
     pool.Abandon(*foreign);
-    pool.Abandon(other);
+    pool.Abandon(*other);
     EXPECT_EQ(pool.IdleCount(), 5u);
     EXPECT_FALSE(foreign->IsDisposed());
 
