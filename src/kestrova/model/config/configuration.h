@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kestrova/contracts/values.h"
+#include "kestrova/model/config/text_resources.h"
 
 namespace kestrova {
 
@@ -58,9 +59,6 @@ class Configuration {
     std::string initializerName;
     bool hideEntityTooltip = false;
 };
-
-// Where the engine's packaged texts come from: the text at a resource path, or nothing.
-using TextResources = std::function<std::optional<std::string>(std::string_view path)>;
 
 // The loaded configurations by name (an app service). Nothing reloads them, so a change made to
 // the current one is seen by every later level.

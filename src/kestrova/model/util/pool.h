@@ -15,19 +15,19 @@
 
 #include "host/core/counted.h"
 #include "host/core/handle.h"
+#include "kestrova/contracts/interaction.h"
 
 namespace kestrova {
-
-class Poolable;
 
 class IPool {
   public:
     virtual ~IPool() = default;
-    // Takes back an object of the pool's type; any other object is ignored.
-    virtual void Abandon(Poolable& used) = 0;
+    // Takes back an object of the pool's type that it lent; any other object is ignored.
+    virtual void Abandon(IPoolable& used) = 0;
 };
 
-class Poolable : public host::Leasable {
+// A pooled object that knows its pool, so that it can hand itself back.
+class Poolable : public host::Leasable, public IPoolable {
   public:
     ~Poolable() override = default;
 
@@ -40,13 +40,13 @@ class Poolable : public host::Leasable {
     bool IsDisposed() const noexcept { return isDisposed_; }
 
     // About to be handed out; subclasses reset their state here.
-    virtual void OnPrepared() { isDisposed_ = false; }
+    void OnPrepared() override { isDisposed_ = false; }
     // Has been handed back.
-    virtual void OnAbandoned() { isDisposed_ = true; }
+    void OnAbandoned() override { isDisposed_ = true; }
 
   protected:
     Poolable() = default;
-    Poolable(const Poolable&) : host::Leasable() {}
+    Poolable(const Poolable&) : host::Leasable(), IPoolable() {}
 
   private:
     template <class T>
@@ -55,9 +55,12 @@ class Poolable : public host::Leasable {
     bool isDisposed_ = false;
 };
 
+// T is Leasable (so that leases die when it goes back) and IPoolable.
 template <class T>
 class Pool : public IPool {
-    static_assert(std::is_base_of_v<Poolable, T>, "pooled classes derive from Poolable");
+    static_assert(std::is_base_of_v<host::Leasable, T> && std::is_base_of_v<IPoolable, T>,
+                  "pooled classes are Leasable and IPoolable");
+    static constexpr bool kKnowsPool = std::is_base_of_v<Poolable, T>;
 
   public:
     Pool() = default;
@@ -66,8 +69,8 @@ class Pool : public IPool {
     Pool& operator=(const Pool&) = delete;
     ~Pool() override {
         const std::lock_guard lock(mutex_);
-        for (auto& object : lent_) object->pool_ = nullptr;
-        for (auto& object : reserved_) object->pool_ = nullptr;
+        for (auto& object : lent_) Unlink(*object);
+        for (auto& object : reserved_) Unlink(*object);
     }
 
     // Makes objects until `capacity` are idle. They have been prepared once already.
@@ -92,10 +95,10 @@ class Pool : public IPool {
         return object;
     }
 
-    void Abandon(T& used) { Abandon(static_cast<Poolable&>(used)); }
-    void Abandon(Poolable& used) override {
+    void Abandon(T& used) { Abandon(static_cast<IPoolable&>(used)); }
+    void Abandon(IPoolable& used) override {
         auto* typed = dynamic_cast<T*>(&used);
-        if (!typed || typed->pool_ != this) return;
+        if (!typed) return;
         const std::lock_guard lock(mutex_);
         const auto found = std::find_if(lent_.begin(), lent_.end(), [&](const auto& o) { return o.Get() == typed; });
         if (found == lent_.end()) return;  // already back
@@ -107,7 +110,7 @@ class Pool : public IPool {
     // Drops the idle objects.
     void Clear() {
         const std::lock_guard lock(mutex_);
-        for (auto& object : reserved_) object->pool_ = nullptr;
+        for (auto& object : reserved_) Unlink(*object);
         reserved_.clear();
     }
 
@@ -119,12 +122,15 @@ class Pool : public IPool {
   protected:
     virtual host::Ref<T> Create() {
         auto object = host::MakeRef<T>();
-        object->pool_ = this;
+        if constexpr (kKnowsPool) object->pool_ = this;
         object->OnPrepared();
         return object;
     }
 
   private:
+    static void Unlink(T& object) {
+        if constexpr (kKnowsPool) object.pool_ = nullptr;
+    }
     void Return(host::Ref<T>& object) {
         object->OnAbandoned();
         object->EndUse();
@@ -169,6 +175,12 @@ class PoolHelper {
     // Back to the pool the object came from; an object from no pool is simply dropped.
     static void Abandon(Poolable* used) {
         if (used) used->Dispose();
+    }
+    // Back to the registered pool of its class, if any.
+    template <class T>
+    void Abandon(T& used) {
+        const auto found = pools_.find(std::type_index(typeid(used)));
+        if (found != pools_.end()) found->second->Abandon(used);
     }
 
   private:
