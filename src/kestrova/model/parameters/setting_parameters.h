@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "kestrova/contracts/values.h"
+#include "kestrova/model/ability.h"
 #include "kestrova/model/entity.h"
+#include "kestrova/model/tile.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/parameters/parameter.h"
 
