@@ -1,10 +1,11 @@
+#include "kestrova/model/config/configuration.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <map>
 #include <string>
 
-#include "kestrova/model/config/configuration.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -13,7 +14,8 @@ using namespace kestrova;
 
 std::map<int, int> Ratios(const Configuration& config) {
     std::map<int, int> ratios;
-    for (const auto& [difficulty, ratio] : config.normalPieceHighRatio) ratios[difficulty.Value()] = ratio;
+    for (const auto& [difficulty, ratio] : config.normalPieceHighRatio)
+        ratios[difficulty.Value()] = ratio;
     return ratios;
 }
 
@@ -27,8 +29,9 @@ ConfigurationUtility WithText(std::optional<std::string> text, std::string* aske
 }
 
 TEST(Configuration, WithoutAUsableTextTheDefaultServesAndIsKept) {
-    for (const std::optional<std::string>& text : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                                    std::optional<std::string>{R"({"maximumFailCount": "many"})"}}) {
+    for (const std::optional<std::string>& text :
+         {std::optional<std::string>{}, std::optional<std::string>{""},
+          std::optional<std::string>{R"({"maximumFailCount": "many"})"}}) {
         std::string asked;
         auto utility = WithText(text, &asked);
         Configuration& config = utility.GetCurrentConfiguration();

@@ -105,7 +105,8 @@ TEST(ParameterRecords, FieldTablesListInheritedMembersFirstUnderTheirStoredNames
         {std::make_unique<TimeBombParameter>(), {"Color", "timeCount"}},
         {std::make_unique<PortalParameter>(), {"direction", "targetIndex"}},
         {std::make_unique<EntityAndGoalParameter>(), {"AutoCalculated", "Goal", "Entity"}},
-        {std::make_unique<ColorAndRectAndDurabilityParameter>(), {"x", "y", "width", "height", "durability", "color"}},
+        {std::make_unique<ColorAndRectAndDurabilityParameter>(),
+         {"x", "y", "width", "height", "durability", "color"}},
         {std::make_unique<ColorListAndRectAndDurabilityParameter>(),
          {"x", "y", "width", "height", "colors", "colorIndices", "durability"}},
         {std::make_unique<DirectionClearParameter>(),
@@ -114,7 +115,8 @@ TEST(ParameterRecords, FieldTablesListInheritedMembersFirstUnderTheirStoredNames
         {std::make_unique<CameraDetailParameter>(),
          {"initialX", "initialY", "x", "y", "cameraType", "searchDirection", "offset", "missions"}},
     };
-    for (auto& c : cases) EXPECT_EQ(FieldNames(*c.record), c.names) << c.record->TypeName();
+    for (auto& c : cases)
+        EXPECT_EQ(FieldNames(*c.record), c.names) << c.record->TypeName();
 }
 
 TEST(ParameterRecords, FieldTablesReachEachStoredMemberOnce) {
@@ -249,7 +251,8 @@ TEST(SettingRecords, ColourPrioritiesAreFittedToTheColourCount) {
     using P = NormalPieceColorPriority;
     EXPECT_EQ(NormalPieceGlobalSettingParameter::Fitted(std::vector<P>{P::HIGH, P::LOW}, 5),
               (std::vector<P>{P::HIGH, P::LOW, P::NONE, P::NONE, P::NONE}));
-    EXPECT_EQ(NormalPieceGlobalSettingParameter::Fitted(std::vector<P>(7, P::HIGH), 5), std::vector<P>(5, P::HIGH));
+    EXPECT_EQ(NormalPieceGlobalSettingParameter::Fitted(std::vector<P>(7, P::HIGH), 5),
+              std::vector<P>(5, P::HIGH));
     EXPECT_EQ(NormalPieceGlobalSettingParameter::Fitted(std::vector<P>{}, 3), std::vector<P>(3, P::NONE));
     EXPECT_EQ(NormalPieceGlobalSettingParameter::Fitted(std::nullopt, 3), std::vector<P>(3, P::LOW));
 }
@@ -263,10 +266,9 @@ TEST(SettingRecords, BossDefaultsAndSpawnSide) {
               std::vector<std::int32_t>({10, 2, 3, 3, 4, 10, 3, 0, 50}));
     EXPECT_FALSE(boss.spawnEvenIfNotInMission);
 
-    for (auto [stored, expected] : {std::pair{Direction::UP_LEFT, Direction::LEFT},
-                                    std::pair{Direction::NONE, Direction::LEFT},
-                                    std::pair{Direction::RIGHT, Direction::RIGHT},
-                                    std::pair{Direction::DOWN, Direction::DOWN}}) {
+    for (auto [stored, expected] :
+         {std::pair{Direction::UP_LEFT, Direction::LEFT}, std::pair{Direction::NONE, Direction::LEFT},
+          std::pair{Direction::RIGHT, Direction::RIGHT}, std::pair{Direction::DOWN, Direction::DOWN}}) {
         BossGlobalSettingParameter read;
         read.spawnDirection = stored;
         read.NormalizeSpawnDirection();

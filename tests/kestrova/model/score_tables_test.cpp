@@ -1,9 +1,10 @@
+#include "kestrova/model/score/score_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "kestrova/model/score/score_tables.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -58,8 +59,10 @@ TEST(ScoreTables, AMissingTableIsLoggedAndTriedAgainButALoadedOneIsNeverReread) 
     EXPECT_FALSE(tables.missionScores.IsLoaded());
     EXPECT_FALSE(tables.variables.IsLoaded());
     EXPECT_TRUE(log.Contains("Not Found Deririvid/EntityScores_Match3. Please Download EntityScores_Match3"));
-    EXPECT_TRUE(log.Contains("Not Found Deririvid/MissionScores_Match3. Please Download MissionScores_Match3"));
-    EXPECT_TRUE(log.Contains("Not Loaded Deririvid/ScoreVariables_Match3. Please Download ScoreVariables_Match3"));
+    EXPECT_TRUE(
+        log.Contains("Not Found Deririvid/MissionScores_Match3. Please Download MissionScores_Match3"));
+    EXPECT_TRUE(
+        log.Contains("Not Loaded Deririvid/ScoreVariables_Match3. Please Download ScoreVariables_Match3"));
     EXPECT_EQ(tables.variables.GetValue(ScoreVariableKey::BonusScore), kNoScore);
     EXPECT_EQ(tables.entityScores.GetEntityScore({}), kNoScore);
 

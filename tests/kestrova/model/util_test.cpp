@@ -73,7 +73,9 @@ TEST(BitBoard, PictureShowsTheTopRowFirstAndAppendsToAFile) {
 
     const std::string path = ::testing::TempDir() + "bit_board_picture.txt";
     std::remove(path.c_str());
-    { std::ofstream(path) << "earlier\n"; }
+    {
+        std::ofstream(path) << "earlier\n";
+    }
     BitBoard::ToString(board, path);
     std::stringstream written;
     written << std::ifstream(path).rdbuf();

@@ -117,14 +117,17 @@ std::int32_t CascadingConfiguration::RateFor(std::int32_t movesLeft) const {
 }
 
 Configuration::Configuration()
-    : normalPieceHighRatio{{DynamicDifficulty::EASY, 284}, {DynamicDifficulty::NORMAL, 163}, {DynamicDifficulty::HARD, 100}},
+    : normalPieceHighRatio{{DynamicDifficulty::EASY, 284},
+                           {DynamicDifficulty::NORMAL, 163},
+                           {DynamicDifficulty::HARD, 100}},
       initializerName("custom::CustomGameInitializer") {}
 
 Configuration Configuration::CreateDefault() {
     Configuration config;
     config.maximumFailCount = 8;
     config.cascadingConfigurations.emplace();
-    for (int difficulty = DynamicDifficulty::MIN.Value(); difficulty <= DynamicDifficulty::MAX.Value(); ++difficulty)
+    for (int difficulty = DynamicDifficulty::MIN.Value(); difficulty <= DynamicDifficulty::MAX.Value();
+         ++difficulty)
         config.cascadingConfigurations->emplace(DynamicDifficulty(difficulty), CascadingConfiguration{});
     config.textAssetDirectories = std::vector<std::string>{"Assets/data/text/MASTER/000_NORMAL/000_NORMAL"};
     return config;
@@ -150,7 +153,8 @@ std::string ConfigurationUtility::GetResourcePath(std::string_view configName) {
 }
 
 Configuration& ConfigurationUtility::GetCurrentConfiguration() {
-    if (const auto found = configDict_.find(currentConfigName); found != configDict_.end()) return *found->second;
+    if (const auto found = configDict_.find(currentConfigName); found != configDict_.end())
+        return *found->second;
     auto loaded = std::make_unique<Configuration>(Load(currentConfigName));
     Configuration& config = *loaded;
     configDict_.emplace(currentConfigName, std::move(loaded));
@@ -158,7 +162,8 @@ Configuration& ConfigurationUtility::GetCurrentConfiguration() {
 }
 
 Configuration ConfigurationUtility::Load(std::string_view configName) const {
-    const std::optional<std::string> text = resources_ ? resources_(GetResourcePath(configName)) : std::nullopt;
+    const std::optional<std::string> text =
+        resources_ ? resources_(GetResourcePath(configName)) : std::nullopt;
     if (!text || text->empty()) return Configuration::CreateDefault();
     try {
         if (auto config = Configuration::FromJson(*text)) return std::move(*config);

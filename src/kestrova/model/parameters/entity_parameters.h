@@ -11,8 +11,8 @@
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/entity.h"
-#include "kestrova/model/tile.h"
 #include "kestrova/model/parameters/parameter.h"
+#include "kestrova/model/tile.h"
 
 namespace kestrova {
 
@@ -131,7 +131,8 @@ struct DurabilityParameter final : ParameterKind<DurabilityParameter, AbstractDu
     static constexpr std::string_view kTypeName = "DurabilityParameter";
 };
 
-struct CountAndDurabilityParameter final : ParameterKind<CountAndDurabilityParameter, AbstractDurabilityParameter> {
+struct CountAndDurabilityParameter final
+    : ParameterKind<CountAndDurabilityParameter, AbstractDurabilityParameter> {
     static constexpr std::string_view kTypeName = "CountAndDurabilityParameter";
     std::int32_t count = 0;
 

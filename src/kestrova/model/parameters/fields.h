@@ -80,7 +80,8 @@ class FieldVisitor {
     virtual void Field(std::string_view name, std::vector<std::int32_t>& value) = 0;
     virtual void Field(std::string_view name, std::optional<std::vector<std::int32_t>>& value) = 0;
     virtual void Field(std::string_view name, std::optional<std::vector<bool>>& value) = 0;
-    virtual void Field(std::string_view name, std::optional<std::vector<NormalPieceColorPriority>>& value) = 0;
+    virtual void Field(std::string_view name,
+                       std::optional<std::vector<NormalPieceColorPriority>>& value) = 0;
     virtual void Field(std::string_view name, std::optional<BoosterGlobalSettingIndex>& value) = 0;
     // A nested record held by value.
     virtual void Field(std::string_view name, Record& value) = 0;

@@ -43,15 +43,18 @@ void ColorListAndRectParameter::FillColorIndices() {
 }
 
 void CreatorParameter::OnSerialize() {
-    for (auto& selection : creatorSelections) selection.OnSerialize();
+    for (auto& selection : creatorSelections)
+        selection.OnSerialize();
 }
 
 void CreatorParameter::OnDeserialize() {
     const auto before = creatorSelections.size();
     std::erase_if(creatorSelections, [](const CreatorSelectionParameter& s) { return !s.createdEntity; });
     host::Log(host::LogLevel::Verbose, "kestrova",
-              fmt::format("CreatorParameter.OnDeserialize: Remove null entity: {}", before - creatorSelections.size()));
-    for (auto& selection : creatorSelections) selection.OnDeserialize();
+              fmt::format("CreatorParameter.OnDeserialize: Remove null entity: {}",
+                          before - creatorSelections.size()));
+    for (auto& selection : creatorSelections)
+        selection.OnDeserialize();
 }
 
 std::vector<NormalPieceColorPriority> NormalPieceGlobalSettingParameter::Fitted(

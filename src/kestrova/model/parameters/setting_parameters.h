@@ -11,9 +11,9 @@
 #include "kestrova/contracts/values.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/entity.h"
-#include "kestrova/model/tile.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/parameters/parameter.h"
+#include "kestrova/model/tile.h"
 
 namespace kestrova {
 
@@ -101,7 +101,9 @@ struct CameraDetailParameter final : ParameterKind<CameraDetailParameter> {
     std::int32_t offset = 0;
     std::vector<host::Ref<Mission>> missions;
 
-    bool IsInsideCamera(std::int32_t column, std::int32_t row) const { return x.Contains(column) && y.Contains(row); }
+    bool IsInsideCamera(std::int32_t column, std::int32_t row) const {
+        return x.Contains(column) && y.Contains(row);
+    }
     BoardArea CreateBoardArea() const { return BoardArea{x.min, x.max, y.min, y.max}; }
 
     void Fields(FieldVisitor& v) override {
@@ -226,9 +228,9 @@ bool SameBoosterIndex(const std::optional<BoosterGlobalSettingIndex>& a,
 struct BoosterGlobalSettingParameter final : ParameterKind<BoosterGlobalSettingParameter> {
     static constexpr std::string_view kTypeName = "BoosterGlobalSettingParameter";
     std::optional<BoosterGlobalSettingIndex> index;
-    bool useCustomSetting = false;    // carried by the level files only
+    bool useCustomSetting = false;      // carried by the level files only
     host::Ref<Mission> boosterMission;  // its targets count as collected; handed out as clones
-    EntityList createBoosters;        // placed on the board by the booster
+    EntityList createBoosters;          // placed on the board by the booster
 
     void Fields(FieldVisitor& v) override {
         v.Field("index", index);

@@ -53,7 +53,8 @@ constexpr std::pair<const char*, EntityIndex> kEntityNames[] = {
     {"MOVABLE_DESTROY_WITH_SHADE_BLOCKER_PIECE", EntityIndex::MOVABLE_DESTROY_WITH_SHADE_BLOCKER_PIECE},
     {"REGENERATE_BLOCKER_PIECE", EntityIndex::REGENERATE_BLOCKER_PIECE},
     {"MOVABLE_COLOR_BLOCKER_PIECE", EntityIndex::MOVABLE_COLOR_BLOCKER_PIECE},
-    {"HIT_REACTION_MOBILITY_CHANGEABLE_BLOCKER_PIECE", EntityIndex::HIT_REACTION_MOBILITY_CHANGEABLE_BLOCKER_PIECE},
+    {"HIT_REACTION_MOBILITY_CHANGEABLE_BLOCKER_PIECE",
+     EntityIndex::HIT_REACTION_MOBILITY_CHANGEABLE_BLOCKER_PIECE},
     {"MOVABLE_TURN_INVINCIBLE_BLOCK_PIECE", EntityIndex::MOVABLE_TURN_INVINCIBLE_BLOCK_PIECE},
     {"DESTROY_WITH_SPREAD_TREASURE_PIECE", EntityIndex::DESTROY_WITH_SPREAD_TREASURE_PIECE},
     {"TREASURE_GOAL", EntityIndex::TREASURE_GOAL},
@@ -205,12 +206,15 @@ std::optional<std::vector<json::Value>> ReadRows(const TextResources& resources,
     if (root.IsNull()) return std::vector<json::Value>{};
     if (!root.IsArray()) throw ScoreTableError(fmt::format("{} is not an array of rows", resource));
     for (const auto& row : root.Items())
-        if (!row.IsObject()) throw ScoreTableError(fmt::format("{} holds a row that is not an object", resource));
+        if (!row.IsObject())
+            throw ScoreTableError(fmt::format("{} holds a row that is not an object", resource));
     return std::move(root.Items());
 }
 
 // Row members are matched as the reader does: exact name first, else ignoring case.
-const json::Value* MemberOf(const json::Value& row, std::string_view name) { return row.FindAnyCase(name); }
+const json::Value* MemberOf(const json::Value& row, std::string_view name) {
+    return row.FindAnyCase(name);
+}
 
 std::int32_t DurabilityCount(const Entity* entity) {
     if (!entity) return 0;
@@ -235,11 +239,15 @@ void EntityScoreManager::Load(const TextResources& resources) {
     }
     for (const auto& row : *rows) {
         EntityScoreRow entry;
-        if (const auto* v = MemberOf(row, "EntityIndex")) entry.entityIndex = ReadEnum(*v, kEntityNames, kResource, "EntityIndex");
-        if (const auto* v = MemberOf(row, "DifficultyPoint")) entry.difficultyPoint = ReadFloat(*v, kResource, "DifficultyPoint");
-        if (const auto* v = MemberOf(row, "DestroyScore")) entry.destroyScore = ReadInt(*v, kResource, "DestroyScore");
+        if (const auto* v = MemberOf(row, "EntityIndex"))
+            entry.entityIndex = ReadEnum(*v, kEntityNames, kResource, "EntityIndex");
+        if (const auto* v = MemberOf(row, "DifficultyPoint"))
+            entry.difficultyPoint = ReadFloat(*v, kResource, "DifficultyPoint");
+        if (const auto* v = MemberOf(row, "DestroyScore"))
+            entry.destroyScore = ReadInt(*v, kResource, "DestroyScore");
         if (const auto* v = MemberOf(row, "HitScore")) entry.hitScore = ReadInt(*v, kResource, "HitScore");
-        if (const auto* v = MemberOf(row, "CreateScore")) entry.createScore = ReadInt(*v, kResource, "CreateScore");
+        if (const auto* v = MemberOf(row, "CreateScore"))
+            entry.createScore = ReadInt(*v, kResource, "CreateScore");
         const auto [at, added] = rowOf_.try_emplace(ToInt(entry.entityIndex), rows_.size());
         if (added)
             rows_.push_back(entry);
@@ -291,10 +299,14 @@ void MissionScoreManager::Load(const TextResources& resources) {
     }
     for (const auto& row : *rows) {
         MissionScoreRow entry;
-        if (const auto* v = MemberOf(row, "MissionIndex")) entry.missionIndex = ReadEnum(*v, kMissionNames, kResource, "MissionIndex");
-        if (const auto* v = MemberOf(row, "EntityIndex1")) entry.entityIndex1 = ReadEnum(*v, kEntityNames, kResource, "EntityIndex1");
-        if (const auto* v = MemberOf(row, "EntityIndex2")) entry.entityIndex2 = ReadEnum(*v, kEntityNames, kResource, "EntityIndex2");
-        if (const auto* v = MemberOf(row, "DifficultyPoint")) entry.difficultyPoint = ReadFloat(*v, kResource, "DifficultyPoint");
+        if (const auto* v = MemberOf(row, "MissionIndex"))
+            entry.missionIndex = ReadEnum(*v, kMissionNames, kResource, "MissionIndex");
+        if (const auto* v = MemberOf(row, "EntityIndex1"))
+            entry.entityIndex1 = ReadEnum(*v, kEntityNames, kResource, "EntityIndex1");
+        if (const auto* v = MemberOf(row, "EntityIndex2"))
+            entry.entityIndex2 = ReadEnum(*v, kEntityNames, kResource, "EntityIndex2");
+        if (const auto* v = MemberOf(row, "DifficultyPoint"))
+            entry.difficultyPoint = ReadFloat(*v, kResource, "DifficultyPoint");
         rows_.push_back(std::move(entry));
     }
     loaded_ = true;
@@ -379,6 +391,8 @@ void ScoreTables::LoadAll(const TextResources& resources) {
     missionScores.Load(resources);
 }
 
-ScoreTables* ScoreTables::Find() { return host::App::Exists() ? &host::App::Get().Service<ScoreTables>() : nullptr; }
+ScoreTables* ScoreTables::Find() {
+    return host::App::Exists() ? &host::App::Get().Service<ScoreTables>() : nullptr;
+}
 
 }  // namespace kestrova

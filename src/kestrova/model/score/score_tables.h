@@ -102,7 +102,8 @@ class ScoreVariableManager {
 // Counts entities of a kind on tiles: each counts its durability, or 1 without one.
 struct EntityCalculator {
     static std::int32_t CalculateEntityCount(const TileList& tiles, EntityIndex entityIndex);
-    static std::int32_t CalculateEntityCount(const TileList& tiles, EntityIndex entityIndex, std::int32_t displayType);
+    static std::int32_t CalculateEntityCount(const TileList& tiles, EntityIndex entityIndex,
+                                             std::int32_t displayType);
 };
 
 struct ScoreTables {

@@ -10,7 +10,9 @@ BitBoard::BitBoard(int width, int height, int capacity) : width_(width), height_
     if (capacity > 0) field_.reserve(static_cast<std::size_t>(capacity));
 }
 
-void BitBoard::CreateField(int type) { field_.insert(field_.end(), static_cast<std::size_t>(WordsPerLayer()), BitField(type)); }
+void BitBoard::CreateField(int type) {
+    field_.insert(field_.end(), static_cast<std::size_t>(WordsPerLayer()), BitField(type));
+}
 
 int BitBoard::GetOffset(int type) const {
     for (std::size_t i = 0; i < field_.size(); ++i)
@@ -40,13 +42,16 @@ void BitBoard::UnsetBits(int type, int index) {
 }
 
 void BitBoard::ClearAllFields() {
-    for (auto& word : field_) word.value = 0;
+    for (auto& word : field_)
+        word.value = 0;
 }
 
 void BitBoard::Move(int fromIndex, int toIndex) {
     const int words = WordsPerLayer();
-    if (fromIndex < 0 || toIndex < 0 || fromIndex / CHUNK_SIZE >= words || toIndex / CHUNK_SIZE >= words) return;
-    for (std::size_t layer = 0; layer + static_cast<std::size_t>(words) <= field_.size(); layer += static_cast<std::size_t>(words)) {
+    if (fromIndex < 0 || toIndex < 0 || fromIndex / CHUNK_SIZE >= words || toIndex / CHUNK_SIZE >= words)
+        return;
+    for (std::size_t layer = 0; layer + static_cast<std::size_t>(words) <= field_.size();
+         layer += static_cast<std::size_t>(words)) {
         BitField& from = field_[layer + static_cast<std::size_t>(fromIndex / CHUNK_SIZE)];
         if (!from.IsSet(fromIndex)) continue;
         from.UnsetBits(fromIndex);
@@ -68,7 +73,9 @@ std::string BitBoard::ToString(const BitBoard& source, const std::string& saveFi
             if (!rows.empty()) rows += '\n';
             for (int column = 0; column < source.width_; ++column) {
                 const int index = source.ToIndex(column, row);
-                rows += source.field_[layer + static_cast<std::size_t>(index / CHUNK_SIZE)].IsSet(index) ? '1' : '0';
+                rows += source.field_[layer + static_cast<std::size_t>(index / CHUNK_SIZE)].IsSet(index)
+                            ? '1'
+                            : '0';
             }
         }
         text += fmt::format("type == {}\n{}\n\n", source.field_[layer].type, rows);

@@ -69,14 +69,17 @@ class Pool : public IPool {
     Pool& operator=(const Pool&) = delete;
     ~Pool() override {
         const std::lock_guard lock(mutex_);
-        for (auto& object : lent_) Unlink(*object);
-        for (auto& object : reserved_) Unlink(*object);
+        for (auto& object : lent_)
+            Unlink(*object);
+        for (auto& object : reserved_)
+            Unlink(*object);
     }
 
     // Makes objects until `capacity` are idle. They have been prepared once already.
     void Reserve(int capacity) {
         const std::lock_guard lock(mutex_);
-        while (static_cast<int>(reserved_.size()) < capacity) reserved_.push_back(Create());
+        while (static_cast<int>(reserved_.size()) < capacity)
+            reserved_.push_back(Create());
     }
 
     host::Ref<T> Get() {
@@ -100,7 +103,8 @@ class Pool : public IPool {
         auto* typed = dynamic_cast<T*>(&used);
         if (!typed) return;
         const std::lock_guard lock(mutex_);
-        const auto found = std::find_if(lent_.begin(), lent_.end(), [&](const auto& o) { return o.Get() == typed; });
+        const auto found =
+            std::find_if(lent_.begin(), lent_.end(), [&](const auto& o) { return o.Get() == typed; });
         if (found == lent_.end()) return;  // already back
         host::Ref<T> object = std::move(*found);
         lent_.erase(found);
@@ -110,7 +114,8 @@ class Pool : public IPool {
     // Drops the idle objects.
     void Clear() {
         const std::lock_guard lock(mutex_);
-        for (auto& object : reserved_) Unlink(*object);
+        for (auto& object : reserved_)
+            Unlink(*object);
         reserved_.clear();
     }
 

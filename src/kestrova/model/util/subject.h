@@ -27,7 +27,8 @@ class Subject {
     template <class Fn>
     void Notify(Fn&& notify) const {
         const std::vector<T> snapshot = observers_;
-        for (const T& observer : snapshot) notify(observer);
+        for (const T& observer : snapshot)
+            notify(observer);
     }
     const std::vector<T>& Observers() const { return observers_; }
     std::size_t Size() const { return observers_.size(); }
@@ -90,7 +91,9 @@ struct DuplicateKeyComparer {
 
   private:
     static int CompareKeys(const TKey& x, const TKey& y) {
-        if constexpr (requires { { x.CompareTo(y) } -> std::convertible_to<int>; })
+        if constexpr (requires {
+                          { x.CompareTo(y) } -> std::convertible_to<int>;
+                      })
             return x.CompareTo(y);
         else
             return x < y ? -1 : (y < x ? 1 : 0);
