@@ -6,7 +6,7 @@
 #include <random>
 
 #include "foundation/diagnostics/debugger.h"
-#include "foundation/storage/stored_values.h"
+#include "foundation/storage/player_prefs.h"
 #include "host/core/app.h"
 
 #ifndef GF_APP_VERSION

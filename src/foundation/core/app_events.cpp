@@ -8,7 +8,7 @@
 
 namespace foundation {
 
-ApplicationEvents::ApplicationEvents() {
+ApplicationEventHelper::ApplicationEventHelper() {
     if (!host::App::Exists()) return;
     auto& app = host::App::Get();
     appSignals_ += app.onFocus.Connect([this](bool focused) { DispatchFocus(focused); });
@@ -16,42 +16,42 @@ ApplicationEvents::ApplicationEvents() {
     appSignals_ += app.onQuit.Connect([this] { DispatchQuit(); });
 }
 
-ApplicationEvents& ApplicationEvents::Instance() {
-    return host::App::Get().Service<ApplicationEvents>();
+ApplicationEventHelper& ApplicationEventHelper::Instance() {
+    return host::App::Get().Service<ApplicationEventHelper>();
 }
 
-void ApplicationEvents::AddListener(IApplicationEventListener& listener) {
+void ApplicationEventHelper::AddListener(IApplicationEventListener& listener) {
     if (std::ranges::find(listeners_, &listener) == listeners_.end()) listeners_.push_back(&listener);
 }
 
-void ApplicationEvents::RemoveListener(IApplicationEventListener& listener) {
+void ApplicationEventHelper::RemoveListener(IApplicationEventListener& listener) {
     std::erase(listeners_, &listener);
 }
 
 template <class F>
-void ApplicationEvents::Dispatch(const char* what, F&& call) {
-    Debugger::Verbose(fmt::format("ApplicationEvents::{} - start", what));
+void ApplicationEventHelper::Dispatch(const char* what, F&& call) {
+    Debugger::Verbose(fmt::format("ApplicationEventHelper::{} - start", what));
     auto ordered = listeners_;
     std::ranges::stable_sort(ordered, {}, &IApplicationEventListener::CallbackOrder);
     for (auto* listener : ordered) {
         // A listener removed by an earlier one in this walk is gone and must not be touched.
         if (std::ranges::find(listeners_, listener) == listeners_.end()) continue;
-        Debugger::Verbose(fmt::format("ApplicationEvents::{} - {}", what, typeid(*listener).name()));
+        Debugger::Verbose(fmt::format("ApplicationEventHelper::{} - {}", what, typeid(*listener).name()));
         call(*listener);
     }
-    Debugger::Verbose(fmt::format("ApplicationEvents::{} - end", what));
+    Debugger::Verbose(fmt::format("ApplicationEventHelper::{} - end", what));
 }
 
-void ApplicationEvents::DispatchFocus(bool focused) {
+void ApplicationEventHelper::DispatchFocus(bool focused) {
     Dispatch("OnApplicationFocus",
              [focused](IApplicationEventListener& l) { l.OnApplicationFocus(focused); });
 }
 
-void ApplicationEvents::DispatchPause(bool paused) {
+void ApplicationEventHelper::DispatchPause(bool paused) {
     Dispatch("OnApplicationPause", [paused](IApplicationEventListener& l) { l.OnApplicationPause(paused); });
 }
 
-void ApplicationEvents::DispatchQuit() {
+void ApplicationEventHelper::DispatchQuit() {
     Dispatch("OnApplicationQuit", [](IApplicationEventListener& l) { l.OnApplicationQuit(); });
 }
 

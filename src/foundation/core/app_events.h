@@ -24,10 +24,10 @@ class IApplicationEventListener {
 };
 
 // A service of the app: hears the app's signals once it exists.
-class ApplicationEvents {
+class ApplicationEventHelper {
   public:
-    ApplicationEvents();
-    static ApplicationEvents& Instance();
+    ApplicationEventHelper();
+    static ApplicationEventHelper& Instance();
 
     // Adding twice or removing a stranger changes nothing. Listeners are not owned.
     void AddListener(IApplicationEventListener& listener);

@@ -322,7 +322,7 @@ void Debugger::HostSink(LogLevel level, std::string_view category, std::string_v
 }
 
 std::string WrapLog(std::string_view text, bool clearFixes) {
-    auto& wrapper = host::App::Get().Service<LogWrapper>();
+    auto& wrapper = host::App::Get().Service<GlobalLogWrapper>();
     std::string result = wrapper.prefix;
     result += text;
     result += wrapper.postfix;

@@ -155,7 +155,7 @@ class Debugger {
 };
 
 // Prefix and postfix that WrapLog puts around a line, for a stretch of related lines.
-struct LogWrapper {
+struct GlobalLogWrapper {
     std::string prefix;
     std::string postfix;
     void Reset() {
@@ -163,7 +163,7 @@ struct LogWrapper {
         postfix.clear();
     }
 };
-// prefix + text + postfix of the app's LogWrapper; clears both when `clearFixes`.
+// prefix + text + postfix of the app's GlobalLogWrapper; clears both when `clearFixes`.
 std::string WrapLog(std::string_view text, bool clearFixes = false);
 
 }  // namespace foundation

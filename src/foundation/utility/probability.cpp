@@ -43,7 +43,8 @@ int PickWeighted(std::span<const std::int32_t> weights, Random* random) {
 
 }  // namespace detail
 
-IProbabilityItem* CalculateProbability(std::span<IProbabilityItem* const> candidates, Random* random) {
+IProbabilityItem* ProbabilityCalculator::Calculate(std::span<IProbabilityItem* const> candidates,
+                                                   Random* random) {
     std::vector<std::int32_t> weights;
     weights.reserve(candidates.size());
     for (const auto* candidate : candidates)

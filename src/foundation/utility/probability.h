@@ -24,24 +24,27 @@ namespace detail {
 int PickWeighted(std::span<const std::int32_t> weights, Random* random);
 }  // namespace detail
 
-// The candidate picked by weight, or null (see detail::PickWeighted).
-IProbabilityItem* CalculateProbability(std::span<IProbabilityItem* const> candidates,
+class ProbabilityCalculator {
+  public:
+    // The candidate picked by weight, or null (see detail::PickWeighted).
+    static IProbabilityItem* Calculate(std::span<IProbabilityItem* const> candidates,
                                        Random* random = nullptr);
 
-// The value of the pair picked by its weight, or T's default.
-template <class T>
-T CalculateProbability(std::span<const std::pair<std::int32_t, T>> candidates, Random* random = nullptr) {
-    std::vector<std::int32_t> weights;
-    weights.reserve(candidates.size());
-    for (const auto& candidate : candidates)
-        weights.push_back(candidate.first);
-    const int picked = detail::PickWeighted(weights, random);
-    return picked < 0 ? T{} : candidates[static_cast<std::size_t>(picked)].second;
-}
-template <class T>
-T CalculateProbability(const std::vector<std::pair<std::int32_t, T>>& candidates, Random* random = nullptr) {
-    return CalculateProbability(std::span<const std::pair<std::int32_t, T>>(candidates), random);
-}
+    // The value of the pair picked by its weight, or T's default.
+    template <class T>
+    static T Calculate(std::span<const std::pair<std::int32_t, T>> candidates, Random* random = nullptr) {
+        std::vector<std::int32_t> weights;
+        weights.reserve(candidates.size());
+        for (const auto& candidate : candidates)
+            weights.push_back(candidate.first);
+        const int picked = detail::PickWeighted(weights, random);
+        return picked < 0 ? T{} : candidates[static_cast<std::size_t>(picked)].second;
+    }
+    template <class T>
+    static T Calculate(const std::vector<std::pair<std::int32_t, T>>& candidates, Random* random = nullptr) {
+        return Calculate(std::span<const std::pair<std::int32_t, T>>(candidates), random);
+    }
+};
 
 // Normal draws from one shared unseeded generator of the app.
 class GaussianRandom {

@@ -4,7 +4,7 @@
 
 #include "foundation/config/game_constants.h"
 #include "foundation/diagnostics/debugger.h"
-#include "foundation/storage/stored_values.h"
+#include "foundation/storage/player_prefs.h"
 #include "foundation/support/app_run.h"
 #include "support/log_capture.h"
 
@@ -34,7 +34,7 @@ TEST(Profile, UserLevelWordDrivesFlagsAndLogging) {
     auto& profile = Launch(run, "1.0");
     profile.SetUserLv(0);
     EXPECT_TRUE(capture.Contains("Profile.SetUserLv out of range set to default : 0"));
-    EXPECT_EQ(foundation::StoredInt{"Profile.userLv"}.Get(), 1024);
+    EXPECT_EQ(foundation::IntPlayerPrefs{"Profile.userLv"}.Get(), 1024);
     EXPECT_EQ(profile.AdFrequency(), 1.0f);
 
     profile.SetUserLv(Profile::kEnableCheat + 1024);
@@ -78,7 +78,7 @@ TEST(Profile, VersionsAcrossAnUpdate) {
     EXPECT_EQ(broadcast.second, "1.1");
     EXPECT_EQ(updated.InstallVersion(), "1.0");
     EXPECT_EQ(updated.InstallPrefix(), ".MASTER");
-    EXPECT_EQ(foundation::StoredString{"CurrentVersion"}.Get(), "1.1");
+    EXPECT_EQ(foundation::StringPlayerPrefs{"CurrentVersion"}.Get(), "1.1");
     EXPECT_TRUE(updated.IsVersionChanged());  // for the whole run
 }
 
@@ -97,13 +97,14 @@ TEST(Profile, InstallTimeRoundTripsAndACorruptOneIsReplaced) {
     {
         auto& profile = Launch(run, "1.0");
         EXPECT_EQ(profile.InstallTime(), host::DateTime(2024, 1, 1, 23, 30, 0));
-        foundation::StoredString{"InstallTime"}.Set("2024-01-01+23%3a30%3a00+GMT");  // lower-case escapes
+        foundation::StringPlayerPrefs{"InstallTime"}.Set(
+            "2024-01-01+23%3a30%3a00+GMT");  // lower-case escapes
     }
     run.Relaunch();
     {
         auto& profile = Launch(run, "1.0");
         EXPECT_EQ(profile.InstallTime(), host::DateTime(2024, 1, 1, 23, 30, 0));
-        foundation::StoredString{"InstallTime"}.Set("garbage");
+        foundation::StringPlayerPrefs{"InstallTime"}.Set("garbage");
     }
     run.Relaunch();
     test::LogCapture capture;
@@ -163,7 +164,7 @@ TEST(Profile, IdsHistoryAndEduUsers) {
     fresh.AuthorizeEduUser("A1");
     EXPECT_EQ(fresh.EduUserCode(), "A1");
     EXPECT_TRUE(fresh.IsServerReportDate());
-    foundation::StoredString{"UserStaticsReportTime"}.Set("not a date");
+    foundation::StringPlayerPrefs{"UserStaticsReportTime"}.Set("not a date");
     EXPECT_TRUE(fresh.IsServerReportDate());
     EXPECT_TRUE(capture.Contains("Profile.IsServerReportDate DateTime Parse error"));
 }

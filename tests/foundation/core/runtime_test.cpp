@@ -10,7 +10,7 @@
 
 namespace {
 
-using foundation::ApplicationEvents;
+using foundation::ApplicationEventHelper;
 
 struct Ranked : foundation::IApplicationEventListener {
     Ranked(int rank, std::vector<int>& heard) : rank(rank), heard(heard) {}
@@ -25,9 +25,9 @@ struct Ranked : foundation::IApplicationEventListener {
     }
 };
 
-TEST(ApplicationEvents, ListenersHearTheAppInRankOrder) {
+TEST(ApplicationEventHelper, ListenersHearTheAppInRankOrder) {
     host::App app({.virtualClock = true});
-    auto& events = ApplicationEvents::Instance();
+    auto& events = ApplicationEventHelper::Instance();
     std::vector<int> heard;
     Ranked five(5, heard), minus(-1, heard), zero(0, heard);
     for (auto* listener : {&five, &minus, &zero, &five})
@@ -44,10 +44,10 @@ TEST(ApplicationEvents, ListenersHearTheAppInRankOrder) {
     EXPECT_EQ(heard, (std::vector<int>{-1, 0, 5, -1, 5}));
 }
 
-TEST(ApplicationEvents, NoListenersOnlyStartAndEndLines) {
+TEST(ApplicationEventHelper, NoListenersOnlyStartAndEndLines) {
     test::LogCapture capture;
     host::App app({.virtualClock = true});
-    ApplicationEvents::Instance().DispatchPause(true);
+    ApplicationEventHelper::Instance().DispatchPause(true);
     ASSERT_EQ(capture.Lines().size(), 2u);
     EXPECT_TRUE(capture.Lines()[0].message.ends_with("start"));
     EXPECT_TRUE(capture.Lines()[1].message.ends_with("end"));

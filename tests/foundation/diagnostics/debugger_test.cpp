@@ -164,9 +164,9 @@ TEST(LogLevelMapping, ConsoleTypesRoundTripAsTheConsoleSeesThem) {
     EXPECT_EQ(foundation::ToPrefix(LogLevel::Silent), "S");
 }
 
-TEST(LogWrapper, WrapsAndClearsWhenAsked) {
+TEST(GlobalLogWrapper, WrapsAndClearsWhenAsked) {
     host::App app({.virtualClock = true});
-    auto& wrapper = app.Service<foundation::LogWrapper>();
+    auto& wrapper = app.Service<foundation::GlobalLogWrapper>();
     wrapper.prefix = "[";
     wrapper.postfix = "]";
     EXPECT_EQ(foundation::WrapLog("a"), "[a]");

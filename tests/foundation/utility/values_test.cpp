@@ -101,7 +101,7 @@ Random DrawingFirst(int draw, int total) {
     }
 }
 
-TEST(CalculateProbability, WalksRunningSums) {
+TEST(ProbabilityCalculator, WalksRunningSums) {
     struct Case {
         std::vector<int> weights;
         int draw;
@@ -119,20 +119,22 @@ TEST(CalculateProbability, WalksRunningSums) {
         for (int w : c.weights)
             total += w;
         Random random = DrawingFirst(c.draw, total);
-        EXPECT_EQ(CalculateProbability(candidates, &random), c.expected) << c.draw;
+        EXPECT_EQ(ProbabilityCalculator::Calculate(candidates, &random), c.expected) << c.draw;
     }
 }
 
-TEST(CalculateProbability, EmptyZeroAndOverflowingWeights) {
+TEST(ProbabilityCalculator, EmptyZeroAndOverflowingWeights) {
     test::LogCapture capture;
     Random random(1);
-    EXPECT_EQ(CalculateProbability(std::vector<std::pair<std::int32_t, char>>{}, &random), '\0');
+    EXPECT_EQ(ProbabilityCalculator::Calculate(std::vector<std::pair<std::int32_t, char>>{}, &random), '\0');
     EXPECT_TRUE(capture.Contains("[ASSERT]_아이템이_없습니다."));
-    EXPECT_EQ(CalculateProbability(std::vector<std::pair<std::int32_t, char>>{{0, 'a'}, {0, 'b'}}, &random),
+    EXPECT_EQ(ProbabilityCalculator::Calculate(std::vector<std::pair<std::int32_t, char>>{{0, 'a'}, {0, 'b'}},
+                                               &random),
               'a');
     EXPECT_TRUE(capture.Contains("[ASSERT]_확률_합계가_0이어서"));
     EXPECT_EQ(random, Random(1));  // neither drew
-    EXPECT_THROW(CalculateProbability(std::vector<std::pair<std::int32_t, char>>{{INT32_MAX, 'a'}, {1, 'b'}}),
+    EXPECT_THROW(ProbabilityCalculator::Calculate(
+                     std::vector<std::pair<std::int32_t, char>>{{INT32_MAX, 'a'}, {1, 'b'}}),
                  std::overflow_error);
 
     struct Item : IProbabilityItem {
@@ -142,7 +144,7 @@ TEST(CalculateProbability, EmptyZeroAndOverflowingWeights) {
     };
     Item none(0), all(4);
     IProbabilityItem* items[] = {&none, &all};
-    EXPECT_EQ(CalculateProbability(std::span<IProbabilityItem* const>(items)), &all);
+    EXPECT_EQ(ProbabilityCalculator::Calculate(std::span<IProbabilityItem* const>(items)), &all);
 }
 
 TEST(GaussianRandom, ClampedFallsBackToTheMean) {

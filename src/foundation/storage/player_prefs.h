@@ -1,7 +1,7 @@
 #pragma once
 // Typed handles on single stored preferences. A handle holds only its key; the value lives in the
 // app's host::Preferences, which saves on pause and quit. The cached forms go through the app's
-// PreferenceCache, which keeps every value it has read or written for the rest of the run.
+// PlayerPrefsCacher, which keeps every value it has read or written for the rest of the run.
 
 #include <optional>
 #include <string>
@@ -16,19 +16,19 @@ namespace foundation {
 // The app's stored preferences.
 host::Preferences& StoredPreferences();
 
-struct StoredInt {
+struct IntPlayerPrefs {
     std::string key;
     int Get(int defaultValue = 0) const { return StoredPreferences().GetInt(key, defaultValue); }
     void Set(int value) const { StoredPreferences().SetInt(key, value); }
 };
 
-struct StoredFloat {
+struct FloatPlayerPrefs {
     std::string key;
     float Get(float defaultValue = 0) const { return StoredPreferences().GetFloat(key, defaultValue); }
     void Set(float value) const { StoredPreferences().SetFloat(key, value); }
 };
 
-struct StoredString {
+struct StringPlayerPrefs {
     std::string key;
     std::string Get(std::string defaultValue = {}) const {
         return StoredPreferences().GetString(key, std::move(defaultValue));
@@ -40,9 +40,9 @@ struct StoredString {
 // do not touch the store (and do not see what other code writes under the key). Text that is not
 // the record's JSON throws JsonError.
 template <class T>
-class StoredJson {
+class JsonPlayerPrefs {
   public:
-    explicit StoredJson(std::string key) : key_(std::move(key)) {}
+    explicit JsonPlayerPrefs(std::string key) : key_(std::move(key)) {}
 
     const T& Get(const T& defaultValue) {
         if (cache_) return *cache_;
@@ -71,9 +71,9 @@ class StoredJson {
 // Keeps what it reads: a miss enters whatever the store returned, the caller's default included,
 // and later reads answer that whatever default they pass, until a Set or Clear. Ints, floats and
 // strings are kept apart.
-class PreferenceCache {
+class PlayerPrefsCacher {
   public:
-    static PreferenceCache& Instance();
+    static PlayerPrefsCacher& Instance();
 
     int GetInt(const std::string& key, int defaultValue = 0);
     void SetInt(const std::string& key, int value);
@@ -89,24 +89,24 @@ class PreferenceCache {
     std::unordered_map<std::string, std::string> strings_;
 };
 
-struct CachedInt {
+struct CachedIntPlayerPrefs {
     std::string key;
-    int Get(int defaultValue = 0) const { return PreferenceCache::Instance().GetInt(key, defaultValue); }
-    void Set(int value) const { PreferenceCache::Instance().SetInt(key, value); }
+    int Get(int defaultValue = 0) const { return PlayerPrefsCacher::Instance().GetInt(key, defaultValue); }
+    void Set(int value) const { PlayerPrefsCacher::Instance().SetInt(key, value); }
 };
-struct CachedFloat {
+struct CachedFloatPlayerPrefs {
     std::string key;
     float Get(float defaultValue = 0) const {
-        return PreferenceCache::Instance().GetFloat(key, defaultValue);
+        return PlayerPrefsCacher::Instance().GetFloat(key, defaultValue);
     }
-    void Set(float value) const { PreferenceCache::Instance().SetFloat(key, value); }
+    void Set(float value) const { PlayerPrefsCacher::Instance().SetFloat(key, value); }
 };
-struct CachedString {
+struct CachedStringPlayerPrefs {
     std::string key;
     std::string Get(std::string defaultValue = {}) const {
-        return PreferenceCache::Instance().GetString(key, std::move(defaultValue));
+        return PlayerPrefsCacher::Instance().GetString(key, std::move(defaultValue));
     }
-    void Set(std::string value) const { PreferenceCache::Instance().SetString(key, std::move(value)); }
+    void Set(std::string value) const { PlayerPrefsCacher::Instance().SetString(key, std::move(value)); }
 };
 
 }  // namespace foundation

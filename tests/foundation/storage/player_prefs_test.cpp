@@ -1,4 +1,4 @@
-#include "foundation/storage/stored_values.h"
+#include "foundation/storage/player_prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +18,27 @@ struct Streak {
 
 TEST(StoredValues, HandlesReadDefaultsAndSurviveARelaunch) {
     test::AppRun run;
-    const foundation::StoredInt count{"count"};
+    const foundation::IntPlayerPrefs count{"count"};
     EXPECT_EQ(count.Get(7), 7);
     EXPECT_FALSE(foundation::StoredPreferences().HasKey("count"));  // a read writes nothing
     count.Set(3);
-    foundation::StoredFloat{"rate"}.Set(0.25f);
-    foundation::StoredString{"name"}.Set("kim");
-    foundation::StoredJson<Streak>("streak").Set({4, "mon"});
+    foundation::FloatPlayerPrefs{"rate"}.Set(0.25f);
+    foundation::StringPlayerPrefs{"name"}.Set("kim");
+    foundation::JsonPlayerPrefs<Streak>("streak").Set({4, "mon"});
     run.Relaunch();
 
     EXPECT_EQ(count.Get(7), 3);
-    EXPECT_EQ(foundation::StoredFloat{"rate"}.Get(), 0.25f);
-    EXPECT_EQ(foundation::StoredString{"name"}.Get(), "kim");
-    EXPECT_EQ(foundation::StoredString{"rate"}.Get("none"), "none");  // another kind: the default
-    foundation::StoredJson<Streak> streak("streak");
+    EXPECT_EQ(foundation::FloatPlayerPrefs{"rate"}.Get(), 0.25f);
+    EXPECT_EQ(foundation::StringPlayerPrefs{"name"}.Get(), "kim");
+    EXPECT_EQ(foundation::StringPlayerPrefs{"rate"}.Get("none"), "none");  // another kind: the default
+    foundation::JsonPlayerPrefs<Streak> streak("streak");
     EXPECT_EQ(streak.Get({}).days, 4);
     EXPECT_EQ(foundation::StoredPreferences().GetString("streak"), R"({"days":4,"last":"mon"})");
 }
 
-TEST(StoredJson, KeepsTheValueItReadOrWrote) {
+TEST(JsonPlayerPrefs, KeepsTheValueItReadOrWrote) {
     test::AppRun run;
-    foundation::StoredJson<Streak> streak("streak");
+    foundation::JsonPlayerPrefs<Streak> streak("streak");
     const Streak fallback{9, "x"};
     EXPECT_EQ(&streak.Get(fallback), &fallback);
     EXPECT_EQ(streak.Find(), nullptr);
@@ -46,24 +46,24 @@ TEST(StoredJson, KeepsTheValueItReadOrWrote) {
     foundation::StoredPreferences().SetString("streak", R"({"days":2})");
     EXPECT_EQ(streak.Get(fallback).days, 1);  // written behind it: not seen
     foundation::StoredPreferences().SetString("broken", "{");
-    foundation::StoredJson<Streak> broken("broken");
+    foundation::JsonPlayerPrefs<Streak> broken("broken");
     EXPECT_THROW(broken.Get(fallback), foundation::JsonError);
 }
 
-TEST(PreferenceCache, AMissKeepsTheFirstDefaultUntilClear) {
+TEST(PlayerPrefsCacher, AMissKeepsTheFirstDefaultUntilClear) {
     test::AppRun run;
-    auto& cache = foundation::PreferenceCache::Instance();
+    auto& cache = foundation::PlayerPrefsCacher::Instance();
     EXPECT_EQ(cache.GetInt("k", 7), 7);
     EXPECT_EQ(cache.GetInt("k", 9), 7);
     EXPECT_EQ(cache.GetString("k", "s"), "s");  // kinds are kept apart
     cache.Clear();
     EXPECT_EQ(cache.GetInt("k", 9), 9);
 
-    foundation::CachedFloat rate{"rate"};
+    foundation::CachedFloatPlayerPrefs rate{"rate"};
     rate.Set(1.5f);
     foundation::StoredPreferences().SetFloat("rate", 2.5f);
     EXPECT_EQ(rate.Get(), 1.5f);
-    EXPECT_EQ(foundation::StoredFloat{"rate"}.Get(), 2.5f);
+    EXPECT_EQ(foundation::FloatPlayerPrefs{"rate"}.Get(), 2.5f);
 }
 
 }  // namespace
