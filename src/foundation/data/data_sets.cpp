@@ -1,7 +1,5 @@
 #include "foundation/data/data_sets.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include "foundation/data/json_record.h"
 #include "foundation/storage/player_prefs.h"
 #include "host/core/app.h"
+#include "host/core/codec.h"
 #include "host/core/log.h"
 #include "host/core/resources.h"
 
@@ -32,17 +31,10 @@ DataSetHandler DataSetHandler::Default() {
     return handler;
 }
 
-std::array<std::uint8_t, 16> Md5(std::string_view bytes) {
-    std::array<std::uint8_t, 16> digest{};
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr);
-    return digest;
-}
-
 std::int32_t GetUniqueIndex(std::int32_t max) {
     // Computed once per run, like the vendor id it comes from.
     struct HashedVid {
-        std::array<std::uint8_t, 16> digest = Md5(Profile::Instance().VID());
+        std::array<std::uint8_t, 16> digest = host::Md5(host::AsBytes(Profile::Instance().VID()));
     };
     const auto& digest = host::App::Get().Service<HashedVid>().digest;
     const std::uint32_t bits =

@@ -46,7 +46,6 @@ struct IDataSetChanged : virtual ISubjectEvent {
 // The device's stable bucket: the first four bytes of the MD5 of its vendor id, read as a
 // little-endian signed number, made non-negative and reduced modulo `max` (unreduced for 0).
 std::int32_t GetUniqueIndex(std::int32_t max);
-std::array<std::uint8_t, 16> Md5(std::string_view bytes);
 
 class DataSetManager {
   public:

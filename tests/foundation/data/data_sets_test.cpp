@@ -43,7 +43,6 @@ constexpr const char* kTwoSets =
     R"({"postfix":"B","portion":50,"isLevelSet":false}],"isNewUserOnly":false,"willUpdateUserGoMaster":false})";
 
 TEST(DataSets, TheVendorIdPicksAStableBucket) {
-    EXPECT_EQ(foundation::Md5("abc")[0], 0x90);
     DataSetRun data(kTwoSets);
     EXPECT_EQ(foundation::GetUniqueIndex(100), 84);
     EXPECT_EQ(foundation::GetUniqueIndex(0), 1739587184);
