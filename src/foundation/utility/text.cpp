@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -117,6 +118,47 @@ std::vector<std::int32_t> QueryToIndices(std::string_view query, std::int32_t mi
             result.push_back(static_cast<std::int32_t>(value));
     }
     return result;
+}
+
+bool Like(std::string_view text, std::string_view wildcard) {
+    // One row of the usual matching table, over code points so that "?" takes a whole character.
+    std::vector<char32_t> chars, pattern;
+    for (std::size_t at = 0; at < text.size();)
+        chars.push_back(DecodeUtf8(text, at));
+    for (std::size_t at = 0; at < wildcard.size();)
+        pattern.push_back(DecodeUtf8(wildcard, at));
+    const auto lower = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    std::vector<bool> row(chars.size() + 1, false), next(chars.size() + 1);
+    row[0] = true;
+    for (const char32_t p : pattern) {
+        next.assign(chars.size() + 1, false);
+        if (p == '*') {
+            bool reachable = false;
+            for (std::size_t i = 0; i <= chars.size(); ++i) {
+                reachable = reachable || row[i];
+                next[i] = reachable;
+            }
+        } else {
+            for (std::size_t i = 0; i < chars.size(); ++i)
+                next[i + 1] = row[i] && (p == '?' || lower(p) == lower(chars[i]));
+        }
+        row.swap(next);
+    }
+    return row[chars.size()];
+}
+
+bool IsBase64String(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.size() % 4 != 0) return false;
+    std::size_t at = 0;
+    while (at < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '+' || text[at] == '/'))
+        ++at;
+    const std::size_t padding = text.size() - at;
+    return padding <= 3 && text.substr(at).find_first_not_of('=') == std::string_view::npos;
 }
 
 std::string ToPrettyString(std::chrono::duration<double> duration) {

@@ -19,6 +19,13 @@ std::uint64_t Hash(std::string_view utf8);
 std::vector<std::int32_t> QueryToIndices(std::string_view query, std::int32_t min = 0,
                                          std::int32_t max = 2147483646);
 
+// The whole text matches a wildcard pattern, ignoring ASCII case: "*" is any run of characters
+// (line breaks too), "?" exactly one character.
+bool Like(std::string_view text, std::string_view wildcard);
+// Standard Base64 text: after trimming blanks, a multiple of 4 long, only the alphabet, then up
+// to three "=".
+bool IsBase64String(std::string_view text);
+
 // "N days" above one day, else "HH:MM:SS" with the hours uncapped.
 std::string ToPrettyString(std::chrono::duration<double> duration);
 

@@ -159,3 +159,31 @@ TEST(GaussianRandom, ClampedFallsBackToTheMean) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Like, WildcardsOverWholeTextIgnoringCase) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"abc", "a*c", true},  {"ac", "a*c", true},  {"ABC", "a*c", true},  {"a\nc", "a*c", true},
+        {"abd", "a*c", false}, {"abc", "a?c", true}, {"ac", "a?c", false},  {"abcx", "a?c", false},
+        {"", "*", true},       {"", "?", false},     {"가나", "?나", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(foundation::Like(c.text, c.pattern), c.matches) << c.text << " ~ " << c.pattern;
+}
+
+TEST(IsBase64String, LengthAlphabetAndPadding) {
+    EXPECT_FALSE(foundation::IsBase64String("QUJDR"));
+    EXPECT_TRUE(foundation::IsBase64String("QQ=="));
+    EXPECT_TRUE(foundation::IsBase64String(" QUJD\n"));
+    EXPECT_FALSE(foundation::IsBase64String("QQ=A"));
+    EXPECT_FALSE(foundation::IsBase64String("Q!=="));
+    EXPECT_TRUE(foundation::IsBase64String(""));
+}
+
+}  // namespace
