@@ -8,24 +8,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// Holds a drop lock for as long as it lives, so every exit of an await releases it.
-class DropLock {
-  public:
-    explicit DropLock(Tile& tile) : tile_(&tile) { tile_->LockDrop(); }
-    DropLock(const DropLock&) = delete;
-    DropLock& operator=(const DropLock&) = delete;
-    ~DropLock() {
-        if (tile_->IsLockedDrop()) tile_->UnlockDrop();
-    }
-
-  private:
-    host::Ref<Tile> tile_;
-};
-
-}  // namespace
-
 void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoading, bool ignoreMission) {
     if (!isLoading) entity.OnCreateInGame(*this, tile);
     if (!ignoreMission) {
@@ -73,7 +55,7 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     for (const auto& flyAway : flyAways)
         if (flyAway) flyAway->OnDestroyEntity(*this);
     if (view_) {
-        DropLock lock(tile);
+        ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
         co_await view_->OnDestroyEntity(tile, entity, ignoreEffect);
     }
 }
@@ -189,7 +171,7 @@ host::Task<> PlayGameController::OnMoveEntities(Tile& fromTile, Tile& toTile, En
 }
 
 host::Task<> PlayGameController::OnMoveEntitiesAsync(Tile& fromTile, Tile& toTile, EntityList moveEntities) {
-    DropLock lock(toTile);
+    ScopedTileLock lock(toTile, ScopedTileLock::Kind::Drop);
     co_await OnMoveEntities(fromTile, toTile, std::move(moveEntities));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/core/log.h"
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/contracts/play_game_controller.h"
 
@@ -320,6 +321,26 @@ void Tile::UnlockRainbow() {
     if (lockRainbow_ <= 0) throw ConstraintError("lockedRainbow must bigger than zero. " + ToString());
     --lockRainbow_;
     Unlock();
+}
+
+ScopedTileLock::ScopedTileLock(Tile& tile, Kind kind) : tile_(&tile), kind_(kind) {
+    if (kind_ == Kind::General)
+        tile_->Lock();
+    else
+        tile_->LockDrop();
+}
+
+ScopedTileLock::~ScopedTileLock() {
+    // Someone else may have released the count meanwhile: report it rather than fail here.
+    const bool held = kind_ == Kind::General ? tile_->IsLocked() : tile_->IsLockedDrop();
+    if (!held) {
+        host::LogError("Kestrova", "a tile lock was released by someone else: {}", tile_->ToString());
+        return;
+    }
+    if (kind_ == Kind::General)
+        tile_->Unlock();
+    else
+        tile_->UnlockDrop();
 }
 
 // ---- ability resistance

@@ -281,6 +281,21 @@ class Tile : public host::Leasable, public IPoolable {
     std::optional<EntityList> shuffleEntitiesCache_;
 };
 
+// Holds one count of a tile's general or drop lock for as long as it lives, so that every exit
+// of a wait (return, failure, cancellation) releases it.
+class ScopedTileLock {
+  public:
+    enum class Kind { General, Drop };
+    ScopedTileLock(Tile& tile, Kind kind);
+    ScopedTileLock(const ScopedTileLock&) = delete;
+    ScopedTileLock& operator=(const ScopedTileLock&) = delete;
+    ~ScopedTileLock();
+
+  private:
+    host::Ref<Tile> tile_;
+    Kind kind_;
+};
+
 // Whether a wall separates two tiles: in a row the left tile holds a right wall; in a column the
 // lower tile holds a top wall; a diagonal pair is separated when both roads round the corner are.
 bool HasWall(const Tile& a, const Tile& b);

@@ -38,6 +38,7 @@ TestInitializer::TestInitializer() {
     entityTemplates[EntityIndex::BLOCKER_LOCK] = host::MakeRef<TestLock>();
     entityTemplates[EntityIndex::DEFAULT_CREATOR] = host::MakeRef<TestCreator>();
     entityTemplates[EntityIndex::FIXED_SPECIAL_RECT_BLOCKER_PIECE] = host::MakeRef<TestRectBlocker>();
+    entityTemplates[EntityIndex::SPREAD] = host::MakeRef<TestSpread>();
 }
 
 host::Ref<Tile> TestInitializer::CreateTile(IGameController& controller, int x, int y) {

@@ -80,8 +80,35 @@ class TestBlocker : public PlainEntity<TestBlocker>, public IDurability {
         return {true, durability_ < 1, true};
     }
 
+    // A match next to it wears it down as a hit does.
+    HitResult SplashHit(IPlayGameController& controller, Tile&, HitType hitType, Entity*, Tile& parentTile,
+                        Ability* hitAbility) override {
+        if (hitType != HitType::MATCH) return HitResult::NONE;
+        return Hit(controller, parentTile, hitType, hitAbility);
+    }
+
   protected:
     int durability_;
+};
+
+// What a spreading hit leaves behind.
+class TestSpread : public PlainEntity<TestSpread> {
+  public:
+    TestSpread() : PlainEntity(EntityIndex::SPREAD) { layer_ = Layer::SPREAD; }
+    bool CanDestroy() const override { return false; }
+};
+
+// An ability that counts its runs.
+class TestAbility : public Ability {
+  public:
+    host::Task<> Run(IPlayGameController&, TileList targets) override {
+        ++runs;
+        return host::Task<>::Done();
+    }
+    bool CanUseAbility(IPlayGameController&, const TileList&) override { return usable; }
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+    int runs = 0;
+    bool usable = true;
 };
 
 // A lock over a piece.

@@ -1,0 +1,252 @@
+#include "kestrova/model/hit_pipeline.h"
+
+#include <utility>
+
+#include "host/core/log.h"
+#include "kestrova/contracts/initializer.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kHitCategory = "Kestrova";
+
+// The tile's entities, highest layer first, held for the walk: reactions may take them off.
+EntityList EntitiesByLayer(const Tile& tile) {
+    EntityList entities;
+    for (Entity* entity : tile.entities.Sorted())
+        entities.emplace_back(entity);
+    return entities;
+}
+
+}  // namespace
+
+void DefaultHitValidator::Validate(Tile& tile, IPlayGameController& controller, HitType hitType,
+                                   Ability* hitAbility) {
+    traverseAllEntities = true;
+    hitResults.clear();
+    for (const auto& entity : EntitiesByLayer(tile)) {
+        const HitResult result = play_tile::HitEntity(tile, controller, *entity, hitType, hitAbility);
+        hitResults.push_back({result, entity});
+        if (result.preventHit) {
+            traverseAllEntities = false;
+            break;
+        }
+    }
+}
+
+void InfiniteHitValidator::Validate(Tile& tile, IPlayGameController& controller, HitType hitType,
+                                    Ability* hitAbility) {
+    traverseAllEntities = true;
+    hitResults.clear();
+    for (const auto& entity : EntitiesByLayer(tile)) {
+        if (!entity->CanDestroy()) continue;
+        for (int hits = 1;; ++hits) {
+            const HitResult result = play_tile::HitEntity(tile, controller, *entity, hitType, hitAbility);
+            hitResults.push_back({result, entity});
+            if (!result.changed || result.destroyed) break;
+            if (hits == kMaxHitsPerEntity) {
+                host::LogError(kHitCategory, "an infinite hit stopped after {} changes of {}", hits,
+                               entity->ToString());
+                break;
+            }
+            entity->SetMatchState(MatchState::READY);
+        }
+    }
+}
+
+namespace play_tile {
+
+void Hit(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility, bool hasSpread) {
+    HitWithValidator(tile, controller, hitType, hitAbility, hasSpread, host::MakeRef<DefaultHitValidator>());
+}
+
+host::Task<> HitAsync(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
+                      bool hasSpread) {
+    return HitAsyncWithValidator(tile, controller, hitType, hitAbility, hasSpread,
+                                 host::MakeRef<DefaultHitValidator>());
+}
+
+void HitInfinite(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
+                 bool hasSpread) {
+    HitWithValidator(tile, controller, hitType, hitAbility, hasSpread, host::MakeRef<InfiniteHitValidator>());
+}
+
+void HitWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
+                      bool hasSpread, host::Ref<IHitValidator> validator) {
+    controller.Tasks().Start(
+        HitAsyncWithValidator(tile, controller, hitType, hitAbility, hasSpread, std::move(validator)));
+}
+
+host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType,
+                                   Ability* hitAbility, bool hasSpread, host::Ref<IHitValidator> validator) {
+    if (!tile.CanHit(hitAbility, hitType)) co_return;
+    // Asked before any entity is hit: breaking an entity does not change what the tile sends.
+    const bool canSendSplash = tile.CanSendSplashHit();
+    const bool preventSpread = tile.PreventSpread();
+
+    validator->Validate(tile, controller, hitType, hitAbility);
+
+    if (validator->TraverseAllEntities() && hasSpread && !preventSpread && !tile.HasSpread()) {
+        if (host::Ref<Entity> spread = controller.CreateEntity(EntityIndex::SPREAD)) {
+            tile.SetEntity(spread);
+            if (IPlayGameView* view = controller.View())
+                controller.Tasks().Start(view->OnMakeEntity(tile, *spread, MakeEntityReason::SPREAD));
+        }
+    }
+    if (hitType != HitType::NONE && canSendSplash)
+        SendSplashHit(tile, controller, hitType, tile.Piece(), hitAbility);
+
+    std::vector<host::Task<>> resolutions;
+    for (const HitRecord& record : validator->HitResults())
+        if (record.result.changed)
+            resolutions.push_back(SendHitEntity(tile, controller, record.result, *record.entity, hitType));
+    // Released when every resolution has ended, also when one of them failed; the failure then
+    // goes on to the caller.
+    ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
+    co_await host::WhenAll(std::move(resolutions));
+}
+
+HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
+                    Ability* hitAbility) {
+    const HitResult result = entity.Hit(controller, tile, hitType, hitAbility);
+    if (result.changed) {
+        if (controller.Initializer().SuppressMultiHit()) tile.AddResistanceFromAbility(hitAbility);
+        controller.OnHit(tile, entity, hitType, hitAbility);
+        entity.SetMatchState(MatchState::HIT);
+    }
+    return result;
+}
+
+bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
+    if (tile.IsLocked() || !tile.visible) return false;
+    for (const auto& entity : tile.entities)
+        if (entity->PreventSplashHit()) return false;
+    return controller.IsInsideCurrentCamera(tile);
+}
+
+host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
+                            Entity* hitEntity, Ability* hitAbility) {
+    if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) co_return;
+    std::vector<host::Task<>> resolutions;
+    for (const auto& entity : EntitiesByLayer(tile)) {
+        const HitResult result = SplashHit(tile, controller, caller, hitType, hitEntity, *entity, hitAbility);
+        if (result.changed) {
+            if (controller.Initializer().SuppressMultiHit()) tile.AddResistanceFromAbility(hitAbility);
+            controller.OnSplashHit(tile, caller, hitType, hitEntity, *entity, hitAbility);
+            resolutions.push_back(SendHitEntity(tile, controller, result, *entity, hitType));
+        }
+        if (result.preventHit) break;
+    }
+    ScopedTileLock lock(tile, ScopedTileLock::Kind::General);
+    co_await host::WhenAll(std::move(resolutions));
+}
+
+HitResult SplashHit(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
+                    Entity* hitEntity, Entity& entity, Ability* hitAbility) {
+    const HitResult result = entity.SplashHit(controller, caller, hitType, hitEntity, tile, hitAbility);
+    if (result.changed) entity.SetMatchState(MatchState::HIT);
+    return result;
+}
+
+void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType, Entity* hitEntity,
+                   Ability* hitAbility) {
+    const TileLinks neighbours = tile.adjacentTiles;
+    for (Tile* neighbour : neighbours)
+        controller.Tasks().Start(
+            SplashHitAsync(*neighbour, controller, tile, hitType, hitEntity, hitAbility));
+}
+
+host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
+                           HitType hitType) {
+    controller.SendHitEntity(tile, entity, hitType);
+    co_await controller.OnHitEntity(tile, entity, hitType);
+    if (!result.destroyed) {
+        entity.SetMatchState(MatchState::READY);
+        co_return;
+    }
+    co_await DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+}
+
+host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& controller, Entity& entity,
+                                               HitType hitType, bool ignoreEffect) {
+    if (!entity.CanDestroy()) co_return false;
+    entity.OnBeforeDestroy(controller);
+    if (host::Ref<Ability> ability = entity.ability) {
+        TileList targets{host::Ref<Tile>(&tile)};
+        if (ability->CanUseAbility(controller, targets)) {
+            entity.SetMatchState(MatchState::USE_ABILITY);
+            co_await ability->Run(controller, TileList{host::Ref<Tile>(&tile)});
+        }
+    }
+    if (!tile.RemoveEntity(&entity)) {
+        if (entity.Index() != EntityIndex::MYSTERY_PIECE)
+            host::Log(host::LogLevel::Debug, kHitCategory,
+                      "Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+        co_return false;
+    }
+    if (entity.GetMatchState() == MatchState::DESTROYED) co_return false;
+    entity.SetMatchState(MatchState::DESTROYED);
+    co_await controller.SendDestroyEntity(tile, entity, false, ignoreEffect, hitType);
+    co_return true;
+}
+
+void DestroyEntityWithAbility(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType) {
+    controller.Tasks().Start(DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false));
+}
+
+host::Task<> Convert(Tile& tile, IPlayGameController& controller, host::Ref<Entity> entity,
+                     bool ignoreMission) {
+    host::Ref<Entity> previous(tile.GetEntity(entity->GetLayer()));
+    tile.SetEntity(entity, ignoreMission, false);
+    co_await controller.OnConvert(tile, *entity, previous);
+}
+
+void ChangeEntity(Tile& tile, IPlayGameController& controller, Tile& target, Layer layer) {
+    host::Ref<Entity> entity(target.GetEntity(layer));
+    if (!entity) return;
+    tile.AddOrUpdateEntity(entity);
+    target.RemoveEntity(layer);
+    controller.OnChangeEntity(target, tile, *entity);
+}
+
+void ValidateEntities(Tile& tile, IPlayGameController& controller) {
+    const std::vector<IValidateEntity*> validators = tile.entities.Validators();
+    EntityList keep;  // a validation may take entities off the tile
+    for (const auto& entity : tile.entities)
+        keep.push_back(entity);
+    for (IValidateEntity* validator : validators)
+        validator->Validate(tile, controller);
+}
+
+void OnBeforeDestroy(Tile& tile, IPlayGameController& controller) {
+    const EntityList entities = tile.entities.List();
+    for (const auto& entity : entities)
+        entity->OnBeforeDestroy(controller);
+}
+
+std::optional<ColorIndex> GetColor(const Tile* tile) {
+    if (!tile) return std::nullopt;
+    auto* colored = dynamic_cast<const IColor*>(tile->Piece());
+    if (!colored) return std::nullopt;
+    return colored->GetColor();
+}
+
+const EntityList& GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
+                                             bool canSpawnByGlobalSetting) {
+    tile.entities.movables.clear();
+    const EntityList entities = tile.entities.List();
+    for (const auto& entity : entities)
+        if (host::Ref<Entity> moving =
+                entity->GetOrCreateCanMoveEntity(controller, tile, dropToTile, canSpawnByGlobalSetting))
+            tile.entities.movables.push_back(std::move(moving));
+    return tile.entities.movables;
+}
+
+}  // namespace play_tile
+
+}  // namespace kestrova

@@ -1,0 +1,100 @@
+#pragma once
+// The one road by which matches, abilities, boosters and splashes damage the board. A hit walks a
+// tile's entities from the highest layer down, lets each react, reports every change to the play
+// controller, may leave a spread, splashes the four neighbours and then resolves each changed
+// entity asynchronously. The tile's drop lock (a splash: its general lock) keeps pieces from
+// falling through while that resolution runs; it is released on every exit.
+
+#include <optional>
+#include <vector>
+
+#include "host/core/counted.h"
+#include "host/core/task.h"
+#include "kestrova/contracts/enums.h"
+#include "kestrova/contracts/fwd.h"
+#include "kestrova/contracts/values.h"
+
+namespace kestrova {
+
+struct HitRecord {
+    HitResult result;
+    host::Ref<Entity> entity;
+};
+
+// Decides which entities of a tile a hit reaches.
+class IHitValidator : public host::Counted {
+  public:
+    virtual void Validate(Tile& tile, IPlayGameController& controller, HitType hitType,
+                          Ability* hitAbility) = 0;
+    // Whether the walk reached every layer.
+    virtual bool TraverseAllEntities() const = 0;
+    // The results of the last walk, in walk order.
+    virtual const std::vector<HitRecord>& HitResults() const = 0;
+};
+
+// Hits each entity once, highest layer first, and stops at the first that prevents the hit.
+class DefaultHitValidator : public IHitValidator {
+  public:
+    void Validate(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility) final;
+    bool TraverseAllEntities() const override { return traverseAllEntities; }
+    const std::vector<HitRecord>& HitResults() const override { return hitResults; }
+
+    bool traverseAllEntities = true;
+    std::vector<HitRecord> hitResults;
+};
+
+// Reaches every layer and hammers each destroyable entity until it is destroyed or a hit stops
+// changing it.
+class InfiniteHitValidator : public IHitValidator {
+  public:
+    // Bound on the hits one entity takes in one walk, for kinds that change for ever.
+    static constexpr int kMaxHitsPerEntity = 1000;
+
+    void Validate(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility) override;
+    bool TraverseAllEntities() const override { return traverseAllEntities; }
+    const std::vector<HitRecord>& HitResults() const override { return hitResults; }
+
+    bool traverseAllEntities = true;
+    std::vector<HitRecord> hitResults;
+};
+
+// Play-mode operations on a tile. The fire-and-forget forms start the same work on the board's
+// task scope, which logs a failure.
+namespace play_tile {
+
+void Hit(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility, bool hasSpread);
+host::Task<> HitAsync(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
+                      bool hasSpread);
+void HitInfinite(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
+                 bool hasSpread);
+void HitWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
+                      bool hasSpread, host::Ref<IHitValidator> validator);
+host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType,
+                                   Ability* hitAbility, bool hasSpread, host::Ref<IHitValidator> validator);
+HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
+                    Ability* hitAbility);
+bool CanSplashHit(IPlayGameController& controller, const Tile& tile);
+host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
+                            Entity* hitEntity, Ability* hitAbility);
+HitResult SplashHit(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
+                    Entity* hitEntity, Entity& entity, Ability* hitAbility);
+void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType, Entity* hitEntity,
+                   Ability* hitAbility);
+host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
+                           HitType hitType);
+host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& controller, Entity& entity,
+                                               HitType hitType, bool ignoreEffect = false);
+void DestroyEntityWithAbility(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType);
+host::Task<> Convert(Tile& tile, IPlayGameController& controller, host::Ref<Entity> entity,
+                     bool ignoreMission);
+void ChangeEntity(Tile& tile, IPlayGameController& controller, Tile& target, Layer layer);
+void ValidateEntities(Tile& tile, IPlayGameController& controller);
+void OnBeforeDestroy(Tile& tile, IPlayGameController& controller);
+std::optional<ColorIndex> GetColor(const Tile* tile);
+// Refills the tile's scratch list and answers it; valid until the next call for the same tile.
+const EntityList& GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
+                                             bool canSpawnByGlobalSetting);
+
+}  // namespace play_tile
+
+}  // namespace kestrova

@@ -1,0 +1,195 @@
+#include "kestrova/model/hit_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include "host/core/handle.h"
+#include "kestrova/support/board_fixture.h"
+#include "kestrova/support/recording_view.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+int Durability(const Tile& tile) {
+    return dynamic_cast<IDurability*>(tile.Piece())->Durability();
+}
+
+TEST(HitValidator, AnEntityThatPreventsTheHitShieldsTheLayersBelow) {
+    auto board = Board::Build({"LR"});
+    Tile& tile = board.At(0, 0);
+    auto validator = host::MakeRef<DefaultHitValidator>();
+    validator->Validate(tile, *board.controller, HitType::MATCH, nullptr);
+    ASSERT_EQ(validator->hitResults.size(), 1u);
+    EXPECT_EQ(validator->hitResults[0].entity->GetLayer(), Layer::LOCK);
+    EXPECT_FALSE(validator->traverseAllEntities);
+    EXPECT_EQ(tile.Piece()->GetMatchState(), MatchState::READY);
+}
+
+TEST(HitPipeline, ASpreadIsLaidOnlyWhereTheHitReachedEveryLayer) {
+    struct Case {
+        const char* cell;
+        bool spreads;
+    };
+    for (Case c : {Case{"R", true}, Case{"LR", false}, Case{"X2", false}}) {
+        auto board = Board::Build({c.cell});
+        Tile& tile = board.At(0, 0);
+        auto task = play_tile::HitAsync(tile, *board.controller, HitType::ABILITY, nullptr, true);
+        ASSERT_TRUE(task.IsDone());
+        task.Result();
+        EXPECT_EQ(tile.HasSpread(), c.spreads) << c.cell;
+        // A second spreading hit never lays a second spread.
+        if (c.spreads) play_tile::Hit(tile, *board.controller, HitType::ABILITY, nullptr, true);
+        EXPECT_EQ(tile.entities.Count(), c.spreads ? 1u : tile.entities.Count());
+    }
+}
+
+TEST(HitPipeline, SplashesLandOnNeighboursOnlyForHitsWithACause) {
+    struct Case {
+        HitType type;
+        int durabilityLeft;
+    };
+    for (Case c : {Case{HitType::MATCH, 1}, Case{HitType::NONE, 2}}) {
+        auto board = Board::Build({"X2 R X2"});
+        play_tile::Hit(board.At(1, 0), *board.controller, c.type, nullptr, false);
+        EXPECT_EQ(Durability(board.At(0, 0)), c.durabilityLeft);
+        EXPECT_EQ(Durability(board.At(2, 0)), c.durabilityLeft);
+    }
+}
+
+TEST(HitPipeline, OnlyAnInfiniteHitReachesALockedTile) {
+    for (HitType type : {HitType::MATCH, HitType::ABILITY, HitType::INFINITE}) {
+        auto board = Board::Build({"X3"});
+        Tile& tile = board.At(0, 0);
+        tile.Lock();
+        play_tile::Hit(tile, *board.controller, type, nullptr, false);
+        EXPECT_EQ(Durability(tile), type == HitType::INFINITE ? 2 : 3);
+    }
+}
+
+TEST(HitPipeline, AnInfiniteHitWearsAnEntityDownInOneWalk) {
+    auto board = Board::Build({"X3"});
+    Tile& tile = board.At(0, 0);
+    host::Ref<Entity> blocker(tile.Piece());
+    auto validator = host::MakeRef<InfiniteHitValidator>();
+    auto task = play_tile::HitAsyncWithValidator(tile, *board.controller, HitType::INFINITE, nullptr, false,
+                                                 validator);
+    task.Result();
+    EXPECT_EQ(validator->hitResults.size(), 3u);
+    EXPECT_EQ(blocker->GetMatchState(), MatchState::DESTROYED);
+    EXPECT_EQ(tile.Piece(), nullptr);
+}
+
+// A kind that answers "changed, not destroyed" for ever.
+class Unbreakable : public test::PlainEntity<Unbreakable> {
+  public:
+    Unbreakable() : PlainEntity(EntityIndex::HIT_MISSION_BLOCKER_PIECE) { layer_ = Layer::PIECE; }
+    HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override { return {true, false, true}; }
+};
+
+TEST(HitPipeline, AnInfiniteHitOnAKindThatNeverBreaksEnds) {
+    auto board = Board::Build({"."});
+    board.At(0, 0).entities.Add(host::MakeRef<Unbreakable>());
+    test::LogCapture log;
+    auto validator = host::MakeRef<InfiniteHitValidator>();
+    validator->Validate(board.At(0, 0), *board.controller, HitType::INFINITE, nullptr);
+    EXPECT_EQ(validator->hitResults.size(),
+              static_cast<std::size_t>(InfiniteHitValidator::kMaxHitsPerEntity));
+    EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+TEST(HitPipeline, WithSuppressedMultiHitsAnAbilityChangesATileOncePerTurn) {
+    auto board = Board::Build({"X3"});
+    board.initializer->suppressMultiHit = true;
+    Tile& tile = board.At(0, 0);
+    host::Handle<Ability> watched;
+    {
+        auto ability = host::MakeRef<test::TestAbility>();
+        watched = ability.Get();
+        play_tile::Hit(tile, *board.controller, HitType::ABILITY, ability.Get(), false);
+        play_tile::Hit(tile, *board.controller, HitType::ABILITY, ability.Get(), false);
+        EXPECT_EQ(Durability(tile), 2);
+        play_tile::Hit(tile, *board.controller, HitType::ABILITY, host::MakeRef<test::TestAbility>().Get(),
+                       false);
+        EXPECT_EQ(Durability(tile), 1);
+    }
+    // The tile holds the ability that hit it, so its address cannot pass to a new one this turn.
+    EXPECT_TRUE(watched);
+    tile.ClearAbilityResistance();
+    EXPECT_FALSE(watched);
+}
+
+TEST(HitPipeline, ADestroyRunsTheEntitysAbilityFirst) {
+    auto board = Board::Build({"R"});
+    Tile& tile = board.At(0, 0);
+    auto ability = host::MakeRef<test::TestAbility>();
+    tile.Piece()->ability = ability;
+    play_tile::Hit(tile, *board.controller, HitType::MATCH, nullptr, false);
+    EXPECT_EQ(ability->runs, 1);
+    EXPECT_EQ(tile.Piece(), nullptr);
+
+    auto spread = host::MakeRef<test::TestSpread>();
+    tile.entities.Add(spread);
+    auto refused = play_tile::DestroyEntityWithAbilityAsync(tile, *board.controller, *spread, HitType::MATCH);
+    EXPECT_FALSE(refused.Result());
+    EXPECT_TRUE(tile.HasSpread());
+}
+
+TEST(HitPipeline, ALateViewKeepsTheTileDropLockedUntilItAnswers) {
+    test::RecordingView view;
+    auto board = Board::Build({"R X2"}, &view);
+    Tile& tile = board.At(0, 0);
+    view.holdPresentations = true;
+    auto task = play_tile::HitAsync(tile, *board.controller, HitType::MATCH, nullptr, false);
+    EXPECT_FALSE(task.IsDone());
+    EXPECT_TRUE(tile.IsLockedDrop());
+    EXPECT_TRUE(board.At(1, 0).IsLocked());  // the splashed neighbour holds its general lock
+    for (int round = 0; round < 3 && !task.IsDone(); ++round)
+        view.Release();
+    ASSERT_TRUE(task.IsDone());
+    task.Result();
+    EXPECT_FALSE(tile.IsLockedDrop() || tile.IsLocked());
+    EXPECT_FALSE(board.At(1, 0).IsLocked() || board.At(1, 0).IsLockedDrop());
+    EXPECT_EQ(tile.Piece(), nullptr);
+}
+
+TEST(HitPipeline, AFailedResolutionReleasesTheLocksAndReportsTheFailure) {
+    test::RecordingView view;
+    auto board = Board::Build({"R X2"}, &view);
+    view.failHits = true;
+    test::LogCapture log;
+    auto task = play_tile::HitAsync(board.At(0, 0), *board.controller, HitType::MATCH, nullptr, false);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_THROW(task.Result(), std::runtime_error);
+    EXPECT_FALSE(board.At(0, 0).IsLockedDrop());
+    EXPECT_FALSE(board.At(1, 0).IsLocked());  // the splash failed the same way, on the board's scope
+    EXPECT_FALSE(log.Errors().empty());
+}
+
+TEST(HitPipeline, DestroyingTheControllerMidTurnIsClean) {
+    test::RecordingView view;
+    auto board = Board::Build({"R X2"}, &view);
+    view.holdPresentations = true;
+    play_tile::Hit(board.At(0, 0), *board.controller, HitType::MATCH, nullptr, false);
+    EXPECT_TRUE(board.At(0, 0).IsLockedDrop());
+    board.controller->DestroySelf();
+    EXPECT_FALSE(board.At(0, 0).IsLockedDrop());
+    board.controller.Reset();
+}
+
+TEST(PlayTile, MovableEntitiesComeBackInTheSameScratchList) {
+    auto board = Board::Build({"R X"});
+    const EntityList& first =
+        play_tile::GetOrCreateCanMoveEntities(board.At(0, 0), *board.controller, nullptr, false);
+    EXPECT_EQ(first.size(), 1u);
+    const EntityList& again =
+        play_tile::GetOrCreateCanMoveEntities(board.At(0, 0), *board.controller, nullptr, false);
+    EXPECT_EQ(&first, &again);
+    EXPECT_TRUE(
+        play_tile::GetOrCreateCanMoveEntities(board.At(1, 0), *board.controller, nullptr, false).empty());
+    EXPECT_EQ(play_tile::GetColor(&board.At(0, 0)), ColorIndex(0));
+    EXPECT_EQ(play_tile::GetColor(&board.At(1, 0)), std::nullopt);
+}
+
+}  // namespace
