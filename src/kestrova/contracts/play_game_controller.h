@@ -15,7 +15,7 @@
 namespace kestrova {
 
 class KestrovaRandom;
-class CameraDetailParameter;
+struct CameraDetailParameter;
 
 class IPlayGameController : public virtual IGameController {
   public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kestrova/model/camera_detail.h"
+#include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
 
 namespace kestrova {
