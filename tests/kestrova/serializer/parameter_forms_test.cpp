@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include "host/core/json.h"
+#include "kestrova/serializer/binary_serializer.h"
+#include "kestrova/serializer/json_record.h"
+#include "kestrova/serializer/json_serializer.h"
+#include "kestrova/serializer/level_fixture.h"
+#include "kestrova/serializer/level_records.h"
+#include "support/log_capture.h"
+
+namespace test {
+namespace {
+
+// Gives every member of a record a distinct value that is not its zero, nested records and lists
+// included, so that a member a form loses shows up.
+class FillEverything final : public FieldVisitor {
+  public:
+    explicit FillEverything(const LevelWorld& world) : world_(world) {}
+
+    void Field(std::string_view, std::int32_t& value) override { value = Next(); }
+    void Field(std::string_view, bool& value) override { value = true; }
+    void Field(std::string_view, float& value) override { value = static_cast<float>(Next()) + 0.5f; }
+    void Field(std::string_view, std::optional<std::string>& value) override {
+        value = "s\xC3\xA9" + std::to_string(Next());
+    }
+    void Field(std::string_view, std::optional<ColorIndex>& value) override { value = ColorIndex(Next()); }
+    void Field(std::string_view, host::Ref<Entity>& value) override { value = Piece(); }
+    void Field(std::string_view, EntityList& value) override { value = {Piece(), Piece()}; }
+    void Field(std::string_view, host::Ref<Mission>& value) override { value = Mission(); }
+    void Field(std::string_view, std::vector<host::Ref<kestrova::Mission>>& value) override {
+        value = {Mission(), Mission()};
+    }
+    void Field(std::string_view, std::vector<std::int32_t>& value) override { value = {Next(), Next()}; }
+    void Field(std::string_view, std::optional<std::vector<std::int32_t>>& value) override {
+        value = std::vector<std::int32_t>{Next(), Next()};
+    }
+    void Field(std::string_view, std::optional<std::vector<bool>>& value) override {
+        value = std::vector<bool>{true, true};
+    }
+    void Field(std::string_view, std::optional<std::vector<NormalPieceColorPriority>>& value) override {
+        value = std::vector<NormalPieceColorPriority>{NormalPieceColorPriority::HIGH,
+                                                      NormalPieceColorPriority::LOW};
+    }
+    void Field(std::string_view, std::optional<BoosterGlobalSettingIndex>& value) override {
+        value = BoosterGlobalSettingIndex(Next());
+    }
+    void Field(std::string_view, kestrova::Record& value) override { value.Fields(*this); }
+    void Field(std::string_view, RecordList& value) override {
+        value.Resize(2);
+        value.At(0).Fields(*this);
+        value.At(1).Fields(*this);
+    }
+    void Enum(std::string_view, std::int32_t& value, std::string_view) override { value = 1; }
+
+  private:
+    std::int32_t Next() { return ++counter_; }
+    host::Ref<Entity> Piece() {
+        auto piece = world_.Make(kPiece);
+        world_.ParameterOf<ColorParameter>(*piece).color = ColorIndex(Next());
+        piece->displayType = Next();
+        return piece;
+    }
+    host::Ref<kestrova::Mission> Mission() {
+        auto mission = host::MakeRef<RecordMission<GoalParameter>>(MissionIndex::DESTROY_ENTITY);
+        mission->parameter.emplace().goal = Next();
+        mission->missionEntity = Piece();
+        return mission;
+    }
+
+    const LevelWorld& world_;
+    std::int32_t counter_ = 0;
+};
+
+class ParameterFormsTest : public ::testing::Test {
+  protected:
+    // A board with one entity of every record kind that both forms store.
+    host::Ref<TestPlayController> EveryKind() {
+        const auto& names = world.registry.Names();
+        auto controller = world.EmptyBoard(static_cast<int>(names.size()), 1);
+        FillEverything fill(world);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == "CoverParameter" || names[i] == "EntityListParameter") continue;
+            auto entity = world.Make(static_cast<EntityIndex>(kFirstRecordKind + static_cast<int>(i)));
+            auto& parameter = *entity->Mutable();
+            parameter.Fields(fill);
+            // The binary form keeps a colour list as its indices alone.
+            if (auto* list = dynamic_cast<ColorListAndRectParameter*>(&parameter)) {
+                const bool durable = dynamic_cast<ColorListAndRectAndDurabilityParameter*>(&parameter);
+                list->colors = std::vector<bool>(durable ? list->colorIndices->size() : 0, true);
+            }
+            controller->Tiles()[i]->entities.Add(entity);
+        }
+        return controller;
+    }
+
+    LevelWorld world;
+};
+
+TEST_F(ParameterFormsTest, EveryRecordKindSurvivesJsonToBinaryToJson) {
+    LogCapture log;
+    const auto first = json_level::Save(*EveryKind());
+    auto fromJson = host::MakeRef<TestPlayController>(*world.initializer);
+    json_level::Load(*fromJson, first);
+    const auto viaJson = json_level::Save(*fromJson);
+    auto fromBinary = host::MakeRef<TestPlayController>(*world.initializer);
+    binary_level::Load(*fromBinary, binary_level::Save(*fromJson));
+    EXPECT_EQ(json_level::Save(*fromBinary), viaJson);
+    // Nothing a form cannot carry was filled in, so the first text reads back unchanged too.
+    EXPECT_EQ(viaJson, first);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+Bytes B(std::initializer_list<int> values) {
+    Bytes out;
+    for (int v : values)
+        out.push_back(static_cast<std::uint8_t>(v));
+    return out;
+}
+
+TEST_F(ParameterFormsTest, BinaryRecordsAreExactToTheByte) {
+    BinarySerializer serializer(*world.initializer);
+    TimeBombParameter bomb;
+    bomb.color = ColorIndex(3);
+    bomb.timeCount = 5;
+    PortalParameter portal;
+    portal.direction = Direction::RIGHT;
+    portal.targetIndex = 2;
+    ColorAndRectAndDurabilityParameter rect;
+    rect.x = 1;
+    rect.durability = 7;
+    rect.color = ColorIndex(-2);
+    CreatorSelectionParameter selection(world.Make(kPiece), true);
+    NormalPieceGlobalSettingParameter normal;
+    normal.colorPriorities = std::vector<NormalPieceColorPriority>{NormalPieceColorPriority::HIGH};
+    BoosterGlobalSettingParameter booster;
+    booster.index = BoosterGlobalSettingIndex(4);
+    DirectionClearParameter clear;
+    clear.color = ColorIndex(0);
+    clear.direction = Direction::NONE;
+
+    struct Case {
+        const char* what;
+        const Parameter& parameter;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        // Its own record, never the one of its base ColorParameter.
+        {"time bomb", bomb, B({12, 0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0})},
+        {"portal", portal, B({12, 0, 0, 0, 6, 0, 0, 0, 2, 0, 0, 0})},
+        {"colour before durability", rect, B({28, 0, 0, 0, 1, 0, 0,    0,    0,    0,    0, 0, 0, 0,
+                                              0,  0, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0})},
+        {"selection placeholder", selection,
+         B({5 + 4 + 24, 0, 0, 0, 0, 0, 0, 0, 1,
+            // the piece: index 1, display type 0, its colour record of 8 bytes
+            24, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0})},
+        {"normal piece placeholders", normal,
+         B({21, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0, 0, 0, 2, 0, 0, 0})},
+        {"zero", ZeroParameter(), B({8, 0, 0, 0, 0, 0, 0, 0})},
+        // Without a mission, an empty mission record whose entity record is all zero.
+        {"booster without mission", booster,
+         B({41, 0, 0, 0, 4, 0, 0, 0, 0,    28,   0,    0,    0,    0,    0,    0,    0, 16, 0, 0, 0,
+            0,  0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0,  0, 0})},
+        {"direction none", clear, B({36, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0, 0,
+                                     0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = serializer.Serialize(c.parameter);
+        EXPECT_EQ(bytes, c.bytes);
+        const auto back = serializer.Deserialize(bytes, &typeid(c.parameter));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(serializer.Serialize(*back), c.bytes);
+    }
+    // The booster's empty mission reads back as no mission.
+    const auto back = serializer.Deserialize(serializer.Serialize(booster), &typeid(booster));
+    EXPECT_FALSE(static_cast<BoosterGlobalSettingParameter&>(*back).boosterMission);
+}
+
+TEST_F(ParameterFormsTest, OlderBinaryRecordsReadWithTheirMissingItemsAtZero) {
+    LogCapture log;
+    BinarySerializer serializer(*world.initializer);
+    BossGlobalSettingParameter boss;
+    boss.health = 9;
+    boss.maxAttackEntityOnScreen = 4;
+    boss.moveTiles = 3;
+    boss.directionChangeProbability = 50;
+    auto bytes = serializer.Serialize(boss);
+    bytes.resize(4 + 4 + 1 + 4 * 5);  // an older writer ended after maxAttackEntityOnScreen
+    bytes[0] = static_cast<std::uint8_t>(bytes.size());
+    const auto older = serializer.Deserialize(bytes, &typeid(boss));
+    const auto& read = static_cast<BossGlobalSettingParameter&>(*older);
+    EXPECT_EQ(read.health, 9);
+    EXPECT_EQ(read.maxAttackEntityOnScreen, 4);
+    EXPECT_EQ(read.moveTiles, 0);
+    EXPECT_EQ(read.directionChangeProbability, 0);
+
+    // A colour list of an older level carries its six flags only.
+    const auto flags = B({4 + 16 + 10 + 4,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,  // rectangle
+                          6,
+                          0,
+                          0,
+                          0,
+                          1,
+                          0,
+                          1,
+                          0,
+                          0,
+                          1,  // flags
+                          0xFF,
+                          0xFF,
+                          0xFF,
+                          0xFF});  // no indices
+    const auto plain = serializer.Deserialize(flags, &typeid(ColorListAndRectParameter));
+    const auto& list = static_cast<ColorListAndRectParameter&>(*plain);
+    EXPECT_EQ(list.colorIndices, (std::vector<std::int32_t>{0, 2, 5}));
+    EXPECT_EQ(list.colors, (std::vector<bool>{true, false, true, false, false, true}));
+    auto durableBytes = flags;
+    durableBytes[0] += 4;
+    for (int i = 0; i < 4; ++i)
+        durableBytes.push_back(0);
+    const auto durable =
+        serializer.Deserialize(durableBytes, &typeid(ColorListAndRectAndDurabilityParameter));
+    EXPECT_EQ(static_cast<ColorListAndRectParameter&>(*durable).colors,
+              (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(log.Errors().size(), 2u);
+
+    // Without the flags either, the record cannot be read.
+    auto none = flags;
+    none.resize(20);
+    none[0] = 20;
+    EXPECT_ANY_THROW(serializer.Deserialize(none, &typeid(ColorListAndRectParameter)));
+}
+
+TEST_F(ParameterFormsTest, RecordsWithoutABinaryFormFailTheSave) {
+    LogCapture log;
+    auto controller = world.EmptyBoard(1, 1);
+    const auto& names = world.registry.Names();
+    const auto at = std::find(names.begin(), names.end(), "EntityListParameter") - names.begin();
+    controller->Tiles()[0]->entities.Add(world.Make(static_cast<EntityIndex>(kFirstRecordKind + at)));
+    EXPECT_ANY_THROW(binary_level::Save(*controller));
+    EXPECT_TRUE(log.Contains("BinarySerializer.Serialize Exception Catched: EntityListParameter"));
+    // The editor's form still stores it.
+    EXPECT_NO_THROW(json_level::Save(*controller));
+}
+
+TEST_F(ParameterFormsTest, JsonRecordsAreExactToTheKey) {
+    JsonSerializer serializer(*world.initializer);
+    TimeBombParameter bomb;
+    bomb.color = ColorIndex(3);
+    bomb.timeCount = 5;
+    DirectionClearParameter clear;
+    clear.x = 3;
+    clear.y = 4;
+    clear.width = 2;
+    clear.height = 1;
+    clear.durability = 1;
+    clear.color = ColorIndex(-2);
+    clear.direction = Direction::NONE;
+    ColorAndRectParameter rect;
+    rect.color = ColorIndex(-1);
+    PortalParameter portal;
+    portal.direction = Direction::UP;
+    portal.targetIndex = 7;
+    BoosterGlobalSettingParameter booster;
+    booster.index = BoosterGlobalSettingIndex(2);
+    GoalParameter goal;
+    goal.goal = 30;
+    DifficultyParameter difficulty;
+    difficulty.expectedFailCount = 1;
+    EntityAndGoalParameter merge;
+    merge.entity = world.Make(kPiece);
+    merge.autoCalculated = true;
+    merge.goal = 2;
+
+    struct Case {
+        const char* what;
+        const Parameter& parameter;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"time bomb", bomb, R"({"timeCount":5,"Color":3})"},
+        {"direction clear", clear,
+         R"({"X":3,"Y":4,"Width":2,"Height":1,"Durability":1,"Color":-2,"Direction":-2147483648,"Order":0})"},
+        {"colour written as itself", rect, R"({"color":{"Value":-1},"x":0,"y":0,"width":0,"height":0})"},
+        {"portal", portal, R"({"targetIndex":7,"direction":4})"},
+        {"booster without mission", booster,
+         R"({"boosterIndex":2,"useCustomSetting":false,"missionData":{"missionIndex":0,"entityData":null,)"
+         R"("extraParameter":null},"createEntities":[]})"},
+        {"goal", goal, R"({"AutoCalculated":false,"Goal":30})"},
+        {"float", difficulty,
+         R"({"Hard":false,"VeryHard":false,"ExpectedFailCount":1.0,"IsTutorial":false})"},
+        {"zero", ZeroParameter(), "{}"},
+        {"entity and goal", merge,
+         R"({"Entity":{"index":1,"displayType":0,"extraParameter":"{\"Color\":0}"},"Goal":2})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto text = serializer.Serialize(c.parameter);
+        EXPECT_EQ(text, c.text);
+        const auto back = serializer.Deserialize(text, &typeid(c.parameter));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(serializer.Serialize(*back), c.text);
+    }
+}
+
+TEST_F(ParameterFormsTest, JsonReadingFollowsEachRecordsRules) {
+    JsonSerializer serializer(*world.initializer);
+    const auto read = [&](const char* text, const std::type_info& type) {
+        return serializer.Deserialize(std::string(text), &type);
+    };
+    // Converted records read a missing key as zero; records read as themselves keep their start.
+    EXPECT_EQ(static_cast<DirectionClearParameter&>(*read("{}", typeid(DirectionClearParameter))).direction,
+              Direction::DOWN);
+    EXPECT_EQ(
+        static_cast<SpawnConditionParameter&>(*read(R"({"minCount":2})", typeid(SpawnConditionParameter)))
+            .maxRate,
+        1.0f);
+    EXPECT_EQ(static_cast<ReverseGravityGlobalSettingParameter&>(
+                  *read("{}", typeid(ReverseGravityGlobalSettingParameter)))
+                  .fillLength,
+              1);
+    // Keys match in any letter case when no exact key exists.
+    EXPECT_EQ(
+        static_cast<GoalParameter&>(*read(R"({"goal":4,"GOAL":5,"Goal":6})", typeid(GoalParameter))).goal, 6);
+    EXPECT_EQ(static_cast<GoalParameter&>(*read(R"({"gOaL":4})", typeid(GoalParameter))).goal, 4);
+    // A text that reads as nothing is no parameter for a record written as itself...
+    EXPECT_FALSE(read("null", typeid(GoalParameter)));
+    // ... and unreadable for a converted one, as is a converted record without what it needs.
+    EXPECT_ANY_THROW(read("null", typeid(ColorParameter)));
+    EXPECT_ANY_THROW(read(R"({})", typeid(CreatorParameter)));
+    EXPECT_ANY_THROW(read(R"({"Goal":2})", typeid(EntityAndGoalParameter)));
+    EXPECT_ANY_THROW(read(R"({"Goal":"2"})", typeid(GoalParameter)));
+    // A selection whose entity has no template keeps its place without it.
+    const auto creator = read(
+        R"({"creatorSelections":[{"selected":true,"createdEntity":{"index":4242,"displayType":0,"extraParameter":"{}"}}]})",
+        typeid(CreatorParameter));
+    ASSERT_EQ(static_cast<CreatorParameter&>(*creator).creatorSelections.size(), 1u);
+    EXPECT_FALSE(static_cast<CreatorParameter&>(*creator).creatorSelections[0].createdEntity);
+}
+
+// Entities in parameters in entities, 40 deep: the levels beyond the cap are unreadable
+// parameters, so the holder there keeps its template's parameter, and nothing overflows. (A level
+// text cannot nest that deep in reasonable size: each level doubles the escapes of the next.)
+TEST_F(ParameterFormsTest, NestingBeyondTheCapIsAnUnreadableParameter) {
+    constexpr int kDepth = 40;
+    host::Ref<Entity> inner = world.Make(kPiece);
+    for (int i = 0; i < kDepth; ++i) {
+        auto holder = world.Make(kHolder);
+        world.ParameterOf<EntityParameter>(*holder).entity = inner;
+        inner = holder;
+    }
+    auto board = world.EmptyBoard(1, 1);
+    board->Tiles()[0]->entities.Add(inner);
+
+    LogCapture log;
+    auto loaded = host::MakeRef<TestPlayController>(*world.initializer);
+    binary_level::Load(*loaded, binary_level::Save(*board));
+    int holders = 0;
+    for (Entity* at = loaded->Tiles()[0]->Piece(); at && at->Index() == kHolder;
+         at = world.ParameterOf<EntityParameter>(*at).entity.Get())
+        ++holders;
+    // Holders 1 to 32 read their parameters; the 33rd keeps its template's, which holds nothing.
+    EXPECT_EQ(holders, kMaxParameterDepth + 1);
+    EXPECT_TRUE(log.Contains("nest deeper than 32"));
+}
+
+}  // namespace
+}  // namespace test
