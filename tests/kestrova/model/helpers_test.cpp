@@ -44,11 +44,13 @@ TEST(Collections, ShuffleDrawsOneNumberPerElementEachTimeItIsOrdered) {
 
     const auto first = lazy.ToVector();
     std::vector<float> keys;
-    for (int i = 0; i < 5; ++i) keys.push_back(twin.Next());
+    for (int i = 0; i < 5; ++i)
+        keys.push_back(twin.Next());
     EXPECT_EQ(random.Next(), twin.Next());  // exactly five draws
     std::vector<int> expected = items;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](int a, int b) { return keys[static_cast<std::size_t>(a - 1)] < keys[static_cast<std::size_t>(b - 1)]; });
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        return keys[static_cast<std::size_t>(a - 1)] < keys[static_cast<std::size_t>(b - 1)];
+    });
     EXPECT_EQ(first, expected);
     std::vector<int> sorted = first;
     std::sort(sorted.begin(), sorted.end());

@@ -1,6 +1,7 @@
+#include "kestrova/model/score/narrowness.h"
+
 #include <gtest/gtest.h>
 
-#include "kestrova/model/score/narrowness.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {

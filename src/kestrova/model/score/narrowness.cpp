@@ -28,12 +28,14 @@ bool TreasurePieceNarrownessCalculationStrategy::TryCalculateMissionScore(Missio
     return true;
 }
 
-bool DefaultNarrownessCalculationStrategy::TryCalculateMissionScore(Mission& mission, IPlayGameController& controller,
+bool DefaultNarrownessCalculationStrategy::TryCalculateMissionScore(Mission& mission,
+                                                                    IPlayGameController& controller,
                                                                     std::int32_t& score) {
     score = mission.GetRemainCount(controller);
     Entity* target = mission.missionEntity.Get();
     if (!target || !dynamic_cast<const IDurability*>(target)) return true;
-    if (mission.Index() == MissionIndex::ELIMINATE_DURABILITY_ENTITY || mission.Index() == MissionIndex::HIT_ENTITY)
+    if (mission.Index() == MissionIndex::ELIMINATE_DURABILITY_ENTITY ||
+        mission.Index() == MissionIndex::HIT_ENTITY)
         return true;
 
     std::int32_t sum = 0;
@@ -43,7 +45,8 @@ bool DefaultNarrownessCalculationStrategy::TryCalculateMissionScore(Mission& mis
         Entity* entity = tile->GetEntity(target->Index());
         if (!entity) continue;
         // A multi-tile entity stands on every tile it covers; it counts on its anchor only.
-        if (const auto* rect = dynamic_cast<const IRect*>(entity); rect && !tile->IsRootInRect(*rect)) continue;
+        if (const auto* rect = dynamic_cast<const IRect*>(entity); rect && !tile->IsRootInRect(*rect))
+            continue;
         if (const auto* durable = dynamic_cast<const IDurability*>(entity)) sum += durable->Durability();
         ++count;
     }
@@ -52,7 +55,8 @@ bool DefaultNarrownessCalculationStrategy::TryCalculateMissionScore(Mission& mis
         for (const auto& detail : controller.Initializer().CreatorEntities()) {
             if (!detail.entity || detail.entity->CompareTo(target) != 0) continue;
             const auto* durable = dynamic_cast<const IDurability*>(detail.entity.Get());
-            if (!durable) throw std::logic_error("a creator entity of a durability mission has no durability");
+            if (!durable)
+                throw std::logic_error("a creator entity of a durability mission has no durability");
             sum += durable->Durability() * (remain - count);
             break;
         }

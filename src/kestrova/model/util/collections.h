@@ -23,7 +23,8 @@ bool IsEmpty(const R& sequence) {
 template <class T>
 class ShuffledSequence {
   public:
-    ShuffledSequence(std::vector<T> items, KestrovaRandom& random) : items_(std::move(items)), random_(&random) {}
+    ShuffledSequence(std::vector<T> items, KestrovaRandom& random)
+        : items_(std::move(items)), random_(&random) {}
 
     std::vector<T> ToVector() const {
         std::vector<std::pair<float, std::size_t>> keys;
@@ -32,10 +33,12 @@ class ShuffledSequence {
             const float key = random_->Next();
             keys.emplace_back(key, i);
         }
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<T> ordered;
         ordered.reserve(items_.size());
-        for (const auto& [key, index] : keys) ordered.push_back(items_[index]);
+        for (const auto& [key, index] : keys)
+            ordered.push_back(items_[index]);
         return ordered;
     }
 
@@ -47,7 +50,8 @@ class ShuffledSequence {
 template <std::ranges::range R>
 auto Shuffle(const R& sequence, KestrovaRandom& random) {
     using T = std::ranges::range_value_t<R>;
-    return ShuffledSequence<T>(std::vector<T>(std::ranges::begin(sequence), std::ranges::end(sequence)), random);
+    return ShuffledSequence<T>(std::vector<T>(std::ranges::begin(sequence), std::ranges::end(sequence)),
+                               random);
 }
 
 }  // namespace kestrova
