@@ -90,8 +90,7 @@ class MinMax final : public Record {
 };
 
 // One camera window of a large board, with the missions that belong to it.
-class CameraDetailParameter final : public ParameterKind<CameraDetailParameter> {
-  public:
+struct CameraDetailParameter final : ParameterKind<CameraDetailParameter> {
     static constexpr std::string_view kTypeName = "CameraDetailParameter";
     MinMax initialX;  // the window's start, copied from x and y after loading
     MinMax initialY;
