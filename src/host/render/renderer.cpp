@@ -278,11 +278,8 @@ void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
     if (items.empty()) return;
     order_.resize(items.size());
     std::iota(order_.begin(), order_.end(), 0u);
-    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const auto& x = items[a].key;
-        const auto& y = items[b].key;
-        return x.layer != y.layer ? x.layer < y.layer : x.order < y.order;
-    });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return items[a].key < items[b].key; });
 
     // Lay the sorted items out contiguously so that each batch is one indexed draw.
     vertexScratch_.clear();

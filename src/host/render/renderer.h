@@ -82,7 +82,13 @@ struct Vertex {
 struct SortKey {
     int layer = 0;  // sorting layer index, back to front
     int order = 0;  // signed order inside the layer
+    int sub = 0;    // order inside a sorting group or canvas that shares the key above
     bool operator==(const SortKey&) const = default;
+    bool operator<(const SortKey& other) const noexcept {
+        if (layer != other.layer) return layer < other.layer;
+        if (order != other.order) return order < other.order;
+        return sub < other.sub;
+    }
 };
 
 struct DrawState {
