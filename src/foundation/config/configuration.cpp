@@ -7,6 +7,7 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "host/core/app.h"
+#include "host/core/resources.h"
 
 namespace foundation {
 namespace {
@@ -34,8 +35,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 Configuration::Configuration() {
-    // Until the game gives a source there is no resource: every read answers its default.
-    source_ = [] { return std::optional<std::string>(); };
+    source_ = [] { return host::App::Get().Service<host::Resources>().LoadText(kFileName); };
 }
 
 Configuration& Configuration::Instance() {

@@ -29,7 +29,8 @@ class Configuration {
     Configuration();
     static Configuration& Instance();
 
-    // Replaces where the text comes from; the map is read again on next use.
+    // Replaces where the text comes from (the packaged resources unless replaced); the map is
+    // read again on next use.
     void SetSource(Source source);
 
     template <ConfigurationValue T>

@@ -8,6 +8,29 @@ host::Preferences& StoredPreferences() {
     return host::App::Get().Service<host::Preferences>();
 }
 
+namespace {
+host::DateTime ReadDate(const std::string& text, host::DateTime fallback) {
+    const auto parsed = host::DateTime::Parse(text);
+    return parsed ? parsed->SpecifyKind(host::DateTimeKind::Unspecified) : fallback;
+}
+}  // namespace
+
+host::DateTime DateTimePlayerPrefs::Get() const {
+    return ReadDate(StoredPreferences().GetString(key), defaultValue);
+}
+
+void DateTimePlayerPrefs::Set(host::DateTime date) const {
+    StoredPreferences().SetString(key, date.ToString());
+}
+
+host::DateTime CachedDateTimePlayerPrefs::Get() const {
+    return ReadDate(PlayerPrefsCacher::Instance().GetString(key), defaultValue);
+}
+
+void CachedDateTimePlayerPrefs::Set(host::DateTime date) const {
+    PlayerPrefsCacher::Instance().SetString(key, date.ToString());
+}
+
 PlayerPrefsCacher& PlayerPrefsCacher::Instance() {
     return host::App::Get().Service<PlayerPrefsCacher>();
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "foundation/data/json_record.h"
+#include "host/core/date_time.h"
 #include "host/core/preferences.h"
 
 namespace foundation {
@@ -34,6 +35,16 @@ struct StringPlayerPrefs {
         return StoredPreferences().GetString(key, std::move(defaultValue));
     }
     void Set(std::string value) const { StoredPreferences().SetString(key, std::move(value)); }
+};
+
+// A date and time stored as "MM/dd/yyyy HH:mm:ss", without its kind or fraction of a second. A
+// text that does not read as a date gives the handle's default.
+struct DateTimePlayerPrefs {
+    std::string key;
+    host::DateTime defaultValue;
+    host::DateTime Get() const;
+    void Set(host::DateTime date) const;
+    void SetNow() const { Set(host::DateTime::Now()); }
 };
 
 // A record stored as compact JSON text. The value read or written last is kept, so later reads
@@ -100,6 +111,13 @@ struct CachedFloatPlayerPrefs {
         return PlayerPrefsCacher::Instance().GetFloat(key, defaultValue);
     }
     void Set(float value) const { PlayerPrefsCacher::Instance().SetFloat(key, value); }
+};
+struct CachedDateTimePlayerPrefs {
+    std::string key;
+    host::DateTime defaultValue;
+    host::DateTime Get() const;
+    void Set(host::DateTime date) const;
+    void SetNow() const { Set(host::DateTime::Now()); }
 };
 struct CachedStringPlayerPrefs {
     std::string key;

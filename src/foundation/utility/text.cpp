@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 #include "host/core/log.h"
 
@@ -159,6 +160,20 @@ bool IsBase64String(std::string_view text) {
         ++at;
     const std::size_t padding = text.size() - at;
     return padding <= 3 && text.substr(at).find_first_not_of('=') == std::string_view::npos;
+}
+
+std::string ToExactString(host::DateTime time) {
+    return time.Format(kExactDateTimeForm);
+}
+
+host::DateTime ToExactDateTime(std::string_view text) {
+    const auto parsed = host::DateTime::ParseExact(text, kExactDateTimeForm);
+    if (!parsed) throw std::invalid_argument("not a yyyy-MM-dd HH:mm:ss date: " + std::string(text));
+    return *parsed;
+}
+
+host::DateTime ToExactDateTimeOrDefault(std::string_view text) {
+    return host::DateTime::ParseExact(text, kExactDateTimeForm).value_or(host::DateTime());
 }
 
 std::string ToPrettyString(std::chrono::duration<double> duration) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/date_time.h"
+
 namespace foundation {
 
 // djb2 in its additive form over the UTF-16 code units of the text: h = h * 33 + unit, from 5381,
@@ -25,6 +27,14 @@ bool Like(std::string_view text, std::string_view wildcard);
 // Standard Base64 text: after trimming blanks, a multiple of 4 long, only the alphabet, then up
 // to three "=".
 bool IsBase64String(std::string_view text);
+
+// The one culture-free date-time text of stored records: "yyyy-MM-dd HH:mm:ss", whole seconds,
+// no zone. ToExactDateTime throws std::invalid_argument on any other text; the OrDefault form
+// answers 0001-01-01 00:00:00 instead.
+inline constexpr std::string_view kExactDateTimeForm = "yyyy-MM-dd HH:mm:ss";
+std::string ToExactString(host::DateTime time);
+host::DateTime ToExactDateTime(std::string_view text);
+host::DateTime ToExactDateTimeOrDefault(std::string_view text);
 
 // "N days" above one day, else "HH:MM:SS" with the hours uncapped.
 std::string ToPrettyString(std::chrono::duration<double> duration);

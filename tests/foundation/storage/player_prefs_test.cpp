@@ -67,3 +67,24 @@ TEST(PlayerPrefsCacher, AMissKeepsTheFirstDefaultUntilClear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DateTimePlayerPrefs, StoredWithoutFractionAndBadTextGivesTheDefault) {
+    test::AppRun run;
+    const host::DateTime fallback(2000, 1, 1);
+    const foundation::DateTimePlayerPrefs date{"date", fallback};
+    EXPECT_EQ(date.Get(), fallback);
+    date.Set(host::DateTime(2024, 3, 5, 14, 7, 9, 750));
+    EXPECT_EQ(foundation::StringPlayerPrefs{"date"}.Get(), "03/05/2024 14:07:09");
+    EXPECT_EQ(date.Get(), host::DateTime(2024, 3, 5, 14, 7, 9));
+    foundation::StringPlayerPrefs{"date"}.Set("yesterday");
+    EXPECT_EQ(date.Get(), fallback);
+
+    const foundation::CachedDateTimePlayerPrefs cached{"cached", fallback};
+    cached.Set(host::DateTime(2024, 1, 2, 3, 4, 5));
+    foundation::StringPlayerPrefs{"cached"}.Set("01/01/2023 00:00:00");
+    EXPECT_EQ(cached.Get(), host::DateTime(2024, 1, 2, 3, 4, 5));
+}
+
+}  // namespace

@@ -187,3 +187,14 @@ TEST(IsBase64String, LengthAlphabetAndPadding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExactDateTime, OneFormWholeSeconds) {
+    EXPECT_EQ(foundation::ToExactString(host::DateTime(2024, 3, 5, 7, 8, 9, 750)), "2024-03-05 07:08:09");
+    EXPECT_EQ(foundation::ToExactDateTime("2024-03-05 07:08:09"), host::DateTime(2024, 3, 5, 7, 8, 9));
+    EXPECT_EQ(foundation::ToExactDateTimeOrDefault("2024-3-5 7:08:09"), host::DateTime());
+    EXPECT_THROW(foundation::ToExactDateTime(" 2024-03-05 07:08:09"), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "foundation/data/data_tables.h"
+
+#include <fmt/format.h>
+
+#include "host/core/app.h"
+#include "host/core/resources.h"
+
+namespace foundation {
+
+DataTables& DataTables::Instance() {
+    return host::App::Get().Service<DataTables>();
+}
+
+std::string DataTables::LoadText(std::string_view table) const {
+    const auto path = fmt::format("{}/{}", kRootDirectory, table);
+    auto text = host::App::Get().Service<host::Resources>().LoadText(path);
+    if (!text) throw std::runtime_error(fmt::format("no table at {}", path));
+    return std::move(*text);
+}
+
+}  // namespace foundation

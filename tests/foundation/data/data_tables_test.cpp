@@ -1,0 +1,53 @@
+#include "foundation/data/data_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "foundation/support/app_run.h"
+#include "host/core/resources.h"
+
+namespace {
+
+using foundation::DataTables;
+using foundation::EpisodeStoryInfo;
+
+class DataTablesTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = run.Folder() / "content";
+        std::filesystem::create_directories(root / "Deririvid");
+        run.App().Service<host::Resources>().SetRoot(root);
+    }
+    void Write(const std::string& table, const std::string& text) {
+        std::ofstream(root / "Deririvid" / (table + ".json")) << text;
+    }
+    test::AppRun run;
+    std::filesystem::path root;
+};
+
+TEST_F(DataTablesTest, RowsAreParsedOnceAndSharedUntilReset) {
+    Write("EpisodeStoryInfo", R"([{"EpisodeIndex":1,"Index":2,"message":"hi","Unknown":[1]}])");
+    auto& tables = DataTables::Instance();
+    const auto first = tables.GetData<EpisodeStoryInfo>();
+    ASSERT_EQ(first->size(), 1u);
+    EXPECT_EQ((*first)[0].Message, "hi");  // names match ignoring case; extras are ignored
+    EXPECT_EQ(tables.GetData<EpisodeStoryInfo>(), first);
+    tables.Reset();
+    EXPECT_NE(tables.GetData<EpisodeStoryInfo>(), first);
+}
+
+TEST_F(DataTablesTest, NullIsCachedAndFailuresAreNot) {
+    auto& tables = DataTables::Instance();
+    Write("Difficulties", "null");
+    EXPECT_EQ(tables.GetData<foundation::Difficulties>(), nullptr);
+    EXPECT_THROW(tables.GetData<foundation::ChampionsLeagueLevelIndicesByTier>(), std::runtime_error);
+    Write("ChampionsLeagueLevelIndicesByTier", R"({"tier":1})");
+    EXPECT_THROW(tables.GetData<foundation::ChampionsLeagueLevelIndicesByTier>(), foundation::JsonError);
+    Write("ChampionsLeagueLevelIndicesByTier", R"([{"tier":3,"levelIndices":[4,5]}])");
+    EXPECT_EQ(tables.GetData<foundation::ChampionsLeagueLevelIndicesByTier>()->at(0).levelIndices.size(), 2u);
+    Write("Difficulties", R"([{"difficulty":[1]}])");
+    EXPECT_EQ(tables.GetData<foundation::Difficulties>(), nullptr);  // cached
+}
+
+}  // namespace
