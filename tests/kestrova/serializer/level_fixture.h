@@ -101,6 +101,11 @@ struct LevelWorld {
     // A fresh controller that has run InitializeBeforeLoad, with a width x height board of empty
     // tiles.
     host::Ref<TestPlayController> EmptyBoard(int width, int height) const;
+    // A playable-looking level: pieces of every colour, locks on some, two missions, a setting.
+    host::Ref<TestPlayController> SampleLevel(int width, int height) const;
+    // One entity of every record kind that both forms store, each member given a distinct value
+    // that is not its zero, nested records and lists included.
+    host::Ref<TestPlayController> EveryKindLevel() const;
 
     ParameterRegistry registry;
     std::unique_ptr<TestInitializer> initializer;

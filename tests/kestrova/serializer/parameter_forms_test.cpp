@@ -11,94 +11,14 @@
 namespace test {
 namespace {
 
-// Gives every member of a record a distinct value that is not its zero, nested records and lists
-// included, so that a member a form loses shows up.
-class FillEverything final : public FieldVisitor {
-  public:
-    explicit FillEverything(const LevelWorld& world) : world_(world) {}
-
-    void Field(std::string_view, std::int32_t& value) override { value = Next(); }
-    void Field(std::string_view, bool& value) override { value = true; }
-    void Field(std::string_view, float& value) override { value = static_cast<float>(Next()) + 0.5f; }
-    void Field(std::string_view, std::optional<std::string>& value) override {
-        value = "s\xC3\xA9" + std::to_string(Next());
-    }
-    void Field(std::string_view, std::optional<ColorIndex>& value) override { value = ColorIndex(Next()); }
-    void Field(std::string_view, host::Ref<Entity>& value) override { value = Piece(); }
-    void Field(std::string_view, EntityList& value) override { value = {Piece(), Piece()}; }
-    void Field(std::string_view, host::Ref<Mission>& value) override { value = Mission(); }
-    void Field(std::string_view, std::vector<host::Ref<kestrova::Mission>>& value) override {
-        value = {Mission(), Mission()};
-    }
-    void Field(std::string_view, std::vector<std::int32_t>& value) override { value = {Next(), Next()}; }
-    void Field(std::string_view, std::optional<std::vector<std::int32_t>>& value) override {
-        value = std::vector<std::int32_t>{Next(), Next()};
-    }
-    void Field(std::string_view, std::optional<std::vector<bool>>& value) override {
-        value = std::vector<bool>{true, true};
-    }
-    void Field(std::string_view, std::optional<std::vector<NormalPieceColorPriority>>& value) override {
-        value = std::vector<NormalPieceColorPriority>{NormalPieceColorPriority::HIGH,
-                                                      NormalPieceColorPriority::LOW};
-    }
-    void Field(std::string_view, std::optional<BoosterGlobalSettingIndex>& value) override {
-        value = BoosterGlobalSettingIndex(Next());
-    }
-    void Field(std::string_view, kestrova::Record& value) override { value.Fields(*this); }
-    void Field(std::string_view, RecordList& value) override {
-        value.Resize(2);
-        value.At(0).Fields(*this);
-        value.At(1).Fields(*this);
-    }
-    void Enum(std::string_view, std::int32_t& value, std::string_view) override { value = 1; }
-
-  private:
-    std::int32_t Next() { return ++counter_; }
-    host::Ref<Entity> Piece() {
-        auto piece = world_.Make(kPiece);
-        world_.ParameterOf<ColorParameter>(*piece).color = ColorIndex(Next());
-        piece->displayType = Next();
-        return piece;
-    }
-    host::Ref<kestrova::Mission> Mission() {
-        auto mission = host::MakeRef<RecordMission<GoalParameter>>(MissionIndex::DESTROY_ENTITY);
-        mission->parameter.emplace().goal = Next();
-        mission->missionEntity = Piece();
-        return mission;
-    }
-
-    const LevelWorld& world_;
-    std::int32_t counter_ = 0;
-};
-
 class ParameterFormsTest : public ::testing::Test {
   protected:
-    // A board with one entity of every record kind that both forms store.
-    host::Ref<TestPlayController> EveryKind() {
-        const auto& names = world.registry.Names();
-        auto controller = world.EmptyBoard(static_cast<int>(names.size()), 1);
-        FillEverything fill(world);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == "CoverParameter" || names[i] == "EntityListParameter") continue;
-            auto entity = world.Make(static_cast<EntityIndex>(kFirstRecordKind + static_cast<int>(i)));
-            auto& parameter = *entity->Mutable();
-            parameter.Fields(fill);
-            // The binary form keeps a colour list as its indices alone.
-            if (auto* list = dynamic_cast<ColorListAndRectParameter*>(&parameter)) {
-                const bool durable = dynamic_cast<ColorListAndRectAndDurabilityParameter*>(&parameter);
-                list->colors = std::vector<bool>(durable ? list->colorIndices->size() : 0, true);
-            }
-            controller->Tiles()[i]->entities.Add(entity);
-        }
-        return controller;
-    }
-
     LevelWorld world;
 };
 
 TEST_F(ParameterFormsTest, EveryRecordKindSurvivesJsonToBinaryToJson) {
     LogCapture log;
-    const auto first = json_level::Save(*EveryKind());
+    const auto first = json_level::Save(*world.EveryKindLevel());
     auto fromJson = host::MakeRef<TestPlayController>(*world.initializer);
     json_level::Load(*fromJson, first);
     const auto viaJson = json_level::Save(*fromJson);
