@@ -28,27 +28,9 @@
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/scene/node.h"
+#include "host/scene/tint.h"
 
 namespace host {
-
-// Drawing components implement these so that fades and colour tweens reach them.
-class Fadable {
-  public:
-    virtual ~Fadable() = default;
-    virtual float GetAlpha() const = 0;
-    virtual void SetAlpha(float alpha) = 0;
-};
-class Tintable : public Fadable {
-  public:
-    virtual glm::vec4 GetColor() const = 0;
-    virtual void SetColor(glm::vec4 color) = 0;
-    float GetAlpha() const override { return GetColor().a; }
-    void SetAlpha(float alpha) override {
-        glm::vec4 color = GetColor();
-        color.a = alpha;
-        SetColor(color);
-    }
-};
 
 enum class LoopType {
     Restart,      // each loop from the start
@@ -180,8 +162,8 @@ class Tween {
     }
     template <class T>
         requires std::derived_from<T, Tintable> && std::derived_from<T, Counted>
-    static Tween Color(T& target, glm::vec4 color, Seconds duration) {
-        return ColorOf(target, target, color, duration);
+    static Tween Colour(T& target, glm::vec4 colour, Seconds duration) {
+        return ColourOf(target, target, colour, duration);
     }
 
     // --- plain values
@@ -249,7 +231,7 @@ class Tween {
   protected:
     static Tween Register(Ref<detail::TweenCore> core);
     static Tween FadeOf(const Counted& owner, Fadable& target, float alpha, Seconds duration);
-    static Tween ColorOf(const Counted& owner, Tintable& target, glm::vec4 color, Seconds duration);
+    static Tween ColourOf(const Counted& owner, Tintable& target, glm::vec4 colour, Seconds duration);
 
     Ref<detail::TweenCore> core_;
 };

@@ -410,10 +410,11 @@ Tween Tween::FadeOf(const Counted& owner, Fadable& target, float alpha, Seconds 
         &owner, [t] { return t->GetAlpha(); }, [t](float a) { t->SetAlpha(a); }, alpha, duration.value));
 }
 
-Tween Tween::ColorOf(const Counted& owner, Tintable& target, glm::vec4 color, Seconds duration) {
+Tween Tween::ColourOf(const Counted& owner, Tintable& target, glm::vec4 colour, Seconds duration) {
     Tintable* t = &target;
     return Register(Property<glm::vec4>(
-        &owner, [t] { return t->GetColor(); }, [t](glm::vec4 c) { t->SetColor(c); }, color, duration.value));
+        &owner, [t] { return t->GetColour(); }, [t](glm::vec4 c) { t->SetColour(c); }, colour,
+        duration.value));
 }
 
 Tween Tween::Value(float from, float to, Seconds duration, std::function<void(float)> set) {

@@ -363,19 +363,19 @@ TEST_F(Tweens, CancellingAWait) {
 // ---- kinds
 
 struct Sprite : host::Component, host::Tintable {
-    glm::vec4 color{1, 1, 1, 1};
-    glm::vec4 GetColor() const override { return color; }
-    void SetColor(glm::vec4 value) override { color = value; }
+    glm::vec4 colour{1, 1, 1, 1};
+    glm::vec4 GetColour() const override { return colour; }
+    void SetColour(glm::vec4 value) override { colour = value; }
 };
 
 TEST_F(Tweens, FadeAndColourReachDrawingComponents) {
     auto& sprite = node->AddComponent<Sprite>();
     Tween::Fade(sprite, 0.0f, 0.25);
     Run(0.25);
-    EXPECT_FLOAT_EQ(sprite.color.a, 0);
-    Tween::Color(sprite, {1, 0, 0, 1}, 0.25);
+    EXPECT_FLOAT_EQ(sprite.colour.a, 0);
+    Tween::Colour(sprite, {1, 0, 0, 1}, 0.25);
     Run(0.25);
-    EXPECT_EQ(sprite.color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(sprite.colour, glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(Tween::KillTarget(sprite), 0);  // all ended
 }
 
