@@ -1,0 +1,192 @@
+#pragma once
+// The generic bases between Entity and the kinds: an entity with its typed settings record, and
+// the families that fix a layer and the answers the whole family shares.
+
+#include <cstdint>
+#include <memory>
+#include <typeinfo>
+
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/parameters/entity_parameters.h"
+
+namespace kestrova {
+
+// An entity that owns exactly one settings record of type T. Clones never share the record.
+template <class T>
+class EntityWithParameter : public Entity {
+  public:
+    const T* GetParameter() const override { return parameter_.get(); }
+    T* GetParameter() { return parameter_.get(); }
+    const std::type_info* GetParameterType() const override { return &typeid(T); }
+
+    // A record of another type (or none) leaves the entity without one.
+    void SetParameter(const Parameter* parameter) override {
+        const auto* typed = dynamic_cast<const T*>(parameter);
+        parameter_ = typed ? CloneRecord(*typed) : nullptr;
+    }
+
+  protected:
+    explicit EntityWithParameter(EntityIndex index) : Entity(index) {}
+    EntityWithParameter(const EntityWithParameter& other)
+        : Entity(other), parameter_(other.parameter_ ? CloneRecord(*other.parameter_) : nullptr) {}
+
+    // Kinds build their record in the constructor; a family base may have made it already.
+    T& MakeParameter() {
+        if (!parameter_) parameter_ = std::make_unique<T>();
+        return *parameter_;
+    }
+    // Writes need a record; reads fall back to the fixed answers of each kind.
+    T& Required() {
+        if (!parameter_) throw std::logic_error("Parameter is null");
+        return *parameter_;
+    }
+    const T& Required() const {
+        if (!parameter_) throw std::logic_error("Parameter is null");
+        return *parameter_;
+    }
+
+  private:
+    static std::unique_ptr<T> CloneRecord(const T& record) {
+        return std::unique_ptr<T>(static_cast<T*>(record.Clone().release()));
+    }
+
+    std::unique_ptr<T> parameter_;
+};
+
+// Everything in the PIECE layer.
+template <class T>
+class Piece : public EntityWithParameter<T> {
+  public:
+    bool CanPlacePiece() const override { return false; }
+
+  protected:
+    explicit Piece(EntityIndex index) : EntityWithParameter<T>(index) { this->layer_ = Layer::PIECE; }
+};
+
+// Pieces that release an area effect when destroyed.
+template <class T>
+class SpecialPiece : public Piece<T> {
+  public:
+    bool CanMatch() const override { return true; }
+    bool PreventSendSplashHit() const override { return false; }
+    bool PreventGrow() const override { return false; }
+    bool CanGrow() const override { return true; }
+    bool PreventPropagate() const override { return false; }
+    bool CanPropagate() const override { return true; }
+
+  protected:
+    using Piece<T>::Piece;
+};
+
+// The LOCK layer: stands over the piece of its tile, so every hit reaches the lock first.
+template <class T>
+class Lock : public EntityWithParameter<T>, public IDurability {
+  public:
+    virtual void SetDurability(std::int32_t value) = 0;
+    bool PreventGrow() const override { return true; }
+    bool PreventPropagate() const override { return true; }
+    bool PreventClimberChange() const override { return true; }
+    bool PreventSingleTouch() const override { return true; }
+
+  protected:
+    explicit Lock(EntityIndex index) : EntityWithParameter<T>(index) { this->layer_ = Layer::LOCK; }
+};
+
+template <class T>
+class Goal : public EntityWithParameter<T> {
+  protected:
+    using EntityWithParameter<T>::EntityWithParameter;
+};
+
+// Belts in the CONVEYOR layer; T is a path record.
+template <class T>
+class Conveyor : public EntityWithParameter<T>, public IConveyor {
+  public:
+    PathType Type() const override {
+        return this->GetParameter() ? this->GetParameter()->type : PathType::NONE;
+    }
+    Direction Input() const override {
+        return this->GetParameter() ? this->GetParameter()->input : Direction::NONE;
+    }
+    Direction Output() const override {
+        return this->GetParameter() ? this->GetParameter()->output : Direction::NONE;
+    }
+
+    bool OnWheelScrollCombination(IEditGameController& controller, Tile& tile, int scrollAmount,
+                                  char keyCode) override {
+        if (keyCode == 'N') {
+            this->SetTargetIndex(controller, tile, scrollAmount);
+            return true;
+        }
+        if (keyCode == 'C') {
+            this->RotateConveyorDirection(controller, tile, scrollAmount);
+            return true;
+        }
+        return false;
+    }
+    const char* GetTooltipComment() const override {
+        return "- C + Wheel : Edit Direction\nN + Wheel : Edit Index";
+    }
+
+    bool CanMove() const override { return false; }
+    bool CanMatch() const override { return false; }
+    bool CanDestroy() const override { return false; }
+    bool CanMoveOnConveyor() const override { return false; }
+    bool PreventSpread() const override { return true; }
+    bool PreventSendSplashHit() const override { return false; }
+
+  protected:
+    explicit Conveyor(EntityIndex index) : EntityWithParameter<T>(index) { this->layer_ = Layer::CONVEYOR; }
+    void SetType(PathType type) { this->Required().type = type; }
+    void SetInput(Direction direction) { this->Required().input = direction; }
+    void SetOutput(Direction direction) { this->Required().output = direction; }
+};
+
+// Owning links to the tiles, for lists that outlive the call that made them.
+inline TileList Owning(const TileLinks& tiles) {
+    TileList list;
+    list.reserve(tiles.size());
+    for (Tile* tile : tiles)
+        list.push_back(host::RefOf(tile));
+    return list;
+}
+
+// Whether a mission entity with a colour counts `color`: the same colour, or ALL for every colour.
+inline bool CountsForColour(const Entity& missionEntity, ColorIndex color) {
+    const auto* coloured = dynamic_cast<const IColor*>(&missionEntity);
+    if (!coloured) return false;
+    const ColorIndex wanted = coloured->GetColor();
+    return wanted == ColorIndex::ALL || wanted == color;
+}
+
+// Removes the ring that `tile` belongs to by following its belt; stops at the first empty tile.
+void RemoveConveyorRing(IEditGameController& controller, Tile* tile, Layer layer);
+// Puts `entity` on the board's tile at (x, y) when there is one.
+void SetRingTile(IGameController& controller, int x, int y, const host::Ref<Entity>& entity);
+
+// Conveyors laid as a 2x2 ring; a ring has neither a target index nor turnable ends.
+template <class T>
+class CircleConveyor : public Conveyor<T> {
+  public:
+    std::int32_t TargetIndex() const override { return 0; }
+    void SetTargetIndex(IGameController&, Tile&, std::int32_t) override {}
+    void RotateConveyorDirection(IGameController&, Tile&, std::int32_t) override {}
+
+    // Lays the ring whose lower-left corner is `tile`.
+    virtual void SetSpinnerConveyor(IGameController& controller, Tile& tile) = 0;
+
+    // The editor places the whole ring, not a single entity.
+    void Apply(IEditGameController& controller, Tile* tile) override {
+        if (tile) SetSpinnerConveyor(controller, *tile);
+    }
+    void UndoApply(IEditGameController& controller, Tile* tile) override {
+        RemoveConveyorRing(controller, tile, this->GetLayer());
+    }
+
+  protected:
+    using Conveyor<T>::Conveyor;
+};
+
+}  // namespace kestrova
