@@ -1,0 +1,120 @@
+#include "kestrova/entities/floor/creators.h"
+
+#include <algorithm>
+
+#include "kestrova/contracts/initializer.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/model/global_setting.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+namespace {
+
+CreatorSelectionParameter UnselectedFor(const CreatorDetail& offer) {
+    return {offer.entity, false};
+}
+
+// The entity that the level's spawn setting for `offer` makes now, or none.
+host::Ref<Entity> SpawnOffer(IPlayGameController& controller, const Entity& offer) {
+    auto* spawner = dynamic_cast<IEntitySpawner*>(controller.GetSpawnPieceGlobalSetting(offer));
+    if (!spawner || !spawner->CanSpawn(controller)) return {};
+    return spawner->Spawn(controller);
+}
+
+}  // namespace
+
+Creator::Creator(EntityIndex index, const std::vector<CreatorDetail>& creatorDetails)
+    : EntityWithParameter(index),
+      creatorDetails_(std::make_shared<const std::vector<CreatorDetail>>(creatorDetails)) {
+    auto& selections = MakeParameter().creatorSelections;
+    for (const auto& offer : *creatorDetails_)
+        if (offer.priority > 0) selections.push_back(UnselectedFor(offer));
+}
+
+void Creator::OnCreateAfterLoad(IGameController&, Tile&) {
+    auto& record = Required();
+    if (record.creatorSelections.empty()) {
+        // A level saved without selections spawns only the fallback pieces.
+        for (const auto& offer : *creatorDetails_)
+            if (offer.priority > 0) record.creatorSelections.push_back(UnselectedFor(offer));
+        return;
+    }
+    std::vector<CreatorSelectionParameter> rebuilt;
+    for (const auto& offer : *creatorDetails_) {
+        if (offer.priority < 0) continue;
+        const auto& stored = record.creatorSelections;
+        auto found =
+            std::find_if(stored.begin(), stored.end(), [&](const CreatorSelectionParameter& selection) {
+                return selection.createdEntity && offer.entity &&
+                       selection.createdEntity->IsValidCreation(*offer.entity);
+            });
+        rebuilt.push_back(found != stored.end() ? *found : UnselectedFor(offer));
+    }
+    record.creatorSelections = std::move(rebuilt);
+
+    availableCreatorDetails_.clear();
+    for (const auto& offer : *creatorDetails_)
+        if (offer.entity && IsSelected(*offer.entity)) availableCreatorDetails_.push_back(offer);
+    std::stable_sort(availableCreatorDetails_.begin(), availableCreatorDetails_.end(),
+                     [](const CreatorDetail& a, const CreatorDetail& b) { return a.priority < b.priority; });
+}
+
+host::Ref<Entity> Creator::GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
+                                                    Tile* dropToTile, bool canSpawnByGlobalSetting) {
+    if (auto* view = controller.View()) view->OnCreateEntityInCreator(parentTile, *this);
+    return CreateEntity(controller, parentTile, dropToTile, canSpawnByGlobalSetting);
+}
+
+bool Creator::IsSelected(const Entity& entity) const {
+    const auto* record = GetParameter();
+    if (!record) return false;
+    for (const auto& selection : record->creatorSelections)
+        if (selection.createdEntity && selection.createdEntity->IsValidCreation(entity))
+            return selection.selected;
+    return false;
+}
+
+bool Creator::CanCreateEntity(const Entity& missionEntity) const {
+    for (const auto& offer : *creatorDetails_)
+        if (offer.entity && offer.entity->IsValidCreation(missionEntity)) return IsSelected(*offer.entity);
+    return false;
+}
+
+void Creator::Apply(IEditGameController&, Tile* tile) {
+    if (!tile) return;
+    tile->DestroyAllEntitiesForce();
+    tile->SetEntity(Clone());
+    tile->visible = false;
+    tile->canPassThroughPiece = false;
+}
+
+host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile,
+                                        bool canSpawnByGlobalSetting) {
+    if (canSpawnByGlobalSetting) {
+        for (const auto& offer : availableCreatorDetails_) {
+            if (!offer.entity) continue;
+            host::Ref<Entity> spawned = SpawnOffer(controller, *offer.entity);
+            if (!spawned) continue;
+            if (auto* rect = dynamic_cast<IRect*>(spawned.Get())) {
+                rect->SetX(parentTile.x);
+                rect->SetY(parentTile.y);
+            }
+            return spawned;
+        }
+    }
+    host::Ref<Entity> piece =
+        controller.CreateEntity(forceSpawnDummyPiece ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE);
+    if (auto* coloured = dynamic_cast<IColor*>(piece.Get()))
+        coloured->SetColor(SpawnColor(controller, parentTile, dropToTile));
+    return piece;
+}
+
+ColorIndex Creator::SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const {
+    if (auto* strategy = controller.Initializer().CreatorColorStrategy())
+        return strategy->CalculateRandomColor(controller, parentTile, dropToTile);
+    return controller.CalculateRandomColor(nullptr);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,78 @@
+#pragma once
+// Creators stand at the top of a column and make the new entities that the drop pulls into the
+// board: a normal piece in a colour of the creator colour strategy, or one of the selected offers
+// when the level's spawn settings allow it.
+
+#include <memory>
+#include <vector>
+
+#include "kestrova/entities/entity_bases.h"
+
+namespace kestrova {
+
+// What a level's spawn setting offers a creator: whether it allows a spawn now, and the spawn.
+class IEntitySpawner {
+  public:
+    virtual ~IEntitySpawner() = default;
+    virtual bool CanSpawn(IPlayGameController& controller) = 0;
+    // A new entity that has already run its OnCreateInGame, counted by the setting.
+    virtual host::Ref<Entity> Spawn(IPlayGameController& controller) = 0;
+};
+
+class Creator : public EntityWithParameter<CreatorParameter> {
+  public:
+    bool CanMove() const override { return false; }
+    bool CanMatch() const override { return false; }
+    bool IsCreator() const override { return true; }
+    bool PreventSpread() const override { return true; }
+    bool PreventSplashHit() const override { return true; }
+    bool PreventBossMove() const override { return true; }
+    bool PreventMove() const override { return true; }
+    bool CanPlacePiece() const override { return false; }
+    bool CanShowTile(DrawMode mode) const override { return mode != DrawMode::GAME; }
+
+    void OnCreateAfterLoad(IGameController& controller, Tile& tile) override;
+    host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
+                                               Tile* dropToTile, bool canSpawnByGlobalSetting) override;
+    bool IsSelected(const Entity& entity) const;
+    bool CanCreateEntity(const Entity& missionEntity) const;
+    void Apply(IEditGameController& controller, Tile* tile) override;
+
+    const std::vector<CreatorDetail>& CreatorDetails() const { return *creatorDetails_; }
+    const std::vector<CreatorDetail>& AvailableCreatorDetails() const { return availableCreatorDetails_; }
+
+    bool forceSpawnDummyPiece = false;  // simulated boards spawn dummies instead of normal pieces
+
+  protected:
+    Creator(EntityIndex index, const std::vector<CreatorDetail>& creatorDetails);
+    virtual host::Ref<Entity> CreateEntity(IPlayGameController& controller, Tile& parentTile,
+                                           Tile* dropToTile, bool canSpawnByGlobalSetting);
+
+  private:
+    ColorIndex SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const;
+
+    // The configuration's offers, shared with every clone.
+    std::shared_ptr<const std::vector<CreatorDetail>> creatorDetails_;
+    std::vector<CreatorDetail> availableCreatorDetails_;
+};
+
+class DefaultCreator final : public Creator {
+  public:
+    explicit DefaultCreator(const std::vector<CreatorDetail>& creatorDetails)
+        : Creator(EntityIndex::DEFAULT_CREATOR, creatorDetails) {
+        layer_ = Layer::CREATOR;
+    }
+    host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+    bool IsExcludePiece() const override { return true; }
+};
+
+class CreatorPiece final : public Creator {
+  public:
+    explicit CreatorPiece(const std::vector<CreatorDetail>& creatorDetails)
+        : Creator(EntityIndex::CREATOR_PIECE, creatorDetails) {
+        layer_ = Layer::PIECE;
+    }
+    host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+};
+
+}  // namespace kestrova

@@ -1,0 +1,98 @@
+#include "kestrova/entities/rect/rect_entity.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+void RectEntity::UpdateRectParameter(const Tile& tile) {
+    if (IsParameterInvalid()) {
+        SetHeight(1);
+        SetWidth(1);
+    }
+    SetX(tile.x);
+    SetY(tile.y);
+}
+
+bool RectEntity::IsOccupied(const Tile& tile) const {
+    return tile.HasCreator() || tile.HasEntity(Self().Index());
+}
+
+TileList RectEntity::TilesInRect(IGameController& controller, bool withoutSelf) const {
+    const int x0 = X(), y0 = Y(), width = Width(), height = Height();
+    TileList tiles;
+    tiles.reserve(static_cast<std::size_t>(width * height));
+    for (int x = x0; x < x0 + width; ++x) {
+        for (int y = y0; y < y0 + height; ++y) {
+            if (withoutSelf && x == x0 && y == y0) continue;
+            tiles.push_back(host::RefOf(controller.GetTile(x, y)));
+        }
+    }
+    return tiles;
+}
+
+bool RectEntity::AnyTilesInRect(IGameController& controller, const std::function<bool(Tile*)>& executor,
+                                bool withoutSelf) const {
+    for (const auto& tile : TilesInRect(controller, withoutSelf))
+        if (executor(tile.Get())) return true;
+    return false;
+}
+
+void RectEntity::AddResistanceFromAbility(IGameController& controller, Ability* hitAbility) const {
+    if (!hitAbility) return;
+    for (const auto& tile : controller.GetRectAreaTiles(*this))
+        if (tile) tile->AddResistanceFromAbility(hitAbility);
+}
+
+void RectEntity::SpreadOverRect(IGameController& controller, Tile& tile) {
+    if (IsParameterInvalid()) UpdateRectParameter(tile);
+    if (!IsRootTile(tile)) return;
+    Entity& self = Self();
+    const host::Ref<Entity> keep = host::RefOf(&self);
+    for (const auto& covered : TilesInRect(controller, false)) {
+        if (!covered) {
+            // The rectangle reaches off the board; the covered tiles lose it with the destroy report.
+            tile.DestroyEntity(&self, HitType::NONE, false, false);
+            return;
+        }
+        if (covered.Get() == &tile) continue;
+        covered->AddOrUpdateEntity(keep);
+        controller.OnAddEntity(tile, *covered, self);
+    }
+}
+
+void RectEntity::PlaceInEditor(IEditGameController& controller, Tile* tile) {
+    if (!tile) return;
+    if (tile->x + Width() > controller.Width() || tile->y + Height() > controller.Height()) return;
+    SetX(tile->x);
+    SetY(tile->y);
+    if (AnyTilesInRect(controller, [&](Tile* covered) { return covered && IsOccupied(*covered); }, true))
+        return;
+    const Layer layer = Self().GetLayer();
+    for (const auto& covered : TilesInRect(controller, false))
+        if (covered) covered->DestroyEntityForce(layer, false, false);
+    tile->SetEntity(Self().Clone());
+}
+
+bool RectEntity::RemoveInEditor(IEditGameController& controller, Tile* tile) {
+    if (!tile) return false;
+    Entity* placed = tile->GetEntity(Self().Index());
+    auto* rect = dynamic_cast<RectEntity*>(placed);
+    if (!rect) return false;
+    const host::Ref<Entity> keep = host::RefOf(placed);
+    for (const auto& covered : controller.GetRectAreaTiles(*rect)) {
+        if (!covered || !covered->HasEntity(placed))
+            throw std::out_of_range(fmt::format("Tile NOT have entity :: tile: {}, entity: {}",
+                                                tile->ToString(), placed->ToString()));
+        covered->RemoveEntity(placed);
+        if (auto* view = controller.View()) (void)view->OnDestroyEntity(*covered, *placed, true);
+    }
+    return true;
+}
+
+}  // namespace kestrova
