@@ -5,6 +5,7 @@
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/ability.h"
+#include "kestrova/model/score/score_tables.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -18,15 +19,25 @@ Tile* Entity::GetTile(IPlayGameController& controller) const {
     return nullptr;
 }
 
-// The score tables are loaded by the score managers; until a table holds a row, a kind scores 0.
+namespace {
+// The app's entity scores once loaded; a kind scores 0 before that (a headless board, a test).
+const EntityScoreManager* LoadedEntityScores() {
+    const ScoreTables* tables = ScoreTables::Find();
+    return tables && tables->entityScores.IsLoaded() ? &tables->entityScores : nullptr;
+}
+}  // namespace
+
 std::int32_t Entity::DestroyScore() const {
-    return 0;
+    const auto* scores = LoadedEntityScores();
+    return scores ? scores->GetDestroyScore(index_) : 0;
 }
 std::int32_t Entity::HitScore() const {
-    return 0;
+    const auto* scores = LoadedEntityScores();
+    return scores ? scores->GetHitScore(index_) : 0;
 }
 std::int32_t Entity::CreateScore() const {
-    return 0;
+    const auto* scores = LoadedEntityScores();
+    return scores ? scores->GetCreateScore(index_) : 0;
 }
 
 std::string Entity::ToString() const {

@@ -6,6 +6,9 @@
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "kestrova/model/ability.h"
+#include "kestrova/model/config/configuration.h"
+#include "kestrova/model/parameters/entity_parameters.h"
+#include "kestrova/model/settings/global_settings.h"
 
 namespace kestrova {
 
@@ -83,6 +86,10 @@ PlayGameController::~PlayGameController() {
 
 void PlayGameController::OnLoadStarted() {
     CalculateDynamicDifficultyInternal();
+    if (auto* camera = GetGlobalSetting<CameraGlobalSetting>(GlobalSettingIndex::CAMERA)) {
+        if (camera->parameter && !camera->parameter->cameraDetails.empty())
+            currentCamera_ = &camera->parameter->cameraDetails.front();
+    }
     if (view_) view_->OnLoadStarted();
 }
 
@@ -124,6 +131,17 @@ void PlayGameController::OnCreateTile(Tile& tile) {
 
 void PlayGameController::CalculateDynamicDifficultyInternal() {
     currentDynamicDifficulty = DynamicDifficulty::NORMAL;
+    if (needCalculateDynamicDifficulty && currentConfiguration &&
+        failCount >= currentConfiguration->maximumFailCount)
+        currentDynamicDifficulty = DynamicDifficulty::EASY;
+    if (auto* normal = GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE))
+        normal->ResetProbabilities(currentDynamicDifficulty);
+}
+
+float PlayGameController::GetExpectedFailCount() {
+    auto* difficulty = GetGlobalSetting<DifficultyGlobalSetting>(GlobalSettingIndex::DIFFICULTY);
+    if (!difficulty) throw std::logic_error("Need DifficultyGlobalSetting");
+    return difficulty->ExpectedFailCount();
 }
 
 void PlayGameController::CalculateDynamicDifficulty(int fails, int winStreak) {
@@ -302,23 +320,72 @@ void PlayGameController::UnlockCascade() {
 }
 
 int PlayGameController::GetCascadingRate() {
-    // Cascading rates come from the engine configuration; without one nothing qualifies.
     if (IsLockCascade()) return 0;
+    // Without an engine configuration no option qualifies.
+    if (!currentConfiguration) return kIntNone;
+    for (const auto& option : currentConfiguration->GetCascadingConfig(currentDynamicDifficulty).options)
+        if (option.remainMove >= allowedMove_) return option.rate;
     return kIntNone;
 }
 
-void PlayGameController::EnableInputOnDrop() {}
-void PlayGameController::DisableInputOnDrop() {}
-
 ColorIndex PlayGameController::CalculateRandomColor(const std::vector<ColorIndex>* excludeColors) {
+    auto* normal = GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
+    if (!normal) return ColorIndex::NONE;
+    auto excluded = [&](int colour) {
+        return excludeColors && std::find(excludeColors->begin(), excludeColors->end(), ColorIndex(colour)) !=
+                                    excludeColors->end();
+    };
+    // A weighted draw over the colours with a weight: r in [0, total), the first running total above
+    // r. When the exclusions leave nothing, the colours are drawn again without them.
+    for (bool exclude : {true, false}) {
+        if (!exclude && !excludeColors) break;
+        int total = 0;
+        for (std::size_t i = 0; i < normal->probabilities.size(); ++i)
+            if (normal->probabilities[i] > 0 && !(exclude && excluded(static_cast<int>(i))))
+                total += normal->probabilities[i];
+        if (total < 1) continue;
+        const int r = random_.Next(0, total);
+        int running = 0;
+        for (std::size_t i = 0; i < normal->probabilities.size(); ++i) {
+            if (normal->probabilities[i] <= 0 || (exclude && excluded(static_cast<int>(i)))) continue;
+            running += normal->probabilities[i];
+            if (running > r) return ColorIndex(static_cast<int>(i));
+        }
+    }
     return ColorIndex::NONE;
 }
 
-bool PlayGameController::DidTimeBombExploded() {
-    return false;
+namespace {
+
+// The time bombs on the given tiles, in their piece layer.
+template <class Visit>
+void ForEachTimeBomb(const TileList& tiles, Visit visit) {
+    for (const auto& tile : tiles) {
+        Entity* piece = tile->Piece();
+        if (!piece || piece->Index() != EntityIndex::TIME_BOMB_PIECE) continue;
+        if (auto* record = dynamic_cast<const TimeBombParameter*>(piece->GetParameter()))
+            visit(*piece, *record);
+    }
 }
 
-void PlayGameController::AddTimeBombMove(int moveToAddCount) {}
+}  // namespace
+
+bool PlayGameController::DidTimeBombExploded() {
+    bool exploded = false;
+    ForEachTimeBomb(PlayingTiles(), [&](Entity&, const TimeBombParameter& record) {
+        if (record.timeCount == 0) exploded = true;
+    });
+    return exploded;
+}
+
+void PlayGameController::AddTimeBombMove(int moveToAddCount) {
+    if (moveToAddCount == 0) return;
+    ForEachTimeBomb(PlayingTiles(), [&](Entity& bomb, const TimeBombParameter& record) {
+        TimeBombParameter changed = record;
+        changed.timeCount += moveToAddCount;
+        bomb.SetParameter(&changed);
+    });
+}
 
 void PlayGameController::DestroySelf() {
     if (view_) {

@@ -86,8 +86,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void UnlockCascade() override;
     bool IsLockCascade() const override { return lockCascade_ > 0; }
     int GetCascadingRate() override;
-    void EnableInputOnDrop();
-    void DisableInputOnDrop();
+    float GetExpectedFailCount();
 
     ColorIndex CalculateRandomColor(const std::vector<ColorIndex>* excludeColors = nullptr) override;
     bool DidTimeBombExploded() override;

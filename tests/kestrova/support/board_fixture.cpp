@@ -50,8 +50,14 @@ host::Ref<Tile> TestInitializer::CreateTile(IGameController& controller, const T
 }
 
 Board Board::Build(std::initializer_list<std::string> rows, IPlayGameView* view, int seed) {
+    return Build([](TestInitializer&) {}, rows, view, seed);
+}
+
+Board Board::Build(const std::function<void(TestInitializer&)>& prepare,
+                   std::initializer_list<std::string> rows, IPlayGameView* view, int seed) {
     Board board;
     board.initializer = std::make_unique<TestInitializer>();
+    prepare(*board.initializer);
     board.controller = host::MakeRef<TestPlayController>(*board.initializer, view, seed);
     Fill(*board.controller, rows);
     return board;

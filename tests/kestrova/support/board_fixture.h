@@ -12,6 +12,7 @@
 // lock of durability n over a piece; `C` a creator on an invisible tile; `Q` the anchor of a 2x2
 // blocker (its other three cells must be `.`) with durability 2.
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -21,6 +22,8 @@
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/model/conditions.h"
 #include "kestrova/model/entity.h"
+#include "kestrova/model/game_state.h"
+#include "kestrova/model/mission.h"
 #include "kestrova/model/play_game_controller.h"
 #include "kestrova/model/tile.h"
 
@@ -158,6 +161,80 @@ class TestRectBlocker : public TestBlocker, public IRect {
     int y_ = 0;
 };
 
+// A mission that counts destroyed entities of its kind down from a goal; with `countsScore` it
+// also counts score down, as a reach-score mission does.
+class TestMission : public Mission, public IScoreMission {
+  public:
+    TestMission(host::Ref<Entity> entity, int goalCount, bool countsScore = false)
+        : Mission(countsScore ? MissionIndex::REACH_TO_SCORE : MissionIndex::DESTROY_ENTITY),
+          goal(goalCount),
+          countsScore_(countsScore) {
+        missionEntity = std::move(entity);
+    }
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    bool IsValid(const Tile* tile, const Entity& entity) const override {
+        return missionEntity && entity.IsValidMission(tile, *missionEntity);
+    }
+    MissionResult OnDestroyEntity(Tile& tile, Entity& entity) override {
+        if (goal < 1 || !IsValid(&tile, entity)) return MissionResult::NONE;
+        --goal;
+        return MissionResult::ACHIEVED;
+    }
+    MissionResult OnScore(int addedScore) override {
+        if (countsScore_) {
+            scoreSeenBefore.push_back(addedScore);
+            goal -= addedScore;
+        }
+        return MissionResult::NONE;
+    }
+    int GetRemainCount(IGameController&) override { return goal; }
+    void SetParameter(const Parameter*) override {}
+    const Parameter* GetParameter() const override { return nullptr; }
+    const std::type_info* GetParameterType() const override { return nullptr; }
+
+    int goal;
+    std::vector<int> scoreSeenBefore;
+
+  private:
+    bool countsScore_;
+};
+
+// A game state that writes down what the controller tells it.
+class TestState : public GameState {
+  public:
+    TestState(GameStateIndex index, std::vector<std::string>* journal)
+        : GameState(index), journal_(journal) {}
+    host::Ref<GameState> Clone() const override { return CopyOf(*this); }
+    void OnEnterState(IPlayGameController&, StateParam* param) override {
+        Write("enter", param);
+        if (onEnter) onEnter();
+    }
+    void OnRestoreState(IPlayGameController&, GameStateIndex previous, StateParam* param) override {
+        Write("restore from " + ToString(previous), param);
+    }
+    void OnLeaveState(IPlayGameController&) override { Write("leave", nullptr); }
+    void HandleUserInput(IPlayGameController&, const TileList& tiles) override {
+        Write("input " + std::to_string(tiles.size()), nullptr);
+    }
+    void Update(IPlayGameController&) override { Write("update", nullptr); }
+    void Dispose() override { Write("dispose", nullptr); }
+    void OnDestroyEntity(Tile&, Entity&) override { ++destroyed; }
+    void OnCreateEntity(Entity&) override { ++created; }
+
+    std::function<void()> onEnter;
+    int destroyed = 0;
+    int created = 0;
+
+  private:
+    void Write(const std::string& what, StateParam* param) {
+        std::string line = ToString(Index()) + " " + what;
+        if (auto* afterPlay = dynamic_cast<AfterPlayParam*>(param))
+            line += afterPlay->timePaused ? " (paused)" : " (timed)";
+        if (journal_) journal_->push_back(line);
+    }
+    std::vector<std::string>* journal_;
+};
+
 class TestInitializer : public IGameInitializer {
   public:
     TestInitializer();
@@ -230,6 +307,8 @@ class TestPlayController : public PlayGameController {
   public:
     TestPlayController(IGameInitializer& initializer, IPlayGameView* view = nullptr, std::int32_t seed = 42)
         : PlayGameController(initializer, view, seed) {}
+    TestPlayController(IGameInitializer& initializer, const Configuration& config, std::int32_t seed = 42)
+        : PlayGameController(initializer, nullptr, &config, seed) {}
     TestPlayController(const TestPlayController&) = default;
 
   protected:
@@ -243,6 +322,9 @@ ColorIndex ColorOfLetter(char letter);
 // A loaded board: the initializer outlives the controller.
 struct Board {
     static Board Build(std::initializer_list<std::string> rows, IPlayGameView* view = nullptr, int seed = 42);
+    // The same after `prepare` has set up the initializer (its states, templates, settings).
+    static Board Build(const std::function<void(TestInitializer&)>& prepare,
+                       std::initializer_list<std::string> rows, IPlayGameView* view = nullptr, int seed = 42);
     // Fills a loaded-but-empty controller with the rows; for tests that prepare the initializer first.
     static void Fill(PlayGameController& controller, const std::vector<std::string>& rows);
 

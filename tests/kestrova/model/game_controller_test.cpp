@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "kestrova/model/parameters/setting_parameters.h"
+#include "kestrova/model/play_game_controller.h"
+#include "kestrova/support/board_fixture.h"
+#include "kestrova/support/recording_view.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+std::initializer_list<std::string> kNineByNine = {
+    ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+    ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+};
+
+TEST(GameController, LookupsOffTheBoardAnswerNothing) {
+    auto board = Board::Build(kNineByNine);
+    auto& c = *board.controller;
+    EXPECT_EQ(c.GetTile(8, 8), c.Tiles()[80].Get());
+    EXPECT_EQ(c.GetTile(9, 0), nullptr);
+    EXPECT_EQ(c.GetTile(0, -1), nullptr);
+    EXPECT_EQ(c.GetTile(-1), nullptr);
+    EXPECT_EQ(c.GetTile(81), nullptr);
+    EXPECT_EQ(c.GetTile(&board.At(4, 4), Direction::DOWN_LEFT, 2), &board.At(2, 2));
+    EXPECT_EQ(c.GetTile(0, 0, Direction::LEFT), nullptr);
+    EXPECT_THROW(c.GetTile(0, 0, Direction::NONE), std::out_of_range);
+
+    const TileLinks area = c.GetRectAreaTiles(7, 7, 3, 3);
+    ASSERT_EQ(area.size(), 9u);
+    EXPECT_EQ(std::count(area.begin(), area.end(), nullptr), 5);
+    EXPECT_EQ(area[1], &board.At(7, 8));  // column by column, bottom to top
+}
+
+TEST(GameController, MovesChangeOnlyThroughTheirSetters) {
+    test::RecordingView view;
+    auto board = Board::Build({"."}, &view);
+    auto& c = *board.controller;
+    view.calls.clear();
+    c.AddAllowedMove(0);
+    c.AddAllowedMove(-3);
+    EXPECT_TRUE(view.calls.empty());
+    c.SetAllowedMove(-1);
+    EXPECT_EQ(c.GetAllowedMove(), -1);
+    c.AddAllowedMove(4);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"Moves -1", "Moves 3"}));
+}
+
+TEST(GameController, MultiTileEntitiesCountOnceEachAtTheirOwnAnchor) {
+    auto board = Board::Build({"Q . . .", ". . Q .", "R . . .", "R R . ."});
+    auto& c = *board.controller;
+    const Entity& first = *board.At(0, 2).Piece();
+    EXPECT_EQ(c.GetEntityCount(EntityIndex::FIXED_SPECIAL_RECT_BLOCKER_PIECE), 2);
+    // Counting by an entity finds the other blocker too, wherever it stands.
+    EXPECT_EQ(c.GetEntityCount(first), 2);
+    EXPECT_EQ(c.GetEntityCountOfMission(first), 2);
+    EXPECT_EQ(c.GetEntityCount(*board.At(0, 0).Piece()), 3);
+    EXPECT_EQ(c.GetEntityCount(EntityIndex::NORMAL_PIECE), 3);
+}
+
+TEST(GameController, DropChainsFollowGravityAndStopAtALoop) {
+    auto board = Board::Build({"C .", ". .", ". X"});
+    auto& c = *board.controller;
+    EXPECT_EQ(board.At(0, 1).dropDirectionTiles, (TileLinks{&board.At(0, 0)}));
+    EXPECT_EQ(board.At(0, 2).dropDirectionTiles, (TileLinks{&board.At(0, 1)}));  // a creator gives pieces
+    EXPECT_EQ(board.At(0, 1).riseDirectionTiles, (TileLinks{&board.At(0, 2)}));  // the creator feeds it
+    EXPECT_EQ(c.GetDropDirectionTilesInARow(board.At(0, 2)), (TileLinks{&board.At(0, 1), &board.At(0, 0)}));
+
+    // A loop of drops stops before repeating a tile.
+    board.At(0, 0).dropDirections = {Direction::UP};
+    board.At(0, 0).CalculateDropDirectionTiles();
+    EXPECT_EQ(c.GetDropDirectionTilesInARow(board.At(0, 1)), (TileLinks{&board.At(0, 0), &board.At(0, 1)}));
+}
+
+TEST(PlayGameController, TheStateStackEntersRestoresAndLeavesInOrder) {
+    std::vector<std::string> journal;
+    auto board = Board::Build(
+        [&](test::TestInitializer& init) {
+            for (GameStateIndex index :
+                 {GameStateIndex::READY, GameStateIndex::AFTER_PLAY, GameStateIndex::PLAY})
+                init.states[index] = host::MakeRef<test::TestState>(index, &journal);
+        },
+        {"."});
+    auto& c = *board.controller;
+    c.PopState(nullptr);  // nothing to pop
+    c.StartGame();
+    EXPECT_EQ(c.GetCurrentStateIndex(), GameStateIndex::AFTER_PLAY);
+    c.PushState(GameStateIndex::FAIL, nullptr);  // a state the level lacks
+    c.PopState(nullptr);
+    c.PopState(nullptr);
+    EXPECT_EQ(c.GetCurrentStateIndex(), GameStateIndex::NONE);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"READY enter", "AFTER_PLAY enter (paused)", "AFTER_PLAY leave",
+                                        "READY restore from AFTER_PLAY", "READY leave"}));
+
+    // A state pushed while another enters lands above it.
+    journal.clear();
+    auto* ready = dynamic_cast<test::TestState*>(c.States()[GameStateIndex::READY].Get());
+    ready->onEnter = [&] { c.PushState(GameStateIndex::PLAY, nullptr); };
+    c.PushState(GameStateIndex::READY, nullptr);
+    ready->onEnter = nullptr;
+    ASSERT_EQ(c.CurrentStates().size(), 2u);
+    EXPECT_EQ(c.CurrentStates()[0]->Index(), GameStateIndex::PLAY);
+    c.ClearAllState();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"READY enter", "PLAY enter", "PLAY dispose", "READY dispose"}));
+    EXPECT_FALSE(c.CanPlay());
+}
+
+TEST(PlayGameController, UpdateIsBracketedByTheViewAndAlwaysCountsTheFrame) {
+    test::RecordingView view;
+    auto board = Board::Build({"."}, &view);
+    view.calls.clear();
+    const auto before = board.controller->FrameCount();
+    board.controller->Update();
+    EXPECT_EQ(board.controller->FrameCount(), before + 1);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"Before", "After"}));
+}
+
+TEST(PlayGameController, InputIsRefusedWithoutMovesAfterTheGoalOrOutsideTheCamera) {
+    std::vector<std::string> journal;
+    auto board = Board::Build(
+        [&](test::TestInitializer& init) {
+            init.states[GameStateIndex::READY] =
+                host::MakeRef<test::TestState>(GameStateIndex::READY, &journal);
+        },
+        {"R R", "R R"});
+    auto& c = *board.controller;
+    c.StartGame();
+    TileList touched{host::Ref<Tile>(&board.At(0, 0))};
+    auto mission = host::MakeRef<test::TestMission>(board.At(0, 0).Piece()->Clone(), 1);
+    c.Missions().push_back(mission);
+
+    c.SetAllowedMove(0);
+    EXPECT_FALSE(c.HandleUserInput(touched));
+    c.SetAllowedMove(3);
+    EXPECT_TRUE(c.HandleUserInput(touched));
+    mission->goal = 0;
+    EXPECT_FALSE(c.HandleUserInput(touched));
+    mission->goal = 1;
+
+    CameraDetailParameter section;
+    section.x = MinMax(0, 0);
+    section.y = MinMax(0, 1);
+    c.ChangeCamera(&section);
+    EXPECT_FALSE(c.HandleUserInput({host::Ref<Tile>(&board.At(0, 0)), host::Ref<Tile>(&board.At(1, 0))}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"READY enter", "READY input 1"}));
+}
+
+TEST(PlayGameController, AnUnbalancedCascadeUnlockIsLoggedOnce) {
+    auto board = Board::Build({"."});
+    test::LogCapture log;
+    board.controller->LockCascade();
+    board.controller->UnlockCascade();
+    board.controller->UnlockCascade();
+    EXPECT_FALSE(board.controller->IsLockCascade());
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].message, "lockCascade is already unlocked!!!");
+}
+
+TEST(PlayGameController, ContinuingAddsMovesOnlyWhenNoneAreLeft) {
+    for (int left : {0, 2}) {
+        auto board = Board::Build({"."});
+        board.controller->SetAllowedMove(left);
+        board.controller->ContinueGame(5);
+        EXPECT_EQ(board.controller->GetAllowedMove(), left == 0 ? 5 : 2);
+        EXPECT_EQ(board.controller->continueCount, 1);
+    }
+}
+
+TEST(PlayGameController, AnUnpredictableSeedComesFromTheHostAndIsUsedAsGiven) {
+    test::TestInitializer init;
+    auto drawn = host::MakeRef<test::TestPlayController>(init, nullptr, -1);
+    EXPECT_GE(drawn->Seed(), 0);
+    EXPECT_LT(drawn->Seed(), 2147483647);
+    auto a = host::MakeRef<test::TestPlayController>(init, nullptr, 42);
+    auto b = host::MakeRef<test::TestPlayController>(init, nullptr, 42);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(a->Random().Next(0, 1000), b->Random().Next(0, 1000));
+}
+
+}  // namespace
