@@ -1,0 +1,21 @@
+#pragma once
+// Effects that land tile by tile as the view's animation reaches them. The tiles stay locked until
+// their turn, so the board is not stable while the effect is under way. Whatever the view has not
+// reported when its animation task ends (a view without an animation for the ability reports
+// nothing) lands then, so a view can never leave a tile locked; a report after that is ignored.
+
+#include <functional>
+
+#include "kestrova/contracts/fwd.h"
+
+namespace kestrova {
+
+using TileAction = std::function<void(Tile& tile)>;
+
+// Locks each entry of `affected` (a tile listed twice is locked twice), hands the list to the
+// view's OnPrepareAbility and, per report, unlocks the tile and runs `act` on it. Without a view,
+// runs `act` on every entry at once, in list order. Returns at once either way.
+void PaceByView(IPlayGameController& controller, Ability& ability, const TileList* targets, TileList affected,
+                TileAction act);
+
+}  // namespace kestrova
