@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/parameters/setting_parameters.h"
+#include "kestrova/model/play_game_controller.h"
+#include "kestrova/support/board_fixture.h"
+#include "kestrova/support/recording_view.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+class HitListener : public foundation::SubjectListener<IPlayGameHitEvent> {
+  public:
+    void OnHit(IPlayGameController& controller, Tile&, Entity&, HitType, Ability*) override {
+        heardFrom.push_back(&controller);
+    }
+    std::vector<IPlayGameController*> heardFrom;
+};
+
+// A piece that notes when a mission it counts for was achieved, in the view's own journal.
+class NotingPiece : public test::TestPiece {
+  public:
+    NotingPiece(std::vector<std::string>* journal) : TestPiece(ColorIndex(0)), journal_(journal) {}
+    host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+    void OnAchieveMission(Mission&) override { journal_->push_back("entity achieved"); }
+
+  private:
+    std::vector<std::string>* journal_;
+};
+
+TEST(PlayEvents, OnlyAPositiveScoreReachesMissionsAndView) {
+    test::RecordingView view;
+    auto board = Board::Build({"."}, &view);
+    auto& c = *board.controller;
+    auto scoring = host::MakeRef<test::TestMission>(nullptr, 100, true);
+    c.Missions().push_back(scoring);
+    view.calls.clear();
+    c.AddScore(0);
+    c.AddScore(-5);
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(scoring->scoreSeenBefore.empty());
+    c.AddScore(10);
+    EXPECT_EQ(scoring->scoreSeenBefore, (std::vector<int>{10}));
+    EXPECT_EQ(scoring->goal, 90);
+    EXPECT_EQ(c.Score(), 10);
+    c.AddMatchScore(3, 2, 0, {}, nullptr);  // the engine's match formula adds nothing
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"Score 10 +10", "Combo 2"}));
+}
+
+TEST(PlayEvents, AnAchievedMissionTellsTheEntityBeforeTheView) {
+    test::RecordingView view;
+    auto board = Board::Build({"."}, &view);
+    auto& c = *board.controller;
+    Tile& tile = board.At(0, 0);
+    auto piece = host::MakeRef<NotingPiece>(&view.calls);
+    tile.entities.Add(piece);
+    c.Missions().push_back(host::MakeRef<test::TestMission>(piece->Clone(), 1));
+
+    // A camera section's mission counts too, but the view never hears of it.
+    CameraDetailParameter section;
+    section.x = MinMax(0, 0);
+    section.y = MinMax(0, 0);
+    auto sectionMission = host::MakeRef<test::TestMission>(piece->Clone(), 5);
+    section.missions.push_back(sectionMission);
+    c.ChangeCamera(&section);
+
+    view.calls.clear();
+    ASSERT_TRUE(tile.DestroyEntity(piece.Get()));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"entity achieved", "AchieveMission", "DestroyEntity"}));
+    EXPECT_EQ(sectionMission->goal, 4);
+}
+
+TEST(PlayEvents, CreationsIgnoringMissionsStillReachStatesAndView) {
+    test::RecordingView view;
+    std::vector<std::string> journal;
+    auto board = Board::Build(
+        [&](test::TestInitializer& init) {
+            init.states[GameStateIndex::READY] =
+                host::MakeRef<test::TestState>(GameStateIndex::READY, &journal);
+        },
+        {"."}, &view);
+    auto& c = *board.controller;
+    auto* state = dynamic_cast<test::TestState*>(c.States()[GameStateIndex::READY].Get());
+    view.calls.clear();
+    auto piece = host::MakeRef<test::TestPiece>(ColorIndex(1));
+    board.At(0, 0).entities.Add(piece);
+    c.SendCreateEntity(board.At(0, 0), *piece, false, true);
+    EXPECT_EQ(state->created, 1);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"CreateEntity"}));
+}
+
+TEST(PlayEvents, AnEntityIsScoredForItsDestructionOnce) {
+    auto board = Board::Build({"R"});
+    Entity& piece = *board.At(0, 0).Piece();
+    board.controller->CalculateScoreByHitType(piece, HitType::MATCH);
+    EXPECT_TRUE(piece.didCalculatedScore);
+    EXPECT_EQ(board.controller->CalculateScoreByHitType(piece, HitType::MATCH), 0);
+}
+
+TEST(PlayEvents, BusListenersHearTheirControllerOnly) {
+    auto board = Board::Build({"X3 X3"});
+    auto& c = *board.controller;
+    HitListener listener;
+    c.SubjectManager().SubscribeSubjects(listener);
+    play_tile::Hit(board.At(0, 0), c, HitType::ABILITY, nullptr, false);
+    EXPECT_EQ(listener.heardFrom, (std::vector<IPlayGameController*>{&c}));
+
+    host::Ref<IPlayGameController> clone = c.Clone();
+    play_tile::Hit(*clone->GetTile(1, 0), *clone, HitType::ABILITY, nullptr, false);
+    EXPECT_EQ(listener.heardFrom.size(), 1u);
+    c.SubjectManager().UnsubscribeSubjects(listener);
+}
+
+TEST(PlayEvents, ADestroyedTileIsDropLockedWhileTheViewShowsIt) {
+    test::RecordingView view;
+    auto board = Board::Build({"R"}, &view);
+    Tile& tile = board.At(0, 0);
+    view.holdPresentations = true;
+    tile.DestroyEntity(tile.Piece());
+    EXPECT_TRUE(tile.IsLockedDrop());
+    view.Release();
+    EXPECT_FALSE(tile.IsLockedDrop());
+}
+
+}  // namespace
