@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "host/core/app.h"
 #include "host/scene/scene.h"
 
 namespace host::render {
@@ -158,6 +159,8 @@ glm::mat4 RenderSystem::Collect(DrawList& list, int width, int height) {
     inverse_ = glm::inverse(viewProjection_);
 
     list.Clear();
+    raycastTargets_.clear();
+    collectedFrame_ = App::Exists() ? App::Get().Time().frameCount : 0;
     RenderContext context{list};
     auto* scenes = SceneManager::Current();
     if (scenes) {
@@ -181,6 +184,8 @@ glm::mat4 RenderSystem::Collect(DrawList& list, int width, int height) {
         }
     }
     items_ = list.ItemCount();
+    std::stable_sort(raycastTargets_.begin(), raycastTargets_.end(),
+                     [](const RaycastTarget& a, const RaycastTarget& b) { return a.key < b.key; });
     return viewProjection_;
 }
 
@@ -201,9 +206,10 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
             context.grouped = true;
         } else if (auto* fade = dynamic_cast<CanvasGroup*>(component.Get())) {
             context.alpha *= std::clamp(fade->alpha, 0.0f, 1.0f);
+            context.blocksRaycasts = context.blocksRaycasts && fade->blocksRaycasts && fade->interactable;
         }
     }
-    if (context.alpha <= 0) return;
+    if (context.alpha <= 0 && !context.blocksRaycasts) return;
     // A rect mask writes its rectangle before the subtree and clears it after.
     if (auto* mask = node.GetComponent<RectMask>(); mask && node.rect) {
         masked = true;
@@ -218,10 +224,25 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
         context.list.AddQuad(state, context.KeyFor(SortingLayer::Canvas, 0), quad);
         context.maskValue = state.maskValue;
         context.mask = mask->inverse ? MaskMode::VisibleOutside : MaskMode::VisibleInside;
+        context.maskNode = &node;
+        context.maskInverse = mask->inverse;
     }
     for (const auto& component : node.Components()) {
         if (!component->IsActiveAndEnabled()) continue;
-        if (auto* renderable = dynamic_cast<Renderable*>(component.Get())) renderable->Collect(context);
+        auto* renderable = dynamic_cast<Renderable*>(component.Get());
+        if (!renderable) continue;
+        // An invisible (faded out) element still takes pointer events unless its group says no.
+        const int before = context.sequence;
+        if (context.alpha > 0) renderable->Collect(context);
+        auto* graphic = dynamic_cast<Graphic*>(renderable);
+        if (graphic && graphic->raycastTarget && context.blocksRaycasts) {
+            SortKey key = context.grouped
+                              ? context.key
+                              : SortKey{static_cast<int>(graphic->sortingLayer), graphic->sortingOrder, 0};
+            if (context.grouped) key.sub = std::max(before, context.sequence - 1);
+            raycastTargets_.push_back(
+                {graphic, key, const_cast<Node*>(context.maskNode), context.maskInverse});
+        }
     }
     for (const auto& child : node.Children())
         CollectNode(*child, context);
@@ -245,6 +266,20 @@ void RenderSystem::Draw(Renderer& renderer, RenderTarget* target, int width, int
     renderer.Begin(target, width, height, camera ? camera->background : glm::vec4(0, 0, 0, 1));
     renderer.Draw(list_, viewProjection);
     drawCalls_ = renderer.DrawCallsLastDraw();
+}
+
+Graphic* RenderSystem::PickGraphic(glm::vec2 world) const {
+    for (auto it = raycastTargets_.rbegin(); it != raycastTargets_.rend(); ++it) {
+        Graphic* graphic = it->graphic.Get();
+        if (!graphic || !graphic->IsActiveAndEnabled() || !graphic->ContainsWorldPoint(world)) continue;
+        if (it->mask) {
+            const Node& mask = *it->mask;
+            const glm::vec3 local = mask.InverseTransformPoint(glm::vec3(world, 0));
+            if (mask.LocalRect().Contains({local.x, local.y}) == it->maskInverse) continue;
+        }
+        return graphic;
+    }
+    return nullptr;
 }
 
 glm::vec2 RenderSystem::ScreenToWorld(glm::vec2 pixel) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/handle.h"
 #include "host/render/renderer.h"
 #include "host/render/sprite.h"
 #include "host/scene/component.h"
@@ -132,6 +133,9 @@ class RenderContext {
     MaskMode mask = MaskMode::None;
     std::uint8_t maskValue = 0;
     int sequence = 0;
+    bool blocksRaycasts = true;
+    const Node* maskNode = nullptr;  // the innermost rect mask above
+    bool maskInverse = false;
 
     // The key that an item of `layer`/`order` gets here.
     SortKey KeyFor(SortingLayer layer, int order);
@@ -158,6 +162,21 @@ class RenderSystem {
     glm::vec2 ScreenToWorld(glm::vec2 pixel) const;
     glm::vec2 WorldToScreen(glm::vec2 world) const;
     const Camera* MainCamera() const;
+
+    // The interface elements that take pointer events, in draw order (last is on top), as of the
+    // last collection.
+    struct RaycastTarget {
+        Handle<Graphic> graphic;
+        SortKey key;
+        Handle<Node> mask;
+        bool maskInverse = false;
+    };
+    const std::vector<RaycastTarget>& RaycastTargets() const noexcept { return raycastTargets_; }
+    // The topmost element under a world point, or null.
+    Graphic* PickGraphic(glm::vec2 world) const;
+    std::uint64_t CollectedFrame() const noexcept { return collectedFrame_; }
+    int ScreenWidth() const noexcept { return width_; }
+    int ScreenHeight() const noexcept { return height_; }
     int DrawCallsLastFrame() const noexcept { return drawCalls_; }
     std::size_t ItemsLastFrame() const noexcept { return items_; }
 
@@ -165,10 +184,12 @@ class RenderSystem {
     void CollectNode(Node& node, RenderContext& context);
     glm::mat4 viewProjection_{1.0f};
     glm::mat4 inverse_{1.0f};
-    int width_ = 1, height_ = 1;
+    int width_ = 720, height_ = 1280;  // the reference screen until a window says otherwise
     int drawCalls_ = 0;
     std::size_t items_ = 0;
     DrawList list_;
+    std::vector<RaycastTarget> raycastTargets_;
+    std::uint64_t collectedFrame_ = 0;
 };
 
 // The node's rectangle corners in world space: bottom left, bottom right, top right, top left.
