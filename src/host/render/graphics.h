@@ -11,6 +11,7 @@
 #include "host/render/sprite.h"
 #include "host/scene/component.h"
 #include "host/scene/node.h"
+#include "host/scene/tint.h"
 
 namespace host::render {
 
@@ -38,6 +39,9 @@ class Renderable : public Component {
 
     // Adds this component's quads; called during collection for live components only.
     virtual void Collect(RenderContext& context) = 0;
+
+    glm::vec4 GetColour() const override;
+    void SetColour(glm::vec4 value) override;
 };
 
 // A sprite in the world, its pivot at the node's origin.
