@@ -1,0 +1,177 @@
+// Kinds that count instead of wearing down: colour collectors and their queues, and the kinds an
+// infinite hit cannot wear down.
+
+#include <gtest/gtest.h>
+
+#include "host/core/scheduler.h"
+#include "kestrova/entities/blockers/mission_blockers.h"
+#include "kestrova/entities/pieces/followers.h"
+#include "kestrova/entities/rect/area_pieces.h"
+#include "kestrova/entities/rect/colour_collectors.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/support/board_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+constexpr ColorIndex kBlue{2};
+
+host::Ref<CollectColorLock> PlaceLock(Board& board, int x, int y, ColorIndex color, int durability,
+                                      int order) {
+    auto lock = host::MakeRef<CollectColorLock>(durability, color);
+    lock->SetOrder(order);
+    board.At(x, y).SetEntity(lock);
+    return lock;
+}
+
+// Destroys the piece on the tile as a match would, which every entity of the board hears of.
+void DestroyPiece(Board& board, int x, int y) {
+    Tile& tile = board.At(x, y);
+    ASSERT_TRUE(tile.DestroyEntity(tile.Piece(), HitType::MATCH));
+}
+
+class ColourCollectors : public ::testing::Test {
+  protected:
+    host::Scheduler scheduler;
+    host::Scheduler::Use use{scheduler};
+};
+
+TEST_F(ColourCollectors, OnlyTheHeadOfAColoursQueueCountsAndTheNextTakesOverWhenItIsDone) {
+    Board board = Board::Build({"B B B B", "R . G ."});
+    auto later = PlaceLock(board, 1, 0, kBlue, 3, 5);
+    auto first = PlaceLock(board, 3, 0, kBlue, 1, 1);
+    DestroyPiece(board, 0, 0);  // red: counts for neither
+    DestroyPiece(board, 0, 1);
+    EXPECT_EQ(first->Durability(), 0);
+    EXPECT_EQ(later->Durability(), 3);
+    DestroyPiece(board, 1, 1);
+    EXPECT_EQ(later->Durability(), 2);
+    // A finished collector leaves its tiles once its flights have landed.
+    scheduler.Tick(1.0 / 60);
+    EXPECT_FALSE(board.At(3, 0).HasEntity(first.Get()));
+    EXPECT_TRUE(board.At(1, 0).HasEntity(later.Get()));
+}
+
+TEST_F(ColourCollectors, ACollectorLoadedWithARandomColourCountsUnderTheColourItIsGiven) {
+    Board board = Board::Build({"B G", ". ."});
+    auto lock = PlaceLock(board, 0, 0, ColorIndex::RANDOM, 3, 0);
+    lock->SetColor(kBlue);  // as the colour calculation at the start of play does
+    DestroyPiece(board, 0, 1);
+    EXPECT_EQ(lock->Durability(), 2);
+}
+
+TEST_F(ColourCollectors, AClonedBoardCountsForItsOwnCollectorsAndLeavesTheSourceAlone) {
+    Board board = Board::Build({"B B", ". ."});
+    auto lock = PlaceLock(board, 0, 0, kBlue, 3, 0);
+    host::Ref<IPlayGameController> clone = board.controller->Clone();
+    Tile& cloneTile = *clone->GetTile(1, 1);
+    ASSERT_TRUE(cloneTile.DestroyEntity(cloneTile.Piece(), HitType::MATCH));
+    auto* cloneLock = dynamic_cast<CollectColorLock*>(clone->GetTile(0, 0)->GetEntity(Layer::LOCK));
+    ASSERT_NE(cloneLock, nullptr);
+    ASSERT_NE(cloneLock, lock.Get());
+    EXPECT_EQ(cloneLock->Durability(), 2);
+    EXPECT_EQ(lock->Durability(), 3);
+    // And the source still counts for itself.
+    DestroyPiece(board, 0, 1);
+    EXPECT_EQ(lock->Durability(), 2);
+    EXPECT_EQ(cloneLock->Durability(), 2);
+}
+
+// Counts the hits reported for its entity kind.
+class HitCountingMission : public Mission {
+  public:
+    explicit HitCountingMission(host::Ref<Entity> entity, int goal)
+        : Mission(MissionIndex::HIT_ENTITY), goal_(goal) {
+        missionEntity = std::move(entity);
+    }
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    bool IsValid(const Tile*, const Entity& entity) const override {
+        return entity.Index() == missionEntity->Index();
+    }
+    MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
+    MissionResult OnHitEntity(Tile& tile, Entity& entity) override {
+        if (!IsValid(&tile, entity)) return MissionResult::NONE;
+        ++hits;
+        return MissionResult::CHANGED;
+    }
+    int GetRemainCount(IGameController&) override { return goal_ - hits; }
+    void SetParameter(const Parameter*) override {}
+    const Parameter* GetParameter() const override { return nullptr; }
+    const std::type_info* GetParameterType() const override { return nullptr; }
+
+    int hits = 0;
+
+  private:
+    int goal_;
+};
+
+// An ability that only identifies its hits.
+class SweepAbility : public Ability {
+  public:
+    host::Task<> Run(IPlayGameController&, TileList) override { return host::Task<>::Done(); }
+    bool CanUseAbility(IPlayGameController&, const TileList&) override { return true; }
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+};
+
+TEST(UnwearableKinds, AnInfiniteHitCountsOnceOnAKindItCannotWearDown) {
+    struct Case {
+        const char* name;
+        std::function<host::Ref<Entity>()> make;
+        std::function<int(Entity&, HitCountingMission*)> counted;
+    };
+    const std::vector<Case> cases{
+        {"follower blocker", [] { return host::MakeRef<FollowerBlockerPiece>(); },
+         [](Entity& entity, HitCountingMission*) {
+             return dynamic_cast<FollowerBlockerPiece&>(entity).hitCount;
+         }},
+        {"hit-mission blocker", [] { return host::MakeRef<HitMissionBlockerPiece>(); },
+         [](Entity&, HitCountingMission* mission) { return mission->hits; }},
+        {"collect-mission piece",
+         [] {
+             auto pattern = host::MakeRef<HitCountingMission>(host::MakeRef<HitMissionBlockerPiece>(), 0);
+             return host::MakeRef<CollectMissionPiece>(pattern, 1, 1);
+         },
+         [](Entity&, HitCountingMission* mission) { return mission->hits; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board = Board::Build({". .", ". ."});
+        auto mission = host::MakeRef<HitCountingMission>(host::MakeRef<HitMissionBlockerPiece>(), 5);
+        board.controller->Missions().push_back(mission);
+        host::Ref<Entity> entity = c.make();
+        board.At(1, 1).SetEntity(entity);
+        auto sweep = host::MakeRef<SweepAbility>();
+        play_tile::HitInfinite(board.At(1, 1), *board.controller, HitType::INFINITE, sweep.Get(), false);
+        EXPECT_EQ(c.counted(*entity, mission.Get()), 1);
+        // A later sweep is a new hit.
+        auto next = host::MakeRef<SweepAbility>();
+        play_tile::HitInfinite(board.At(1, 1), *board.controller, HitType::INFINITE, next.Get(), false);
+        EXPECT_EQ(c.counted(*entity, mission.Get()), 2);
+    }
+}
+
+TEST(UnwearableKinds, TheHitThatCompletesTheMissionClearsEveryHitMissionBlocker) {
+    Board board = Board::Build({". . .", ". . ."});
+    auto mission = host::MakeRef<HitCountingMission>(host::MakeRef<HitMissionBlockerPiece>(), 2);
+    board.controller->Missions().push_back(mission);
+    for (int x = 0; x < 3; ++x)
+        board.At(x, 0).SetEntity(host::MakeRef<HitMissionBlockerPiece>());
+    auto hit = play_tile::HitAsync(board.At(0, 0), *board.controller, HitType::ABILITY, nullptr, false);
+    EXPECT_EQ(mission->hits, 1);
+    EXPECT_TRUE(board.At(0, 0).Piece());
+    auto last = play_tile::HitAsync(board.At(2, 0), *board.controller, HitType::ABILITY, nullptr, false);
+    EXPECT_EQ(mission->hits, 2);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(board.At(x, 0).Piece(), nullptr) << x;
+}
+
+TEST(UnwearableKinds, WithoutItsMissionAHitMissionBlockerOnlyShieldsItsTile) {
+    Board board = Board::Build({"."});
+    auto blocker = host::MakeRef<HitMissionBlockerPiece>();
+    EXPECT_EQ(blocker->Hit(*board.controller, board.At(0, 0), HitType::ABILITY, nullptr), HitResult::PREVENT);
+}
+
+}  // namespace
