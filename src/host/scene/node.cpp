@@ -102,8 +102,17 @@ bool Node::SetParent(Node* parent, bool keepWorld) {
         LogError("Scene", "cannot move '{}' under '{}', which is inside it", name, parent->name);
         return false;
     }
-    // Leaving the parent keeps the node in its scene, as a root.
-    MoveTo(parent, parent ? nullptr : GetScene(), keepWorld);
+    // Leaving the parent keeps the node in its scene, as a root; out of a free tree it goes to the
+    // active scene. With neither, only a node that someone else holds may become a free root.
+    Scene* scene = parent ? nullptr : GetScene();
+    if (!parent && !scene) {
+        if (auto* manager = SceneManager::Current()) scene = manager->ActiveScene();
+    }
+    if (!parent && !scene && parent_ && RefCount() <= 1) {
+        LogError("Scene", "'{}' would have no owner as a free root: hold a Ref to it first", name);
+        return false;
+    }
+    MoveTo(parent, scene, keepWorld);
     return true;
 }
 

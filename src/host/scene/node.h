@@ -55,9 +55,10 @@ class Node : public Counted {
     Scene* GetScene() const noexcept;
     bool IsChildOf(const Node& ancestor) const noexcept;  // also true for the node itself
 
-    // Moves this node to the end of `parent`'s children (null: a root of its scene). With
-    // `keepWorld` the world placement stays where it can be represented (see above). A parent
-    // inside this node's own subtree is refused with a logged error.
+    // Moves this node to the end of `parent`'s children (null: a root of its scene, or out of a
+    // free tree a root of the active scene). With `keepWorld` the world placement stays where it
+    // can be represented (see above). Refused with a logged error: a parent inside this node's own
+    // subtree, and leaving a free tree with no scene to go to while nothing else holds the node.
     bool SetParent(Node* parent, bool keepWorld = true);
     Node& AddChild(Ref<Node> child, bool keepWorld = false);
 

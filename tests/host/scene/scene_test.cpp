@@ -203,6 +203,17 @@ TEST_F(Scenes, AdditiveLoadAndUnload) {
     EXPECT_EQ(log, (std::vector<std::string>{"tile.OnDisable", "tile.OnDestroy"}));
 }
 
+TEST_F(Scenes, LeavingAFreeTreeJoinsTheActiveScene) {
+    scenes.Load("Title");
+    app.RunFrame();
+    auto tree = Node::Create("tree");
+    Node* leaf = Node::Create("leaf", tree.Get()).Get();
+    ASSERT_TRUE(leaf->SetParent(nullptr));
+    tree.Reset();
+    EXPECT_EQ(leaf->GetScene(), scenes.ActiveScene());
+    EXPECT_EQ(scenes.ActiveScene()->Find("leaf"), leaf);
+}
+
 TEST_F(Scenes, UnknownOrFailingSceneFailsTheLoad) {
     test::LogCapture capture;
     scenes.Register("Broken", [](host::Scene& scene) {

@@ -156,15 +156,20 @@ TEST(Reparent, UnderACollapsedParentTheLocalValuesStay) {
     EXPECT_TRUE(Near(node->InverseTransformPoint({1, 6, 6}), {-4, 0, 0}));
 }
 
-TEST(Reparent, RefusesACycle) {
+TEST(Reparent, RefusesACycleAndLeavingANodeWithNoOwner) {
     auto a = Node::Create("a");
     auto b = Node::Create("b", a.Get());
     auto c = Node::Create("c", b.Get());
+    Node* unheld = Node::Create("d", a.Get()).Get();  // only its parent holds it
     test::LogCapture capture;
     EXPECT_FALSE(a->SetParent(c.Get()));
     EXPECT_FALSE(a->SetParent(a.Get()));
     EXPECT_EQ(c->Path(), "a/b/c");
-    EXPECT_EQ(capture.Errors().size(), 2u);
+    EXPECT_FALSE(unheld->SetParent(nullptr));
+    EXPECT_EQ(unheld->Parent(), a.Get());
+    EXPECT_TRUE(c->SetParent(nullptr));  // held by `c`, so it may stand alone
+    EXPECT_EQ(c->Parent(), nullptr);
+    EXPECT_EQ(capture.Errors().size(), 3u);
 }
 
 TEST(Transform, WorldPositionAndRotationRoundTrip) {
