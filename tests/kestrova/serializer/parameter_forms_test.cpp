@@ -96,7 +96,7 @@ TEST_F(ParameterFormsTest, BinaryRecordsAreExactToTheByte) {
     EXPECT_FALSE(static_cast<BoosterGlobalSettingParameter&>(*back).boosterMission);
 }
 
-TEST_F(ParameterFormsTest, OlderBinaryRecordsReadWithTheirMissingItemsAtZero) {
+TEST_F(ParameterFormsTest, OlderAndNewerBinaryRecordsRead) {
     LogCapture log;
     BinarySerializer serializer(*world.initializer);
     BossGlobalSettingParameter boss;
@@ -113,6 +113,11 @@ TEST_F(ParameterFormsTest, OlderBinaryRecordsReadWithTheirMissingItemsAtZero) {
     EXPECT_EQ(read.maxAttackEntityOnScreen, 4);
     EXPECT_EQ(read.moveTiles, 0);
     EXPECT_EQ(read.directionChangeProbability, 0);
+
+    // A newer writer's record with an item more: the reader takes what it knows.
+    const auto newer =
+        serializer.Deserialize(B({12, 0, 0, 0, 4, 0, 0, 0, 9, 9, 9, 9}), &typeid(ColorParameter));
+    EXPECT_EQ(static_cast<ColorParameter&>(*newer).color, ColorIndex(4));
 
     // A colour list of an older level carries its six flags only.
     const auto flags = B({4 + 16 + 10 + 4,
