@@ -57,6 +57,7 @@ TEST_F(ParameterFormsTest, BinaryRecordsAreExactToTheByte) {
     DirectionClearParameter clear;
     clear.color = ColorIndex(0);
     clear.direction = Direction::NONE;
+    const ZeroParameter zero;
 
     struct Case {
         const char* what;
@@ -75,7 +76,7 @@ TEST_F(ParameterFormsTest, BinaryRecordsAreExactToTheByte) {
             24, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0})},
         {"normal piece placeholders", normal,
          B({21, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0, 0, 0, 2, 0, 0, 0})},
-        {"zero", ZeroParameter(), B({8, 0, 0, 0, 0, 0, 0, 0})},
+        {"zero", zero, B({8, 0, 0, 0, 0, 0, 0, 0})},
         // Without a mission, an empty mission record whose entity record is all zero.
         {"booster without mission", booster,
          B({41, 0, 0, 0, 4, 0, 0, 0, 0,    28,   0,    0,    0,    0,    0,    0,    0, 16, 0, 0, 0,
@@ -215,6 +216,7 @@ TEST_F(ParameterFormsTest, JsonRecordsAreExactToTheKey) {
     merge.entity = world.Make(kPiece);
     merge.autoCalculated = true;
     merge.goal = 2;
+    const ZeroParameter zero;
 
     struct Case {
         const char* what;
@@ -233,7 +235,7 @@ TEST_F(ParameterFormsTest, JsonRecordsAreExactToTheKey) {
         {"goal", goal, R"({"AutoCalculated":false,"Goal":30})"},
         {"float", difficulty,
          R"({"Hard":false,"VeryHard":false,"ExpectedFailCount":1.0,"IsTutorial":false})"},
-        {"zero", ZeroParameter(), "{}"},
+        {"zero", zero, "{}"},
         {"entity and goal", merge,
          R"({"Entity":{"index":1,"displayType":0,"extraParameter":"{\"Color\":0}"},"Goal":2})"},
     };
