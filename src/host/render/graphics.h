@@ -30,7 +30,7 @@ inline constexpr float kReferenceHeight = 1280.0f;
 class RenderContext;
 
 // Anything that draws.
-class Renderable : public Component {
+class Renderable : public Component, public Tintable {
   public:
     SortingLayer sortingLayer = SortingLayer::Default;
     int sortingOrder = 0;
