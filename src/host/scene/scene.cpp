@@ -173,6 +173,33 @@ Scene* SceneManager::FindScene(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+Node* FindActiveByName(Node& node, std::string_view name) {
+    if (node.IsExpired() || !node.IsActiveSelf()) return nullptr;
+    if (node.name == name) return &node;
+    for (const auto& child : node.Children()) {
+        if (Node* found = FindActiveByName(*child, name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Node* SceneManager::FindNode(std::string_view pathOrName) const {
+    if (pathOrName.empty()) return nullptr;
+    const bool isPath = pathOrName.find('/') != std::string_view::npos;
+    for (Scene* scene : AllScenes()) {
+        if (isPath) {
+            Node* found = scene->Find(pathOrName);
+            if (found && found->IsActiveInHierarchy()) return found;
+            continue;
+        }
+        for (Node* root : scene->Roots()) {
+            if (Node* found = FindActiveByName(*root, pathOrName)) return found;
+        }
+    }
+    return nullptr;
+}
+
 Scene& SceneManager::PersistentScene() {
     if (!persistent_) {
         persistent_ = MakeRef<Scene>("Persistent");

@@ -117,6 +117,10 @@ class SceneManager {
     // Makes `node` a root of the persistent scene, so that it survives scene changes.
     void KeepAcrossLoads(Node& node);
 
+    // An active node of the loaded scenes: by a path from a root ("Root/A/B"), or for a plain name
+    // the first match depth first.
+    Node* FindNode(std::string_view pathOrName) const;
+
     // OnMessage(message) for every active node of every loaded scene, the persistent one last.
     void Broadcast(std::string_view message);
     // The first live component of type T in the loaded scenes.

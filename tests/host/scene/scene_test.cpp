@@ -176,6 +176,10 @@ TEST_F(Scenes, SceneChangeKeepsSurvivingNodes) {
     EXPECT_EQ(scenes.LoadedScenes(), (std::vector<host::Scene*>{load->GetScene()}));
     EXPECT_TRUE(music->IsActiveInHierarchy());
     EXPECT_EQ(scenes.FindComponent<Probe>()->tag, "tile");
+    EXPECT_EQ(scenes.FindNode("Board/Tile"), load->GetScene()->Find("Board/Tile"));
+    EXPECT_EQ(scenes.FindNode("Music"), music.Get());  // kept nodes are found too
+    EXPECT_EQ(scenes.FindNode("Hidden"), nullptr);     // inactive
+    EXPECT_EQ(scenes.FindNode("Canvas"), nullptr);     // gone with its scene
 
     // A message reaches every active node of the loaded scenes, the kept ones too.
     log.clear();
