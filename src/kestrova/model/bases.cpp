@@ -15,8 +15,6 @@
 namespace kestrova {
 
 Ability::~Ability() = default;
-MatchCondition::~MatchCondition() = default;
-MergeCondition::~MergeCondition() = default;
 
 std::string Ability::ToString() const {
     return fmt::format("[Ability: {}, {}]", typeid(*this).name(), static_cast<const void*>(this));

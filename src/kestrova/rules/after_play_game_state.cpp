@@ -1,0 +1,130 @@
+#include "kestrova/rules/after_play_game_state.h"
+
+#include <fmt/format.h>
+
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/rules/game_states.h"
+
+namespace kestrova {
+
+namespace {
+
+void Trace(const std::string& line) {
+    host::Log(host::LogLevel::Verbose, "kestrova", line);
+}
+
+// The frame loop's wall clock: it advances with the frames, so a headless board stepping a virtual
+// clock yields in the same places on every run.
+double FrameClock() {
+    return host::Scheduler::Current().Time().realTime;
+}
+
+}  // namespace
+
+AfterPlayGameState::AfterPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps)
+    : GameState(GameStateIndex::AFTER_PLAY), clock(FrameClock), steps(std::move(steps)) {}
+
+host::Ref<GameState> AfterPlayGameState::Clone() const {
+    auto copy = host::MakeRef<AfterPlayGameState>(*this);
+    for (auto& step : copy->steps)
+        if (step) step = step->Clone();
+    copy->pass.reset();  // a clone starts without a running pass
+    return copy;
+}
+
+void AfterPlayGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    const auto* afterPlay = dynamic_cast<AfterPlayParam*>(param);
+    timePaused = afterPlay && afterPlay->timePaused;
+    if (pass) {
+        host::LogWarning("kestrova", "AfterPlayGameState.ActivateStep Previous Job Exist!!!");
+        CancelPass();
+    }
+    Trace("AfterPlayGameState.ActivateStep START!");
+    auto started = std::make_shared<Pass>();
+    started->source = host::CancellationSource::Linked({controller.CancellationToken()});
+    pass = started;
+    stepPaused = false;
+    controller.Tasks().Start(ActivateStep(controller, started));
+}
+
+void AfterPlayGameState::OnRestoreState(IPlayGameController&, GameStateIndex, StateParam*) {
+    stepPaused = false;
+}
+
+void AfterPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
+    const auto current = steps;
+    for (const auto& step : current)
+        if (step) step->OnDestroyEntity(tile, entity);
+}
+
+void AfterPlayGameState::OnHitEntity(Entity& entity) {
+    const auto current = steps;
+    for (const auto& step : current)
+        if (step) step->OnHitEntity(entity);
+}
+
+void AfterPlayGameState::Dispose() {
+    if (!pass) return;
+    Trace("AfterPlayGameState.Dispose");
+    CancelPass();
+}
+
+void AfterPlayGameState::CancelPass() {
+    auto cancelled = std::move(pass);
+    pass.reset();
+    cancelled->source.Cancel();
+}
+
+host::Task<> AfterPlayGameState::ActivateStep(IPlayGameController& controller, std::shared_ptr<Pass> own) {
+    // However the pass ends, it lets go of its own source, and only of its own.
+    struct Drop {
+        AfterPlayGameState& state;
+        const std::shared_ptr<Pass>& own;
+        ~Drop() {
+            if (state.pass == own) state.pass.reset();
+        }
+    } drop{*this, own};
+    const host::CancellationToken token = own->source.Token();
+    try {
+        double start = clock();
+        for (std::size_t index = 0; index < steps.size(); ++index) {
+            const double elapsed = clock() - start;
+            if (elapsed > static_cast<double>(kFrameBudget)) {
+                Trace(fmt::format("AfterPlayGameState.ActivateStep Too Long: {}", elapsed));
+                co_await host::NextFrame(token);
+                if (token.IsCancellationRequested()) co_return;
+                Trace(fmt::format("AfterPlayGameState.ActivateStep Restart: {}", clock() - start));
+                start = clock();
+            }
+            const host::Ref<AfterMatchStep> step = steps[index];
+            const StepResult result =
+                step ? co_await step->Activate(controller, timePaused) : StepResult::FINISHED;
+            if (token.IsCancellationRequested()) co_return;
+            if (result == StepResult::GAME_OVER) {
+                if (pass == own) pass.reset();
+                controller.PushState(GameStateIndex::FAIL, host::MakeRef<ForcedParam>(true));
+                co_return;
+            }
+            // A step that has ended the level itself (it pushed a state over this one) ends the
+            // pass there: nothing is played over the lost level.
+            if (controller.GetCurrentStateIndex() != GameStateIndex::AFTER_PLAY) co_return;
+            stepPaused = true;
+            host::Ref<StateParam> param;
+            if (result == StepResult::WAIT_UPDATE) param = host::MakeRef<WaitUpdateParam>();
+            controller.PushState(GameStateIndex::PLAY, param);
+            co_await host::WaitUntil([this] { return !stepPaused; }, token);
+            if (token.IsCancellationRequested()) co_return;
+        }
+        Trace(fmt::format("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start,
+                          controller.CurrentStates().size()));
+        if (pass == own) pass.reset();
+        controller.PopState(nullptr);
+    } catch (const host::Cancelled&) {
+        Trace("AfterPlayGameState.ActivateStep Operation Cancelled");
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,144 @@
+#include "kestrova/rules/game_states.h"
+
+#include <fmt/format.h>
+
+#include "host/core/log.h"
+#include "kestrova/contracts/events.h"
+#include "kestrova/contracts/initializer.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/rules/match_conditions.h"
+
+namespace kestrova {
+
+host::Ref<AbilityInteraction> AbilityInteraction::Get(host::Ref<Ability> ability, TileList tiles) {
+    auto interaction = host::MakeRef<AbilityInteraction>();
+    interaction->Initialize(std::move(ability), std::move(tiles));
+    return interaction;
+}
+
+void AbilityInteraction::Initialize(host::Ref<Ability> ability, TileList tiles) {
+    SelectedAbility = std::move(ability);
+    Tiles = std::move(tiles);
+}
+
+void AbilityInteraction::Execute(IPlayGameController& controller, int combo) {
+    if (!SelectedAbility) return;
+    controller.Tasks().Start(SelectedAbility->Run(controller, Tiles));
+}
+
+std::string AbilityInteraction::ToString() const {
+    std::string tiles;
+    for (const auto& tile : Tiles) {
+        if (!tiles.empty()) tiles += ",";
+        tiles += tile ? tile->ToString() : "null";
+    }
+    return fmt::format("[{}, {}]", SelectedAbility ? SelectedAbility->ToString() : "null", tiles);
+}
+
+host::Ref<SingleTouchInteraction> SingleTouchInteraction::Get(IPlayGameController& controller, Tile& tile) {
+    auto interaction = host::MakeRef<SingleTouchInteraction>();
+    interaction->priority = 0;
+    for (const auto& condition : controller.MatchConditions()) {
+        if (auto* noColor = dynamic_cast<NoColorMatchCondition*>(condition.Get())) {
+            interaction->priority = noColor->GetHintPriority();
+            break;
+        }
+    }
+    interaction->tile = host::RefOf(tile);
+    interaction->inputTiles = {interaction->tile};
+    return interaction;
+}
+
+void SingleTouchInteraction::Execute(IPlayGameController& controller, int combo) {
+    if (!tile) return;
+    controller.Tasks().Start(play_tile::HitAsync(*tile, controller, HitType::SINGLE_TOUCH_ACTIVATION, nullptr,
+                                                 tile->CanInfectSpread()));
+}
+
+void ReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    Initialize(controller);
+}
+
+void ReadyGameState::Initialize(IPlayGameController& controller) {
+    for (const auto& tile : controller.PlayingTiles())
+        tile->ClearAbilityResistance();
+    useAbility = false;
+    lastCombo = 0;
+}
+
+void ReadyGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {
+    controller.Tasks().Start(Interact(controller, tiles));
+}
+
+host::Task<> ReadyGameState::Interact(IPlayGameController& controller, TileList tiles) {
+    if (onSwapOfMerge) co_return;
+    // Cleared on every exit, also when the strategy fails, so that later taps are not dropped.
+    struct Guard {
+        ReadyGameState& state;
+        ~Guard() { state.onSwapOfMerge = false; }
+    } guard{*this};
+    onSwapOfMerge = true;
+    auto interactions = co_await controller.Interact(std::move(tiles));
+    controller.PushState(GameStateIndex::PLAY, host::MakeRef<InteractionsParam>(std::move(interactions)));
+}
+
+void ReadyGameState::UseAbility(IPlayGameController& controller, Ability& ability, const TileList& tiles) {
+    useAbility = true;
+    InteractionList interactions{AbilityInteraction::Get(host::RefOf(ability), tiles)};
+    controller.PushState(GameStateIndex::PLAY, host::MakeRef<InteractionsParam>(std::move(interactions)));
+}
+
+void ReadyGameState::ShowCombo(IPlayGameController& controller, int combo) {
+    lastCombo = 0;
+    controller.PushState(GameStateIndex::SHOW_COMBO, host::MakeRef<ComboParam>(combo));
+}
+
+void ReadyGameState::SendStartNewTurn(IPlayGameController& controller) {
+    for (auto* listener : controller.SubjectManager().GetSubject<IPlayGameStartNewTurnEvent>())
+        listener->OnStartNewTurn(controller);
+}
+
+void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIndex previousStateIndex,
+                                    StateParam* param) {
+    if (previousStateIndex == GameStateIndex::PLAY) {
+        auto* result = dynamic_cast<PlayGameStateResult*>(param);
+        if (!result) throw std::logic_error("the play state must pop with its result");
+        if (useAbility) {
+            controller.PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<AfterPlayParam>(true));
+        } else if (result->stateChanged) {
+            lastCombo = result->combo;
+            controller.PushState(GameStateIndex::AFTER_PLAY, nullptr);
+        }
+    } else if (controller.IsMissionCompleted()) {
+        controller.PushState(GameStateIndex::SUCCESS, nullptr);
+    } else if (controller.AllowedMove() > 0) {
+        if (lastCombo < controller.Initializer().ShowComboCount())
+            SendStartNewTurn(controller);
+        else
+            ShowCombo(controller, lastCombo);
+    } else {
+        controller.PushState(GameStateIndex::FAIL, nullptr);
+    }
+    Initialize(controller);
+}
+
+void EndGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    const auto* forced = dynamic_cast<ForcedParam*>(param);
+    controller.OnGameEnd(isWin, forced && forced->forced);
+}
+
+void ShowComboGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    const auto* combo = dynamic_cast<ComboParam*>(param);
+    controller.Tasks().Start(Show(controller, combo ? combo->combo : 0));
+}
+
+host::Task<> ShowComboGameState::Show(IPlayGameController& controller, int combo) {
+    if (auto* view = controller.View()) co_await view->OnShowCombo(combo);
+    controller.PopState(nullptr);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,197 @@
+#include "kestrova/rules/match_interaction.h"
+
+#include <fmt/format.h>
+
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/rules/interaction_helper.h"
+#include "kestrova/rules/match_conditions.h"
+
+namespace kestrova {
+
+host::Ref<MatchInteraction> MatchInteraction::CreateDefault(bool byInput, TileList tiles) {
+    auto data = host::MakeRef<MatchInteraction>();
+    data->OnPrepared();
+    data->byInput = byInput;
+    data->matchCondition.Reset();
+    if (!tiles.empty()) {
+        data->SelectedTile = tiles[0];
+        data->SelectedPiece = tiles[0] ? host::RefOf(tiles[0]->Piece()) : host::Ref<Entity>();
+        data->inputTiles = std::move(tiles);
+    }
+    return data;
+}
+
+InteractionList MatchInteraction::Generate(IPlayGameController& controller, Tile& a, Tile& b, bool isSwap) {
+    if (isSwap) InteractionHelper::SwapMovableEntity(a, b);
+    auto first = InteractionHelper::CreateMatchData(controller, a, true);
+    if (first) first->SetInputTiles({host::RefOf(a), host::RefOf(b)});
+    auto second = InteractionHelper::CreateMatchData(controller, b, true);
+    if (second) second->SetInputTiles({host::RefOf(b), host::RefOf(a)});
+    InteractionList found;
+    for (auto& data : {first, second}) {
+        if (!data) continue;
+        if (data->matchCondition)
+            found.push_back(data);
+        else
+            data->Dispose();
+    }
+    if (isSwap) InteractionHelper::SwapMovableEntity(a, b);
+    return found;
+}
+
+void MatchInteraction::ApplyMatchCondition(IPlayGameController& controller) {
+    for (const auto& condition : controller.MatchConditions()) {
+        if (condition && condition->CanMatch(*this)) {
+            matchCondition = condition;
+            return;
+        }
+    }
+}
+
+const TileList& MatchInteraction::MatchedTiles() const {
+    if (matchCondition && matchedTiles.empty()) matchedTiles = matchCondition->GetMatchedTiles(*this);
+    return matchedTiles;
+}
+
+int MatchInteraction::Priority() const {
+    return (matchCondition ? matchCondition->GetHintPriority() : 0) + static_cast<int>(MatchedTiles().size());
+}
+
+const TileList& MatchInteraction::TargetTiles() const {
+    targetTiles = MatchedTiles();
+    return targetTiles;
+}
+
+bool MatchInteraction::CanInfectSpread() const {
+    if (AddSpread) return true;
+    if (SelectedTile && SelectedTile->CanInfectSpread()) return true;
+    for (const auto& tile : MatchedTiles())
+        if (tile && tile->CanInfectSpread()) return true;
+    return false;
+}
+
+void MatchInteraction::LockTiles() {
+    if (SelectedTile) SelectedTile->Lock();
+    for (const auto& tile : MatchedTiles())
+        if (tile) tile->Lock();
+}
+
+void MatchInteraction::UnlockTiles() {
+    if (SelectedTile) SelectedTile->Unlock();
+    for (const auto& tile : MatchedTiles())
+        if (tile) tile->Unlock();
+}
+
+void MatchInteraction::Dispose() {
+    if (isDisposed) return;
+    OnAbandoned();
+}
+
+void MatchInteraction::OnPrepared() {
+    isDisposed = false;
+    matchCondition.Reset();
+    temporary = false;
+    SelectedTile.Reset();
+    SelectedPiece.Reset();
+    inputTiles.clear();
+    AddSpread = false;
+    for (TileList* list :
+         {&Up, &Down, &Left, &Right, &DownLeft, &UpLeft, &UpRight, &DownRight, &matchedTiles})
+        list->clear();
+    targetTiles.clear();
+}
+
+void MatchInteraction::OnAbandoned() {
+    isDisposed = true;
+}
+
+std::string MatchInteraction::ToString() const {
+    return fmt::format("(MatchConditionData: {}, tile: {}, {})", matchCondition ? "condition" : "null",
+                       SelectedTile ? SelectedTile->ToString() : "null", fmt::ptr(this));
+}
+
+void MatchInteraction::Execute(IPlayGameController& controller, int combo) {
+    controller.Tasks().Start(Match(controller, combo));
+}
+
+host::Task<> MatchInteraction::Match(IPlayGameController& controller, int combo) {
+    if (auto* view = controller.View(); view && SelectedTile) view->OnMatch(*SelectedTile, MatchedTiles());
+    CalculateScore(controller, *this, combo);
+    auto ability = host::MakeRef<MatchAbility>(host::RefOf(*this));
+    co_await ability->Run(controller, {});
+    Dispose();
+}
+
+void MatchInteraction::CalculateScore(IPlayGameController& controller, MatchInteraction& data, int combo) {
+    int destroyedScore = 0;
+    auto count = [&](const host::Ref<Tile>& tile) {
+        if (!tile) return;
+        if (Entity* piece = tile->Piece()) {
+            destroyedScore += piece->DestroyScore();
+            piece->didCalculatedScore = true;
+        }
+    };
+    count(data.SelectedTile);
+    for (const auto& tile : data.MatchedTiles())
+        count(tile);
+    TileList tiles = data.MatchedTiles();
+    if (data.SelectedTile) tiles.push_back(data.SelectedTile);
+    controller.AddMatchScore(static_cast<int>(data.MatchedTiles().size()) + 1, combo, destroyedScore, tiles,
+                             data.SelectedPiece.Get());
+}
+
+namespace {
+
+// Holds one lock on the tile until the hit has ended, however it ends.
+host::Task<> ReleaseAfterHit(host::Task<> hit, host::Ref<Tile> tile) {
+    struct Release {
+        Tile& tile;
+        ~Release() { tile.Unlock(); }
+    } release{*tile};
+    co_await hit;
+}
+
+HitType MatchHitTypeOf(const Tile& tile) {
+    return tile.CanSingleTouchActivation() ? HitType::SINGLE_ACTIVATION : HitType::MATCH;
+}
+
+}  // namespace
+
+host::Task<> MatchAbility::StartHit(IPlayGameController& controller, const host::Ref<Tile>& tile) {
+    // The tile is locked by the match; its entities are hit with that lock lifted, then the lock is
+    // taken back (the match releases it) and one more is held until the hit is over.
+    tile->Unlock();
+    const HitType hitType = MatchHitTypeOf(*tile);
+    host::Task<> hit = play_tile::HitAsync(*tile, controller, hitType, this, hasSpread);
+    tile->Lock();
+    tile->Lock();
+    return ReleaseAfterHit(std::move(hit), tile);
+}
+
+host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets) {
+    MergeSpread(match->CanInfectSpread());
+    const TileList matched = match->MatchedTiles();
+    for (const auto& tile : matched)
+        if (tile) controller.Tasks().Start(StartHit(controller, tile));
+    host::Ref<Tile> selected = match->SelectedTile;
+    if (!selected) co_return;
+    co_await StartHit(controller, selected);
+
+    if (!selected->CanMakeEntity() || !match->matchCondition) co_return;
+    host::Ref<Entity> made = match->matchCondition->MakeEntity(controller, *match);
+    if (!made) co_return;
+    selected->SetEntity(made, false, false);
+    if (auto* view = controller.View()) {
+        selected->Lock();
+        struct Release {
+            Tile& tile;
+            ~Release() { tile.Unlock(); }
+        } release{*selected};
+        co_await view->OnMakeEntity(*selected, *made, MakeEntityReason::MATCH);
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,84 @@
+#pragma once
+// The record of one match, found or only possible, centred on one tile: the same-colour runs around
+// it, the condition that accepts them and the tiles the player touched. Executed, it shows the
+// match, scores it, hits its tiles and leaves the condition's special piece on the selected tile.
+//
+// The record owns its condition: what a condition reads from the record (and keeps, such as the
+// size of a group) is read again after the animation.
+
+#include <string>
+
+#include "host/core/task.h"
+#include "kestrova/contracts/interaction.h"
+#include "kestrova/model/ability.h"
+
+namespace kestrova {
+
+class MatchCondition;
+
+class MatchInteraction : public IInteraction {
+  public:
+    // A record for tiles[0], with the given tiles as input; an empty list sets no tile.
+    static host::Ref<MatchInteraction> CreateDefault(bool byInput, TileList tiles);
+    // The records of a swap of a and b: a's, then b's, each only when it matches. With isSwap the
+    // pieces are exchanged while the records are built, then exchanged back.
+    static InteractionList Generate(IPlayGameController& controller, Tile& a, Tile& b, bool isSwap);
+
+    // The first of the controller's conditions that accepts the runs; left as it was when none does.
+    void ApplyMatchCondition(IPlayGameController& controller);
+    const TileList& MatchedTiles() const;
+    bool CanInfectSpread() const;
+    void LockTiles();
+    void UnlockTiles();
+    // Back to its pool; a second call does nothing.
+    void Dispose();
+
+    int Priority() const override;
+    const TileList& InputTiles() const override { return inputTiles; }
+    void SetInputTiles(TileList tiles) override { inputTiles = std::move(tiles); }
+    const TileList& TargetTiles() const override;
+    void PreExecute(IPlayGameController& controller) override { LockTiles(); }
+    void Execute(IPlayGameController& controller, int combo) override;
+    void PostExecute(IPlayGameController& controller) override { UnlockTiles(); }
+    void OnPrepared() override;
+    void OnAbandoned() override;
+    std::string ToString() const;
+
+    // Adds the destroy scores of the matched pieces, once each, and the match score.
+    static void CalculateScore(IPlayGameController& controller, MatchInteraction& data, int combo);
+
+    bool AddSpread = false;
+    host::Ref<MatchCondition> matchCondition;
+    bool byInput = false;
+    bool temporary = false;  // a run met a locked tile of its colour: the match may still change
+    TileList Up, Down, Left, Right;
+    TileList DownLeft, UpLeft, UpRight, DownRight;
+    host::Ref<Tile> SelectedTile;
+    host::Ref<Entity> SelectedPiece;
+    bool isDisposed = false;
+
+  private:
+    host::Task<> Match(IPlayGameController& controller, int combo);
+
+    mutable TileList matchedTiles;
+    mutable TileList targetTiles;
+    TileList inputTiles;
+};
+
+// Runs one match: hits the matched tiles, then the selected one, then puts the condition's piece on
+// the selected tile. Entities recognise it by type.
+class MatchAbility : public Ability {
+  public:
+    explicit MatchAbility(host::Ref<MatchInteraction> match) : match(std::move(match)) {}
+
+    host::Task<> Run(IPlayGameController& controller, TileList targets) override;
+    bool CanUseAbility(IPlayGameController&, const TileList&) override { return true; }
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+
+    const host::Ref<MatchInteraction> match;
+
+  private:
+    host::Task<> StartHit(IPlayGameController& controller, const host::Ref<Tile>& tile);
+};
+
+}  // namespace kestrova

@@ -1,0 +1,163 @@
+#include "kestrova/rules/missions.h"
+
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/model/parameters/setting_parameters.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+namespace {
+
+bool IsValidFor(const Entity* missionEntity, const Tile* tile, const Entity& entity) {
+    return missionEntity && entity.IsValidMission(tile, *missionEntity);
+}
+
+bool SameKind(const Entity* a, const Entity* b) {
+    return a && b && a->Index() == b->Index() && a->displayType == b->displayType;
+}
+
+}  // namespace
+
+DestroyEntityMission::DestroyEntityMission(host::Ref<Entity> entity)
+    : MissionWithGoal(MissionIndex::DESTROY_ENTITY) {
+    missionEntity = std::move(entity);
+}
+bool DestroyEntityMission::IsValid(const Tile* tile, const Entity& entity) const {
+    return IsValidFor(missionEntity.Get(), tile, entity);
+}
+
+HitEntityMission::HitEntityMission(host::Ref<Entity> entity) : MissionWithGoal(MissionIndex::HIT_ENTITY) {
+    missionEntity = std::move(entity);
+}
+bool HitEntityMission::IsValid(const Tile* tile, const Entity& entity) const {
+    return IsValidFor(missionEntity.Get(), tile, entity);
+}
+int HitEntityMission::GetMissionCountByEntity(const Entity& entity) const {
+    if (const auto* durable = dynamic_cast<const IDurability*>(&entity)) return durable->Durability();
+    return 1;
+}
+int HitEntityMission::GetTotalScore() const {
+    return missionEntity ? missionEntity->HitScore() * initialGoalCount : 0;
+}
+
+FillEntityMission::FillEntityMission(host::Ref<Entity> entity) : MissionWithGoal(MissionIndex::FILL_ENTITY) {
+    missionEntity = std::move(entity);
+}
+bool FillEntityMission::IsValid(const Tile* tile, const Entity& entity) const {
+    return IsValidFor(missionEntity.Get(), tile, entity);
+}
+int FillEntityMission::GetAutoCalculatedGoalCount(IGameController& controller) {
+    if (!missionEntity) return 0;
+    int count = 0;
+    for (const auto& tile : tiles)
+        if (tile && missionEntity->CanCreateOnTile(*tile)) ++count;
+    return count;
+}
+
+EliminateEntityMission::EliminateEntityMission(MissionIndex index, host::Ref<Entity> entity)
+    : MissionWithParameter(index) {
+    missionEntity = std::move(entity);
+}
+bool EliminateEntityMission::IsValid(const Tile* tile, const Entity& entity) const {
+    return IsValidFor(missionEntity.Get(), tile, entity);
+}
+MissionResult EliminateEntityMission::OnCreateEntity(Tile& tile, Entity& entity) {
+    return IsValid(&tile, entity) ? MissionResult::CHANGED : MissionResult::NONE;
+}
+MissionResult EliminateEntityMission::OnDestroyEntity(Tile& tile, Entity& entity) {
+    return IsValid(&tile, entity) ? MissionResult::ACHIEVED : MissionResult::NONE;
+}
+int EliminateEntityMission::GetGoalCount() const {
+    if (!missionEntity) return 0;
+    int count = 0;
+    for (const auto& tile : tiles) {
+        if (!tile) continue;
+        auto achievable = [&](const EntityList& list) {
+            for (const auto& entity : list)
+                if (entity && entity->IsAchievableMission(tile.Get(), *missionEntity)) return true;
+            return false;
+        };
+        if (achievable(tile->entities.List()) || achievable(tile->hideEntities)) ++count;
+    }
+    return count;
+}
+
+EliminateDurabilityEntityMission::EliminateDurabilityEntityMission(host::Ref<Entity> entity)
+    : EliminateEntityMission(MissionIndex::ELIMINATE_DURABILITY_ENTITY, std::move(entity)) {}
+MissionResult EliminateDurabilityEntityMission::OnHitEntity(Tile& tile, Entity& entity) {
+    return IsValid(&tile, entity) ? MissionResult::ACHIEVED : MissionResult::NONE;
+}
+int EliminateDurabilityEntityMission::GetGoalCount() const {
+    if (!missionEntity) return 0;
+    int total = 0;
+    for (const auto& tile : tiles) {
+        if (!tile) continue;
+        auto durability = [&](const EntityList& list) -> const IDurability* {
+            for (const auto& entity : list) {
+                if (!entity || !entity->IsAchievableMission(tile.Get(), *missionEntity)) continue;
+                if (const auto* durable = dynamic_cast<const IDurability*>(entity.Get())) return durable;
+            }
+            return nullptr;
+        };
+        const IDurability* found = durability(tile->entities.List());
+        if (!found) found = durability(tile->hideEntities);
+        if (found) total += found->Durability();
+    }
+    return total;
+}
+int EliminateDurabilityEntityMission::GetTotalScore() const {
+    return missionEntity ? missionEntity->HitScore() * initialGoalCount : 0;
+}
+
+MergeSpecialPieceMission::MergeSpecialPieceMission(host::Ref<Entity> piece1, host::Ref<Entity> piece2)
+    : MissionWithGoal(MissionIndex::MERGE_SPECIAL_PIECE) {
+    missionEntity = std::move(piece1);
+    Parameter_->entity = std::move(piece2);
+}
+
+MissionResult MergeSpecialPieceMission::OnMergeSpecialPiece(const Entity* piece1, const Entity* piece2) {
+    if (!piece1 || !piece2 || Goal() <= 0 || !Parameter_) return MissionResult::NONE;
+    const Entity* first = missionEntity.Get();
+    const Entity* second = Parameter_->entity.Get();
+    const bool matches = (SameKind(first, piece1) && SameKind(second, piece2)) ||
+                         (SameKind(first, piece2) && SameKind(second, piece1));
+    if (!matches) return MissionResult::NONE;
+    Parameter_->goal -= 1;
+    return MissionResult::ACHIEVED;
+}
+
+int MergeSpecialPieceMission::CompareTo(const Mission* other) const {
+    const auto* merge = dynamic_cast<const MergeSpecialPieceMission*>(other);
+    if (!merge) return -1;
+    auto compare = [](const Entity* a, const Entity* b) {
+        if (!a) return b ? -1 : 0;
+        return a->CompareTo(b);
+    };
+    const int first = compare(missionEntity.Get(), merge->missionEntity.Get());
+    if (first != 0) return first;
+    return compare(Parameter_ ? Parameter_->entity.Get() : nullptr,
+                   merge->Parameter_ ? merge->Parameter_->entity.Get() : nullptr);
+}
+
+ReachScoreMission::ReachScoreMission(host::Ref<Entity> scoreDisplayer)
+    : MissionWithGoal(MissionIndex::REACH_TO_SCORE) {
+    missionEntity = std::move(scoreDisplayer);
+    Parameter_->autoCalculated = true;
+}
+
+int ReachScoreMission::GetAutoCalculatedGoalCount(IGameController& controller) {
+    for (const auto& setting : controller.GlobalSettings()) {
+        if (!setting || setting->Index() != GlobalSettingIndex::SCORE) continue;
+        const auto* score = dynamic_cast<const ScoreParameter*>(setting->GetParameter());
+        return score && !score->scores.empty() ? score->scores.front() : 0;
+    }
+    return 0;
+}
+
+MissionResult ReachScoreMission::OnScore(int addedScore) {
+    if (Parameter_) Parameter_->goal -= addedScore;
+    return MissionResult::NONE;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,160 @@
+#pragma once
+// The mission kinds: destroy, hit, fill, eliminate (with or without durability), merge two kinds of
+// special piece, reach a score. Each counts what the controller reports and answers how much is left.
+
+#include <memory>
+#include <typeinfo>
+
+#include "kestrova/model/mission.h"
+#include "kestrova/model/parameters/entity_parameters.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+// A mission that holds one parameter record of type T; a record of another type leaves it without one.
+template <class T>
+class MissionWithParameter : public Mission {
+  public:
+    void SetParameter(const Parameter* parameter) override {
+        const auto* typed = dynamic_cast<const T*>(parameter);
+        Parameter_.reset(typed ? static_cast<T*>(typed->Clone().release()) : nullptr);
+    }
+    const Parameter* GetParameter() const override { return Parameter_.get(); }
+    const std::type_info* GetParameterType() const override { return &typeid(T); }
+
+    std::unique_ptr<T> Parameter_;
+
+  protected:
+    explicit MissionWithParameter(MissionIndex index) : Mission(index), Parameter_(std::make_unique<T>()) {}
+    // A copy counts on its own record.
+    MissionWithParameter(const MissionWithParameter& other)
+        : Mission(other),
+          Parameter_(other.Parameter_ ? static_cast<T*>(other.Parameter_->Clone().release()) : nullptr) {}
+};
+
+// A mission that counts one goal down.
+template <class T>
+class MissionWithGoal : public MissionWithParameter<T> {
+  public:
+    virtual void SetGoal(int value) {
+        if (this->Parameter_) this->Parameter_->goal = value;
+    }
+    virtual int GetMissionCountByEntity(const Entity& entity) const { return 1; }
+    virtual int GetAutoCalculatedGoalCount(IGameController& controller);
+
+    void AfterInitialize(IGameController& controller, TileList missionTiles) override;
+    int GetRemainCount(IGameController& controller) override { return Goal(); }
+    MissionResult OnDestroyEntity(Tile& tile, Entity& entity) override { return CountDown(&tile, entity); }
+
+  protected:
+    explicit MissionWithGoal(MissionIndex index) : MissionWithParameter<T>(index) {}
+    int Goal() const { return this->Parameter_ ? this->Parameter_->goal : 0; }
+    // One unit of the goal, unless it is reached or the entity does not count.
+    MissionResult CountDown(const Tile* tile, const Entity& entity) {
+        if (Goal() < 1 || !this->IsValid(tile, entity)) return MissionResult::NONE;
+        this->Parameter_->goal -= 1;
+        return MissionResult::ACHIEVED;
+    }
+};
+
+class DestroyEntityMission : public MissionWithGoal<GoalParameter> {
+  public:
+    explicit DestroyEntityMission(host::Ref<Entity> missionEntity);
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    bool IsValid(const Tile* tile, const Entity& entity) const override;
+};
+
+class HitEntityMission : public MissionWithGoal<GoalParameter> {
+  public:
+    explicit HitEntityMission(host::Ref<Entity> missionEntity);
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    bool IsValid(const Tile* tile, const Entity& entity) const override;
+    MissionResult OnHitEntity(Tile& tile, Entity& entity) override { return CountDown(&tile, entity); }
+    MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
+    int GetMissionCountByEntity(const Entity& entity) const override;
+    int GetTotalScore() const override;
+};
+
+class FillEntityMission : public MissionWithGoal<GoalParameter> {
+  public:
+    explicit FillEntityMission(host::Ref<Entity> missionEntity);
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    bool IsValid(const Tile* tile, const Entity& entity) const override;
+    MissionResult OnCreateEntity(Tile& tile, Entity& entity) override { return CountDown(&tile, entity); }
+    MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
+    int GetAutoCalculatedGoalCount(IGameController& controller) override;
+};
+
+// Counts nothing: the remaining count is read from the mission tiles.
+class EliminateEntityMission : public MissionWithParameter<ZeroParameter> {
+  public:
+    explicit EliminateEntityMission(host::Ref<Entity> missionEntity)
+        : EliminateEntityMission(MissionIndex::ELIMINATE_ENTITY, std::move(missionEntity)) {}
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    bool IsValid(const Tile* tile, const Entity& entity) const override;
+    MissionResult OnCreateEntity(Tile& tile, Entity& entity) override;
+    MissionResult OnDestroyEntity(Tile& tile, Entity& entity) override;
+    int GetRemainCount(IGameController& controller) override { return GetGoalCount(); }
+    // Mission tiles holding, among their entities or hidden ones, an achievable entity.
+    virtual int GetGoalCount() const;
+
+  protected:
+    EliminateEntityMission(MissionIndex index, host::Ref<Entity> missionEntity);
+};
+
+class EliminateDurabilityEntityMission : public EliminateEntityMission {
+  public:
+    explicit EliminateDurabilityEntityMission(host::Ref<Entity> missionEntity);
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    MissionResult OnHitEntity(Tile& tile, Entity& entity) override;
+    MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
+    // The durability left on the mission tiles.
+    int GetGoalCount() const override;
+    int GetTotalScore() const override;
+};
+
+class MergeSpecialPieceMission : public MissionWithGoal<EntityAndGoalParameter> {
+  public:
+    MergeSpecialPieceMission(host::Ref<Entity> piece1, host::Ref<Entity> piece2);
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    bool IsValid(const Tile*, const Entity&) const override { return false; }
+    MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
+    int GetMissionCountByEntity(const Entity&) const override { return 0; }
+    int GetAutoCalculatedGoalCount(IGameController&) override { return 0; }
+    int CompareTo(const Mission* other) const override;
+    // The pair in either order.
+    MissionResult OnMergeSpecialPiece(const Entity* piece1, const Entity* piece2);
+};
+
+// The goal is the score still missing; it keeps falling below zero.
+class ReachScoreMission : public MissionWithGoal<GoalParameter> {
+  public:
+    // The entity that shows the score as the mission's icon.
+    explicit ReachScoreMission(host::Ref<Entity> scoreDisplayer = {});
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    bool IsValid(const Tile*, const Entity&) const override { return false; }
+    int GetAutoCalculatedGoalCount(IGameController& controller) override;
+    MissionResult OnScore(int addedScore);
+};
+
+template <class T>
+void MissionWithGoal<T>::AfterInitialize(IGameController& controller, TileList missionTiles) {
+    this->tiles = std::move(missionTiles);
+    if (this->Parameter_ && this->Parameter_->autoCalculated) SetGoal(GetAutoCalculatedGoalCount(controller));
+    this->initialGoalCount = GetRemainCount(controller);
+}
+
+template <class T>
+int MissionWithGoal<T>::GetAutoCalculatedGoalCount(IGameController& controller) {
+    if (!this->missionEntity) return 0;
+    int count = 0;
+    for (const auto& tile : this->tiles) {
+        if (!tile) continue;
+        for (const auto& entity : tile->entities)
+            if (entity->IsAchievableMission(tile.Get(), *this->missionEntity))
+                count += GetMissionCountByEntity(*entity);
+    }
+    return count;
+}
+
+}  // namespace kestrova

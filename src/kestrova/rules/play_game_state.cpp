@@ -1,0 +1,377 @@
+#include "kestrova/rules/play_game_state.h"
+
+#include <algorithm>
+
+#include "host/core/log.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/rules/game_states.h"
+#include "kestrova/rules/interaction_helper.h"
+#include "kestrova/rules/match_conditions.h"
+#include "kestrova/rules/match_interaction.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kMaxDropIterations = 10000;
+constexpr int kPortalDropFrameLimit = 300;
+
+bool Contains(const TileLinks& tiles, const Tile* tile) {
+    return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+}
+
+// The tiles of a rectangle at an anchor, column by column; positions off the board are skipped.
+TileList DropRectTilesAt(IGameController& controller, const IRect& rect, int anchorX, int anchorY) {
+    TileList tiles;
+    for (int i = anchorX; i < anchorX + rect.Width(); ++i)
+        for (int j = anchorY; j < anchorY + rect.Height(); ++j)
+            if (Tile* tile = controller.GetTile(i, j)) tiles.push_back(host::RefOf(tile));
+    return tiles;
+}
+
+// Moves a multi-tile entity as a whole by the offset between two tiles; answers the old and the
+// new anchor tiles.
+std::pair<Tile*, Tile*> DropRelocate(Entity& entity, IRect& rect, IGameController& controller,
+                                     const Tile& from, const Tile& to) {
+    Tile* oldAnchor = controller.GetTile(rect.X(), rect.Y());
+    host::Ref<Entity> keep = host::RefOf(entity);
+    for (const auto& tile : DropRectTilesAt(controller, rect, rect.X(), rect.Y()))
+        tile->RemoveEntity(&entity);
+    const int newX = rect.X() + to.x - from.x;
+    const int newY = rect.Y() + to.y - from.y;
+    for (const auto& tile : DropRectTilesAt(controller, rect, newX, newY))
+        tile->AddOrUpdateEntity(keep);
+    Tile* newAnchor = controller.GetTile(newX, newY);
+    if (newAnchor) {
+        rect.SetX(newAnchor->x);
+        rect.SetY(newAnchor->y);
+    }
+    return {oldAnchor, newAnchor};
+}
+
+}  // namespace
+
+void PlayGameState::Initialize() {
+    droppedInLastPass = false;
+    combo = 0;
+    comboFrame = 0;
+    stateChanged = false;
+}
+
+void PlayGameState::ResetMatchStates(IPlayGameController& controller) {
+    for (const auto& tile : controller.PlayingTiles())
+        tile->ResetMatchStates();
+}
+
+void PlayGameState::PopIfStable(IPlayGameController& controller) {
+    if (IsBoardStable(controller))
+        controller.PopState(host::MakeRef<PlayGameStateResult>(stateChanged, combo));
+}
+
+void PlayGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    Initialize();
+    ResetMatchStates(controller);
+    if (auto* interactions = dynamic_cast<InteractionsParam*>(param)) {
+        ExecuteInteractionInfos(controller, interactions->interactions);
+        return;
+    }
+    if (dynamic_cast<WaitUpdateParam*>(param)) return;
+    ValidateEntities(controller);
+    DropAndMatch(controller);
+    PopIfStable(controller);
+}
+
+void PlayGameState::Update(IPlayGameController& controller) {
+    if (IsBoardStable(controller)) {
+        // The pop may enter further states that re-enter this one: nothing of it is touched after.
+        controller.PopState(host::MakeRef<PlayGameStateResult>(stateChanged, combo));
+        return;
+    }
+    ValidateEntities(controller);
+    DropAndMatch(controller);
+}
+
+void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
+    straightTiles.clear();
+    for (const auto& tile : controller.Tiles()) {
+        if (!tile) continue;
+        bool fedByOther = false;
+        const TileLinks targets = tile->GravityDirectionTiles();
+        for (Tile* target : targets) {
+            if (target && Contains(target->GravityRiseDirectionTiles(), tile.Get())) {
+                fedByOther = true;
+                break;
+            }
+        }
+        if (!fedByOther && tile->CanDropped()) straightTiles.push_back(tile.Get());
+    }
+    controller.UpdateDropEndTiles();
+}
+
+void PlayGameState::ValidateEntities(IPlayGameController& controller) {
+    for (const auto& tile : controller.Tiles())
+        if (tile) play_tile::ValidateEntities(*tile, controller);
+}
+
+bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
+    if (droppedInLastPass) return false;
+    for (const auto& tile : controller.Tiles()) {
+        if (!tile) continue;
+        if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->FlyAwayCount() > 0)
+            return false;
+    }
+    for (const auto& tile : controller.PlayingTiles())
+        if (tile->checked) return false;
+    return true;
+}
+
+void PlayGameState::DropAndMatch(IPlayGameController& controller) {
+    FindDroppableTiles(controller);
+    FindMatch(controller);
+}
+
+bool PlayGameState::IsChecked(IPlayGameController& controller, Tile& tile) {
+    if (tile.IsLocked() || !tile.checked) return false;
+    auto data = InteractionHelper::CreateMatchData(controller, tile, false);
+    const bool temporary = data && data->temporary;
+    if (data) data->Dispose();
+    return !temporary;
+}
+
+void PlayGameState::FindMatch(IPlayGameController& controller) {
+    TileList checkedTiles;
+    for (const auto& tile : controller.PlayingTiles())
+        if (IsChecked(controller, *tile)) checkedTiles.push_back(tile);
+    for (const auto& tile : checkedTiles)
+        tile->checked = false;
+
+    int matched = 0;
+    const auto conditions = controller.MatchConditions();
+    for (const auto& condition : conditions) {
+        for (const auto& tile : checkedTiles) {
+            if (tile->dropCount != 0) continue;
+            auto data = InteractionHelper::CreateMatchData(controller, *tile, false);
+            if (!data) continue;
+            if (condition->CanMatch(*data)) {
+                data->matchCondition = condition;
+                matched += static_cast<int>(data->MatchedTiles().size()) + 1;
+                ExecuteInteractionInfo(controller, *data);
+            } else {
+                data->Dispose();
+            }
+        }
+    }
+    if (matched > 0) controller.OnCascade(matched);
+}
+
+void PlayGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {
+    if (canHandleInput) controller.Tasks().Start(Interact(controller, tiles));
+}
+
+host::Task<> PlayGameState::Interact(IPlayGameController& controller, TileList tiles) {
+    auto interactions = co_await controller.Interact(tiles);
+    if (interactions.empty()) co_return;
+    std::string names;
+    for (const auto& interaction : interactions) {
+        if (!names.empty()) names += ",";
+        names += InteractionHelper::ToText(interaction.Get());
+    }
+    host::Log(
+        host::LogLevel::Verbose, "kestrova",
+        fmt::format("Interact: {}, {}", tiles.empty() || !tiles[0] ? "null" : tiles[0]->ToString(), names));
+    ExecuteInteractionInfos(controller, interactions);
+}
+
+void PlayGameState::ExecuteInteractionInfos(IPlayGameController& controller,
+                                            const InteractionList& interactions) {
+    for (const auto& interaction : interactions)
+        if (interaction) ExecuteInteractionInfo(controller, *interaction);
+}
+
+void PlayGameState::ExecuteInteractionInfo(IPlayGameController& controller, IInteraction& interaction) {
+    host::Ref<IInteraction> keep = host::RefOf(interaction);
+    dropFrame = 0;
+    stateChanged = true;
+    if (comboFrame != controller.FrameCount()) {
+        comboFrame = controller.FrameCount();
+        ++combo;
+    }
+    interaction.PreExecute(controller);
+    interaction.Execute(controller, combo);
+    interaction.PostExecute(controller);
+}
+
+void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
+    ++dropFrame;
+    droppedInLastPass = false;
+    for (const auto& tile : controller.Tiles())
+        if (tile) tile->dropCount = 0;
+    for (Tile* tile : straightTiles)
+        straightDropList.push_back(tile);
+    int iterations = 0;
+    while (HasDroppable()) {
+        CheckDrop(controller);
+        if (++iterations > kMaxDropIterations) {
+            host::LogError("kestrova", "Infinite loop!");
+            break;
+        }
+    }
+    straightDropList.clear();
+}
+
+void PlayGameState::CheckDrop(IPlayGameController& controller) {
+    if (!straightDropList.empty()) CheckStraightDrop(controller);
+}
+
+void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
+    Tile& target = *straightDropList.front();
+    straightDropList.pop_front();
+    const TileLinks feeders = target.GravityRiseDirectionTiles();
+    for (Tile* feeder : feeders)
+        straightDropList.push_back(feeder);
+    FindDroppableTile(controller, target);
+    if (DropFrom(target, controller))
+        stateChanged = true;
+    else
+        OnNotFoundStraightDrop(target);
+    DecreaseDropCount(target);
+    for (Tile* feeder : feeders)
+        if (feeder && !HasWall(*feeder, target) && HasSpace(controller, *feeder, target))
+            feeder->dropCount = target.dropCount;
+}
+
+void PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& target) {
+    target.ClearDropFromTiles();
+    if (target.IsLocked() || target.IsLockedDrop()) return;
+    if (target.CanPassThrough()) {
+        if (target.dropCount < 1 || target.CanMove()) return;
+    } else if (!target.CanPlacePiece()) {
+        return;
+    }
+    const TileLinks targets = target.GravityDirectionTiles();
+    const TileLinks feeders = target.GravityRiseDirectionTiles();
+    for (Tile* feeder : feeders) {
+        if (!feeder || feeder->IsLocked() || feeder->IsLockedDrop()) continue;
+        if (Contains(targets, feeder)) continue;  // two tiles that would feed each other
+        if (HasWall(*feeder, target) || !HasSpace(controller, *feeder, target)) continue;
+        if (dropFrame > kPortalDropFrameLimit && feeder->EntrancePortal()) continue;
+        if (feeder->CanMove() || feeder->HasCreator()) target.AddDropFromTile(feeder);
+    }
+}
+
+void PlayGameState::IncreaseDropCount(Tile& tile) {
+    if (tile.CanPassThrough() || tile.IsLocked()) return;
+    if (tile.CanPlacePiece())
+        tile.dropCount += 1;
+    else if (!tile.CanMove())
+        tile.dropCount = 0;
+}
+
+void PlayGameState::DecreaseDropCount(Tile& tile) {
+    if (tile.CanPassThrough() && tile.CanMove()) tile.dropCount -= 1;
+}
+
+Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
+    Tile* source = target.SelectDropFromTile();
+    if (!source) return nullptr;
+    const EntityList moving = play_tile::GetOrCreateCanMoveEntities(*source, controller, &target, true);
+    Tile* first = source;
+    Tile* second = &target;
+    for (const auto& entity : moving) {
+        if (!entity) continue;
+        if (auto* rect = dynamic_cast<IRect*>(entity.Get())) {
+            std::tie(first, second) = DropRelocate(*entity, *rect, controller, *first, *second);
+            if (!first || !second) return source;
+        } else {
+            first->RemoveEntity(entity.Get());
+            second->AddOrUpdateEntity(entity);
+        }
+    }
+    second->lastDropFromTile = first;
+    droppedInLastPass = true;
+    controller.Tasks().Start(OnMoveAsync(*second, controller, *first));
+    return source;
+}
+
+host::Task<> PlayGameState::OnMoveAsync(Tile& tile, IPlayGameController& controller, Tile& dropFromTile) {
+    TileList locked;
+    if (IRect* rect = tile.GetMovableRect())
+        locked = DropRectTilesAt(controller, *rect, rect->X(), rect->Y());
+    else
+        locked.push_back(host::RefOf(tile));
+    for (const auto& each : locked)
+        each->Lock();
+    // Released also when the level is torn down during the fall.
+    struct Unlock {
+        TileList& tiles;
+        ~Unlock() {
+            for (const auto& each : tiles)
+                each->Unlock();
+        }
+    };
+    {
+        Unlock unlock{locked};
+        co_await controller.OnMove(dropFromTile, tile);
+    }
+    tile.checked = true;
+}
+
+void Match3PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
+    PlayGameState::FindDroppableTiles(controller);
+    sideDropList.clear();
+}
+
+void Match3PlayGameState::CheckDrop(IPlayGameController& controller) {
+    if (!straightDropList.empty())
+        CheckStraightDrop(controller);
+    else if (!sideDropList.empty())
+        CheckSideDrop(controller);
+}
+
+void Match3PlayGameState::OnNotFoundStraightDrop(Tile& dropToTile) {
+    IncreaseDropCount(dropToTile);
+    sideDropList.emplace(dropToTile.sideDropFrame, &dropToTile);
+}
+
+void Match3PlayGameState::CheckSideDrop(IPlayGameController& controller) {
+    auto first = sideDropList.begin();
+    Tile& tile = *first->second;
+    sideDropList.erase(first);
+    if (tile.IsLocked() || tile.IsLockedDrop() || !tile.CanPlacePiece()) return;
+    FindDroppableTileFromSide(controller, tile);
+    if (Tile* source = DropFrom(tile, controller)) {
+        SetStateChanged(true);
+        tile.sideDropFrame = dropFrame;
+        straightDropList.push_back(source);
+    }
+}
+
+void Match3PlayGameState::FindDroppableTileFromSide(IPlayGameController& controller, Tile& target) {
+    target.ClearDropFromTiles();
+    if (target.CanDropFromGravityRiseDirection(controller)) return;
+    for (Tile* upper : target.GravityRiseDirectionTilesExceptPortal()) {
+        if (!upper) continue;
+        for (Tile* side : upper->DropFromSideDirectionTiles()) {
+            if (!side || side->IsLocked() || side->IsLockedDrop() || side->HasCreator()) continue;
+            if (!side->IsStable(controller) || HasWall(*side, target) || !HasSpace(controller, *side, target))
+                continue;
+            if (side->CanMove()) target.AddDropFromTile(side);
+        }
+    }
+}
+
+void DropGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    Initialize();
+}
+
+void DropGameState::Update(IPlayGameController& controller) {
+    if (IsBoardStable(controller)) {
+        controller.PopState(nullptr);
+        return;
+    }
+    FindDroppableTiles(controller);
+}
+
+}  // namespace kestrova

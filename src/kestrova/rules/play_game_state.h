@@ -1,0 +1,115 @@
+#pragma once
+// The play state: executes the interactions of a move, then once per frame lets pieces fall,
+// refills from creators and matches what the fall brought together, until nothing on the board is
+// locked, moving or waiting to be checked; then it pops with its result.
+//
+// Every moved piece locks its new tile while the view shows the fall, so the view paces the
+// simulation; without a view each frame performs a full drop and match.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "host/core/task.h"
+#include "kestrova/contracts/interaction.h"
+#include "kestrova/model/game_state.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+class PlayGameState : public GameState {
+  public:
+    PlayGameState() : PlayGameState(GameStateIndex::PLAY, true) {}
+
+    void OnEnterState(IPlayGameController& controller, StateParam* param) override;
+    void OnRestoreState(IPlayGameController&, GameStateIndex, StateParam*) override {}
+    void OnLeaveState(IPlayGameController&) override {}
+    void HandleUserInput(IPlayGameController& controller, const TileList& tiles) override;
+    void InitializeAfterLoad(IPlayGameController& controller) override;
+    void Update(IPlayGameController& controller) override;
+    host::Ref<GameState> Clone() const override { return CopyOf(*this); }
+
+    virtual void ValidateEntities(IPlayGameController& controller);
+    virtual bool IsBoardStable(IPlayGameController& controller);
+    virtual void DropAndMatch(IPlayGameController& controller);
+    virtual void FindMatch(IPlayGameController& controller);
+    virtual bool IsChecked(IPlayGameController& controller, Tile& tile);
+    virtual void FindDroppableTiles(IPlayGameController& controller);
+    virtual bool HasDroppable() const { return !straightDropList.empty(); }
+    virtual Tile* DropFrom(Tile& dropToTile, IPlayGameController& controller);
+    virtual host::Task<> OnMoveAsync(Tile& tile, IPlayGameController& controller, Tile& dropFromTile);
+    virtual void CheckDrop(IPlayGameController& controller);
+    virtual void OnNotFoundStraightDrop(Tile& dropToTile) { IncreaseDropCount(dropToTile); }
+    virtual void FindDroppableTile(IPlayGameController& controller, Tile& dropToTile);
+    virtual void Initialize();
+    virtual host::Task<> Interact(IPlayGameController& controller, TileList tiles);
+    virtual void ExecuteInteractionInfos(IPlayGameController& controller,
+                                         const InteractionList& interactions);
+
+    bool CanHandleInput() const { return canHandleInput; }
+    bool StateChanged() const { return stateChanged; }
+    void EnableHandleInput() { canHandleInput = true; }
+    void DisableHandleInput() { canHandleInput = false; }
+
+    int dropFrame = 0;
+    int combo = 0;
+    std::int64_t comboFrame = 0;
+    std::deque<Tile*> straightDropList;
+    TileLinks straightTiles;
+    // Some piece fell in the last drop pass. Without a view a fall ends inside the pass, so this is
+    // what keeps a half-filled column from counting as settled.
+    bool droppedInLastPass = false;
+
+  protected:
+    PlayGameState(GameStateIndex index, bool canHandleInput)
+        : GameState(index), canHandleInput(canHandleInput) {}
+
+    void CheckStraightDrop(IPlayGameController& controller);
+    void SetTileChanged(Tile& tile) { tile.checked = true; }
+    void SetStateChanged(bool value) { stateChanged = value; }
+    void ExecuteInteractionInfo(IPlayGameController& controller, IInteraction& interaction);
+    void IncreaseDropCount(Tile& tile);
+    void DecreaseDropCount(Tile& tile);
+    void PopIfStable(IPlayGameController& controller);
+
+  private:
+    void ResetMatchStates(IPlayGameController& controller);
+
+    bool canHandleInput;
+    bool stateChanged = false;
+};
+
+// Adds side drops: a tile that nothing reaches straight from above is filled diagonally from a
+// stable tile beside the one above it.
+class Match3PlayGameState : public PlayGameState {
+  public:
+    explicit Match3PlayGameState(bool canHandleInput)
+        : Match3PlayGameState(GameStateIndex::PLAY, canHandleInput) {}
+    host::Ref<GameState> Clone() const override { return CopyOf(*this); }
+
+    void FindDroppableTiles(IPlayGameController& controller) override;
+    bool HasDroppable() const override { return PlayGameState::HasDroppable() || !sideDropList.empty(); }
+    void CheckDrop(IPlayGameController& controller) override;
+    void OnNotFoundStraightDrop(Tile& dropToTile) override;
+    virtual void CheckSideDrop(IPlayGameController& controller);
+    virtual void FindDroppableTileFromSide(IPlayGameController& controller, Tile& dropToTile);
+
+    // Keyed by each tile's last side-drop pass; equal keys keep the order in which they came.
+    std::multimap<int, Tile*> sideDropList;
+
+  protected:
+    Match3PlayGameState(GameStateIndex index, bool canHandleInput) : PlayGameState(index, canHandleInput) {}
+};
+
+// Drops only: no validation, no matching; pops without a result.
+class DropGameState : public PlayGameState {
+  public:
+    DropGameState() : PlayGameState(GameStateIndex::DROP, false) {}
+    host::Ref<GameState> Clone() const override { return CopyOf(*this); }
+
+    void OnEnterState(IPlayGameController& controller, StateParam* param) override;
+    void Update(IPlayGameController& controller) override;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,228 @@
+#include "kestrova/rules/same_match.h"
+
+#include <algorithm>
+
+#include "foundation/utility/random.h"
+#include "kestrova/contracts/initializer.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/rules/game_states.h"
+#include "kestrova/rules/interaction_helper.h"
+#include "kestrova/rules/match_interaction.h"
+#include "kestrova/rules/merge_condition.h"
+
+namespace kestrova {
+
+namespace {
+
+bool HasMovingEntity(const Tile& tile) {
+    for (const auto& entity : tile.entities)
+        if (entity->isMoving) return true;
+    return false;
+}
+
+// The best merge by hint priority, highest first; the first found wins a tie.
+MergeChoice BestMerge(std::vector<MergeChoice>& found) {
+    if (found.empty()) return {};
+    std::stable_sort(found.begin(), found.end(), [](const MergeChoice& x, const MergeChoice& y) {
+        return x.condition->GetHintPriority() > y.condition->GetHintPriority();
+    });
+    return found.front();
+}
+
+// The merge plays on the view, then is the tap's interaction.
+host::Task<host::Ref<MergeCondition>> PlayMerge(IPlayGameController& controller, Tile& pivot, Tile& a,
+                                                Tile& b, host::Ref<MergeCondition> condition) {
+    co_await InteractionHelper::Merge(controller, pivot, a, b, *condition);
+    co_return condition;
+}
+
+host::Task<InteractionList> MergeInteractions(host::Task<host::Ref<MergeCondition>> merge) {
+    host::Ref<MergeCondition> condition = co_await merge;
+    co_return condition ? InteractionList{condition} : InteractionList{};
+}
+
+// The coloured rainbow is the only rainbow piece that carries a colour.
+bool IsColoredRainbow(const Entity* piece) {
+    return piece && piece->Index() == EntityIndex::RAINBOW_PIECE && dynamic_cast<const IColor*>(piece);
+}
+
+}  // namespace
+
+host::Task<InteractionList> SameMatchInteractionStrategy::Interact(IPlayGameController& controller,
+                                                                   TileList tiles) {
+    if (tiles.size() != 1 || !tiles[0]) return host::Task<InteractionList>::FromResult({});
+    Tile& tile = *tiles[0];
+    if (tile.IsLocked() || tile.IsLockedDrop() || HasMovingEntity(tile))
+        return host::Task<InteractionList>::FromResult({});
+    return MergeOrMatch(controller, tile);
+}
+
+host::Ref<IInteraction> SameMatchInteractionStrategy::CreateMatchData(IPlayGameController& controller,
+                                                                      Tile& tile, bool byInput) {
+    auto data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
+    tile.FindColorConnectedTiles(true);
+    data->ApplyMatchCondition(controller);
+    return data;
+}
+
+host::Task<InteractionList> SameMatchInteractionStrategy::MergeOrMatch(IPlayGameController& controller,
+                                                                       Tile& tile) {
+    host::Task<host::Ref<MergeCondition>> merge = Merge(controller, tile);
+    if (!merge.IsDone()) return MergeInteractions(std::move(merge));
+    if (host::Ref<MergeCondition> done = merge.Result())
+        return host::Task<InteractionList>::FromResult({done});
+    return host::Task<InteractionList>::FromResult(MatchOrActivate(controller, tile));
+}
+
+InteractionList SameMatchInteractionStrategy::MatchOrActivate(IPlayGameController& controller, Tile& tile) {
+    auto data = InteractionHelper::CreateMatchData(controller, tile, true);
+    if (data && data->matchCondition) {
+        controller.DecreaseAllowedMove(true);
+        return {data};
+    }
+    if (data) data->Dispose();
+    if (tile.CanSingleTouchActivation()) {
+        auto single = SingleTouchInteraction::Get(controller, tile);
+        controller.DecreaseAllowedMove(true);
+        return {single};
+    }
+    if (auto* view = controller.View()) view->OnMatchFailed(tile);
+    return {};
+}
+
+host::Task<host::Ref<MergeCondition>> SameMatchInteractionStrategy::Merge(IPlayGameController& controller,
+                                                                          Tile& tile) {
+    MergeChoice choice = GetMergeCondition(controller, tile);
+    if (!choice.condition) return host::Task<host::Ref<MergeCondition>>::FromResult({});
+    for (const auto& mergeTile : TileList(choice.condition->mergeTiles))
+        play_tile::Hit(*mergeTile, controller, HitType::CHAIN_MERGE, nullptr, false);
+    return PlayMerge(controller, tile, *choice.a, *choice.b, choice.condition);
+}
+
+InteractionList SameMatchInteractionStrategy::CreateInteractionInfos(IPlayGameController& controller,
+                                                                     std::optional<BoardArea> boardArea) {
+    InteractionList found;
+    for (const auto& tile : TileList(controller.Tiles())) {
+        if (!tile) continue;
+        if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
+        if (!tile->CanMatch()) continue;
+        if (tile->CanSingleTouchActivation()) found.push_back(SingleTouchInteraction::Get(controller, *tile));
+        auto data = InteractionHelper::CreateMatchData(controller, *tile, false);
+        if (!tile->cachedColorConnectedTiles) continue;
+        if (data && tile->cachedColorConnectedTiles->Count() > 1) found.push_back(data);
+        if (MergeChoice merge = GetMergeCondition(controller, *tile); merge.condition)
+            found.push_back(merge.condition);
+    }
+    return found;
+}
+
+MergeChoice AdjacentMergeInteractionStrategy::GetMergeCondition(IPlayGameController& controller,
+                                                                Tile& pivot) {
+    std::vector<MergeChoice> found;
+    for (Tile* neighbour : TileLinks(pivot.adjacentTiles))
+        if (auto condition = MergeCondition::Generate(controller, neighbour, &pivot, nullptr))
+            found.push_back({condition, &pivot, neighbour});
+    return BestMerge(found);
+}
+
+MergeChoice ChainMergeInteractionStrategy::GetMergeCondition(IPlayGameController& controller, Tile& tapped) {
+    std::vector<EntityIndex> mergeable;
+    for (const auto& row : controller.Initializer().MergeConditions()) {
+        if (!row) continue;
+        mergeable.push_back(row->entityIndex1);
+        mergeable.push_back(row->entityIndex2);
+    }
+    auto joins = [&](const Tile* tile, const TileLinks& chain) {
+        return tile && tile->Piece() && !tile->HasPreventMatchOrMoveEntity() &&
+               std::find(mergeable.begin(), mergeable.end(), tile->Piece()->Index()) != mergeable.end() &&
+               std::find(chain.begin(), chain.end(), tile) == chain.end();
+    };
+    // Depth first: up, down and left of each added tile before moving on to its right.
+    TileLinks chain;
+    std::vector<Tile*> pending{&tapped};
+    while (!pending.empty()) {
+        Tile* tile = pending.back();
+        pending.pop_back();
+        if (!joins(tile, chain)) continue;
+        chain.push_back(tile);
+        pending.push_back(tile->right);
+        pending.push_back(tile->left);
+        pending.push_back(tile->down);
+        pending.push_back(tile->up);
+    }
+    if (chain.size() < 2) return {};
+    TileList chainTiles;
+    for (Tile* tile : chain)
+        chainTiles.push_back(host::RefOf(tile));
+    std::vector<MergeChoice> found;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        for (std::size_t j = i + 1; j < chain.size(); ++j) {
+            auto condition = MergeCondition::Generate(controller, chain[i], chain[j], &tapped);
+            if (!condition) continue;
+            condition->SetInputTiles({host::RefOf(tapped)});
+            condition->mergeTiles = chainTiles;
+            found.push_back({condition, chain[i], chain[j]});
+        }
+    }
+    return BestMerge(found);
+}
+
+bool SameMatchCondition::CanMatch(MatchInteraction& data) {
+    if (IsColoredRainbow(data.SelectedPiece.Get())) return true;
+    if (!data.SelectedTile) return false;
+    const auto& group = data.SelectedTile->cachedColorConnectedTiles;
+    if (!group || group->Count() <= 1) return false;
+    connectedCount = static_cast<int>(group->Count());
+    return true;
+}
+
+TileList SameMatchCondition::GetMatchedTiles(const MatchInteraction& data) const {
+    TileList tiles;
+    if (IsColoredRainbow(data.SelectedPiece.Get()) || !data.SelectedTile) return tiles;
+    const auto& group = data.SelectedTile->cachedColorConnectedTiles;
+    if (!group) return tiles;
+    for (Tile* tile : group->tiles)
+        if (tile != data.SelectedTile.Get()) tiles.push_back(host::RefOf(tile));
+    return tiles;
+}
+
+host::Ref<Entity> SameMatchCondition::MakeLineEntity(IPlayGameController& controller) {
+    host::Ref<Entity> entity = controller.CreateEntity(EntityIndex::LINE_PIECE);
+    if (!entity) return entity;
+    if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(ColorIndex::NO_COLOR);
+    SetLineDirection(*entity, foundation::SharedRandom().Next(0, 2) == 0 ? LineDirection::VERTICAL
+                                                                         : LineDirection::HORIZONTAL);
+    return entity;
+}
+
+void SameMatchPlayGameState::FindMatch(IPlayGameController& controller) {
+    for (const auto& tile : controller.PlayingTiles())
+        tile->checked = false;
+}
+
+void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& controller,
+                                                     const InteractionList& interactions) {
+    PlayGameState::ExecuteInteractionInfos(controller, interactions);
+    RefreshColorGroups(controller);
+}
+
+void RefreshColorGroups(IPlayGameController& controller) {
+    const TileList tiles = controller.PlayingTiles();
+    for (const auto& tile : tiles)
+        tile->ClearCachedColorConnectedTiles();
+    for (const auto& tile : tiles)
+        tile->FindColorConnectedTiles(false);
+    if (auto* view = controller.View())
+        for (const auto& tile : tiles)
+            if (Entity* piece = tile->Piece()) view->OnUpdateEntity(*tile, *piece);
+}
+
+host::Task<StepResult> CheckColorConnectedStep::Activate(IPlayGameController& controller, bool timePaused) {
+    RefreshColorGroups(controller);
+    return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+}
+
+}  // namespace kestrova

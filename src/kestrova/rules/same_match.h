@@ -1,0 +1,98 @@
+#pragma once
+// Tap-a-group play: the player taps a group of same-coloured pieces connected up, down, left and
+// right. A group of two or more clears (the game's condition may leave a special piece on the
+// tapped tile); a special piece that can merge with its neighbours merges; a piece that activates
+// alone activates; any other tap is refused. Pieces never match by themselves after a fall: the
+// groups are rebuilt instead, and the next tap uses them.
+
+#include <tuple>
+
+#include "kestrova/contracts/interaction.h"
+#include "kestrova/model/after_match_step.h"
+#include "kestrova/rules/match_conditions.h"
+#include "kestrova/rules/play_game_state.h"
+
+namespace kestrova {
+
+class MatchInteraction;
+
+// A merge found for a tap, with the pair of tiles whose kinds chose it.
+struct MergeChoice {
+    host::Ref<MergeCondition> condition;
+    Tile* a = nullptr;
+    Tile* b = nullptr;
+};
+
+class SameMatchInteractionStrategy : public IInteractionStrategy {
+  public:
+    // One tile, not locked, not drop-locked and not moving: merge, match or single activation.
+    host::Task<InteractionList> Interact(IPlayGameController& controller, TileList tiles) override;
+    host::Ref<IInteraction> CreateMatchData(IPlayGameController& controller, Tile& tile,
+                                            bool byInput) override;
+    InteractionList CreateInteractionInfos(IPlayGameController& controller,
+                                           std::optional<BoardArea> boardArea = std::nullopt) override;
+    bool IsUnstable(IPlayGameController&, std::optional<BoardArea> = std::nullopt) override { return false; }
+
+    virtual MergeChoice GetMergeCondition(IPlayGameController& controller, Tile& tile) = 0;
+    virtual host::Task<InteractionList> MergeOrMatch(IPlayGameController& controller, Tile& tile);
+    virtual host::Task<host::Ref<MergeCondition>> Merge(IPlayGameController& controller, Tile& tile);
+
+  protected:
+    // A group match, else a single activation, else a refused tap (an empty list).
+    InteractionList MatchOrActivate(IPlayGameController& controller, Tile& tile);
+};
+
+// Merges the tapped special piece with its best-ranked orthogonal neighbour.
+class AdjacentMergeInteractionStrategy : public SameMatchInteractionStrategy {
+  public:
+    MergeChoice GetMergeCondition(IPlayGameController& controller, Tile& pivot) override;
+};
+
+// Collects the chain of mergeable special pieces connected to the tapped one and merges the
+// best-ranked pair of it at the tapped tile; every piece of the chain goes into the merge.
+class ChainMergeInteractionStrategy : public SameMatchInteractionStrategy {
+  public:
+    MergeChoice GetMergeCondition(IPlayGameController& controller, Tile& tile) override;
+};
+
+// The group rule. `connectedCount` is the size of the last group accepted; a game's subclass picks
+// the piece to make from it.
+class SameMatchCondition : public MatchCondition {
+  public:
+    explicit SameMatchCondition(bool hasColor) : MatchCondition(hasColor) { CreateMatchPatterns(); }
+
+    bool CanMatch(MatchInteraction& data) override;
+    TileList GetMatchedTiles(const MatchInteraction& data) const override;
+    host::Ref<Entity> MakeEntity(IPlayGameController&, const MatchInteraction&) override { return {}; }
+    int GetHintPriority() const override { return 0; }
+    // A line piece of no colour, its direction drawn from the shared unseeded random.
+    virtual host::Ref<Entity> MakeLineEntity(IPlayGameController& controller);
+
+    int connectedCount = 0;
+};
+
+class SameMatchPlayGameState : public PlayGameState {
+  public:
+    SameMatchPlayGameState() : SameMatchPlayGameState(GameStateIndex::PLAY, true) {}
+    host::Ref<GameState> Clone() const override { return CopyOf(*this); }
+
+    // No automatic matching: only the marks are cleared.
+    void FindMatch(IPlayGameController& controller) override;
+    void ExecuteInteractionInfos(IPlayGameController& controller,
+                                 const InteractionList& interactions) override;
+
+  protected:
+    SameMatchPlayGameState(GameStateIndex index, bool canHandleInput)
+        : PlayGameState(index, canHandleInput) {}
+};
+
+// Rebuilds every group of the playing tiles and lets the piece views show them.
+void RefreshColorGroups(IPlayGameController& controller);
+
+class CheckColorConnectedStep : public AfterMatchStep {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+};
+
+}  // namespace kestrova
