@@ -1,0 +1,126 @@
+#include "kestrova/rules/missions.h"
+
+#include <gtest/gtest.h>
+
+#include "kestrova/support/board_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+host::Ref<Entity> Piece(int color) {
+    return host::MakeRef<test::TestPiece>(ColorIndex(color));
+}
+
+TEST(Missions, GoalMissionsCountTheirEventsDownToZeroAndNoFurther) {
+    auto board = Board::Build({"R R R R R"});
+    enum class Event { Create, Hit, Destroy };
+    struct Case {
+        host::Ref<Mission> mission;
+        Event counted;
+    };
+    std::vector<Case> cases{{host::MakeRef<DestroyEntityMission>(Piece(0)), Event::Destroy},
+                            {host::MakeRef<HitEntityMission>(Piece(0)), Event::Hit},
+                            {host::MakeRef<FillEntityMission>(Piece(0)), Event::Create}};
+    for (auto& c : cases) {
+        auto& goal = dynamic_cast<MissionWithGoal<GoalParameter>&>(*c.mission);
+        goal.SetGoal(3);
+        c.mission->AfterInitialize(*board.controller, board.controller->Tiles());
+        EXPECT_EQ(c.mission->initialGoalCount, 3);
+        std::vector<MissionResult> results;
+        for (int x = 0; x < 5; ++x) {
+            Tile& tile = board.At(x, 0);
+            Entity& piece = *tile.Piece();
+            // Only the counted kind of event moves the goal.
+            for (Event event : {Event::Create, Event::Hit, Event::Destroy}) {
+                const MissionResult result = event == Event::Create ? c.mission->OnCreateEntity(tile, piece)
+                                             : event == Event::Hit  ? c.mission->OnHitEntity(tile, piece)
+                                                                    : c.mission->OnDestroyEntity(tile, piece);
+                if (event == c.counted)
+                    results.push_back(result);
+                else
+                    EXPECT_EQ(result, MissionResult::NONE);
+            }
+        }
+        EXPECT_EQ(results, (std::vector<MissionResult>{MissionResult::ACHIEVED, MissionResult::ACHIEVED,
+                                                       MissionResult::ACHIEVED, MissionResult::NONE,
+                                                       MissionResult::NONE}));
+        EXPECT_EQ(c.mission->GetRemainCount(*board.controller), 0);
+        // Another kind never counts.
+        EXPECT_FALSE(c.mission->IsValid(&board.At(0, 0), *host::MakeRef<test::TestBlocker>()));
+    }
+}
+
+TEST(Missions, AnAutomaticGoalCountsWhatTheBoardHolds) {
+    auto board = Board::Build({"R G R", "X3 R X2"});
+    auto destroy = host::MakeRef<DestroyEntityMission>(Piece(0));
+    destroy->Parameter_->autoCalculated = true;
+    destroy->AfterInitialize(*board.controller, board.controller->Tiles());
+    EXPECT_EQ(destroy->GetRemainCount(*board.controller), 4);
+
+    // A hit mission counts the hits its blockers still need.
+    auto hit = host::MakeRef<HitEntityMission>(host::MakeRef<test::TestBlocker>());
+    hit->Parameter_->autoCalculated = true;
+    hit->AfterInitialize(*board.controller, board.controller->Tiles());
+    EXPECT_EQ(hit->GetRemainCount(*board.controller), 5);
+}
+
+TEST(Missions, EliminateMissionsReadTheBoardTileByTile) {
+    auto board = Board::Build({"X3 R X2", ". . ."});
+    auto eliminate = host::MakeRef<EliminateEntityMission>(host::MakeRef<test::TestBlocker>());
+    eliminate->AfterInitialize(*board.controller, board.controller->Tiles());
+    auto durability = host::MakeRef<EliminateDurabilityEntityMission>(host::MakeRef<test::TestBlocker>());
+    durability->AfterInitialize(*board.controller, board.controller->Tiles());
+    EXPECT_EQ(eliminate->GetRemainCount(*board.controller), 2);
+    EXPECT_EQ(durability->GetRemainCount(*board.controller), 5);
+
+    Tile& left = board.At(0, 1);
+    EXPECT_EQ(durability->OnHitEntity(left, *left.Piece()), MissionResult::ACHIEVED);
+    EXPECT_EQ(eliminate->OnDestroyEntity(left, *left.Piece()), MissionResult::ACHIEVED);
+    // A hidden blocker still counts until it is gone.
+    host::Ref<Entity> hidden = host::RefOf(left.Piece());
+    left.RemoveEntity(Layer::PIECE);
+    left.hideEntities.push_back(hidden);
+    EXPECT_EQ(eliminate->GetRemainCount(*board.controller), 2);
+    left.hideEntities.clear();
+    EXPECT_EQ(eliminate->GetRemainCount(*board.controller), 1);
+    EXPECT_EQ(durability->GetRemainCount(*board.controller), 2);
+}
+
+TEST(Missions, AMergeMissionCountsItsPairInEitherOrder) {
+    auto line = host::MakeRef<test::TestBlocker>(1, EntityIndex::LINE_PIECE);
+    auto bomb = host::MakeRef<test::TestBlocker>(1, EntityIndex::BOMB_PIECE);
+    auto rainbow = host::MakeRef<test::TestBlocker>(1, EntityIndex::RAINBOW_PIECE);
+    MergeSpecialPieceMission mission(line, bomb);
+    mission.SetGoal(2);
+    EXPECT_EQ(mission.OnMergeSpecialPiece(line.Get(), rainbow.Get()), MissionResult::NONE);
+    EXPECT_EQ(mission.OnMergeSpecialPiece(bomb.Get(), line.Get()), MissionResult::ACHIEVED);
+    EXPECT_EQ(mission.OnMergeSpecialPiece(line.Get(), nullptr), MissionResult::NONE);
+    EXPECT_EQ(mission.OnMergeSpecialPiece(line.Get(), bomb.Get()), MissionResult::ACHIEVED);
+    EXPECT_EQ(mission.OnMergeSpecialPiece(line.Get(), bomb.Get()), MissionResult::NONE);
+}
+
+TEST(Missions, AReachScoreMissionTakesTheFirstStarAndKeepsFallingPastIt) {
+    auto board = Board::Build({"R"});
+    ReachScoreMission mission;
+    mission.AfterInitialize(*board.controller, board.controller->Tiles());
+    EXPECT_EQ(mission.GetRemainCount(*board.controller), 0);  // no score setting: nothing to reach
+
+    mission.SetGoal(100);
+    EXPECT_EQ(mission.OnScore(60), MissionResult::NONE);
+    mission.OnScore(70);
+    EXPECT_EQ(mission.GetRemainCount(*board.controller), -30);
+}
+
+TEST(Missions, ACloneCountsOnItsOwnRecord) {
+    DestroyEntityMission mission(Piece(0));
+    mission.SetGoal(2);
+    auto copy = mission.Clone();
+    auto board = Board::Build({"R"});
+    copy->OnDestroyEntity(board.At(0, 0), *board.At(0, 0).Piece());
+    EXPECT_EQ(mission.GetRemainCount(*board.controller), 2);
+    EXPECT_EQ(copy->GetRemainCount(*board.controller), 1);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "kestrova/rules/missions.h"
+#include "kestrova/rules/play_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using namespace kestrova;
+using rules_test::PlayBoard;
+using rules_test::PlayOptions;
+
+host::Ref<Entity> RedPiece() {
+    return host::MakeRef<test::TestPiece>(ColorIndex(0));
+}
+
+host::Ref<DestroyEntityMission> DestroyRed(int goal) {
+    auto mission = host::MakeRef<DestroyEntityMission>(RedPiece());
+    mission->SetGoal(goal);
+    return mission;
+}
+
+TEST(TurnCycle, ATapClearsTheGroupSpendsAMoveAndRefills) {
+    PlayBoard board({"C C C", "R B G", "R R B", "G B G"}, {.moves = 5, .creatorCycle = {3}});
+    ASSERT_TRUE(board.Settle());
+    const int turnsBefore = board.outcome.newTurns;
+
+    EXPECT_TRUE(board.Tap(0, 1));
+    ASSERT_TRUE(board.Settle());
+    // The three reds went; the column fell and the creators refilled it with yellow.
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"C C C", "Y Y G", "Y B B", "G B G"}));
+    EXPECT_EQ(board.controller->AllowedMove(), 4);
+    EXPECT_EQ(board.outcome.newTurns, turnsBefore + 1);
+    EXPECT_TRUE(board.outcome.ends.empty());
+}
+
+TEST(TurnCycle, ARefusedTapCostsNothingAndStartsNoAfterPlayPass) {
+    PlayBoard board({"C C", "R G", "G R"}, {.moves = 3});
+    ASSERT_TRUE(board.Settle());
+    const auto before = board.Render();
+    const int turnsBefore = board.outcome.newTurns;
+
+    EXPECT_TRUE(board.Tap(0, 0));  // a lone piece: no group of two
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.Render(), before);
+    EXPECT_EQ(board.controller->AllowedMove(), 3);
+    EXPECT_EQ(board.outcome.newTurns, turnsBefore);
+}
+
+TEST(TurnCycle, TheLevelEndsWonWhenTheMissionsAreDoneAndLostWhenTheMovesRunOut) {
+    struct Case {
+        int moves;
+        int goal;
+        bool won;
+    };
+    // The last move completing the last mission still wins: missions are tested before moves.
+    for (Case c : {Case{1, 2, true}, Case{2, 2, true}, Case{1, 3, false}}) {
+        PlayBoard board({"C C", "R G", "R G"}, {.moves = c.moves, .creatorCycle = {1}});
+        board.AddMission(DestroyRed(c.goal));
+        ASSERT_TRUE(board.Settle());
+        board.Tap(0, 0);
+        ASSERT_TRUE(board.Settle());
+        ASSERT_EQ(board.outcome.ends.size(), 1u) << c.moves << " moves, goal " << c.goal;
+        EXPECT_EQ(board.outcome.ends[0].isWin, c.won);
+        EXPECT_FALSE(board.outcome.ends[0].isForced);
+        EXPECT_EQ(board.Top(), c.won ? GameStateIndex::SUCCESS : GameStateIndex::FAIL);
+    }
+}
+
+TEST(TurnCycle, WithAViewThatAnswersLateTheTurnStillEndsAndNoLockIsLeft) {
+    rules_test::SlowView view(7);
+    PlayBoard board({"C C C", "R B G", "R R B", "G B G"}, {.view = &view, .moves = 5, .creatorCycle = {3}});
+    ASSERT_TRUE(board.Settle());
+    board.Tap(1, 1);
+    // Taps during the animations are dropped, not queued.
+    board.Frame();
+    board.Tap(2, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.LockedTiles(), 0);
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"C C C", "Y Y G", "Y B B", "G B G"}));
+    EXPECT_EQ(board.controller->AllowedMove(), 4);
+    EXPECT_GT(view.moves, 0);
+}
+
+// A strategy that fails on its first tap.
+class FailingOnceStrategy : public AdjacentMergeInteractionStrategy {
+  public:
+    host::Task<InteractionList> Interact(IPlayGameController& controller, TileList tiles) override {
+        if (failures++ == 0) throw std::runtime_error("strategy failed");
+        return AdjacentMergeInteractionStrategy::Interact(controller, std::move(tiles));
+    }
+    int failures = 0;
+};
+
+TEST(TurnCycle, AFailedTapDoesNotBlockTheTapsAfterIt) {
+    FailingOnceStrategy failing;
+    PlayBoard board({"C C", "R G", "R G"},
+                    {.moves = 5, .creatorCycle = {2}, .configure = [&](test::TestInitializer& init) {
+                         init.interactionStrategy = &failing;
+                     }});
+    ASSERT_TRUE(board.Settle());
+    {
+        test::LogCapture log;
+        board.Tap(0, 0);
+        EXPECT_TRUE(log.Contains("strategy failed"));
+    }
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.controller->AllowedMove(), 5);
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.controller->AllowedMove(), 4);
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"C C", "B G", "B G"}));
+}
+
+}  // namespace
