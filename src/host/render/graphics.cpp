@@ -37,10 +37,14 @@ const char* SortingLayerName(SortingLayer layer) {
     return kLayerNames[static_cast<int>(layer)];
 }
 
-glm::vec4 Renderable::GetColour() const { return glm::vec4(colour.r, colour.g, colour.b, colour.a) / 255.0f; }
+glm::vec4 Renderable::GetColour() const {
+    return glm::vec4(colour.r, colour.g, colour.b, colour.a) / 255.0f;
+}
 
 void Renderable::SetColour(glm::vec4 value) {
-    auto channel = [](float c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto channel = [](float c) {
+        return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     colour = {channel(value.r), channel(value.g), channel(value.b), channel(value.a)};
 }
 

@@ -18,9 +18,7 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
         for (Mission* mission : CameraMissions())
             mission->OnCreateEntity(tile, entity);
     }
-    const auto states = states_;
-    for (const auto& [index, state] : states)
-        if (state) state->OnCreateEntity(entity);
+    ForEachState([&](GameState& state) { state.OnCreateEntity(entity); });
     if (view_) view_->OnCreateEntity(tile, entity);
 }
 
@@ -31,9 +29,7 @@ void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
         if (mission) HandleMissionResult(&tile, &entity, mission->OnHitEntity(tile, entity), *mission);
     for (Mission* mission : CameraMissions())
         mission->OnHitEntity(tile, entity);
-    const auto states = states_;
-    for (const auto& [index, state] : states)
-        if (state) state->OnHitEntity(entity);
+    ForEachState([&](GameState& state) { state.OnHitEntity(entity); });
 }
 
 host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission,
@@ -61,9 +57,7 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
 }
 
 void PlayGameController::TellStatesOfDestroy(Tile& tile, Entity& entity) {
-    const auto states = states_;
-    for (const auto& [index, state] : states)
-        if (state) state->OnDestroyEntity(tile, entity);
+    ForEachState([&](GameState& state) { state.OnDestroyEntity(tile, entity); });
 }
 
 int PlayGameController::CalculateScoreByHitType(Entity& entity, HitType) {

@@ -176,6 +176,16 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
 
   private:
     std::vector<Mission*> CameraMissions() const;
+    // Every registered state, not only those on the stack. The table is fixed during play; each
+    // state is held while it is told.
+    template <class Tell>
+    void ForEachState(Tell tell) {
+        for (const auto& [index, state] : states_) {
+            if (!state) continue;
+            host::Ref<GameState> held = state;
+            tell(*held);
+        }
+    }
     void CopyTilesFrom(const TileList& sources);
     void TellStatesOfDestroy(Tile& tile, Entity& entity);
 

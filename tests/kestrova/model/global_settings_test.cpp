@@ -1,0 +1,214 @@
+#include "kestrova/model/settings/global_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "kestrova/model/config/configuration.h"
+#include "kestrova/support/board_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+using P = NormalPieceColorPriority;
+
+Configuration HighRatio(int normal) {
+    Configuration config;
+    config.normalPieceHighRatio[DynamicDifficulty::NORMAL] = normal;
+    return config;
+}
+
+TEST(NormalPieceSetting, WeighsEachColourByItsPriorityForTheDifficulty) {
+    test::TestInitializer init;
+    init.colorNames = {"red", "green", "blue"};
+    const Configuration config = HighRatio(150);
+    NormalPieceGlobalSetting setting(init, &config);
+    NormalPieceGlobalSettingParameter record;
+    record.colorPriorities = std::vector<P>{P::LOW, P::HIGH, P::NONE};
+    setting.SetParameter(record);
+    setting.ResetProbabilities(DynamicDifficulty::NORMAL);
+    EXPECT_EQ(setting.probabilities, (std::vector<int>{100, 150, 0}));
+    EXPECT_FLOAT_EQ(setting.GetRatio(DynamicDifficulty::NORMAL, P::HIGH), 0.6f);
+}
+
+TEST(NormalPieceSetting, AStoredRecordIsFittedToTheGamesColours) {
+    test::TestInitializer init;
+    init.colorNames = {"a", "b", "c", "d"};
+    NormalPieceGlobalSetting setting(init);
+    struct Case {
+        std::optional<std::vector<P>> stored;
+        std::vector<P> kept;
+    };
+    for (const Case& c : {Case{std::vector<P>{P::HIGH, P::LOW}, {P::HIGH, P::LOW, P::NONE, P::NONE}},
+                          Case{std::vector<P>(5, P::HIGH), std::vector<P>(4, P::HIGH)},
+                          Case{std::nullopt, std::vector<P>(4, P::LOW)}}) {
+        NormalPieceGlobalSettingParameter record;
+        record.colorPriorities = c.stored;
+        setting.SetParameter(record);
+        EXPECT_EQ(setting.ColorPriorities(), c.kept);
+    }
+}
+
+TEST(NormalPieceSetting, AClonesRecordIsItsOwn) {
+    test::TestInitializer init;
+    auto prototype = host::MakeRef<NormalPieceGlobalSetting>(init);
+    auto clone = prototype->Clone().As<NormalPieceGlobalSetting>();
+    (*clone->parameter->colorPriorities)[0] = P::HIGH;
+    EXPECT_EQ(prototype->ColorPriorities()[0], P::LOW);
+}
+
+TEST(PlayGameController, ColoursAreDrawnFromTheWeightsAndExclusionsFallBack) {
+    auto board = Board::Build(
+        [](test::TestInitializer& init) {
+            init.colorNames = {"red", "green"};
+            init.globalSettings.push_back(host::MakeRef<NormalPieceGlobalSetting>(init));
+        },
+        {"."});
+    auto& c = *board.controller;
+    const std::vector<ColorIndex> noRed{ColorIndex(0)};
+    const std::vector<ColorIndex> none{ColorIndex(0), ColorIndex(1)};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(c.CalculateRandomColor(&noRed), ColorIndex(1));
+    EXPECT_TRUE(c.CalculateRandomColor(&none).IsReal());  // nothing left: drawn again without exclusions
+
+    auto* setting = c.GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
+    setting->probabilities = {0, 0};
+    EXPECT_EQ(c.CalculateRandomColor(), ColorIndex::NONE);
+}
+
+TEST(PlayGameController, ManyFailsMakeThePlayEasier) {
+    test::TestInitializer init;
+    Configuration config;
+    config.maximumFailCount = 3;
+    for (int fails : {2, 3}) {
+        auto controller = host::MakeRef<test::TestPlayController>(init, config);
+        controller->CalculateDynamicDifficulty(fails, 0);
+        Board::Fill(*controller, {"."});
+        EXPECT_EQ(controller->CurrentDynamicDifficulty(),
+                  fails == 3 ? DynamicDifficulty::EASY : DynamicDifficulty::NORMAL);
+    }
+}
+
+TEST(PlayGameController, TheCascadingRateIsTheFirstOptionThatApplies) {
+    test::TestInitializer init;
+    Configuration config;
+    config.cascadingConfigurations.emplace();
+    (*config.cascadingConfigurations)[DynamicDifficulty::NORMAL].options = {{10, 30}, {5, 60}};
+    auto controller = host::MakeRef<test::TestPlayController>(init, config);
+    Board::Fill(*controller, {"."});
+    controller->SetAllowedMove(7);
+    EXPECT_EQ(controller->GetCascadingRate(), 30);
+    controller->SetAllowedMove(11);
+    EXPECT_EQ(controller->GetCascadingRate(), kIntNone);
+    controller->LockCascade();
+    EXPECT_EQ(controller->GetCascadingRate(), 0);
+}
+
+class SpawnSettingTest : public ::testing::Test {
+  protected:
+    SpawnSettingTest()
+        : board(Board::Build(
+              [this](test::TestInitializer& init) {
+                  setting = host::MakeRef<SpawnPieceGlobalSetting>(init, host::MakeRef<test::TestBlocker>(1));
+                  init.globalSettings.push_back(setting);
+              },
+              {"R R R", "R R R"})) {
+        live = board.controller->GetGlobalSetting<SpawnPieceGlobalSetting>(GlobalSettingIndex::SPAWN_PIECE);
+    }
+    host::Ref<SpawnPieceGlobalSetting> setting;
+    Board board;
+    SpawnPieceGlobalSetting* live = nullptr;
+};
+
+TEST_F(SpawnSettingTest, WaitsItsIntervalAndRestartsItAfterASpawn) {
+    live->parameter->generateInterval = 2;
+    live->OnStartGame(*board.controller);
+    std::vector<int> remain;
+    auto turn = [&] {
+        live->OnStartNewTurn(*board.controller);
+        remain.push_back(live->remainTurn);
+    };
+    turn();
+    turn();
+    live->Spawn(*board.controller);
+    turn();
+    turn();
+    EXPECT_EQ(remain, (std::vector<int>{1, 0, 1, 0}));
+}
+
+TEST_F(SpawnSettingTest, SpawnsBelowTheMinimumUnlessAMissionNeedsNoMore) {
+    live->parameter->minCount = 1;
+    live->parameter->generateInterval = 5;
+    live->OnStartGame(*board.controller);
+    EXPECT_TRUE(live->CanSpawn(*board.controller));  // even while the interval runs
+    auto mission = host::MakeRef<test::TestMission>(host::MakeRef<test::TestBlocker>(1), 0);
+    board.controller->Missions().push_back(mission);
+    EXPECT_FALSE(live->CanSpawn(*board.controller));
+    mission->goal = 1;
+    EXPECT_TRUE(live->CanSpawn(*board.controller));
+
+    host::Ref<Entity> made = live->Spawn(*board.controller);
+    EXPECT_NE(made.Get(), live->CreatorEntity());
+    EXPECT_EQ(live->spawnCount, 1);
+    EXPECT_EQ(board.controller->GetSpawnPieceGlobalSetting(*made), live);
+}
+
+TEST(ScoreSetting, AnswersZeroForStarsItDoesNotHave) {
+    test::TestInitializer init;
+    ScoreGlobalSetting setting(init);
+    setting.parameter->scores = {10, 20, 30};
+    EXPECT_EQ(setting.GetScore(0), 0);
+    EXPECT_EQ(setting.GetScore(3), 30);
+    EXPECT_EQ(setting.GetScore(4), 0);
+}
+
+TEST(BossSetting, ASlantedSpawnSideBecomesLeft) {
+    auto board = Board::Build(
+        [](test::TestInitializer& init) {
+            auto boss = host::MakeRef<BossGlobalSetting>(init);
+            boss->parameter->spawnDirection = Direction::UP_LEFT;
+            init.globalSettings.push_back(boss);
+        },
+        {"."});
+    auto* boss = board.controller->GetGlobalSetting<BossGlobalSetting>(GlobalSettingIndex::BOSS);
+    EXPECT_EQ(boss->parameter->spawnDirection, Direction::LEFT);
+    EXPECT_EQ(boss->spawnColor, ColorIndex::NO_COLOR);
+}
+
+TEST(MysterySetting, FollowsTheGamesMysteryEntitiesKeepingEachWeight) {
+    test::TestInitializer init;
+    auto piece = host::MakeRef<test::TestPiece>();
+    auto blocker = host::MakeRef<test::TestBlocker>();
+    auto lock = host::MakeRef<test::TestLock>();
+    init.mysteryEntities = {{"piece", piece}, {"blocker", blocker}, {"lock", lock}};
+    MysteryGlobalSetting setting(init);
+    MysteryParameter stored;
+    stored.generatableEntities = {MysteryProbability(blocker, 7), MysteryProbability(piece, 3),
+                                  MysteryProbability(host::MakeRef<test::TestCreator>(), 9)};
+    setting.SetParameter(stored);
+    auto controller = host::MakeRef<test::TestPlayController>(init);
+    setting.InitializeAfterLoad(*controller);
+    const auto& entries = setting.parameter->generatableEntities;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].GetEntity(), piece);
+    EXPECT_EQ(entries[0].probability, 3);
+    EXPECT_EQ(entries[1].probability, 7);
+    // A kind the game offers but the level lacks takes the weight stored at its place.
+    EXPECT_EQ(entries[2].GetEntity(), lock);
+    EXPECT_EQ(entries[2].probability, 9);
+}
+
+TEST(GlobalSettings, TheLoaderFindsTheSettingAStoredOneBelongsTo) {
+    test::TestInitializer init;
+    NormalPieceGlobalSetting normal(init);
+    ScoreGlobalSetting score(init);
+    SpawnPieceGlobalSetting blockers(init, host::MakeRef<test::TestBlocker>(1));
+    SpawnPieceGlobalSetting pieces(init, host::MakeRef<test::TestPiece>());
+    EXPECT_TRUE(normal.IsEqual(&normal));
+    EXPECT_FALSE(normal.IsEqual(&score));
+    EXPECT_TRUE(score.IsEqual(&score));
+    EXPECT_TRUE(blockers.IsEqual(&blockers));
+    EXPECT_FALSE(blockers.IsEqual(&pieces));
+    EXPECT_FALSE(score.IsEqual(nullptr));
+}
+
+}  // namespace
