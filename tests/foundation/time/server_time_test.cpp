@@ -4,22 +4,13 @@
 
 #include "foundation/config/profile.h"
 #include "foundation/support/app_run.h"
+#include "foundation/support/device_clock.h"
 #include "foundation/support/loopback_server.h"
 
 namespace {
 
 using foundation::ServerTime;
 using foundation::ServerTimeState;
-
-// The device's wall clock and stopwatch, both under the test's hand.
-struct DeviceClock {
-    DeviceClock() : override_({[this] { return utc.Ticks(); }, [this] { return seconds; }}) {}
-    host::DateTime utc{2030, 6, 1, 12, 0, 0, host::DateTimeKind::Utc};
-    double seconds = 1000;
-
-  private:
-    host::Clock::Override override_;
-};
 
 class ServerTimeTest : public testing::Test {
   protected:
@@ -30,7 +21,7 @@ class ServerTimeTest : public testing::Test {
         return time;
     }
     test::LoopbackServer server;
-    DeviceClock clock;
+    test::DeviceClock clock;
     test::AppRun run;
     std::vector<ServerTimeState> states;
     host::Subscription changes;
