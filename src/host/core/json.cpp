@@ -88,8 +88,14 @@ class TreeBuilder {
         // The reader's text reads "[json.exception.parse_error.101] parse error at line 1, column 4:
         // syntax error ..."; keep what follows the position, which we report ourselves.
         std::string_view message = error.what();
-        if (auto colon = message.find(": "); colon != std::string_view::npos)
-            message.remove_prefix(colon + 2);
+        if (message.starts_with('[')) {
+            if (auto bracket = message.find("] "); bracket != std::string_view::npos)
+                message.remove_prefix(bracket + 2);
+        }
+        if (message.starts_with("parse error at line")) {
+            if (auto colon = message.find(": "); colon != std::string_view::npos)
+                message.remove_prefix(colon + 2);
+        }
         return Fail(std::string(message), position == 0 ? 0 : position - 1);
     }
 

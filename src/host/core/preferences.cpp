@@ -74,6 +74,7 @@ std::filesystem::path DataFolder() {
 }
 
 Preferences::Preferences() : Preferences(DataFolder() / "preferences.sqlite") {
+    saveOnExit_ = true;
     if (!App::Exists()) return;
     appEvents_ += App::Get().onPause.Connect([this](bool paused) {
         if (paused) Save();
@@ -85,7 +86,9 @@ Preferences::Preferences(std::filesystem::path path) : path_(std::move(path)) {
     Load();
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences() {
+    if (saveOnExit_) Save();
+}
 
 void Preferences::Load() {
     std::error_code error;

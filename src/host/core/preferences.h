@@ -25,7 +25,8 @@ std::filesystem::path DataFolder();
 
 class Preferences {
   public:
-    // The store in the running app's data folder; saved when the app pauses or quits.
+    // The store in the running app's data folder; saved when the app pauses or quits, and when
+    // the store goes with the app.
     Preferences();
     // The store in the file at `path` (made, with its folder, on first save).
     explicit Preferences(std::filesystem::path path);
@@ -65,6 +66,7 @@ class Preferences {
     std::map<std::string, bool, std::less<>> dirty_;
     bool clearAll_ = false;
     bool canSave_ = true;
+    bool saveOnExit_ = false;
     Subscriptions appEvents_;
 };
 

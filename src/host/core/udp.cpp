@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/ip_icmp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -181,6 +183,48 @@ Task<std::optional<Bytes>> UdpExchange(std::string address, std::uint16_t port, 
             if (!reply) return std::nullopt;
             return std::move(reply->data);
         },
+        std::move(token));
+}
+
+int Ping(const std::string& address, double timeoutSeconds) {
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    if (inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1) return -1;
+    // The kernel fills in the identifier and checksum of a ping socket's echo requests.
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd < 0) return -1;
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closeOnExit{fd};
+
+    icmphdr request{};
+    request.type = ICMP_ECHO;
+    request.un.echo.sequence = htons(1);
+    // A network round trip, measured on the steady clock of the thread that waits for it.
+    const auto sent = std::chrono::steady_clock::now();
+    if (::sendto(fd, &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&target), sizeof target) < 0)
+        return -1;
+    const auto deadline = sent + std::chrono::duration<double>(std::max(0.0, timeoutSeconds));
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        int rc = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc <= 0) return -1;
+        icmphdr reply{};
+        if (::recv(fd, &reply, sizeof reply, MSG_DONTWAIT) >= static_cast<ssize_t>(sizeof reply) &&
+            reply.type == ICMP_ECHOREPLY && reply.un.echo.sequence == request.un.echo.sequence) {
+            auto elapsed = std::chrono::steady_clock::now() - sent;
+            return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        }
+    }
+}
+
+Task<int> PingAsync(std::string address, double timeoutSeconds, CancellationToken token) {
+    return RunInBackground<int>(
+        [address = std::move(address), timeoutSeconds] { return Ping(address, timeoutSeconds); },
         std::move(token));
 }
 

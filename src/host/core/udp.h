@@ -63,4 +63,11 @@ std::string FirstIPv4(const std::vector<std::string>& addresses);
 Task<std::optional<Bytes>> UdpExchange(std::string address, std::uint16_t port, Bytes request,
                                        double timeoutSeconds, CancellationToken token = {});
 
+// One echo probe (ICMP echo over an unprivileged ping socket) to a numeric IPv4 address: the
+// round trip in whole milliseconds, or -1 when no reply came within `timeoutSeconds` or the
+// system does not allow ping sockets to this user (net.ipv4.ping_group_range).
+int Ping(const std::string& address, double timeoutSeconds);
+// The same, on a worker thread.
+Task<int> PingAsync(std::string address, double timeoutSeconds, CancellationToken token = {});
+
 }  // namespace host

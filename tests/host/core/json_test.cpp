@@ -68,11 +68,13 @@ TEST(Json, MalformedTextReportsWhereItWentWrong) {
         {"{\"a\" 1}", 1, 6},
         {"", 1, 1},
         {"\"open", 1, 0},
+        {"[1,\n 1e400]", 2, 6},  // would become infinity, which JSON cannot write
     };
     for (const auto& c : cases) {
         auto result = Parse(c.text);
         ASSERT_FALSE(result) << c.text;
         EXPECT_FALSE(result.error->message.empty());
+        EXPECT_EQ(result.error->message.find("json.exception"), std::string::npos) << result.error->message;
         EXPECT_EQ(result.error->line, c.line) << c.text << ": " << result.error->ToString();
         if (c.column) EXPECT_EQ(result.error->column, c.column) << c.text << ": " << result.error->ToString();
         EXPECT_GT(result.error->column, 0);

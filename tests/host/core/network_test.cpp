@@ -269,4 +269,17 @@ TEST(Udp, NameLookupRunsOffTheMainThread) {
     EXPECT_EQ(host::FirstIPv4({"::1"}), "");  // IPv6 alone gives nothing to probe
 }
 
+TEST(Udp, PingAnswersARoundTripOrMinusOne) {
+    EXPECT_EQ(host::Ping("::1", 0.1), -1);        // the probe speaks IPv4 only
+    EXPECT_EQ(host::Ping("localhost", 0.1), -1);  // a name must be looked up first
+    // Ping sockets may be closed to this user; then every probe answers -1.
+    int probe = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+    if (probe < 0) {
+        EXPECT_EQ(host::Ping("127.0.0.1", 0.1), -1);
+        return;
+    }
+    ::close(probe);
+    EXPECT_GE(host::Ping("127.0.0.1", 2), 0);
+}
+
 }  // namespace

@@ -187,8 +187,10 @@ TEST_F(PreferencesTest, TheDataFolderFollowsTheAppThenXdgThenHome) {
         EXPECT_EQ(prefs.Path(), folder / "preferences.sqlite");
         prefs.SetInt("quitSaved", 1);
         app.Quit();
+        EXPECT_EQ(host::Preferences(folder / "preferences.sqlite").GetInt("quitSaved"), 1);
+        prefs.SetInt("savedWithTheApp", 2);  // the store goes with the app and saves then
     }
-    EXPECT_EQ(host::Preferences(folder / "preferences.sqlite").GetInt("quitSaved"), 1);
+    EXPECT_EQ(host::Preferences(folder / "preferences.sqlite").GetInt("savedWithTheApp"), 2);
 
     if (savedXdg) {
         setenv("XDG_DATA_HOME", xdg.c_str(), 1);
