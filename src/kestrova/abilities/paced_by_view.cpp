@@ -18,7 +18,13 @@ namespace {
 // The entries of one paced effect that have not landed yet.
 class PendingTiles final : public host::Counted {
   public:
-    PendingTiles(TileList tiles, TileAction act) : waiting_(std::move(tiles)), act_(std::move(act)) {}
+    PendingTiles(TileList tiles, TileAction act, PaceLock lock)
+        : waiting_(std::move(tiles)), act_(std::move(act)), lock_(lock) {}
+
+    static void Hold(Tile& tile, PaceLock lock) { lock == PaceLock::Drop ? tile.LockDrop() : tile.Lock(); }
+    static void Free(Tile& tile, PaceLock lock) {
+        lock == PaceLock::Drop ? tile.UnlockDrop() : tile.Unlock();
+    }
 
     // One report of `tile`: false when none of its entries is still waiting.
     bool Land(Tile& tile) {
@@ -27,7 +33,7 @@ class PendingTiles final : public host::Counted {
         if (found == waiting_.end()) return false;
         host::Ref<Tile> keep = std::move(*found);
         waiting_.erase(found);
-        keep->Unlock();
+        Free(*keep, lock_);
         act_(*keep);
         return true;
     }
@@ -46,6 +52,7 @@ class PendingTiles final : public host::Counted {
   private:
     TileList waiting_;
     TileAction act_;
+    PaceLock lock_;
 };
 
 // Lands what the view did not report once its animation is over; if the wait is dropped (the
@@ -72,7 +79,7 @@ host::Task<> LandWhenViewEnds(host::Task<> animation, host::Ref<PendingTiles> pe
 }  // namespace
 
 void PaceByView(IPlayGameController& controller, Ability& ability, const TileList* targets, TileList affected,
-                TileAction act) {
+                TileAction act, PaceLock lock) {
     IPlayGameView* view = controller.View();
     if (!view) {
         for (const auto& tile : affected)
@@ -80,8 +87,8 @@ void PaceByView(IPlayGameController& controller, Ability& ability, const TileLis
         return;
     }
     for (const auto& tile : affected)
-        tile->Lock();
-    auto pending = host::MakeRef<PendingTiles>(affected, std::move(act));
+        PendingTiles::Hold(*tile, lock);
+    auto pending = host::MakeRef<PendingTiles>(affected, std::move(act), lock);
     TileCallback onTileComplete = [pending](Tile& tile) { pending->Land(tile); };
     host::Task<> animation = view->OnPrepareAbility(ability, targets ? *targets : TileList{},
                                                     std::move(affected), std::move(onTileComplete));

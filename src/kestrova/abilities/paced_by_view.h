@@ -12,10 +12,14 @@ namespace kestrova {
 
 using TileAction = std::function<void(Tile& tile)>;
 
+// Which of a tile's counters holds it while it waits: the general lock keeps it from being hit or
+// matched; the drop lock only keeps pieces from falling through it.
+enum class PaceLock { General, Drop };
+
 // Locks each entry of `affected` (a tile listed twice is locked twice), hands the list to the
 // view's OnPrepareAbility and, per report, unlocks the tile and runs `act` on it. Without a view,
 // runs `act` on every entry at once, in list order. Returns at once either way.
 void PaceByView(IPlayGameController& controller, Ability& ability, const TileList* targets, TileList affected,
-                TileAction act);
+                TileAction act, PaceLock lock = PaceLock::General);
 
 }  // namespace kestrova
