@@ -1,27 +1,30 @@
 #include "kestrova/entities/released_abilities.h"
 
+#include "kestrova/abilities/area_abilities.h"
+#include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/parameters/parameter_enums.h"
+#include "kestrova/model/tile.h"
 
-// The ability kinds are not offered by the engine yet: each maker answers an empty Ref, so the
-// entity releases nothing, and no ability is recognised as one of the named kinds.
+// A maker whose ability kind the engine does not offer yet answers an empty Ref, so the entity
+// releases nothing; such a kind is never recognised either.
 
 namespace kestrova::released {
 
-AbilityRef RemoveLine(LineDirection, bool) {
-    return {};
+AbilityRef RemoveLine(LineDirection lineDirection, bool includeCenter) {
+    return host::MakeRef<RemoveLineAbility>(lineDirection, includeCenter);
 }
-AbilityRef RemoveRhombusBomb(std::int32_t, bool) {
-    return {};
+AbilityRef RemoveRhombusBomb(std::int32_t explosionRange, bool isRhombus) {
+    return host::MakeRef<RemoveRhombusBombAbility>(explosionRange, isRhombus);
 }
-AbilityRef RemoveDiagonalCross(ColorIndex) {
-    return {};
+AbilityRef RemoveDiagonalCross(ColorIndex color) {
+    return host::MakeRef<RemoveDiagonalCrossAbility>(color);
 }
-AbilityRef RemoveShortCross(bool) {
-    return {};
+AbilityRef RemoveShortCross(bool hasFlyAbility) {
+    return host::MakeRef<RemoveShortCrossAbility>(hasFlyAbility);
 }
 AbilityRef RemoveShortDiagonal() {
-    return {};
+    return host::MakeRef<RemoveShortDiagonalAbility>();
 }
 AbilityRef RemoveSquare() {
     return {};
@@ -44,11 +47,11 @@ AbilityRef CreateEntityWithDelay(const host::Ref<Entity>&) {
 AbilityRef FillReverseGravity() {
     return {};
 }
-AbilityRef HitSameColor(ColorIndex) {
-    return {};
+AbilityRef HitSameColor(ColorIndex color) {
+    return host::MakeRef<HitSameColorAbility>(color);
 }
 AbilityRef HitAll() {
-    return {};
+    return host::MakeRef<HitAllAbility>();
 }
 AbilityRef AddShade(std::int32_t, std::int32_t, const TileList&) {
     return {};
@@ -62,12 +65,13 @@ AbilityRef HideOrRestore(const TileList&, bool, HideReason) {
 AbilityRef DirectionClear(Direction) {
     return {};
 }
-AbilityRef RemoveSameAdjacentPiece(EntityIndex) {
-    return {};
+AbilityRef RemoveSameAdjacentPiece(EntityIndex entityIndex) {
+    return host::MakeRef<RemoveSameAdjacentPieceAbility>(entityIndex);
 }
-AbilityRef RemoveAroundRectExcludingCenter(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                           std::int32_t) {
-    return {};
+AbilityRef RemoveAroundRectExcludingCenter(std::int32_t x, std::int32_t y, std::int32_t width,
+                                           std::int32_t height, std::int32_t explosionRange) {
+    return host::MakeRef<RemoveAroundRectAbility>(x, y, width, height, explosionRange,
+                                                  FindSquareOption::ExcludeCenter);
 }
 AbilityRef Multi(const std::vector<AbilityRef>&) {
     return {};
@@ -91,8 +95,8 @@ bool IsMatch(const Ability*) {
 bool IsDirectionClear(const Ability*) {
     return false;
 }
-bool IsHitOneTile(const Ability*) {
-    return false;
+bool IsHitOneTile(const Ability* ability) {
+    return dynamic_cast<const HitOneTileAbility*>(ability) != nullptr;
 }
 
 }  // namespace kestrova::released

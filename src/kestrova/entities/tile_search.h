@@ -1,16 +1,11 @@
 #pragma once
-// Tile searches that several kinds share.
+// Options of the rectangle searches over the board.
 
 #include <cstdint>
 
-#include "kestrova/contracts/fwd.h"
-
 namespace kestrova {
 
+// Flags: leave out the four corners, or the rectangle itself.
 enum class FindSquareOption : std::int32_t { None = 0, ExcludeVertices = 1, ExcludeCenter = 2 };
-
-// Appends every existing tile of the rectangle grown by `range` on each side, x outer and y inner.
-void FindSquareTiles(IGameController& controller, TileList& affectedTiles, int range, int centerX,
-                     int centerY, int width, int height, FindSquareOption option);
 
 }  // namespace kestrova

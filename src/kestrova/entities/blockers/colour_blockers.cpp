@@ -1,8 +1,8 @@
 #include "kestrova/entities/blockers/colour_blockers.h"
 
+#include "kestrova/abilities/area_abilities.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/entities/released_abilities.h"
-#include "kestrova/entities/tile_search.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -80,7 +80,8 @@ host::Ref<Ability> MovableDestroyWithShadeBlockerPiece::CreateAbility(IPlayGameC
 TileList MovableDestroyWithShadeBlockerPiece::GetAffectedTiles(IPlayGameController& controller) {
     TileList tiles;
     if (Tile* centre = controller.GetTile(destroyedTileIndex))
-        FindSquareTiles(controller, tiles, 1, centre->x, centre->y, 1, 1, FindSquareOption::None);
+        TileSearchUtility::FindSquareTiles(controller, tiles, 1, centre->x, centre->y, 1, 1,
+                                           FindSquareOption::None);
     return tiles;
 }
 

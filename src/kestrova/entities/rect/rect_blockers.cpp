@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "kestrova/abilities/area_abilities.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/entities/released_abilities.h"
-#include "kestrova/entities/tile_search.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -48,7 +48,8 @@ host::Ref<Ability> DestroyWithShadeBlockerPiece::CreateAbility(IPlayGameControll
 
 TileList DestroyWithShadeBlockerPiece::GetAffectedTiles(IPlayGameController& controller) {
     TileList tiles;
-    FindSquareTiles(controller, tiles, 1, X(), Y(), Width(), Height(), FindSquareOption::None);
+    TileSearchUtility::FindSquareTiles(controller, tiles, 1, X(), Y(), Width(), Height(),
+                                       FindSquareOption::None);
     return tiles;
 }
 

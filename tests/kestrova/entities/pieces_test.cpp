@@ -1,0 +1,230 @@
+// Pieces: settings records, mission rules, colours and directions resolved in play, and the
+// special-piece panel's pick.
+
+#include <gtest/gtest.h>
+
+#include "kestrova/entities/blockers/colour_blockers.h"
+#include "kestrova/entities/floor/creators.h"
+#include "kestrova/entities/floor/paths.h"
+#include "kestrova/entities/pieces/counting_pieces.h"
+#include "kestrova/entities/pieces/special_piece_panel.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/support/board_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+constexpr ColorIndex kRed{0};
+constexpr ColorIndex kBlue{2};
+
+TEST(SettingsRecord, ARecordOfAnotherTypeLeavesTheKindWithTheFixedAnswers) {
+    ColorParameter wrong;
+    auto blocker = host::MakeRef<FixedBlockerPiece>(2);
+    auto conveyor = host::MakeRef<NormalConveyor>(PathType::BEGIN, Direction::UP, Direction::DOWN, 3);
+    auto portal = host::MakeRef<EntrancePortal>(Direction::DOWN, 4);
+    auto line = host::MakeRef<LinePiece>(kRed, LineDirection::VERTICAL);
+    for (Entity* entity :
+         std::initializer_list<Entity*>{blocker.Get(), conveyor.Get(), portal.Get(), line.Get()})
+        entity->SetParameter(&wrong);
+    EXPECT_EQ(blocker->GetParameter(), nullptr);
+    EXPECT_EQ(blocker->Durability(), kIntNone);
+    EXPECT_EQ(conveyor->Input(), Direction::NONE);
+    EXPECT_EQ(conveyor->Type(), PathType::NONE);
+    EXPECT_EQ(conveyor->TargetIndex(), 0);
+    EXPECT_EQ(portal->TargetIndex(), kIntNone);
+    EXPECT_EQ(line->GetLineDirection(), LineDirection::HORIZONTAL);
+    EXPECT_EQ(line->GetColor(), ColorIndex::RANDOM);
+}
+
+TEST(SettingsRecord, AClonesRecordIsItsOwn) {
+    auto prototype = host::MakeRef<FixedBlockerPiece>(3);
+    auto clone = prototype->Clone().As<FixedBlockerPiece>();
+    clone->SetDurability(1);
+    EXPECT_EQ(prototype->Durability(), 3);
+    EXPECT_NE(clone->GetParameter(), prototype->GetParameter());
+    // The ability a constructor sets is the prototype's and shared by its clones.
+    auto chain = host::MakeRef<ChainObstaclePiece>(1);
+    EXPECT_EQ(chain->Clone()->ability, chain->ability);
+}
+
+TEST(MissionRules, PiecesCountForTheMissionsOfTheirKindAndColour) {
+    struct Case {
+        const char* name;
+        host::Ref<Entity> piece;
+        host::Ref<Entity> missionEntity;
+        bool counts;
+    };
+    const std::vector<Case> cases{
+        {"red line for red pieces", host::MakeRef<LinePiece>(kRed, LineDirection::HORIZONTAL),
+         host::MakeRef<NormalPiece>(kRed), true},
+        {"red line for lines of every colour", host::MakeRef<LinePiece>(kRed, LineDirection::HORIZONTAL),
+         host::MakeRef<LinePiece>(ColorIndex::ALL, LineDirection::HORIZONTAL), true},
+        {"red line for blue pieces", host::MakeRef<LinePiece>(kRed, LineDirection::HORIZONTAL),
+         host::MakeRef<NormalPiece>(kBlue), false},
+        {"blue bomb for red pieces", host::MakeRef<BombPiece>(kBlue), host::MakeRef<NormalPiece>(kRed),
+         false},
+        {"red bomb for red crosses", host::MakeRef<BombPiece>(kRed), host::MakeRef<CrossPiece>(kRed), false},
+        {"red piece for pieces of every colour", host::MakeRef<NormalPiece>(kRed),
+         host::MakeRef<NormalPiece>(ColorIndex::ALL), true},
+        {"red piece for red lines", host::MakeRef<NormalPiece>(kRed),
+         host::MakeRef<LinePiece>(kRed, LineDirection::HORIZONTAL), false},
+        {"chameleon for red pieces", host::MakeRef<ChameleonPiece>(kRed), host::MakeRef<NormalPiece>(kRed),
+         true},
+        {"absorbed colour for red pieces", host::MakeRef<AbsorbedColorPiece>(kRed),
+         host::MakeRef<NormalPiece>(kRed), false},
+        {"red colour blocker for colour blockers of every colour",
+         host::MakeRef<FixedColorBlockerPiece>(kRed), host::MakeRef<FixedColorBlockerPiece>(ColorIndex::ALL),
+         true},
+        {"red colour blocker for blue ones", host::MakeRef<FixedColorBlockerPiece>(kRed),
+         host::MakeRef<FixedColorBlockerPiece>(kBlue), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.piece->IsValidMission(nullptr, *c.missionEntity), c.counts) << c.name;
+}
+
+TEST(Pieces, AColourlessSpecialPieceGoesOffAloneAndAColourlessShortCrossDoesNotMatch) {
+    EXPECT_TRUE(host::MakeRef<BombPiece>(ColorIndex::NO_COLOR)->HasSingleTouchActivation());
+    EXPECT_FALSE(host::MakeRef<BombPiece>(kRed)->HasSingleTouchActivation());
+    EXPECT_FALSE(host::MakeRef<ShortCrossPiece>(ColorIndex::NO_COLOR)->CanMatch());
+    EXPECT_FALSE(host::MakeRef<ShortCrossPiece>(ColorIndex::NO_COLOR)->HasSingleTouchActivation());
+    EXPECT_TRUE(host::MakeRef<ShortCrossPiece>(kRed)->CanMatch());
+}
+
+TEST(Pieces, ARandomLineDirectionIsDrawnFromThePlaySeedAndOtherDirectionsAreKept) {
+    auto resolve = [](int seed, LineDirection direction) {
+        Board board = Board::Build({"."}, nullptr, seed);
+        auto line = host::MakeRef<LinePiece>(kRed, direction);
+        line->OnCreateInGame(*board.controller);
+        return line->GetLineDirection();
+    };
+    for (int seed : {1, 7, 2024}) {
+        const LineDirection drawn = resolve(seed, LineDirection::RANDOM);
+        EXPECT_TRUE(drawn == LineDirection::HORIZONTAL || drawn == LineDirection::VERTICAL);
+        EXPECT_EQ(resolve(seed, LineDirection::RANDOM), drawn);
+    }
+    EXPECT_EQ(resolve(1, LineDirection::ALL), LineDirection::ALL);
+}
+
+TEST(Pieces, LinePiecesCompareByDirectionAndNormalPiecesByColour) {
+    auto horizontal = host::MakeRef<LinePiece>(kRed, LineDirection::HORIZONTAL);
+    EXPECT_EQ(horizontal->CompareTo(host::MakeRef<LinePiece>(kBlue, LineDirection::HORIZONTAL).Get()), 0);
+    EXPECT_EQ(horizontal->CompareTo(host::MakeRef<LinePiece>(kRed, LineDirection::VERTICAL).Get()), -1);
+    EXPECT_EQ(host::MakeRef<NormalPiece>(kBlue)->CompareTo(host::MakeRef<NormalPiece>(kRed).Get()), 2);
+    EXPECT_EQ(horizontal->CompareTo(nullptr), -1);
+}
+
+TEST(Pieces, AGrowPieceIsImmuneInTheFrameItWasMadeAndAZeroOneNeverBreaks) {
+    Board board = Board::Build({"."});
+    auto grow = host::MakeRef<GrowPiece>(2, 3);
+    grow->OnCreateInGame(*board.controller);
+    EXPECT_EQ(grow->Hit(*board.controller, board.At(0, 0), HitType::LINE, nullptr), HitResult::NONE);
+    board.controller->Update();
+    EXPECT_EQ(grow->Hit(*board.controller, board.At(0, 0), HitType::LINE, nullptr),
+              (HitResult{true, false, false}));
+    auto spent = host::MakeRef<GrowPiece>(0, 3);
+    EXPECT_EQ(spent->Hit(*board.controller, board.At(0, 0), HitType::LINE, nullptr), HitResult{});
+}
+
+TEST(Pieces, AMysteryPieceStoredWithNoDurabilityTakesOneHit) {
+    Board board = Board::Build({"."});
+    auto mystery = host::MakeRef<MysteryPiece>(kRed, 2);
+    DurabilityAndColorParameter stored;
+    stored.durability = 0;
+    mystery->SetParameter(&stored);
+    EXPECT_EQ(mystery->Durability(), 1);
+    EXPECT_EQ(mystery->Hit(*board.controller, board.At(0, 0), HitType::MATCH, nullptr),
+              (HitResult{true, true, false}));
+}
+
+TEST(SpecialPiecePanel, PicksByWeightWithOneDrawAndByASecondDrawWhenEveryWeightIsZero) {
+    Board board = Board::Build({"."});
+    auto line = host::MakeRef<LinePiece>(kRed, LineDirection::HORIZONTAL);
+    auto bomb = host::MakeRef<BombPiece>(kRed);
+    auto rainbow = host::MakeRef<RainbowPiece>();
+    MysteryParameter weights;
+    weights.generatableEntities = {{line, 0}, {bomb, 3}, {rainbow, 1}};
+    int bombs = 0;
+    for (int i = 0; i < 200; ++i) {
+        host::Ref<Entity> picked = CreateSpecialPiecePanel::Pick(*board.controller, weights);
+        EXPECT_NE(picked, line);
+        bombs += picked == bomb ? 1 : 0;
+    }
+    EXPECT_GT(bombs, 120);
+    EXPECT_LT(bombs, 180);
+
+    MysteryParameter zero;
+    zero.generatableEntities = {{line, 0}, {bomb, 0}};
+    // The same two draws on a copy of the level's random: the weighted one, then the uniform one.
+    KestrovaRandom probe = board.controller->Random().DeepClone();
+    (void)probe.Next(0, 0);
+    const host::Ref<Entity> uniform =
+        probe.Next(0, 2) == 0 ? host::Ref<Entity>(line) : host::Ref<Entity>(bomb);
+    EXPECT_EQ(CreateSpecialPiecePanel::Pick(*board.controller, zero), uniform);
+    EXPECT_EQ(board.controller->Random().Next(0, 1 << 30), probe.Next(0, 1 << 30));
+    EXPECT_FALSE(CreateSpecialPiecePanel::Pick(*board.controller, MysteryParameter{}));
+}
+
+TEST(SpecialPiecePanel, StoredWeightsTheGamesListCannotBindLeaveThePanelInert) {
+    Board board = Board::Build({"."});
+    board.initializer->creatorEntities = {{"bomb", host::MakeRef<BombPiece>(kRed), 1, ""}};
+    test::LogCapture log;
+    for (std::size_t stored : {std::size_t{0}, std::size_t{3}}) {
+        auto panel = host::MakeRef<CreateSpecialPiecePanel>(*board.initializer);
+        MysteryParameter weights;
+        weights.generatableEntities.resize(stored);
+        panel->SetParameter(&weights);
+        panel->OnCreateAfterLoad(*board.controller, board.At(0, 0));
+        EXPECT_TRUE(panel->IsInert()) << stored;
+    }
+    EXPECT_EQ(log.Errors().size(), 2u);
+    auto bound = host::MakeRef<CreateSpecialPiecePanel>(*board.initializer);
+    bound->OnCreateAfterLoad(*board.controller, board.At(0, 0));
+    EXPECT_FALSE(bound->IsInert());
+    EXPECT_EQ(bound->GetParameter()->generatableEntities[0].GetEntity(),
+              board.initializer->creatorEntities[0].entity);
+}
+
+TEST(Creators, SelectionsAreRebuiltFromTheOffersAndSpawnInPriorityOrder) {
+    auto red = host::MakeRef<NormalPiece>(kRed);
+    auto bomb = host::MakeRef<BombPiece>(kRed);
+    auto line = host::MakeRef<LinePiece>(kRed, LineDirection::VERTICAL);
+    auto blocker = host::MakeRef<FixedBlockerPiece>(1);
+    const std::vector<CreatorDetail> offers{
+        {"bomb", bomb, 5, ""}, {"line", line, 2, ""}, {"blocker", blocker, 0, ""}, {"hidden", red, -1, ""}};
+    Board board = Board::Build({"."});
+
+    // A level saved without selections: every positive offer unselected, nothing offered.
+    auto fresh = host::MakeRef<DefaultCreator>(offers);
+    fresh->GetParameter()->creatorSelections.clear();
+    fresh->OnCreateAfterLoad(*board.controller, board.At(0, 0));
+    EXPECT_EQ(fresh->GetParameter()->creatorSelections.size(), 2u);
+    EXPECT_TRUE(fresh->AvailableCreatorDetails().empty());
+
+    auto creator = host::MakeRef<DefaultCreator>(offers);
+    creator->GetParameter()->creatorSelections = {
+        {line, true}, {bomb, true}, {host::MakeRef<CrossPiece>(kRed), true}};
+    creator->OnCreateAfterLoad(*board.controller, board.At(0, 0));
+    const auto& selections = creator->GetParameter()->creatorSelections;
+    ASSERT_EQ(selections.size(), 3u);  // the zero-priority offer joins; the stray cross is dropped
+    EXPECT_EQ(selections[2].createdEntity, blocker);
+    ASSERT_EQ(creator->AvailableCreatorDetails().size(), 2u);
+    EXPECT_EQ(creator->AvailableCreatorDetails()[0].name, "line");
+    EXPECT_TRUE(creator->CanCreateEntity(*host::MakeRef<BombPiece>(kRed)));
+    EXPECT_FALSE(creator->CanCreateEntity(*blocker));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReleasedAbilities, ABrokenChainObstacleHitsItsFourNeighbours) {
+    Board board = Board::Build({"R R R", "R . R", "R R R"});
+    board.At(1, 1).SetEntity(host::MakeRef<ChainObstaclePiece>(1));
+    auto hit = play_tile::HitAsync(board.At(1, 1), *board.controller, HitType::ABILITY, nullptr, false);
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"R . R", ". . .", "R . R"}));
+}
+
+}  // namespace
