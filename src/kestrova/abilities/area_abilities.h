@@ -9,6 +9,7 @@
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/entities/tile_search.h"
 #include "kestrova/model/parameters/parameter_enums.h"
+#include "kestrova/model/tile.h"
 
 namespace kestrova {
 

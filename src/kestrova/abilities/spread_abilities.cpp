@@ -10,6 +10,7 @@
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/random.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/merge_condition.h"
 
 namespace kestrova {
 
@@ -346,6 +347,24 @@ TileList RemoveSquareWithSpreadAbility::CalculateAffectedTiles(IPlayGameControll
 
 void RemoveSquareWithSpreadAbility::MergeFrom(IPlayGameController& controller, const TileList& mergeTiles) {
     if (auto picked = PickMergeColor(controller, mergeTiles)) color_ = *picked;
+}
+
+void RemoveCrossWithSpreadAbility::OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) {
+    MergeFrom(controller, mergeCondition.mergeTiles);
+}
+
+void RemoveWideCrossWithSpreadAbility::OnMerge(IPlayGameController& controller,
+                                               MergeCondition& mergeCondition) {
+    MergeFrom(controller, mergeCondition.mergeTiles);
+}
+
+void RemoveRhombusBombWithSpreadAbility::OnMerge(IPlayGameController& controller,
+                                                 MergeCondition& mergeCondition) {
+    MergeFrom(controller, mergeCondition.mergeTiles);
+}
+
+void RemoveSquareWithSpreadAbility::OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) {
+    MergeFrom(controller, mergeCondition.mergeTiles);
 }
 
 }  // namespace kestrova

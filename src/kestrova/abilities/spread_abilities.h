@@ -62,6 +62,7 @@ class RemoveCrossWithSpreadAbility : public Ability {
     bool CanUseAbility(IPlayGameController& controller, const TileList& targets) override;
     // Keeps the merge tiles' colours; one seeded draw, not used, keeps the sequence in step.
     void MergeFrom(IPlayGameController& controller, const TileList& mergeTiles);
+    void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) override;
     std::vector<TileGroup> GetTileGroups(IPlayGameController& controller, const TileList& targets) const;
 
     bool hitCenter;
@@ -76,6 +77,7 @@ class RemoveWideCrossWithSpreadAbility : public Ability, public ICalculableRange
     bool CanUseAbility(IPlayGameController& controller, const TileList& targets) override;
     TileList CalculateAffectedTiles(IPlayGameController& controller, Tile& startTile) override;
     void MergeFrom(IPlayGameController& controller, const TileList& mergeTiles);
+    void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) override;
     std::vector<TileGroup> GetTileGroups(IPlayGameController& controller, const TileList& targets) const;
 
     std::optional<ColorIndex> color;  // set by a merge
@@ -90,6 +92,7 @@ class RemoveRhombusBombWithSpreadAbility : public Ability, public IColor, public
     bool CanUseAbility(IPlayGameController& controller, const TileList& targets) override;
     TileList CalculateAffectedTiles(IPlayGameController& controller, Tile& startTile) override;
     void MergeFrom(IPlayGameController& controller, const TileList& mergeTiles);
+    void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) override;
     ColorIndex GetColor() const override { return color_; }
     void SetColor(ColorIndex color) override { color_ = color; }
     // Around tileOnActivated.
@@ -121,6 +124,7 @@ class RemoveSquareWithSpreadAbility : public Ability, public IColor, public ICal
     bool CanUseAbility(IPlayGameController& controller, const TileList& targets) override;
     TileList CalculateAffectedTiles(IPlayGameController& controller, Tile& startTile) override;
     void MergeFrom(IPlayGameController& controller, const TileList& mergeTiles);
+    void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) override;
     ColorIndex GetColor() const override { return color_; }
     void SetColor(ColorIndex color) override { color_ = color; }
     // The square around tileOnActivated, each tile with its spread, in the order first reached.

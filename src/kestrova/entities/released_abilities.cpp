@@ -2,6 +2,7 @@
 
 #include "kestrova/abilities/area_abilities.h"
 #include "kestrova/abilities/hit_abilities.h"
+#include "kestrova/abilities/spread_abilities.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/parameters/parameter_enums.h"
 #include "kestrova/model/tile.h"
@@ -27,7 +28,7 @@ AbilityRef RemoveShortDiagonal() {
     return host::MakeRef<RemoveShortDiagonalAbility>();
 }
 AbilityRef RemoveSquare() {
-    return {};
+    return host::MakeRef<RemoveSquareAbility>();
 }
 AbilityRef FlyAway(std::int32_t, const AbilityRef&) {
     return {};
