@@ -1,0 +1,124 @@
+#pragma once
+// Steps that give entities their turn once per counted move: turn changes (invincibility,
+// regeneration, colour-changing blockers), chameleon and panel recolouring, growth and the return
+// of hiding moles.
+
+#include <vector>
+
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/model/after_match_step.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+class GrowPiece;
+class MovableTurnInvincibleBlockerPiece;
+class RegenerateBlockerPiece;
+
+// Gives every entity of kind T on the playing board its turn change; a multi-tile entity once.
+template <class T>
+class CheckTurnChangeStep : public AfterMatchStep {
+  public:
+    bool IsValidForStep(const Tile& tile) const override {
+        for (const auto& entity : tile.entities) {
+            if (!dynamic_cast<T*>(entity.Get())) continue;
+            const auto* rect = dynamic_cast<const IRect*>(entity.Get());
+            if (!rect || tile.IsRootInRect(*rect)) return true;
+        }
+        return false;
+    }
+    using AfterMatchStep::IsValidForStep;
+
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override {
+        if (timePaused) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+        EntityList gathered;
+        for (const auto& tile : controller.PlayingTiles()) {
+            if (!IsValidForStep(*tile)) continue;
+            for (const auto& entity : tile->entities)
+                if (dynamic_cast<T*>(entity.Get())) gathered.push_back(entity);
+        }
+        for (const auto& entity : gathered) {
+            auto* changing = dynamic_cast<IChangeEveryTurnEntity*>(entity.Get());
+            if (!changing || !changing->OnChangeTurn(controller)) continue;
+            if (auto* view = controller.View())
+                if (Tile* tile = entity->GetTile(controller)) view->OnUpdateEntity(*tile, *entity);
+        }
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
+    host::Ref<AfterMatchStep> Clone() const override { return this->CopyOf(*this); }
+};
+
+class CheckInvincibleChangeStep : public CheckTurnChangeStep<MovableTurnInvincibleBlockerPiece> {
+  public:
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+};
+class CheckRegenerateStep : public CheckTurnChangeStep<RegenerateBlockerPiece> {
+  public:
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+};
+
+class CheckChameleonStep : public AfterMatchStep {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
+    bool IsValidForStep(const Tile& tile) const override {
+        return tile.HasEntity(EntityIndex::CHAMELEON_PIECE);
+    }
+    using AfterMatchStep::IsValidForStep;
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+};
+
+class CheckChangeColorStep : public AfterMatchStep {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
+    bool IsValidForStep(const Tile& tile) const override {
+        return tile.HasEntity(EntityIndex::CHANGE_COLOR_PANEL);
+    }
+    using AfterMatchStep::IsValidForStep;
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+};
+
+// Strengthens one grow piece and grows one neighbour after a move that left them unhurt. One step
+// serves one display type.
+class CheckGrowStep : public AfterMatchStep {
+  public:
+    explicit CheckGrowStep(int displayType) : displayType(displayType) {}
+
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
+    bool IsValidForStep(const Tile& tile) const override;
+    using AfterMatchStep::IsValidForStep;
+    void OnDestroyEntity(Tile& tile, Entity& entity) override;
+    void OnHitEntity(Entity& entity) override;
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+
+    virtual host::Task<> ActivateForGrow(IPlayGameController& controller, bool timePaused, int growCount);
+    virtual host::Task<> Grow(IPlayGameController& controller, int growCount);
+    virtual host::Ref<GrowPiece> CreateGrowPiece(IPlayGameController& controller);
+    virtual bool CanFortify(const Tile& tile) const;
+    virtual bool CanCreateGrowPiece(Tile& tile);
+    virtual bool CanGrow(IPlayGameController& controller, const Tile& origin, const Tile* adjacent) const;
+    virtual bool IsGrowEntity(const Entity& entity) const;
+
+    bool isDamaged = false;
+    const int displayType;
+
+  private:
+    bool HasEntity(const Tile& tile, EntityIndex index) const;
+};
+
+// Brings back moles that went into hiding (destroyed without being caught): each reappears on a
+// random free shaded tile, or counts as caught when there is none.
+class CheckMovingMoleStep : public AfterMatchStep {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
+    void OnDestroyEntity(Tile& tile, Entity& entity) override;
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+    virtual bool CanPlaceMovingMolePiece(const Tile& tile) const;
+
+    // Board indices of the tiles the moles vanished from, in the order they vanished; indices
+    // rather than tiles, so that a clone of the board keeps them for its own tiles.
+    std::vector<int> hidingMoleTiles;
+};
+
+}  // namespace kestrova
