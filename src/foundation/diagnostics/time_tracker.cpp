@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/config/profile.h"
+#include "foundation/diagnostics/colored_debug.h"
 #include "foundation/diagnostics/debugger.h"
 #include "host/core/app.h"
 
@@ -69,7 +71,12 @@ AutoTimeTracker::~AutoTimeTracker() {
 void AutoTimeTracker::Dispose() {
     disposed_ = true;
     CheckPoint(name + " :: End Process");
-    Debugger::Verbose(ExportDebugLog());
+    auto* profile = host::App::Exists() ? host::App::Get().FindService<Profile>() : nullptr;
+    if (profile && profile->IsEnableCheat()) {
+        ColoredDebug::Log(ExportDebugLog(), DebugColor::Cyan);
+    } else {
+        Debugger::Verbose(ExportDebugLog());
+    }
     TimeTracker::Dispose();
 }
 

@@ -51,7 +51,7 @@ class TimeTracker {
     std::vector<TimeTrace> traces_;
 };
 
-// Reports itself when disposed or destroyed: cyan in developer mode, else at Verbose.
+// Reports itself when disposed or destroyed: on the console in developer mode, else at Verbose.
 class AutoTimeTracker : public TimeTracker {
   public:
     using TimeTracker::TimeTracker;

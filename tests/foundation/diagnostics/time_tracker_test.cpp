@@ -99,3 +99,24 @@ TEST(AutoTimeTracker, ReportsItsEndWhenItGoes) {
 }
 
 }  // namespace
+
+#include "foundation/diagnostics/colored_debug.h"
+#include "foundation/support/app_run.h"
+
+namespace {
+
+TEST(ColoredDebug, PrefixLineFirstAndBadColoursRefused) {
+    test::AppRun run;
+    test::LogCapture capture;
+    EXPECT_THROW(foundation::ColoredDebug::Log("x", static_cast<foundation::DebugColor>(7)),
+                 std::out_of_range);
+    EXPECT_TRUE(capture.Lines().empty());
+    foundation::ColoredDebug::SetEnablePrefix(true);
+    foundation::ColoredDebug::Log("board", foundation::DebugColor::Red);
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_EQ(capture.Lines()[0].message, std::string(21, '#'));
+    EXPECT_EQ(capture.Lines()[1].message, "board");
+    EXPECT_EQ(foundation::ColoredDebug::GetHtmlColorCode(foundation::DebugColor::Orange), "FAD656");
+}
+
+}  // namespace
