@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "host/core/codec.h"
 #include "host/core/log.h"
 
 namespace foundation {
@@ -146,6 +147,16 @@ bool Like(std::string_view text, std::string_view wildcard) {
         row.swap(next);
     }
     return row[chars.size()];
+}
+
+std::string Base64Encode(std::string_view text) {
+    return host::Base64Encode(host::AsBytes(text));
+}
+
+std::string Base64Decode(std::string_view base64) {
+    const auto bytes = host::Base64Decode(base64);
+    if (!bytes) throw std::invalid_argument("not Base64 text");
+    return host::AsText(*bytes);
 }
 
 bool IsBase64String(std::string_view text) {

@@ -36,6 +36,10 @@ std::string ToExactString(host::DateTime time);
 host::DateTime ToExactDateTime(std::string_view text);
 host::DateTime ToExactDateTimeOrDefault(std::string_view text);
 
+// The text's bytes as standard Base64, and back; malformed Base64 throws std::invalid_argument.
+std::string Base64Encode(std::string_view text);
+std::string Base64Decode(std::string_view base64);
+
 // "N days" above one day, else "HH:MM:SS" with the hours uncapped.
 std::string ToPrettyString(std::chrono::duration<double> duration);
 

@@ -51,3 +51,35 @@ TEST_F(DataTablesTest, NullIsCachedAndFailuresAreNot) {
 }
 
 }  // namespace
+
+#include "foundation/data/json_asset.h"
+#include "support/log_capture.h"
+
+namespace {
+
+struct Weights {
+    float hit = 1;
+    template <class V>
+    void Fields(V& v) {
+        v("hit", hit);
+    }
+};
+
+TEST_F(DataTablesTest, JsonAssetsFallBackToTheirDefault) {
+    const foundation::JsonTextAssetLoader<Weights> missing("Solver/None", Weights{4});
+    Weights weights;
+    EXPECT_FALSE(missing.TryLoad(weights));
+    EXPECT_EQ(weights.hit, 4);
+
+    std::ofstream(root / "Deririvid" / "Weights.json") << R"({"hit":2.5})";
+    EXPECT_TRUE(foundation::JsonTextAssetLoader<Weights>("Deririvid/Weights", Weights{4}).TryLoad(weights));
+    EXPECT_EQ(weights.hit, 2.5f);
+
+    test::LogCapture capture;
+    std::ofstream(root / "Deririvid" / "Weights.json") << R"({"hit":"x"})";
+    EXPECT_FALSE(foundation::JsonTextAssetLoader<Weights>("Deririvid/Weights", Weights{4}).TryLoad(weights));
+    EXPECT_EQ(weights.hit, 4);
+    EXPECT_TRUE(capture.Contains("Json 전환에 실패했습니다. "));
+}
+
+}  // namespace

@@ -198,3 +198,13 @@ TEST(ExactDateTime, OneFormWholeSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Base64, RoundTripAndMalformedText) {
+    EXPECT_EQ(foundation::Base64Encode("A"), "QQ==");
+    EXPECT_EQ(foundation::Base64Decode("QQ=="), "A");
+    EXPECT_THROW(foundation::Base64Decode("Q!=="), std::invalid_argument);
+}
+
+}  // namespace
