@@ -1,0 +1,268 @@
+#include "kestrova/rules/colour_strategies.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/log.h"
+#include "kestrova/contracts/initializer.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
+#include "kestrova/model/settings/global_settings.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/rules/interaction_helper.h"
+#include "kestrova/rules/steps/step_utility.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::size_t kDropPathLimit = 101;
+
+const NormalPieceGlobalSetting* NormalSetting(IPlayGameController& controller) {
+    return controller.GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
+}
+
+bool PieceHasColor(const Tile* tile, ColorIndex color) {
+    if (!tile) return false;
+    const auto* colored = dynamic_cast<const IColor*>(tile->Piece());
+    return colored && colored->GetColor() == color;
+}
+
+}  // namespace
+
+namespace ColorCalculator {
+
+void CalculateProbabilityCounter(IPlayGameController& controller, const NormalPieceGlobalSetting& setting,
+                                 const ProbabilityModifier& probabilityModifier,
+                                 ProbabilityCounter<ColorIndex>* result) {
+    if (!result) return;
+    result->Clear();
+    for (std::size_t i = 0; i < setting.probabilities.size(); ++i) {
+        int probability = setting.probabilities[i];
+        if (probability == 0) continue;
+        const ColorIndex color(static_cast<int>(i));
+        if (probabilityModifier) probability = probabilityModifier(probability, color);
+        if (probability > 0) result->Add(probability, color);
+    }
+}
+
+ProbabilityCounter<ColorIndex> CalculateProbabilityCounter(IPlayGameController& controller,
+                                                           const NormalPieceGlobalSetting& setting,
+                                                           const ProbabilityModifier& probabilityModifier) {
+    ProbabilityCounter<ColorIndex> counter(controller);
+    CalculateProbabilityCounter(controller, setting, probabilityModifier, &counter);
+    return counter;
+}
+
+ColorIndex CalculateRandomColor(IPlayGameController& controller, const NormalPieceGlobalSetting& setting,
+                                const std::vector<ColorIndex>* excludeColors) {
+    ProbabilityModifier exclude;
+    if (excludeColors)
+        exclude = [excludeColors](int probability, ColorIndex color) {
+            return std::find(excludeColors->begin(), excludeColors->end(), color) != excludeColors->end()
+                       ? 0
+                       : probability;
+        };
+    auto counter = CalculateProbabilityCounter(controller, setting, exclude);
+    if (counter.IsValid()) return counter.Get();
+    if (excludeColors) return CalculateRandomColor(controller, setting, nullptr);
+    return ColorIndex::NONE;
+}
+
+ColorIndex CalculateRandomColor(IPlayGameController& controller,
+                                const std::vector<ColorIndex>* excludeColors) {
+    const auto* setting = NormalSetting(controller);
+    return setting ? CalculateRandomColor(controller, *setting, excludeColors) : ColorIndex::NONE;
+}
+
+}  // namespace ColorCalculator
+
+ColorIndex SimpleCreatorColorStrategy::CalculateRandomColor(IPlayGameController& controller, Tile&, Tile*) {
+    return ColorCalculator::CalculateRandomColor(controller, nullptr);
+}
+
+bool CascadingCreatorColorStrategy::IsSameColor(ColorIndex colorIndex, const Tile* tile) {
+    return PieceHasColor(tile, colorIndex);
+}
+
+const TileLinks& CascadingCreatorColorStrategy::GetDropDirectionTiles(Tile* dropToTile) {
+    result.clear();
+    for (Tile* tile = dropToTile; tile && result.size() < kDropPathLimit;) {
+        if (tile->Piece() && !tile->CanPassThrough() && !tile->CanMove()) break;
+        result.push_back(tile);
+        const TileLinks& next = tile->GravityDirectionTiles();
+        tile = next.empty() ? nullptr : next.front();
+    }
+    return result;
+}
+
+ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameController& callController,
+                                                               Tile& parentTile, Tile* dropToTile) {
+    controller = &callController;
+    const auto* setting = NormalSetting(callController);
+    if (!setting) return ColorIndex::NONE;
+    const TileLinks path = GetDropDirectionTiles(dropToTile);
+    const auto empty =
+        std::count_if(path.begin(), path.end(), [](const Tile* tile) { return !tile->Piece(); });
+    // Where the new piece comes to rest once everything in its way has fallen.
+    Tile* arrived = empty > 0 ? path[static_cast<std::size_t>(empty - 1)] : nullptr;
+    auto counter = ColorCalculator::CalculateProbabilityCounter(
+        callController, *setting, [&](int probability, ColorIndex color) {
+            return ModifyCalculatedProbability(
+                CalculateProbabilityInternal(probability, color, arrived, path), color, parentTile);
+        });
+    if (counter.IsValid()) return counter.Get();
+    host::LogWarning("kestrova", "All Color is Excluded");
+    return ColorCalculator::CalculateRandomColor(callController, *setting, nullptr);
+}
+
+int CascadingCreatorColorStrategy::CalculateProbabilityInternal(int probability, ColorIndex colorIndex,
+                                                                Tile* arrivedTile, const TileLinks& path) {
+    const int rate = controller->GetCascadingRate();
+    if (rate < 0 || rate > 100 || !arrivedTile) return probability;
+    const int same = GetAdjacentSameColorCount(arrivedTile, colorIndex, path);
+    const int square = GetAdjacentSameColorSquareCount(arrivedTile, colorIndex, path);
+    return same > 1 || square > 2 ? probability * rate : probability * (100 - rate);
+}
+
+int CascadingCreatorColorStrategy::GetAdjacentSameColorCount(Tile* tile, ColorIndex colorIndex,
+                                                             const TileLinks& path) {
+    auto inPath = [&](const Tile* t) { return std::find(path.begin(), path.end(), t) != path.end(); };
+    int count = 0;
+    for (Direction direction : DIRECTIONS) {
+        for (Tile* next = controller->GetTile(tile, direction);
+             next && !inPath(next) && IsSameColor(colorIndex, next);
+             next = controller->GetTile(next, direction))
+            ++count;
+    }
+    for (Tile* step : path) {
+        if (!step->Piece()) continue;
+        if (!IsSameColor(colorIndex, step)) break;
+        ++count;
+    }
+    return count;
+}
+
+int CascadingCreatorColorStrategy::GetAdjacentSameColorSquareCount(Tile* tile, ColorIndex colorIndex,
+                                                                   const TileLinks& path) {
+    int longest = 0;
+    int run = 0;
+    for (Direction direction : SQUARE_DIRECTIONS) {
+        if (HasSameColor(tile, colorIndex, controller->GetTile(tile, direction), direction, path)) {
+            longest = std::max(longest, ++run);
+        } else {
+            run = 0;
+        }
+    }
+    return longest;
+}
+
+bool CascadingCreatorColorStrategy::HasSameColor(Tile* tile, ColorIndex colorIndex, Tile* adjacentTile,
+                                                 Direction direction, const TileLinks& path) {
+    if (adjacentTile && std::find(path.begin(), path.end(), adjacentTile) != path.end()) {
+        if (std::find(tile->dropDirections.begin(), tile->dropDirections.end(), direction) ==
+            tile->dropDirections.end())
+            return false;
+        adjacentTile = nullptr;
+        for (Tile* step : path)
+            if (step->Piece()) {
+                adjacentTile = step;
+                break;
+            }
+    }
+    return adjacentTile && IsSameColor(colorIndex, adjacentTile);
+}
+
+SameCreatorColorStrategy::SameCreatorColorStrategy(IPlayGameController& controller, int maxRepeatCount,
+                                                   float multiplier, float decreaseRate)
+    : maxRepeatCount(maxRepeatCount),
+      maxMultiplier(multiplier),
+      decreaseRate(decreaseRate),
+      subscribed(host::RefOf(controller)) {
+    controller.SubjectManager().SubscribeSubjects(*this);
+}
+
+SameCreatorColorStrategy::~SameCreatorColorStrategy() {
+    subscribed->SubjectManager().UnsubscribeSubjects(*this);
+}
+
+ColorIndex SameCreatorColorStrategy::CalculateRandomColor(IPlayGameController& controller, Tile& parentTile,
+                                                          Tile* dropToTile) {
+    const ColorIndex color =
+        CascadingCreatorColorStrategy::CalculateRandomColor(controller, parentTile, dropToTile);
+    auto found = previousColorInfos.find(&parentTile);
+    if (found != previousColorInfos.end() && found->second.previousColor == color) {
+        if (++found->second.repeatCount >= maxRepeatCount) previousColorInfos.erase(found);
+    } else {
+        previousColorInfos.insert_or_assign(&parentTile, PreviousColorInfo{color, 1});
+    }
+    return color;
+}
+
+int SameCreatorColorStrategy::ModifyCalculatedProbability(int calculatedProbability, ColorIndex colorIndex,
+                                                          Tile& parentTile) {
+    if (Controller()->IsLockCascade()) return calculatedProbability;
+    auto found = previousColorInfos.find(&parentTile);
+    if (found == previousColorInfos.end() || found->second.previousColor != colorIndex)
+        return calculatedProbability;
+    return static_cast<int>(std::trunc(Multiplier * static_cast<float>(calculatedProbability)));
+}
+
+void SameCreatorColorStrategy::OnStartNewTurn(IPlayGameController&) {
+    Multiplier = std::max(maxMultiplier, 1.0f);
+}
+
+void SameCreatorColorStrategy::OnCascade(int) {
+    Multiplier = std::max(Multiplier - decreaseRate, 1.0f);
+}
+
+ColorIndex MinimizeShuffleCreatorColorStrategy::CalculateRandomColor(IPlayGameController& controller,
+                                                                     Tile& parentTile, Tile*) {
+    if (!InteractionHelper::IsInteractable(controller, controller.CreateCurrentCameraBoardArea())) {
+        TileLinks visited;
+        if (Tile* end = GetDropEndTile(&parentTile, visited)) {
+            host::Ref<IPlayGameController> clone = controller.Clone();
+            const ColorIndex color = CalculateMakeActionColor(*clone, end->Index());
+            clone->DestroySelf();
+            if (color != ColorIndex::NONE) return color;
+            for (Tile* adjacent : TileLinks(end->adjacentTiles))
+                if (auto* normal = dynamic_cast<NormalPiece*>(adjacent->Piece())) return normal->GetColor();
+        }
+    }
+    return ColorCalculator::CalculateRandomColor(controller, nullptr);
+}
+
+Tile* MinimizeShuffleCreatorColorStrategy::GetDropEndTile(Tile* start, TileLinks& visited) {
+    if (!start || std::find(visited.begin(), visited.end(), start) != visited.end()) return nullptr;
+    visited.push_back(start);
+    if (start->visible && !start->CanPlacePiece()) return nullptr;
+    for (Tile* next : TileLinks(start->dropDirectionTiles))
+        if (Tile* end = GetDropEndTile(next, visited)) return end;
+    return start->CanPlacePiece() ? start : nullptr;
+}
+
+ColorIndex MinimizeShuffleCreatorColorStrategy::CalculateMakeActionColor(IPlayGameController& clone,
+                                                                         int dropEndTileIndex) {
+    Tile* target = clone.GetTile(dropEndTileIndex);
+    const auto* setting = NormalSetting(clone);
+    host::Ref<Entity> piece = clone.CreateEntity(EntityIndex::NORMAL_PIECE);
+    auto* colored = dynamic_cast<IColor*>(piece.Get());
+    if (!target || !setting || !colored) return ColorIndex::NONE;
+    target->SetEntitySilently(piece, true, true);
+    std::vector<ColorIndex> candidates;
+    for (std::size_t i = 0; i < setting->probabilities.size(); ++i)
+        if (setting->probabilities[i] > 0) candidates.emplace_back(static_cast<int>(i));
+    candidates = ShuffleBySeededKeys(std::move(candidates), clone.Random());
+    for (ColorIndex color : candidates) {
+        colored->SetColor(color);
+        if (InteractionHelper::HasMatch(clone, *target)) return color;
+        for (Tile* adjacent : TileLinks(target->adjacentTiles)) {
+            InteractionHelper::SwapMovableEntity(*target, *adjacent);
+            if (InteractionHelper::HasMatch(clone, *target) || InteractionHelper::HasMatch(clone, *adjacent))
+                return color;
+            InteractionHelper::SwapMovableEntity(*target, *adjacent);
+        }
+    }
+    return ColorIndex::NONE;
+}
+
+}  // namespace kestrova
