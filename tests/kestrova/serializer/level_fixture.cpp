@@ -156,6 +156,14 @@ host::Ref<TestPlayController> LevelWorld::EveryKindLevel() const {
         }
         controller->Tiles()[i]->entities.Add(entity);
     }
+    for (auto& setting : controller->GlobalSettings())
+        const_cast<Parameter*>(setting->GetParameter())->Fields(fill);
+    auto merge = initializer->missionTemplates.at(MissionIndex::MERGE_SPECIAL_PIECE)->Clone();
+    merge->missionEntity = Make(kPiece);
+    EntityAndGoalParameter mergeGoal;
+    mergeGoal.Fields(fill);
+    merge->SetParameter(&mergeGoal);
+    controller->Missions() = {merge, nullptr, nullptr, nullptr};
     return controller;
 }
 
