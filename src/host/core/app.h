@@ -96,7 +96,7 @@ class App {
         auto owned = std::make_shared<T>();
         T& service = *owned;
         services_.emplace(std::type_index(typeid(T)), &service);
-        serviceOrder_.emplace_back(std::move(owned));
+        serviceOrder_.emplace_back(std::type_index(typeid(T)), std::move(owned));
         return service;
     }
     template <class T>
@@ -108,7 +108,7 @@ class App {
     template <class T>
     void SetService(std::shared_ptr<T> service) {
         services_[std::type_index(typeid(T))] = service.get();
-        serviceOrder_.emplace_back(std::move(service));
+        serviceOrder_.emplace_back(std::type_index(typeid(T)), std::move(service));
     }
 
   private:
@@ -125,7 +125,7 @@ class App {
     bool paused_ = false;
     bool quitting_ = false;
     std::map<std::type_index, void*> services_;
-    std::vector<std::shared_ptr<void>> serviceOrder_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> serviceOrder_;
     TaskScope tasks_{"App"};
 };
 
