@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kestrova/model/game_controller.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -164,6 +165,77 @@ TEST(TileDrop, AGravityLoopEndsTheStabilityWalks) {
     board.At(1, 1).visible = false;
     board.At(1, 1).canPassThroughPiece = false;
     EXPECT_FALSE(board.At(1, 1).CanDropFromGravityRiseDirection(c));
+}
+
+}  // namespace
+
+namespace {
+
+class TestWall : public test::PlainEntity<TestWall> {
+  public:
+    TestWall(EntityIndex index, Layer layer) : PlainEntity(index) { layer_ = layer; }
+};
+
+void AddWall(Tile& tile, EntityIndex kind) {
+    tile.entities.Add(
+        host::MakeRef<TestWall>(kind, kind == EntityIndex::TOP_WALL ? Layer::TOP_WALL : Layer::RIGHT_WALL));
+}
+
+TEST(Walls, SeparateNeighboursAndCloseCornersOnlyInPairs) {
+    auto board = Board::Build({". . .", ". . ."});
+    Tile& a = board.At(0, 0);
+    AddWall(a, EntityIndex::RIGHT_WALL);
+    EXPECT_TRUE(HasWall(a, board.At(1, 0)));
+    EXPECT_TRUE(HasWall(board.At(1, 0), a));
+    EXPECT_FALSE(HasWall(a, board.At(0, 1)));
+    EXPECT_FALSE(HasWall(a, board.At(2, 0)));  // two columns apart
+    EXPECT_FALSE(HasWall(a, board.At(1, 1)));  // one wall leaves the corner open
+    AddWall(a, EntityIndex::TOP_WALL);
+    EXPECT_TRUE(HasWall(a, board.At(1, 1)));
+    EXPECT_TRUE(HasWall(board.At(1, 1), a));
+    EXPECT_TRUE(HasWall(a, board.At(0, 1)));
+}
+
+TEST(RectRoom, A2x2PieceFallsOnlyIntoAFreeUnlockedBlock) {
+    // A movable 2x2 piece over two free tiles.
+    class MovableRect : public test::TestRectBlocker {
+      public:
+        host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+        bool CanMove() const override { return true; }
+    };
+    auto board = Board::Build({". .", ". .", ". ."});
+    auto rect = host::MakeRef<MovableRect>();
+    rect->SetX(0);
+    rect->SetY(1);
+    for (auto [x, y] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{0, 2}, std::pair{1, 2}})
+        board.At(x, y).entities.Add(rect);
+    auto& c = *board.controller;
+    EXPECT_TRUE(HasSpace(c, board.At(0, 1), board.At(0, 0)));
+    board.At(1, 0).Lock();
+    EXPECT_FALSE(HasSpace(c, board.At(0, 1), board.At(0, 0)));
+    board.At(1, 0).Unlock();
+    board.At(1, 0).entities.Add(host::MakeRef<test::TestPiece>(ColorIndex(0)));
+    EXPECT_FALSE(HasSpace(c, board.At(0, 1), board.At(0, 0)));
+    EXPECT_TRUE(HasSpace(c, board.At(0, 0), board.At(1, 0)));  // no rectangle on the source
+}
+
+TEST(EditGameController, DestroyingAMultiTileEntityClearsEveryTileItCovers) {
+    test::TestInitializer init;
+    auto controller = host::MakeRef<EditGameController>(init, nullptr);
+    controller->InitializeBeforeLoad();
+    controller->SetWidth(2);
+    controller->SetHeight(2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            controller->Tiles().push_back(controller->CreateTile(x, y));
+    auto rect = host::MakeRef<test::TestRectBlocker>();
+    for (auto& tile : controller->Tiles())
+        tile->entities.Add(rect);
+    controller->InitializeAfterLoad();
+    ASSERT_TRUE(controller->Tiles()[3]->DestroyEntity(rect.Get()));
+    for (auto& tile : controller->Tiles())
+        EXPECT_FALSE(tile->HasEntity(rect.Get()));
+    EXPECT_EQ(rect->GetMatchState(), MatchState::DESTROYED);
 }
 
 }  // namespace
