@@ -9,6 +9,7 @@
 #include "kestrova/model/config/configuration.h"
 #include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/settings/global_settings.h"
+#include "kestrova/model/util/pool.h"
 
 namespace kestrova {
 
@@ -255,7 +256,8 @@ host::Ref<IInteraction> PlayGameController::GetBestInteraction() {
     for (const auto& interaction : interactions)
         if (interaction && (!best || interaction->Priority() > best->Priority())) best = interaction;
     for (const auto& interaction : interactions)
-        if (interaction && interaction != best) interaction->OnAbandoned();
+        if (interaction && interaction != best)
+            PoolHelper::Abandon(dynamic_cast<Poolable*>(interaction.Get()));
     return best;
 }
 

@@ -319,8 +319,16 @@ class TestPlayController : public PlayGameController {
 
 ColorIndex ColorOfLetter(char letter);
 
-// A loaded board: the initializer outlives the controller.
+// A loaded board: the initializer outlives the controller. Going away, it destroys the controller
+// as the level page does, so that tasks still waiting on a view end and release the board.
 struct Board {
+    Board() = default;
+    Board(Board&&) = default;
+    Board& operator=(Board&&) = default;
+    ~Board() {
+        if (controller) controller->DestroySelf();
+    }
+
     static Board Build(std::initializer_list<std::string> rows, IPlayGameView* view = nullptr, int seed = 42);
     // The same after `prepare` has set up the initializer (its states, templates, settings).
     static Board Build(const std::function<void(TestInitializer&)>& prepare,
