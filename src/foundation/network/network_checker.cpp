@@ -73,6 +73,11 @@ host::Task<bool> HeadCheckRoutine::Check() {
     co_return !error.isNetworkError;
 }
 
+host::Task<bool> PingCheckRoutine::Check() {
+    const int roundTrip = co_await WebRequestHelper::Instance().CheckPing(hostName_, 15);
+    co_return roundTrip != -1;
+}
+
 GlobalNetworkChecker& GlobalNetworkChecker::Instance() {
     return host::App::Get().Service<GlobalNetworkChecker>();
 }
@@ -124,6 +129,12 @@ int NetworkChecker::Add(host::Ref<CheckRoutine> routine) {
     routines_.push_back(routine);
     routine->Start();
     return routine->Key();
+}
+
+int NetworkChecker::AddCheckerWithPing(std::string targetDomain, std::uint8_t maxTryCount, float tryInterval,
+                                       float reachableInterval, CheckRoutine::Callback callback) {
+    return Add(host::MakeRef<PingCheckRoutine>(std::move(targetDomain), maxTryCount, tryInterval,
+                                               reachableInterval, ++nextKey_, std::move(callback)));
 }
 
 int NetworkChecker::AddCheckerWithHttpHead(std::string targetUrl, std::uint8_t maxTryCount, float tryInterval,

@@ -83,6 +83,21 @@ class HeadCheckRoutine : public CheckRoutine {
     std::string url_;
 };
 
+// An echo probe to a host name: reachable unless it gave no round trip.
+class PingCheckRoutine : public CheckRoutine {
+  public:
+    PingCheckRoutine(std::string hostName, std::uint8_t maxTryCount, float tryInterval,
+                     float reachableInterval, int key, Callback callback)
+        : CheckRoutine(maxTryCount, tryInterval, reachableInterval, key, std::move(callback)),
+          hostName_(std::move(hostName)) {}
+
+  protected:
+    host::Task<bool> Check() override;
+
+  private:
+    std::string hostName_;
+};
+
 class GlobalNetworkChecker {
   public:
     static GlobalNetworkChecker& Instance();
@@ -111,6 +126,8 @@ class NetworkChecker {
     static NetworkChecker& Instance();
     ~NetworkChecker();
 
+    int AddCheckerWithPing(std::string targetDomain, std::uint8_t maxTryCount, float tryInterval,
+                           float reachableInterval, CheckRoutine::Callback callback);
     int AddCheckerWithHttpHead(std::string targetUrl, std::uint8_t maxTryCount, float tryInterval,
                                float reachableInterval, CheckRoutine::Callback callback);
     int AddCheckerWithEngineDefault(std::uint8_t maxTryCount, float tryInterval, float reachableInterval,

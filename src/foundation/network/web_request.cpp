@@ -6,7 +6,9 @@
 
 #include "host/core/app.h"
 #include "host/core/codec.h"
+#include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "host/core/udp.h"
 
 namespace foundation {
 
@@ -196,6 +198,20 @@ host::Task<WebResult<std::vector<std::uint8_t>>> WebRequestHelper::PostBinary(st
                                                                               float timeout) {
     return Await<std::vector<std::uint8_t>>(
         book_, MakePost(std::move(url), std::move(data), true, std::nullopt, kOctetStream), timeout);
+}
+
+namespace {
+host::Task<int> PingHost(std::string hostName, float timeout) {
+    const auto addresses = co_await host::LookUpHostAsync(hostName);
+    if (addresses.empty()) host::Log(host::LogLevel::Info, {}, "Dns.GetHostEntryAsync fail");
+    const auto address = host::FirstIPv4(addresses);
+    if (address.find_first_not_of(' ') == std::string::npos) co_return -1;
+    co_return co_await host::PingAsync(address, timeout);
+}
+}  // namespace
+
+host::Task<int> WebRequestHelper::CheckPing(std::string hostName, float timeout) {
+    return PingHost(std::move(hostName), timeout);
 }
 
 int WebRequestHelper::Get(std::string url, float timeout,

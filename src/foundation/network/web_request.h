@@ -62,6 +62,10 @@ class WebRequestHelper {
                                                                 std::vector<std::uint8_t> data,
                                                                 float timeout);
 
+    // The round trip of one echo probe to the host's first IPv4 address in milliseconds, or -1
+    // (no such address, no answer within `timeout` seconds, or probes not allowed here).
+    host::Task<int> CheckPing(std::string hostName, float timeout);
+
     // Callback forms: answer the request's id at once and call back exactly once, a stop giving
     // (network error, "canceled").
     int Get(std::string url, float timeout, std::function<void(WebRequestError, std::string)> callback,

@@ -1,6 +1,7 @@
 #include "foundation/storage/player_prefs.h"
 
 #include "host/core/app.h"
+#include "host/core/log.h"
 
 namespace foundation {
 
@@ -29,6 +30,10 @@ host::DateTime CachedDateTimePlayerPrefs::Get() const {
 
 void CachedDateTimePlayerPrefs::Set(host::DateTime date) const {
     PlayerPrefsCacher::Instance().SetString(key, date.ToString());
+}
+
+void LogUnreadable(const std::string& key, std::string_view reason) {
+    host::LogWarning("JsonPlayerPrefs", "{} does not read: {}", key, reason);
 }
 
 PlayerPrefsCacher& PlayerPrefsCacher::Instance() {

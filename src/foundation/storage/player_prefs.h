@@ -47,9 +47,11 @@ struct DateTimePlayerPrefs {
     void SetNow() const { Set(host::DateTime::Now()); }
 };
 
+void LogUnreadable(const std::string& key, std::string_view reason);
+
 // A record stored as compact JSON text. The value read or written last is kept, so later reads
-// do not touch the store (and do not see what other code writes under the key). Text that is not
-// the record's JSON throws JsonError.
+// do not touch the store (and do not see what other code writes under the key). A stored text
+// that is not the record's JSON reads as the default, with a logged warning, and stays stored.
 template <class T>
 class JsonPlayerPrefs {
   public:
@@ -59,7 +61,12 @@ class JsonPlayerPrefs {
         if (cache_) return *cache_;
         const auto text = StoredPreferences().GetString(key_);
         if (text.empty()) return defaultValue;
-        cache_ = FromJson<T>(text);
+        try {
+            cache_ = FromJson<T>(text);
+        } catch (const JsonError& error) {
+            LogUnreadable(key_, error.what());
+            return defaultValue;
+        }
         return *cache_;
     }
     // The kept value, or none when nothing is stored.

@@ -10,6 +10,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
+#include "host/core/udp.h"
 
 namespace foundation {
 
@@ -95,6 +96,33 @@ host::Task<TimeAnswer> CustomTimeGetter::GetTime() {
     co_return answer;
 }
 
+host::Task<TimeAnswer> GoogleNTPTimeGetter::GetTime() {
+    const auto addresses = co_await host::LookUpHostAsync(hostName_);
+    const auto address = host::FirstIPv4(addresses);
+    if (address.empty()) co_return TimeAnswer{};
+    host::Bytes request(48, 0);
+    request[0] = 0x1B;  // leap indicator 0, version 3, client mode
+    const auto reply = co_await host::UdpExchange(address, port_, std::move(request), 0.5);
+    if (!reply) co_return TimeAnswer{};
+    const auto time = ReadReply(*reply);
+    if (!time) co_return TimeAnswer{};
+    co_return TimeAnswer{true, *time, 0};
+}
+
+std::optional<host::DateTime> GoogleNTPTimeGetter::ReadReply(const std::vector<std::uint8_t>& reply) {
+    if (reply.size() < 48) return std::nullopt;
+    const auto word = [&](std::size_t at) {
+        return (std::uint64_t{reply[at]} << 24) | (std::uint64_t{reply[at + 1]} << 16) |
+               (std::uint64_t{reply[at + 2]} << 8) | std::uint64_t{reply[at + 3]};
+    };
+    const std::uint64_t seconds = word(40);
+    const std::uint64_t fraction = word(44);
+    if (seconds == 0 && fraction == 0) return std::nullopt;
+    const std::uint64_t milliseconds = seconds * 1000 + (fraction * 1000) / 0x100000000ull;
+    return host::DateTime(1900, 1, 1, 0, 0, 0, host::DateTimeKind::Utc)
+        .AddTicks(static_cast<std::int64_t>(milliseconds) * host::TimeSpan::kTicksPerMillisecond);
+}
+
 ServerTime::ServerTime() : serverDate_(host::DateTime::UtcNow()), watch_(host::Stopwatch::StartNew()) {
     isCheater_ = Profile::Instance().IsEnableCheat();
     SwitchToQuenlith();
@@ -127,6 +155,10 @@ void ServerTime::Select(host::Ref<BaseTimeGetter> source, bool probeOverHttp) {
 
 void ServerTime::SwitchToQuenlith() {
     Select(host::MakeRef<QuenlithTimeGetter>(ServiceEndpoints::Instance().TimeServiceUrl()), true);
+}
+
+void ServerTime::SwitchToGoogle() {
+    Select(host::MakeRef<GoogleNTPTimeGetter>(ServiceEndpoints::Instance().ntpHost), false);
 }
 
 void ServerTime::SwitchToCustomAPI(std::string url) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "host/core/cancellation.h"
 #include "host/core/counted.h"
@@ -22,6 +23,7 @@ namespace foundation {
 struct ServiceEndpoints {
     std::string apiBaseUrl;            // the maker's API host, "https://host" without a slash
     std::string cloudFunctionBaseUrl;  // the game's cloud-function host
+    std::string ntpHost;               // a public NTP server, when one is chosen
     std::string applicationId = "com.glimmerfall.game";
 
     std::string TimeServiceUrl() const { return apiBaseUrl + "/api/time.php"; }
@@ -73,6 +75,21 @@ class CustomTimeGetter : public BaseTimeGetter {
     std::string url_;
 };
 
+// A public NTP server over UDP port 123: one 48-byte client request, the reply's transmit time.
+class GoogleNTPTimeGetter : public BaseTimeGetter {
+  public:
+    explicit GoogleNTPTimeGetter(std::string hostName, std::uint16_t port = 123)
+        : hostName_(std::move(hostName)), port_(port) {}
+    host::Task<TimeAnswer> GetTime() override;
+    // The transmit time of a reply: seconds and fraction since 1900 at bytes 40 to 47; none for
+    // a short reply or a zero time.
+    static std::optional<host::DateTime> ReadReply(const std::vector<std::uint8_t>& reply);
+
+  private:
+    std::string hostName_;
+    std::uint16_t port_;
+};
+
 class ServerTime {
   public:
     ServerTime();
@@ -80,6 +97,7 @@ class ServerTime {
     static ServerTime& Instance();
 
     void SwitchToQuenlith();
+    void SwitchToGoogle();
     void SwitchToCustomAPI(std::string url);
     void SwitchToFirebaseAPI(const std::string& databaseUrl, const std::string& testDBName = {});
     // Any source, with the device's own network flag as the checker.

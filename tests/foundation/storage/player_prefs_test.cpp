@@ -47,7 +47,8 @@ TEST(JsonPlayerPrefs, KeepsTheValueItReadOrWrote) {
     EXPECT_EQ(streak.Get(fallback).days, 1);  // written behind it: not seen
     foundation::StoredPreferences().SetString("broken", "{");
     foundation::JsonPlayerPrefs<Streak> broken("broken");
-    EXPECT_THROW(broken.Get(fallback), foundation::JsonError);
+    EXPECT_EQ(&broken.Get(fallback), &fallback);  // a corrupt text gives the default
+    EXPECT_EQ(foundation::StoredPreferences().GetString("broken"), "{");
 }
 
 TEST(PlayerPrefsCacher, AMissKeepsTheFirstDefaultUntilClear) {

@@ -46,6 +46,18 @@ TEST_F(GameTimeTest, DailyCountersTurnAtLocalMidnight) {
     EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("spins", 5), 2);
 }
 
+TEST_F(GameTimeTest, ADayTurnsAtLocalMidnight) {
+    // A run started a minute before local midnight, so that its server clock starts there.
+    clock.utc = host::DateTime(2030, 6, 1, 23, 59, 0, host::DateTimeKind::Local).ToUniversalTime();
+    test::AppRun beforeMidnight;
+    EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("hearts", 0), 0);
+    DatePlayerPrefsHelper::SetCountToday("hearts", 4);
+    clock.Pass(30);
+    EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("hearts", 0), 4);
+    clock.Pass(60);
+    EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("hearts", 0), 0);
+}
+
 TEST_F(GameTimeTest, WeeklyCountersResetInANewWeek) {
     EXPECT_EQ(DatePlayerPrefsHelper::GetCountThisWeek("race", 3), 3);
     foundation::IntPlayerPrefs{"race"}.Set(8);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/config/profile.h"
+#include "foundation/network/web_request.h"
 #include "foundation/support/app_run.h"
 #include "foundation/support/device_clock.h"
 #include "foundation/support/loopback_server.h"
@@ -78,6 +79,56 @@ TEST(TimeText, BundleIdsAndTimestamps) {
     EXPECT_EQ(ServerTime::GetBundleId("game"), "game");
     EXPECT_EQ(foundation::ToDateTime(0), host::DateTime(1970, 1, 1));
     EXPECT_EQ(foundation::ToTimestamp(host::DateTime(1970, 1, 1, 0, 0, 1, 500)), 1500);
+}
+
+}  // namespace
+
+#include <thread>
+
+#include "host/core/udp.h"
+
+namespace {
+
+host::Bytes NtpReply(std::uint32_t seconds, std::uint32_t fraction) {
+    host::Bytes reply(48, 0);
+    for (int i = 0; i < 4; ++i) {
+        reply[40 + i] = static_cast<std::uint8_t>(seconds >> (24 - 8 * i));
+        reply[44 + i] = static_cast<std::uint8_t>(fraction >> (24 - 8 * i));
+    }
+    return reply;
+}
+
+TEST(GoogleNTPTimeGetter, ReadsTheTransmitTime) {
+    using Getter = foundation::GoogleNTPTimeGetter;
+    EXPECT_EQ(Getter::ReadReply(NtpReply(3918153600u, 2147483648u)),
+              host::DateTime(2024, 2, 29, 0, 0, 0, 500, host::DateTimeKind::Utc));
+    EXPECT_FALSE(Getter::ReadReply(NtpReply(0, 0)));
+    EXPECT_FALSE(Getter::ReadReply(host::Bytes(20, 1)));
+}
+
+TEST(GoogleNTPTimeGetter, AsksOneDatagramOverUdp) {
+    host::UdpSocket server;
+    ASSERT_TRUE(server.Bind("127.0.0.1"));
+    std::thread answer([&] {
+        if (auto request = server.Receive(5);
+            request && request->data.size() == 48 && request->data[0] == 0x1B)
+            server.SendTo(NtpReply(3918153600u, 0), request->address, request->port);
+    });
+    test::AppRun run;
+    auto getter = host::MakeRef<foundation::GoogleNTPTimeGetter>("127.0.0.1", server.LocalPort());
+    auto task = getter->GetTime();
+    EXPECT_TRUE(test::Pump(run.App(), [&] { return task.IsDone(); }, 300));
+    answer.join();
+    const auto answered = task.Result();
+    EXPECT_TRUE(answered.success);
+    EXPECT_EQ(answered.time, host::DateTime(2024, 2, 29));
+}
+
+TEST(CheckPing, NoIpv4AddressGivesMinusOneWithoutAProbe) {
+    test::AppRun run;
+    auto task = foundation::WebRequestHelper::Instance().CheckPing("::1", 1);
+    EXPECT_TRUE(test::Pump(run.App(), [&] { return task.IsDone(); }, 300));
+    EXPECT_EQ(task.Result(), -1);
 }
 
 }  // namespace
