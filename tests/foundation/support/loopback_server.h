@@ -7,7 +7,7 @@
 //   /trickle  15 bytes, one every 40 ms
 //   /echo     the request's Content-Type header and body, as "type|body"
 //   /api/time.php  the body that SetTimeBody gave (a fixed time at first)
-// Frames are driven by Pump, which waits for network activity between frames, never sleeps.
+// Frames are driven by Pump, which waits for network activity or worker threads between frames.
 
 #include <httplib.h>
 
@@ -93,7 +93,12 @@ inline bool Pump(host::App& app, const std::function<bool()>& done, int maxFrame
     auto& client = app.Service<host::HttpClient>();
     for (int i = 0; i < maxFrames; ++i) {
         if (done()) return true;
-        if (client.ActiveCount() > 0) client.Wait(0.02);
+        // Give real transfers and worker threads a moment between frames of the virtual clock.
+        if (client.ActiveCount() > 0) {
+            client.Wait(0.02);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         app.RunFrame();
     }
     return done();
