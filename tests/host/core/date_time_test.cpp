@@ -228,6 +228,10 @@ TEST(TimeSpan, ComponentsAndText) {
     EXPECT_EQ(span.Format("d\\.hh\\:mm\\:ss\\.fff"), "1.02:03:04.567");
     EXPECT_EQ(TimeSpan(9, 5, 7).Format("hh:mm:ss"), "09:05:07");
     EXPECT_EQ(TimeSpan(-9, -5, -7).Format("h:m:s"), "9:5:7");  // no sign in patterns
+    EXPECT_EQ(TimeSpan(1, 0, 0, 1).Format("%d' days'"), "1 days");
+    EXPECT_EQ(TimeSpan(-1, 0, 0, 0).Format("%d' days'"), "1 days");
+    EXPECT_EQ(TimeSpan(0, 5, 3).Format("m'm 's\\s"), "5m 3s");
+    EXPECT_EQ(TimeSpan(2, 5, 0, 0).Format("d'd 'h\\h"), "2d 5h");
     EXPECT_EQ(TimeSpan::FromSeconds(1.5).Ticks(), 15'000'000);
     EXPECT_EQ(TimeSpan::FromDays(1e300), TimeSpan::MaxValue());
     EXPECT_FALSE(TimeSpan::MinValue().ToString().empty());
