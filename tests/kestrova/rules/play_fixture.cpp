@@ -37,7 +37,10 @@ PlayBoard::PlayBoard(std::vector<std::string> rows, PlayOptions options) {
     for (const auto& tile : controller->Tiles()) {
         if (!tile->HasCreator()) continue;
         tile->RemoveEntity(Layer::CREATOR);
-        tile->entities.Add(host::MakeRef<CyclingCreator>(options.creatorCycle));
+        // Each column starts at its own place in the cycle, so that a row of new pieces is not one colour.
+        auto creator = host::MakeRef<CyclingCreator>(options.creatorCycle);
+        creator->next = static_cast<std::size_t>(tile->x);
+        tile->entities.Add(creator);
     }
     controller->SetAllowedMove(options.moves);
     controller->SubjectManager().SubscribeSubjectSpecific<IPlayGameStartNewTurnEvent>(outcome);
