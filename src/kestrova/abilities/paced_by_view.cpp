@@ -78,13 +78,13 @@ host::Task<> LandWhenViewEnds(host::Task<> animation, host::Ref<PendingTiles> pe
 
 }  // namespace
 
-void PaceByView(IPlayGameController& controller, Ability& ability, const TileList* targets, TileList affected,
-                TileAction act, PaceLock lock) {
+host::Task<> PaceByViewAndWait(IPlayGameController& controller, Ability& ability, const TileList* targets,
+                               TileList affected, TileAction act, PaceLock lock) {
     IPlayGameView* view = controller.View();
     if (!view) {
         for (const auto& tile : affected)
             act(*tile);
-        return;
+        return host::Task<>::Done();
     }
     for (const auto& tile : affected)
         PendingTiles::Hold(*tile, lock);
@@ -92,7 +92,13 @@ void PaceByView(IPlayGameController& controller, Ability& ability, const TileLis
     TileCallback onTileComplete = [pending](Tile& tile) { pending->Land(tile); };
     host::Task<> animation = view->OnPrepareAbility(ability, targets ? *targets : TileList{},
                                                     std::move(affected), std::move(onTileComplete));
-    controller.Tasks().Start(LandWhenViewEnds(std::move(animation), pending));
+    return LandWhenViewEnds(std::move(animation), pending);
+}
+
+void PaceByView(IPlayGameController& controller, Ability& ability, const TileList* targets, TileList affected,
+                TileAction act, PaceLock lock) {
+    controller.Tasks().Start(
+        PaceByViewAndWait(controller, ability, targets, std::move(affected), std::move(act), lock));
 }
 
 }  // namespace kestrova

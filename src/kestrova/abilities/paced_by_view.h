@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "host/core/task.h"
 #include "kestrova/contracts/fwd.h"
 
 namespace kestrova {
@@ -21,5 +22,14 @@ enum class PaceLock { General, Drop };
 // runs `act` on every entry at once, in list order. Returns at once either way.
 void PaceByView(IPlayGameController& controller, Ability& ability, const TileList* targets, TileList affected,
                 TileAction act, PaceLock lock = PaceLock::General);
+
+}  // namespace kestrova
+
+namespace kestrova {
+
+// The same, for a run that waits: the task ends once every tile has landed (at once without a
+// view). Dropping the task releases the locks of the tiles still waiting, without landing them.
+host::Task<> PaceByViewAndWait(IPlayGameController& controller, Ability& ability, const TileList* targets,
+                               TileList affected, TileAction act, PaceLock lock = PaceLock::General);
 
 }  // namespace kestrova
