@@ -1,6 +1,7 @@
 #include "kestrova/entities/released_abilities.h"
 
 #include "kestrova/abilities/area_abilities.h"
+#include "kestrova/abilities/board_abilities.h"
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/abilities/spread_abilities.h"
 #include "kestrova/model/ability.h"
@@ -36,17 +37,17 @@ AbilityRef FlyAway(std::int32_t, const AbilityRef&) {
 AbilityRef Mystery() {
     return {};
 }
-AbilityRef AddMove(std::int32_t) {
-    return {};
+AbilityRef AddMove(std::int32_t move) {
+    return host::MakeRef<AddMoveAbility>(move);
 }
-AbilityRef CreateEntity(const host::Ref<Entity>&) {
-    return {};
+AbilityRef CreateEntity(const host::Ref<Entity>& createdEntity) {
+    return host::MakeRef<CreateEntityAbility>(createdEntity);
 }
-AbilityRef CreateEntityWithDelay(const host::Ref<Entity>&) {
-    return {};
+AbilityRef CreateEntityWithDelay(const host::Ref<Entity>& createdEntity) {
+    return host::MakeRef<CreateEntityAbilityWithDelay>(createdEntity);
 }
 AbilityRef FillReverseGravity() {
-    return {};
+    return host::MakeRef<FillReverseGravityAbility>();
 }
 AbilityRef HitSameColor(ColorIndex color) {
     return host::MakeRef<HitSameColorAbility>(color);
@@ -57,14 +58,14 @@ AbilityRef HitAll() {
 AbilityRef AddShade(std::int32_t, std::int32_t, const TileList&) {
     return {};
 }
-AbilityRef AddResistanceOnTile(const AbilityRef&, Tile&) {
-    return {};
+AbilityRef AddResistanceOnTile(const AbilityRef& hitAbility, Tile& currentTile) {
+    return host::MakeRef<AddResistanceOnTileAbility>(hitAbility, currentTile);
 }
 AbilityRef HideOrRestore(const TileList&, bool, HideReason) {
     return {};
 }
-AbilityRef DirectionClear(Direction) {
-    return {};
+AbilityRef DirectionClear(Direction clearDirection) {
+    return host::MakeRef<DirectionClearAbility>(clearDirection);
 }
 AbilityRef RemoveSameAdjacentPiece(EntityIndex entityIndex) {
     return host::MakeRef<RemoveSameAdjacentPieceAbility>(entityIndex);
@@ -93,8 +94,8 @@ TileList MatchTiles(const Ability*) {
 bool IsMatch(const Ability*) {
     return false;
 }
-bool IsDirectionClear(const Ability*) {
-    return false;
+bool IsDirectionClear(const Ability* ability) {
+    return dynamic_cast<const DirectionClearAbility*>(ability) != nullptr;
 }
 bool IsHitOneTile(const Ability* ability) {
     return dynamic_cast<const HitOneTileAbility*>(ability) != nullptr;
