@@ -7,6 +7,7 @@
 #include "kestrova/model/ability.h"
 #include "kestrova/model/parameters/parameter_enums.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/match_interaction.h"
 
 // A maker whose ability kind the engine does not offer yet answers an empty Ref, so the entity
 // releases nothing; such a kind is never recognised either.
@@ -88,11 +89,17 @@ AbilityRef SpreadTreasurePiece(std::int32_t, const host::Ref<Entity>&, const Til
     return {};
 }
 
-TileList MatchTiles(const Ability*) {
-    return {};
+TileList MatchTiles(const Ability* ability) {
+    const auto* matchAbility = dynamic_cast<const MatchAbility*>(ability);
+    if (!matchAbility || !matchAbility->match) return {};
+    TileList tiles;
+    if (matchAbility->match->SelectedTile) tiles.push_back(matchAbility->match->SelectedTile);
+    for (const auto& tile : matchAbility->match->MatchedTiles())
+        tiles.push_back(tile);
+    return tiles;
 }
-bool IsMatch(const Ability*) {
-    return false;
+bool IsMatch(const Ability* ability) {
+    return dynamic_cast<const MatchAbility*>(ability) != nullptr;
 }
 bool IsDirectionClear(const Ability* ability) {
     return dynamic_cast<const DirectionClearAbility*>(ability) != nullptr;

@@ -9,9 +9,11 @@
 #include "kestrova/entities/floor/roll_up.h"
 #include "kestrova/entities/pieces/spreaders.h"
 #include "kestrova/entities/rect/area_pieces.h"
+#include "kestrova/entities/rect/boss_piece.h"
 #include "kestrova/entities/rect/collect_colour_pieces.h"
 #include "kestrova/entities/rect/goal_pieces.h"
 #include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -196,6 +198,30 @@ TEST_F(Blockers, AMultiEntityPlacesWhatItListsAndMayNotStandOnABoard) {
                 placed.HasLayer(Layer::COVER));
     EXPECT_NE(placed.GetEntity(Layer::COVER), cover.Get());  // copies, not the listed prototypes
     EXPECT_THROW(multi->InitializeAfterCreateEntityInGame(controller, placed), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Blockers, ABossStartsWithTheSettingsHealthAndRestoresWhatItHidOnItsLastPoint) {
+    auto boss = host::MakeRef<BossPiece>(ColorIndex(1), 2, 2);
+    boss->OnCreateAfterLoad(controller, board.At(0, 0));
+    EXPECT_EQ(boss->Durability(), BossGlobalSettingParameter::Defaults().health);  // no setting: its default
+
+    auto setting = host::MakeRef<BossGlobalSetting>(*board.initializer);
+    setting->parameter = BossGlobalSettingParameter::Defaults();
+    setting->parameter->health = 2;
+    board.controller->GlobalSettings().push_back(setting);
+    boss->OnCreateAfterLoad(controller, board.At(0, 0));
+    EXPECT_EQ(boss->Durability(), 2);
+    EXPECT_EQ(HitOnce(*boss), (HitResult{true, false, true}));
+    boss->SetMatchState(MatchState::HIT);
+    EXPECT_EQ(boss->Hit(controller, tile, HitType::ABILITY, nullptr), HitResult::NONE);
+    EXPECT_EQ(HitOnce(*boss), (HitResult{true, true, true}));
+
+    auto other = host::MakeRef<BossPiece>(ColorIndex(4), 2, 2);
+    EXPECT_EQ(boss->CompareTo(other.Get()), -3);
 }
 
 }  // namespace

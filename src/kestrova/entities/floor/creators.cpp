@@ -5,7 +5,7 @@
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
-#include "kestrova/model/global_setting.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -18,7 +18,7 @@ CreatorSelectionParameter UnselectedFor(const CreatorDetail& offer) {
 
 // The entity that the level's spawn setting for `offer` makes now, or none.
 host::Ref<Entity> SpawnOffer(IPlayGameController& controller, const Entity& offer) {
-    auto* spawner = dynamic_cast<IEntitySpawner*>(controller.GetSpawnPieceGlobalSetting(offer));
+    auto* spawner = dynamic_cast<SpawnPieceGlobalSetting*>(controller.GetSpawnPieceGlobalSetting(offer));
     if (!spawner || !spawner->CanSpawn(controller)) return {};
     return spawner->Spawn(controller);
 }

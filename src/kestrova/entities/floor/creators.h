@@ -10,15 +10,6 @@
 
 namespace kestrova {
 
-// What a level's spawn setting offers a creator: whether it allows a spawn now, and the spawn.
-class IEntitySpawner {
-  public:
-    virtual ~IEntitySpawner() = default;
-    virtual bool CanSpawn(IPlayGameController& controller) = 0;
-    // A new entity that has already run its OnCreateInGame, counted by the setting.
-    virtual host::Ref<Entity> Spawn(IPlayGameController& controller) = 0;
-};
-
 class Creator : public EntityWithParameter<CreatorParameter> {
   public:
     bool CanMove() const override { return false; }

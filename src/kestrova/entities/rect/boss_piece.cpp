@@ -5,6 +5,7 @@
 #include "kestrova/entities/released_abilities.h"
 #include "kestrova/entities/setting_lookup.h"
 #include "kestrova/model/parameters/setting_parameters.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -21,28 +22,19 @@ BossPiece::BossPiece(ColorIndex color, std::int32_t width, std::int32_t height)
 
 void BossPiece::OnCreateAfterLoad(IGameController& controller, Tile&) {
     // Every boss of a loaded board starts with full health, whatever the level stored.
-    if (const auto* setting =
-            SettingParameter<BossGlobalSettingParameter>(controller, GlobalSettingIndex::BOSS))
-        SetDurability(setting->health);
+    // Without a boss setting the boss takes the setting's default health rather than none.
+    const auto* setting = SettingParameter<BossGlobalSettingParameter>(controller, GlobalSettingIndex::BOSS);
+    SetDurability(setting ? setting->health : BossGlobalSettingParameter::Defaults().health);
 }
 
 void BossPiece::OnCreateInGame(IPlayGameController& controller) {
-    if (const auto* setting =
-            SettingParameter<BossGlobalSettingParameter>(controller, GlobalSettingIndex::BOSS)) {
-        SetDurability(setting->health);
-        SetColor(SpawnColor(controller));
-        SetDirection(setting->spawnDirection);
-    }
+    auto* setting = controller.GetGlobalSetting<BossGlobalSetting>(GlobalSettingIndex::BOSS);
+    const BossGlobalSettingParameter values =
+        setting && setting->parameter ? *setting->parameter : BossGlobalSettingParameter::Defaults();
+    SetDurability(values.health);
+    SetColor(setting ? setting->spawnColor : ColorIndex::NO_COLOR);
+    SetDirection(values.spawnDirection);
     justCreated = true;
-}
-
-// The colour of the last boss in board order, else no colour.
-ColorIndex BossPiece::SpawnColor(IGameController& controller) {
-    ColorIndex color = ColorIndex::NO_COLOR;
-    for (const auto& tile : controller.Tiles())
-        if (const auto* boss = tile ? dynamic_cast<const BossPiece*>(tile->GetEntity(Layer::BOSS)) : nullptr)
-            color = boss->GetColor();
-    return color;
 }
 
 void BossPiece::InitializeAfterCreateEntity(IGameController& controller, Tile& tile) {

@@ -59,9 +59,6 @@ class BossPiece final : public EntityWithRect<BossParameter>,
 
     virtual HitResult CheckHit(IPlayGameController& controller, Ability* hitAbility);
 
-    // The colour a boss made during play takes.
-    static ColorIndex SpawnColor(IGameController& controller);
-
     std::int32_t lastAttackTurn = 0;
     std::int32_t lastMoveTurn = 0;
     bool justCreated = false;  // the boss step skips its next move check
