@@ -37,7 +37,9 @@ struct PoolHome {
     host::Handle<PoolManager> manager;
 };
 
-PoolHome& Home() { return host::App::Get().Service<PoolHome>(); }
+PoolHome& Home() {
+    return host::App::Get().Service<PoolHome>();
+}
 
 }  // namespace
 
@@ -75,7 +77,8 @@ void PoolManager::SetSources(SettingSource settings, TemplateLoader loader, Asyn
 void PoolManager::SetRecorder(std::unique_ptr<IPoolRecorder> recorder) {
     if (auto* old = dynamic_cast<ISubjectEvent*>(recorder_.get())) subjects_.UnsubscribeSubjects(*old);
     recorder_ = std::move(recorder);
-    if (auto* listener = dynamic_cast<ISubjectEvent*>(recorder_.get())) subjects_.SubscribeSubjects(*listener);
+    if (auto* listener = dynamic_cast<ISubjectEvent*>(recorder_.get()))
+        subjects_.SubscribeSubjects(*listener);
 }
 
 void PoolManager::ApplyRecordMode() {
@@ -98,8 +101,9 @@ const PoolSetting& PoolManager::Setting() {
 
 std::string PoolManager::Key(std::string_view name) {
     std::string key(name);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
     return key;
 }
 
@@ -108,7 +112,9 @@ PoolManager::PoolInfo* PoolManager::FindPool(std::string_view itemName) {
     return it == pools_.end() ? nullptr : &it->second;
 }
 
-bool PoolManager::Contains(std::string_view itemName) const { return pools_.contains(Key(itemName)); }
+bool PoolManager::Contains(std::string_view itemName) const {
+    return pools_.contains(Key(itemName));
+}
 
 PoolManager::PoolInfo& PoolManager::GetPool(std::string_view itemName) {
     if (auto* entry = FindPool(itemName)) return *entry;
@@ -337,7 +343,8 @@ host::Task<> PoolManager::WarmUpItemAsyncIndividually(std::string itemName) {
     WarmUpPoolInfo(*entry, itemName);
 }
 
-host::Task<> PoolManager::WarmUpByRecordAsync(std::vector<WarmUpInfo> infos, std::function<void(int, int)> progress) {
+host::Task<> PoolManager::WarmUpByRecordAsync(std::vector<WarmUpInfo> infos,
+                                              std::function<void(int, int)> progress) {
     constexpr double kSliceSeconds = 0.034;
     int total = 0;
     for (const auto& info : infos)
@@ -373,8 +380,7 @@ void PoolManager::ClearPooledObjects(PoolInfo& entry) {
         if (instance) {
             ++instance->use_;  // a lease of a destroyed instance is over too
             instance->GetNode().Destroy();
-        }
-        else
+        } else
             Debugger::Verbose("Object is already destroyed: " + entry.source.name);
     }
     entry.pooledObjects.clear();

@@ -121,7 +121,8 @@ class PoolManager : public host::Component {
 
     // Replaces how settings and templates are found; call before the manager's first use
     // (they are read on first use).
-    static void SetSources(SettingSource settings, TemplateLoader loader, AsyncTemplateLoader asyncLoader = {});
+    static void SetSources(SettingSource settings, TemplateLoader loader,
+                           AsyncTemplateLoader asyncLoader = {});
 
     SubjectManager& Subjects() noexcept { return subjects_; }
     IPoolRecorder* Recorder() const noexcept { return recorder_.get(); }
@@ -150,7 +151,8 @@ class PoolManager : public host::Component {
     host::Task<> WarmUpItemAsyncIndividually(std::string itemName);
     // Makes `count` new instances per entry whatever the pool holds, reporting (done, total), and
     // gives the frame back whenever 34 ms of work have passed.
-    host::Task<> WarmUpByRecordAsync(std::vector<WarmUpInfo> infos, std::function<void(int, int)> progress = {});
+    host::Task<> WarmUpByRecordAsync(std::vector<WarmUpInfo> infos,
+                                     std::function<void(int, int)> progress = {});
     int GetPreparedItemCount(std::string_view itemName);
 
     void ClearPool();
@@ -189,11 +191,15 @@ class Pool {
     static inline ClearFlag clearFlag = ClearFlag::None;
 
     static bool Contains(std::string_view itemName) { return PoolManager::Instance().Contains(itemName); }
-    static void WarmUpItem(std::string_view itemName, int count) { PoolManager::Instance().WarmUpItem(itemName, count); }
+    static void WarmUpItem(std::string_view itemName, int count) {
+        PoolManager::Instance().WarmUpItem(itemName, count);
+    }
     static bool RegisterPool(std::string_view itemName, PoolTemplate mold) {
         return PoolManager::Instance().RegisterPool(itemName, std::move(mold));
     }
-    static bool UnregisterPool(std::string_view itemName) { return PoolManager::Instance().UnregisterPool(itemName); }
+    static bool UnregisterPool(std::string_view itemName) {
+        return PoolManager::Instance().UnregisterPool(itemName);
+    }
     static host::Lease<Recycler> GetItem(std::string_view itemName, host::Node* parent = nullptr) {
         return PoolManager::Instance().GetItem(itemName, parent);
     }
@@ -203,7 +209,8 @@ class Pool {
         host::Lease<Recycler> item = GetItem(itemName, parent);
         return item ? item->GetNode().GetComponent<T>() : nullptr;
     }
-    static host::Task<host::Lease<Recycler>> GetItemAsync(std::string itemName, host::Node* parent = nullptr) {
+    static host::Task<host::Lease<Recycler>> GetItemAsync(std::string itemName,
+                                                          host::Node* parent = nullptr) {
         return PoolManager::Instance().GetItemAsync(std::move(itemName), parent);
     }
     static std::vector<host::Node*> GetUsingItems(std::optional<std::string_view> itemName = std::nullopt) {
@@ -226,10 +233,13 @@ class Pool {
     static int GetPreparedItemCount(std::string_view itemName) {
         return PoolManager::Instance().GetPreparedItemCount(itemName);
     }
-    static std::vector<WarmUpInfo> GetWarmUpInfosFromSetting() { return PoolManager::Instance().Setting().warmUpInfos; }
+    static std::vector<WarmUpInfo> GetWarmUpInfosFromSetting() {
+        return PoolManager::Instance().Setting().warmUpInfos;
+    }
     // Authoring tools keep the list; at run time this only makes sure the manager exists.
     static void SetWarmUpInfosEditorOnly(const std::vector<WarmUpInfo>&) { PoolManager::Instance(); }
-    static host::Task<> WarmUpByRecordAsync(std::vector<WarmUpInfo> infos, std::function<void(int, int)> progress = {}) {
+    static host::Task<> WarmUpByRecordAsync(std::vector<WarmUpInfo> infos,
+                                            std::function<void(int, int)> progress = {}) {
         return PoolManager::Instance().WarmUpByRecordAsync(std::move(infos), std::move(progress));
     }
 };

@@ -11,7 +11,9 @@ EscapeButtonHandler::EscapeButtonHandler() {
     back_ = host::App::Get().Service<host::input::InputSystem>().onBack.Connect([this] { HandleBack(); });
 }
 
-EscapeButtonHandler& EscapeButtonHandler::Instance() { return host::App::Get().Service<EscapeButtonHandler>(); }
+EscapeButtonHandler& EscapeButtonHandler::Instance() {
+    return host::App::Get().Service<EscapeButtonHandler>();
+}
 
 void EscapeButtonHandler::PopListener() {
     if (!listeners_.empty()) listeners_.pop_back();
@@ -23,7 +25,8 @@ void EscapeButtonHandler::Insert(std::size_t index, IEscapeListener& listener) {
 }
 
 void EscapeButtonHandler::Remove(std::size_t index) {
-    if (index >= listeners_.size()) throw std::out_of_range("EscapeButtonHandler::Remove: index out of range");
+    if (index >= listeners_.size())
+        throw std::out_of_range("EscapeButtonHandler::Remove: index out of range");
     listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

@@ -68,14 +68,16 @@ struct DatedRecord {
     const PoolRecorder::Record* record;
 };
 
-std::vector<DatedRecord> ByDate(const std::vector<std::pair<std::string, std::vector<PoolRecorder::Record>>>& map) {
+std::vector<DatedRecord> ByDate(
+    const std::vector<std::pair<std::string, std::vector<PoolRecorder::Record>>>& map) {
     std::vector<DatedRecord> all;
     for (const auto& [name, series] : map) {
         for (const auto& record : series)
             all.push_back({&name, &record});
     }
-    std::stable_sort(all.begin(), all.end(),
-                     [](const DatedRecord& a, const DatedRecord& b) { return a.record->date < b.record->date; });
+    std::stable_sort(all.begin(), all.end(), [](const DatedRecord& a, const DatedRecord& b) {
+        return a.record->date < b.record->date;
+    });
     return all;
 }
 }  // namespace
@@ -92,7 +94,8 @@ std::string PoolRecorder::ProfileText() const {
 std::vector<WarmUpInfo> PoolRecorder::WarmUpList() const {
     std::vector<WarmUpInfo> list;
     for (const auto& [name, record] : ByDate(recordsDictionary)) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const WarmUpInfo& i) { return i.itemName == *name; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [&](const WarmUpInfo& i) { return i.itemName == *name; });
         const int total = record->activeCount + record->inactiveCount;
         if (it == list.end())
             list.push_back({*name, total});
@@ -150,8 +153,8 @@ void PoolSimpleRecorder::WriteProfile() {
 
 std::filesystem::path PoolRecordManager::GetPath(std::string_view prefix, int index) {
     const std::string day = host::DateTime::Now().Format("yyyyMMdd");
-    const std::string file = index < 1 ? fmt::format("{}_{}.csv", prefix, day)
-                                       : fmt::format("{}_{}_{}.csv", prefix, day, index);
+    const std::string file =
+        index < 1 ? fmt::format("{}_{}.csv", prefix, day) : fmt::format("{}_{}_{}.csv", prefix, day, index);
     return host::DataFolder() / file;
 }
 

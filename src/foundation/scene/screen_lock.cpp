@@ -32,7 +32,8 @@ struct ScreenLockState {
     host::input::InputSystem* input_ = nullptr;
 };
 
-IndicatorWithMessage& EnsureOverlay(host::Ref<host::Node>& node, host::Handle<IndicatorWithMessage>& overlay) {
+IndicatorWithMessage& EnsureOverlay(host::Ref<host::Node>& node,
+                                    host::Handle<IndicatorWithMessage>& overlay) {
     if (!overlay) {
         node = IndicatorWithMessage::Create();
         overlay = node->GetComponent<IndicatorWithMessage>();
@@ -89,11 +90,19 @@ host::Ref<host::Node> IndicatorWithMessage::Create() {
 void IndicatorWithMessage::Show(bool enableCurtain, std::string_view message) {
     SharedOverlay().ShowInternal(enableCurtain, message);
 }
-void IndicatorWithMessage::Hide() { SharedOverlay().HideInternal(); }
-std::string IndicatorWithMessage::Text() { return SharedOverlay().InternalText(); }
-void IndicatorWithMessage::SetText(std::string text) { SharedOverlay().SetInternalText(std::move(text)); }
+void IndicatorWithMessage::Hide() {
+    SharedOverlay().HideInternal();
+}
+std::string IndicatorWithMessage::Text() {
+    return SharedOverlay().InternalText();
+}
+void IndicatorWithMessage::SetText(std::string text) {
+    SharedOverlay().SetInternalText(std::move(text));
+}
 
-std::string IndicatorWithMessage::InternalText() const { return message ? message->GetText() : std::string(); }
+std::string IndicatorWithMessage::InternalText() const {
+    return message ? message->GetText() : std::string();
+}
 void IndicatorWithMessage::SetInternalText(std::string text) {
     if (message) message->SetText(std::move(text));
 }
@@ -115,13 +124,23 @@ void IndicatorWithMessage::ShowInternal(bool enableCurtain, std::string_view sho
     if (indicator) indicator->SetActive(enableCurtain);
 }
 
-void IndicatorWithMessage::HideInternal() { GetNode().SetActive(false); }
+void IndicatorWithMessage::HideInternal() {
+    GetNode().SetActive(false);
+}
 
-bool IndicatorWithMessage::IsShown() const { return HasNode() && GetNode().IsActiveSelf(); }
+bool IndicatorWithMessage::IsShown() const {
+    return HasNode() && GetNode().IsActiveSelf();
+}
 
-bool ScreenLock::IsLock() { return ScreenLockState::Get().isLock; }
-std::string ScreenLock::Text() { return IndicatorWithMessage::Text(); }
-void ScreenLock::SetText(std::string text) { IndicatorWithMessage::SetText(std::move(text)); }
+bool ScreenLock::IsLock() {
+    return ScreenLockState::Get().isLock;
+}
+std::string ScreenLock::Text() {
+    return IndicatorWithMessage::Text();
+}
+void ScreenLock::SetText(std::string text) {
+    IndicatorWithMessage::SetText(std::move(text));
+}
 
 void ScreenLock::Lock(bool enableCurtain, std::string_view message) {
     IndicatorWithMessage::Show(enableCurtain, message);
@@ -133,10 +152,18 @@ void ScreenLock::Unlock() {
     ScreenLockState::Get().isLock = false;
 }
 
-bool ScreenMultiLock::IsLock() { return ScreenLockState::Get().lockCount > 0; }
-int ScreenMultiLock::LockCount() { return ScreenLockState::Get().lockCount; }
-std::string ScreenMultiLock::Text() { return CountedOverlay().InternalText(); }
-void ScreenMultiLock::SetText(std::string text) { CountedOverlay().SetInternalText(std::move(text)); }
+bool ScreenMultiLock::IsLock() {
+    return ScreenLockState::Get().lockCount > 0;
+}
+int ScreenMultiLock::LockCount() {
+    return ScreenLockState::Get().lockCount;
+}
+std::string ScreenMultiLock::Text() {
+    return CountedOverlay().InternalText();
+}
+void ScreenMultiLock::SetText(std::string text) {
+    CountedOverlay().SetInternalText(std::move(text));
+}
 
 void ScreenMultiLock::Lock(bool enableCurtain, std::string_view message) {
     auto& overlay = CountedOverlay();

@@ -34,7 +34,7 @@ class IndicatorWithMessage : public host::Component {
   public:
     host::render::UiImage* curtain = nullptr;
     host::text::Label* message = nullptr;
-    host::Node* indicator = nullptr;   // the spinner: shown only with the curtain
+    host::Node* indicator = nullptr;    // the spinner: shown only with the curtain
     host::Node* boxCollider = nullptr;  // the world blocker, moved to the camera on every show
 
     static constexpr std::string_view kTemplateName = "IndicatorWithMessage";

@@ -12,8 +12,8 @@ namespace {
 using foundation::Pool;
 using foundation::PoolManager;
 using foundation::PoolTemplate;
-using foundation::RecycleState;
 using foundation::Recycler;
+using foundation::RecycleState;
 using foundation::WarmUpInfo;
 
 struct Sparkle : host::Component {};
@@ -149,7 +149,8 @@ TEST_F(AssetPoolTest, WarmingUp) {
     EXPECT_TRUE(Pool::GetUsingItems("Toast").empty());
 
     std::vector<std::pair<int, int>> reports;
-    auto task = Pool::WarmUpByRecordAsync({{"Toast", 2}}, [&](int done, int total) { reports.emplace_back(done, total); });
+    auto task = Pool::WarmUpByRecordAsync({{"Toast", 2}},
+                                          [&](int done, int total) { reports.emplace_back(done, total); });
     Frames(3);
     EXPECT_TRUE(task.IsDone());
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/scene/escape_button.h"
+#include "foundation/scene/scene_fixture.h"
 #include "foundation/scene/screen_lock.h"
 #include "host/render/graphics.h"
 #include "host/text/label.h"
-#include "foundation/scene/scene_fixture.h"
 
 namespace {
 
@@ -92,7 +92,9 @@ class ScreenLockTest : public test::SceneFixture {
         return tappable->taps;
     }
     static IndicatorWithMessage* Overlay(const char* path) {
-        auto* node = host::SceneManager::Current()->PersistentScene().Roots()[std::string_view(path) == "shared" ? 0 : 1];
+        auto* node = host::SceneManager::Current()
+                         ->PersistentScene()
+                         .Roots()[std::string_view(path) == "shared" ? 0 : 1];
         return node->GetComponent<IndicatorWithMessage>();
     }
     host::Ref<host::Node> piece;
