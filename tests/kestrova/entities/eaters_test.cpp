@@ -49,3 +49,26 @@ TEST(Eaters, AFillColourPieceEatsThreeFittingPiecesFromAboveThenHitsItsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Eaters, AnEatColourPanelEatsOneFittingPieceAndBecomesALinePieceOfItsColour) {
+    Board board = Board::Build({"G", "R", "."});
+    board.initializer->entityTemplates[EntityIndex::LINE_PIECE] =
+        host::MakeRef<LinePiece>(ColorIndex::RANDOM, LineDirection::RANDOM);
+    auto panel = host::MakeRef<EatColorPanel>(ColorIndex(0));
+    board.At(0, 0).SetEntity(panel);
+    EXPECT_FALSE(board.At(0, 0).CanPlacePiece());  // nothing falls onto the waiting panel
+
+    play_tile::ValidateEntities(board.At(0, 0), *board.controller);
+    EXPECT_TRUE(panel->didEat);
+    EXPECT_EQ(board.At(0, 1).Piece(), nullptr);
+    EXPECT_FALSE(board.At(0, 0).HasEntity(panel.Get()));
+    auto* line = dynamic_cast<LinePiece*>(board.At(0, 0).Piece());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetColor(), ColorIndex(0));
+    EXPECT_NE(line->GetLineDirection(), LineDirection::RANDOM);
+    EXPECT_TRUE(board.At(0, 2).Piece());  // the green piece further up is left alone
+}
+
+}  // namespace

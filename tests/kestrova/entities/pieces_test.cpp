@@ -228,3 +228,18 @@ TEST(ReleasedAbilities, ABrokenChainObstacleHitsItsFourNeighbours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReleasedAbilities, AWornOutMakeGrowPieceLeavesAGrowPieceOfDurabilityOne) {
+    Board board = Board::Build({"."});
+    board.initializer->entityTemplates[EntityIndex::GROW_PIECE] = host::MakeRef<GrowPiece>(3, 3);
+    auto maker = host::MakeRef<MakeGrowPiece>(1);
+    board.At(0, 0).SetEntity(maker);
+    auto hit = play_tile::HitAsync(board.At(0, 0), *board.controller, HitType::MATCH, nullptr, false);
+    auto* grow = dynamic_cast<GrowPiece*>(board.At(0, 0).Piece());
+    ASSERT_NE(grow, nullptr);
+    EXPECT_EQ(grow->Durability(), 1);
+}
+
+}  // namespace
