@@ -21,7 +21,7 @@ namespace test {
 class RecordEntity : public Entity {
   public:
     RecordEntity(EntityIndex index, Layer layer, std::unique_ptr<Parameter> parameter)
-        : Entity(index), type_(&typeid(*parameter)), parameter_(std::move(parameter)) {
+        : Entity(index), type_(&TypeOf(*parameter)), parameter_(std::move(parameter)) {
         layer_ = layer;
     }
     RecordEntity(const RecordEntity& other)
@@ -31,7 +31,7 @@ class RecordEntity : public Entity {
 
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
     void SetParameter(const Parameter* parameter) override {
-        parameter_ = parameter && typeid(*parameter) == *type_ ? parameter->Clone() : nullptr;
+        parameter_ = parameter && TypeOf(*parameter) == *type_ ? parameter->Clone() : nullptr;
     }
     const Parameter* GetParameter() const override { return parameter_.get(); }
     const std::type_info* GetParameterType() const override { return type_; }
@@ -42,6 +42,8 @@ class RecordEntity : public Entity {
     bool rootOnly = false;
 
   private:
+    static const std::type_info& TypeOf(const Parameter& parameter) { return typeid(parameter); }
+
     const std::type_info* type_;
     std::unique_ptr<Parameter> parameter_;
 };
@@ -56,9 +58,9 @@ class RecordMission : public Mission {
     bool IsValid(const Tile*, const Entity&) const override { return false; }
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     int GetRemainCount(IGameController&) override { return 0; }
-    void SetParameter(const Parameter* parameter) override {
-        const auto* typed = dynamic_cast<const P*>(parameter);
-        this->parameter = typed ? std::optional<P>(*typed) : std::nullopt;
+    void SetParameter(const Parameter* value) override {
+        const auto* typed = dynamic_cast<const P*>(value);
+        parameter = typed ? std::optional<P>(*typed) : std::nullopt;
     }
     const Parameter* GetParameter() const override { return parameter ? &*parameter : nullptr; }
     const std::type_info* GetParameterType() const override { return &typeid(P); }
