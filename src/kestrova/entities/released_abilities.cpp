@@ -3,6 +3,7 @@
 #include "kestrova/abilities/area_abilities.h"
 #include "kestrova/abilities/board_abilities.h"
 #include "kestrova/abilities/hit_abilities.h"
+#include "kestrova/abilities/multi_abilities.h"
 #include "kestrova/abilities/spread_abilities.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/parameters/parameter_enums.h"
@@ -36,7 +37,7 @@ AbilityRef FlyAway(std::int32_t, const AbilityRef&) {
     return {};
 }
 AbilityRef Mystery() {
-    return {};
+    return host::MakeRef<MysteryAbility>();
 }
 AbilityRef AddMove(std::int32_t move) {
     return host::MakeRef<AddMoveAbility>(move);
@@ -76,8 +77,10 @@ AbilityRef RemoveAroundRectExcludingCenter(std::int32_t x, std::int32_t y, std::
     return host::MakeRef<RemoveAroundRectAbility>(x, y, width, height, explosionRange,
                                                   FindSquareOption::ExcludeCenter);
 }
-AbilityRef Multi(const std::vector<AbilityRef>&) {
-    return {};
+AbilityRef Multi(const std::vector<AbilityRef>& abilities) {
+    for (const auto& ability : abilities)
+        if (!ability) return {};
+    return host::MakeRef<MultiAbility>(abilities);
 }
 AbilityRef SpreadPieceNearby(std::int32_t, const host::Ref<Entity>&, const TileList&, float) {
     return {};
