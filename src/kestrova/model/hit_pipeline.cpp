@@ -8,6 +8,7 @@
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/util/editor_logger.h"
 
 namespace kestrova {
 
@@ -184,9 +185,8 @@ host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& 
         }
     }
     if (!tile.RemoveEntity(&entity)) {
-        if (entity.Index() != EntityIndex::MYSTERY_PIECE)
-            host::Log(host::LogLevel::Debug, kHitCategory,
-                      "Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+        if (entity.Index() != EntityIndex::MYSTERY_PIECE && EditorLogger::EnableLogWarning())
+            EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
         co_return false;
     }
     if (entity.GetMatchState() == MatchState::DESTROYED) co_return false;

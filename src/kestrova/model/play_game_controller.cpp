@@ -8,6 +8,7 @@
 #include "kestrova/model/ability.h"
 #include "kestrova/model/config/configuration.h"
 #include "kestrova/model/parameters/entity_parameters.h"
+#include "kestrova/model/score/narrowness.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/util/pool.h"
 
@@ -76,7 +77,8 @@ PlayGameController::PlayGameController(const PlayGameController& other)
       view_(nullptr),
       lockCascade_(other.lockCascade_),
       currentCamera_(other.currentCamera_),
-      loadCompleted_(other.loadCompleted_) {}
+      loadCompleted_(other.loadCompleted_),
+      narrownessCalculator_(other.narrownessCalculator_) {}
 
 PlayGameController::~PlayGameController() {
     // Tasks of this board end before the tiles and entities they use.
@@ -120,6 +122,12 @@ void PlayGameController::OnLoadCompleted() {
         view_->OnLoadCompleted();
     }
     loadCompleted_ = true;
+    narrownessCalculator_ =
+        std::make_shared<NarrownessCalculator>(*this, &initializer_->NarrownessCalculationStrategies());
+}
+
+float PlayGameController::ComputeNarrowness(bool isWin, int remainMove) {
+    return narrownessCalculator_ ? narrownessCalculator_->CalculateNarrowness(isWin, remainMove) : 0.0f;
 }
 
 void PlayGameController::OnCreateMission(Mission& mission) {

@@ -21,6 +21,7 @@
 namespace kestrova {
 
 class Configuration;
+class NarrownessCalculator;
 
 // Where a seed of -1 comes from: an unpredictable source of the host, replaceable so that a
 // headless play is reproducible. An app service; without an app, the host's entropy.
@@ -87,6 +88,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     bool IsLockCascade() const override { return lockCascade_ > 0; }
     int GetCascadingRate() override;
     float GetExpectedFailCount();
+    // How narrow the win or loss was; 0 before the level has loaded.
+    float ComputeNarrowness(bool isWin, int remainMove);
 
     ColorIndex CalculateRandomColor(const std::vector<ColorIndex>* excludeColors = nullptr) override;
     bool DidTimeBombExploded() override;
@@ -201,6 +204,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     CameraDetailParameter* currentCamera_ = nullptr;      // a section of the level's camera setting
     std::shared_ptr<CameraDetailParameter> ownedCamera_;  // a clone's own copy of the section
     bool loadCompleted_ = false;
+    // Made when the load completes; a clone shares its source's, which keeps reporting on the source.
+    std::shared_ptr<NarrownessCalculator> narrownessCalculator_;
 };
 
 }  // namespace kestrova

@@ -63,6 +63,8 @@ void Tile::Initialize(IGameController* owner, const Tile& tile) {
 void Tile::Initialize(const Tile& tile) {
     visible = tile.visible;
     canPassThroughPiece = tile.canPassThroughPiece;
+    // A copy keeps the level's gravity; without it every copied tile would fall DOWN.
+    dropDirections = tile.dropDirections;
     for (const auto& entity : tile.entities)
         entities.Add(entity->Clone());
     ClearShuffleCache();

@@ -51,7 +51,7 @@ class Tile : public host::Leasable, public IPoolable {
     // Construction and copies.
     void Initialize(IGameController* controller, int x, int y);
     void Initialize(IGameController* controller, const Tile& tile);
-    // Copies the flags and a clone of every entity; drop directions and counters stay.
+    // Copies the flags, the drop directions and a clone of every entity; counters stay.
     void Initialize(const Tile& tile);
     // Copies the flags and drop directions of a tile of the same position, for another controller.
     void CopyDropDirectionsFrom(const Tile& tile) { dropDirections = tile.dropDirections; }

@@ -9,11 +9,11 @@ namespace kestrova {
 
 namespace {
 
-bool Contains(const TileLinks& tiles, const Tile* tile) {
+bool TileLinksHold(const TileLinks& tiles, const Tile* tile) {
     return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
 }
 
-bool Seen(std::vector<const Tile*>& visited, const Tile* tile) {
+bool SeenOnWalk(std::vector<const Tile*>& visited, const Tile* tile) {
     if (std::find(visited.begin(), visited.end(), tile) != visited.end()) return true;
     visited.push_back(tile);
     return false;
@@ -125,7 +125,7 @@ void Tile::CalculateRiseDirections() {
         if (Tile* tile = Neighbour(direction)) excluded.push_back(tile);
     riseDirections.clear();
     for (Tile* neighbour : adjacentTiles) {
-        if (Contains(excluded, neighbour)) continue;
+        if (TileLinksHold(excluded, neighbour)) continue;
         for (Direction direction : neighbour->dropDirections)
             if (neighbour->Neighbour(direction) == this) riseDirections.push_back(Opposite(direction));
     }
@@ -142,18 +142,18 @@ bool Tile::CanDroppedFromOther(const Tile& fromTile) const {
     if (!fromTile.CanDrop()) return false;
     if (!visible && !canPassThroughPiece) return false;
     if (HasCreator()) return false;
-    return !Contains(OutgoingTiles(), &fromTile);
+    return !TileLinksHold(OutgoingTiles(), &fromTile);
 }
 
 bool Tile::CanRiseToOther(const Tile& toTile) const {
     if (!CanDrop()) return false;
     if (!toTile.visible && !toTile.canPassThroughPiece) return false;
     if (toTile.HasCreator()) return false;
-    return !Contains(toTile.OutgoingTiles(), this);
+    return !TileLinksHold(toTile.OutgoingTiles(), this);
 }
 
 bool Tile::CanRiseToOtherWithoutCheckCanDrop(const Tile& toTile) const {
-    return !Contains(toTile.OutgoingTiles(), this);
+    return !TileLinksHold(toTile.OutgoingTiles(), this);
 }
 
 const TileLinks& Tile::GravityDirectionTiles() {
@@ -228,7 +228,7 @@ bool Tile::CanDropFromGravityRiseDirection(IGameController& owner) {
 
 bool Tile::CanDropFromGravityRiseDirection(IGameController& owner, std::vector<const Tile*>& visited) {
     // A tile seen before on this walk brings no piece that was not already counted.
-    if (Seen(visited, this)) return false;
+    if (SeenOnWalk(visited, this)) return false;
     if (locked_ > 0) return true;
     if (!entities.Empty() && !CanPlacePiece() && !CanPassThrough()) return HasCreator() || CanMove();
     for (Tile* tile : GravityRiseDirectionTiles()) {
@@ -245,7 +245,7 @@ bool Tile::IsStable(IGameController& owner) {
 
 bool Tile::IsStable(IGameController& owner, std::vector<const Tile*>& visited) {
     // Back on a tile of this walk: every tile of the loop is full, so nothing in it can fall.
-    if (Seen(visited, this)) return true;
+    if (SeenOnWalk(visited, this)) return true;
     if (locked_ > 0 || CanPlacePiece()) return false;
     if (!CanMove()) return true;
     for (Tile* tile : GravityDirectionTiles()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
 #include "kestrova/support/board_fixture.h"
@@ -179,6 +180,43 @@ TEST(PlayGameController, AnUnpredictableSeedComesFromTheHostAndIsUsedAsGiven) {
     auto b = host::MakeRef<test::TestPlayController>(init, nullptr, 42);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(a->Random().Next(0, 1000), b->Random().Next(0, 1000));
+}
+
+}  // namespace
+
+namespace {
+
+// A time bomb with its count in its record, as the level files store it.
+class TestTimeBomb : public test::PlainEntity<TestTimeBomb> {
+  public:
+    explicit TestTimeBomb(int count) : PlainEntity(EntityIndex::TIME_BOMB_PIECE) {
+        layer_ = Layer::PIECE;
+        record_.timeCount = count;
+    }
+    void SetParameter(const Parameter* parameter) override {
+        if (auto* typed = dynamic_cast<const TimeBombParameter*>(parameter)) record_ = *typed;
+    }
+    const Parameter* GetParameter() const override { return &record_; }
+    int Count() const { return record_.timeCount; }
+
+  private:
+    TimeBombParameter record_;
+};
+
+TEST(PlayGameController, ContinuingAfterABombWentOffGivesEveryBombMoreTurns) {
+    auto board = Board::Build({". . ."});
+    auto exploded = host::MakeRef<TestTimeBomb>(0);
+    auto ticking = host::MakeRef<TestTimeBomb>(3);
+    board.At(0, 0).entities.Add(exploded);
+    board.At(2, 0).entities.Add(ticking);
+    auto& c = *board.controller;
+    c.SetAllowedMove(4);
+    ASSERT_TRUE(c.DidTimeBombExploded());
+    c.ContinueGame(5);
+    EXPECT_EQ(exploded->Count(), 5);
+    EXPECT_EQ(ticking->Count(), 8);
+    EXPECT_FALSE(c.DidTimeBombExploded());
+    EXPECT_EQ(c.GetAllowedMove(), 4);
 }
 
 }  // namespace
