@@ -6,6 +6,7 @@
 #include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/followers.h"
 #include "kestrova/rules/play_fixture.h"
+#include "kestrova/rules/steps/board_steps.h"
 #include "kestrova/rules/steps/conveyor_step.h"
 #include "kestrova/rules/steps/follower_step.h"
 #include "kestrova/rules/steps/panel_steps.h"
@@ -173,6 +174,21 @@ TEST(FollowerStep, AFollowerFacingATileItCannotEnterStrikesIt) {
     EXPECT_EQ(follower.GetTile(*f.board.controller), &f.board.At(0, 0));
     EXPECT_EQ(dynamic_cast<IDurability&>(*f.board.At(1, 0).Piece()).Durability(), 1);
     EXPECT_EQ(follower.hitCount, 0);
+}
+
+TEST(ShuffleStep, ABoardWithoutMovesThatNoShuffleCanMendIsLostForced) {
+    rules_test::PlayBoard board({"R G", "B Y"}, {.steps = {host::MakeRef<CheckShuffleStep>()}});
+    ASSERT_TRUE(board.Settle());
+    ASSERT_EQ(board.outcome.ends.size(), 1u);
+    EXPECT_FALSE(board.outcome.ends[0].isWin);
+    EXPECT_TRUE(board.outcome.ends[0].isForced);
+}
+
+TEST(ShuffleStep, ABoardWithAMoveIsLeftAlone) {
+    rules_test::PlayBoard board({"R G", "R Y"}, {.steps = {host::MakeRef<CheckShuffleStep>()}});
+    ASSERT_TRUE(board.Settle());
+    EXPECT_TRUE(board.outcome.ends.empty());
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"R G", "R Y"}));
 }
 
 TEST(MovingMoleStep, HidingMolesAreKeptPerBoardCopy) {
