@@ -1,9 +1,11 @@
 #pragma once
 // A record loaded from a packaged JSON text, falling back to a default.
 
+#include <memory>
 #include <string>
 
 #include "foundation/data/json_record.h"
+#include "host/core/app.h"
 
 namespace foundation {
 
@@ -36,6 +38,46 @@ class JsonTextAssetLoader {
   private:
     std::string path_;
     T defaultInstance_;
+};
+
+}  // namespace foundation
+
+namespace foundation {
+
+// A settings record loaded once from its packaged JSON text (T names it as kResourcePath). Until a
+// load succeeds every access tries again; OnInitialize runs once after the load.
+template <class T>
+class SingletonAssetBase {
+  public:
+    virtual ~SingletonAssetBase() = default;
+
+    static T* Instance() {
+        auto& slot = host::App::Get().Service<Slot>();
+        if (!slot.asset) slot.asset = Load();
+        return slot.asset.get();
+    }
+    // The loaded record, or null when there is no such text or it does not read (logged).
+    static std::shared_ptr<T> Load() {
+        const auto text = LoadPackagedText(std::string(T::kResourcePath));
+        if (!text) return nullptr;
+        std::shared_ptr<T> asset;
+        try {
+            asset = std::make_shared<T>(FromJson<T>(*text));
+        } catch (const JsonError&) {
+            LogUnreadableAsset(*text);
+            return nullptr;
+        }
+        asset->OnInitialize();
+        return asset;
+    }
+
+  protected:
+    virtual void OnInitialize() {}
+
+  private:
+    struct Slot {
+        std::shared_ptr<T> asset;
+    };
 };
 
 }  // namespace foundation

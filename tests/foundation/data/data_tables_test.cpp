@@ -83,3 +83,28 @@ TEST_F(DataTablesTest, JsonAssetsFallBackToTheirDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BoardSettings : foundation::SingletonAssetBase<BoardSettings> {
+    static constexpr std::string_view kResourcePath = "Deririvid/BoardSettings";
+    int columns = 9;
+    int initialised = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("columns", columns);
+    }
+    void OnInitialize() override { ++initialised; }
+};
+
+TEST_F(DataTablesTest, SettingsAssetsLoadOnceAndRetryUntilFound) {
+    EXPECT_EQ(BoardSettings::Instance(), nullptr);
+    std::ofstream(root / "Deririvid" / "BoardSettings.json") << R"({"columns":7})";
+    auto* settings = BoardSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->columns, 7);
+    EXPECT_EQ(settings->initialised, 1);
+    EXPECT_EQ(BoardSettings::Instance(), settings);
+}
+
+}  // namespace
