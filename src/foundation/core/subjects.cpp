@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/diagnostics/debugger.h"
+#include "host/core/app.h"
 
 namespace foundation {
 
@@ -37,6 +38,14 @@ const SubjectManager::SubjectSet* SubjectManager::Find(std::type_index subject) 
 SubjectManager::SubjectSet* SubjectManager::FindMutable(std::type_index subject) {
     const auto it = subjects_.find(subject);
     return it == subjects_.end() ? nullptr : &it->second;
+}
+
+GameSceneEvent& GameSceneEvent::Instance() {
+    return host::App::Get().Service<GameSceneEvent>();
+}
+
+PopupEvent& PopupEvent::Instance() {
+    return host::App::Get().Service<PopupEvent>();
 }
 
 void TransitionEvents::PublishOnWillEnter() {

@@ -136,11 +136,14 @@ class TransitionEvents {
     std::string_view name_;
 };
 
+// The app's two broadcast points.
 struct GameSceneEvent : TransitionEvents {
     GameSceneEvent() : TransitionEvents("GameSceneEvent") {}
+    static GameSceneEvent& Instance();
 };
 struct PopupEvent : TransitionEvents {
     PopupEvent() : TransitionEvents("PopupEvent") {}
+    static PopupEvent& Instance();
 };
 
 }  // namespace foundation
