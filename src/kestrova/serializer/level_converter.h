@@ -34,6 +34,7 @@
 #include "kestrova/model/mission.h"
 #include "kestrova/model/parameters/parameter.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/util/editor_logger.h"
 #include "kestrova/serializer/level_names.h"
 #include "kestrova/serializer/level_records.h"
 
@@ -64,7 +65,9 @@ void ReadParameter(S& serializer, const std::optional<typename S::Carrier>& carr
         if (!type) throw std::invalid_argument("the object takes no parameter");
         auto value = serializer.Deserialize(carrier, type);
         if (!value) {
-            host::LogWarning(kLevelLog, "<color=yellow>Parameter Deserialize Failed: {}</color>", converter);
+            if (EditorLogger::EnableLogWarning())
+                host::LogWarning(kLevelLog, "<color=yellow>Parameter Deserialize Failed: {}</color>",
+                                 converter);
             return;
         }
         value->OnDeserialize();

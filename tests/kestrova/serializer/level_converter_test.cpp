@@ -199,3 +199,27 @@ TEST_F(LevelConverterTest, DerivedParameterMembersAreFilledBeforeTheEntityTakesT
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(LevelConverterTest, TheEditorKeepsItsDescription) {
+    auto level = Level(1, {TileOf({Piece(2)})});
+    level.author = "ann";
+    auto editor = host::MakeRef<EditGameController>(*world.initializer, nullptr);
+    json_level::Load(*editor, RecordToJsonText(level));
+    EXPECT_EQ(editor->Description(), "");  // a text without one gives the empty text
+    editor->SetDescription("two colours only");
+    const auto saved = json_level::Save(*editor);
+    auto again = host::MakeRef<EditGameController>(*world.initializer, nullptr);
+    json_level::Load(*again, saved);
+    EXPECT_EQ(again->Description(), "two colours only");
+    EXPECT_EQ(again->Author(), "ann");
+    EXPECT_EQ(json_level::Save(*again), saved);
+    // A play controller neither reads nor writes it.
+    auto play = Load(RecordFromJsonText<JsonLevel>(saved));
+    EXPECT_FALSE(RecordFromJsonText<JsonLevel>(json_level::Save(*play)).description);
+}
+
+}  // namespace
+}  // namespace test
