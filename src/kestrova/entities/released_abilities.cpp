@@ -2,6 +2,7 @@
 
 #include "kestrova/abilities/area_abilities.h"
 #include "kestrova/abilities/board_abilities.h"
+#include "kestrova/abilities/boss_abilities.h"
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/abilities/multi_abilities.h"
 #include "kestrova/abilities/spread_abilities.h"
@@ -63,8 +64,8 @@ AbilityRef AddShade(std::int32_t, std::int32_t, const TileList&) {
 AbilityRef AddResistanceOnTile(const AbilityRef& hitAbility, Tile& currentTile) {
     return host::MakeRef<AddResistanceOnTileAbility>(hitAbility, currentTile);
 }
-AbilityRef HideOrRestore(const TileList&, bool, HideReason) {
-    return {};
+AbilityRef HideOrRestore(const TileList& targetTiles, bool isHide, HideReason reason) {
+    return host::MakeRef<HideOrRestoreAbility>(targetTiles, isHide, reason);
 }
 AbilityRef DirectionClear(Direction clearDirection) {
     return host::MakeRef<DirectionClearAbility>(clearDirection);
