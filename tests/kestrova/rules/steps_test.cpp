@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/core/app.h"
 #include "kestrova/entities/blockers/mission_blockers.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/floor/paths.h"
@@ -7,6 +8,7 @@
 #include "kestrova/entities/pieces/followers.h"
 #include "kestrova/rules/play_fixture.h"
 #include "kestrova/rules/steps/board_steps.h"
+#include "kestrova/rules/steps/booster_step.h"
 #include "kestrova/rules/steps/conveyor_step.h"
 #include "kestrova/rules/steps/follower_step.h"
 #include "kestrova/rules/steps/panel_steps.h"
@@ -189,6 +191,26 @@ TEST(ShuffleStep, ABoardWithAMoveIsLeftAlone) {
     ASSERT_TRUE(board.Settle());
     EXPECT_TRUE(board.outcome.ends.empty());
     EXPECT_EQ(board.Render(), (std::vector<std::string>{"R G", "R Y"}));
+}
+
+TEST(BoosterStep, BoostersReplaceNormalPiecesOutsideLocksAndTheRestWaits) {
+    host::App app(host::AppOptions{.virtualClock = true});  // the placements' shuffle is the app's
+    auto board = Board::Build({"R LG X2 B"});
+    auto step = host::MakeRef<CheckBoosterStep>();
+    for (int i = 0; i < 3; ++i)
+        step->AddBooster(host::MakeRef<test::TestBlocker>(1, EntityIndex::BOMB_PIECE));
+    // A clone of the board places its own copies and leaves this queue alone.
+    auto copy = step->Clone();
+    auto clone = board.controller->Clone();
+    EXPECT_EQ(Activate(*copy, *clone), StepResult::FINISHED);
+    clone->DestroySelf();
+    EXPECT_EQ(step->boosterEntities.size(), 3u);
+
+    EXPECT_EQ(Activate(*step, *board.controller), StepResult::FINISHED);
+    EXPECT_EQ(step->boosterEntities.size(), 1u);
+    EXPECT_EQ(board.At(0, 0).Piece()->Index(), EntityIndex::BOMB_PIECE);
+    EXPECT_EQ(board.At(3, 0).Piece()->Index(), EntityIndex::BOMB_PIECE);
+    EXPECT_EQ(board.At(1, 0).Piece()->Index(), EntityIndex::NORMAL_PIECE);  // under its lock
 }
 
 TEST(MovingMoleStep, HidingMolesAreKeptPerBoardCopy) {
