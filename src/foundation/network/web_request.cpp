@@ -130,16 +130,18 @@ host::Task<WebResult<T>> Await(host::Ref<Book> book, host::HttpRequest request, 
     co_return WebResult<T>{WebRequestError::From(response), PayloadOf<T>(response)};
 }
 
+template <class T>
 host::Task<> Deliver(host::Ref<Book> book, host::Ref<host::HttpOperation> operation, float timeout, int id,
-                     ProgressCallback progress, std::function<void(WebRequestError, std::string)> callback) {
+                     ProgressCallback progress, std::function<void(WebRequestError, T)> callback) {
     Waited waited = co_await WaitForRequest(book, operation, timeout, id, std::move(progress));
     if (!callback) co_return;
     if (waited.end == WaitEnd::Cancel) {
-        callback({true, false, WebRequestHelper::kCanceled}, {});
+        callback({true, false, WebRequestHelper::kCanceled}, T{});
     } else if (waited.end == WaitEnd::TimeOut) {
-        callback(TimeOutError(), {});
+        callback(TimeOutError(), T{});
     } else {
-        callback(WebRequestError::From(waited.operation->Response()), waited.operation->Response().Text());
+        callback(WebRequestError::From(waited.operation->Response()),
+                 PayloadOf<T>(waited.operation->Response()));
     }
 }
 
@@ -219,7 +221,8 @@ int WebRequestHelper::Get(std::string url, float timeout,
                           ProgressCallback progress) {
     const int id = TakeId(*book_);
     auto operation = Client().Start(MakeRequest("GET", std::move(url)));
-    callbacks_.Start(Deliver(book_, operation, timeout, id, std::move(progress), std::move(callback)));
+    callbacks_.Start(
+        Deliver<std::string>(book_, operation, timeout, id, std::move(progress), std::move(callback)));
     return id;
 }
 
@@ -230,7 +233,28 @@ int WebRequestHelper::Post(std::string url, std::string data, float timeout,
     const bool hasBody = !data.empty();
     auto operation =
         Client().Start(MakePost(std::move(url), Utf8Bytes(data), hasBody, std::nullopt, kTextPlain));
-    callbacks_.Start(Deliver(book_, operation, timeout, id, std::move(progress), std::move(callback)));
+    callbacks_.Start(
+        Deliver<std::string>(book_, operation, timeout, id, std::move(progress), std::move(callback)));
+    return id;
+}
+
+int WebRequestHelper::Head(std::string url, float timeout,
+                           std::function<void(WebRequestError, std::optional<host::HttpHeaders>)> callback) {
+    const int id = TakeId(*book_);
+    auto operation = Client().Start(MakeRequest("HEAD", std::move(url)));
+    callbacks_.Start(
+        Deliver<std::optional<host::HttpHeaders>>(book_, operation, timeout, id, {}, std::move(callback)));
+    return id;
+}
+
+int WebRequestHelper::PostBinary(std::string url, std::vector<std::uint8_t> data, float timeout,
+                                 std::function<void(WebRequestError, std::vector<std::uint8_t>)> callback,
+                                 ProgressCallback progress) {
+    const int id = TakeId(*book_);
+    auto operation =
+        Client().Start(MakePost(std::move(url), std::move(data), true, std::nullopt, kOctetStream));
+    callbacks_.Start(Deliver<std::vector<std::uint8_t>>(book_, operation, timeout, id, std::move(progress),
+                                                        std::move(callback)));
     return id;
 }
 

@@ -73,6 +73,12 @@ class WebRequestHelper {
     int Post(std::string url, std::string data, float timeout,
              std::function<void(WebRequestError, std::string)> callback, ProgressCallback progress = {});
 
+    int Head(std::string url, float timeout,
+             std::function<void(WebRequestError, std::optional<host::HttpHeaders>)> callback);
+    int PostBinary(std::string url, std::vector<std::uint8_t> data, float timeout,
+                   std::function<void(WebRequestError, std::vector<std::uint8_t>)> callback,
+                   ProgressCallback progress = {});
+
     // Stops the wait of a running request; other ids are ignored.
     void StopRequest(int requestId);
     void CancelAllRequest();

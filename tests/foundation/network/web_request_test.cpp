@@ -65,6 +65,24 @@ TEST_F(WebRequestTest, PostHeadersAreTheCallersOrTextPlain) {
     EXPECT_EQ(empty.second, "text/plain|");
 }
 
+TEST_F(WebRequestTest, CallbackFormsCarryTheirPayload) {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    std::optional<bool> headed;
+    helper.PostBinary(server.Url("/echo"), {'a', 'b'}, 5,
+                      [&](foundation::WebRequestError error, std::vector<std::uint8_t> body) {
+                          EXPECT_TRUE(error.Ok());
+                          bytes = std::move(body);
+                      });
+    helper.Head(server.Url("/missing"), 5,
+                [&](foundation::WebRequestError error, std::optional<host::HttpHeaders> headers) {
+                    headed = error.isHttpError && headers.has_value();
+                });
+    EXPECT_TRUE(test::Pump(run.App(), [&] { return bytes && headed; }));
+    const std::string text(bytes->begin(), bytes->end());
+    EXPECT_EQ(text, "application/octet-stream|ab");
+    EXPECT_TRUE(*headed);
+}
+
 TEST_F(WebRequestTest, StoppedRequestsFailOrCallBackCanceled) {
     auto awaited = helper.Get(server.Url("/silent"), 30);
     const int awaitedId = helper.LastRequestId();
