@@ -9,6 +9,7 @@
 #include "kestrova/rules/play_fixture.h"
 #include "kestrova/rules/steps/board_steps.h"
 #include "kestrova/rules/steps/booster_step.h"
+#include "kestrova/rules/steps/climber_step.h"
 #include "kestrova/rules/steps/conveyor_step.h"
 #include "kestrova/rules/steps/follower_step.h"
 #include "kestrova/rules/steps/panel_steps.h"
@@ -211,6 +212,36 @@ TEST(BoosterStep, BoostersReplaceNormalPiecesOutsideLocksAndTheRestWaits) {
     EXPECT_EQ(board.At(0, 0).Piece()->Index(), EntityIndex::BOMB_PIECE);
     EXPECT_EQ(board.At(3, 0).Piece()->Index(), EntityIndex::BOMB_PIECE);
     EXPECT_EQ(board.At(1, 0).Piece()->Index(), EntityIndex::NORMAL_PIECE);  // under its lock
+}
+
+TEST(ClimberStep, StackedClimbersEachRiseOneTileAndATopClimberGoes) {
+    auto board = Board::Build({"R", "G", "B", "Y"});
+    auto climber = [&](int y) {
+        board.At(0, y).RemoveEntity(Layer::PIECE);
+        auto piece = host::MakeRef<ClimberPiece>(ColorIndex(1));
+        board.At(0, y).entities.Add(piece);
+        return piece;
+    };
+    auto lower = climber(0);
+    auto upper = climber(1);
+    auto step = host::MakeRef<CheckClimberStep>(std::make_shared<ClimberTopRandomNormalStrategy>());
+    EXPECT_EQ(Activate(*step, *board.controller, true), StepResult::FINISHED);
+    EXPECT_EQ(upper->GetTile(*board.controller), &board.At(0, 1));
+
+    Activate(*step, *board.controller);
+    // The green piece that stood above them is now below both.
+    EXPECT_EQ(board.At(0, 0).Piece()->Index(), EntityIndex::NORMAL_PIECE);
+    EXPECT_EQ(board.At(0, 0).Piece()->GetColor(), ColorIndex(1));
+    EXPECT_EQ(lower->GetTile(*board.controller), &board.At(0, 1));
+    EXPECT_EQ(upper->GetTile(*board.controller), &board.At(0, 2));
+
+    Activate(*step, *board.controller);
+    Activate(*step, *board.controller);
+    // At the top with another climber right below, it became a normal piece, which the climber
+    // below then rose past.
+    EXPECT_EQ(upper->GetTile(*board.controller), nullptr);
+    EXPECT_EQ(lower->GetTile(*board.controller), &board.At(0, 3));
+    EXPECT_EQ(board.At(0, 2).Piece()->Index(), EntityIndex::NORMAL_PIECE);
 }
 
 TEST(MovingMoleStep, HidingMolesAreKeptPerBoardCopy) {
