@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/scheduler.h"
+#include "kestrova/entities/blockers/locks.h"
 #include "kestrova/entities/blockers/mission_blockers.h"
 #include "kestrova/entities/pieces/followers.h"
 #include "kestrova/entities/rect/area_pieces.h"
@@ -172,6 +173,59 @@ TEST(UnwearableKinds, WithoutItsMissionAHitMissionBlockerOnlyShieldsItsTile) {
     Board board = Board::Build({"."});
     auto blocker = host::MakeRef<HitMissionBlockerPiece>();
     EXPECT_EQ(blocker->Hit(*board.controller, board.At(0, 0), HitType::ABILITY, nullptr), HitResult::PREVENT);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColourCollectors, AFinishedDirectionClearBlockerSweepsTheLineItFaces) {
+    // The blocker at the left counts blue; the row to its right holds red pieces and a blue one.
+    Board board = Board::Build({". R R R", "B . . ."});
+    auto blocker = host::MakeRef<DirectionClearBlockerPiece>(1, kBlue, Direction::RIGHT, 1, 1);
+    board.At(0, 1).SetEntity(blocker);
+    DestroyPiece(board, 0, 0);
+    EXPECT_EQ(blocker->Durability(), 0);
+    scheduler.Tick(1.0 / 60);
+    EXPECT_FALSE(board.At(0, 1).HasEntity(blocker.Get()));
+    for (int x = 1; x < 4; ++x)
+        EXPECT_EQ(board.At(x, 1).Piece(), nullptr) << x;
+}
+
+TEST(BankedSteps, FollowerReceiversBankOneStepPerDestroyedSenderAnywhere) {
+    Board board = Board::Build({". . .", ". . ."});
+    auto first = host::MakeRef<FollowerReceiverPiece>();
+    auto second = host::MakeRef<FollowerReceiverPiece>();
+    board.At(0, 0).SetEntity(first);
+    board.At(2, 1).SetEntity(second);
+    for (int x = 0; x < 3; ++x) {
+        auto sender = host::MakeRef<FollowerSenderPiece>(ColorIndex(1));
+        board.At(x, x == 0 ? 1 : 0).SetEntity(sender);
+        ASSERT_TRUE(board.At(x, x == 0 ? 1 : 0).DestroyEntity(sender.Get(), HitType::MATCH));
+    }
+    EXPECT_EQ(first->hitCount, 3);
+    EXPECT_EQ(second->hitCount, 3);
+}
+
+TEST(BankedSteps, ACapturePieceGoesWithItsLockAndAMoleCountsOnlyWhenHitDirectly) {
+    Board board = Board::Build({"R . ."});
+    auto piece = host::MakeRef<CapturePiece>();
+    board.At(1, 0).SetEntity(piece);
+    board.At(1, 0).SetEntity(host::MakeRef<CaptureLock>(1));
+    auto hit = play_tile::HitAsync(board.At(1, 0), *board.controller, HitType::ABILITY, nullptr, false);
+    EXPECT_FALSE(board.At(1, 0).HasLayer(Layer::LOCK));
+    EXPECT_EQ(piece->GetMatchState(), MatchState::DESTROYED);
+
+    auto splashed = host::MakeRef<MovingMolePiece>();
+    auto struck = host::MakeRef<MovingMolePiece>();
+    EXPECT_TRUE(splashed
+                    ->SplashHit(*board.controller, board.At(0, 0), HitType::MATCH, board.At(0, 0).Piece(),
+                                board.At(1, 0), nullptr)
+                    .destroyed);
+    EXPECT_TRUE(struck->Hit(*board.controller, board.At(2, 0), HitType::ABILITY, nullptr).destroyed);
+    EXPECT_FALSE(splashed->IsValidMission(nullptr, *struck));
+    EXPECT_TRUE(struck->IsValidMission(nullptr, *splashed));
+    EXPECT_TRUE(splashed->IsAchievableMission(nullptr, *struck));
 }
 
 }  // namespace
