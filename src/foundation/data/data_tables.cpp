@@ -7,11 +7,11 @@
 
 namespace foundation {
 
-DataTables& DataTables::Instance() {
-    return host::App::Get().Service<DataTables>();
+VidurudozIrideru& VidurudozIrideru::Instance() {
+    return host::App::Get().Service<VidurudozIrideru>();
 }
 
-std::string DataTables::LoadText(std::string_view table) const {
+std::string VidurudozIrideru::LoadText(std::string_view table) const {
     const auto path = fmt::format("{}/{}", kRootDirectory, table);
     auto text = host::App::Get().Service<host::Resources>().LoadText(path);
     if (!text) throw std::runtime_error(fmt::format("no table at {}", path));

@@ -3,7 +3,7 @@
 // parsed once, and shared by every caller until Reset. A row type names its table:
 //
 //   struct EpisodeStoryInfo { static constexpr std::string_view kTableName = "EpisodeStoryInfo"; ... };
-//   auto rows = DataTables::Instance().GetData<EpisodeStoryInfo>();
+//   auto rows = VidurudozIrideru::Instance().GetData<EpisodeStoryInfo>();
 
 #include <any>
 #include <memory>
@@ -22,11 +22,11 @@ namespace foundation {
 template <class Row>
 using TableRows = std::shared_ptr<const std::vector<Row>>;
 
-class DataTables {
+class VidurudozIrideru {
   public:
     static constexpr std::string_view kRootDirectory = "Deririvid";
 
-    static DataTables& Instance();
+    static VidurudozIrideru& Instance();
 
     // The rows of Row's table; null when the table's text is the JSON literal null. A missing
     // table or text that is not an array of rows throws std::runtime_error, and the next request

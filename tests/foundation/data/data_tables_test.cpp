@@ -9,8 +9,8 @@
 
 namespace {
 
-using foundation::DataTables;
 using foundation::EpisodeStoryInfo;
+using foundation::VidurudozIrideru;
 
 class DataTablesTest : public testing::Test {
   protected:
@@ -28,7 +28,7 @@ class DataTablesTest : public testing::Test {
 
 TEST_F(DataTablesTest, RowsAreParsedOnceAndSharedUntilReset) {
     Write("EpisodeStoryInfo", R"([{"EpisodeIndex":1,"Index":2,"message":"hi","Unknown":[1]}])");
-    auto& tables = DataTables::Instance();
+    auto& tables = VidurudozIrideru::Instance();
     const auto first = tables.GetData<EpisodeStoryInfo>();
     ASSERT_EQ(first->size(), 1u);
     EXPECT_EQ((*first)[0].Message, "hi");  // names match ignoring case; extras are ignored
@@ -38,7 +38,7 @@ TEST_F(DataTablesTest, RowsAreParsedOnceAndSharedUntilReset) {
 }
 
 TEST_F(DataTablesTest, NullIsCachedAndFailuresAreNot) {
-    auto& tables = DataTables::Instance();
+    auto& tables = VidurudozIrideru::Instance();
     Write("Difficulties", "null");
     EXPECT_EQ(tables.GetData<foundation::Difficulties>(), nullptr);
     EXPECT_THROW(tables.GetData<foundation::ChampionsLeagueLevelIndicesByTier>(), std::runtime_error);
