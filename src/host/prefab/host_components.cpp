@@ -1,10 +1,14 @@
 // The field tables of the host's own components, for prefabs.
+#include "host/animation/animator_component.h"
 #include "host/controls/layout.h"
 #include "host/controls/scroll_view.h"
 #include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/core/resources.h"
 #include "host/input/input.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
+#include "host/render/particles.h"
 #include "host/text/label.h"
 
 namespace host::prefab {
@@ -99,6 +103,27 @@ void RegisterHostComponents(Registry& registry) {
             .Field("size", [](SpriteMask& c, const Attribute& a) { c.size = a.Vec2(); })
             .Field("alphaCutoff", [](SpriteMask& c, const Attribute& a) { c.alphaCutoff = a.Float(); });
     }
+    {
+        auto type = registry.Add<ParticleSystem>("ParticleSystem");
+        RenderableFields(type);
+        type.Field("sprite", [](ParticleSystem& c, const Attribute& a) { c.sprite = a.Sprite(); })
+            .Field("settings", [](ParticleSystem& c, const Attribute& a) {
+                // The name of a settings file in content/particles.
+                auto text = Resources().LoadText("particles/" + std::string(a.Text()));
+                std::string error;
+                if (!text)
+                    a.Fail("names no particle settings");
+                else if (!ParseParticleSettings(*text, c.settings, &error))
+                    a.Fail(error);
+            });
+    }
+    registry.Add<animation::AnimatorComponent>("Animator")
+        .Field("controller", [](animation::AnimatorComponent& c, const Attribute& a) {
+            std::string error;
+            auto controller = App::Get().Service<animation::Controllers>().Get(std::string(a.Text()), &error);
+            if (!controller) a.Fail(error);
+            c.SetController(std::move(controller));
+        });
     registry.Add<SortingGroup>("SortingGroup")
         .Field("sortingLayer", [](SortingGroup& c, const Attribute& a) { c.sortingLayer = Layer(a); })
         .Field("sortingOrder", [](SortingGroup& c, const Attribute& a) { c.sortingOrder = a.Int(); });
