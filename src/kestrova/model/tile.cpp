@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "host/core/app.h"
 #include "host/core/log.h"
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/util/pool.h"
 
 namespace kestrova {
 
@@ -68,6 +70,40 @@ void Tile::Initialize(const Tile& tile) {
     for (const auto& entity : tile.entities)
         entities.Add(entity->Clone());
     ClearShuffleCache();
+}
+
+namespace {
+
+host::Ref<Tile> PooledTile() {
+    if (!host::App::Exists()) return host::MakeRef<Tile>();
+    host::Ref<Tile> tile = host::App::Get().Service<PoolHelper>().Get<Tile>();
+    // What Initialize keeps would otherwise carry another board's objects into this one.
+    tile->hideEntities.clear();
+    tile->dropFromTiles.clear();
+    tile->lastDropFromTile = nullptr;
+    tile->riseDirections.clear();
+    tile->down = tile->left = tile->up = tile->right = nullptr;
+    tile->downLeft = tile->downRight = tile->upLeft = tile->upRight = nullptr;
+    tile->adjacentTiles.clear();
+    tile->dropDirectionTiles.clear();
+    tile->riseDirectionTiles.clear();
+    tile->dropCount = 0;
+    tile->sideDropFrame = 0;
+    return tile;
+}
+
+}  // namespace
+
+host::Ref<Tile> Tile::Get(IGameController* owner, int tileX, int tileY) {
+    host::Ref<Tile> tile = PooledTile();
+    tile->Initialize(owner, tileX, tileY);
+    return tile;
+}
+
+host::Ref<Tile> Tile::Get(IGameController* owner, const Tile& source) {
+    host::Ref<Tile> tile = PooledTile();
+    tile->Initialize(owner, source);
+    return tile;
 }
 
 void Tile::CopyFrom(const Tile& previousTile) {

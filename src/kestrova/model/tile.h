@@ -53,6 +53,10 @@ class Tile : public host::Leasable, public IPoolable {
     void Initialize(IGameController* controller, const Tile& tile);
     // Copies the flags, the drop directions and a clone of every entity; counters stay.
     void Initialize(const Tile& tile);
+    // A tile from the engine's pool (the app's, when one runs), initialised like a new one. A
+    // reused tile also forgets its hidden entities, drop sources, rise directions and links.
+    static host::Ref<Tile> Get(IGameController* controller, int x, int y);
+    static host::Ref<Tile> Get(IGameController* controller, const Tile& tile);
     // Copies the flags and drop directions of a tile of the same position, for another controller.
     void CopyDropDirectionsFrom(const Tile& tile) { dropDirections = tile.dropDirections; }
     // For the editor's resize: the flags, the drop directions and the same entity objects.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/core/app.h"
 #include "kestrova/model/game_controller.h"
 #include "kestrova/support/board_fixture.h"
 
@@ -236,6 +237,30 @@ TEST(EditGameController, DestroyingAMultiTileEntityClearsEveryTileItCovers) {
     for (auto& tile : controller->Tiles())
         EXPECT_FALSE(tile->HasEntity(rect.Get()));
     EXPECT_EQ(rect->GetMatchState(), MatchState::DESTROYED);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TilePool, AReusedTileStartsLikeANewOne) {
+    host::App app({.virtualClock = true});
+    auto board = Board::Build({"R ."});
+    Tile* reused = nullptr;
+    {
+        host::Ref<Tile> tile = Tile::Get(board.controller.Get(), board.At(0, 0));
+        tile->hideEntities.push_back(host::MakeRef<test::TestPiece>());
+        tile->Lock();
+        tile->CalculateAroundTiles();
+        reused = tile.Get();
+        tile->Piece()->SetMatchState(MatchState::HIT);
+    }
+    host::Ref<Tile> again = Tile::Get(board.controller.Get(), 1, 0);
+    EXPECT_EQ(again.Get(), reused);
+    EXPECT_EQ(again->ToString(), host::MakeRef<Tile>(board.controller.Get(), 1, 0)->ToString());
+    EXPECT_TRUE(again->hideEntities.empty());
+    EXPECT_TRUE(again->adjacentTiles.empty());
+    EXPECT_EQ(again->left, nullptr);
 }
 
 }  // namespace
