@@ -56,6 +56,8 @@ struct DropEndSearch {
 
     int Find(Tile& current) {
         const int index = current.Index();
+        // A tile whose place lies outside the board's size (a damaged level) ends no chain.
+        if (index < 0 || static_cast<std::size_t>(index) >= visited.size()) return -1;
         if (visited[static_cast<std::size_t>(index)]) return endTileIndices[static_cast<std::size_t>(index)];
         visited[static_cast<std::size_t>(index)] = true;
         const bool twoWay = std::any_of(

@@ -196,3 +196,14 @@ TEST(PlayClone, CopiesColoursBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DropEnds, ATileOutsideTheBoardsSizeEndsNoChain) {
+    auto board = test::Board::Build({".", "."});
+    board.At(0, 1).x = 5;  // as a damaged level could place it
+    board.controller->UpdateDropEndTiles();
+    EXPECT_EQ(board.controller->DropEndTiles(), (std::vector<int>{0}));
+}
+
+}  // namespace
