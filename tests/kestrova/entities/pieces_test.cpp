@@ -9,6 +9,7 @@
 #include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/special_piece_panel.h"
 #include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "kestrova/support/board_fixture.h"
 #include "support/log_capture.h"
 
@@ -240,6 +241,42 @@ TEST(ReleasedAbilities, AWornOutMakeGrowPieceLeavesAGrowPieceOfDurabilityOne) {
     auto* grow = dynamic_cast<GrowPiece*>(board.At(0, 0).Piece());
     ASSERT_NE(grow, nullptr);
     EXPECT_EQ(grow->Durability(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Creators, ACreatorSpawnsTheFirstOfferItsSettingAllowsElseAFallbackPiece) {
+    Board board = Board::Build({"."});
+    board.initializer->entityTemplates[EntityIndex::NORMAL_PIECE] =
+        host::MakeRef<NormalPiece>(ColorIndex::RANDOM);
+    board.initializer->entityTemplates[EntityIndex::DUMMY] = host::MakeRef<test::TestPiece>();
+    auto bomb = host::MakeRef<BombPiece>(kRed);
+    auto line = host::MakeRef<LinePiece>(kRed, LineDirection::VERTICAL);
+    auto creator = host::MakeRef<DefaultCreator>(
+        std::vector<CreatorDetail>{{"bomb", bomb, 2, ""}, {"line", line, 5, ""}});
+    creator->GetParameter()->creatorSelections = {{bomb, true}, {line, true}};
+    creator->OnCreateAfterLoad(*board.controller, board.At(0, 0));
+    Tile& tile = board.At(0, 0);
+
+    host::Ref<Entity> fallback = creator->GetOrCreateCanMoveEntity(*board.controller, tile, &tile, true);
+    ASSERT_TRUE(fallback.Is<NormalPiece>());  // neither offer has a spawn setting
+
+    auto setting = host::MakeRef<SpawnPieceGlobalSetting>(*board.initializer, line);
+    setting->parameter = SpawnConditionParameter::Defaults(line);
+    setting->parameter->minCount = 1;
+    board.controller->GlobalSettings().push_back(setting);
+    host::Ref<Entity> spawned = creator->GetOrCreateCanMoveEntity(*board.controller, tile, &tile, true);
+    EXPECT_EQ(spawned->Index(), EntityIndex::LINE_PIECE);
+    EXPECT_NE(spawned, line);
+    // The bonus phase drops only fallback pieces; a simulated board drops dummies.
+    EXPECT_TRUE(creator->GetOrCreateCanMoveEntity(*board.controller, tile, &tile, false).Is<NormalPiece>());
+    creator->forceSpawnDummyPiece = true;
+    EXPECT_EQ(creator->GetOrCreateCanMoveEntity(*board.controller, tile, &tile, false)->Index(),
+              EntityIndex::NORMAL_PIECE);
+    EXPECT_TRUE(
+        creator->GetOrCreateCanMoveEntity(*board.controller, tile, &tile, false).Is<test::TestPiece>());
 }
 
 }  // namespace

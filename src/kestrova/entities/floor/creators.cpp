@@ -7,6 +7,7 @@
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/colour_strategies.h"
 
 namespace kestrova {
 
@@ -114,7 +115,9 @@ host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& p
 ColorIndex Creator::SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const {
     if (auto* strategy = controller.Initializer().CreatorColorStrategy())
         return strategy->CalculateRandomColor(controller, parentTile, dropToTile);
-    return controller.CalculateRandomColor(nullptr);
+    // The default strategy keeps scratch lists for one call only, so each call has its own.
+    CascadingCreatorColorStrategy fallback;
+    return fallback.CalculateRandomColor(controller, parentTile, dropToTile);
 }
 
 }  // namespace kestrova
