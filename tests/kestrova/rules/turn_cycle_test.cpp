@@ -82,6 +82,24 @@ TEST(TurnCycle, WithAViewThatAnswersLateTheTurnStillEndsAndNoLockIsLeft) {
     EXPECT_GT(view.moves, 0);
 }
 
+TEST(TurnCycle, DestroyingTheBoardAtAnyFrameOfATurnIsClean) {
+    for (int frames = 0; frames < 40; ++frames) {
+        test::LogCapture log;
+        host::Scheduler outer;
+        host::Scheduler::Use use(outer);
+        rules_test::SlowView view(3);
+        {
+            PlayBoard board({"C C C", "R B G", "R R B", "G B G"}, {.view = &view, .creatorCycle = {3}});
+            ASSERT_TRUE(board.Settle());
+            board.Tap(0, 1);
+            for (int i = 0; i < frames; ++i) board.Frame();
+        }
+        // Whatever was still waiting goes away with the board.
+        for (int i = 0; i < 10; ++i) outer.Tick(1.0 / 60);
+        EXPECT_TRUE(log.Errors().empty()) << "destroyed after " << frames << " frames: " << log.Errors()[0].message;
+    }
+}
+
 // A strategy that fails on its first tap.
 class FailingOnceStrategy : public AdjacentMergeInteractionStrategy {
   public:
