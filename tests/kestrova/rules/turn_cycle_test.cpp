@@ -92,11 +92,14 @@ TEST(TurnCycle, DestroyingTheBoardAtAnyFrameOfATurnIsClean) {
             PlayBoard board({"C C C", "R B G", "R R B", "G B G"}, {.view = &view, .creatorCycle = {3}});
             ASSERT_TRUE(board.Settle());
             board.Tap(0, 1);
-            for (int i = 0; i < frames; ++i) board.Frame();
+            for (int i = 0; i < frames; ++i)
+                board.Frame();
         }
         // Whatever was still waiting goes away with the board.
-        for (int i = 0; i < 10; ++i) outer.Tick(1.0 / 60);
-        EXPECT_TRUE(log.Errors().empty()) << "destroyed after " << frames << " frames: " << log.Errors()[0].message;
+        for (int i = 0; i < 10; ++i)
+            outer.Tick(1.0 / 60);
+        EXPECT_TRUE(log.Errors().empty())
+            << "destroyed after " << frames << " frames: " << log.Errors()[0].message;
     }
 }
 
