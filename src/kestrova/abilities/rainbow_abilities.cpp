@@ -1,6 +1,9 @@
 #include "kestrova/abilities/rainbow_abilities.h"
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "kestrova/abilities/board_abilities.h"
@@ -189,6 +192,58 @@ ColorIndex PickMostColorRainbowConvertStrategy::PickColor(IPlayGameController& c
     return counts.front().first;
 }
 
+bool DefaultRainbowConvertStrategy::CanAffectTile(const Tile& tile, ColorIndex) {
+    if (!tile.visible || tile.entities.Empty() || tile.FlyAwayCount() != 0 || tile.IsLockedRainbow())
+        return false;
+    for (const auto& entity : tile.entities)
+        if (entity->PreventMatch()) return false;
+    const Entity* piece = tile.Piece();
+    return piece && ColourOf(piece) && piece->GetMatchState() != MatchState::DESTROYED;
+}
+
+AffectedTileSource DefaultRainbowConvertStrategy::EnumerateAffectedTiles(IPlayGameController& controller,
+                                                                         host::Ref<Entity> convertPiece,
+                                                                         ColorIndex searchColor) {
+    struct Sweep {
+        host::Ref<IPlayGameController> controller;
+        host::Ref<Entity> convertPiece;
+        ColorIndex color;
+        std::size_t next = 0;
+        int found = 0;
+        bool started = false;
+    };
+    auto sweep = std::make_shared<Sweep>(
+        Sweep{host::Ref<IPlayGameController>(&controller), std::move(convertPiece), searchColor});
+    return [this, sweep]() -> std::optional<std::pair<host::Ref<Tile>, bool>> {
+        if (!sweep->started) {
+            if (sweep->color.Value() < 0)
+                throw std::out_of_range("searchColor=" + std::to_string(sweep->color.Value()));
+            sweep->started = true;
+        }
+        for (;;) {
+            const TileList& tiles = sweep->controller->PlayingTiles();
+            while (sweep->next < tiles.size()) {
+                host::Ref<Tile> tile = tiles[sweep->next++];
+                if (!CanAffectTile(*tile, sweep->color)) continue;
+                const ColorIndex colour = *ColourOf(tile->Piece());
+                if (HasConvertTargetEntity(*tile)) {
+                    if (colour != sweep->color) continue;
+                    ++sweep->found;
+                    return std::pair{tile, true};
+                }
+                if (sweep->convertPiece && tile->Piece()->Index() == sweep->convertPiece->Index() &&
+                    (colour == ColorIndex::NO_COLOR || colour == sweep->color)) {
+                    ++sweep->found;
+                    return std::pair{tile, false};
+                }
+            }
+            if (sweep->found == 0) return std::nullopt;
+            sweep->found = 0;
+            sweep->next = 0;
+        }
+    };
+}
+
 // Rainbow on its own colour.
 
 std::optional<TileList> RainbowHitAbility::GetAffectedTiles(IPlayGameController& controller,
@@ -345,10 +400,15 @@ bool RainbowConvertAbility::CanUseAbility(IPlayGameController& controller, const
 bool RainbowConvertAbility::CanUseAbility(IPlayGameController& controller, const TileList& targets,
                                           std::vector<ColorIndex> excludeColors) {
     if (targets.size() < 2) return false;
+    return AnyColourHasTiles(controller, targets[1].Get(), std::move(excludeColors));
+}
+
+bool RainbowConvertAbility::AnyColourHasTiles(IPlayGameController& controller, Tile* partner,
+                                              std::vector<ColorIndex> excludeColors) {
     DefaultRainbowConvertStrategy fallback;
     IRainbowConvertStrategy& strategy = GetStrategy(controller, fallback);
     for (;;) {
-        const ColorIndex color = GetTargetColor(controller, targets[1].Get(), &excludeColors, fallback);
+        const ColorIndex color = GetTargetColor(controller, partner, &excludeColors, fallback);
         // The colour source answers a tried colour again once nothing else is left.
         if (std::find(excludeColors.begin(), excludeColors.end(), color) != excludeColors.end()) return false;
         const auto convert = strategy.GetAffectedTilesForConvert(controller, color);

@@ -3,7 +3,9 @@
 // that colour; merged with a special it turns the pieces of one colour into such specials and then
 // fires them. Which tiles a converting rainbow takes, and its colour, is the convert strategy's.
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "kestrova/contracts/capabilities.h"
@@ -11,6 +13,9 @@
 #include "kestrova/rules/merge_condition.h"
 
 namespace kestrova {
+
+// The next affected tile of a dynamic rainbow and whether it is converted; nullopt at the end.
+using AffectedTileSource = std::function<std::optional<std::pair<host::Ref<Tile>, bool>>()>;
 
 class IRainbowConvertStrategy {
   public:
@@ -25,6 +30,11 @@ class IRainbowConvertStrategy {
     // A colour when the partner has none, avoiding `excludeColors` while some other is left.
     virtual ColorIndex PickColor(IPlayGameController& controller,
                                  const std::vector<ColorIndex>* excludeColors) = 0;
+    // Sweeps the playing tiles again and again until a sweep finds nothing; the consumer must
+    // rainbow-lock each tile before asking for the next. A colour below 0 throws on the first call.
+    virtual AffectedTileSource EnumerateAffectedTiles(IPlayGameController& controller,
+                                                      host::Ref<Entity> convertPiece,
+                                                      ColorIndex searchColor) = 0;
 };
 
 // Converts normal and chameleon pieces of the colour; hits its other coloured pieces.
@@ -37,6 +47,11 @@ class DefaultRainbowConvertStrategy : public IRainbowConvertStrategy {
                                                    ColorIndex color) override;
     ColorIndex PickColor(IPlayGameController& controller,
                          const std::vector<ColorIndex>* excludeColors) override;
+    AffectedTileSource EnumerateAffectedTiles(IPlayGameController& controller, host::Ref<Entity> convertPiece,
+                                              ColorIndex searchColor) override;
+
+  protected:
+    virtual bool CanAffectTile(const Tile& tile, ColorIndex searchColor);
 };
 
 // Picks the colour most convertible pieces have.
@@ -110,6 +125,9 @@ class RainbowConvertAbility : public Ability {
     static ColorIndex GetTargetColor(IPlayGameController& controller, Tile* target,
                                      const std::vector<ColorIndex>* excludeColors,
                                      DefaultRainbowConvertStrategy& fallback);
+    // The usability loop shared with the dynamic rainbows.
+    static bool AnyColourHasTiles(IPlayGameController& controller, Tile* partner,
+                                  std::vector<ColorIndex> excludeColors);
 
     TileList affectedTilesForConvert;
     TileList affectedTilesForHit;
