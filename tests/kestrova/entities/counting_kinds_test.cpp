@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/completion.h"
 #include "host/core/scheduler.h"
 #include "kestrova/entities/blockers/locks.h"
 #include "kestrova/entities/blockers/mission_blockers.h"
@@ -12,6 +13,7 @@
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/support/board_fixture.h"
+#include "kestrova/support/recording_view.h"
 
 namespace {
 
@@ -226,6 +228,53 @@ TEST(BankedSteps, ACapturePieceGoesWithItsLockAndAMoleCountsOnlyWhenHitDirectly)
     EXPECT_FALSE(splashed->IsValidMission(nullptr, *struck));
     EXPECT_TRUE(struck->IsValidMission(nullptr, *splashed));
     EXPECT_TRUE(splashed->IsAchievableMission(nullptr, *struck));
+}
+
+}  // namespace
+
+namespace {
+
+// Shows each collection as a flight that lands when the test says so.
+class FlightView : public test::RecordingView {
+  public:
+    host::Task<> OnCollectEntity(Tile&, Entity&, Tile&, Entity&, int displayDurability, int order) override {
+        orders.push_back(order);
+        durabilities.push_back(displayDurability);
+        return Fly();
+    }
+    void Land() {
+        auto landing = std::move(flights_);
+        for (auto& flight : landing)
+            flight.TrySetResult();
+    }
+    std::vector<int> orders;
+    std::vector<int> durabilities;
+
+  private:
+    host::Task<> Fly() {
+        flights_.emplace_back();
+        return flights_.back().GetTask();
+    }
+    std::vector<host::CompletionSource<>> flights_;
+};
+
+TEST_F(ColourCollectors, FlightsOfOneFrameAreNumberedAndAFinishedCollectorWaitsForThemToLand) {
+    FlightView view;
+    Board board = Board::Build({"B B B B", ". . . ."}, &view);
+    auto lock = PlaceLock(board, 0, 0, kBlue, 3, 0);
+    auto next = PlaceLock(board, 3, 0, kBlue, 5, 1);
+    for (int x = 0; x < 4; ++x)
+        DestroyPiece(board, x, 1);
+    EXPECT_EQ(view.orders, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(view.durabilities, (std::vector<int>{2, 1, 0, 4}));
+    EXPECT_EQ(next->Durability(), 4);  // the fourth piece went to the next lock
+
+    scheduler.Tick(1.0 / 60);
+    EXPECT_TRUE(board.At(0, 0).HasEntity(lock.Get()));  // its flights are still in the air
+    view.Land();
+    scheduler.Tick(1.0 / 60);
+    scheduler.Tick(1.0 / 60);
+    EXPECT_FALSE(board.At(0, 0).HasEntity(lock.Get()));
 }
 
 }  // namespace

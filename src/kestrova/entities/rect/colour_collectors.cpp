@@ -34,6 +34,18 @@ bool ColourCollector<T>::IsNextPiece(IGameController& controller) const {
 }
 
 template <class T>
+bool ColourCollector<T>::CountedByQueue(IGameController& controller, const Entity& destroyedEntity) const {
+    for (const auto& tile : controller.Tiles()) {
+        if (!tile) continue;
+        const auto* other = dynamic_cast<const ColourCollector*>(tile->GetEntity(this->GetLayer()));
+        if (other && other->Index() == this->Index() && other->GetColor() == GetColor() &&
+            other->lastCounted == &destroyedEntity)
+            return true;
+    }
+    return false;
+}
+
+template <class T>
 bool ColourCollector<T>::OnDestroyEntity(IPlayGameController& controller, Tile& parentTile,
                                          Tile& destroyedEntityTile, Entity& destroyedEntity) {
     const ColorIndex color = GetColor();
@@ -43,7 +55,8 @@ bool ColourCollector<T>::OnDestroyEntity(IPlayGameController& controller, Tile& 
     const bool isPlaying = std::any_of(playing.begin(), playing.end(), [&](const host::Ref<Tile>& tile) {
         return tile.Get() == &parentTile;
     });
-    if (!isPlaying || !IsNextPiece(controller)) return false;
+    if (!isPlaying || !IsNextPiece(controller) || CountedByQueue(controller, destroyedEntity)) return false;
+    lastCounted = host::RefOf(&destroyedEntity);
     StartOnBoard(controller, DecreaseDurability(controller, host::RefOf(&destroyedEntityTile),
                                                 host::RefOf(&destroyedEntity)));
     return false;

@@ -51,6 +51,11 @@ class ColourCollector : public EntityWithRect<T>, public IColor, public IDurabil
     // Order (at least 0) or durability (at least 1) plus the wheel amount, then a redraw.
     void ScrollClamped(IEditGameController& controller, Tile& tile, int scrollAmount, bool order);
 
+    // A destroyed entity counts once for a queue: the collector that finishes with it does not
+    // hand the same entity on to the next one.
+    bool CountedByQueue(IGameController& controller, const Entity& destroyedEntity) const;
+
+    host::Ref<Entity> lastCounted;
     std::int64_t lastCollectFrame = 0;
     std::int32_t collectOrder = 0;
     std::int32_t collectingOperationCount = 0;
