@@ -1,7 +1,8 @@
 #include "kestrova/model/play_game_controller.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <random>
 
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -10,7 +11,9 @@
 #include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/score/narrowness.h"
 #include "kestrova/model/settings/global_settings.h"
+#include "kestrova/model/util/editor_logger.h"
 #include "kestrova/model/util/pool.h"
+#include "kestrova/rules/play_game_state.h"
 
 namespace kestrova {
 
@@ -147,6 +150,25 @@ void PlayGameController::CalculateDynamicDifficultyInternal() {
         normal->ResetProbabilities(currentDynamicDifficulty);
 }
 
+void PlayGameController::EnableInputOnDrop() {
+    auto it = states_.find(GameStateIndex::PLAY);
+    if (auto* play = it == states_.end() ? nullptr : dynamic_cast<PlayGameState*>(it->second.Get()))
+        play->EnableHandleInput();
+}
+
+void PlayGameController::DisableInputOnDrop() {
+    auto it = states_.find(GameStateIndex::PLAY);
+    if (auto* play = it == states_.end() ? nullptr : dynamic_cast<PlayGameState*>(it->second.Get()))
+        play->DisableHandleInput();
+}
+
+void PlayGameController::ShowCurrentStates() const {
+    if (!EditorLogger::EnableLog()) return;
+    EditorLogger::Log(fmt::format("ShowCurrentStates: {}", currentStates_.size()));
+    for (auto it = currentStates_.rbegin(); it != currentStates_.rend(); ++it)
+        EditorLogger::Log(fmt::format("    State: {}", ToString((*it)->Index())));
+}
+
 float PlayGameController::GetExpectedFailCount() {
     auto* difficulty = GetGlobalSetting<DifficultyGlobalSetting>(GlobalSettingIndex::DIFFICULTY);
     if (!difficulty) throw std::logic_error("Need DifficultyGlobalSetting");
@@ -162,6 +184,7 @@ void PlayGameController::CalculateDynamicDifficulty(int fails, int winStreak) {
 // ---- state stack
 
 void PlayGameController::StartGame() {
+    if (EditorLogger::EnableLog()) EditorLogger::Log("StartGame");
     currentStates_.clear();
     const auto settings = globalSettings_;
     for (const auto& setting : settings)
@@ -183,11 +206,16 @@ void PlayGameController::PushState(GameStateIndex index, host::Ref<StateParam> p
     auto it = states_.find(index);
     if (it == states_.end() || !it->second) return;
     host::Ref<GameState> state = it->second;
+    if (EditorLogger::EnableLog()) EditorLogger::Log(fmt::format("PushState: {}", ToString(index)));
     currentStates_.push_back(state);
     state->OnEnterState(*this, param.Get());
 }
 
 void PlayGameController::PopState(host::Ref<StateParam> param) {
+    if (EditorLogger::EnableLog())
+        EditorLogger::Log(
+            fmt::format("PopState: {}, {}", currentStates_.size(),
+                        currentStates_.empty() ? "" : ToString(currentStates_.back()->Index())));
     if (currentStates_.empty()) return;
     host::Ref<GameState> popped = currentStates_.back();
     currentStates_.pop_back();

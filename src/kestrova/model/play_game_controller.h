@@ -88,6 +88,11 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     bool IsLockCascade() const override { return lockCascade_ > 0; }
     int GetCascadingRate() override;
     float GetExpectedFailCount();
+    // Let taps through, or hold them back, while the play state drops pieces.
+    void EnableInputOnDrop();
+    void DisableInputOnDrop();
+    // Writes the stack, top first, to the engine's development log.
+    void ShowCurrentStates() const;
     // How narrow the win or loss was; 0 before the level has loaded.
     float ComputeNarrowness(bool isWin, int remainMove);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/handle.h"
@@ -179,6 +180,8 @@ class Tile : public host::Leasable, public IPoolable {
     // Neighbourhood (computed by the level model after loading).
     void CalculateAroundTiles();
     TileLinks DiagonalAdjacentTiles() const;
+    // (this tile, neighbour) for each of AdjacentTiles, in order.
+    std::vector<std::pair<Tile*, Tile*>> AdjacentTilesWithThis();
     Direction GetDirection(const Tile& adjacentTile) const;
     static bool IsAdjacent(const Tile& tile1, const Tile& tile2);
     bool IsReverseGravity() const;

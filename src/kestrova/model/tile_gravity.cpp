@@ -68,6 +68,13 @@ TileLinks Tile::DiagonalAdjacentTiles() const {
     return tiles;
 }
 
+std::vector<std::pair<Tile*, Tile*>> Tile::AdjacentTilesWithThis() {
+    std::vector<std::pair<Tile*, Tile*>> pairs;
+    for (Tile* tile : adjacentTiles)
+        pairs.emplace_back(this, tile);
+    return pairs;
+}
+
 Direction Tile::GetDirection(const Tile& adjacentTile) const {
     if (adjacentTile.y == y) {
         if (adjacentTile.x > x) return Direction::RIGHT;
