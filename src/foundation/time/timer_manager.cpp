@@ -13,18 +13,25 @@
 
 namespace foundation {
 
-// The check loop; a failing listener is logged and the loop goes on.
+namespace {
+// A failing listener is logged; the listeners after it are still called.
+void CallTimerListener(const TimerListener& listener, host::DateTime start, host::DateTime end) {
+    try {
+        listener.callback(start, end);
+    } catch (const std::exception& e) {
+        Debugger::Error(fmt::format("TimerManager::Update - listener failed: {}", e.what()));
+    }
+}
+}  // namespace
+
+// The check loop, one however often the manager is initialised.
 struct TimerManager::Loop : host::Counted {
     explicit Loop(TimerManager* owner) : owner(owner) {}
     TimerManager* owner;
 
     host::Task<> Run() {
         for (;;) {
-            try {
-                owner->Update();
-            } catch (const std::exception& e) {
-                Debugger::Error(fmt::format("TimerManager::Update - listener failed: {}", e.what()));
-            }
+            owner->Update();
             co_await host::Delay(kCheckInterval);
         }
     }
@@ -76,11 +83,11 @@ void TimerManager::Update() {
             for (std::size_t i = 0; i < list.size(); ++i) {
                 auto& listener = list[i];
                 if (listener.eventType == TimerEventType::TimerRunning && start <= now && now <= end) {
-                    listener.callback(start, end);
+                    CallTimerListener(listener, start, end);
                 } else if (listener.eventType == TimerEventType::TimerEnd && !listener.isEventInvoked &&
                            end < now) {
                     listener.isEventInvoked = true;
-                    listener.callback(start, end);
+                    CallTimerListener(listener, start, end);
                 }
             }
         }

@@ -43,6 +43,25 @@ TEST_F(WebRequestTest, AnswersErrorsAndIdsInOrder) {
     EXPECT_TRUE(head.first.Ok());
 }
 
+TEST(WebRequestError, OnlyAFinishedTransferCountsAsSuccess) {
+    // Callers read "both flags clear" as success, so every failure kind must raise one of them.
+    struct Case {
+        host::HttpError error;
+        bool network, http;
+    };
+    for (const auto& c :
+         {Case{host::HttpError::None, false, false}, Case{host::HttpError::Http, false, true},
+          Case{host::HttpError::Network, true, false}, Case{host::HttpError::TimedOut, true, false},
+          Case{host::HttpError::Cancelled, true, false}}) {
+        host::HttpResponse response;
+        response.error = c.error;
+        const auto error = foundation::WebRequestError::From(response);
+        EXPECT_EQ(error.isNetworkError, c.network) << static_cast<int>(c.error);
+        EXPECT_EQ(error.isHttpError, c.http) << static_cast<int>(c.error);
+        if (c.network) EXPECT_FALSE(error.text.empty()) << static_cast<int>(c.error);
+    }
+}
+
 TEST_F(WebRequestTest, IdleTimeOutSparesATricklingTransfer) {
     auto silent = Await(helper.Get(server.Url("/silent"), 0.5f));
     EXPECT_TRUE(silent.first.isNetworkError);

@@ -64,10 +64,11 @@ TEST_F(TimerManagerTest, RepeatedInitialiseRunsOneLoopAndAFailingListenerDoesNot
     manager.Initialize(&source);
     manager.Initialize(&source);  // the teams tab opened three times
     int running = 0;
-    manager.AddListener(kHeart, TimerEventType::TimerRunning,
-                        [&](host::DateTime, host::DateTime) { ++running; });
+    // The failing listener comes first: those after it are still called at every check.
     manager.AddListener(kHeart, TimerEventType::TimerRunning,
                         [&](host::DateTime, host::DateTime) { throw std::runtime_error("bad label"); });
+    manager.AddListener(kHeart, TimerEventType::TimerRunning,
+                        [&](host::DateTime, host::DateTime) { ++running; });
     manager.AddTimer(kHeart, 10.0);
     test::LogCapture capture;
     Pass(0.34);  // the listeners join at this check
