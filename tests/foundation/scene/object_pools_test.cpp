@@ -70,16 +70,16 @@ TEST_F(ObjectPoolsTest, StrayObjectsAndClearedPoolsDestroyWhatComesBack) {
     EXPECT_TRUE(log.Contains("Stray Object is not pooling object"));
     EXPECT_TRUE(stray->IsExpired());
 
-    host::Node& handedOut = pools.GetObject("Dash")->GetNode();
+    host::Ref<host::Node> handedOut = host::RefOf(pools.GetObject("Dash")->GetNode());
     pools.GetObject("Dash");
     pools.ReturnObject(nullptr);  // nothing happens
     pools.ClearAllPooledObjects();
     EXPECT_TRUE(pools.Contains("Dash"));
     pools.ClearAllPools();
     EXPECT_FALSE(pools.Contains("Dash"));
-    pools.ReturnObject(&handedOut);
+    pools.ReturnObject(handedOut.Get());
     EXPECT_TRUE(log.Contains("Dash(Clone) has not pool"));
-    EXPECT_TRUE(handedOut.IsExpired());
+    EXPECT_TRUE(handedOut->IsExpired());
 }
 
 struct Base {
