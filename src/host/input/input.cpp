@@ -81,6 +81,7 @@ Node* InputSystem::Pick(glm::vec2 screen) {
 
 void InputSystem::Feed(const render::PlatformEvent& event) {
     using Type = render::PlatformEvent::Type;
+    onEvent.Emit(event);
     switch (event.type) {
         case Type::PointerDown:
             Down(event);

@@ -117,6 +117,8 @@ class InputSystem {
     Signal<> onBack;  // Escape, or a device's back button
     Signal<const std::string&> onText;
     Signal<glm::vec2> onPointerDownAnywhere;  // world position of any accepted press
+    // Every event fed, before it is handled (also presses the filter swallows).
+    Signal<const render::PlatformEvent&> onEvent;
 
     render::RenderSystem& Renderer();
 
