@@ -229,7 +229,7 @@ host::Lease<Recycler> PoolManager::HandOut(std::string_view itemName, host::Node
     host::Node& node = GetObject(*entry, itemName);
     if (parent) node.SetParent(parent, true);
     Recycler& recycler = EnsureRecycler(node);
-    recycler.Reset();
+    recycler.ResetObject();
     recycler.state = RecycleState::Occupied;
     ++recycler.use_;
     host::Lease<Recycler> lease(&recycler);
@@ -268,7 +268,7 @@ void PoolManager::Abandon(Recycler& recycler) {
     recycler.state = RecycleState::Abandoned;
     ++recycler.use_;  // the user's lease ends here
     prepareQueue_.emplace_back(&recycler);
-    recycler.Release();
+    recycler.ReleaseObject();
     RepairName(recycler);
     const std::string name = recycler.itemName;
     NotifyAll([&](IPoolEvent& e) { e.OnAbandon(name); });
@@ -278,7 +278,7 @@ void PoolManager::AbandonImmediate(Recycler& recycler) {
     recycler.state = RecycleState::Abandoned;
     ++recycler.use_;
     recycler.GetNode().SetParent(&GetNode(), true);
-    recycler.Release();
+    recycler.ReleaseObject();
     recycler.state = RecycleState::Prepared;
     RepairName(recycler);
     const std::string name = recycler.itemName;
@@ -304,7 +304,7 @@ void PoolManager::WarmUpPoolInfo(PoolInfo& entry, std::string_view itemName) {
     copy->name = std::string(itemName);
     GetNode().AddChild(copy);
     Recycler& recycler = EnsureRecycler(*copy);
-    recycler.Release();
+    recycler.ReleaseObject();
     recycler.itemName = std::string(itemName);
     entry.pooledObjects.emplace_back(&recycler);
     const std::string name(itemName);

@@ -42,8 +42,9 @@ class Recycler : public host::Component {
 
     // Not active in itself: free to be handed out.
     virtual bool IsRecyclable() const { return !GetNode().IsActiveSelf(); }
-    virtual void Release() { GetNode().SetActive(false); }
-    virtual void Reset() { GetNode().SetActive(true); }
+    // Named apart from Counted::Release, which Ref calls to drop a count.
+    virtual void ReleaseObject() { GetNode().SetActive(false); }
+    virtual void ResetObject() { GetNode().SetActive(true); }
     bool IsPrepared() const { return state == RecycleState::Prepared && IsRecyclable(); }
 
     // One use lasts from a hand-out to the give-back; leases are taken of the current use.
