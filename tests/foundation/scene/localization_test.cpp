@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/scene/locale.h"
 #include "foundation/scene/resource_caches.h"
 #include "foundation/scene/scene_fixture.h"
 #include "host/core/preferences.h"
@@ -180,6 +181,43 @@ TEST(DeviceLanguageTest, NamesNumbersAndLocales) {
     EXPECT_EQ(foundation::DeviceLanguageFromLocale("C"), DeviceLanguage::Unknown);
     EXPECT_EQ(static_cast<int>(DeviceLanguage::English), 10);
     EXPECT_EQ(static_cast<int>(DeviceLanguage::Unknown), 43);
+}
+
+}  // namespace
+
+namespace {
+
+class LocaleTest : public test::SceneFixture {
+  protected:
+    void Use(DeviceLanguage device) {
+        foundation::Locale::SetSource(
+            [](std::string_view name) -> std::optional<std::string> {
+                if (name == "platformCommonText") return "key,OK,Cancel\nEN,OK,Cancel\nDE,Gut,Abbrechen\n";
+                if (name == "StringTable") return "key,Play,Quit\nEN,Play\nDE,Spielen,Ende\n";
+                return std::nullopt;
+            },
+            device);
+    }
+};
+
+TEST_F(LocaleTest, AGermanDeviceReadsTheGermanRowsAndOthersTheEnglishOnes) {
+    Use(DeviceLanguage::German);
+    EXPECT_EQ(foundation::Locale::Name(), "DE");
+    EXPECT_EQ(foundation::Locale::GetString("Cancel"), "Abbrechen");
+    EXPECT_EQ(foundation::Locale::GetString("Quit"), "Ende");
+    EXPECT_EQ(foundation::Locale::GetString("Missing"), "Missing");
+    foundation::LocaleString text;
+    text.SetAll("all");
+    text.Set("DE", "deutsch");
+    EXPECT_EQ(std::string(text), "deutsch");
+}
+
+TEST_F(LocaleTest, AKoreanDeviceReadsEnglishAndShortRowsAreReported) {
+    Use(DeviceLanguage::Korean);
+    EXPECT_EQ(foundation::Locale::Current(), foundation::LocaleType::EN);
+    EXPECT_EQ(foundation::Locale::GetString("Play"), "Play");
+    EXPECT_EQ(foundation::Locale::GetString("Quit"), "Quit") << "the English row has no text for it";
+    EXPECT_TRUE(log->Contains("Miss match Locale String Table : Quit"));
 }
 
 }  // namespace
