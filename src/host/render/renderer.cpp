@@ -272,37 +272,40 @@ void Renderer::Begin(RenderTarget* target, int width, int height, glm::vec4 clea
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
-    drawCalls_ = 0;
+void PrepareBatches(const DrawList& list, PreparedFrame& frame) {
     const auto& items = list.items_;
-    if (items.empty()) return;
-    order_.resize(items.size());
-    std::iota(order_.begin(), order_.end(), 0u);
-    std::stable_sort(order_.begin(), order_.end(),
+    frame.vertices.clear();
+    frame.indices.clear();
+    frame.batches.clear();
+    frame.order.resize(items.size());
+    std::iota(frame.order.begin(), frame.order.end(), 0u);
+    std::stable_sort(frame.order.begin(), frame.order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return items[a].key < items[b].key; });
-
-    // Lay the sorted items out contiguously so that each batch is one indexed draw.
-    vertexScratch_.clear();
-    indexScratch_.clear();
-    struct Batch {
-        DrawState state;
-        std::uint32_t firstIndex, indexCount;
-    };
-    std::vector<Batch> batches;
-    for (const auto index : order_) {
+    frame.vertices.reserve(list.vertices_.size());
+    frame.indices.reserve(list.indices_.size());
+    for (const auto index : frame.order) {
         const auto& item = items[index];
-        const auto base = static_cast<std::uint32_t>(vertexScratch_.size());
-        vertexScratch_.insert(vertexScratch_.end(), list.vertices_.begin() + item.firstVertex,
+        const auto base = static_cast<std::uint32_t>(frame.vertices.size());
+        frame.vertices.insert(frame.vertices.end(), list.vertices_.begin() + item.firstVertex,
                               list.vertices_.begin() + item.firstVertex + item.vertexCount);
-        const auto first = static_cast<std::uint32_t>(indexScratch_.size());
+        const auto first = static_cast<std::uint32_t>(frame.indices.size());
         for (std::uint32_t i = 0; i < item.indexCount; ++i)
-            indexScratch_.push_back(base + list.indices_[item.firstIndex + i]);
-        if (!batches.empty() && batches.back().state == item.state) {
-            batches.back().indexCount += item.indexCount;
+            frame.indices.push_back(base + list.indices_[item.firstIndex + i]);
+        if (!frame.batches.empty() && frame.batches.back().state == item.state) {
+            frame.batches.back().indexCount += item.indexCount;
         } else {
-            batches.push_back({item.state, first, item.indexCount});
+            frame.batches.push_back({item.state, first, item.indexCount});
         }
     }
+}
+
+void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
+    drawCalls_ = 0;
+    if (list.items_.empty()) return;
+    PrepareBatches(list, frame_);
+    auto& vertexScratch_ = frame_.vertices;
+    auto& indexScratch_ = frame_.indices;
+    auto& batches = frame_.batches;
 
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));

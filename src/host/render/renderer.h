@@ -103,6 +103,8 @@ struct DrawState {
     bool operator==(const DrawState&) const = default;
 };
 
+struct PreparedFrame;
+
 class DrawList {
   public:
     void Clear();
@@ -114,6 +116,7 @@ class DrawList {
 
   private:
     friend class Renderer;
+    friend void PrepareBatches(const DrawList& list, PreparedFrame& frame);
     struct Item {
         SortKey key;
         std::uint32_t sequence;
@@ -125,6 +128,20 @@ class DrawList {
     std::vector<std::uint32_t> indices_;
     std::vector<Ref<Texture>> textures_;
 };
+
+// A draw list sorted and laid out contiguously: one indexed draw call per batch of items that
+// share a texture, material and mask state. This is all the CPU work of drawing; it needs no GL.
+struct PreparedFrame {
+    struct Batch {
+        DrawState state;
+        std::uint32_t firstIndex = 0, indexCount = 0;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<Batch> batches;
+    std::vector<std::uint32_t> order;  // scratch
+};
+void PrepareBatches(const DrawList& list, PreparedFrame& frame);
 
 // Orthographic camera: `halfHeight` world units above and below `center`.
 struct Camera2D {
@@ -157,9 +174,7 @@ class Renderer : public Counted {
     Ref<Texture> white_;
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
-    std::vector<std::uint32_t> order_;
-    std::vector<Vertex> vertexScratch_;
-    std::vector<std::uint32_t> indexScratch_;
+    PreparedFrame frame_;
 };
 
 }  // namespace host::render
