@@ -8,6 +8,7 @@
 #include "kestrova/entities/blockers/locks.h"
 #include "kestrova/entities/blockers/mission_blockers.h"
 #include "kestrova/entities/pieces/followers.h"
+#include "kestrova/entities/pieces/spreaders.h"
 #include "kestrova/entities/rect/area_pieces.h"
 #include "kestrova/entities/rect/colour_collectors.h"
 #include "kestrova/model/hit_pipeline.h"
@@ -275,6 +276,35 @@ TEST_F(ColourCollectors, FlightsOfOneFrameAreNumberedAndAFinishedCollectorWaitsF
     scheduler.Tick(1.0 / 60);
     scheduler.Tick(1.0 / 60);
     EXPECT_FALSE(board.At(0, 0).HasEntity(lock.Get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Spreaders, APermanentSpreaderThrowsEveryThirdHitOnlyWhatItsMissionStillNeeds) {
+    Board board = Board::Build({". R .", ". . ."});
+    auto spreader = host::MakeRef<PermanentNormalPieceSpreader>(ColorIndex(0));
+    board.At(1, 0).SetEntity(spreader);
+    spreader->OnCreateAfterLoad(*board.controller, board.At(1, 0));
+    EXPECT_EQ(spreader->GetTotalRemainThrowCount(*board.controller), 0);  // no mission for red
+    auto mission = host::MakeRef<HitCountingMission>(host::MakeRef<NormalPiece>(ColorIndex(0)), 3);
+    board.controller->Missions().push_back(mission);
+    EXPECT_EQ(spreader->GetTotalRemainThrowCount(*board.controller), 2);  // one red piece already stands
+    EXPECT_TRUE(spreader->IsActive(*board.controller));
+
+    Tile& tile = board.At(1, 0);
+    for (int expected : {2, 1, 3}) {
+        spreader->SetMatchState(MatchState::READY);
+        EXPECT_EQ(spreader->Hit(*board.controller, tile, HitType::ABILITY, nullptr),
+                  (HitResult{true, false, true}));
+        // A second splash in the same pass finds it busy.
+        EXPECT_EQ(spreader->SplashHit(*board.controller, board.At(1, 1), HitType::MATCH,
+                                      board.At(1, 1).Piece(), tile, nullptr),
+                  HitResult::NONE);
+        EXPECT_EQ(spreader->Durability(), expected);
+    }
+    EXPECT_FALSE(spreader->CanDestroy());
 }
 
 }  // namespace

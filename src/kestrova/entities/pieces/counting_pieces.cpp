@@ -58,8 +58,9 @@ HitResult MakeGrowPiece::CheckHit(IPlayGameController& controller) {
     if (Durability() == 0) return HitResult::NONE;
     SetDurability(Durability() - 1);
     if (Durability() > 0) return {true, false, true};
-    if (auto grow = controller.CreateEntity<GrowPiece>(EntityIndex::GROW_PIECE)) {
-        grow->SetDurability(1);
+    if (host::Ref<Entity> grow = controller.CreateEntity(EntityIndex::GROW_PIECE)) {
+        if (auto* durable = dynamic_cast<DurabilityPiece<DurabilityParameter>*>(grow.Get()))
+            durable->SetDurability(1);
         ability = released::CreateEntity(grow);
     }
     return {true, true, true};

@@ -71,10 +71,11 @@ host::Task<> EatColorPanel::Eat(IPlayGameController& controller, host::Ref<Tile>
     const TileLock lock(*tile);
     co_await Swallow(controller, riseDirectionTile, tile, false);
     const int draw = controller.Random().Next(0, 2);
-    if (auto line = controller.CreateEntity<LinePiece>(EntityIndex::LINE_PIECE)) {
-        line->SetColor(GetColor());
-        line->SetLineDirection(draw == 0 ? LineDirection::HORIZONTAL : LineDirection::VERTICAL);
-        ability = released::CreateEntity(line);
+    if (host::Ref<Entity> made = controller.CreateEntity(EntityIndex::LINE_PIECE)) {
+        if (auto* coloured = dynamic_cast<IColor*>(made.Get())) coloured->SetColor(GetColor());
+        if (auto* line = dynamic_cast<LinePiece*>(made.Get()))
+            line->SetLineDirection(draw == 0 ? LineDirection::HORIZONTAL : LineDirection::VERTICAL);
+        ability = released::CreateEntity(made);
     }
     co_await play_tile::DestroyEntityWithAbilityAsync(*tile, controller, *this, HitType::NONE, false);
 }

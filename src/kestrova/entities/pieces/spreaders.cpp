@@ -116,14 +116,15 @@ HitResult PermanentNormalPieceSpreader::CheckHit(IPlayGameController& controller
 }
 
 void PermanentNormalPieceSpreader::Spread(IPlayGameController& controller, Ability* hitAbility) {
-    auto piece = controller.CreateEntity<NormalPiece>(EntityIndex::NORMAL_PIECE);
+    host::Ref<Entity> piece = controller.CreateEntity(EntityIndex::NORMAL_PIECE);
     if (!piece) return;
-    piece->SetColor(GetColor());
+    if (auto* coloured = dynamic_cast<IColor*>(piece.Get())) coloured->SetColor(GetColor());
     piece->OnCreateInGame(controller);
     const int throwCount = std::min(ThrowCount(), GetTotalRemainThrowCount(controller));
     if (throwCount <= 0) return;
     auto spread = GetSpreadAbility(throwCount, piece, released::MatchTiles(hitAbility));
-    if (Tile* from = controller.GetTile(tileIndex_); from && spread) RunDetached(controller, spread, *from);
+    Tile* from = tileIndex_ >= 0 ? controller.GetTile(tileIndex_) : GetTile(controller);
+    if (from && spread) RunDetached(controller, spread, *from);
 }
 
 host::Ref<Ability> PermanentNormalPieceSpreader::GetSpreadAbility(int throwCount,

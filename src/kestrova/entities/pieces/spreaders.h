@@ -114,8 +114,8 @@ class PermanentNormalPieceSpreader : public Coloured<Piece<ColorParameter>>, pub
                                                 const TileList& ignoreTiles);
 
   private:
-    std::int32_t durability_ = 0;  // hits left until the next throw
-    std::int32_t tileIndex_ = 0;
+    std::int32_t durability_ = 3;  // hits left until the next throw; a loaded level sets it again
+    std::int32_t tileIndex_ = -1;  // its tile's board index, once a level has placed it
 };
 
 // A bundle that places copies of the entities it lists; it never stands on a board itself.
