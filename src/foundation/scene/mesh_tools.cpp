@@ -9,6 +9,7 @@
 
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
+#include "foundation/scene/safe_area.h"
 #include "foundation/utility/random.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -392,6 +393,11 @@ void MeshTools::MergeTexture2D(host::render::Image& target,
 void MeshTools::ConvertToNonTransparent(host::render::Image& target) {
     for (std::size_t i = 3; i < target.pixels.size(); i += 4)
         target.pixels[i] = 255;
+}
+
+glm::vec2 MeshTools::GetScreenPixelSize() {
+    const DeviceScreen& screen = DeviceScreen::Get();
+    return {static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
 }
 
 host::render::Rgba MeshTools::UIntToColor(std::uint32_t colour) noexcept {

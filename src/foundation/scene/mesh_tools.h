@@ -82,6 +82,8 @@ class MeshTools {
                                const std::vector<const host::render::Image*>& textures, int xCount,
                                int yCount);
     static void ConvertToNonTransparent(host::render::Image& target);
+    // The screen's width and height in pixels.
+    static glm::vec2 GetScreenPixelSize();
     // 0xAARRGGBB.
     static host::render::Rgba UIntToColor(std::uint32_t colour) noexcept;
     static std::uint32_t ColorToUInt(host::render::Rgba colour) noexcept;

@@ -18,6 +18,12 @@ using foundation::WarmUpInfo;
 
 struct Sparkle : host::Component {};
 
+// A template that arrives a frame after it is asked for, as a resource load does.
+host::Task<std::optional<PoolTemplate>> LoadNextFrame(std::string path) {
+    co_await host::NextFrame();
+    co_return PoolTemplate{path, [] { return host::Node::Create("Loaded"); }};
+}
+
 class AssetPoolTest : public test::SceneFixture {
   protected:
     PoolTemplate Template(std::string name) {
@@ -156,6 +162,19 @@ TEST_F(AssetPoolTest, WarmingUp) {
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
     EXPECT_EQ(Pool::GetPreparedItemCount("Toast"), 5) << "a list adds its counts whatever the pool holds";
     EXPECT_EQ(made, 5);
+}
+
+TEST_F(AssetPoolTest, OverlappingAsynchronousLoadsRegisterOnce) {
+    PoolManager::SetSources([] { return foundation::PoolSetting{}; }, {}, LoadNextFrame);
+    auto first = Pool::GetItemAsync("Burst");
+    auto second = Pool::GetItemAsync("Burst");
+    EXPECT_FALSE(first.IsDone());
+    Frames(2);
+    ASSERT_TRUE(first.IsDone() && second.IsDone());
+    auto a = first.Result(), b = second.Result();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(&a->GetNode(), &b->GetNode());
+    EXPECT_EQ(Pool::GetUsingItems("Burst").size(), 2u) << "both instances belong to the one entry";
 }
 
 // ---- usage recording
