@@ -11,6 +11,15 @@ EscapeButtonHandler::EscapeButtonHandler() {
     back_ = host::App::Get().Service<host::input::InputSystem>().onBack.Connect([this] { HandleBack(); });
 }
 
+EscapeButtonHandler::Entry EscapeButtonHandler::Entry::Of(IEscapeListener& listener) {
+    Entry entry{&listener, {}, false};
+    if (auto* counted = dynamic_cast<host::Counted*>(&listener)) {
+        entry.life = counted;
+        entry.counted = true;
+    }
+    return entry;
+}
+
 EscapeButtonHandler& EscapeButtonHandler::Instance() {
     return host::App::Get().Service<EscapeButtonHandler>();
 }
@@ -21,7 +30,7 @@ void EscapeButtonHandler::PopListener() {
 
 void EscapeButtonHandler::Insert(std::size_t index, IEscapeListener& listener) {
     if (index > listeners_.size()) throw std::out_of_range("EscapeButtonHandler::Insert: index out of range");
-    listeners_.insert(listeners_.begin() + static_cast<std::ptrdiff_t>(index), &listener);
+    listeners_.insert(listeners_.begin() + static_cast<std::ptrdiff_t>(index), Entry::Of(listener));
 }
 
 void EscapeButtonHandler::Remove(std::size_t index) {
@@ -31,9 +40,12 @@ void EscapeButtonHandler::Remove(std::size_t index) {
 }
 
 void EscapeButtonHandler::HandleBack() {
-    if (IsLocked() || listeners_.empty()) return;
+    if (IsLocked()) return;
+    while (!listeners_.empty() && listeners_.back().IsGone())
+        listeners_.pop_back();
+    if (listeners_.empty()) return;
     // The listener may pop itself (a popup closing); the stack is not walked further.
-    IEscapeListener* top = listeners_.back();
+    IEscapeListener* top = listeners_.back().listener;
     top->OnEscape();
 }
 

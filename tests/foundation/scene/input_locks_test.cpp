@@ -60,6 +60,29 @@ TEST_F(InputHelpersTest, TheBackKeyReachesOnlyTheTopListener) {
     EXPECT_EQ(dialog.calls, 1);
 }
 
+struct BackablePopup : host::Component, foundation::IEscapeListener {
+    int calls = 0;
+    void OnEscape() override { ++calls; }
+};
+
+TEST_F(InputHelpersTest, APopupDestroyedWithoutLeavingTheStackIsPassedOver) {
+    auto& handler = EscapeButtonHandler::Instance();
+    Backable page;
+    handler.PushListener(page);
+    host::Ref<host::Node> popup = host::Node::Create("Popup");
+    scene->AddRoot(*popup);
+    auto& listener = popup->AddComponent<BackablePopup>();
+    handler.PushListener(listener);
+    PressBack();
+    EXPECT_EQ(listener.calls, 1);
+    popup->Destroy();  // closed without popping itself
+    popup.Reset();
+    Frames();
+    PressBack();
+    EXPECT_EQ(page.calls, 1);
+    EXPECT_EQ(handler.Count(), 1u);
+}
+
 TEST_F(InputHelpersTest, TheBackKeyLockCounts) {
     auto& handler = EscapeButtonHandler::Instance();
     Backable page;
