@@ -244,6 +244,47 @@ TEST(ClimberStep, StackedClimbersEachRiseOneTileAndATopClimberGoes) {
     EXPECT_EQ(board.At(0, 2).Piece()->Index(), EntityIndex::NORMAL_PIECE);
 }
 
+TEST(GrowStep, AHitGrowPieceSkipsOneTurnThenGrowsOntoANormalPieceBeforeAnythingElse) {
+    auto board = Board::Build({"R . X"});
+    board.initializer->entityTemplates[EntityIndex::GROW_PIECE] = host::MakeRef<GrowPiece>(1, 3);
+    auto grow = host::MakeRef<GrowPiece>(1, 3);
+    board.At(1, 0).entities.Add(grow);
+    auto step = host::MakeRef<CheckGrowStep>(0);
+    step->OnHitEntity(*grow);
+    Activate(*step, *board.controller);
+    EXPECT_EQ(board.At(0, 0).Piece()->Index(), EntityIndex::NORMAL_PIECE);
+    EXPECT_EQ(grow->Durability(), 1);
+
+    Activate(*step, *board.controller, true);  // a paused turn neither grows nor fortifies
+    EXPECT_EQ(grow->Durability(), 1);
+    Activate(*step, *board.controller);
+    EXPECT_EQ(grow->Durability(), 2);
+    EXPECT_EQ(board.At(0, 0).Piece()->Index(), EntityIndex::GROW_PIECE);
+    EXPECT_EQ(board.At(2, 0).Piece()->Index(), EntityIndex::FIXED_BLOCKER_PIECE);
+}
+
+TEST(TurnChangeStep, AMultiTileEntityChangesOncePerTurn) {
+    // Counts its turn changes; a 2x2 rectangle on four tiles.
+    class Turning : public test::TestRectBlocker, public IChangeEveryTurnEntity {
+      public:
+        host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+        bool OnChangeTurn(IPlayGameController&) override {
+            ++turns;
+            return true;
+        }
+        int turns = 0;
+    };
+    auto board = Board::Build({". .", ". ."});
+    auto turning = host::MakeRef<Turning>();
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            board.At(x, y).entities.Add(turning);
+    auto step = host::MakeRef<CheckTurnChangeStep<IChangeEveryTurnEntity>>();
+    Activate(*step, *board.controller);
+    Activate(*step, *board.controller, true);
+    EXPECT_EQ(turning->turns, 1);
+}
+
 TEST(MovingMoleStep, HidingMolesAreKeptPerBoardCopy) {
     auto step = host::MakeRef<CheckMovingMoleStep>();
     auto board = Board::Build({"R G"});
