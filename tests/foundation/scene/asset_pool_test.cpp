@@ -217,6 +217,15 @@ TEST_F(AssetPoolTest, TheSimpleRecorderAndTheDaysNumberedFiles) {
     EXPECT_EQ(recorder.ProfileText(), "itemName,minTotal,maxTotal\nCoin,0,2\nBubble,-1,0\n");
     EXPECT_EQ(recorder.WarmUpList(), (std::vector<WarmUpInfo>{{"Coin", 2}}));
 
+    // The detailed profile writes the time of day on the 12-hour clock, without a marker.
+    foundation::PoolRecorder detailed;
+    detailed.OnInstantiate("Coin", foundation::InstantiateReason::WarmUp);
+    const auto now = host::DateTime::Now();
+    const int hour12 = now.Hour() % 12 == 0 ? 12 : now.Hour() % 12;
+    EXPECT_EQ(detailed.ProfileText(),
+              fmt::format("date,itemName,activeCount,inactiveCount\n{:02}:{:02}:{:02},Coin,0,1\n", hour12,
+                          now.Minute(), now.Second()));
+
     using foundation::PoolRecordManager;
     const std::string day = host::DateTime::Now().Format("yyyyMMdd");
     EXPECT_THROW(PoolRecordManager::ReadLatestSummary(), std::runtime_error);
