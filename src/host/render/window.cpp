@@ -212,6 +212,43 @@ std::vector<PlatformEvent> Window::PollEvents() {
     return events;
 }
 
+bool Window::Inject(const PlatformEvent& event) {
+    SDL_Event out{};
+    const float density = PixelDensity();
+    switch (event.type) {
+        case PlatformEvent::Type::PointerDown:
+        case PlatformEvent::Type::PointerUp:
+            out.type = event.type == PlatformEvent::Type::PointerDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            out.button.windowID = SDL_GetWindowID(native_->window);
+            out.button.which = 0;
+            out.button.button = static_cast<Uint8>(event.button > 0 ? event.button : 1);
+            out.button.state = event.type == PlatformEvent::Type::PointerDown ? SDL_PRESSED : SDL_RELEASED;
+            out.button.clicks = 1;
+            out.button.x = static_cast<int>(event.x / density);
+            out.button.y = static_cast<int>(event.y / density);
+            break;
+        case PlatformEvent::Type::PointerMove:
+            out.type = SDL_MOUSEMOTION;
+            out.motion.windowID = SDL_GetWindowID(native_->window);
+            out.motion.x = static_cast<int>(event.x / density);
+            out.motion.y = static_cast<int>(event.y / density);
+            break;
+        case PlatformEvent::Type::KeyDown:
+        case PlatformEvent::Type::KeyUp: {
+            if (static_cast<KeyCode>(event.key) != KeyCode::Escape) return false;
+            out.type = event.type == PlatformEvent::Type::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            out.key.windowID = SDL_GetWindowID(native_->window);
+            out.key.state = event.type == PlatformEvent::Type::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            out.key.keysym.sym = SDLK_ESCAPE;
+            out.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            break;
+        }
+        default:
+            return false;
+    }
+    return SDL_PushEvent(&out) == 1;
+}
+
 void Window::Present() {
     SDL_GL_SwapWindow(native_->window);
 }
