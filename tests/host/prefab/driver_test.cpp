@@ -1,0 +1,223 @@
+#include "host/prefab/driver.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "host/controls/selectable.h"
+#include "host/core/scheduler.h"
+#include "host/input/input.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "host/scene/scene.h"
+
+namespace {
+
+using host::Node;
+using host::Ref;
+using host::drive::Driver;
+using host::prefab::PrefabError;
+using host::prefab::PrefabLibrary;
+
+constexpr const char* kRulesPopup = R"(<prefab>
+  <node name="Rules" size="600,700">
+    <include prefab="widgets/panel" anchors="stretch"/>
+    <include prefab="widgets/button_close" name="Close" anchoredPosition="280,330" Button.onClick="Close"/>
+    <RulesPopup/>
+  </node>
+</prefab>)";
+
+// A menu as the game writes one: its button opens a popup, which the back key or its own close
+// button shuts again.
+struct RulesPopup : host::Component {
+    void Close() { GetNode().Destroy(); }
+};
+
+struct Menu : host::Component {
+    int opened = 0;
+    host::Subscription back;
+    void Open() {
+        ++opened;
+        auto& library = host::App::Get().Service<PrefabLibrary>();
+        std::vector<PrefabError> errors;
+        host::Handle<Node> popup = library.InstantiateText(kRulesPopup, "rules.xml", GetNode().Parent(), &errors).Get();
+        back = host::App::Get().Service<host::input::InputSystem>().onBack.Connect([popup] {
+            if (popup) popup->GetComponent<RulesPopup>()->Close();
+        });
+    }
+};
+
+constexpr const char* kMenu = R"(<prefab>
+  <node name="Menu" anchors="stretch">
+    <include prefab="widgets/button_green" name="Play" anchoredPosition="0,-200" Label.text="Rules" Button.onClick="Open"/>
+    <node name="Hidden" active="false" size="100,100"><UiImage/></node>
+    <node name="Away" anchoredPosition="2000,0" size="100,100"><UiImage/></node>
+    <node name="Name" anchoredPosition="0,200" size="500,100">
+      <UiImage colour="#ffffff"/>
+      <TextField/>
+    </node>
+    <Menu/>
+  </node>
+</prefab>)";
+
+class DriverTest : public ::testing::Test {
+  protected:
+    DriverTest() {
+        auto& registry = driver.GetApp().Service<PrefabLibrary>().GetRegistry();
+        registry.Add<Menu>("Menu").Action("Open", [](Menu& menu) { menu.Open(); });
+        registry.Add<RulesPopup>("RulesPopup").Action("Close", [](RulesPopup& popup) { popup.Close(); });
+    }
+    // Puts the menu on the stage and answers its handler.
+    Menu& ShowMenu() {
+        std::vector<PrefabError> errors;
+        Node& canvas = driver.Stage();
+        Ref<Node> menu = driver.GetApp().Service<PrefabLibrary>().InstantiateText(kMenu, "menu.xml", &canvas, &errors);
+        EXPECT_TRUE(menu) << (errors.empty() ? "" : errors.front().ToString());
+        driver.Frame();
+        return *menu->GetComponent<Menu>();
+    }
+    Driver driver;
+};
+
+TEST_F(DriverTest, TapOpensAPopupAndTheBackKeyClosesIt) {
+    Menu& menu = ShowMenu();
+    ASSERT_TRUE(driver.Tap("Canvas/Menu/Play")) << driver.Error();
+    EXPECT_EQ(menu.opened, 1);
+    ASSERT_TRUE(driver.WaitFor("Canvas/Rules", 1)) << driver.Error();
+    driver.Back();
+    driver.Frame();
+    EXPECT_EQ(driver.Find("Canvas/Rules"), nullptr);
+    // The button takes taps again once the popup is gone; then its close button shuts it.
+    ASSERT_TRUE(driver.Tap("Play")) << driver.Error();
+    EXPECT_EQ(menu.opened, 2);
+    ASSERT_TRUE(driver.Tap("Canvas/Rules/Close")) << driver.Error();
+    driver.Frame();
+    EXPECT_EQ(driver.Find("Rules"), nullptr);
+}
+
+TEST_F(DriverTest, ATapThatCannotLandSaysWhyAndPressesNothing) {
+    Menu& menu = ShowMenu();
+    ASSERT_TRUE(driver.Tap("Play")) << driver.Error();
+    ASSERT_EQ(menu.opened, 1);
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Canvas/Menu/Play", "Canvas/Menu/Play: covered by Canvas/Rules/Panel at (360, 840)"},
+        {"Canvas/Menu/Nowhere", "no such node"},
+        {"Canvas/Menu/Hidden", "not active"},
+        {"Canvas/Menu/Away", "off screen"},
+    };
+    for (const auto& test : cases) {
+        EXPECT_FALSE(driver.Tap(test.path)) << test.path;
+        EXPECT_NE(driver.Error().find(test.expected), std::string::npos) << driver.Error();
+    }
+    EXPECT_EQ(menu.opened, 1);
+}
+
+host::Task<> ShowAfterHalfASecond(host::Handle<Node> node) {
+    co_await host::Delay(0.5);
+    if (node) node->SetActive(true);
+}
+
+TEST_F(DriverTest, WaitForStepsTheClockUntilTheNodeShowsOrTimeRunsOut) {
+    ShowMenu();
+    Node* hidden = driver.Find("Canvas/Menu/Hidden");
+    ASSERT_NE(hidden, nullptr);
+    auto& app = driver.GetApp();
+    EXPECT_FALSE(driver.WaitFor("Canvas/Menu/Hidden", 0.25));
+    EXPECT_NE(driver.Error().find("not shown after 0.25 s"), std::string::npos) << driver.Error();
+
+    app.Tasks().Start(ShowAfterHalfASecond(hidden));
+    const double start = app.Time().time;
+    ASSERT_TRUE(driver.WaitFor("Canvas/Menu/Hidden", 2)) << driver.Error();
+    EXPECT_NEAR(app.Time().time - start, 0.5, 2.0 / 60);
+    driver.Seconds(1);
+    EXPECT_NEAR(app.Time().time - start, 1.5, 2.0 / 60);
+}
+
+TEST_F(DriverTest, TypedTextReachesTheFieldThatWasTapped) {
+    ShowMenu();
+    ASSERT_TRUE(driver.Tap("Canvas/Menu/Name")) << driver.Error();
+    driver.Type("Mia");
+    driver.Type(" K");
+    EXPECT_EQ(driver.Find("Canvas/Menu/Name")->GetComponent<host::controls::TextField>()->Text(), "Mia K");
+}
+
+// Records the drag it is given, in world units.
+struct DragProbe : host::Component, host::input::IBeginDragHandler, host::input::IDragHandler,
+                   host::input::IEndDragHandler {
+    int begun = 0, ended = 0;
+    glm::vec2 moved{0, 0};
+    void OnBeginDrag(host::input::PointerEvent&) override { ++begun; }
+    void OnDrag(host::input::PointerEvent& event) override { moved += event.delta; }
+    void OnEndDrag(host::input::PointerEvent&) override { ++ended; }
+};
+
+TEST_F(DriverTest, DragMovesThePointerAcrossFramesFromPressToRelease) {
+    Node& canvas = driver.Stage();
+    Ref<Node> pad = Node::Create("Pad", &canvas);
+    pad->EnsureRect().sizeDelta = {600, 600};
+    pad->AddComponent<host::render::UiImage>();
+    auto& probe = pad->AddComponent<DragProbe>();
+    driver.Frame();
+    const glm::vec2 from = driver.ScreenPoint(*pad);
+    ASSERT_TRUE(driver.Drag(from, from + glm::vec2(200, -100), 8));
+    EXPECT_EQ(probe.begun, 1);
+    EXPECT_EQ(probe.ended, 1);
+    // Screen y runs down and world y up; the reference screen is 100 pixels to the world unit.
+    EXPECT_NEAR(probe.moved.x, 2.0f, 0.2f);
+    EXPECT_NEAR(probe.moved.y, 1.0f, 0.2f);
+}
+
+class DrawingDriverTest : public DriverTest {
+  protected:
+    void SetUp() override {
+        if (!driver.OpenWindow({.width = 360, .height = 640, .offscreen = true}))
+            GTEST_SKIP() << driver.Error();
+    }
+};
+
+TEST_F(DrawingDriverTest, ScreenshotsShowWhatTapsOpenOnAScaledScreen) {
+    ShowMenu();
+    // Half the reference size: the canvas fits the menu, and taps land where it is drawn.
+    ASSERT_TRUE(driver.Tap("Play")) << driver.Error();
+    ASSERT_TRUE(driver.WaitFor("Rules", 1)) << driver.Error();
+    const auto path = std::filesystem::path(::testing::TempDir()) / "driver_rules.png";
+    ASSERT_TRUE(driver.Screenshot(path.string())) << driver.Error();
+    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(path, std::filesystem::path(out) / "driver_rules.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    const auto loaded = host::render::Image::LoadPng(path.string());
+    ASSERT_TRUE(loaded);
+    const auto& image = *loaded;
+    ASSERT_EQ(image.width, 360);
+    ASSERT_EQ(image.height, 640);
+    const auto panel = image.At(180, 320);  // the cream middle of the popup's panel
+    EXPECT_GT(panel.r, 220);
+    EXPECT_GT(panel.g, 200);
+    const auto outside = image.At(10, 10);  // the stage's dark violet around it
+    EXPECT_LT(outside.g, 60);
+}
+
+TEST_F(DrawingDriverTest, AClickThroughTheWindowsQueueReachesTheButton) {
+    Menu& menu = ShowMenu();
+    ASSERT_TRUE(driver.Click("Play")) << driver.Error();
+    EXPECT_EQ(menu.opened, 1);
+    // Under the popup the click cannot reach the button, and says so before sending anything.
+    EXPECT_FALSE(driver.Click("Play"));
+    EXPECT_NE(driver.Error().find("covered by"), std::string::npos) << driver.Error();
+    EXPECT_EQ(menu.opened, 1);
+}
+
+TEST(DriverWithoutWindow, ScreenshotsAndClicksNeedAWindow) {
+    Driver driver;
+    driver.Stage();
+    EXPECT_FALSE(driver.Screenshot(::testing::TempDir() + "/never.png"));
+    EXPECT_EQ(driver.Error(), "screenshots need a window");
+    EXPECT_FALSE(driver.Click("Canvas"));
+    EXPECT_EQ(driver.Error(), "click Canvas: needs a window");
+}
+
+}  // namespace
