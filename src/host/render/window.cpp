@@ -68,6 +68,18 @@ Ref<Window> Window::Open(const WindowOptions& options, std::string* error) {
         if (error) *error = what;
         return Ref<Window>();
     };
+#if defined(__linux__) && !defined(__ANDROID__)
+    // With neither an X nor a Wayland display there is nothing to probe, and probing prints the
+    // display libraries' own complaints before ours.
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    if (!offscreen && !requested && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+        return fail("no display found (set DISPLAY, or run with --offscreen)");
+    // Only X is offered: trying Wayland as well would print its own complaints when X fails.
+    if (!offscreen && !requested && unset("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     // Without a display SDL quietly falls back to its offscreen driver; a player would see nothing.
     if (!offscreen && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0) {
@@ -218,7 +230,8 @@ bool Window::Inject(const PlatformEvent& event) {
     switch (event.type) {
         case PlatformEvent::Type::PointerDown:
         case PlatformEvent::Type::PointerUp:
-            out.type = event.type == PlatformEvent::Type::PointerDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            out.type =
+                event.type == PlatformEvent::Type::PointerDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
             out.button.windowID = SDL_GetWindowID(native_->window);
             out.button.which = 0;
             out.button.button = static_cast<Uint8>(event.button > 0 ? event.button : 1);
