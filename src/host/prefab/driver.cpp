@@ -1,8 +1,9 @@
 #include "host/prefab/driver.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "host/controls/selectable.h"
 #include "host/input/input.h"
@@ -44,7 +45,10 @@ Driver::Driver(AppOptions options)
 Driver::Driver(App& app) : app_(&app) {}
 
 Driver::~Driver() {
-    // The renderer's GL objects go before the context that holds them.
+    // GL objects go while their context is there: an app of our own (its services hold textures),
+    // then what was collected, the renderer and last the window.
+    owned_.reset();
+    scratch_.Clear();
     renderer_ = nullptr;
     window_ = nullptr;
 }
@@ -125,10 +129,13 @@ void Driver::Frames(int count) {
 }
 
 void Driver::Seconds(double seconds) {
-    const double start = app_->Time().unscaledTime;
-    do {
-        Frame();
-    } while (app_->Time().unscaledTime - start < seconds - 1e-9 && !app_->IsQuitting());
+    Frames(std::max(1, FramesFor(seconds)));
+}
+
+int Driver::FramesFor(double seconds) const {
+    // Counted in frames rather than read off the clock, so a paused or stopped clock cannot hang.
+    const double delta = app_->Options().fixedDelta > 0 ? app_->Options().fixedDelta : 1.0 / 60;
+    return static_cast<int>(std::ceil(std::max(0.0, seconds) / delta - 1e-6));
 }
 
 Node* Driver::Find(std::string_view path) const {
@@ -144,10 +151,10 @@ Node* Driver::Find(std::string_view path) const {
 }
 
 bool Driver::WaitFor(std::string_view path, double maxSeconds) {
-    const double start = app_->Time().unscaledTime;
-    for (;;) {
+    const int frames = FramesFor(maxSeconds);
+    for (int frame = 0;; ++frame) {
         if (Node* node = Find(path); node && node->IsActiveInHierarchy()) return true;
-        if (app_->Time().unscaledTime - start >= maxSeconds - 1e-9 || app_->IsQuitting()) break;
+        if (frame >= frames || app_->IsQuitting()) break;
         Frame();
     }
     return Fail(fmt::format("wait {}: not shown after {:g} s", path, maxSeconds));

@@ -10,12 +10,11 @@
 //
 // Steps that can fail answer false and leave the reason in Error().
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
 #include "host/core/app.h"
 #include "host/core/handle.h"
@@ -29,7 +28,7 @@ class Driver {
   public:
     // Makes and owns an app on the virtual clock (the options' clock setting is overridden).
     explicit Driver(AppOptions options = {});
-    // Drives an app that already runs; its clock is used as it is.
+    // Drives an app that already runs. Frames step it by its fixed delta whatever its clock.
     explicit Driver(App& app);
     ~Driver();
     Driver(const Driver&) = delete;
@@ -51,7 +50,7 @@ class Driver {
     // One frame: window events into the input system, the app's frame, drawing and presenting.
     void Frame();
     void Frames(int count);
-    // Frames for `seconds` of app time (at least one).
+    // Frames for `seconds` at the fixed delta (at least one).
     void Seconds(double seconds);
 
     // A node of the loaded scenes by path ("Canvas/Popup/Continue") or, for a plain name, the
@@ -86,6 +85,7 @@ class Driver {
 
   private:
     bool Fail(std::string message);
+    int FramesFor(double seconds) const;
     bool Reachable(std::string_view path, Node*& node, glm::vec2& pixel);
     void Feed(const render::PlatformEvent& event);
     void Settle();

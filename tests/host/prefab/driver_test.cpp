@@ -1,8 +1,9 @@
 #include "host/prefab/driver.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 #include "host/controls/selectable.h"
 #include "host/core/scheduler.h"
@@ -40,7 +41,8 @@ struct Menu : host::Component {
         ++opened;
         auto& library = host::App::Get().Service<PrefabLibrary>();
         std::vector<PrefabError> errors;
-        host::Handle<Node> popup = library.InstantiateText(kRulesPopup, "rules.xml", GetNode().Parent(), &errors).Get();
+        host::Handle<Node> popup =
+            library.InstantiateText(kRulesPopup, "rules.xml", GetNode().Parent(), &errors).Get();
         back = host::App::Get().Service<host::input::InputSystem>().onBack.Connect([popup] {
             if (popup) popup->GetComponent<RulesPopup>()->Close();
         });
@@ -71,7 +73,8 @@ class DriverTest : public ::testing::Test {
     Menu& ShowMenu() {
         std::vector<PrefabError> errors;
         Node& canvas = driver.Stage();
-        Ref<Node> menu = driver.GetApp().Service<PrefabLibrary>().InstantiateText(kMenu, "menu.xml", &canvas, &errors);
+        Ref<Node> menu =
+            driver.GetApp().Service<PrefabLibrary>().InstantiateText(kMenu, "menu.xml", &canvas, &errors);
         EXPECT_TRUE(menu) << (errors.empty() ? "" : errors.front().ToString());
         driver.Frame();
         return *menu->GetComponent<Menu>();
@@ -146,7 +149,9 @@ TEST_F(DriverTest, TypedTextReachesTheFieldThatWasTapped) {
 }
 
 // Records the drag it is given, in world units.
-struct DragProbe : host::Component, host::input::IBeginDragHandler, host::input::IDragHandler,
+struct DragProbe : host::Component,
+                   host::input::IBeginDragHandler,
+                   host::input::IDragHandler,
                    host::input::IEndDragHandler {
     int begun = 0, ended = 0;
     glm::vec2 moved{0, 0};
