@@ -116,7 +116,9 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
     } else if (controller.IsMissionCompleted()) {
         controller.PushState(GameStateIndex::SUCCESS, nullptr);
     } else if (controller.AllowedMove() > 0) {
-        if (lastCombo < controller.Initializer().ShowComboCount())
+        // A combo of 0 is never shown, also when the game's threshold is 0 or less: the display
+        // would otherwise follow itself for ever.
+        if (lastCombo < controller.Initializer().ShowComboCount() || lastCombo < 1)
             SendStartNewTurn(controller);
         else
             ShowCombo(controller, lastCombo);
