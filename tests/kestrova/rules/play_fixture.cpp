@@ -19,7 +19,8 @@ host::Task<> SlowView::Wait() const {
 }
 
 PlayBoard::PlayBoard(std::vector<std::string> rows, PlayOptions options) {
-    initializer = std::make_unique<test::TestInitializer>();
+    initializer =
+        options.makeInitializer ? options.makeInitializer() : std::make_unique<test::TestInitializer>();
     strategy = std::make_unique<AdjacentMergeInteractionStrategy>();
     initializer->interactionStrategy = strategy.get();
     initializer->matchConditions = {host::MakeRef<SameMatchCondition>(true)};

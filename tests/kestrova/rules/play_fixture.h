@@ -133,6 +133,8 @@ struct PlayOptions {
     std::vector<int> creatorCycle{0, 1, 2};
     // Called with the initializer before the controller is made.
     std::function<void(test::TestInitializer&)> configure;
+    // Makes the initializer, for tests that need one of another kind.
+    std::function<std::unique_ptr<test::TestInitializer>()> makeInitializer;
 };
 
 // A started level. Rows as in test::Board; `C` is a cycling creator here.

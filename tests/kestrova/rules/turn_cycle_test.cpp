@@ -103,6 +103,24 @@ TEST(TurnCycle, DestroyingTheBoardAtAnyFrameOfATurnIsClean) {
     }
 }
 
+// A game that shows every combo, even none.
+class ShowEveryComboInitializer : public test::TestInitializer {
+  public:
+    int ShowComboCount() const override { return 0; }
+};
+
+TEST(TurnCycle, AThresholdOfZeroShowsNoEmptyComboAndTheTurnStillStarts) {
+    PlayBoard board({"C C", "R G", "R G"}, {.moves = 5, .creatorCycle = {2}, .makeInitializer = [] {
+                                                return std::make_unique<ShowEveryComboInitializer>();
+                                            }});
+    ASSERT_TRUE(board.Settle());
+    const int turns = board.outcome.newTurns;
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.outcome.newTurns, turns + 1);
+    EXPECT_EQ(board.controller->AllowedMove(), 4);
+}
+
 // A strategy that fails on its first tap.
 class FailingOnceStrategy : public AdjacentMergeInteractionStrategy {
   public:
