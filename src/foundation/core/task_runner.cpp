@@ -1,5 +1,6 @@
 #include "foundation/core/task_runner.h"
 
+#include <atomic>
 #include <exception>
 
 #include "foundation/diagnostics/debugger.h"
@@ -20,9 +21,19 @@ host::Task<> RunAfterSeconds(double seconds, std::function<void()> action) {
     action();
 }
 
+// The runner of the running app, for calls from other threads.
+std::atomic<TaskRunner*> liveRunner = nullptr;
+
 }  // namespace
 
-TaskRunner::TaskRunner() : scheduler_(&host::App::Get().GetScheduler()) {}
+TaskRunner::TaskRunner() : scheduler_(&host::App::Get().GetScheduler()) {
+    liveRunner = this;
+}
+
+TaskRunner::~TaskRunner() {
+    TaskRunner* self = this;
+    liveRunner.compare_exchange_strong(self, nullptr);
+}
 
 TaskRunner& TaskRunner::Instance() {
     return host::App::Get().Service<TaskRunner>();
@@ -71,7 +82,8 @@ void TaskRunner::StartRoutine(host::Task<> routine) {
 }
 
 void ExecuteOnMainThread(std::function<void()> action) {
-    TaskRunner::Instance().ExecuteOnMainThread(std::move(action));
+    TaskRunner* runner = Debugger::IsMainThread() ? nullptr : liveRunner.load();
+    (runner ? *runner : TaskRunner::Instance()).ExecuteOnMainThread(std::move(action));
 }
 
 }  // namespace foundation

@@ -17,6 +17,9 @@ namespace foundation {
 class TaskRunner {
   public:
     TaskRunner();
+    ~TaskRunner();
+    TaskRunner(const TaskRunner&) = delete;
+    TaskRunner& operator=(const TaskRunner&) = delete;
     // The app's runner; first use must be on the main thread.
     static TaskRunner& Instance();
 
@@ -37,7 +40,9 @@ class TaskRunner {
     int queued_ = 0;
 };
 
-// TaskRunner::Instance().ExecuteOnMainThread, for callbacks of outside libraries.
+// ExecuteOnMainThread of the app's runner, for callbacks of outside libraries. From another
+// thread it reaches a runner made earlier without looking it up among the app's services, which
+// the main thread may be changing at that moment.
 void ExecuteOnMainThread(std::function<void()> action);
 
 }  // namespace foundation

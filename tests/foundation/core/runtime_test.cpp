@@ -78,6 +78,27 @@ TEST_F(TaskRunnerTest, MainThreadRunsAtOnceWorkersQueueInOrderAndSurviveFailures
     EXPECT_TRUE(capture.Contains("exception: bad"));
 }
 
+TEST(TaskRunnerDoor, WorkersReachTheRunnerOfTheRunningApp) {
+    foundation::Debugger::RecordMainThread();
+    std::vector<std::string> ran;
+    const auto post = [&](const char* what) {
+        std::thread([&] { foundation::ExecuteOnMainThread([&ran, what] { ran.push_back(what); }); }).join();
+    };
+    {
+        host::App first{{.virtualClock = true}};
+        foundation::TaskRunner::Instance();
+        post("first");
+        first.RunFrame();
+    }
+    // The first app's runner is gone; a worker must not reach it.
+    host::App second{{.virtualClock = true}};
+    post("second");
+    EXPECT_EQ(ran, std::vector<std::string>{"first"});
+    second.RunFrame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    foundation::Debugger::Reset();
+}
+
 TEST_F(TaskRunnerTest, DelayedActionsRunAfterTheirFramesOrSeconds) {
     std::vector<std::string> ran;
     runner.DoNextFrame([&] { ran.push_back("now"); }, 0);
