@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "host/core/log.h"
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
+#include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -77,6 +80,43 @@ TileList RectAt(IGameController& controller, const Entity& entity, Tile& anchor)
 }
 
 }  // namespace
+
+bool AddShadeAbilityStrategy::CanAffectTile(IPlayGameController& controller, const Tile& tile) const {
+    if (!tile.visible || !controller.IsInsideCurrentCamera(tile)) return false;
+    for (const auto& entity : tile.entities) {
+        const auto layer = ToInt(entity->GetLayer());
+        if (layer < ToInt(Layer::PORTAL)) {
+            if (entity->GetLayer() != Layer::PUZZLE && entity->Index() != EntityIndex::NORMAL_SHADE)
+                return false;
+        } else if (entity->GetLayer() == Layer::PIECE && !entity->CanDestroy()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+AddShadeAbility::AddShadeAbility(int maximum, int step, TileList tiles, int display)
+    : maxDurability(maximum), addDurability(step), displayType(display), affectedTiles(std::move(tiles)) {
+    if (maxDurability < 1) throw std::invalid_argument("maxDurability=" + std::to_string(maxDurability));
+    if (addDurability < 1) throw std::invalid_argument("addDurability=" + std::to_string(addDurability));
+}
+
+host::Task<> AddShadeAbility::Run(IPlayGameController& controller, TileList targets) {
+    if (affectedTiles.empty()) affectedTiles = targets;
+    for (const auto& tile : affectedTiles) {
+        if (!tile || !strategy.CanAffectTile(controller, *tile)) continue;
+        auto* shade = tile->GetEntity<NormalShade>();
+        if (shade && shade->displayType == displayType) {
+            shade->SetDurability(std::clamp(shade->Durability() + addDurability, 1, maxDurability));
+            controller.OnChangeEntity(*tile, *shade);
+        } else {
+            tile->SetEntity(host::MakeRef<NormalShade>(addDurability, displayType), false, false);
+        }
+    }
+    if (view && controller.View())
+        return view->OnAfterRun(*controller.View(), *this, affectedTiles, affectedTiles);
+    return host::Task<>::Done();
+}
 
 host::Task<> HideOrRestoreAbility::Run(IPlayGameController& controller, TileList) {
     for (const auto& tile : targetTiles) {

@@ -24,6 +24,30 @@ class HideOrRestoreAbility final : public Ability {
     HideReason reason;
 };
 
+// Which tiles a shade may be laid on: visible, inside the camera, with nothing below the piece
+// layer but a puzzle or a shade, and no indestructible piece.
+class AddShadeAbilityStrategy {
+  public:
+    bool CanAffectTile(IPlayGameController& controller, const Tile& tile) const;
+};
+
+// Lays shade on its tiles, or thickens the shade of the same display type there.
+class AddShadeAbility final : public Ability {
+  public:
+    // A maximum or a step below 1 is refused with std::invalid_argument.
+    AddShadeAbility(int maxDurability, int addDurability, TileList tiles, int displayType = 0);
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+    // Without tiles of its own it adopts the run's targets, for this run and the later ones.
+    host::Task<> Run(IPlayGameController& controller, TileList targets) override;
+    bool CanUseAbility(IPlayGameController&, const TileList&) override { return !affectedTiles.empty(); }
+
+    int maxDurability;
+    int addDurability;
+    int displayType;
+    TileList affectedTiles;
+    AddShadeAbilityStrategy strategy;
+};
+
 // One boss move, as the boss move strategy computes it.
 struct JumpMoveData {
     JumpMoveData(host::Ref<Entity> target, host::Ref<Tile> from, host::Ref<Tile> to, Direction initial,

@@ -58,8 +58,8 @@ AbilityRef HitSameColor(ColorIndex color) {
 AbilityRef HitAll() {
     return host::MakeRef<HitAllAbility>();
 }
-AbilityRef AddShade(std::int32_t, std::int32_t, const TileList&) {
-    return {};
+AbilityRef AddShade(std::int32_t maxDurability, std::int32_t addDurability, const TileList& affectedTiles) {
+    return host::MakeRef<AddShadeAbility>(maxDurability, addDurability, affectedTiles);
 }
 AbilityRef AddResistanceOnTile(const AbilityRef& hitAbility, Tile& currentTile) {
     return host::MakeRef<AddResistanceOnTileAbility>(hitAbility, currentTile);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/completion.h"
+#include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/support/board_fixture.h"
 #include "kestrova/support/recording_view.h"
 #include "support/log_capture.h"
@@ -101,6 +102,26 @@ TEST(JumpMove, ANewSpawnHasNoStartingTiles) {
     (void)jump->Run(*board.controller, {});
     EXPECT_EQ(board.At(1, 0).GetEntity(Layer::BOSS), boss.Get());
     EXPECT_FALSE(AnyLocked(board));
+}
+
+TEST(AddShade, LaysAndThickensShadeUpToItsMaximum) {
+    auto board = Board::Build({"R X G"});
+    auto shade = host::MakeRef<AddShadeAbility>(3, 2, TileList{});
+    const TileList tiles{host::RefOf(&board.At(0, 0)), host::RefOf(&board.At(2, 0))};
+    EXPECT_FALSE(shade->CanUseAbility(*board.controller, tiles));
+    (void)shade->Run(*board.controller, tiles);  // adopts the targets for good
+    ASSERT_TRUE(shade->CanUseAbility(*board.controller, {}));
+    auto durability = [&](int x) {
+        auto* laid = board.At(x, 0).GetEntity<NormalShade>();
+        return laid ? laid->Durability() : 0;
+    };
+    EXPECT_EQ(durability(0), 2);
+    (void)shade->Run(*board.controller, {});
+    EXPECT_EQ(durability(0), 3);
+    EXPECT_EQ(durability(2), 3);
+
+    EXPECT_THROW(AddShadeAbility(0, 1, {}), std::invalid_argument);
+    EXPECT_THROW(AddShadeAbility(2, 0, {}), std::invalid_argument);
 }
 
 }  // namespace
