@@ -85,6 +85,8 @@ class PoolRecordManager {
     // Today's newest warm-up list, at the last index before the first gap. Throws
     // std::runtime_error when there is none or it does not read as a list.
     static std::vector<WarmUpInfo> ReadLatestSummary();
+    // Reads the newest list and hands it to the pool, which keeps it only in authoring tools.
+    static void ApplyLatestWarmUpInfo() { Pool::SetWarmUpInfosEditorOnly(ReadLatestSummary()); }
     static std::string SummaryText(const std::vector<WarmUpInfo>& warmUpInfos);
     static std::vector<WarmUpInfo> ParseSummary(std::string_view text);
 };
