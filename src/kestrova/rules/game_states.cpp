@@ -112,6 +112,14 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
         } else if (result->stateChanged) {
             lastCombo = result->combo;
             controller.PushState(GameStateIndex::AFTER_PLAY, nullptr);
+            // The after-play pass usually ends in a later frame; the combo it is to decide on is
+            // kept for it. One that ended inside the push has already used it.
+            if (controller.GetCurrentStateIndex() == GameStateIndex::AFTER_PLAY) {
+                const int recorded = lastCombo;
+                Initialize(controller);
+                lastCombo = recorded;
+                return;
+            }
         }
     } else if (controller.IsMissionCompleted()) {
         controller.PushState(GameStateIndex::SUCCESS, nullptr);
