@@ -121,6 +121,31 @@ TEST(TurnCycle, AThresholdOfZeroShowsNoEmptyComboAndTheTurnStillStarts) {
     EXPECT_EQ(board.controller->AllowedMove(), 4);
 }
 
+// A game that shows a combo from the first interaction of a turn on.
+class ShowFirstComboInitializer : public test::TestInitializer {
+  public:
+    int ShowComboCount() const override { return 1; }
+};
+
+TEST(TurnCycle, TheComboOfATurnIsShownAfterAnAfterPlayPassThatEndsLater) {
+    rules_test::SlowView view(2);
+    PlayBoard board({"C C", "R G", "R G"},
+                    {.steps = {host::MakeRef<CheckColorConnectedStep>()},
+                     .view = &view,
+                     .moves = 5,
+                     .creatorCycle = {2},
+                     .makeInitializer = [] { return std::make_unique<ShowFirstComboInitializer>(); }});
+    ASSERT_TRUE(board.Settle());
+    EXPECT_TRUE(view.shownCombos.empty());
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(view.shownCombos, (std::vector<int>{1}));
+    // The next turn starts from no combo.
+    board.Tap(1, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(view.shownCombos, (std::vector<int>{1, 1}));
+}
+
 // A strategy that fails on its first tap.
 class FailingOnceStrategy : public AdjacentMergeInteractionStrategy {
   public:
