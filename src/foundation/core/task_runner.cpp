@@ -49,18 +49,20 @@ void TaskRunner::ExecuteOnMainThread(std::function<void()> action) {
         std::lock_guard lock(queueMutex_);
         length = ++queued_;
     }
-    Debugger::Verbose(fmt::format("TaskRunner::ExecuteOnMainThread - registered: {}", length));
+    Debugger::Verbose(fmt::format("TaskComponent.ExecuteOnMainThread Registered: {}", length));
     scheduler_->Post([this, action = std::move(action)] {
+        int waiting = 0;
         {
             std::lock_guard lock(queueMutex_);
-            --queued_;
+            waiting = queued_--;
         }
+        Debugger::Verbose(fmt::format("TaskComponent.Update Trying Action: {}", waiting));
         try {
             action();
         } catch (const std::exception& e) {
-            Debugger::Error(fmt::format("TaskRunner::Update - exception: {}", e.what()));
+            Debugger::Error(fmt::format("TaskComponent.Update Exception: {}", e.what()));
         } catch (...) {
-            Debugger::Error("TaskRunner::Update - exception of unknown type");
+            Debugger::Error("TaskComponent.Update Exception: unknown error");
         }
     });
 }

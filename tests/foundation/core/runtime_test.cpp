@@ -75,7 +75,7 @@ TEST_F(TaskRunnerTest, MainThreadRunsAtOnceWorkersQueueInOrderAndSurviveFailures
     app.RunFrame();
     EXPECT_EQ(ran, (std::vector<std::string>{"main", "second"}));
     ASSERT_EQ(capture.Errors().size(), 1u);
-    EXPECT_TRUE(capture.Contains("exception: bad"));
+    EXPECT_TRUE(capture.Contains("TaskComponent.Update Exception: bad"));
 }
 
 TEST(TaskRunnerDoor, WorkersReachTheRunnerOfTheRunningApp) {
