@@ -280,3 +280,21 @@ TEST(Creators, ACreatorSpawnsTheFirstOfferItsSettingAllowsElseAFallbackPiece) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pieces, TimeBombsMadeDuringPlayTakeTheLevelsCountAndLoadedOnesKeepTheirs) {
+    Board board = Board::Build({"."});
+    auto loaded = host::MakeRef<TimeBombPiece>(kRed, 4);
+    loaded->OnCreateInGame(*board.controller);
+    EXPECT_EQ(loaded->TimeCount(), 4);  // no time-bomb setting in this level
+    auto setting = host::MakeRef<TimeBombGlobalSetting>(*board.initializer);
+    setting->parameter.emplace().creationTimeCount = 7;
+    board.controller->GlobalSettings().push_back(setting);
+    auto made = host::MakeRef<TimeBombPiece>(ColorIndex::RANDOM, 4);
+    made->OnCreateInGame(*board.controller);
+    EXPECT_EQ(made->TimeCount(), 7);
+    EXPECT_TRUE(made->created);
+}
+
+}  // namespace
