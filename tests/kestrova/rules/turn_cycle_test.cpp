@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kestrova/rules/coloured_rainbow.h"
 #include "kestrova/rules/missions.h"
 #include "kestrova/rules/play_fixture.h"
 #include "support/log_capture.h"
@@ -101,6 +102,22 @@ TEST(TurnCycle, DestroyingTheBoardAtAnyFrameOfATurnIsClean) {
         EXPECT_TRUE(log.Errors().empty())
             << "destroyed after " << frames << " frames: " << log.Errors()[0].message;
     }
+}
+
+TEST(TurnCycle, AColouredRainbowTappedAloneMatchesAndAPlainLoneTapIsRefused) {
+    rules_test::SlowView view(0);
+    PlayBoard board({"C C", "R G", "B Y"}, {.view = &view, .moves = 5, .creatorCycle = {2}});
+    board.At(0, 0).RemoveEntity(Layer::PIECE);
+    board.At(0, 0).entities.Add(host::MakeRef<ColoredRainbowPiece>(ColorIndex(1)));
+    ASSERT_TRUE(board.Settle());
+    board.Tap(1, 0);  // a lone yellow
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(view.refused, 1);
+    EXPECT_EQ(board.controller->AllowedMove(), 5);
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(view.matches, 1);
+    EXPECT_EQ(board.controller->AllowedMove(), 4);
 }
 
 // A game that shows every combo, even none.
