@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/app.h"
 #include "kestrova/model/config/configuration.h"
+#include "kestrova/model/score/score_tables.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -209,6 +211,51 @@ TEST(GlobalSettings, TheLoaderFindsTheSettingAStoredOneBelongsTo) {
     EXPECT_TRUE(blockers.IsEqual(&blockers));
     EXPECT_FALSE(blockers.IsEqual(&pieces));
     EXPECT_FALSE(score.IsEqual(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScoreSetting, AutomaticStarsFollowTheMissionsTheMovesAndTheScoreVariables) {
+    struct Case {
+        int moves;
+        const char* variables;
+        std::vector<int> stars;
+    };
+    const Case cases[] = {
+        {20,
+         R"([{"Key": 1, "Value": 50}, {"Key": 2, "Value": 1.5}, {"Key": 3, "Value": 2.5}])",
+         {1600, 3100, 4100}},
+        // A half goes to the even neighbour: 1 x 2.5 and 3 x 2.5.
+        {5,
+         R"([{"Key": 1, "Value": 0.5}, {"Key": 2, "Value": 1}, {"Key": 3, "Value": 3}])",
+         {1150, 1152, 1158}},
+    };
+    for (const Case& c : cases) {
+        host::App app({.virtualClock = true});
+        const std::string variables = c.variables;
+        app.Service<ScoreTables>().LoadAll([&](std::string_view path) -> std::optional<std::string> {
+            if (path == EntityScoreManager::kResource) return R"([{"EntityIndex": 1, "HitScore": 10}])";
+            if (path == MissionScoreManager::kResource) return "[]";
+            if (path == ScoreVariableManager::kResource) return variables;
+            return std::nullopt;
+        });
+        test::TestInitializer init;
+        auto prototype = host::MakeRef<ScoreGlobalSetting>(init);
+        prototype->parameter->isAuto = true;
+        init.globalSettings.push_back(prototype);
+        auto controller = host::MakeRef<test::TestPlayController>(init);
+        Board::Fill(*controller, {"."}, [&](PlayGameController& c2) {
+            c2.SetAllowedMove(c.moves);
+            // A mission of a kind scoring 10 with 100 to go: 1000.
+            c2.Missions().push_back(host::MakeRef<test::TestMission>(host::MakeRef<test::TestPiece>(), 100));
+        });
+        auto* score = controller->GetGlobalSetting<ScoreGlobalSetting>(GlobalSettingIndex::SCORE);
+        EXPECT_EQ(score->parameter->scores, c.stars) << c.moves;
+        EXPECT_EQ(prototype->parameter->scores, std::vector<int>(3, 0));  // the prototype keeps its own
+        controller->DestroySelf();
+    }
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ Board Board::Build(const std::function<void(TestInitializer&)>& prepare,
     return board;
 }
 
-void Board::Fill(PlayGameController& controller, const std::vector<std::string>& rows) {
+void Board::Fill(PlayGameController& controller, const std::vector<std::string>& rows,
+                 const std::function<void(PlayGameController&)>& beforeLoad) {
     const int height = static_cast<int>(rows.size());
     const int width = height ? static_cast<int>(Tokens(rows.front()).size()) : 0;
     controller.InitializeBeforeLoad();
@@ -116,6 +117,7 @@ void Board::Fill(PlayGameController& controller, const std::vector<std::string>&
             }
         }
     }
+    if (beforeLoad) beforeLoad(controller);
     controller.InitializeAfterLoad();
 }
 

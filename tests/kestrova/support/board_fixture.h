@@ -334,7 +334,9 @@ struct Board {
     static Board Build(const std::function<void(TestInitializer&)>& prepare,
                        std::initializer_list<std::string> rows, IPlayGameView* view = nullptr, int seed = 42);
     // Fills a loaded-but-empty controller with the rows; for tests that prepare the initializer first.
-    static void Fill(PlayGameController& controller, const std::vector<std::string>& rows);
+    // `beforeLoad` runs once the tiles are in, where a level reader sets moves, missions and records.
+    static void Fill(PlayGameController& controller, const std::vector<std::string>& rows,
+                     const std::function<void(PlayGameController&)>& beforeLoad = {});
 
     Tile& At(int x, int y) const;
     // The board again as text, top row first, in the tokens of Build (a 2x2 blocker as Q on its
