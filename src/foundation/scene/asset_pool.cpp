@@ -1,6 +1,7 @@
 #include "foundation/scene/asset_pool.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "foundation/config/configuration.h"
@@ -11,6 +12,7 @@
 #include "host/core/json.h"
 #include "host/core/resources.h"
 #include "host/core/scheduler.h"
+#include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
 
 namespace foundation {
@@ -28,10 +30,31 @@ std::optional<PoolSetting> ReadPackagedPoolSetting() {
     return setting;
 }
 
+// A prefab of the content's prefab folder by its path; its template is named by the last part.
+std::optional<PoolTemplate> FindPrefabTemplate(std::string_view path) {
+    const std::filesystem::path relative(std::string(path) + ".xml");
+    if (path.empty() || relative.is_absolute() ||
+        std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; }))
+        return std::nullopt;
+    auto& prefabs = host::App::Get().Service<host::prefab::PrefabLibrary>();
+    if (!std::filesystem::is_regular_file(std::filesystem::path(prefabs.Folder()) / relative))
+        return std::nullopt;
+    const auto slash = path.rfind('/');
+    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return PoolTemplate{std::move(name), [prefab = std::string(path)]() -> host::Ref<host::Node> {
+                            std::vector<host::prefab::PrefabError> errors;
+                            auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
+                                prefab, nullptr, &errors);
+                            for (const auto& error : errors)
+                                Debugger::Error(error.ToString());
+                            return node;
+                        }};
+}
+
 // What the pool reads on first use; one per app run.
 struct PoolHome {
     PoolManager::SettingSource settings = ReadPackagedPoolSetting;
-    PoolManager::TemplateLoader loader = [](std::string_view) { return std::optional<PoolTemplate>(); };
+    PoolManager::TemplateLoader loader = FindPrefabTemplate;
     PoolManager::AsyncTemplateLoader asyncLoader;
     host::Ref<host::Node> node;
     host::Handle<PoolManager> manager;
@@ -198,11 +221,15 @@ void PoolManager::RepairName(Recycler& recycler) {
     recycler.itemName = std::move(name);
 }
 
-host::Node& PoolManager::GetObject(PoolInfo& entry, std::string_view itemName) {
+host::Node* PoolManager::GetObject(PoolInfo& entry, std::string_view itemName) {
     for (const auto& instance : entry.pooledObjects) {
-        if (instance && instance->IsPrepared()) return instance->GetNode();
+        if (instance && instance->IsPrepared()) return &instance->GetNode();
     }
     host::Ref<host::Node> copy = entry.source.make();
+    if (!copy) {
+        Debugger::Error("The template of " + std::string(itemName) + " made nothing");
+        return nullptr;
+    }
     copy->name = entry.source.name + "(Clone)";
     Debugger::Log(LogLevel::Debug, "<color=orange>GetObject:Instantiate: {0}, {1}</color>", entry.source.name,
                   entry.pooledObjects.size());
@@ -217,7 +244,7 @@ host::Node& PoolManager::GetObject(PoolInfo& entry, std::string_view itemName) {
     entry.pooledObjects.emplace_back(&recycler);
     const std::string name(itemName);
     NotifyAll([&](IPoolEvent& e) { e.OnInstantiate(name, InstantiateReason::GetItem); });
-    return *copy;
+    return copy.Get();
 }
 
 host::Lease<Recycler> PoolManager::HandOut(std::string_view itemName, host::Node* parent) {
@@ -226,7 +253,9 @@ host::Lease<Recycler> PoolManager::HandOut(std::string_view itemName, host::Node
         Debugger::Assert(false, "Can't find item - " + std::string(itemName));
         return {};
     }
-    host::Node& node = GetObject(*entry, itemName);
+    host::Node* made = GetObject(*entry, itemName);
+    if (!made) return {};
+    host::Node& node = *made;
     if (parent) node.SetParent(parent, true);
     Recycler& recycler = EnsureRecycler(node);
     recycler.ResetObject();
@@ -301,6 +330,10 @@ void PoolManager::LateUpdate() {
 
 void PoolManager::WarmUpPoolInfo(PoolInfo& entry, std::string_view itemName) {
     host::Ref<host::Node> copy = entry.source.make();
+    if (!copy) {
+        Debugger::Error("The template of " + std::string(itemName) + " made nothing");
+        return;
+    }
     copy->name = std::string(itemName);
     GetNode().AddChild(copy);
     Recycler& recycler = EnsureRecycler(*copy);
@@ -318,7 +351,7 @@ void PoolManager::WarmUpItem(std::string_view itemName, int count) {
         Debugger::Assert(false, "Can't find item - " + std::string(itemName));
         return;
     }
-    while (static_cast<int>(entry->pooledObjects.size()) < count)
+    for (int missing = count - static_cast<int>(entry->pooledObjects.size()); missing > 0; --missing)
         WarmUpPoolInfo(*entry, itemName);
 }
 
@@ -329,7 +362,7 @@ host::Task<> PoolManager::WarmUpItemAsync(std::string itemName, int count) {
         Debugger::Assert(false, "Can't find item - " + itemName);
         co_return;
     }
-    while (static_cast<int>(entry->pooledObjects.size()) < count)
+    for (int missing = count - static_cast<int>(entry->pooledObjects.size()); missing > 0; --missing)
         WarmUpPoolInfo(*entry, itemName);
 }
 

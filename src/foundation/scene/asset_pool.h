@@ -106,9 +106,9 @@ class PoolManager : public host::Component {
         std::vector<host::Handle<Recycler>> pooledObjects;
     };
 
-    // Where templates come from by path; answers nothing when there is none. Defaults find none
-    // (templates are registered in code until the content has pooled prefabs). The asynchronous
-    // one runs the synchronous one unless replaced.
+    // Where templates come from by path; answers nothing when there is none. The default finds
+    // the prefab of that path in the content's prefab folder. The asynchronous one runs the
+    // synchronous one unless replaced.
     using TemplateLoader = std::function<std::optional<PoolTemplate>(std::string_view path)>;
     using AsyncTemplateLoader = std::function<host::Task<std::optional<PoolTemplate>>(std::string path)>;
     using SettingSource = std::function<std::optional<PoolSetting>()>;
@@ -166,7 +166,7 @@ class PoolManager : public host::Component {
   private:
     static std::string Key(std::string_view name);
     PoolInfo* FindPool(std::string_view itemName);
-    host::Node& GetObject(PoolInfo& entry, std::string_view itemName);
+    host::Node* GetObject(PoolInfo& entry, std::string_view itemName);  // null when the template fails
     host::Lease<Recycler> HandOut(std::string_view itemName, host::Node* parent);
     void WarmUpPoolInfo(PoolInfo& entry, std::string_view itemName);
     void ClearPooledObjects(PoolInfo& entry);

@@ -6,6 +6,7 @@
 
 #include "foundation/scene/pool_recorder.h"
 #include "foundation/scene/scene_fixture.h"
+#include "host/prefab/prefab.h"
 
 namespace {
 
@@ -175,6 +176,24 @@ TEST_F(AssetPoolTest, OverlappingAsynchronousLoadsRegisterOnce) {
     ASSERT_TRUE(a && b);
     EXPECT_NE(&a->GetNode(), &b->GetNode());
     EXPECT_EQ(Pool::GetUsingItems("Burst").size(), 2u) << "both instances belong to the one entry";
+}
+
+TEST_F(AssetPoolTest, TemplatesComeFromThePrefabFolder) {
+    const auto folder = run.Folder() / "prefabs";
+    std::filesystem::create_directories(folder / "effects");
+    std::ofstream(folder / "effects" / "Spark.xml") << R"(<prefab><node name="Spark"/></prefab>)";
+    std::ofstream(folder / "Broken.xml") << R"(<prefab><NoSuchTag/></prefab>)";
+    run.App().Service<host::prefab::PrefabLibrary>().SetFolder(folder.string());
+    PoolManager::SetSources([] { return foundation::PoolSetting{{}, "effects", {}}; }, {});
+
+    auto spark = Pool::GetItem("Spark");
+    ASSERT_TRUE(spark);
+    EXPECT_EQ(spark->GetNode().name, "Spark(Clone)");
+    EXPECT_FALSE(Pool::GetItem("../Spark")) << "paths stay inside the prefab folder";
+    // A prefab that fails to build hands out nothing and warms up nothing, without looping.
+    EXPECT_FALSE(Pool::GetItem("Broken"));
+    Pool::WarmUpItem("Broken", 3);
+    EXPECT_EQ(Pool::GetPreparedItemCount("Broken"), 0);
 }
 
 // ---- usage recording
