@@ -10,8 +10,10 @@
 //
 // Steps that can fail answer false and leave the reason in Error().
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +48,9 @@ class Driver {
     // A scene with a camera (of `background`) and a canvas over the screen; answers the canvas,
     // under which prefabs can be placed. Made once; later calls answer the same canvas.
     Node& Stage(glm::vec4 background = {0.16f, 0.1f, 0.36f, 1});
+    // Places an instance of the named prefab on the stage (centred, as its anchors default to)
+    // and runs a frame; null with the prefab's errors, by file and line, in Error().
+    Node* Show(std::string_view prefab);
 
     // One frame: window events into the input system, the app's frame, drawing and presenting.
     void Frame();
@@ -98,5 +103,19 @@ class Driver {
     render::DrawList scratch_;
     std::string error_;
 };
+
+// Line scripts, one step a line; blank lines and lines starting with '#' are skipped:
+//   frames N          run N frames               seconds S      run S seconds of game time
+//   wait PATH [S]     until the node shows (5 s)  expect PATH    the node is shown now
+//   tap PATH          tap the node's middle      tapat X Y      tap a screen pixel
+//   drag X Y X2 Y2    drag between two pixels    click PATH     a click through the window's queue
+//   back              the back key               type TEXT      type the rest of the line
+//   load PREFAB       put a prefab on the stage  shot FILE      save a screenshot
+// One step; false with the reason in `error`.
+bool RunStep(Driver& driver, std::string_view line, std::string& error);
+// Every step of `in` until the first that fails, reporting one line per step ("name:line: step:
+// ok", or "...: FAILED: why" with `ok` false). False when a step failed.
+bool RunScript(Driver& driver, std::istream& in, std::string_view name,
+               const std::function<void(const std::string& line, bool ok)>& report);
 
 }  // namespace host::drive

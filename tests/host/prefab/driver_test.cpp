@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "host/controls/selectable.h"
 #include "host/core/scheduler.h"
@@ -174,6 +175,73 @@ TEST_F(DriverTest, DragMovesThePointerAcrossFramesFromPressToRelease) {
     // Screen y runs down and world y up; the reference screen is 100 pixels to the world unit.
     EXPECT_NEAR(probe.moved.x, 2.0f, 0.2f);
     EXPECT_NEAR(probe.moved.y, 1.0f, 0.2f);
+}
+
+// Counts the clicks that reach a piece in the world.
+struct ClickProbe : host::Component, host::input::IPointerClickHandler {
+    int clicks = 0;
+    void OnPointerClick(host::input::PointerEvent&) override { ++clicks; }
+};
+
+TEST_F(DriverTest, TapsReachPiecesInTheWorldThroughTheCamera) {
+    host::Scene* scene = driver.Stage().GetScene();
+    Ref<Node> piece = scene->CreateRoot("Piece");
+    piece->SetWorldPosition({1.5f, -2, 0});
+    piece->AddComponent<host::input::BoxCollider2D>();
+    auto& probe = piece->AddComponent<ClickProbe>();
+    driver.Frame();
+    // The reference screen is 720x1280 pixels at 100 to the world unit, y down on screen.
+    const glm::vec2 pixel = driver.ScreenPoint(*piece);
+    EXPECT_NEAR(pixel.x, 360 + 150, 0.5f);
+    EXPECT_NEAR(pixel.y, 640 + 200, 0.5f);
+    ASSERT_TRUE(driver.Tap("Piece")) << driver.Error();
+    EXPECT_EQ(probe.clicks, 1);
+}
+
+TEST_F(DriverTest, AScriptReportsEachStepAndStopsAtTheFirstFailure) {
+    Menu& menu = ShowMenu();
+    std::istringstream script(R"(# the rules popup opens and the back key shuts it
+tap Canvas/Menu/Play
+  wait Canvas/Rules 1
+
+back
+expect Canvas/Rules
+tap Canvas/Menu/Play
+)");
+    std::vector<std::string> lines;
+    const bool passed = host::drive::RunScript(
+        driver, script, "rules.txt",
+        [&](const std::string& line, bool ok) { lines.push_back((ok ? "+ " : "- ") + line); });
+    EXPECT_FALSE(passed);
+    const std::vector<std::string> expected = {
+        "+ rules.txt:2: tap Canvas/Menu/Play: ok",
+        "+ rules.txt:3: wait Canvas/Rules 1: ok",
+        "+ rules.txt:5: back: ok",
+        "- rules.txt:6: expect Canvas/Rules: FAILED: expect Canvas/Rules: no such node",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(menu.opened, 1);  // nothing ran after the failure
+}
+
+TEST_F(DriverTest, AMalformedStepSaysWhatIsWrongWithIt) {
+    ShowMenu();
+    struct Case {
+        const char* line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"frames", "frames takes 1 argument"},         {"frames ten", "\"ten\" is not a number"},
+        {"frames -3", "is not a number from 0"},       {"wait Canvas/Menu -1", "is not a time"},
+        {"tapat 10", "tapat takes 2 arguments"},       {"tapat nan 10", "\"nan\" is not a number"},
+        {"back now", "back takes 0 arguments"},        {"type", "type takes the text to type"},
+        {"jump Canvas", "unknown step \"jump\""},      {"load widgets/none", "no prefab \"widgets/none\""},
+        {"shot out.png", "screenshots need a window"},
+    };
+    for (const auto& test : cases) {
+        std::string error;
+        EXPECT_FALSE(host::drive::RunStep(driver, test.line, error)) << test.line;
+        EXPECT_NE(error.find(test.expected), std::string::npos) << test.line << ": " << error;
+    }
 }
 
 class DrawingDriverTest : public DriverTest {
