@@ -264,3 +264,89 @@ TEST(TilePool, AReusedTileStartsLikeANewOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TileQueries, FoldTheEntitiesPredicates) {
+    auto board = Board::Build({"R X . C #"});
+    Tile& piece = board.At(0, 0);
+    Tile& blocker = board.At(1, 0);
+    Tile& empty = board.At(2, 0);
+    Tile& creator = board.At(3, 0);
+    Tile& none = board.At(4, 0);
+    EXPECT_EQ(piece.GetSwapState(), Tile::SwapState::Possible);
+    EXPECT_EQ(blocker.GetSwapState(), Tile::SwapState::Impossible);
+    EXPECT_EQ(empty.GetSwapState(), Tile::SwapState::Empty);
+    EXPECT_EQ(none.GetSwapState(), Tile::SwapState::Impossible);
+    EXPECT_TRUE(empty.CanMakeEntity());
+    EXPECT_TRUE(piece.CanMakeEntity());
+    EXPECT_FALSE(blocker.CanMakeEntity());  // a piece of another kind
+    EXPECT_TRUE(piece.CanMatch());
+    EXPECT_FALSE(blocker.CanMatch());
+    EXPECT_TRUE(empty.CanPlacePiece());
+    EXPECT_FALSE(none.CanPlacePiece());
+
+    piece.Lock();
+    EXPECT_FALSE(piece.CanMatch());
+    EXPECT_FALSE(piece.CanHit(nullptr, HitType::MATCH));
+    EXPECT_TRUE(piece.CanHit(nullptr, HitType::INFINITE));
+    EXPECT_FALSE(creator.CanHit(nullptr, HitType::INFINITE));
+    piece.Unlock();
+
+    // A blocker lifted off the tile still keeps pieces out.
+    auto& c = *board.controller;
+    blocker.HideEntities(c);
+    EXPECT_EQ(blocker.Piece(), nullptr);
+    EXPECT_FALSE(blocker.CanPlacePiece());
+}
+
+// Notes each restore, in order.
+class RestoredPiece : public test::TestPiece {
+  public:
+    RestoredPiece(int order, std::vector<int>* journal)
+        : TestPiece(ColorIndex(order)), order_(order), journal_(journal) {}
+    host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+    void OnRestore(IPlayGameController&, Tile&) override { journal_->push_back(order_); }
+
+  private:
+    int order_;
+    std::vector<int>* journal_;
+};
+
+TEST(TileHiding, RestoredEntitiesComeBackInOrderAndAreToldOnce) {
+    auto board = Board::Build({"."});
+    Tile& tile = board.At(0, 0);
+    std::vector<int> restored;
+    tile.entities.Add(host::MakeRef<test::TestLock>());
+    tile.entities.Add(host::MakeRef<RestoredPiece>(1, &restored));
+    tile.entities.Add(host::MakeRef<test::TestSpread>());  // below the piece layer: stays
+    tile.HideEntities(*board.controller);
+    EXPECT_EQ(tile.entities.Count(), 1u);
+    ASSERT_EQ(tile.hideEntities.size(), 2u);
+    EXPECT_EQ(tile.hideEntities[0]->GetLayer(), Layer::LOCK);
+    tile.RestoreEntities(*board.controller);
+    EXPECT_EQ(restored, (std::vector<int>{1}));
+    EXPECT_EQ(tile.entities.Count(), 3u);
+    EXPECT_TRUE(tile.hideEntities.empty());
+}
+
+TEST(TileEditing, ATileLeftWithoutAPieceGetsARandomOneUnlessACaptureLockHoldsIt) {
+    class CaptureLock : public test::PlainEntity<CaptureLock> {
+      public:
+        CaptureLock() : PlainEntity(EntityIndex::MOVABLE_CAPTURE_LOCK) { layer_ = Layer::LOCK; }
+    };
+    for (bool captured : {false, true}) {
+        auto board = Board::Build({"."});
+        Tile& tile = board.At(0, 0);
+        if (captured) tile.entities.Add(host::MakeRef<CaptureLock>());
+        tile.ValidatePiece(Layer::PIECE);
+        if (captured) {
+            EXPECT_EQ(tile.Piece(), nullptr);
+        } else {
+            ASSERT_NE(tile.Piece(), nullptr);
+            EXPECT_EQ(tile.Piece()->GetColor(), ColorIndex::RANDOM);
+        }
+    }
+}
+
+}  // namespace
