@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kestrova/entities/blockers/colour_blockers.h"
 #include "kestrova/entities/blockers/group_blockers.h"
 #include "kestrova/entities/blockers/locks.h"
 #include "kestrova/entities/floor/floor_entities.h"
@@ -12,6 +13,8 @@
 #include "kestrova/entities/rect/boss_piece.h"
 #include "kestrova/entities/rect/collect_colour_pieces.h"
 #include "kestrova/entities/rect/goal_pieces.h"
+#include "kestrova/entities/released_abilities.h"
+#include "kestrova/model/ability.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/support/board_fixture.h"
@@ -222,6 +225,30 @@ TEST_F(Blockers, ABossStartsWithTheSettingsHealthAndRestoresWhatItHidOnItsLastPo
 
     auto other = host::MakeRef<BossPiece>(ColorIndex(4), 2, 2);
     EXPECT_EQ(boss->CompareTo(other.Get()), -3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineResistance, ALineThatBreaksTheBlockerDoesNotReachTheTilesBehindIt) {
+    Board board = Board::Build({"R R . R R"});
+    board.At(2, 0).SetEntity(host::MakeRef<LineResistancePiece>(1));
+    auto line = released::RemoveLine(LineDirection::HORIZONTAL, false);
+    line->tileOnActivated = &board.At(0, 0);
+    auto run = line->Run(*board.controller, TileList{host::RefOf(&board.At(0, 0))});
+    EXPECT_EQ(board.At(1, 0).Piece(), nullptr);
+    EXPECT_EQ(board.At(2, 0).Piece(), nullptr);
+    EXPECT_TRUE(board.At(3, 0).Piece());
+    EXPECT_TRUE(board.At(4, 0).Piece());
+
+    // A bomb breaks it without leaving any resistance.
+    Board bombed = Board::Build({"R . R"});
+    auto blocker = host::MakeRef<LineResistancePiece>(1);
+    bombed.At(1, 0).SetEntity(blocker);
+    EXPECT_EQ(blocker->Hit(*bombed.controller, bombed.At(1, 0), HitType::ABILITY, nullptr),
+              (HitResult{true, true, true}));
+    EXPECT_FALSE(blocker->ability);
 }
 
 }  // namespace
