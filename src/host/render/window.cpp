@@ -246,16 +246,6 @@ bool Window::Inject(const PlatformEvent& event) {
             out.motion.x = static_cast<int>(event.x / density);
             out.motion.y = static_cast<int>(event.y / density);
             break;
-        case PlatformEvent::Type::KeyDown:
-        case PlatformEvent::Type::KeyUp: {
-            if (static_cast<KeyCode>(event.key) != KeyCode::Escape) return false;
-            out.type = event.type == PlatformEvent::Type::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
-            out.key.windowID = SDL_GetWindowID(native_->window);
-            out.key.state = event.type == PlatformEvent::Type::KeyDown ? SDL_PRESSED : SDL_RELEASED;
-            out.key.keysym.sym = SDLK_ESCAPE;
-            out.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-            break;
-        }
         default:
             return false;
     }

@@ -83,7 +83,7 @@ class Window : public Counted {
     void Resize(int width, int height);
 
     std::vector<PlatformEvent> PollEvents();
-    // Puts a mouse button, mouse motion or Escape key event into the platform's own event queue, as the
+    // Puts a mouse button or mouse motion event into the platform's own event queue, as the
     // desktop would deliver it, so that PollEvents reads it back through the same translation. Pointer
     // positions are window pixels, y down. Answers false for other events or when the queue refuses.
     bool Inject(const PlatformEvent& event);
