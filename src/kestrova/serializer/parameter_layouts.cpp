@@ -9,22 +9,22 @@ namespace {
 
 // "name" stores the member of that name; "stored=member" renames it; "#int:name", "#ints:name"
 // and "#bool:name" are placeholders written as zero, absent and false.
-std::vector<StoredItem> Items(std::initializer_list<std::string_view> specs) {
+std::vector<StoredItem> Items(std::initializer_list<std::string_view> entries) {
     std::vector<StoredItem> items;
-    for (const auto spec : specs) {
+    for (const auto entry : entries) {
         StoredItem item;
-        if (spec.starts_with('#')) {
-            const auto colon = spec.find(':');
-            const auto kind = spec.substr(1, colon - 1);
+        if (entry.starts_with('#')) {
+            const auto colon = entry.find(':');
+            const auto kind = entry.substr(1, colon - 1);
             item.placeholder = kind == "int"    ? Placeholder::Int
                                : kind == "ints" ? Placeholder::Ints
                                                 : Placeholder::Bool;
-            item.stored = std::string(spec.substr(colon + 1));
-        } else if (const auto equals = spec.find('='); equals != std::string_view::npos) {
-            item.stored = std::string(spec.substr(0, equals));
-            item.field = std::string(spec.substr(equals + 1));
+            item.stored = std::string(entry.substr(colon + 1));
+        } else if (const auto equals = entry.find('='); equals != std::string_view::npos) {
+            item.stored = std::string(entry.substr(0, equals));
+            item.field = std::string(entry.substr(equals + 1));
         } else {
-            item.stored = item.field = std::string(spec);
+            item.stored = item.field = std::string(entry);
         }
         items.push_back(std::move(item));
     }

@@ -6,6 +6,7 @@
 #include "kestrova/serializer/json_serializer.h"
 #include "kestrova/serializer/level_fixture.h"
 #include "kestrova/serializer/level_records.h"
+#include "kestrova/serializer/parameter_layouts.h"
 #include "support/log_capture.h"
 
 namespace test {
@@ -308,6 +309,49 @@ TEST_F(ParameterFormsTest, NestingBeyondTheCapIsAnUnreadableParameter) {
     // Holders 1 to 32 read their parameters; the 33rd keeps its template's, which holds nothing.
     EXPECT_EQ(holders, kMaxParameterDepth + 1);
     EXPECT_TRUE(log.Contains("nest deeper than 32"));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// A layout that names a member its record does not have would silently drop a stored item.
+TEST(ParameterLayouts, EveryStoredItemNamesAMemberOfItsRecord) {
+    ParameterRegistry registry;
+    RegisterModelParameters(registry);
+    class Ignore final : public FieldVisitor {
+      public:
+        void Field(std::string_view, std::int32_t&) override {}
+        void Field(std::string_view, bool&) override {}
+        void Field(std::string_view, float&) override {}
+        void Field(std::string_view, std::optional<std::string>&) override {}
+        void Field(std::string_view, std::optional<ColorIndex>&) override {}
+        void Field(std::string_view, host::Ref<Entity>&) override {}
+        void Field(std::string_view, EntityList&) override {}
+        void Field(std::string_view, host::Ref<Mission>&) override {}
+        void Field(std::string_view, std::vector<host::Ref<Mission>>&) override {}
+        void Field(std::string_view, std::vector<std::int32_t>&) override {}
+        void Field(std::string_view, std::optional<std::vector<std::int32_t>>&) override {}
+        void Field(std::string_view, std::optional<std::vector<bool>>&) override {}
+        void Field(std::string_view, std::optional<std::vector<NormalPieceColorPriority>>&) override {}
+        void Field(std::string_view, std::optional<BoosterGlobalSettingIndex>&) override {}
+        void Field(std::string_view, kestrova::Record&) override {}
+        void Field(std::string_view, RecordList&) override {}
+        void Enum(std::string_view, std::int32_t&, std::string_view) override {}
+    } ignore;
+    for (const auto& name : registry.Names()) {
+        auto record = registry.Create(name);
+        for (const auto form : {RecordForm::Binary, RecordForm::Json}) {
+            for (const auto& item : StoredItems(*record, form)) {
+                if (item.placeholder != Placeholder::None) continue;
+                SelectedField selected(item.field, item.stored, ignore);
+                record->Fields(selected);
+                EXPECT_TRUE(selected.Found()) << name << "." << item.field;
+            }
+        }
+    }
 }
 
 }  // namespace
