@@ -9,7 +9,7 @@
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/match_interaction.h"
 #include "kestrova/rules/merge_condition.h"
-#include "kestrova/rules/missions.h"
+#include "kestrova/rules/missions/missions.h"
 
 namespace kestrova::InteractionHelper {
 

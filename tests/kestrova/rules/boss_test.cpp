@@ -2,7 +2,7 @@
 
 #include "kestrova/entities/rect/boss_piece.h"
 #include "kestrova/model/settings/global_settings.h"
-#include "kestrova/rules/missions.h"
+#include "kestrova/rules/missions/missions.h"
 #include "kestrova/rules/steps/boss_step.h"
 #include "kestrova/support/board_fixture.h"
 #include "support/log_capture.h"

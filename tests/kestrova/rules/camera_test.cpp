@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kestrova/model/settings/global_settings.h"
-#include "kestrova/rules/missions.h"
+#include "kestrova/rules/missions/missions.h"
 #include "kestrova/rules/steps/board_steps.h"
 #include "kestrova/support/board_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "kestrova/rules/missions.h"
+#include "kestrova/rules/missions/missions.h"
 
 #include <gtest/gtest.h>
 

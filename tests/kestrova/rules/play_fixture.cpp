@@ -1,6 +1,6 @@
 #include "kestrova/rules/play_fixture.h"
 
-#include "kestrova/rules/missions.h"
+#include "kestrova/rules/missions/missions.h"
 
 namespace rules_test {
 

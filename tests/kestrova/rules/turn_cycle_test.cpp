@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kestrova/rules/coloured_rainbow.h"
-#include "kestrova/rules/missions.h"
+#include "kestrova/rules/missions/missions.h"
 #include "kestrova/rules/play_fixture.h"
 #include "support/log_capture.h"
 

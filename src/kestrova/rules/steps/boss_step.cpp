@@ -14,7 +14,7 @@
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/match_conditions.h"
-#include "kestrova/rules/missions.h"
+#include "kestrova/rules/missions/missions.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "kestrova/rules/missions.h"
+#include "kestrova/rules/missions/missions.h"
 
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/game_controller.h"
