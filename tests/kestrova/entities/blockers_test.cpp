@@ -252,3 +252,22 @@ TEST(LineResistance, ALineThatBreaksTheBlockerDoesNotReachTheTilesBehindIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BossHiding, ABossHidesWhatItStandsOnAndItsLastPointBringsItBack) {
+    Board board = Board::Build({"R G .", "B Y ."});
+    auto boss = host::MakeRef<BossPiece>(ColorIndex(1), 2, 2);
+    boss->SetDurability(1);
+    board.At(0, 0).SetEntity(boss);
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y) {
+            EXPECT_EQ(board.At(x, y).Piece(), nullptr) << x << y;
+            EXPECT_EQ(board.At(x, y).GetEntity(Layer::BOSS), boss.Get());
+        }
+    auto hit = play_tile::HitAsync(board.At(1, 1), *board.controller, HitType::ABILITY, nullptr, false);
+    EXPECT_EQ(boss->GetMatchState(), MatchState::DESTROYED);
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"R G .", "B Y ."}));
+}
+
+}  // namespace
