@@ -6,6 +6,7 @@
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/abilities/multi_abilities.h"
 #include "kestrova/abilities/spread_abilities.h"
+#include "kestrova/abilities/spread_entity_abilities.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/parameters/parameter_enums.h"
 #include "kestrova/model/tile.h"
@@ -83,11 +84,13 @@ AbilityRef Multi(const std::vector<AbilityRef>& abilities) {
         if (!ability) return {};
     return host::MakeRef<MultiAbility>(abilities);
 }
-AbilityRef SpreadPieceNearby(std::int32_t, const host::Ref<Entity>&, const TileList&, float) {
-    return {};
+AbilityRef SpreadPieceNearby(std::int32_t pieceCount, const host::Ref<Entity>& createEntity,
+                             const TileList& ignoreTiles, float timeOut) {
+    return host::MakeRef<SpreadPieceNearbyAbility>(pieceCount, createEntity, ignoreTiles, timeOut);
 }
-AbilityRef SpreadPieceRandom(std::int32_t, const host::Ref<Entity>&, const TileList&, float) {
-    return {};
+AbilityRef SpreadPieceRandom(std::int32_t pieceCount, const host::Ref<Entity>& createEntity,
+                             const TileList& ignoreTiles, float timeOut) {
+    return host::MakeRef<SpreadPieceRandomAbility>(pieceCount, createEntity, ignoreTiles, timeOut);
 }
 AbilityRef SpreadTreasurePiece(std::int32_t, const host::Ref<Entity>&, const TileList&, float) {
     return {};

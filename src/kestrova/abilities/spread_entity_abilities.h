@@ -1,0 +1,76 @@
+#pragma once
+// Abilities that throw copies of an entity onto plain coloured pieces elsewhere on the board, in
+// batches, until they have thrown their count or their time runs out.
+
+#include <map>
+
+#include "kestrova/model/ability.h"
+
+namespace kestrova {
+
+class AbstractSpreadEntityAbility : public Ability {
+  public:
+    host::Task<> Run(IPlayGameController& controller, TileList targets) override;
+    bool CanUseAbility(IPlayGameController& controller, const TileList& targets) override;
+
+    // At most searchCount destinations, in candidate order.
+    virtual TileList SearchDestination(IPlayGameController& controller, int searchCount,
+                                       const TileList& ignoreTiles);
+    virtual host::Task<> CreateSpreadEntities(IPlayGameController& controller, TileList targets);
+    // A destination holds a normal piece and nothing equal to the thrown entity.
+    virtual bool CanThrow(const Tile& destTile, const Entity& throwEntity) const;
+    // Visible, inside the camera, stable, neither locked nor drop-locked.
+    virtual bool CanThrowTile(Tile* destTile, IPlayGameController& controller) const;
+    virtual TileList SetCandidateOrder(TileList candidates, IPlayGameController& controller) = 0;
+    TileList GetCandidateTiles(IPlayGameController& controller, const TileList& ignoreTiles);
+    virtual void OnTileComplete(IPlayGameController& controller, Tile& tile);
+
+    int pieceCount;
+    host::Ref<Entity> createEntity;
+    TileList ignoreTiles;
+    float timeOut;
+
+  protected:
+    AbstractSpreadEntityAbility(int count, host::Ref<Entity> entity, TileList ignore, float seconds)
+        : pieceCount(count),
+          createEntity(std::move(entity)),
+          ignoreTiles(std::move(ignore)),
+          timeOut(seconds) {}
+    AbstractSpreadEntityAbility(const AbstractSpreadEntityAbility&) = default;
+
+    // The pause between batches.
+    virtual host::Task<> WaitBetweenBatches(IPlayGameController& controller);
+};
+
+// For pieces: the destination is locked and already holds the thrown kind while the throw flies.
+class AbstractSpreadPieceAbility : public AbstractSpreadEntityAbility {
+  public:
+    host::Task<> CreateSpreadEntities(IPlayGameController& controller, TileList targets) override;
+    // A cover on the destination goes before the thrown piece lands.
+    void OnTileComplete(IPlayGameController& controller, Tile& tile) override;
+
+  protected:
+    AbstractSpreadPieceAbility(int count, host::Ref<Entity> entity, TileList ignore, float seconds);
+    AbstractSpreadPieceAbility(const AbstractSpreadPieceAbility&) = default;
+    host::Task<> WaitBetweenBatches(IPlayGameController& controller) override;
+};
+
+// Nearest destinations first.
+class SpreadPieceNearbyAbility : public AbstractSpreadPieceAbility {
+  public:
+    SpreadPieceNearbyAbility(int count, host::Ref<Entity> entity, TileList ignore, float seconds)
+        : AbstractSpreadPieceAbility(count, std::move(entity), std::move(ignore), seconds) {}
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+    TileList SetCandidateOrder(TileList candidates, IPlayGameController& controller) override;
+};
+
+// Destinations in the board's seeded random order.
+class SpreadPieceRandomAbility : public AbstractSpreadPieceAbility {
+  public:
+    SpreadPieceRandomAbility(int count, host::Ref<Entity> entity, TileList ignore, float seconds)
+        : AbstractSpreadPieceAbility(count, std::move(entity), std::move(ignore), seconds) {}
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+    TileList SetCandidateOrder(TileList candidates, IPlayGameController& controller) override;
+};
+
+}  // namespace kestrova
