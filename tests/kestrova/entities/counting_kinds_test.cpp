@@ -238,7 +238,9 @@ namespace {
 // Shows each collection as a flight that lands when the test says so.
 class FlightView : public test::RecordingView {
   public:
-    host::Task<> OnCollectEntity(Tile&, Entity&, Tile&, Entity&, int displayDurability, int order) override {
+    host::Task<> OnCollectEntity(Tile&, Entity& entity, Tile&, Entity&, int displayDurability,
+                                 int order) override {
+        collected.push_back(host::RefOf(&entity));
         orders.push_back(order);
         durabilities.push_back(displayDurability);
         return Fly();
@@ -250,6 +252,7 @@ class FlightView : public test::RecordingView {
     }
     std::vector<int> orders;
     std::vector<int> durabilities;
+    EntityList collected;
 
   private:
     host::Task<> Fly() {
@@ -272,6 +275,12 @@ TEST_F(ColourCollectors, FlightsOfOneFrameAreNumberedAndAFinishedCollectorWaitsF
 
     scheduler.Tick(1.0 / 60);
     EXPECT_TRUE(board.At(0, 0).HasEntity(lock.Get()));  // its flights are still in the air
+    // What flies has left the board already; the flights still show it.
+    for (const auto& entity : view.collected) {
+        EXPECT_EQ(entity->GetMatchState(), MatchState::DESTROYED);
+        EXPECT_EQ(entity->GetTile(*board.controller), nullptr);
+        EXPECT_EQ(entity->GetColor(), kBlue);
+    }
     view.Land();
     scheduler.Tick(1.0 / 60);
     scheduler.Tick(1.0 / 60);
