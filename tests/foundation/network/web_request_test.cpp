@@ -74,6 +74,20 @@ TEST_F(WebRequestTest, IdleTimeOutSparesATricklingTransfer) {
     EXPECT_EQ(helper.RunningCount(), 0u);
 }
 
+TEST_F(WebRequestTest, FramesOfHalfASecondOrMoreDoNotCountAsIdle) {
+    auto silent = helper.Get(server.Url("/silent"), 1.0f);
+    auto& frames = run.App().GetScheduler();
+    for (int i = 0; i < 5; ++i)
+        frames.Tick(0.7);  // back from the background: nothing counts
+    EXPECT_FALSE(silent.IsDone());
+    frames.Tick(0.4);
+    frames.Tick(0.4);
+    EXPECT_FALSE(silent.IsDone());  // 0.8 s idle
+    frames.Tick(0.4);
+    ASSERT_TRUE(silent.IsDone());
+    EXPECT_EQ(silent.Result().first.text, "timeout");
+}
+
 TEST_F(WebRequestTest, PostHeadersAreTheCallersOrTextPlain) {
     auto plain = Await(helper.Post(server.Url("/echo"), "hi", 5));
     EXPECT_EQ(plain.second, "text/plain|hi");
