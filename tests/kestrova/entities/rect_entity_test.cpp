@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kestrova/entities/rect/area_pieces.h"
 #include "kestrova/entities/rect/rect_blockers.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/support/board_fixture.h"
@@ -129,6 +130,30 @@ TEST(RectEntity, HitsThatArriveWhileAHitIsShownFindTheBlockerBusy) {
         play_tile::HitAsync(board.At(1, 0), *board.controller, HitType::ABILITY, second.Get(), false);
     view.Release();
     EXPECT_EQ(blocker->Durability(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RectEntity, ADestroyedSpinHitPieceHitsTheRingTwoTilesWideAroundIt) {
+    const std::string row = "R R R R R R R R R";
+    Board board = Board::Build({row, row, row, row, row, row, row, row, row});
+    auto spin = host::MakeRef<SpinHitPiece>(1, 1, 2, 2);
+    board.At(3, 3).SetEntity(spin);
+    auto hit = play_tile::HitAsync(board.At(4, 4), *board.controller, HitType::ABILITY, nullptr, false);
+    EXPECT_EQ(spin->GetMatchState(), MatchState::DESTROYED);
+    int left = 0;
+    for (int x = 0; x < 9; ++x) {
+        for (int y = 0; y < 9; ++y) {
+            const bool inRing =
+                x >= 1 && x <= 6 && y >= 1 && y <= 6 && !(x >= 3 && x <= 4 && y >= 3 && y <= 4);
+            const bool hasPiece = board.At(x, y).Piece() != nullptr;
+            left += hasPiece ? 1 : 0;
+            if (inRing) EXPECT_FALSE(hasPiece) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(left, 81 - 4 - 32);
 }
 
 }  // namespace
