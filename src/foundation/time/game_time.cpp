@@ -150,10 +150,13 @@ void DatePlayerPrefsHelper::AddCountToday(const std::string& key, int howMany) {
 int DatePlayerPrefsHelper::GetCountThisWeek(const std::string& key, int defaultValue) {
     const std::string markerKey = key + "_이번주대표날짜키";
     const auto today = GetStandardTime().Date();
-    if (!StoredPreferences().HasKey(markerKey)) {
-        // The week this counter belongs to starts being known now, so that it resets next week.
+    const auto marker =
+        host::DateTime::ParseExact(StoredPreferences().GetString(markerKey), kSavedDateFormat);
+    if (!marker) {
+        // The week this counter belongs to starts being known now, so that it resets next week;
+        // an unreadable marker is replaced too, or the counter would never reset again.
         SetDateTime(markerKey, today);
-    } else if (!TimeHelper::IsOnSameWeekBetween(GetSavedDateTime(markerKey, today), today)) {
+    } else if (!TimeHelper::IsOnSameWeekBetween(*marker, today)) {
         SetDateTime(markerKey, today);
         StoredPreferences().SetInt(key, defaultValue);
     }

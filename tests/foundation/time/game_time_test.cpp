@@ -65,6 +65,14 @@ TEST_F(GameTimeTest, WeeklyCountersResetInANewWeek) {
     for (int i = 0; i < 7; ++i)
         NextDay();
     EXPECT_EQ(DatePlayerPrefsHelper::GetCountThisWeek("race", 3), 3);
+
+    // An unreadable week marker is replaced, so that the counter still resets a week later.
+    foundation::StringPlayerPrefs{"league_이번주대표날짜키"}.Set("next monday");
+    foundation::IntPlayerPrefs{"league"}.Set(8);
+    EXPECT_EQ(DatePlayerPrefsHelper::GetCountThisWeek("league", 3), 8);
+    for (int i = 0; i < 7; ++i)
+        NextDay();
+    EXPECT_EQ(DatePlayerPrefsHelper::GetCountThisWeek("league", 3), 3);
 }
 
 TEST(TimeHelper, WeeksStartOnMonday) {
