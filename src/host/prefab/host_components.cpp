@@ -9,6 +9,7 @@
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/render/particles.h"
+#include "host/render/trail.h"
 #include "host/text/label.h"
 
 namespace host::prefab {
@@ -116,6 +117,15 @@ void RegisterHostComponents(Registry& registry) {
                 else if (!ParseParticleSettings(*text, c.settings, &error))
                     a.Fail(error);
             });
+    }
+    {
+        auto type = registry.Add<TrailRenderer>("TrailRenderer");
+        RenderableFields(type);
+        type.Field("sprite", [](TrailRenderer& c, const Attribute& a) { c.sprite = a.Sprite(); })
+            .Field("time", [](TrailRenderer& c, const Attribute& a) { c.time = a.Float(); })
+            .Field("widthStart", [](TrailRenderer& c, const Attribute& a) { c.widthStart = a.Float(); })
+            .Field("widthEnd", [](TrailRenderer& c, const Attribute& a) { c.widthEnd = a.Float(); })
+            .Field("colourEnd", [](TrailRenderer& c, const Attribute& a) { c.colourEnd = a.Colour(); });
     }
     registry.Add<animation::AnimatorComponent>("Animator")
         .Field("controller", [](animation::AnimatorComponent& c, const Attribute& a) {

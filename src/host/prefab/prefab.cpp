@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "host/core/app.h"
 #include "host/core/resources.h"
 #include "host/text/text_layout.h"
 
@@ -213,8 +214,8 @@ struct PrefabLibrary::Impl {
 
 PrefabLibrary::PrefabLibrary() : impl_(std::make_unique<Impl>()) {
     folder_ = (Resources().Root() / "prefabs").string();
-    std::string error;
-    sprites_.LoadFolder((Resources().Root() / "atlases").string(), &error);
+    sprites_ = &App::Get().Service<render::SpriteLibrary>();
+    if (sprites_->AtlasCount() == 0) sprites_->LoadContent();
     RegisterHostComponents(registry_);
 }
 

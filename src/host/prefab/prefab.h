@@ -172,7 +172,7 @@ class PrefabLibrary {
     ~PrefabLibrary();
 
     Registry& GetRegistry() noexcept { return registry_; }
-    render::SpriteLibrary& Sprites() noexcept { return sprites_; }
+    render::SpriteLibrary& Sprites() noexcept { return *sprites_; }
     // The folder of prefab files; default: "prefabs" under the content root.
     void SetFolder(std::string folder);
     const std::string& Folder() const noexcept { return folder_; }
@@ -192,7 +192,7 @@ class PrefabLibrary {
   private:
     std::unique_ptr<Impl> impl_;
     Registry registry_;
-    render::SpriteLibrary sprites_;
+    render::SpriteLibrary* sprites_;  // the app's
     std::string folder_;
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/core/json.h"
+#include "host/core/resources.h"
 
 namespace host::render {
 
@@ -106,6 +107,10 @@ bool SpriteLibrary::LoadFolder(const std::string& folder, std::string* error) {
         Add(std::move(atlas));
     }
     return true;
+}
+
+bool SpriteLibrary::LoadContent(std::string* error) {
+    return LoadFolder((Resources().Root() / "atlases").string(), error);
 }
 
 const Sprite* SpriteLibrary::Find(const std::string& name) const {

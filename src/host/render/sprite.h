@@ -45,9 +45,12 @@ class SpriteAtlas : public Counted {
     Ref<Texture> texture_;
 };
 
-// Every loaded atlas; sprites are found by name.
+// Every loaded atlas; sprites are found by name. As a service of the app it holds the atlases
+// of the content build (loaded with LoadContent at start-up, or on first use).
 class SpriteLibrary {
   public:
+    // Loads "atlases" under the content root; a missing folder leaves the library empty.
+    bool LoadContent(std::string* error = nullptr);
     void Add(Ref<SpriteAtlas> atlas);
     // Loads every atlas in a folder ("<name>.png" with "<name>.json").
     bool LoadFolder(const std::string& folder, std::string* error);

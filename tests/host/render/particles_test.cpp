@@ -92,3 +92,28 @@ TEST_F(ParticlesTest, ParsesSettingsAndRefusesNonsense) {
 }
 
 }  // namespace
+
+#include "host/render/trail.h"
+
+namespace {
+
+TEST_F(ParticlesTest, ATrailFollowsItsNodeAndForgetsOldPoints) {
+    host::Ref<host::Node> node = host::Node::Create("Flyer");
+    scene->AddRoot(*node);
+    auto& trail = node->AddComponent<host::render::TrailRenderer>();
+    trail.time = 0.25f;
+    for (int i = 0; i < 30; ++i) {
+        node->SetLocalPosition({i * 0.1f, 0, 0});
+        app.RunFrame();
+    }
+    // Points of the last quarter second only: 15 frames at 60 a second, give or take one.
+    EXPECT_NEAR(static_cast<double>(trail.PointCount()), 15, 1);
+    host::render::DrawList list;
+    app.Service<host::render::RenderSystem>().Collect(list, 720, 1280);
+    EXPECT_EQ(list.ItemCount(), 1u);  // one strip
+    for (int i = 0; i < 30; ++i)
+        app.RunFrame();  // standing still, the trail shrinks to its head
+    EXPECT_LE(trail.PointCount(), 1u);
+}
+
+}  // namespace
