@@ -7,6 +7,7 @@
 namespace {
 
 using foundation::ScrollView;
+using Type = host::render::PlatformEvent::Type;
 
 class ScrollViewTest : public test::SceneFixture {
   protected:
@@ -95,6 +96,27 @@ TEST_F(ScrollViewTest, ADragPastAWholeSpacingTurnsThePageAndStartsAgain) {
     view->Up({-3.0f, 0, 0});
     Frames(120);
     EXPECT_EQ(view->GetScrollIndex(), 1);
+}
+
+TEST_F(ScrollViewTest, TheFingerReachesItThroughItsCollider) {
+    view->GetNode().AddComponent<host::input::BoxCollider2D>().size = {7.2f, 12.8f};
+    auto feed = [&](Type type, float x) {
+        host::render::PlatformEvent event;
+        event.type = type;
+        event.x = x;
+        event.y = 640;
+        event.pointer = 1;
+        event.button = 1;
+        input.Feed(event);
+    };
+    feed(Type::PointerDown, 360);
+    for (float x = 340; x >= 240; x -= 20)
+        feed(Type::PointerMove, x);  // 1.2 world units to the left
+    EXPECT_NEAR(RootX(), -1.2f, 1e-4);
+    feed(Type::PointerUp, 240);
+    Frames(120);
+    EXPECT_EQ(view->GetScrollIndex(), 1);
+    EXPECT_FLOAT_EQ(RootX(), -2);
 }
 
 }  // namespace
