@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/utility/collections.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -230,6 +231,51 @@ TileList SpreadPieceNearbyAbility::SetCandidateOrder(TileList candidates, IPlayG
 
 TileList SpreadPieceRandomAbility::SetCandidateOrder(TileList candidates, IPlayGameController& controller) {
     return Shuffle(candidates, controller.Random()).ToVector();
+}
+
+TileList SpreadTreasurePieceAbility::SetCandidateOrder(TileList candidates, IPlayGameController& controller) {
+    std::vector<std::pair<std::int64_t, host::Ref<Tile>>> keyed;
+    keyed.reserve(candidates.size());
+    for (auto& tile : candidates) {
+        const std::int32_t draw = controller.Random().Next(0, 100);
+        keyed.emplace_back(std::int64_t{tile->y} * 1000 + draw, std::move(tile));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    TileList ordered;
+    for (auto& [key, tile] : keyed)
+        ordered.push_back(std::move(tile));
+    return ordered;
+}
+
+TileList SpreadTreasurePieceAbility::SearchDestination(IPlayGameController& controller, int searchCount,
+                                                       const TileList& ignore) {
+    TileList candidates = GetCandidateTiles(controller, ignore);
+    TileList retained;
+    for (int column = 0; column < controller.Width(); ++column) {
+        const auto top =
+            std::find_if(candidates.begin(), candidates.end(), [&](const auto& t) { return t->x == column; });
+        if (top == candidates.end()) continue;
+        const bool leadsToGoal = std::any_of(
+            controller.PlayingTiles().begin(), controller.PlayingTiles().end(),
+            [&](const auto& t) { return t->x == column && t->HasEntity(EntityIndex::TREASURE_GOAL); });
+        if (leadsToGoal) retained.push_back(*top);
+    }
+    const auto count = static_cast<std::size_t>(std::max(searchCount, 0));
+    if (retained.size() >= count) {
+        TileList shuffled = foundation::Shuffle(retained);  // the app's shared random, not the level's
+        shuffled.resize(count);
+        return shuffled;
+    }
+    if (candidates.size() > count) candidates.resize(count);
+    return candidates;
+}
+
+host::Task<> SpreadTreasurePieceAbility::Run(IPlayGameController& controller, TileList targets) {
+    co_await AbstractSpreadPieceAbility::Run(controller, std::move(targets));
+    if (pieceCount >= 1)
+        host::Log(host::LogLevel::Assert, kSpreadLog,
+                  "SpreadTreasurePieceAbility spread less than pieceCount!");
 }
 
 }  // namespace kestrova

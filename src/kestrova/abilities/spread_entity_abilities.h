@@ -73,4 +73,19 @@ class SpreadPieceRandomAbility : public AbstractSpreadPieceAbility {
     TileList SetCandidateOrder(TileList candidates, IPlayGameController& controller) override;
 };
 
+// Treasure pieces, thrown to the top of the columns that lead to a treasure goal.
+class SpreadTreasurePieceAbility final : public AbstractSpreadPieceAbility {
+  public:
+    SpreadTreasurePieceAbility(int count, host::Ref<Entity> treasure, TileList ignore, float seconds)
+        : AbstractSpreadPieceAbility(count, std::move(treasure), std::move(ignore), seconds) {}
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+    host::Task<> Run(IPlayGameController& controller, TileList targets) override;
+    // The highest candidate of each goal column, in the shared unseeded order; else the highest
+    // candidates of the whole board.
+    TileList SearchDestination(IPlayGameController& controller, int searchCount,
+                               const TileList& ignoreTiles) override;
+    // Top rows first, in random order within a row.
+    TileList SetCandidateOrder(TileList candidates, IPlayGameController& controller) override;
+};
+
 }  // namespace kestrova

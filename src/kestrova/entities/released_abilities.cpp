@@ -92,8 +92,9 @@ AbilityRef SpreadPieceRandom(std::int32_t pieceCount, const host::Ref<Entity>& c
                              const TileList& ignoreTiles, float timeOut) {
     return host::MakeRef<SpreadPieceRandomAbility>(pieceCount, createEntity, ignoreTiles, timeOut);
 }
-AbilityRef SpreadTreasurePiece(std::int32_t, const host::Ref<Entity>&, const TileList&, float) {
-    return {};
+AbilityRef SpreadTreasurePiece(std::int32_t pieceCount, const host::Ref<Entity>& createEntity,
+                               const TileList& ignoreTiles, float timeOut) {
+    return host::MakeRef<SpreadTreasurePieceAbility>(pieceCount, createEntity, ignoreTiles, timeOut);
 }
 
 TileList MatchTiles(const Ability* ability) {

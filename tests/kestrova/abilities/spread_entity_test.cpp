@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/app.h"
 #include "kestrova/abilities/spread_entity_abilities.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/support/board_fixture.h"
@@ -49,6 +50,30 @@ TEST(SpreadPieces, IgnoredTilesAndTilesHoldingTheThrownKindAreNeverChosen) {
     EXPECT_TRUE(Holds(board.At(2, 0), EntityIndex::NORMAL_PIECE));
     EXPECT_EQ(spread->pieceCount, 1);  // nowhere left to throw the second: the time-out ends the run
     EXPECT_TRUE(log.Contains("SpreadPieceAbility.Run: Time Out: 00:00:00.0000000, 1"));
+}
+
+class Goal final : public test::PlainEntity<Goal> {
+  public:
+    Goal() : PlainEntity(EntityIndex::TREASURE_GOAL) { layer_ = Layer::TREASURE_GOAL; }
+};
+
+TEST(SpreadPieces, TreasuresGoToTheTopOfAColumnThatLeadsToAGoal) {
+    host::App app(host::AppOptions{.virtualClock = true});  // its shared random orders the columns
+    auto board = Board::Build({". . .", ". . ."});
+    for (const auto& tile : board.controller->Tiles())
+        tile->AddOrUpdateEntity(host::MakeRef<NormalPiece>(ColorIndex(tile->x)));
+    board.At(2, 0).AddOrUpdateEntity(host::MakeRef<Goal>());
+    auto spread = host::MakeRef<SpreadTreasurePieceAbility>(1, Thrown(), TileList{}, 0.0f);
+    (void)spread->Run(*board.controller, {host::RefOf(&board.At(0, 0))});
+    EXPECT_TRUE(Holds(board.At(2, 1), EntityIndex::MOVABLE_BLOCKER_PIECE));
+    EXPECT_EQ(spread->pieceCount, 0);
+
+    // Two treasures for one goal column: the highest candidates of the whole board instead.
+    auto twice = host::MakeRef<SpreadTreasurePieceAbility>(2, Thrown(), TileList{}, 0.0f);
+    const auto found = twice->SearchDestination(*board.controller, 2, {host::RefOf(&board.At(0, 0))});
+    ASSERT_EQ(found.size(), 2u);
+    for (const auto& tile : found)
+        EXPECT_EQ(tile->y, 1);
 }
 
 }  // namespace
