@@ -58,6 +58,7 @@ struct PoolHome {
     PoolManager::AsyncTemplateLoader asyncLoader;
     host::Ref<host::Node> node;
     host::Handle<PoolManager> manager;
+    Pool::ClearFlag clearFlag = Pool::ClearFlag::None;
 };
 
 PoolHome& Home() {
@@ -457,13 +458,20 @@ void Pool::AbandonImmediate(host::Node& node) {
     PoolManager::Instance().AbandonImmediate(*recycler);
 }
 
+Pool::ClearFlag Pool::GetClearFlag() {
+    return Home().clearFlag;
+}
+void Pool::SetClearFlag(ClearFlag flag) {
+    Home().clearFlag = flag;
+}
+
 void Pool::Clear(bool force) {
-    if (clearFlag == ClearFlag::DontClear && !force) return;
+    if (GetClearFlag() == ClearFlag::DontClear && !force) return;
     PoolManager::Instance().Clear();
 }
 
 void Pool::ClearPool(bool force) {
-    if (clearFlag == ClearFlag::DontClear && !force) return;
+    if (GetClearFlag() == ClearFlag::DontClear && !force) return;
     PoolManager::Instance().ClearPool();
 }
 

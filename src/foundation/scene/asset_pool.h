@@ -188,8 +188,10 @@ class PoolManager : public host::Component {
 class Pool {
   public:
     enum class ClearFlag { None = 0, DontClear = 1 };
-    // Nothing sets it: Clear and ClearPool go ahead unless forced otherwise.
-    static inline ClearFlag clearFlag = ClearFlag::None;
+    // None for each app run; nothing in the game sets it. With DontClear, Clear and ClearPool do
+    // nothing unless forced.
+    static ClearFlag GetClearFlag();
+    static void SetClearFlag(ClearFlag flag);
 
     static bool Contains(std::string_view itemName) { return PoolManager::Instance().Contains(itemName); }
     static void WarmUpItem(std::string_view itemName, int count) {

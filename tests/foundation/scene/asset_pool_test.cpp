@@ -139,11 +139,10 @@ TEST_F(AssetPoolTest, ItemsLostBeforeTheRecycleStepAreWarnedAboutAndClearing) {
 
     auto c = Pool::GetItem("Cell");
     EXPECT_EQ(made, 3);
-    Pool::clearFlag = Pool::ClearFlag::DontClear;
+    Pool::SetClearFlag(Pool::ClearFlag::DontClear);
     Pool::Clear();
     EXPECT_TRUE(Pool::Contains("Cell"));
     Pool::Clear(true);
-    Pool::clearFlag = Pool::ClearFlag::None;
     EXPECT_FALSE(Pool::Contains("Cell"));
     EXPECT_FALSE(c) << "cleared instances are destroyed";
 }
