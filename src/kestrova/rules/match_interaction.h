@@ -27,6 +27,8 @@ class MatchInteraction : public IInteraction {
     // The first of the controller's conditions that accepts the runs; left as it was when none does.
     void ApplyMatchCondition(IPlayGameController& controller);
     const TileList& MatchedTiles() const;
+    // Forgets the cached matched tiles, after the runs changed.
+    void ClearMatchedTiles() { matchedTiles.clear(); }
     bool CanInfectSpread() const;
     void LockTiles();
     void UnlockTiles();

@@ -44,6 +44,37 @@ host::Task<InteractionList> PlayMergeOnly(IPlayGameController& controller, Tile&
     co_return InteractionList{merge};
 }
 
+// The tile of the live board at the same place as a clone's tile.
+host::Ref<Tile> LiveTile(IGameController& live, const host::Ref<Tile>& tile) {
+    return tile ? host::RefOf(live.GetTile(tile->x, tile->y)) : host::Ref<Tile>();
+}
+
+void NameLiveTiles(TileList& tiles, IGameController& live) {
+    for (auto& tile : tiles)
+        tile = LiveTile(live, tile);
+}
+
+void NameLiveTiles(IInteraction& interaction, IGameController& live) {
+    TileList input = interaction.InputTiles();
+    NameLiveTiles(input, live);
+    if (auto* match = dynamic_cast<MatchInteraction*>(&interaction)) {
+        for (TileList* runs : {&match->Up, &match->Down, &match->Left, &match->Right, &match->DownLeft,
+                               &match->UpLeft, &match->UpRight, &match->DownRight})
+            NameLiveTiles(*runs, live);
+        match->SelectedTile = LiveTile(live, match->SelectedTile);
+        // The selected piece is the one that would move in: it stands on the other input tile now.
+        match->SelectedPiece =
+            input.size() > 1 && input[1] ? host::RefOf(input[1]->Piece()) : host::Ref<Entity>();
+        match->ClearMatchedTiles();
+    } else if (auto* merge = dynamic_cast<MergeCondition*>(&interaction)) {
+        NameLiveTiles(merge->mergeTiles, live);
+        NameLiveTiles(merge->mergeParameter, live);
+    } else if (auto* single = dynamic_cast<SingleTouchInteraction*>(&interaction)) {
+        single->tile = LiveTile(live, single->tile);
+    }
+    interaction.SetInputTiles(std::move(input));
+}
+
 }  // namespace
 
 host::Task<InteractionList> Match3InteractionStrategy::Interact(IPlayGameController& controller,
@@ -139,6 +170,9 @@ InteractionList Match3InteractionStrategy::CreateInteractionInfos(IPlayGameContr
     found.insert(found.end(), merges.begin(), merges.end());
     const InteractionList matches = GenerateMatchInteractions(*clone, boardArea);
     found.insert(found.end(), matches.begin(), matches.end());
+    // The clone goes now; what was found names the same places on the live board.
+    for (const auto& interaction : found)
+        NameLiveTiles(*interaction, controller);
     clone->DestroySelf();
     return found;
 }

@@ -14,7 +14,8 @@ class Match3InteractionStrategy : public IInteractionStrategy {
     host::Task<InteractionList> Interact(IPlayGameController& controller, TileList tiles) override;
     host::Ref<IInteraction> CreateMatchData(IPlayGameController& controller, Tile& tile,
                                             bool byInput) override;
-    // Every possible interaction, found on a clone of the board so the live one is never disturbed.
+    // Every possible interaction, found on a clone of the board so the live one is never disturbed;
+    // the interactions name the live board's tiles.
     InteractionList CreateInteractionInfos(IPlayGameController& controller,
                                            std::optional<BoardArea> boardArea = std::nullopt) override;
     bool IsUnstable(IPlayGameController& controller,
