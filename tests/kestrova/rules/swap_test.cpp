@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kestrova/rules/job_match_search.h"
 #include "kestrova/rules/play_fixture.h"
 #include "kestrova/rules/swap_strategy.h"
 
@@ -65,6 +66,34 @@ TEST(SwapStrategy, ASwapThatLeavesTheBoardUntouchedWhenTheTilesCannotSwap) {
     ASSERT_TRUE(board.Settle());
     EXPECT_EQ(board.Render(), before);
     EXPECT_EQ(board.controller->AllowedMove(), 5);
+}
+
+// The possible swaps as (moved-to tile, moved-from tile) pairs of indices, sorted.
+std::vector<std::pair<int, int>> Swaps(const InteractionList& interactions) {
+    std::vector<std::pair<int, int>> swaps;
+    for (const auto& interaction : interactions) {
+        const auto& tiles = interaction->InputTiles();
+        if (tiles.size() == 2) swaps.emplace_back(tiles[0]->Index(), tiles[1]->Index());
+    }
+    std::sort(swaps.begin(), swaps.end());
+    return swaps;
+}
+
+TEST(JobMatchSearch, FindsTheSamePossibleSwapsAsTheSearchOnAClone) {
+    Match3InteractionStrategy cloned;
+    Match3InteractionStrategyToJob job;
+    PlayBoard board({"C C C C", "R G B R", "G R R B", "B G G R"}, Match3(nullptr, cloned));
+    ASSERT_TRUE(board.Settle());
+    const auto expected = Swaps(cloned.CreateInteractionInfos(*board.controller));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Swaps(job.CreateInteractionInfos(*board.controller)), expected);
+
+    // Locked pieces give no moves.
+    for (const auto& tile : board.controller->Tiles())
+        tile->Lock();
+    EXPECT_TRUE(Swaps(job.CreateInteractionInfos(*board.controller)).empty());
+    for (const auto& tile : board.controller->Tiles())
+        tile->Unlock();
 }
 
 }  // namespace
