@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/core/app.h"
 #include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
@@ -176,6 +177,12 @@ TEST(PlayGameController, AnUnpredictableSeedComesFromTheHostAndIsUsedAsGiven) {
     auto drawn = host::MakeRef<test::TestPlayController>(init, nullptr, -1);
     EXPECT_GE(drawn->Seed(), 0);
     EXPECT_LT(drawn->Seed(), 2147483647);
+    // A headless play replaces the source, and is reproducible.
+    {
+        host::App app({.virtualClock = true});
+        app.SetService(std::make_shared<SeedSource>(SeedSource{[] { return 7; }}));
+        EXPECT_EQ(host::MakeRef<test::TestPlayController>(init, nullptr, -1)->Seed(), 7);
+    }
     auto a = host::MakeRef<test::TestPlayController>(init, nullptr, 42);
     auto b = host::MakeRef<test::TestPlayController>(init, nullptr, 42);
     for (int i = 0; i < 10; ++i)
