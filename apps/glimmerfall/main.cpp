@@ -7,10 +7,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "foundation/diagnostics/debugger.h"
+#include "foundation/time/game_time.h"
+#include "foundation/time/server_time.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/input/input.h"
@@ -19,6 +23,7 @@
 #include "host/render/renderer.h"
 #include "host/render/window.h"
 #include "host/scene/scene.h"
+#include "local_services/local_services.h"
 
 namespace {
 
@@ -70,6 +75,13 @@ bool BuildTitle(host::Scene& scene, std::string& error) {
     return false;
 }
 
+// The local services run beside the game executable.
+std::string ServicesProgram() {
+    std::error_code code;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", code);
+    return ((code ? std::filesystem::path(".") : self.parent_path()) / "glimmerfall-services").string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +90,9 @@ int main(int argc, char** argv) {
     int frames = 0;
     bool offscreen = false;
     std::string screenshot;
+    std::string servicesUrl;
+    cli.add_option("--services", servicesUrl,
+                   "Address of the services to use (default: start the local ones on loopback)");
     cli.add_option("--data-dir", options.dataDir, "Folder for saved progress (default: the XDG data folder)");
     cli.add_option("--frames", frames, "Quit after this many frames (0: run until closed)");
     cli.add_flag("--virtual-clock", options.virtualClock, "Step a fixed 1/60 s per frame");
@@ -99,7 +114,23 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     host::App app(options);
+    foundation::Debugger::Attach(app);
     app.RunStartup();
+
+    // Time and reachability answer from the local services unless another address is named;
+    // without them the game still starts, with server time not valid.
+    local_services::ChildProcess services;
+    if (servicesUrl.empty()) {
+        if (services.Launch(ServicesProgram(), &error)) {
+            servicesUrl = services.BaseUrl();
+        } else {
+            host::LogWarning("Glimmerfall", "local services not started: {}", error);
+        }
+    }
+    auto& endpoints = foundation::ServiceEndpoints::Instance();
+    endpoints.apiBaseUrl = servicesUrl;
+    endpoints.cloudFunctionBaseUrl = servicesUrl;
+    if (!servicesUrl.empty()) foundation::ServerTimeManager::Instance().Start();
 
     auto& scenes = app.Service<host::SceneManager>();
     std::string contentError;
