@@ -8,6 +8,7 @@
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
 #include "host/core/app.h"
+#include "host/core/entropy.h"
 
 #ifndef GF_APP_VERSION
 #define GF_APP_VERSION "0.0.0"
@@ -74,10 +75,9 @@ std::string FormUnescape(std::string_view text) {
 }
 
 std::string NewGuid() {
-    std::random_device device;
     std::uint8_t bytes[16];
     for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(device());
+        byte = static_cast<std::uint8_t>(host::Entropy());
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
     std::string text;

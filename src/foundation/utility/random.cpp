@@ -4,13 +4,13 @@
 #include <stdexcept>
 
 #include "host/core/app.h"
+#include "host/core/entropy.h"
 
 namespace foundation {
 namespace {
 
 std::int32_t EntropySeed() {
-    std::random_device device;
-    return static_cast<std::int32_t>(device() & 0x7fffffffu);
+    return static_cast<std::int32_t>(host::Entropy() & 0x7fffffffu);
 }
 
 // The sequence is defined with 32-bit wrapping: a large seed makes the first values negative.

@@ -74,3 +74,18 @@ TEST(Signal, SubscriptionMayOutliveTheSignal) {
 }
 
 }  // namespace
+
+#include "host/core/entropy.h"
+
+namespace {
+TEST(Entropy, CanBeReplacedForAReproducibleRun) {
+    std::uint32_t next = 41;
+    {
+        host::EntropyOverride fixed([&] { return ++next; });
+        EXPECT_EQ(host::Entropy(), 42u);
+        EXPECT_EQ(host::Entropy(), 43u);
+    }
+    host::Entropy();  // the system's again
+    EXPECT_EQ(next, 43u);
+}
+}  // namespace
