@@ -11,6 +11,7 @@
 #include "kestrova/entities/pieces/spreaders.h"
 #include "kestrova/entities/rect/area_pieces.h"
 #include "kestrova/entities/rect/colour_collectors.h"
+#include "kestrova/entities/released_abilities.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/support/board_fixture.h"
@@ -112,33 +113,27 @@ class HitCountingMission : public Mission {
     int goal_;
 };
 
-// An ability that only identifies its hits.
-class SweepAbility : public Ability {
-  public:
-    host::Task<> Run(IPlayGameController&, TileList) override { return host::Task<>::Done(); }
-    bool CanUseAbility(IPlayGameController&, const TileList&) override { return true; }
-    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
-};
-
 TEST(UnwearableKinds, AnInfiniteHitCountsOnceOnAKindItCannotWearDown) {
     struct Case {
         const char* name;
         std::function<host::Ref<Entity>()> make;
         std::function<int(Entity&, HitCountingMission*)> counted;
+        bool sweepsCount;  // a follower lets direction-clear sweeps pass
     };
     const std::vector<Case> cases{
         {"follower blocker", [] { return host::MakeRef<FollowerBlockerPiece>(); },
          [](Entity& entity, HitCountingMission*) {
              return dynamic_cast<FollowerBlockerPiece&>(entity).hitCount;
-         }},
+         },
+         false},
         {"hit-mission blocker", [] { return host::MakeRef<HitMissionBlockerPiece>(); },
-         [](Entity&, HitCountingMission* mission) { return mission->hits; }},
+         [](Entity&, HitCountingMission* mission) { return mission->hits; }, true},
         {"collect-mission piece",
          [] {
              auto pattern = host::MakeRef<HitCountingMission>(host::MakeRef<HitMissionBlockerPiece>(), 0);
              return host::MakeRef<CollectMissionPiece>(pattern, 1, 1);
          },
-         [](Entity&, HitCountingMission* mission) { return mission->hits; }},
+         [](Entity&, HitCountingMission* mission) { return mission->hits; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,13 +142,20 @@ TEST(UnwearableKinds, AnInfiniteHitCountsOnceOnAKindItCannotWearDown) {
         board.controller->Missions().push_back(mission);
         host::Ref<Entity> entity = c.make();
         board.At(1, 1).SetEntity(entity);
-        auto sweep = host::MakeRef<SweepAbility>();
-        play_tile::HitInfinite(board.At(1, 1), *board.controller, HitType::INFINITE, sweep.Get(), false);
-        EXPECT_EQ(c.counted(*entity, mission.Get()), 1);
-        // A later sweep is a new hit.
-        auto next = host::MakeRef<SweepAbility>();
-        play_tile::HitInfinite(board.At(1, 1), *board.controller, HitType::INFINITE, next.Get(), false);
-        EXPECT_EQ(c.counted(*entity, mission.Get()), 2);
+        // A sweep strikes with its ability, an infinite hit of the board's steps with none.
+        host::Ref<Ability> sweep = released::DirectionClear(Direction::UP);
+        const int perSweep = c.sweepsCount ? 1 : 0;
+        play_tile::HitInfinite(board.At(1, 1), *board.controller, HitType::ABILITY, sweep.Get(), false);
+        EXPECT_EQ(c.counted(*entity, mission.Get()), perSweep);
+        play_tile::HitInfinite(board.At(1, 1), *board.controller, HitType::INFINITE, nullptr, false);
+        EXPECT_EQ(c.counted(*entity, mission.Get()), perSweep + 1);
+        // In a later turn the same ability is a new hit; a different one is too.
+        board.controller->Update();
+        board.At(1, 1).ClearAbilityResistance();
+        play_tile::HitInfinite(board.At(1, 1), *board.controller, HitType::ABILITY, sweep.Get(), false);
+        host::Ref<Ability> next = released::DirectionClear(Direction::UP);
+        play_tile::HitInfinite(board.At(1, 1), *board.controller, HitType::ABILITY, next.Get(), false);
+        EXPECT_EQ(c.counted(*entity, mission.Get()), 3 * perSweep + 1);
     }
 }
 
