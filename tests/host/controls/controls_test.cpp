@@ -6,6 +6,7 @@
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/scene/scene.h"
+#include "support/ui_scene.h"
 
 namespace {
 
@@ -14,38 +15,13 @@ using host::Node;
 using host::Ref;
 using host::render::PlatformEvent;
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public test::UiScene {
   protected:
-    ControlsTest() {
-        scenes.Register("Main", [](host::Scene&) {});
-        scene = scenes.Load("Main")->GetScene();
-        app.RunFrame();
-        Ref<Node> camera = Node::Create("Camera");
-        camera->AddComponent<host::render::Camera>();
-        scene->AddRoot(*camera);
-        canvas = Node::Create("Canvas");
-        canvas->AddComponent<host::render::Canvas>();
-        scene->AddRoot(*canvas);
-    }
+    // An interface node that draws, so that it can be hit.
     Node& Ui(const char* name, Node& parent, glm::vec2 size, glm::vec2 position = {0, 0}) {
-        Ref<Node> node = Node::Create(name, &parent);
-        node->EnsureRect().sizeDelta = size;
-        node->rect->anchoredPosition = position;
-        node->AddComponent<host::render::UiImage>();
-        return *node;
-    }
-    void Send(PlatformEvent::Type type, glm::vec2 at) {
-        PlatformEvent event;
-        event.type = type;
-        event.x = at.x;
-        event.y = at.y;
-        event.pointer = 1;
-        event.button = 1;
-        input.Feed(event);
-    }
-    void Tap(glm::vec2 at) {
-        Send(PlatformEvent::Type::PointerDown, at);
-        Send(PlatformEvent::Type::PointerUp, at);
+        Node& node = UiScene::Ui(name, parent, size, position);
+        node.AddComponent<host::render::UiImage>();
+        return node;
     }
     // A drag in screen pixels, one move a frame.
     void Drag(glm::vec2 from, glm::vec2 to, int steps = 10) {
@@ -56,28 +32,12 @@ class ControlsTest : public ::testing::Test {
         }
         Send(PlatformEvent::Type::PointerUp, to);
     }
-    void Key(host::render::KeyCode key) {
-        PlatformEvent event;
-        event.type = PlatformEvent::Type::KeyDown;
-        event.key = static_cast<int>(key);
-        input.Feed(event);
-    }
     void Type(const std::string& text) {
         PlatformEvent event;
         event.type = PlatformEvent::Type::Text;
         event.text = text;
         input.Feed(event);
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            app.RunFrame();
-    }
-
-    host::App app{host::AppOptions{.virtualClock = true}};
-    host::SceneManager& scenes = app.Service<host::SceneManager>();
-    host::input::InputSystem& input = app.Service<host::input::InputSystem>();
-    host::Scene* scene = nullptr;
-    Ref<Node> canvas;
 };
 
 TEST_F(ControlsTest, ButtonClicksTintsWhilePressedAndObeysItsGroup) {

@@ -4,6 +4,7 @@
 
 #include "host/core/app.h"
 #include "host/scene/scene.h"
+#include "support/ui_scene.h"
 
 namespace {
 
@@ -52,25 +53,8 @@ struct Tappable : host::Component, host::input::IPointerClickHandler {
     void OnPointerClick(PointerEvent&) override { ++taps; }
 };
 
-class InputTest : public ::testing::Test {
+class InputTest : public test::UiScene {
   protected:
-    InputTest() {
-        scenes.Register("Main", [](host::Scene&) {});
-        scene = scenes.Load("Main")->GetScene();
-        app.RunFrame();
-        Ref<Node> camera = Node::Create("Camera");
-        camera->AddComponent<host::render::Camera>();
-        scene->AddRoot(*camera);
-        canvas = Node::Create("Canvas");
-        canvas->AddComponent<host::render::Canvas>();
-        scene->AddRoot(*canvas);
-    }
-    Node& Ui(const char* name, Node& parent, glm::vec2 size, glm::vec2 position = {0, 0}) {
-        Ref<Node> node = Node::Create(name, &parent);
-        node->EnsureRect().sizeDelta = size;
-        node->rect->anchoredPosition = position;
-        return *node;
-    }
     static PlatformEvent Pointer(PlatformEvent::Type type, float x, float y) {
         PlatformEvent event;
         event.type = type;
@@ -80,16 +64,7 @@ class InputTest : public ::testing::Test {
         event.button = 1;
         return event;
     }
-    void Tap(float x, float y) {
-        input.Feed(Pointer(PlatformEvent::Type::PointerDown, x, y));
-        input.Feed(Pointer(PlatformEvent::Type::PointerUp, x, y));
-    }
-
-    host::App app{host::AppOptions{.virtualClock = true}};
-    host::SceneManager& scenes = app.Service<host::SceneManager>();
-    host::input::InputSystem& input = app.Service<host::input::InputSystem>();
-    host::Scene* scene = nullptr;
-    Ref<Node> canvas;
+    void Tap(float x, float y) { UiScene::Tap({x, y}); }
 };
 
 TEST_F(InputTest, TheTopmostElementTakesTheClickAndChildrenBubbleToHandlers) {
