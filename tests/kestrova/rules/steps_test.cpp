@@ -285,6 +285,32 @@ TEST(TurnChangeStep, AMultiTileEntityChangesOncePerTurn) {
     EXPECT_EQ(turning->turns, 1);
 }
 
+TEST(PanelSteps, ColourPanelsRepaintTheirPiecesAndCoverPanelsWrapNormalPieces) {
+    auto board = Board::Build({"R G X X"});
+    board.initializer->entityTemplates[EntityIndex::DURABLE_COVER] = host::MakeRef<DurableCover>(2);
+    board.At(0, 0).entities.Add(host::MakeRef<ChangeColorPanel>(ColorIndex(3)));
+    board.At(2, 0).entities.Add(host::MakeRef<ChangeColorPanel>(ColorIndex(3)));  // a blocker has no colour
+    board.At(1, 0).entities.Add(host::MakeRef<MakeDurableCoverPanel>());
+    board.At(3, 0).entities.Add(host::MakeRef<MakeDurableCoverPanel>());  // nor does it get a cover
+    for (auto& tile : board.controller->Tiles())
+        tile->checked = false;
+
+    auto colours = host::MakeRef<CheckChangeColorStep>();
+    auto covers = host::MakeRef<CheckCoverPanelStep>();
+    Activate(*colours, *board.controller, true);
+    Activate(*covers, *board.controller, true);
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"R G X X"}));
+    EXPECT_FALSE(board.At(1, 0).HasLayer(Layer::COVER));
+
+    Activate(*colours, *board.controller);
+    Activate(*covers, *board.controller);
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"Y G X X"}));
+    EXPECT_TRUE(board.At(0, 0).checked);
+    EXPECT_FALSE(board.At(2, 0).checked);
+    EXPECT_TRUE(board.At(1, 0).HasEntity(EntityIndex::DURABLE_COVER));
+    EXPECT_FALSE(board.At(3, 0).HasLayer(Layer::COVER));
+}
+
 TEST(MovingMoleStep, HidingMolesAreKeptPerBoardCopy) {
     auto step = host::MakeRef<CheckMovingMoleStep>();
     auto board = Board::Build({"R G"});
