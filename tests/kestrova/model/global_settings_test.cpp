@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/core/app.h"
+#include "kestrova/abilities/multi_abilities.h"
+#include "kestrova/abilities/spread_entity_abilities.h"
 #include "kestrova/model/config/configuration.h"
 #include "kestrova/model/score/score_tables.h"
 #include "kestrova/support/board_fixture.h"
@@ -256,6 +258,25 @@ TEST(ScoreSetting, AutomaticStarsFollowTheMissionsTheMovesAndTheScoreVariables) 
         EXPECT_EQ(prototype->parameter->scores, std::vector<int>(3, 0));  // the prototype keeps its own
         controller->DestroySelf();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoosterSetting, OneAbilityPerBoosterPrototype) {
+    test::TestInitializer init;
+    BoosterGlobalSetting setting(init, BoosterGlobalSettingIndex(1));
+    EXPECT_FALSE(setting.GetBoosterAbility());
+    setting.parameter->createBoosters = {host::MakeRef<test::TestPiece>(ColorIndex(0))};
+    EXPECT_TRUE(setting.GetBoosterAbility().Is<SpreadPieceRandomAbility>());
+    setting.parameter->createBoosters.push_back(host::MakeRef<test::TestBlocker>());
+    auto both = setting.GetBoosterAbility().As<MultiAbility>();
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->abilities.size(), 2u);
+    EXPECT_FALSE(setting.IsValidTarget(*setting.parameter->createBoosters[0]));  // no mission
+    EXPECT_FALSE(
+        setting.IsEqual(host::MakeRef<BoosterGlobalSetting>(init, BoosterGlobalSettingIndex(2)).Get()));
 }
 
 }  // namespace

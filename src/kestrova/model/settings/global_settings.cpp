@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "host/core/app.h"
+#include "kestrova/abilities/multi_abilities.h"
+#include "kestrova/abilities/spread_entity_abilities.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/config/configuration.h"
@@ -346,6 +348,15 @@ bool BoosterGlobalSetting::IsEqual(const GlobalSetting* other) const {
 host::Ref<Mission> BoosterGlobalSetting::GetClonedMission() const {
     if (!parameter || !parameter->boosterMission) return {};
     return parameter->boosterMission->Clone();
+}
+
+host::Ref<Ability> BoosterGlobalSetting::GetBoosterAbility() const {
+    if (!parameter || parameter->createBoosters.empty()) return {};
+    std::vector<host::Ref<Ability>> abilities;
+    for (const auto& booster : parameter->createBoosters)
+        abilities.push_back(host::MakeRef<SpreadPieceRandomAbility>(1, booster, TileList{}, 0.0f));
+    if (abilities.size() == 1) return abilities.front();
+    return host::MakeRef<MultiAbility>(std::move(abilities));
 }
 
 bool BoosterGlobalSetting::IsValidTarget(const Entity& collectedEntity) const {

@@ -173,6 +173,8 @@ class BoosterGlobalSetting : public GlobalSettingWithParameter<BoosterGlobalSett
     bool IsEqual(const GlobalSetting* other) const override;
 
     virtual host::Ref<Mission> GetClonedMission() const;
+    // Places one copy of each booster prototype on a random tile; null without prototypes.
+    virtual host::Ref<Ability> GetBoosterAbility() const;
     // Whether a collected entity is what the booster's mission is about; false without a mission.
     virtual bool IsValidTarget(const Entity& collectedEntity) const;
 };
