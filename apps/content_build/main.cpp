@@ -1,4 +1,5 @@
-// The content build: turns the SVG art into packed atlases and the sound recipes into WAV files.
+// The content build: turns the SVG art into packed atlases, and the sound recipes and music
+// scores into WAV files.
 // It runs as part of the ordinary build, once per changed input.
 
 #include <cairo.h>
@@ -15,8 +16,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/audio/score.h"
 #include "host/audio/synth.h"
 #include "host/render/image.h"
+#include "music_render.h"
 
 namespace fs = std::filesystem;
 using host::render::Image;
@@ -207,7 +210,7 @@ int BuildAtlas(const std::string& name, const fs::path& folder, const fs::path& 
     return 0;
 }
 
-bool WriteWav(const fs::path& path, const std::vector<std::int16_t>& samples, int rate) {
+bool WriteWav(const fs::path& path, const std::vector<std::int16_t>& samples, int rate, int channels = 1) {
     std::ofstream out(path, std::ios::binary);
     auto put32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -223,10 +226,10 @@ bool WriteWav(const fs::path& path, const std::vector<std::int16_t>& samples, in
     out.write("WAVEfmt ", 8);
     put32(16);
     put16(1);
-    put16(1);
+    put16(static_cast<std::uint16_t>(channels));
     put32(static_cast<std::uint32_t>(rate));
-    put32(static_cast<std::uint32_t>(rate * 2));
-    put16(2);
+    put32(static_cast<std::uint32_t>(rate * 2 * channels));
+    put16(static_cast<std::uint16_t>(2 * channels));
     put16(16);
     out.write("data", 4);
     put32(bytes);
@@ -256,10 +259,38 @@ int BuildSounds(const std::vector<std::string>& recipes, const fs::path& outDir)
     return 0;
 }
 
+int BuildMusic(const std::vector<std::string>& scores, const fs::path& outDir, const std::string& soundFont) {
+    constexpr int kRate = 44100;
+    fs::create_directories(outDir);
+    for (const auto& file : scores) {
+        host::audio::Score score;
+        host::audio::ScoreError parseError;
+        if (!host::audio::ParseScore(ReadText(file), score, &parseError)) {
+            std::fprintf(stderr, "%s:%s\n", file.c_str(), parseError.ToString().c_str());
+            return 1;
+        }
+        std::vector<float> stereo;
+        std::string error;
+        if (!content_build::RenderScore(score, soundFont, kRate, stereo, &error)) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+            return 1;
+        }
+        if (score.Loops()) {
+            host::audio::FoldLoopTail(stereo, static_cast<std::size_t>(host::audio::BeatToFrame(score, score.loopBeats, kRate)));
+        }
+        const auto name = fs::path(file).stem().string();
+        if (!WriteWav(outDir / (name + ".wav"), host::audio::NormaliseToPcm(stereo), kRate, 2)) {
+            std::fprintf(stderr, "%s: cannot write\n", (outDir / (name + ".wav")).c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Builds the game's content: atlases from SVG art and sounds from recipes"};
+    CLI::App cli{"Builds the game's content: atlases from SVG art, sounds from recipes, music from scores"};
     cli.require_subcommand(1);
     auto* atlas = cli.add_subcommand("atlas", "Pack the SVG files of one folder into an atlas");
     std::string atlasName, folder, out;
@@ -271,8 +302,15 @@ int main(int argc, char** argv) {
     std::string soundOut;
     sounds->add_option("--out", soundOut, "Output folder")->required();
     sounds->add_option("recipes", recipes, "Recipe files")->required();
+    auto* music = cli.add_subcommand("music", "Render music scores to stereo WAV files");
+    std::vector<std::string> scores;
+    std::string musicOut, soundFont = content_build::kDefaultSoundFont;
+    music->add_option("--out", musicOut, "Output folder")->required();
+    music->add_option("--soundfont", soundFont, "General MIDI sound font")->capture_default_str();
+    music->add_option("scores", scores, "Score files")->required();
     CLI11_PARSE(cli, argc, argv);
     if (*atlas) return BuildAtlas(atlasName, folder, out);
     if (*sounds) return BuildSounds(recipes, soundOut);
+    if (*music) return BuildMusic(scores, musicOut, soundFont);
     return 2;
 }
