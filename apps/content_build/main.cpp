@@ -276,7 +276,8 @@ int BuildMusic(const std::vector<std::string>& scores, const fs::path& outDir, c
             return 1;
         }
         if (score.Loops()) {
-            host::audio::FoldLoopTail(stereo, static_cast<std::size_t>(host::audio::BeatToFrame(score, score.loopBeats, kRate)));
+            host::audio::FoldLoopTail(
+                stereo, static_cast<std::size_t>(host::audio::BeatToFrame(score, score.loopBeats, kRate)));
         }
         const auto name = fs::path(file).stem().string();
         if (!WriteWav(outDir / (name + ".wav"), host::audio::NormaliseToPcm(stereo), kRate, 2)) {

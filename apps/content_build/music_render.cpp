@@ -61,11 +61,12 @@ bool RenderScore(const host::audio::Score& score, const std::string& soundFont, 
         const auto& track = score.tracks[t];
         const auto& instrument = score.instruments[static_cast<std::size_t>(track.instrument)];
         const int channel = static_cast<int>(t);
-        fluid_synth_set_channel_type(synth.get(), channel, instrument.drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+        fluid_synth_set_channel_type(synth.get(), channel,
+                                     instrument.drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
         if (fluid_synth_program_select(synth.get(), channel, font, instrument.drums ? 128 : 0,
                                        instrument.program - 1) != FLUID_OK)
-            return fail("the sound font has no " + std::string(instrument.drums ? "drum kit" : "program") + " " +
-                        std::to_string(instrument.program) + " for \"" + instrument.name + "\"");
+            return fail("the sound font has no " + std::string(instrument.drums ? "drum kit" : "program") +
+                        " " + std::to_string(instrument.program) + " for \"" + instrument.name + "\"");
         fluid_synth_cc(synth.get(), channel, 7, track.volume);
         fluid_synth_cc(synth.get(), channel, 10, track.pan);
     }

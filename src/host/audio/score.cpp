@@ -1,4 +1,5 @@
-// The score format. A line holds one directive or some notes; `#` starts a comment.
+// The score format. A line holds one directive or some notes; a word that begins with `#` starts
+// a comment to the end of the line (inside a word, as in F#4, it is a sharp).
 //
 //   tempo 96                  quarter-note beats per minute (20-400; 120 if left out)
 //   bar 4                     beats per bar (1-16; 4 if left out); "|" in the notes checks it
@@ -25,12 +26,12 @@
 
 #include "host/audio/score.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-
-#include <fmt/format.h>
 
 namespace host::audio {
 namespace {
@@ -52,7 +53,7 @@ std::vector<ScoreToken> SplitScoreLine(std::string_view line) {
             continue;
         }
         const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
             ++i;
         tokens.push_back({line.substr(start, i - start), static_cast<int>(start) + 1});
     }
@@ -71,8 +72,8 @@ bool ParseScoreNumber(std::string_view text, double& value) {
     if (text.empty()) return false;
     if (const auto slash = text.find('/'); slash != std::string_view::npos) {
         int numerator = 0, denominator = 0;
-        if (!ParseScoreInt(text.substr(0, slash), numerator) || !ParseScoreInt(text.substr(slash + 1), denominator) ||
-            denominator <= 0)
+        if (!ParseScoreInt(text.substr(0, slash), numerator) ||
+            !ParseScoreInt(text.substr(slash + 1), denominator) || denominator <= 0)
             return false;
         value = static_cast<double>(numerator) / denominator;
         return true;
@@ -147,9 +148,10 @@ class ScoreParser {
                 for (std::size_t n = 0; n < notes.size(); ++n) {
                     if (notes[n].beat >= score_.loopBeats - kBeatEpsilon) {
                         const auto place = places_[t][n];
-                        return Fail(place.line, place.column,
-                                    fmt::format("the note starts at beat {:g}, at or after the loop's end ({:g})",
-                                                notes[n].beat, score_.loopBeats));
+                        return Fail(
+                            place.line, place.column,
+                            fmt::format("the note starts at beat {:g}, at or after the loop's end ({:g})",
+                                        notes[n].beat, score_.loopBeats));
                     }
                 }
             }
@@ -179,8 +181,10 @@ class ScoreParser {
 
     bool Setting(const std::vector<ScoreToken>& tokens, int line) {
         const auto word = tokens[0].text;
-        if (track_ >= 0) return Fail(line, tokens[0].column, fmt::format("\"{}\" must come before the tracks", word));
-        if (tokens.size() != 2) return Fail(line, tokens[0].column, fmt::format("\"{}\" takes one number", word));
+        if (track_ >= 0)
+            return Fail(line, tokens[0].column, fmt::format("\"{}\" must come before the tracks", word));
+        if (tokens.size() != 2)
+            return Fail(line, tokens[0].column, fmt::format("\"{}\" takes one number", word));
         double value = 0;
         const bool number = ParseScoreNumber(tokens[1].text, value);
         if (word == "tempo") {
@@ -210,7 +214,8 @@ class ScoreParser {
                 return Fail(line, tokens[1].column, fmt::format("instrument \"{}\" is defined twice", name));
         }
         ScoreInstrument instrument{.name = name};
-        if (!ParseScoreInt(tokens[2].text, instrument.program) || instrument.program < 1 || instrument.program > 128)
+        if (!ParseScoreInt(tokens[2].text, instrument.program) || instrument.program < 1 ||
+            instrument.program > 128)
             return Fail(line, tokens[2].column, "the program must be 1-128");
         instrument.drums = tokens.size() == 4;
         score_.instruments.push_back(std::move(instrument));
@@ -219,7 +224,8 @@ class ScoreParser {
 
     bool Track(const std::vector<ScoreToken>& tokens, int line) {
         if (!EndTrack()) return false;
-        if (tokens.size() < 2) return Fail(line, tokens[0].column, "expected: track INSTRUMENT [volume N] [pan N]");
+        if (tokens.size() < 2)
+            return Fail(line, tokens[0].column, "expected: track INSTRUMENT [volume N] [pan N]");
         ScoreTrack track;
         const auto found = std::find_if(score_.instruments.begin(), score_.instruments.end(),
                                         [&](const ScoreInstrument& i) { return i.name == tokens[1].text; });
@@ -231,7 +237,8 @@ class ScoreParser {
             if (key != "volume" && key != "pan")
                 return Fail(line, tokens[i].column, fmt::format("unknown track setting \"{}\"", key));
             int value = -1;
-            if (i + 1 >= tokens.size() || !ParseScoreInt(tokens[i + 1].text, value) || value < 0 || value > 127)
+            if (i + 1 >= tokens.size() || !ParseScoreInt(tokens[i + 1].text, value) || value < 0 ||
+                value > 127)
                 return Fail(line, i + 1 < tokens.size() ? tokens[i + 1].column : tokens[i].column,
                             fmt::format("\"{}\" takes a number 0-127", key));
             (key == "volume" ? track.volume : track.pan) = value;
@@ -261,7 +268,8 @@ class ScoreParser {
             const double bars = beat_ / score_.beatsPerBar;
             if (std::abs(bars - std::round(bars)) > kBeatEpsilon)
                 return Fail(line, token.column,
-                            fmt::format("the bar line falls at beat {:g}, inside a bar of {}", beat_, score_.beatsPerBar));
+                            fmt::format("the bar line falls at beat {:g}, inside a bar of {}", beat_,
+                                        score_.beatsPerBar));
             return true;
         }
         if (text == "(") {
@@ -271,7 +279,8 @@ class ScoreParser {
         if (text[0] == ')') {
             if (groups_.empty()) return Fail(line, token.column, "\")\" closes no group");
             int times = 1;
-            if (text.size() > 1 && (text[1] != 'x' || !ParseScoreInt(text.substr(2), times) || times < 1 || times > 64))
+            if (text.size() > 1 &&
+                (text[1] != 'x' || !ParseScoreInt(text.substr(2), times) || times < 1 || times > 64))
                 return Fail(line, token.column, "a group repeats as \")xN\" with N 1-64");
             const auto group = groups_.back();
             groups_.pop_back();
@@ -294,12 +303,14 @@ class ScoreParser {
         if (const auto at = pitches.find('@'); at != std::string_view::npos) {
             velocity = pitches.substr(at + 1);
             pitches = pitches.substr(0, at);
-            if (velocity.empty()) return Fail(line, token.column + static_cast<int>(at), "\"@\" needs a velocity");
+            if (velocity.empty())
+                return Fail(line, token.column + static_cast<int>(at), "\"@\" needs a velocity");
         }
         if (const auto colon = pitches.find(':'); colon != std::string_view::npos) {
             length = pitches.substr(colon + 1);
             pitches = pitches.substr(0, colon);
-            if (length.empty()) return Fail(line, token.column + static_cast<int>(colon), "\":\" needs a length");
+            if (length.empty())
+                return Fail(line, token.column + static_cast<int>(colon), "\":\" needs a length");
         }
         if (!length.empty()) {
             double beats = 0;

@@ -23,9 +23,9 @@ struct ScoreNote {
 };
 
 struct ScoreTrack {
-    int instrument = 0;  // index into Score::instruments
-    int volume = 100;    // 0-127
-    int pan = 64;        // 0 left, 64 centre, 127 right
+    int instrument = 0;            // index into Score::instruments
+    int volume = 100;              // 0-127
+    int pan = 64;                  // 0 left, 64 centre, 127 right
     std::vector<ScoreNote> notes;  // in start order
 };
 
