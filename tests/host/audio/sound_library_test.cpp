@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "host/audio/score.h"
+#include "host/core/app.h"
+#include "host/core/resources.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -151,6 +153,22 @@ TEST_F(MusicTest, APieceFadingOutComesBackWhereItIs) {
     EXPECT_EQ(log.Errors().size(), 1u);
     Run(music, 0.6);
     EXPECT_EQ(mixer.PlayingCount(), 0);
+}
+
+TEST_F(MusicTest, TheAppsPlayerFadesOnItsFramesFromItsContentFolder) {
+    host::App app{host::AppOptions{.virtualClock = true}};
+    app.Service<host::Resources>().SetRoot(root);
+    app.Service<Mixer>().SetMasterVolume(0);
+    auto& music = app.Service<Music>();
+    music.Play("calm", 0.5);
+    EXPECT_EQ(music.Current(), "calm");
+    app.GetScheduler().SetTimeScale(0);  // a paused game keeps its music moving
+    for (int frame = 0; frame < 15; ++frame)
+        app.RunFrame();
+    EXPECT_NEAR(music.CurrentLevel(), 0.5f, 0.02f);
+    for (int frame = 0; frame < 30; ++frame)
+        app.RunFrame();
+    EXPECT_EQ(music.CurrentLevel(), 1.0f);
 }
 
 }  // namespace
