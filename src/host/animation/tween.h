@@ -218,11 +218,10 @@ class Tween {
     Task<> Wait(CancellationToken token = {}, CancelBehaviour behaviour = CancelBehaviour::Kill) const;
     struct Awaiter {
         Task<> task;
-        bool await_ready() const noexcept { return task.IsDone(); }
-        void await_suspend(std::coroutine_handle<> awaiting) {
-            Task<>::Awaiter{task}.await_suspend(awaiting);
-        }
-        void await_resume() { task.Result(); }
+        Task<>::Awaiter inner{task};  // lives as long as the wait, which it unlinks when it goes
+        bool await_ready() const noexcept { return inner.await_ready(); }
+        void await_suspend(std::coroutine_handle<> awaiting) { inner.await_suspend(awaiting); }
+        void await_resume() { inner.await_resume(); }
     };
     Awaiter operator co_await() const { return Awaiter{Wait()}; }
 
