@@ -25,6 +25,7 @@ Task<std::size_t> WhenAny(std::vector<Task<>> tasks) {
     for (std::size_t i = 0; i < tasks.size() && !first->IsDone(); ++i) {
         watchers.push_back(detail::WatchForAny(std::move(tasks[i]), first, i));
     }
+    tasks.clear();  // those never watched lost before they began; the frame would keep them running
     co_return co_await detail::CompletionAwaiter<std::size_t>(first);
 }
 

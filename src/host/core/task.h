@@ -85,9 +85,19 @@ struct PromiseBase {
     TaskScope* scope = nullptr;  // set while a scope owns the frame
     PromiseBase* scopePrev = nullptr;
     PromiseBase* scopeNext = nullptr;
-    bool running = true;     // false while suspended
-    bool abandoned = false;  // no owner: the frame frees itself at its next wait
+    PromiseBase** awaitedBy = nullptr;  // the link of the awaiter waiting on this task
+    bool running = true;                // false while suspended
+    bool abandoned = false;             // no owner: the frame frees itself at its next wait
     bool errorObserved = false;
+
+    PromiseBase() = default;
+    PromiseBase(const PromiseBase&) = delete;
+    ~PromiseBase() { Unlink(); }
+    // Forgets the coroutine awaiting this one, which will then not be resumed by it.
+    void Unlink() noexcept {
+        continuation = {};
+        if (awaitedBy) *std::exchange(awaitedBy, nullptr) = nullptr;
+    }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
@@ -301,13 +311,26 @@ class [[nodiscard]] Task {
         return TakeResult();
     }
 
+    // Linked both ways while suspended, so that whichever frame is destroyed first leaves the
+    // other without a dangling pointer.
     struct Awaiter {
         Task& task;
+        detail::PromiseBase* awaited = nullptr;
+        Awaiter(Task& awaitedTask) noexcept : task(awaitedTask) {}
+        Awaiter(const Awaiter&) = delete;
+        ~Awaiter() {
+            if (awaited) awaited->Unlink();
+        }
         bool await_ready() const noexcept { return task.IsDone(); }
         void await_suspend(std::coroutine_handle<> awaiting) noexcept {
-            task.promise_->continuation = awaiting;
+            awaited = task.promise_;
+            awaited->continuation = awaiting;
+            awaited->awaitedBy = &awaited;
         }
-        decltype(auto) await_resume() { return task.TakeResult(); }
+        decltype(auto) await_resume() {
+            if (awaited) awaited->Unlink();
+            return task.TakeResult();
+        }
     };
     Awaiter operator co_await() & noexcept { return Awaiter{*this}; }
     Awaiter operator co_await() && noexcept { return Awaiter{*this}; }
@@ -340,7 +363,7 @@ class [[nodiscard]] Task {
         auto frame = std::exchange(frame_, {});
         if (promise->running) {
             promise->abandoned = true;
-            promise->continuation = {};
+            promise->Unlink();
             return;
         }
         if (frame.done() && promise->error && !promise->errorObserved)

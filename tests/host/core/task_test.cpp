@@ -248,3 +248,50 @@ TEST_F(TaskTest, PostFromAnotherThreadRunsAtTheNextTick) {
 }
 
 }  // namespace
+
+namespace {
+
+// A task held by one object and awaited by a task of another.
+struct Awaited : host::Counted {
+    Task<> inner;
+    Task<> AwaitInner() { co_await inner; }
+};
+
+TEST_F(TaskTest, ATaskDestroyedWhileAwaitingAnotherIsNotResumedByIt) {
+    auto holder = host::MakeRef<Awaited>();
+    holder->inner = host::DelayTask(0.05);
+    auto outer = holder->AwaitInner();
+    outer = {};  // the waiting frame is freed while the inner task still runs
+    Frames(4);   // the inner task finishes and must not resume the freed frame
+    EXPECT_TRUE(holder->inner.IsDone());
+
+    // The other way round: the awaited task goes first, then its waiter.
+    holder->inner = host::DelayTask(1);
+    outer = holder->AwaitInner();
+    holder->inner = {};
+    outer = {};
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+TEST_F(TaskTest, WhenAnyCancelsTheLosersWhenItFinishes) {
+    Lock::held = 0;
+    std::vector<Task<>> any;
+    any.push_back(host::DelayTask(0.05));
+    any.push_back(HoldLockForever());
+    auto first = host::WhenAny(std::move(any));
+    Frames(4);
+    ASSERT_TRUE(first.IsDone());
+    EXPECT_EQ(Lock::held, 0);
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+
+    // A first task that has already failed: its error is the result and the rest do not run on.
+    std::vector<Task<>> failing;
+    failing.push_back(Task<>::FromError(std::make_exception_ptr(std::runtime_error("first"))));
+    failing.push_back(HoldLockForever());
+    auto failed = host::WhenAny(std::move(failing));
+    ASSERT_TRUE(failed.IsDone());
+    EXPECT_THROW(failed.Result(), std::runtime_error);
+    EXPECT_EQ(Lock::held, 0);
+}
+
+}  // namespace
