@@ -82,11 +82,13 @@ int main(int argc, char** argv) {
             }
             if (status == EXIT_SUCCESS && !script.empty()) {
                 std::ifstream in(script);
-                const bool ran =
-                    in && host::drive::RunScript(driver, in, script, [](const std::string& line, bool ok) {
-                        fmt::print(ok ? stdout : stderr, "{}\n", line);
-                    });
-                if (!in) fmt::print(stderr, "cannot read script {}\n", script);
+                // Asked before the run: reading to the end leaves the stream failed.
+                const bool readable = static_cast<bool>(in);
+                const bool ran = readable && host::drive::RunScript(
+                                                 driver, in, script, [](const std::string& line, bool ok) {
+                                                     fmt::print(ok ? stdout : stderr, "{}\n", line);
+                                                 });
+                if (!readable) fmt::print(stderr, "cannot read script {}\n", script);
                 if (!ran) status = EXIT_FAILURE;
             }
             if (status == EXIT_SUCCESS && !out.empty()) {
