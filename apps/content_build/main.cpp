@@ -263,6 +263,10 @@ int BuildMusic(const std::vector<std::string>& scores, const fs::path& outDir, c
     constexpr int kRate = 44100;
     fs::create_directories(outDir);
     for (const auto& file : scores) {
+        if (!fs::is_regular_file(file)) {
+            std::fprintf(stderr, "%s: cannot read\n", file.c_str());
+            return 1;
+        }
         host::audio::Score score;
         host::audio::ScoreError parseError;
         if (!host::audio::ParseScore(ReadText(file), score, &parseError)) {

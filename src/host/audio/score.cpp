@@ -22,7 +22,8 @@
 //   ( C4 E4 )x3               a group played three times; groups nest, ")" alone plays it once
 //
 // With a loop, no note may start at or after the loop's end; a note may ring past it, and the
-// build folds what rings past into the start so that the piece joins without a seam.
+// build folds what rings past into the start so that the piece joins without a seam. A piece
+// lasts at most ten minutes, with at most 100000 notes a track.
 
 #include "host/audio/score.h"
 
@@ -37,6 +38,9 @@ namespace host::audio {
 namespace {
 
 constexpr double kBeatEpsilon = 1e-6;
+// A piece is rendered whole in memory: keep a slip (a repeat inside a repeat) from asking for hours.
+constexpr double kMaxScoreSeconds = 600;
+constexpr std::size_t kMaxScoreNotes = 100000;
 
 struct ScoreToken {
     std::string_view text;
@@ -142,6 +146,8 @@ class ScoreParser {
         if (score_.tracks.empty() || score_.EndBeat() <= 0)
             return Fail(lineNumber, 1, "the score has no notes");
         if (loopBars_ > 0) {
+            if (loopBars_ * score_.beatsPerBar * score_.SecondsPerBeat() > kMaxScoreSeconds)
+                return Fail(loopLine_, loopColumn_, "the loop is longer than ten minutes");
             score_.loopBeats = static_cast<double>(loopBars_) * score_.beatsPerBar;
             for (std::size_t t = 0; t < score_.tracks.size(); ++t) {
                 const auto& notes = score_.tracks[t].notes;
@@ -201,6 +207,8 @@ class ScoreParser {
             if (!ParseScoreInt(tokens[1].text, bars) || bars < 1 || bars > 999)
                 return Fail(line, tokens[1].column, "the loop must be 1-999 bars");
             loopBars_ = bars;
+            loopLine_ = line;
+            loopColumn_ = tokens[1].column;
         }
         return true;
     }
@@ -296,7 +304,7 @@ class ScoreParser {
                 }
             }
             beat_ = group.beat + span * times;
-            return true;
+            return WithinLimits(track, line, token.column);
         }
         // Pitches, then ":length", then "@velocity".
         std::string_view pitches = text, length, velocity;
@@ -343,12 +351,21 @@ class ScoreParser {
             }
         }
         beat_ += length_;
+        return WithinLimits(track, line, token.column);
+    }
+
+    bool WithinLimits(const ScoreTrack& track, int line, int column) {
+        if (beat_ * score_.SecondsPerBeat() > kMaxScoreSeconds)
+            return Fail(line, column, "the track runs past ten minutes");
+        if (track.notes.size() > kMaxScoreNotes)
+            return Fail(line, column, fmt::format("the track has more than {} notes", kMaxScoreNotes));
         return true;
     }
 
     Score& score_;
     ScoreError* error_;
     int loopBars_ = 0;
+    int loopLine_ = 0, loopColumn_ = 0;
     int track_ = -1;
     double beat_ = 0;
     double length_ = 1;

@@ -88,6 +88,9 @@ TEST(Score, ErrorsSayWhere) {
         {"instrument lead 1\ntrack lead pan 200\nC4", 2, 16, "0-127"},
         {"loop 1\n" + head + "C4:2 D4 E4 F4 G4", 4, 9, "at or after the loop's end"},
         {head + "# nothing but a comment\n", 4, 1, "no notes"},
+        {"tempo 400\n" + head + "( ( ( C4:1/100 )x64 )x64 )x64", 4, 26, "more than 100000 notes"},
+        {"tempo 20\n" + head + "C4:64 ( C4 )x64", 4, 12, "past ten minutes"},
+        {"tempo 20\nloop 60\n" + head + "C4", 2, 6, "longer than ten minutes"},
     };
     for (const auto& c : cases) {
         Score score;
