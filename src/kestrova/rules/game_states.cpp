@@ -102,6 +102,17 @@ void ReadyGameState::SendStartNewTurn(IPlayGameController& controller) {
         listener->OnStartNewTurn(controller);
 }
 
+namespace {
+
+// The after-play pass has not yet popped: it is still on the stack, under whatever it pushed.
+bool AfterPlayPending(IPlayGameController& controller) {
+    for (const auto& state : controller.CurrentStates())
+        if (state && state->Index() == GameStateIndex::AFTER_PLAY) return true;
+    return false;
+}
+
+}  // namespace
+
 void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIndex previousStateIndex,
                                     StateParam* param) {
     if (previousStateIndex == GameStateIndex::PLAY) {
@@ -112,9 +123,10 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
         } else if (result->stateChanged) {
             lastCombo = result->combo;
             controller.PushState(GameStateIndex::AFTER_PLAY, nullptr);
-            // The after-play pass usually ends in a later frame; the combo it is to decide on is
-            // kept for it. One that ended inside the push has already used it.
-            if (controller.GetCurrentStateIndex() == GameStateIndex::AFTER_PLAY) {
+            // The after-play pass usually ends in a later frame, perhaps with the play pass that
+            // settles one of its steps on top of it; the combo it is to decide on is kept for it.
+            // One that ended inside the push has already used it.
+            if (AfterPlayPending(controller)) {
                 const int recorded = lastCombo;
                 Initialize(controller);
                 lastCombo = recorded;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kestrova/rules/coloured_rainbow.h"
 #include "kestrova/rules/missions/missions.h"
 #include "kestrova/rules/play_fixture.h"
@@ -144,23 +146,47 @@ class ShowFirstComboInitializer : public test::TestInitializer {
     int ShowComboCount() const override { return 1; }
 };
 
+// Takes the piece off one tile after the first move, so that the play pass settling this step
+// still lets pieces fall when the step's turn is decided on.
+class TakePieceOnceStep : public AfterMatchStep {
+  public:
+    TakePieceOnceStep(int x, int y) : x(x), y(y) {}
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override {
+        if (!timePaused && !done) {
+            done = true;
+            controller.GetTile(x, y)->RemoveEntity(Layer::PIECE);
+        }
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+    int x;
+    int y;
+    bool done = false;
+};
+
 TEST(TurnCycle, TheComboOfATurnIsShownAfterAnAfterPlayPassThatEndsLater) {
-    rules_test::SlowView view(2);
-    PlayBoard board({"C C", "R G", "R G"},
-                    {.steps = {host::MakeRef<CheckColorConnectedStep>()},
-                     .view = &view,
-                     .moves = 5,
-                     .creatorCycle = {2},
-                     .makeInitializer = [] { return std::make_unique<ShowFirstComboInitializer>(); }});
-    ASSERT_TRUE(board.Settle());
-    EXPECT_TRUE(view.shownCombos.empty());
-    board.Tap(0, 0);
-    ASSERT_TRUE(board.Settle());
-    EXPECT_EQ(view.shownCombos, (std::vector<int>{1}));
-    // The next turn starts from no combo.
-    board.Tap(1, 0);
-    ASSERT_TRUE(board.Settle());
-    EXPECT_EQ(view.shownCombos, (std::vector<int>{1, 1}));
+    const std::vector<std::function<host::Ref<AfterMatchStep>()>> stepKinds{
+        [] { return host::MakeRef<CheckColorConnectedStep>(); },
+        [] { return host::MakeRef<TakePieceOnceStep>(1, 0); },
+    };
+    for (std::size_t kind = 0; kind < stepKinds.size(); ++kind) {
+        rules_test::SlowView view(2);
+        PlayBoard board({"C C", "R G", "R G"},
+                        {.steps = {stepKinds[kind]()},
+                         .view = &view,
+                         .moves = 5,
+                         .creatorCycle = {2},
+                         .makeInitializer = [] { return std::make_unique<ShowFirstComboInitializer>(); }});
+        ASSERT_TRUE(board.Settle());
+        EXPECT_TRUE(view.shownCombos.empty());
+        board.Tap(0, 0);
+        ASSERT_TRUE(board.Settle());
+        EXPECT_EQ(view.shownCombos, (std::vector<int>{1})) << "step kind " << kind;
+        // The next turn starts from no combo.
+        board.Tap(0, 0);
+        ASSERT_TRUE(board.Settle());
+        EXPECT_EQ(view.shownCombos, (std::vector<int>{1, 1})) << "step kind " << kind;
+    }
 }
 
 // A strategy that fails on its first tap.
