@@ -137,12 +137,13 @@ Voice Mixer::Play(const Ref<SoundBuffer>& buffer, PlayOptions options) {
     slot.buffer = buffer;
     slot.loop = options.loop;
     slot.pitch = std::max(0.01f, options.pitch);
+    slot.volume = std::clamp(options.volume, 0.0f, 1.0f);
     slot.playing = true;
     slot.remaining = buffer->Duration() / slot.pitch;
     if (device_) {
         alSourceStop(slot.source);
         alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(buffer->DeviceBuffer()));
-        alSourcef(slot.source, AL_GAIN, std::clamp(options.volume, 0.0f, 1.0f) * master_);
+        alSourcef(slot.source, AL_GAIN, slot.volume * master_);
         alSourcef(slot.source, AL_PITCH, slot.pitch);
         alSourcei(slot.source, AL_LOOPING, options.loop ? AL_TRUE : AL_FALSE);
         alSourcePlay(slot.source);
@@ -159,6 +160,9 @@ void Mixer::StopAll() {
 
 void Mixer::SetMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!device_) return;
+    for (auto& slot : slots_)
+        alSourcef(slot.source, AL_GAIN, slot.volume * master_);
 }
 
 void Mixer::Update(double deltaSeconds) {
@@ -200,10 +204,17 @@ void Voice::Stop() {
     }
 }
 
+float Voice::Volume() const {
+    const auto* slot = mixer_ ? mixer_->Find(slot_, generation_) : nullptr;
+    return slot ? slot->volume : 0;
+}
+
 void Voice::SetVolume(float volume) {
     if (!mixer_) return;
-    if (auto* slot = mixer_->Find(slot_, generation_); slot && mixer_->device_)
-        alSourcef(slot->source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f) * mixer_->master_);
+    auto* slot = mixer_->Find(slot_, generation_);
+    if (!slot) return;
+    slot->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (mixer_->device_) alSourcef(slot->source, AL_GAIN, slot->volume * mixer_->master_);
 }
 
 void Voice::SetPitch(float pitch) {

@@ -52,6 +52,7 @@ class Voice {
     bool IsPlaying() const;
     void Stop();
     void SetVolume(float volume);
+    float Volume() const;  // the voice's own volume, before the master volume
     void SetPitch(float pitch);
     void SetLoop(bool loop);
     explicit operator bool() const noexcept { return mixer_ != nullptr; }
@@ -78,6 +79,7 @@ class Mixer {
     // Plays `buffer`; when every voice is busy the oldest non-looping one is taken.
     Voice Play(const Ref<SoundBuffer>& buffer, PlayOptions options = {});
     void StopAll();
+    // Also reaches the voices already playing.
     void SetMasterVolume(float volume);
     float MasterVolume() const noexcept { return master_; }
     // Advances silent voices by the app's clock; a no-op with a device.
@@ -95,6 +97,7 @@ class Mixer {
         bool playing = false;  // silent mode's own state
         double remaining = 0;  // silent mode: seconds left
         float pitch = 1;
+        float volume = 1;  // the voice's own; the device hears volume times the master volume
     };
     Slot* Find(int slot, std::uint64_t generation);
     const Slot* Find(int slot, std::uint64_t generation) const;

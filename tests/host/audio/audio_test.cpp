@@ -108,3 +108,16 @@ TEST(Synth, ParsesRecipesAndRejectsUnknownWaves) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Mixer, KeepsEachVoicesVolumeAlsoWithoutADevice) {
+    Mixer mixer(2, false);
+    auto voice = mixer.Play(Beep(1), {.volume = 0.5f});
+    EXPECT_FLOAT_EQ(voice.Volume(), 0.5f);
+    voice.SetVolume(2.0f);  // clamped
+    EXPECT_FLOAT_EQ(voice.Volume(), 1.0f);
+    mixer.SetMasterVolume(0.25f);
+    EXPECT_FLOAT_EQ(voice.Volume(), 1.0f);  // the master scales what the device hears, not the voice
+    EXPECT_FLOAT_EQ(mixer.MasterVolume(), 0.25f);
+}
+}  // namespace
