@@ -285,11 +285,35 @@ TEST_F(ParameterFormsTest, JsonReadingFollowsEachRecordsRules) {
     EXPECT_FALSE(static_cast<CreatorParameter&>(*creator).creatorSelections[0].createdEntity);
 }
 
-// Entities in parameters in entities, 40 deep: the levels beyond the cap are unreadable
-// parameters, so the holder there keeps its template's parameter, and nothing overflows. (A level
-// text cannot nest that deep in reasonable size: each level doubles the escapes of the next.)
+// The text of a parameter as a JSON string, its quotes and backslashes written as \u escapes: a
+// text nested n deep grows by a few bytes per level, where the usual escapes double at each.
+std::string QuotedByCodes(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '\\') {
+            quoted += "\\u005C";
+        } else if (c == '"') {
+            quoted += "\\u0022";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// Entities in parameters in entities, 40 deep, in both forms: the levels beyond the cap are
+// unreadable parameters, so the holder there keeps its template's parameter, and nothing
+// overflows.
 TEST_F(ParameterFormsTest, NestingBeyondTheCapIsAnUnreadableParameter) {
     constexpr int kDepth = 40;
+    const auto holdersOf = [&](TestPlayController& loaded) {
+        int holders = 0;
+        for (Entity* at = loaded.Tiles()[0]->Piece(); at && at->Index() == kHolder;
+             at = world.ParameterOf<EntityParameter>(*at).entity.Get())
+            ++holders;
+        return holders;
+    };
+
     host::Ref<Entity> inner = world.Make(kPiece);
     for (int i = 0; i < kDepth; ++i) {
         auto holder = world.Make(kHolder);
@@ -298,17 +322,39 @@ TEST_F(ParameterFormsTest, NestingBeyondTheCapIsAnUnreadableParameter) {
     }
     auto board = world.EmptyBoard(1, 1);
     board->Tiles()[0]->entities.Add(inner);
+    {
+        LogCapture log;
+        auto loaded = host::MakeRef<TestPlayController>(*world.initializer);
+        binary_level::Load(*loaded, binary_level::Save(*board));
+        // Holders 1 to 32 read their parameters; the 33rd keeps its template's, which holds nothing.
+        EXPECT_EQ(holdersOf(*loaded), kMaxParameterDepth + 1);
+        EXPECT_TRUE(log.Contains("nest deeper than 32"));
+    }
 
-    LogCapture log;
-    auto loaded = host::MakeRef<TestPlayController>(*world.initializer);
-    binary_level::Load(*loaded, binary_level::Save(*board));
-    int holders = 0;
-    for (Entity* at = loaded->Tiles()[0]->Piece(); at && at->Index() == kHolder;
-         at = world.ParameterOf<EntityParameter>(*at).entity.Get())
-        ++holders;
-    // Holders 1 to 32 read their parameters; the 33rd keeps its template's, which holds nothing.
-    EXPECT_EQ(holders, kMaxParameterDepth + 1);
-    EXPECT_TRUE(log.Contains("nest deeper than 32"));
+    // A level text written by hand with \u escapes nests as deep in a few tens of kilobytes.
+    const auto entityText = [](int index, const std::string& parameter) {
+        return R"({"index":)" + std::to_string(index) + R"(,"displayType":0,"extraParameter":)" +
+               QuotedByCodes(parameter) + "}";
+    };
+    std::string parameter = R"({"Color":2})";
+    std::string entity = entityText(static_cast<int>(kPiece), parameter);
+    for (int i = 0; i < kDepth; ++i) {
+        parameter = R"({"entity":)" + entity + "}";
+        entity = entityText(static_cast<int>(kHolder), parameter);
+    }
+    JsonLevel level;
+    level.width = level.height = 1;
+    level.tiles.emplace().push_back(
+        JsonTile{true, false, std::vector<std::int32_t>{0}, 0,
+                 std::vector<JsonEntity>{{static_cast<int>(kHolder), 0, parameter}}});
+    level.missions.emplace();
+    {
+        LogCapture log;
+        auto loaded = host::MakeRef<TestPlayController>(*world.initializer);
+        json_level::Load(*loaded, RecordToJsonText(level));
+        EXPECT_EQ(holdersOf(*loaded), kMaxJsonDepth + 1);
+        EXPECT_TRUE(log.Contains("nest deeper than 32"));
+    }
 }
 
 }  // namespace
