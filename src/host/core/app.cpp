@@ -66,8 +66,13 @@ App::App(AppOptions options)
 
 App::~App() {
     tasks_.Close();
-    while (!serviceOrder_.empty())
+    // Each service is forgotten before it goes, so that the ones still alive do not find it.
+    while (!serviceOrder_.empty()) {
+        auto last = std::move(serviceOrder_.back());
         serviceOrder_.pop_back();
+        if (auto it = services_.find(last.first); it != services_.end() && it->second == last.second.get())
+            services_.erase(it);
+    }
     services_.clear();
     running = previous_;
 }

@@ -48,7 +48,7 @@ void Scheduler::RemoveFrameWaiter(std::uint64_t id) noexcept {
 
 std::uint64_t Scheduler::AddCondition(std::function<bool()> condition, Waiter* waiter) {
     const auto id = ++nextId_;
-    conditions_.emplace(id, Condition{std::move(condition), waiter});
+    conditions_.emplace(id, Condition{std::make_shared<std::function<bool()>>(std::move(condition)), waiter});
     return id;
 }
 void Scheduler::RemoveCondition(std::uint64_t id) noexcept {
@@ -112,17 +112,20 @@ void Scheduler::Resume() {
     for (const auto id : ids) {
         auto it = conditions_.find(id);
         if (it == conditions_.end()) continue;
-        Waiter* waiter = it->second.waiter;
+        const auto condition = it->second.condition;
         bool ready = false;
+        std::exception_ptr error;
         try {
-            ready = it->second.condition();
+            ready = (*condition)();
         } catch (...) {
-            waiter->error = std::current_exception();
+            error = std::current_exception();
             ready = true;
         }
         if (!ready) continue;
-        it = conditions_.find(id);  // the condition may have changed the map
+        it = conditions_.find(id);  // the condition may have ended its own wait
         if (it == conditions_.end()) continue;
+        Waiter* waiter = it->second.waiter;
+        waiter->error = error;
         conditions_.erase(it);
         waiter->handle.resume();
     }

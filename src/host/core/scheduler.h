@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -93,7 +94,8 @@ class Scheduler {
 
   private:
     struct Condition {
-        std::function<bool()> condition;
+        // Shared, so that a condition that ends its own wait is not freed while it runs.
+        std::shared_ptr<std::function<bool()>> condition;
         Waiter* waiter;
     };
     FrameTime time_;

@@ -295,3 +295,39 @@ TEST_F(TaskTest, WhenAnyCancelsTheLosersWhenItFinishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A condition that ends its own wait: it cancels the token the wait is bound to and drops the
+// task, then reads its own capture, and returns or throws.
+struct SelfEnding : host::Counted {
+    host::CancellationSource source;
+    Task<> task;
+    std::size_t seen = 0;
+    bool throwAfter = false;
+
+    Task<> Wait() {
+        co_await host::WaitUntil(
+            [this, label = std::string("read after the wait has gone")] {
+                source.Cancel();
+                task = {};
+                seen = label.size();
+                if (throwAfter) throw std::runtime_error(label);
+                return true;
+            },
+            source.Token());
+    }
+};
+
+TEST_F(TaskTest, AConditionMayEndItsOwnWait) {
+    for (const bool throwAfter : {false, true}) {
+        auto owner = host::MakeRef<SelfEnding>();
+        owner->throwAfter = throwAfter;
+        owner->task = owner->Wait();
+        Frames(1);
+        EXPECT_GT(owner->seen, 0u);
+        EXPECT_EQ(scheduler.WaiterCount(), 0u);
+    }
+}
+
+}  // namespace
