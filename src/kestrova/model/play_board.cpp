@@ -155,6 +155,10 @@ host::Ref<IPlayGameController> PlayGameController::Clone() const {
     c.InitializeAfterLoadTiles();
     for (auto& [index, state] : c.states_)
         if (state) state->InitializeAfterLoad(c);
+    // The stacked states are clones of their own: they too are set up for the clone's tiles, or a
+    // play pass running on the clone would still look at this board's columns.
+    for (auto& state : c.currentStates_)
+        state->InitializeAfterLoad(c);
     return copy;
 }
 

@@ -189,6 +189,38 @@ TEST(TurnCycle, TheComboOfATurnIsShownAfterAnAfterPlayPassThatEndsLater) {
     }
 }
 
+// A clone of the board as text.
+std::vector<std::string> RenderClone(IPlayGameController& clone) {
+    test::Board cloned;
+    cloned.controller = host::RefOf(dynamic_cast<test::TestPlayController&>(clone));
+    auto rows = cloned.Render();
+    cloned.controller.Reset();
+    return rows;
+}
+
+TEST(TurnCycle, ABoardClonedWhilePiecesFallSettlesOnItsOwnTiles) {
+    rules_test::SlowView view(3);
+    PlayBoard board({"C C C", "R B G", "R R B", "G B G"}, {.view = &view, .moves = 5, .creatorCycle = {3}});
+    ASSERT_TRUE(board.Settle());
+    board.Tap(0, 1);
+    for (int i = 0; i < 60 && view.moves == 0; ++i)
+        board.Frame();
+    ASSERT_EQ(board.Top(), GameStateIndex::PLAY);
+    const auto before = board.Render();
+    const std::vector<std::string> settled{"C C C", "Y Y G", "Y B B", "G B G"};
+
+    // The clone's play pass fills the clone's own column and leaves the source as it was.
+    auto clone = board.controller->Clone();
+    for (int i = 0; i < 60 && clone->GetCurrentStateIndex() == GameStateIndex::PLAY; ++i)
+        clone->Update();
+    EXPECT_NE(clone->GetCurrentStateIndex(), GameStateIndex::PLAY);
+    EXPECT_EQ(RenderClone(*clone), settled);
+    EXPECT_EQ(board.Render(), before);
+    clone->DestroySelf();
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.Render(), settled);
+}
+
 // A strategy that fails on its first tap.
 class FailingOnceStrategy : public AdjacentMergeInteractionStrategy {
   public:
