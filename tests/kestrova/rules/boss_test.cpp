@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/entities/rect/boss_piece.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/rules/missions/missions.h"
@@ -14,7 +17,7 @@ using test::Board;
 
 // A row of five pieces with a one-tile boss on the right end facing left.
 struct BossBoard {
-    explicit BossBoard(bool withSetting) {
+    explicit BossBoard(bool withSetting, int abilityInterval = 99) {
         board.initializer = std::make_unique<test::TestInitializer>();
         board.initializer->creatorEntities.push_back({"attack", host::MakeRef<test::TestBlocker>(), 1, ""});
         if (withSetting) {
@@ -22,7 +25,8 @@ struct BossBoard {
             BossGlobalSettingParameter parameter = BossGlobalSettingParameter::Defaults();
             parameter.moveTiles = 2;
             parameter.moveInterval = 0;
-            parameter.abilityInterval = 99;
+            parameter.abilityInterval = abilityInterval;
+            parameter.abilityTargetTileCount = 2;
             parameter.attackEntityIndex = 0;
             setting->SetParameter(parameter);
             board.initializer->globalSettings.push_back(setting);
@@ -54,6 +58,39 @@ TEST(BossStep, ABossJumpsItsMoveTilesAndPassesOverATileItCannotLandOn) {
     // A paused turn moves nothing.
     (void)step->Activate(*b.board.controller, true).Result();
     EXPECT_EQ(b.boss->X(), 1);
+}
+
+// The row as text: `n` a normal piece, `X` an attack piece, `@` after the piece a boss stands on
+// (and hides).
+std::string Row(const Board& board) {
+    std::string row;
+    for (int x = 0; x < 5; ++x) {
+        Tile& tile = board.At(x, 0);
+        const Entity* piece = tile.Piece();
+        for (const auto& hidden : tile.hideEntities)
+            if (!piece && hidden && hidden->GetLayer() == Layer::PIECE) piece = hidden.Get();
+        row += !piece ? '.' : piece->Index() == EntityIndex::NORMAL_PIECE ? 'n' : 'X';
+        if (tile.GetEntity<BossPiece>()) row += '@';
+    }
+    return row;
+}
+
+TEST(BossStep, ABossThrowsItsAttackPiecesOntoTheNearestPiecesThenJumps) {
+    BossBoard b(true, 0);
+    for (int x = 0; x < 5; ++x)
+        b.board.At(x, 0).AddOrUpdateEntity(host::MakeRef<NormalPiece>(ColorIndex(x % 3)));
+    auto step = host::MakeRef<CheckBossStep>(nullptr, nullptr);
+    ASSERT_TRUE(step->Activate(*b.board.controller, false).IsDone());
+    // Two throws beside the boss's tile, then a jump of two tiles onto the first of them.
+    EXPECT_EQ(Row(b.board), "nnX@Xn");
+    for (const auto& tile : b.board.controller->Tiles())
+        EXPECT_FALSE(tile->IsLocked() || tile->IsLockedDrop());
+
+    // At most three attack pieces on the board: the next turn throws one, nearest to the boss.
+    b.board.controller->GetGlobalSetting<BossGlobalSetting>(GlobalSettingIndex::BOSS)
+        ->parameter->maxAttackEntityOnScreen = 3;
+    ASSERT_TRUE(step->Activate(*b.board.controller, false).IsDone());
+    EXPECT_EQ(Row(b.board), "n@XXXn");
 }
 
 TEST(BossStep, ALevelWithoutABossSettingLeavesItsBossesStill) {

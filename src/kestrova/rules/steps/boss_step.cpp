@@ -1,9 +1,11 @@
 #include "kestrova/rules/steps/boss_step.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/utility/collections.h"
 #include "host/core/log.h"
+#include "kestrova/abilities/spread_entity_abilities.h"
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -96,6 +98,10 @@ host::Ref<Ability> BossAttackStrategy::CreateThrowAbility(IPlayGameController& c
     const int count = std::min(remainThrowCountInThisTurn, setting->parameter->abilityTargetTileCount);
     remainThrowCountInThisTurn -= count;
     return MakeThrowAbility(count, piece);
+}
+
+host::Ref<Ability> BossAttackStrategy::MakeThrowAbility(int count, host::Ref<Entity> piece) {
+    return host::MakeRef<SpreadPieceNearbyAbility>(count, std::move(piece), TileList{}, 0.0f);
 }
 
 bool BossMoveStrategy::CanPlace(IPlayGameController& controller, BossPiece& boss, int x, int y) {

@@ -39,9 +39,9 @@ class BossAttackStrategy {
 
   protected:
     virtual host::Ref<Ability> CreateThrowAbility(IPlayGameController& controller, BossPiece& bossPiece);
-    // The ability that throws `count` copies of `piece` onto the tiles nearest the boss; none while
-    // the board has no such ability.
-    virtual host::Ref<Ability> MakeThrowAbility(int count, host::Ref<Entity> piece) { return {}; }
+    // The ability that throws `count` copies of `piece` onto the plain pieces nearest the boss, in
+    // one batch: what finds no place this turn is not thrown.
+    virtual host::Ref<Ability> MakeThrowAbility(int count, host::Ref<Entity> piece);
     // The attack piece of the level, or none when the setting names no valid one.
     static host::Ref<Entity> AttackPiece(IPlayGameController& controller);
 };
