@@ -268,7 +268,8 @@ class [[nodiscard]] Task {
           error_(std::exchange(other.error_, nullptr)) {}
     Task& operator=(Task&& other) noexcept {
         if (this != &other) {
-            Drop();
+            // Dropped last: freeing the old frame may free the object that holds this task.
+            Task old(std::move(*this));
             frame_ = std::exchange(other.frame_, {});
             promise_ = std::exchange(other.promise_, nullptr);
             ready_ = std::move(other.ready_);

@@ -44,11 +44,11 @@ class Component : public Counted {
 
     // Routines of this component: closed on disable and on destroy.
     TaskScope& Tasks() noexcept { return tasks_; }
-    // Hands `task` to this component's scope. A component that is not live refuses it (the task is
-    // cancelled and the refusal logged), since nothing would ever stop it.
+    // Hands `task` to this component's scope. A component that is not live, or is destroyed, refuses
+    // it (the task is cancelled and the refusal logged), since nothing would ever stop it.
     template <class T>
     void StartRoutine(Task<T> task) {
-        if (!live_) {
+        if (!IsActiveAndEnabled()) {
             RefuseRoutine();
             return;  // dropping the task cancels it
         }

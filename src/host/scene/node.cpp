@@ -83,6 +83,7 @@ void Node::Link(Node* parent, Scene* scene, std::size_t index) {
         index = std::min(index, siblings->size());
         siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(index), RefOf(*this));
     }
+    if (parent && parent->IsExpired()) ExpireSubtree();  // it goes with the subtree it joined
 }
 
 void Node::MoveTo(Node* parent, Scene* scene, bool keepWorld) {

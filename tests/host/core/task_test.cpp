@@ -331,3 +331,22 @@ TEST_F(TaskTest, AConditionMayEndItsOwnWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kept alive only by its own task, as an object is while it runs a member task of its own.
+struct OwnTask : host::Counted {
+    Task<> task;
+    Task<> Run() { co_await NextFrame(); }
+};
+
+TEST_F(TaskTest, ReplacingATaskThatHoldsTheLastReferenceToItsOwner) {
+    auto holder = host::MakeRef<OwnTask>();
+    OwnTask* owner = holder.Get();
+    owner->task = owner->Run();
+    holder.Reset();
+    owner->task = {};  // frees the frame, then the owner, which holds this very task
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/core/app.h"
+#include "host/core/handle.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
 #include "host/scene/scene.h"
@@ -276,15 +277,33 @@ TEST_F(Lifecycle, RoutinesStopWhenTheNodeIsDisabledOrDestroyed) {
     EXPECT_EQ(ticker->ticks, 3);
 }
 
-TEST_F(Lifecycle, RoutineOnADisabledComponentIsRefused) {
-    test::LogCapture capture;
-    auto node = Node::Create("n");
-    node->SetActive(false);
-    auto& ticker = node->AddComponent<Ticker>();
-    ticker.StartRoutine(ticker.Run());
-    EXPECT_TRUE(ticker.Tasks().IsEmpty());
-    EXPECT_EQ(Lock::held, 0);
-    EXPECT_EQ(capture.Errors().size(), 1u);
+TEST_F(Lifecycle, RoutineOnADisabledOrDestroyedComponentIsRefused) {
+    for (const bool destroyed : {false, true}) {
+        test::LogCapture capture;
+        auto node = Node::Create("n");
+        node->SetActive(destroyed);
+        auto& ticker = node->AddComponent<Ticker>();
+        if (destroyed) ticker.Destroy();  // still live until the end of the frame
+        ticker.StartRoutine(ticker.Run());
+        EXPECT_TRUE(ticker.Tasks().IsEmpty());
+        EXPECT_EQ(Lock::held, 0);
+        EXPECT_EQ(capture.Errors().size(), 1u);
+        app.RunFrame();
+    }
+}
+
+TEST_F(Lifecycle, ANodePlacedUnderADestroyedOneGoesWithIt) {
+    auto doomed = Node::Create("doomed");
+    doomed->Destroy();
+    auto moved = Node::Create("moved");
+    moved->AddComponent<Recorder>("m");
+    moved->SetParent(doomed.Get(), false);
+    auto made = Node::Create("made", doomed.Get());
+    made->AddComponent<Recorder>("n");  // never wakes
+    EXPECT_FALSE(host::Handle<Node>(moved).IsAlive());
+    EXPECT_FALSE(host::Handle<Node>(made).IsAlive());
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"m.Awake", "m.OnEnable", "|", "m.OnDisable", "m.OnDestroy"}));
 }
 
 TEST_F(Lifecycle, ComponentMayOutliveItsNodeInATask) {
