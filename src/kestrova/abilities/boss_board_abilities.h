@@ -1,7 +1,8 @@
 #pragma once
 // Boss abilities that change pieces: covers and locks laid or thickened, specials turned back into
-// normal pieces, a shuffle of the board, treasures lifted one row. Each keeps the tiles it works on
-// locked while the boss's animation shows it, and releases them however that ends.
+// normal pieces, treasures lifted one row. Each keeps the tiles it works on locked while the boss's
+// animation shows it, and releases them however that ends. The boss's shuffle lives with the
+// shuffle rules.
 
 #include "kestrova/model/ability.h"
 

@@ -1,5 +1,6 @@
 #include "kestrova/abilities/shuffle.h"
 
+#include <algorithm>
 #include <list>
 #include <utility>
 
@@ -9,10 +10,13 @@
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/random.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/model/util/collections.h"
 #include "kestrova/model/util/editor_logger.h"
+#include "kestrova/rules/colour_strategies.h"
 #include "kestrova/rules/interaction_helper.h"
+#include "kestrova/rules/match_conditions.h"
 
 namespace kestrova {
 
@@ -32,8 +36,15 @@ void Recolour(const EntityList& entities, const BaseShuffleRule::ColorPick& pick
         if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(pick());
 }
 
-host::Task<StepResult> ShuffleBasic(host::Ref<IPlayGameController> controller, ShuffleReason reason,
-                                    bool isUnstable) {
+// The whole board as an area.
+BoardArea WholeBoard(const IPlayGameController& controller) {
+    return BoardArea{0, controller.Width() - 1, 0, controller.Height() - 1};
+}
+
+// The tries of both rules. With `inject`, the area is fixed before the tries and a rejected try
+// may still be accepted by planting a pattern on it.
+host::Task<StepResult> ShuffleTries(host::Ref<IPlayGameController> controller, ShuffleReason reason,
+                                    bool isUnstable, bool inject) {
     ShuffleRuleBasic rule;
     if (!AnyCanShuffle(controller->PlayingTiles())) {
         if (EditorLogger::EnableLogError())
@@ -41,6 +52,13 @@ host::Task<StepResult> ShuffleBasic(host::Ref<IPlayGameController> controller, S
         co_return StepResult::GAME_OVER;
     }
     host::Ref<IPlayGameController> trial = controller->Clone();
+    std::optional<BoardArea> fixedArea;
+    std::vector<host::Ref<MatchCondition>> conditions;
+    if (inject) {
+        fixedArea = controller->CreateCurrentCameraBoardArea();
+        if (!fixedArea) fixedArea = WholeBoard(*controller);
+        conditions = trial->Initializer().MatchConditions();
+    }
     for (int attempt = 0;; ++attempt) {
         if (attempt >= kShuffleTries) {
             if (EditorLogger::EnableLogError())
@@ -51,10 +69,14 @@ host::Task<StepResult> ShuffleBasic(host::Ref<IPlayGameController> controller, S
         auto histories = rule.ShufflePosition(
             copy.PlayingTiles(), copy.Random(), [&copy] { return copy.CalculateRandomColor(); },
             attempt >= kTriesWithoutRecolouring);
-        const std::optional<BoardArea> area = copy.CreateCurrentCameraBoardArea();
+        const std::optional<BoardArea> area = inject ? fixedArea : copy.CreateCurrentCameraBoardArea();
         IInteractionStrategy* strategy = copy.Initializer().InteractionStrategy();
         const bool unstable = strategy && strategy->IsUnstable(copy, area);
-        if (unstable == isUnstable && InteractionHelper::IsInteractable(copy, area)) {
+        bool accepted = unstable == isUnstable && InteractionHelper::IsInteractable(copy, area);
+        if (!accepted && inject && histories)
+            accepted =
+                ShuffleRuleMatch3InjectCondition::InjectCondition(copy, *fixedArea, *histories, conditions);
+        if (accepted) {
             std::vector<ShuffleHistory> real = rule.CopyEntitiesFromCloned(
                 histories ? *histories : std::vector<ShuffleHistory>{}, *controller);
             IPlayGameView* view = controller->View();
@@ -83,7 +105,79 @@ host::Task<StepResult> RunShuffle(host::Ref<IPlayGameController> controller, Shu
     co_return result;
 }
 
+// General locks on the rotation's tiles, each released once: when the view reports the tile, or
+// when the holder goes.
+class ShuffleHeldTiles final : public host::Counted {
+  public:
+    explicit ShuffleHeldTiles(TileList tiles) : tiles_(std::move(tiles)) {
+        for (const auto& tile : tiles_)
+            tile->Lock();
+    }
+    ~ShuffleHeldTiles() override {
+        for (auto& tile : tiles_)
+            tile->Unlock();
+    }
+    void Free(Tile& tile) {
+        const auto found =
+            std::find_if(tiles_.begin(), tiles_.end(), [&](const auto& t) { return t.Get() == &tile; });
+        if (found == tiles_.end()) return;
+        host::Ref<Tile> keep = std::move(*found);
+        tiles_.erase(found);
+        keep->Unlock();
+    }
+
+  private:
+    TileList tiles_;
+};
+
+host::Task<> RunShuffleAbility(host::Ref<ShuffleAbility> ability, host::Ref<IPlayGameController> controller,
+                               TileList targets) {
+    const TileList moved = [&] {
+        TileList tiles;
+        if (ability->ShuffleHistories())
+            for (const auto& history : *ability->ShuffleHistories())
+                tiles.push_back(history.from);
+        return tiles;
+    }();
+    IPlayGameView* playView = controller->View();
+    if (moved.empty() || !ability->view || !playView) co_return;
+    auto held = host::MakeRef<ShuffleHeldTiles>(moved);
+    co_await ability->view->OnPrepareAbility(*playView, *ability, targets, moved,
+                                             [held](Tile& tile) { held->Free(tile); });
+    co_await ability->view->OnRun(*playView, *ability, targets, moved);
+    co_await ability->view->OnAfterRun(*playView, *ability, targets, moved);
+}
+
 }  // namespace
+
+std::optional<std::vector<ShuffleHistory>> ShuffleAbility::ShufflePosition(IPlayGameController& clonedManager,
+                                                                           bool changeColor) {
+    return ShuffleRuleBasic().ShufflePosition(
+        clonedManager.PlayingTiles(), clonedManager.Random(),
+        [&clonedManager] { return clonedManager.CalculateRandomColor(); }, changeColor);
+}
+
+host::Task<> ShuffleAbility::Run(IPlayGameController& controller, TileList targets) {
+    shuffleHistories.reset();
+    host::Ref<IPlayGameController> trial;
+    for (int attempt = 0; attempt < kShuffleTries; ++attempt) {
+        if (trial)
+            trial->CloneTilesFrom(controller);
+        else
+            trial = controller.Clone();
+        auto histories = ShufflePosition(*trial, attempt >= kTriesWithoutRecolouring);
+        if (!histories) break;  // nothing on the board can shuffle
+        const std::optional<BoardArea> area = trial->CreateCurrentCameraBoardArea();
+        IInteractionStrategy* strategy = trial->Initializer().InteractionStrategy();
+        if ((strategy && strategy->IsUnstable(*trial, area)) ||
+            !InteractionHelper::IsInteractable(*trial, area))
+            continue;
+        shuffleHistories = ShuffleRuleBasic().CopyEntitiesFromCloned(*histories, controller);
+        break;
+    }
+    return RunShuffleAbility(host::Ref<ShuffleAbility>(this), host::Ref<IPlayGameController>(&controller),
+                             std::move(targets));
+}
 
 std::optional<std::vector<ShuffleHistory>> BaseShuffleRule::ShufflePosition(const TileList& playingTiles,
                                                                             KestrovaRandom& random,
@@ -147,7 +241,72 @@ std::vector<ShuffleHistory> BaseShuffleRule::CopyEntitiesFromCloned(
 
 host::Task<StepResult> ShuffleRuleBasic::Shuffle(IPlayGameController& controller, ShuffleReason shuffleReason,
                                                  bool isUnstable) {
-    return ShuffleBasic(host::Ref<IPlayGameController>(&controller), shuffleReason, isUnstable);
+    return ShuffleTries(host::Ref<IPlayGameController>(&controller), shuffleReason, isUnstable, false);
+}
+
+host::Task<StepResult> ShuffleRuleMatch3InjectCondition::Shuffle(IPlayGameController& controller,
+                                                                 ShuffleReason shuffleReason,
+                                                                 bool isUnstable) {
+    return ShuffleTries(host::Ref<IPlayGameController>(&controller), shuffleReason, isUnstable, true);
+}
+
+bool ShuffleRuleMatch3InjectCondition::InjectCondition(
+    IPlayGameController& controller, const BoardArea& area, std::vector<ShuffleHistory>& shuffleHistories,
+    const std::vector<host::Ref<MatchCondition>>& conditions) {
+    std::vector<int> indices;
+    for (auto condition = conditions.rbegin(); condition != conditions.rend(); ++condition) {
+        if (!*condition) continue;
+        for (std::size_t k = 0; k < shuffleHistories.size(); ++k) {
+            // Read before painting may mark the moves.
+            const int target = shuffleHistories[k].to->Index();
+            if ((*condition)->CanInjectPattern(controller, area, target, shuffleHistories, indices) &&
+                ValidateEntitiesColor(controller, area, shuffleHistories, indices))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ShuffleRuleMatch3InjectCondition::ValidateEntitiesColor(IPlayGameController& controller,
+                                                             const BoardArea& area,
+                                                             std::vector<ShuffleHistory>& shuffleHistories,
+                                                             const std::vector<int>& injectIndices) {
+    const auto* setting =
+        controller.GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
+    if (!setting) return false;  // no colours to paint with
+    ProbabilityCounter<ColorIndex> counter(controller);
+    ColorCalculator::CalculateProbabilityCounter(controller, *setting, {}, &counter);
+    auto paint = [&](Tile& tile, ColorIndex color) {
+        for (const auto& entity : tile.entities)
+            if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(color);
+        const int index = tile.Index();
+        for (auto& history : shuffleHistories) {
+            if (history.to && history.to->Index() == index) {
+                history.colorChanged = true;
+                break;
+            }
+        }
+    };
+    const ColorIndex color = controller.CalculateRandomColor();
+    std::vector<int> painted;
+    for (int index : injectIndices) {
+        painted.push_back(index);
+        if (Tile* tile = controller.GetTile(index)) paint(*tile, color);
+    }
+    std::vector<ColorIndex> order;
+    for (const auto& tile : controller.Tiles()) {
+        if (!tile || std::find(painted.begin(), painted.end(), tile->Index()) != painted.end() ||
+            !area.IsInside(*tile) || !InteractionHelper::HasMatch(controller, *tile))
+            continue;
+        counter.GetAllProbabilities(order);
+        ColorCalculator::CalculateProbabilityCounter(controller, *setting, {}, &counter);
+        std::size_t next = 0;
+        do {
+            if (next == order.size()) return false;
+            paint(*tile, order[next++]);
+        } while (InteractionHelper::HasMatch(controller, *tile));
+    }
+    return true;
 }
 
 host::Task<StepResult> ShuffleImplementation::Shuffle(IPlayGameController& playGameController,

@@ -16,6 +16,7 @@
 namespace kestrova {
 
 class KestrovaRandom;
+class MatchCondition;
 
 class IShuffleRule {
   public:
@@ -50,6 +51,27 @@ class ShuffleRuleBasic : public BaseShuffleRule {
                                    bool isUnstable = false) override;
 };
 
+// For swap-to-match boards: the tries of the basic rule, over a fixed area (the camera's, else the
+// whole board); a try that offers no move may still be accepted by planting a ready-made match
+// pattern over the rotation's tiles and recolouring every other match away.
+class ShuffleRuleMatch3InjectCondition : public BaseShuffleRule {
+  public:
+    host::Task<StepResult> Shuffle(IPlayGameController& controller, ShuffleReason shuffleReason,
+                                   bool isUnstable = false) override;
+
+    // Tries the conditions from the last to the first, each at the landing tile of every move in
+    // turn; true once one pattern is planted. A failed recolouring stays on the board.
+    static bool InjectCondition(IPlayGameController& controller, const BoardArea& area,
+                                std::vector<ShuffleHistory>& shuffleHistories,
+                                const std::vector<host::Ref<MatchCondition>>& conditions);
+    // Paints the pattern's tiles in one random colour, then repaints every other matching tile of
+    // the area until it no longer matches; false when some tile matches in every colour. Painted
+    // tiles mark their move as recoloured, so that the real board takes the colours.
+    static bool ValidateEntitiesColor(IPlayGameController& controller, const BoardArea& area,
+                                      std::vector<ShuffleHistory>& shuffleHistories,
+                                      const std::vector<int>& injectIndices);
+};
+
 // Never shuffles.
 class ZeroShuffleRule final : public IShuffleRule {
   public:
@@ -77,6 +99,25 @@ class ShuffleAllAbility final : public Ability {
 
   private:
     bool canMatch_;
+};
+
+// The boss's shuffle: up to 100 tries on one trial copy, the last 50 with new colours, until the
+// copy is settled and offers a move; the accepted rotation is replayed on the real board. Without
+// one the board stays as it was, silently. The rotation's tiles stay locked while the ability's
+// view shows it, each released once: when the view reports it, or when the showing ends.
+class ShuffleAbility : public Ability {
+  public:
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+    host::Task<> Run(IPlayGameController& controller, TileList targets) override;
+    bool CanUseAbility(IPlayGameController&, const TileList&) override { return true; }
+    // The rotation of one try on the trial copy, drawing from the copy's random.
+    virtual std::optional<std::vector<ShuffleHistory>> ShufflePosition(IPlayGameController& clonedManager,
+                                                                       bool changeColor);
+    // The moves of the last run on the real board; none after a run that found no arrangement.
+    const std::optional<std::vector<ShuffleHistory>>& ShuffleHistories() const { return shuffleHistories; }
+
+  protected:
+    std::optional<std::vector<ShuffleHistory>> shuffleHistories;
 };
 
 }  // namespace kestrova
