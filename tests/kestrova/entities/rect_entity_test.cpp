@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "kestrova/entities/rect/area_pieces.h"
 #include "kestrova/entities/rect/rect_blockers.h"
@@ -65,6 +66,13 @@ TEST(RectEntity, ARectangleReachingOffTheBoardIsDestroyedWhenItSpreads) {
     auto blocker = PlaceBlocker(board, 2, 1, 2);
     EXPECT_EQ(TilesHolding(board, *blocker), 0);
     EXPECT_EQ(blocker->GetMatchState(), MatchState::DESTROYED);
+    // A level may store a size far past the board; such a rectangle goes the same way, at once.
+    for (auto [width, height] : {std::array{50000, 50000}, std::array{2147483647, 3}}) {
+        auto huge = host::MakeRef<FixedSpecialRectBlockerPiece>(1, 1, width, height);
+        board.At(0, 0).SetEntity(huge);
+        EXPECT_EQ(TilesHolding(board, *huge), 0) << width;
+        EXPECT_EQ(huge->GetMatchState(), MatchState::DESTROYED) << width;
+    }
 }
 
 TEST(RectEntity, SizeAndDurabilityReadings) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "kestrova/contracts/play_game_controller.h"
@@ -24,13 +25,17 @@ bool RectEntity::IsOccupied(const Tile& tile) const {
 }
 
 TileList RectEntity::TilesInRect(IGameController& controller, bool withoutSelf) const {
-    const int x0 = X(), y0 = Y(), width = Width(), height = Height();
+    // Wide bounds: a level may store any origin and size.
+    const std::int64_t x0 = X(), y0 = Y(), x1 = x0 + Width(), y1 = y0 + Height();
     TileList tiles;
-    tiles.reserve(static_cast<std::size_t>(width * height));
-    for (int x = x0; x < x0 + width; ++x) {
-        for (int y = y0; y < y0 + height; ++y) {
+    for (std::int64_t x = x0; x < x1; ++x) {
+        for (std::int64_t y = y0; y < y1; ++y) {
             if (withoutSelf && x == x0 && y == y0) continue;
-            tiles.push_back(host::RefOf(controller.GetTile(x, y)));
+            Tile* tile = controller.GetTile(static_cast<int>(x), static_cast<int>(y));
+            tiles.push_back(host::RefOf(tile));
+            // Every use stops at the first position off the board, so the walk ends there too: a
+            // rectangle far larger than the board costs no more than the board.
+            if (!tile) return tiles;
         }
     }
     return tiles;

@@ -28,8 +28,8 @@ class RectEntity : public IRect {
     virtual bool PreventMultiHitByAbility(const Ability* hitAbility) const { return false; }
 
   protected:
-    // Column by column, bottom to top; a position off the board gives a null entry. The bounds are
-    // fixed when the walk starts.
+    // Column by column, bottom to top; the first position off the board gives a null entry and
+    // ends the walk. The bounds are fixed when the walk starts.
     TileList TilesInRect(IGameController& controller, bool withoutSelf) const;
     bool AnyTilesInRect(IGameController& controller, const std::function<bool(Tile*)>& executor,
                         bool withoutSelf) const;
