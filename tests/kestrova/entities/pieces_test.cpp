@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "kestrova/entities/blockers/colour_blockers.h"
 #include "kestrova/entities/floor/creators.h"
 #include "kestrova/entities/floor/paths.h"
@@ -181,6 +183,25 @@ TEST(SpecialPiecePanel, StoredWeightsTheGamesListCannotBindLeaveThePanelInert) {
         EXPECT_TRUE(panel->IsInert()) << stored;
     }
     EXPECT_EQ(log.Errors().size(), 2u);
+    // Weights that cannot be drawn from: the panel is inert and a pick gives nothing, draws nothing.
+    board.initializer->creatorEntities.push_back(
+        {"line", host::MakeRef<LinePiece>(kRed, LineDirection::HORIZONTAL), 1, ""});
+    for (const std::vector<std::int32_t>& stored :
+         {std::vector<std::int32_t>{-1, 2},
+          std::vector<std::int32_t>{std::numeric_limits<std::int32_t>::max(), 1}}) {
+        auto panel = host::MakeRef<CreateSpecialPiecePanel>(*board.initializer);
+        MysteryParameter weights;
+        for (std::int32_t weight : stored)
+            weights.generatableEntities.emplace_back(host::Ref<Entity>(), weight);
+        panel->SetParameter(&weights);
+        panel->OnCreateAfterLoad(*board.controller, board.At(0, 0));
+        EXPECT_TRUE(panel->IsInert()) << stored[0];
+        KestrovaRandom probe = board.controller->Random().DeepClone();
+        EXPECT_FALSE(CreateSpecialPiecePanel::Pick(*board.controller, *panel->GetParameter()));
+        EXPECT_EQ(board.controller->Random().Next(0, 1 << 30), probe.Next(0, 1 << 30));
+    }
+    EXPECT_EQ(log.Errors().size(), 4u);
+    board.initializer->creatorEntities.pop_back();
     auto bound = host::MakeRef<CreateSpecialPiecePanel>(*board.initializer);
     bound->OnCreateAfterLoad(*board.controller, board.At(0, 0));
     EXPECT_FALSE(bound->IsInert());

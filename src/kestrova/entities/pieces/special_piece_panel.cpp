@@ -1,5 +1,8 @@
 #include "kestrova/entities/pieces/special_piece_panel.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "host/core/log.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -9,6 +12,20 @@
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
+
+namespace {
+
+// The weights' total, or -1 when a weight is negative or the total does not fit a draw.
+std::int64_t TotalWeight(const MysteryParameter& mp) {
+    std::int64_t sum = 0;
+    for (const auto& entry : mp.generatableEntities) {
+        if (entry.probability < 0) return -1;
+        sum += entry.probability;
+    }
+    return sum <= std::numeric_limits<std::int32_t>::max() ? sum : -1;
+}
+
+}  // namespace
 
 CreateSpecialPiecePanel::CreateSpecialPiecePanel(IGameInitializer& initializer)
     : EntityWithParameter(EntityIndex::CREATE_SPECIAL_PIECE_PANEL) {
@@ -21,13 +38,15 @@ CreateSpecialPiecePanel::CreateSpecialPiecePanel(IGameInitializer& initializer)
 void CreateSpecialPiecePanel::OnCreateAfterLoad(IGameController& controller, Tile& tile) {
     auto& entries = Required().generatableEntities;
     const auto& pieces = controller.Initializer().SpecialPieceEntities();
-    inert_ = entries.empty() || entries.size() > pieces.size();
+    inert_ = entries.empty() || entries.size() > pieces.size() || TotalWeight(Required()) < 0;
     for (std::size_t i = 0; !inert_ && i < entries.size(); ++i) {
         entries[i].SetEntity(pieces[i].entity);
         inert_ = !pieces[i].entity;
     }
     if (inert_)
-        host::LogError("kestrova", "special-piece panel at ({}, {}): {} stored weights for {} special pieces",
+        host::LogError("kestrova",
+                       "special-piece panel at ({}, {}): {} stored weights for {} special pieces, or a "
+                       "weight below 0 or too large",
                        tile.x, tile.y, entries.size(), pieces.size());
 }
 
@@ -37,11 +56,9 @@ void CreateSpecialPiecePanel::InitializeAfterCreateEntityInGame(IPlayGameControl
 
 host::Ref<Entity> CreateSpecialPiecePanel::Pick(IPlayGameController& controller, const MysteryParameter& mp) {
     const auto& entries = mp.generatableEntities;
-    if (entries.empty()) return {};
-    int sum = 0;
-    for (const auto& entry : entries)
-        sum += entry.probability;
-    const int r = controller.Random().Next(0, sum);
+    const std::int64_t sum = TotalWeight(mp);
+    if (entries.empty() || sum < 0) return {};
+    const int r = controller.Random().Next(0, static_cast<std::int32_t>(sum));
     int running = 0;
     for (const auto& entry : entries) {
         running += entry.probability;

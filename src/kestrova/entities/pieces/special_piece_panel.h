@@ -20,11 +20,13 @@ class CreateSpecialPiecePanel final : public EntityWithParameter<MysteryParamete
     bool CanPlacePiece() const override { return false; }
 
     // Binds the stored weights to the game's special pieces by position. A stored list that the
-    // game's list cannot bind (longer, empty, or with a missing piece) leaves the panel inert.
+    // game's list cannot bind (longer, empty, or with a missing piece), or whose weights cannot be
+    // drawn from (one below 0, or a total too large), leaves the panel inert.
     void OnCreateAfterLoad(IGameController& controller, Tile& tile) override;
     void InitializeAfterCreateEntityInGame(IPlayGameController& controller, Tile& tile) override;
     void CreatePiece(IPlayGameController& controller, Tile& tile);
-    // The weighted pick; a second draw when every weight is 0. Null for an empty list.
+    // The weighted pick; a second draw when every weight is 0. Null, without a draw, for an empty
+    // list or weights that cannot be drawn from.
     static host::Ref<Entity> Pick(IPlayGameController& controller, const MysteryParameter& mp);
 
     bool IsInert() const { return inert_; }
