@@ -233,21 +233,23 @@ struct Promise : PromiseOf<T> {
                   "of a Counted class or a free function instead.");
 
     Promise() = default;
+    // Called with the parameters in their declared order, so each can be told by its declared type.
     template <class... A>
     explicit Promise(A&... args) {
-        (Retain(args), ...);
+        (Retain<Args>(args), ...);
     }
 
     Task<T> get_return_object() noexcept;
 
   private:
-    template <class A>
+    // Links are retained; a counted object taken by value is the frame's own copy and is not.
+    template <class Declared, class A>
     void Retain(A& arg) {
-        if constexpr (std::is_pointer_v<A>) {
-            if constexpr (kIsCountedLink<A>) {
+        if constexpr (std::is_pointer_v<std::remove_cv_t<Declared>>) {
+            if constexpr (kIsCountedLink<Declared>) {
                 if (arg) this->keepAlive.Add(static_cast<const Counted*>(arg));
             }
-        } else if constexpr (kIsCountedLink<A&>) {
+        } else if constexpr (std::is_reference_v<Declared> && kIsCountedLink<Declared>) {
             this->keepAlive.Add(static_cast<const Counted*>(&arg));
         }
     }

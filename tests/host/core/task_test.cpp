@@ -98,6 +98,22 @@ TEST_F(TaskTest, RetainsItsObjectWhileRunning) {
     EXPECT_EQ(Tracked::alive, 0);
 }
 
+Task<int> StepsOfCopy(Tracked copy) {
+    co_await NextFrame();
+    co_return copy.steps;
+}
+
+TEST_F(TaskTest, ACountedArgumentTakenByValueIsTheFramesOwnCopy) {
+    auto task = [] {
+        Tracked original;
+        original.steps = 5;
+        return StepsOfCopy(original);
+    }();
+    Frames(1);  // finishing must not release the copy as if the task had retained it
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 5);
+}
+
 TEST_F(TaskTest, DroppingATaskCancelsItAndReleasesLocks) {
     Lock::held = 0;
     {
