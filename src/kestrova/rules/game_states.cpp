@@ -10,6 +10,7 @@
 #include "kestrova/model/ability.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/util/editor_logger.h"
 #include "kestrova/rules/match_conditions.h"
 
 namespace kestrova {
@@ -26,6 +27,7 @@ void AbilityInteraction::Initialize(host::Ref<Ability> ability, TileList tiles) 
 }
 
 void AbilityInteraction::Execute(IPlayGameController& controller, int combo) {
+    if (EditorLogger::EnableLog()) EditorLogger::Log(fmt::format("ExecuteAbility: {}", ToString()));
     if (!SelectedAbility) return;
     controller.Tasks().Start(SelectedAbility->Run(controller, Tiles));
 }

@@ -1,11 +1,14 @@
 #include "kestrova/rules/play_game_state.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "host/core/log.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/util/editor_logger.h"
 #include "kestrova/rules/game_states.h"
 #include "kestrova/rules/interaction_helper.h"
 #include "kestrova/rules/match_conditions.h"
@@ -71,6 +74,7 @@ void PlayGameState::PopIfStable(IPlayGameController& controller) {
 }
 
 void PlayGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    if (EditorLogger::EnableLog()) EditorLogger::Log("DropAndMatch.OnEnterState");
     Initialize();
     ResetMatchStates(controller);
     if (auto* interactions = dynamic_cast<InteractionsParam*>(param)) {
@@ -128,6 +132,11 @@ bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
 }
 
 void PlayGameState::DropAndMatch(IPlayGameController& controller) {
+    if (EditorLogger::EnableLog()) {
+        const auto locked = std::count_if(controller.Tiles().begin(), controller.Tiles().end(),
+                                          [](const auto& tile) { return tile && tile->IsLocked(); });
+        EditorLogger::Log(fmt::format("DropAndMatch: {}", locked));
+    }
     FindDroppableTiles(controller);
     FindMatch(controller);
 }
