@@ -3,6 +3,7 @@
 #include "kestrova/abilities/area_abilities.h"
 #include "kestrova/abilities/board_abilities.h"
 #include "kestrova/abilities/boss_abilities.h"
+#include "kestrova/abilities/fly_away_abilities.h"
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/abilities/multi_abilities.h"
 #include "kestrova/abilities/spread_abilities.h"
@@ -35,8 +36,8 @@ AbilityRef RemoveShortDiagonal() {
 AbilityRef RemoveSquare() {
     return host::MakeRef<RemoveSquareAbility>();
 }
-AbilityRef FlyAway(std::int32_t, const AbilityRef&) {
-    return {};
+AbilityRef FlyAway(std::int32_t flyCount, const AbilityRef& departureAbility) {
+    return host::MakeRef<FlyAwayAbility>(flyCount, departureAbility);
 }
 AbilityRef Mystery() {
     return host::MakeRef<MysteryAbility>();

@@ -249,7 +249,7 @@ class TestInitializer : public IGameInitializer {
     const std::map<MissionIndex, host::Ref<Mission>>& MissionTemplates() const override {
         return missionTemplates;
     }
-    IFlyAwayPieceAttackStrategy* FlyAwayPieceAttackStrategy() const override { return nullptr; }
+    IFlyAwayPieceAttackStrategy* FlyAwayPieceAttackStrategy() const override { return flyAwayStrategy; }
     ICreatorColorStrategy* CreatorColorStrategy() const override { return nullptr; }
     IRainbowConvertStrategy* RainbowConvertStrategy() const override { return nullptr; }
     int MissionCount() const override { return 4; }
@@ -297,6 +297,7 @@ class TestInitializer : public IGameInitializer {
     std::vector<host::Ref<MergeCondition>> mergeConditions;
     std::vector<ILevelVerify*> verifiers;
     IInteractionStrategy* interactionStrategy = nullptr;
+    IFlyAwayPieceAttackStrategy* flyAwayStrategy = nullptr;  // none: the engine's default
     IRandomColorCalculator* randomColorCalculator = nullptr;
     bool suppressMultiHit = false;
     std::vector<INarrownessCalculationStrategy*> narrownessStrategies;
