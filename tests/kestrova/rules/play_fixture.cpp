@@ -32,9 +32,9 @@ PlayBoard::PlayBoard(std::vector<std::string> rows, PlayOptions options) {
     initializer->states[GameStateIndex::SHOW_COMBO] = host::MakeRef<ShowComboGameState>();
     if (options.configure) options.configure(*initializer);
 
-    controller = host::MakeRef<test::TestPlayController>(*initializer, options.view);
+    controller = host::MakeRef<test::TestPlayController>(*initializer, options.view, options.seed);
     controller->solverListener = &outcome;
-    test::Board::Fill(*controller, rows);
+    test::Board::Fill(*controller, rows, options.beforeLoad);
     for (const auto& tile : controller->Tiles()) {
         if (!tile->HasCreator()) continue;
         tile->RemoveEntity(Layer::CREATOR);

@@ -3,6 +3,7 @@
 // tap-a-group states, strategy and condition, a creator that drops pieces in a fixed colour cycle,
 // a virtual 60 Hz clock and an optional view whose every animation takes a few frames.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,6 +136,9 @@ struct PlayOptions {
     std::function<void(test::TestInitializer&)> configure;
     // Makes the initializer, for tests that need one of another kind.
     std::function<std::unique_ptr<test::TestInitializer>()> makeInitializer;
+    // Called once the tiles are in, before the level is loaded: gravity, portals, floors.
+    std::function<void(PlayGameController&)> beforeLoad;
+    std::int32_t seed = 42;
 };
 
 // A started level. Rows as in test::Board; `C` is a cycling creator here.
