@@ -57,6 +57,7 @@ void Scheduler::RemoveCondition(std::uint64_t id) noexcept {
 
 void Scheduler::Advance(double realDelta) {
     Use use(*this);
+    barrier_ = nextId_;  // waits started from here on, posted work included, belong to later ticks
     std::vector<std::function<void()>> posted;
     {
         std::lock_guard lock(postedMutex_);
@@ -74,7 +75,6 @@ void Scheduler::Advance(double realDelta) {
     time_.unscaledTime += unscaled;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
-    barrier_ = nextId_;
 }
 
 void Scheduler::Resume() {

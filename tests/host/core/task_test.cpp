@@ -366,3 +366,16 @@ TEST_F(TaskTest, ReplacingATaskThatHoldsTheLastReferenceToItsOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaskTest, AWaitStartedByPostedWorkResumesAtALaterTick) {
+    Task<> wait;
+    scheduler.Post([&] { wait = host::NextFrameTask(); });
+    Frames(1);
+    EXPECT_FALSE(wait.IsDone());
+    Frames(1);
+    EXPECT_TRUE(wait.IsDone());
+}
+
+}  // namespace
