@@ -58,6 +58,9 @@ bool Server::Start(int port) {
         return false;
     }
     thread_ = std::thread([this] { impl_->http.listen_after_bind(); });
+    // A stop that comes before the listening starts is lost, and the join then waits for ever.
+    while (!impl_->http.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -55,3 +55,13 @@ TEST(LocalServices, ReportsAProgramThatCannotStart) {
 }
 
 }  // namespace
+
+namespace {
+TEST(LocalServices, StopsAtOnceAfterStarting) {
+    for (int i = 0; i < 20; ++i) {  // a stop right after the start must not be lost
+        local_services::Server server;
+        ASSERT_TRUE(server.Start());
+        server.Stop();
+    }
+}
+}  // namespace
