@@ -6,6 +6,9 @@
 #include "kestrova/abilities/fly_away_abilities.h"
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/entities/blockers/durable_blockers.h"
+#include "kestrova/entities/blockers/group_blockers.h"
+#include "kestrova/entities/floor/roll_up.h"
 #include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/spreaders.h"
 #include "kestrova/model/entity.h"
@@ -66,6 +69,22 @@ DefaultFlyAwayPieceAttackStrategy::DefaultFlyAwayPieceAttackStrategy() {
         const auto* bomb = dynamic_cast<const TimeBombPiece*>(param.entity);
         if (bomb && bomb->TimeCount() == 1 && param.controller.GetAllowedMove() > 0)
             param.tilePriority.SetPriorityGroup(fly_away_group::PREVENT_GAMEOVER_GROUP);
+    };
+    entityCalculations[EntityIndex::TURN_ON_PIECE] = [](P param) {
+        CalculateDefaultEntity(param);
+        const auto* durable = dynamic_cast<const IDurability*>(param.entity);
+        if (durable && param.entity->GetParameter() && durable->Durability() > 0)
+            param.tilePriority.AddPriority(fly_away_priority::DEFAULT_PRIORITY);
+    };
+    entityCalculations[EntityIndex::ROLL_UP] = [](P param) {
+        CalculateDefaultEntity(param);
+        if (!param.mission) return;
+        const int distance = RollUp::DistanceFromEnd(param.controller, *param.tilePriority.tile, 0);
+        if (distance > 0) param.tilePriority.AddPriority(-distance * 1000);
+    };
+    entityCalculations[EntityIndex::MOVABLE_TURN_INVINCIBLE_BLOCK_PIECE] = [](P param) {
+        const auto* blocker = dynamic_cast<const MovableTurnInvincibleBlockerPiece*>(param.entity);
+        if (blocker && !blocker->IsInvincible()) CalculateDefaultEntity(param);
     };
     entityCalculations[EntityIndex::TREASURE_PIECE] = [](P param) {
         if (!param.tilePriority.tile->CanMove())
@@ -203,6 +222,144 @@ TileList DefaultFlyAwayPieceAttackStrategy::GetTargetTilesOrderByPriority(IPlayG
         result.emplace_back(record.tile);
     }
     return result;
+}
+
+namespace {
+
+// Cut to whole thousands, toward zero: the random part of the start goes.
+int WholeThousands(int priority) {
+    return priority / 1000 * 1000;
+}
+
+TilePriority* RecordOf(std::vector<TilePriority>& tilePriorities, const Tile* tile) {
+    for (auto& record : tilePriorities)
+        if (record.tile == tile) return &record;
+    return nullptr;
+}
+
+int DurabilityWithParameter(const Entity* entity) {
+    const auto* durable = dynamic_cast<const IDurability*>(entity);
+    return durable && entity->GetParameter() ? durable->Durability() : 0;
+}
+
+bool CanBeFed(IPlayGameController& controller, Tile& dropToTile, std::size_t depth) {
+    if (dropToTile.HasCreator()) return true;
+    // A well-formed board has no feeding loop; the depth only guards a malformed one.
+    if (depth > controller.PlayingTiles().size()) return false;
+    const TileLinks feeders = dropToTile.GravityRiseDirectionTiles();
+    for (Tile* feeder : feeders)
+        if (!HasWall(dropToTile, *feeder) && HasSpace(controller, *feeder, dropToTile) &&
+            CanBeFed(controller, *feeder, depth + 1))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+SmartFlyAwayPieceAttackStrategy::SmartFlyAwayPieceAttackStrategy() {
+    treasureCalculations[EntityIndex::TURN_ON_PIECE] = CalculateTurnOnUnderTreasure;
+    for (EntityIndex index :
+         {EntityIndex::CHANGE_COLOR_PANEL, EntityIndex::CLIMBER_CHANGER, EntityIndex::NORMAL_CONVEYOR,
+          EntityIndex::CLOCKWISE_CONVEYOR, EntityIndex::COUNTER_CLOCKWISE_CONVEYOR,
+          EntityIndex::EAT_COLOR_PIECE, EntityIndex::EXIT_PORTAL, EntityIndex::ENTRANCE_PORTAL,
+          EntityIndex::REVERSE_GRAVITY_EXIT_PORTAL, EntityIndex::REVERSE_GRAVITY_ENTRANCE_PORTAL,
+          EntityIndex::TOP_WALL, EntityIndex::RIGHT_WALL, EntityIndex::REMOVABLE_ROAD,
+          EntityIndex::PERMANENT_ROAD, EntityIndex::TREASURE_GOAL})
+        treasureCalculations[index] = [](const CalculationParam&, int, std::vector<TilePriority>&) {};
+}
+
+void SmartFlyAwayPieceAttackStrategy::CalculateDefaultUnderTreasure(const CalculationParam& param,
+                                                                    int priorityOffset,
+                                                                    std::vector<TilePriority>&) {
+    if (param.tilePriority.priorityGroup != fly_away_group::NOT_TARGET_GROUP)
+        param.tilePriority.SetPriorityGroup(fly_away_group::MISSION_GROUP);
+    param.tilePriority.AddPriority(priorityOffset);
+}
+
+void SmartFlyAwayPieceAttackStrategy::CalculateTurnOnUnderTreasure(
+    const CalculationParam& param, int priorityOffset, std::vector<TilePriority>& tilePriorities) {
+    if (DurabilityWithParameter(param.entity) > 0) {
+        param.tilePriority.SetPriorityGroup(fly_away_group::MISSION_GROUP);
+        param.tilePriority.AddPriority(priorityOffset);
+        return;
+    }
+    for (const auto& tile : param.controller.PlayingTiles()) {
+        if (!tile->IsSameGroup<TurnOnPiece>(*param.entity, false)) continue;
+        if (DurabilityWithParameter(tile->GetEntity<TurnOnPiece>()) <= 0) continue;
+        TilePriority* record = RecordOf(tilePriorities, tile.Get());
+        if (!record) continue;
+        if (record->priorityGroup != fly_away_group::NOT_TARGET_GROUP)
+            record->SetPriorityGroup(fly_away_group::MISSION_GROUP);
+        record->AddPriority(priorityOffset);
+    }
+}
+
+bool SmartFlyAwayPieceAttackStrategy::CanDropFromGravityRiseDirection(IPlayGameController& controller,
+                                                                      Tile& dropToTile) {
+    return CanBeFed(controller, dropToTile, 0);
+}
+
+bool SmartFlyAwayPieceAttackStrategy::CanSideDropFrom(IPlayGameController& controller, Tile& dropToTile,
+                                                      Tile& dropFromTile) {
+    if (!dropToTile.visible || !dropFromTile.visible ||
+        CanDropFromGravityRiseDirection(controller, dropToTile))
+        return false;
+    for (Tile* feeder : dropToTile.GravityRiseDirectionTilesExceptPortal()) {
+        const TileLinks sides = feeder->DropFromSideDirectionTiles();
+        if (std::find(sides.begin(), sides.end(), &dropFromTile) != sides.end()) return true;
+    }
+    return false;
+}
+
+void SmartFlyAwayPieceAttackStrategy::AddNextTile(IPlayGameController& controller, Tile& dropFromTile,
+                                                  std::vector<Tile*>& stack) {
+    const TileLinks below = dropFromTile.GravityDirectionTiles();
+    if (below.empty())
+        for (Tile* side : dropFromTile.DiagonalAdjacentTiles())
+            if (CanSideDropFrom(controller, *side, dropFromTile)) stack.push_back(side);
+    for (Tile* next : below) {
+        const TileLinks feeders = next->GravityRiseDirectionTiles();
+        if (std::find(feeders.begin(), feeders.end(), &dropFromTile) != feeders.end()) stack.push_back(next);
+    }
+}
+
+void SmartFlyAwayPieceAttackStrategy::CalculateTreasurePiecePriority(
+    std::vector<TilePriority>& tilePriorities, IPlayGameController& controller, Ability& ability) {
+    if (!HasMissionOn(controller, EntityIndex::TREASURE_PIECE)) return;
+    std::vector<Tile*> treasures;
+    for (const auto& record : tilePriorities)
+        if (record.tile->HasEntity(EntityIndex::TREASURE_PIECE) && record.tile->CanMove())
+            treasures.push_back(record.tile);
+    for (Tile* treasure : treasures) {
+        std::vector<Tile*> stack;
+        std::vector<int> visited;
+        int offset = 0;
+        AddNextTile(controller, *treasure, stack);
+        while (!stack.empty()) {
+            Tile* tile = stack.back();
+            stack.pop_back();
+            if (std::find(visited.begin(), visited.end(), tile->Index()) != visited.end()) continue;
+            visited.push_back(tile->Index());
+            if (TilePriority* record = RecordOf(tilePriorities, tile)) {
+                record->priority = WholeThousands(record->priority);
+                const EntityList entities = tile->entities.List();
+                for (const auto& entity : entities) {
+                    if (const auto* rect = dynamic_cast<const IRect*>(entity.Get()))
+                        if (rect->X() != tile->x || rect->Y() != tile->y) continue;
+                    CalculationParam param{*record, entity.Get(),
+                                           GetRelatedMission(*tile, *entity, controller), controller,
+                                           ability};
+                    const auto rule = treasureCalculations.find(entity->Index());
+                    if (rule != treasureCalculations.end())
+                        rule->second(param, offset, tilePriorities);
+                    else
+                        CalculateDefaultUnderTreasure(param, offset, tilePriorities);
+                }
+            }
+            AddNextTile(controller, *tile, stack);
+            --offset;
+        }
+    }
 }
 
 DynamicFlyAwayAttackData::DynamicFlyAwayAttackData(DynamicFlyAwayAbility& launcher, Tile* start, Tile* target,

@@ -97,6 +97,33 @@ class DefaultFlyAwayPieceAttackStrategy : public IFlyAwayPieceAttackStrategy {
     void CalculatePriority(TilePriority& tilePriority, IPlayGameController& controller, Ability& ability);
 };
 
+// Ranks the whole path a falling treasure can take, sideways slides included, by distance from
+// the treasure, in place of the single tile under it.
+class SmartFlyAwayPieceAttackStrategy : public DefaultFlyAwayPieceAttackStrategy {
+  public:
+    // A rule for an entity on a treasure's path: the offset is 0 for the first tile reached, -1 for
+    // the next and so on.
+    using PathRule =
+        std::function<void(const CalculationParam&, int priorityOffset, std::vector<TilePriority>&)>;
+
+    SmartFlyAwayPieceAttackStrategy();
+
+    void CalculateTreasurePiecePriority(std::vector<TilePriority>& tilePriorities,
+                                        IPlayGameController& controller, Ability& ability) override;
+    // Pushes the tiles a piece on `dropFromTile` can fall or slide into.
+    void AddNextTile(IPlayGameController& controller, Tile& dropFromTile, std::vector<Tile*>& stack);
+    bool CanSideDropFrom(IPlayGameController& controller, Tile& dropToTile, Tile& dropFromTile);
+    // Whether something can reach `dropToTile` from above.
+    static bool CanDropFromGravityRiseDirection(IPlayGameController& controller, Tile& dropToTile);
+
+    static void CalculateDefaultUnderTreasure(const CalculationParam& param, int priorityOffset,
+                                              std::vector<TilePriority>& tilePriorities);
+    static void CalculateTurnOnUnderTreasure(const CalculationParam& param, int priorityOffset,
+                                             std::vector<TilePriority>& tilePriorities);
+
+    std::map<EntityIndex, PathRule> treasureCalculations;
+};
+
 // The record of one dynamic flyer: where it leaves from and what it aims at. While it aims at an
 // entity it is listed in that entity's comingFlyAways instead of holding a lock on the tile.
 class DynamicFlyAwayAttackData final : public FlyAwayAttackData {
@@ -114,7 +141,7 @@ class DynamicFlyAwayAttackData final : public FlyAwayAttackData {
 // Serves the dynamic flyers: ranked tiles become records that name an entity a mission wants,
 // and the ranking is kept between searches so that flyers launched one after another take the
 // next-best targets. The ranking is kept per board, so a cloned or later board never sees it.
-class DynamicFlyAwayAttackStrategy : public DefaultFlyAwayPieceAttackStrategy {
+class DynamicFlyAwayAttackStrategy : public SmartFlyAwayPieceAttackStrategy {
   public:
     bool CanFlyAway(Tile& tile) override;
     // The blast bonus: when the landing ability is a carried special, a tile whose blast also covers

@@ -162,6 +162,27 @@ TEST(FlyAwayTargets, MissionTargetsComeFirstAndTilesWithNothingToHitLastWhatever
     }
 }
 
+// A treasure that falls like a piece and counts for a treasure mission.
+class TestTreasure : public test::PlainEntity<TestTreasure> {
+  public:
+    TestTreasure() : PlainEntity(EntityIndex::TREASURE_PIECE) { layer_ = Layer::PIECE; }
+};
+
+TEST(FlyAwayTargets, TheSmartStrategyRanksATreasuresPathByDistanceInWholeThousands) {
+    auto board = Board::Build({"R", "R", "R"});
+    board.At(0, 2).SetEntity(host::MakeRef<TestTreasure>());  // the top row
+    board.controller->Missions().push_back(
+        host::MakeRef<test::TestMission>(host::MakeRef<TestTreasure>(), 1));
+    SmartFlyAwayPieceAttackStrategy strategy;
+    auto asking = host::MakeRef<FlyAwayAbility>(1);
+    std::vector<std::string> ranked;
+    for (const auto& record : strategy.Rank(*board.controller, nullptr, *asking))
+        ranked.push_back(std::to_string(record.tile->y) + ": group " + std::to_string(record.priorityGroup) +
+                         (record.tile->y == 2 ? "" : ", priority " + std::to_string(record.priority)));
+    EXPECT_EQ(ranked,
+              (std::vector<std::string>{"1: group 2, priority 0", "0: group 2, priority -1", "2: group 0"}));
+}
+
 struct DynamicBoard {
     DynamicBoard(DynamicFlyAwayAttackStrategy& strategy, IPlayGameView* view, std::vector<std::string> rows)
         : board(Board::Build([&](test::TestInitializer& init) { init.flyAwayStrategy = &strategy; }, {"."},
