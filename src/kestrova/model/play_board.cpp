@@ -4,6 +4,7 @@
 
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
+#include "kestrova/model/settings/global_settings.h"
 
 namespace kestrova {
 
@@ -145,10 +146,32 @@ host::Ref<IPlayGameController> PlayGameController::Clone() const {
     for (const auto& setting : globalSettings_)
         c.globalSettings_.push_back(setting ? setting->Clone() : host::Ref<GlobalSetting>());
     if (currentCamera_) {
-        c.ownedCamera_ = std::make_shared<CameraDetailParameter>(*currentCamera_);
-        for (auto& mission : c.ownedCamera_->missions)
-            if (mission) mission = mission->Clone();
-        c.currentCamera_ = c.ownedCamera_.get();
+        // The clone's camera setting holds its own copy of every section: their missions become
+        // the clone's, and the section in force is the same entry of the clone's own list, so the
+        // camera moves on there as it would here.
+        auto cameraOf = [](const std::vector<host::Ref<GlobalSetting>>& settings) -> CameraGlobalSetting* {
+            for (const auto& setting : settings)
+                if (auto* camera = dynamic_cast<CameraGlobalSetting*>(setting.Get())) return camera;
+            return nullptr;
+        };
+        CameraGlobalSetting* mine = cameraOf(c.globalSettings_);
+        CameraGlobalSetting* theirs = cameraOf(globalSettings_);
+        const auto* sections = theirs && theirs->parameter ? &theirs->parameter->cameraDetails : nullptr;
+        const std::ptrdiff_t index = sections ? currentCamera_ - sections->data() : -1;
+        if (mine && mine->parameter && sections && index >= 0 &&
+            index < static_cast<std::ptrdiff_t>(sections->size()) &&
+            mine->parameter->cameraDetails.size() == sections->size()) {
+            for (auto& section : mine->parameter->cameraDetails)
+                for (auto& mission : section.missions)
+                    if (mission) mission = mission->Clone();
+            c.currentCamera_ = &mine->parameter->cameraDetails[static_cast<std::size_t>(index)];
+        } else {
+            // A section from outside the settings: the clone keeps a copy of its own.
+            c.ownedCamera_ = std::make_shared<CameraDetailParameter>(*currentCamera_);
+            for (auto& mission : c.ownedCamera_->missions)
+                if (mission) mission = mission->Clone();
+            c.currentCamera_ = c.ownedCamera_.get();
+        }
     }
 
     c.CopyTilesFrom(tiles_);

@@ -207,3 +207,38 @@ TEST(DropEnds, ATileOutsideTheBoardsSizeEndsNoChain) {
 }
 
 }  // namespace
+
+namespace kestrova {
+namespace {
+
+TEST(PlayClone, HasItsOwnCameraSectionsAndTheirMissions) {
+    auto board = Board::Build(
+        [](test::TestInitializer& init) {
+            auto camera = host::MakeRef<CameraGlobalSetting>(init);
+            CameraDetailParameter first, second;
+            first.x = MinMax(0, 0);
+            first.y = MinMax(0, 1);
+            second.x = MinMax(1, 1);
+            second.y = MinMax(0, 1);
+            first.missions.push_back(host::MakeRef<test::TestMission>(nullptr, 3));
+            second.missions.push_back(host::MakeRef<test::TestMission>(nullptr, 5));
+            camera->parameter->cameraDetails = {first, second};
+            init.globalSettings.push_back(camera);
+        },
+        {". .", ". ."});
+    auto& source = *board.controller;
+    auto clone = CloneOf(source);
+    auto* theirs = source.GetGlobalSetting<CameraGlobalSetting>(GlobalSettingIndex::CAMERA);
+    auto* mine = clone->GetGlobalSetting<CameraGlobalSetting>(GlobalSettingIndex::CAMERA);
+    ASSERT_TRUE(theirs && mine);
+    // The section in force is the first entry of the clone's own list, so the camera can move on.
+    EXPECT_EQ(clone->CurrentCameraDetailParameter(), &mine->parameter->cameraDetails[0]);
+    EXPECT_EQ(source.CurrentCameraDetailParameter(), &theirs->parameter->cameraDetails[0]);
+    // No section's missions are shared with the source, the later ones included.
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_NE(mine->parameter->cameraDetails[i].missions[0],
+                  theirs->parameter->cameraDetails[i].missions[0]);
+}
+
+}  // namespace
+}  // namespace kestrova
