@@ -274,9 +274,10 @@ void Tile::OnDestroyEntities(IPlayGameController& play, Tile& tile, Entity& dest
     std::size_t i = 0;
     while (i < entities.Count()) {
         host::Ref<Entity> entity = entities.List()[i];
-        if (entity->OnDestroyEntity(play, *this, tile, destroyedEntity) && DestroyEntity(entity.Get()))
-            continue;
-        ++i;
+        const std::size_t before = entities.Count();
+        if (entity->OnDestroyEntity(play, *this, tile, destroyedEntity)) DestroyEntity(entity.Get());
+        // One that was already destroyed leaves the list as well: stay wherever it shrank.
+        if (entities.Count() == before) ++i;
     }
 }
 

@@ -100,6 +100,28 @@ TEST(Tile, DestroyRefusesWhatCannotBeDestroyedOrIsAlreadyGone) {
     EXPECT_FALSE(tile.DestroyEntity(piece.Get()));
 }
 
+// Goes whenever something it stands with is destroyed.
+class DestroyedAlong : public test::PlainEntity<DestroyedAlong> {
+  public:
+    explicit DestroyedAlong(Layer layer) : PlainEntity(EntityIndex::NONE) { layer_ = layer; }
+    bool OnDestroyEntity(IPlayGameController&, Tile&, Tile&, Entity&) override { return true; }
+};
+
+TEST(Tile, EveryEntityThatGoesAlongWithADestroyIsVisited) {
+    // The first one was already destroyed: it still leaves the list, and the walk must not step
+    // over the one that moves into its place.
+    auto board = Board::Build({". R"});
+    Tile& tile = board.At(0, 0);
+    auto destroyedFirst = host::MakeRef<DestroyedAlong>(Layer::COVER);
+    auto second = host::MakeRef<DestroyedAlong>(Layer::LOCK);
+    tile.AddOrUpdateEntity(destroyedFirst);
+    tile.AddOrUpdateEntity(second);
+    destroyedFirst->SetMatchState(MatchState::DESTROYED);
+    tile.OnDestroyEntities(*board.controller, board.At(1, 0), *board.At(1, 0).Piece());
+    EXPECT_TRUE(tile.entities.Empty());
+    EXPECT_EQ(second->GetMatchState(), MatchState::DESTROYED);
+}
+
 TEST(TileNeighbourhood, ACornerHasOnlyItsInwardNeighbours) {
     auto board = Board::Build({". . .", ". . .", ". . ."});
     Tile& corner = board.At(0, 0);
