@@ -164,6 +164,8 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
 
 host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
                            HitType hitType) {
+    // The tile may hold the last count, and the entity may leave it while the view shows the hit.
+    host::Ref<Entity> keep(&entity);
     controller.SendHitEntity(tile, entity, hitType);
     co_await controller.OnHitEntity(tile, entity, hitType);
     if (!result.destroyed) {
@@ -176,6 +178,7 @@ host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResul
 host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& controller, Entity& entity,
                                                HitType hitType, bool ignoreEffect) {
     if (!entity.CanDestroy()) co_return false;
+    host::Ref<Entity> keep(&entity);  // removing it below may drop the tile's last count
     entity.OnBeforeDestroy(controller);
     if (host::Ref<Ability> ability = entity.ability) {
         TileList targets{host::Ref<Tile>(&tile)};

@@ -34,6 +34,7 @@ void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
 
 host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission,
                                                    bool ignoreEffect, HitType hitType) {
+    host::Ref<Entity> keep(&entity);  // taken off every tile below, yet shown by the view after
     const TileList tiles = tiles_;
     for (const auto& each : tiles)
         each->OnDestroyEntities(*this, tile, entity);

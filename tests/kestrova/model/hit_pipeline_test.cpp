@@ -154,6 +154,23 @@ TEST(HitPipeline, ALateViewKeepsTheTileDropLockedUntilItAnswers) {
     EXPECT_EQ(tile.Piece(), nullptr);
 }
 
+TEST(HitPipeline, ASplashedEntityBrokenBehindALateViewStaysAliveUntilItsDestroyEnds) {
+    // Only the tile holds the splashed blocker once the splash walk is over; its destruction runs
+    // after the view answers, so the pipeline must keep it alive across the removal.
+    test::RecordingView view;
+    auto board = Board::Build({"R X1"}, &view);
+    view.holdPresentations = true;
+    host::Handle<Entity> blocker(board.At(1, 0).Piece());
+    auto task = play_tile::HitAsync(board.At(0, 0), *board.controller, HitType::MATCH, nullptr, false);
+    for (int round = 0; round < 6 && (!task.IsDone() || board.At(1, 0).IsLocked()); ++round)
+        view.Release();
+    ASSERT_TRUE(task.IsDone());
+    task.Result();
+    EXPECT_EQ(board.At(1, 0).Piece(), nullptr);
+    EXPECT_FALSE(board.At(1, 0).IsLocked() || board.At(1, 0).IsLockedDrop());
+    EXPECT_FALSE(blocker);  // gone once nothing holds it any more
+}
+
 TEST(HitPipeline, AFailedResolutionReleasesTheLocksAndReportsTheFailure) {
     test::RecordingView view;
     auto board = Board::Build({"R X2"}, &view);
