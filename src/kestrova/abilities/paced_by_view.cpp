@@ -46,7 +46,7 @@ class PendingTiles final : public host::Counted {
     void ReleaseLocks() {
         auto rest = std::move(waiting_);
         for (auto& tile : rest)
-            tile->Unlock();
+            Free(*tile, lock_);
     }
 
   private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/core/completion.h"
+#include "kestrova/abilities/paced_by_view.h"
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/support/board_fixture.h"
 #include "kestrova/support/recording_view.h"
@@ -145,6 +146,22 @@ TEST(HitAbilities, ClosingTheBoardWhileTheViewIsBusyReleasesTheLocks) {
     EXPECT_FALSE(board.At(0, 0).IsLocked());
     EXPECT_FALSE(board.At(1, 0).IsLocked());
     EXPECT_EQ(board.Render(), (std::vector<std::string>{"R G"}));  // nothing landed after the close
+}
+
+TEST(HitAbilities, ClosingTheBoardReleasesTheCounterThatWasTaken) {
+    // An effect paced by drop locks gives back drop locks, not general ones.
+    PacingView view;
+    auto board = Board::Build({"R G"}, &view);
+    auto ability = host::MakeRef<HitAllAbility>();
+    int landed = 0;
+    PaceByView(
+        *board.controller, *ability, nullptr, Targets(board, 0, 0), [&](Tile&) { ++landed; }, PaceLock::Drop);
+    ASSERT_TRUE(board.At(0, 0).IsLockedDrop());
+    EXPECT_FALSE(board.At(0, 0).IsLocked());
+    board.controller->Tasks().Close();
+    EXPECT_FALSE(board.At(0, 0).IsLockedDrop());
+    EXPECT_FALSE(board.At(0, 0).IsLocked());
+    EXPECT_EQ(landed, 0);
 }
 
 class SpreadMark final : public test::PlainEntity<SpreadMark> {
