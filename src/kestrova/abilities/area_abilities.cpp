@@ -29,6 +29,8 @@ Tile* Link(IPlayGameController& controller, Tile& tile, Direction direction) {
     return controller.GetTile(&tile, direction);
 }
 
+}  // namespace
+
 const char* LineDirectionName(LineDirection direction) {
     switch (direction) {
         case LineDirection::ALL:
@@ -44,8 +46,6 @@ const char* LineDirectionName(LineDirection direction) {
     }
     return "?";
 }
-
-}  // namespace
 
 void TileSearchUtility::FindAdjacentTile(IPlayGameController& controller, Tile* tile, Direction direction,
                                          TileList& affectedTiles, int limit) {

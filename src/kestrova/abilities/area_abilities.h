@@ -37,6 +37,9 @@ struct TileSearchUtility {
                                 FindSquareOption option = FindSquareOption::None);
 };
 
+// The direction's own name (HORIZONTAL, VERTICAL, ...), for messages.
+const char* LineDirectionName(LineDirection direction);
+
 // One group of affected tiles, in hit order; a line group is a walk outward from the centre.
 struct TileGroup {
     TileGroup(TileList tiles, bool spread, bool line)

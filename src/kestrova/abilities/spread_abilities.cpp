@@ -114,8 +114,7 @@ std::vector<TileGroup> RemoveLineWithSpreadAbility::GetTileGroups(IPlayGameContr
             AddGroup(groups, RemoveWithSpread::CreateTileGroup(controller, centre, Direction::RIGHT));
             break;
         default:
-            host::LogError("Kestrova", "INVALID LineDirection: {}",
-                           static_cast<std::int32_t>(lineDirection_));
+            host::LogError("Kestrova", "INVALID LineDirection: {}", LineDirectionName(lineDirection_));
     }
     return groups;
 }

@@ -7,6 +7,7 @@
 
 #include "kestrova/model/random.h"
 #include "kestrova/support/board_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -49,6 +50,15 @@ TEST(SpreadAbilities, SpreadRunsOnAlongALineFromTheFirstSpreadTile) {
     (void)host::MakeRef<RemoveLineWithSpreadAbility>(LineDirection::HORIZONTAL, ColorIndex(0), true)
         ->Run(*fromSpread.controller, {host::RefOf(&fromSpread.At(2, 0))});
     EXPECT_EQ(SpreadRow(fromSpread, 0, 5), "11111");
+}
+
+TEST(SpreadAbilities, ALineWithoutAnAxisNamesItsDirectionAndHitsOnlyItsCentre) {
+    test::LogCapture log;
+    auto board = Board::Build({"R R R"});
+    (void)host::MakeRef<RemoveLineWithSpreadAbility>(LineDirection::RANDOM, ColorIndex(0), true)
+        ->Run(*board.controller, {host::RefOf(&board.At(1, 0))});
+    EXPECT_TRUE(log.Contains("INVALID LineDirection: RANDOM"));
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"R . R"}));
 }
 
 TEST(SpreadAbilities, TheSquareCarriesSpreadOutwardFromASpreadTile) {
