@@ -325,7 +325,11 @@ host::Task<> EditGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     // Clears a multi-tile entity from every tile it covers before the view is told.
     const TileList tiles = tiles_;
     for (const auto& each : tiles) {
-        if (each->DestroyEntity(&entity, HitType::NONE, false, false)) each->ValidatePiece(entity.GetLayer());
+        // The other tiles of a multi-tile entity find it already destroyed: what counts is that it
+        // was taken off them.
+        const bool held = each->HasEntity(&entity);
+        each->DestroyEntity(&entity, HitType::NONE, false, false);
+        if (held && !each->HasEntity(&entity)) each->ValidatePiece(entity.GetLayer());
         each->OnDestroyEntities(entity);
     }
     if (view_) co_await view_->OnDestroyEntity(tile, entity, false);

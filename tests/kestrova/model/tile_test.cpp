@@ -259,6 +259,12 @@ TEST(EditGameController, DestroyingAMultiTileEntityClearsEveryTileItCovers) {
     for (auto& tile : controller->Tiles())
         EXPECT_FALSE(tile->HasEntity(rect.Get()));
     EXPECT_EQ(rect->GetMatchState(), MatchState::DESTROYED);
+    // Every other tile it covered is left with a piece again.
+    for (int i = 0; i < 3; ++i) {
+        Entity* piece = controller->Tiles()[static_cast<std::size_t>(i)]->Piece();
+        ASSERT_NE(piece, nullptr) << i;
+        EXPECT_EQ(piece->Index(), EntityIndex::NORMAL_PIECE);
+    }
 }
 
 }  // namespace
