@@ -263,7 +263,8 @@ std::vector<host::Ref<DynamicFlyAwayAttackData>> DynamicFlyAwayAbility::SearchFl
     auto* strategy = dynamic_cast<DynamicFlyAwayAttackStrategy*>(&FlyAwayStrategyOf(controller));
     if (!strategy)
         throw std::logic_error(
-            "dynamic fly-away needs the dynamic fly-away attack strategy in the configuration");
+            "DynamicFlyAwayAbility를 사용하려면 Initializer.FlyAwayPieceAttackStrategy가 "
+            "DynamicFlyAwayAttackStrategy이여야 합니다.");
     return strategy->GetDynamicFlyAwayData(controller, searchCount, ignoreTiles, *this, startTile);
 }
 

@@ -258,7 +258,14 @@ TEST(DynamicFlyAway, AFlyerWhoseTargetIsDestroyedTakesANewOneAndLandsThereLeavin
 TEST(DynamicFlyAway, WithoutTheDynamicStrategyARunFailsBeforeAnyFlyerStarts) {
     auto board = Board::Build({"R X"});
     auto ability = host::MakeRef<DynamicFlyAwayAbility>(1, host::Ref<Ability>{}, host::Ref<Ability>{});
-    EXPECT_THROW((void)ability->Run(*board.controller, At(board, 0, 0)), std::logic_error);
+    try {
+        (void)ability->Run(*board.controller, At(board, 0, 0));
+        ADD_FAILURE() << "the run should refuse another strategy";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "DynamicFlyAwayAbility를 사용하려면 Initializer.FlyAwayPieceAttackStrategy가 "
+                     "DynamicFlyAwayAttackStrategy이여야 합니다.");
+    }
     EXPECT_TRUE(NothingHeld(board));
     EXPECT_FALSE(
         host::MakeRef<DynamicFlyAwayWithEntityAbility>()->CanUseAbility(*board.controller, At(board, 0, 0)));
