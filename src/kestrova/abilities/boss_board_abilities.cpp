@@ -22,7 +22,7 @@ host::Task<> AfterRun(IPlayGameController& controller, Ability& ability, const T
     return host::Task<>::Done();
 }
 
-// General locks on some tiles, each released once: by Free, or when the holder goes.
+// General locks on some tiles, each released once: by Free or FreeAll, or when the holder goes.
 class Held final : public host::Counted {
   public:
     explicit Held(const TileList& tiles) : tiles_(tiles) {
@@ -41,6 +41,10 @@ class Held final : public host::Counted {
         tiles_.erase(found);
         keep->Unlock();
         return true;
+    }
+    void FreeAll() {
+        while (!tiles_.empty())
+            Free(*tiles_.front());
     }
     const TileList& Tiles() const { return tiles_; }
 
@@ -138,6 +142,7 @@ host::Task<> TreasureMoveUpAbility::Run(IPlayGameController& controller, TileLis
         auto held = host::MakeRef<Held>(treasures);
         co_await view->OnPrepareAbility(*playView, *this, targets, treasures,
                                         [held](Tile& tile) { held->Free(tile); });
+        held->FreeAll();  // whatever the animation did not report, even if the view keeps its callback
     }
     std::vector<host::Task<>> swaps;
     for (const auto& tile : treasures) {

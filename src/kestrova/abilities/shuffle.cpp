@@ -105,8 +105,8 @@ host::Task<StepResult> RunShuffle(host::Ref<IPlayGameController> controller, Shu
     co_return result;
 }
 
-// General locks on the rotation's tiles, each released once: when the view reports the tile, or
-// when the holder goes.
+// General locks on the rotation's tiles, each released once: when the view reports the tile, when
+// the first part of the showing ends, or when the holder goes.
 class ShuffleHeldTiles final : public host::Counted {
   public:
     explicit ShuffleHeldTiles(TileList tiles) : tiles_(std::move(tiles)) {
@@ -124,6 +124,10 @@ class ShuffleHeldTiles final : public host::Counted {
         host::Ref<Tile> keep = std::move(*found);
         tiles_.erase(found);
         keep->Unlock();
+    }
+    void FreeAll() {
+        while (!tiles_.empty())
+            Free(*tiles_.front());
     }
 
   private:
@@ -144,6 +148,7 @@ host::Task<> RunShuffleAbility(host::Ref<ShuffleAbility> ability, host::Ref<IPla
     auto held = host::MakeRef<ShuffleHeldTiles>(moved);
     co_await ability->view->OnPrepareAbility(*playView, *ability, targets, moved,
                                              [held](Tile& tile) { held->Free(tile); });
+    held->FreeAll();  // whatever the animation did not report, even if the view keeps its callback
     co_await ability->view->OnRun(*playView, *ability, targets, moved);
     co_await ability->view->OnAfterRun(*playView, *ability, targets, moved);
 }

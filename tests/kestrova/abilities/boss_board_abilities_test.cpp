@@ -7,6 +7,7 @@
 #include "host/core/app.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
+#include "kestrova/entities/rect/goal_pieces.h"
 #include "kestrova/support/board_fixture.h"
 #include "kestrova/support/recording_view.h"
 
@@ -36,6 +37,39 @@ TEST(BossBoardAbilities, CoversAreLaidOnNormalPiecesAndThickenUpToTheMaximum) {
     ASSERT_TRUE(board.At(0, 0).GetEntity<DurableCover>());
     EXPECT_EQ(board.At(0, 0).GetEntity<DurableCover>()->Durability(), 2);
     EXPECT_FALSE(board.At(1, 0).GetEntity<DurableCover>());  // no normal piece there
+}
+
+// Shows the start at once and keeps the per-tile callback without calling it.
+class SilentBossView final : public IAbilityView {
+  public:
+    host::Task<> OnPrepareAbility(IPlayGameView&, Ability&, TileList, TileList,
+                                  TileCallback onTileComplete) override {
+        kept = std::move(onTileComplete);
+        return host::Task<>::Done();
+    }
+    host::Task<> OnRun(IPlayGameView&, Ability&, TileList, TileList) override { return host::Task<>::Done(); }
+    host::Task<> OnAfterRun(IPlayGameView&, Ability&, TileList, TileList) override {
+        return host::Task<>::Done();
+    }
+    TileCallback kept;
+};
+
+TEST(BossBoardAbilities, ATreasureMovesUpOneTileAndNoLockOutlivesTheShowing) {
+    host::App app(host::AppOptions{.virtualClock = true});
+    test::RecordingView playView;
+    SilentBossView bossView;
+    auto board = Board::Build({"R", "."}, &playView);
+    auto treasure = host::MakeRef<TreasurePiece>();
+    board.At(0, 0).SetEntity(treasure);
+    auto rise = host::MakeRef<TreasureMoveUpAbility>(&bossView);
+    auto run = rise->Run(*board.controller, {});
+    for (int frame = 0; frame < 10 && !run.IsDone(); ++frame)
+        app.RunFrame();
+    ASSERT_TRUE(run.IsDone());
+    EXPECT_TRUE(board.At(0, 1).HasEntity(treasure.Get()));
+    EXPECT_EQ(board.At(0, 0).Piece()->GetColor(), ColorIndex(0));
+    for (const auto& tile : board.controller->Tiles())
+        EXPECT_FALSE(tile->IsLocked()) << tile->ToString();
 }
 
 TEST(BossBoardAbilities, SpecialsTurnBackIntoNormalPiecesEvenWhenTheAnimationFails) {

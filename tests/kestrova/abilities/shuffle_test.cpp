@@ -206,11 +206,13 @@ TEST(InjectShuffle, RecolouringClearsEveryOtherMatchOrFailsWhenNoColourDoes) {
     }
 }
 
-// Holds the ability's first showing open until released.
+// Holds the ability's first showing open until released. It keeps the per-tile callback and never
+// calls it, as a view without an animation for the ability may.
 class HeldAbilityView final : public IAbilityView {
   public:
     host::Task<> OnPrepareAbility(IPlayGameView&, Ability&, TileList, TileList affected,
-                                  TileCallback) override {
+                                  TileCallback onTileComplete) override {
+        kept = std::move(onTileComplete);
         shown = affected.size();
         prepare.emplace();
         return prepare->GetTask();
@@ -221,6 +223,7 @@ class HeldAbilityView final : public IAbilityView {
     }
     std::size_t shown = 0;
     std::optional<host::CompletionSource<>> prepare;
+    TileCallback kept;
 };
 
 TEST(BossShuffle, FindsAMoveOnATrialCopyAndHoldsTheRotationWhileItShows) {
