@@ -155,8 +155,8 @@ TEST(HitPipeline, ALateViewKeepsTheTileDropLockedUntilItAnswers) {
 }
 
 TEST(HitPipeline, ASplashedEntityBrokenBehindALateViewStaysAliveUntilItsDestroyEnds) {
-    // Only the tile holds the splashed blocker once the splash walk is over; its destruction runs
-    // after the view answers, so the pipeline must keep it alive across the removal.
+    // The splashed blocker's destruction runs after the view answers, once the splash walk is long
+    // over: it must still end, free its tile and release the blocker.
     test::RecordingView view;
     auto board = Board::Build({"R X1"}, &view);
     view.holdPresentations = true;
