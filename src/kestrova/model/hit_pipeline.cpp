@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/core/log.h"
+#include "host/core/scheduler.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
@@ -130,6 +131,10 @@ bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
     return controller.IsInsideCurrentCamera(tile);
 }
 
+// What a splash hit does after the entity's reaction; it keeps the entity hit for its frame.
+host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
+                                HitType hitType);
+
 host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
                             Entity* hitEntity, Ability* hitAbility) {
     if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) co_return;
@@ -139,7 +144,7 @@ host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& c
         if (result.changed) {
             if (controller.Initializer().SuppressMultiHit()) tile.AddResistanceFromAbility(hitAbility);
             controller.OnSplashHit(tile, caller, hitType, hitEntity, *entity, hitAbility);
-            resolutions.push_back(SendHitEntity(tile, controller, result, *entity, hitType));
+            resolutions.push_back(SendSplashedEntity(tile, controller, result, *entity, hitType));
         }
         if (result.preventHit) break;
     }
@@ -169,6 +174,24 @@ host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResul
     controller.SendHitEntity(tile, entity, hitType);
     co_await controller.OnHitEntity(tile, entity, hitType);
     if (!result.destroyed) {
+        entity.SetMatchState(MatchState::READY);
+        co_return;
+    }
+    co_await DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+}
+
+host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
+                                HitType hitType) {
+    host::Ref<Entity> keep(&entity);
+    controller.SendHitEntity(tile, entity, hitType);
+    host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
+    const bool shownAtOnce = shown.IsDone();
+    co_await shown;
+    if (!result.destroyed) {
+        // A splashed entity stays hit for the rest of the frame also when nothing shows the hit,
+        // as it does while a view shows it: the splashes of one match then count once on a blocker
+        // beside several matched tiles, with a view or without one (as the solver plays).
+        if (shownAtOnce) co_await host::NextFrame();
         entity.SetMatchState(MatchState::READY);
         co_return;
     }
