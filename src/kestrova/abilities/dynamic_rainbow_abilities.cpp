@@ -48,12 +48,6 @@ IDynamicRainbowAbilityHandler* HandlerOf(IPlayGameController& controller) {
     return dynamic_cast<IDynamicRainbowAbilityHandler*>(controller.View());
 }
 
-host::Ref<Entity> MakeSpecial(IPlayGameController& controller, EntityIndex index, ColorIndex color) {
-    host::Ref<Entity> entity = controller.CreateEntity(index);
-    if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(color);
-    return entity;
-}
-
 void StartConvert(IPlayGameController& controller, DynamicRainbowConvertAbility& ability, Tile& tile,
                   ColorIndex color) {
     host::Ref<Entity> special = ability.CreateEntity(controller, color);
@@ -155,20 +149,16 @@ host::Task<> DynamicRainbowConvertAbility::Run(IPlayGameController& controller, 
 }
 
 host::Ref<Entity> DynamicRainbowLineAbility::CreateEntity(IPlayGameController& controller, ColorIndex color) {
-    const std::int32_t axis = controller.Random().Next(0, 2);
-    host::Ref<Entity> entity = MakeSpecial(controller, EntityIndex::LINE_PIECE, color);
-    if (auto* line = dynamic_cast<LinePiece*>(entity.Get()))
-        line->SetLineDirection(axis == 0 ? LineDirection::HORIZONTAL : LineDirection::VERTICAL);
-    return entity;
+    return MakeRandomLine(controller, color);
 }
 
 host::Ref<Entity> DynamicRainbowBombAbility::CreateEntity(IPlayGameController& controller, ColorIndex color) {
-    return MakeSpecial(controller, EntityIndex::BOMB_PIECE, color);
+    return MakeColouredSpecial(controller, EntityIndex::BOMB_PIECE, color);
 }
 
 host::Ref<Entity> DynamicRainbowFlyAwayAbility::CreateEntity(IPlayGameController& controller,
                                                              ColorIndex color) {
-    return MakeSpecial(controller, EntityIndex::FLY_AWAY_PIECE, color);
+    return MakeColouredSpecial(controller, EntityIndex::FLY_AWAY_PIECE, color);
 }
 
 }  // namespace kestrova

@@ -49,12 +49,6 @@ void WarnNoTiles() {
         EditorLogger::LogWarning("<color=yellow>Cannot found valid tiles</color>");
 }
 
-host::Ref<Entity> MakeColoured(IPlayGameController& controller, EntityIndex index, ColorIndex color) {
-    host::Ref<Entity> entity = controller.CreateEntity(index);
-    if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(color);
-    return entity;
-}
-
 // One converting run paced by the view: convert tiles wait for two reports, hit tiles for one.
 class ConvertRun final : public host::Counted {
   public:
@@ -460,24 +454,35 @@ host::Task<> RainbowConvertAbility::Run(IPlayGameController& controller, TileLis
                              host::Ref<IPlayGameController>(&controller), targets, std::move(all), color);
 }
 
-host::Ref<Entity> RainbowLineAbility::CreateEntity(IPlayGameController& controller, ColorIndex color) {
+host::Ref<Entity> MakeColouredSpecial(IPlayGameController& controller, EntityIndex index, ColorIndex color) {
+    host::Ref<Entity> entity = controller.CreateEntity(index);
+    if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(color);
+    return entity;
+}
+
+host::Ref<Entity> MakeRandomLine(IPlayGameController& controller, ColorIndex color) {
+    // The direction is drawn before the piece is made, as the draw order is part of a replay.
     const std::int32_t axis = controller.Random().Next(0, 2);
-    host::Ref<Entity> entity = MakeColoured(controller, EntityIndex::LINE_PIECE, color);
+    host::Ref<Entity> entity = MakeColouredSpecial(controller, EntityIndex::LINE_PIECE, color);
     if (auto* line = dynamic_cast<LinePiece*>(entity.Get()))
         line->SetLineDirection(axis == 0 ? LineDirection::HORIZONTAL : LineDirection::VERTICAL);
     return entity;
 }
 
+host::Ref<Entity> RainbowLineAbility::CreateEntity(IPlayGameController& controller, ColorIndex color) {
+    return MakeRandomLine(controller, color);
+}
+
 host::Ref<Entity> RainbowBombAbility::CreateEntity(IPlayGameController& controller, ColorIndex color) {
-    return MakeColoured(controller, EntityIndex::BOMB_PIECE, color);
+    return MakeColouredSpecial(controller, EntityIndex::BOMB_PIECE, color);
 }
 
 host::Ref<Entity> RainbowCrossAbility::CreateEntity(IPlayGameController& controller, ColorIndex color) {
-    return MakeColoured(controller, EntityIndex::CROSS_PIECE, color);
+    return MakeColouredSpecial(controller, EntityIndex::CROSS_PIECE, color);
 }
 
 host::Ref<Entity> RainbowFlyAwayAbility::CreateEntity(IPlayGameController& controller, ColorIndex color) {
-    return MakeColoured(controller, EntityIndex::FLY_AWAY_PIECE, color);
+    return MakeColouredSpecial(controller, EntityIndex::FLY_AWAY_PIECE, color);
 }
 
 }  // namespace kestrova

@@ -158,4 +158,9 @@ class RainbowFlyAwayAbility final : public RainbowConvertAbility {
     host::Ref<Entity> CreateEntity(IPlayGameController& controller, ColorIndex color) override;
 };
 
+// The specials that converting rainbows make: a new entity of `index` in `color`, and a line piece
+// whose direction is one draw of the board's random.
+host::Ref<Entity> MakeColouredSpecial(IPlayGameController& controller, EntityIndex index, ColorIndex color);
+host::Ref<Entity> MakeRandomLine(IPlayGameController& controller, ColorIndex color);
+
 }  // namespace kestrova

@@ -39,7 +39,7 @@ void ThrowOne(IPlayGameController& controller, Tile& parentTile, const host::Ref
 }  // namespace
 
 MissionEntitySpreader::MissionEntitySpreader(host::Ref<Entity> entity)
-    : Piece(EntityIndex::MISSION_ENTITY_SPREADER) {
+    : HitSpreader(EntityIndex::MISSION_ENTITY_SPREADER) {
     MakeParameter().entity = std::move(entity);
 }
 

@@ -9,8 +9,30 @@
 
 namespace kestrova {
 
+// A spreader that reacts to direct hits and to the splashes of matches and rainbows alike, through
+// its kind's CheckHit.
+template <class Base>
+class HitSpreader : public Base {
+  public:
+    using Base::Base;
+    bool CanSplashHitByHitType(HitType hitType) const override {
+        return hit_rules::IsMatchOrRainbow(hitType);
+    }
+    HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType, Ability* hitAbility) override {
+        return CheckHit(controller, parentTile, hitAbility);
+    }
+    HitResult SplashHit(IPlayGameController& controller, Tile&, HitType hitType, Entity*, Tile& parentTile,
+                        Ability* hitAbility) override {
+        return CanSplashHitByHitType(hitType) ? CheckHit(controller, parentTile, hitAbility)
+                                              : HitResult::NONE;
+    }
+
+  protected:
+    virtual HitResult CheckHit(IPlayGameController& controller, Tile& parentTile, Ability* hitAbility) = 0;
+};
+
 // Throws one copy of its mission entity per hit while the board holds fewer than still needed.
-class MissionEntitySpreader : public Piece<EntityParameter> {
+class MissionEntitySpreader : public HitSpreader<Piece<EntityParameter>> {
   public:
     explicit MissionEntitySpreader(host::Ref<Entity> entity);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -21,28 +43,17 @@ class MissionEntitySpreader : public Piece<EntityParameter> {
     bool CanMatch() const override { return false; }
     bool PreventSpread() const override { return true; }
     bool CanDestroy() const override { return false; }
-    bool CanSplashHitByHitType(HitType hitType) const override {
-        return hit_rules::IsMatchOrRainbow(hitType);
-    }
-    HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType, Ability* hitAbility) override {
-        return CheckHit(controller, parentTile, hitAbility);
-    }
-    HitResult SplashHit(IPlayGameController& controller, Tile&, HitType hitType, Entity*, Tile& parentTile,
-                        Ability* hitAbility) override {
-        return CanSplashHitByHitType(hitType) ? CheckHit(controller, parentTile, hitAbility)
-                                              : HitResult::NONE;
-    }
     bool CanSpreadable(IPlayGameController& controller) const;
 
   protected:
-    virtual HitResult CheckHit(IPlayGameController& controller, Tile& parentTile, Ability* hitAbility);
+    HitResult CheckHit(IPlayGameController& controller, Tile& parentTile, Ability* hitAbility) override;
 };
 
 // Throws one copy of its entity when it breaks, whatever the mission needs.
-class MovableDestroyWithMissionEntitySpreader : public Piece<ZeroParameter>, public IDurability {
+class MovableDestroyWithMissionEntitySpreader : public HitSpreader<Piece<ZeroParameter>>, public IDurability {
   public:
     MovableDestroyWithMissionEntitySpreader(std::int32_t durability, host::Ref<Entity> entity)
-        : Piece(EntityIndex::MOVABLE_DESTROY_WITH_PIECE_SPREADER),
+        : HitSpreader(EntityIndex::MOVABLE_DESTROY_WITH_PIECE_SPREADER),
           entity_(std::move(entity)),
           durability_(durability) {
         MakeParameter();
@@ -53,20 +64,9 @@ class MovableDestroyWithMissionEntitySpreader : public Piece<ZeroParameter>, pub
     std::int32_t Durability() const override { return durability_; }
     bool CanMove() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool CanSplashHitByHitType(HitType hitType) const override {
-        return hit_rules::IsMatchOrRainbow(hitType);
-    }
-    HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType, Ability* hitAbility) override {
-        return CheckHit(controller, parentTile, hitAbility);
-    }
-    HitResult SplashHit(IPlayGameController& controller, Tile&, HitType hitType, Entity*, Tile& parentTile,
-                        Ability* hitAbility) override {
-        return CanSplashHitByHitType(hitType) ? CheckHit(controller, parentTile, hitAbility)
-                                              : HitResult::NONE;
-    }
 
   protected:
-    virtual HitResult CheckHit(IPlayGameController& controller, Tile& parentTile, Ability* hitAbility);
+    HitResult CheckHit(IPlayGameController& controller, Tile& parentTile, Ability* hitAbility) override;
     virtual void Spread(IPlayGameController& controller, Tile& parentTile, Ability* hitAbility);
 
   private:
