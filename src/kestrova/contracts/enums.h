@@ -166,6 +166,15 @@ enum class MissionIndex : std::int32_t {
     REACH_TO_SCORE = 8,
 };
 
+// A booster the player takes into a level; the game places its piece before the first move.
+enum class BoosterIndex : std::int32_t {
+    START_WITH_LINE_PIECE = 1,
+    START_WITH_BOMB_PIECE = 2,
+    START_WITH_RAINBOW_PIECE = 3,
+    START_WITH_LINE_AND_BOMB_PIECE = 4,
+    DOUBLE_FLYER = 5,
+};
+
 // Kind of matching of a game.
 enum class GameType : std::int32_t { Match3 = 0, SameMatch = 1, LinkedMatch = 2 };
 
