@@ -7,7 +7,7 @@
 
 namespace kestrova {
 
-class ColoredRainbowPiece final : public Coloured<SpecialPiece<ColorParameter>> {
+class ColoredRainbowPiece : public Coloured<SpecialPiece<ColorParameter>> {
   public:
     explicit ColoredRainbowPiece(ColorIndex color) : Coloured(EntityIndex::RAINBOW_PIECE, color) {}
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

@@ -37,7 +37,7 @@ class ColourBlocker : public Base {
     using Base::Base;
 };
 
-class FixedColorBlockerPiece final : public ColourBlocker<Coloured<Piece<ColorParameter>>> {
+class FixedColorBlockerPiece : public ColourBlocker<Coloured<Piece<ColorParameter>>> {
   public:
     explicit FixedColorBlockerPiece(ColorIndex color)
         : ColourBlocker(EntityIndex::FIXED_COLOR_BLOCKER_PIECE, color) {}
@@ -79,7 +79,7 @@ class FixedDurableColorBlockerPiece final
 };
 
 // Turns into a piece of the colour that broke it.
-class AbsorbPiece final : public BlockerPiece<DurabilityParameter> {
+class AbsorbPiece : public BlockerPiece<DurabilityParameter> {
   public:
     AbsorbPiece(std::int32_t durability, EntityIndex entityIndex)
         : BlockerPiece(EntityIndex::ABSORB_PIECE, durability), absorbedColorEntityIndex_(entityIndex) {}
@@ -105,7 +105,7 @@ class AbsorbPiece final : public BlockerPiece<DurabilityParameter> {
 };
 
 // Destroyed by a line, it keeps the rest of that line off the tiles behind it.
-class LineResistancePiece final : public BlockerPiece<DurabilityParameter> {
+class LineResistancePiece : public BlockerPiece<DurabilityParameter> {
   public:
     explicit LineResistancePiece(std::int32_t durability)
         : BlockerPiece(EntityIndex::LINE_RESISTANCE_PIECE, durability) {}

@@ -75,7 +75,7 @@ class FixedSpecialBlockerPiece final : public BlockerPiece<DurabilityParameter> 
 inline constexpr hit_rules::DurabilityRule kPassingDurabilityRule{.busy = HitResult::NONE,
                                                                   .preventHit = false};
 
-class MovableBlockerPiece final : public BlockerPiece<DurabilityParameter> {
+class MovableBlockerPiece : public BlockerPiece<DurabilityParameter> {
   public:
     MovableBlockerPiece(std::int32_t durability, bool canSplashRainbow)
         : BlockerPiece(EntityIndex::MOVABLE_BLOCKER_PIECE, durability), canSplashRainbow_(canSplashRainbow) {}
@@ -117,7 +117,7 @@ class MovableSpecialBlockerPiece : public BlockerPiece<DurabilityParameter> {
 };
 
 // Outer layers yield only to direct hits; the last one to any splash as well.
-class MixedBlockerPiece final : public BlockerPiece<DurabilityParameter> {
+class MixedBlockerPiece : public BlockerPiece<DurabilityParameter> {
   public:
     explicit MixedBlockerPiece(std::int32_t durability)
         : BlockerPiece(EntityIndex::MIXED_BLOCKER_PIECE, durability) {}
@@ -135,7 +135,7 @@ class MixedBlockerPiece final : public BlockerPiece<DurabilityParameter> {
 };
 
 // Releases a hit on its four neighbours when destroyed.
-class ChainObstaclePiece final : public BlockerPiece<DurabilityParameter> {
+class ChainObstaclePiece : public BlockerPiece<DurabilityParameter> {
   public:
     explicit ChainObstaclePiece(std::int32_t durability);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

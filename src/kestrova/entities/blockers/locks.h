@@ -86,7 +86,7 @@ class CaptureLock : public DurabilityLock {
     virtual HitResult CheckHit(IPlayGameController& controller, HitType hitType);
 };
 
-class BlockerLock final : public DurabilityLock {
+class BlockerLock : public DurabilityLock {
   public:
     explicit BlockerLock(std::int32_t durability) : DurabilityLock(EntityIndex::BLOCKER_LOCK, durability) {}
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -129,7 +129,7 @@ class MovableCaptureLock : public DurabilityLock {
 };
 
 // Matches and splashes as the piece it held when it was placed or when play started.
-class FixedChangeableLock final : public DurabilityLock {
+class FixedChangeableLock : public DurabilityLock {
   public:
     explicit FixedChangeableLock(std::int32_t durability)
         : DurabilityLock(EntityIndex::FIXED_CHANGEABLE_LOCK, durability) {}

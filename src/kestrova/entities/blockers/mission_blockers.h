@@ -60,7 +60,7 @@ class HitMissionBlockerPiece : public Piece<ZeroParameter> {
 };
 
 // Collected as soon as no capture lock holds it.
-class CapturePiece final : public Piece<ZeroParameter>, public IValidateEntity {
+class CapturePiece : public Piece<ZeroParameter>, public IValidateEntity {
   public:
     CapturePiece() : Piece(EntityIndex::CAPTURE_PIECE) { MakeParameter(); }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

@@ -23,7 +23,7 @@ class FloorEntity : public Base {
 };
 
 // Worn away one layer per frame by the hits that reach it.
-class NormalShade final : public FloorEntity<EntityWithParameter<DurabilityParameter>>, public IDurability {
+class NormalShade : public FloorEntity<EntityWithParameter<DurabilityParameter>>, public IDurability {
   public:
     NormalShade(std::int32_t durability, std::int32_t displaytype);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -39,7 +39,7 @@ class NormalShade final : public FloorEntity<EntityWithParameter<DurabilityParam
 };
 
 // Laid by spreading hits and never removed.
-class Spread final : public FloorEntity<EntityWithParameter<ZeroParameter>> {
+class Spread : public FloorEntity<EntityWithParameter<ZeroParameter>> {
   public:
     Spread();
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

@@ -43,14 +43,14 @@ class Portal : public PathFloor<EntityWithParameter<PortalParameter>> {
     void SetTargetIndexValue(std::int32_t value) { Required().targetIndex = value; }
 };
 
-class ExitPortal final : public Portal, public IExitPortal {
+class ExitPortal : public Portal, public IExitPortal {
   public:
     ExitPortal(Direction direction, std::int32_t targetIndex)
         : Portal(EntityIndex::EXIT_PORTAL, direction, targetIndex) {}
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 };
 
-class EntrancePortal final : public Portal, public IEntrancePortal {
+class EntrancePortal : public Portal, public IEntrancePortal {
   public:
     EntrancePortal(Direction direction, std::int32_t targetIndex)
         : Portal(EntityIndex::ENTRANCE_PORTAL, direction, targetIndex) {}

@@ -68,8 +68,10 @@ class RollUp : public EntityWithParameter<RollUpParameter>, public IPath {
     host::Ref<RollUp> destroyed;
     host::Ref<Ability> prevHitAbility;
 
-  protected:
+    // Makes this tile the carpet's new end after `rollUp`, the old end, was rolled up.
     virtual void ChangeType(RollUp& rollUp, Ability* hitAbility);
+
+  protected:
     virtual bool HasResistance(HitType hitType, Ability* hitAbility) const;
     virtual void ChangeEndRollUpTile(IPlayGameController& controller, Tile& tile, RollUp& piece,
                                      Ability* hitAbility);

@@ -9,7 +9,7 @@
 
 namespace kestrova {
 
-class MysteryPiece final : public DurabilityPiece<DurabilityAndColorParameter>, public IColor {
+class MysteryPiece : public DurabilityPiece<DurabilityAndColorParameter>, public IColor {
   public:
     MysteryPiece(ColorIndex color, std::int32_t durability);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -26,7 +26,7 @@ class MysteryPiece final : public DurabilityPiece<DurabilityAndColorParameter>, 
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override;
 };
 
-class TimeBombPiece final : public Coloured<Piece<TimeBombParameter>> {
+class TimeBombPiece : public Coloured<Piece<TimeBombParameter>> {
   public:
     TimeBombPiece(ColorIndex color, std::int32_t timeCount) : Coloured(EntityIndex::TIME_BOMB_PIECE, color) {
         Required().timeCount = timeCount;
@@ -143,7 +143,7 @@ class GenerateGrowPiece final : public Piece<ZeroParameter> {
 };
 
 // Changes colour between moves; counts for normal-piece missions of its colour.
-class ChameleonPiece final : public Coloured<Piece<ColorParameter>> {
+class ChameleonPiece : public Coloured<Piece<ColorParameter>> {
   public:
     explicit ChameleonPiece(ColorIndex color) : Coloured(EntityIndex::CHAMELEON_PIECE, color) {}
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -156,7 +156,7 @@ class ChameleonPiece final : public Coloured<Piece<ColorParameter>> {
     bool IsValidMission(const Tile* tile, const Entity& missionEntity) const override;
 };
 
-class AbsorbedColorPiece final : public Coloured<Piece<ColorParameter>> {
+class AbsorbedColorPiece : public Coloured<Piece<ColorParameter>> {
   public:
     explicit AbsorbedColorPiece(ColorIndex color) : Coloured(EntityIndex::ABSORBED_COLOR_PIECE, color) {}
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

@@ -55,7 +55,7 @@ class EatColorPanel final : public BaseEatColorEntity {
                      host::Ref<Tile> tile);
 };
 
-class FillColorPiece final : public BaseEatColorEntity, public IDurability {
+class FillColorPiece : public BaseEatColorEntity, public IDurability {
   public:
     explicit FillColorPiece(ColorIndex color) : BaseEatColorEntity(color, EntityIndex::FILL_COLOR_PIECE) {
         layer_ = Layer::PIECE;

@@ -96,7 +96,7 @@ class FollowerGoal final : public EntityWithParameter<ZeroParameter> {
     HitResult Hit(IPlayGameController&, Tile& parentTile, HitType, Ability*) override;
 };
 
-class ClimberPiece final : public Coloured<Piece<ColorParameter>> {
+class ClimberPiece : public Coloured<Piece<ColorParameter>> {
   public:
     explicit ClimberPiece(ColorIndex color) : Coloured(EntityIndex::CLIMBER_PIECE, color) {}
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

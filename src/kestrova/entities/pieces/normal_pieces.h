@@ -61,7 +61,7 @@ class NormalPiece : public Coloured<Piece<ColorParameter>> {
     NormalPiece(EntityIndex index, ColorIndex color) : Coloured(index, color) {}
 };
 
-class LinePiece final : public ColouredSpecialPiece<ColorAndLineDirectionParameter> {
+class LinePiece : public ColouredSpecialPiece<ColorAndLineDirectionParameter> {
   public:
     LinePiece(ColorIndex color, LineDirection lineDirection);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -82,7 +82,7 @@ class LinePiece final : public ColouredSpecialPiece<ColorAndLineDirectionParamet
     int CompareTo(const Entity* other) const override;
 };
 
-class BombPiece final : public ColouredSpecialPiece<ColorParameter> {
+class BombPiece : public ColouredSpecialPiece<ColorParameter> {
   public:
     explicit BombPiece(ColorIndex color);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -98,7 +98,7 @@ class RainbowPiece final : public SpecialPiece<ZeroParameter> {
     bool PreventSendSplashHit() const override { return true; }
 };
 
-class CrossPiece final : public ColouredSpecialPiece<ColorParameter> {
+class CrossPiece : public ColouredSpecialPiece<ColorParameter> {
   public:
     explicit CrossPiece(ColorIndex color) : ColouredSpecialPiece(EntityIndex::CROSS_PIECE, color) {}
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -114,7 +114,7 @@ class ShortCrossPiece final : public ColouredSpecialPiece<ColorParameter> {
     bool HasSingleTouchActivation() const override { return false; }
 };
 
-class FlyAwayPiece final : public ColouredSpecialPiece<ColorParameter> {
+class FlyAwayPiece : public ColouredSpecialPiece<ColorParameter> {
   public:
     explicit FlyAwayPiece(ColorIndex color) : ColouredSpecialPiece(EntityIndex::FLY_AWAY_PIECE, color) {}
     FlyAwayPiece(ColorIndex color, host::Ref<Ability> departureAbility)

@@ -6,7 +6,7 @@
 
 namespace kestrova {
 
-class CreateSpecialPiecePanel final : public EntityWithParameter<MysteryParameter> {
+class CreateSpecialPiecePanel : public EntityWithParameter<MysteryParameter> {
   public:
     explicit CreateSpecialPiecePanel(IGameInitializer& initializer);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

@@ -44,7 +44,7 @@ class DurableRect : public EntityWithRect<T>, public IDurability {
 };
 
 // Hits every playing tile when destroyed; an ability counts once on it.
-class HitAllPiece final : public DurableRect<DurabilityAndRectParameter> {
+class HitAllPiece : public DurableRect<DurabilityAndRectParameter> {
   public:
     HitAllPiece(std::int32_t durability, std::int32_t maxDurability, std::int32_t width, std::int32_t height);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -57,7 +57,7 @@ class HitAllPiece final : public DurableRect<DurabilityAndRectParameter> {
 
 // Hits a ring two tiles wide around itself twice when destroyed; only a match's ability may
 // count on several of its tiles.
-class SpinHitPiece final : public DurableRect<DurabilityAndRectParameter> {
+class SpinHitPiece : public DurableRect<DurabilityAndRectParameter> {
   public:
     SpinHitPiece(std::int32_t durability, std::int32_t maxDurability, std::int32_t width, std::int32_t height)
         : DurableRect(EntityIndex::SPIN_HIT_PIECE, durability, width, height),

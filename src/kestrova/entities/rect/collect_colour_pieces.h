@@ -39,7 +39,7 @@ class BaseCollectColorPiece : public EntityWithRect<ColorListAndRectParameter>, 
 };
 
 // Direct hits do nothing; when destroyed it hits the whole board.
-class CollectColorPiece final : public BaseCollectColorPiece {
+class CollectColorPiece : public BaseCollectColorPiece {
   public:
     CollectColorPiece(const std::vector<std::string>& colorNames, std::int32_t width, std::int32_t height);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

@@ -73,7 +73,7 @@ class DestroyWithSpreadTreasurePiece : public EntityWithRectBlockerPiece<Durabil
 };
 
 // Takes no splash hits: only direct hits wear it down.
-class FixedSpecialRectBlockerPiece final : public EntityWithRectBlockerPiece<DurabilityAndRectParameter> {
+class FixedSpecialRectBlockerPiece : public EntityWithRectBlockerPiece<DurabilityAndRectParameter> {
   public:
     FixedSpecialRectBlockerPiece(std::int32_t durability, std::int32_t durabilityMax, std::int32_t width,
                                  std::int32_t height)
