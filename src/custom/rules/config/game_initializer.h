@@ -1,0 +1,146 @@
+#pragma once
+// The game's whole configuration of the board engine: tile size, entity and mission templates,
+// colours, creator/spreader/special/mystery tables, global settings, game states with their step
+// lists, merge table, match condition, strategies and the level checks.
+//
+// One initializer is made for every board (play page, editor, solver, level tools) and outlives
+// the controller it is given to. Everything is built by the constructor except the editor palette,
+// which is built on first request. Entity and mission objects in the tables are prototypes: the
+// engine clones them and never puts them on a board.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kestrova/contracts/initializer.h"
+#include "kestrova/model/conditions.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/game_state.h"
+#include "kestrova/model/global_setting.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/tile.h"
+
+namespace custom {
+
+class CustomGameInitializer : public kestrova::IGameInitializer {
+  public:
+    static constexpr int MASK_BORDER = 1;
+    static constexpr float kTileSize = 71.0f;
+
+    // `readyBoosters` are handed to the start-booster step; DOUBLE_FLYER also doubles the flyers.
+    explicit CustomGameInitializer(
+        std::optional<std::vector<kestrova::BoosterIndex>> readyBoosters = std::nullopt);
+    ~CustomGameInitializer() override;
+    CustomGameInitializer(const CustomGameInitializer&) = delete;
+    CustomGameInitializer& operator=(const CustomGameInitializer&) = delete;
+
+    // The app's shared instance, built without ready boosters; views read only the tile size.
+    static CustomGameInitializer& Initializer();
+
+    float TileWidth() const override { return kTileSize; }
+    float TileHeight() const override { return kTileSize; }
+    bool EnableEmptySwap() const override { return false; }
+    bool EnableMergeWithSwap() const override { return false; }
+    const std::map<kestrova::EntityIndex, host::Ref<kestrova::Entity>>& EntityTemplates() const override {
+        return entityTemplates_;
+    }
+    const std::map<kestrova::MissionIndex, host::Ref<kestrova::Mission>>& MissionTemplates() const override {
+        return missionTemplates_;
+    }
+    kestrova::IFlyAwayPieceAttackStrategy* FlyAwayPieceAttackStrategy() const override;
+    kestrova::ICreatorColorStrategy* CreatorColorStrategy() const override;
+    kestrova::IRainbowConvertStrategy* RainbowConvertStrategy() const override;
+    int MissionCount() const override { return 4; }
+    const std::vector<kestrova::Named<kestrova::Mission>>& Missions() const override { return missions_; }
+    const std::vector<host::Ref<kestrova::GlobalSetting>>& GlobalSettings() const override {
+        return globalSettings_;
+    }
+    const kestrova::EntityList& ForPlacementEntities() const override;
+    const std::vector<std::string>& ColorNames() const override { return colorNames_; }
+    int ScoreCount() const override { return 3; }
+    const std::vector<kestrova::Named<kestrova::Entity>>& MysteryEntities() const override {
+        return mysteryEntities_;
+    }
+    const std::vector<kestrova::CreatorDetail>& CreatorEntities() const override { return creatorEntities_; }
+    const std::vector<kestrova::CreatorDetail>& SpreaderEntities() const override {
+        return spreaderEntities_;
+    }
+    const std::vector<kestrova::CreatorDetail>& SpecialPieceEntities() const override {
+        return specialPieceEntities_;
+    }
+    // The game has no boss, so the engine skips boss attacks.
+    const std::vector<kestrova::CreatorDetail>& BossAttackEntities() const override {
+        return bossAttackEntities_;
+    }
+    const std::map<kestrova::GameStateIndex, host::Ref<kestrova::GameState>>& States() const override {
+        return states_;
+    }
+    const std::vector<host::Ref<kestrova::MatchCondition>>& MatchConditions() const override {
+        return matchConditions_;
+    }
+    const std::vector<host::Ref<kestrova::MergeCondition>>& MergeConditions() const override {
+        return mergeConditions_;
+    }
+    int FlyCount() const override { return flyCount_; }
+    // The random-colour normal piece.
+    int FirstSelectedEntityForPlacement() const override { return 7; }
+    const std::vector<kestrova::ILevelVerify*>& Verifiers() const override { return verifierLinks_; }
+    int ShowComboCount() const override { return 4; }
+    int MinimumViewMatchEventCount() const override { return 4; }
+    host::Ref<kestrova::Tile> CreateTile(kestrova::IGameController& controller, int x, int y) override;
+    host::Ref<kestrova::Tile> CreateTile(kestrova::IGameController& controller,
+                                         const kestrova::Tile& tile) override;
+    void DestroyTile(kestrova::Tile&) override {}
+    kestrova::GameType GetGameType() const override { return kestrova::GameType::SameMatch; }
+    kestrova::IInteractionStrategy* InteractionStrategy() const override;
+    kestrova::IRandomColorCalculator* RandomColorCalculator() const override;
+    kestrova::IShuffleRule* ShuffleRule() const override;
+    bool SuppressMultiHit() const override { return true; }
+    // None: the engine uses only its built-in narrowness strategies.
+    const std::vector<kestrova::INarrownessCalculationStrategy*>& NarrownessCalculationStrategies()
+        const override {
+        return narrownessStrategies_;
+    }
+    // Board views move with the engine's default until the game's move strategies exist.
+    std::unique_ptr<kestrova::IEntityMoveStrategy> CreateEntityMoveStrategy() override { return nullptr; }
+
+    // The four- and five-colour lists keep six entries; the unused colours are empty names.
+    const std::vector<std::string>& Color4Names() const { return color4Names_; }
+    const std::vector<std::string>& Color5Names() const { return color5Names_; }
+
+  private:
+    struct Strategies;
+
+    void BuildCreatorTables();
+    void BuildGlobalSettings();
+    void BuildEntityTemplates();
+    void BuildMissions();
+    void BuildStates();
+    void BuildPalette(kestrova::EntityList& palette) const;
+
+    std::unique_ptr<Strategies> strategies_;
+    std::vector<std::unique_ptr<kestrova::ILevelVerify>> verifiers_;
+    std::vector<kestrova::ILevelVerify*> verifierLinks_;
+    int flyCount_ = 1;
+    std::vector<kestrova::Named<kestrova::Entity>> mysteryEntities_;
+    std::vector<host::Ref<kestrova::MergeCondition>> mergeConditions_;
+    std::map<kestrova::EntityIndex, host::Ref<kestrova::Entity>> entityTemplates_;
+    std::map<kestrova::MissionIndex, host::Ref<kestrova::Mission>> missionTemplates_;
+    std::vector<kestrova::Named<kestrova::Mission>> missions_;
+    mutable std::optional<kestrova::EntityList> forPlacementEntities_;
+    std::vector<std::string> colorNames_;
+    std::vector<std::string> color4Names_;
+    std::vector<std::string> color5Names_;
+    std::vector<kestrova::CreatorDetail> creatorEntities_;
+    std::vector<kestrova::CreatorDetail> spreaderEntities_;
+    std::vector<kestrova::CreatorDetail> specialPieceEntities_;
+    std::vector<kestrova::CreatorDetail> bossAttackEntities_;
+    std::vector<host::Ref<kestrova::GlobalSetting>> globalSettings_;
+    std::map<kestrova::GameStateIndex, host::Ref<kestrova::GameState>> states_;
+    std::vector<host::Ref<kestrova::MatchCondition>> matchConditions_;
+    std::vector<kestrova::INarrownessCalculationStrategy*> narrownessStrategies_;
+};
+
+}  // namespace custom
