@@ -61,16 +61,22 @@ class ICreatorColorStrategy {
                                             Tile* dropToTile) = 0;
 };
 
-struct LevelCheckResult {
-    bool ok = true;
-    std::string message;
+// What one level check found: texts for the level designer, in the order found. Errors stop a
+// save; warnings are only shown.
+struct LevelVerifyResult {
+    std::vector<std::string> warningMessages;
+    std::vector<std::string> errorMessages;
+
+    void AddError(std::string message) { errorMessages.push_back(std::move(message)); }
+    void AddWarning(std::string message) { warningMessages.push_back(std::move(message)); }
+    bool HasError() const { return !errorMessages.empty(); }
 };
 
-// One check of a level in the editor.
+// One check of a level before it is saved. It reads the level and changes nothing.
 class ILevelVerify {
   public:
     virtual ~ILevelVerify() = default;
-    virtual LevelCheckResult CheckLevel(IGameController& controller) = 0;
+    virtual LevelVerifyResult CheckLevel(IGameController& controller) = 0;
 };
 
 // Builds an empty level of a size for the editor.
