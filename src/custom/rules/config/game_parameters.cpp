@@ -1,0 +1,60 @@
+#include "custom/rules/config/game_parameters.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "foundation/data/json_asset.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "kestrova/model/score/score_tables.h"
+
+namespace custom {
+
+namespace {
+
+// A new asset takes its bonus score from the score tables when they are loaded.
+GameParametersManager Defaults() {
+    GameParametersManager defaults;
+    if (kestrova::ScoreTables* tables = kestrova::ScoreTables::Find();
+        tables && tables->variables.IsLoaded()) {
+        try {
+            defaults.bonusScore = static_cast<int>(
+                std::lround(tables->variables.GetValue(kestrova::ScoreVariableKey::BonusScore)));
+        } catch (const std::out_of_range&) {
+            // The tables name no bonus score; the asset's own value serves.
+        }
+    }
+    return defaults;
+}
+
+struct LoadedParameters {
+    std::unique_ptr<GameParametersManager> asset;
+};
+
+}  // namespace
+
+GameParametersManager GameParametersManager::FromText(std::string_view text) {
+    GameParametersManager asset = Defaults();
+    const host::json::Value root = foundation::ParseJson(text);
+    if (!root.IsNull()) foundation::FromJsonValue(root, asset);
+    return asset;
+}
+
+const GameParametersManager& GameParametersManager::Instance() {
+    auto& loaded = host::App::Get().Service<LoadedParameters>();
+    if (!loaded.asset) {
+        const std::optional<std::string> text = foundation::LoadPackagedText(std::string(kResourcePath));
+        try {
+            if (!text) throw foundation::JsonError("the asset is missing");
+            loaded.asset = std::make_unique<GameParametersManager>(FromText(*text));
+        } catch (const foundation::JsonError& error) {
+            host::LogError("GameParametersManager", "{} does not read ({}); the defaults serve",
+                           kResourcePath, error.what());
+            loaded.asset = std::make_unique<GameParametersManager>(Defaults());
+        }
+    }
+    return *loaded.asset;
+}
+
+}  // namespace custom
