@@ -1,0 +1,86 @@
+#include "custom/rules/play/chain_merge_strategy.h"
+
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "host/core/scheduler.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/rules/game_states.h"
+#include "kestrova/rules/interaction_helper.h"
+#include "kestrova/rules/match_interaction.h"
+
+namespace custom {
+
+namespace {
+
+// Every tile of the chain takes its hit; one the merge keeps locked is let go for it.
+void HitChain(IPlayGameController& controller, MergeCondition& condition) {
+    for (const auto& tile : TileList(condition.mergeTiles)) {
+        const int locks = tile->GetLockCount();
+        for (int i = 0; i < locks; ++i)
+            tile->Unlock();
+        play_tile::Hit(*tile, controller, HitType::CHAIN_MERGE, nullptr, false);
+        for (int i = 0; i < locks; ++i)
+            tile->Lock();
+    }
+}
+
+host::Task<> HitChainLater(IPlayGameController& controller, host::Ref<MergeCondition> condition,
+                           double seconds) {
+    co_await host::Delay(seconds, host::TimeKind::Scaled, controller.CancellationToken());
+    HitChain(controller, *condition);
+}
+
+host::Task<host::Ref<MergeCondition>> LockedMerge(IPlayGameController& controller, Tile& pivot, Tile& a,
+                                                  Tile& b, host::Ref<MergeCondition> condition) {
+    // Released on every exit: a failed or cancelled merge leaves no tap held back.
+    InputLockHold hold(controller);
+    co_await CustomChainMergeInteractionStrategy::Merge(controller, pivot, a, b, condition);
+    co_return condition;
+}
+
+}  // namespace
+
+host::Task<host::Ref<MergeCondition>> CustomChainMergeInteractionStrategy::Merge(
+    IPlayGameController& controller, Tile& tile) {
+    MergeChoice choice = GetMergeCondition(controller, tile);
+    if (!choice.condition) return host::Task<host::Ref<MergeCondition>>::FromResult({});
+    controller.Tasks().Start(HitAsync(controller, choice.condition));
+    return LockedMerge(controller, tile, *choice.a, *choice.b, choice.condition);
+}
+
+host::Task<> CustomChainMergeInteractionStrategy::Merge(IPlayGameController& controller, Tile& pivot, Tile& a,
+                                                        Tile& b, host::Ref<MergeCondition> mergeCondition) {
+    return InteractionHelper::Merge(controller, pivot, a, b, *mergeCondition);
+}
+
+host::Task<> CustomChainMergeInteractionStrategy::HitAsync(IPlayGameController& controller,
+                                                           host::Ref<MergeCondition> mergeCondition) const {
+    if (!controller.View()) {
+        HitChain(controller, *mergeCondition);
+        return host::Task<>::Done();
+    }
+    return HitChainLater(controller, std::move(mergeCondition), matchDelayMs / 1000.0);
+}
+
+InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(
+    IPlayGameController& controller, std::optional<BoardArea> boardArea) {
+    InteractionList found;
+    for (const auto& tile : TileList(controller.Tiles())) {
+        if (!tile) continue;
+        if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
+        if (!tile->CanMatch()) continue;
+        if (tile->CanSingleTouchActivation()) found.push_back(SingleTouchInteraction::Get(controller, *tile));
+        if (MergeChoice merge = GetMergeCondition(controller, *tile); merge.condition)
+            found.push_back(merge.condition);
+        auto data = InteractionHelper::CreateMatchData(controller, *tile, false);
+        if (!data) continue;
+        if (tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() > 1)
+            found.push_back(data);
+        else
+            data->Dispose();
+    }
+    return found;
+}
+
+}  // namespace custom

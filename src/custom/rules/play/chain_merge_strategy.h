@@ -1,0 +1,32 @@
+#pragma once
+// What one tap does in this game: a chain of touching special pieces merges its best pair at the
+// tapped tile, else a same-colour group of two or more clears, else a special piece fires alone,
+// else the tap is refused. The board's listing of possible moves names merges before matches.
+
+#include "host/core/task.h"
+#include "kestrova/rules/merge_condition.h"
+#include "kestrova/rules/same_match.h"
+
+namespace custom {
+
+using namespace kestrova;
+
+class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy {
+  public:
+    host::Task<host::Ref<MergeCondition>> Merge(IPlayGameController& controller, Tile& tile) override;
+    InteractionList CreateInteractionInfos(IPlayGameController& controller,
+                                           std::optional<BoardArea> boardArea = std::nullopt) override;
+
+    // Shows the merge of the chain onto the pivot, destroys the pieces that are not of the pair and
+    // spends the move.
+    static host::Task<> Merge(IPlayGameController& controller, Tile& pivot, Tile& a, Tile& b,
+                              host::Ref<MergeCondition> mergeCondition);
+    // The chain's own hits. With a view they land `matchDelayMs` later, while the merge is shown;
+    // without one at once, before the merge destroys the chain.
+    host::Task<> HitAsync(IPlayGameController& controller, host::Ref<MergeCondition> mergeCondition) const;
+
+    // The tuning asset's pause before the chain is hit.
+    int matchDelayMs = 300;
+};
+
+}  // namespace custom

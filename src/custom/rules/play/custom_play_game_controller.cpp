@@ -1,0 +1,353 @@
+#include "custom/rules/play/custom_play_game_controller.h"
+
+#include <algorithm>
+
+#include "custom/rules/play/game_states.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
+#include "kestrova/model/settings/global_settings.h"
+
+namespace custom {
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60;
+
+bool IsBonusPiece(const Entity& entity) {
+    const EntityIndex index = entity.Index();
+    return index == EntityIndex::LINE_PIECE || index == EntityIndex::BOMB_PIECE ||
+           index == EntityIndex::RAINBOW_PIECE;
+}
+
+using Pending = CustomPlayGameController::Pending;
+
+bool AllDone(const std::vector<host::Ref<Pending>>& pending) {
+    return std::all_of(pending.begin(), pending.end(), [](const auto& each) { return each->done; });
+}
+
+host::Task<> WaitAllDone(std::vector<host::Ref<Pending>> pending) {
+    co_await host::WaitUntil([pending] { return AllDone(pending); });
+}
+
+// Marked done however the animation ends, also when the board's tasks are closed.
+host::Task<> MarkWhenShown(host::Task<> shown, host::Ref<Pending> mark) {
+    struct Finish {
+        host::Ref<Pending> pending;
+        ~Finish() { pending->done = true; }
+    } finish{std::move(mark)};
+    co_await shown;
+}
+
+}  // namespace
+
+PlayServices* FindPlayServices() {
+    if (!host::App::Exists()) return nullptr;
+    return host::App::Get().FindService<PlayServices>();
+}
+
+CustomPlayGameController::ClockScope::ClockScope(host::Scheduler* clock) {
+    if (clock) use.emplace(*clock);
+}
+
+CustomPlayGameController::CustomPlayGameController(IGameInitializer& initializer, IPlayGameView* view,
+                                                   std::int32_t seed)
+    : PlayGameController(initializer, view, seed) {
+    if (!view) clock_ = std::make_unique<host::Scheduler>();
+}
+
+CustomPlayGameController::CustomPlayGameController(IGameInitializer& initializer, IPlayGameView* view,
+                                                   const Configuration* config, std::int32_t seed)
+    : CustomPlayGameController(initializer, view, seed) {
+    currentConfiguration = config;
+}
+
+CustomPlayGameController::CustomPlayGameController(const CustomPlayGameController& other)
+    : host::Counted(other),
+      IGameController(other),
+      IPlayGameController(other),
+      PlayGameController(other),
+      bonusCoin(other.bonusCoin),
+      needCalculateGameDifficulty(other.needCalculateGameDifficulty),
+      simulation_(true),
+      clock_(std::make_unique<host::Scheduler>()) {}
+
+CustomPlayGameController::~CustomPlayGameController() {
+    // The board's waits are registered with its clock: they end before it goes.
+    tasks_.Close();
+}
+
+host::Ref<PlayGameController> CustomPlayGameController::CopyForClone() const {
+    return host::MakeRef<CustomPlayGameController>(*this);
+}
+
+CustomPlayGameController* CustomPlayGameController::From(IPlayGameController& controller) {
+    return dynamic_cast<CustomPlayGameController*>(&controller);
+}
+
+ICustomPlayGameView* CustomPlayGameController::CustomView() const {
+    return dynamic_cast<ICustomPlayGameView*>(View());
+}
+
+// ---- the turn, on the board's own clock when it has one
+
+void CustomPlayGameController::StartGame() {
+    auto clock = UseClock();
+    PlayGameController::StartGame();
+    bonusTimeAnimation.clear();
+}
+
+void CustomPlayGameController::ContinueGame(int moveToAddCount) {
+    auto clock = UseClock();
+    PlayGameController::ContinueGame(moveToAddCount);
+    if (auto* view = CustomView()) view->OnContinueGame(moveToAddCount);
+}
+
+void CustomPlayGameController::Update() {
+    auto clock = UseClock();
+    PlayGameController::Update();
+    if (clock_) clock_->Tick(kHeadlessFrame);
+}
+
+bool CustomPlayGameController::HandleUserInput(const TileList& tiles) {
+    auto clock = UseClock();
+    return PlayGameController::HandleUserInput(tiles);
+}
+
+void CustomPlayGameController::UseAbility(Ability& ability, const TileList& tiles) {
+    auto clock = UseClock();
+    PlayGameController::UseAbility(ability, tiles);
+}
+
+void CustomPlayGameController::DestroySelf() {
+    auto clock = UseClock();
+    PlayGameController::DestroySelf();
+}
+
+int CustomPlayGameController::CalculateMatchScore(int matchedCount, int combo) {
+    return matchedCount * combo * (matchedCount - 3) * 5;
+}
+
+host::Task<> CustomPlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission,
+                                                         bool ignoreEffect, HitType hitType) {
+    const GameStateIndex top = GetCurrentStateIndex();
+    if (ignoreMission || top == GameStateIndex::BONUS || top == GameStateIndex::SUCCESS) {
+        if (top == GameStateIndex::BONUS) OnDestroyBonusPiece(tile, entity);
+    } else if (const auto* piece = dynamic_cast<const NormalPiece*>(&entity); piece && !simulation_) {
+        if (auto* services = FindPlayServices(); services && services->collectBlock)
+            services->collectBlock->CheckAchieveQuest(piece->GetColor(), 1);
+    }
+    return PlayGameController::SendDestroyEntity(tile, entity, ignoreMission, ignoreEffect, hitType);
+}
+
+void CustomPlayGameController::CalculateDynamicDifficultyInternal() {
+    DynamicDifficulty difficulty = DynamicDifficulty::NORMAL;
+    if (needCalculateGameDifficulty) {
+        if (auto* services = FindPlayServices(); services && services->levelRecord)
+            difficulty = services->levelRecord->GetDynamicDifficulty(*this);
+    }
+    SetCurrentDynamicDifficulty(difficulty);
+    if (auto* normal = GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE))
+        normal->ResetProbabilities(difficulty);
+}
+
+// ---- input lock
+
+CustomPlayGameState* CustomPlayGameController::PlayState() {
+    auto it = States().find(GameStateIndex::PLAY);
+    return it == States().end() ? nullptr : dynamic_cast<CustomPlayGameState*>(it->second.Get());
+}
+
+CustomAfterPlayGameState* CustomPlayGameController::AfterPlayState() {
+    auto it = States().find(GameStateIndex::AFTER_PLAY);
+    return it == States().end() ? nullptr : dynamic_cast<CustomAfterPlayGameState*>(it->second.Get());
+}
+
+const CustomPlayGameState* CustomPlayGameController::PlayState() const {
+    return const_cast<CustomPlayGameController*>(this)->PlayState();
+}
+
+const CustomAfterPlayGameState* CustomPlayGameController::AfterPlayState() const {
+    return const_cast<CustomPlayGameController*>(this)->AfterPlayState();
+}
+
+void CustomPlayGameController::LockInput() {
+    if (auto* play = PlayState()) play->LockInput();
+    if (auto* afterPlay = AfterPlayState()) afterPlay->LockInput();
+}
+
+void CustomPlayGameController::UnlockInput() {
+    if (auto* play = PlayState()) play->UnlockInput();
+    if (auto* afterPlay = AfterPlayState()) afterPlay->UnlockInput();
+}
+
+bool CustomPlayGameController::IsLockedInput() const {
+    const auto* play = PlayState();
+    const auto* afterPlay = AfterPlayState();
+    return (play && play->lockedInput >= 1) || (afterPlay && afterPlay->lockedInput > 0);
+}
+
+InputLockHold::InputLockHold(IPlayGameController& controller)
+    : held_(host::RefOf(controller)), controller_(CustomPlayGameController::From(controller)) {
+    if (controller_) controller_->LockInput();
+}
+
+InputLockHold::~InputLockHold() {
+    if (controller_) controller_->UnlockInput();
+}
+
+// ---- bonus time
+
+int CustomPlayGameController::BasedBonusCoin() const {
+    Difficulty difficulty = Difficulty::NORMAL;
+    if (auto* services = FindPlayServices(); services && services->levelRecord)
+        difficulty = services->levelRecord->GetLevelDifficulty(services->levelRecord->LevelIndex() + 1);
+    switch (difficulty) {
+        case Difficulty::HARD:
+            return 100;
+        case Difficulty::VERY_HARD:
+            return 150;
+        default:
+            return 10;
+    }
+}
+
+void CustomPlayGameController::StartBonusTime() {
+    auto clock = UseClock();
+    bonusCoin = BasedBonusCoin();
+    PushState(GameStateIndex::BONUS, nullptr);
+    if (auto* view = CustomView()) view->OnStartBonusTime(bonusCoin);
+}
+
+void CustomPlayGameController::StopBonusTime() {
+    auto clock = UseClock();
+    PopState(nullptr);
+    PlayGameController::DestroySelf();
+}
+
+void CustomPlayGameController::Track(host::Task<> animation) {
+    if (animation.IsDone()) {
+        Tasks().Start(std::move(animation));
+        return;
+    }
+    auto pending = host::MakeRef<Pending>();
+    bonusTimeAnimation.push_back(pending);
+    Tasks().Start(MarkWhenShown(std::move(animation), std::move(pending)));
+}
+
+host::Task<> CustomPlayGameController::WaitBonusTimeView() {
+    if (AllDone(bonusTimeAnimation)) return host::Task<>::Done();
+    return WaitAllDone(bonusTimeAnimation);
+}
+
+void CustomPlayGameController::OnStartBonusTimeHitBooster() {
+    if (auto* view = CustomView()) view->OnStartBonusTimeHitBooster();
+}
+
+void CustomPlayGameController::OnEndBonusTime() {
+    int total = 0;
+    for (const auto& tile : PlayingTiles())
+        total += GetBonusCoinCount(tile->Piece());
+    total += bonusCoin + AllowedMove() * bonusCoinPerMove;
+    bonusCoin = total;
+    if (!simulation_) {
+        if (auto* services = FindPlayServices(); services && services->coinRewards) {
+            services->coinRewards->AddCoinJar(total);
+            services->coinRewards->GainCoins(total, "mainscene");
+        }
+    }
+    if (auto* view = CustomView()) view->OnEndBonusTime(total);
+}
+
+void CustomPlayGameController::OnDestroyBonusPiece(Tile& tile, Entity& entity) {
+    if (!IsBonusPiece(entity)) return;
+    bonusCoin += 2;
+    if (auto* view = CustomView()) Track(view->OnDestroyBonusPiece(tile, bonusCoin));
+}
+
+int CustomPlayGameController::GetBonusCoinCount(const Entity* entity) {
+    return entity && IsBonusPiece(*entity) ? 2 : 0;
+}
+
+// ---- booster appearances
+
+host::Task<> CustomPlayGameController::OnBeforeCreateFreeBooster(Tile& tile) {
+    if (auto* view = CustomView()) return view->OnBeforeCreateFreeBooster(tile);
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomPlayGameController::OnCreateFreeBooster(Tile& tile, Entity& entity,
+                                                           host::Ref<Entity> previousEntity,
+                                                           CreateBoosterReason reason) {
+    if (auto* view = CustomView())
+        return view->OnCreateFreeBooster(tile, entity, std::move(previousEntity), reason);
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomPlayGameController::OnCreateReadyBooster(Tile& tile, Entity& entity,
+                                                            host::Ref<Entity> previousEntity,
+                                                            CreateBoosterReason reason) {
+    if (auto* view = CustomView())
+        return view->OnCreateReadyBooster(tile, entity, std::move(previousEntity), reason);
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomPlayGameController::OnBeforeCreateDragonBooster(Tile& tile) {
+    return OnBeforeCreateFreeBooster(tile);
+}
+
+host::Task<> CustomPlayGameController::OnCreateDragonBooster(Tile& tile, Entity& entity,
+                                                             host::Ref<Entity> previousEntity,
+                                                             CreateBoosterReason reason) {
+    return OnCreateFreeBooster(tile, entity, std::move(previousEntity), reason);
+}
+
+// ---- counts
+
+int CustomPlayGameController::GetRectEntityCount(EntityIndex entityIndex) {
+    int count = 0;
+    for (const auto& tile : Tiles())
+        for (const auto& entity : tile->entities) {
+            const auto* rect = dynamic_cast<const IRect*>(entity.Get());
+            if (entity->Index() == entityIndex && rect && tile->IsRootInRect(*rect)) ++count;
+        }
+    return count;
+}
+
+int CustomPlayGameController::GetRectEntityCount(const Entity& match) {
+    int count = 0;
+    for (const auto& tile : Tiles())
+        for (const auto& entity : tile->entities) {
+            const auto* rect = dynamic_cast<const IRect*>(entity.Get());
+            if (rect && tile->IsRootInRect(*rect) && entity->CompareTo(&match) == 0) ++count;
+        }
+    return count;
+}
+
+// ---- tile
+
+bool CustomTile::IsInsideCamera() const {
+    auto* services = FindPlayServices();
+    IPlayGameController* pageController =
+        services && services->playPage ? services->playPage->Controller() : nullptr;
+    return !pageController || pageController->IsInsideCurrentCamera(*this);
+}
+
+bool CustomTile::CanShow(DrawMode mode) const {
+    return Tile::CanShow(mode) && IsInsideCamera();
+}
+
+bool CustomTile::CanGrow() const {
+    if (!visible || IsLocked() || HasCreator()) return false;
+    if (entities.Empty()) return true;
+    bool all = true;
+    for (const auto& entity : entities) {
+        if (entity->PreventGrow()) return false;
+        if (!entity->CanGrow()) all = false;
+    }
+    return all;
+}
+
+}  // namespace custom

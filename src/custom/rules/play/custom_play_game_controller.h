@@ -1,0 +1,152 @@
+#pragma once
+// The controller of one level in play, with what this game adds to the engine's: one input lock
+// that the play and after-play states share (merges, abilities, boosters and view animations take
+// it), bonus time after a win, the game's match score and dynamic difficulty, collect-event
+// progress for destroyed pieces, and the hooks through which the booster steps show boosters.
+//
+// Without a view the board steps a clock of its own with every update, so that the rules' waits
+// (bonus delays, frames between steps) end on a headless board too. A copy made for simulation
+// touches nothing outside its board: no event, no wallet, no view.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "custom/rules/play/play_hooks.h"
+#include "host/core/scheduler.h"
+#include "kestrova/model/game_controller.h"
+#include "kestrova/model/play_game_controller.h"
+#include "kestrova/model/tile.h"
+
+namespace custom {
+
+using namespace kestrova;
+
+class CustomPlayGameState;
+class CustomAfterPlayGameState;
+
+class CustomPlayGameController : public PlayGameController {
+  public:
+    static constexpr int bonusCoinPerMove = 2;
+
+    CustomPlayGameController(IGameInitializer& initializer, IPlayGameView* view, std::int32_t seed = -1);
+    CustomPlayGameController(IGameInitializer& initializer, IPlayGameView* view, const Configuration* config,
+                             std::int32_t seed = -1);
+    // A copy for simulation: no view, a clock of its own, nothing reported outside the board.
+    CustomPlayGameController(const CustomPlayGameController& other);
+    ~CustomPlayGameController() override;
+
+    // The game's controller behind a controller, or null.
+    static CustomPlayGameController* From(IPlayGameController& controller);
+    // The game's play view, or null without a view or with one of another kind.
+    ICustomPlayGameView* CustomView() const;
+    bool IsSimulation() const { return simulation_; }
+
+    void StartGame() override;
+    void ContinueGame(int moveToAddCount) override;
+    void Update() override;
+    bool HandleUserInput(const TileList& tiles) override;
+    void UseAbility(Ability& ability, const TileList& tiles) override;
+    void DestroySelf() override;
+    int CalculateMatchScore(int matchedCount, int combo) override;
+    host::Task<> SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission = false,
+                                   bool ignoreEffect = false, HitType hitType = HitType::NONE) override;
+
+    // Whether the level-difficulty rules choose the dynamic difficulty (set before the level loads).
+    void CalculateDynamicDifficulty(bool value) { needCalculateGameDifficulty = value; }
+    using PlayGameController::CalculateDynamicDifficulty;
+
+    // Counted and nested: every LockInput is matched by one UnlockInput.
+    void LockInput();
+    void UnlockInput();
+    bool IsLockedInput() const;
+
+    // Bonus time after a win.
+    int BasedBonusCoin() const;
+    void StartBonusTime();
+    void StopBonusTime();
+    host::Task<> WaitBonusTimeView();
+    void OnStartBonusTimeHitBooster();
+    void OnEndBonusTime();
+    void OnDestroyBonusPiece(Tile& tile, Entity& entity);
+    static int GetBonusCoinCount(const Entity* entity);
+
+    // Booster appearances, shown by the game's view.
+    host::Task<> OnBeforeCreateFreeBooster(Tile& tile);
+    host::Task<> OnCreateFreeBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                     CreateBoosterReason reason);
+    host::Task<> OnCreateReadyBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                      CreateBoosterReason reason);
+    host::Task<> OnBeforeCreateDragonBooster(Tile& tile);
+    host::Task<> OnCreateDragonBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                       CreateBoosterReason reason);
+
+    // Multi-tile entities, each counted once at its anchor (GetEntityCount already counts so).
+    int GetRectEntityCount(EntityIndex entityIndex);
+    int GetRectEntityCount(const Entity& entity);
+
+    int bonusCoin = 0;
+    bool needCalculateGameDifficulty = false;
+
+  protected:
+    host::Ref<PlayGameController> CopyForClone() const override;
+    void CalculateDynamicDifficultyInternal() override;
+
+  public:
+    // An animation the play page waits for before the end-of-level popups.
+    struct Pending : host::Counted {
+        bool done = false;
+    };
+
+  private:
+    void Track(host::Task<> animation);
+    CustomPlayGameState* PlayState();
+    CustomAfterPlayGameState* AfterPlayState();
+    const CustomPlayGameState* PlayState() const;
+    const CustomAfterPlayGameState* AfterPlayState() const;
+
+    // Makes the board's own clock current while the rules run, when it has one.
+    struct ClockScope {
+        explicit ClockScope(host::Scheduler* clock);
+        std::optional<host::Scheduler::Use> use;
+    };
+    ClockScope UseClock() { return ClockScope(clock_.get()); }
+
+    std::vector<host::Ref<Pending>> bonusTimeAnimation;
+    bool simulation_ = false;
+    std::unique_ptr<host::Scheduler> clock_;  // a headless board's; outlives the board's tasks
+};
+
+// Holds the game's input lock for as long as it lives; nothing on another controller.
+class InputLockHold {
+  public:
+    explicit InputLockHold(IPlayGameController& controller);
+    InputLockHold(const InputLockHold&) = delete;
+    InputLockHold& operator=(const InputLockHold&) = delete;
+    ~InputLockHold();
+
+  private:
+    host::Ref<IPlayGameController> held_;
+    CustomPlayGameController* controller_;
+};
+
+// The game's board cell: hidden outside the play page's camera, and growth enters empty cells.
+class CustomTile : public Tile {
+  public:
+    CustomTile(IGameController* controller, int x, int y) : Tile(controller, x, y) {}
+    CustomTile(IGameController* controller, const Tile& tile) : Tile(controller, tile) {}
+
+    bool CanShow(DrawMode mode) const override;
+    bool CanGrow() const override;
+    bool IsInsideCamera() const;
+};
+
+// The level editor's controller.
+class CustomEditGameController : public EditGameController {
+  public:
+    CustomEditGameController(IGameInitializer& initializer, IEditGameView* view)
+        : EditGameController(initializer, view) {}
+};
+
+}  // namespace custom

@@ -1,0 +1,336 @@
+#include "custom/rules/play/game_states.h"
+
+#include <fmt/format.h>
+
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "foundation/core/subjects.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/tile.h"
+
+namespace custom {
+
+namespace {
+
+constexpr const char* kCategory = "custom";
+
+void Trace(const std::string& line) {
+    host::Log(host::LogLevel::Verbose, kCategory, line);
+}
+
+bool IsLockedInput(IPlayGameController& controller) {
+    auto* custom = CustomPlayGameController::From(controller);
+    return custom && custom->IsLockedInput();
+}
+
+bool IsSpecialPiece(const Entity* piece) {
+    if (!piece) return false;
+    const EntityIndex index = piece->Index();
+    return index == EntityIndex::BOMB_PIECE || index == EntityIndex::LINE_PIECE ||
+           index == EntityIndex::RAINBOW_PIECE;
+}
+
+std::vector<host::Ref<AfterMatchStep>> CloneSteps(const std::vector<host::Ref<AfterMatchStep>>& steps) {
+    std::vector<host::Ref<AfterMatchStep>> copies;
+    copies.reserve(steps.size());
+    for (const auto& step : steps)
+        copies.push_back(step ? step->Clone() : host::Ref<AfterMatchStep>());
+    return copies;
+}
+
+}  // namespace
+
+// ---- ready
+
+void CustomReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    ReadyGameState::OnEnterState(controller, param);
+    handlingUserInput = false;
+}
+
+void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {
+    if (IsLockedInput(controller) || handlingUserInput) return;
+    controller.Tasks().Start(ResolveTap(controller, tiles));
+}
+
+host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller, TileList tiles) {
+    // Cleared on every exit, a failed or cancelled resolution included, so later taps get through.
+    struct Handling {
+        bool& flag;
+        explicit Handling(bool& handling) : flag(handling) { flag = true; }
+        ~Handling() { flag = false; }
+    } handling{handlingUserInput};
+    InteractionList interactions = co_await controller.Interact(std::move(tiles));
+    controller.PushState(GameStateIndex::PLAY, host::MakeRef<InteractionsParam>(std::move(interactions)));
+}
+
+// ---- play
+
+CustomPlayGameState::CustomPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps)
+    : SameMatchPlayGameState(GameStateIndex::PLAY, true), Steps(std::move(steps)) {}
+
+host::Ref<GameState> CustomPlayGameState::Clone() const {
+    auto copy = host::MakeRef<CustomPlayGameState>(*this);
+    copy->Steps = CloneSteps(Steps);
+    copy->subscribed_ = nullptr;  // a clone listens to its own board once it is loaded
+    return copy;
+}
+
+void CustomPlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
+    SameMatchPlayGameState::InitializeAfterLoad(controller);
+    foundation::SubjectManager& subjects = controller.SubjectManager();
+    if (subscribed_ == &subjects) return;
+    subjects.SubscribeSubjectSpecific<IAllowedMoveEvent>(*this);
+    subscribed_ = &subjects;
+}
+
+void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {
+    if (lockedInput < 1) SameMatchPlayGameState::HandleUserInput(controller, tiles);
+}
+
+void CustomPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
+    const auto steps = Steps;
+    for (const auto& step : steps)
+        if (step) step->OnDestroyEntity(tile, entity);
+}
+
+void CustomPlayGameState::Update(IPlayGameController& controller) {
+    stableFrame = IsBoardStable(controller) ? stableFrame + 1 : 0;
+    if (stableFrame < kStableFrames) {
+        ValidateEntities(controller);
+        DropAndMatch(controller);
+        return;
+    }
+    stableFrame = 0;
+    // The pop may enter further states that re-enter this one: nothing of it is touched after.
+    controller.PopState(host::MakeRef<PlayGameStateResult>(StateChanged(), 0));
+}
+
+bool CustomPlayGameState::IsBoardStable(IPlayGameController& controller) {
+    // Without a view a fall ends inside the pass; a pass that moved pieces is not still.
+    if (droppedInLastPass) return false;
+    for (const auto& tile : controller.PlayingTiles())
+        if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->checked)
+            return false;
+    return true;
+}
+
+void CustomPlayGameState::OnNotFoundStraightDrop(Tile& tile) {
+    if (tile.CanPassThrough()) return;
+    if (tile.IsLocked() || tile.IsLockedDrop())
+        tile.dropCount = 0;
+    else if (tile.CanPlacePiece())
+        tile.dropCount += 1;
+    else if (!tile.CanMove())
+        tile.dropCount = 0;
+}
+
+void CustomPlayGameState::ExecuteInteractionInfos(IPlayGameController& controller,
+                                                  const InteractionList& interactions) {
+    SameMatchPlayGameState::ExecuteInteractionInfos(controller, interactions);
+    if (usedMove < 1) return;
+    usedMove = 0;
+    if (lockedInput < 1)
+        ActivateSteps(controller);
+    else
+        controller.Tasks().Start(ActivateStepsWhenUnlocked(controller));
+}
+
+host::Task<> CustomPlayGameState::ActivateStepsWhenUnlocked(IPlayGameController& controller) {
+    const host::CancellationToken token = controller.CancellationToken();
+    while (lockedInput >= 1)
+        co_await host::NextFrame(token);
+    ActivateSteps(controller);
+}
+
+void CustomPlayGameState::ActivateSteps(IPlayGameController& controller) {
+    const auto steps = Steps;
+    for (const auto& step : steps)
+        if (step) controller.Tasks().Start(step->Activate(controller, false));
+}
+
+// ---- after play
+
+host::Ref<GameState> CustomAfterPlayGameState::Clone() const {
+    auto copy = host::MakeRef<CustomAfterPlayGameState>(CloneSteps(Steps()));
+    copy->timePaused = timePaused;
+    copy->lockedInput = lockedInput;
+    copy->clock = clock;
+    return copy;  // without a running job
+}
+
+void CustomAfterPlayGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
+    const auto* afterPlay = dynamic_cast<AfterPlayParam*>(param);
+    timePaused = afterPlay && afterPlay->timePaused;
+    if (job_) {
+        host::LogWarning(kCategory, "AfterPlayGameState.ActivateStep Previous Job Exist!!!");
+        CancelJob();
+    }
+    Trace("AfterPlayGameState.ActivateStep START!");
+    auto job = std::make_shared<Job>();
+    job->source = host::CancellationSource::Linked({controller.CancellationToken()});
+    job_ = job;
+    controller.Tasks().Start(RunSteps(controller, std::move(job)));
+}
+
+void CustomAfterPlayGameState::Dispose() {
+    AfterPlayGameState::Dispose();
+    if (!job_) return;
+    Trace("AfterPlayGameState.Dispose");
+    CancelJob();
+}
+
+void CustomAfterPlayGameState::CancelJob() {
+    auto cancelled = std::move(job_);
+    job_.reset();
+    cancelled->source.Cancel();
+}
+
+host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own) {
+    // However the job ends, it lets go of its own source, and only of its own.
+    struct Release {
+        CustomAfterPlayGameState& state;
+        const std::shared_ptr<Job>& own;
+        ~Release() {
+            if (state.job_ == own) state.job_.reset();
+        }
+    } release{*this, own};
+    const host::CancellationToken token = own->source.Token();
+    const auto steps = Steps();
+    double start = clock();
+    try {
+        for (const auto& step : steps) {
+            const double elapsed = clock() - start;
+            if (elapsed > static_cast<double>(kFrameBudget)) {
+                Trace(fmt::format("AfterPlayGameState.ActivateStep Too Long: {}", elapsed));
+                co_await host::NextFrame(token);
+                if (token.IsCancellationRequested()) co_return;
+                start = clock();
+                Trace(fmt::format("AfterPlayGameState.ActivateStep Restart: {}", clock() - start));
+            }
+            StepResult result = StepResult::FINISHED;
+            try {
+                if (step) result = co_await step->Activate(controller, timePaused);
+            } catch (const host::Cancelled&) {
+                throw;
+            } catch (const std::exception& error) {
+                // One failing step costs only itself: the list goes on.
+                host::LogError(kCategory, "AfterPlayGameState.ActivateStep Failed: {}", error.what());
+                continue;
+            }
+            if (token.IsCancellationRequested()) co_return;
+            if (result == StepResult::GAME_OVER) {
+                if (job_ == own) job_.reset();
+                controller.PushState(GameStateIndex::FAIL, host::MakeRef<ForcedParam>(true));
+                co_return;
+            }
+            // A step that ended the level itself (it pushed a state over this one) ends the job.
+            if (controller.GetCurrentStateIndex() != GameStateIndex::AFTER_PLAY) co_return;
+        }
+        Trace(fmt::format("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start,
+                          controller.CurrentStates().size()));
+        if (job_ == own) job_.reset();
+        controller.PopState(nullptr);
+    } catch (const host::Cancelled&) {
+        Trace("AfterPlayGameState.ActivateStep Operation Cancelled");
+    }
+}
+
+// ---- bonus time
+
+host::Ref<GameState> CustomBonusTimeGameState::Clone() const {
+    auto copy = host::MakeRef<CustomBonusTimeGameState>(*this);
+    copy->bonusController = nullptr;
+    return copy;
+}
+
+void CustomBonusTimeGameState::OnEnterState(IPlayGameController& controller, StateParam*) {
+    Initialize();
+    for (const auto& tile : controller.PlayingTiles())
+        tile->ResetMatchStates();
+    bonusController = &controller;
+    started = false;
+    boosterCreationCount = 0;
+    hitBoosterDelay = 0;
+    controller.LockCascade();
+    controller.Tasks().Start(PlaceBoosters(controller));
+}
+
+host::Task<> CustomBonusTimeGameState::PlaceBoosters(IPlayGameController& controller) {
+    boosterCreationCount = controller.AllowedMove();
+    co_await BoosterCreator::Create(controller, {this, host::RefOf(*this)}, CreateBoosterReason::BONUS_TIME);
+    started = true;
+    if (auto* custom = CustomPlayGameController::From(controller)) custom->OnStartBonusTimeHitBooster();
+}
+
+host::Ref<Entity> CustomBonusTimeGameState::GetCreateEntity(IPlayGameController& controller, Tile& tile) {
+    host::Ref<Entity> line = controller.CreateEntity(EntityIndex::LINE_PIECE);
+    if (!line) return line;
+    line->OnCreateInGame(controller);
+    if (auto* colored = dynamic_cast<IColor*>(line.Get());
+        colored && colored->GetColor() == ColorIndex::RANDOM) {
+        const Entity* piece = tile.Piece();
+        const ColorIndex pieceColor = piece ? piece->GetColor() : ColorIndex::NONE;
+        colored->SetColor(pieceColor.Value() >= 0 ? pieceColor : controller.CalculateRandomColor());
+    }
+    return line;
+}
+
+host::Task<> CustomBonusTimeGameState::AfterCreateBooster(host::CancellationToken token) {
+    boosterCreationCount -= 1;
+    if (bonusController) bonusController->DecreaseAllowedMove(false);
+    try {
+        co_await host::Delay(0.1, host::TimeKind::Scaled, token);
+    } catch (const host::Cancelled& cancelled) {
+        Trace(fmt::format("AfterCreateBooster Cancelled: {}", cancelled.what()));
+    }
+}
+
+void CustomBonusTimeGameState::Update(IPlayGameController& controller) {
+    if (!started) return;
+    hitBoosterDelay += static_cast<float>(host::Scheduler::Current().Time().deltaTime);
+    bool busy = true;
+    if (hitBoosterDelay >= PER_HIT_BOOSTER_SECONDS) {
+        hitBoosterDelay -= PER_HIT_BOOSTER_SECONDS;
+        busy = false;
+        for (const auto& tile : TileList(controller.PlayingTiles())) {
+            if (!IsSpecialPiece(tile->Piece())) continue;
+            play_tile::Hit(*tile, controller, HitType::NONE, nullptr, false);
+            busy = true;
+            break;
+        }
+    }
+    if (busy || !PlayGameState::IsBoardStable(controller)) {
+        ValidateEntities(controller);
+        DropAndMatch(controller);
+        return;
+    }
+    controller.PopState(nullptr);
+}
+
+Tile* CustomBonusTimeGameState::DropFrom(Tile& target, IPlayGameController& controller) {
+    Tile* source = target.SelectDropFromTile();
+    if (!source) return nullptr;
+    // Creators drop only plain pieces now: no special, treasure or mission piece.
+    const EntityList moving = play_tile::GetOrCreateCanMoveEntities(*source, controller, &target, false);
+    for (const auto& entity : moving) {
+        if (!entity) continue;
+        source->RemoveEntity(entity.Get());
+        target.AddOrUpdateEntity(entity);
+    }
+    target.lastDropFromTile = source;
+    droppedInLastPass = true;
+    controller.Tasks().Start(OnMoveAsync(target, controller, *source));
+    return source;
+}
+
+void CustomBonusTimeGameState::OnLeaveState(IPlayGameController& controller) {
+    SameMatchPlayGameState::OnLeaveState(controller);
+    controller.UnlockCascade();
+    if (boosterCreationCount > 0) controller.AddScore(boosterCreationCount * bonusScore);
+    if (auto* custom = CustomPlayGameController::From(controller)) custom->OnEndBonusTime();
+}
+
+}  // namespace custom

@@ -1,0 +1,128 @@
+#pragma once
+// The game's turn: the ready state takes a tap, the play state resolves it until the board has
+// been still on three frames in a row and starts the play steps of the move, the after-play state
+// runs its steps in order within a frame budget, and after a win the bonus state turns the moves
+// left into line pieces and fires every special piece left, one each half second.
+
+#include <memory>
+#include <vector>
+
+#include "host/core/cancellation.h"
+#include "host/core/task.h"
+#include "kestrova/contracts/events.h"
+#include "kestrova/model/after_match_step.h"
+#include "kestrova/rules/after_play_game_state.h"
+#include "kestrova/rules/game_states.h"
+#include "kestrova/rules/same_match.h"
+#include "kestrova/rules/steps/booster_step.h"
+
+namespace foundation {
+class SubjectManager;
+}
+
+namespace custom {
+
+using namespace kestrova;
+
+class CustomReadyGameState : public ReadyGameState {
+  public:
+    void OnEnterState(IPlayGameController& controller, StateParam* param) override;
+    // Dropped while the input is locked or a tap is still being resolved.
+    void HandleUserInput(IPlayGameController& controller, const TileList& tiles) override;
+    host::Ref<GameState> Clone() const override { return CopyOf(*this); }
+
+    bool handlingUserInput = false;
+
+  private:
+    host::Task<> ResolveTap(IPlayGameController& controller, TileList tiles);
+};
+
+class CustomPlayGameState : public SameMatchPlayGameState, public IAllowedMoveEvent {
+  public:
+    static constexpr int kStableFrames = 3;
+
+    explicit CustomPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps);
+
+    void HandleUserInput(IPlayGameController& controller, const TileList& tiles) override;
+    void InitializeAfterLoad(IPlayGameController& controller) override;
+    void Update(IPlayGameController& controller) override;
+    void OnDestroyEntity(Tile& tile, Entity& entity) override;
+    bool IsBoardStable(IPlayGameController& controller) override;
+    void OnNotFoundStraightDrop(Tile& dropToTile) override;
+    void ExecuteInteractionInfos(IPlayGameController& controller,
+                                 const InteractionList& interactions) override;
+    void OnDecreaseAllowedMove(int allowedMove) override { ++usedMove; }
+    // A clone plays on with its own copy of every step.
+    host::Ref<GameState> Clone() const override;
+
+    void LockInput() { ++lockedInput; }
+    void UnlockInput() { --lockedInput; }
+    bool IsLockedInput() const { return lockedInput > 0; }
+
+    std::vector<host::Ref<AfterMatchStep>> Steps;
+    int usedMove = 0;
+    int lockedInput = 0;
+    int stableFrame = 0;
+
+  private:
+    void ActivateSteps(IPlayGameController& controller);
+    host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
+
+    foundation::SubjectManager* subscribed_ = nullptr;  // the bus of the controller last loaded
+};
+
+class CustomAfterPlayGameState : public AfterPlayGameState {
+  public:
+    explicit CustomAfterPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps)
+        : AfterPlayGameState(std::move(steps)) {}
+
+    void OnEnterState(IPlayGameController& controller, StateParam* param) override;
+    void Dispose() override;
+    host::Ref<GameState> Clone() const override;
+
+    void LockInput() { ++lockedInput; }
+    void UnlockInput() { --lockedInput; }
+    bool IsLockedInput() const { return lockedInput > 0; }
+    bool IsRunning() const { return job_ != nullptr; }
+
+    int lockedInput = 0;
+
+  private:
+    struct Job {
+        host::CancellationSource source;
+    };
+    host::Task<> RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own);
+    void CancelJob();
+
+    std::shared_ptr<Job> job_;
+};
+
+class CustomBonusTimeGameState : public SameMatchPlayGameState, public IBoosterCreatorListener {
+  public:
+    static constexpr float PER_HIT_BOOSTER_SECONDS = 0.5f;
+
+    CustomBonusTimeGameState() : SameMatchPlayGameState(GameStateIndex::BONUS, false) {}
+
+    void OnEnterState(IPlayGameController& controller, StateParam* param) override;
+    void OnLeaveState(IPlayGameController& controller) override;
+    void Update(IPlayGameController& controller) override;
+    Tile* DropFrom(Tile& dropToTile, IPlayGameController& controller) override;
+    host::Ref<GameState> Clone() const override;
+
+    bool CanCreate(IPlayGameController& controller) override { return boosterCreationCount > 0; }
+    host::Ref<Entity> GetCreateEntity(IPlayGameController& controller, Tile& tile) override;
+    host::Task<> AfterCreateBooster(host::CancellationToken token) override;
+    int GetBonusScore() override { return bonusScore; }
+
+    bool started = false;
+    int boosterCreationCount = 0;
+    float hitBoosterDelay = 0;
+    // The tuning asset's score for each move turned into a booster.
+    int bonusScore = 0;
+    IPlayGameController* bonusController = nullptr;  // the controller that owns this state
+
+  private:
+    host::Task<> PlaceBoosters(IPlayGameController& controller);
+};
+
+}  // namespace custom
