@@ -89,7 +89,7 @@ class RemoveShortCrossAbility final : public HitAbility {
     bool hasFlyAbility_;
 };
 
-class RemoveSameAdjacentPieceAbility final : public HitAbility {
+class RemoveSameAdjacentPieceAbility : public HitAbility {
   public:
     explicit RemoveSameAdjacentPieceAbility(EntityIndex index) : entityIndex(index) {}
     host::Ref<Ability> Clone() const override { return CopyOf(*this); }

@@ -32,7 +32,7 @@ class AddShadeAbilityStrategy {
 };
 
 // Lays shade on its tiles, or thickens the shade of the same display type there.
-class AddShadeAbility final : public Ability {
+class AddShadeAbility : public Ability {
   public:
     // A maximum or a step below 1 is refused with std::invalid_argument.
     AddShadeAbility(int maxDurability, int addDurability, TileList tiles, int displayType = 0);

@@ -40,7 +40,7 @@ class HitAbility : public Ability, public ICalculableRangeAbility {
     HitAbility(const HitAbility&) = default;
 };
 
-class HitAllAbility final : public HitAbility {
+class HitAllAbility : public HitAbility {
   public:
     host::Ref<Ability> Clone() const override { return CopyOf(*this); }
     // Every playing tile, in board order.
