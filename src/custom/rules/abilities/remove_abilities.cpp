@@ -1,0 +1,231 @@
+#include "custom/rules/abilities/remove_abilities.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "custom/rules/abilities/input_lock.h"
+#include "custom/rules/abilities/tile_hold.h"
+#include "kestrova/abilities/paced_by_view.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/tile.h"
+
+namespace custom {
+
+using namespace kestrova;
+
+namespace {
+
+TileList Flatten(const std::vector<TileGroup>& groups) {
+    TileList tiles;
+    for (const auto& group : groups)
+        tiles.insert(tiles.end(), group.affectedTiles.begin(), group.affectedTiles.end());
+    return tiles;
+}
+
+const TileGroup* FirstGroupOf(const std::vector<TileGroup>& groups, const Tile& tile) {
+    for (const auto& group : groups)
+        if (std::any_of(group.affectedTiles.begin(), group.affectedTiles.end(),
+                        [&](const auto& t) { return t.Get() == &tile; }))
+            return &group;
+    return nullptr;
+}
+
+void AddGroup(std::vector<TileGroup>& groups, std::optional<TileGroup> group) {
+    if (group) groups.push_back(std::move(*group));
+}
+
+// The hits of a run, one per tile; with a view each tile and the first target stay drop-locked
+// until the whole animation has ended.
+struct GroupedHits final : host::Counted {
+    std::vector<TileGroup> groups;
+    HitType hitType;
+    host::Ref<Ability> ability;
+    host::Ref<IPlayGameController> controller;
+
+    void Land(Tile& tile) const {
+        if (const TileGroup* group = FirstGroupOf(groups, tile))
+            CustomRemove::Activate(*controller, tile, *group, hitType, *ability);
+    }
+};
+
+host::Task<> RunWithView(IPlayGameController& controller, TileList targets, host::Ref<GroupedHits> hits) {
+    TileList affected = Flatten(hits->groups);
+    TileList held = affected;
+    if (!targets.empty() && targets[0]) held.insert(held.begin(), targets[0]);
+    const TileHold drops(held, TileHold::Kind::Drop);
+    co_await PaceByViewAndWait(
+        controller, *hits->ability, &targets, std::move(affected), [hits](Tile& tile) { hits->Land(tile); },
+        PaceLock::Drop);
+}
+
+}  // namespace
+
+void CustomRemove::Activate(IPlayGameController& controller, Tile& target, const TileGroup& group,
+                            HitType hitType, Ability& ability) {
+    play_tile::Hit(target, controller, hitType, &ability, group.hasSpread);
+}
+
+host::Task<> CustomRemove::Run(IPlayGameController& controller, TileList targets,
+                               std::vector<TileGroup> tileGroups, HitType hitType, Ability& ability) {
+    auto hits = host::MakeRef<GroupedHits>();
+    hits->groups = std::move(tileGroups);
+    hits->hitType = hitType;
+    hits->ability = host::Ref<Ability>(&ability);
+    hits->controller = host::Ref<IPlayGameController>(&controller);
+    if (!controller.View()) {
+        for (const auto& tile : Flatten(hits->groups))
+            hits->Land(*tile);
+        return host::Task<>::Done();
+    }
+    return RunWithView(controller, std::move(targets), std::move(hits));
+}
+
+// Line.
+
+TileList CustomRemoveLineAbility::GetAffectedTiles(IPlayGameController& controller,
+                                                   const TileList& targets) const {
+    if (targets.empty() || !targets[0]) return {};
+    return Flatten(GetTileGroups(controller, targets));
+}
+
+host::Task<> CustomRemoveLineAbility::Run(IPlayGameController& controller, TileList targets) {
+    if (targets.empty() || !targets[0]) return host::Task<>::Done();
+    tileOnActivated = targets[0].Get();
+    controller.Tasks().Start(RunAsync(controller, std::move(targets)));
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomRemoveLineAbility::RunAsync(IPlayGameController& controller, TileList targets) {
+    std::vector<TileGroup> groups = GetTileGroups(controller, targets);
+    const ScopedInputLock input(controller);
+    co_await CustomRemove::Run(controller, std::move(targets), std::move(groups), HitType::LINE, *this);
+}
+
+// Cross.
+
+host::Task<> CustomRemoveCrossAbility::Run(IPlayGameController& controller, TileList targets) {
+    if (targets.empty() || !targets[0]) return host::Task<>::Done();
+    tileOnActivated = targets[0].Get();
+    controller.Tasks().Start(RunAsync(controller, std::move(targets)));
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomRemoveCrossAbility::RunAsync(IPlayGameController& controller, TileList targets) {
+    std::vector<TileGroup> groups = GetTileGroups(controller, targets);
+    const ScopedInputLock input(controller);
+    co_await CustomRemove::Run(controller, std::move(targets), std::move(groups), HitType::LINE, *this);
+}
+
+// Three-wide cross.
+
+std::optional<TileGroup> CustomRemoveWideCrossAbility::CreateTileGroup(Tile* tile) {
+    if (!tile) return std::nullopt;
+    return TileGroup(TileList{host::RefOf(tile)}, false, false);
+}
+
+std::vector<TileGroup> CustomRemoveWideCrossAbility::GetHorizontalGroups(IPlayGameController& controller,
+                                                                         const TileList& targets) const {
+    Tile* centre = targets.at(0).Get();
+    Tile* up = controller.GetTile(centre, Direction::UP);
+    Tile* down = controller.GetTile(centre, Direction::DOWN);
+    std::vector<TileGroup> groups;
+    for (Tile* tile : {centre, up, down})
+        AddGroup(groups, CreateTileGroup(tile));
+    for (Direction direction : {Direction::LEFT, Direction::RIGHT})
+        for (Tile* start : {centre, up, down})
+            if (start) AddGroup(groups, RemoveWithSpread::CreateTileGroup(controller, start, direction));
+    return groups;
+}
+
+std::vector<TileGroup> CustomRemoveWideCrossAbility::GetVerticalGroups(IPlayGameController& controller,
+                                                                       const TileList& targets) const {
+    Tile* centre = targets.at(0).Get();
+    Tile* left = controller.GetTile(centre, Direction::LEFT);
+    Tile* right = controller.GetTile(centre, Direction::RIGHT);
+    std::vector<TileGroup> groups;
+    for (Tile* tile : {left, right})
+        AddGroup(groups, CreateTileGroup(tile));
+    for (Direction direction : {Direction::UP, Direction::DOWN})
+        for (Tile* start : {centre, left, right})
+            if (start) AddGroup(groups, RemoveWithSpread::CreateTileGroup(controller, start, direction));
+    return groups;
+}
+
+host::Task<> CustomRemoveWideCrossAbility::Run(IPlayGameController& controller, TileList targets) {
+    if (targets.empty() || !targets[0]) return host::Task<>::Done();
+    tileOnActivated = targets[0].Get();
+    controller.Tasks().Start(RunAsync(controller, std::move(targets)));
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomRemoveWideCrossAbility::RunAsync(IPlayGameController& controller, TileList targets) {
+    std::vector<TileGroup> horizontal = GetHorizontalGroups(controller, targets);
+    std::vector<TileGroup> vertical = GetVerticalGroups(controller, targets);
+    const ScopedInputLock input(controller);
+    // The first sweep runs up to its view call (without a view, to its end) before the second starts.
+    host::Task<> rows = CustomRemove::Run(controller, targets, std::move(horizontal), HitType::LINE, *this);
+    host::Task<> columns = CustomRemove::Run(controller, targets, std::move(vertical), HitType::LINE, *this);
+    co_await rows;
+    co_await columns;
+}
+
+// Square.
+
+std::string CustomRemoveSquareBombAbility::ToString() const {
+    return fmt::format("(RemoveSquareBombAbility: {})", explosionRange_);
+}
+
+TileList CustomRemoveSquareBombAbility::GetAffectedTiles(IPlayGameController& controller, Tile& parentTile) {
+    TileList tiles;
+    TileSearchUtility::FindSquareTiles(controller, tiles, explosionRange_, parentTile.x, parentTile.y, 1, 1,
+                                       FindSquareOption::None);
+    return tiles;
+}
+
+std::optional<TileList> CustomRemoveSquareBombAbility::GetAffectedTiles(IPlayGameController& controller,
+                                                                        const TileList& targets) {
+    if (targets.empty() || !targets[0]) return std::nullopt;
+    return GetAffectedTiles(controller, *targets[0]);
+}
+
+host::Task<> CustomRemoveSquareBombAbility::Run(IPlayGameController& controller, TileList targets) {
+    if (targets.empty() || !targets[0]) co_return;
+    tileOnActivated = targets[0].Get();
+    TileList affected = GetAffectedTiles(controller, *targets[0]);
+    MergeSpread(targets[0]->HasSpread());
+    if (!controller.View()) {
+        for (const auto& tile : affected)
+            Activate(*tile, controller);
+        co_return;
+    }
+    const ScopedInputLock input(controller);
+    const TileHold drops(affected, TileHold::Kind::Drop);
+    host::Ref<CustomRemoveSquareBombAbility> self(this);
+    host::Ref<IPlayGameController> board(&controller);
+    co_await PaceByViewAndWait(
+        controller, *this, &targets, std::move(affected),
+        [self, board](Tile& tile) { self->Activate(tile, *board); }, PaceLock::Drop);
+}
+
+// Same-kind neighbours.
+
+std::optional<TileList> CustomRemoveSameAdjacentPieceAbility::GetAffectedTiles(
+    IPlayGameController& controller, const TileList& targets) {
+    if (targets.empty() || !targets[0]) return std::nullopt;
+    TileList tiles;
+    for (Direction direction : {Direction::UP, Direction::DOWN, Direction::LEFT, Direction::RIGHT}) {
+        Tile* neighbour = controller.GetTile(targets[0].Get(), direction);
+        if (!neighbour || !controller.IsInsideCurrentCamera(*neighbour)) continue;
+        const Entity* same = neighbour->GetEntity(entityIndex);
+        if (!same || neighbour->HasPreventMatchOrMoveEntity()) continue;
+        const Entity* piece = neighbour->Piece();
+        if (piece && piece->isMoving) continue;
+        tiles.push_back(host::RefOf(neighbour));
+    }
+    return tiles;
+}
+
+}  // namespace custom

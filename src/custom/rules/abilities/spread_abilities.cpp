@@ -1,0 +1,227 @@
+#include "custom/rules/abilities/spread_abilities.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "foundation/utility/collections.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
+#include "kestrova/model/tile.h"
+
+namespace custom {
+
+using namespace kestrova;
+
+namespace {
+
+constexpr const char* kLog = "Custom";
+constexpr double kWavePause = 0.1;
+
+std::string Elapsed(double seconds) {
+    const auto whole = static_cast<long long>(seconds);
+    return fmt::format("{:02}:{:02}:{:010.7f}", whole / 3600, (whole / 60) % 60,
+                       seconds - static_cast<double>(whole - whole % 60));
+}
+
+host::Ref<Mission> FindMission(IPlayGameController& controller, const Entity* thrown) {
+    for (const auto& mission : controller.Missions())
+        if (mission && mission->missionEntity && mission->missionEntity->CompareTo(thrown) == 0)
+            return mission;
+    return {};
+}
+
+bool CanThrowPieceOn(const Tile& tile) {
+    if (tile.HasLayer(Layer::LOCK)) return false;
+    const Entity* piece = tile.Piece();
+    return !piece || dynamic_cast<const NormalPiece*>(piece) != nullptr;
+}
+
+TileList SharedRandomOrder(TileList candidates) {
+    return foundation::Shuffle(candidates);
+}
+
+// The waves of one throw; `canSpread` says whether another wave is wanted.
+host::Task<> RunWaves(host::Ref<AbstractSpreadEntityAbility> ability, IPlayGameController& controller,
+                      TileList targets, std::function<bool()> canSpread) {
+    const double started = host::Scheduler::Current().Time().time;
+    std::vector<host::Task<>> waves;
+    try {
+        while (ability->pieceCount > 0) {
+            if (!canSpread()) break;
+            // A wave runs up to its first wait at once, so the count is already lowered.
+            waves.push_back(ability->CreateSpreadEntities(controller, targets));
+            const double elapsed = host::Scheduler::Current().Time().time - started;
+            if (ability->pieceCount > 0 && elapsed > ability->timeOut) {
+                host::LogWarning(kLog, "SpreadPieceAbility.Run: Time Out: {}, {}", Elapsed(elapsed),
+                                 ability->pieceCount);
+                break;
+            }
+            co_await host::Delay(kWavePause, host::TimeKind::Scaled, controller.CancellationToken());
+            if (controller.CancellationToken().IsCancellationRequested()) break;
+        }
+        if (ability->pieceCount <= 0) {
+            for (auto& wave : waves)
+                co_await wave;
+            co_return;
+        }
+    } catch (const std::exception& error) {
+        host::Log(host::LogLevel::Verbose, kLog,
+                  fmt::format("SpreadPieceAbility.Run: Exception : {}", error.what()));
+    }
+    // The waves under way land on the board's own.
+    for (auto& wave : waves)
+        if (!wave.IsDone()) controller.Tasks().Start(std::move(wave));
+}
+
+}  // namespace
+
+// A wave's destinations.
+
+SpreadWave::SpreadWave(host::Ref<Entity> placeholder, TileList tiles)
+    : placeholder_(std::move(placeholder)),
+      piece_(placeholder_->GetLayer() == Layer::PIECE),
+      waiting_(std::move(tiles)) {
+    for (const auto& tile : waiting_) {
+        if (Entity* held = tile->GetEntity(placeholder_->GetLayer())) {
+            removed_.emplace(tile.Get(), host::RefOf(held));
+            tile->RemoveEntity(held);
+        }
+        piece_ ? tile->Lock() : tile->LockDrop();
+        tile->AddOrUpdateEntity(placeholder_);
+    }
+    placeholder_->isMoving = true;
+}
+
+SpreadWave::~SpreadWave() {
+    auto rest = std::move(waiting_);
+    for (const auto& tile : rest)
+        Restore(*tile);
+}
+
+bool SpreadWave::Land(Tile& tile) {
+    const auto found =
+        std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& t) { return t.Get() == &tile; });
+    if (found == waiting_.end()) return false;
+    host::Ref<Tile> keep = std::move(*found);
+    waiting_.erase(found);
+    Restore(*keep);
+    return true;
+}
+
+void SpreadWave::Restore(Tile& tile) {
+    placeholder_->isMoving = false;
+    tile.RemoveEntity(placeholder_.Get());
+    if (auto it = removed_.find(&tile); it != removed_.end()) tile.AddOrUpdateEntity(it->second);
+    piece_ ? tile.Unlock() : tile.UnlockDrop();
+}
+
+// Mission entities.
+
+bool CustomSpreadPieceNearbyAbility::CanSpreadable(IPlayGameController& controller) {
+    return targetMission && targetMission->missionEntity &&
+           controller.GetEntityCountOfMission(*targetMission->missionEntity) <
+               targetMission->GetRemainCount(controller);
+}
+
+bool CustomSpreadPieceNearbyAbility::CanThrowPiece(const Tile& destTile) const {
+    return CanThrowPieceOn(destTile);
+}
+
+bool CustomSpreadPieceNearbyAbility::CanThrowBubble(const Tile& destTile, const Entity& throwEntity) const {
+    for (const auto& entity : destTile.entities)
+        if (entity->CompareTo(&throwEntity) == 0) return false;
+    const Entity* piece = destTile.Piece();
+    if (!piece) return true;
+    if (!piece->CanDestroy() || destTile.HasLayer(Layer::LOCK)) return false;
+    if (dynamic_cast<const IGroup*>(piece)) return false;
+    if (const auto* rect = dynamic_cast<const IRect*>(piece);
+        rect && (rect->Width() > 1 || rect->Height() > 1))
+        return false;
+    return true;
+}
+
+bool CustomSpreadPieceNearbyAbility::CanThrow(const Tile& destTile, const Entity& throwEntity) const {
+    return displayType != 0 ? CanThrowPiece(destTile) : CanThrowBubble(destTile, throwEntity);
+}
+
+TileList CustomSpreadPieceNearbyAbility::SetCandidateOrder(TileList candidates, IPlayGameController&) {
+    return SharedRandomOrder(std::move(candidates));
+}
+
+host::Task<> CustomSpreadPieceNearbyAbility::Run(IPlayGameController& controller, TileList targets) {
+    if (!targetMission) targetMission = FindMission(controller, createEntity.Get());
+    if (targets.empty() || !targets[0]) return host::Task<>::Done();
+    tileOnActivated = targets[0].Get();
+    host::Ref<CustomSpreadPieceNearbyAbility> self(this);
+    host::Ref<IPlayGameController> board(&controller);
+    return RunWaves(self, controller, std::move(targets),
+                    [self, board] { return self->CanSpreadable(*board); });
+}
+
+host::Task<> CustomSpreadPieceNearbyAbility::CreateSpreadEntities(IPlayGameController& controller,
+                                                                  TileList targets) {
+    TileList tiles = SearchDestination(controller, pieceCount, targets);
+    if (tiles.empty()) co_return;
+    pieceCount -= static_cast<int>(tiles.size());
+    host::Log(host::LogLevel::Verbose, kLog,
+              fmt::format("CreateSpreadEntities: {}: remain: {}", tiles.size(), pieceCount));
+    auto wave = host::MakeRef<SpreadWave>(createEntity, tiles);
+    if (IPlayGameView* view = controller.View())
+        co_await view->OnPrepareAbility(*this, targets, tiles, [](Tile&) {});
+    co_await SpreadAsync(controller, std::move(targets), std::move(tiles), wave);
+}
+
+host::Task<> CustomSpreadPieceNearbyAbility::SpreadAsync(IPlayGameController& controller, TileList targets,
+                                                         TileList affectedTiles, host::Ref<SpreadWave> wave) {
+    if (IPlayGameView* view = controller.View()) {
+        host::Ref<CustomSpreadPieceNearbyAbility> self(this);
+        host::Ref<IPlayGameController> board(&controller);
+        co_await view->OnSpreadPiece(
+            *targets.at(0), affectedTiles, *createEntity,
+            [self, board, wave](Tile& tile) { self->OnTileComplete(*board, tile, *wave); });
+    }
+    while (!wave->Waiting().empty())
+        OnTileComplete(controller, *wave->Waiting().front(), *wave);
+}
+
+void CustomSpreadPieceNearbyAbility::OnTileComplete(IPlayGameController& controller, Tile& tile,
+                                                    SpreadWave& wave) {
+    host::Ref<Tile> keep = host::RefOf(&tile);
+    if (!wave.Land(tile)) return;
+    if (tile.HasLayer(Layer::COVER)) tile.DestroyEntityForce(Layer::COVER, false, false);
+    host::Ref<Entity> copy = createEntity->Clone();
+    copy->OnCreateInGame(controller);
+    // Whatever lay on the copy's layer goes without counting for any mission.
+    tile.SetEntity(copy, true, true);
+}
+
+// Clouds.
+
+bool CustomSpreadCloudAbility::CanThrow(const Tile& destTile, const Entity&) const {
+    return CanThrowPieceOn(destTile);
+}
+
+TileList CustomSpreadCloudAbility::SetCandidateOrder(TileList candidates, IPlayGameController&) {
+    return SharedRandomOrder(std::move(candidates));
+}
+
+host::Task<> CustomSpreadCloudAbility::Run(IPlayGameController& controller, TileList targets) {
+    if (!targetMission) targetMission = FindMission(controller, createEntity.Get());
+    if (targets.empty() || !targets[0]) return host::Task<>::Done();
+    tileOnActivated = targets[0].Get();
+    host::Ref<CustomSpreadCloudAbility> self(this);
+    host::Ref<IPlayGameController> board(&controller);
+    return RunWaves(self, controller, std::move(targets),
+                    [self, board] { return self->CanSpreadable(*board); });
+}
+
+}  // namespace custom
