@@ -7,6 +7,7 @@
 
 #include "kestrova/entities/infinite_hit_guard.h"
 #include "kestrova/entities/rect/rect_entity.h"
+#include "kestrova/model/mission.h"
 
 namespace kestrova {
 

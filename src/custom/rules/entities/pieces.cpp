@@ -1,0 +1,201 @@
+#include "custom/rules/entities/pieces.h"
+
+#include <optional>
+
+#include "custom/rules/entities/piece_abilities.h"
+#include "host/core/scheduler.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/entities/board_tasks.h"
+#include "kestrova/entities/hit_rules.h"
+#include "kestrova/model/tile.h"
+
+namespace custom {
+
+using namespace kestrova;
+
+namespace {
+
+std::optional<ColorIndex> ColourOf(const Entity* entity) {
+    const auto* coloured = dynamic_cast<const IColor*>(entity);
+    if (!coloured) return std::nullopt;
+    return coloured->GetColor();
+}
+
+}  // namespace
+
+Rgba ScoreColorOf(ColorIndex color) {
+    switch (color.Value()) {
+        case 0:
+            return Rgb255(255, 56, 35);
+        case 1:
+            return Rgb255(255, 228, 47);
+        case 2:
+            return Rgb255(130, 255, 38);
+        case 3:
+            return Rgb255(40, 214, 255);
+        case 4:
+            return Rgb255(251, 55, 255);
+        case 5:
+            return Rgb255(255, 168, 35);
+        default:
+            return {};
+    }
+}
+
+int CustomNormalPiece::CompareTo(const Entity* other) const {
+    if (!dynamic_cast<const NormalPiece*>(other)) return -1;
+    return Entity::CompareTo(other);
+}
+
+HitResult CustomNormalPiece::Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
+                                 Ability* hitAbility) {
+    StartOnBoard(controller, UpdateColorConnected(controller, host::RefOf(&parentTile)));
+    return NormalPiece::Hit(controller, parentTile, hitType, hitAbility);
+}
+
+host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& controller, host::Ref<Tile> tile) {
+    const std::shared_ptr<ColorGroup> group = tile->cachedColorConnectedTiles;
+    co_await host::NextFrame(controller.CancellationToken());
+    IPlayGameView* view = controller.View();
+    const auto redraw = [view](Tile& member) {
+        if (view && member.Piece()) view->OnUpdateEntity(member, *member.Piece());
+    };
+    if (group && tile->cachedColorConnectedTiles == group) {
+        const TileLinks members = group->tiles;
+        for (Tile* member : members)
+            member->ClearCachedColorConnectedTiles();
+        for (Tile* member : members) {
+            member->FindColorConnectedTiles();
+            redraw(*member);
+        }
+    } else if (!tile->cachedColorConnectedTiles) {
+        tile->FindColorConnectedTiles();
+        redraw(*tile);
+    }
+}
+
+HitResult CustomLinePiece::Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
+                               Ability* hitAbility) {
+    if (hitType == HitType::CHAIN_MERGE) return HitResult::NONE;
+    return LinePiece::Hit(controller, parentTile, hitType, hitAbility);
+}
+
+void CustomLinePiece::OnBeforeDestroy(IPlayGameController&) {
+    ability = piece_abilities::RemoveLine(GetLineDirection(), GetColor());
+}
+
+TileList CustomLinePiece::GetAffectedTiles(IPlayGameController& controller, Tile& tile) const {
+    const auto line = piece_abilities::RemoveLine(GetLineDirection(), GetColor());
+    return piece_abilities::AffectedTiles(*line, controller, tile);
+}
+
+HitResult CustomBombPiece::Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
+                               Ability* hitAbility) {
+    if (hitType == HitType::CHAIN_MERGE) return HitResult::NONE;
+    return BombPiece::Hit(controller, parentTile, hitType, hitAbility);
+}
+
+void CustomBombPiece::OnBeforeDestroy(IPlayGameController&) {
+    ability = piece_abilities::SquareBomb(kExplosionRange);
+}
+
+TileList CustomBombPiece::GetAffectedTiles(IPlayGameController& controller, Tile& tile) const {
+    const auto bomb = piece_abilities::SquareBomb(kExplosionRange);
+    return piece_abilities::AffectedTiles(*bomb, controller, tile);
+}
+
+HitResult CustomRainbowPiece::Hit(IPlayGameController&, Tile&, HitType hitType, Ability*) {
+    if (GetMatchState() == MatchState::HIT || hitType == HitType::CHAIN_MERGE) return HitResult::NONE;
+    SetMatchState(MatchState::HIT);
+    return {true, true, false};
+}
+
+void CustomRainbowPiece::OnCreateInGame(IPlayGameController& controller) {
+    if (GetColor() == ColorIndex::RANDOM) SetColor(controller.CalculateRandomColor());
+}
+
+void CustomRainbowPiece::OnBeforeDestroy(IPlayGameController&) {
+    ability = piece_abilities::TargetColorRainbow(GetColor());
+}
+
+bool CustomMysteryPiece::CanSplashHitByHitType(HitType hitType) const {
+    return hit_rules::IsMatchOrRainbow(hitType);
+}
+
+HitResult CustomMysteryPiece::SplashHit(IPlayGameController& controller, Tile&, HitType hitType, Entity*,
+                                        Tile& parentTile, Ability* hitAbility) {
+    if (!CanSplashHitByHitType(hitType)) return HitResult::NONE;
+    return Hit(controller, parentTile, hitType, hitAbility);
+}
+
+bool CustomGrowPiece::CanSplashHitByHitType(HitType hitType) const {
+    return hit_rules::IsMatchOrRainbow(hitType);
+}
+
+Rgba CustomTurnOnPiece::GetScoreColor() const {
+    return Rgb255(255, 250, 223);
+}
+
+Rgba CustomCapturePiece::GetScoreColor() const {
+    return Rgb255(255, 220, 50);
+}
+
+Rgba CustomLineResistancePiece::GetScoreColor() const {
+    return Rgb255(185, 255, 204);
+}
+
+bool CustomChameleonPiece::CanSplashHitByHitType(HitType hitType) const {
+    return hit_rules::IsMatchOrRainbow(hitType);
+}
+
+HitResult CustomChameleonPiece::SplashHit(IPlayGameController&, Tile& caller, HitType hitType, Entity*, Tile&,
+                                          Ability*) {
+    if (hit_rules::IsBusy(*this) || !CanSplashHitByHitType(hitType) || !SplashedByColour(caller, GetColor()))
+        return HitResult::NONE;
+    return {true, true, false};
+}
+
+HitResult CustomAbsorbPiece::Hit(IPlayGameController& controller, Tile&, HitType, Ability*) {
+    if (hit_rules::IsBusy(*this)) return HitResult::PREVENT;
+    if (color_ == ColorIndex::NO_COLOR) {
+        color_ = controller.CalculateRandomColor();
+        return {true, false, true};
+    }
+    SetDurability(Durability() - 1);
+    return {true, true, true};
+}
+
+HitResult CustomAbsorbPiece::SplashHit(IPlayGameController&, Tile&, HitType hitType, Entity* hitEntity, Tile&,
+                                       Ability*) {
+    const std::optional<ColorIndex> hitter = ColourOf(hitEntity);
+    if (!CanSplashHitByHitType(hitType) || !hitter) return HitResult::NONE;
+    if (color_ == ColorIndex::NO_COLOR) {
+        color_ = *hitter;
+        return {true, false, true};
+    }
+    if (color_ != *hitter) return HitResult::NONE;
+    SetDurability(Durability() - 1);
+    return {true, true, true};
+}
+
+bool CustomAbsorbedColorPiece::CanSplashHitByHitType(HitType hitType) const {
+    return hit_rules::IsMatchOrRainbow(hitType);
+}
+
+HitResult CustomAbsorbedColorPiece::SplashHit(IPlayGameController&, Tile& caller, HitType hitType, Entity*,
+                                              Tile&, Ability*) {
+    if (!CanSplashHitByHitType(hitType) || !SplashedByColour(caller, GetColor())) return HitResult::NONE;
+    return {true, true, false};
+}
+
+bool CustomAbsorbedColorPiece::IsValidMission(const Tile*, const Entity& missionEntity) const {
+    return missionEntity.Index() == EntityIndex::NORMAL_PIECE && CountsForColour(missionEntity, GetColor());
+}
+
+void CustomFillColorPiece::OnCreateAfterLoad(IGameController& controller, Tile& tile) {
+    FillColorPiece::OnCreateAfterLoad(controller, tile);
+    ability = piece_abilities::HitSameColorJamJar(GetColor());
+}
+
+}  // namespace custom

@@ -1,0 +1,124 @@
+#include "custom/rules/steps/board_steps.h"
+
+#include <algorithm>
+
+#include "custom/rules/entities/spreaders.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova/entities/board_tasks.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/settings/global_settings.h"
+#include "kestrova/model/tile.h"
+
+namespace custom {
+
+using namespace kestrova;
+
+host::Task<StepResult> CustomCheckGrowStep::Activate(IPlayGameController& controller, bool timePaused) {
+    if (!initialized) {
+        initialized = true;
+        isActive = IsActive(controller);
+    }
+    if (isActive) {
+        co_await host::Delay(waitCheckDestroyed, host::TimeKind::Scaled, controller.CancellationToken());
+        co_await ActivateForGrow(controller, timePaused, 1);
+    }
+    co_return StepResult::FINISHED;
+}
+
+void CustomCheckGrowStep::OnDestroyEntity(Tile& tile, Entity& entity) {
+    if (entity.Index() == EntityIndex::BLOCKER_LOCK) return;
+    if (entity.Index() == EntityIndex::GROW_PIECE || tile.HasEntity(EntityIndex::GROW_PIECE))
+        isDamaged = true;
+}
+
+bool CustomCheckGrowStep::IsActive(IPlayGameController& controller) const {
+    return std::ranges::any_of(controller.Tiles(), [](const host::Ref<Tile>& tile) {
+        return tile && tile->HasEntity(EntityIndex::GROW_PIECE);
+    });
+}
+
+std::vector<int> CustomCheckChameleonStep::GetColorIndices(IPlayGameController& controller) {
+    std::vector<int> colors;
+    const auto* setting =
+        controller.GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
+    if (!setting) return colors;
+    for (std::size_t i = 0; i < setting->probabilities.size(); ++i)
+        if (setting->probabilities[i] > 0) colors.push_back(static_cast<int>(i));
+    return colors;
+}
+
+int CustomCheckChameleonStep::NextColor(const std::vector<int>& colors, int current) {
+    const auto at = std::ranges::find(colors, current);
+    if (at != colors.end()) return std::next(at) == colors.end() ? colors.front() : *std::next(at);
+    const auto above = std::ranges::upper_bound(colors, current);
+    return above == colors.end() ? colors.front() : *above;
+}
+
+host::Task<StepResult> CustomCheckChameleonStep::Activate(IPlayGameController& controller, bool timePaused) {
+    if (timePaused) co_return StepResult::FINISHED;
+    const std::vector<int> colors = GetColorIndices(controller);
+    if (colors.empty()) co_return StepResult::FINISHED;
+    IPlayGameView* view = controller.View();
+    std::vector<host::Task<>> shown;
+    for (const auto& tile : TileList(controller.PlayingTiles())) {
+        Entity* piece = tile->GetEntity(EntityIndex::CHAMELEON_PIECE);
+        auto* chameleon = dynamic_cast<IColor*>(piece);
+        if (!chameleon) continue;
+        const int current = chameleon->GetColor().Value();
+        if (std::ranges::find(colors, current) == colors.end())
+            host::Log(
+                host::LogLevel::Verbose, "custom",
+                fmt::format("chameleon at ({}, {}) had colour {}, not in play", tile->x, tile->y, current));
+        chameleon->SetColor(ColorIndex(NextColor(colors, current)));
+        if (view) shown.push_back(view->OnChangeColor(*tile, *piece));
+    }
+    if (view) co_await host::WhenAll(std::move(shown));
+    co_return StepResult::FINISHED;
+}
+
+host::Task<StepResult> CustomCheckMissionEntitySpreader::Activate(IPlayGameController& controller, bool) {
+    if (!initialized) {
+        initialized = true;
+        isActive = IsActive(controller);
+    }
+    if (isActive) StartOnBoard(controller, ActivateAsync(controller));
+    return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+}
+
+bool CustomCheckMissionEntitySpreader::IsActive(IPlayGameController& controller) const {
+    return std::ranges::any_of(controller.PlayingTiles(), [](const host::Ref<Tile>& tile) {
+        return tile && tile->HasEntity(EntityIndex::MISSION_ENTITY_SPREADER);
+    });
+}
+
+bool CustomCheckMissionEntitySpreader::CanSpreadable(IPlayGameController& controller) const {
+    if (!entity) return false;
+    for (const auto& mission : controller.Missions()) {
+        if (!mission || !mission->missionEntity || mission->missionEntity->CompareTo(entity.Get()) != 0)
+            continue;
+        return controller.GetEntityCountOfMission(*mission->missionEntity) <
+               mission->GetRemainCount(controller);
+    }
+    return false;
+}
+
+host::Task<> CustomCheckMissionEntitySpreader::ActivateAsync(IPlayGameController& controller) {
+    co_await host::Delay(kCheckDelay, host::TimeKind::Scaled, controller.CancellationToken());
+    if (!isActive || CanSpreadable(controller)) co_return;
+    IPlayGameView* view = controller.View();
+    for (const auto& tile : TileList(controller.PlayingTiles())) {
+        auto* spreader =
+            dynamic_cast<CustomMissionEntitySpreader*>(tile->GetEntity(EntityIndex::MISSION_ENTITY_SPREADER));
+        if (!spreader || !spreader->GetParameter() || !spreader->GetParameter()->entity) continue;
+        if (spreader->GetParameter()->entity->CompareTo(entity.Get()) != 0) continue;
+        spreader->isClose = true;
+        if (view) view->OnUpdateEntity(*tile, *spreader);
+    }
+    isActive = false;
+}
+
+}  // namespace custom

@@ -1,0 +1,65 @@
+#pragma once
+// Steps that change the board once per move the player makes, alongside the cascade: growth,
+// the chameleons' colour cycle, and closing the spawners whose goal needs no more entities.
+
+#include <vector>
+
+#include "host/core/task.h"
+#include "kestrova/model/after_match_step.h"
+#include "kestrova/rules/steps/turn_steps.h"
+
+namespace custom {
+
+// Grows after a move that destroyed nothing on the grow pieces' tiles but blocker locks.
+class CustomCheckGrowStep : public kestrova::CheckGrowStep {
+  public:
+    static constexpr double waitCheckDestroyed = 0.25;  // seconds before each growth check
+
+    CustomCheckGrowStep() : CheckGrowStep(0) {}
+    host::Ref<kestrova::AfterMatchStep> Clone() const override { return CopyOf(*this); }
+
+    host::Task<kestrova::StepResult> Activate(kestrova::IPlayGameController& controller,
+                                              bool timePaused) override;
+    void OnDestroyEntity(kestrova::Tile& tile, kestrova::Entity& entity) override;
+    // Some tile of the board, in play or not, holds a grow piece.
+    bool IsActive(kestrova::IPlayGameController& controller) const;
+
+    bool isActive = false;  // decided at the first run, for the whole level
+    bool initialized = false;
+};
+
+// Moves every chameleon on to the next colour in play, one step per move.
+class CustomCheckChameleonStep : public kestrova::CheckChameleonStep {
+  public:
+    host::Ref<kestrova::AfterMatchStep> Clone() const override { return CopyOf(*this); }
+
+    host::Task<kestrova::StepResult> Activate(kestrova::IPlayGameController& controller,
+                                              bool timePaused) override;
+    // The colours the level drops, ascending.
+    static std::vector<int> GetColorIndices(kestrova::IPlayGameController& controller);
+    // The colour after `current` among `colors`, wrapping round; a colour that is not in play
+    // moves to the next one in play above it.
+    static int NextColor(const std::vector<int>& colors, int current);
+};
+
+// Closes the spawners of one entity once their goal needs no more of it; then rests for the level.
+class CustomCheckMissionEntitySpreader : public kestrova::AfterMatchStep {
+  public:
+    static constexpr double kCheckDelay = 0.1;  // seconds, so that the move's throws are counted
+
+    explicit CustomCheckMissionEntitySpreader(host::Ref<kestrova::Entity> entity)
+        : entity(std::move(entity)) {}
+    host::Ref<kestrova::AfterMatchStep> Clone() const override { return CopyOf(*this); }
+
+    host::Task<kestrova::StepResult> Activate(kestrova::IPlayGameController& controller,
+                                              bool timePaused) override;
+    bool IsActive(kestrova::IPlayGameController& controller) const;
+    bool CanSpreadable(kestrova::IPlayGameController& controller) const;
+    host::Task<> ActivateAsync(kestrova::IPlayGameController& controller);
+
+    host::Ref<kestrova::Entity> entity;  // the goal entity it watches
+    bool isActive = false;
+    bool initialized = false;
+};
+
+}  // namespace custom
