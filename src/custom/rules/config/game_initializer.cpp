@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "custom/rules/config/game_parameters.h"
 #include "custom/rules/config/global_settings.h"
+#include "custom/rules/play/chain_merge_strategy.h"
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/rules/play/game_states.h"
+#include "custom/rules/play/match_conditions.h"
+#include "custom/rules/play/random_colour_calculator.h"
 #include "host/core/app.h"
 #include "kestrova/abilities/fly_away_targets.h"
 #include "kestrova/abilities/rainbow_abilities.h"
 #include "kestrova/abilities/shuffle.h"
+#include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/floor/creators.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
@@ -14,7 +21,9 @@
 #include "kestrova/rules/colour_strategies.h"
 #include "kestrova/rules/game_states.h"
 #include "kestrova/rules/merge_condition.h"
+#include "kestrova/rules/same_match.h"
 #include "kestrova/rules/steps/board_steps.h"
+#include "kestrova/rules/steps/turn_steps.h"
 
 namespace custom {
 
@@ -25,7 +34,19 @@ struct CustomGameInitializer::Strategies {
     CascadingCreatorColorStrategy creatorColor;
     DefaultFlyAwayPieceAttackStrategy flyAwayAttack;
     ShuffleRuleBasic shuffleRule;
+    CustomChainMergeInteractionStrategy interaction;
+    CustomRandomColorCalculator randomColor;
 };
+
+namespace {
+
+// The tuning asset when an app runs; a board of a bare test or tool uses the asset's defaults.
+const GameParametersManager& Tuning() {
+    static const GameParametersManager defaults;
+    return host::App::Exists() ? GameParametersManager::Instance() : defaults;
+}
+
+}  // namespace
 
 CustomGameInitializer::CustomGameInitializer(std::optional<std::vector<BoosterIndex>> readyBoosters)
     : strategies_(std::make_unique<Strategies>()) {
@@ -81,11 +102,11 @@ const EntityList& CustomGameInitializer::ForPlacementEntities() const {
 }
 
 host::Ref<Tile> CustomGameInitializer::CreateTile(IGameController& controller, int x, int y) {
-    return host::MakeRef<Tile>(&controller, x, y);
+    return host::MakeRef<CustomTile>(&controller, x, y);
 }
 
 host::Ref<Tile> CustomGameInitializer::CreateTile(IGameController& controller, const Tile& tile) {
-    return host::MakeRef<Tile>(&controller, tile);
+    return host::MakeRef<CustomTile>(&controller, tile);
 }
 
 void CustomGameInitializer::BuildGlobalSettings() {
@@ -104,14 +125,28 @@ void CustomGameInitializer::BuildGlobalSettings() {
 }
 
 void CustomGameInitializer::BuildStates() {
+    // Started once per move, alongside the cascade.
+    std::vector<host::Ref<AfterMatchStep>> playSteps;
+    playSteps.push_back(host::MakeRef<CheckRegenerateStep>());
+    playSteps.push_back(host::MakeRef<CheckInvincibleChangeStep>());
+
+    // Run in order at level start and after every move.
+    std::vector<host::Ref<AfterMatchStep>> afterPlaySteps;
+    afterPlaySteps.push_back(host::MakeRef<CheckColorConnectedStep>());
+    afterPlaySteps.push_back(host::MakeRef<CheckShuffleStep>());
+    afterPlaySteps.push_back(host::MakeRef<CheckColorConnectedStep>());
+
+    auto bonus = host::MakeRef<CustomBonusTimeGameState>();
+    bonus->bonusScore = Tuning().bonusScore;
+    states_[GameStateIndex::READY] = host::MakeRef<CustomReadyGameState>();
+    states_[GameStateIndex::PLAY] = host::MakeRef<CustomPlayGameState>(std::move(playSteps));
+    states_[GameStateIndex::AFTER_PLAY] = host::MakeRef<CustomAfterPlayGameState>(std::move(afterPlaySteps));
     states_[GameStateIndex::FAIL] = host::MakeRef<FailGameState>();
     states_[GameStateIndex::SUCCESS] = host::MakeRef<SuccessGameState>();
-}
+    states_[GameStateIndex::BONUS] = bonus;
 
-void CustomGameInitializer::BuildMissions() {
-    missions_.emplace_back("미션 없음", host::Ref<Mission>());
+    strategies_->interaction.matchDelayMs = Tuning().matchDelay;
+    matchConditions_.push_back(host::MakeRef<CustomSameMatchCondition>());
 }
-
-void CustomGameInitializer::BuildPalette(EntityList& palette) const {}
 
 }  // namespace custom
