@@ -1,6 +1,7 @@
 #include "custom/rules/play/play_board.h"
 
 #include <sstream>
+#include <tuple>
 
 #include "kestrova/rules/missions/missions.h"
 
@@ -26,6 +27,18 @@ GameBoard::GameBoard(std::vector<std::string> rows, GameOptions options) {
     initializer->matchConditions = {host::MakeRef<custom::CustomSameMatchCondition>()};
     for (EntityIndex index : {EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE})
         initializer->entityTemplates[index] = host::MakeRef<TestSpecial>(index);
+    // The game's merge table, each row with an effect that only counts its runs.
+    const std::tuple<EntityIndex, EntityIndex, int> table[] = {
+        {EntityIndex::LINE_PIECE, EntityIndex::LINE_PIECE, 0},
+        {EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE, 50},
+        {EntityIndex::BOMB_PIECE, EntityIndex::BOMB_PIECE, 60},
+        {EntityIndex::LINE_PIECE, EntityIndex::RAINBOW_PIECE, 70},
+        {EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE, 80},
+        {EntityIndex::RAINBOW_PIECE, EntityIndex::RAINBOW_PIECE, 999},
+    };
+    for (const auto& [first, second, priority] : table)
+        initializer->mergeConditions.push_back(
+            host::MakeRef<MergeCondition>(first, second, host::MakeRef<test::TestAbility>(), true, false, priority));
     auto& states = initializer->states;
     states[GameStateIndex::READY] = host::MakeRef<custom::CustomReadyGameState>();
     states[GameStateIndex::PLAY] = host::MakeRef<custom::CustomPlayGameState>(options.playSteps);

@@ -1,20 +1,205 @@
 #include <gtest/gtest.h>
 
-#include "custom/rules/play/play_board.h"
+#include "kestrova/model/ability.h"
+#include "play_board.h"
+#include "support/log_capture.h"
 
 namespace play_test {
 namespace {
 
-TEST(GameTurn, AGroupOfTwoClearsAndSpendsAMove) {
-    GameBoard board({
-        "C C C",
-        "R R G",
-        "G B Y",
-    });
+using custom::CustomAfterPlayGameState;
+using custom::CustomPlayGameState;
+
+CustomPlayGameState& PlayState(GameBoard& board) {
+    return dynamic_cast<CustomPlayGameState&>(*board.controller->States().at(GameStateIndex::PLAY));
+}
+
+struct Counted {
+    host::Ref<CountingStep> play = host::MakeRef<CountingStep>();
+    host::Ref<CountingStep> afterPlay = host::MakeRef<CountingStep>();
+    GameOptions Options() const { return {.playSteps = {play}, .afterPlaySteps = {afterPlay}}; }
+};
+
+TEST(GameTurn, AGroupSpendsAMoveAndRunsBothStepListsWhileALonePieceChangesNothing) {
+    Counted steps;
+    GameBoard board({"R G B", "R B G"}, steps.Options());
     ASSERT_TRUE(board.Settle());
-    EXPECT_TRUE(board.Tap(0, 1));
+    EXPECT_EQ(steps.afterPlay->pausedSeen, (std::vector<bool>{true})) << "level start, time paused";
+
+    board.Tap(1, 0);  // a lone blue piece
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.controller->AllowedMove(), 10);
+    EXPECT_EQ(steps.afterPlay->activations, 1);
+    EXPECT_EQ(steps.play->activations, 0);
+
+    board.Tap(0, 0);  // the red pair
     ASSERT_TRUE(board.Settle());
     EXPECT_EQ(board.controller->AllowedMove(), 9);
+    EXPECT_EQ(steps.play->pausedSeen, (std::vector<bool>{false}));
+    EXPECT_EQ(steps.afterPlay->pausedSeen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(board.Render()[1], ". B G");
+}
+
+TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
+    GameBoard board({"R R G", "B G B"});
+    ASSERT_TRUE(board.Settle());
+    board.Tap(0, 1);
+    ASSERT_EQ(board.Top(), GameStateIndex::PLAY);
+    CustomPlayGameState& play = PlayState(board);
+    while (play.stableFrame < 2)
+        board.Frame();
+    board.At(2, 0).checked = true;  // a change on what would have been the third still frame
+    board.Frame();
+    EXPECT_EQ(board.Top(), GameStateIndex::PLAY);
+    board.Frame();
+    board.Frame();
+    EXPECT_EQ(board.Top(), GameStateIndex::PLAY) << "two still frames since the change";
+    board.Frame();
+    EXPECT_NE(board.Top(), GameStateIndex::PLAY);
+}
+
+TEST(GameTurn, NestedInputLocksHoldBackTapsUntilEachIsReleased) {
+    GameBoard board({"R R G"});
+    ASSERT_TRUE(board.Settle());
+    board.controller->LockInput();
+    board.controller->LockInput();
+    for (int unlocks = 0; unlocks < 2; ++unlocks) {
+        board.Tap(0, 0);
+        ASSERT_TRUE(board.Settle());
+        EXPECT_EQ(board.controller->AllowedMove(), 10) << unlocks << " unlocks";
+        board.controller->UnlockInput();
+    }
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.controller->AllowedMove(), 9);
+}
+
+// Fails the merge of the next tap.
+class BrokenMergeStrategy : public custom::CustomChainMergeInteractionStrategy {
+  public:
+    host::Task<host::Ref<MergeCondition>> Merge(IPlayGameController& controller, Tile& tile) override {
+        if (std::exchange(failNext, false)) throw std::runtime_error("merge broke");
+        return CustomChainMergeInteractionStrategy::Merge(controller, tile);
+    }
+    bool failNext = true;
+};
+
+// Fails every merge animation.
+class BrokenMergeView : public rules_test::SlowView {
+  public:
+    BrokenMergeView() : SlowView(2) {}
+    host::Task<> OnMerge(TileList, Tile&, MergeCondition&) override {
+        return host::Task<>::FromError(std::make_exception_ptr(std::runtime_error("animation broke")));
+    }
+};
+
+TEST(GameTurn, AFailedTapResolutionLetsTheNextTapThrough) {
+    test::LogCapture log;
+    GameBoard board({"R R G"});
+    BrokenMergeStrategy broken;
+    board.initializer->interactionStrategy = &broken;
+    ASSERT_TRUE(board.Settle());
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_FALSE(log.Errors().empty()) << "the failure is logged";
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.controller->AllowedMove(), 9);
+}
+
+TEST(GameTurn, AFailedMergeAnimationReleasesTheInputLock) {
+    test::LogCapture log;
+    BrokenMergeView view;
+    GameBoard board({"l l R R"}, {.view = &view});
+    ASSERT_TRUE(board.Settle());
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_FALSE(log.Errors().empty());
+    EXPECT_FALSE(board.controller->IsLockedInput());
+    EXPECT_EQ(board.LockedTiles(), 0);
+    board.Tap(2, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.Render()[0], "l l . .") << "the next tap is taken";
+}
+
+TEST(GameTurn, PlayStepsOfAMoveWaitForTheInputLock) {
+    Counted steps;
+    GameBoard board({"R G B"}, steps.Options());
+    ASSERT_TRUE(board.Settle());
+    CustomPlayGameState& play = PlayState(board);
+    play.usedMove = 1;
+    board.controller->LockInput();
+    play.ExecuteInteractionInfos(*board.controller, {});
+    board.Frame();
+    EXPECT_EQ(steps.play->activations, 0);
+    board.controller->UnlockInput();
+    board.Frame();
+    EXPECT_EQ(steps.play->activations, 1);
+    EXPECT_EQ(play.usedMove, 0);
+}
+
+TEST(GameTurn, ABoosterRunsTheAfterPlayStepsPausedAndSpendsNoMove) {
+    Counted steps;
+    GameBoard board({"R R G"}, steps.Options());
+    ASSERT_TRUE(board.Settle());
+    auto booster = host::MakeRef<test::TestAbility>();
+    board.controller->UseAbility(*booster, {host::RefOf(board.At(2, 0))});
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(booster->runs, 1);
+    EXPECT_EQ(steps.afterPlay->pausedSeen, (std::vector<bool>{true, true}));
+    EXPECT_EQ(steps.play->activations, 0);
+    EXPECT_EQ(board.controller->AllowedMove(), 10);
+}
+
+TEST(AfterPlaySteps, AFailingStepIsLoggedAndTheRestRunWhileGameOverEndsTheLevel) {
+    test::LogCapture log;
+    auto first = host::MakeRef<CountingStep>(StepResult::WAIT_UPDATE);
+    auto broken = host::MakeRef<CountingStep>(StepResult::FINISHED, true);
+    auto last = host::MakeRef<CountingStep>(StepResult::NEED_REFRESH);
+    GameBoard board({"R R G"}, {.afterPlaySteps = {first, broken, last}});
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.Top(), GameStateIndex::READY);
+    EXPECT_EQ(last->activations, 1);
+    EXPECT_TRUE(log.Contains("step broke"));
+
+    auto over = host::MakeRef<CountingStep>(StepResult::GAME_OVER);
+    auto after = host::MakeRef<CountingStep>();
+    GameBoard lost({"R R G"}, {.afterPlaySteps = {over, after}});
+    ASSERT_TRUE(lost.Settle());
+    ASSERT_EQ(lost.outcome.ends.size(), 1u);
+    EXPECT_FALSE(lost.outcome.ends[0].isWin);
+    EXPECT_TRUE(lost.outcome.ends[0].isForced);
+    EXPECT_EQ(after->activations, 0);
+}
+
+TEST(AfterPlaySteps, ANewEntryCancelsTheRunningJobAndDisposeEndsIt) {
+    // A step that waits for a frame keeps the job running.
+    struct Waiting : AfterMatchStep {
+        host::Task<StepResult> Activate(IPlayGameController&, bool) override {
+            ++started;
+            return Wait();
+        }
+        host::Task<StepResult> Wait() {
+            co_await host::NextFrame();
+            ++finished;
+            co_return StepResult::FINISHED;
+        }
+        host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+        int started = 0;
+        int finished = 0;
+    };
+    auto waiting = host::MakeRef<Waiting>();
+    auto next = host::MakeRef<CountingStep>();
+    GameBoard board({"R R G"}, {.afterPlaySteps = {waiting, next}});
+    board.Start();
+    auto& afterPlay = dynamic_cast<CustomAfterPlayGameState&>(*board.controller->States().at(GameStateIndex::AFTER_PLAY));
+    ASSERT_TRUE(afterPlay.IsRunning());
+    afterPlay.Dispose();
+    EXPECT_FALSE(afterPlay.IsRunning());
+    board.Frame();
+    board.Frame();
+    EXPECT_EQ(next->activations, 0) << "a cancelled job does not go on";
+    EXPECT_EQ(board.Top(), GameStateIndex::AFTER_PLAY) << "and does not pop";
 }
 
 }  // namespace
