@@ -37,8 +37,8 @@ GameBoard::GameBoard(std::vector<std::string> rows, GameOptions options) {
         {EntityIndex::RAINBOW_PIECE, EntityIndex::RAINBOW_PIECE, 999},
     };
     for (const auto& [first, second, priority] : table)
-        initializer->mergeConditions.push_back(
-            host::MakeRef<MergeCondition>(first, second, host::MakeRef<test::TestAbility>(), true, false, priority));
+        initializer->mergeConditions.push_back(host::MakeRef<MergeCondition>(
+            first, second, host::MakeRef<test::TestAbility>(), true, false, priority));
     auto& states = initializer->states;
     states[GameStateIndex::READY] = host::MakeRef<custom::CustomReadyGameState>();
     states[GameStateIndex::PLAY] = host::MakeRef<custom::CustomPlayGameState>(options.playSteps);

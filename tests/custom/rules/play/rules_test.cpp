@@ -49,10 +49,14 @@ TEST(CustomSameMatchCondition, GroupSizeDecidesThePieceItsColourAndTheHintValue)
         int hintValue;  // priority plus the matched tiles
     };
     const Case cases[] = {
-        {2, EntityIndex::NONE, 1},           {4, EntityIndex::NONE, 3},
-        {5, EntityIndex::LINE_PIECE, 54},    {6, EntityIndex::LINE_PIECE, 55},
-        {7, EntityIndex::BOMB_PIECE, 76},    {8, EntityIndex::BOMB_PIECE, 77},
-        {9, EntityIndex::RAINBOW_PIECE, 188}, {10, EntityIndex::RAINBOW_PIECE, 189},
+        {2, EntityIndex::NONE, 1},
+        {4, EntityIndex::NONE, 3},
+        {5, EntityIndex::LINE_PIECE, 54},
+        {6, EntityIndex::LINE_PIECE, 55},
+        {7, EntityIndex::BOMB_PIECE, 76},
+        {8, EntityIndex::BOMB_PIECE, 77},
+        {9, EntityIndex::RAINBOW_PIECE, 188},
+        {10, EntityIndex::RAINBOW_PIECE, 189},
     };
     for (const Case& c : cases) {
         // One row: `size` green pieces, then a red one that ends the group.
@@ -65,7 +69,8 @@ TEST(CustomSameMatchCondition, GroupSizeDecidesThePieceItsColourAndTheHintValue)
         EXPECT_EQ(data->Priority(), c.hintValue) << c.size;
         host::Ref<Entity> made = data->matchCondition->MakeEntity(*board.controller, *data);
         EXPECT_EQ(made ? made->Index() : EntityIndex::NONE, c.made) << c.size;
-        if (c.made == EntityIndex::RAINBOW_PIECE) EXPECT_EQ(made->GetColor(), ColorIndex(1)) << "the group's colour";
+        if (c.made == EntityIndex::RAINBOW_PIECE)
+            EXPECT_EQ(made->GetColor(), ColorIndex(1)) << "the group's colour";
         data->Dispose();
     }
 }
@@ -88,9 +93,9 @@ TEST(ScoreColorMatcher, KnownColoursMapToTheirDisplayColourAndAnyOtherToWhite) {
 
 TEST(CustomMissions, SpawnSuppressionAndHitCountsFollowTheKind) {
     EXPECT_TRUE(custom::CustomDestroyEntityMission(host::MakeRef<test::TestPiece>()).IsSuppressSpawn());
-    EXPECT_FALSE(
-        custom::CustomDestroyEntityMission(host::MakeRef<test::TestBlocker>(1, EntityIndex::LINE_RESISTANCE_PIECE))
-            .IsSuppressSpawn());
+    EXPECT_FALSE(custom::CustomDestroyEntityMission(
+                     host::MakeRef<test::TestBlocker>(1, EntityIndex::LINE_RESISTANCE_PIECE))
+                     .IsSuppressSpawn());
 
     custom::CustomHitEntityMission mission(host::MakeRef<test::TestBlocker>(4));
     EXPECT_EQ(mission.GetMissionCountByEntity(*host::MakeRef<FixedSpecialRectBlockerPiece>(4, 4, 2, 2)), 3);

@@ -192,7 +192,8 @@ TEST(AfterPlaySteps, ANewEntryCancelsTheRunningJobAndDisposeEndsIt) {
     auto next = host::MakeRef<CountingStep>();
     GameBoard board({"R R G"}, {.afterPlaySteps = {waiting, next}});
     board.Start();
-    auto& afterPlay = dynamic_cast<CustomAfterPlayGameState&>(*board.controller->States().at(GameStateIndex::AFTER_PLAY));
+    auto& afterPlay =
+        dynamic_cast<CustomAfterPlayGameState&>(*board.controller->States().at(GameStateIndex::AFTER_PLAY));
     ASSERT_TRUE(afterPlay.IsRunning());
     afterPlay.Dispose();
     EXPECT_FALSE(afterPlay.IsRunning());

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "host/core/app.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
+#include "play_board.h"
+
+namespace play_test {
+namespace {
+
+using custom::CustomPlayGameController;
+using custom::Difficulty;
+
+// The game around the board, as far as the controller asks it.
+struct FakeGame : custom::ILevelRecord, custom::ICoinRewards, custom::ICollectBlockEvent {
+    int LevelIndex() const override { return 6; }
+    Difficulty GetLevelDifficulty(int levelKey) const override {
+        keysAsked.push_back(levelKey);
+        return difficulty;
+    }
+    DynamicDifficulty GetDynamicDifficulty(IPlayGameController&) override { return DynamicDifficulty::HARD; }
+    void AddCoinJar(int amount) override { jar += amount; }
+    void GainCoins(int amount, const std::string& place) override { gained.push_back({amount, place}); }
+    void CheckAchieveQuest(ColorIndex color, int count) override {
+        progress.push_back({color.Value(), count});
+    }
+
+    Difficulty difficulty = Difficulty::NORMAL;
+    mutable std::vector<int> keysAsked;
+    int jar = 0;
+    std::vector<std::pair<int, std::string>> gained;
+    std::vector<std::pair<int, int>> progress;
+};
+
+struct WithGame {
+    WithGame() {
+        auto services = std::make_shared<custom::PlayServices>();
+        services->levelRecord = &game;
+        services->coinRewards = &game;
+        services->collectBlock = &game;
+        app.SetService(services);
+    }
+    host::App app{{.virtualClock = true}};
+    FakeGame game;
+};
+
+TEST(CustomPlayGameController, TheMatchScoreGrowsWithTheGroupAndTheCombo) {
+    GameBoard board({"R"});
+    struct Case {
+        int count, combo, score;
+    };
+    for (const Case c : {Case{2, 1, -10}, Case{2, 3, -30}, Case{3, 2, 0}, Case{4, 1, 20}, Case{10, 1, 350}})
+        EXPECT_EQ(board.controller->CalculateMatchScore(c.count, c.combo), c.score)
+            << c.count << "x" << c.combo;
+}
+
+TEST(CustomPlayGameController, BonusTimeStartsFromTheLevelsDifficulty) {
+    {
+        GameBoard board({"R"});
+        EXPECT_EQ(board.controller->BasedBonusCoin(), 10) << "no game around the board";
+    }
+    WithGame world;
+    GameBoard board({"R"});
+    for (auto [difficulty, coins] : {std::pair{Difficulty::NORMAL, 10}, std::pair{Difficulty::HARD, 100},
+                                     std::pair{Difficulty::VERY_HARD, 150}}) {
+        world.game.difficulty = difficulty;
+        EXPECT_EQ(board.controller->BasedBonusCoin(), coins);
+    }
+    EXPECT_EQ(world.game.keysAsked.back(), 7) << "the one-based level number";
+}
+
+TEST(CustomPlayGameController,
+     DestroyedNormalPiecesCountForTheCollectEventOnlyInRegularPlayOnTheBoardItself) {
+    WithGame world;
+    GameBoard board({"R R"});
+    ASSERT_TRUE(board.Settle());
+    auto destroy = [](IPlayGameController& controller, int x) {
+        Tile& tile = *controller.GetTile(x, 0);
+        auto piece = host::MakeRef<NormalPiece>(ColorIndex(3));
+        controller.Tasks().Start(controller.SendDestroyEntity(tile, *piece));
+    };
+    destroy(*board.controller, 0);
+    EXPECT_EQ(world.game.progress, (std::vector<std::pair<int, int>>{{3, 1}}));
+
+    host::Ref<IPlayGameController> copy = board.controller->Clone();
+    destroy(*copy, 1);
+    EXPECT_EQ(world.game.progress.size(), 1u) << "a simulated destroy reports nothing";
+    copy->DestroySelf();
+
+    board.controller->PushState(GameStateIndex::SUCCESS, nullptr);
+    destroy(*board.controller, 1);
+    EXPECT_EQ(world.game.progress.size(), 1u) << "nor one after the win";
+}
+
+TEST(CustomPlayGameController, TheGameChoosesTheDynamicDifficultyOnlyWhenAsked) {
+    WithGame world;
+    for (bool asked : {false, true}) {
+        GameBoard board({"R"});
+        board.controller->CalculateDynamicDifficulty(asked);
+        test::Board::Fill(*board.controller, {"R"});  // loading chooses the difficulty
+        EXPECT_EQ(board.controller->CurrentDynamicDifficulty(),
+                  asked ? DynamicDifficulty::HARD : DynamicDifficulty::NORMAL);
+    }
+}
+
+TEST(BonusTime, MovesLeftBecomeLinePiecesThatFireUntilNoneIsLeftAndTheCoinsArePaid) {
+    WithGame world;
+    GameBoard board({"R G B"}, {.moves = 5});
+    auto& bonus = dynamic_cast<custom::CustomBonusTimeGameState&>(
+        *board.controller->States().at(GameStateIndex::BONUS));
+    bonus.bonusScore = 7;
+    ASSERT_TRUE(board.Settle());
+    board.controller->PushState(GameStateIndex::SUCCESS, nullptr);
+    const int scoreBefore = board.controller->Score();
+
+    board.controller->StartBonusTime();
+    EXPECT_EQ(board.controller->bonusCoin, 10);
+    // Only the board's own clock runs: a headless board waits for nothing else.
+    int frames = 0;
+    while (board.Top() == GameStateIndex::BONUS && frames++ < 600)
+        board.controller->Update();
+    ASSERT_EQ(board.Top(), GameStateIndex::SUCCESS);
+
+    EXPECT_EQ(board.controller->AllowedMove(), 2) << "one move for each of the three pieces there were";
+    EXPECT_EQ(board.Render()[0], ". . .") << "every line piece fired";
+    const int destroyScore = TestSpecial(EntityIndex::LINE_PIECE).DestroyScore();
+    EXPECT_EQ(board.controller->Score() - scoreBefore, 3 * 7 + 2 * 7 + 3 * destroyScore)
+        << "a bonus for each piece made and for each move left unmade";
+    // 10 to start, 2 for each line piece destroyed, 2 for each move left.
+    EXPECT_EQ(board.controller->bonusCoin, 10 + 3 * 2 + 2 * 2);
+    EXPECT_EQ(world.game.jar, 20);
+    EXPECT_EQ(world.game.gained, (std::vector<std::pair<int, std::string>>{{20, "mainscene"}}));
+    EXPECT_FALSE(board.controller->IsLockCascade());
+}
+
+TEST(CustomTile, GrowthEntersEmptyCellsAndNeedsEveryEntityToAgree) {
+    test::TestInitializer initializer;
+    auto controller = host::MakeRef<CustomPlayGameController>(initializer, nullptr, 1);
+    auto tile = [&](std::vector<host::Ref<Entity>> entities) {
+        auto made = host::MakeRef<custom::CustomTile>(controller.Get(), 0, 0);
+        for (auto& entity : entities)
+            made->entities.Add(entity);
+        return made;
+    };
+    EXPECT_TRUE(tile({})->CanGrow());
+    EXPECT_TRUE(tile({host::MakeRef<test::TestPiece>(ColorIndex(0))})->CanGrow());
+    EXPECT_FALSE(tile({host::MakeRef<test::TestBlocker>()})->CanGrow());
+    EXPECT_FALSE(
+        tile({host::MakeRef<test::TestPiece>(ColorIndex(0)), host::MakeRef<test::TestLock>()})->CanGrow());
+    EXPECT_FALSE(tile({host::MakeRef<test::TestCreator>()})->CanGrow());
+    auto locked = tile({});
+    locked->Lock();
+    EXPECT_FALSE(locked->CanGrow());
+    locked->Unlock();
+    auto hidden = tile({});
+    hidden->visible = false;
+    EXPECT_FALSE(hidden->CanGrow());
+    EXPECT_TRUE(hidden->IsInsideCamera()) << "no play page: every tile is in view";
+}
+
+}  // namespace
+}  // namespace play_test
