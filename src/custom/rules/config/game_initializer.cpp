@@ -4,6 +4,7 @@
 
 #include "custom/rules/config/game_parameters.h"
 #include "custom/rules/config/global_settings.h"
+#include "custom/rules/config/level_verifiers.h"
 #include "custom/rules/play/chain_merge_strategy.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/play/game_states.h"
@@ -50,6 +51,7 @@ const GameParametersManager& Tuning() {
 
 CustomGameInitializer::CustomGameInitializer(std::optional<std::vector<BoosterIndex>> readyBoosters)
     : strategies_(std::make_unique<Strategies>()) {
+    BuildVerifiers();
     colorNames_ = {"Red", "Yellow", "Green", "Blue", "Purple", "Orange"};
     color4Names_ = {"Red", "Yellow", "Green", "Blue", "", ""};
     color5Names_ = {"Red", "Yellow", "Green", "Blue", "Purple", ""};
@@ -107,6 +109,25 @@ host::Ref<Tile> CustomGameInitializer::CreateTile(IGameController& controller, i
 
 host::Ref<Tile> CustomGameInitializer::CreateTile(IGameController& controller, const Tile& tile) {
     return host::MakeRef<CustomTile>(&controller, tile);
+}
+
+void CustomGameInitializer::BuildVerifiers() {
+    verifiers_.push_back(std::make_unique<CustomCreatorVerify>());
+    verifiers_.push_back(std::make_unique<CustomDestroyEntityMissionVerify>());
+    verifiers_.push_back(std::make_unique<DurableCoverVerify>());
+    verifiers_.push_back(std::make_unique<FillEntityMissionVerify>());
+    verifiers_.push_back(std::make_unique<HitEntityMissionVerify>());
+    verifiers_.push_back(std::make_unique<CustomInvisibleTileVerify>());
+    verifiers_.push_back(std::make_unique<PermanentPieceSpreaderVerify>());
+    verifiers_.push_back(std::make_unique<PortalVerify>());
+    verifiers_.push_back(std::make_unique<PuzzleVerify>());
+    verifiers_.push_back(std::make_unique<ScoreVerify>());
+    verifiers_.push_back(std::make_unique<TimeBombCountVerify>());
+    verifiers_.push_back(std::make_unique<TimeBombPieceCreationVerify>());
+    verifiers_.push_back(std::make_unique<BossPieceOverlapVerify>());
+    verifiers_.push_back(std::make_unique<PathEntityVerify>());
+    for (const auto& verifier : verifiers_)
+        verifierLinks_.push_back(verifier.get());
 }
 
 void CustomGameInitializer::BuildGlobalSettings() {

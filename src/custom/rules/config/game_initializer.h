@@ -113,6 +113,7 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
   private:
     struct Strategies;
 
+    void BuildVerifiers();
     void BuildCreatorTables();
     void BuildGlobalSettings();
     void BuildEntityTemplates();

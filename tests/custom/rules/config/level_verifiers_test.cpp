@@ -1,0 +1,106 @@
+#include "custom/rules/config/level_verifiers.h"
+
+#include <gtest/gtest.h>
+
+#include "custom/rules/config/game_initializer.h"
+#include "kestrova/entities/floor/floor_entities.h"
+#include "kestrova/entities/pieces/counting_pieces.h"
+#include "kestrova/entities/pieces/spreaders.h"
+#include "kestrova/model/settings/global_settings.h"
+#include "kestrova/rules/missions/missions.h"
+#include "kestrova/support/board_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+
+// A level of the game's initializer, filled from rows of the engine's board text.
+struct Level {
+    explicit Level(std::vector<std::string> rows, std::function<void(PlayGameController&)> beforeLoad = {}) {
+        controller = host::MakeRef<test::TestPlayController>(initializer);
+        test::Board::Fill(*controller, rows, beforeLoad);
+    }
+    ~Level() { controller->DestroySelf(); }
+
+    Tile& At(int x, int y) { return *controller->GetTile(x, y); }
+
+    custom::CustomGameInitializer initializer;
+    host::Ref<test::TestPlayController> controller;
+};
+
+host::Ref<Mission> DestroyGoal(host::Ref<Entity> entity, int goal) {
+    auto mission = host::MakeRef<DestroyEntityMission>(std::move(entity));
+    mission->SetGoal(goal);
+    return mission;
+}
+
+TEST(GameLevelVerifiers, ACreatorTileHoldingAPieceIsOnlyAWarning) {
+    Level level({"C C", "R G"});
+    level.At(0, 1).entities.Add(host::MakeRef<test::TestPiece>(ColorIndex(0)));
+    const LevelVerifyResult result = custom::CustomCreatorVerify().CheckLevel(*level.controller);
+    ASSERT_EQ(result.warningMessages.size(), 1u);
+    EXPECT_NE(result.warningMessages[0].find(level.At(0, 1).ToString()), std::string::npos);
+    EXPECT_TRUE(result.errorMessages.empty());
+}
+
+TEST(GameLevelVerifiers, AHiddenTileMayHoldOnlyCreatorsAndWalls) {
+    Level level({"C # #", "R G B"});
+    level.At(1, 1).entities.Add(host::MakeRef<TopWall>());
+    level.At(1, 1).entities.Add(host::MakeRef<RightWall>());
+    auto piece = host::MakeRef<test::TestPiece>(ColorIndex(2));
+    level.At(2, 1).entities.Add(piece);
+    const LevelVerifyResult result = custom::CustomInvisibleTileVerify().CheckLevel(*level.controller);
+    ASSERT_EQ(result.warningMessages.size(), 1u);
+    EXPECT_NE(result.warningMessages[0].find(piece->ToString()), std::string::npos);
+    EXPECT_NE(result.warningMessages[0].find(level.At(2, 1).ToString()), std::string::npos);
+    EXPECT_TRUE(result.errorMessages.empty());
+}
+
+// A bubble goal above the bubbles on the board: which devices on the board can make up the rest.
+TEST(GameLevelVerifiers, DestroyGoalsCountWhatTheGameSpreadersBring) {
+    struct Case {
+        const char* name;
+        std::function<host::Ref<Entity>()> device;  // put on the board's first tile
+        int errors;
+    };
+    const Case cases[] = {
+        {"nothing makes bubbles", [] { return host::Ref<Entity>(); }, 1},
+        {"a bubble maker",
+         [] {
+             return host::Ref<Entity>(host::MakeRef<MissionEntitySpreader>(host::MakeRef<NormalShade>(1, 0)));
+         },
+         0},
+        // The mystery piece lists bubbles, but never draws them: the check goes on.
+        {"a mystery piece that never becomes a bubble",
+         [] { return host::Ref<Entity>(host::MakeRef<MysteryPiece>(ColorIndex::NO_COLOR, 3)); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level level({"R G B", "G B R"}, [&](PlayGameController& controller) {
+            if (auto device = c.device()) {
+                controller.GetTile(0, 0)->entities.Remove(controller.GetTile(0, 0)->Piece());
+                controller.GetTile(0, 0)->entities.Add(device);
+            }
+            controller.GetTile(1, 0)->entities.Add(host::MakeRef<NormalShade>(1, 0));
+            controller.Missions().push_back(DestroyGoal(host::MakeRef<NormalShade>(1, 0), 4));
+            if (auto* mystery =
+                    controller.GetGlobalSetting<MysteryGlobalSetting>(GlobalSettingIndex::MYSTERY))
+                mystery->parameter->generatableEntities.emplace_back(host::MakeRef<NormalShade>(1, 0), 0);
+        });
+        const LevelVerifyResult result =
+            custom::CustomDestroyEntityMissionVerify().CheckLevel(*level.controller);
+        EXPECT_EQ(static_cast<int>(result.errorMessages.size()), c.errors);
+    }
+}
+
+TEST(GameLevelVerifiers, TheInitializerRunsFourteenChecksWithTheGameOnesInPlace) {
+    custom::CustomGameInitializer initializer;
+    const auto& verifiers = initializer.Verifiers();
+    ASSERT_EQ(verifiers.size(), 14u);
+    EXPECT_NE(dynamic_cast<custom::CustomCreatorVerify*>(verifiers[0]), nullptr);
+    EXPECT_NE(dynamic_cast<custom::CustomDestroyEntityMissionVerify*>(verifiers[1]), nullptr);
+    EXPECT_NE(dynamic_cast<custom::CustomInvisibleTileVerify*>(verifiers[5]), nullptr);
+    EXPECT_NE(dynamic_cast<PathEntityVerify*>(verifiers[13]), nullptr);
+}
+
+}  // namespace
