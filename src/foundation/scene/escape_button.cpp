@@ -1,5 +1,6 @@
 #include "foundation/scene/escape_button.h"
 
+#include <iterator>
 #include <stdexcept>
 
 #include "host/core/app.h"
@@ -37,6 +38,23 @@ void EscapeButtonHandler::Remove(std::size_t index) {
     if (index >= listeners_.size())
         throw std::out_of_range("EscapeButtonHandler::Remove: index out of range");
     listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+bool EscapeButtonHandler::RemoveListener(const IEscapeListener& listener) {
+    for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
+        if (it->listener == &listener) {
+            listeners_.erase(std::next(it).base());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EscapeButtonHandler::Contains(const IEscapeListener& listener) const {
+    for (const auto& entry : listeners_) {
+        if (entry.listener == &listener) return true;
+    }
+    return false;
 }
 
 void EscapeButtonHandler::HandleBack() {

@@ -32,6 +32,9 @@ class EscapeButtonHandler {
     // Position 0 is the bottom. A position outside the stack throws std::out_of_range.
     void Insert(std::size_t index, IEscapeListener& listener);
     void Remove(std::size_t index);
+    // Removes the topmost entry of `listener`, wherever it stands; false when it is not stacked.
+    bool RemoveListener(const IEscapeListener& listener);
+    bool Contains(const IEscapeListener& listener) const;
     void ClearListeners() { listeners_.clear(); }
     std::size_t Count() const noexcept { return listeners_.size(); }
     IEscapeListener* Top() const noexcept {

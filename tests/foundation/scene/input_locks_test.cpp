@@ -60,6 +60,23 @@ TEST_F(InputHelpersTest, TheBackKeyReachesOnlyTheTopListener) {
     EXPECT_EQ(dialog.calls, 1);
 }
 
+TEST_F(InputHelpersTest, ALeavingListenerTakesOutItsOwnEntryWhereverItStands) {
+    auto& handler = EscapeButtonHandler::Instance();
+    Backable page, lower, upper;
+    handler.PushListener(page);
+    handler.PushListener(lower);
+    handler.PushListener(upper);
+    EXPECT_TRUE(handler.RemoveListener(lower));
+    EXPECT_FALSE(handler.Contains(lower));
+    EXPECT_FALSE(handler.RemoveListener(lower));  // already gone: nothing else leaves
+    EXPECT_EQ(handler.Count(), 2u);
+    PressBack();
+    EXPECT_EQ(upper.calls, 1);
+    EXPECT_TRUE(handler.RemoveListener(upper));
+    PressBack();
+    EXPECT_EQ(page.calls, 1);
+}
+
 struct BackablePopup : host::Component, foundation::IEscapeListener {
     int calls = 0;
     void OnEscape() override { ++calls; }
