@@ -226,6 +226,11 @@ void PrefabLibrary::SetFolder(std::string folder) {
     impl_->sources.clear();
 }
 
+void PrefabLibrary::AddText(std::string name, std::string text) {
+    auto source = std::make_unique<Binder::Source>(Binder::Source{"prefabs/" + name + ".xml", std::move(text)});
+    impl_->sources.insert_or_assign(std::move(name), std::move(source));
+}
+
 std::vector<std::string> PrefabLibrary::List() const {
     std::vector<std::string> names;
     std::error_code code;

@@ -184,6 +184,9 @@ class PrefabLibrary {
     // Builds a prefab from XML text, for tests and tools.
     Ref<Node> InstantiateText(std::string_view text, std::string_view file, Node* parent = nullptr,
                               std::vector<PrefabError>* errors = nullptr);
+    // Serves `text` as the prefab `name` from now on, in place of a file of that name: for tests
+    // and tools that make prefabs of their own.
+    void AddText(std::string name, std::string text);
     // The names of every prefab in the folder.
     std::vector<std::string> List() const;
 
