@@ -215,9 +215,11 @@ void RegisterHostComponents(Registry& registry) {
             Handle<Button> button(&c);
             a.BindAction([button](std::function<void()> run) {
                 if (!button) return;
-                Node& root = button->GetNode().Root();
-                auto* bindings = root.GetComponent<Bindings>();
-                if (!bindings) bindings = &root.AddComponent<Bindings>();
+                // Held by the button's own node, so that the connection goes with the button
+                // wherever the instance was built or moved to.
+                Node& holder = button->GetNode();
+                auto* bindings = holder.GetComponent<Bindings>();
+                if (!bindings) bindings = &holder.AddComponent<Bindings>();
                 bindings->subscriptions += button->onClick.Connect(std::move(run));
             });
         });

@@ -227,7 +227,8 @@ void PrefabLibrary::SetFolder(std::string folder) {
 }
 
 void PrefabLibrary::AddText(std::string name, std::string text) {
-    auto source = std::make_unique<Binder::Source>(Binder::Source{"prefabs/" + name + ".xml", std::move(text)});
+    auto source =
+        std::make_unique<Binder::Source>(Binder::Source{"prefabs/" + name + ".xml", std::move(text)});
     impl_->sources.insert_or_assign(std::move(name), std::move(source));
 }
 

@@ -199,7 +199,7 @@ class PrefabLibrary {
     std::string folder_;
 };
 
-// Holds the action connections of one prefab instance on its root.
+// Holds the action connections of a prefab instance's buttons, on each button's node.
 class Bindings : public Component {
   public:
     Subscriptions subscriptions;

@@ -64,9 +64,25 @@ constexpr const char* kPopup = R"(<prefab>
   </node>
 </prefab>)";
 
+// Built under a holder that then goes, as a popup is before it moves under its parent.
+TEST_F(PrefabTest, ClickHandlersStayWithTheInstanceWhenItMovesOutOfItsParent) {
+    Ref<Node> holder = Node::Create("Holder");
+    std::vector<PrefabError> errors;
+    Ref<Node> popup = library.InstantiateText(kPopup, "clear_popup.xml", holder.Get(), &errors);
+    ASSERT_TRUE(popup) << Describe(errors);
+    Ref<Node> elsewhere = Node::Create("Elsewhere");
+    popup->SetParent(elsewhere.Get(), false);
+    holder->DestroyImmediate();
+    holder.Reset();
+    popup->Find("Continue")->GetComponent<host::controls::Button>()->Press();
+    EXPECT_EQ(popup->GetComponent<ClearPopup>()->continued, 1);
+    elsewhere->DestroyImmediate();
+}
+
 TEST_F(PrefabTest, TextAddedUnderANameIsBuiltAndIncludedLikeAFile) {
     library.AddText("test/clear_popup", kPopup);
-    library.AddText("test/holder", R"(<prefab><node name="Holder"><include prefab="test/badge"/></node></prefab>)");
+    library.AddText("test/holder",
+                    R"(<prefab><node name="Holder"><include prefab="test/badge"/></node></prefab>)");
     library.AddText("test/badge", R"(<prefab><node name="Badge"><UiImage sprite="badge"/></node></prefab>)");
     std::vector<PrefabError> errors;
     Ref<Node> popup = library.Instantiate("test/clear_popup", nullptr, &errors);
