@@ -20,6 +20,10 @@
 
 #include "host/core/app.h"
 #include "host/prefab/driver.h"
+#include "host/prefab/prefab.h"
+#if GF_WITH_UI
+#include "ui/components.h"
+#endif
 
 namespace {
 
@@ -72,6 +76,9 @@ int main(int argc, char** argv) {
     int status = EXIT_FAILURE;
     {
         host::drive::Driver driver(host::AppOptions{.dataDir = dataDir});
+#if GF_WITH_UI
+        ui::RegisterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+#endif
         if (!driver.OpenWindow({.width = screen->first, .height = screen->second, .offscreen = !window})) {
             fmt::print(stderr, "{}\n", driver.Error());
         } else {

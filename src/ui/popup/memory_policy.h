@@ -1,0 +1,70 @@
+#pragma once
+// Where popups that no scene holds come from, and what freeing one means.
+//
+// - PopupInstantiatePolicy builds the popup from its prefab: a popup named "NoticePopup" is
+//   content/prefabs/popups/notice_popup.xml (PopupPrefabPath). The copy is placed inactive under
+//   the policy's parent and carries the popup's name exactly; freeing destroys it.
+// - PopupPoolPolicy takes the popup from the asset pool by name and gives it back when freed.
+//
+// A policy owns only what it loaded: a popup that a scene's PopupParent registered is never
+// freed by it.
+
+#include <map>
+#include <string>
+
+#include "host/core/handle.h"
+#include "host/core/task.h"
+
+namespace host {
+class Node;
+}
+
+namespace ui {
+
+class IPopupHandler;
+
+class IPopupMemoryPolicy {
+  public:
+    virtual ~IPopupMemoryPolicy() = default;
+    // The popup of that name, or null when nothing could be made.
+    virtual host::Task<IPopupHandler*> LoadPopup(std::string popupName) = 0;
+    // True when the policy owned a popup of that name and freed it.
+    virtual bool DestroyPopup(const std::string& popupName) = 0;
+};
+
+// "popups/" and the name in snake case: "NoticePopup" -> "popups/notice_popup".
+std::string PopupPrefabPath(const std::string& popupName);
+
+class PopupInstantiatePolicy : public IPopupMemoryPolicy {
+  public:
+    // With `willUseExistingParent` popups go under the scene's PopupParent (one must exist), and
+    // go with that scene; otherwise under a canvas of the policy's own, "Popup Parent", kept
+    // across scene loads.
+    explicit PopupInstantiatePolicy(bool willUseExistingParent = false);
+    ~PopupInstantiatePolicy() override;
+
+    host::Task<IPopupHandler*> LoadPopup(std::string popupName) override;
+    bool DestroyPopup(const std::string& popupName) override;
+
+    host::Node* Parent() const noexcept { return parent_.Get(); }
+    bool Owns(const std::string& popupName) const { return popupInstances_.contains(popupName); }
+
+  private:
+    // The copy, inactive and named `popupName`, or null with the reason logged.
+    host::Node* Instantiate(const std::string& popupName);
+
+    host::Handle<host::Node> parent_;
+    host::Ref<host::Node> owned_;  // the parent of its own, when it made one
+    std::map<std::string, host::Handle<host::Node>, std::less<>> popupInstances_;
+};
+
+class PopupPoolPolicy : public IPopupMemoryPolicy {
+  public:
+    host::Task<IPopupHandler*> LoadPopup(std::string popupName) override;
+    bool DestroyPopup(const std::string& popupName) override;
+
+  private:
+    std::map<std::string, host::Handle<host::Node>, std::less<>> popupInstances_;
+};
+
+}  // namespace ui

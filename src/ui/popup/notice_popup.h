@@ -1,0 +1,44 @@
+#pragma once
+// The notice: a title, a message and one button. It is also the pattern of every popup of the
+// game: a prefab, content/prefabs/popups/notice_popup.xml, whose root is named after the class
+// and carries the class's tag, and this small class that fills it and answers its buttons.
+//
+//   ui::HandlerParam answer = co_await ui::PopupManager::Instance().ShowAsync(
+//       "NoticePopup", ui::NoticePopup::Content{"No lives", "Wait for a life.", "OK"});
+//
+// The answer is true when the player pressed the button, and empty when the popup was closed
+// any other way (the close button, the back key, a tap on the curtain).
+
+#include <string>
+
+#include "host/core/handle.h"
+#include "ui/popup/base_popup.h"
+
+namespace host::text {
+class Label;
+}
+
+namespace ui {
+
+class NoticePopup : public BasePopupHandler {
+  public:
+    static constexpr const char* kName = "NoticePopup";
+
+    // The parameter; an empty text keeps what the prefab says.
+    struct Content {
+        std::string title;
+        std::string message;
+        std::string button;
+    };
+
+    host::Handle<host::text::Label> title;
+    host::Handle<host::text::Label> message;
+    host::Handle<host::text::Label> button;
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const HandlerParam& param) override;
+    // The button: closes with true.
+    void OnClickOk();
+};
+
+}  // namespace ui

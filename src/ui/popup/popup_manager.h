@@ -1,0 +1,191 @@
+#pragma once
+// The popup manager: every popup of the game opens and closes here, by name.
+//
+//   ui::PopupManager::Instance().Show("NoticePopup", content);
+//   ui::HandlerParam result = co_await ui::PopupManager::Instance().QueueAsync("RatePopup");
+//
+// - One change at a time: while a popup opens or closes, IsChanging() holds, the back key is
+//   locked and screen input blocked; a show asked for meanwhile is refused. Every path out of a
+//   change, errors and cancellation included, gives both locks back.
+// - Queued popups wait behind the popup on top and open one after another, in the order they
+//   were queued, each when the one before it has closed.
+// - Every request is answered exactly once: with the value the popup was closed with, or with
+//   nothing (an empty parameter) when it never opened: refused, not found, or dropped with the
+//   popup it waited behind.
+// - Each open popup listens to the back key, the top one first; a popup that closes, from
+//   wherever it stands, takes out its own listener.
+// - Popups that are not registered are loaded by the memory policy on first request; a close
+//   with `destroy` frees a loaded popup again unless a stacked or queued request still names it.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/counted.h"
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "ui/page/handler.h"
+
+namespace ui {
+
+class IPopupHandler;
+class IPopupAnimation;
+class IPopupMemoryPolicy;
+
+using CloseCallback = std::function<void(const HandlerParam&)>;
+
+// A popup that another animation may take over. The object set as the manager's global
+// animation must be an IPopupAnimation as well.
+class IGlobalPopupAnimation {
+  public:
+    virtual ~IGlobalPopupAnimation() = default;
+    virtual bool CanAnimateIn(const std::string& popupName) = 0;
+    virtual bool CanAnimateOut(const std::string& popupName) = 0;
+};
+
+// One request: a popup on the stack, or waiting behind one in a chain of followers.
+class PopupItem : public host::Counted {
+  public:
+    PopupItem(IPopupHandler& popup, HandlerParam param, CloseCallback closeCallback);
+
+    IPopupHandler& Popup() const noexcept { return *popup_; }
+    // False once the popup's component has been destroyed.
+    bool IsPopupAlive() const noexcept;
+    const HandlerParam& GetParam() const noexcept { return param_; }
+    // The first follower; followers form a chain through this link.
+    const host::Ref<PopupItem>& Next() const noexcept { return next_; }
+    host::Ref<PopupItem> TakeNext() noexcept { return std::move(next_); }
+
+    // Appends `item` (with the followers it carries) at the end of the chain.
+    void QueuePopup(host::Ref<PopupItem> item);
+    // Answers this request; a request is answered once, later calls do nothing.
+    void Answer(const HandlerParam& result);
+    // Answers this request and every follower in chain order.
+    void CallCloseCallback(const HandlerParam& result);
+    bool IsAnswered() const noexcept { return answered_; }
+    // Whether this item or a follower is a request for `popup`.
+    bool ChainRefers(const IPopupHandler& popup) const;
+
+  private:
+    IPopupHandler* popup_;
+    host::Handle<host::Counted> life_;  // the popup's own object, when it is counted
+    host::Ref<host::Counted> keep_;     // keeps the popup's component while requested
+    HandlerParam param_;
+    CloseCallback closeCallback_;
+    host::Ref<PopupItem> next_;
+    bool answered_ = false;
+};
+
+class PopupManager : public host::Counted {
+  public:
+    PopupManager();
+    ~PopupManager() override;
+
+    // The app's manager.
+    static PopupManager& Instance();
+
+    // --- state
+    IPopupHandler* CurrentPopup() const;
+    bool IsChanging() const noexcept { return changing_ != 0; }
+    int GetPopupStackCount() const noexcept { return static_cast<int>(stack_.size()); }
+    const std::vector<host::Ref<PopupItem>>& Stack() const noexcept { return stack_; }
+
+    // Made on first read when none is set: an instantiate policy with a parent of its own.
+    IPopupMemoryPolicy& MemoryPolicy();
+    void SetMemoryPolicy(std::shared_ptr<IPopupMemoryPolicy> policy);
+    IGlobalPopupAnimation* GlobalAnimation() const noexcept { return globalAnimation_; }
+    // Not owned: the object outlives its use here, or is unset first.
+    void SetGlobalAnimation(IGlobalPopupAnimation* animation) noexcept { globalAnimation_ = animation; }
+
+    // --- opening
+    // Opens the popup on top of the stack now.
+    void Show(const std::string& popupName, HandlerParam param = {}, CloseCallback closeCallback = {});
+    void Show(const std::string& popupName, CloseCallback closeCallback) {
+        Show(popupName, HandlerParam(), std::move(closeCallback));
+    }
+    host::Task<HandlerParam> ShowAsync(std::string popupName, HandlerParam param = {});
+    // Opens now when the stack is empty, else waits behind the top popup and its followers.
+    void Queue(const std::string& popupName, HandlerParam param = {}, CloseCallback closeCallback = {});
+    host::Task<HandlerParam> QueueAsync(std::string popupName, HandlerParam param = {});
+
+    // --- closing; each does nothing while changing or with nothing to close
+    // The top popup, with animation; `param` is its close result.
+    void Close(HandlerParam param = {}, bool destroy = true);
+    // The lowest stacked popup of that name, wherever it stands.
+    void CloseByName(const std::string& popupName, HandlerParam param = {}, bool destroy = true);
+    // The top popup without animation; its followers are dropped.
+    void CloseImmediate(HandlerParam param = {});
+    // One by one with animation until the stack is empty, followers included.
+    void CloseAll(HandlerParam param = {}, bool destroy = true);
+    // CloseImmediate as many times as the stack held popups at the call.
+    void CloseAllImmediate(HandlerParam param = {}, bool destroy = true);
+    // Drops the whole stack at once (a scene came up): the top popup is told it left, every
+    // request is answered with nothing and every stacked popup's back-key listener goes. Popups are
+    // not hidden; a change that runs on gives its own locks back.
+    void Clear();
+
+    // --- the registry
+    // A name already registered is refused with a logged error; the first registration stays.
+    void Add(const std::string& popupName, IPopupHandler& popup);
+    void Remove(const std::string& popupName);
+    // Removes the name only while it is registered to `popup`.
+    void Remove(const std::string& popupName, const IPopupHandler& popup);
+    bool Contains(const std::string& popupName) const;
+    int GetPopupCount() const;
+    void ClearPopups() { popups_.clear(); }
+    IPopupHandler* Find(const std::string& popupName) const;
+    // Asks the policy to free the popup and unregisters it when the policy did.
+    void DestroyPopup(const std::string& popupName);
+    // Registers the popup through the memory policy unless it is registered already.
+    host::Task<> LoadOrCreatePopup(std::string popupName);
+
+    // Routines that nobody awaits: the shows, queues and closes asked for without waiting.
+    host::TaskScope& Tasks() noexcept { return tasks_; }
+
+  private:
+    struct Entry {
+        IPopupHandler* popup = nullptr;
+        host::Handle<host::Counted> life;
+        bool counted = false;
+        bool IsGone() const noexcept { return counted && !life; }
+    };
+    class Change;
+
+    host::Task<> ShowRoutine(std::string popupName, HandlerParam param, CloseCallback closeCallback);
+    host::Task<> QueueRoutine(std::string popupName, HandlerParam param, CloseCallback closeCallback);
+    host::Task<> CloseRoutine(host::Ref<PopupItem> item, std::string name, HandlerParam param, bool destroy);
+    host::Task<> CloseAllRoutine(HandlerParam param, bool destroy);
+    // The gate: refuses while changing or when the popup is open already, answering nothing.
+    host::Task<> ShowInternal(host::Ref<PopupItem> item);
+    host::Task<> ShowInternalAsync(host::Ref<PopupItem> item);
+    host::Task<> CloseInternalAsync(host::Ref<PopupItem> item, HandlerParam param);
+    host::Task<> AnimateIn(IPopupHandler& popup);
+    host::Task<> AnimateOut(IPopupHandler& popup);
+    // The "before" and "after" halves of a close.
+    void CloseBefore(PopupItem& item);
+    void CloseAfter(PopupItem& item, const HandlerParam& param, Change& change);
+    void QueueBehindTop(host::Ref<PopupItem> item);
+    // Frees the popup unless a stacked or queued request still refers to it.
+    void DestroyUnlessReferenced(const std::string& popupName);
+    bool IsReferenced(const IPopupHandler& popup) const;
+    void RemoveFromStack(const PopupItem& item);
+    // Drops the requests of popups whose nodes are gone, answering them with nothing.
+    void PruneDead();
+    bool CloseTopImmediate(const HandlerParam& param);
+    bool IsStacked(const PopupItem& item) const;
+
+    std::map<std::string, Entry, std::less<>> popups_;
+    std::vector<host::Ref<PopupItem>> stack_;  // the last is the top
+    std::shared_ptr<IPopupMemoryPolicy> memoryPolicy_;
+    IGlobalPopupAnimation* globalAnimation_ = nullptr;
+    // The change that holds IsChanging, so that one which runs on after a Clear cannot end a
+    // newer one's.
+    std::uint64_t changing_ = 0;
+    std::uint64_t nextChange_ = 0;
+    host::TaskScope tasks_{"PopupManager"};
+};
+
+}  // namespace ui

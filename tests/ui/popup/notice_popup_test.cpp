@@ -1,0 +1,70 @@
+#include "ui/popup/notice_popup.h"
+
+#include <gtest/gtest.h>
+
+#include "host/text/label.h"
+#include "popup_fixture.h"
+
+namespace {
+
+using ui::HandlerParam;
+using ui::NoticePopup;
+
+using NoticePopupTest = test::PopupFixture;
+
+// Every prefab of the kit builds with its tags, sprites and bindings resolved.
+TEST_F(NoticePopupTest, EveryKitPrefabLoads) {
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    int checked = 0;
+    for (const auto& name : library.List()) {
+        if (name.starts_with("widgets/")) continue;
+        std::vector<host::prefab::PrefabError> errors;
+        host::Ref<host::Node> node = library.Instantiate(name, nullptr, &errors);
+        EXPECT_TRUE(node) << name << ": " << (errors.empty() ? "" : errors.front().ToString());
+        if (node) node->DestroyImmediate();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(NoticePopupTest, ShowsItsTextsAndAnswersHowThePlayerClosedIt) {
+    struct Case {
+        const char* how;
+        std::function<bool()> close;
+        bool confirmed;
+    };
+    const std::vector<Case> cases = {
+        {"its button", [this] { return driver.Tap("Popup Parent/NoticePopup/Root/Ok"); }, true},
+        {"the close button", [this] { return driver.Tap("Popup Parent/NoticePopup/Root/Close"); }, false},
+        {"the curtain", [this] { return driver.TapAt({40, 40}); }, false},
+        {"the back key",
+         [this] {
+             driver.Back();
+             return true;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        host::Task<HandlerParam> answer = Manager().ShowAsync(
+            NoticePopup::kName,
+            HandlerParam(NoticePopup::Content{"No lives", "Wait for a new life.", "Got it"}));
+        Settle();
+        host::Node* popup = Popup(NoticePopup::kName);
+        ASSERT_TRUE(popup && popup->IsActiveInHierarchy());
+        EXPECT_EQ(popup->Find("Root/Ribbon/Title")->GetComponent<host::text::Label>()->GetText(), "No lives");
+        EXPECT_EQ(popup->Find("Root/Ok/Label")->GetComponent<host::text::Label>()->GetText(), "Got it");
+        ASSERT_TRUE(c.close()) << driver.Error();
+        Settle();
+        ASSERT_TRUE(answer.IsDone());
+        const HandlerParam result = answer.Result();
+        EXPECT_EQ(result.has_value() && std::any_cast<bool>(result), c.confirmed);
+        // Closed with destroy: the next opening builds a fresh copy.
+        EXPECT_FALSE(Manager().Contains(NoticePopup::kName));
+        EXPECT_FALSE(InputLocked());
+    }
+    EXPECT_EQ(page.escapes, 0);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+}  // namespace
