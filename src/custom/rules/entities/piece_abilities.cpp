@@ -1,77 +1,63 @@
 #include "custom/rules/entities/piece_abilities.h"
 
-#include "kestrova/abilities/area_abilities.h"
-#include "kestrova/abilities/boss_abilities.h"
+#include "custom/rules/abilities/rainbow_abilities.h"
+#include "custom/rules/abilities/remove_abilities.h"
+#include "custom/rules/abilities/spread_abilities.h"
 #include "kestrova/abilities/fly_away_abilities.h"
-#include "kestrova/abilities/hit_abilities.h"
-#include "kestrova/abilities/spread_entity_abilities.h"
 #include "kestrova/entities/released_abilities.h"
-#include "kestrova/rules/coloured_rainbow.h"
 
 namespace custom::piece_abilities {
 
 using namespace kestrova;
 
-AbilityRef RemoveLine(LineDirection direction, ColorIndex) {
-    return host::MakeRef<RemoveLineAbility>(direction, false);
+AbilityRef RemoveLine(LineDirection direction, ColorIndex color) {
+    return host::MakeRef<CustomRemoveLineAbility>(direction, color, false);
 }
 
 AbilityRef SquareBomb(std::int32_t explosionRange) {
-    return host::MakeRef<RemoveRhombusBombAbility>(explosionRange, false);
+    return host::MakeRef<CustomRemoveSquareBombAbility>(explosionRange);
 }
 
 AbilityRef TargetColorRainbow(ColorIndex color) {
-    return host::MakeRef<RainbowTargetColorAbility>(color, false);
+    return host::MakeRef<CustomRainbowTargetColorAbility>(color);
 }
 
 AbilityRef HitSameColorJamJar(ColorIndex color) {
-    return host::MakeRef<HitSameColorAbility>(color);
+    return host::MakeRef<CustomHitSameColorAbility>(color, CustomHitSameColorAbility::TYPE::JAMJAR);
 }
 
 AbilityRef RemoveSameAdjacentPiece(EntityIndex entityIndex) {
-    return host::MakeRef<RemoveSameAdjacentPieceAbility>(entityIndex);
+    return host::MakeRef<CustomRemoveSameAdjacentPieceAbility>(entityIndex);
 }
 
-AbilityRef SpreadPieceNearby(std::int32_t, std::int32_t pieceCount, const host::Ref<Entity>& createEntity,
-                             const TileList& ignoreTiles, float timeOut) {
-    return host::MakeRef<SpreadPieceNearbyAbility>(pieceCount, createEntity, ignoreTiles, timeOut);
+AbilityRef SpreadPieceNearby(std::int32_t displayType, std::int32_t pieceCount,
+                             const host::Ref<Entity>& createEntity, const TileList& ignoreTiles,
+                             float timeOut) {
+    return host::MakeRef<CustomSpreadPieceNearbyAbility>(displayType, pieceCount, createEntity, ignoreTiles,
+                                                         timeOut);
 }
 
 AbilityRef SpreadCloud(std::int32_t pieceCount, const host::Ref<Entity>& createEntity,
                        const TileList& ignoreTiles, float timeOut) {
-    return host::MakeRef<SpreadPieceNearbyAbility>(pieceCount, createEntity, ignoreTiles, timeOut);
+    return host::MakeRef<CustomSpreadCloudAbility>(pieceCount, createEntity, ignoreTiles, timeOut);
 }
-
-namespace {
-
-// Laid only by the blocker that prepared it, never by the destroy flow that releases abilities.
-class BlockerShadeAbility final : public Ability {
-  public:
-    explicit BlockerShadeAbility(host::Ref<AddShadeAbility> shade) : shade_(std::move(shade)) {}
-    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
-    host::Task<> Run(IPlayGameController& controller, TileList targets) override {
-        return shade_->Run(controller, std::move(targets));
-    }
-    bool CanUseAbility(IPlayGameController&, const TileList&) override { return false; }
-
-  private:
-    host::Ref<AddShadeAbility> shade_;
-};
-
-}  // namespace
 
 AbilityRef AddShade(std::int32_t maxDurability, std::int32_t addDurability, const TileList& tiles) {
-    return host::MakeRef<BlockerShadeAbility>(
-        host::MakeRef<AddShadeAbility>(maxDurability, addDurability, tiles));
+    return host::MakeRef<CustomAddShadeAbility>(maxDurability, addDurability, tiles);
 }
 
-TileList AffectedTiles(Ability& ability, IPlayGameController& controller, Tile& tile) {
-    auto* ranged = dynamic_cast<ICalculableRangeAbility*>(&ability);
-    return ranged ? ranged->CalculateAffectedTiles(controller, tile) : TileList{};
+TileList LineAffectedTiles(LineDirection direction, ColorIndex color, IPlayGameController& controller,
+                           Tile& tile) {
+    return CustomRemoveLineAbility(direction, color, false)
+        .GetAffectedTiles(controller, TileList{host::RefOf(&tile)});
+}
+
+TileList SquareBombAffectedTiles(std::int32_t explosionRange, IPlayGameController& controller, Tile& tile) {
+    return CustomRemoveSquareBombAbility(explosionRange).GetAffectedTiles(controller, tile);
 }
 
 bool IsRemoveSameAdjacentPiece(const Ability* ability) {
-    return dynamic_cast<const RemoveSameAdjacentPieceAbility*>(ability) != nullptr;
+    return dynamic_cast<const CustomRemoveSameAdjacentPieceAbility*>(ability) != nullptr;
 }
 
 bool IsFlyAwayWithEntity(const Ability* ability) {
@@ -86,8 +72,11 @@ bool IsMatch(const Ability* ability) {
     return released::IsMatch(ability);
 }
 
-std::optional<HitAllKind> HitAllKindOf(const Ability*) {
-    return std::nullopt;
+std::optional<HitAllKind> HitAllKindOf(const Ability* ability) {
+    const auto* hitAll = dynamic_cast<const CustomHitAllAbility*>(ability);
+    if (!hitAll) return std::nullopt;
+    return hitAll->CustomType() == CustomHitAllAbility::Type::RAINBOW_DOUBLE ? HitAllKind::RAINBOW_DOUBLE
+                                                                             : HitAllKind::HIT_ALL;
 }
 
 }  // namespace custom::piece_abilities

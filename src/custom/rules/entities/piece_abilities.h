@@ -31,9 +31,11 @@ AbilityRef SpreadCloud(std::int32_t pieceCount, const host::Ref<kestrova::Entity
                        const kestrova::TileList& ignoreTiles, float timeOut);
 AbilityRef AddShade(std::int32_t maxDurability, std::int32_t addDurability, const kestrova::TileList& tiles);
 
-// The tiles an area ability would hit when started from `tile`; empty for other abilities.
-kestrova::TileList AffectedTiles(kestrova::Ability& ability, kestrova::IPlayGameController& controller,
-                                 kestrova::Tile& tile);
+// The tiles a line piece's line, or a bomb's square, would hit from `tile`.
+kestrova::TileList LineAffectedTiles(kestrova::LineDirection direction, kestrova::ColorIndex color,
+                                     kestrova::IPlayGameController& controller, kestrova::Tile& tile);
+kestrova::TileList SquareBombAffectedTiles(std::int32_t explosionRange,
+                                           kestrova::IPlayGameController& controller, kestrova::Tile& tile);
 
 bool IsRemoveSameAdjacentPiece(const kestrova::Ability* ability);
 bool IsFlyAwayWithEntity(const kestrova::Ability* ability);

@@ -24,25 +24,6 @@ std::optional<ColorIndex> ColourOf(const Entity* entity) {
 
 }  // namespace
 
-Rgba ScoreColorOf(ColorIndex color) {
-    switch (color.Value()) {
-        case 0:
-            return Rgb255(255, 56, 35);
-        case 1:
-            return Rgb255(255, 228, 47);
-        case 2:
-            return Rgb255(130, 255, 38);
-        case 3:
-            return Rgb255(40, 214, 255);
-        case 4:
-            return Rgb255(251, 55, 255);
-        case 5:
-            return Rgb255(255, 168, 35);
-        default:
-            return {};
-    }
-}
-
 int CustomNormalPiece::CompareTo(const Entity* other) const {
     if (!dynamic_cast<const NormalPiece*>(other)) return -1;
     return Entity::CompareTo(other);
@@ -86,8 +67,7 @@ void CustomLinePiece::OnBeforeDestroy(IPlayGameController&) {
 }
 
 TileList CustomLinePiece::GetAffectedTiles(IPlayGameController& controller, Tile& tile) const {
-    const auto line = piece_abilities::RemoveLine(GetLineDirection(), GetColor());
-    return piece_abilities::AffectedTiles(*line, controller, tile);
+    return piece_abilities::LineAffectedTiles(GetLineDirection(), GetColor(), controller, tile);
 }
 
 HitResult CustomBombPiece::Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
@@ -101,8 +81,7 @@ void CustomBombPiece::OnBeforeDestroy(IPlayGameController&) {
 }
 
 TileList CustomBombPiece::GetAffectedTiles(IPlayGameController& controller, Tile& tile) const {
-    const auto bomb = piece_abilities::SquareBomb(kExplosionRange);
-    return piece_abilities::AffectedTiles(*bomb, controller, tile);
+    return piece_abilities::SquareBombAffectedTiles(kExplosionRange, controller, tile);
 }
 
 HitResult CustomRainbowPiece::Hit(IPlayGameController&, Tile&, HitType hitType, Ability*) {

@@ -1,6 +1,7 @@
 #pragma once
 // The colours in which the score of a destroyed entity is shown.
 
+#include "custom/rules/play/match_conditions.h"
 #include "kestrova/contracts/values.h"
 
 namespace custom {
@@ -12,6 +13,8 @@ constexpr kestrova::Rgba Rgb255(int r, int g, int b) {
 }
 
 // The display colour of a piece colour; opaque white outside the game's six.
-kestrova::Rgba ScoreColorOf(kestrova::ColorIndex color);
+inline kestrova::Rgba ScoreColorOf(kestrova::ColorIndex color) {
+    return ScoreColorMatcher::GetScoreColorByColorIndex(color);
+}
 
 }  // namespace custom

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "custom/rules/play/missions.h"
 #include "host/core/task.h"
 #include "kestrova/entities/blockers/colour_blockers.h"
 #include "kestrova/entities/floor/floor_entities.h"
@@ -87,7 +88,7 @@ class CustomMovableDestroyWithShadeBlockerPiece : public kestrova::MovableDestro
 };
 
 // A bubble: sits in the lock layer over a piece and loses its layer when the piece it covers is hit.
-class CustomNormalShade : public kestrova::NormalShade {
+class CustomNormalShade : public kestrova::NormalShade, public IRelatedMission {
   public:
     CustomNormalShade(std::int32_t durability, std::int32_t displaytype);
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
@@ -97,7 +98,7 @@ class CustomNormalShade : public kestrova::NormalShade {
     bool CanHitBubble(const kestrova::Tile& parentTile, kestrova::HitType hitType) const;
     bool CanGrow() const override { return true; }
     // Bubble goals are about the blocker that lays them.
-    kestrova::EntityIndex GetRelatedMissionEntity() const {
+    kestrova::EntityIndex GetRelatedMissionEntity() const override {
         return kestrova::EntityIndex::MOVABLE_DESTROY_WITH_SHADE_BLOCKER_PIECE;
     }
 };
