@@ -4,10 +4,11 @@
 #include <exception>
 #include <utility>
 
-#include "custom/rules/abilities/input_lock.h"
+#include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/abilities/tile_hold.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "custom/rules/play/missions.h"
 #include "kestrova/abilities/board_abilities.h"
 #include "kestrova/abilities/paced_by_view.h"
 #include "kestrova/contracts/initializer.h"
@@ -80,7 +81,7 @@ host::Task<> CustomRainbowConvertAbility::Run(IPlayGameController& controller, T
 }
 
 host::Task<> CustomRainbowConvertAbility::RunAsync(IPlayGameController& controller, TileList targets) {
-    const ScopedInputLock input(controller);
+    const InputLockHold input(controller);
     co_await CustomRainbowConvertAbility::Run(controller, std::move(targets));
 }
 
@@ -151,7 +152,7 @@ host::Task<> CustomRainbowConvertAbility::HitEntitiesAsync(IPlayGameController& 
         if (tile->IsLocked())
             co_await host::WaitUntil([tile] { return !tile->IsLocked(); }, controller.CancellationToken());
         play_tile::HitWithValidator(*tile, controller, HitType::RAINBOW_CONVERT, this, hasSpread,
-                                    host::MakeRef<DestroyPieceHitValidator>());
+                                    host::MakeRef<CustomDestroyPieceHitValidator>());
         // So that this ability may hit the tile again for a later special.
         tile->RemoveResistanceFromAbility(this);
         co_await host::Delay(pause, host::TimeKind::Scaled, controller.CancellationToken());
@@ -195,7 +196,7 @@ std::optional<TileList> CustomRainbowTargetColorAbility::GetAffectedTiles(IPlayG
 host::Task<> CustomRainbowTargetColorAbility::Run(IPlayGameController& controller, TileList targets) {
     if (targets.empty() || !targets[0]) co_return;
     tileOnActivated = targets[0].Get();
-    const ScopedInputLock input(controller);
+    const InputLockHold input(controller);
     targets[0]->DestroyEntity(Layer::PIECE, false, false);
     TileList affected = *GetAffectedTiles(controller, targets);
     co_await SendPrepareAbility(controller, std::move(targets), std::move(affected));
@@ -225,7 +226,7 @@ host::Task<> CustomHitAllAbility::Run(IPlayGameController& controller, TileList 
             Activate(*tile, controller);
         co_return;
     }
-    const ScopedInputLock input(controller);
+    const InputLockHold input(controller);
     const TileHold drops(affected, TileHold::Kind::Drop);
     // Until the sweep reaches a tile no other hit gets there, and a rainbow set off by the sweep
     // only finds targets among the tiles already swept.

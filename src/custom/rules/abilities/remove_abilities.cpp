@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "custom/rules/abilities/input_lock.h"
+#include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/abilities/tile_hold.h"
 #include "kestrova/abilities/paced_by_view.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -100,7 +100,7 @@ host::Task<> CustomRemoveLineAbility::Run(IPlayGameController& controller, TileL
 
 host::Task<> CustomRemoveLineAbility::RunAsync(IPlayGameController& controller, TileList targets) {
     std::vector<TileGroup> groups = GetTileGroups(controller, targets);
-    const ScopedInputLock input(controller);
+    const InputLockHold input(controller);
     co_await CustomRemove::Run(controller, std::move(targets), std::move(groups), HitType::LINE, *this);
 }
 
@@ -115,7 +115,7 @@ host::Task<> CustomRemoveCrossAbility::Run(IPlayGameController& controller, Tile
 
 host::Task<> CustomRemoveCrossAbility::RunAsync(IPlayGameController& controller, TileList targets) {
     std::vector<TileGroup> groups = GetTileGroups(controller, targets);
-    const ScopedInputLock input(controller);
+    const InputLockHold input(controller);
     co_await CustomRemove::Run(controller, std::move(targets), std::move(groups), HitType::LINE, *this);
 }
 
@@ -164,7 +164,7 @@ host::Task<> CustomRemoveWideCrossAbility::Run(IPlayGameController& controller, 
 host::Task<> CustomRemoveWideCrossAbility::RunAsync(IPlayGameController& controller, TileList targets) {
     std::vector<TileGroup> horizontal = GetHorizontalGroups(controller, targets);
     std::vector<TileGroup> vertical = GetVerticalGroups(controller, targets);
-    const ScopedInputLock input(controller);
+    const InputLockHold input(controller);
     // The first sweep runs up to its view call (without a view, to its end) before the second starts.
     host::Task<> rows = CustomRemove::Run(controller, targets, std::move(horizontal), HitType::LINE, *this);
     host::Task<> columns = CustomRemove::Run(controller, targets, std::move(vertical), HitType::LINE, *this);
@@ -201,7 +201,7 @@ host::Task<> CustomRemoveSquareBombAbility::Run(IPlayGameController& controller,
             Activate(*tile, controller);
         co_return;
     }
-    const ScopedInputLock input(controller);
+    const InputLockHold input(controller);
     const TileHold drops(affected, TileHold::Kind::Drop);
     host::Ref<CustomRemoveSquareBombAbility> self(this);
     host::Ref<IPlayGameController> board(&controller);
