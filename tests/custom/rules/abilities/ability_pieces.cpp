@@ -1,0 +1,47 @@
+#include "custom/rules/abilities/ability_pieces.h"
+
+namespace ability_test {
+
+namespace {
+
+host::Task<> ReportLate(int latency, TileList affected, TileCallback onTileComplete) {
+    for (int frame = 0; frame < latency; ++frame)
+        co_await host::NextFrame();
+    for (int round = 0; round < 2; ++round)
+        for (const auto& tile : affected)
+            onTileComplete(*tile);
+}
+
+}  // namespace
+
+host::Task<> ReportingView::OnPrepareAbility(Ability&, TileList, TileList affected,
+                                             TileCallback onTileComplete) {
+    return ReportLate(latency, std::move(affected), std::move(onTileComplete));
+}
+
+void Put(Tile& tile, host::Ref<Entity> piece) {
+    tile.RemoveEntity(Layer::PIECE);
+    tile.entities.Add(std::move(piece));
+}
+
+std::vector<std::vector<int>> Durabilities(IPlayGameController& controller) {
+    std::vector<std::vector<int>> rows;
+    for (int y = controller.Height() - 1; y >= 0; --y) {
+        rows.emplace_back();
+        for (int x = 0; x < controller.Width(); ++x) {
+            const Entity* piece = controller.GetTile(x, y)->Piece();
+            const auto* durable = dynamic_cast<const IDurability*>(piece);
+            rows.back().push_back(!piece ? 0 : durable ? durable->Durability() : -1);
+        }
+    }
+    return rows;
+}
+
+int BusyTiles(IPlayGameController& controller) {
+    int busy = 0;
+    for (const auto& tile : controller.Tiles())
+        if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->IsLockedRainbow()) ++busy;
+    return busy;
+}
+
+}  // namespace ability_test

@@ -1,0 +1,117 @@
+// Every special fired alone and every merge of two specials, played through the game's own
+// controller, states and chain-merge taps: one move, its shape cleared, each cell hit once, no
+// busy counter left, with no view, with a view that never reports, and with one that reports late.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "custom/rules/abilities/ability_pieces.h"
+
+namespace ability_test {
+namespace {
+
+constexpr int kSize = 9;
+constexpr int kPivot = 4;
+
+std::vector<host::Ref<MergeCondition>> GameMergeTable() {
+    auto row = [](EntityIndex a, EntityIndex b, host::Ref<Ability> ability, bool removePiece, int priority) {
+        return host::MakeRef<MergeCondition>(a, b, std::move(ability), removePiece, false, priority);
+    };
+    using custom::CustomHitAllAbility;
+    return {
+        row(EntityIndex::LINE_PIECE, EntityIndex::LINE_PIECE, host::MakeRef<custom::CustomRemoveCrossAbility>(true, 0),
+            true, 0),
+        row(EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE, host::MakeRef<custom::CustomRemoveWideCrossAbility>(),
+            true, 50),
+        row(EntityIndex::BOMB_PIECE, EntityIndex::BOMB_PIECE, host::MakeRef<custom::CustomRemoveSquareBombAbility>(3),
+            true, 60),
+        row(EntityIndex::LINE_PIECE, EntityIndex::RAINBOW_PIECE, host::MakeRef<custom::CustomRainbowLineAbility>(),
+            false, 70),
+        row(EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE, host::MakeRef<custom::CustomRainbowBombAbility>(),
+            false, 80),
+        row(EntityIndex::RAINBOW_PIECE, EntityIndex::RAINBOW_PIECE,
+            host::MakeRef<CustomHitAllAbility>(CustomHitAllAbility::Type::RAINBOW_DOUBLE), true, 999),
+    };
+}
+
+// A board of durability-2 blockers under the game's rules, with the merge table of the game.
+std::unique_ptr<play_test::GameBoard> BlockerBoard(IPlayGameView* view) {
+    std::string row;
+    for (int x = 0; x < kSize; ++x)
+        row += x ? " X2" : "X2";
+    play_test::GameOptions options;
+    options.view = view;
+    auto board = std::make_unique<play_test::GameBoard>(std::vector<std::string>(kSize, row), options);
+    board->initializer->suppressMultiHit = true;
+    board->initializer->mergeConditions = GameMergeTable();
+    return board;
+}
+
+struct ShapeCase {
+    const char* name;
+    EntityIndex tapped;
+    EntityIndex partner;  // NONE: fired alone
+    std::function<bool(int dx, int dy)> inShape;
+};
+
+struct ViewCase {
+    const char* name;
+    std::function<std::unique_ptr<IPlayGameView>()> make;
+};
+
+TEST(Shapes, EachSpecialAndEachMergeOfTwoClearsItsShapeOnceForOneMove) {
+    auto line = [](int, int dy) { return dy == 0; };  // a line made here is horizontal
+    auto cross = [](int dx, int dy) { return dx == 0 || dy == 0; };
+    auto wideCross = [](int dx, int dy) { return std::abs(dx) <= 1 || std::abs(dy) <= 1; };
+    auto square = [](int range) {
+        return [range](int dx, int dy) { return std::abs(dx) <= range && std::abs(dy) <= range; };
+    };
+    auto everything = [](int, int) { return true; };
+    const std::vector<ShapeCase> shapes{
+        {"line alone", EntityIndex::LINE_PIECE, EntityIndex::NONE, line},
+        {"bomb alone", EntityIndex::BOMB_PIECE, EntityIndex::NONE, square(1)},
+        {"line + line", EntityIndex::LINE_PIECE, EntityIndex::LINE_PIECE, cross},
+        {"line + bomb", EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE, wideCross},
+        {"bomb + line", EntityIndex::BOMB_PIECE, EntityIndex::LINE_PIECE, wideCross},
+        {"bomb + bomb", EntityIndex::BOMB_PIECE, EntityIndex::BOMB_PIECE, square(3)},
+        {"rainbow + rainbow", EntityIndex::RAINBOW_PIECE, EntityIndex::RAINBOW_PIECE, everything},
+    };
+    const std::vector<ViewCase> views{
+        {"no view", [] { return std::unique_ptr<IPlayGameView>(); }},
+        {"silent late view", [] { return std::make_unique<rules_test::SlowView>(3); }},
+        {"view reporting twice, late", [] { return std::make_unique<ReportingView>(4); }},
+    };
+    for (const auto& view : views) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + view.name);
+            auto shown = view.make();
+            auto board = BlockerBoard(shown.get());
+            Put(board->At(kPivot, kPivot), host::MakeRef<Special>(shape.tapped, ColorIndex::NO_COLOR));
+            if (shape.partner != EntityIndex::NONE)
+                Put(board->At(kPivot + 1, kPivot), host::MakeRef<Special>(shape.partner, ColorIndex::NO_COLOR));
+            ASSERT_TRUE(board->Settle());
+            board->Tap(kPivot, kPivot);
+            ASSERT_TRUE(board->Settle());
+
+            EXPECT_EQ(board->controller->AllowedMove(), 9);
+            EXPECT_EQ(BusyTiles(*board->controller), 0);
+            EXPECT_FALSE(board->controller->IsLockedInput());
+            const auto durabilities = Durabilities(*board->controller);
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const bool special = y == kPivot && (x == kPivot || (x == kPivot + 1 && shape.partner != EntityIndex::NONE));
+                    const int expected = special ? 0 : shape.inShape(x - kPivot, y - kPivot) ? 1 : 2;
+                    EXPECT_EQ(durabilities[static_cast<std::size_t>(kSize - 1 - y)][static_cast<std::size_t>(x)], expected)
+                        << "at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ability_test
