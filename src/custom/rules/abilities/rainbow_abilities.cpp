@@ -4,11 +4,11 @@
 #include <exception>
 #include <utility>
 
-#include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/abilities/tile_hold.h"
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/rules/play/missions.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
-#include "custom/rules/play/missions.h"
 #include "kestrova/abilities/board_abilities.h"
 #include "kestrova/abilities/paced_by_view.h"
 #include "kestrova/contracts/initializer.h"

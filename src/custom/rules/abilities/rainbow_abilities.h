@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "custom/rules/abilities/rainbow_convert_strategy.h"
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/abilities/rainbow_abilities.h"
 
@@ -30,7 +31,7 @@ class CustomRainbowConvertAbility : public kestrova::Ability {
     virtual host::Ref<kestrova::Entity> CreateEntity(kestrova::IPlayGameController& controller,
                                                      kestrova::ColorIndex color) = 0;
 
-    // The initializer's strategy; the engine's default where it has none.
+    // The initializer's strategy; where it has none, the game's own rule.
     kestrova::IRainbowConvertStrategy& GetStrategy(kestrova::IPlayGameController& controller);
     // The target piece's own colour when it has a real one, else the strategy's pick.
     kestrova::ColorIndex GetTargetColor(kestrova::IPlayGameController& controller, kestrova::Tile* target,
@@ -66,7 +67,7 @@ class CustomRainbowConvertAbility : public kestrova::Ability {
     void OnReported(kestrova::IPlayGameController& controller, kestrova::Tile& tile,
                     kestrova::ColorIndex color);
 
-    kestrova::DefaultRainbowConvertStrategy fallback_;
+    CustomRainbowConvertStrategy fallback_;
 };
 
 // Rainbow + line piece: the converted pieces become line pieces.

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/abilities/tile_hold.h"
+#include "custom/rules/play/custom_play_game_controller.h"
 #include "kestrova/abilities/paced_by_view.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/hit_pipeline.h"

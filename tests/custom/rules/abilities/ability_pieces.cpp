@@ -40,7 +40,8 @@ std::vector<std::vector<int>> Durabilities(IPlayGameController& controller) {
 int BusyTiles(IPlayGameController& controller) {
     int busy = 0;
     for (const auto& tile : controller.Tiles())
-        if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->IsLockedRainbow()) ++busy;
+        if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->IsLockedRainbow())
+            ++busy;
     return busy;
 }
 

@@ -38,7 +38,8 @@ class Special : public test::PlainEntity<Special>, public IColor {
     }
     void OnBeforeDestroy(IPlayGameController& controller) override {
         if (fired_)
-            if (Tile* tile = GetTile(controller)) fired_->push_back(std::to_string(tile->x) + "," + std::to_string(tile->y));
+            if (Tile* tile = GetTile(controller))
+                fired_->push_back(std::to_string(tile->x) + "," + std::to_string(tile->y));
         switch (Index()) {
             case EntityIndex::LINE_PIECE:
                 ability = host::MakeRef<custom::CustomRemoveLineAbility>(direction, color_, false);
@@ -62,7 +63,8 @@ class Special : public test::PlainEntity<Special>, public IColor {
 class ReportingView : public rules_test::SlowView {
   public:
     using SlowView::SlowView;
-    host::Task<> OnPrepareAbility(Ability&, TileList, TileList affected, TileCallback onTileComplete) override;
+    host::Task<> OnPrepareAbility(Ability&, TileList, TileList affected,
+                                  TileCallback onTileComplete) override;
 };
 
 // Replaces the piece on a tile.

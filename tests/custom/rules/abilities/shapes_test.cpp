@@ -23,16 +23,16 @@ std::vector<host::Ref<MergeCondition>> GameMergeTable() {
     };
     using custom::CustomHitAllAbility;
     return {
-        row(EntityIndex::LINE_PIECE, EntityIndex::LINE_PIECE, host::MakeRef<custom::CustomRemoveCrossAbility>(true, 0),
-            true, 0),
-        row(EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE, host::MakeRef<custom::CustomRemoveWideCrossAbility>(),
-            true, 50),
-        row(EntityIndex::BOMB_PIECE, EntityIndex::BOMB_PIECE, host::MakeRef<custom::CustomRemoveSquareBombAbility>(3),
-            true, 60),
-        row(EntityIndex::LINE_PIECE, EntityIndex::RAINBOW_PIECE, host::MakeRef<custom::CustomRainbowLineAbility>(),
-            false, 70),
-        row(EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE, host::MakeRef<custom::CustomRainbowBombAbility>(),
-            false, 80),
+        row(EntityIndex::LINE_PIECE, EntityIndex::LINE_PIECE,
+            host::MakeRef<custom::CustomRemoveCrossAbility>(true, 0), true, 0),
+        row(EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE,
+            host::MakeRef<custom::CustomRemoveWideCrossAbility>(), true, 50),
+        row(EntityIndex::BOMB_PIECE, EntityIndex::BOMB_PIECE,
+            host::MakeRef<custom::CustomRemoveSquareBombAbility>(3), true, 60),
+        row(EntityIndex::LINE_PIECE, EntityIndex::RAINBOW_PIECE,
+            host::MakeRef<custom::CustomRainbowLineAbility>(), false, 70),
+        row(EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE,
+            host::MakeRef<custom::CustomRainbowBombAbility>(), false, 80),
         row(EntityIndex::RAINBOW_PIECE, EntityIndex::RAINBOW_PIECE,
             host::MakeRef<CustomHitAllAbility>(CustomHitAllAbility::Type::RAINBOW_DOUBLE), true, 999),
     };
@@ -92,7 +92,8 @@ TEST(Shapes, EachSpecialAndEachMergeOfTwoClearsItsShapeOnceForOneMove) {
             auto board = BlockerBoard(shown.get());
             Put(board->At(kPivot, kPivot), host::MakeRef<Special>(shape.tapped, ColorIndex::NO_COLOR));
             if (shape.partner != EntityIndex::NONE)
-                Put(board->At(kPivot + 1, kPivot), host::MakeRef<Special>(shape.partner, ColorIndex::NO_COLOR));
+                Put(board->At(kPivot + 1, kPivot),
+                    host::MakeRef<Special>(shape.partner, ColorIndex::NO_COLOR));
             ASSERT_TRUE(board->Settle());
             board->Tap(kPivot, kPivot);
             ASSERT_TRUE(board->Settle());
@@ -103,9 +104,13 @@ TEST(Shapes, EachSpecialAndEachMergeOfTwoClearsItsShapeOnceForOneMove) {
             const auto durabilities = Durabilities(*board->controller);
             for (int y = 0; y < kSize; ++y) {
                 for (int x = 0; x < kSize; ++x) {
-                    const bool special = y == kPivot && (x == kPivot || (x == kPivot + 1 && shape.partner != EntityIndex::NONE));
+                    const bool special =
+                        y == kPivot &&
+                        (x == kPivot || (x == kPivot + 1 && shape.partner != EntityIndex::NONE));
                     const int expected = special ? 0 : shape.inShape(x - kPivot, y - kPivot) ? 1 : 2;
-                    EXPECT_EQ(durabilities[static_cast<std::size_t>(kSize - 1 - y)][static_cast<std::size_t>(x)], expected)
+                    EXPECT_EQ(
+                        durabilities[static_cast<std::size_t>(kSize - 1 - y)][static_cast<std::size_t>(x)],
+                        expected)
                         << "at " << x << "," << y;
                 }
             }
