@@ -34,6 +34,8 @@ class AfterPlayGameState : public GameState {
     void Dispose() override;
 
     const std::vector<host::Ref<AfterMatchStep>>& Steps() const { return steps; }
+    // A clone's own list, which a simulated board trims of the steps that would bring chance in.
+    std::vector<host::Ref<AfterMatchStep>>& Steps() { return steps; }
     bool timePaused = false;
     bool stepPaused = false;
 
