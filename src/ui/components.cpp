@@ -1,11 +1,13 @@
 #include "ui/components.h"
 
+#include "ui/page/page_prefabs.h"
 #include "ui/popup/popup_prefabs.h"
 
 namespace ui {
 
 void RegisterComponents(host::prefab::Registry& registry) {
     RegisterPopupComponents(registry);
+    RegisterPageComponents(registry);
 }
 
 }  // namespace ui

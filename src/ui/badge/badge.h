@@ -113,6 +113,7 @@ class Badge : public host::Component {
 
   protected:
     void Awake() override;
+    void OnEnable() override { UpdateBadge(); }
     void OnDestroy() override;
 
   private:

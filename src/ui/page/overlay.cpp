@@ -9,6 +9,7 @@
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
 #include "host/scene/scene.h"
+#include "ui/popup/popup_manager.h"
 
 namespace ui {
 
@@ -70,6 +71,8 @@ void OverlayManager::Remove(std::string_view name, const host::Handle<OverlayHan
 }
 
 void OverlayParent::Awake() {
+    // The popups of the scene before are gone with it: their requests are answered with nothing.
+    PopupManager::Instance().Clear();
     overlays.clear();
     names_.clear();
     for (OverlayHandler* overlay : GetNode().GetComponentsInChildren<OverlayHandler>(true)) {

@@ -43,28 +43,31 @@ BackgroundTransition* BackgroundTransition::Create(host::Scene& scene) {
     }
     node->name = std::string(kNodeName);
     node->SetActive(false);  // wakes once its fields are bound
-    auto& transition = node->AddComponent<BackgroundTransition>();
-    transition.fadeCanvas = node->Find("FadeCanvas");
-    transition.backgroundCurtain = node->Find("FadeCanvas/PlayBackground");
-    transition.loading = node->Find("FadeCanvas/Loading");
-    transition.Hide();
+    auto* transition = node->GetComponent<BackgroundTransition>();
+    if (!transition) {
+        transition = &node->AddComponent<BackgroundTransition>();
+        transition->fadeCanvas = node->Find("FadeCanvas");
+        transition->backgroundCurtain = node->Find("FadeCanvas/PlayBackground");
+        transition->loading = node->Find("FadeCanvas/Loading");
+    }
+    transition->Hide();
     scene.AddRoot(*node);
     node->SetActive(true);
-    return &transition;
+    return transition;
 }
 
 void BackgroundTransition::Awake() {
-    if (fadeCanvas) {
-        if (auto* canvas = fadeCanvas->GetComponent<host::render::Canvas>()) {
-            canvas->sortingOrder = 1000;
-            canvas->overrideSorting = true;
-        }
-    }
     PageChanger::Instance().AddTransition(std::string(PageChanger::kBackgroundTransition), *this);
 }
 
 void BackgroundTransition::Show(std::string_view pageName) {
-    if (fadeCanvas) fadeCanvas->SetActive(true);
+    if (!fadeCanvas) return;
+    // In front of every page and popup.
+    if (auto* canvas = fadeCanvas->GetComponent<host::render::Canvas>()) {
+        canvas->sortingOrder = 1000;
+        canvas->overrideSorting = true;
+    }
+    fadeCanvas->SetActive(true);
     if (backgroundCurtain) backgroundCurtain->SetActive(pageName == kPlayPage);
 }
 

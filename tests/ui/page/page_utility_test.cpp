@@ -3,7 +3,9 @@
 #include <set>
 
 #include "foundation/scene/screen_lock.h"
+#include "host/prefab/prefab.h"
 #include "page_fixture.h"
+#include "ui/components.h"
 
 namespace {
 
@@ -12,6 +14,7 @@ using test::JournalPage;
 class PageUtilityTest : public test::PageScene {
   protected:
     PageUtilityTest() {
+        ui::RegisterComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
         curtain = ui::BackgroundTransition::Create(*scene);
         utility.SetLoader([this](const std::string& name, host::Node& parent) -> host::Ref<host::Node> {
             ++loads[name];
