@@ -1,6 +1,7 @@
 #include "custom/rules/play/chain_merge_strategy.h"
 
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/rules/play/match_conditions.h"
 #include "host/core/scheduler.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/hit_pipeline.h"
@@ -61,6 +62,23 @@ host::Task<> CustomChainMergeInteractionStrategy::HitAsync(IPlayGameController& 
         return host::Task<>::Done();
     }
     return HitChainLater(controller, std::move(mergeCondition), matchDelayMs / 1000.0);
+}
+
+host::Ref<IInteraction> CustomChainMergeInteractionStrategy::CreateMatchData(IPlayGameController& controller,
+                                                                             Tile& tile, bool byInput) {
+    auto data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
+    tile.FindColorConnectedTiles(true);
+    for (const auto& condition : controller.MatchConditions()) {
+        if (!condition) continue;
+        host::Ref<MatchCondition> own = condition;
+        if (dynamic_cast<const CustomSameMatchCondition*>(condition.Get()))
+            own = host::MakeRef<CustomSameMatchCondition>();
+        if (own->CanMatch(*data)) {
+            data->matchCondition = std::move(own);
+            break;
+        }
+    }
+    return data;
 }
 
 InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(

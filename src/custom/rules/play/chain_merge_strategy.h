@@ -14,6 +14,10 @@ using namespace kestrova;
 class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy {
   public:
     host::Task<host::Ref<MergeCondition>> Merge(IPlayGameController& controller, Tile& tile) override;
+    // Each record gets a condition object of its own, so that the group size it keeps for the piece
+    // to make and its hint value describe that group, whatever is searched after it.
+    host::Ref<IInteraction> CreateMatchData(IPlayGameController& controller, Tile& tile,
+                                            bool byInput) override;
     InteractionList CreateInteractionInfos(IPlayGameController& controller,
                                            std::optional<BoardArea> boardArea = std::nullopt) override;
 

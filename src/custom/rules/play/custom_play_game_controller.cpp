@@ -72,7 +72,10 @@ CustomPlayGameController::CustomPlayGameController(const CustomPlayGameControlle
       bonusCoin(other.bonusCoin),
       needCalculateGameDifficulty(other.needCalculateGameDifficulty),
       simulation_(true),
-      clock_(std::make_unique<host::Scheduler>()) {}
+      clock_(std::make_unique<host::Scheduler>()) {
+    // The end of a simulated game is no end of the played one.
+    solverListener = nullptr;
+}
 
 CustomPlayGameController::~CustomPlayGameController() {
     // The board's waits are registered with its clock: they end before it goes.

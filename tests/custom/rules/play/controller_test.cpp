@@ -84,6 +84,8 @@ TEST(CustomPlayGameController,
     host::Ref<IPlayGameController> copy = board.controller->Clone();
     destroy(*copy, 1);
     EXPECT_EQ(world.game.progress.size(), 1u) << "a simulated destroy reports nothing";
+    copy->PushState(GameStateIndex::FAIL, nullptr);
+    EXPECT_TRUE(board.outcome.ends.empty()) << "nor does a simulated end";
     copy->DestroySelf();
 
     board.controller->PushState(GameStateIndex::SUCCESS, nullptr);

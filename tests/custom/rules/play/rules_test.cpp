@@ -75,6 +75,21 @@ TEST(CustomSameMatchCondition, GroupSizeDecidesThePieceItsColourAndTheHintValue)
     }
 }
 
+TEST(CustomSameMatchCondition, EachGroupKeepsItsOwnSizeAndHintValueWhateverIsSearchedAfterIt) {
+    host::App app({.virtualClock = true});
+    auto board = MatchBoard({"G G G G G G G R R"});
+    auto bomb = InteractionHelper::CreateMatchData(*board.controller, board.At(0, 0), true);
+    auto pair = InteractionHelper::CreateMatchData(*board.controller, board.At(7, 0), false);
+    ASSERT_TRUE(bomb->matchCondition && pair->matchCondition);
+    EXPECT_EQ(pair->Priority(), 1);
+    EXPECT_EQ(bomb->Priority(), 76);
+    host::Ref<Entity> made = bomb->matchCondition->MakeEntity(*board.controller, *bomb);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Index(), EntityIndex::BOMB_PIECE);
+    bomb->Dispose();
+    pair->Dispose();
+}
+
 TEST(CustomSameMatchCondition, ALoneOrUngroupedPieceDoesNotMatch) {
     auto board = MatchBoard({"G R"});
     CustomSameMatchCondition condition;
