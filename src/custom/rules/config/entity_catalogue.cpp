@@ -18,6 +18,7 @@
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/entities/rect/area_pieces.h"
 #include "kestrova/entities/rect/colour_collectors.h"
+#include "kestrova/solver/simulation.h"
 
 namespace custom {
 
@@ -93,6 +94,8 @@ void CustomGameInitializer::BuildEntityTemplates() {
     add(EntityIndex::DURABLE_COVER, MakeRef<DurableCover>(1));
     add(EntityIndex::HIT_MISSION_BLOCKER_PIECE, MakeRef<HitMissionBlockerPiece>());
     add(EntityIndex::MOVABLE_COLOR_BLOCKER_PIECE, MakeRef<MovableColorBlockerPiece>(ColorIndex::RANDOM));
+    // What a simulated board's creators drop.
+    add(EntityIndex::DUMMY, MakeRef<DummyPiece>());
 }
 
 }  // namespace custom

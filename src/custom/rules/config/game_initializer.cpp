@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "custom/rules/abilities/rainbow_abilities.h"
+#include "custom/rules/abilities/rainbow_convert_strategy.h"
+#include "custom/rules/abilities/remove_abilities.h"
 #include "custom/rules/config/game_parameters.h"
 #include "custom/rules/config/global_settings.h"
 #include "custom/rules/config/level_verifiers.h"
@@ -37,6 +40,7 @@ struct CustomGameInitializer::Strategies {
     ShuffleRuleBasic shuffleRule;
     CustomChainMergeInteractionStrategy interaction;
     CustomRandomColorCalculator randomColor;
+    CustomRainbowConvertStrategy rainbowConvert;
 };
 
 namespace {
@@ -60,6 +64,7 @@ CustomGameInitializer::CustomGameInitializer(std::optional<std::vector<BoosterIn
     if (readyBoosters && std::find(readyBoosters->begin(), readyBoosters->end(),
                                    BoosterIndex::DOUBLE_FLYER) != readyBoosters->end())
         flyCount_ = 2;
+    BuildMergeConditions();
     BuildEntityTemplates();
     BuildMissions();
     BuildStates();
@@ -143,6 +148,27 @@ void CustomGameInitializer::BuildGlobalSettings() {
     }
     globalSettings_.push_back(host::MakeRef<CustomNormalPieceGlobalSetting>(*this));
     globalSettings_.push_back(host::MakeRef<CascadingGlobalSetting>(*this));
+}
+
+void CustomGameInitializer::BuildMergeConditions() {
+    auto row = [this](EntityIndex a, EntityIndex b, host::Ref<Ability> ability, bool removePiece,
+                      int hintPriority) {
+        // Merged pieces stay where they are: the game shows no swap.
+        mergeConditions_.push_back(
+            host::MakeRef<MergeCondition>(a, b, std::move(ability), removePiece, false, hintPriority));
+    };
+    row(EntityIndex::LINE_PIECE, EntityIndex::LINE_PIECE, host::MakeRef<CustomRemoveCrossAbility>(true, 0),
+        true, 0);
+    row(EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE, host::MakeRef<CustomRemoveWideCrossAbility>(), true,
+        50);
+    row(EntityIndex::BOMB_PIECE, EntityIndex::BOMB_PIECE, host::MakeRef<CustomRemoveSquareBombAbility>(3),
+        true, 60);
+    row(EntityIndex::LINE_PIECE, EntityIndex::RAINBOW_PIECE, host::MakeRef<CustomRainbowLineAbility>(), false,
+        70);
+    row(EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE, host::MakeRef<CustomRainbowBombAbility>(), false,
+        80);
+    row(EntityIndex::RAINBOW_PIECE, EntityIndex::RAINBOW_PIECE,
+        host::MakeRef<CustomHitAllAbility>(CustomHitAllAbility::Type::RAINBOW_DOUBLE), true, 999);
 }
 
 void CustomGameInitializer::BuildStates() {

@@ -116,6 +116,7 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     void BuildVerifiers();
     void BuildCreatorTables();
     void BuildGlobalSettings();
+    void BuildMergeConditions();
     void BuildEntityTemplates();
     void BuildMissions();
     void BuildStates();
