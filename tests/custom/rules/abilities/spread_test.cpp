@@ -1,0 +1,168 @@
+// Throws of mission entities, clouds and the shade blocker's bubbles, on the game's own controller
+// (which steps its own clock when it has no view).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "custom/rules/abilities/spread_abilities.h"
+#include "custom/rules/play/play_board.h"
+#include "host/core/app.h"
+#include "kestrova/entities/floor/floor_entities.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
+#include "support/log_capture.h"
+
+namespace ability_test {
+namespace {
+
+using namespace kestrova;
+
+const ColorIndex kRed(0);
+const ColorIndex kGreen(1);
+
+class Cover final : public test::PlainEntity<Cover> {
+  public:
+    Cover() : PlainEntity(EntityIndex::DURABLE_COVER) { layer_ = Layer::COVER; }
+};
+
+class Cloud final : public test::PlainEntity<Cloud> {
+  public:
+    Cloud() : PlainEntity(EntityIndex::MOVABLE_BLOCKER_PIECE) {
+        layer_ = Layer::PIECE;
+        displayType = 3;
+    }
+};
+
+// Four by three red pieces under the game's rules, in an app (the throws' order is the app's
+// shared random).
+struct ThrowBoard {
+    ThrowBoard() : board({". . . .", ". . . .", ". . . ."}) {
+        for (const auto& tile : board.controller->Tiles())
+            tile->SetEntity(host::MakeRef<NormalPiece>(kRed));
+        EXPECT_TRUE(board.Settle());
+    }
+
+    void AddMission(host::Ref<Entity> entity, int goal) {
+        auto mission = host::MakeRef<test::TestMission>(std::move(entity), goal);
+        mission->AfterInitialize(*board.controller, board.controller->Tiles());
+        board.controller->Missions().push_back(mission);
+    }
+    // Every tile but the one at (x, y).
+    TileList AllBut(int x, int y) const {
+        TileList tiles;
+        for (const auto& tile : board.controller->Tiles())
+            if (tile->x != x || tile->y != y) tiles.push_back(tile);
+        return tiles;
+    }
+    // Runs the ability from (0, 0) until it ends; false if it is still going after 10 s.
+    bool Throw(Ability& ability) {
+        host::Task<> run = ability.Run(*board.controller, {host::RefOf(&board.At(0, 0))});
+        for (int frame = 0; frame < 600 && !run.IsDone(); ++frame)
+            board.Frame();
+        return run.IsDone();
+    }
+    int Count(EntityIndex index) const {
+        int count = 0;
+        for (const auto& tile : board.controller->Tiles())
+            count += tile->HasEntity(index) ? 1 : 0;
+        return count;
+    }
+
+    host::App app{host::AppOptions{.virtualClock = true}};
+    play_test::GameBoard board;
+};
+
+TEST(SpreadPieceNearby, ThrowsBubblesOnlyWhileTheMissionNeedsMoreThanTheBoardHolds) {
+    struct Case {
+        int onBoard;
+        int expectedAfter;
+    };
+    for (const Case c : {Case{3, 3}, Case{0, 1}}) {
+        SCOPED_TRACE(c.onBoard);
+        ThrowBoard throws;
+        for (int x = 1; x <= c.onBoard; ++x)
+            throws.board.At(x, 0).SetEntity(host::MakeRef<NormalShade>(1, 0));
+        throws.AddMission(host::MakeRef<NormalShade>(1, 0), 3);
+        auto ability = host::MakeRef<custom::CustomSpreadPieceNearbyAbility>(
+            0, 1, host::MakeRef<NormalShade>(1, 0), throws.AllBut(3, 2), 3.0f);
+        ASSERT_TRUE(throws.Throw(*ability));
+        EXPECT_EQ(throws.Count(EntityIndex::NORMAL_SHADE), c.expectedAfter);
+        if (c.onBoard == 0) {
+            EXPECT_TRUE(throws.board.At(3, 2).HasEntity(EntityIndex::NORMAL_SHADE));
+            EXPECT_TRUE(throws.board.At(3, 2).Piece());  // a bubble lies under the piece
+        }
+        EXPECT_EQ(throws.board.LockedTiles(), 0);
+    }
+}
+
+TEST(SpreadPieceNearby, AThrownPieceReplacesTheNormalPieceUncountedAndTakesTheCoverOff) {
+    ThrowBoard throws;
+    throws.AddMission(host::MakeRef<NormalPiece>(kGreen), 5);
+    throws.AddMission(host::MakeRef<NormalPiece>(kRed), 10);
+    auto& redMission = static_cast<test::TestMission&>(*throws.board.controller->Missions().back());
+    throws.board.At(3, 2).SetEntity(host::MakeRef<Cover>());
+    auto ability = host::MakeRef<custom::CustomSpreadPieceNearbyAbility>(
+        1, 1, host::MakeRef<NormalPiece>(kGreen), throws.AllBut(3, 2), 3.0f);
+    ASSERT_TRUE(throws.Throw(*ability));
+    ASSERT_TRUE(throws.board.At(3, 2).Piece());
+    EXPECT_EQ(throws.board.At(3, 2).Piece()->GetColor(), kGreen);
+    EXPECT_FALSE(throws.board.At(3, 2).HasLayer(Layer::COVER));
+    EXPECT_EQ(redMission.goal, 10);
+    EXPECT_EQ(throws.board.LockedTiles(), 0);
+}
+
+TEST(SpreadPieceNearby, GivesUpAfterItsTimeOutWhenEveryDestinationIsBusy) {
+    test::LogCapture log;
+    ThrowBoard throws;
+    throws.AddMission(host::MakeRef<NormalShade>(1, 0), 3);
+    for (const auto& tile : throws.board.controller->Tiles())
+        tile->Lock();
+    auto ability = host::MakeRef<custom::CustomSpreadPieceNearbyAbility>(
+        0, 1, host::MakeRef<NormalShade>(1, 0), TileList{}, 3.0f);
+    ASSERT_TRUE(throws.Throw(*ability));
+    EXPECT_TRUE(log.Contains("SpreadPieceAbility.Run: Time Out"));
+    EXPECT_EQ(ability->pieceCount, 1);
+    EXPECT_EQ(throws.Count(EntityIndex::NORMAL_SHADE), 0);
+    for (const auto& tile : throws.board.controller->Tiles())
+        tile->Unlock();
+}
+
+TEST(SpreadCloud, LandsOnANormalPieceWithoutALockAndOnlyForAMission) {
+    const auto cloud = [] { return host::MakeRef<Cloud>(); };
+    {
+        ThrowBoard throws;
+        auto ability = host::MakeRef<custom::CustomSpreadCloudAbility>(1, cloud(), TileList{}, 3.0f);
+        ASSERT_TRUE(throws.Throw(*ability));
+        EXPECT_EQ(ability->pieceCount, 1);  // no mission counts clouds
+    }
+    ThrowBoard throws;
+    throws.AddMission(cloud(), 5);
+    throws.board.At(2, 2).entities.Add(host::MakeRef<test::TestLock>(1));
+    TileList ignore = throws.AllBut(3, 2);
+    std::erase_if(ignore, [&](const auto& tile) { return tile.Get() == &throws.board.At(2, 2); });
+    auto ability = host::MakeRef<custom::CustomSpreadCloudAbility>(1, cloud(), ignore, 3.0f);
+    ASSERT_TRUE(throws.Throw(*ability));
+    EXPECT_TRUE(throws.board.At(3, 2).HasEntity(EntityIndex::MOVABLE_BLOCKER_PIECE));
+    EXPECT_EQ(throws.board.At(2, 2).Piece()->GetColor(), kRed);
+    EXPECT_EQ(throws.board.LockedTiles(), 0);
+}
+
+TEST(AddShade, NeverRunsFromTheDestroyFlowAndLaysOneLayerOfShadeOnItsTiles) {
+    ThrowBoard throws;
+    Tile& shaded = throws.board.At(0, 0);
+    Tile& plain = throws.board.At(1, 0);
+    shaded.SetEntity(host::MakeRef<NormalShade>(1, 0));
+    auto ability = host::MakeRef<custom::CustomAddShadeAbility>(
+        1, 1, TileList{host::RefOf(&shaded), host::RefOf(&plain)});
+    EXPECT_FALSE(ability->CanUseAbility(*throws.board.controller, {host::RefOf(&shaded)}));
+    (void)ability->Run(*throws.board.controller, {});
+    for (Tile* tile : {&shaded, &plain}) {
+        const auto* shade = tile->GetEntity<NormalShade>();
+        ASSERT_TRUE(shade);
+        EXPECT_EQ(shade->Durability(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace ability_test
