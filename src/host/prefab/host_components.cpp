@@ -147,6 +147,7 @@ void RegisterHostComponents(Registry& registry) {
         .Field("sortingLayer", [](Canvas& c, const Attribute& a) { c.sortingLayer = Layer(a); })
         .Field("sortingOrder", [](Canvas& c, const Attribute& a) { c.sortingOrder = a.Int(); })
         .Field("overrideSorting", [](Canvas& c, const Attribute& a) { c.overrideSorting = a.Bool(); });
+    registry.Add<Raycaster>("Raycaster");
     registry.Add<CanvasGroup>("CanvasGroup")
         .Field("alpha", [](CanvasGroup& c, const Attribute& a) { c.alpha = a.Float(); })
         .Field("interactable", [](CanvasGroup& c, const Attribute& a) { c.interactable = a.Bool(); })

@@ -202,7 +202,10 @@ glm::mat4 RenderSystem::Collect(DrawList& list, int width, int height) {
 
 void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
     if (!node.IsActiveSelf() || node.IsExpired()) return;
+    if (auto* canvas = node.GetComponent<Canvas>(); canvas && !canvas->IsEnabled()) return;
     RenderContext context = parent;
+    if (auto* raycaster = node.GetComponent<Raycaster>(); raycaster && !raycaster->IsEnabled())
+        context.blocksRaycasts = false;
     bool masked = false;
     glm::vec2 maskCorners[4];
     for (const auto& component : node.Components()) {

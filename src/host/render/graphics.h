@@ -82,7 +82,8 @@ class Camera : public Component {
 
 // The root of an interface: lays its rectangle over the screen at the reference resolution
 // (fitting 720x1280 inside the screen) and sorts its content at its layer and order, in
-// hierarchy order. A nested canvas with `overrideSorting` sorts on its own.
+// hierarchy order. A nested canvas with `overrideSorting` sorts on its own. A canvas switched
+// off draws nothing of its subtree, which then takes no pointer events either.
 class Canvas : public Component {
   public:
     SortingLayer sortingLayer = SortingLayer::Canvas;
@@ -103,6 +104,11 @@ class CanvasGroup : public Component {
     bool interactable = true;
     bool blocksRaycasts = true;
 };
+
+// Lets pointer events reach the interface elements below its node. Switched off, they still draw
+// but take no pointer events, as a screen that is shown but not yet live. Without one, elements
+// take events as usual.
+class Raycaster : public Component {};
 
 // An interface element that draws into its node's rectangle and can take pointer events.
 class Graphic : public Renderable {

@@ -130,4 +130,27 @@ TEST_F(GraphicsTest, CollectsWithNoRendererAndSkipsInactiveNodes) {
     EXPECT_NEAR(corner.y, 6.4f, 1e-4f);
 }
 
+TEST_F(GraphicsTest, ASwitchedOffCanvasHidesItsSubtreeAndASwitchedOffRaycasterOnlyItsPointer) {
+    Node& root = Add("Canvas");
+    root.AddComponent<Canvas>();
+    Node& shown = Add("Shown", &root);
+    shown.EnsureRect();
+    shown.AddComponent<UiImage>();
+    auto& nested = shown.AddComponent<Canvas>();
+    auto& raycaster = shown.AddComponent<Raycaster>();
+    DrawList list;
+    system.Collect(list, 720, 1280);
+    EXPECT_EQ(list.ItemCount(), 1u);
+    EXPECT_EQ(system.PickGraphic({0, 0}), shown.GetComponent<UiImage>());
+    raycaster.SetEnabled(false);  // still drawn, no longer hit
+    system.Collect(list, 720, 1280);
+    EXPECT_EQ(list.ItemCount(), 1u);
+    EXPECT_EQ(system.PickGraphic({0, 0}), nullptr);
+    raycaster.SetEnabled(true);
+    nested.SetEnabled(false);  // neither drawn nor hit
+    system.Collect(list, 720, 1280);
+    EXPECT_EQ(list.ItemCount(), 0u);
+    EXPECT_EQ(system.PickGraphic({0, 0}), nullptr);
+}
+
 }  // namespace
