@@ -216,6 +216,7 @@ void HorizontalScrollRectSnap::OnBeginDrag(host::input::PointerEvent& event) {
     targetItem_ = nullptr;
     beginTime_ = host::App::Get().Time().time;
     if (content) beginPosX_ = event.screen.x;
+    beginItem_ = GetClosestItem();
     ScrollView::OnBeginDrag(event);
 }
 
@@ -226,6 +227,7 @@ void HorizontalScrollRectSnap::OnDrag(host::input::PointerEvent& event) {
         targetItem_ = nullptr;
         beginTime_ = host::App::Get().Time().time;
         beginPosX_ = event.screen.x;
+        beginItem_ = GetClosestItem();
         if (!IsDragging()) ScrollView::OnBeginDrag(event);
     }
     ScrollView::OnDrag(event);
@@ -238,6 +240,8 @@ void HorizontalScrollRectSnap::OnEndDrag(host::input::PointerEvent& event) {
     if (useSwipeBySpeed && elapsed <= swipeThresholdTime) {
         const float speed = (beginPosX_ - event.screen.x) / std::max(elapsed, 1e-6f);
         if (std::abs(speed) >= GetNode().LocalRect().size.x * swipeSensitivity) {
+            // One item on from where the drag began, however far the finger went.
+            targetItem_ = beginItem_;
             if (speed < 0)
                 Prev(false);
             else

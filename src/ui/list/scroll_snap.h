@@ -92,6 +92,7 @@ class HorizontalScrollRectSnap : public host::controls::ScrollView {
     float indicatorInterval_ = 0;
     float indicatorOffset_ = 0;
     host::Handle<host::Node> targetItem_;
+    host::Handle<host::Node> beginItem_;  // the item nearest when the drag began
     host::Handle<host::Node> indicatorParent_;
     int lastIndex_ = 0;
     bool dragging_ = false;
