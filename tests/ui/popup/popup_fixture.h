@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +84,19 @@ struct PageListener : foundation::IEscapeListener {
     void OnEscape() override { ++escapes; }
 };
 
+// A fresh folder for the stored data of one test.
+struct ScratchFolder {
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "popup-test-XXXXXX").string();
+        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
 class PopupFixture : public ::testing::Test {
   protected:
     PopupFixture() {
@@ -123,7 +139,8 @@ class PopupFixture : public ::testing::Test {
     }
 
     LogCapture log;
-    host::drive::Driver driver;
+    ScratchFolder data;
+    host::drive::Driver driver{host::AppOptions{.dataDir = data.path}};
     host::App& app = driver.GetApp();
     PageListener page;
     host::Node* pageButton = nullptr;
