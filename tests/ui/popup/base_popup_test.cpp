@@ -13,7 +13,9 @@ using ui::NoticePopup;
 
 using BasePopupTest = test::PopupFixture;
 
-BasePopupHandler& HandlerOf(host::Node& node) { return *node.GetComponent<BasePopupHandler>(); }
+BasePopupHandler& HandlerOf(host::Node& node) {
+    return *node.GetComponent<BasePopupHandler>();
+}
 
 TEST_F(BasePopupTest, OpeningStampsTheDayAndThatThePopupWasEverSeen) {
     EXPECT_FALSE(BasePopupHandler::DidShowToday(NoticePopup::kName));
@@ -33,7 +35,8 @@ TEST_F(BasePopupTest, OpeningStampsTheDayAndThatThePopupWasEverSeen) {
     EXPECT_FALSE(BasePopupHandler::DidShowToday(NoticePopup::kName));
     BasePopupHandler::DeleteShowPopupHistory(NoticePopup::kName);
     EXPECT_TRUE(BasePopupHandler::HaveEverSeen(NoticePopup::kName));
-    EXPECT_EQ(BasePopupHandler::GetLifetimeShowCheckKey(NoticePopup::kName), "HAVE_EVER_SEEN_NoticePopup_KEY");
+    EXPECT_EQ(BasePopupHandler::GetLifetimeShowCheckKey(NoticePopup::kName),
+              "HAVE_EVER_SEEN_NoticePopup_KEY");
 }
 
 TEST_F(BasePopupTest, TheBackKeyAndTheCurtainCloseOnlyTheTopPopupAndNotUnderALock) {
@@ -76,7 +79,9 @@ TEST_F(BasePopupTest, LeavingAPopupOffersAnInterstitialNamedAfterItOnlyToNonPayi
         hooks.isInterstitialTarget = [&] { return c.target; };
         hooks.isPayingPlayer = [&] { return c.paying; };
         hooks.isPossibleToShowInterstitial = [&](const std::string&, bool) { return c.possible; };
-        hooks.showInterstitial = [&](const std::string& zone, bool isEnter) { shown.emplace_back(zone, isEnter); };
+        hooks.showInterstitial = [&](const std::string& zone, bool isEnter) {
+            shown.emplace_back(zone, isEnter);
+        };
         Manager().Show(NoticePopup::kName);
         Settle();
         Manager().Close();

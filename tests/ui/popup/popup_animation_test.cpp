@@ -5,8 +5,8 @@
 #include <set>
 
 #include "foundation/utility/random.h"
-#include "host/render/graphics.h"
 #include "host/prefab/driver.h"
+#include "host/render/graphics.h"
 
 namespace {
 

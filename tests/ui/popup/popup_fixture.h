@@ -8,7 +8,6 @@
 // the bottom of the listener stack.
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>

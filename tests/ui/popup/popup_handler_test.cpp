@@ -17,7 +17,9 @@ using host::render::SortingGroup;
 
 using PopupHandlerTest = test::PopupFixture;
 
-Canvas& CanvasOf(Node& node) { return *node.GetComponent<Canvas>(); }
+Canvas& CanvasOf(Node& node) {
+    return *node.GetComponent<Canvas>();
+}
 
 // A probe whose root also holds a sorting group, with a canvas of its own deeper inside.
 constexpr const char* kSortedProbe = R"(<prefab>
@@ -172,9 +174,8 @@ TEST_F(PopupHandlerTest, TheInstantiatePolicyOwnsOneInactiveCopyPerNameUntilFree
 
 TEST_F(PopupHandlerTest, ThePoolPolicyTakesPopupsFromThePoolInactiveAndGivesThemBack) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
-    foundation::Pool::RegisterPool("ProbeA", {"ProbeA", [&library] {
-                                                  return library.Instantiate(ui::PopupPrefabPath("ProbeA"));
-                                              }});
+    foundation::Pool::RegisterPool(
+        "ProbeA", {"ProbeA", [&library] { return library.Instantiate(ui::PopupPrefabPath("ProbeA")); }});
     ui::PopupPoolPolicy policy;
     ui::IPopupHandler* popup = policy.LoadPopup("ProbeA").Result();
     ASSERT_NE(popup, nullptr);
