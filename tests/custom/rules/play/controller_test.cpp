@@ -134,6 +134,54 @@ TEST(BonusTime, MovesLeftBecomeLinePiecesThatFireUntilNoneIsLeftAndTheCoinsArePa
     EXPECT_FALSE(board.controller->IsLockCascade());
 }
 
+TEST(BonusTime, TheGamesViewShowsEachBonusPieceAndThePageCanWaitForThem) {
+    WithGame world;
+    GameView view(2);
+    view.bonusPieceFrames = 300;  // longer than the whole bonus time
+    GameBoard board({"R G B"}, {.view = &view, .moves = 3});
+    ASSERT_TRUE(board.Settle());
+    board.controller->PushState(GameStateIndex::SUCCESS, nullptr);
+    board.controller->StartBonusTime();
+    for (int frame = 0; frame < 5000 && board.Top() == GameStateIndex::BONUS; ++frame)
+        board.Frame();
+    ASSERT_EQ(board.Top(), GameStateIndex::SUCCESS);
+    auto waited = board.controller->WaitBonusTimeView();
+    ASSERT_GT(view.Animating(), 0) << "the last piece is still shown as the state ends";
+    EXPECT_FALSE(waited.IsDone());
+    for (int frame = 0; frame < 500 && !waited.IsDone(); ++frame)
+        board.Frame();
+    EXPECT_TRUE(waited.IsDone());
+    EXPECT_EQ(view.Animating(), 0);
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"start 10", "fire", "piece 12", "piece 14", "piece 16", "end 16"}));
+}
+
+TEST(BonusTime, SkippingPaysTheCoinsAndEndsTheBoard) {
+    WithGame world;
+    GameBoard board({"R G B"}, {.moves = 5});
+    ASSERT_TRUE(board.Settle());
+    board.controller->PushState(GameStateIndex::SUCCESS, nullptr);
+    board.controller->StartBonusTime();
+    board.controller->StopBonusTime();
+    ASSERT_EQ(world.game.gained.size(), 1u);
+    EXPECT_EQ(world.game.gained[0].first, board.controller->bonusCoin);
+    const int movesLeft = board.controller->AllowedMove();
+    for (int frame = 0; frame < 60; ++frame)
+        board.controller->Update();
+    EXPECT_EQ(board.controller->AllowedMove(), movesLeft) << "no booster is placed after the skip";
+    EXPECT_FALSE(board.controller->IsLockCascade());
+}
+
+TEST(CustomPlayGameController, AContinueIsShownByTheGamesView) {
+    GameView view(0);
+    GameBoard board({"R G B"}, {.view = &view, .moves = 1});
+    ASSERT_TRUE(board.Settle());
+    board.controller->SetAllowedMove(0);
+    board.controller->ContinueGame(5);
+    EXPECT_EQ(board.controller->AllowedMove(), 5);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"continue 5"}));
+}
+
 TEST(CustomTile, GrowthEntersEmptyCellsAndNeedsEveryEntityToAgree) {
     test::TestInitializer initializer;
     auto controller = host::MakeRef<CustomPlayGameController>(initializer, nullptr, 1);

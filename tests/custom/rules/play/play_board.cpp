@@ -19,6 +19,24 @@ EntityIndex SpecialOfLetter(const std::string& token) {
 
 }  // namespace
 
+namespace {
+
+host::Task<> CountedAnimation(int frames, std::shared_ptr<int> running) {
+    ++*running;
+    struct Done {
+        std::shared_ptr<int> count;
+        ~Done() { --*count; }
+    } done{running};
+    for (int frame = 0; frame < frames; ++frame)
+        co_await host::NextFrame();
+}
+
+}  // namespace
+
+host::Task<> GameView::Animate(int frames) {
+    return CountedAnimation(frames < 0 ? latency : frames, animating);
+}
+
 GameBoard::GameBoard(std::vector<std::string> rows, GameOptions options) {
     initializer = std::make_unique<test::TestInitializer>();
     strategy = std::make_unique<custom::CustomChainMergeInteractionStrategy>();

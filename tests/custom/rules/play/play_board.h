@@ -51,6 +51,38 @@ class CountingStep : public AfterMatchStep {
     std::vector<bool> pausedSeen;
 };
 
+// The game's own view: the engine view's slow animations, and a record of the game's hooks.
+class GameView : public rules_test::SlowView, public custom::ICustomPlayGameView {
+  public:
+    explicit GameView(int latency) : SlowView(latency) {}
+    void OnStartBonusTime(int bonusCoin) override { calls.push_back("start " + std::to_string(bonusCoin)); }
+    void OnStartBonusTimeHitBooster() override { calls.push_back("fire"); }
+    void OnEndBonusTime(int coinCount) override { calls.push_back("end " + std::to_string(coinCount)); }
+    host::Task<> OnDestroyBonusPiece(Tile&, int coinCount) override {
+        calls.push_back("piece " + std::to_string(coinCount));
+        return Animate(bonusPieceFrames);
+    }
+    void OnContinueGame(int addedMoves) override {
+        calls.push_back("continue " + std::to_string(addedMoves));
+    }
+    host::Task<> OnBeforeCreateFreeBooster(Tile&) override { return Animate(); }
+    host::Task<> OnCreateFreeBooster(Tile&, Entity&, host::Ref<Entity>, CreateBoosterReason) override {
+        return Animate();
+    }
+    host::Task<> OnCreateReadyBooster(Tile&, Entity&, host::Ref<Entity>, CreateBoosterReason) override {
+        return Animate();
+    }
+
+    int Animating() const { return *animating; }
+
+    std::vector<std::string> calls;
+    int bonusPieceFrames = 0;
+
+  private:
+    host::Task<> Animate(int frames = -1);
+    std::shared_ptr<int> animating = std::make_shared<int>(0);
+};
+
 struct GameOptions {
     std::vector<host::Ref<AfterMatchStep>> playSteps;
     std::vector<host::Ref<AfterMatchStep>> afterPlaySteps;
