@@ -305,7 +305,7 @@ void ScrollPage::BuildIndicator() {
         toggle.transition = host::controls::Transition::None;
         toggle.checkmark = &mark;
         toggle.SetGroup(indicatorRoot_.Get());
-        toggle.SetIsOn(false, false);
+        mark.SetActive(false);  // the toggle is off; it shows its mark only once turned on
         indicators_.emplace_back(&toggle);
     }
     while (indicators_.size() > pages_.size()) {

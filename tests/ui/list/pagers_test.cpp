@@ -207,10 +207,13 @@ class ScrollPageTest : public PagersTest {
         return pager;
     }
     static float X(const ScrollPage& pager) { return pager.content->LocalPosition().x; }
+    // Which dots show their mark, as the player sees them.
     static std::vector<bool> Dots(const ScrollPage& pager) {
         std::vector<bool> on;
-        for (const auto& dot : pager.Indicators())
-            on.push_back(dot->IsOn());
+        for (const auto& dot : pager.Indicators()) {
+            EXPECT_EQ(dot->checkmark->IsActiveInHierarchy(), dot->IsOn());
+            on.push_back(dot->checkmark->IsActiveInHierarchy());
+        }
         return on;
     }
 
