@@ -11,7 +11,6 @@
 namespace ui {
 
 using host::render::Canvas;
-using host::render::CanvasGroup;
 using host::render::SortingGroup;
 
 int PopupHandler::SortingObject::GetSortingOrder() const {
@@ -95,12 +94,6 @@ void CanvasPopupHandler::Awake() {
 void CanvasPopupHandler::SetVisible(bool visible) {
     for (const auto& canvas : canvases_) {
         if (canvas) canvas->SetEnabled(visible);
-    }
-    auto* group = GetNode().GetComponent<CanvasGroup>();
-    if (!group && !visible) group = &GetNode().AddComponent<CanvasGroup>();
-    if (group) {
-        group->alpha = visible ? 1.0f : 0.0f;
-        group->blocksRaycasts = visible;
     }
 }
 

@@ -84,8 +84,7 @@ class PopupHandler : public host::Component, public IPopupHandler {
 };
 
 // Shows and hides by switching the popup's canvases rather than its node, so that its components
-// keep running while it is hidden. Since a disabled canvas here still lets its content draw, the
-// popup's canvas group is faded out and stops pointer events too while it is hidden.
+// keep running while it is hidden.
 class CanvasPopupHandler : public PopupHandler {
   public:
     void Show() override;

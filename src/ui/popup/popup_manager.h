@@ -101,11 +101,9 @@ class PopupManager : public host::Counted {
     void SetGlobalAnimation(IGlobalPopupAnimation* animation) noexcept { globalAnimation_ = animation; }
 
     // --- opening
-    // Opens the popup on top of the stack now.
+    // Opens the popup on top of the stack now. With a callback and no parameter, pass `{}` for the
+    // parameter: any value, a lambda too, can be a parameter.
     void Show(const std::string& popupName, HandlerParam param = {}, CloseCallback closeCallback = {});
-    void Show(const std::string& popupName, CloseCallback closeCallback) {
-        Show(popupName, HandlerParam(), std::move(closeCallback));
-    }
     host::Task<HandlerParam> ShowAsync(std::string popupName, HandlerParam param = {});
     // Opens now when the stack is empty, else waits behind the top popup and its followers.
     void Queue(const std::string& popupName, HandlerParam param = {}, CloseCallback closeCallback = {});

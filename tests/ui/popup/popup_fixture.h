@@ -34,6 +34,7 @@ namespace test {
 struct PopupJournal {
     std::vector<std::string> lines;
     bool throwOnWillEnter = false;
+    bool throwOnWillLeave = false;
 };
 
 class ProbePopup : public ui::BasePopupHandler {
@@ -47,6 +48,10 @@ class ProbePopup : public ui::BasePopupHandler {
     void OnDidEnter(const ui::HandlerParam& param) override {
         BasePopupHandler::OnDidEnter(param);
         Journal().lines.push_back(Short() + "+");
+    }
+    void OnWillLeave() override {
+        BasePopupHandler::OnWillLeave();
+        if (Journal().throwOnWillLeave) throw std::runtime_error("the popup cannot save its state");
     }
     void OnDidLeave() override {
         BasePopupHandler::OnDidLeave();

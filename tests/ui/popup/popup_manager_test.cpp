@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "popup_fixture.h"
+#include "ui/page/page_manager.h"
 #include "ui/popup/popup_handler.h"
 
 namespace {
@@ -124,6 +125,32 @@ TEST_F(PopupManagerTest, TheBackKeyClosesTheTopPopupThenReachesThePage) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"A+", "B+", "B-", "A-"}));
 }
 
+struct HomePage : ui::PageHandler {
+    int escapes = 0;
+    void OnEscape() override { ++escapes; }
+};
+
+TEST_F(PopupManagerTest, TheBackKeyReachesTheCurrentPageOnlyOnceNoPopupIsOpen) {
+    foundation::EscapeButtonHandler::Instance().RemoveListener(page);  // a real page this time
+    host::Ref<host::Node> node = host::Node::Create("Home", &driver.Stage());
+    auto& home = node->AddComponent<HomePage>();
+    auto& pages = ui::PageManager::Instance();
+    ASSERT_TRUE(pages.Add("Home", home));
+    ASSERT_TRUE(pages.ChangeImmediate("Home"));
+    Settle();
+    Manager().Show("ProbeA");
+    Settle();
+    Manager().Queue("ProbeB");
+    driver.Back();
+    Settle();
+    ASSERT_TRUE(IsOpen("ProbeB"));  // the queued popup took A's place, and the key with it
+    driver.Back();
+    Settle();
+    EXPECT_EQ(home.escapes, 0);
+    driver.Back();
+    EXPECT_EQ(home.escapes, 1);
+}
+
 TEST_F(PopupManagerTest, ClosingAPopupBelowTheTopLeavesTheTopItsBackKey) {
     Manager().Show("ProbeA");
     Settle();
@@ -184,10 +211,20 @@ TEST_F(PopupManagerTest, AFailingPopupIsTakenDownAnsweredAndLeavesInputFree) {
     driver.Back();
     EXPECT_EQ(page.escapes, 1);
 
-    app.Service<test::PopupJournal>().throwOnWillEnter = false;
-    Manager().Show("ProbeA");
+    // A popup that fails while closing still closes, answers and frees the input.
+    auto& journal = app.Service<test::PopupJournal>();
+    journal.throwOnWillEnter = false;
+    journal.throwOnWillLeave = true;
+    host::Task<HandlerParam> closing = Manager().ShowAsync("ProbeA");
     Settle();
-    EXPECT_TRUE(IsOpen("ProbeA"));
+    ASSERT_TRUE(IsOpen("ProbeA"));
+    driver.Back();
+    Settle();
+    EXPECT_TRUE(log.Contains("the popup cannot save its state"));
+    EXPECT_FALSE(IsOpen("ProbeA"));
+    EXPECT_TRUE(closing.IsDone());
+    EXPECT_FALSE(InputLocked());
+    EXPECT_TRUE(TapPage());
 }
 
 TEST_F(PopupManagerTest, CloseAllClosesFollowersInTurnWithOneResult) {
