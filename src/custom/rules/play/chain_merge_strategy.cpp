@@ -68,11 +68,14 @@ host::Ref<IInteraction> CustomChainMergeInteractionStrategy::CreateMatchData(IPl
                                                                              Tile& tile, bool byInput) {
     auto data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
     tile.FindColorConnectedTiles(true);
+    const bool grouped = tile.cachedColorConnectedTiles && tile.cachedColorConnectedTiles->Count() > 1;
     for (const auto& condition : controller.MatchConditions()) {
         if (!condition) continue;
         host::Ref<MatchCondition> own = condition;
-        if (dynamic_cast<const CustomSameMatchCondition*>(condition.Get()))
+        if (dynamic_cast<const CustomSameMatchCondition*>(condition.Get())) {
+            if (!grouped) continue;  // it would refuse: no copy needed
             own = host::MakeRef<CustomSameMatchCondition>();
+        }
         if (own->CanMatch(*data)) {
             data->matchCondition = std::move(own);
             break;

@@ -1,5 +1,6 @@
 #include "custom/rules/play/match_conditions.h"
 
+#include "custom/rules/entities/pieces.h"
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/tile.h"
@@ -49,7 +50,7 @@ host::Ref<Entity> CustomSameMatchCondition::MakeEntity(IPlayGameController& cont
 
 host::Ref<Entity> CustomCrossMatchCondition::MakeEntity(IPlayGameController& controller,
                                                         const MatchInteraction& data) {
-    return Coloured(controller.CreateEntity(EntityIndex::CROSS_PIECE), GetColor(data, true));
+    return host::MakeRef<CustomCrossPiece>(GetColor(data, true));
 }
 
 namespace ScoreColorMatcher {

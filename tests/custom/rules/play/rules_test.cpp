@@ -100,6 +100,16 @@ TEST(CustomSameMatchCondition, ALoneOrUngroupedPieceDoesNotMatch) {
     data->Dispose();
 }
 
+TEST(CustomCrossMatchCondition, MakesACrossPieceOfTheTappedColour) {
+    auto board = MatchBoard({". G .", "G G G", ". G ."});
+    auto data = MatchInteraction::CreateDefault(true, {host::RefOf(board.At(1, 1))});
+    host::Ref<Entity> made = custom::CustomCrossMatchCondition().MakeEntity(*board.controller, *data);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Index(), EntityIndex::CROSS_PIECE);
+    EXPECT_EQ(made->GetColor(), ColorIndex(1));
+    data->Dispose();
+}
+
 TEST(ScoreColorMatcher, KnownColoursMapToTheirDisplayColourAndAnyOtherToWhite) {
     EXPECT_FLOAT_EQ(custom::ScoreColorMatcher::GetScoreColorByColorIndex(ColorIndex(3)).g, 214.0f / 255.0f);
     for (ColorIndex other : {ColorIndex::NO_COLOR, ColorIndex(6), ColorIndex(999), ColorIndex::RANDOM})
