@@ -101,6 +101,21 @@ AddShadeAbility::AddShadeAbility(int maximum, int step, TileList tiles, int disp
     if (addDurability < 1) throw std::invalid_argument("addDurability=" + std::to_string(addDurability));
 }
 
+namespace {
+
+// The game's own shade when its catalogue has one (it may lay shades in another layer), else the
+// engine's.
+host::Ref<Entity> NewShade(IPlayGameController& controller, int durability, int displayType) {
+    host::Ref<Entity> shade = controller.CreateEntity(EntityIndex::NORMAL_SHADE);
+    auto* typed = dynamic_cast<NormalShade*>(shade.Get());
+    if (!typed) return host::MakeRef<NormalShade>(durability, displayType);
+    typed->SetDurability(durability);
+    typed->displayType = displayType;
+    return shade;
+}
+
+}  // namespace
+
 host::Task<> AddShadeAbility::Run(IPlayGameController& controller, TileList targets) {
     if (affectedTiles.empty()) affectedTiles = targets;
     for (const auto& tile : affectedTiles) {
@@ -110,7 +125,7 @@ host::Task<> AddShadeAbility::Run(IPlayGameController& controller, TileList targ
             shade->SetDurability(std::clamp(shade->Durability() + addDurability, 1, maxDurability));
             controller.OnChangeEntity(*tile, *shade);
         } else {
-            tile->SetEntity(host::MakeRef<NormalShade>(addDurability, displayType), false, false);
+            tile->SetEntity(NewShade(controller, addDurability, displayType), false, false);
         }
     }
     if (view && controller.View())
