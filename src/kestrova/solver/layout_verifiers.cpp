@@ -148,8 +148,6 @@ LevelVerifyResult PortalVerify::CheckLevel(IGameController& controller) {
     std::map<std::int32_t, int> all;
     std::map<std::int32_t, int> entrances;
     std::map<std::int32_t, int> exits;
-    bool duplicateEntrance = false;
-    bool duplicateExit = false;
     for (const auto& tile : tiles) {
         for (const auto& entity : tile->entities) {
             const bool entrance = entity->Index() == EntityIndex::ENTRANCE_PORTAL;
@@ -158,12 +156,11 @@ LevelVerifyResult PortalVerify::CheckLevel(IGameController& controller) {
             if (!portal || (!entrance && !exit)) continue;
             const std::int32_t target = portal->TargetIndex();
             ++all[target];
-            if (entrance && ++entrances[target] == 2 && !duplicateEntrance) {
-                duplicateEntrance = true;
+            // Once for each index that has a second one; a third adds nothing.
+            if (entrance && ++entrances[target] == 2) {
                 result.AddWarning("같은 인덱스인 EntrancePortal이 두개 이상 있음");
             }
-            if (exit && ++exits[target] == 2 && !duplicateExit) {
-                duplicateExit = true;
+            if (exit && ++exits[target] == 2) {
                 result.AddWarning("같은 인덱스인 ExitPortal이 두개 이상 있음");
             }
         }

@@ -43,6 +43,23 @@ void RemoveFirst(std::vector<host::Ref<AfterMatchStep>>& steps) {
     if (found != steps.end()) steps.erase(found);
 }
 
+const char* HitTypeName(HitType hitType) {
+    static constexpr const char* kNames[] = {"NONE",
+                                             "MATCH",
+                                             "ABILITY",
+                                             "RAINBOW",
+                                             "ARRIVED",
+                                             "LINE",
+                                             "FLY_AWAY",
+                                             "INFINITE",
+                                             "SINGLE_ACTIVATION",
+                                             "RAINBOW_CONVERT",
+                                             "CHAIN_MERGE",
+                                             "SINGLE_TOUCH_ACTIVATION"};
+    const auto index = static_cast<std::size_t>(ToInt(hitType));
+    return index < std::size(kNames) ? kNames[index] : "UNKNOWN";
+}
+
 int Truncate(double value) {
     return static_cast<int>(std::trunc(value));
 }
@@ -87,7 +104,7 @@ void SimulationResult::OnHit(IPlayGameController& controller, Tile& tile, Entity
     const int score = GetScore(controller, &tile, entity);
     Score += score;
     if (keepHistories_) {
-        Histories += fmt::format("Hit >> {0}, {1}, {2}, Score >> {3}\n", tile.Index(), ToInt(hitType),
+        Histories += fmt::format("Hit >> {0}, {1}, {2}, Score >> {3}\n", tile.Index(), HitTypeName(hitType),
                                  AbilityName(hitAbility), score);
     }
 }
@@ -97,8 +114,8 @@ void SimulationResult::OnSplashHit(IPlayGameController& controller, Tile& tile, 
     const int score = GetScore(controller, &tile, entity);
     Score += score;
     if (keepHistories_) {
-        Histories += fmt::format("SPLASH >> {0}, {1}, {2}, Score >> {3}\n", tile.Index(), ToInt(hitType),
-                                 AbilityName(hitAbility), score);
+        Histories += fmt::format("SPLASH >> {0}, {1}, {2}, Score >> {3}\n", tile.Index(),
+                                 HitTypeName(hitType), AbilityName(hitAbility), score);
     }
 }
 

@@ -104,6 +104,10 @@ TEST(LayoutVerifiers, PortalPairsAndDuplicates) {
         {"three entrances of one index",
          {{true, 2}, {true, 2}, {true, 2}},
          {"같은 인덱스인 EntrancePortal이 두개 이상 있음", "포탈 짝이 맞지 않음!!"}},
+        // Each index counts two portals, so the pairs themselves pass.
+        {"two indexes, each with two entrances",
+         {{true, 4}, {true, 4}, {true, 5}, {true, 5}},
+         {"같은 인덱스인 EntrancePortal이 두개 이상 있음", "같은 인덱스인 EntrancePortal이 두개 이상 있음"}},
         {"two exits and an entrance",
          {{false, 3}, {false, 3}, {true, 3}},
          {"같은 인덱스인 ExitPortal이 두개 이상 있음", "포탈 짝이 맞지 않음!!"}},
