@@ -99,7 +99,7 @@ GameBoard::GameBoard(std::vector<std::string> rows, GameOptions options) {
     controller->SetAllowedMove(options.moves);
     // A level without missions is won at once; this goal stays open.
     auto open = host::MakeRef<DestroyEntityMission>(host::MakeRef<test::TestPiece>(ColorIndex(4)));
-    open->SetGoal(99);
+    open->SetGoal(1000000);
     open->AfterInitialize(*controller, controller->Tiles());
     controller->Missions().push_back(open);
 }
