@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "custom/rules/abilities/ability_pieces.h"
+#include "custom/rules/entities/pieces.h"
 
 namespace ability_test {
 namespace {
@@ -58,10 +59,49 @@ struct ShapeCase {
     std::function<bool(int dx, int dy)> inShape;
 };
 
+// Makes a special of a kind: the tests' own, or the game's pieces.
+using SpecialMaker = std::function<host::Ref<Entity>(EntityIndex)>;
+
+host::Ref<Entity> GamePiece(EntityIndex kind) {
+    switch (kind) {
+        case EntityIndex::LINE_PIECE:
+            return host::MakeRef<custom::CustomLinePiece>(ColorIndex::NO_COLOR, LineDirection::HORIZONTAL);
+        case EntityIndex::BOMB_PIECE:
+            return host::MakeRef<custom::CustomBombPiece>(ColorIndex::NO_COLOR);
+        default:
+            return host::MakeRef<custom::CustomRainbowPiece>(ColorIndex::NO_COLOR);
+    }
+}
+
 struct ViewCase {
     const char* name;
     std::function<std::unique_ptr<IPlayGameView>()> make;
 };
+
+void PlayShape(const ShapeCase& shape, const ViewCase& view, const SpecialMaker& make) {
+    auto shown = view.make();
+    auto board = BlockerBoard(shown.get());
+    Put(board->At(kPivot, kPivot), make(shape.tapped));
+    if (shape.partner != EntityIndex::NONE) Put(board->At(kPivot + 1, kPivot), make(shape.partner));
+    ASSERT_TRUE(board->Settle());
+    board->Tap(kPivot, kPivot);
+    ASSERT_TRUE(board->Settle());
+
+    EXPECT_EQ(board->controller->AllowedMove(), 9);
+    EXPECT_EQ(BusyTiles(*board->controller), 0);
+    EXPECT_FALSE(board->controller->IsLockedInput());
+    const auto durabilities = Durabilities(*board->controller);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool special =
+                y == kPivot && (x == kPivot || (x == kPivot + 1 && shape.partner != EntityIndex::NONE));
+            const int expected = special ? 0 : shape.inShape(x - kPivot, y - kPivot) ? 1 : 2;
+            EXPECT_EQ(durabilities[static_cast<std::size_t>(kSize - 1 - y)][static_cast<std::size_t>(x)],
+                      expected)
+                << "at " << x << "," << y;
+        }
+    }
+}
 
 TEST(Shapes, EachSpecialAndEachMergeOfTwoClearsItsShapeOnceForOneMove) {
     auto line = [](int, int dy) { return dy == 0; };  // a line made here is horizontal
@@ -85,37 +125,17 @@ TEST(Shapes, EachSpecialAndEachMergeOfTwoClearsItsShapeOnceForOneMove) {
         {"silent late view", [] { return std::make_unique<rules_test::SlowView>(3); }},
         {"view reporting twice, late", [] { return std::make_unique<ReportingView>(4); }},
     };
-    for (const auto& view : views) {
-        for (const auto& shape : shapes) {
-            SCOPED_TRACE(std::string(shape.name) + ", " + view.name);
-            auto shown = view.make();
-            auto board = BlockerBoard(shown.get());
-            Put(board->At(kPivot, kPivot), host::MakeRef<Special>(shape.tapped, ColorIndex::NO_COLOR));
-            if (shape.partner != EntityIndex::NONE)
-                Put(board->At(kPivot + 1, kPivot),
-                    host::MakeRef<Special>(shape.partner, ColorIndex::NO_COLOR));
-            ASSERT_TRUE(board->Settle());
-            board->Tap(kPivot, kPivot);
-            ASSERT_TRUE(board->Settle());
-
-            EXPECT_EQ(board->controller->AllowedMove(), 9);
-            EXPECT_EQ(BusyTiles(*board->controller), 0);
-            EXPECT_FALSE(board->controller->IsLockedInput());
-            const auto durabilities = Durabilities(*board->controller);
-            for (int y = 0; y < kSize; ++y) {
-                for (int x = 0; x < kSize; ++x) {
-                    const bool special =
-                        y == kPivot &&
-                        (x == kPivot || (x == kPivot + 1 && shape.partner != EntityIndex::NONE));
-                    const int expected = special ? 0 : shape.inShape(x - kPivot, y - kPivot) ? 1 : 2;
-                    EXPECT_EQ(
-                        durabilities[static_cast<std::size_t>(kSize - 1 - y)][static_cast<std::size_t>(x)],
-                        expected)
-                        << "at " << x << "," << y;
-                }
+    const std::vector<std::pair<const char*, SpecialMaker>> makers{
+        {"test specials",
+         [](EntityIndex kind) { return host::MakeRef<Special>(kind, ColorIndex::NO_COLOR); }},
+        {"the game's pieces", GamePiece},
+    };
+    for (const auto& [pieces, make] : makers)
+        for (const auto& view : views)
+            for (const auto& shape : shapes) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + view.name + ", " + pieces);
+                PlayShape(shape, view, make);
             }
-        }
-    }
 }
 
 }  // namespace
