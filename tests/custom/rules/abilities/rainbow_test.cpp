@@ -10,6 +10,7 @@
 
 #include "custom/rules/abilities/ability_pieces.h"
 #include "custom/rules/abilities/rainbow_convert_strategy.h"
+#include "custom/rules/entities/pieces.h"
 
 namespace ability_test {
 namespace {
@@ -33,7 +34,8 @@ const std::vector<ViewCase>& Views() {
 }
 
 // 11 x 9 durability-2 blockers; red pieces at (1, 7), (5, 7), (9, 7) and (3, 4), a green one at
-// (7, 1); the partner special at (4, 1) beside a rainbow at (5, 1).
+// (7, 1); the game's line or bomb piece at (4, 1) beside its rainbow at (5, 1). The specials made
+// are the tests' own, which say where they went off.
 std::unique_ptr<play_test::GameBoard> ConvertBoard(IPlayGameView* view, EntityIndex partner,
                                                    ColorIndex rainbow, std::vector<std::string>* fired) {
     std::string row;
@@ -54,8 +56,11 @@ std::unique_ptr<play_test::GameBoard> ConvertBoard(IPlayGameView* view, EntityIn
     for (auto [x, y] : {std::pair{1, 7}, {5, 7}, {9, 7}, {3, 4}})
         Put(board->At(x, y), host::MakeRef<test::TestPiece>(kRed));
     Put(board->At(7, 1), host::MakeRef<test::TestPiece>(kGreen));
-    Put(board->At(4, 1), host::MakeRef<Special>(partner, kRed));
-    Put(board->At(5, 1), host::MakeRef<Special>(EntityIndex::RAINBOW_PIECE, rainbow));
+    if (partner == EntityIndex::LINE_PIECE)
+        Put(board->At(4, 1), host::MakeRef<custom::CustomLinePiece>(kRed, LineDirection::VERTICAL));
+    else
+        Put(board->At(4, 1), host::MakeRef<custom::CustomBombPiece>(kRed));
+    Put(board->At(5, 1), host::MakeRef<custom::CustomRainbowPiece>(rainbow));
     return board;
 }
 
@@ -212,7 +217,7 @@ TEST(RainbowAlone, HitsTheNormalPiecesOfItsColourOnlyAndLeavesItself) {
             Put(board.At(1, 2), host::MakeRef<NormalPiece>(kGreen));
             Put(board.At(2, 2),
                 host::MakeRef<Special>(EntityIndex::BOMB_PIECE, kRed));  // a special of the colour
-            Put(board.At(1, 0), host::MakeRef<Special>(EntityIndex::RAINBOW_PIECE, color));
+            Put(board.At(1, 0), host::MakeRef<custom::CustomRainbowPiece>(color));
             ASSERT_TRUE(board.Settle());
             board.Tap(1, 0);
             ASSERT_TRUE(board.Settle());
