@@ -141,7 +141,7 @@ void TableView::RefreshAll(bool resetPos, int focusIdx, float focusPosRate, floa
     float start = 0, end = 0;
     int front = -1, back = -1;
     GetContentStartEndPosition(start, end, front, back);
-    for (int i = std::max(front, 0); i <= back; ++i)
+    for (int i = front; front >= 0 && i <= back; ++i)
         FillGroup(i);
 }
 
@@ -163,13 +163,11 @@ void TableView::GetContentStartEndPosition(float& startPos, float& endPos, int& 
     backGroupIndex = -1;
     for (int i = 0; i < static_cast<int>(groups_.size()); ++i) {
         const bool contained = IsContainGroup(groups_[static_cast<std::size_t>(i)], startPos, endPos);
-        if (frontGroupIndex < 0) {
+        if (contained) {
+            if (frontGroupIndex < 0) frontGroupIndex = i;
             backGroupIndex = i;
-            if (contained) frontGroupIndex = i;
-        } else if (contained) {
-            backGroupIndex = i;
-        } else {
-            break;
+        } else if (frontGroupIndex >= 0) {
+            break;  // past the run in view
         }
     }
 }
@@ -179,20 +177,17 @@ bool TableView::IsContainGroup(const CellGroup& group, float startPos, float end
     const glm::vec2 size = group.rect.size;
     const bool leading = itemAlign == ItemAlign::LeftOrTop;
     float lead = 0, trail = 0;
-    bool descending = false;  // the span runs from a larger start down to a smaller end
     if (vertical) {
         lead = leading ? at.y + spacing.y : at.y - spacing.y;
         trail = leading ? at.y - size.y - spacing.y : at.y + size.y + spacing.y;
-        descending = leading;
     } else {
         lead = leading ? at.x - spacing.x : at.x + spacing.x;
         trail = leading ? at.x + size.x + spacing.x : at.x - size.x - spacing.x;
-        descending = !leading;
     }
-    auto inside = [&](float edge) {
-        return descending ? endPos < edge && edge < startPos : startPos < edge && edge < endPos;
-    };
-    return inside(lead) || inside(trail);
+    // In view when the group, pushed out by one spacing, overlaps the span: also a group taller
+    // than the view seen from its middle, whose edges both lie beyond the span.
+    const float spanLow = std::min(startPos, endPos), spanHigh = std::max(startPos, endPos);
+    return std::max(lead, trail) > spanLow && std::min(lead, trail) < spanHigh;
 }
 
 void TableView::OnScrolled() {
@@ -201,9 +196,8 @@ void TableView::OnScrolled() {
     float start = 0, end = 0;
     int front = -1, back = -1;
     GetContentStartEndPosition(start, end, front, back);
-    const int from = std::max(front, 0);
     for (int i = 0; i < static_cast<int>(groups_.size()); ++i) {
-        const bool inRange = i >= from && i <= back;
+        const bool inRange = front >= 0 && i >= front && i <= back;
         const bool shown = groups_[static_cast<std::size_t>(i)].isShown;
         if (!inRange && shown)
             ReleaseGroup(i);

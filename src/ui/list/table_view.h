@@ -85,7 +85,7 @@ class TableView : public host::controls::ScrollView {
     bool CheckInitialize();
     void OnScrolled();
     // The visible span in content coordinates along the scroll axis, and the run of groups in
-    // it (front -1 and back the last group when none is).
+    // it (both -1 when none is).
     void GetContentStartEndPosition(float& startPos, float& endPos, int& frontGroupIndex,
                                     int& backGroupIndex) const;
     bool IsContainGroup(const CellGroup& group, float startPos, float endPos) const;

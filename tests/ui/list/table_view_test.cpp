@@ -153,6 +153,20 @@ TEST_F(TableViewTest, ARefreshThatKeepsThePositionFillsExactlyTheGroupsInView) {
     EXPECT_EQ(table.content->rect->anchoredPosition.y, 1000);  // nothing to focus
 }
 
+TEST_F(TableViewTest, ARowTallerThanTheViewSeenFromItsMiddleIsTheOnlyOneInView) {
+    TableView& table = List({600, 800});
+    test::RowSource rows(table, 1000, {600, 100});
+    table.onGetCellItemSize = [](int index) { return glm::vec2(600, index == 0 ? 3000 : 100); };
+    table.RefreshAll();
+    table.content->rect->anchoredPosition.y = 1000;  // both edges of row 0 lie beyond the view
+    table.RefreshAll(false);
+    EXPECT_EQ(ShownGroups(table), std::vector<int>{0});
+    EXPECT_EQ(rows.live, 1);
+    table.content->rect->anchoredPosition.y = -5000;  // pulled far past the top: nothing in view
+    table.RefreshAll(false);
+    EXPECT_EQ(rows.live, 0);
+}
+
 TEST_F(TableViewTest, FocusStopsAtTheEndsOfTheContent) {
     TableView& table = List({600, 800});
     table.spacing = {0, 10};
