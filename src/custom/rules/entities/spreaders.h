@@ -22,6 +22,9 @@ class CustomMissionEntitySpreader : public kestrova::MissionEntitySpreader {
         : MissionEntitySpreader(std::move(entity)) {
         displayType = displaytype;
     }
+    // A copy belongs to no board until it is loaded on one.
+    CustomMissionEntitySpreader(const CustomMissionEntitySpreader& other)
+        : MissionEntitySpreader(other), isClose(other.isClose) {}
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     void OnCreateAfterLoad(kestrova::IGameController& controller, kestrova::Tile& tile) override;

@@ -8,7 +8,10 @@
 #include "host/core/scheduler.h"
 #include "kestrova/abilities/fly_away_abilities.h"
 #include "kestrova/abilities/hit_abilities.h"
+#include "kestrova/model/game_controller.h"
+#include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/play_fixture.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -151,6 +154,48 @@ TEST(GameObstacles, ASpecialRectBlockerCountsOnceAtItsOriginWithItsLastLayer) {
     CustomFixedSpecialRectBlockerPiece otherLook(1, 2, 2, 2);
     otherLook.displayType = 1;
     EXPECT_FALSE(blocker.IsValidMission(&board.At(1, 1), otherLook));
+}
+
+TEST(GameObstacles, TheCarpetTileBeforeARolledEndBecomesTheEndWithoutAChangeReport) {
+    rules_test::SlowView view(0);
+    auto board = test::Board::Build({". . ."}, &view);
+    const auto lay = [&](int x, PathType type) {
+        auto carpet = host::MakeRef<CustomRollUp>(type, Direction::LEFT, Direction::RIGHT);
+        board.At(x, 0).SetEntity(carpet);
+        return carpet;
+    };
+    lay(0, PathType::BEGIN);
+    auto middle = lay(1, PathType::MIDDLE);
+    lay(2, PathType::END);
+
+    const int updatesBefore = view.updates;
+    auto hit = play_tile::HitAsync(board.At(2, 0), *board.controller, HitType::ABILITY, nullptr, false);
+    EXPECT_FALSE(board.At(2, 0).HasEntity(EntityIndex::ROLL_UP));
+    EXPECT_EQ(middle->Type(), PathType::END);
+    EXPECT_EQ(view.updates, updatesBefore);
+}
+
+TEST(GameObstacles, AMovableCaptureLockPlacedInTheEditorStandsOnlyOverACapturePiece) {
+    test::TestInitializer initializer;
+    auto editor = host::MakeRef<EditGameController>(initializer, nullptr);
+    editor->InitializeBeforeLoad();
+    editor->SetWidth(2);
+    editor->SetHeight(1);
+    for (int x = 0; x < 2; ++x)
+        editor->Tiles().push_back(editor->CreateTile(x, 0));
+    editor->InitializeAfterLoad();
+    Tile& onPiece = *editor->GetTile(0, 0);
+    Tile& onCapture = *editor->GetTile(1, 0);
+    onPiece.SetEntity(host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
+    onCapture.SetEntity(host::MakeRef<CustomCapturePiece>(CustomCapturePiece::DISPLAY_DUCK));
+
+    const auto lock = host::MakeRef<CustomMovableCaptureLock>(1);
+    lock->Apply(*editor, &onPiece);
+    lock->Apply(*editor, &onCapture);
+    EXPECT_TRUE(onPiece.HasEntity(EntityIndex::MOVABLE_CAPTURE_LOCK));
+    EXPECT_EQ(onPiece.Piece(), nullptr);
+    EXPECT_TRUE(onCapture.HasEntity(EntityIndex::MOVABLE_CAPTURE_LOCK));
+    EXPECT_TRUE(onCapture.HasEntity(EntityIndex::CAPTURE_PIECE));
 }
 
 TEST(GameObstacles, ScoreColoursOfTheObstacles) {
