@@ -69,11 +69,11 @@ host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller, T
 // ---- play
 
 CustomPlayGameState::CustomPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps)
-    : SameMatchPlayGameState(GameStateIndex::PLAY, true), Steps(std::move(steps)) {}
+    : SameMatchPlayGameState(GameStateIndex::PLAY, true), steps(std::move(steps)) {}
 
 host::Ref<GameState> CustomPlayGameState::Clone() const {
     auto copy = host::MakeRef<CustomPlayGameState>(*this);
-    copy->Steps = CloneSteps(Steps);
+    copy->steps = CloneSteps(steps);
     copy->subscribed_ = nullptr;  // a clone listens to its own board once it is loaded
     return copy;
 }
@@ -91,8 +91,8 @@ void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const
 }
 
 void CustomPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
-    const auto steps = Steps;
-    for (const auto& step : steps)
+    const auto current = steps;
+    for (const auto& step : current)
         if (step) step->OnDestroyEntity(tile, entity);
 }
 
@@ -146,8 +146,8 @@ host::Task<> CustomPlayGameState::ActivateStepsWhenUnlocked(IPlayGameController&
 }
 
 void CustomPlayGameState::ActivateSteps(IPlayGameController& controller) {
-    const auto steps = Steps;
-    for (const auto& step : steps)
+    const auto current = steps;
+    for (const auto& step : current)
         if (step) controller.Tasks().Start(step->Activate(controller, false));
 }
 

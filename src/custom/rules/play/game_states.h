@@ -59,7 +59,7 @@ class CustomPlayGameState : public SameMatchPlayGameState, public IAllowedMoveEv
     void UnlockInput() { --lockedInput; }
     bool IsLockedInput() const { return lockedInput > 0; }
 
-    std::vector<host::Ref<AfterMatchStep>> Steps;
+    std::vector<host::Ref<AfterMatchStep>> steps;
     int usedMove = 0;
     int lockedInput = 0;
     int stableFrame = 0;
