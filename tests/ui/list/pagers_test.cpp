@@ -114,7 +114,7 @@ TEST_F(PagersTest, CarouselIconsStandInACentredRowAndMarkTheCurrentItem) {
         EXPECT_EQ(icon.rect->anchoredPosition.x, static_cast<float>(k - 2) * (w + 10)) << k;
     }
     EXPECT_EQ(snap.Icons()[0]->sprite, snap.activeIcon);
-    snap.Next(false);
+    Drag({400, 640}, {300, 640}, 6);  // a quick swipe on to the next item
     EXPECT_EQ(snap.Icons()[0]->sprite, snap.deactiveIcon);
     EXPECT_EQ(snap.Icons()[1]->sprite, snap.activeIcon);
     // The icons are reused when the row is rebuilt.
