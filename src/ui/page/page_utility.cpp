@@ -8,6 +8,7 @@
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/scene/scene.h"
+#include "host/text/label.h"
 
 namespace ui {
 
@@ -50,6 +51,9 @@ BackgroundTransition* BackgroundTransition::Create(host::Scene& scene) {
         transition->backgroundCurtain = node->Find("FadeCanvas/PlayBackground");
         transition->loading = node->Find("FadeCanvas/Loading");
     }
+    // Its texts are laid out now, so that their glyphs are ready before the first change shows it.
+    for (auto* label : node->GetComponentsInChildren<host::text::Label>(true))
+        label->Layout();
     transition->Hide();
     scene.AddRoot(*node);
     node->SetActive(true);
@@ -116,8 +120,9 @@ bool PageChanger::IsReadyForTransition() const {
 }
 
 BackgroundTransition* PageChanger::SetBackgroundTransition() {
-    foundation::Debugger::Assert(IsReadyForTransition(),
-                                 "No page transition is ready: the scene has no active [TransitionCanvas]");
+    foundation::Debugger::Assert(
+        IsReadyForTransition(),
+        "Transition이 준비되지 않았습니다. Hierarchy의 [TransitionCanvas]가 없거나 안 켜져있을지도...");
     auto it = pageTransition_.find(kBackgroundTransition);
     if (it == pageTransition_.end() || !it->second) {
         foundation::Debugger::Assert(false, "Error : NOT exist this transition");
@@ -198,8 +203,12 @@ host::Task<> PageUtility::Run(std::string name, HandlerParam param) {
         if (shown && shown->IsShown() && !manager.IsChanging()) shown->Hide();
     };
 
-    // Loading takes at least a frame, as a page's prefab is read while the curtain is up.
-    if (!utility.HasLoadedPage(name)) co_await host::NextFrame();
+    // A page's prefab is read while the curtain is up, and the curtain is drawn at least once
+    // before the page is built under it.
+    if (!utility.HasLoadedPage(name)) {
+        co_await host::NextFrame();
+        co_await host::NextFrame();
+    }
     if (!utility.LoadOrCreate(name)) {
         lowerCurtain();
         co_return;
@@ -223,7 +232,10 @@ host::Node* PageUtility::PageParentNode() {
         if (auto* parent = scenes->FindComponent<PageParent>()) {
             pageParent_ = &parent->GetNode();
         } else {
+            // A root canvas of its own, so that the pages lay out over the screen.
             host::Ref<host::Node> node = host::Node::Create("PageParent");
+            node->AddComponent<host::render::Canvas>();
+            node->EnsureRect();
             if (host::Scene* scene = scenes->ActiveScene()) scene->AddRoot(*node);
             node->AddComponent<PageParent>();
             pageParent_ = node.Get();

@@ -1,7 +1,7 @@
-// A long seeded run of everything a player can do to pages and popups at once: opens, queues,
-// closes, back keys, taps and page changes, some of them to pages that do not exist, all at random
-// moments. Whatever happened, once it is over no caller waits, nothing is locked and no node is
-// left behind.
+// Pages and popups together: the back key goes to the top popup before the page, and a long
+// seeded run of everything a player can do at once (opens, queues, closes, back keys, taps and
+// page changes, some of them to pages that do not exist, all at random moments) ends with no
+// caller waiting, nothing locked and no node left behind.
 
 #include <random>
 
@@ -24,9 +24,9 @@ class SeedPage : public ui::PageHandler {
 const char* const kPages[] = {"MainPage", "PlayPage", "EmptyPage", "RenovationPage", "EditPage"};
 const char* const kPopups[] = {"ProbeA", "ProbeB", "ProbeC", "ProbeD", "NoSuchPopup"};
 
-class SeededRunTest : public test::PopupFixture {
+class PagesWithPopupsTest : public test::PopupFixture {
   protected:
-    SeededRunTest() {
+    PagesWithPopupsTest() {
         auto& library = app.Service<host::prefab::PrefabLibrary>();
         library.GetRegistry().Add<SeedPage>("SeedPage");
         for (const char* name : kPages)
@@ -76,7 +76,33 @@ class SeededRunTest : public test::PopupFixture {
     ui::BackgroundTransition* curtain = nullptr;
 };
 
-TEST_F(SeededRunTest, RandomOpensClosesBackKeysAndPageChangesLeaveNothingBehind) {
+TEST_F(PagesWithPopupsTest, TheBackKeyClosesTheTopPopupsBeforeItReachesThePage) {
+    ui::PageUtility::Change("PlayPage");
+    Settle();
+    Manager().Show("ProbeA");
+    Settle();
+    Manager().Show("ProbeB");
+    Settle();
+    const int escapes = app.Service<int>();
+    driver.Back();
+    Settle();
+    EXPECT_FALSE(IsOpen("ProbeB"));
+    EXPECT_TRUE(IsOpen("ProbeA"));
+    driver.Back();
+    Settle();
+    EXPECT_FALSE(IsOpen("ProbeA"));
+    EXPECT_EQ(app.Service<int>(), escapes);
+    EXPECT_EQ(ui::PageManager::Instance().CurrentPage()->GetName(), "PlayPage");
+
+    // Now the page hears it, and goes home as the game's pages do.
+    driver.Back();
+    Settle();
+    EXPECT_EQ(app.Service<int>(), escapes + 1);
+    EXPECT_EQ(ui::PageManager::Instance().CurrentPage()->GetName(), "MainPage");
+    EXPECT_TRUE(TapPage());
+}
+
+TEST_F(PagesWithPopupsTest, RandomOpensClosesBackKeysAndPageChangesLeaveNothingBehind) {
     ASSERT_TRUE(curtain);
     VisitEveryPageAndPopup();
     const std::size_t baseline = NodeCount();
