@@ -23,6 +23,7 @@ void VerticalAutoContent::SetGenerator(IAutoContentGenerator* generator) {
 
 void VerticalAutoContent::ClearCells() {
     displayedMin_ = displayedMax_ = 0;
+    firstIndex_ = endIndex_ = 0;
     auto rows = std::move(createdObjects_);
     createdObjects_.clear();
     if (!generator_) return;
@@ -42,8 +43,7 @@ void VerticalAutoContent::UpdateItems() {
         if (displayedMax_ == before)
             throw std::runtime_error(fmt::format("displayedMax Must Increase: {}", before));
     }
-    while (!createdObjects_.empty() &&
-           viewMax < displayedMax_ - generator_->GetSize(createdObjects_.rbegin()->first)) {
+    while (firstIndex_ < endIndex_ && viewMax < displayedMax_ - generator_->GetSize(endIndex_ - 1)) {
         const float before = displayedMax_;
         DeleteLast();
         if (displayedMax_ == before)
@@ -55,8 +55,7 @@ void VerticalAutoContent::UpdateItems() {
         if (displayedMin_ == before)
             throw std::runtime_error(fmt::format("displayedMin Must Decrease: {}, {}", before, viewMin));
     }
-    while (!createdObjects_.empty() &&
-           viewMin > displayedMin_ + generator_->GetSize(createdObjects_.begin()->first)) {
+    while (firstIndex_ < endIndex_ && viewMin > displayedMin_ + generator_->GetSize(firstIndex_)) {
         const float before = displayedMin_;
         DeleteFirst();
         if (displayedMin_ == before)
@@ -65,51 +64,53 @@ void VerticalAutoContent::UpdateItems() {
 }
 
 void VerticalAutoContent::AddLast(float viewMin) {
-    const int index = createdObjects_.empty() ? 0 : createdObjects_.rbegin()->first + 1;
+    const int index = endIndex_;
     const float size = generator_->GetSize(index);
     if (displayedMax_ + size >= viewMin) CreateRow(index, displayedMax_, size);
+    ++endIndex_;
     displayedMax_ += size;
 }
 
 void VerticalAutoContent::AddFirst(float viewMax) {
-    if (createdObjects_.empty()) {
+    // A span emptied by a jump up still knows where it stands and grows from there.
+    if (firstIndex_ == endIndex_ && firstIndex_ == 0) {
         host::LogError(kCategory, "EmptyList Require Added Last.");
         return;
     }
-    const int first = createdObjects_.begin()->first;
-    if (first == 0) {
+    if (firstIndex_ == 0) {
         host::LogError(kCategory, "Inserting Previous Zero is banned.");
         return;
     }
-    const float size = generator_->GetSize(first - 1);
+    const int index = firstIndex_ - 1;
+    const float size = generator_->GetSize(index);
     const float top = displayedMin_ - size;
-    if (viewMax < top) {
-        displayedMin_ = top;
-        return;
-    }
-    CreateRow(first - 1, top, size);
-    displayedMin_ -= size;
+    // A row passed over on the way up is counted but not made.
+    if (viewMax >= top) CreateRow(index, top, size);
+    --firstIndex_;
+    displayedMin_ = top;
 }
 
 void VerticalAutoContent::DeleteFirst() {
-    if (createdObjects_.empty()) {
+    if (firstIndex_ == endIndex_) {
         host::LogError(kCategory, "EmptyList Cannot Delete.");
         return;
     }
-    auto it = createdObjects_.begin();
-    displayedMin_ += generator_->GetSize(it->first);
-    host::Handle<host::Node> row = it->second;
-    createdObjects_.erase(it);
-    if (row) generator_->OnRelease(*row);
+    displayedMin_ += generator_->GetSize(firstIndex_);
+    ReleaseRow(firstIndex_++);
 }
 
 void VerticalAutoContent::DeleteLast() {
-    if (createdObjects_.empty()) {
+    if (firstIndex_ == endIndex_) {
         host::LogError(kCategory, "EmptyList Cannot Delete.");
         return;
     }
-    auto it = std::prev(createdObjects_.end());
-    displayedMax_ -= generator_->GetSize(it->first);
+    displayedMax_ -= generator_->GetSize(endIndex_ - 1);
+    ReleaseRow(--endIndex_);
+}
+
+void VerticalAutoContent::ReleaseRow(int index) {
+    auto it = createdObjects_.find(index);
+    if (it == createdObjects_.end()) return;  // passed over, never made
     host::Handle<host::Node> row = it->second;
     createdObjects_.erase(it);
     if (row) generator_->OnRelease(*row);

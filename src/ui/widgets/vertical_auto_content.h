@@ -2,6 +2,10 @@
 // A vertical list content that makes only the rows in view: as the content scrolls, rows are
 // asked of a generator at the end or the start that comes into view and handed back to it as they
 // leave. Row sizes may differ; the generator knows them and the total.
+//
+// The content keeps the span of rows [first, end) between displayedMin and displayedMax and makes
+// only those of them that are in view; so a jump of many rows in one frame walks the span over the
+// rows it passes without making them and shows exactly the rows it lands on.
 
 #include <map>
 
@@ -46,10 +50,13 @@ class VerticalAutoContent : public host::Component {
     void AddFirst(float viewMax);
     void DeleteFirst();
     void DeleteLast();
+    void ReleaseRow(int index);
     void CreateRow(int index, float top, float size);
 
     IAutoContentGenerator* generator_ = nullptr;
     std::map<int, host::Handle<host::Node>> createdObjects_;
+    int firstIndex_ = 0;  // the row at displayedMin
+    int endIndex_ = 0;    // one past the row that ends at displayedMax
     float displayedMin_ = 0;
     float displayedMax_ = 0;
 };

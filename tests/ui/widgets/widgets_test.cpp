@@ -164,4 +164,27 @@ TEST_F(VerticalAutoContentTest, HoldsOnlyTheRowsInViewAndReusesThem) {
     EXPECT_TRUE(content->CreatedObjects().empty());
 }
 
+TEST_F(VerticalAutoContentTest, AJumpOfManyRowsShowsTheRowsItLandsOn) {
+    Frames(1);
+    // A row that ends exactly where the view begins is kept, as at the end of a slow scroll.
+    struct Jump {
+        float to;
+        int first, last;
+    };
+    for (const auto& [to, first, last] :
+         {Jump{5000, 49, 53}, Jump{120, 1, 4}, Jump{9650, 96, 99}, Jump{0, 0, 3}}) {
+        ScrollTo(to);
+        Frames(1);
+        EXPECT_EQ(Span(), std::make_pair(first, last)) << "to " << to;
+        EXPECT_EQ(content->CreatedObjects().size(), static_cast<std::size_t>(last - first + 1))
+            << "to " << to;
+        for (const auto& [index, row] : content->CreatedObjects()) {
+            EXPECT_EQ(row->name, "Row " + std::to_string(index));
+            EXPECT_FLOAT_EQ(row->rect->anchoredPosition.y, -100.0f * index - 50);
+        }
+    }
+    // New rows are made before the old ones go back, so a jump holds two views' worth at most.
+    EXPECT_LE(rows.made, 10);
+}
+
 }  // namespace
