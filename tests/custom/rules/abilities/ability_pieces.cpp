@@ -19,6 +19,27 @@ host::Task<> ReportingView::OnPrepareAbility(Ability&, TileList, TileList affect
     return ReportLate(latency, std::move(affected), std::move(onTileComplete));
 }
 
+std::vector<host::Ref<MergeCondition>> GameMergeTable() {
+    auto row = [](EntityIndex a, EntityIndex b, host::Ref<Ability> ability, bool removePiece, int priority) {
+        return host::MakeRef<MergeCondition>(a, b, std::move(ability), removePiece, false, priority);
+    };
+    using custom::CustomHitAllAbility;
+    return {
+        row(EntityIndex::LINE_PIECE, EntityIndex::LINE_PIECE,
+            host::MakeRef<custom::CustomRemoveCrossAbility>(true, 0), true, 0),
+        row(EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE,
+            host::MakeRef<custom::CustomRemoveWideCrossAbility>(), true, 50),
+        row(EntityIndex::BOMB_PIECE, EntityIndex::BOMB_PIECE,
+            host::MakeRef<custom::CustomRemoveSquareBombAbility>(3), true, 60),
+        row(EntityIndex::LINE_PIECE, EntityIndex::RAINBOW_PIECE,
+            host::MakeRef<custom::CustomRainbowLineAbility>(), false, 70),
+        row(EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE,
+            host::MakeRef<custom::CustomRainbowBombAbility>(), false, 80),
+        row(EntityIndex::RAINBOW_PIECE, EntityIndex::RAINBOW_PIECE,
+            host::MakeRef<CustomHitAllAbility>(CustomHitAllAbility::Type::RAINBOW_DOUBLE), true, 999),
+    };
+}
+
 void Put(Tile& tile, host::Ref<Entity> piece) {
     tile.RemoveEntity(Layer::PIECE);
     tile.entities.Add(std::move(piece));

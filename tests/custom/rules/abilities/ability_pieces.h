@@ -67,6 +67,8 @@ class ReportingView : public rules_test::SlowView {
                                   TileCallback onTileComplete) override;
 };
 
+// The game's six merges of two specials.
+std::vector<host::Ref<MergeCondition>> GameMergeTable();
 // Replaces the piece on a tile.
 void Put(Tile& tile, host::Ref<Entity> piece);
 // The blocker's durability on each cell (0 for an empty cell, -1 for any other piece), top row first.

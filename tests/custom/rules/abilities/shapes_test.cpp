@@ -18,27 +18,6 @@ namespace {
 constexpr int kSize = 9;
 constexpr int kPivot = 4;
 
-std::vector<host::Ref<MergeCondition>> GameMergeTable() {
-    auto row = [](EntityIndex a, EntityIndex b, host::Ref<Ability> ability, bool removePiece, int priority) {
-        return host::MakeRef<MergeCondition>(a, b, std::move(ability), removePiece, false, priority);
-    };
-    using custom::CustomHitAllAbility;
-    return {
-        row(EntityIndex::LINE_PIECE, EntityIndex::LINE_PIECE,
-            host::MakeRef<custom::CustomRemoveCrossAbility>(true, 0), true, 0),
-        row(EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE,
-            host::MakeRef<custom::CustomRemoveWideCrossAbility>(), true, 50),
-        row(EntityIndex::BOMB_PIECE, EntityIndex::BOMB_PIECE,
-            host::MakeRef<custom::CustomRemoveSquareBombAbility>(3), true, 60),
-        row(EntityIndex::LINE_PIECE, EntityIndex::RAINBOW_PIECE,
-            host::MakeRef<custom::CustomRainbowLineAbility>(), false, 70),
-        row(EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE,
-            host::MakeRef<custom::CustomRainbowBombAbility>(), false, 80),
-        row(EntityIndex::RAINBOW_PIECE, EntityIndex::RAINBOW_PIECE,
-            host::MakeRef<CustomHitAllAbility>(CustomHitAllAbility::Type::RAINBOW_DOUBLE), true, 999),
-    };
-}
-
 // A board of durability-2 blockers under the game's rules, with the merge table of the game.
 std::unique_ptr<play_test::GameBoard> BlockerBoard(IPlayGameView* view) {
     std::string row;
