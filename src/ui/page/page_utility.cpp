@@ -199,6 +199,14 @@ host::Task<> PageUtility::Run(std::string name, HandlerParam param) {
         curtain->Show(name);
     }
     host::Handle<BackgroundTransition> shown = curtain;
+    // The curtain takes the taps while the page loads; the back key is held as long, so that it
+    // cannot start something on the page being left.
+    struct BackKeyHold {
+        foundation::EscapeButtonHandler& escape = foundation::EscapeButtonHandler::Instance();
+        BackKeyHold() { escape.Lock(); }
+        ~BackKeyHold() { escape.Unlock(); }
+        BackKeyHold(const BackKeyHold&) = delete;
+    } backKey;
     auto lowerCurtain = [&] {
         if (shown && shown->IsShown() && !manager.IsChanging()) shown->Hide();
     };

@@ -57,6 +57,7 @@ TEST_F(PageUtilityTest, APageChangeShowsTheCurtainAndFreesThePageLeft) {
     EXPECT_TRUE(CurtainUp());
     EXPECT_TRUE(curtain->backgroundCurtain->IsActiveInHierarchy());
     EXPECT_FALSE(TapReaches());
+    EXPECT_EQ(PageEscapes(*Page("MainPage")), 0);  // nor does the back key reach the page it leaves
     Settle();
 
     EXPECT_FALSE(CurtainUp());
