@@ -8,15 +8,22 @@
 #include "custom/rules/config/game_parameters.h"
 #include "custom/rules/config/global_settings.h"
 #include "custom/rules/config/level_verifiers.h"
+#include "custom/rules/entities/obstacles.h"
+#include "custom/rules/entities/pieces.h"
+#include "custom/rules/entities/rect_pieces.h"
+#include "custom/rules/entities/spreaders.h"
 #include "custom/rules/play/chain_merge_strategy.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/play/game_states.h"
 #include "custom/rules/play/match_conditions.h"
 #include "custom/rules/play/random_colour_calculator.h"
+#include "custom/rules/steps/board_steps.h"
+#include "custom/rules/steps/booster_steps.h"
 #include "host/core/app.h"
 #include "kestrova/abilities/fly_away_targets.h"
 #include "kestrova/abilities/rainbow_abilities.h"
 #include "kestrova/abilities/shuffle.h"
+#include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/floor/creators.h"
 #include "kestrova/model/mission.h"
@@ -67,7 +74,30 @@ CustomGameInitializer::CustomGameInitializer(std::optional<std::vector<BoosterIn
     BuildMergeConditions();
     BuildEntityTemplates();
     BuildMissions();
+    checkDragonBoosterStep_ = host::MakeRef<CustomCheckDragonBoosterStep>();
+    checkWinStreakBoosterStep_ = host::MakeRef<CheckWinStreakBoosterStep>();
+    checkBoosterStep_ = host::MakeRef<CustomCheckBoosterStep>();
+    checkFreeBoosterStep_ = host::MakeRef<CustomCheckFreeBoosterStep>();
+    if (readyBoosters)
+        for (BoosterIndex booster : *readyBoosters)
+            checkBoosterStep_->AddStartBooster(booster);
     BuildStates();
+}
+
+void CustomGameInitializer::AddStartBooster(BoosterIndex boosterIndex) {
+    checkBoosterStep_->AddStartBooster(boosterIndex);
+}
+
+void CustomGameInitializer::AddStartFreeBooster(BoosterIndex boosterIndex) {
+    checkFreeBoosterStep_->AddStartBooster(boosterIndex);
+}
+
+void CustomGameInitializer::AddStartDragonBooster(BoosterIndex boosterIndex) {
+    checkDragonBoosterStep_->AddStartBooster(boosterIndex);
+}
+
+void CustomGameInitializer::AddWinStreakBooster() {
+    checkWinStreakBoosterStep_->SetWinStreakReward(std::nullopt);
 }
 
 CustomGameInitializer::~CustomGameInitializer() = default;
@@ -85,15 +115,15 @@ ICreatorColorStrategy* CustomGameInitializer::CreatorColorStrategy() const {
 }
 
 IRainbowConvertStrategy* CustomGameInitializer::RainbowConvertStrategy() const {
-    return nullptr;
+    return &strategies_->rainbowConvert;
 }
 
 IInteractionStrategy* CustomGameInitializer::InteractionStrategy() const {
-    return nullptr;
+    return &strategies_->interaction;
 }
 
 IRandomColorCalculator* CustomGameInitializer::RandomColorCalculator() const {
-    return nullptr;
+    return &strategies_->randomColor;
 }
 
 IShuffleRule* CustomGameInitializer::ShuffleRule() const {
@@ -138,6 +168,8 @@ void CustomGameInitializer::BuildVerifiers() {
 void CustomGameInitializer::BuildGlobalSettings() {
     globalSettings_.push_back(host::MakeRef<ScoreGlobalSetting>(*this));
     globalSettings_.push_back(host::MakeRef<DifficultyGlobalSetting>(*this));
+    globalSettings_.push_back(host::MakeRef<CustomTreasureSpawnGlobalSetting>(
+        *this, host::MakeRef<CustomTreasurePiece>(CustomTreasurePiece::TYPE::ALL)));
     for (const CreatorDetail& detail : creatorEntities_) {
         const EntityIndex kind = detail.entity->Index();
         // Treasure falls by its own setting, which asks the missions which kind is short.
@@ -174,13 +206,24 @@ void CustomGameInitializer::BuildMergeConditions() {
 void CustomGameInitializer::BuildStates() {
     // Started once per move, alongside the cascade.
     std::vector<host::Ref<AfterMatchStep>> playSteps;
+    playSteps.push_back(host::MakeRef<CustomCheckGrowStep>());
+    playSteps.push_back(host::MakeRef<CustomCheckChameleonStep>());
     playSteps.push_back(host::MakeRef<CheckRegenerateStep>());
     playSteps.push_back(host::MakeRef<CheckInvincibleChangeStep>());
+    // The bubble makers and the blocker throwers close once their goal needs no more.
+    playSteps.push_back(
+        host::MakeRef<CustomCheckMissionEntitySpreader>(host::MakeRef<CustomNormalShade>(1, 0)));
+    playSteps.push_back(host::MakeRef<CustomCheckMissionEntitySpreader>(
+        host::MakeRef<CustomMovableBlockerPiece>(1, CustomMovableBlockerPiece::TYPE::MAGICBALL)));
 
     // Run in order at level start and after every move.
     std::vector<host::Ref<AfterMatchStep>> afterPlaySteps;
     afterPlaySteps.push_back(host::MakeRef<CheckColorConnectedStep>());
     afterPlaySteps.push_back(host::MakeRef<CheckShuffleStep>());
+    afterPlaySteps.push_back(checkDragonBoosterStep_);
+    afterPlaySteps.push_back(checkWinStreakBoosterStep_);
+    afterPlaySteps.push_back(checkBoosterStep_);
+    afterPlaySteps.push_back(checkFreeBoosterStep_);
     afterPlaySteps.push_back(host::MakeRef<CheckColorConnectedStep>());
 
     auto bonus = host::MakeRef<CustomBonusTimeGameState>();

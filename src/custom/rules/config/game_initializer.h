@@ -24,6 +24,11 @@
 
 namespace custom {
 
+class CustomCheckBoosterStep;
+class CustomCheckFreeBoosterStep;
+class CustomCheckDragonBoosterStep;
+class CheckWinStreakBoosterStep;
+
 class CustomGameInitializer : public kestrova::IGameInitializer {
   public:
     static constexpr int MASK_BORDER = 1;
@@ -106,6 +111,14 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     // Board views move with the engine's default until the game's move strategies exist.
     std::unique_ptr<kestrova::IEntityMoveStrategy> CreateEntityMoveStrategy() override { return nullptr; }
 
+    // Start boosters, handed over before the first after-play pass; the steps keep them until
+    // they place them.
+    void AddStartBooster(kestrova::BoosterIndex boosterIndex);
+    void AddStartFreeBooster(kestrova::BoosterIndex boosterIndex);
+    void AddStartDragonBooster(kestrova::BoosterIndex boosterIndex);
+    // The live events give no win-streak reward yet, so the step has nothing to place.
+    void AddWinStreakBooster();
+
     // The four- and five-colour lists keep six entries; the unused colours are empty names.
     const std::vector<std::string>& Color4Names() const { return color4Names_; }
     const std::vector<std::string>& Color5Names() const { return color5Names_; }
@@ -123,6 +136,10 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     void BuildPalette(kestrova::EntityList& palette) const;
 
     std::unique_ptr<Strategies> strategies_;
+    host::Ref<CustomCheckBoosterStep> checkBoosterStep_;
+    host::Ref<CustomCheckFreeBoosterStep> checkFreeBoosterStep_;
+    host::Ref<CustomCheckDragonBoosterStep> checkDragonBoosterStep_;
+    host::Ref<CheckWinStreakBoosterStep> checkWinStreakBoosterStep_;
     std::vector<std::unique_ptr<kestrova::ILevelVerify>> verifiers_;
     std::vector<kestrova::ILevelVerify*> verifierLinks_;
     int flyCount_ = 1;
