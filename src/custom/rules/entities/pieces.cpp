@@ -85,7 +85,8 @@ TileList CustomBombPiece::GetAffectedTiles(IPlayGameController& controller, Tile
 }
 
 HitResult CustomRainbowPiece::Hit(IPlayGameController&, Tile&, HitType hitType, Ability*) {
-    if (GetMatchState() == MatchState::HIT || hitType == HitType::CHAIN_MERGE) return HitResult::NONE;
+    // Not only while hit: a rainbow whose effect is running is not hit into firing it again.
+    if (hit_rules::IsBusy(*this) || hitType == HitType::CHAIN_MERGE) return HitResult::NONE;
     SetMatchState(MatchState::HIT);
     return {true, true, false};
 }

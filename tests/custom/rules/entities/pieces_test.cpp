@@ -68,6 +68,8 @@ TEST(GamePieces, ARainbowIsDestroyedByItsFirstHitOnlyAndGetsARealColourInPlay) {
 
     EXPECT_TRUE(HitOn(board, 1, 0).destroyed);
     EXPECT_EQ(HitOn(board, 1, 0), HitResult::NONE);
+    rainbow.SetMatchState(MatchState::USE_ABILITY);
+    EXPECT_EQ(HitOn(board, 1, 0), HitResult::NONE) << "its effect is running";
 }
 
 TEST(GamePieces, SpecialPiecesPrepareTheGamesOwnEffects) {
