@@ -1,5 +1,7 @@
 #include "custom/rules/config/global_settings.h"
 
+#include <unordered_set>
+
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/entities/rect/goal_pieces.h"
 #include "kestrova/model/mission.h"
@@ -17,25 +19,21 @@ bool IsTreasure(const Entity* entity) {
 
 }  // namespace
 
-int CustomTreasureSpawnGlobalSetting::CountTilesHolding(IGameController& controller, const Entity& entity) {
-    int count = 0;
-    for (const auto& tile : controller.Tiles()) {
-        for (const auto& held : tile->entities) {
-            if (held && held->CompareTo(&entity) == 0) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
+int CustomTreasureSpawnGlobalSetting::CountOnBoard(IGameController& controller, const Entity& entity) {
+    // A big sinker stands on four tiles but is one sinker to collect.
+    std::unordered_set<const Entity*> found;
+    for (const auto& tile : controller.Tiles())
+        for (const auto& held : tile->entities)
+            if (held && held->CompareTo(&entity) == 0) found.insert(held.Get());
+    return static_cast<int>(found.size());
 }
 
 bool CustomTreasureSpawnGlobalSetting::CanSpawn(IPlayGameController& controller) {
     bool satisfied = true;
     for (const auto& mission : controller.Missions()) {
         if (!mission || !IsTreasure(mission->missionEntity.Get())) continue;
-        satisfied = satisfied && mission->GetRemainCount(controller) <=
-                                     CountTilesHolding(controller, *mission->missionEntity);
+        satisfied = satisfied &&
+                    mission->GetRemainCount(controller) <= CountOnBoard(controller, *mission->missionEntity);
     }
     // Also true for a level without treasure missions: nothing asks for treasure.
     if (satisfied || !parameter) return false;
@@ -56,7 +54,7 @@ host::Ref<Entity> CustomTreasureSpawnGlobalSetting::Spawn(IPlayGameController& c
             mission->missionEntity->Index() != EntityIndex::TREASURE_PIECE)
             continue;
         const int shortfall =
-            mission->GetRemainCount(controller) - CountTilesHolding(controller, *mission->missionEntity);
+            mission->GetRemainCount(controller) - CountOnBoard(controller, *mission->missionEntity);
         if (!neediest || shortfall > largestShortfall) {
             neediest = mission.Get();
             largestShortfall = shortfall;

@@ -20,9 +20,9 @@ class CustomTreasureSpawnGlobalSetting : public kestrova::SpawnPieceGlobalSettin
     bool CanSpawn(kestrova::IPlayGameController& controller) override;
     host::Ref<kestrova::Entity> Spawn(kestrova::IPlayGameController& controller) override;
 
-    // Tiles holding at least one entity equal to `entity` (same kind and display type). Unlike the
-    // spawn setting's count it tells a small sinker from a big one.
-    static int CountTilesHolding(kestrova::IGameController& controller, const kestrova::Entity& entity);
+    // The entities on the board equal to `entity` (same kind and display type), each multi-tile
+    // one once. Unlike the spawn setting's count it tells a small sinker from a big one.
+    static int CountOnBoard(kestrova::IGameController& controller, const kestrova::Entity& entity);
 };
 
 class CustomNormalPieceGlobalSetting : public kestrova::NormalPieceGlobalSetting {
