@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "custom/rules/config/game_initializer.h"
+#include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/spreaders.h"
@@ -56,23 +57,38 @@ TEST(GameLevelVerifiers, AHiddenTileMayHoldOnlyCreatorsAndWalls) {
     EXPECT_TRUE(result.errorMessages.empty());
 }
 
-// A bubble goal above the bubbles on the board: which devices on the board can make up the rest.
+// A goal above what the board holds: which devices on the board can make up the rest.
 TEST(GameLevelVerifiers, DestroyGoalsCountWhatTheGameSpreadersBring) {
+    using Make = std::function<host::Ref<Entity>()>;
+    const Make bubble = [] { return host::Ref<Entity>(host::MakeRef<NormalShade>(1, 0)); };
+    const Make blocker = [] { return host::Ref<Entity>(host::MakeRef<MovableBlockerPiece>(1, true)); };
+    const Make none = [] { return host::Ref<Entity>(); };
+    const Make mystery = [] {
+        return host::Ref<Entity>(host::MakeRef<MysteryPiece>(ColorIndex::NO_COLOR, 3));
+    };
+    const Make bubbleMaker = [] {
+        return host::Ref<Entity>(host::MakeRef<MissionEntitySpreader>(host::MakeRef<NormalShade>(1, 0)));
+    };
+    const Make blockerThrower = [] {
+        return host::Ref<Entity>(host::MakeRef<MovableDestroyWithMissionEntitySpreader>(
+            1, host::MakeRef<MovableBlockerPiece>(1, true)));
+    };
     struct Case {
         const char* name;
-        std::function<host::Ref<Entity>()> device;  // put on the board's first tile
+        Make goal;
+        Make device;  // put on the board's first tile
         int errors;
+        int mysteryWeight = 0;  // of the goal's kind among what mystery pieces become
     };
     const Case cases[] = {
-        {"nothing makes bubbles", [] { return host::Ref<Entity>(); }, 1},
-        {"a bubble maker",
-         [] {
-             return host::Ref<Entity>(host::MakeRef<MissionEntitySpreader>(host::MakeRef<NormalShade>(1, 0)));
-         },
-         0},
-        // The mystery piece lists bubbles, but never draws them: the check goes on.
-        {"a mystery piece that never becomes a bubble",
-         [] { return host::Ref<Entity>(host::MakeRef<MysteryPiece>(ColorIndex::NO_COLOR, 3)); }, 1},
+        {"nothing makes bubbles", bubble, none, 1},
+        {"a bubble maker makes bubbles", bubble, bubbleMaker, 0},
+        {"a bubble maker throws blockers", blocker, bubbleMaker, 0},
+        {"a blocker thrower throws blockers", blocker, blockerThrower, 0},
+        {"a blocker thrower makes no bubbles", bubble, blockerThrower, 1},
+        // The mystery piece lists the kind, but never draws it: the check goes on.
+        {"a mystery piece that never becomes a bubble", bubble, mystery, 1},
+        {"a mystery piece that may become a bubble", bubble, mystery, 0, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,11 +97,10 @@ TEST(GameLevelVerifiers, DestroyGoalsCountWhatTheGameSpreadersBring) {
                 controller.GetTile(0, 0)->entities.Remove(controller.GetTile(0, 0)->Piece());
                 controller.GetTile(0, 0)->entities.Add(device);
             }
-            controller.GetTile(1, 0)->entities.Add(host::MakeRef<NormalShade>(1, 0));
-            controller.Missions().push_back(DestroyGoal(host::MakeRef<NormalShade>(1, 0), 4));
-            if (auto* mystery =
+            controller.Missions().push_back(DestroyGoal(c.goal(), 4));
+            if (auto* setting =
                     controller.GetGlobalSetting<MysteryGlobalSetting>(GlobalSettingIndex::MYSTERY))
-                mystery->parameter->generatableEntities.emplace_back(host::MakeRef<NormalShade>(1, 0), 0);
+                setting->parameter->generatableEntities.emplace_back(c.goal(), c.mysteryWeight);
         });
         const LevelVerifyResult result =
             custom::CustomDestroyEntityMissionVerify().CheckLevel(*level.controller);
