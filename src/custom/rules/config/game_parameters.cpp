@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "custom/rules/config/rules_data.h"
 #include "foundation/data/json_asset.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -44,13 +45,14 @@ GameParametersManager GameParametersManager::FromText(std::string_view text) {
 const GameParametersManager& GameParametersManager::Instance() {
     auto& loaded = host::App::Get().Service<LoadedParameters>();
     if (!loaded.asset) {
-        const std::optional<std::string> text = foundation::LoadPackagedText(std::string(kResourcePath));
+        const std::string path = kRulesDataFolder + std::string(GetPathUnderResourcesFolder());
+        const std::optional<std::string> text = foundation::LoadPackagedText(path);
         try {
             if (!text) throw foundation::JsonError("the asset is missing");
             loaded.asset = std::make_unique<GameParametersManager>(FromText(*text));
         } catch (const foundation::JsonError& error) {
-            host::LogError("GameParametersManager", "{} does not read ({}); the defaults serve",
-                           kResourcePath, error.what());
+            host::LogError("GameParametersManager", "{} does not read ({}); the defaults serve", path,
+                           error.what());
             loaded.asset = std::make_unique<GameParametersManager>(Defaults());
         }
     }

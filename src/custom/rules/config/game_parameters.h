@@ -1,7 +1,7 @@
 #pragma once
 // The game's tuning asset: drop speeds, the match delay, the bonus score and the timings and curves
 // of beams, fly-away projectiles, mission flights, shock waves and landing bounces. Loaded once
-// from the packaged "data/GameParametersManager" text and only read afterwards.
+// from the packaged "GameParametersManager" text of the rules' data folder and only read afterwards.
 
 #include <string_view>
 #include <utility>
@@ -87,7 +87,8 @@ struct BounceInfo {
 };
 
 struct GameParametersManager {
-    static constexpr std::string_view kResourcePath = "data/GameParametersManager";
+    // Under the rules' data folder.
+    static constexpr std::string_view GetPathUnderResourcesFolder() { return "GameParametersManager"; }
     static constexpr float specialHitDelaySecond = 0.05f;
 
     // The loaded asset. A missing or unreadable asset is logged once and the defaults serve.
