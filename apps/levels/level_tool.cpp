@@ -126,8 +126,11 @@ bool LevelTool::Verify(const std::vector<std::filesystem::path>& files, std::ost
     bool ok = true;
     for (const auto& file : files) {
         auto controller = host::MakeRef<custom::CustomEditGameController>(initializer_, nullptr);
+        const Capture capture(*this);
         try {
             Load(*controller, file);
+            for (const auto& line : capture.Lines())
+                fmt::print(report, "{}: load {}: {}\n", file.string(), LevelName(line.level), line.text);
             for (auto* verify : initializer_.Verifiers()) {
                 const auto result = verify->CheckLevel(*controller);
                 for (const auto& message : result.errorMessages) {
