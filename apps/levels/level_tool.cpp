@@ -10,6 +10,7 @@
 
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "foundation/utility/random.h"
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/serializer/binary_serializer.h"
 #include "kestrova/serializer/json_serializer.h"
@@ -161,6 +162,9 @@ bool LevelTool::Solve(const std::vector<std::filesystem::path>& files, const Sol
             // Non-negative: a seed of -1 would ask the host for an unpredictable one.
             const auto seed =
                 static_cast<std::int32_t>((options.seed + static_cast<std::uint32_t>(play)) & 0x7fffffffu);
+            // Some rules draw from the app's shared generator (a matched line's direction, a start
+            // booster's place); each play starts it from its own seed, so no play depends on another.
+            foundation::SharedRandom() = foundation::Random(seed);
             auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer_, nullptr, seed);
             const Capture capture(*this);
             try {
