@@ -128,6 +128,28 @@ TEST(SolverRun, TheLookAheadKeepsToItsTimeBudget) {
     }
 }
 
+TEST(SolverRun, ASingleStepChoosesWithItsReplyAndPlaysOnlyWhenAsked) {
+    SolverBoard board(kThreeColours, {.moves = 6});
+    board.AddGoal(0, 4);
+    board.Start();
+    auto solver = SimulatingSolver(2);
+    const auto before = board.Render();
+    test::LogCapture logs;
+    const auto chosen = SolverExecutor::MoveOne(*board.controller, *solver, false).Result();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(board.Render(), before);
+    EXPECT_TRUE(logs.Contains("Step1 "));  // the two-move summary is always written
+
+    const auto played = SolverExecutor::MoveOne(*board.controller, *solver, true).Result();
+    EXPECT_EQ(played, chosen);
+    EXPECT_EQ(board.controller->AllowedMove(), 5);
+    EXPECT_EQ(board.controller->GetCurrentStateIndex(), GameStateIndex::READY);  // stepped until it may move
+
+    SolverBoard stuck({"R G", "G R"}, {.moves = 3});
+    stuck.Start();
+    EXPECT_TRUE(SolverExecutor::MoveOne(*stuck.controller, *solver, true).Result().empty());
+}
+
 TEST(SolverResultText, ListsTheCountsLeftAndTheMoves) {
     SolverResult result;
     result.dynamicDifficulty = 2;
