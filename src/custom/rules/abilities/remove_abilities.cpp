@@ -43,11 +43,12 @@ struct GroupedHits final : host::Counted {
     std::vector<TileGroup> groups;
     HitType hitType;
     host::Ref<Ability> ability;
+    host::Ref<Ability> abilityToEntity;  // what the hits carry
     host::Ref<IPlayGameController> controller;
 
-    void Land(Tile& tile) const {
+    void Land(Tile& tile, Ability& carried) const {
         if (const TileGroup* group = FirstGroupOf(groups, tile))
-            CustomRemove::Activate(*controller, tile, *group, hitType, *ability);
+            CustomRemove::Activate(*controller, tile, *group, hitType, carried);
     }
 };
 
@@ -57,8 +58,8 @@ host::Task<> RunWithView(IPlayGameController& controller, TileList targets, host
     if (!targets.empty() && targets[0]) held.insert(held.begin(), targets[0]);
     const TileHold drops(held, TileHold::Kind::Drop);
     co_await PaceByViewAndWait(
-        controller, *hits->ability, &targets, std::move(affected), [hits](Tile& tile) { hits->Land(tile); },
-        PaceLock::Drop);
+        controller, *hits->ability, &targets, std::move(affected),
+        [hits](Tile& tile) { hits->Land(tile, *hits->abilityToEntity); }, PaceLock::Drop);
 }
 
 }  // namespace
@@ -69,15 +70,17 @@ void CustomRemove::Activate(IPlayGameController& controller, Tile& target, const
 }
 
 host::Task<> CustomRemove::Run(IPlayGameController& controller, TileList targets,
-                               std::vector<TileGroup> tileGroups, HitType hitType, Ability& ability) {
+                               std::vector<TileGroup> tileGroups, HitType hitType, Ability& ability,
+                               Ability* abilityToEntity) {
     auto hits = host::MakeRef<GroupedHits>();
     hits->groups = std::move(tileGroups);
     hits->hitType = hitType;
     hits->ability = host::Ref<Ability>(&ability);
+    hits->abilityToEntity = host::Ref<Ability>(abilityToEntity ? abilityToEntity : &ability);
     hits->controller = host::Ref<IPlayGameController>(&controller);
     if (!controller.View()) {
         for (const auto& tile : Flatten(hits->groups))
-            hits->Land(*tile);
+            hits->Land(*tile, *hits->ability);
         return host::Task<>::Done();
     }
     return RunWithView(controller, std::move(targets), std::move(hits));
@@ -165,11 +168,32 @@ host::Task<> CustomRemoveWideCrossAbility::RunAsync(IPlayGameController& control
     std::vector<TileGroup> horizontal = GetHorizontalGroups(controller, targets);
     std::vector<TileGroup> vertical = GetVerticalGroups(controller, targets);
     const InputLockHold input(controller);
+    // A marker of its own for each sweep: a tile that one sweep changed still takes the other's hit.
+    auto rowsMarker = host::MakeRef<CustomRemoveWideHorizontalAbility>();
+    auto columnsMarker = host::MakeRef<CustomRemoveWideVerticalAbility>();
     // The first sweep runs up to its view call (without a view, to its end) before the second starts.
-    host::Task<> rows = CustomRemove::Run(controller, targets, std::move(horizontal), HitType::LINE, *this);
-    host::Task<> columns = CustomRemove::Run(controller, targets, std::move(vertical), HitType::LINE, *this);
+    host::Task<> rows =
+        CustomRemove::Run(controller, targets, std::move(horizontal), HitType::LINE, *this, rowsMarker.Get());
+    host::Task<> columns = CustomRemove::Run(controller, targets, std::move(vertical), HitType::LINE, *this,
+                                             columnsMarker.Get());
     co_await rows;
     co_await columns;
+}
+
+host::Task<> CustomRemoveWideHorizontalAbility::Run(IPlayGameController&, TileList) {
+    throw NotImplemented("a sweep's marker is never run");
+}
+
+bool CustomRemoveWideHorizontalAbility::CanUseAbility(IPlayGameController&, const TileList&) {
+    throw NotImplemented("a sweep's marker is never asked whether it can be used");
+}
+
+host::Task<> CustomRemoveWideVerticalAbility::Run(IPlayGameController&, TileList) {
+    throw NotImplemented("a sweep's marker is never run");
+}
+
+bool CustomRemoveWideVerticalAbility::CanUseAbility(IPlayGameController&, const TileList&) {
+    throw NotImplemented("a sweep's marker is never asked whether it can be used");
 }
 
 // Square.

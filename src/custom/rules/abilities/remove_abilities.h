@@ -15,10 +15,12 @@ namespace custom {
 
 struct CustomRemove {
     // Hits each tile of the groups once, at its first group. With a view the hits follow the view's
-    // reports (what it has not reported when it ends is hit then); without one they land at once.
+    // reports (what it has not reported when it ends is hit then) and carry `abilityToEntity` when
+    // one is given, while the view is always shown `ability`; without a view they land at once and
+    // carry `ability`.
     static host::Task<> Run(kestrova::IPlayGameController& controller, kestrova::TileList targets,
                             std::vector<kestrova::TileGroup> tileGroups, kestrova::HitType hitType,
-                            kestrova::Ability& ability);
+                            kestrova::Ability& ability, kestrova::Ability* abilityToEntity = nullptr);
     static void Activate(kestrova::IPlayGameController& controller, kestrova::Tile& target,
                          const kestrova::TileGroup& group, kestrova::HitType hitType,
                          kestrova::Ability& ability);
@@ -49,7 +51,9 @@ class CustomRemoveCrossAbility final : public kestrova::RemoveCrossWithSpreadAbi
 };
 
 // Line + bomb: three rows and three columns through the pivot, swept as two runs side by side.
-// Both sweeps hit as this ability, so a tile where they cross is hit once, with a view or without.
+// With a view each sweep hits as a marker of its own, so each of the eight tiles around the pivot
+// takes one hit from each sweep; without a view both hit as this ability, and a tile the first
+// sweep changed refuses the second.
 class CustomRemoveWideCrossAbility final : public kestrova::RemoveWideCrossWithSpreadAbility {
   public:
     host::Ref<kestrova::Ability> Clone() const override { return CopyOf(*this); }
@@ -63,6 +67,22 @@ class CustomRemoveWideCrossAbility final : public kestrova::RemoveWideCrossWithS
                                                        const kestrova::TileList& targets) const;
     // A group of the tile alone (not a line, not tested against the camera); none without a tile.
     static std::optional<kestrova::TileGroup> CreateTileGroup(kestrova::Tile* tile);
+};
+
+// The hitting abilities of the three-wide cross's two sweeps: they only stand for the sweep that
+// hit a tile, and are never run nor asked whether they can be.
+class CustomRemoveWideHorizontalAbility final : public kestrova::Ability {
+  public:
+    host::Ref<kestrova::Ability> Clone() const override { return CopyOf(*this); }
+    host::Task<> Run(kestrova::IPlayGameController& controller, kestrova::TileList targets) override;
+    bool CanUseAbility(kestrova::IPlayGameController& controller, const kestrova::TileList& targets) override;
+};
+
+class CustomRemoveWideVerticalAbility final : public kestrova::Ability {
+  public:
+    host::Ref<kestrova::Ability> Clone() const override { return CopyOf(*this); }
+    host::Task<> Run(kestrova::IPlayGameController& controller, kestrova::TileList targets) override;
+    bool CanUseAbility(kestrova::IPlayGameController& controller, const kestrova::TileList& targets) override;
 };
 
 // The square of side 2 x range + 1 around the centre, centre included: 3 x 3 for a bomb piece,

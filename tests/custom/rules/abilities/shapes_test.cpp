@@ -117,5 +117,63 @@ TEST(Shapes, EachSpecialAndEachMergeOfTwoClearsItsShapeOnceForOneMove) {
             }
 }
 
+// A fixed cell that takes every hit that reaches it and counts them.
+class HitCounter : public test::PlainEntity<HitCounter> {
+  public:
+    HitCounter() : PlainEntity(EntityIndex::FIXED_BLOCKER_PIECE) { layer_ = Layer::PIECE; }
+    bool CanMove() const override { return false; }
+    bool CanPlacePiece() const override { return false; }
+    HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
+        ++hits;
+        return {true, false, true};
+    }
+    int hits = 0;
+};
+
+// Line + bomb. Shown, each sweep hits as a marker of its own, so each of the eight cells around the
+// pivot takes one hit from each sweep; headless both sweeps hit as the merge's ability, which a cell
+// that it changed refuses the second time.
+TEST(Shapes, TheWideCrossHitsTheRingAroundThePivotOncePerSweepWhenShown) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<IPlayGameView>()> make;
+        int ringHits;
+    };
+    const Case cases[] = {
+        {"no view", [] { return std::unique_ptr<IPlayGameView>(); }, 1},
+        {"silent late view", [] { return std::make_unique<rules_test::SlowView>(3); }, 2},
+        {"view reporting twice, late", [] { return std::make_unique<ReportingView>(4); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shown = c.make();
+        play_test::GameOptions options;
+        options.view = shown.get();
+        play_test::GameBoard board(
+            {"X2 X2 X2 X2 X2", "X2 X2 X2 X2 X2", "X2 X2 l  b  X2", "X2 X2 X2 X2 X2", "X2 X2 X2 X2 X2"},
+            options);
+        board.initializer->suppressMultiHit = true;
+        board.initializer->mergeConditions = GameMergeTable();
+        std::vector<host::Ref<HitCounter>> ring;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || (dx == 1 && dy == 0)) continue;  // the pair
+                ring.push_back(host::MakeRef<HitCounter>());
+                Put(board.At(2 + dx, 2 + dy), ring.back());
+            }
+        auto farther = host::MakeRef<HitCounter>();  // on the pivot's row, in one sweep only
+        Put(board.At(0, 2), farther);
+        ASSERT_TRUE(board.Settle());
+        board.Tap(2, 2);
+        ASSERT_TRUE(board.Settle());
+
+        EXPECT_EQ(board.controller->AllowedMove(), 9);
+        EXPECT_EQ(BusyTiles(*board.controller), 0);
+        for (const auto& cell : ring)
+            EXPECT_EQ(cell->hits, c.ringHits);
+        EXPECT_EQ(farther->hits, 1);
+    }
+}
+
 }  // namespace
 }  // namespace ability_test
