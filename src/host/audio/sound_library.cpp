@@ -48,6 +48,15 @@ Ref<SoundBuffer> SoundLibrary::Get(std::string_view name) {
     return sound;
 }
 
+bool SoundLibrary::Exists(std::string_view name) const {
+    if (auto it = loaded_.find(name); it != loaded_.end()) return static_cast<bool>(it->second);
+    if (!IsPlainSoundName(name)) return false;
+    const std::string file = std::string(name) + ".wav";
+    std::error_code error;
+    return std::filesystem::is_regular_file(root_ / "sounds" / file, error) ||
+           std::filesystem::is_regular_file(root_ / "music" / file, error);
+}
+
 Voice SoundLibrary::Play(Mixer& mixer, std::string_view name, PlayOptions options) {
     auto sound = Get(name);
     return sound ? mixer.Play(sound, options) : Voice();

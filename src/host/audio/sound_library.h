@@ -23,6 +23,9 @@ class SoundLibrary {
     // and kept; a name that finds nothing logs one error and gives an empty Ref from then on.
     Ref<SoundBuffer> Get(std::string_view name);
     bool Has(std::string_view name) { return static_cast<bool>(Get(name)); }
+    // Whether a file for the name is there, without reading it (catalogues list many sounds and
+    // read each when it first plays).
+    bool Exists(std::string_view name) const;
 
     // Plays a sound by name on `mixer`; nothing plays when it is missing.
     Voice Play(Mixer& mixer, std::string_view name, PlayOptions options = {});

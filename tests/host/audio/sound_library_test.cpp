@@ -69,6 +69,10 @@ TEST(SoundLibrary, FindsEffectsBeforeMusicLoadsOnceAndReportsWhatIsMissing) {
     EXPECT_EQ(library.Get("both").Get(), both.Get());  // loaded once
     EXPECT_TRUE(library.Has("theme"));
     EXPECT_TRUE(log.Errors().empty());
+    // Found without being read; a path or a file of another kind is not a sound.
+    EXPECT_TRUE(SoundLibrary(root).Exists("theme"));
+    for (const char* name : {"missing", "../sounds/both", "sounds/both", ""})
+        EXPECT_FALSE(library.Exists(name)) << name;
 
     for (const char* name : {"missing", "../sounds/both", "sounds/both", ""}) {
         log.Clear();
