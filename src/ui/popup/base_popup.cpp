@@ -5,10 +5,11 @@
 #include "foundation/scene/singleton_component.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
-#include "host/audio/sound_library.h"
 #include "host/core/app.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
+#include "ui/sound/haptics.h"
+#include "ui/sound/sound_catalogue.h"
 
 namespace ui {
 namespace {
@@ -34,7 +35,8 @@ void PopupHooks::PlayButtonFeedback() const {
         playButtonFeedback();
         return;
     }
-    host::App::Get().Service<host::audio::SoundLibrary>().Play("button_click");
+    SimpleSound::Instance().Play("btn_click");
+    HapticHelper::PlayButton();
 }
 
 // ---- BasePopupHandler

@@ -30,7 +30,7 @@ class Canvas;
 namespace ui {
 
 // What popups ask of the features above this library. An empty hook means the feature is
-// switched off: no interstitials, nobody has paid, and buttons give only the click sound.
+// switched off: no interstitials, nobody has paid, and buttons give the usual click and pulse.
 struct PopupHooks {
     // Start-up: whether this installation is one that interstitials may be shown to.
     std::function<bool()> isInterstitialTarget;
@@ -39,7 +39,7 @@ struct PopupHooks {
     // Ads: whether an interstitial may show for the zone now, and showing it.
     std::function<bool(const std::string& zone, bool isEnter)> isPossibleToShowInterstitial;
     std::function<void(const std::string& zone, bool isEnter)> showInterstitial;
-    // The sound and haptic of a button press; empty plays "button_click".
+    // The sound and haptic of a button press; empty plays "btn_click" and the button pulse.
     std::function<void()> playButtonFeedback;
 
     static PopupHooks& Instance();
