@@ -216,9 +216,8 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
             } catch (const host::Cancelled&) {
                 throw;
             } catch (const std::exception& error) {
-                // One failing step costs only itself: the list goes on.
+                // One failing step costs only itself: the list goes on, unless the job was cancelled.
                 host::LogError(kCategory, "AfterPlayGameState.ActivateStep Failed: {}", error.what());
-                continue;
             }
             if (token.IsCancellationRequested()) co_return;
             if (result == StepResult::GAME_OVER) {

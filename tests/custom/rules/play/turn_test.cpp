@@ -201,6 +201,23 @@ TEST(AfterPlaySteps, ANewEntryCancelsTheRunningJobAndDisposeEndsIt) {
     board.Frame();
     EXPECT_EQ(next->activations, 0) << "a cancelled job does not go on";
     EXPECT_EQ(board.Top(), GameStateIndex::AFTER_PLAY) << "and does not pop";
+
+    // Nor does one whose step fails after the job was cancelled under it.
+    struct CancelsThenFails : AfterMatchStep {
+        host::Task<StepResult> Activate(IPlayGameController& controller, bool) override {
+            controller.States().at(GameStateIndex::AFTER_PLAY)->Dispose();
+            throw std::runtime_error("step broke while its level closed");
+        }
+        host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+    };
+    test::LogCapture log;
+    auto after = host::MakeRef<CountingStep>();
+    GameBoard closing({"R R G"}, {.afterPlaySteps = {host::MakeRef<CancelsThenFails>(), after}});
+    closing.Start();
+    closing.Frame();
+    EXPECT_TRUE(log.Contains("step broke while its level closed"));
+    EXPECT_EQ(after->activations, 0);
+    EXPECT_EQ(closing.Top(), GameStateIndex::AFTER_PLAY);
 }
 
 }  // namespace
