@@ -69,6 +69,14 @@ class CompletionSource {
     Task<T> GetTask() const { return detail::AwaitCompletion<T>(state_); }
 
     bool IsDone() const noexcept { return state_->IsDone(); }
+    // Finished with a result rather than an error.
+    bool IsSucceeded() const noexcept { return state_->value.has_value(); }
+    // The result once succeeded; null while pending or after an error.
+    template <class U = T>
+        requires(!std::is_void_v<U>)
+    const U* Result() const noexcept {
+        return state_->value ? &*state_->value : nullptr;
+    }
 
     template <class U = T>
         requires(!std::is_void_v<U>)
