@@ -1,0 +1,133 @@
+#pragma once
+// Short-lived effects and animator hooks:
+// - EffectHandler: a pooled effect that plays its particles and animator state when it is handed
+//   out and goes back to the pool by itself after `effectSecond` (or when its caller says).
+// - AnimateHandler: the same for an animator alone, with no timer.
+// - AnimatorSound: a sound effect for an animation event.
+// - AnimatorExtension: whether an animator is still in its pass.
+// - AnimatorPlayHandler: starts its animator a little late, so that copies of one looping
+//   animation do not move in step.
+// - TextEffectHandler: an image that swaps its sprite by name.
+//
+//   auto* burst = ui::EffectHandler::CreateEffect("StarBurst", &tileNode, "play");
+//
+// An effect plays the state it was created with: the state is stored before the pool enables the
+// object, so a reused object never replays the state of its previous use.
+
+#include <functional>
+#include <string>
+
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "host/scene/component.h"
+
+namespace host {
+class Node;
+}
+namespace host::animation {
+class Animator;
+class AnimatorComponent;
+}  // namespace host::animation
+namespace host::render {
+class ParticleSystem;
+class UiImage;
+}  // namespace host::render
+
+namespace ui {
+
+// Calls from the kit's effects to services it does not own. An empty member is switched off.
+struct EffectHooks {
+    // A sound effect by catalogue name, no loop, 0.02 s apart at least, volume and pitch 1.
+    std::function<void(const std::string& clipName)> playSound;
+    static EffectHooks& Get();
+};
+
+// Whether the tutorial popup is on top (and no popup change is under way).
+bool IsTutorialShowing();
+
+class EffectHandler : public host::Component {
+  public:
+    host::Handle<host::render::ParticleSystem> particle;
+    host::Handle<host::animation::AnimatorComponent> animator;
+    float effectSecond = 1;  // 0 or less: stays until its caller destroys it
+    bool destroyed = false;
+    std::string stateName;
+
+    // An effect of the pool item `effectName` under `parent` (null: the scene's top), at the
+    // parent's origin with unit scale, playing `stateName`. Null when the pool has no such item
+    // or the item has no EffectHandler.
+    static EffectHandler* CreateEffect(const std::string& effectName, host::Node* parent,
+                                       const std::string& stateName);
+    // Back to the pool once; later calls do nothing.
+    void DestroyEffect();
+    // Plays the stored state again when live.
+    void Replay();
+
+  protected:
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    void PlayState();
+    host::Task<> DestroyLater(float seconds);
+    bool playPending_ = false;
+};
+
+class AnimateHandler : public host::Component {
+  public:
+    host::Handle<host::animation::AnimatorComponent> animator;
+    bool destroyed = false;
+    std::string stateName;
+
+    static AnimateHandler* CreateAnimator(const std::string& effectName, host::Node* parent,
+                                          const std::string& stateName);
+    void DestroyEffect();
+    void Replay();
+
+  protected:
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    void PlayState();
+    bool playPending_ = false;
+};
+
+class AnimatorSound : public host::Component {
+  public:
+    void PlaySound(const std::string& clipName);
+};
+
+struct AnimatorExtension {
+    // The current pass has not run past its end (with a little slack).
+    static bool IsPlaying(const host::animation::Animator& animator);
+    // In `stateName` and not past the end of its pass.
+    static bool IsPlaying(const host::animation::Animator& animator, const std::string& stateName);
+};
+
+class AnimatorPlayHandler : public host::Component {
+  public:
+    bool random = true;   // a delay drawn from 0 to 0.5 s
+    float delaySec = 0;  // the delay when not random
+    host::Handle<host::animation::AnimatorComponent> animator;
+
+    void PlayAnimation();
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+
+  private:
+    host::Task<> PlayLater(float seconds);
+};
+
+class TextEffectHandler : public host::Component {
+  public:
+    host::Handle<host::render::UiImage> textImage;
+
+    // The sprite of that name from the sprite cache; none when the cache lacks it.
+    void SetSpriteName(const std::string& spriteName);
+    void SetNativeSize();
+};
+
+}  // namespace ui

@@ -1,0 +1,136 @@
+#include "ui/screen/snapshots.h"
+
+#include <cmath>
+
+#include "foundation/scene/safe_area.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "host/scene/scene.h"
+
+namespace ui {
+
+SnapshotRenderer& SnapshotRenderer::Get() {
+    return host::App::Get().Service<SnapshotRenderer>();
+}
+
+TemporaryTargets& TemporaryTargets::Get() {
+    return host::App::Get().Service<TemporaryTargets>();
+}
+
+host::Ref<host::render::RenderTarget> TemporaryTargets::Take(int width, int height) {
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+        if ((*it)->Width() == width && (*it)->Height() == height) {
+            host::Ref<host::render::RenderTarget> target = std::move(*it);
+            free_.erase(it);
+            return target;
+        }
+    }
+    return host::render::RenderTarget::Create(width, height);
+}
+
+void TemporaryTargets::Give(host::Ref<host::render::RenderTarget> target) {
+    if (target) free_.push_back(std::move(target));
+}
+
+namespace {
+
+// Switches every other live camera off for the life of the scope, so `camera` is the one drawn.
+class SoleCamera {
+  public:
+    explicit SoleCamera(host::render::Camera& camera) {
+        auto* scenes = host::SceneManager::Current();
+        if (!scenes) return;
+        std::vector<host::Scene*> all = scenes->LoadedScenes();
+        all.push_back(&scenes->PersistentScene());
+        for (host::Scene* scene : all) {
+            for (host::Node* root : scene->Roots()) {
+                for (auto* other : root->GetComponentsInChildren<host::render::Camera>()) {
+                    if (other == &camera || !other->IsEnabled()) continue;
+                    other->SetEnabled(false);
+                    switched_.emplace_back(other);
+                }
+            }
+        }
+    }
+    ~SoleCamera() {
+        for (auto& other : switched_) {
+            if (other) other->SetEnabled(true);
+        }
+    }
+    SoleCamera(const SoleCamera&) = delete;
+    SoleCamera& operator=(const SoleCamera&) = delete;
+
+  private:
+    std::vector<host::Handle<host::render::Camera>> switched_;
+};
+
+}  // namespace
+
+bool RenderCameraOnce(host::render::Camera& camera, host::render::RenderTarget& target) {
+    host::render::Renderer* renderer = SnapshotRenderer::Get().renderer.Get();
+    if (!renderer) {
+        host::LogError("Snapshots", "no renderer to draw a snapshot with");
+        return false;
+    }
+    SoleCamera sole(camera);
+    host::App::Get().Service<host::render::RenderSystem>().Draw(*renderer, &target, target.Width(), target.Height());
+    return true;
+}
+
+host::Ref<host::render::Texture> RenderTextureHelper::RenderTexture2D(host::render::Camera& renderCam, int width,
+                                                                      int height) {
+    host::Ref<host::render::RenderTarget> target = TemporaryTargets::Get().Take(width, height);
+    host::Ref<host::render::Texture> texture;
+    if (RenderCameraOnce(renderCam, *target)) {
+        host::render::Image pixels = SnapshotRenderer::Get().renderer->ReadPixels();
+        for (std::size_t i = 3; i < pixels.pixels.size(); i += 4)
+            pixels.pixels[i] = 255;  // an opaque copy
+        texture = host::render::Texture::FromImage(pixels);
+    }
+    TemporaryTargets::Get().Give(std::move(target));
+    return texture;
+}
+
+void ScreenshotManager::Init() {
+    if (auto* camera = renderCam.Get()) camera->GetNode().SetActive(false);
+}
+
+void ScreenshotManager::SetLocalPosition(glm::vec3 position) {
+    GetNode().SetLocalPosition(position);
+}
+
+int ScreenshotManager::HalfSize(int pixels) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(pixels) * 0.5));  // ties to even
+}
+
+host::render::RenderTarget* ScreenshotManager::TakeScreenshot(bool enableCurtain) {
+    const auto& screen = foundation::DeviceScreen::Get();
+    return TakeScreenshot(enableCurtain, HalfSize(screen.Width()), HalfSize(screen.Height()));
+}
+
+host::render::RenderTarget* ScreenshotManager::TakeScreenshot(bool enableCurtain, int width, int height) {
+    if (auto* curtain = blurCurtain.Get()) curtain->SetActive(enableCurtain);
+    if (auto* curtain = blackCurtain.Get()) curtain->SetActive(enableCurtain);
+    host::Ref<host::render::RenderTarget> target = TemporaryTargets::Get().Take(width, height);
+    renderTextures.push_back(target);
+    cameraTarget_ = target;
+    if (auto* camera = renderCam.Get()) {
+        camera->GetNode().SetActive(true);
+        RenderCameraOnce(*camera, *target);
+        camera->GetNode().SetActive(false);
+    }
+    if (auto* curtain = blurCurtain.Get()) curtain->SetActive(false);
+    if (auto* curtain = blackCurtain.Get()) curtain->SetActive(false);
+    return target.Get();
+}
+
+void ScreenshotManager::Release() {
+    for (auto& target : renderTextures)
+        TemporaryTargets::Get().Give(std::move(target));
+    cameraTarget_.Reset();
+    renderTextures.clear();
+}
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#pragma once
+// Drawing the scene into images held in memory (nothing is written to storage):
+// - RenderTextureHelper renders a camera once into a new texture that a screen then shows; the
+//   caller owns the texture and lets it go with Release.
+// - ScreenshotManager renders its own camera into temporary render targets, optionally behind
+//   its blur and black curtains, and releases them together.
+//
+// The scene draws through the camera that is live first, so a shot switches the other cameras
+// off while it draws, and back on after. Drawing needs the renderer of the window, which the
+// owner of the window lends through SnapshotRenderer; without one a shot draws nothing.
+
+#include <vector>
+
+#include "foundation/scene/singleton_component.h"
+#include "host/core/counted.h"
+#include "host/core/handle.h"
+#include "host/render/renderer.h"
+
+namespace host::render {
+class Camera;
+class Canvas;
+}  // namespace host::render
+
+namespace ui {
+
+struct SnapshotRenderer {
+    host::Ref<host::render::Renderer> renderer;
+    static SnapshotRenderer& Get();
+};
+
+// Render targets by size, reused once released.
+class TemporaryTargets {
+  public:
+    static TemporaryTargets& Get();
+    host::Ref<host::render::RenderTarget> Take(int width, int height);
+    void Give(host::Ref<host::render::RenderTarget> target);
+    std::size_t FreeCount() const noexcept { return free_.size(); }
+
+  private:
+    std::vector<host::Ref<host::render::RenderTarget>> free_;
+};
+
+// Draws the loaded scenes as `camera` sees them into `target` (width x height).
+bool RenderCameraOnce(host::render::Camera& camera, host::render::RenderTarget& target);
+
+struct RenderTextureHelper {
+    // One frame of `renderCam` at width x height, opaque; empty without a renderer.
+    static host::Ref<host::render::Texture> RenderTexture2D(host::render::Camera& renderCam, int width, int height);
+    static void Release(host::Ref<host::render::Texture>& texture) { texture.Reset(); }
+};
+
+class ScreenshotManager : public foundation::SingletonComponent<ScreenshotManager> {
+  public:
+    host::Handle<host::render::Camera> renderCam;
+    host::Handle<host::render::Canvas> canvas;
+    host::Handle<host::Node> blurCurtain;
+    host::Handle<host::Node> blackCurtain;
+    std::vector<host::Ref<host::render::RenderTarget>> renderTextures;
+
+    host::render::Canvas* Canvas() const { return canvas.Get(); }
+    void SetLocalPosition(glm::vec3 position);
+
+    // Half the screen size unless given; no curtains unless asked.
+    host::render::RenderTarget* TakeScreenshot() { return TakeScreenshot(false); }
+    host::render::RenderTarget* TakeScreenshot(bool enableCurtain);
+    host::render::RenderTarget* TakeScreenshot(int width, int height) { return TakeScreenshot(false, width, height); }
+    host::render::RenderTarget* TakeScreenshot(bool enableCurtain, int width, int height);
+    // Every target handed out goes back to the temporary pool.
+    void Release();
+    // The camera's current target: the last shot until Release.
+    host::render::RenderTarget* CameraTarget() const { return cameraTarget_.Get(); }
+
+    // Half of a screen side, halves rounded to the even neighbour.
+    static int HalfSize(int pixels);
+
+  protected:
+    void Init() override;
+
+  private:
+    host::Ref<host::render::RenderTarget> cameraTarget_;
+};
+
+}  // namespace ui
