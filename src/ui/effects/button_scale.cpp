@@ -29,6 +29,7 @@ void PressFollower::Follow(host::controls::Button* button) {
 
 // The pointer reaches one handler per node; when that is this one, the button still gets it.
 void PressFollower::OnPointerDown(host::input::PointerEvent& event) {
+    SetUp();
     if (auto* button = followed_.Get()) {
         button->OnPointerDown(event);
         return;
@@ -37,6 +38,7 @@ void PressFollower::OnPointerDown(host::input::PointerEvent& event) {
 }
 
 void PressFollower::OnPointerUp(host::input::PointerEvent& event) {
+    SetUp();
     if (auto* button = followed_.Get()) {
         button->OnPointerUp(event);
         return;
@@ -46,7 +48,9 @@ void PressFollower::OnPointerUp(host::input::PointerEvent& event) {
 
 // ---- ButtonTweener
 
-void ButtonTweener::Awake() {
+void ButtonTweener::SetUp() {
+    if (setUp_) return;
+    setUp_ = true;
     const glm::vec3 scale = GetNode().LocalScale();
     onUpScale = (scale.x < 0.1f || scale.y < 0.1f) ? glm::vec3(1) : scale;
     onDownScale = onUpScale * scaleDownRatio;
@@ -60,6 +64,7 @@ bool ButtonTweener::CanMove() const {
 }
 
 void ButtonTweener::ButtonDown() {
+    SetUp();
     if (!CanMove()) return;
     GetNode().SetLocalScale(onUpScale);
     tweenTargetScale = onDownScale;
@@ -67,6 +72,7 @@ void ButtonTweener::ButtonDown() {
 }
 
 void ButtonTweener::ButtonUp() {
+    SetUp();
     if (!CanMove()) return;
     tweenTargetScale = onUpScale;
     StartTween();
@@ -87,6 +93,7 @@ void ButtonTweener::StartTween() {
 }
 
 void ButtonTweener::OnDisable() {
+    if (!setUp_) return;
     host::Tween::CompleteId(GetNode().name);
     host::Tween::KillTarget(GetNode());
     GetNode().SetLocalScale(onUpScale);
@@ -94,7 +101,9 @@ void ButtonTweener::OnDisable() {
 
 // ---- ButtonScaleTransition
 
-void ButtonScaleTransition::Awake() {
+void ButtonScaleTransition::SetUp() {
+    if (setUp_) return;
+    setUp_ = true;
     targetTransform = overrideTargetTransform ? overrideTargetTransform.Get() : &GetNode();
     onUpScale = targetTransform->LocalScale();
     if (!button) button = GetComponent<host::controls::Button>();
@@ -102,7 +111,7 @@ void ButtonScaleTransition::Awake() {
 }
 
 void ButtonScaleTransition::OnEnable() {
-    if (lockScale && targetTransform) targetTransform->SetLocalScale(onUpScale);
+    if (setUp_ && lockScale && targetTransform) targetTransform->SetLocalScale(onUpScale);
 }
 
 void ButtonScaleTransition::OnDisable() {
@@ -117,6 +126,7 @@ bool ButtonScaleTransition::IsAnimationBlocked() const {
 }
 
 void ButtonScaleTransition::ButtonDown() {
+    SetUp();
     host::Node* target = targetTransform.Get();
     if (!target || IsAnimationBlocked()) return;
     // The rest scale is read only while the button is at rest: a press that is held, or one that
@@ -135,6 +145,7 @@ void ButtonScaleTransition::ButtonDown() {
 }
 
 void ButtonScaleTransition::ButtonUp() {
+    SetUp();
     host::Node* target = targetTransform.Get();
     if (!target || IsAnimationBlocked()) return;
     pressed_ = false;
@@ -174,6 +185,14 @@ void ScaleOnActivate::Awake() {
 }
 
 void ScaleOnActivate::OnEnable() {
+    PopIn();
+}
+
+void ScaleOnActivate::Start() {
+    if (tween_.IsActive()) PopIn();
+}
+
+void ScaleOnActivate::PopIn() {
     tween_.Kill();
     GetNode().SetLocalScale(glm::vec3(0));
     tween_ = host::Tween::Scale(GetNode(), orgScale, duration).Ease(ease);

@@ -8,6 +8,10 @@
 // On a node with a Button both follow the button's state (a press is its Pressed state, leaving it
 // is the release), and pass the pointer on to the button should they take it first; without a
 // button they take the pointer themselves.
+//
+// What they read "when they wake" (the rest scale, the button, the target) is read at Start or at
+// the first press, whichever comes first: a prefab wakes its components before it has set their
+// settings and bound their references.
 
 #include <glm/vec3.hpp>
 
@@ -34,6 +38,8 @@ class PressFollower : public host::Component,
   protected:
     virtual void Pressed() = 0;
     virtual void Released() = 0;
+    // Reads the settings once; before the first pointer event at the latest.
+    virtual void SetUp() = 0;
     // Follows `button`'s state from now on; null takes the pointer directly.
     void Follow(host::controls::Button* button);
     host::controls::Button* FollowedButton() const { return followed_.Get(); }
@@ -58,14 +64,16 @@ class ButtonTweener : public PressFollower {
     void ButtonUp();
 
   protected:
-    void Awake() override;
+    void Start() override { SetUp(); }
     void OnDisable() override;
     void Pressed() override { ButtonDown(); }
     void Released() override { ButtonUp(); }
 
   private:
+    void SetUp() override;
     bool CanMove() const;
     void StartTween();
+    bool setUp_ = false;
 };
 
 class ButtonScaleTransition : public PressFollower {
@@ -87,14 +95,16 @@ class ButtonScaleTransition : public PressFollower {
     bool IsPressed() const noexcept { return pressed_; }
 
   protected:
-    void Awake() override;
+    void Start() override { SetUp(); }
     void OnEnable() override;
     void OnDisable() override;
     void Pressed() override { ButtonDown(); }
     void Released() override { ButtonUp(); }
 
   private:
+    void SetUp() override;
     host::Task<> ScaleRoutine(glm::vec3 start, glm::vec3 goal);
+    bool setUp_ = false;
     host::TaskScope scaleTweenRoutine_{"ButtonScaleTransition"};
     bool pressed_ = false;
     bool moving_ = false;
@@ -110,9 +120,12 @@ class ScaleOnActivate : public host::Component {
   protected:
     void Awake() override;
     void OnEnable() override;
+    // The first pop-in began before a prefab set the settings; it starts again with them.
+    void Start() override;
     void OnDisable() override;
 
   private:
+    void PopIn();
     host::Tween tween_;
 };
 

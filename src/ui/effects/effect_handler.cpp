@@ -30,50 +30,22 @@ bool IsTutorialShowing() {
 
 namespace {
 
-// The state of the effect being handed out, read by its handler when the pool enables it. The
-// pool enables an object before answering, so the state must be known before the call.
-struct PendingState {
-    std::optional<std::string> state;
+// Effects being handed out by CreateEffect: their enabling leaves the playing to it.
+struct Creating {
+    int depth = 0;
 };
 
-PendingState& Pending() {
-    return host::App::Get().Service<PendingState>();
+bool IsCreating() {
+    return host::App::Get().Service<Creating>().depth > 0;
 }
 
-class PendingScope {
-  public:
-    explicit PendingScope(const std::string& state) : previous_(std::move(Pending().state)) {
-        Pending().state = state;
-    }
-    ~PendingScope() { Pending().state = std::move(previous_); }
-    PendingScope(const PendingScope&) = delete;
-    PendingScope& operator=(const PendingScope&) = delete;
-    // True once a handler has taken the state.
-    static bool Taken() { return !Pending().state; }
-
-  private:
-    std::optional<std::string> previous_;
-};
-
-// Takes the pending state, if any, into `stateName`.
-void TakePending(std::string& stateName, bool& destroyed) {
-    auto& pending = Pending().state;
-    if (!pending) return;
-    stateName = std::move(*pending);
-    pending.reset();
-    destroyed = false;
-}
-
-// Hands out a pooled item with `state` stored in its handler first, and places it.
+// Hands out a pooled item and places it; the caller then stores the state and plays.
 template <class Handler>
-Handler* HandOut(const std::string& effectName, host::Node* parent, const std::string& state) {
-    Handler* handler = nullptr;
-    bool taken = false;
-    {
-        PendingScope scope(state);
-        handler = foundation::Pool::GetItem<Handler>(effectName, parent);
-        taken = PendingScope::Taken();
-    }
+Handler* HandOut(const std::string& effectName, host::Node* parent) {
+    auto& creating = host::App::Get().Service<Creating>();
+    ++creating.depth;
+    Handler* handler = foundation::Pool::GetItem<Handler>(effectName, parent);
+    --creating.depth;
     if (!handler) {
         host::LogError("EffectHandler", "{} has no effect of its kind", effectName);
         return nullptr;
@@ -82,12 +54,14 @@ Handler* HandOut(const std::string& effectName, host::Node* parent, const std::s
     node.SetLocalPosition(glm::vec3(0));
     node.SetLocalScale(glm::vec3(1));
     handler->destroyed = false;
-    if (!taken) {
-        // The object was live already, so no enabling saw the state: play it now.
-        handler->stateName = state;
-        handler->Replay();
-    }
     return handler;
+}
+
+// Handlers further down the item play their own states with it.
+template <class Handler>
+void PlayAll(Handler& root) {
+    for (Handler* handler : root.GetNode().template GetComponentsInChildren<Handler>())
+        handler->Play();
 }
 
 }  // namespace
@@ -95,19 +69,24 @@ Handler* HandOut(const std::string& effectName, host::Node* parent, const std::s
 // ---- EffectHandler
 
 EffectHandler* EffectHandler::CreateEffect(const std::string& effectName, host::Node* parent,
-                                           const std::string& stateName) {
-    return HandOut<EffectHandler>(effectName, parent, stateName);
+                                           const std::string& state) {
+    EffectHandler* effect = HandOut<EffectHandler>(effectName, parent);
+    if (!effect) return nullptr;
+    effect->stateName = state;
+    PlayAll(*effect);
+    return effect;
 }
 
 void EffectHandler::OnEnable() {
-    TakePending(stateName, destroyed);
-    if (auto* system = particle.Get()) system->Play();
-    PlayState();
-    if (effectSecond > 0) StartRoutine(DestroyLater(effectSecond));
+    if (!IsCreating()) Play();
 }
 
-void EffectHandler::Replay() {
-    if (IsActiveAndEnabled()) PlayState();
+void EffectHandler::Play() {
+    if (!IsActiveAndEnabled()) return;
+    if (auto* system = particle.Get()) system->Play();
+    PlayState();
+    timer_.Close();  // one lifetime per use
+    if (effectSecond > 0) timer_.Start(DestroyLater(effectSecond));
 }
 
 void EffectHandler::Update() {
@@ -116,11 +95,10 @@ void EffectHandler::Update() {
 
 void EffectHandler::PlayState() {
     auto* component = animator.Get();
-    if (!component || stateName.empty()) return;
-    // An animator that is enabled after this component restarts its default state, so the state
-    // waits for the first update then.
-    playPending_ = !component->IsActiveAndEnabled();
-    if (!playPending_) component->Play(stateName);
+    // An animator that is not bound or not live yet would drop the state (enabling restarts
+    // its default one), so the state waits for the next update then.
+    playPending_ = !stateName.empty() && (!component || !component->IsActiveAndEnabled());
+    if (component && !playPending_ && !stateName.empty()) component->Play(stateName);
 }
 
 host::Task<> EffectHandler::DestroyLater(float seconds) {
@@ -137,17 +115,16 @@ void EffectHandler::DestroyEffect() {
 // ---- AnimateHandler
 
 AnimateHandler* AnimateHandler::CreateAnimator(const std::string& effectName, host::Node* parent,
-                                               const std::string& stateName) {
-    return HandOut<AnimateHandler>(effectName, parent, stateName);
+                                               const std::string& state) {
+    AnimateHandler* effect = HandOut<AnimateHandler>(effectName, parent);
+    if (!effect) return nullptr;
+    effect->stateName = state;
+    PlayAll(*effect);
+    return effect;
 }
 
 void AnimateHandler::OnEnable() {
-    TakePending(stateName, destroyed);
-    PlayState();
-}
-
-void AnimateHandler::Replay() {
-    if (IsActiveAndEnabled()) PlayState();
+    if (!IsCreating()) PlayState();
 }
 
 void AnimateHandler::Update() {
@@ -156,11 +133,10 @@ void AnimateHandler::Update() {
 
 void AnimateHandler::PlayState() {
     auto* component = animator.Get();
-    if (!component || stateName.empty()) return;
-    // An animator that is enabled after this component restarts its default state, so the state
-    // waits for the first update then.
-    playPending_ = !component->IsActiveAndEnabled();
-    if (!playPending_) component->Play(stateName);
+    // An animator that is not bound or not live yet would drop the state (enabling restarts
+    // its default one), so the state waits for the next update then.
+    playPending_ = !stateName.empty() && (!component || !component->IsActiveAndEnabled());
+    if (component && !playPending_ && !stateName.empty()) component->Play(stateName);
 }
 
 void AnimateHandler::DestroyEffect() {
@@ -185,17 +161,23 @@ bool AnimatorExtension::IsPlaying(const host::animation::Animator& animator, con
 
 // ---- AnimatorPlayHandler
 
-void AnimatorPlayHandler::Awake() {
-    if (!animator) animator = GetComponent<host::animation::AnimatorComponent>();
+void AnimatorPlayHandler::OnEnable() {
+    held_ = Hold();
 }
 
-void AnimatorPlayHandler::OnEnable() {
+void AnimatorPlayHandler::Start() {
+    if (!held_) held_ = Hold();
+}
+
+bool AnimatorPlayHandler::Hold() {
+    if (!animator) animator = GetComponent<host::animation::AnimatorComponent>();
     auto* component = animator.Get();
-    if (!component) return;
+    if (!component) return false;
     component->SetEnabled(false);
     float delay = delaySec;
     if (random) delay = static_cast<float>(host::Entropy() % 50001u) / 100000.0f;  // 0 to 0.5 s
     StartRoutine(PlayLater(delay));
+    return true;
 }
 
 host::Task<> AnimatorPlayHandler::PlayLater(float seconds) {
@@ -204,6 +186,7 @@ host::Task<> AnimatorPlayHandler::PlayLater(float seconds) {
 }
 
 void AnimatorPlayHandler::PlayAnimation() {
+    held_ = false;
     if (auto* component = animator.Get()) component->SetEnabled(true);
 }
 

@@ -11,8 +11,11 @@
 //
 //   auto* burst = ui::EffectHandler::CreateEffect("StarBurst", &tileNode, "play");
 //
-// An effect plays the state it was created with: the state is stored before the pool enables the
-// object, so a reused object never replays the state of its previous use.
+// An effect plays the state it was created with: CreateEffect stores the state and then plays,
+// so a reused object never plays the state of its previous use. (The pool enables an object
+// before handing it over, and a new one is enabled while its settings are still being filled;
+// so while an effect is being created, enabling plays nothing and CreateEffect plays at the end.)
+// An effect enabled in any other way plays when enabled.
 
 #include <functional>
 #include <string>
@@ -60,16 +63,18 @@ class EffectHandler : public host::Component {
                                        const std::string& stateName);
     // Back to the pool once; later calls do nothing.
     void DestroyEffect();
-    // Plays the stored state again when live.
-    void Replay();
+    // Particles, the stored state and the lifetime timer, from the start.
+    void Play();
 
   protected:
     void OnEnable() override;
+    void OnDisable() override { timer_.Close(); }
     void Update() override;
 
   private:
     void PlayState();
     host::Task<> DestroyLater(float seconds);
+    host::TaskScope timer_{"EffectHandler"};
     bool playPending_ = false;
 };
 
@@ -82,7 +87,7 @@ class AnimateHandler : public host::Component {
     static AnimateHandler* CreateAnimator(const std::string& effectName, host::Node* parent,
                                           const std::string& stateName);
     void DestroyEffect();
-    void Replay();
+    void Play() { PlayState(); }
 
   protected:
     void OnEnable() override;
@@ -114,11 +119,14 @@ class AnimatorPlayHandler : public host::Component {
     void PlayAnimation();
 
   protected:
-    void Awake() override;
     void OnEnable() override;
+    // A prefab adds the animator, and sets the delay, after this component first wakes.
+    void Start() override;
 
   private:
+    bool Hold();
     host::Task<> PlayLater(float seconds);
+    bool held_ = false;
 };
 
 class TextEffectHandler : public host::Component {

@@ -18,11 +18,15 @@ namespace ui {
 
 // ---- FadeOut
 
-void FadeOut::Awake() {
-    if (auto* image = curtain.Get()) image->SetColour({1, 1, 1, 0});
+void FadeOut::Prepare() {
+    auto* image = curtain.Get();
+    if (prepared_ || !image) return;
+    prepared_ = true;
+    image->SetColour({1, 1, 1, 0});
 }
 
 host::Task<> FadeOut::Show() {
+    Prepare();
     if (auto* image = curtain.Get()) co_await host::Tween::Fade(*image, 1, duration);
     co_await host::Delay(Extensions::ToMilliseconds(delay) / 1000.0);
     if (auto* image = curtain.Get()) co_await host::Tween::Fade(*image, 0, duration);

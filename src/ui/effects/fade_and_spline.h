@@ -32,7 +32,13 @@ class FadeOut : public host::Component {
     host::Task<> Show();
 
   protected:
-    void Awake() override;
+    void Awake() override { Prepare(); }
+    void Start() override { Prepare(); }
+
+  private:
+    // White and clear, once the curtain is bound.
+    void Prepare();
+    bool prepared_ = false;
 };
 
 class FadeOutHelper {

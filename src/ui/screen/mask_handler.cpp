@@ -36,6 +36,11 @@ void MaskHandler::OnEnable() {
     hideEverythingExceptBooster = false;
     ToggleMaskSelf(false);
     UpdateBoosterOrderInLayerSelf(BoosterType::NONE);
+    toggled_ = false;
+}
+
+void MaskHandler::Start() {
+    if (!toggled_) ToggleMaskSelf(false);
 }
 
 void MaskHandler::ToggleMask(bool active) {
@@ -68,6 +73,7 @@ std::string MaskHandler::GetCurrentBoosterSortingLayerName() {
 
 void MaskHandler::ToggleBoosterMaskSelf(BoosterType selectedBoosterType, bool hideEverythingExcept) {
     hideEverythingExceptBooster = hideEverythingExcept;
+    toggled_ = true;
     ToggleMaskSelf(selectedBoosterType != BoosterType::NONE);
     UpdateBoosterOrderInLayerSelf(selectedBoosterType);
 }

@@ -61,10 +61,15 @@ class MaskHandler : public host::Component {
 
   protected:
     void OnEnable() override;
+    // A prefab builds the children after the mask first wakes: hide them once it is built.
+    void Start() override;
     // The button bound to a booster on this screen; none by default.
     virtual IBoosterButton* GetBoosterButton(BoosterType) { return nullptr; }
 
     bool hideEverythingExceptBooster = false;
+
+  private:
+    bool toggled_ = false;  // since the last enabling
 };
 
 }  // namespace ui

@@ -49,7 +49,7 @@ float SimpleSafeArea::SizeDifference() {
     return *cache.value;
 }
 
-void SimpleSafeArea::Awake() {
+void SimpleSafeArea::Start() {
     host::Node& node = GetNode();
     if (!node.rect) return;
     const float difference = SizeDifference();
@@ -71,16 +71,17 @@ void SimpleSafeArea::Awake() {
 // ---- sorting orders
 
 void CanvasUpdateChildrenOrder::UpdateChildrenOrder() {
-    for (const std::string& path : orderedChildPaths)
-        orderedChildren.emplace_back(GetNode().Find(path));
-    orderedChildPaths.clear();
     const auto* own = GetComponent<host::render::Canvas>();
     if (!own) return;
     // Canvases here draw with the scene's one camera, so there is no camera to hand over.
+    std::vector<host::Node*> entries;
+    for (const auto& entry : orderedChildren)
+        entries.push_back(entry.Get());
+    for (const std::string& path : orderedChildPaths)
+        entries.push_back(GetNode().Find(path));
     int position = 0;
-    for (const auto& entry : orderedChildren) {
+    for (host::Node* child : entries) {
         ++position;  // an entry with nothing to sort still takes its step
-        host::Node* child = entry.Get();
         if (!child) continue;
         const int order = own->sortingOrder + orderStep * position;
         if (auto* canvas = child->GetComponent<host::render::Canvas>()) {
@@ -100,6 +101,11 @@ void CanvasUpdateSortingOrder::OnEnable() {
 }
 
 void CanvasUpdateSortingOrder::UpdateCanvas() {
+    if (!canvas) {
+        // A prefab adds the canvas after this component is enabled.
+        canvas = GetComponent<host::render::Canvas>();
+        if (auto* found = canvas.Get()) previousSortingOrder = found->sortingOrder;
+    }
     const auto* parent = parentCanvas.Get();
     auto* own = canvas.Get();
     if (!parent || !own) return;
@@ -109,7 +115,7 @@ void CanvasUpdateSortingOrder::UpdateCanvas() {
     previousSortingOrder = own->sortingOrder;
 }
 
-void SortingOrderAutoUpdate::OnEnable() {
+void SortingOrderAutoUpdate::Lift() {
     // The base is the nearest canvas above this object: taking its own canvas as the base
     // would climb another step at every enabling.
     const host::render::Canvas* base = Extensions::GetParentCanvas(GetNode().Parent());
@@ -143,7 +149,7 @@ host::Task<> LayoutSizeUpdater::RebuildWhenActive() {
     }
 }
 
-void SpriteMaskScaler::Awake() {
+void SpriteMaskScaler::Start() {
     const host::Node* parent = GetNode().Parent();
     if (!parent || !parent->rect) return;
     const glm::vec2 size = parent->LocalRect().size;

@@ -55,20 +55,22 @@ class SimpleSafeArea : public host::Component {
     static float SizeDifference();
 
   protected:
-    void Awake() override;
+    // Once, at start: a prefab sets the settings after the component wakes.
+    void Start() override;
 };
 
 class CanvasUpdateChildrenOrder : public host::Component {
   public:
     int orderStep = 10;
     std::vector<host::Handle<host::Node>> orderedChildren;
-    // Paths from this node, as a prefab lists them; found and added to the list at the next update.
+    // Paths from this node, as a prefab lists them; they follow the list, found at each update.
     std::vector<std::string> orderedChildPaths;
 
     void UpdateChildrenOrder();
 
   protected:
     void OnEnable() override { UpdateChildrenOrder(); }
+    void Start() override { UpdateChildrenOrder(); }  // a prefab's children exist from here on
 };
 
 class CanvasUpdateSortingOrder : public host::Component {
@@ -90,7 +92,11 @@ class SortingOrderAutoUpdate : public host::Component {
     static constexpr int AddSortingOrder = 100;
 
   protected:
-    void OnEnable() override;
+    void OnEnable() override { Lift(); }
+    void Start() override { Lift(); }  // a prefab adds the canvas after this wakes
+
+  private:
+    void Lift();
 };
 
 class LayoutSizeUpdater : public host::Component {
@@ -110,7 +116,7 @@ class SpriteMaskScaler : public host::Component {
     float maskSize = 100;
 
   protected:
-    void Awake() override;
+    void Start() override;  // once the settings are set
 };
 
 class TransformTracer : public host::Component {

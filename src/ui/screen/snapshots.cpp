@@ -97,6 +97,10 @@ void ScreenshotManager::Init() {
     if (auto* camera = renderCam.Get()) camera->GetNode().SetActive(false);
 }
 
+void ScreenshotManager::Start() {
+    if (auto* camera = renderCam.Get()) camera->GetNode().SetActive(false);
+}
+
 void ScreenshotManager::SetLocalPosition(glm::vec3 position) {
     GetNode().SetLocalPosition(position);
 }

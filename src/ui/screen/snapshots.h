@@ -75,6 +75,7 @@ class ScreenshotManager : public foundation::SingletonComponent<ScreenshotManage
 
   protected:
     void Init() override;
+    void Start() override;  // the camera is bound after the manager wakes
 
   private:
     host::Ref<host::render::RenderTarget> cameraTarget_;

@@ -15,7 +15,12 @@ void FireHolder::SetupTheme(Difficulty difficulty) {
 }
 
 void TitleHolder::OnEnable() {
+    themed_ = false;
     if (auto* image = hardLevelBG.Get()) image->GetNode().SetActive(false);
+}
+
+void TitleHolder::Start() {
+    if (auto* image = hardLevelBG.Get(); image && !themed_) image->GetNode().SetActive(false);
 }
 
 void TitleHolder::UpdateLevelTitle(int levelIndex, bool isClear, bool updateKey) {
@@ -34,6 +39,7 @@ void TitleHolder::SetTitle(const std::string& title) {
 
 void TitleHolder::SetupTheme(const Theme* theme) {
     if (!theme) return;
+    themed_ = true;
     const bool normal = theme->difficulty == Difficulty::NORMAL;
     if (auto* node = bg.Get()) node->SetActive(normal);
     if (auto* image = hardLevelBG.Get()) {

@@ -43,8 +43,13 @@ class TitleHolder : public host::Component {
     void SetupTheme(const Theme* theme);
 
   protected:
-    // The hard background stays hidden until a theme is set up.
+    // The hard background stays hidden until a theme is set up (from Start on, for a prefab
+    // that binds it after enabling).
     void OnEnable() override;
+    void Start() override;
+
+  private:
+    bool themed_ = false;  // since the last enabling
 };
 
 }  // namespace ui

@@ -39,13 +39,17 @@ void SlicedFilledImage::Collect(host::render::RenderContext& context) {
 
 // ---- GaugeHandler
 
-void GaugeHandler::OnEnable() {
-    if (auto* fill = gaugeForeground.Get())
+void GaugeHandler::Subscribe() {
+    if (subscribed_) return;
+    if (auto* fill = gaugeForeground.Get()) {
         fillChanged_ = fill->onFillAmountChanged.Connect([this](float amount) { UpdateIndicatorPosition(amount); });
+        subscribed_ = true;
+    }
 }
 
 void GaugeHandler::OnDisable() {
     fillChanged_ = {};
+    subscribed_ = false;
     // The glide stops with the object; so does its mark, or no later glide could start.
     gliding_ = false;
 }

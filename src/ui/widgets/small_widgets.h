@@ -65,12 +65,15 @@ class GaugeHandler : public host::Component {
     bool IsGliding() const noexcept { return gliding_; }
 
   protected:
-    void OnEnable() override;
+    void OnEnable() override { Subscribe(); }
+    void Start() override { Subscribe(); }
     void OnDisable() override;
 
   private:
+    void Subscribe();
     host::Task<> Glide();
     host::Subscription fillChanged_;
+    bool subscribed_ = false;
     bool gliding_ = false;  // the running mark of the glide
 };
 
