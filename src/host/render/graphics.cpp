@@ -151,12 +151,12 @@ const Camera* RenderSystem::MainCamera() const {
     return scenes ? scenes->FindComponent<Camera>() : nullptr;
 }
 
-glm::mat4 RenderSystem::Collect(DrawList& list, int width, int height) {
+glm::mat4 RenderSystem::Collect(DrawList& list, int width, int height, const Camera* lookingCamera) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     // The world camera shows at least the reference screen, widening or heightening as needed.
-    const Camera* camera = MainCamera();
+    const Camera* camera = lookingCamera ? lookingCamera : MainCamera();
     float halfHeight = camera ? camera->halfHeight : kReferenceHeight / 2 / kUnitsPerWorldUnit;
     const float halfWidthNeeded = halfHeight * (kReferenceWidth / kReferenceHeight);
     halfHeight = std::max(halfHeight, halfWidthNeeded / aspect);
@@ -274,9 +274,9 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
     }
 }
 
-void RenderSystem::Draw(Renderer& renderer, RenderTarget* target, int width, int height) {
-    const glm::mat4 viewProjection = Collect(list_, width, height);
-    const Camera* camera = MainCamera();
+void RenderSystem::Draw(Renderer& renderer, RenderTarget* target, int width, int height, const Camera* lookingCamera) {
+    const glm::mat4 viewProjection = Collect(list_, width, height, lookingCamera);
+    const Camera* camera = lookingCamera ? lookingCamera : MainCamera();
     renderer.Begin(target, width, height, camera ? camera->background : glm::vec4(0, 0, 0, 1));
     renderer.Draw(list_, viewProjection);
     drawCalls_ = renderer.DrawCallsLastDraw();

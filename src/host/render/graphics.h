@@ -163,10 +163,11 @@ class RenderSystem {
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     // Fills `list` from the scenes for a screen of `width` x `height` pixels, and answers the
-    // camera's view-projection.
-    glm::mat4 Collect(DrawList& list, int width, int height);
-    // Collects and draws into `target` (null: the window) with `renderer`.
-    void Draw(Renderer& renderer, RenderTarget* target, int width, int height);
+    // camera's view-projection. `camera` (default: the main camera) is the one that looks.
+    glm::mat4 Collect(DrawList& list, int width, int height, const Camera* camera = nullptr);
+    // Collects and draws into `target` (null: the window) with `renderer`, through `camera`
+    // when one is given (a snapshot's own camera).
+    void Draw(Renderer& renderer, RenderTarget* target, int width, int height, const Camera* camera = nullptr);
 
     // Maps a screen pixel (y down) to world space for the last collected screen.
     glm::vec2 ScreenToWorld(glm::vec2 pixel) const;
