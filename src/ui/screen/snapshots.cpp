@@ -34,48 +34,19 @@ void TemporaryTargets::Give(host::Ref<host::render::RenderTarget> target) {
     if (target) free_.push_back(std::move(target));
 }
 
-namespace {
-
-// Switches every other live camera off for the life of the scope, so `camera` is the one drawn.
-class SoleCamera {
-  public:
-    explicit SoleCamera(host::render::Camera& camera) {
-        auto* scenes = host::SceneManager::Current();
-        if (!scenes) return;
-        std::vector<host::Scene*> all = scenes->LoadedScenes();
-        all.push_back(&scenes->PersistentScene());
-        for (host::Scene* scene : all) {
-            for (host::Node* root : scene->Roots()) {
-                for (auto* other : root->GetComponentsInChildren<host::render::Camera>()) {
-                    if (other == &camera || !other->IsEnabled()) continue;
-                    other->SetEnabled(false);
-                    switched_.emplace_back(other);
-                }
-            }
-        }
-    }
-    ~SoleCamera() {
-        for (auto& other : switched_) {
-            if (other) other->SetEnabled(true);
-        }
-    }
-    SoleCamera(const SoleCamera&) = delete;
-    SoleCamera& operator=(const SoleCamera&) = delete;
-
-  private:
-    std::vector<host::Handle<host::render::Camera>> switched_;
-};
-
-}  // namespace
-
 bool RenderCameraOnce(host::render::Camera& camera, host::render::RenderTarget& target) {
     host::render::Renderer* renderer = SnapshotRenderer::Get().renderer.Get();
     if (!renderer) {
         host::LogError("Snapshots", "no renderer to draw a snapshot with");
         return false;
     }
-    SoleCamera sole(camera);
-    host::App::Get().Service<host::render::RenderSystem>().Draw(*renderer, &target, target.Width(), target.Height());
+    auto& system = host::App::Get().Service<host::render::RenderSystem>();
+    const int width = system.ScreenWidth(), height = system.ScreenHeight();
+    system.Draw(*renderer, &target, target.Width(), target.Height(), &camera);
+    // Drawing lays the canvases and the pointer's targets out for the shot; put them back for the
+    // screen at once rather than at the next frame.
+    host::render::DrawList scratch;
+    system.Collect(scratch, width, height);
     return true;
 }
 

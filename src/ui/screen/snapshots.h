@@ -5,9 +5,9 @@
 // - ScreenshotManager renders its own camera into temporary render targets, optionally behind
 //   its blur and black curtains, and releases them together.
 //
-// The scene draws through the camera that is live first, so a shot switches the other cameras
-// off while it draws, and back on after. Drawing needs the renderer of the window, which the
-// owner of the window lends through SnapshotRenderer; without one a shot draws nothing.
+// A shot draws the loaded scenes through its own camera. Drawing needs the renderer of the
+// window, which the owner of the window lends through SnapshotRenderer; without one a shot draws
+// nothing (its target stays as it was).
 
 #include <vector>
 
