@@ -274,7 +274,8 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
     }
 }
 
-void RenderSystem::Draw(Renderer& renderer, RenderTarget* target, int width, int height, const Camera* lookingCamera) {
+void RenderSystem::Draw(Renderer& renderer, RenderTarget* target, int width, int height,
+                        const Camera* lookingCamera) {
     const glm::mat4 viewProjection = Collect(list_, width, height, lookingCamera);
     const Camera* camera = lookingCamera ? lookingCamera : MainCamera();
     renderer.Begin(target, width, height, camera ? camera->background : glm::vec4(0, 0, 0, 1));

@@ -167,7 +167,8 @@ class RenderSystem {
     glm::mat4 Collect(DrawList& list, int width, int height, const Camera* camera = nullptr);
     // Collects and draws into `target` (null: the window) with `renderer`, through `camera`
     // when one is given (a snapshot's own camera).
-    void Draw(Renderer& renderer, RenderTarget* target, int width, int height, const Camera* camera = nullptr);
+    void Draw(Renderer& renderer, RenderTarget* target, int width, int height,
+              const Camera* camera = nullptr);
 
     // Maps a screen pixel (y down) to world space for the last collected screen.
     glm::vec2 ScreenToWorld(glm::vec2 pixel) const;

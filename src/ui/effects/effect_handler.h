@@ -112,7 +112,7 @@ struct AnimatorExtension {
 
 class AnimatorPlayHandler : public host::Component {
   public:
-    bool random = true;   // a delay drawn from 0 to 0.5 s
+    bool random = true;  // a delay drawn from 0 to 0.5 s
     float delaySec = 0;  // the delay when not random
     host::Handle<host::animation::AnimatorComponent> animator;
 

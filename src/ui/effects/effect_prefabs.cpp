@@ -68,7 +68,8 @@ void RegisterEffectComponents(host::prefab::Registry& registry) {
         .Field("scaleDownRatio", [](ButtonTweener& c, const Attribute& a) { c.scaleDownRatio = a.Float(); });
     registry.Add<ButtonScaleTransition>("ButtonScaleTransition")
         .Field("onDownScale", [](ButtonScaleTransition& c, const Attribute& a) { c.onDownScale = a.Vec3(); })
-        .Field("tweenDuration", [](ButtonScaleTransition& c, const Attribute& a) { c.tweenDuration = a.Float(); })
+        .Field("tweenDuration",
+               [](ButtonScaleTransition& c, const Attribute& a) { c.tweenDuration = a.Float(); })
         .Field("lockScale", [](ButtonScaleTransition& c, const Attribute& a) { c.lockScale = a.Bool(); })
         .Field("isBlockedByTutorial",
                [](ButtonScaleTransition& c, const Attribute& a) { c.isBlockedByTutorial = a.Bool(); })

@@ -9,9 +9,9 @@
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
-#include "host/prefab/prefab.h"
 #include "ui/screen/extensions.h"
 
 namespace ui {

@@ -53,7 +53,8 @@ void MaskHandler::ToggleBoosterMask(BoosterType selectedBoosterType, bool hideEv
 }
 
 void MaskHandler::UpdateBoosterOrderInLayer(BoosterType selectedBoosterType) {
-    if (auto* handler = Require("UpdateBoosterOrderInLayer")) handler->UpdateBoosterOrderInLayerSelf(selectedBoosterType);
+    if (auto* handler = Require("UpdateBoosterOrderInLayer"))
+        handler->UpdateBoosterOrderInLayerSelf(selectedBoosterType);
 }
 
 void MaskHandler::UpdateBoosterOrderInLayerToDefault() {

@@ -54,8 +54,9 @@ void RegisterScreenComponents(host::prefab::Registry& registry) {
         });
     registry.Add<CanvasUpdateChildrenOrder>("CanvasUpdateChildrenOrder")
         .Field("orderStep", [](CanvasUpdateChildrenOrder& c, const Attribute& a) { c.orderStep = a.Int(); })
-        .Field("orderedChildren",
-               [](CanvasUpdateChildrenOrder& c, const Attribute& a) { c.orderedChildPaths = Paths(a.Text()); });
+        .Field("orderedChildren", [](CanvasUpdateChildrenOrder& c, const Attribute& a) {
+            c.orderedChildPaths = Paths(a.Text());
+        });
     registry.Add<CanvasUpdateSortingOrder>("CanvasUpdateSortingOrder")
         .Reference<host::render::Canvas>("parentCanvas", &CanvasUpdateSortingOrder::parentCanvas)
         .Field("additionalSortingOrder",
@@ -65,7 +66,8 @@ void RegisterScreenComponents(host::prefab::Registry& registry) {
         .Field("layouts", [](LayoutSizeUpdater& c, const Attribute& a) { c.layoutPaths = Paths(a.Text()); });
     registry.Add<SpriteMaskScaler>("SpriteMaskScaler")
         .Field("maskSize", [](SpriteMaskScaler& c, const Attribute& a) { c.maskSize = a.Float(); });
-    registry.Add<TransformTracer>("TransformTracer").Reference<host::Node>("target", &TransformTracer::target);
+    registry.Add<TransformTracer>("TransformTracer")
+        .Reference<host::Node>("target", &TransformTracer::target);
     registry.Add<ScreenshotManager>("ScreenshotManager")
         .Reference<host::render::Camera>("renderCam", &ScreenshotManager::renderCam)
         .Reference<host::render::Canvas>("canvas", &ScreenshotManager::canvas)

@@ -50,8 +50,8 @@ bool RenderCameraOnce(host::render::Camera& camera, host::render::RenderTarget& 
     return true;
 }
 
-host::Ref<host::render::Texture> RenderTextureHelper::RenderTexture2D(host::render::Camera& renderCam, int width,
-                                                                      int height) {
+host::Ref<host::render::Texture> RenderTextureHelper::RenderTexture2D(host::render::Camera& renderCam,
+                                                                      int width, int height) {
     host::Ref<host::render::RenderTarget> target = TemporaryTargets::Get().Take(width, height);
     host::Ref<host::render::Texture> texture;
     if (RenderCameraOnce(renderCam, *target)) {

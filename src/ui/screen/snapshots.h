@@ -45,7 +45,8 @@ bool RenderCameraOnce(host::render::Camera& camera, host::render::RenderTarget& 
 
 struct RenderTextureHelper {
     // One frame of `renderCam` at width x height, opaque; empty without a renderer.
-    static host::Ref<host::render::Texture> RenderTexture2D(host::render::Camera& renderCam, int width, int height);
+    static host::Ref<host::render::Texture> RenderTexture2D(host::render::Camera& renderCam, int width,
+                                                            int height);
     static void Release(host::Ref<host::render::Texture>& texture) { texture.Reset(); }
 };
 
@@ -63,7 +64,9 @@ class ScreenshotManager : public foundation::SingletonComponent<ScreenshotManage
     // Half the screen size unless given; no curtains unless asked.
     host::render::RenderTarget* TakeScreenshot() { return TakeScreenshot(false); }
     host::render::RenderTarget* TakeScreenshot(bool enableCurtain);
-    host::render::RenderTarget* TakeScreenshot(int width, int height) { return TakeScreenshot(false, width, height); }
+    host::render::RenderTarget* TakeScreenshot(int width, int height) {
+        return TakeScreenshot(false, width, height);
+    }
     host::render::RenderTarget* TakeScreenshot(bool enableCurtain, int width, int height);
     // Every target handed out goes back to the temporary pool.
     void Release();

@@ -125,7 +125,8 @@ const Theme* ThemeHelper::GetTheme(int levelIndex) {
     int difficulty = static_cast<int>(Difficulty::NORMAL);
     if (const auto& ask = ThemeHooks::Get().levelDifficulty) difficulty = ask(levelIndex + 1);
     if (difficulty < 0 || difficulty > static_cast<int>(Difficulty::VERY_HARD))
-        throw std::out_of_range(fmt::format("difficulty {} of level {} has no theme", difficulty, levelIndex + 1));
+        throw std::out_of_range(
+            fmt::format("difficulty {} of level {} has no theme", difficulty, levelIndex + 1));
     return GetTheme(static_cast<ThemeType>(difficulty));
 }
 

@@ -9,12 +9,11 @@
 
 #include <array>
 #include <functional>
+#include <glm/vec4.hpp>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <glm/vec4.hpp>
 
 namespace host::render {
 struct Sprite;
@@ -26,7 +25,8 @@ namespace ui {
 enum class Difficulty { NORMAL = 0, HARD = 1, VERY_HARD = 2 };
 
 enum class ThemeType { Normal = 0, Hard = 1, VeryHard = 2 };
-inline constexpr std::array<ThemeType, 3> kThemeTypes{ThemeType::Normal, ThemeType::Hard, ThemeType::VeryHard};
+inline constexpr std::array<ThemeType, 3> kThemeTypes{ThemeType::Normal, ThemeType::Hard,
+                                                      ThemeType::VeryHard};
 const char* ThemeTypeName(ThemeType type);
 
 struct Theme {

@@ -1,8 +1,7 @@
 #include "ui/theme/theme_applier.h"
 
-#include <glm/geometric.hpp>
-
 #include <cstdlib>
+#include <glm/geometric.hpp>
 
 #include "host/core/log.h"
 #include "host/render/graphics.h"
@@ -61,7 +60,8 @@ void ThemeApplier::Apply(const std::string& themeString) {
         image->SetColour(look->color);
         if (look->sprite) image->sprite = look->sprite;
         if (!look->material.empty()) image->material = look->material;
-        if (look->setNativeSize && image->sprite) image->GetNode().EnsureRect().sizeDelta = image->sprite->size;
+        if (look->setNativeSize && image->sprite)
+            image->GetNode().EnsureRect().sizeDelta = image->sprite->size;
     }
     for (std::size_t i = 0; i < textThemes.size(); ++i) {
         auto* text = textThemes[i].text.Get();
@@ -149,7 +149,9 @@ struct LookReader {
         if (value == "false") return out = false, true;
         return Fail("not true or false: " + std::string(value));
     }
-    bool Float(std::string_view value, float& out) { return ReadFloats(value, &out, 1) || Fail("not a number: " + std::string(value)); }
+    bool Float(std::string_view value, float& out) {
+        return ReadFloats(value, &out, 1) || Fail("not a number: " + std::string(value));
+    }
     bool Vec2(std::string_view value, glm::vec2& out) {
         return ReadFloats(value, &out.x, 2) || Fail("not two numbers: " + std::string(value));
     }
@@ -246,16 +248,18 @@ std::string ThemeApplierPrefabs::ReadList(
                                 [&](TextThemeElement& e, std::string_view key, std::string_view value) {
                                     if (key == "colour") return read.Colour(value, e.color);
                                     if (key == "size") return read.Float(value, e.size);
-                                    if (key == "material") return e.fontSharedMaterial = std::string(value), true;
+                                    if (key == "material")
+                                        return e.fontSharedMaterial = std::string(value), true;
                                     return false;
                                 });
                 break;
             case 2:
                 index = applier.sceneObjectThemes.size();
-                ok = read.Looks(looks, applier.sceneObjectThemes.emplace_back().elements,
-                                [&](SceneObjectThemeElement& e, std::string_view key, std::string_view value) {
-                                    return key == "isOn" && read.Bool(value, e.isOn);
-                                });
+                ok =
+                    read.Looks(looks, applier.sceneObjectThemes.emplace_back().elements,
+                               [&](SceneObjectThemeElement& e, std::string_view key, std::string_view value) {
+                                   return key == "isOn" && read.Bool(value, e.isOn);
+                               });
                 break;
             case 3:
                 index = applier.transformThemes.size();
@@ -269,14 +273,15 @@ std::string ThemeApplierPrefabs::ReadList(
                 break;
             default:
                 index = applier.rectTransformThemes.size();
-                ok = read.Looks(looks, applier.rectTransformThemes.emplace_back().elements,
-                                [&](RectTransformThemeElement& e, std::string_view key, std::string_view value) {
-                                    if (key == "size") return read.Vec2(value, e.sizeDelta);
-                                    if (key == "position") return read.Vec3(value, e.anchoredPosition);
-                                    if (key == "scale") return read.Vec3(value, e.localScale);
-                                    if (key == "angles") return read.Vec3(value, e.eulerAngles);
-                                    return false;
-                                });
+                ok = read.Looks(
+                    looks, applier.rectTransformThemes.emplace_back().elements,
+                    [&](RectTransformThemeElement& e, std::string_view key, std::string_view value) {
+                        if (key == "size") return read.Vec2(value, e.sizeDelta);
+                        if (key == "position") return read.Vec3(value, e.anchoredPosition);
+                        if (key == "scale") return read.Vec3(value, e.localScale);
+                        if (key == "angles") return read.Vec3(value, e.eulerAngles);
+                        return false;
+                    });
                 break;
         }
         if (!ok) return read.error;

@@ -12,13 +12,12 @@
 //                 transforms="Icon: Normal scale=1,1,1 | Hard scale=1.2,1.2,1 angles=0,0,8"/>
 
 #include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/core/handle.h"
 #include "host/scene/component.h"
@@ -119,8 +118,9 @@ class ThemeApplier : public host::Component {
 class ThemeApplierPrefabs {
   public:
     // Reads one list attribute into `applier`; the reason of the first error, or empty.
-    static std::string ReadList(ThemeApplier& applier, int list, std::string_view text,
-                                const std::function<const host::render::Sprite*(const std::string&)>& findSprite);
+    static std::string ReadList(
+        ThemeApplier& applier, int list, std::string_view text,
+        const std::function<const host::render::Sprite*(const std::string&)>& findSprite);
 };
 
 }  // namespace ui

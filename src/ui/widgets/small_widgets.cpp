@@ -33,8 +33,9 @@ void SlicedFilledImage::Collect(host::render::RenderContext& context) {
                             glm::vec3(m[3].x, m[3].y, 1));
     host::render::ImageGeometry sliced = geometry;
     sliced.type = host::render::ImageType::Sliced;
-    host::render::AppendImage(context.list, sprite, sliced, rect.min, rect.size, toWorld, context.Faded(colour),
-                              context.KeyFor(sortingLayer, sortingOrder), context.StateFor(material));
+    host::render::AppendImage(context.list, sprite, sliced, rect.min, rect.size, toWorld,
+                              context.Faded(colour), context.KeyFor(sortingLayer, sortingOrder),
+                              context.StateFor(material));
 }
 
 // ---- GaugeHandler
@@ -42,7 +43,8 @@ void SlicedFilledImage::Collect(host::render::RenderContext& context) {
 void GaugeHandler::Subscribe() {
     if (subscribed_) return;
     if (auto* fill = gaugeForeground.Get()) {
-        fillChanged_ = fill->onFillAmountChanged.Connect([this](float amount) { UpdateIndicatorPosition(amount); });
+        fillChanged_ =
+            fill->onFillAmountChanged.Connect([this](float amount) { UpdateIndicatorPosition(amount); });
         subscribed_ = true;
     }
 }
@@ -99,7 +101,8 @@ host::Task<> GaugeHandler::Glide() {
     while (true) {
         const float current = FillAmount();
         if (gaugeValueTarget - current > 0.01f) {
-            const float step = std::clamp(static_cast<float>(host::App::Get().Time().deltaTime) * 10, 0.0f, 1.0f);
+            const float step =
+                std::clamp(static_cast<float>(host::App::Get().Time().deltaTime) * 10, 0.0f, 1.0f);
             SetFillAmount(current + (gaugeValueTarget - current) * step);
             co_await host::NextFrame();
             continue;
@@ -112,8 +115,8 @@ host::Task<> GaugeHandler::Glide() {
 
 // ---- TimerHolder
 
-void TimerHolder::SetTimer(std::shared_ptr<foundation::CountdownTimer> boundTimer, std::function<void()> onEnd,
-                           FormatFunction format) {
+void TimerHolder::SetTimer(std::shared_ptr<foundation::CountdownTimer> boundTimer,
+                           std::function<void()> onEnd, FormatFunction format) {
     timer = std::move(boundTimer);
     callback = std::move(onEnd);
     timeFormatFunc = std::move(format);
@@ -208,7 +211,8 @@ void OnObjectClickHandler::Start() {
 
 void OnObjectClickHandler::OnPointerClick(host::input::PointerEvent&) {
     // A listener that has gone since start takes nothing.
-    if (listener && (!dynamic_cast<host::Component*>(listener) || listenerComponent_)) listener->OnClickObject();
+    if (listener && (!dynamic_cast<host::Component*>(listener) || listenerComponent_))
+        listener->OnClickObject();
 }
 
 // ---- CustomButton

@@ -36,7 +36,8 @@ void RegisterSmallWidgetComponents(host::prefab::Registry& registry) {
             }
             c.sideSmoothCurve = curve;
         });
-    registry.Add<TimerHolder>("TimerHolder").Reference<host::text::Label>("timerText", &TimerHolder::timerText);
+    registry.Add<TimerHolder>("TimerHolder")
+        .Reference<host::text::Label>("timerText", &TimerHolder::timerText);
     registry.Add<OnObjectClickHandler>("OnObjectClickHandler");
     registry.Add<CustomButton>("CustomButton")
         .Reference<host::text::Label>("targetText", &CustomButton::targetText)

@@ -41,15 +41,16 @@ class EffectTest : public test::UiScene {
     }
     void RegisterItem(const std::string& name, float seconds) {
         auto controller = EffectController();
-        foundation::Pool::RegisterPool(name, foundation::PoolTemplate{name, [name, seconds, controller] {
-                                                                          auto node = host::Node::Create(name);
-                                                                          auto& handler = node->AddComponent<ui::EffectHandler>();
-                                                                          handler.effectSecond = seconds;
-                                                                          auto& animator = node->AddComponent<AnimatorComponent>();
-                                                                          animator.SetController(controller);
-                                                                          handler.animator = &animator;
-                                                                          return node;
-                                                                      }});
+        foundation::Pool::RegisterPool(
+            name, foundation::PoolTemplate{name, [name, seconds, controller] {
+                                               auto node = host::Node::Create(name);
+                                               auto& handler = node->AddComponent<ui::EffectHandler>();
+                                               handler.effectSecond = seconds;
+                                               auto& animator = node->AddComponent<AnimatorComponent>();
+                                               animator.SetController(controller);
+                                               handler.animator = &animator;
+                                               return node;
+                                           }});
     }
     static std::string State(const ui::EffectHandler& effect) {
         return effect.animator->GetAnimator()->CurrentState();
@@ -195,15 +196,16 @@ TEST_F(PressTest, TheTweenerRestsAtOneWhenItWakesCollapsedAndCompletesAQuickFirs
 // ---- the white fade
 
 TEST_F(EffectTest, TheFadeShowsWhileItRunsAndGoesBackToThePool) {
-    foundation::Pool::RegisterPool("fadeOut", foundation::PoolTemplate{"fadeOut", [] {
-                                                                           auto node = host::Node::Create("fadeOut");
-                                                                           auto& image = node->AddComponent<host::render::UiImage>();
-                                                                           auto& fade = node->AddComponent<ui::FadeOut>();
-                                                                           fade.curtain = &image;
-                                                                           fade.duration = 0.1f;
-                                                                           fade.delay = 0.1f;
-                                                                           return node;
-                                                                       }});
+    foundation::Pool::RegisterPool(
+        "fadeOut", foundation::PoolTemplate{"fadeOut", [] {
+                                                auto node = host::Node::Create("fadeOut");
+                                                auto& image = node->AddComponent<host::render::UiImage>();
+                                                auto& fade = node->AddComponent<ui::FadeOut>();
+                                                fade.curtain = &image;
+                                                fade.duration = 0.1f;
+                                                fade.delay = 0.1f;
+                                                return node;
+                                            }});
     host::Task<> show = ui::FadeOutHelper::Show();
     ASSERT_TRUE(ui::FadeOutHelper::IsShowing());
     ui::FadeOut* fade = ui::FadeOutHelper::CurrentFade();

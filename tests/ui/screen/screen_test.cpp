@@ -197,7 +197,8 @@ TEST_F(ScreenTest, TheMaskDimsForAChosenBoosterAndLiftsOnlyItsButton) {
 // ---- extensions and caches
 
 TEST(ExtensionsTest, SecondsBecomeWholeMillisecondsTowardZero) {
-    const std::vector<std::pair<float, int>> cases = {{1.2345f, 1234}, {-0.0009f, 0}, {0.5f, 500}, {-1.5f, -1500}};
+    const std::vector<std::pair<float, int>> cases = {
+        {1.2345f, 1234}, {-0.0009f, 0}, {0.5f, 500}, {-1.5f, -1500}};
     for (const auto& [seconds, milliseconds] : cases)
         EXPECT_EQ(ui::Extensions::ToMilliseconds(seconds), milliseconds) << seconds;
 }
@@ -255,7 +256,8 @@ TEST_F(ScreenTest, TimedWaitsAreSharedPerExactValue) {
 // ---- snapshots
 
 TEST(SnapshotTest, HalfTheScreenRoundsHalvesToEven) {
-    const std::vector<std::pair<int, int>> cases = {{1080, 540}, {2340, 1170}, {1125, 562}, {2436, 1218}, {1127, 564}};
+    const std::vector<std::pair<int, int>> cases = {
+        {1080, 540}, {2340, 1170}, {1125, 562}, {2436, 1218}, {1127, 564}};
     for (const auto& [side, half] : cases)
         EXPECT_EQ(ui::ScreenshotManager::HalfSize(side), half) << side;
 }
