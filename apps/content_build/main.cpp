@@ -120,20 +120,35 @@ int BuildAtlas(const std::string& name, const fs::path& folder, const fs::path& 
     for (const auto& file : files) {
         const std::string base = file.stem().string();
         const nlohmann::json meta = sprites.value(base, nlohmann::json::object());
-        // A sprite listed with variants is rendered once per variant style sheet: name_variant.
+        // A sprite listed with variants is rendered once per variant style sheet. A list of keys
+        // names the sprites name_variant; an object names each sprite itself and gives it one key
+        // or a list of keys whose style sheets apply together (a colour and a stage, say).
         std::vector<std::pair<std::string, std::string>> looks;
-        if (meta.contains("variants")) {
-            for (const auto& variant : meta["variants"]) {
-                const std::string key = variant.get<std::string>();
-                if (!variants.contains(key)) {
-                    std::fprintf(stderr, "%s: unknown variant \"%s\"\n", file.c_str(), key.c_str());
-                    return 1;
+        bool known = true;
+        auto styleOf = [&](const nlohmann::json& keys) {
+            std::string css;
+            for (const auto& key : keys.is_array() ? keys : nlohmann::json::array({keys})) {
+                const std::string name = key.get<std::string>();
+                if (!variants.contains(name)) {
+                    std::fprintf(stderr, "%s: unknown variant \"%s\"\n", file.c_str(), name.c_str());
+                    known = false;
+                    return css;
                 }
-                looks.emplace_back(base + "_" + key, variants[key].get<std::string>());
+                css += variants[name].get<std::string>();
+                css += '\n';
             }
+            return css;
+        };
+        if (meta.contains("variants") && meta["variants"].is_object()) {
+            for (const auto& [spriteName, keys] : meta["variants"].items())
+                looks.emplace_back(spriteName, styleOf(keys));
+        } else if (meta.contains("variants")) {
+            for (const auto& variant : meta["variants"])
+                looks.emplace_back(base + "_" + variant.get<std::string>(), styleOf(variant));
         } else {
             looks.emplace_back(base, "");
         }
+        if (!known) return 1;
         for (const auto& [spriteName, css] : looks) {
             Raster raster;
             raster.name = spriteName;
@@ -146,6 +161,15 @@ int BuildAtlas(const std::string& name, const fs::path& folder, const fs::path& 
             raster.pivotY = meta.value("pivotY", 0.5);
             if (meta.contains("border")) raster.border = meta["border"];
             rasters.push_back(std::move(raster));
+        }
+    }
+    // Two files or variants that give the same name would leave one sprite unreachable.
+    std::map<std::string, int> seen;
+    for (const auto& raster : rasters) {
+        if (++seen[raster.name] == 2) {
+            std::fprintf(stderr, "%s: the sprite \"%s\" is named twice\n", folder.c_str(),
+                         raster.name.c_str());
+            return 1;
         }
     }
     if (rasters.empty()) {

@@ -104,7 +104,10 @@ TEST(SpriteLibrary, FindsEverySpriteThatTheContentBuildPacked) {
     std::string error;
     ASSERT_TRUE(library.LoadFolder(std::string(GF_CONTENT_DIR) + "/atlases", &error)) << error;
     ASSERT_GE(library.AtlasCount(), 2u);
-    for (const char* name : {"block_red", "block_blue", "rocket", "bomb", "coin", "button_green"}) {
+    // Plain files, colour variants, sprites named one by one and ones that join two style sheets.
+    for (const char* name :
+         {"block_red", "block_blue", "rocket", "bomb", "coin", "button_green", "linebreaker_row",
+          "OakBarrel_Rainbow", "block_purple_bomb", "block_two_line_g"}) {
         const auto* sprite = library.Find(name);
         ASSERT_NE(sprite, nullptr) << name;
         EXPECT_GT(sprite->size.x, 10);
