@@ -8,6 +8,8 @@
 #include "kestrova/entities/floor/paths.h"
 #include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
+#include "kestrova/entities/rect/area_pieces.h"
+#include "kestrova/entities/rect/goal_pieces.h"
 #include "kestrova/model/game_controller.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/rules/missions/missions.h"
@@ -167,6 +169,50 @@ TEST(LayoutVerifiers, RoadsJoinABeginningToAnEnd) {
     ring.Put(1, 1, Road(Direction::DOWN, Direction::LEFT, PathType::MIDDLE));
     ring.Put(0, 1, Road(Direction::RIGHT, Direction::DOWN, PathType::MIDDLE));
     EXPECT_EQ(ring.Check(PathEntityVerify()).errorMessages.size(), 1u);
+}
+
+TEST(LayoutVerifiers, CoversAndShadesOnlyWhereTheyMayLie) {
+    LevelBoard board(3, 1);
+    board.Put(0, 0, host::MakeRef<DurableCover>(2));  // over a normal piece
+    board.Put(1, 0, Blocker());
+    board.At(1, 0).entities.Add(host::MakeRef<DurableCover>(2));
+    const auto covers = board.Check(DurableCoverVerify()).errorMessages;
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_NE(covers[0].find(board.At(1, 0).ToString()), std::string::npos);
+
+    board.Put(2, 0, host::MakeRef<CreatorPiece>(std::vector<CreatorDetail>{}));
+    board.Put(2, 0, host::MakeRef<NormalShade>(1, 0));
+    board.Put(0, 0, host::MakeRef<NormalShade>(1, 0));
+    EXPECT_EQ(board.Check(ShadePlacementVerify()).errorMessages,
+              Texts{"Tile(2,0)가 shade가 설치될 수 없는 곳에 shade가 있습니다. 확인해주세요."});
+}
+
+TEST(MissionVerifiers, DevicesOnTheBoardNeedTheirSettingsAndMissions) {
+    LevelBoard board(4, 2);
+    board.Put(0, 0, host::MakeRef<MysteryPiece>(ColorIndex(0), 1));
+    board.Put(2, 0, host::MakeRef<Puzzle>(1, 1));
+    board.Put(3, 1, host::MakeRef<PermanentPieceSpreader>(1, 1));
+    EXPECT_EQ(board.Check(MysteryPieceVerify()).errorMessages.size(), 1u);
+    EXPECT_EQ(board.Check(PuzzleVerify()).warningMessages, Texts{"보드에 퍼즐이 있는데 미션에 없음"});
+    EXPECT_EQ(board.Check(PermanentPieceSpreaderVerify()).warningMessages,
+              Texts{"캔디트리 장치가 있는데, 글로벌세팅이 null임"});
+
+    auto& mystery = board.AddSetting(host::MakeRef<MysteryGlobalSetting>(board.initializer));
+    mystery.parameter->generatableEntities.emplace_back(Blocker(), 1);
+    EXPECT_TRUE(board.Check(MysteryPieceVerify()).errorMessages.empty());
+    auto& spreader = board.AddSetting(host::MakeRef<SpreaderGlobalSetting>(board.initializer));
+    spreader.parameter->entity = Blocker();
+    EXPECT_EQ(
+        board.Check(PermanentPieceSpreaderVerify()).warningMessages,
+        Texts{"CustomGameInitializer.SpreaderEntities에 없는 장치가 SpreaderGlobalSetting으로 설정되있음: "
+              "FIXED_BLOCKER_PIECE"});
+    // A spread-made blocker counts for its destroy goal beyond what the board holds.
+    board.AddMission<DestroyEntityMission>(Blocker(), 30);
+    EXPECT_TRUE(board.Check(DestroyEntityMissionVerify()).errorMessages.empty());
+
+    LevelBoard missing(2, 1);
+    missing.AddMission<DestroyEntityMission>(host::MakeRef<Puzzle>(1, 1), 1);
+    EXPECT_EQ(missing.Check(PuzzleVerify()).errorMessages, Texts{"미션에 퍼즐이 있는데 보드에 없음"});
 }
 
 TEST(MissionVerifiers, DestroyGoalAgainstBoardAndCreators) {
