@@ -251,6 +251,22 @@ void PlayGameView::AfterGameUpdate() {
 
 void PlayGameView::OnCreateEntity(Tile& tile, Entity& entity) {
     TileView* tileView = GetTileView(tile);
+    // The engine tells of a multi-tile entity once for each tile it covers; it keeps one view,
+    // listed by every covered tile and a child of its root tile.
+    if (auto* rect = dynamic_cast<IRect*>(&entity); rect && tileView) {
+        for (const auto& covered : RectExtension::GetTiles(*rect, *controller_)) {
+            TileView* other = covered.Get() == &tile ? nullptr : GetTileView(*covered);
+            EntityView* shown = other ? other->GetEntityView(entity) : nullptr;
+            if (!shown) continue;
+            if (tile.IsRootInRect(*rect)) {
+                tileView->AddEntityView(*shown, false);
+                shown->GetNode().SetLocalPosition(glm::vec3(0));
+            } else {
+                tileView->AddEntityViewWithoutChangeParent(*shown);
+            }
+            return;
+        }
+    }
     EntityView* view = ViewFactory::CreateEntityView(controller_, &tile, entity, DrawMode::GAME, Layer::END);
     if (!view) return;
     if (!tileView) {

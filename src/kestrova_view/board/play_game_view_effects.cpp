@@ -37,8 +37,9 @@ host::Task<> CompleteTileLater(double seconds, host::Ref<Tile> tile, TileCallbac
     if (onTileComplete) onTileComplete(*tile);
 }
 
-host::Task<> HoldFor(double seconds) {
-    co_await host::Delay(seconds);
+// Leaving the level (the level's token) ends the hold early.
+host::Task<> HoldFor(double seconds, host::CancellationToken token) {
+    co_await host::Delay(seconds, host::TimeKind::Scaled, token);
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ host::Task<> PlayGameView::OnPrepareAbility(Ability& ability, TileList targetTil
     }
     if (dynamic_cast<RainbowBombAbility*>(&ability) || dynamic_cast<RainbowLineAbility*>(&ability)) {
         completeAll();
-        return HoldFor(kRainbowHoldSeconds);
+        return HoldFor(kRainbowHoldSeconds, controller_->CancellationToken());
     }
     completeAll();
     return host::Task<>::Done();
@@ -158,7 +159,7 @@ host::Task<> PlayGameView::OnCreateBooster(Tile& tile, Entity& entity, host::Ref
 
 host::Task<> PlayGameView::OnChangeColor(Tile& tile, Entity& entity) {
     if (TileView* tileView = GetTileView(tile)) tileView->UpdateEntityView(entity, Layer::END);
-    return HoldFor(kColorChangeSeconds);
+    return HoldFor(kColorChangeSeconds, controller_->CancellationToken());
 }
 
 host::Task<> PlayGameView::OnFlyAway(Tile& start, Tile& end, ColorIndex color, Ability&, int) {

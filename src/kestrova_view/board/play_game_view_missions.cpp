@@ -51,9 +51,11 @@ void PlayGameView::OnChangeMission(Mission& mission, Tile*, Entity*) {
 }
 
 host::Task<> PlayGameView::OnAchieveMission(Mission& mission, Tile* tile, Entity* removedEntity) {
-    if (!GetMissionView(mission)) co_return;
+    if (!GetMissionView(mission)) return host::Task<>::Done();
     if (mission.GetRemainCount(*controller_) == 0) OnMissionCompleted(mission);
-    co_await AnimateAchievedMission(mission, tile, removedEntity);
+    // Nobody waits for a mission's flight: it belongs to the level, and leaving ends it.
+    levelTasks_.Start(AnimateAchievedMission(mission, tile, removedEntity));
+    return host::Task<>::Done();
 }
 
 void PlayGameView::OnMissionCompleted(Mission& mission) {

@@ -8,6 +8,7 @@
 #include "host/text/label.h"
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
+#include "kestrova_view/board/view_components.h"
 #include "kestrova_view/mission/mission_view.h"
 
 namespace view_test {
@@ -34,6 +35,14 @@ foundation::PoolTemplate TileTemplate() {
                 host::Node::Create("Background", node.Get())->AddComponent<host::render::SpriteRenderer>();
                 host::Node::Create("Display", node.Get());
                 node->AddComponent<TileView>();
+                return node;
+            }};
+}
+
+foundation::PoolTemplate EffectTemplate(std::string name) {
+    return {name, [name] {
+                host::Ref<host::Node> node = host::Node::Create(name);
+                node->AddComponent<DefaultEffect>().animationSecond = 0.5;
                 return node;
             }};
 }
@@ -68,15 +77,25 @@ host::Task<> AnimatedEntityView::TweenWaitFor(host::Tween tween) {
     co_await tween;
 }
 
-host::Task<> FailingFlightView::OnAchieveMission(PlayGameView&, glm::vec3, Tile*, Entity*) {
+host::Task<> FailingFlightView::FailSoon() {
     co_await host::NextFrame();
     throw std::runtime_error("the flight lost its way");
+}
+
+host::Task<> FailingFlightView::OnAchieveMission(PlayGameView& view, glm::vec3 goal, Tile* tile,
+                                                 Entity* removed) {
+    if (failures > 0) {
+        --failures;
+        return FailSoon();
+    }
+    return EntityView::OnAchieveMission(view, goal, tile, removed);
 }
 
 const std::vector<std::string>& ViewItemNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all = kEntityItems;
-        all.insert(all.end(), {"FailingGoal", TileView::kPoolName, MissionView::kPoolName});
+        all.insert(all.end(),
+                   {"FailingGoal", TileView::kPoolName, MissionView::kPoolName, "LinePieceEffect"});
         return all;
     }();
     return names;
@@ -89,6 +108,8 @@ ViewScene::ViewScene() {
     setting.templates.push_back(EntityTemplate<FailingFlightView>("FailingGoal"));
     setting.templates.push_back(TileTemplate());
     setting.templates.push_back(MissionTemplate());
+    setting.templates.push_back(EffectTemplate("LinePieceEffect"));
+    FailingFlightView::failures = 0;
     foundation::PoolManager::SetSources(
         [setting] { return setting; },
         [](std::string_view) { return std::optional<foundation::PoolTemplate>(); });

@@ -43,9 +43,14 @@ class FailingGoal : public test::PlainEntity<FailingGoal> {
   public:
     FailingGoal() : PlainEntity(EntityIndex::NORMAL_PIECE) { layer_ = Layer::PIECE; }
 };
+// Its next `failures` flights fail a frame after they start; the others fly as the base does.
 class FailingFlightView : public EntityView {
   public:
-    host::Task<> OnAchieveMission(PlayGameView&, glm::vec3, Tile*, Entity*) override;
+    static inline int failures = 0;
+    host::Task<> OnAchieveMission(PlayGameView& view, glm::vec3 goal, Tile* tile, Entity* removed) override;
+
+  private:
+    static host::Task<> FailSoon();
 };
 
 // Glides its view to the centre of its tile in a few frames; the game's strategies accelerate
@@ -118,11 +123,17 @@ class ViewScene : public test::UiScene {
     void ExpectViewsMatchBoard() const;
 
     TileView& TileAt(int x, int y) const { return *view->GetTileView(board->At(x, y)); }
+    // Hands `task` to a scope of the test, as the engine does with what it starts.
+    template <class T>
+    void Run(host::Task<T> task) {
+        scope.Start(std::move(task));
+    }
 
     test::LogCapture log;
     host::Ref<host::Node> viewNode;
     PlayGameView* view = nullptr;
     std::unique_ptr<rules_test::PlayBoard> board;
+    host::TaskScope scope{"test"};
 };
 
 // The pool items the fixture registers.
