@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/core/app.h"
 #include "host/core/log.h"
 
 namespace host::audio {
@@ -89,7 +90,14 @@ Mixer::Mixer(int voices, bool useDevice) : slots_(static_cast<std::size_t>(std::
             alcCloseDevice(device);
         }
     }
-    if (!device_ && useDevice) Log(LogLevel::Info, "Audio", "no sound device; running silent");
+    if (!device_ && useDevice) {
+        Log(LogLevel::Info, "Audio", "no sound device; running silent");
+        // Silent voices end by the app's clock, as they would on a device; a mixer made silent on
+        // purpose is stepped by its owner.
+        if (App::Exists())
+            frame_ = App::Get().OnFrame(FrameSlot::EarlyUpdate,
+                                        [this] { Update(App::Get().Time().unscaledDeltaTime); });
+    }
 }
 
 Mixer::~Mixer() {

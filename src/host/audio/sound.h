@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/counted.h"
+#include "host/core/signal.h"
 
 namespace host::audio {
 
@@ -69,7 +70,8 @@ class Voice {
 // The sound device and its voices. A service of the app.
 class Mixer {
   public:
-    // `useDevice` false runs silent on purpose (tests, a muted build).
+    // `useDevice` false runs silent on purpose (tests, a muted build), stepped by Update. A mixer
+    // that finds no device runs silent too, stepped by the running app's frames.
     explicit Mixer(int voices = 32, bool useDevice = true);
     ~Mixer();
     Mixer(const Mixer&) = delete;
@@ -82,7 +84,7 @@ class Mixer {
     // Also reaches the voices already playing.
     void SetMasterVolume(float volume);
     float MasterVolume() const noexcept { return master_; }
-    // Advances silent voices by the app's clock; a no-op with a device.
+    // Advances silent voices; a no-op with a device.
     void Update(double deltaSeconds);
     int PlayingCount() const;
 
@@ -108,6 +110,7 @@ class Mixer {
     std::vector<Slot> slots_;
     std::uint64_t nextGeneration_ = 0;
     float master_ = 1;
+    Subscription frame_;
 };
 
 }  // namespace host::audio
