@@ -7,6 +7,7 @@
 
 #include "foundation/data/json_asset.h"
 #include "foundation/storage/player_prefs.h"
+#include "host/audio/sound.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "ui/sound/sound_module.h"
@@ -52,6 +53,8 @@ SimpleSound& SimpleSound::Instance() {
 }
 
 SimpleSound::SimpleSound() {
+    // The mixer is made first, so that it outlives the voices kept here.
+    host::App::Get().Service<host::audio::Mixer>();
     Initialize();
 }
 

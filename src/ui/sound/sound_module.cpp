@@ -10,6 +10,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "host/animation/tween.h"
 #include "host/audio/haptics.h"
+#include "host/audio/sound.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 
@@ -148,6 +149,8 @@ QLSound& QLSound::Instance() {
 }
 
 QLSound::QLSound() {
+    // The mixer is made first, so that it outlives the voices kept here.
+    host::App::Get().Service<host::audio::Mixer>();
     SoundSettingsAsset asset;
     if (!foundation::JsonTextAssetLoader<SoundSettingsAsset>(std::string(themeSettingsAssetName), {})
              .TryLoad(asset))
