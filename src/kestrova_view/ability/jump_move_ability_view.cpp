@@ -68,7 +68,12 @@ host::Task<> JumpMoveAbilityView::OnPrepareAbility(IPlayGameView& playView, Abil
     view = host::Handle<PlayGameView>(dynamic_cast<PlayGameView*>(&playView));
     jumpAbility = host::Ref<JumpMoveAbility>(dynamic_cast<JumpMoveAbility*>(&ability));
     controller = host::Handle<IPlayGameController>(playView.Controller());
-    if (!jumpAbility || jumpAbility->moveData.IsNewSpawn()) return host::Task<>::Done();  // no start tiles
+    if (!jumpAbility) {
+        // Not a jump: nothing of it to show, and its tiles are free at once.
+        CompleteTiles(affectedTiles, onTileComplete);
+        return host::Task<>::Done();
+    }
+    if (jumpAbility->moveData.IsNewSpawn()) return host::Task<>::Done();  // no start tiles to free
     return Prepare(std::move(affectedTiles), std::move(onTileComplete));
 }
 
