@@ -1,3 +1,5 @@
+#include "ui/theme/theme.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,7 +14,6 @@
 #include "support/log_capture.h"
 #include "support/ui_scene.h"
 #include "ui/components.h"
-#include "ui/theme/theme.h"
 #include "ui/theme/theme_applier.h"
 #include "ui/theme/title_holder.h"
 
@@ -48,7 +49,8 @@ TEST_F(ThemeTest, EachShippedThemeDressesItsOwnDifficultyWithSpritesOfItsOwn) {
 }
 
 TEST_F(ThemeTest, ALevelTakesTheThemeOfItsDifficultyAskedByItsNumber) {
-    EXPECT_EQ(ui::ThemeHelper::GetTheme(0)->difficulty, Difficulty::NORMAL) << "no table: every level is normal";
+    EXPECT_EQ(ui::ThemeHelper::GetTheme(0)->difficulty, Difficulty::NORMAL)
+        << "no table: every level is normal";
     std::vector<int> asked;
     ui::ThemeHooks::Get().levelDifficulty = [&](int levelNumber) {
         asked.push_back(levelNumber);
@@ -78,7 +80,8 @@ TEST_F(ThemeTest, AThemeAssetThatNamesNoSpriteOrDifficultyIsRefused) {
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
     std::string error;
-    const auto partial = ui::Theme::Parse(R"({"difficulty": "VERY_HARD", "popupStarGlowColor": "#ff336680"})", &error);
+    const auto partial =
+        ui::Theme::Parse(R"({"difficulty": "VERY_HARD", "popupStarGlowColor": "#ff336680"})", &error);
     ASSERT_TRUE(partial) << error;
     EXPECT_EQ(partial->popupBG, nullptr) << "a theme may leave a sprite out";
     EXPECT_NEAR(partial->popupStarGlowColor.a, 128 / 255.0f, 1e-6f);
@@ -106,7 +109,8 @@ TEST_F(ThemeTest, TheTitleShowsTheLevelAndDressesForItsDifficulty) {
         int levelIndex;  // level number levelIndex + 1
         Difficulty difficulty;
     };
-    for (const Case& c : {Case{2, Difficulty::NORMAL}, Case{0, Difficulty::HARD}, Case{1, Difficulty::VERY_HARD}}) {
+    for (const Case& c :
+         {Case{2, Difficulty::NORMAL}, Case{0, Difficulty::HARD}, Case{1, Difficulty::VERY_HARD}}) {
         SCOPED_TRACE(c.levelIndex);
         holder->UpdateLevelTitle(c.levelIndex, true, true);
         const ui::Theme* theme = ui::ThemeHelper::GetTheme(static_cast<ThemeType>(c.difficulty));
@@ -142,9 +146,10 @@ TEST_F(ThemeTest, ApplyPicksTheNamedLookOrTheFirstAndLeavesUnsetValuesAlone) {
     host::Node& light = Ui("Light", *canvas, {10, 10});
 
     auto& applier = canvas->AddComponent<ui::ThemeApplier>();
-    applier.transformThemes.push_back({&node, {{"Normal", {0, 0, 0}, {0, 0, 0}, {0, 0, 30}},
-                                               {"Hard", {1, 1, 0}, {3, 3, 1}, {0, 0, 0}}}});
-    applier.textThemes.push_back({&label, {{"Normal", "", {1, 0, 0, 1}, -1}, {"Hard", "Greyscale", {0, 0, 1, 1}, 60}}});
+    applier.transformThemes.push_back(
+        {&node, {{"Normal", {0, 0, 0}, {0, 0, 0}, {0, 0, 30}}, {"Hard", {1, 1, 0}, {3, 3, 1}, {0, 0, 0}}}});
+    applier.textThemes.push_back(
+        {&label, {{"Normal", "", {1, 0, 0, 1}, -1}, {"Hard", "Greyscale", {0, 0, 1, 1}, 60}}});
     applier.sceneObjectThemes.push_back({&light, {{"Normal", false}, {"Hard", true}}});
 
     applier.Apply("Autumn");  // no look of that name: the first of each
@@ -183,8 +188,9 @@ TEST_F(ThemeTest, APrefabListThatCannotBeReadIsAnErrorWithItsReason) {
         {R"(texts="Normal colour=#fff")", "no ':'"},
     };
     for (const Case& c : cases) {
-        const std::string text = std::string("<prefab><node name=\"Box\"><node name=\"Dot\"/><ThemeApplier ") +
-                                 c.attributes + "/></node></prefab>";
+        const std::string text =
+            std::string("<prefab><node name=\"Box\"><node name=\"Dot\"/><ThemeApplier ") + c.attributes +
+            "/></node></prefab>";
         std::vector<host::prefab::PrefabError> errors;
         EXPECT_FALSE(library.InstantiateText(text, "box.xml", canvas.Get(), &errors)) << c.attributes;
         ASSERT_FALSE(errors.empty());

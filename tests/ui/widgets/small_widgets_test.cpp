@@ -1,3 +1,5 @@
+#include "ui/widgets/small_widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include "host/text/label.h"
 #include "support/log_capture.h"
 #include "support/ui_scene.h"
-#include "ui/widgets/small_widgets.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ TEST_F(GaugeTest, TheMarkerRidesTheFillAndShrinksNearEitherEnd) {
     struct Case {
         float fill, x, scale;
     };
-    const std::vector<Case> cases = {{0.02f, 10, 0.5f}, {0.98f, 490, 0.5f}, {0.5f, 250, 1}, {0, 0, 0}, {1, 500, 0}};
+    const std::vector<Case> cases = {
+        {0.02f, 10, 0.5f}, {0.98f, 490, 0.5f}, {0.5f, 250, 1}, {0, 0, 0}, {1, 500, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fill);
         gauge->UpdateGauge(c.fill, true);
@@ -114,8 +116,9 @@ TEST_F(TimerHolderTest, ShowsTheRemainingTimeInTheDefaultFormat) {
 
 TEST_F(TimerHolderTest, AnEndedTimerRunsItsCallbackOnceAndShowsFinished) {
     int ended = 0;
-    holder->SetTimer(EndingIn(host::TimeSpan::FromSeconds(2)), [&] { ++ended; },
-                     [](host::TimeSpan) { return std::string("ss's'"); });
+    holder->SetTimer(
+        EndingIn(host::TimeSpan::FromSeconds(2)), [&] { ++ended; },
+        [](host::TimeSpan) { return std::string("ss's'"); });
     EXPECT_EQ(label->GetText(), "02s");
     EXPECT_FALSE(holder->IsDone());
     now = now + host::TimeSpan::FromSeconds(3);
