@@ -19,6 +19,7 @@
 #include "kestrova/model/util/rect_geometry.h"
 #include "kestrova_view/board/flying_view.h"
 #include "kestrova_view/board/view_components.h"
+#include "kestrova_view/mask/mask_generator.h"
 #include "kestrova_view/mission/mission_view.h"
 #include "kestrova_view/util/view_tasks.h"
 
@@ -222,6 +223,22 @@ std::vector<bool> PlayGameView::MaskVisibility() const {
     return visible;
 }
 
+const host::render::Sprite* PlayGameView::CreateMaskSprite(int border) {
+    constexpr float kPixelsPerUnit = 50;
+    const IGameInitializer& initializer = controller_->Initializer();
+    const MaskTexture texture = MaskGenerator::CreateMaskTexture(
+        border, static_cast<int>(initializer.TileWidth()) / 2, static_cast<int>(initializer.TileHeight()) / 2,
+        controller_->Width(), controller_->Height(), MaskVisibility(), false);
+    host::render::Sprite sprite;
+    sprite.name = "BoardMask";
+    sprite.width = texture.width;
+    sprite.height = texture.height;
+    sprite.pivot = {0.5f, 0.5f};
+    auto atlas = host::render::SpriteAtlas::FromImage(texture.ToImage(), {sprite}, kPixelsPerUnit);
+    maskAtlases_.push_back(atlas);
+    return atlas->Find(sprite.name);
+}
+
 void PlayGameView::SetMaskSprite(const host::render::Sprite* sprite) {
     auto* mask = mask_.Get();
     if (!mask) return;
@@ -235,16 +252,19 @@ void PlayGameView::SetMaskSprite(const host::render::Sprite* sprite) {
 
 // ---- per-frame step
 
+// By index, with no copy: the steps run every frame and allocate nothing.
 void PlayGameView::BeforeGameUpdate() {
-    const auto tiles = tileViewList_;
-    for (const auto& tileView : tiles)
-        if (tileView->IsAlive()) tileView->BeforeGameUpdate(*controller_, *this);
+    for (std::size_t i = 0; i < tileViewList_.size(); ++i) {
+        TileView& tileView = *tileViewList_[i];
+        if (tileView.IsAlive()) tileView.BeforeGameUpdate(*controller_, *this);
+    }
 }
 
 void PlayGameView::AfterGameUpdate() {
-    const auto tiles = tileViewList_;
-    for (const auto& tileView : tiles)
-        if (tileView->IsAlive()) tileView->AfterGameUpdate(*controller_, *this);
+    for (std::size_t i = 0; i < tileViewList_.size(); ++i) {
+        TileView& tileView = *tileViewList_[i];
+        if (tileView.IsAlive()) tileView.AfterGameUpdate(*controller_, *this);
+    }
 }
 
 // ---- entities and their motion

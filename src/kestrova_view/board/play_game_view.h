@@ -130,6 +130,9 @@ class PlayGameView : public GameView, public IPlayGameView {
     // --- board mask
     // The visibility of every tile view, in list order, as the mask texture wants it.
     std::vector<bool> MaskVisibility() const;
+    // A sprite of the level's mask, `border` pixels round every shown tile at half a tile's
+    // units per pixel; the view keeps it for the rest of its life.
+    virtual const host::render::Sprite* CreateMaskSprite(int border);
     virtual void SetMaskSprite(const host::render::Sprite* sprite);
 
     // --- entity motion helpers
@@ -162,6 +165,7 @@ class PlayGameView : public GameView, public IPlayGameView {
     host::Handle<host::Node> cameraOffset_;
     host::Handle<host::Node> tileParent_;
     host::Handle<host::render::SpriteMask> mask_;
+    std::vector<host::Ref<host::render::SpriteAtlas>> maskAtlases_;
     std::vector<host::Ref<TileView>> tileViewList_;
     std::vector<std::pair<host::Ref<Mission>, host::Ref<MissionView>>> missionViews_;  // creation order
     std::optional<BoardArea> previousBoardArea_;

@@ -67,11 +67,11 @@ void TileDebugView::SetBorderColor(glm::vec4 colour) {
 
 void TileDebugView::SetBorderTingle(bool tingle) {
     // A new run replaces the old one, so at most one spins the border.
-    tingleScope_.Close();
+    ++tingleRun_;
     tingling_ = false;
     if (!tingle || !IsActiveAndEnabled()) return;
     tingling_ = true;
-    tingleScope_.Start(Tingle(++tingleRun_));
+    StartRoutine(Tingle(tingleRun_));
 }
 
 host::Task<> TileDebugView::Tingle(std::uint64_t run) {

@@ -93,6 +93,7 @@ class TileDebugView : public host::Component, public ITileDebugView, public ITut
 
   protected:
     void Awake() override;
+    // The component's routines stop with it; so does the tingle.
     void OnDisable() override { tingling_ = false; }
 
   private:
@@ -104,8 +105,7 @@ class TileDebugView : public host::Component, public ITileDebugView, public ITut
     IColliderController* colliderController_ = nullptr;  // the tile view that owns this overlay
     bool toggleText_ = false;
     bool tingling_ = false;
-    std::uint64_t tingleRun_ = 0;
-    host::TaskScope tingleScope_{"TileDebugView"};
+    std::uint64_t tingleRun_ = 0;  // a new run makes the older one stop at its next step
 };
 
 }  // namespace kestrova::view

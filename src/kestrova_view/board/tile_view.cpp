@@ -98,7 +98,6 @@ void TileView::OnCreate(IGameController& controller, Tile& shown, glm::vec3 posi
             materialName = "MaskSprite3";
             break;
         case DrawMode::EDITOR:
-            if (auto* collider = boxCollider_.Get()) collider->layer = ObjectLayerByName(kTileViewLayer);
             node.SetLocalPosition(position);
             AddColliderIfNull({controller.Initializer().TileWidth(), controller.Initializer().TileHeight()});
             if (auto* collider = boxCollider_.Get()) collider->layer = ObjectLayerByName(kTileViewLayer);

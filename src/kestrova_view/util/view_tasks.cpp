@@ -21,11 +21,7 @@ void FrameCall::CallOnNextFrame(host::Component& owner, std::function<void()> ca
 }
 
 void FrameCall::CallOnNext(host::Component& owner, double delay, std::function<void()> callback) {
-    if (delay <= 0) {
-        // A zero delay still waits for the next tick, as a frame routine would.
-        owner.StartRoutine(CallLater(host::Ref<host::Component>(&owner), 0, std::move(callback)));
-        return;
-    }
+    // No delay still waits for the next tick, as a frame routine would.
     owner.StartRoutine(CallLater(host::Ref<host::Component>(&owner), delay, std::move(callback)));
 }
 

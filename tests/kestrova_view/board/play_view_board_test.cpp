@@ -55,6 +55,30 @@ TEST_F(PlayViewBoard, MovesPlayToASettledBoardWhoseViewsMatchIt) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0].message;
 }
 
+TEST_F(PlayViewBoard, TheMaskCoversTheShownTilesAndSitsOverTheBoard) {
+    Load({"R #", "G B"});
+    const host::render::Sprite* sprite = view->CreateMaskSprite(0);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->pivot, glm::vec2(0.5f, 0.5f));
+    const host::render::Image& image = sprite->atlas->GetImage();
+    EXPECT_EQ(glm::ivec2(sprite->width, sprite->height), glm::ivec2(image.width, image.height));
+    EXPECT_EQ(sprite->size, glm::vec2(image.width, image.height) / 50.0f);
+    // Half a tile's units per pixel: the hidden top-right tile is clear, the others opaque.
+    const auto alphaAt = [&](int x, int yUp) {
+        const int row = image.height - 1 - yUp;
+        return image.pixels[static_cast<std::size_t>((row * image.width + x) * 4 + 3)];
+    };
+    EXPECT_EQ(alphaAt(image.width - 5, image.height - 5), 0);
+    EXPECT_EQ(alphaAt(4, image.height - 5), 255);
+    EXPECT_EQ(alphaAt(image.width - 5, 4), 255);
+
+    view->SetMaskSprite(sprite);
+    host::Node& mask = *view->GetCameraOffset().FindChild("GameSpriteMask");
+    EXPECT_EQ(mask.GetComponent<host::render::SpriteMask>()->sprite, sprite);
+    EXPECT_EQ(mask.LocalScale(), glm::vec3(100));
+    EXPECT_EQ(mask.LocalPosition(), glm::vec3(71, 71, 0));
+}
+
 class LeaveAtFrame : public ViewScene, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LeaveAtFrame, EveryViewGoesBackToItsPool) {

@@ -19,7 +19,7 @@ const std::vector<std::string> kEightByEight(8, "R G B Y R G B Y");
 
 class PlayViewEffects : public ViewScene {
   protected:
-    double Now() const { return board->scheduler.Time().time; }
+    double Now() { return app.GetScheduler().Time().time; }
 };
 
 TEST_F(PlayViewEffects, ALineClearsOutwardFromItsTargetAtItsPace) {

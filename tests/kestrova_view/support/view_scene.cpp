@@ -148,6 +148,7 @@ void ViewScene::Load(std::vector<std::string> rows, rules_test::PlayOptions opti
         view->Initialize(controller);
     };
     board = std::make_unique<rules_test::PlayBoard>(std::move(rows), std::move(options));
+    appClock.emplace(app.GetScheduler());
     // The board puts its creators in after loading: give them views, and keep them in place.
     for (const auto& tile : board->controller->Tiles()) {
         auto* cycling = dynamic_cast<rules_test::CyclingCreator*>(tile->GetEntity(Layer::CREATOR));
@@ -164,6 +165,7 @@ void ViewScene::Load(std::vector<std::string> rows, rules_test::PlayOptions opti
 }
 
 void ViewScene::Leave() {
+    appClock.reset();
     board.reset();
     if (view) view->DestroySelf();
 }

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/scene/asset_pool.h"
+#include "host/core/scheduler.h"
 #include "kestrova/rules/play_fixture.h"
 #include "kestrova_view/board/play_game_view.h"
 #include "kestrova_view/entity/entity_view.h"
@@ -133,6 +135,10 @@ class ViewScene : public test::UiScene {
     host::Ref<host::Node> viewNode;
     PlayGameView* view = nullptr;
     std::unique_ptr<rules_test::PlayBoard> board;
+    // The board keeps a clock of its own; while it lives the app's is made current over it, so
+    // that the board, the views and the test wait on the one clock that frames advance, as in
+    // the game.
+    std::optional<host::Scheduler::Use> appClock;
     host::TaskScope scope{"test"};
 };
 
