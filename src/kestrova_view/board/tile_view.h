@@ -129,6 +129,7 @@ class TileView : public host::Component, public PooledView, public IColliderCont
 
   protected:
     void Awake() override;
+    void OnDestroy() override { EndUse(); }
 
   private:
     host::Node& Display() const;

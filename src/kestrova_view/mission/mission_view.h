@@ -53,6 +53,7 @@ class MissionView : public host::Component, public PooledView {
 
   protected:
     void Awake() override;
+    void OnDestroy() override { EndUse(); }
 
   private:
     host::Ref<Mission> mission_;
