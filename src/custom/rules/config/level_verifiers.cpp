@@ -1,5 +1,6 @@
 #include "custom/rules/config/level_verifiers.h"
 
+#include "custom/rules/entities/spreaders.h"
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/floor/floor_entities.h"
@@ -31,9 +32,9 @@ void CustomDestroyEntityMissionVerify::VerifyMission(LevelVerifyResult& result, 
     if (!entity) return;
     if (MysteryCanBecome(controller, *entity)) return;
     const bool blocker = dynamic_cast<const MovableBlockerPiece*>(entity) != nullptr;
-    // A bubble maker lays bubbles and throws blockers; a soap spreader throws blockers.
+    // A bubble maker lays the game's bubbles and throws blockers; a soap spreader throws blockers.
     if (controller.GetEntityCount(EntityIndex::MISSION_ENTITY_SPREADER) >= 1 &&
-        (blocker || dynamic_cast<const NormalShade*>(entity)))
+        (blocker || dynamic_cast<const CustomNormalShade*>(entity)))
         return;
     if (controller.GetEntityCount(EntityIndex::MOVABLE_DESTROY_WITH_PIECE_SPREADER) >= 1 && blocker) return;
     DestroyEntityMissionVerify::VerifyMission(result, controller, mission);

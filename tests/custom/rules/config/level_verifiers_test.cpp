@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "custom/rules/config/game_initializer.h"
+#include "custom/rules/entities/spreaders.h"
 #include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/pieces/counting_pieces.h"
@@ -60,14 +61,15 @@ TEST(GameLevelVerifiers, AHiddenTileMayHoldOnlyCreatorsAndWalls) {
 // A goal above what the board holds: which devices on the board can make up the rest.
 TEST(GameLevelVerifiers, DestroyGoalsCountWhatTheGameSpreadersBring) {
     using Make = std::function<host::Ref<Entity>()>;
-    const Make bubble = [] { return host::Ref<Entity>(host::MakeRef<NormalShade>(1, 0)); };
+    const Make bubble = [] { return host::Ref<Entity>(host::MakeRef<custom::CustomNormalShade>(1, 0)); };
+    const Make engineShade = [] { return host::Ref<Entity>(host::MakeRef<NormalShade>(1, 0)); };
     const Make blocker = [] { return host::Ref<Entity>(host::MakeRef<MovableBlockerPiece>(1, true)); };
     const Make none = [] { return host::Ref<Entity>(); };
     const Make mystery = [] {
         return host::Ref<Entity>(host::MakeRef<MysteryPiece>(ColorIndex::NO_COLOR, 3));
     };
-    const Make bubbleMaker = [] {
-        return host::Ref<Entity>(host::MakeRef<MissionEntitySpreader>(host::MakeRef<NormalShade>(1, 0)));
+    const Make bubbleMaker = [&bubble] {
+        return host::Ref<Entity>(host::MakeRef<MissionEntitySpreader>(bubble()));
     };
     const Make blockerThrower = [] {
         return host::Ref<Entity>(host::MakeRef<MovableDestroyWithMissionEntitySpreader>(
@@ -84,6 +86,8 @@ TEST(GameLevelVerifiers, DestroyGoalsCountWhatTheGameSpreadersBring) {
         {"nothing makes bubbles", bubble, none, 1},
         {"a bubble maker makes bubbles", bubble, bubbleMaker, 0},
         {"a bubble maker throws blockers", blocker, bubbleMaker, 0},
+        // Only the game's bubbles come from a bubble maker, not every shade.
+        {"a bubble maker makes no other shade", engineShade, bubbleMaker, 1},
         {"a blocker thrower throws blockers", blocker, blockerThrower, 0},
         {"a blocker thrower makes no bubbles", bubble, blockerThrower, 1},
         // The mystery piece lists the kind, but never draws it: the check goes on.
