@@ -1,9 +1,12 @@
 #include "kestrova/solver/simulation.h"
 
+#include <cxxabi.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <typeinfo>
 
 #include "kestrova/contracts/initializer.h"
@@ -29,9 +32,15 @@ bool IsSpecialPiece(EntityIndex index) {
            index == EntityIndex::RAINBOW_PIECE || index == EntityIndex::CROSS_PIECE;
 }
 
+// The ability's class name as its source spells it, without its namespace.
 std::string AbilityName(const Ability* ability) {
     if (!ability) return {};
-    std::string name = typeid(*ability).name();
+    const char* mangled = typeid(*ability).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    if (const auto scope = name.rfind("::"); scope != std::string::npos) name.erase(0, scope + 2);
     return name;
 }
 

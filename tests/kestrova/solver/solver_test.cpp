@@ -1,8 +1,10 @@
 // The solver's run loop, its stock strategies and scoring a move on a copy of the board.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "host/core/app.h"
+#include "kestrova/abilities/area_abilities.h"
 #include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/mission.h"
@@ -229,6 +231,25 @@ TEST(SimulatedScore, TheCopyRefillsWithInertPlaceholders) {
     EXPECT_GE(dummies, 2);
     for (const auto& tile : board.controller->Tiles())
         EXPECT_FALSE(tile->Piece() && tile->Piece()->Index() == EntityIndex::DUMMY);
+}
+
+// The history lines the solver's log shows: tile, hit type, the hitting ability's class, score.
+TEST(SimulatedScore, HistoriesNameTheTileTheHitAndTheAbility) {
+    SolverBoard board(kThreeColours, {.moves = 5});
+    board.Start();
+    DefaultWeightStrategy weights;
+    SimulationResult result(board.controller->Clone(), weights, true);
+    Tile* tile = nullptr;
+    for (const auto& candidate : result.Controller->PlayingTiles())
+        if (candidate->Piece()) tile = candidate.Get();
+    ASSERT_NE(tile, nullptr);
+    RemoveLineAbility line(LineDirection::HORIZONTAL);
+    result.OnHit(*result.Controller, *tile, *tile->Piece(), HitType::LINE, &line);
+    const int first = result.Score;
+    result.OnSplashHit(*result.Controller, *tile, *tile, HitType::MATCH, nullptr, *tile->Piece(), nullptr);
+    EXPECT_EQ(result.Histories, fmt::format("Hit >> {0}, LINE, RemoveLineAbility, Score >> {1}\n"
+                                            "SPLASH >> {0}, MATCH, , Score >> {2}\n",
+                                            tile->Index(), first, result.Score - first));
 }
 
 // ---- picks and weights
