@@ -14,12 +14,9 @@
 #include "ui/popup/popup_handler.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/screen/extensions.h"
+#include "ui/sound/sound_catalogue.h"
 
 namespace ui {
-
-EffectHooks& EffectHooks::Get() {
-    return host::App::Get().Service<EffectHooks>();
-}
 
 bool IsTutorialShowing() {
     const PopupManager& popups = PopupManager::Instance();
@@ -147,8 +144,25 @@ void AnimateHandler::DestroyEffect() {
 
 // ---- AnimatorSound, AnimatorExtension
 
+void AnimatorSound::Update() {
+    auto* component = GetComponent<host::animation::AnimatorComponent>();
+    host::animation::Animator* current = component ? component->GetAnimator() : nullptr;
+    if (current == watched_) return;
+    watched_ = current;
+    events_ = {};
+    if (!current) return;
+    events_ = current->onEvent.Connect([this](const std::string& name) {
+        if (name.starts_with(kEventPrefix)) PlaySound(name.substr(kEventPrefix.size()));
+    });
+}
+
+void AnimatorSound::OnDisable() {
+    events_ = {};
+    watched_ = nullptr;
+}
+
 void AnimatorSound::PlaySound(const std::string& clipName) {
-    if (const auto& play = EffectHooks::Get().playSound) play(clipName);
+    SimpleSound::Instance().Play(clipName, false, 0.02f, 1, 1);
 }
 
 bool AnimatorExtension::IsPlaying(const host::animation::Animator& animator) {

@@ -3,7 +3,7 @@
 // - EffectHandler: a pooled effect that plays its particles and animator state when it is handed
 //   out and goes back to the pool by itself after `effectSecond` (or when its caller says).
 // - AnimateHandler: the same for an animator alone, with no timer.
-// - AnimatorSound: a sound effect for an animation event.
+// - AnimatorSound: a sound effect of the game's catalogue for an animation event.
 // - AnimatorExtension: whether an animator is still in its pass.
 // - AnimatorPlayHandler: starts its animator a little late, so that copies of one looping
 //   animation do not move in step.
@@ -17,10 +17,11 @@
 // so while an effect is being created, enabling plays nothing and CreateEffect plays at the end.)
 // An effect enabled in any other way plays when enabled.
 
-#include <functional>
 #include <string>
+#include <string_view>
 
 #include "host/core/handle.h"
+#include "host/core/signal.h"
 #include "host/core/task.h"
 #include "host/scene/component.h"
 
@@ -37,13 +38,6 @@ class UiImage;
 }  // namespace host::render
 
 namespace ui {
-
-// Calls from the kit's effects to services it does not own. An empty member is switched off.
-struct EffectHooks {
-    // A sound effect by catalogue name, no loop, 0.02 s apart at least, volume and pitch 1.
-    std::function<void(const std::string& clipName)> playSound;
-    static EffectHooks& Get();
-};
 
 // Whether the tutorial popup is on top (and no popup change is under way).
 bool IsTutorialShowing();
@@ -98,9 +92,21 @@ class AnimateHandler : public host::Component {
     bool playPending_ = false;
 };
 
+// Clip events of the animator on the same node named "PlaySound:<clip>" play that clip.
 class AnimatorSound : public host::Component {
   public:
+    static constexpr std::string_view kEventPrefix = "PlaySound:";
+    // No loop, 0.02 s apart at least, volume and pitch 1.
     void PlaySound(const std::string& clipName);
+
+  protected:
+    // The animator component makes a new animator whenever it is enabled; follow the current one.
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    const host::animation::Animator* watched_ = nullptr;
+    host::Subscription events_;
 };
 
 struct AnimatorExtension {
