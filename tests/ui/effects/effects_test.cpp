@@ -20,6 +20,10 @@ namespace {
 
 using host::animation::AnimatorComponent;
 
+host::prefab::PrefabLibrary& app_prefabs() {
+    return host::App::Get().Service<host::prefab::PrefabLibrary>();
+}
+
 // An animator that idles by default and has the two states the board asks for.
 std::shared_ptr<const host::animation::ControllerData> EffectController() {
     auto data = std::make_shared<host::animation::ControllerData>();
@@ -196,16 +200,17 @@ TEST_F(PressTest, TheTweenerRestsAtOneWhenItWakesCollapsedAndCompletesAQuickFirs
 // ---- the white fade
 
 TEST_F(EffectTest, TheFadeShowsWhileItRunsAndGoesBackToThePool) {
-    foundation::Pool::RegisterPool(
-        "fadeOut", foundation::PoolTemplate{"fadeOut", [] {
-                                                auto node = host::Node::Create("fadeOut");
-                                                auto& image = node->AddComponent<host::render::UiImage>();
-                                                auto& fade = node->AddComponent<ui::FadeOut>();
-                                                fade.curtain = &image;
-                                                fade.duration = 0.1f;
-                                                fade.delay = 0.1f;
-                                                return node;
-                                            }});
+    // The shipped flash, made quicker.
+    ui::RegisterComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+    foundation::Pool::RegisterPool("fadeOut", foundation::PoolTemplate{"fadeOut", [] {
+                                                                           auto node = app_prefabs().Instantiate("effects/fadeOut");
+                                                                           if (node) {
+                                                                               auto* fade = node->GetComponent<ui::FadeOut>();
+                                                                               fade->duration = 0.1f;
+                                                                               fade->delay = 0.1f;
+                                                                           }
+                                                                           return node;
+                                                                       }});
     host::Task<> show = ui::FadeOutHelper::Show();
     ASSERT_TRUE(ui::FadeOutHelper::IsShowing());
     ui::FadeOut* fade = ui::FadeOutHelper::CurrentFade();
