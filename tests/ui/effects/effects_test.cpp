@@ -202,15 +202,16 @@ TEST_F(PressTest, TheTweenerRestsAtOneWhenItWakesCollapsedAndCompletesAQuickFirs
 TEST_F(EffectTest, TheFadeShowsWhileItRunsAndGoesBackToThePool) {
     // The shipped flash, made quicker.
     ui::RegisterComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
-    foundation::Pool::RegisterPool("fadeOut", foundation::PoolTemplate{"fadeOut", [] {
-                                                                           auto node = app_prefabs().Instantiate("effects/fadeOut");
-                                                                           if (node) {
-                                                                               auto* fade = node->GetComponent<ui::FadeOut>();
-                                                                               fade->duration = 0.1f;
-                                                                               fade->delay = 0.1f;
-                                                                           }
-                                                                           return node;
-                                                                       }});
+    foundation::Pool::RegisterPool(
+        "fadeOut", foundation::PoolTemplate{"fadeOut", [] {
+                                                auto node = app_prefabs().Instantiate("effects/fadeOut");
+                                                if (node) {
+                                                    auto* fade = node->GetComponent<ui::FadeOut>();
+                                                    fade->duration = 0.1f;
+                                                    fade->delay = 0.1f;
+                                                }
+                                                return node;
+                                            }});
     host::Task<> show = ui::FadeOutHelper::Show();
     ASSERT_TRUE(ui::FadeOutHelper::IsShowing());
     ui::FadeOut* fade = ui::FadeOutHelper::CurrentFade();
