@@ -24,6 +24,12 @@ class PooledView {
     host::TaskScope& UseTasks() noexcept { return useTasks_; }
 
   protected:
+    // A view taken again without having been given back properly still starts a new use: the
+    // old leases die and the old use's work is cancelled.
+    void RestartUse() noexcept {
+        EndUse();
+        BeginUse();
+    }
     void BeginUse() noexcept {
         if (inUse_) return;
         inUse_ = true;

@@ -84,7 +84,7 @@ std::vector<IEntityView*> TileView::EntityViews() const {
 }
 
 void TileView::OnCreate(IGameController& controller, Tile& shown, glm::vec3 position, DrawMode mode) {
-    BeginUse();
+    RestartUse();
     tile_ = host::Ref<Tile>(&shown);
     host::Node& node = GetNode();
     node.SetLocalPosition(position);

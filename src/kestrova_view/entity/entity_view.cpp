@@ -81,7 +81,7 @@ void EntityView::BeforeGameUpdate(IGameController& controller, PlayGameView& pla
 
 void EntityView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
                           std::unique_ptr<IEntityMoveStrategy> entityMoveStrategy) {
-    BeginUse();
+    RestartUse();
     drawMode = mode;
     entity = host::Ref<Entity>(&boundEntity);
     moveStrategy_ = std::move(entityMoveStrategy);

@@ -19,7 +19,7 @@ void MissionView::Awake() {
 }
 
 void MissionView::OnCreate(Mission& mission, EntityView& icon) {
-    BeginUse();
+    RestartUse();
     mission_ = host::Ref<Mission>(&mission);
     entityView_ = host::Lease<EntityView>(&icon);
     icon.GetNode().SetParent(&GetNode(), false);
