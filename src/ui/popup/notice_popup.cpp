@@ -6,11 +6,18 @@ namespace ui {
 
 void NoticePopup::OnWillEnter(const HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
+    auto textOf = [](const host::Handle<host::text::Label>& label) {
+        return label ? label->GetText() : std::string();
+    };
+    if (!layout_) layout_ = Texts{textOf(title), textOf(message), textOf(button)};
     const Content* content = std::any_cast<Content>(&param);
-    if (!content) return;
-    if (title && !content->title.empty()) title->SetText(content->title);
-    if (message && !content->message.empty()) message->SetText(content->message);
-    if (button && !content->button.empty()) button->SetText(content->button);
+    auto show = [](const host::Handle<host::text::Label>& label, const std::string& given,
+                   const std::string& fallback) {
+        if (label) label->SetText(given.empty() ? fallback : given);
+    };
+    show(title, content ? content->title : std::string(), layout_->title);
+    show(message, content ? content->message : std::string(), layout_->message);
+    show(button, content ? content->button : std::string(), layout_->button);
 }
 
 void NoticePopup::OnClickOk() {

@@ -9,6 +9,7 @@
 // The answer is true when the player pressed the button, and empty when the popup was closed
 // any other way (the close button, the back key, a tap on the curtain).
 
+#include <optional>
 #include <string>
 
 #include "host/core/handle.h"
@@ -24,7 +25,7 @@ class NoticePopup : public BasePopupHandler {
   public:
     static constexpr const char* kName = "NoticePopup";
 
-    // The parameter; an empty text keeps what the prefab says.
+    // The parameter; an empty text shows what the prefab says.
     struct Content {
         std::string title;
         std::string message;
@@ -39,6 +40,14 @@ class NoticePopup : public BasePopupHandler {
     void OnWillEnter(const HandlerParam& param) override;
     // The button: closes with true.
     void OnClickOk();
+
+  private:
+    // The layout's own texts, read before the first opening changes them: a notice that its
+    // scene keeps opens again with what it is given, and the layout's texts for the rest.
+    struct Texts {
+        std::string title, message, button;
+    };
+    std::optional<Texts> layout_;
 };
 
 }  // namespace ui

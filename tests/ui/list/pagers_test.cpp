@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "host/controls/scroll_view.h"
+#include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/render/sprite.h"
 #include "list_scene.h"
 #include "support/log_capture.h"
+#include "ui/components.h"
 #include "ui/list/level_grid.h"
 #include "ui/list/scroll_page.h"
 #include "ui/list/scroll_snap.h"
@@ -287,6 +289,27 @@ TEST_F(ScrollPageTest, DragsSettleOnTheNearestPageOrSwipeOnAndTheDotsFollow) {
     ASSERT_NE(removed, nullptr);
     EXPECT_EQ(pager.Indicators().size(), 4u);
     EXPECT_EQ(Dots(pager), (std::vector<bool>{false, false, false, true}));
+}
+
+// The shipped pager holds no banners of its own: a screen's banners are the only pages, and
+// the dots follow them.
+TEST_F(ScrollPageTest, TheShippedBannerPagerShowsOnlyTheBannersItIsGiven) {
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    ui::RegisterComponents(library.GetRegistry());
+    host::Ref<Node> banners = library.Instantiate("ui/banner_pager", canvas.Get());
+    ASSERT_TRUE(banners);
+    Frames(1);
+    auto* pager = banners->Find("Pager")->GetComponent<ScrollPage>();
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->PageCount(), 0);
+    for (int i = 0; i < 2; ++i)
+        pager->AddPage(Image(("Banner" + std::to_string(i)).c_str(), *canvas, {620, 360}));
+    EXPECT_EQ(pager->PageCount(), 2);
+    EXPECT_EQ(Dots(*pager), (std::vector<bool>{true, false}));
+    Drag({500, 670}, {420, 670}, 6);
+    Frames(90);
+    EXPECT_EQ(pager->CurrentIndex(), 1);
+    EXPECT_EQ(Dots(*pager), (std::vector<bool>{false, true}));
 }
 
 TEST_F(ScrollPageTest, AListOnAPageHandsSidewaysDragsToThePager) {

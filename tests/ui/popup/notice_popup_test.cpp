@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "host/render/graphics.h"
+#include "host/scene/scene.h"
 #include "host/text/label.h"
 #include "popup_fixture.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_handler.h"
 
 namespace {
 
@@ -65,6 +69,44 @@ TEST_F(NoticePopupTest, ShowsItsTextsAndAnswersHowThePlayerClosedIt) {
     }
     EXPECT_EQ(page.escapes, 0);
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+// A notice kept by its scene opens again with the texts it is given, and what it is not given
+// comes from its layout, not from the notice before.
+TEST_F(NoticePopupTest, AKeptNoticeTakesNothingFromTheOneBefore) {
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    host::Ref<host::Node> parent = host::Node::Create("Popups");
+    parent->SetActive(false);
+    parent->AddComponent<host::render::Canvas>();
+    library.Instantiate(ui::PopupPrefabPath(NoticePopup::kName), parent.Get());
+    parent->AddComponent<ui::PopupParent>();
+    app.Service<host::SceneManager>().ActiveScene()->AddRoot(*parent);
+    parent->SetActive(true);
+    host::Node& notice = *parent->Find(NoticePopup::kName);
+    auto text = [&](const char* path) {
+        return notice.Find(path)->GetComponent<host::text::Label>()->GetText();
+    };
+    const std::string title = text("Root/Ribbon/Title"), button = text("Root/Ok/Label");
+
+    Manager().Show(NoticePopup::kName, HandlerParam(NoticePopup::Content{"No lives", "Wait.", "Got it"}));
+    Settle();
+    ASSERT_TRUE(driver.Tap("Popups/NoticePopup/Root/Ok")) << driver.Error();
+    Settle();
+    ASSERT_TRUE(Manager().Contains(NoticePopup::kName));
+
+    Manager().Show(NoticePopup::kName, HandlerParam(NoticePopup::Content{"", "Saved.", ""}));
+    Settle();
+    EXPECT_EQ(text("Root/Ribbon/Title"), title);
+    EXPECT_EQ(text("Root/Message"), "Saved.");
+    EXPECT_EQ(text("Root/Ok/Label"), button);
+    Manager().CloseImmediate();
+
+    Manager().Show(NoticePopup::kName);
+    Settle();
+    EXPECT_EQ(text("Root/Message"), "");
+    Manager().CloseImmediate();
+    parent->Destroy();
+    driver.Frame();
 }
 
 }  // namespace
