@@ -40,9 +40,6 @@ class PointerFrame : public IPointerInput {
   public:
     // Listens to the app's input system and rolls at the start of every frame.
     PointerFrame();
-    // Stand-alone, for a caller that feeds and rolls it itself.
-    struct Detached {};
-    explicit PointerFrame(Detached) {}
 
     const std::vector<Touch>& Touches() const override { return touches_; }
     glm::vec2 MousePosition() const override { return mouse_; }
