@@ -120,6 +120,25 @@ TEST_F(MoveStrategies, AViewMovedOnInTheFrameOfArrivalKeepsItsSpeedAndStaysFlagg
     EXPECT_FALSE(piece.isMoving);
 }
 
+TEST_F(MoveStrategies, AViewStoppedInMidFallNoLongerFlagsItsEntityMoving) {
+    for (bool destroy : {false, true}) {
+        Build({"R", "."});
+        EntityView* shown = nullptr;
+        Fall<InstantEntityMoveStrategy>(shown, At(0, 1), At(0, 0));
+        Entity& piece = *shown->GetEntity();
+        Step();
+        ASSERT_TRUE(piece.isMoving);
+        if (destroy)
+            shown->DestroySelf();
+        else
+            shown->StopMove();
+        // Left set, the piece would never match again.
+        EXPECT_FALSE(piece.isMoving);
+        if (!destroy) shown->DestroySelf();
+        TileViewOf(At(0, 0)).views.clear();
+    }
+}
+
 TEST_F(MoveStrategies, TheInstantStrategyFallsStraightDownAndKeepsItsDistanceToTheViewBelow) {
     Build({". R", ". .", ". ."});
     // A diagonal slide from (1, 2) to (0, 1), over a view still 150 units above (0, 0).
