@@ -1,5 +1,7 @@
 #include "ui/page/page_utility.h"
 
+#include <algorithm>
+
 #include "foundation/diagnostics/colored_debug.h"
 #include "foundation/diagnostics/debugger.h"
 #include "host/core/app.h"
@@ -301,9 +303,19 @@ bool PageUtility::LoadOrCreate(const std::string& name) {
 }
 
 void PageUtility::DestroyPage(PageHandler& page) {
-    const std::string name = page.GetName();
-    auto it = pageInstances_.find(name);
+    // Known by the node it was loaded as, which holds the page on itself or below it: a page's
+    // own node may carry another name than the one it was asked for by.
+    auto it = pageInstances_.find(page.GetName());
+    auto holds = [&page](const host::Handle<host::Node>& node) {
+        for (const host::Node* at = &page.GetNode(); at; at = at->Parent())
+            if (at == node.Get()) return true;
+        return false;
+    };
+    if (it == pageInstances_.end() || !holds(it->second))
+        it = std::find_if(pageInstances_.begin(), pageInstances_.end(),
+                          [&](const auto& entry) { return entry.second && holds(entry.second); });
     if (it == pageInstances_.end()) return;  // a page the utility does not know is left alone
+    const std::string name = it->first;
     host::Handle<host::Node> node = it->second;
     pageInstances_.erase(it);
     PageManager::Instance().Remove(name, host::Handle<PageHandler>(&page));

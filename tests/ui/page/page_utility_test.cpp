@@ -21,7 +21,9 @@ class PageUtilityTest : public test::PageScene {
             if (missing.contains(name)) return {};
             host::Ref<host::Node> node = host::Node::Create("Page(Clone)", &parent);
             if (name == hollowPage) return node;
-            auto& page = node->AddComponent<JournalPage>();
+            host::Node* holder = node.Get();
+            if (name == nestedPage) holder = host::Node::Create("Body", node.Get()).Get();
+            auto& page = holder->AddComponent<JournalPage>();
             page.journal = &journal;
             if (name == failingPage) page.failIn = "WillEnter";
             return node;
@@ -38,6 +40,7 @@ class PageUtilityTest : public test::PageScene {
     std::set<std::string> missing;
     std::string failingPage;
     std::string hollowPage;  // loads without a page on it
+    std::string nestedPage;  // loads with its page below the prefab's root
 };
 
 TEST_F(PageUtilityTest, APageChangeShowsTheCurtainAndFreesThePageLeft) {
@@ -87,6 +90,26 @@ TEST_F(PageUtilityTest, ChangingToTheCurrentPageReentersItWithoutFreeingIt) {
     EXPECT_EQ(loads["MainPage"], 1);
     EXPECT_EQ(journal, (test::Journal{"MainPage.WillLeave", "MainPage.DidLeave", "MainPage.WillEnter",
                                       "MainPage.DidEnter"}));
+}
+
+// A page whose component sits below its prefab's root is freed like any other once it is left.
+TEST_F(PageUtilityTest, APageBelowItsPrefabsRootIsFreedWhenLeft) {
+    nestedPage = "RenovationPage";
+    ui::PageUtility::Change("RenovationPage");
+    Settle();
+    ASSERT_TRUE(Page("RenovationPage"));
+    host::Handle<host::Node> renovation = Page("RenovationPage")->GetNode().Parent();
+    ASSERT_TRUE(TapReaches());
+    ui::PageUtility::Change("MainPage");
+    Settle();
+    EXPECT_FALSE(renovation);
+    EXPECT_FALSE(Page("RenovationPage"));
+    EXPECT_EQ(manager.GetPageCount(), 1);
+    EXPECT_EQ(utility.PageInstanceCount(), 1u);
+    ui::PageUtility::Change("RenovationPage");  // and comes back fresh
+    Settle();
+    EXPECT_EQ(loads["RenovationPage"], 2);
+    EXPECT_EQ(manager.CurrentPage(), Page("RenovationPage"));
 }
 
 TEST_F(PageUtilityTest, TheEditorPageComesWithoutTheCurtain) {
