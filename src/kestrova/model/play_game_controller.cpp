@@ -86,6 +86,12 @@ PlayGameController::PlayGameController(const PlayGameController& other)
 PlayGameController::~PlayGameController() {
     // Tasks of this board end before the tiles and entities they use.
     tasks_.Close();
+    ReleaseTiles();
+}
+
+void PlayGameController::ReleaseTiles() {
+    for (auto& tile : tiles_)
+        if (tile) tile->ReleaseContents();
 }
 
 // ---- load pipeline
@@ -435,6 +441,8 @@ void PlayGameController::DestroySelf() {
     tasks_.Close();
     for (auto& tile : tiles_)
         initializer_->DestroyTile(*tile);
+    // A move cut short leaves its matches and abilities on the tiles it was resolving.
+    ReleaseTiles();
 }
 
 }  // namespace kestrova

@@ -195,6 +195,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
         }
     }
     void CopyTilesFrom(const TileList& sources);
+    // Empties every tile, so that nothing a cut-short move left on them keeps the board alive.
+    void ReleaseTiles();
     void TellStatesOfDestroy(Tile& tile, Entity& entity);
 
     std::vector<host::Ref<GameState>> currentStates_;  // the top is the back

@@ -382,6 +382,14 @@ ScopedTileLock::~ScopedTileLock() {
         tile_->UnlockDrop();
 }
 
+void Tile::ReleaseContents() {
+    entities.Clear();
+    hideEntities.clear();
+    resistanceFromAbility.clear();
+    cachedColorConnectedTiles.reset();
+    shuffleEntitiesCache_.reset();
+}
+
 // ---- ability resistance
 
 void Tile::AddResistanceFromAbility(Ability* ability) {

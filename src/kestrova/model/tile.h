@@ -241,6 +241,11 @@ class Tile : public host::Leasable, public IPoolable {
     void FindColorConnectedTiles(bool isForceToUpdate = false);
     void ClearCachedColorConnectedTiles() { cachedColorConnectedTiles.reset(); }
 
+    // Lets go of everything the tile holds: its entities (shown and hidden), the abilities that
+    // hit it and its caches. For a board that goes away: what a move was resolving links tiles to
+    // each other through these (a tile holds the match that hit it, which holds the tile).
+    void ReleaseContents();
+
     // Fields.
     EntityListWithCache entities;
     EntityList hideEntities;

@@ -100,7 +100,7 @@ host::Ref<IPlayGameController> SimulationResult::Detach() {
 
 void SimulationResult::Dispose() {
     Unsubscribe();
-    if (Controller) SimulationUtility::DestroyCopy(*Controller);
+    if (Controller) Controller->DestroySelf();
     Controller.Reset();
 }
 
@@ -187,16 +187,6 @@ bool SimulationResult::IsUnderCreatorPiece(IPlayGameController& controller, cons
 // ---- playing a move on a copy
 
 namespace SimulationUtility {
-
-void DestroyCopy(IPlayGameController& copy) {
-    copy.DestroySelf();
-    for (const auto& tile : copy.Tiles()) {
-        tile->entities.Clear();
-        tile->hideEntities.clear();
-        tile->ClearAbilityResistance();
-        tile->ClearCachedColorConnectedTiles();
-    }
-}
 
 void Initialize(IPlayGameController& controller, bool spawnDummyPiece) {
     auto& states = controller.States();

@@ -66,10 +66,6 @@ class SimulationResult : public foundation::SubjectListener<IPlayGameHitEvent, I
 
 namespace SimulationUtility {
 
-// Destroys a copy the solver made. A copy may be dropped mid-move (its level ended with a cascade
-// still going); what it was resolving then still links its tiles, so their contents go with it.
-void DestroyCopy(IPlayGameController& copy);
-
 // Plays the interaction on a copy of the board; the result holds the copy after the move.
 std::unique_ptr<SimulationResult> Simulate(IPlayGameController& controller, IInteraction& interaction,
                                            IWeightStrategy& weightStrategy, bool keepHistories = false);

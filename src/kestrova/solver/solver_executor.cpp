@@ -108,7 +108,7 @@ SolverChoice::~SolverChoice() {
 
 void SolverChoice::Release() {
     // A copy's running tasks hold it; destroying it ends them and frees its tiles.
-    if (ownsController_ && controller_) SimulationUtility::DestroyCopy(*controller_);
+    if (ownsController_ && controller_) controller_->DestroySelf();
     controller_.Reset();
     ownsController_ = false;
 }
