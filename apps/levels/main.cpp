@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "custom/rules/config/game_initializer.h"
+#include "custom/rules/config/rules_data.h"
 #include "host/core/app.h"
 #include "level_tool.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
 
     // The game's tuning and tables come from the content beside the program.
     host::App app({.name = "glimmerfall-levels", .virtualClock = true});
+    custom::LoadRulesTables();
     custom::CustomGameInitializer initializer;
     levels::LevelTool tool(initializer);
     try {

@@ -4,6 +4,8 @@
 
 #include "host/core/app.h"
 #include "host/core/resources.h"
+#include "kestrova/model/config/configuration.h"
+#include "kestrova/model/score/score_tables.h"
 
 namespace custom {
 
@@ -12,6 +14,12 @@ kestrova::TextResources RulesTextResources() {
         return host::App::Get().Service<host::Resources>().LoadText(std::string(kRulesDataFolder) +
                                                                     std::string(path));
     };
+}
+
+void LoadRulesTables() {
+    auto& app = host::App::Get();
+    app.Service<kestrova::ScoreTables>().LoadAll(RulesTextResources());
+    app.Service<kestrova::ConfigurationUtility>().SetResources(RulesTextResources());
 }
 
 }  // namespace custom

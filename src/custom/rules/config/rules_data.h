@@ -13,4 +13,9 @@ inline constexpr const char* kRulesDataFolder = "data/";
 // engine configuration.
 kestrova::TextResources RulesTextResources();
 
+// Hands those texts to the running app's score tables and engine configuration, as start-up
+// does. Whatever plays the game's levels without the game (the levels tool, tests) calls it once
+// its app exists: without it pieces score nothing and automatic star scores come out as zeros.
+void LoadRulesTables();
+
 }  // namespace custom

@@ -5,6 +5,7 @@
 #include "custom/rules/config/colors.h"
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/config/level_initializer.h"
+#include "custom/rules/config/rules_data.h"
 #include "custom/rules/entities/pieces.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "host/core/app.h"
@@ -23,6 +24,7 @@ using custom::CustomGameInitializer;
 // controller, without a view.
 struct CatalogueLevel {
     CatalogueLevel(int width, int height, std::int32_t seed) {
+        custom::LoadRulesTables();  // as the game's start-up does
         auto editor = host::MakeRef<custom::CustomEditGameController>(initializer, nullptr);
         custom::CustomLevelInitializer().LoadDefaultLevel(*editor, width, height);
         levelText = json_level::Save(*editor);
@@ -101,6 +103,14 @@ TEST(CatalogueLevel, PlaysHeadlessMoveAfterMoveWithoutALoggedError) {
     test::LogCapture log;
     CatalogueLevel level(7, 9, 2024);
     level.controller->StartGame();
+    // The default level's star scores are worked out from the score tables: three, rising.
+    const auto* stars = level.controller->GetGlobalSetting<ScoreGlobalSetting>(GlobalSettingIndex::SCORE);
+    ASSERT_TRUE(stars && stars->parameter && stars->parameter->isAuto);
+    const auto& scores = stars->parameter->scores;
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_GT(scores[0], 0);
+    EXPECT_LT(scores[0], scores[1]);
+    EXPECT_LT(scores[1], scores[2]);
     ASSERT_TRUE(level.Settle());
     const int movesAtStart = level.controller->GetAllowedMove();
     for (int move = 1; move <= 12; ++move) {
