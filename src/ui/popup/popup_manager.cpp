@@ -539,9 +539,16 @@ void PopupManager::Clear() {
     std::vector<host::Ref<PopupItem>> dropped = std::move(stack_);
     stack_.clear();
     changing_ = 0;
-    // The dropped popups no longer hear the back key, so it reaches what lies below them.
-    for (const auto& item : dropped)
+    // The dropped popups no longer hear the back key, so it reaches what lies below them; nor
+    // do they stay on screen, where nothing could close them and a new request would find them
+    // open already.
+    for (const auto& item : dropped) {
         Escape().RemoveListener(item->Popup());
+        if (!item->IsPopupAlive()) continue;
+        IPopupHandler& popup = item->Popup();
+        Guarded("ResetSortingOrder", [&] { popup.ResetSortingOrder(); });
+        Guarded("Hide", [&] { popup.Hide(); });
+    }
     for (const auto& item : dropped)
         item->CallCloseCallback({});
 }

@@ -121,8 +121,8 @@ class PopupManager : public host::Counted {
     // CloseImmediate as many times as the stack held popups at the call.
     void CloseAllImmediate(HandlerParam param = {}, bool destroy = true);
     // Drops the whole stack at once (a scene came up): the top popup is told it left, every
-    // request is answered with nothing and every stacked popup's back-key listener goes. Popups are
-    // not hidden; a change that runs on gives its own locks back.
+    // request is answered with nothing, and every stacked popup loses its back-key listener and
+    // is hidden. A change that runs on gives its own locks back.
     void Clear();
 
     // --- the registry

@@ -1,7 +1,8 @@
 // Pages and popups together: the back key goes to the top popup before the page, and a long
-// seeded run of everything a player can do at once (opens, queues, closes, back keys, taps and
-// page changes, some of them to pages that do not exist, all at random moments) ends with no
-// caller waiting, nothing locked and no node left behind.
+// seeded run of everything a player and the game can do at once (opens, queues, every kind of
+// close, a scene dropping the popups, back keys, taps and page changes, some of them to pages
+// that do not exist, all at random moments) ends with no caller waiting, nothing locked and no
+// node left behind.
 
 #include <random>
 
@@ -114,7 +115,7 @@ TEST_F(PagesWithPopupsTest, RandomOpensClosesBackKeysAndPageChangesLeaveNothingB
     std::vector<host::Task<ui::HandlerParam>> awaited;
     int requests = 0;
     for (int step = 0; step < 400; ++step) {
-        switch (pick(9)) {
+        switch (pick(15)) {
             case 0:
                 Manager().Show(kPopups[pick(5)], {}, answers.For(requests++));
                 break;
@@ -138,6 +139,24 @@ TEST_F(PagesWithPopupsTest, RandomOpensClosesBackKeysAndPageChangesLeaveNothingB
                 break;
             case 7:
                 TapPage();
+                break;
+            case 9:
+                Manager().CloseAll(test::NewToken(step));
+                break;
+            case 10:
+                Manager().CloseImmediate();
+                break;
+            case 11:
+                Manager().CloseAllImmediate();
+                break;
+            case 12:
+                Manager().Clear();  // as a scene with overlays comes up
+                break;
+            case 13:
+                awaited.push_back(Manager().ShowAsync(kPopups[pick(5)]));
+                break;
+            case 14:
+                driver.TapAt({40.0f + static_cast<float>(pick(2)) * 600.0f, 40});  // a curtain, if any
                 break;
             default:
                 break;

@@ -100,6 +100,17 @@ TEST_F(PopupManagerTest, ClearAnswersEveryRequestBottomFirstAndFreesTheBackKey) 
     driver.Back();
     EXPECT_EQ(page.escapes, 1);
     EXPECT_EQ(foundation::EscapeButtonHandler::Instance().Count(), 1u);
+    // Nor do they stay on screen over the page, or count as open when they are asked for again.
+    EXPECT_FALSE(IsOpen("ProbeA"));
+    EXPECT_FALSE(IsOpen("ProbeB"));
+    EXPECT_TRUE(TapPage());
+    host::Task<HandlerParam> again = Manager().ShowAsync("ProbeB");
+    Settle();
+    EXPECT_TRUE(IsOpen("ProbeB"));
+    driver.Back();
+    Settle();
+    EXPECT_TRUE(again.IsDone());
+    EXPECT_FALSE(IsOpen("ProbeB"));
 }
 
 TEST_F(PopupManagerTest, TheBackKeyClosesTheTopPopupThenReachesThePage) {
