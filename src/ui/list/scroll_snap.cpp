@@ -135,8 +135,10 @@ void HorizontalScrollRectSnap::Update() {
     } else {
         const float room = node->LocalRect().size.x - ViewWidth();
         float goal = rest;
-        if (cx > 0)
-            goal = 0;  // pulled past the start: back to it first
+        // Pulled past either end: back to it first. The start, like the end, counts as reached
+        // within a unit: halving the way to it would otherwise take some hundred frames to end.
+        if (cx > 1)
+            goal = 0;
         else if (cx < -1 - room)
             goal = -room;
         x = cx + (goal - cx) * std::clamp(snapSpeed, 0.0f, 1.0f);

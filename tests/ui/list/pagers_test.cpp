@@ -101,6 +101,16 @@ TEST_F(PagersTest, ACarouselGlideHalvesTheWayEachFrameThenStandsExactlyOnTheItem
     EXPECT_EQ(xs.back(), -400);
     EXPECT_EQ(snap.TargetItem(), nullptr);
     EXPECT_EQ(snap.LastIndex(), 2);
+
+    // Pulled past the start by the finger and sent on to another item, it comes back to the
+    // start and goes on to the item without lingering at the edge.
+    snap.Move(0, true);
+    Drag({200, 640}, {500, 640}, 15);
+    ASSERT_GT(X(snap), 1);
+    snap.Move(1, false);
+    Frames(40);
+    EXPECT_EQ(X(snap), -200);
+    EXPECT_EQ(snap.LastIndex(), 1);
 }
 
 TEST_F(PagersTest, CarouselIconsStandInACentredRowAndMarkTheCurrentItem) {
