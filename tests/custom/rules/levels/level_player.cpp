@@ -1,0 +1,112 @@
+#include "level_player.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "kestrova/serializer/json_serializer.h"
+
+namespace levels_test {
+
+using kestrova::GameStateIndex;
+
+std::filesystem::path LevelFolder() {
+    return std::filesystem::path(GF_SOURCE_DIR) / "content" / "levels";
+}
+
+std::vector<int> LevelNumbers() {
+    std::vector<int> numbers;
+    for (const auto& entry : std::filesystem::directory_iterator(LevelFolder())) {
+        if (entry.path().extension() != ".json") continue;
+        numbers.push_back(std::stoi(entry.path().stem().string()));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::string ReadLevel(int number) {
+    const auto path = LevelFolder() / fmt::format("{}.json", number);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path.string() + ": cannot be opened");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+LevelPlay::LevelPlay(custom::CustomGameInitializer& initializer, const std::string& levelText,
+                     std::int32_t seed)
+    : entropy_([draw = std::mt19937(static_cast<std::uint32_t>(seed))]() mutable {
+          return static_cast<std::uint32_t>(draw());
+      }),
+      taps_(seed) {
+    // As the levels tool plays: the rules that draw from the app's shared generator replay too.
+    foundation::SharedRandom() = foundation::Random(seed);
+    controller_ = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr, seed);
+    kestrova::json_level::Load(*controller_, levelText);
+    controller_->SetAllowedMove(controller_->InitialAllowedMove());
+    controller_->StartGame();
+}
+
+LevelPlay::~LevelPlay() {
+    controller_->DestroySelf();
+}
+
+bool LevelPlay::Ended() const {
+    const auto state = controller_->GetCurrentStateIndex();
+    return state == GameStateIndex::FAIL || state == GameStateIndex::SUCCESS;
+}
+
+bool LevelPlay::AtRest() {
+    if (Ended()) return true;
+    if (controller_->GetCurrentStateIndex() != GameStateIndex::READY) return false;
+    return LockFault().empty();
+}
+
+std::string LevelPlay::LockFault() {
+    int locked = 0;
+    for (const auto& tile : controller_->Tiles())
+        if (tile->IsLocked() || tile->IsLockedDrop()) ++locked;
+    if (locked > 0) return fmt::format("{} tiles left locked", locked);
+    if (controller_->IsLockedInput()) return "input left locked";
+    return {};
+}
+
+bool LevelPlay::Tap(kestrova::Tile& tile) {
+    controller_->HandleUserInput({host::RefOf(tile)});
+    for (int frame = 0; frame < kSettleFrames; ++frame) {
+        if (AtRest()) return true;
+        controller_->Update();
+    }
+    return AtRest();
+}
+
+kestrova::Tile& LevelPlay::RandomTile() {
+    std::vector<kestrova::Tile*> shown;
+    for (const auto& tile : controller_->PlayingTiles())
+        if (tile->visible) shown.push_back(tile.Get());
+    return *shown[static_cast<std::size_t>(taps_.Next(static_cast<std::int32_t>(shown.size())))];
+}
+
+PlayEnd LevelPlay::PlayRandomly(int tapLimit) {
+    PlayEnd end;
+    const int start = controller_->AllowedMove();
+    // The board comes to rest after its start too (start boosters, first shuffles).
+    for (int frame = 0; frame < kSettleFrames && !AtRest(); ++frame)
+        controller_->Update();
+    if (!AtRest()) end.fault = "the board never rested after its start";
+    while (end.fault.empty() && !Ended() && end.taps < tapLimit) {
+        ++end.taps;
+        if (!Tap(RandomTile()))
+            end.fault = fmt::format("tap {} never came to rest (state {})", end.taps,
+                                    kestrova::ToString(controller_->GetCurrentStateIndex()));
+    }
+    if (end.fault.empty() && Ended()) end.fault = LockFault();
+    end.won = controller_->GetCurrentStateIndex() == GameStateIndex::SUCCESS;
+    end.moves = start - controller_->AllowedMove();
+    end.score = controller_->Score();
+    return end;
+}
+
+}  // namespace levels_test

@@ -1,0 +1,64 @@
+#pragma once
+// Plays the shipped levels headless, as the levels tool does: the editor's form is loaded into the
+// game's own controller, the level's generator and the app's shared one both start from the
+// play's seed, and the board steps its own clock with every update. Needs a running host::App.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "custom/rules/config/game_initializer.h"
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "foundation/utility/random.h"
+#include "host/core/entropy.h"
+
+namespace levels_test {
+
+// content/levels in the source tree: the level files as the designers keep them.
+std::filesystem::path LevelFolder();
+// The numbers of the shipped levels, in order.
+std::vector<int> LevelNumbers();
+std::string ReadLevel(int number);
+
+// How one play ended.
+struct PlayEnd {
+    bool won = false;
+    int moves = 0;  // moves spent
+    int taps = 0;   // taps tried, moves or not
+    int score = 0;
+    // Empty when the board came to rest after every tap and the level ended with no tile and no
+    // input left locked; else what went wrong.
+    std::string fault;
+};
+
+class LevelPlay {
+  public:
+    // Frames one tap may take to come to rest (about five minutes of game time).
+    static constexpr int kSettleFrames = 18000;
+
+    LevelPlay(custom::CustomGameInitializer& initializer, const std::string& levelText, std::int32_t seed);
+    ~LevelPlay();
+    LevelPlay(const LevelPlay&) = delete;
+    LevelPlay& operator=(const LevelPlay&) = delete;
+
+    custom::CustomPlayGameController& Controller() { return *controller_; }
+    bool Ended() const;
+    // Taps the tile and updates until the board rests again; false when it never does.
+    bool Tap(kestrova::Tile& tile);
+    // The tile a random tap lands on: any playing tile, so that some taps are no move at all.
+    kestrova::Tile& RandomTile();
+    // Random taps until the level ends or `tapLimit` taps were tried.
+    PlayEnd PlayRandomly(int tapLimit);
+
+  private:
+    bool AtRest();
+    std::string LockFault();
+
+    host::EntropyOverride entropy_;
+    foundation::Random taps_;
+    host::Ref<custom::CustomPlayGameController> controller_;
+};
+
+}  // namespace levels_test

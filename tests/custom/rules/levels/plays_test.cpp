@@ -1,0 +1,74 @@
+// Plays of the shipped levels: seeded replays, and random taps that must always leave the board
+// at rest, unlocked and without a logged error.
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/app.h"
+#include "kestrova/solver/simulation.h"
+#include "kestrova/solver/solver.h"
+#include "kestrova/solver/strategies.h"
+#include "level_player.h"
+#include "support/log_capture.h"
+
+namespace levels_test {
+namespace {
+
+class LevelPlays : public ::testing::Test {
+  protected:
+    // One row of the levels tool's CSV: the solver plays the level once with the seed.
+    std::string SolverRow(int level, std::int32_t seed) {
+        using namespace kestrova;
+        LevelPlay play(initializer, ReadLevel(level), seed);
+        SolverSettings settings;
+        settings.moveLimitSeconds = SolverSettings::NoTimeLimit;
+        auto solver = host::MakeRef<BasicSolver>(std::make_unique<GetScoreBySimulationStrategy>(1),
+                                                 std::make_unique<MoveReadyStateStrategy>(),
+                                                 std::make_unique<PickOnlyBestStrategy>(), nullptr, settings);
+        auto run = solver->StartSolver(play.Controller(), host::CancellationToken());
+        EXPECT_TRUE(run.IsDone());
+        const SolverResult result = run.Result();
+        return fmt::format("{},{},{},{},{}", level, seed, result.isCleared ? 1 : 0, result.usedMoveCount,
+                           play.Controller().Score());
+    }
+
+    host::App app{{.virtualClock = true}};
+    custom::CustomGameInitializer initializer;
+};
+
+// A seed gives the same row whatever was played before it: levels whose rules draw from the
+// level's generator, the app's shared one (thrown bubbles and blockers, lamps) or both.
+TEST_F(LevelPlays, ASeedReplaysTheSameSolverRowInAnyOrder) {
+    test::LogCapture log;  // the solver's progress notes stay out of the test's output
+    const std::vector<std::pair<int, std::int32_t>> plays{{41, 3}, {47, 1}, {49, 2}, {60, 5}};
+    std::vector<std::string> forward;
+    for (const auto& [level, seed] : plays)
+        forward.push_back(SolverRow(level, seed));
+    std::vector<std::string> backward(plays.size());
+    for (std::size_t i = plays.size(); i-- > 0;)
+        backward[i] = SolverRow(plays[i].first, plays[i].second);
+    EXPECT_EQ(forward, backward);
+    for (const auto& line : log.Errors())
+        ADD_FAILURE() << line.category << ": " << line.message;
+}
+
+// A slice of the long random-tap run, one play of every level: every tap comes to rest, the
+// level ends with nothing locked and nothing is logged as an error.
+TEST_F(LevelPlays, RandomTapsOnEveryLevelEndCleanly) {
+    for (const int level : LevelNumbers()) {
+        test::LogCapture log;
+        LevelPlay play(initializer, ReadLevel(level), level);
+        const PlayEnd end = play.PlayRandomly(600);
+        EXPECT_EQ(end.fault, "") << "level " << level;
+        EXPECT_TRUE(play.Ended()) << "level " << level << " still running after " << end.taps << " taps";
+        EXPECT_GT(end.moves, 0) << "level " << level;
+        for (const auto& line : log.Errors())
+            ADD_FAILURE() << "level " << level << ": " << line.category << ": " << line.message;
+    }
+}
+
+}  // namespace
+}  // namespace levels_test
