@@ -1,5 +1,7 @@
 #include "host/core/completion.h"
 
+#include <stdexcept>
+
 namespace host {
 
 Task<> detail::WatchForAny(Task<> task, Ref<CompletionState<std::size_t>> first, std::size_t index) {
@@ -18,7 +20,9 @@ Task<> detail::WatchForAny(Task<> task, Ref<CompletionState<std::size_t>> first,
     }
 }
 
-Task<std::size_t> WhenAny(std::vector<Task<>> tasks) {
+namespace {
+
+Task<std::size_t> FirstOf(std::vector<Task<>> tasks) {
     auto first = MakeRef<detail::CompletionState<std::size_t>>();
     std::vector<Task<>> watchers;
     watchers.reserve(tasks.size());
@@ -27,6 +31,15 @@ Task<std::size_t> WhenAny(std::vector<Task<>> tasks) {
     }
     tasks.clear();  // those never watched lost before they began; the frame would keep them running
     co_return co_await detail::CompletionAwaiter<std::size_t>(first);
+}
+
+}  // namespace
+
+Task<std::size_t> WhenAny(std::vector<Task<>> tasks) {
+    if (tasks.empty())
+        return Task<std::size_t>::FromError(
+            std::make_exception_ptr(std::invalid_argument("WhenAny of no tasks")));
+    return FirstOf(std::move(tasks));
 }
 
 }  // namespace host

@@ -111,7 +111,8 @@ Task<> WatchForAny(Task<> task, Ref<CompletionState<std::size_t>> first, std::si
 }
 
 // Finishes with the index of the first task to finish; the others are then cancelled, since the
-// tasks are owned here. An error of the first is rethrown.
+// tasks are owned here. An error of the first is rethrown. With no tasks there is no first one:
+// it finishes at once with std::invalid_argument, as a wait that could never end.
 Task<std::size_t> WhenAny(std::vector<Task<>> tasks);
 
 }  // namespace host

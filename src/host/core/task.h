@@ -8,7 +8,8 @@
 //   reference: reference, pointer and view parameters of non-counted types, and lambda
 //   coroutines, are compile errors.
 // - Dropping an unfinished Task cancels it: a waiting coroutine frame is destroyed at once, a
-//   running one at its next co_await. Locals are destroyed, so RAII locks are released.
+//   running one at its next co_await. Locals are destroyed, so RAII locks are released. A task
+//   awaiting the cancelled one wakes with host::Cancelled once the frame is gone.
 // - A task that nobody awaits belongs to a TaskScope, which logs its failure.
 
 #include <coroutine>
@@ -77,6 +78,13 @@ class KeepAlive {
 };
 void ScopeFinished(PromiseBase& promise) noexcept;
 
+// The awaiter's side of a suspended co_await of a task: the awaited promise, and whether it ended
+// without a result (cancelled) while it was awaited.
+struct AwaitLink {
+    PromiseBase* awaited = nullptr;
+    bool cancelled = false;
+};
+
 struct PromiseBase {
     std::coroutine_handle<> self;
     std::coroutine_handle<> continuation;  // the coroutine awaiting this one
@@ -85,9 +93,9 @@ struct PromiseBase {
     TaskScope* scope = nullptr;  // set while a scope owns the frame
     PromiseBase* scopePrev = nullptr;
     PromiseBase* scopeNext = nullptr;
-    PromiseBase** awaitedBy = nullptr;  // the link of the awaiter waiting on this task
-    bool running = true;                // false while suspended
-    bool abandoned = false;             // no owner: the frame frees itself at its next wait
+    AwaitLink* awaitedBy = nullptr;  // the link of the awaiter waiting on this task
+    bool running = true;             // false while suspended
+    bool abandoned = false;          // no owner: the frame frees itself at its next wait
     bool errorObserved = false;
 
     PromiseBase() = default;
@@ -96,7 +104,16 @@ struct PromiseBase {
     // Forgets the coroutine awaiting this one, which will then not be resumed by it.
     void Unlink() noexcept {
         continuation = {};
-        if (awaitedBy) *std::exchange(awaitedBy, nullptr) = nullptr;
+        if (awaitedBy) std::exchange(awaitedBy, nullptr)->awaited = nullptr;
+    }
+    // The task ends without a result: the coroutine awaiting it (or none) is told so and handed
+    // back, to be resumed once this frame is no longer touched.
+    std::coroutine_handle<> TakeCancelledAwaiter() noexcept {
+        if (!awaitedBy) return {};
+        awaitedBy->cancelled = true;
+        auto awaiting = std::exchange(continuation, {});
+        Unlink();
+        return awaiting;
     }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
@@ -118,8 +135,9 @@ struct PromiseBase {
             }
             if (promise.abandoned) {
                 if (promise.error) LogUnobservedError(promise.error);
+                auto awaiting = promise.TakeCancelledAwaiter();
                 handle.destroy();
-                return std::noop_coroutine();
+                return awaiting ? awaiting : std::noop_coroutine();
             }
             if (promise.continuation) return std::exchange(promise.continuation, {});
             return std::noop_coroutine();
@@ -129,10 +147,13 @@ struct PromiseBase {
     };
     FinalAwaiter final_suspend() noexcept { return {this}; }
 
-    // Frees the frame of a task that lost its owner while it ran.
-    void DestroyAbandoned() noexcept {
+    // Frees the frame of a task that lost its owner while it ran; answers the coroutine that
+    // awaited it, which is to be resumed (it wakes with Cancelled), or none.
+    std::coroutine_handle<> DestroyAbandoned() noexcept {
         if (error) LogUnobservedError(error);
+        auto awaiting = TakeCancelledAwaiter();
         self.destroy();
+        return awaiting;
     }
 
     // Every co_await in a task goes through this wrapper, which tracks whether the task is running
@@ -151,13 +172,16 @@ struct PromiseBase {
             using Result = decltype(inner.await_suspend(handle));
             promise->running = false;
             if (promise->abandoned) {
-                promise->DestroyAbandoned();
+                // This frame is gone from here on: nothing of `this` may be touched.
+                auto awaiting = promise->DestroyAbandoned();
                 if constexpr (std::is_void_v<Result>) {
+                    if (awaiting) awaiting.resume();
                     return;
                 } else if constexpr (std::is_same_v<Result, bool>) {
+                    if (awaiting) awaiting.resume();
                     return true;
                 } else {
-                    return Result(std::noop_coroutine());
+                    return Result(awaiting ? awaiting : std::noop_coroutine());
                 }
             } else {
                 return inner.await_suspend(handle);
@@ -315,23 +339,25 @@ class [[nodiscard]] Task {
     }
 
     // Linked both ways while suspended, so that whichever frame is destroyed first leaves the
-    // other without a dangling pointer.
+    // other without a dangling pointer. An awaited task that is dropped (cancelled) before it
+    // finishes wakes its awaiter with Cancelled; the Task object may be gone by then.
     struct Awaiter {
         Task& task;
-        detail::PromiseBase* awaited = nullptr;
+        detail::AwaitLink link;
         Awaiter(Task& awaitedTask) noexcept : task(awaitedTask) {}
         Awaiter(const Awaiter&) = delete;
         ~Awaiter() {
-            if (awaited) awaited->Unlink();
+            if (link.awaited) link.awaited->Unlink();
         }
         bool await_ready() const noexcept { return task.IsDone(); }
         void await_suspend(std::coroutine_handle<> awaiting) noexcept {
-            awaited = task.promise_;
-            awaited->continuation = awaiting;
-            awaited->awaitedBy = &awaited;
+            link.awaited = task.promise_;
+            link.awaited->continuation = awaiting;
+            link.awaited->awaitedBy = &link;
         }
         decltype(auto) await_resume() {
-            if (awaited) awaited->Unlink();
+            if (link.cancelled) throw Cancelled();
+            if (link.awaited) link.awaited->Unlink();
             return task.TakeResult();
         }
     };
@@ -365,13 +391,15 @@ class [[nodiscard]] Task {
         auto* promise = std::exchange(promise_, nullptr);
         auto frame = std::exchange(frame_, {});
         if (promise->running) {
+            // Its awaiter, if any, wakes when the frame stops at its next wait.
             promise->abandoned = true;
-            promise->Unlink();
             return;
         }
+        std::coroutine_handle<> awaiting = frame.done() ? nullptr : promise->TakeCancelledAwaiter();
         if (frame.done() && promise->error && !promise->errorObserved)
             detail::LogUnobservedError(promise->error);
         frame.destroy();
+        if (awaiting) awaiting.resume();
     }
 
     std::coroutine_handle<> frame_;

@@ -252,6 +252,14 @@ TEST_F(TaskTest, WhenAllAndWhenAny) {
     ASSERT_TRUE(first.IsDone());
     EXPECT_EQ(first.Result(), 1u);
     EXPECT_EQ(Lock::held, 0);  // the loser was cancelled
+
+    // Of nothing: all of none have finished; the first of none never will, which is an error.
+    auto none = host::WhenAll({});
+    ASSERT_TRUE(none.IsDone());
+    EXPECT_NO_THROW(none.Result());
+    auto noFirst = host::WhenAny({});
+    ASSERT_TRUE(noFirst.IsDone());
+    EXPECT_THROW(noFirst.Result(), std::invalid_argument);
 }
 
 TEST_F(TaskTest, PostFromAnotherThreadRunsAtTheNextTick) {
@@ -286,6 +294,42 @@ TEST_F(TaskTest, ATaskDestroyedWhileAwaitingAnotherIsNotResumedByIt) {
     outer = holder->AwaitInner();
     holder->inner = {};
     outer = {};
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+// A task that drops itself while it runs, and then waits once more or returns.
+struct SelfDropping : host::Counted {
+    Task<> inner;
+    bool waitAfterDrop = false;
+    Task<> DropItself() {
+        co_await NextFrame();
+        inner = {};
+        if (waitAfterDrop) co_await NextFrame();
+    }
+    Task<> AwaitInner() { co_await inner; }
+};
+
+TEST_F(TaskTest, ATaskAwaitingOneThatIsCancelledWakesWithCancelled) {
+    Lock::held = 0;
+    auto holder = host::MakeRef<Awaited>();
+    holder->inner = HoldLockForever();
+    auto outer = holder->AwaitInner();
+    holder->inner = {};
+    ASSERT_TRUE(outer.IsDone());
+    EXPECT_THROW(outer.Result(), host::Cancelled);
+    EXPECT_EQ(Lock::held, 0);
+
+    // Dropped while it runs, the awaited task stops at its next wait or at its end; its awaiter
+    // wakes then.
+    for (const bool waitAfterDrop : {true, false}) {
+        auto dropping = host::MakeRef<SelfDropping>();
+        dropping->waitAfterDrop = waitAfterDrop;
+        dropping->inner = dropping->DropItself();
+        auto waiting = dropping->AwaitInner();
+        Frames(1);
+        ASSERT_TRUE(waiting.IsDone()) << "wait after drop " << waitAfterDrop;
+        EXPECT_THROW(waiting.Result(), host::Cancelled);
+    }
     EXPECT_EQ(scheduler.WaiterCount(), 0u);
 }
 
