@@ -61,6 +61,18 @@ void VerticalAutoContent::UpdateItems() {
         if (displayedMin_ == before)
             throw std::runtime_error(fmt::format("displayedMin Must Increase: {}", before));
     }
+    FillPassedOver(viewMin, viewMax);
+}
+
+void VerticalAutoContent::FillPassedOver(float viewMin, float viewMax) {
+    // A jump counts the rows it passes over without making them; when a later move brings one of
+    // them into view, the steps above only trim the span around it, so it is made here.
+    float top = displayedMin_;
+    for (int index = firstIndex_; index < endIndex_ && top < viewMax; ++index) {
+        const float size = generator_->GetSize(index);
+        if (top + size >= viewMin && !createdObjects_.contains(index)) CreateRow(index, top, size);
+        top += size;
+    }
 }
 
 void VerticalAutoContent::AddLast(float viewMin) {

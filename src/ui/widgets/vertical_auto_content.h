@@ -51,6 +51,7 @@ class VerticalAutoContent : public host::Component {
     void DeleteFirst();
     void DeleteLast();
     void ReleaseRow(int index);
+    void FillPassedOver(float viewMin, float viewMax);
     void CreateRow(int index, float top, float size);
 
     IAutoContentGenerator* generator_ = nullptr;

@@ -185,6 +185,14 @@ TEST_F(VerticalAutoContentTest, AJumpOfManyRowsShowsTheRowsItLandsOn) {
     }
     // New rows are made before the old ones go back, so a jump holds two views' worth at most.
     EXPECT_LE(rows.made, 10);
+
+    // A short scroll after a long jump up brings into view a row that the jump passed over.
+    for (float to : {9386.0f, 4226.0f, 4266.0f}) {
+        ScrollTo(to);
+        Frames(1);
+    }
+    EXPECT_EQ(Span(), std::make_pair(42, 46));
+    EXPECT_EQ(content->CreatedObjects().size(), 5u);
 }
 
 }  // namespace
