@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/scene/scene.h"
+#include "host/text/font.h"
 
 namespace {
 
@@ -282,6 +284,54 @@ TEST_F(DrawingDriverTest, AClickThroughTheWindowsQueueReachesTheButton) {
     EXPECT_FALSE(driver.Click("Play"));
     EXPECT_NE(driver.Error().find("covered by"), std::string::npos) << driver.Error();
     EXPECT_EQ(menu.opened, 1);
+}
+
+// A label whose glyphs are new to the atlas (one more on a shelf, a new shelf, a new page) leaves
+// every label drawn before it as it was, in the frame that lays it out as in the next.
+TEST_F(DrawingDriverTest, NewGlyphsLeaveTheLabelsDrawnBeforeAsTheyWere) {
+    std::vector<PrefabError> errors;
+    Node& canvas = driver.Stage();
+    auto& library = driver.GetApp().Service<PrefabLibrary>();
+    ASSERT_TRUE(library.InstantiateText(
+        R"(<prefab><node name="Shown" anchoredPosition="0,200" size="340,120"><Label text="Shown" size="60"/></node></prefab>)",
+        "shown.xml", &canvas, &errors));
+    driver.Frames(2);
+    std::string error;
+    auto renderer = host::render::Renderer::Create(&error);
+    ASSERT_TRUE(renderer) << error;
+    // Drawn to the window, as a frame is, and read back before it is shown.
+    auto upperHalf = [&] {
+        const glm::ivec2 size = driver.ScreenSize();
+        driver.GetApp().Service<host::render::RenderSystem>().Draw(*renderer, nullptr, size.x, size.y);
+        const host::render::Image image = renderer->ReadPixels();
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < image.height / 2; ++y)
+            for (int x = 0; x < image.width; ++x)
+                pixels.push_back(image.At(x, y).r);
+        return pixels;
+    };
+    const auto before = upperHalf();
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](std::uint8_t r) { return r > 200; }), 200);
+    char32_t next = 0xB800;  // Hangul syllables no other test draws
+    for (int count : {3, 30, 600}) {
+        std::string text;
+        for (int i = 0; i < count; ++i, ++next) {
+            text += static_cast<char>(0xE0 | (next >> 12));
+            text += static_cast<char>(0x80 | ((next >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (next & 0x3F));
+        }
+        const std::string prefab =
+            R"(<prefab><node name="Added" anchoredPosition="0,-200" size="340,200"><Label text=")" + text +
+            R"(" size="8"/></node></prefab>)";
+        const int pages = host::text::GlyphAtlas::Shared().PageCount();
+        Ref<Node> added = library.InstantiateText(prefab, "added.xml", &canvas, &errors);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(upperHalf(), before) << count << " new glyphs, in the frame that lays them out";
+        EXPECT_EQ(upperHalf(), before) << count << " new glyphs, a frame later";
+        if (count == 600) EXPECT_GT(host::text::GlyphAtlas::Shared().PageCount(), pages) << "no new page";
+        added->Destroy();
+        driver.Frame();
+    }
 }
 
 TEST(DriverWithoutWindow, ScreenshotsAndClicksNeedAWindow) {
