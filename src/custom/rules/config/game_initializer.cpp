@@ -102,6 +102,16 @@ void CustomGameInitializer::AddWinStreakBooster() {
 
 CustomGameInitializer::~CustomGameInitializer() = default;
 
+std::unique_ptr<kestrova::IEntityMoveStrategy> CustomGameInitializer::CreateEntityMoveStrategy() {
+    if (!moveStrategyMakerAsked_) {
+        moveStrategyMakerAsked_ = true;
+        auto* services =
+            host::App::Exists() ? host::App::Get().FindService<EntityMoveStrategyServices>() : nullptr;
+        if (services && services->makeMaker) moveStrategyMaker_ = services->makeMaker(*this);
+    }
+    return moveStrategyMaker_ ? moveStrategyMaker_->Create() : nullptr;
+}
+
 CustomGameInitializer& CustomGameInitializer::Initializer() {
     return host::App::Get().Service<CustomGameInitializer>();
 }

@@ -8,6 +8,7 @@
 // which is built on first request. Entity and mission objects in the tables are prototypes: the
 // engine clones them and never puts them on a board.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,23 @@
 namespace custom {
 
 class CustomCheckBoosterStep;
+class CustomGameInitializer;
+
+// Makes the move strategies of one board's entity views. The strategies belong to the board's
+// view, a library above the rules, which installs `EntityMoveStrategyServices` as an app service;
+// each initializer asks it for one maker on its first request and keeps it, so whatever a maker
+// shares between the views of one board lives as long as that board's initializer.
+class IEntityMoveStrategyMaker {
+  public:
+    virtual ~IEntityMoveStrategyMaker() = default;
+    virtual std::unique_ptr<kestrova::IEntityMoveStrategy> Create() = 0;
+};
+
+// Empty (or absent, as on a board without a view): views move with the engine's default.
+struct EntityMoveStrategyServices {
+    std::function<std::unique_ptr<IEntityMoveStrategyMaker>(const CustomGameInitializer&)> makeMaker;
+};
+
 class CustomCheckFreeBoosterStep;
 class CustomCheckDragonBoosterStep;
 class CheckWinStreakBoosterStep;
@@ -108,8 +126,9 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
         const override {
         return narrownessStrategies_;
     }
-    // Board views move with the engine's default until the game's move strategies exist.
-    std::unique_ptr<kestrova::IEntityMoveStrategy> CreateEntityMoveStrategy() override { return nullptr; }
+    // A new strategy for every view, from the maker that the board's view installed; none when no
+    // view installed one.
+    std::unique_ptr<kestrova::IEntityMoveStrategy> CreateEntityMoveStrategy() override;
 
     // Start boosters, handed over before the first after-play pass; the steps keep them until
     // they place them.
@@ -136,6 +155,8 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     void BuildPalette(kestrova::EntityList& palette) const;
 
     std::unique_ptr<Strategies> strategies_;
+    std::unique_ptr<IEntityMoveStrategyMaker> moveStrategyMaker_;
+    bool moveStrategyMakerAsked_ = false;
     host::Ref<CustomCheckBoosterStep> checkBoosterStep_;
     host::Ref<CustomCheckFreeBoosterStep> checkFreeBoosterStep_;
     host::Ref<CustomCheckDragonBoosterStep> checkDragonBoosterStep_;
