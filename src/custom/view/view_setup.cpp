@@ -1,0 +1,54 @@
+#include "custom/view/view_setup.h"
+
+#include <string>
+#include <vector>
+
+#include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/pieces/normal_piece_view.h"
+#include "foundation/scene/asset_pool.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/prefab/prefab.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/tile.h"
+
+namespace custom::view {
+
+namespace {
+
+// One row per entity class the game draws: add a row with each new view.
+constexpr ViewPrefab kViewPrefabs[] = {
+    {"CustomNormalPiece", "board/custom_normal_piece_view"},
+};
+
+}  // namespace
+
+const ViewPrefab* ViewPrefabs(int& count) {
+    count = static_cast<int>(std::size(kViewPrefabs));
+    return kViewPrefabs;
+}
+
+void RegisterComponents(host::prefab::Registry& registry) {
+    registry.Add<CustomNormalPieceView>("CustomNormalPieceView");
+    registry.Add<NormalPieceEffectHandler>("NormalPieceEffectHandler")
+        .Reference<host::Node>("pieceObject", &NormalPieceEffectHandler::pieceObject);
+}
+
+void RegisterViewPools() {
+    for (const auto& row : kViewPrefabs) {
+        if (foundation::Pool::Contains(row.entityClass)) continue;
+        foundation::Pool::RegisterPool(
+            row.entityClass,
+            foundation::PoolTemplate{
+                row.entityClass, [prefab = std::string(row.prefab)]() -> host::Ref<host::Node> {
+                    std::vector<host::prefab::PrefabError> errors;
+                    auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
+                        prefab, nullptr, &errors);
+                    for (const auto& error : errors)
+                        host::LogError("custom_view", "{}", error.ToString());
+                    return node;
+                }});
+    }
+}
+
+}  // namespace custom::view
