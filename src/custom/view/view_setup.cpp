@@ -21,6 +21,26 @@ constexpr ViewPrefab kViewPrefabs[] = {
     {"CustomNormalPiece", "board/custom_normal_piece_view"},
 };
 
+// The board's pooled effects, each from content/prefabs/board/effects/<name>.xml.
+constexpr const char* kBoardEffects[] = {
+    "CrashRed",    "CrashYellow", "CrashGreen", "CrashBlue",
+    "CrashPurple", "CrashOrange", "MergeBlock", "MergeParticle",
+};
+
+void RegisterPrefabPool(const std::string& item, const std::string& prefab) {
+    if (foundation::Pool::Contains(item)) return;
+    foundation::Pool::RegisterPool(
+        item, foundation::PoolTemplate{
+                  item, [prefab]() -> host::Ref<host::Node> {
+                      std::vector<host::prefab::PrefabError> errors;
+                      auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
+                          prefab, nullptr, &errors);
+                      for (const auto& error : errors)
+                          host::LogError("custom_view", "{}", error.ToString());
+                      return node;
+                  }});
+}
+
 }  // namespace
 
 const ViewPrefab* ViewPrefabs(int& count) {
@@ -35,20 +55,10 @@ void RegisterComponents(host::prefab::Registry& registry) {
 }
 
 void RegisterViewPools() {
-    for (const auto& row : kViewPrefabs) {
-        if (foundation::Pool::Contains(row.entityClass)) continue;
-        foundation::Pool::RegisterPool(
-            row.entityClass,
-            foundation::PoolTemplate{
-                row.entityClass, [prefab = std::string(row.prefab)]() -> host::Ref<host::Node> {
-                    std::vector<host::prefab::PrefabError> errors;
-                    auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
-                        prefab, nullptr, &errors);
-                    for (const auto& error : errors)
-                        host::LogError("custom_view", "{}", error.ToString());
-                    return node;
-                }});
-    }
+    for (const auto& row : kViewPrefabs)
+        RegisterPrefabPool(row.entityClass, row.prefab);
+    for (const char* effect : kBoardEffects)
+        RegisterPrefabPool(effect, std::string("board/effects/") + effect);
 }
 
 }  // namespace custom::view

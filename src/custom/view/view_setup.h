@@ -13,7 +13,8 @@ namespace custom::view {
 void RegisterComponents(host::prefab::Registry& registry);
 
 // Registers, for every entity class the game draws, the pool item named after that class with
-// the view's prefab under content/prefabs/board/. Items already registered are kept.
+// the view's prefab under content/prefabs/board/, and the board's effects under board/effects/.
+// Items already registered are kept.
 void RegisterViewPools();
 
 // The prefab of each entity class's view, in registration order.

@@ -21,7 +21,8 @@ TEST_F(NoticePopupTest, EveryKitPrefabLoads) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     int checked = 0;
     for (const auto& name : library.List()) {
-        if (name.starts_with("widgets/")) continue;
+        // The board's prefabs use the board views' tags and are checked by their tests.
+        if (name.starts_with("widgets/") || name.starts_with("board/")) continue;
         std::vector<host::prefab::PrefabError> errors;
         host::Ref<host::Node> node = library.Instantiate(name, nullptr, &errors);
         EXPECT_TRUE(node) << name << ": " << (errors.empty() ? "" : errors.front().ToString());
