@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "custom/view/board/board_bounds.h"
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/move/custom_move_strategies.h"
 #include "custom/view/pieces/normal_piece_view.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/core/app.h"
@@ -50,8 +52,15 @@ const ViewPrefab* ViewPrefabs(int& count) {
 
 void RegisterComponents(host::prefab::Registry& registry) {
     registry.Add<CustomNormalPieceView>("CustomNormalPieceView");
+    registry.Add<BoardBounds>("BoardBounds");
     registry.Add<NormalPieceEffectHandler>("NormalPieceEffectHandler")
         .Reference<host::Node>("pieceObject", &NormalPieceEffectHandler::pieceObject);
+}
+
+void InstallBoardViews(host::App& app) {
+    RegisterComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+    RegisterViewPools();
+    InstallEntityMoveStrategies(app);
 }
 
 void RegisterViewPools() {
@@ -59,6 +68,8 @@ void RegisterViewPools() {
         RegisterPrefabPool(row.entityClass, row.prefab);
     for (const char* effect : kBoardEffects)
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
+    for (const char* piece : BoardBounds::PieceNames())
+        RegisterPrefabPool(piece, std::string("board/edges/") + piece);
 }
 
 }  // namespace custom::view

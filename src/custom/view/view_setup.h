@@ -1,13 +1,19 @@
 #pragma once
 // What the game's board views add to an app: their prefab tags, the pool items of the entity
-// views (each entity class to the prefab of its view), and the views' move strategies as the
-// rules' initializers make them. The game, glimmerfall-drive and the tests call each once.
+// views (each entity class to the prefab of its view) and of the board's effects and frame, and
+// the views' move strategies as the rules' initializers make them.
 
+namespace host {
+class App;
+}
 namespace host::prefab {
 class Registry;
 }
 
 namespace custom::view {
+
+// All three below, once per app before the first board: what the game's start-up calls.
+void InstallBoardViews(host::App& app);
 
 // The prefab tags of the game's board views and effects.
 void RegisterComponents(host::prefab::Registry& registry);
