@@ -7,6 +7,7 @@
 #include "custom/view/blockers/direction_clear_view.h"
 #include "custom/view/blockers/fixed_blocker_views.h"
 #include "custom/view/blockers/movable_blocker_views.h"
+#include "custom/view/blockers/obstacle_views.h"
 #include "host/animation/animator_component.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
@@ -36,7 +37,14 @@ constexpr ViewPrefab kBlockerViewPrefabs[] = {
     {"CustomMovableTurnInvincibleBlockerPiece", "board/custom_movable_turn_invincible_blocker_piece_view"},
     {"CustomMovableDestroyWithShadeBlockerPiece",
      "board/custom_movable_destroy_with_shade_blocker_piece_view"},
+    {"CustomGroupBlockerPiece", "board/custom_group_blocker_piece_view"},
+    {"CustomRegenerateBlockerPiece", "board/custom_regenerate_blocker_piece_view"},
+    {"PermanentBlockerPiece", "board/custom_permanent_blocker_piece_view"},
+    {"CustomChainObstaclePiece", "board/custom_chain_obstacle_piece_view"},
     {"DirectionClearBlockerPiece", "board/custom_direction_clear_blocker_piece_view"},
+    {"CustomHitReactionMobilityChangeableBlockerPiece",
+     "board/custom_hit_reaction_mobility_changeable_blocker_piece_view"},
+    {"HitMissionBlockerPiece", "board/hit_mission_blocker_piece_view"},
     {"CustomCollectColorPiece", "board/custom_collect_color_piece_view"},
     {"CustomFillColorPiece", "board/custom_fill_color_piece_view"},
     {"CustomTimeBombPiece", "board/custom_time_bomb_piece_view"},
@@ -103,7 +111,32 @@ void RegisterBlockerComponents(host::prefab::Registry& registry) {
         .Reference<Node>("root", &CustomMovableDestroyWithShadeBlockerPieceView::root)
         .Reference<Node>("mission", &CustomMovableDestroyWithShadeBlockerPieceView::mission);
 
+    registry.Add<CustomGroupBlockerPieceView>("CustomGroupBlockerPieceView")
+        .Reference<SpriteRenderer>("downLink", &CustomGroupBlockerPieceView::downLink)
+        .Reference<SpriteRenderer>("leftLink", &CustomGroupBlockerPieceView::leftLink);
+    registry.Add<CustomRegenerateBlockerPieceView>("CustomRegenerateBlockerPieceView")
+        .Reference<Node>("entityObject", &CustomRegenerateBlockerPieceView::entityObject)
+        .Reference<Node>("missionObject", &CustomRegenerateBlockerPieceView::missionObject);
+    registry.Add<CustomPermanentBlockerPieceView>("CustomPermanentBlockerPieceView")
+        .Reference<Node>("entityRoot", &CustomPermanentBlockerPieceView::entityRoot)
+        .Reference<Node>("missionRoot", &CustomPermanentBlockerPieceView::missionRoot);
+    registry.Add<CustomChainObstaclePieceView>("CustomChainObstaclePieceView")
+        .Reference<Node>("center", &CustomChainObstaclePieceView::center)
+        .Reference<Node>("mission", &CustomChainObstaclePieceView::mission);
+
     registry.Add<CustomDirectionClearBlockerPieceView>("CustomDirectionClearBlockerPieceView");
+
+    registry
+        .Add<CustomHitReactionMobilityChangeableBlockerPieceView>(
+            "CustomHitReactionMobilityChangeableBlockerPieceView")
+        .Reference<Node>("rootTransform", &CustomHitReactionMobilityChangeableBlockerPieceView::rootTransform)
+        .Reference<SpriteRenderer>("mission", &CustomHitReactionMobilityChangeableBlockerPieceView::mission)
+        .Reference<host::animation::AnimatorComponent>(
+            "snowAnimator", &CustomHitReactionMobilityChangeableBlockerPieceView::snowAnimator);
+    registry.Add<HitMissionBlockerPieceView>("HitMissionBlockerPieceView")
+        .Reference<Node>("body", &HitMissionBlockerPieceView::body)
+        .Reference<Node>("mission", &HitMissionBlockerPieceView::mission)
+        .Reference<Node>("trailEffect", &HitMissionBlockerPieceView::trailEffect);
 
     {
         auto type = registry.Add<CustomCollectColorPieceView>("CustomCollectColorPieceView");

@@ -9,12 +9,14 @@
 #include "custom/rules/entities/pieces.h"
 #include "custom/rules/entities/rect_pieces.h"
 #include "custom/rules/entities/spreaders.h"
+#include "custom/rules/play/missions.h"
 #include "custom/view/blockers/blocker_view_setup.h"
 #include "custom/view/blockers/colour_jar_views.h"
 #include "custom/view/blockers/counting_piece_views.h"
 #include "custom/view/blockers/direction_clear_view.h"
 #include "custom/view/blockers/fixed_blocker_views.h"
 #include "custom/view/blockers/movable_blocker_views.h"
+#include "custom/view/blockers/obstacle_views.h"
 #include "custom/view/view_setup.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/animation/animator_component.h"
@@ -29,6 +31,7 @@
 #include "kestrova/entities/rect/colour_collectors.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/entity.h"
+#include "kestrova/model/mission.h"
 #include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/play_game_view.h"
@@ -104,6 +107,14 @@ host::Ref<kestrova::Entity> EntityOf(const std::string& entityClass) {
         return host::MakeRef<CustomMovableTurnInvincibleBlockerPiece>(true, 1);
     if (entityClass == "CustomMovableDestroyWithShadeBlockerPiece")
         return host::MakeRef<CustomMovableDestroyWithShadeBlockerPiece>(1);
+    if (entityClass == "CustomGroupBlockerPiece") return host::MakeRef<CustomGroupBlockerPiece>(3, 1);
+    if (entityClass == "CustomRegenerateBlockerPiece")
+        return host::MakeRef<CustomRegenerateBlockerPiece>(kestrova::RegenerateType::RegenerateByOne, 2);
+    if (entityClass == "PermanentBlockerPiece") return host::MakeRef<kestrova::PermanentBlockerPiece>();
+    if (entityClass == "CustomChainObstaclePiece") return host::MakeRef<CustomChainObstaclePiece>(2);
+    if (entityClass == "CustomHitReactionMobilityChangeableBlockerPiece")
+        return host::MakeRef<CustomHitReactionMobilityChangeableBlockerPiece>(0, false, 2);
+    if (entityClass == "HitMissionBlockerPiece") return host::MakeRef<kestrova::HitMissionBlockerPiece>();
     if (entityClass == "DirectionClearBlockerPiece")
         return host::MakeRef<kestrova::DirectionClearBlockerPiece>(4, CustomColorIndex::GREEN,
                                                                    kestrova::Direction::LEFT, 1, 1);
@@ -322,6 +333,54 @@ TEST_F(BlockerViewTest, TimeBombOfTheRandomColourBreaksWithoutAnEffect) {
     Seconds(1);
     EXPECT_TRUE(destroyed.IsDone());
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST_F(BlockerViewTest, OvenSwitchesOffOnlyWhenItRegenerates) {
+    auto oven =
+        host::MakeRef<custom::CustomRegenerateBlockerPiece>(kestrova::RegenerateType::RegenerateByOne, 2);
+    auto& view = Make<CustomRegenerateBlockerPieceView>("CustomRegenerateBlockerPiece", *oven);
+    EXPECT_EQ(StateOf(view.GetNode()), "offIdle");
+    oven->SetDurability(1);
+    EXPECT_TRUE(view.OnHit(*board, tile, *oven, kestrova::HitType::MATCH).IsDone());
+    EXPECT_EQ(StateOf(view.GetNode()), "on");
+    view.OnUpdate(nullptr, *oven, kAllLayers);  // the hit's own change shows nothing more
+    EXPECT_EQ(StateOf(view.GetNode()), "on");
+    oven->SetDurability(2);
+    view.OnUpdate(nullptr, *oven, kAllLayers);
+    EXPECT_EQ(StateOf(view.GetNode()), "off");
+}
+
+TEST_F(BlockerViewTest, PotClosesOnItsOwnGoalOnlyAndThenStaysQuiet) {
+    auto pot = host::MakeRef<kestrova::PermanentBlockerPiece>();
+    auto& view = Make<CustomPermanentBlockerPieceView>("PermanentBlockerPiece", *pot);
+    auto other =
+        host::MakeRef<custom::CustomDestroyEntityMission>(host::MakeRef<custom::CustomFixedBlockerPiece>(1));
+    view.OnCompleteMission(*other);
+    EXPECT_FALSE(view.isClose);
+    auto own =
+        host::MakeRef<custom::CustomHitEntityMission>(host::MakeRef<kestrova::PermanentBlockerPiece>());
+    view.OnCompleteMission(*own);
+    EXPECT_TRUE(view.isClose);
+    EXPECT_TRUE(view.OnHit(*board, tile, *pot, kestrova::HitType::MATCH).IsDone());
+    EXPECT_EQ(view.sortingGroup->sortingOrder, -100);  // no hit animation once closed
+    view.DestroySelf();
+    auto& reused = Make<CustomPermanentBlockerPieceView>("PermanentBlockerPiece", *pot);
+    EXPECT_FALSE(reused.isClose);
+}
+
+TEST_F(BlockerViewTest, GroupButtonTriggersNameTheStepShownAndTheStepLost) {
+    EXPECT_EQ(*CustomGroupBlockerPieceView::DrawTrigger(0, 4), "4thYellow");
+    EXPECT_EQ(*CustomGroupBlockerPieceView::DrawTrigger(1, 1), "1stGreen");
+    EXPECT_EQ(*CustomGroupBlockerPieceView::HitTrigger(0, 1), "2ndYellowCrash");
+    EXPECT_EQ(*CustomGroupBlockerPieceView::HitTrigger(1, 3), "4thGreenCrash");
+    EXPECT_EQ(CustomGroupBlockerPieceView::HitTrigger(0, 0), nullptr);  // the destroy takes over
+    // Without a tile (palette, goal icons) no link shows.
+    auto button = host::MakeRef<custom::CustomGroupBlockerPiece>(2, 1);
+    auto& view = Make<CustomGroupBlockerPieceView>("CustomGroupBlockerPiece", *button);
+    EXPECT_FALSE(view.downLink->GetNode().IsActiveSelf());
+    EXPECT_FALSE(view.leftLink->GetNode().IsActiveSelf());
+    Frames(1);  // a trigger takes effect on the animator's next step
+    EXPECT_EQ(StateOf(view.GetNode()), "2ndGreen");
 }
 
 }  // namespace
