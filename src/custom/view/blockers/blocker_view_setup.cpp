@@ -3,6 +3,7 @@
 #include <string>
 
 #include "custom/view/blockers/colour_jar_views.h"
+#include "custom/view/blockers/colour_piece_views.h"
 #include "custom/view/blockers/counting_piece_views.h"
 #include "custom/view/blockers/direction_clear_view.h"
 #include "custom/view/blockers/fixed_blocker_views.h"
@@ -45,6 +46,10 @@ constexpr ViewPrefab kBlockerViewPrefabs[] = {
     {"CustomHitReactionMobilityChangeableBlockerPiece",
      "board/custom_hit_reaction_mobility_changeable_blocker_piece_view"},
     {"HitMissionBlockerPiece", "board/hit_mission_blocker_piece_view"},
+    {"CustomAbsorbPiece", "board/custom_absorb_piece_view"},
+    {"CustomAbsorbedColorPiece", "board/custom_absorbed_color_piece_view"},
+    {"CustomChameleonPiece", "board/custom_chameleon_piece_view"},
+    {"CustomCapturePiece", "board/custom_capture_piece_view"},
     {"CustomCollectColorPiece", "board/custom_collect_color_piece_view"},
     {"CustomFillColorPiece", "board/custom_fill_color_piece_view"},
     {"CustomTimeBombPiece", "board/custom_time_bomb_piece_view"},
@@ -165,6 +170,13 @@ void RegisterBlockerComponents(host::prefab::Registry& registry) {
         .Reference<SpriteRenderer>("syrub", &CustomFillColorPieceView::syrub)
         .Reference<SpriteRenderer>("surface", &CustomFillColorPieceView::surface)
         .Reference<SpriteRenderer>("cover", &CustomFillColorPieceView::cover);
+
+    registry.Add<CustomAbsorbPieceView>("CustomAbsorbPieceView")
+        .Reference<SpriteRenderer>("spriteRenderer", &CustomAbsorbPieceView::spriteRenderer);
+    registry.Add<CustomAbsorbedColorPieceView>("CustomAbsorbedColorPieceView");
+    registry.Add<CustomChameleonPieceView>("CustomChameleonPieceView");
+    registry.Add<CustomCapturePieceView>("CustomCapturePieceView")
+        .Reference<SpriteRenderer>("sprite", &CustomCapturePieceView::sprite);
 
     registry.Add<CustomTimeBombPieceView>("CustomTimeBombPieceView")
         .Reference<SpriteRenderer>("spriteRenderer", &CustomTimeBombPieceView::spriteRenderer)

@@ -12,6 +12,7 @@
 #include "custom/rules/play/missions.h"
 #include "custom/view/blockers/blocker_view_setup.h"
 #include "custom/view/blockers/colour_jar_views.h"
+#include "custom/view/blockers/colour_piece_views.h"
 #include "custom/view/blockers/counting_piece_views.h"
 #include "custom/view/blockers/direction_clear_view.h"
 #include "custom/view/blockers/fixed_blocker_views.h"
@@ -118,6 +119,12 @@ host::Ref<kestrova::Entity> EntityOf(const std::string& entityClass) {
     if (entityClass == "DirectionClearBlockerPiece")
         return host::MakeRef<kestrova::DirectionClearBlockerPiece>(4, CustomColorIndex::GREEN,
                                                                    kestrova::Direction::LEFT, 1, 1);
+    if (entityClass == "CustomAbsorbPiece") return host::MakeRef<CustomAbsorbPiece>(2, ColorIndex::NO_COLOR);
+    if (entityClass == "CustomAbsorbedColorPiece")
+        return host::MakeRef<CustomAbsorbedColorPiece>(CustomColorIndex::GREEN);
+    if (entityClass == "CustomChameleonPiece")
+        return host::MakeRef<CustomChameleonPiece>(CustomColorIndex::BLUE);
+    if (entityClass == "CustomCapturePiece") return host::MakeRef<CustomCapturePiece>(1);
     if (entityClass == "CustomCollectColorPiece")
         return host::MakeRef<CustomCollectColorPiece>(
             0, std::vector<std::string>{"Red", "", "Green", "Blue", "", "Orange"});
@@ -381,6 +388,50 @@ TEST_F(BlockerViewTest, GroupButtonTriggersNameTheStepShownAndTheStepLost) {
     EXPECT_FALSE(view.leftLink->GetNode().IsActiveSelf());
     Frames(1);  // a trigger takes effect on the animator's next step
     EXPECT_EQ(StateOf(view.GetNode()), "2ndGreen");
+}
+
+TEST_F(BlockerViewTest, CrystalTakesItsColourAndBreaksInIt) {
+    auto crystal = host::MakeRef<custom::CustomAbsorbPiece>(2, ColorIndex::NO_COLOR);
+    auto& view = Make<CustomAbsorbPieceView>("CustomAbsorbPiece", *crystal);
+    EXPECT_EQ(StateOf(view.GetNode()), "ready");
+    EXPECT_EQ(view.colorString, "White");
+    const std::pair<ColorIndex, const char*> cases[] = {
+        {ColorIndex::ALL, "Rainbow"}, {CustomColorIndex::RED, "Red"}, {CustomColorIndex::ORANGE, "Orange"}};
+    for (const auto& [colour, word] : cases) {
+        crystal->SetColor(colour);
+        EXPECT_TRUE(view.OnHit(*board, tile, *crystal, kestrova::HitType::MATCH).IsDone());
+        EXPECT_EQ(StateOf(view.GetNode()), "change");
+        EXPECT_EQ(view.colorString, word);
+    }
+    // A colour without a row keeps the crystal as it was.
+    crystal->SetColor(ColorIndex::RANDOM);
+    EXPECT_TRUE(view.OnHit(*board, tile, *crystal, kestrova::HitType::MATCH).IsDone());
+    EXPECT_EQ(SpriteName(view.spriteRenderer.Get()), "Crystal_orange");
+    // The palette shows a coloured crystal as ready.
+    view.DestroySelf();
+    auto& palette =
+        Make<CustomAbsorbPieceView>("CustomAbsorbPiece", *crystal, DrawMode::EDITOR_FOR_PLACEMENT);
+    EXPECT_EQ(StateOf(palette.GetNode()), "ready");
+}
+
+TEST_F(BlockerViewTest, ColourChildrenShowOneColourOrTheChameleonsIcon) {
+    auto chameleon = host::MakeRef<custom::CustomChameleonPiece>(CustomColorIndex::PURPLE);
+    auto& view = Make<CustomChameleonPieceView>("CustomChameleonPiece", *chameleon);
+    const auto shown = [&view] {
+        std::string names;
+        for (const auto& child : view.GetNode().Children())
+            if (child->IsActiveSelf()) names += child->name;
+        return names;
+    };
+    EXPECT_EQ(shown(), "[Effect]purple");
+    chameleon->SetColor(ColorIndex::ALL);
+    view.OnUpdate(nullptr, *chameleon, kAllLayers);
+    EXPECT_EQ(shown(), "mission");
+
+    auto absorbed = host::MakeRef<custom::CustomAbsorbedColorPiece>(ColorIndex::ALL);
+    auto& plain = Make<CustomAbsorbedColorPieceView>("CustomAbsorbedColorPiece", *absorbed);
+    for (const auto& child : plain.GetNode().Children())
+        EXPECT_FALSE(child->IsActiveSelf()) << child->name;
 }
 
 }  // namespace
