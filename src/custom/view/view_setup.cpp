@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "custom/view/blockers/blocker_view_setup.h"
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/entity/custom_entity_view.h"
 #include "custom/view/move/custom_move_strategies.h"
@@ -43,11 +44,22 @@ void RegisterPrefabPool(const std::string& item, const std::string& prefab) {
                   }});
 }
 
+// The table above, then the rows each view folder keeps with its views.
+const std::vector<ViewPrefab>& AllViewPrefabs() {
+    static const std::vector<ViewPrefab> rows = [] {
+        std::vector<ViewPrefab> all(std::begin(kViewPrefabs), std::end(kViewPrefabs));
+        for (const auto& row : BlockerViewPrefabs())
+            all.push_back(row);
+        return all;
+    }();
+    return rows;
+}
+
 }  // namespace
 
 const ViewPrefab* ViewPrefabs(int& count) {
-    count = static_cast<int>(std::size(kViewPrefabs));
-    return kViewPrefabs;
+    count = static_cast<int>(AllViewPrefabs().size());
+    return AllViewPrefabs().data();
 }
 
 void RegisterComponents(host::prefab::Registry& registry) {
@@ -55,6 +67,7 @@ void RegisterComponents(host::prefab::Registry& registry) {
     registry.Add<BoardBounds>("BoardBounds");
     registry.Add<NormalPieceEffectHandler>("NormalPieceEffectHandler")
         .Reference<host::Node>("pieceObject", &NormalPieceEffectHandler::pieceObject);
+    RegisterBlockerComponents(registry);
 }
 
 void InstallBoardViews(host::App& app) {
@@ -64,7 +77,7 @@ void InstallBoardViews(host::App& app) {
 }
 
 void RegisterViewPools() {
-    for (const auto& row : kViewPrefabs)
+    for (const auto& row : AllViewPrefabs())
         RegisterPrefabPool(row.entityClass, row.prefab);
     for (const char* effect : kBoardEffects)
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
