@@ -145,7 +145,7 @@ void ViewScene::Load(std::vector<std::string> rows, rules_test::PlayOptions opti
             mission->AfterInitialize(controller, controller.Tiles());
             controller.Missions().push_back(mission);
         }
-        view->Initialize(controller);
+        InitializeView(controller);
     };
     board = std::make_unique<rules_test::PlayBoard>(std::move(rows), std::move(options));
     appClock.emplace(app.GetScheduler());

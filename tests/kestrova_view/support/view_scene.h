@@ -112,6 +112,9 @@ class ViewScene : public test::UiScene {
               std::vector<host::Ref<Mission>> missions = {});
     // Leaves the level as the level page does: the board first, then the view's views.
     void Leave();
+    // Binds the view to the loading board; a game's view that wants more than the controller
+    // says so here.
+    virtual void InitializeView(PlayGameController& controller) { view->Initialize(controller); }
     void Frame();
     void Frames(int count) {
         for (int i = 0; i < count; ++i)
