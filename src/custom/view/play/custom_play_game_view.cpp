@@ -1,0 +1,197 @@
+#include "custom/view/play/custom_play_game_view.h"
+
+#include <stdexcept>
+
+#include "custom/view/play/ability_handler.h"
+#include "host/core/counted.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "host/text/label.h"
+#include "kestrova/contracts/enums.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/tile.h"
+#include "ui/sound/haptics.h"
+#include "ui/sound/sound_catalogue.h"
+
+namespace custom::view {
+
+namespace {
+
+constexpr int kLowMoveLimit = 5;
+constexpr glm::vec3 kMissionScale{0.85f, 0.85f, 1};
+constexpr float kBannerShownY = -120;
+constexpr float kBannerHiddenY = 120;
+
+}  // namespace
+
+// ---- set-up
+
+void CustomPlayGameView::Initialize(IPlayGameController& controller, IGameListener& gameListener) {
+    PlayGameView::Initialize(controller);
+    gameListener_ = &gameListener;
+    if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(false);
+    gameListener_->OnInitialize(controller);
+    initialized_ = true;
+}
+
+void CustomPlayGameView::Initialize(IPlayGameController&) {
+    throw std::logic_error("USE Initialize(IPlayGameController, IGameListener) instead");
+}
+
+host::Node* CustomPlayGameView::MoveLeftTransform() const {
+    host::text::Label* text = moveLeftText.Get();
+    return text ? &text->GetNode() : nullptr;
+}
+
+void CustomPlayGameView::OnLoadCompleted() {
+    PlayGameView::OnLoadCompleted();
+    if (host::Node* parent = missionParent.Get())
+        for (const auto& child : parent->Children())
+            child->SetLocalScale(kMissionScale);
+}
+
+void CustomPlayGameView::ClearAll() {
+    PlayGameView::ClearAll();
+    missionFlights_ = 0;
+}
+
+void CustomPlayGameView::OnDestroy() {
+    StopLowMoveAnim();
+    host::Tween::KillId(BannerTweenId());
+    PlayGameView::OnDestroy();
+}
+
+// ---- moves left
+
+void CustomPlayGameView::OnChangeAllowedMove(int newAllowedMove) {
+    if (newAllowedMove == allowedMove_) return;
+    IPlayGameController* controller = Controller();
+    // A continue that adds moves and the count-down of bonus time are no player moves.
+    if (controller && controller->GetCurrentStateIndex() != kestrova::GameStateIndex::BONUS &&
+        newAllowedMove < allowedMove_)
+        OnPlayerMove();
+    allowedMove_ = newAllowedMove;
+    UpdateMoveLeftText();
+}
+
+void CustomPlayGameView::OnPlayerMove() {
+    if (gameListener_) gameListener_->OnMove();
+    if (Controller() && Controller()->AllowedMove() == kLowMoveLimit) ShowLast5Move();
+}
+
+void CustomPlayGameView::UpdateMoveLeftText() {
+    const int count = Controller() ? Controller()->AllowedMove() : allowedMove_;
+    if (host::text::Label* text = moveLeftText.Get()) text->SetText(fmt::to_string(count));
+    const bool pulsing = lowMoveTween_.IsActive();
+    if (!pulsing && count >= 1 && count <= kLowMoveLimit)
+        StartLowMoveAnim();
+    else if (count > kLowMoveLimit || (pulsing && count == 0))
+        StopLowMoveAnim();
+}
+
+void CustomPlayGameView::StartLowMoveAnim() {
+    host::Node* target = MoveLeftTransform();
+    if (lowMoveTween_.IsActive() || !target) return;
+    host::Sequence pulse;
+    pulse.Append(host::Tween::Scale(*target, glm::vec3(1.3f), 0.5))
+        .Append(host::Tween::Scale(*target, glm::vec3(1), 0.5));
+    pulse.Loops(-1).Ease(host::Ease::Linear);
+    lowMoveTween_ = pulse;
+}
+
+void CustomPlayGameView::StopLowMoveAnim() {
+    if (!lowMoveTween_.IsActive()) return;
+    lowMoveTween_.Kill();
+    lowMoveTween_ = {};
+    if (host::Node* target = MoveLeftTransform()) target->SetLocalScale(glm::vec3(1));
+}
+
+std::string CustomPlayGameView::BannerTweenId() const {
+    return fmt::format("last5moves:{}", static_cast<const void*>(this));
+}
+
+void CustomPlayGameView::ShowLast5Move() {
+    ui::SimpleSound::Instance().Play("last5moves");
+    ui::HapticHelper::PlayLast5Moves();
+    host::Node* banner = lastMoveText.Get();
+    if (!banner) return;
+    banner->SetActive(true);
+    const std::string id = BannerTweenId();
+    host::Tween::KillId(id);
+    host::Handle<host::Node> hide(banner);
+    host::Sequence slide;
+    slide
+        .Append(
+            host::Tween::AnchorMove(*banner, {banner->EnsureRect().anchoredPosition.x, kBannerShownY}, 0.25)
+                .Ease(host::Ease::OutBack))
+        .AppendInterval(1.0)
+        .Append(
+            host::Tween::AnchorMove(*banner, {banner->EnsureRect().anchoredPosition.x, kBannerHiddenY}, 0.25)
+                .Ease(host::Ease::InBack))
+        .AppendCallback([hide] {
+            if (host::Node* live = hide.Get()) live->SetActive(false);
+        });
+    slide.Id(id);
+}
+
+// ---- goals
+
+std::vector<Mission*> CustomPlayGameView::GetCurrentMissions() const {
+    std::vector<Mission*> missions;
+    if (!Controller()) return missions;
+    for (const auto& mission : Controller()->Missions())
+        if (GetMissionView(*mission)) missions.push_back(mission.Get());
+    return missions;
+}
+
+host::Task<> CustomPlayGameView::AnimateAchievedMission(Mission& mission, Tile* tile, Entity* removedEntity) {
+    // Counted for the whole flight, also when it fails or the level is left.
+    struct InTheAir {
+        CustomPlayGameView* view;
+        ~InTheAir() {
+            if (view->missionFlights_ > 0) --view->missionFlights_;
+        }
+    };
+    ++missionFlights_;
+    const InTheAir inTheAir{this};
+    co_await PlayGameView::AnimateAchievedMission(mission, tile, removedEntity);
+    if (Controller() && mission.GetRemainCount(*Controller()) == 0)
+        ui::SimpleSound::Instance().Play("mission_complete");
+}
+
+host::Task<> CustomPlayGameView::WaitForMissionsToFinishMoving() {
+    if (missionFlights_ == 0) co_return;
+    host::Handle<host::Node> self(&GetNode());
+    co_await host::WaitUntil([this, self] { return !self.Get() || missionFlights_ == 0; });
+}
+
+// ---- camera
+
+host::Task<> CustomPlayGameView::MoveCamera(BoardArea boardArea, bool withAnimation) {
+    co_await WaitForMissionsToFinishMoving();
+    co_await PlayGameView::MoveCamera(boardArea, withAnimation);
+}
+
+void CustomPlayGameView::SendEndMoveCamera() {
+    PlayGameView::SendEndMoveCamera();
+    if (gameListener_) gameListener_->OnEndMoveCamera();
+}
+
+// ---- abilities
+
+host::Task<> CustomPlayGameView::OnPrepareAbility(kestrova::Ability& ability, TileList targetTiles,
+                                                  TileList affectedTiles, TileCallback onTileComplete) {
+    if (!AbilityHandlers().Find(ability)) {
+        // No effect for this class: every tile is hit at once.
+        for (const auto& tile : affectedTiles)
+            if (tile && onTileComplete) onTileComplete(*tile);
+        return host::Task<>::Done();
+    }
+    return ShowAbility(*this, *AbilityHandlers().Find(ability), ability, std::move(targetTiles),
+                       std::move(affectedTiles), std::move(onTileComplete));
+}
+
+}  // namespace custom::view

@@ -1,0 +1,99 @@
+#pragma once
+// The board view of a level in play: the engine's play view with this game's looks. It shows
+// the moves left (a pulse over the last five, a banner when five are left), the goals above the
+// board with their flights, and hands every ability to the visual handler of its class.
+//
+// The play page initialises it with the level's controller and listens to it through
+// IGameListener. Flights and ability timers that nobody awaits run in the view's level scope,
+// which ClearAll closes.
+
+#include <string>
+
+#include "host/animation/tween.h"
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "host/scene/node.h"
+#include "kestrova_view/board/play_game_view.h"
+
+namespace host::text {
+class Label;
+}
+
+namespace custom::view {
+
+using kestrova::BoardArea;
+using kestrova::Entity;
+using kestrova::IPlayGameController;
+using kestrova::Mission;
+using kestrova::Tile;
+using kestrova::TileCallback;
+using kestrova::TileList;
+
+// How the board view reports to its owner, the play page.
+class IGameListener {
+  public:
+    virtual ~IGameListener() = default;
+    virtual void OnEndMoveCamera() = 0;
+    virtual void OnContinueGame(int addMoveCount) = 0;
+    // A player move has used up a move.
+    virtual void OnMove() = 0;
+    virtual void OnShuffle() = 0;
+    virtual void OnInitialize(IPlayGameController& controller) = 0;
+};
+
+class CustomPlayGameView : public kestrova::view::PlayGameView {
+  public:
+    // The counter's number, its pulse's target.
+    host::Handle<host::text::Label> moveLeftText;
+    // The banner announcing the last five moves; it slides on its rect's anchored y.
+    host::Handle<host::Node> lastMoveText;
+    // Shown over the moves counter during bonus time.
+    host::Handle<host::Node> moveCountEffect;
+
+    // The only way in: the one-argument form of the base throws.
+    void Initialize(IPlayGameController& controller, IGameListener& gameListener);
+    void Initialize(IPlayGameController& controller) override;
+    bool IsInitialized() const noexcept { return initialized_; }
+    host::Node* MoveLeftTransform() const;
+
+    void OnLoadCompleted() override;
+    void ClearAll() override;
+
+    // --- moves left
+    void OnChangeAllowedMove(int newAllowedMove) override;
+    bool IsLowMovePulsing() const { return lowMoveTween_.IsActive(); }
+
+    // --- goals
+    std::vector<Mission*> GetCurrentMissions() const;
+    host::Task<> AnimateAchievedMission(Mission& mission, Tile* tile, Entity* removedEntity) override;
+    std::size_t GetMissionAnimatorCount() const noexcept { return missionFlights_; }
+    // Ends at the first frame at which no goal is in the air.
+    host::Task<> WaitForMissionsToFinishMoving();
+
+    // --- camera
+    host::Task<> MoveCamera(BoardArea boardArea, bool withAnimation) override;
+    void SendEndMoveCamera() override;
+
+    // --- abilities
+    host::Task<> OnPrepareAbility(kestrova::Ability& ability, TileList targetTiles, TileList affectedTiles,
+                                  TileCallback onTileComplete) override;
+
+  protected:
+    void OnDestroy() override;
+
+  private:
+    void OnPlayerMove();
+    void UpdateMoveLeftText();
+    void StartLowMoveAnim();
+    void StopLowMoveAnim();
+    void ShowLast5Move();
+    std::string BannerTweenId() const;
+
+    IGameListener* gameListener_ = nullptr;  // the play page outlives its level's view use
+    host::Tween lowMoveTween_;
+    bool initialized_ = false;
+    int allowedMove_ = 0;
+    std::size_t missionFlights_ = 0;
+};
+
+}  // namespace custom::view

@@ -1,0 +1,54 @@
+#pragma once
+// The engine's view scene with the game's play view in place of the engine's, initialised with a
+// listener that records what the view tells the play page.
+
+#include <vector>
+
+#include "custom/view/play/custom_play_game_view.h"
+#include "host/render/graphics.h"
+#include "host/text/label.h"
+#include "kestrova_view/support/view_scene.h"
+
+namespace custom_view_test {
+
+struct RecordingListener : custom::view::IGameListener {
+    int moves = 0;
+    int shuffles = 0;
+    int cameraEnds = 0;
+    std::vector<int> continues;
+    int initializations = 0;
+    void OnEndMoveCamera() override { ++cameraEnds; }
+    void OnContinueGame(int addMoveCount) override { continues.push_back(addMoveCount); }
+    void OnMove() override { ++moves; }
+    void OnShuffle() override { ++shuffles; }
+    void OnInitialize(kestrova::IPlayGameController&) override { ++initializations; }
+};
+
+class PlayViewScene : public view_test::ViewScene {
+  protected:
+    PlayViewScene() {
+        viewNode->DestroyImmediate();
+        viewNode = host::Node::Create("CustomPlayGameView");
+        host::Ref<host::Node> offset = host::Node::Create("CameraOffset", viewNode.Get());
+        host::Node::Create("Tiles", offset.Get());
+        host::Node::Create("GameSpriteMask", offset.Get())->AddComponent<host::render::SpriteMask>();
+        host::Node::Create("Missions", viewNode.Get());
+        playView = &viewNode->AddComponent<custom::view::CustomPlayGameView>();
+        view = playView;
+        scene->AddRoot(*viewNode);
+
+        host::Node& counter = Ui("MoveLeft", *canvas, {100, 60});
+        playView->moveLeftText = host::Handle<host::text::Label>(&counter.AddComponent<host::text::Label>());
+        host::Node& banner = Ui("LastMoves", *canvas, {400, 80}, {0, 120});
+        banner.SetActive(false);
+        playView->lastMoveText = host::Handle<host::Node>(&banner);
+    }
+    void InitializeView(kestrova::PlayGameController& controller) override {
+        playView->Initialize(controller, listener);
+    }
+
+    RecordingListener listener;
+    custom::view::CustomPlayGameView* playView = nullptr;
+};
+
+}  // namespace custom_view_test

@@ -1,0 +1,188 @@
+// The game's play view: the moves counter with its pulse and last-five banner, and the handing of
+// abilities to their visual handlers.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "custom/rules/abilities/rainbow_abilities.h"
+#include "custom/view/play/ability_handler.h"
+#include "custom/view/play/hit_all_ability_handler.h"
+#include "custom/view/play/play_view_scene.h"
+#include "kestrova/abilities/hit_abilities.h"
+
+namespace {
+
+using namespace custom_view_test;
+using custom::view::AbilityHandler;
+using custom::view::CustomHitAllAbilityHandler;
+using kestrova::Ability;
+using kestrova::Tile;
+using kestrova::TileCallback;
+using kestrova::TileList;
+
+// Notes the scaled time, from `from`, at which `task` ends.
+host::Task<> NoteEnd(host::Task<> task, std::shared_ptr<double> at, double from) {
+    co_await task;
+    *at = host::Scheduler::Current().Time().time - from;
+}
+
+const std::vector<std::string> kRows{"R G B Y", "G B Y R", "B Y R G", "Y R G B"};
+
+class PlayViewTest : public PlayViewScene {
+  protected:
+    host::Node& Counter() const { return playView->moveLeftText->GetNode(); }
+    bool BannerShown() const { return playView->lastMoveText->IsActiveSelf(); }
+    double Now() { return app.GetScheduler().Time().time; }
+    TileList At(std::initializer_list<std::pair<int, int>> cells) const {
+        TileList tiles;
+        for (const auto& [x, y] : cells)
+            tiles.emplace_back(&board->At(x, y));
+        return tiles;
+    }
+    TileList AllTiles() const {
+        TileList tiles;
+        for (const auto& tile : board->controller->Tiles())
+            tiles.push_back(tile);
+        return tiles;
+    }
+};
+
+TEST_F(PlayViewTest, OnlyTheTwoArgumentInitializeIsAccepted) {
+    Load(kRows);
+    EXPECT_EQ(listener.initializations, 1);
+    EXPECT_TRUE(playView->IsInitialized());
+    try {
+        playView->Initialize(*board->controller);
+        FAIL() << "expected a refusal";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "USE Initialize(IPlayGameController, IGameListener) instead");
+    }
+}
+
+// Each step sets the count of moves left and waits for any banner to end; the player's moves are
+// the decreases, and the banner marks the one that leaves five.
+TEST_F(PlayViewTest, TheCounterPulsesOverTheLastFiveMovesAndAnnouncesThem) {
+    Load(kRows, {.moves = 3});
+    ASSERT_TRUE(Settle());
+    // A level of three moves starts pulsing at once and never shows the banner.
+    EXPECT_EQ(playView->moveLeftText->GetText(), "3");
+    EXPECT_TRUE(playView->IsLowMovePulsing());
+    EXPECT_EQ(listener.moves, 0);
+
+    struct Step {
+        int moves;
+        bool playerMove;
+        bool banner;
+        bool pulsing;
+    };
+    const Step steps[] = {
+        {10, false, false, false},  // a continue adds moves: no player move, no pulse
+        {6, true, false, false},   {5, true, true, true},   {4, true, false, true}, {1, true, false, true},
+        {0, true, false, false},   {5, false, false, true},  // a continue to five pulses without a banner
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.moves);
+        const int movesBefore = listener.moves;
+        board->controller->SetAllowedMove(step.moves);
+        EXPECT_EQ(listener.moves - movesBefore, step.playerMove ? 1 : 0);
+        EXPECT_EQ(BannerShown(), step.banner);
+        EXPECT_EQ(playView->IsLowMovePulsing(), step.pulsing);
+        EXPECT_EQ(playView->moveLeftText->GetText(), std::to_string(step.moves));
+        if (step.banner) {
+            Frames(30);
+            EXPECT_FLOAT_EQ(playView->lastMoveText->rect->anchoredPosition.y, -120);
+        }
+        Frames(100);  // the banner lasts 1.5 s
+        EXPECT_FALSE(BannerShown());
+        if (!step.pulsing) EXPECT_EQ(Counter().LocalScale(), glm::vec3(1));
+    }
+    // The same count again changes nothing, not even the text.
+    playView->moveLeftText->SetText("untouched");
+    board->controller->SetAllowedMove(5);
+    EXPECT_EQ(playView->moveLeftText->GetText(), "untouched");
+}
+
+// An ability whose class has no handler (here the engine's hit-all, whose game subclass has one)
+// hits its tiles at once, in list order.
+TEST_F(PlayViewTest, AnAbilityWithoutAHandlerHitsEveryTileAtOnce) {
+    Load(kRows);
+    auto ability = host::MakeRef<kestrova::HitAllAbility>();
+    const TileList tiles = At({{2, 1}, {0, 0}, {3, 3}});
+    std::vector<Tile*> reported;
+    host::Task<> shown = playView->OnPrepareAbility(*ability, {tiles[0]}, tiles,
+                                                    [&](Tile& tile) { reported.push_back(&tile); });
+    EXPECT_TRUE(shown.IsDone());
+    EXPECT_EQ(reported, (std::vector<Tile*>{tiles[0].Get(), tiles[1].Get(), tiles[2].Get()}));
+}
+
+// Reports its first tile at once, its second from a timer after 0.2 s, and fails a frame in.
+class FailingHandler : public AbilityHandler {
+  public:
+    host::Task<> HandleAbility(kestrova::view::PlayGameView& view, Ability&, TileList, TileList affectedTiles,
+                               TileCallback onTileComplete) override {
+        onTileComplete(*affectedTiles[0]);
+        view.LevelTasks().Start(ReportLater(affectedTiles[1], onTileComplete));
+        co_await host::NextFrame();
+        throw std::runtime_error("the beam has no colour");
+    }
+
+  private:
+    static host::Task<> ReportLater(host::Ref<Tile> tile, TileCallback onTileComplete) {
+        co_await host::Delay(0.2);
+        onTileComplete(*tile);
+    }
+};
+
+TEST_F(PlayViewTest, AFailingHandlerIsLoggedAndEveryTileIsStillHitOnce) {
+    Load(kRows);
+    auto ability = host::MakeRef<kestrova::HitAllAbility>();
+    auto handler = host::MakeRef<FailingHandler>();
+    const TileList tiles = At({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    std::map<Tile*, int> hits;
+    auto doneAt = std::make_shared<double>(-1);
+    Run(NoteEnd(custom::view::ShowAbility(*playView, *handler, *ability, {tiles[0]}, tiles,
+                                          [&](Tile& tile) { ++hits[&tile]; }),
+                doneAt, Now()));
+    Frames(30);  // past the handler's own late report
+    EXPECT_GE(*doneAt, 0);
+    EXPECT_TRUE(log.Contains("Exception :the beam has no colour"));
+    ASSERT_EQ(hits.size(), tiles.size());
+    for (const auto& tile : tiles)
+        EXPECT_EQ(hits[tile.Get()], 1) << tile->x;
+}
+
+// The hits spread from the origin at 50 ms a tile; a double-rainbow merge first shows for 1.6 s.
+TEST_F(PlayViewTest, HitAllSpreadsOutwardsFromTheOriginOnItsTimetable) {
+    struct Case {
+        custom::CustomHitAllAbility::Type type;
+        double show;
+    };
+    // Chained waits each end at the first frame past their due time.
+    constexpr double kSlack = 2.0 / 60 + 1e-9;
+    for (const Case& c : {Case{custom::CustomHitAllAbility::Type::HIT_ALL, 0},
+                          Case{custom::CustomHitAllAbility::Type::RAINBOW_DOUBLE, 1.6}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Load(kRows);
+        auto ability = host::MakeRef<custom::CustomHitAllAbility>(c.type);
+        std::map<Tile*, double> reportedAt;
+        auto doneAt = std::make_shared<double>(-1);
+        const double start = Now();
+        const TileList targets = At({{1, 1}, {2, 1}});
+        host::Task<> shown = playView->OnPrepareAbility(
+            *ability, targets, AllTiles(), [&](Tile& tile) { reportedAt[&tile] = Now() - start; });
+        Run(NoteEnd(std::move(shown), doneAt, start));
+        Frames(180);
+        ASSERT_EQ(reportedAt.size(), 16u);
+        for (const auto& [tile, at] : reportedAt) {
+            const int distance = std::abs(tile->x - 1) + std::abs(tile->y - 1);
+            EXPECT_NEAR(at, c.show + distance * 0.05, kSlack) << tile->x << "," << tile->y;
+        }
+        EXPECT_NEAR(*doneAt, c.show + 0.8, kSlack);
+        Leave();
+    }
+}
+
+}  // namespace
