@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -171,6 +172,44 @@ class BasicSolver : public ISolver {
     std::unique_ptr<IMoveStrategy> moveStrategy_;
     std::unique_ptr<IPickStrategy> pickStrategy_;
     std::unique_ptr<IWeightStrategy> weightStrategy_;
+};
+
+class FileWeightStrategy;
+
+// Adjusts the file weights after a run, from how the run went.
+class IScoreWeightRegulator {
+  public:
+    virtual ~IScoreWeightRegulator() = default;
+    virtual void Regulate(const SolverResult& result, FileWeightStrategy& strategy) = 0;
+};
+
+// Plays a level RepeatCount times, each time on a fresh copy of the started board, and lets the
+// regulator tune the file weights after every run. The result is the last run's; with no run it is
+// an empty result.
+class BasicSolverWithWeight : public ISolver {
+  public:
+    BasicSolverWithWeight(std::unique_ptr<IScoreStrategy> scoreLogic,
+                          std::unique_ptr<IMoveStrategy> moveStrategyLogic,
+                          std::unique_ptr<IScoreWeightRegulator> weightRegulator, int repeatCount,
+                          std::unique_ptr<IPickStrategy> pickStrategyStrategy, SolverSettings settings = {});
+    ~BasicSolverWithWeight() override;
+
+    IScoreStrategy& ScoreStrategy() override { return *scoreStrategy_; }
+    IMoveStrategy& MoveStrategyStrategy() override { return *moveStrategy_; }
+    IPickStrategy& PickStrategyStrategy() override { return *pickStrategy_; }
+    IWeightStrategy& WeightStrategy() override;
+    host::Task<SolverResult> StartSolver(IPlayGameController& controller,
+                                         host::CancellationToken token) override;
+
+    std::unique_ptr<IScoreWeightRegulator> WeightRegulator;
+    int RepeatCount;
+    SolverSettings settings;
+
+  private:
+    std::unique_ptr<IScoreStrategy> scoreStrategy_;
+    std::unique_ptr<IMoveStrategy> moveStrategy_;
+    std::unique_ptr<IPickStrategy> pickStrategy_;
+    std::unique_ptr<FileWeightStrategy> weightStrategy_;
 };
 
 // One line of the solver's console: its look-ahead, its picks and its warnings.

@@ -56,6 +56,12 @@ class RunSubscription {
     SolverExecutor& executor_;
 };
 
+// Tears a board copy down on every exit of the scope that played it.
+struct CopyRelease {
+    IPlayGameController& board;
+    ~CopyRelease() { board.DestroySelf(); }
+};
+
 }  // namespace
 
 void SolverConsole(std::string_view message) {
@@ -156,6 +162,40 @@ BasicSolver::~BasicSolver() = default;
 host::Task<SolverResult> BasicSolver::StartSolver(IPlayGameController& controller,
                                                   host::CancellationToken token) {
     return SolverUtility::Start(controller, *this, std::move(token), settings);
+}
+
+BasicSolverWithWeight::BasicSolverWithWeight(std::unique_ptr<IScoreStrategy> scoreLogic,
+                                             std::unique_ptr<IMoveStrategy> moveStrategyLogic,
+                                             std::unique_ptr<IScoreWeightRegulator> weightRegulator,
+                                             int repeatCount,
+                                             std::unique_ptr<IPickStrategy> pickStrategyStrategy,
+                                             SolverSettings settings)
+    : WeightRegulator(std::move(weightRegulator)),
+      RepeatCount(repeatCount),
+      settings(std::move(settings)),
+      scoreStrategy_(std::move(scoreLogic)),
+      moveStrategy_(std::move(moveStrategyLogic)),
+      pickStrategy_(std::move(pickStrategyStrategy)),
+      weightStrategy_(std::make_unique<FileWeightStrategy>()) {}
+
+BasicSolverWithWeight::~BasicSolverWithWeight() = default;
+
+IWeightStrategy& BasicSolverWithWeight::WeightStrategy() {
+    return *weightStrategy_;
+}
+
+host::Task<SolverResult> BasicSolverWithWeight::StartSolver(IPlayGameController& controller,
+                                                            host::CancellationToken token) {
+    SolverResult last;
+    for (int run = 0; run < RepeatCount; ++run) {
+        // Each run plays a copy of the started board; the board given is never played.
+        host::Ref<IPlayGameController> copy = controller.Clone();
+        const CopyRelease release{*copy};
+        copy->StartGame();
+        last = co_await SolverUtility::Start(*copy, *this, token, settings);
+        if (WeightRegulator) WeightRegulator->Regulate(last, *weightStrategy_);
+    }
+    co_return last;
 }
 
 namespace SolverUtility {

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/data/json_asset.h"
 #include "foundation/utility/probability.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/ability.h"
@@ -71,6 +74,31 @@ float DefaultWeightStrategy::GetEntityWeight(const Entity& entity) {
 float DefaultWeightStrategy::GetTimeBombScore(int leftCount) {
     if (leftCount < 6) return GetMissionWeight() * static_cast<float>(6 - leftCount) * 2;
     return GetMissionWeight();
+}
+
+FileWeightStrategy::ScoreWeight& FileWeightStrategy::Weights() const {
+    if (scoreWeightCached) return *scoreWeightCached;
+    ScoreWeight weights;
+    // Packaged resources are the app's; a bare tool without one plays with the defaults.
+    const bool loaded =
+        host::App::Exists() &&
+        foundation::JsonTextAssetLoader<ScoreWeight>(kResourcePath, ScoreWeight{}).TryLoad(weights);
+    scoreWeightCached = std::move(weights);
+    if (!loaded) Save();
+    return *scoreWeightCached;
+}
+
+float FileWeightStrategy::GetEntityWeight(const Entity& entity) {
+    return Weights().entityWeight.try_emplace(ScoreWeight::Key(entity.Index()), 1.0f).first->second;
+}
+
+float FileWeightStrategy::GetMissionEntityWeight(const Entity& entity) {
+    return Weights().missionEntityWeight.try_emplace(ScoreWeight::Key(entity.Index()), 1.0f).first->second;
+}
+
+void FileWeightStrategy::Save() const {
+    host::Log(host::LogLevel::Info, "ScoreWeight",
+              fmt::format("{} cannot be saved outside the editor", Path));
 }
 
 }  // namespace kestrova

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "kestrova/solver/solver.h"
 
@@ -67,6 +70,48 @@ class DefaultWeightStrategy : public IWeightStrategy {
 
     float missionWeight = 10000;
     float extraWeight = 1000;
+};
+
+// Weights read from the designers' weight file, for tuning them between repeated runs. Until the
+// file is read (on the first weight asked for) nothing is loaded; a missing or unreadable file
+// gives the defaults, and an entity kind the file does not name weighs 1 from then on.
+class FileWeightStrategy : public IWeightStrategy {
+  public:
+    // Where the designers keep the file; packaged, it is the resource kResourcePath.
+    static constexpr const char* Path = "Assets/Resources/ScoreWeight.json";
+    static constexpr const char* kResourcePath = "ScoreWeight";
+
+    // The file's content. Its maps are keyed by the entity index's number, as the file writes it.
+    struct ScoreWeight {
+        float missionWeight = 20;
+        float extraWeight = 15;
+        std::map<std::string, float> entityWeight{{Key(EntityIndex::NORMAL_PIECE), 1.0f}};
+        std::map<std::string, float> missionEntityWeight{{Key(EntityIndex::NORMAL_PIECE), 1.0f}};
+
+        static std::string Key(EntityIndex index) { return std::to_string(static_cast<int>(index)); }
+
+        template <class V>
+        void Fields(V& v) {
+            v("missionWeight", missionWeight);
+            v("extraWeight", extraWeight);
+            v("entityWeight", entityWeight);
+            v("missionEntityWeight", missionEntityWeight);
+        }
+    };
+
+    float GetMissionWeight() const override { return Weights().missionWeight; }
+    float GetExtraWeight() const override { return Weights().extraWeight; }
+    float GetEntityWeight(const Entity& entity) override;
+    float GetMissionEntityWeight(const Entity& entity) override;
+    float GetTimeBombScore(int) override { return Weights().extraWeight; }
+
+    // The weights in use, loaded if they were not yet; a regulator changes them here.
+    ScoreWeight& Weights() const;
+    // Outside the editor the weights cannot be written back; that is logged.
+    void Save() const;
+
+  private:
+    mutable std::optional<ScoreWeight> scoreWeightCached;
 };
 
 }  // namespace kestrova

@@ -3,8 +3,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "host/core/app.h"
+#include "host/core/resources.h"
 #include "kestrova/abilities/area_abilities.h"
+#include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/mission.h"
@@ -297,6 +302,82 @@ TEST(SolverWeights, DefaultWeights) {
     EXPECT_EQ(weights.GetTimeBombScore(5), 20000);
     EXPECT_EQ(weights.GetTimeBombScore(1), 100000);
     EXPECT_EQ(weights.GetTimeBombScore(0), 120000);
+}
+
+// The weight file: its weights when packaged and readable, the defaults otherwise.
+TEST(SolverWeights, FileWeights) {
+    struct Case {
+        const char* name;
+        const char* text;  // the packaged file, or none
+        float missionWeight;
+        float blockerWeight;  // of MOVABLE_BLOCKER_PIECE (6)
+    };
+    const Case cases[] = {
+        {"no file", nullptr, 20, 1},
+        {"a file", R"({"missionWeight": 5, "extraWeight": 7, "entityWeight": {"6": 3}})", 5, 3},
+        {"a file that does not read", "{ not json", 20, 1},
+    };
+    const auto root = std::filesystem::path(::testing::TempDir()) / "score_weight";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        if (c.text) std::ofstream(root / "ScoreWeight.json") << c.text;
+        host::App app({.virtualClock = true});
+        app.Service<host::Resources>().SetRoot(root);
+        test::LogCapture log;
+
+        FileWeightStrategy weights;
+        EXPECT_EQ(weights.GetMissionWeight(), c.missionWeight);
+        const MovableBlockerPiece blocker(1, true);
+        EXPECT_EQ(weights.GetEntityWeight(blocker), c.blockerWeight);
+        EXPECT_EQ(weights.GetEntityWeight(NormalPiece(ColorIndex(0))), 1);
+        // A kind never met weighs 1 and is kept from then on.
+        EXPECT_EQ(weights.GetMissionEntityWeight(blocker), 1);
+        EXPECT_EQ(weights.Weights().missionEntityWeight.count("6"), 1u);
+        // A time bomb weighs the extra weight, whatever its count.
+        EXPECT_EQ(weights.GetTimeBombScore(0), weights.GetExtraWeight());
+        EXPECT_EQ(weights.GetTimeBombScore(40), weights.GetExtraWeight());
+    }
+}
+
+// Counts the runs it is told of, and raises the mission weight after each.
+struct CountingRegulator : IScoreWeightRegulator {
+    void Regulate(const SolverResult& result, FileWeightStrategy& strategy) override {
+        results.push_back(result);
+        strategy.Weights().missionWeight += 1;
+    }
+    std::vector<SolverResult> results;
+};
+
+TEST(SolverWithWeight, EachRunPlaysACopyAndTunesTheWeightsAfterIt) {
+    for (const int repeat : {0, 2}) {
+        SCOPED_TRACE(repeat);
+        SolverBoard board(kThreeColours, {.moves = 6});
+        board.AddGoal(0, 4);
+        board.Start();
+        const auto before = board.Render();
+        auto regulator = std::make_unique<CountingRegulator>();
+        CountingRegulator& counted = *regulator;
+        auto solver = host::MakeRef<BasicSolverWithWeight>(
+            std::make_unique<GetScoreBySimulationStrategy>(1), std::make_unique<MoveReadyStateStrategy>(),
+            std::move(regulator), repeat, std::make_unique<PickOnlyBestStrategy>());
+        auto run = solver->StartSolver(*board.controller, host::CancellationToken());
+        ASSERT_TRUE(run.IsDone());
+        const SolverResult result = run.Result();
+
+        ASSERT_EQ(static_cast<int>(counted.results.size()), repeat);
+        EXPECT_EQ(solver->WeightStrategy().GetMissionWeight(), 20.0f + static_cast<float>(repeat));
+        if (repeat > 0) {
+            EXPECT_TRUE(result.isCleared);
+            EXPECT_FALSE(result.moveInfos.empty());
+        } else {
+            EXPECT_TRUE(result.moveInfos.empty());
+        }
+        // The board given is never played.
+        EXPECT_EQ(board.Render(), before);
+        EXPECT_EQ(board.controller->AllowedMove(), 6);
+    }
 }
 
 }  // namespace
