@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "custom/view/board/board_bounds.h"
+#include "custom/view/entity/custom_entity_view.h"
 #include "custom/view/play/ability_handler.h"
 #include "host/core/counted.h"
 #include "host/core/log.h"
@@ -13,6 +15,8 @@
 #include "kestrova/model/entity.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
+#include "kestrova_view/board/tile_view.h"
+#include "kestrova_view/mission/mission_view.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
 
@@ -48,6 +52,7 @@ host::Node* CustomPlayGameView::MoveLeftTransform() const {
 
 void CustomPlayGameView::OnLoadCompleted() {
     PlayGameView::OnLoadCompleted();
+    if (BoardBounds* bounds = boardBounds.Get(); bounds && Controller()) bounds->Redraw(*Controller(), *this);
     if (host::Node* parent = missionParent.Get())
         for (const auto& child : parent->Children())
             child->SetLocalScale(kMissionScale);
@@ -55,6 +60,7 @@ void CustomPlayGameView::OnLoadCompleted() {
 
 void CustomPlayGameView::ClearAll() {
     PlayGameView::ClearAll();
+    if (BoardBounds* bounds = boardBounds.Get()) bounds->Abandon();
     missionFlights_ = 0;
 }
 
@@ -155,11 +161,35 @@ host::Task<> CustomPlayGameView::AnimateAchievedMission(Mission& mission, Tile* 
             if (view->missionFlights_ > 0) --view->missionFlights_;
         }
     };
-    ++missionFlights_;
-    const InTheAir inTheAir{this};
-    co_await PlayGameView::AnimateAchievedMission(mission, tile, removedEntity);
-    if (Controller() && mission.GetRemainCount(*Controller()) == 0)
+    kestrova::view::MissionView* missionView = GetMissionView(mission);
+    if (!missionView || !removedEntity || !Controller()) co_return;
+    const kestrova::view::TileView* tileView = tile ? GetTileView(*tile) : nullptr;
+    auto* removedView =
+        tileView ? dynamic_cast<CustomEntityView*>(tileView->GetEntityView(*removedEntity)) : nullptr;
+    if (removedView && !removedView->HasGainAnimation(tile, removedEntity)) {
+        // No flight, but the count still passes through the panel's queue in its turn.
+        missionView->RegisterMissionCounter(*removedEntity, mission.GetRemainCount(*Controller()));
+        missionView->FinishMissionCounter(*removedEntity);
+    } else {
+        ++missionFlights_;
+        const InTheAir inTheAir{this};
+        co_await PlayGameView::AnimateAchievedMission(mission, tile, removedEntity);
+    }
+    if (Controller() && mission.GetRemainCount(*Controller()) == 0) {
         ui::SimpleSound::Instance().Play("mission_complete");
+        OnCompleteMission(mission);
+    }
+}
+
+void CustomPlayGameView::OnCompleteMission(Mission& completedMission) {
+    for (std::size_t index = 0; index < TileViewCount(); ++index) {
+        kestrova::view::TileView* tileView = GetTileView(static_cast<int>(index));
+        if (!tileView) continue;
+        const auto views = tileView->VisibleViews();  // a view may leave while told
+        for (const auto& entityView : views)
+            if (auto* custom = dynamic_cast<CustomEntityView*>(entityView.Get()))
+                custom->OnCompleteMission(completedMission);
+    }
 }
 
 host::Task<> CustomPlayGameView::WaitForMissionsToFinishMoving() {

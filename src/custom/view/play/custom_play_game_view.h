@@ -21,6 +21,8 @@ class Label;
 
 namespace custom::view {
 
+class BoardBounds;
+
 using kestrova::BoardArea;
 using kestrova::Entity;
 using kestrova::IPlayGameController;
@@ -49,6 +51,8 @@ class CustomPlayGameView : public kestrova::view::PlayGameView {
     host::Handle<host::Node> lastMoveText;
     // Shown over the moves counter during bonus time.
     host::Handle<host::Node> moveCountEffect;
+    // The outline round the board's shown tiles.
+    host::Handle<BoardBounds> boardBounds;
 
     // The only way in: the one-argument form of the base throws.
     void Initialize(IPlayGameController& controller, IGameListener& gameListener);
@@ -65,7 +69,10 @@ class CustomPlayGameView : public kestrova::view::PlayGameView {
 
     // --- goals
     std::vector<Mission*> GetCurrentMissions() const;
+    // Flies the goal to its panel when the removed entity's view has a gain animation; the panel
+    // keeps the earlier count until then. A goal reaching 0 is announced and its marks dropped.
     host::Task<> AnimateAchievedMission(Mission& mission, Tile* tile, Entity* removedEntity) override;
+    void OnCompleteMission(Mission& completedMission);
     std::size_t GetMissionAnimatorCount() const noexcept { return missionFlights_; }
     // Ends at the first frame at which no goal is in the air.
     host::Task<> WaitForMissionsToFinishMoving();

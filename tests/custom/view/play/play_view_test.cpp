@@ -12,6 +12,8 @@
 #include "custom/view/play/hit_all_ability_handler.h"
 #include "custom/view/play/play_view_scene.h"
 #include "kestrova/abilities/hit_abilities.h"
+#include "kestrova/rules/missions/missions.h"
+#include "kestrova_view/mission/mission_view.h"
 
 namespace {
 
@@ -103,6 +105,36 @@ TEST_F(PlayViewTest, TheCounterPulsesOverTheLastFiveMovesAndAnnouncesThem) {
     playView->moveLeftText->SetText("untouched");
     board->controller->SetAllowedMove(5);
     EXPECT_EQ(playView->moveLeftText->GetText(), "untouched");
+}
+
+// Goals in the air hold back a camera move until the last has landed; the panel then shows the
+// board's count.
+TEST_F(PlayViewTest, ACameraMoveWaitsForTheGoalsInTheAir) {
+    auto mission = host::MakeRef<kestrova::DestroyEntityMission>(
+        host::MakeRef<test::TestPiece>(kestrova::ColorIndex(0)));
+    mission->SetGoal(3);
+    Load({"C C C C", "R B G Y", "R R B Y", "G B G Y"}, {.moves = 5, .creatorCycle = {3, 1}}, {mission});
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(board->Tap(0, 1));  // the three reds
+    for (int frame = 0; frame < 60 && playView->GetMissionAnimatorCount() == 0; ++frame)
+        Frame();
+    ASSERT_GT(playView->GetMissionAnimatorCount(), 0u);
+    auto movedAt = std::make_shared<double>(-1);
+    const kestrova::BoardArea area = view->GetBoardArea();
+    Run(NoteEnd(playView->MoveCamera(area, true), movedAt, 0));
+    bool movedWhileFlying = false;
+    for (int frame = 0; frame < 300 && *movedAt < 0; ++frame) {
+        Frame();
+        if (listener.cameraEnds > 0 && playView->GetMissionAnimatorCount() > 0) movedWhileFlying = true;
+    }
+    EXPECT_GE(*movedAt, 0);
+    EXPECT_FALSE(movedWhileFlying);
+    EXPECT_EQ(listener.cameraEnds, 1);
+    EXPECT_EQ(playView->GetMissionAnimatorCount(), 0u);
+    kestrova::view::MissionView* missionView = view->GetMissionView(*mission);
+    ASSERT_NE(missionView, nullptr);
+    EXPECT_EQ(missionView->goalCount->GetText(), std::to_string(mission->GetRemainCount(*board->controller)));
+    EXPECT_EQ(playView->GetCurrentMissions(), (std::vector<kestrova::Mission*>{mission.Get()}));
 }
 
 // An ability whose class has no handler (here the engine's hit-all, whose game subclass has one)
