@@ -81,6 +81,8 @@ void RegisterViewPools() {
         RegisterPrefabPool(row.entityClass, row.prefab);
     for (const char* effect : kBoardEffects)
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
+    for (const char* effect : BlockerEffects())
+        RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* piece : BoardBounds::PieceNames())
         RegisterPrefabPool(piece, std::string("board/edges/") + piece);
 }

@@ -57,7 +57,67 @@ constexpr ViewPrefab kBlockerViewPrefabs[] = {
     {"CustomLineResistancePiece", "board/custom_line_resistance_piece_view"},
 };
 
+// The pooled effects these views make, each from content/prefabs/board/effects/<name>.xml.
+constexpr const char* kBlockerEffects[] = {
+    "Crash_hotcake",
+    "CrashFixedRainbow",
+    "CrashFixedRed",
+    "CrashFixedYellow",
+    "CrashFixedGreen",
+    "CrashFixedBlue",
+    "CrashFixedPurple",
+    "CrashFixedOrange",
+    "CrashFixedSpecialRectBlocker",
+    "BirdFly",
+    "BirdFlySmall",
+    "CrashMagicCube",
+    "CrashMovableWhite",
+    "CrashMovableRainbow",
+    "CrashMovableRed",
+    "CrashMovableYellow",
+    "CrashMovableGreen",
+    "CrashMovableBlue",
+    "CrashMovablePurple",
+    "CrashMovableOrange",
+    "Crash_egg1",
+    "Crash_egg2",
+    "Crash_egg3",
+    "Crash_egg4",
+    "CrashMovableSpecialBlocker",
+    "Crash_blocker",
+    "CrashFrog",
+    "MoveBubble",
+    "ButtonHitYellow",
+    "ButtonCrashYellow",
+    "ButtonHitGreen",
+    "ButtonCrashGreen",
+    "CrashOven",
+    "CrashChainObstacle",
+    "CrashCrystalSnow",
+    "CrashAccordion",
+    "Crash_CollectColor",
+    "CrashAbsorbWhite",
+    "CrashAbsorbRainbow",
+    "CrashAbsorbRed",
+    "CrashAbsorbYellow",
+    "CrashAbsorbGreen",
+    "CrashAbsorbBlue",
+    "CrashAbsorbPurple",
+    "CrashAbsorbOrange",
+    "CrashTimeBombRed",
+    "CrashTimeBombYellow",
+    "CrashTimeBombGreen",
+    "CrashTimeBombBlue",
+    "CrashTimeBombPurple",
+    "CrashTimeBombOrange",
+    "CrashSwirlBalloon",
+};
+
 }  // namespace
+
+std::span<const char* const> BlockerEffects() {
+    return kBlockerEffects;
+}
 
 std::span<const ViewPrefab> BlockerViewPrefabs() {
     return kBlockerViewPrefabs;

@@ -39,6 +39,7 @@
 #include "support/log_capture.h"
 #include "support/ui_scene.h"
 #include "ui/components.h"
+#include "ui/effects/effect_handler.h"
 
 namespace {
 
@@ -158,6 +159,15 @@ TEST_F(BlockerViewTest, EveryKindBuildsFromItsPrefabAndDrawsInEveryMode) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
+TEST_F(BlockerViewTest, EveryEffectTheViewsMakeIsInThePool) {
+    for (const char* name : BlockerEffects()) {
+        auto* effect = ui::EffectHandler::CreateEffect(name, nullptr, "play");
+        ASSERT_NE(effect, nullptr) << name;
+        effect->DestroyEffect();
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
 TEST_F(BlockerViewTest, OakBarrelLosesItsBandsOneHitAtATime) {
     auto barrel = host::MakeRef<custom::CustomFixedBlockerPiece>(3);
     auto& view = Make<CustomFixedBlockerPieceView>("CustomFixedBlockerPiece", *barrel);
@@ -216,6 +226,9 @@ TEST_F(BlockerViewTest, MagicBallColourWordsNameTheirCrashEffects) {
         auto ball = host::MakeRef<kestrova::MovableColorBlockerPiece>(colour);
         auto& view = Make<MovableColorBlockerPieceView>("MovableColorBlockerPiece", *ball);
         EXPECT_EQ(view.colorString, word);
+        EXPECT_TRUE(view.OnHit(*board, tile, *ball, kestrova::HitType::MATCH).IsDone());
+        EXPECT_NE(board->GetNode().FindChild(std::string("CrashMovable") + word + "(Clone)"), nullptr)
+            << word;
         view.DestroySelf();
     }
     // A colour with no row keeps the earlier ball's word.
