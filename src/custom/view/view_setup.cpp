@@ -5,6 +5,7 @@
 
 #include "custom/view/blockers/blocker_view_setup.h"
 #include "custom/view/board/board_bounds.h"
+#include "custom/view/board/custom_tile_view.h"
 #include "custom/view/entity/custom_entity_view.h"
 #include "custom/view/move/custom_move_strategies.h"
 #include "custom/view/pieces/normal_piece_view.h"
@@ -65,6 +66,7 @@ const ViewPrefab* ViewPrefabs(int& count) {
 void RegisterComponents(host::prefab::Registry& registry) {
     registry.Add<CustomNormalPieceView>("CustomNormalPieceView");
     registry.Add<BoardBounds>("BoardBounds");
+    registry.Add<CustomTileView>("CustomTileView");
     registry.Add<NormalPieceEffectHandler>("NormalPieceEffectHandler")
         .Reference<host::Node>("pieceObject", &NormalPieceEffectHandler::pieceObject);
     RegisterBlockerComponents(registry);
@@ -77,6 +79,7 @@ void InstallBoardViews(host::App& app) {
 }
 
 void RegisterViewPools() {
+    RegisterPrefabPool(kestrova::view::TileView::kPoolName, "board/custom_tile_view");
     for (const auto& row : AllViewPrefabs())
         RegisterPrefabPool(row.entityClass, row.prefab);
     for (const char* effect : kBoardEffects)
