@@ -17,11 +17,10 @@ bool Shown(const Tile* tile) {
     return tile && tile->CanShow(kestrova::DrawMode::GAME);
 }
 
-// The art draws every piece in the box of one tile (100 units), straight pieces a whole tile
-// long, so one scale fits all: the tile's size over the box.
+// Sprites are one unit across for the box of one tile, and the art draws straight pieces a whole
+// tile long, so one scale fits every piece: the tile's size.
 glm::vec3 PieceScale() {
-    const float tile = CustomGameInitializer::kTileSize / 100;
-    return {tile, tile, 1};
+    return {CustomGameInitializer::kTileSize, CustomGameInitializer::kTileSize, 1};
 }
 
 }  // namespace
