@@ -5,6 +5,7 @@
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/entity/custom_entity_view.h"
 #include "custom/view/play/ability_handler.h"
+#include "host/core/app.h"
 #include "host/core/counted.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
@@ -33,8 +34,25 @@ constexpr float kBannerHiddenY = 120;
 
 // ---- set-up
 
+namespace {
+
+// Which play view is showing a level; the first use of the app's service makes it.
+struct CurrentPlayView {
+    host::Handle<CustomPlayGameView> view;
+};
+
+}  // namespace
+
+CustomPlayGameView* CustomPlayGameView::Current() {
+    if (!host::App::Exists()) return nullptr;
+    auto* current = host::App::Get().FindService<CurrentPlayView>();
+    return current ? current->view.Get() : nullptr;
+}
+
 void CustomPlayGameView::Initialize(IPlayGameController& controller, IGameListener& gameListener) {
     PlayGameView::Initialize(controller);
+    if (host::App::Exists())
+        host::App::Get().Service<CurrentPlayView>().view = host::Handle<CustomPlayGameView>(this);
     gameListener_ = &gameListener;
     if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(false);
     gameListener_->OnInitialize(controller);
@@ -67,6 +85,11 @@ void CustomPlayGameView::ClearAll() {
 void CustomPlayGameView::OnDestroy() {
     StopLowMoveAnim();
     host::Tween::KillId(BannerTweenId());
+    host::Tween::KillId(ShakeTweenId());
+    if (host::App::Exists())
+        if (auto* current = host::App::Get().FindService<CurrentPlayView>();
+            current && current->view.Get() == this)
+            current->view = {};
     PlayGameView::OnDestroy();
 }
 

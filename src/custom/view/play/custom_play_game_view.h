@@ -54,6 +54,9 @@ class CustomPlayGameView : public kestrova::view::PlayGameView {
     // The outline round the board's shown tiles.
     host::Handle<BoardBounds> boardBounds;
 
+    // The view of the level in play, or null: effects whose animations shake the board ask it.
+    static CustomPlayGameView* Current();
+
     // The only way in: the one-argument form of the base throws.
     void Initialize(IPlayGameController& controller, IGameListener& gameListener);
     void Initialize(IPlayGameController& controller) override;
@@ -85,6 +88,27 @@ class CustomPlayGameView : public kestrova::view::PlayGameView {
     host::Task<> OnPrepareAbility(kestrova::Ability& ability, TileList targetTiles, TileList affectedTiles,
                                   TileCallback onTileComplete) override;
 
+    // --- board events
+    void OnMatch(Tile& tile, const TileList& matchedTiles) override;
+    host::Task<> OnMakeEntity(Tile& parentTile, Entity& entity, kestrova::MakeEntityReason reason) override;
+    host::Task<> OnMerge(TileList origins, Tile& dest, kestrova::MergeCondition& mergeCondition) override;
+    host::Task<> OnSwap(Tile& from, Tile& to, kestrova::SwapReason reason) override;
+    host::Task<> OnShuffle(std::vector<kestrova::ShuffleHistory> shuffleHistories,
+                           kestrova::ShuffleReason shuffleReason) override;
+    host::Task<> OnChangeColor(Tile& tile, Entity& changedEntity) override;
+    host::Task<> OnCreateBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                 kestrova::CreateBoosterReason reason) override;
+    host::Task<> OnFlyAway(Tile& start, Tile& end, kestrova::ColorIndex color, kestrova::Ability& ability,
+                           int order) override;
+    // The effect's turn about z for a swap from `from` to `to`, in radians.
+    static float GetRotation(const Tile& from, const Tile& to);
+    static host::Tween MoveEntityView(kestrova::view::EntityView& view, glm::vec3 endPosition);
+
+    // --- shakes
+    void ShakeBoard();
+    void ShakeBoardTornado();
+    void ResetUIPosition();
+
   protected:
     void OnDestroy() override;
 
@@ -95,6 +119,13 @@ class CustomPlayGameView : public kestrova::view::PlayGameView {
     void StopLowMoveAnim();
     void ShowLast5Move();
     std::string BannerTweenId() const;
+    std::string ShakeTweenId() const;
+    void Shake(double seconds, float strength, int vibrato, host::Ease ease);
+    host::Task<> MergeEntities(TileList origins, Tile& dest);
+    host::Task<> ShowSpecialMerge(TileList origins, Tile& dest, kestrova::MergeCondition& mergeCondition);
+    host::Task<> FlyAway(Tile& start, Tile& end, kestrova::ColorIndex color, kestrova::Ability& ability,
+                         int order);
+    host::Task<> ShuffleLater(std::vector<kestrova::ShuffleHistory> shuffleHistories);
 
     IGameListener* gameListener_ = nullptr;  // the play page outlives its level's view use
     host::Tween lowMoveTween_;

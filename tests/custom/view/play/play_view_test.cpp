@@ -5,9 +5,11 @@
 
 #include <map>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 
 #include "custom/rules/abilities/rainbow_abilities.h"
+#include "custom/rules/config/game_parameters.h"
 #include "custom/view/play/ability_handler.h"
 #include "custom/view/play/hit_all_ability_handler.h"
 #include "custom/view/play/play_view_scene.h"
@@ -135,6 +137,49 @@ TEST_F(PlayViewTest, ACameraMoveWaitsForTheGoalsInTheAir) {
     ASSERT_NE(missionView, nullptr);
     EXPECT_EQ(missionView->goalCount->GetText(), std::to_string(mission->GetRemainCount(*board->controller)));
     EXPECT_EQ(playView->GetCurrentMissions(), (std::vector<kestrova::Mission*>{mission.Get()}));
+}
+
+TEST(PlayViewSwap, TheSwipeTurnsTowardsTheOtherTile) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    struct Case {
+        int fromX, fromY, toX, toY;
+        float rotation;
+    };
+    for (const Case& c : {Case{0, 0, 0, 1, 0}, Case{0, 1, 0, 0, pi}, Case{0, 0, 1, 0, pi / 2},
+                          Case{1, 0, 0, 0, 3 * pi / 2}, Case{1, 1, 1, 1, 0}}) {
+        auto from = host::MakeRef<Tile>(nullptr, c.fromX, c.fromY);
+        auto to = host::MakeRef<Tile>(nullptr, c.toX, c.toY);
+        EXPECT_FLOAT_EQ(custom::view::CustomPlayGameView::GetRotation(*from, *to), c.rotation)
+            << c.fromX << "," << c.fromY << " to " << c.toX << "," << c.toY;
+    }
+}
+
+// Each flyer waits its turn with its start tile kept from dropping, then flies.
+TEST_F(PlayViewTest, FlyersLeaveInTurnWithTheirStartTileHeld) {
+    Load(kRows);
+    ASSERT_TRUE(Settle());
+    auto ability = host::MakeRef<kestrova::HitAllAbility>();
+    const double delay = custom::GameParametersManager::Instance().flyAwayDelay;
+    std::vector<std::shared_ptr<double>> landed;
+    for (int order = 0; order < 3; ++order) {
+        landed.push_back(std::make_shared<double>(-1));
+        Run(NoteEnd(playView->OnFlyAway(board->At(order, 0), board->At(3, 3), kestrova::ColorIndex(0),
+                                        *ability, order),
+                    landed.back(), Now()));
+    }
+    EXPECT_FALSE(board->At(0, 0).IsLockedDrop());
+    EXPECT_TRUE(board->At(1, 0).IsLockedDrop());
+    EXPECT_TRUE(board->At(2, 0).IsLockedDrop());
+    const double start = Now();
+    while (Now() - start < delay + 0.5 / 60)
+        Frame();
+    EXPECT_FALSE(board->At(1, 0).IsLockedDrop());
+    EXPECT_TRUE(board->At(2, 0).IsLockedDrop());
+    Frames(120);
+    EXPECT_FALSE(board->At(2, 0).IsLockedDrop());
+    ASSERT_GE(*landed[0], 0);
+    EXPECT_NEAR(*landed[1] - *landed[0], delay, 2.0 / 60);
+    EXPECT_NEAR(*landed[2] - *landed[0], 2 * delay, 2.0 / 60);
 }
 
 // An ability whose class has no handler (here the engine's hit-all, whose game subclass has one)
