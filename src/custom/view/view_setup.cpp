@@ -6,7 +6,10 @@
 #include "custom/view/blockers/blocker_view_setup.h"
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/board/custom_tile_view.h"
+#include "custom/view/covers/cover_views.h"
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/floor/floor_views.h"
+#include "custom/view/locks/lock_views.h"
 #include "custom/view/move/custom_move_strategies.h"
 #include "custom/view/pieces/normal_piece_view.h"
 #include "foundation/scene/asset_pool.h"
@@ -51,6 +54,8 @@ const std::vector<ViewPrefab>& AllViewPrefabs() {
         std::vector<ViewPrefab> all(std::begin(kViewPrefabs), std::end(kViewPrefabs));
         for (const auto& row : BlockerViewPrefabs())
             all.push_back(row);
+        for (const auto* more : {&LockViewPrefabs(), &CoverViewPrefabs(), &FloorViewPrefabs()})
+            all.insert(all.end(), more->begin(), more->end());
         return all;
     }();
     return rows;
@@ -70,6 +75,9 @@ void RegisterComponents(host::prefab::Registry& registry) {
     registry.Add<NormalPieceEffectHandler>("NormalPieceEffectHandler")
         .Reference<host::Node>("pieceObject", &NormalPieceEffectHandler::pieceObject);
     RegisterBlockerComponents(registry);
+    RegisterLockViews(registry);
+    RegisterCoverViews(registry);
+    RegisterFloorViews(registry);
 }
 
 void InstallBoardViews(host::App& app) {
@@ -86,6 +94,9 @@ void RegisterViewPools() {
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* effect : BlockerEffects())
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
+    for (const auto* more : {&LockViewEffects(), &CoverViewEffects()})
+        for (const char* effect : *more)
+            RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* piece : BoardBounds::PieceNames())
         RegisterPrefabPool(piece, std::string("board/edges/") + piece);
 }
