@@ -10,6 +10,7 @@
 #include "custom/view/entity/custom_entity_view.h"
 #include "custom/view/play/combine_effects.h"
 #include "custom/view/play/custom_play_game_view.h"
+#include "custom/view/play/fly_away_animator.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/core/scheduler.h"
 #include "kestrova/abilities/spread_abilities.h"
@@ -245,7 +246,7 @@ host::Task<> CustomPlayGameView::FlyAway(Tile& start, Tile& end, kestrova::Color
         }
     };
     const RemoveMarker remove{marker};
-    co_await PlayGameView::OnFlyAway(start, end, color, ability, order);
+    co_await host::MakeRef<FlyAwayAnimator>()->Animate(*this, start, end, color, ability);
 }
 
 // ---- shakes
