@@ -12,6 +12,7 @@
 #include "custom/view/locks/lock_views.h"
 #include "custom/view/move/custom_move_strategies.h"
 #include "custom/view/pieces/normal_piece_view.h"
+#include "custom/view/pieces/special_piece_views.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -26,12 +27,20 @@ namespace {
 // One row per entity class the game draws: add a row with each new view.
 constexpr ViewPrefab kViewPrefabs[] = {
     {"CustomNormalPiece", "board/custom_normal_piece_view"},
+    {"CustomLinePiece", "board/custom_line_piece_view"},
+    {"CustomBombPiece", "board/custom_bomb_piece_view"},
+    {"CustomRainbowPiece", "board/custom_rainbow_piece_view"},
+    {"CustomCrossPiece", "board/custom_cross_piece_view"},
+    {"ShortCrossPiece", "board/custom_short_cross_piece_view"},
+    {"CrossExplosionPiece", "board/custom_cross_explosion_piece_view"},
+    {"SquareExplosionPiece", "board/custom_square_explosion_piece_view"},
+    {"CustomMysteryPiece", "board/custom_mystery_piece_view"},
 };
 
 // The board's pooled effects, each from content/prefabs/board/effects/<name>.xml.
 constexpr const char* kBoardEffects[] = {
-    "CrashRed",    "CrashYellow", "CrashGreen", "CrashBlue",
-    "CrashPurple", "CrashOrange", "MergeBlock", "MergeParticle",
+    "CrashRed",    "CrashYellow", "CrashGreen",    "CrashBlue",     "CrashPurple",
+    "CrashOrange", "MergeBlock",  "MergeParticle", "Crash_mystery",
 };
 
 void RegisterPrefabPool(const std::string& item, const std::string& prefab) {
@@ -71,6 +80,21 @@ const ViewPrefab* ViewPrefabs(int& count) {
 void RegisterComponents(host::prefab::Registry& registry) {
     registry.Add<CustomNormalPieceView>("CustomNormalPieceView");
     registry.Add<BoardBounds>("BoardBounds");
+    registry.Add<CustomLinePieceView>("CustomLinePieceView")
+        .Reference<host::Node>("specialBlockSticker", &CustomLinePieceView::specialBlockSticker);
+    registry.Add<CustomBombPieceView>("CustomBombPieceView")
+        .Reference<host::Node>("specialBlockSticker", &CustomBombPieceView::specialBlockSticker)
+        .Reference<host::Node>("fuseEffect", &CustomBombPieceView::fuseEffect)
+        .Reference<host::render::SpriteRenderer>("spriteRenderer", &CustomBombPieceView::spriteRenderer);
+    registry.Add<CustomRainbowPieceView>("CustomRainbowPieceView")
+        .Reference<host::Node>("specialBlockSticker", &CustomRainbowPieceView::specialBlockSticker);
+    registry.Add<CustomCrossPieceView>("CustomCrossPieceView")
+        .Reference<host::render::SpriteRenderer>("spriteRenderer", &CustomCrossPieceView::spriteRenderer);
+    registry.Add<CustomShortCrossPieceView>("CustomShortCrossPieceView");
+    registry.Add<CustomCrossExplosionPieceView>("CustomCrossExplosionPieceView");
+    registry.Add<CustomSquareExplosionPieceView>("CustomSquareExplosionPieceView");
+    registry.Add<CustomMysteryPieceView>("CustomMysteryPieceView")
+        .Reference<host::render::SpriteRenderer>("spriteRenderer", &CustomMysteryPieceView::spriteRenderer);
     registry.Add<CustomTileView>("CustomTileView");
     registry.Add<NormalPieceEffectHandler>("NormalPieceEffectHandler")
         .Reference<host::Node>("pieceObject", &NormalPieceEffectHandler::pieceObject);
