@@ -11,6 +11,7 @@
 #include "custom/view/floor/floor_views.h"
 #include "custom/view/locks/lock_views.h"
 #include "custom/view/move/custom_move_strategies.h"
+#include "custom/view/panels/panel_views.h"
 #include "custom/view/pieces/normal_piece_view.h"
 #include "custom/view/pieces/special_piece_views.h"
 #include "foundation/scene/asset_pool.h"
@@ -63,7 +64,8 @@ const std::vector<ViewPrefab>& AllViewPrefabs() {
         std::vector<ViewPrefab> all(std::begin(kViewPrefabs), std::end(kViewPrefabs));
         for (const auto& row : BlockerViewPrefabs())
             all.push_back(row);
-        for (const auto* more : {&LockViewPrefabs(), &CoverViewPrefabs(), &FloorViewPrefabs()})
+        for (const auto* more :
+             {&LockViewPrefabs(), &CoverViewPrefabs(), &FloorViewPrefabs(), &PanelViewPrefabs()})
             all.insert(all.end(), more->begin(), more->end());
         return all;
     }();
@@ -102,6 +104,7 @@ void RegisterComponents(host::prefab::Registry& registry) {
     RegisterLockViews(registry);
     RegisterCoverViews(registry);
     RegisterFloorViews(registry);
+    RegisterPanelViews(registry);
 }
 
 void InstallBoardViews(host::App& app) {

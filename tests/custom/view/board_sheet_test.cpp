@@ -23,12 +23,14 @@
 #include "kestrova/entities/blockers/mission_blockers.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/floor/paths.h"
+#include "kestrova/entities/pieces/eaters.h"
 #include "kestrova/support/board_fixture.h"
 #include "kestrova_view/board/game_view.h"
 #include "ui/components.h"
 
 namespace {
 
+using kestrova::ColorIndex;
 using kestrova::DrawMode;
 
 constexpr int kColumns = 8;
@@ -149,6 +151,17 @@ TEST_F(BoardSheetTest, EveryKindAndStageDrawsSomething) {
                          road->SetType(PathType::MIDDLE);
                          return road;
                      }});
+    for (ColorIndex colour : {ColorIndex::ALL, ColorIndex(0), ColorIndex(3)})
+        cells.push_back(
+            {"colour panel", [colour] { return host::MakeRef<kestrova::ChangeColorPanel>(colour); }});
+    for (ColorIndex colour : {ColorIndex::RANDOM, ColorIndex(1), ColorIndex(5)})
+        cells.push_back(
+            {"eating panel", [colour] { return host::MakeRef<kestrova::EatColorPanel>(colour); }});
+    for (int group : {0, 5})
+        cells.push_back({"switch panel", [group] { return host::MakeRef<kestrova::SwitchPanel>(group); }});
+    cells.push_back({"special panel",
+                     [this] { return host::MakeRef<CustomCreateSpecialPiecePanel>(*board.initializer); }});
+    cells.push_back({"cover maker", [] { return host::MakeRef<kestrova::MakeDurableCoverPanel>(); }});
     cells.push_back({"top wall", [] { return host::MakeRef<kestrova::TopWall>(); }});
     cells.push_back({"right wall", [] { return host::MakeRef<kestrova::RightWall>(); }});
     for (DrawMode mode : {DrawMode::EDITOR, DrawMode::EDITOR_FOR_PLACEMENT, DrawMode::MISSION})
@@ -166,7 +179,7 @@ TEST_F(BoardSheetTest, EveryKindAndStageDrawsSomething) {
         const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
         view->GetNode().SetLocalPosition({(column - (kColumns - 1) * 0.5f) * kCell, 400 - row * kCell, 0});
     }
-    driver.Frames(2);
+    driver.Seconds(0.5);  // past the pop-ins
     host::render::Image image;
     ASSERT_TRUE(driver.Capture(image)) << driver.Error();
     if (const char* out = std::getenv("GF_SCREENSHOT_DIR")) {
