@@ -182,6 +182,7 @@ TEST_F(BlockerViewTest, OakBarrelLosesItsBandsOneHitAtATime) {
     EXPECT_TRUE(view.OnHit(*board, tile, *barrel, kestrova::HitType::MATCH).IsDone());
     Seconds(0.6);
     EXPECT_EQ(StateOf(view.GetNode()), "02idle");  // no redraw once destroyed
+    Seconds(1);                                    // the burst goes back to its pool
 }
 
 TEST_F(BlockerViewTest, SandglassRedrawDoesNotReachTheNextUseOfItsView) {
@@ -215,6 +216,7 @@ TEST_F(BlockerViewTest, StatueShowsTheStepItLostThenItsNewStep) {
     EXPECT_EQ(SpriteName(view.sprites[2].Get()), "Statue_1");
     EXPECT_EQ(StateOf(view.GetNode()), "01StatueIdle");
     EXPECT_TRUE(view.HasGainAnimation(nullptr, statue.Get()));  // a statue flies to its goal
+    Seconds(1);                                                 // its chips go back to their pool
 }
 
 TEST_F(BlockerViewTest, MagicBallColourWordsNameTheirCrashEffects) {
@@ -238,6 +240,7 @@ TEST_F(BlockerViewTest, MagicBallColourWordsNameTheirCrashEffects) {
     view.OnUpdate(nullptr, *red, kAllLayers);
     EXPECT_EQ(view.colorString, "Red");
     EXPECT_EQ(SpriteName(view.sprite.Get()), "MagicBall_Red");
+    Seconds(1);  // the bursts go back to their pool
 }
 
 TEST_F(BlockerViewTest, MixedBlockerHoldsTheBoardAndShrinksOnItsLastStep) {
