@@ -5,6 +5,7 @@
 
 #include "custom/view/blockers/blocker_view_setup.h"
 #include "custom/view/board/board_bounds.h"
+#include "custom/view/effects/ability_effects.h"
 #include "custom/view/board/custom_tile_view.h"
 #include "custom/view/covers/cover_views.h"
 #include "custom/view/entity/custom_entity_view.h"
@@ -80,6 +81,7 @@ const ViewPrefab* ViewPrefabs(int& count) {
 }
 
 void RegisterComponents(host::prefab::Registry& registry) {
+    RegisterAbilityEffectComponents(registry);
     registry.Add<CustomNormalPieceView>("CustomNormalPieceView");
     registry.Add<BoardBounds>("BoardBounds");
     registry.Add<CustomLinePieceView>("CustomLinePieceView")
@@ -118,6 +120,8 @@ void RegisterViewPools() {
     for (const auto& row : AllViewPrefabs())
         RegisterPrefabPool(row.entityClass, row.prefab);
     for (const char* effect : kBoardEffects)
+        RegisterPrefabPool(effect, std::string("board/effects/") + effect);
+    for (const char* effect : AbilityEffects())
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* effect : BlockerEffects())
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);

@@ -1,0 +1,23 @@
+#include "custom/view/effects/ability_effects.h"
+
+#include "custom/view/play/combine_effects.h"
+#include "host/prefab/prefab.h"
+
+namespace custom::view {
+
+const std::vector<const char*>& AbilityEffects() {
+    static const std::vector<const char*> names{
+        "LinePieceEffect", "LineBomb",          "CrashBomb",          "CrashBombBig",
+        "CrashBombRed",    "CrashBombRedBig",   "CrashBombYellow",    "CrashBombYellowBig",
+        "CrashBombGreen",  "CrashBombGreenBig", "CrashBombBlue",      "CrashBombBlueBig",
+        "CrashBombPurple", "CrashBombPurpleBig", "CrashBombOrange",   "CrashBombOrangeBig",
+    };
+    return names;
+}
+
+void RegisterAbilityEffectComponents(host::prefab::Registry& registry) {
+    // The line effects' sound and pulse.
+    if (!registry.Find("LinePieceEffectHandler")) registry.Add<LinePieceEffectHandler>("LinePieceEffectHandler");
+}
+
+}  // namespace custom::view
