@@ -5,9 +5,9 @@
 
 #include "custom/view/blockers/blocker_view_setup.h"
 #include "custom/view/board/board_bounds.h"
-#include "custom/view/effects/ability_effects.h"
 #include "custom/view/board/custom_tile_view.h"
 #include "custom/view/covers/cover_views.h"
+#include "custom/view/effects/ability_effects.h"
 #include "custom/view/entity/custom_entity_view.h"
 #include "custom/view/floor/floor_views.h"
 #include "custom/view/locks/lock_views.h"

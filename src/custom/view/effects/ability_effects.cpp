@@ -7,17 +7,18 @@ namespace custom::view {
 
 const std::vector<const char*>& AbilityEffects() {
     static const std::vector<const char*> names{
-        "LinePieceEffect", "LineBomb",          "CrashBomb",          "CrashBombBig",
-        "CrashBombRed",    "CrashBombRedBig",   "CrashBombYellow",    "CrashBombYellowBig",
-        "CrashBombGreen",  "CrashBombGreenBig", "CrashBombBlue",      "CrashBombBlueBig",
-        "CrashBombPurple", "CrashBombPurpleBig", "CrashBombOrange",   "CrashBombOrangeBig",
+        "LinePieceEffect", "LineBomb",           "CrashBomb",       "CrashBombBig",
+        "CrashBombRed",    "CrashBombRedBig",    "CrashBombYellow", "CrashBombYellowBig",
+        "CrashBombGreen",  "CrashBombGreenBig",  "CrashBombBlue",   "CrashBombBlueBig",
+        "CrashBombPurple", "CrashBombPurpleBig", "CrashBombOrange", "CrashBombOrangeBig",
     };
     return names;
 }
 
 void RegisterAbilityEffectComponents(host::prefab::Registry& registry) {
     // The line effects' sound and pulse.
-    if (!registry.Find("LinePieceEffectHandler")) registry.Add<LinePieceEffectHandler>("LinePieceEffectHandler");
+    if (!registry.Find("LinePieceEffectHandler"))
+        registry.Add<LinePieceEffectHandler>("LinePieceEffectHandler");
 }
 
 }  // namespace custom::view
