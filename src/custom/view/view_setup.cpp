@@ -15,6 +15,7 @@
 #include "custom/view/panels/panel_views.h"
 #include "custom/view/pieces/normal_piece_view.h"
 #include "custom/view/pieces/special_piece_views.h"
+#include "custom/view/play/combine_effects.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -107,6 +108,7 @@ void RegisterComponents(host::prefab::Registry& registry) {
     RegisterCoverViews(registry);
     RegisterFloorViews(registry);
     RegisterPanelViews(registry);
+    RegisterPlayViewComponents(registry);
 }
 
 void InstallBoardViews(host::App& app) {
@@ -128,6 +130,8 @@ void RegisterViewPools() {
     for (const auto* more : {&LockViewEffects(), &CoverViewEffects()})
         for (const char* effect : *more)
             RegisterPrefabPool(effect, std::string("board/effects/") + effect);
+    for (const char* effect : PlayViewEffects())
+        RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* piece : BoardBounds::PieceNames())
         RegisterPrefabPool(piece, std::string("board/edges/") + piece);
 }

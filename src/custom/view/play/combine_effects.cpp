@@ -1,8 +1,11 @@
 #include "custom/view/play/combine_effects.h"
 
 #include "custom/view/play/custom_play_game_view.h"
+#include "custom/view/play/fly_away_animator.h"
 #include "foundation/scene/asset_pool.h"
+#include "host/animation/animator_component.h"
 #include "host/core/scheduler.h"
+#include "host/prefab/prefab.h"
 #include "host/scene/node.h"
 #include "host/scene/scene.h"
 #include "kestrova_view/entity/entity_view.h"
@@ -10,6 +13,21 @@
 #include "ui/sound/sound_catalogue.h"
 
 namespace custom::view {
+
+void AnimationEventComponent::Update() {
+    auto* component = GetComponent<host::animation::AnimatorComponent>();
+    host::animation::Animator* current = component ? component->GetAnimator() : nullptr;
+    if (current == watched_) return;
+    watched_ = current;
+    events_ = {};
+    if (current)
+        events_ = current->onEvent.Connect([this](const std::string& name) { OnAnimationEvent(name); });
+}
+
+void AnimationEventComponent::OnDisable() {
+    events_ = {};
+    watched_ = nullptr;
+}
 
 void BombBombCombinationHandler::Setup(kestrova::ColorIndex) {
     ui::SimpleSound::Instance().Play("bigrocketbomb");
@@ -61,6 +79,32 @@ void LinePieceEffectHandler::PlaySound() {
 
 void LinePieceEffectHandler::PlayHaptic() {
     ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::Linebreaker);
+}
+
+const std::vector<const char*>& PlayViewEffects() {
+    static const std::vector<const char*> names{"BlockSwipe",       "CombineItem",   "BombBombCombine",
+                                                "CombineAnimation", "TwoTwoTarget",  "TwoTwoDeparture",
+                                                "CrashTwoTwo",      "RainbowRainbow"};
+    return names;
+}
+
+void RegisterPlayViewComponents(host::prefab::Registry& registry) {
+    registry.Add<BombBombCombinationHandler>("BombBombCombinationHandler");
+    registry.Add<SpinCombineAnimationHandler>("SpinCombineAnimationHandler")
+        .Reference<host::Node>("item1", &SpinCombineAnimationHandler::item1)
+        .Reference<host::Node>("item2", &SpinCombineAnimationHandler::item2);
+    registry.Add<BoardShakeHandler>("BoardShakeHandler");
+    registry.Add<LinePieceEffectHandler>("LinePieceEffectHandler");
+    registry.Add<CrashTwoTwoEffectHandler>("CrashTwoTwoEffectHandler")
+        .Reference<host::render::SpriteRenderer>("piece", &CrashTwoTwoEffectHandler::piece)
+        .Field("materials", [](CrashTwoTwoEffectHandler& crash, const host::prefab::Attribute& attribute) {
+            std::string list(attribute.Text());
+            for (std::size_t start = 0; start <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                if (comma > start) crash.materials.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        });
 }
 
 }  // namespace custom::view
