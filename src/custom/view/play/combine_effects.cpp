@@ -1,5 +1,6 @@
 #include "custom/view/play/combine_effects.h"
 
+#include "custom/view/pieces/special_piece_views.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "custom/view/play/fly_away_animator.h"
 #include "foundation/scene/asset_pool.h"
@@ -58,9 +59,10 @@ void SpinCombineAnimationHandler::Setup(kestrova::view::EntityView* view1,
         auto* animatable = dynamic_cast<ICombineAnimatable*>(view);
         if (!animatable) continue;
         animatable->SetSpecialBlockSticker(false);
-        host::Node& sprite = animatable->GetSpriteTransform();
-        sprite.SetLocalPosition(glm::vec3(0));
-        sprite.SetLocalScale(glm::vec3(1));
+        if (host::Node* sprite = animatable->GetSpriteTransform()) {
+            sprite->SetLocalPosition(glm::vec3(0));
+            sprite->SetLocalScale(glm::vec3(1));
+        }
     }
 }
 

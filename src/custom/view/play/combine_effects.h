@@ -27,14 +27,6 @@ class EntityView;
 
 namespace custom::view {
 
-// Piece views that take part in the spin: their main sprite and the sticker over it.
-class ICombineAnimatable {
-  public:
-    virtual ~ICombineAnimatable() = default;
-    virtual host::Node& GetSpriteTransform() = 0;
-    virtual void SetSpecialBlockSticker(bool active) = 0;
-};
-
 // Follows the clip events of the animator on its node, which makes a new animator whenever it
 // is enabled.
 class AnimationEventComponent : public host::Component {
