@@ -87,8 +87,11 @@ class BlockerViewTest : public test::UiScene {
     kestrova::Tile tile;
 };
 
+}  // namespace
+
+namespace custom_view_test {
 // One entity of every kind this folder draws, made as the level loader makes them.
-host::Ref<kestrova::Entity> EntityOf(const std::string& entityClass) {
+host::Ref<kestrova::Entity> BlockerSample(const std::string& entityClass) {
     using namespace custom;
     if (entityClass == "CustomFixedBlockerPiece") return host::MakeRef<CustomFixedBlockerPiece>(3);
     if (entityClass == "CustomFixedColorBlockerPiece")
@@ -137,10 +140,15 @@ host::Ref<kestrova::Entity> EntityOf(const std::string& entityClass) {
     if (entityClass == "CustomLineResistancePiece") return host::MakeRef<CustomLineResistancePiece>(1);
     return {};
 }
+}  // namespace custom_view_test
+
+namespace {
+
+using custom_view_test::BlockerSample;
 
 TEST_F(BlockerViewTest, EveryKindBuildsFromItsPrefabAndDrawsInEveryMode) {
     for (const auto& row : BlockerViewPrefabs()) {
-        host::Ref<kestrova::Entity> entity = EntityOf(row.entityClass);
+        host::Ref<kestrova::Entity> entity = BlockerSample(row.entityClass);
         ASSERT_TRUE(entity) << row.entityClass;
         for (DrawMode mode : kAllModes) {
             auto* view = foundation::Pool::GetItem<CustomEntityView>(row.entityClass);
