@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "custom/rules/config/rules_data.h"
 #include "host/core/app.h"
 #include "level_player.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 void RandomMoves(benchmark::State& state) {
     host::App app({.name = "moves_bench", .virtualClock = true});
+    custom::LoadRulesTables();  // as the game's start-up does
     custom::CustomGameInitializer initializer;
     std::vector<std::string> levels;
     for (const int number : levels_test::LevelNumbers())

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "custom/rules/config/rules_data.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "level_player.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     host::App app({.name = "moves_soak", .virtualClock = true});
+    custom::LoadRulesTables();  // as the game's start-up does
     int errors = 0;
     std::string lastError;
     auto previous =

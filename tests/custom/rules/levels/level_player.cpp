@@ -8,11 +8,16 @@
 #include <random>
 #include <stdexcept>
 
+#include "custom/rules/config/rules_data.h"
 #include "kestrova/serializer/json_serializer.h"
 
 namespace levels_test {
 
 using kestrova::GameStateIndex;
+
+RulesApp::RulesApp() {
+    custom::LoadRulesTables();
+}
 
 std::filesystem::path LevelFolder() {
     return std::filesystem::path(GF_SOURCE_DIR) / "content" / "levels";

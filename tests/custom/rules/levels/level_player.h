@@ -12,9 +12,17 @@
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/utility/random.h"
+#include "host/core/app.h"
 #include "host/core/entropy.h"
 
 namespace levels_test {
+
+// A running app with the rules' score tables and engine configuration loaded, as the game's
+// start-up leaves it; make it before the initializer.
+struct RulesApp {
+    RulesApp();
+    host::App app{{.virtualClock = true}};
+};
 
 // content/levels in the source tree: the level files as the designers keep them.
 std::filesystem::path LevelFolder();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/core/app.h"
 #include "kestrova/solver/simulation.h"
 #include "kestrova/solver/solver.h"
 #include "kestrova/solver/strategies.h"
@@ -35,7 +34,7 @@ class LevelPlays : public ::testing::Test {
                            play.Controller().Score());
     }
 
-    host::App app{{.virtualClock = true}};
+    RulesApp app;
     custom::CustomGameInitializer initializer;
 };
 

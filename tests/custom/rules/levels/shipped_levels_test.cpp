@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "custom/rules/play/custom_play_game_controller.h"
-#include "host/core/app.h"
 #include "host/core/json.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/serializer/json_serializer.h"
@@ -61,7 +60,7 @@ class ShippedLevels : public ::testing::Test {
         }
     }
 
-    host::App app{{.virtualClock = true}};
+    RulesApp app;
     custom::CustomGameInitializer initializer;
     std::vector<LoadedLevel> levels;
 };
