@@ -17,6 +17,8 @@
 
 namespace kestrova {
 
+class IRect;
+
 class Entity : public host::Counted {
   public:
     ~Entity() override;
@@ -63,6 +65,10 @@ class Entity : public host::Counted {
     virtual host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
                                                        Tile* dropToTile, bool canSpawnByGlobalSetting);
     virtual bool IsCreator() const { return false; }
+    // The rectangle of an entity that covers several tiles, else null. The drop checks ask it of
+    // every piece on every frame, where a failed dynamic_cast would walk the class tree.
+    virtual IRect* AsRect() { return nullptr; }
+    virtual const IRect* AsRect() const { return nullptr; }
     virtual HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
                           Ability* hitAbility) {
         return HitResult::NONE;

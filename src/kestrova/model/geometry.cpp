@@ -66,7 +66,7 @@ bool HasWall(const Tile& a, const Tile& b) {
 bool HasSpace(IGameController& controller, const Tile& from, const Tile& to) {
     for (const auto& entity : from.entities) {
         if (entity->GetLayer() != Layer::PIECE || !entity->CanMove()) continue;
-        auto* rect = dynamic_cast<const IRect*>(entity.Get());
+        const IRect* rect = entity->AsRect();
         if (!rect) continue;
         const int w = rect->Width();
         const int h = rect->Height();

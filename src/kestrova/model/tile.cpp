@@ -592,7 +592,7 @@ bool Tile::HasRect() const {
 
 IRect* Tile::GetMovableRect() const {
     for (const auto& entity : entities)
-        if (auto* rect = dynamic_cast<IRect*>(entity.Get()); rect && entity->CanMove()) return rect;
+        if (IRect* rect = entity->AsRect(); rect && entity->CanMove()) return rect;
     return nullptr;
 }
 

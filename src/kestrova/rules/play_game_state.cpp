@@ -290,7 +290,7 @@ Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
     Tile* second = &target;
     for (const auto& entity : moving) {
         if (!entity) continue;
-        if (auto* rect = dynamic_cast<IRect*>(entity.Get())) {
+        if (IRect* rect = entity->AsRect()) {
             std::tie(first, second) = DropRelocate(*entity, *rect, controller, *first, *second);
             if (!first || !second) return source;
         } else {

@@ -155,6 +155,8 @@ class TestRectBlocker : public TestBlocker, public IRect {
     void SetWidth(int) override {}
     int Height() const override { return 2; }
     void SetHeight(int) override {}
+    IRect* AsRect() override { return this; }
+    const IRect* AsRect() const override { return this; }
 
   private:
     int x_ = 0;

@@ -59,6 +59,8 @@ class EntityWithRect : public EntityWithParameter<T>, public RectEntity {
     std::int32_t Height() const override { return Record().height < 2 ? 1 : Record().height; }
     void SetHeight(std::int32_t value) override { this->Required().height = value; }
     bool IsParameterInvalid() const override { return Record().width == 0 || Record().height == 0; }
+    IRect* AsRect() override { return this; }
+    const IRect* AsRect() const override { return this; }
 
     std::string ToString() const override {
         return fmt::format("({}: [{},{}],[{},{}])", ToInt(this->Index()), X(), Y(), Width(), Height());
