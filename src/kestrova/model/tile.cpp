@@ -638,9 +638,12 @@ bool JoinsColorGroup(const Tile& tile) {
     return color != ColorIndex::NONE && color != ColorIndex::NO_COLOR;
 }
 
-void TraverseColorConnected(Tile& pivot, ColorGroup& group) {
-    if (group.Contains(&pivot) || !JoinsColorGroup(pivot)) return;
-    group.Add(&pivot);
+// A member points at its group as soon as it joins, so that membership costs no search of the
+// group (groups of one colour on a three-colour board run to dozens of tiles).
+void TraverseColorConnected(Tile& pivot, const std::shared_ptr<ColorGroup>& group) {
+    if (pivot.cachedColorConnectedTiles == group || !JoinsColorGroup(pivot)) return;
+    group->tiles.push_back(&pivot);
+    pivot.cachedColorConnectedTiles = group;
     const ColorIndex color = pivot.Piece()->GetColor();
     for (Tile* next : pivot.adjacentTiles)
         if (next->Piece() && next->Piece()->GetColor() == color) TraverseColorConnected(*next, group);
@@ -650,10 +653,7 @@ void TraverseColorConnected(Tile& pivot, ColorGroup& group) {
 
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     if (cachedColorConnectedTiles && !isForceToUpdate) return;
-    auto group = std::make_shared<ColorGroup>();
-    TraverseColorConnected(*this, *group);
-    for (Tile* member : group->tiles)
-        member->cachedColorConnectedTiles = group;
+    TraverseColorConnected(*this, std::make_shared<ColorGroup>());
 }
 
 }  // namespace kestrova
