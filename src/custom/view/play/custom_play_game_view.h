@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "custom/rules/play/play_hooks.h"
 #include "host/animation/tween.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
@@ -43,7 +44,7 @@ class IGameListener {
     virtual void OnInitialize(IPlayGameController& controller) = 0;
 };
 
-class CustomPlayGameView : public kestrova::view::PlayGameView {
+class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPlayGameView {
   public:
     // The counter's number, its pulse's target.
     host::Handle<host::text::Label> moveLeftText;
@@ -104,6 +105,18 @@ class CustomPlayGameView : public kestrova::view::PlayGameView {
     static float GetRotation(const Tile& from, const Tile& to);
     static host::Tween MoveEntityView(kestrova::view::EntityView& view, glm::vec3 endPosition);
 
+    // --- what the game's controller asks of its view
+    void OnContinueGame(int addMoveCount) override;
+    void OnStartBonusTime(int bonusCoin) override;
+    void OnStartBonusTimeHitBooster() override;
+    void OnEndBonusTime(int coinCount) override;
+    host::Task<> OnDestroyBonusPiece(Tile& tile, int coinCount) override;
+    host::Task<> OnCreateReadyBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                      kestrova::CreateBoosterReason reason) override;
+    host::Task<> OnBeforeCreateFreeBooster(Tile& tile) override;
+    host::Task<> OnCreateFreeBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
+                                     kestrova::CreateBoosterReason reason) override;
+
     // --- shakes
     void ShakeBoard();
     void ShakeBoardTornado();
@@ -125,6 +138,7 @@ class CustomPlayGameView : public kestrova::view::PlayGameView {
     host::Task<> ShowSpecialMerge(TileList origins, Tile& dest, kestrova::MergeCondition& mergeCondition);
     host::Task<> FlyAway(Tile& start, Tile& end, kestrova::ColorIndex color, kestrova::Ability& ability,
                          int order);
+    host::Task<> AnnounceFreeBooster(Tile& tile);
     host::Task<> ShuffleLater(std::vector<kestrova::ShuffleHistory> shuffleHistories);
 
     IGameListener* gameListener_ = nullptr;  // the play page outlives its level's view use

@@ -249,6 +249,57 @@ host::Task<> CustomPlayGameView::FlyAway(Tile& start, Tile& end, kestrova::Color
     co_await host::MakeRef<FlyAwayAnimator>()->Animate(*this, start, end, color, ability);
 }
 
+// ---- what the game's controller asks
+
+void CustomPlayGameView::OnContinueGame(int addMoveCount) {
+    if (gameListener_) gameListener_->OnContinueGame(addMoveCount);
+}
+
+void CustomPlayGameView::OnStartBonusTime(int) {
+    if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(true);
+}
+
+void CustomPlayGameView::OnStartBonusTimeHitBooster() {
+    if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(false);
+}
+
+void CustomPlayGameView::OnEndBonusTime(int) {
+    if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(false);
+}
+
+host::Task<> CustomPlayGameView::OnDestroyBonusPiece(Tile&, int) {
+    // The coin's flight lands on the goal panel's coin counter, which this view does not show yet.
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomPlayGameView::OnCreateReadyBooster(Tile& tile, Entity& entity,
+                                                      host::Ref<Entity> previousEntity,
+                                                      kestrova::CreateBoosterReason reason) {
+    ui::SimpleSound::Instance().Play("booster_create");
+    ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::AppearBooster);
+    EffectAt("ReadyBoosterAppear", GetTileView(tile));
+    return PlayGameView::OnCreateBooster(tile, entity, std::move(previousEntity), reason);
+}
+
+host::Task<> CustomPlayGameView::OnBeforeCreateFreeBooster(Tile& tile) {
+    return AnnounceFreeBooster(tile);
+}
+
+host::Task<> CustomPlayGameView::AnnounceFreeBooster(Tile& tile) {
+    const host::CancellationToken token = Controller()->CancellationToken();
+    co_await host::Delay(0.2, host::TimeKind::Scaled, token);
+    ui::SimpleSound::Instance().Play("freebooster_create");
+    EffectAt("FreeBoosterAppear", GetTileView(tile));
+    co_await host::Delay(0.3, host::TimeKind::Scaled, token);
+}
+
+host::Task<> CustomPlayGameView::OnCreateFreeBooster(Tile& tile, Entity& entity,
+                                                     host::Ref<Entity> previousEntity,
+                                                     kestrova::CreateBoosterReason reason) {
+    ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::AppearBooster);
+    return PlayGameView::OnCreateBooster(tile, entity, std::move(previousEntity), reason);
+}
+
 // ---- shakes
 
 std::string CustomPlayGameView::ShakeTweenId() const {

@@ -182,6 +182,27 @@ TEST_F(PlayViewTest, FlyersLeaveInTurnWithTheirStartTileHeld) {
     EXPECT_NEAR(*landed[2] - *landed[0], 2 * delay, 2.0 / 60);
 }
 
+// The free booster's announcement takes its two pauses; the bonus-time mark over the counter
+// shows only while bonus time counts down.
+TEST_F(PlayViewTest, TheGameControllersHooksShowTheirMarksAndPauses) {
+    host::Node& mark = Ui("MoveCountEffect", *canvas, {80, 80});
+    playView->moveCountEffect = host::Handle<host::Node>(&mark);
+    Load(kRows);
+    EXPECT_FALSE(mark.IsActiveSelf());
+    custom::ICustomPlayGameView& hooks = *playView;
+    hooks.OnStartBonusTime(12);
+    EXPECT_TRUE(mark.IsActiveSelf());
+    hooks.OnStartBonusTimeHitBooster();
+    EXPECT_FALSE(mark.IsActiveSelf());
+
+    auto announced = std::make_shared<double>(-1);
+    Run(NoteEnd(hooks.OnBeforeCreateFreeBooster(board->At(1, 1)), announced, Now()));
+    Frames(40);
+    EXPECT_NEAR(*announced, 0.5, 2.0 / 60);
+    hooks.OnContinueGame(5);
+    EXPECT_EQ(listener.continues, std::vector<int>{5});
+}
+
 // An ability whose class has no handler (here the engine's hit-all, whose game subclass has one)
 // hits its tiles at once, in list order.
 TEST_F(PlayViewTest, AnAbilityWithoutAHandlerHitsEveryTileAtOnce) {
