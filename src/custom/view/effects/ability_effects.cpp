@@ -7,10 +7,12 @@ namespace custom::view {
 
 const std::vector<const char*>& AbilityEffects() {
     static const std::vector<const char*> names{
-        "LinePieceEffect", "LineBomb",           "CrashBomb",       "CrashBombBig",
-        "CrashBombRed",    "CrashBombRedBig",    "CrashBombYellow", "CrashBombYellowBig",
-        "CrashBombGreen",  "CrashBombGreenBig",  "CrashBombBlue",   "CrashBombBlueBig",
-        "CrashBombPurple", "CrashBombPurpleBig", "CrashBombOrange", "CrashBombOrangeBig",
+        "LinePieceEffect",  "LineBomb",           "CrashBomb",          "CrashBombBig",
+        "CrashBombRed",     "CrashBombRedBig",    "CrashBombYellow",    "CrashBombYellowBig",
+        "CrashBombGreen",   "CrashBombGreenBig",  "CrashBombBlue",      "CrashBombBlueBig",
+        "CrashBombPurple",  "CrashBombPurpleBig", "CrashBombOrange",    "CrashBombOrangeBig",
+        "RainbowBeam",      "RainbowBeam_Red",    "RainbowBeam_Yellow", "RainbowBeam_Green",
+        "RainbowBeam_Blue", "RainbowBeam_Purple", "RainbowBeam_Orange",
     };
     return names;
 }
