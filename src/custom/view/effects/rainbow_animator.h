@@ -1,0 +1,75 @@
+#pragma once
+// A rainbow piece reaching out to every piece of one colour: its book opens over the start tile
+// and fires one beam at each target, one after the other in a random order; after two pauses the
+// book disappears, the beams are cleared and the targets are handed back. One animator serves one
+// effect: a handler makes it, awaits Animate and drops it. Subclasses decide when targets are
+// completed (on a beam's arrival, or all at the end).
+
+#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
+
+#include "custom/rules/config/game_parameters.h"
+#include "host/animation/tween.h"
+#include "host/core/cancellation.h"
+#include "host/core/counted.h"
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "kestrova/contracts/fwd.h"
+#include "kestrova/contracts/values.h"
+#include "kestrova/contracts/views.h"
+
+namespace kestrova::view {
+class PlayGameView;
+class TileView;
+}  // namespace kestrova::view
+namespace foundation {
+class Recycler;
+}
+
+namespace custom::view {
+
+class CustomRainbowPieceView;
+
+class RainbowAnimator : public host::Counted {
+  public:
+    // The beam effect of each colour the book can fire; null for any other colour.
+    static const char* BeamName(kestrova::ColorIndex color);
+
+    // The whole effect. Ends normally when it is over or when the level is left; faults when the
+    // book cannot be made or a target has no colour. An empty target list fires no beam.
+    host::Task<> Animate(kestrova::view::PlayGameView& view, host::Ref<kestrova::Tile> startTile,
+                         kestrova::TileList affectedTiles, kestrova::TileCallback onTileComplete);
+
+    std::size_t BeamCount() const noexcept { return beams_.size(); }
+
+  protected:
+    // By default the start tile, then each target in the given (shuffled) order.
+    virtual host::Task<> SendComplete(host::Ref<kestrova::Tile> startTile, kestrova::TileList affectedTiles,
+                                      kestrova::TileCallback onTileComplete);
+    // A beam has reached its target.
+    virtual void OnArrivedBeam(kestrova::Tile& endTile) {}
+    // Gives the book back to its pool and clears the beams.
+    virtual void DestroySelf();
+
+    kestrova::TileCallback OnTileComplete;
+    kestrova::view::PlayGameView* View = nullptr;  // the awaited Animate keeps the view alive
+
+  private:
+    host::Task<> AnimateBeams(kestrova::view::PlayGameView& view, host::Ref<kestrova::Tile> startTile,
+                              kestrova::TileList affectedTiles);
+    void CreateBeam(kestrova::Tile& endTile, glm::vec3 start, glm::vec3 end, kestrova::ColorIndex colorIndex);
+    CustomRainbowPieceView& GetOrCreateRainbowEntityView(kestrova::view::PlayGameView& view,
+                                                         glm::vec3 position, kestrova::ColorIndex color);
+    void ClearBeams();
+
+    // Held by their pool uses: a book or beam given back early is not touched again.
+    host::Lease<foundation::Recycler> rainbowEntityView_;
+    host::CancellationToken cancellationToken_;
+    std::vector<host::Lease<foundation::Recycler>> beams_;
+    std::vector<host::Tween> beamSequences_;
+    MinMaxParameter beamExpandDurationRange_;
+    MinMaxParameter beamDisappearDelayRange_;
+};
+
+}  // namespace custom::view
