@@ -11,6 +11,7 @@
 #include "host/render/sprite.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/support/board_fixture.h"
+#include "kestrova_view/board/play_game_view.h"
 #include "support/ui_scene.h"
 #include "ui/components.h"
 
@@ -39,6 +40,17 @@ class NormalPieceViewTest : public test::UiScene {
         view->OnCreate(tile, entity, mode, kAllLayers, nullptr);
         return *view;
     }
+    // A board view that is never given a board: the hooks under test only pass it along.
+    kestrova::view::PlayGameView& IdleBoardView() {
+        if (!boardViewNode) {
+            boardViewNode = host::Node::Create("PlayGameView");
+            scene->AddRoot(*boardViewNode);
+            boardViewNode->AddComponent<kestrova::view::PlayGameView>();
+        }
+        return *boardViewNode->GetComponent<kestrova::view::PlayGameView>();
+    }
+    host::Ref<host::Node> boardViewNode;
+
     static std::string SpriteOf(const CustomNormalPieceView& view) {
         const auto* renderer = view.spriteRenderer.Get();
         return renderer && renderer->sprite ? renderer->sprite->name : std::string("(none)");
@@ -120,13 +132,12 @@ TEST_F(NormalPieceViewTest, ASecondFailedTapStartsTheWobbleAgainFromRest) {
     auto board = test::Board::Build({"G"});
     kestrova::Tile& tile = board.At(0, 0);
     auto& view = Make(&tile, *tile.GetEntity(Layer::PIECE));
-    kestrova::view::PlayGameView* none = nullptr;
     auto& node = view.GetNode();
-    view.OnMatchFailed(*none, tile);
+    view.OnMatchFailed(IdleBoardView(), tile);
     Frames(4);
     EXPECT_GT(std::abs(node.LocalEulerAngles().z), 1.0f);
     EXPECT_LT(node.LocalScale().x, 1.0f);
-    view.OnMatchFailed(*none, tile);
+    view.OnMatchFailed(IdleBoardView(), tile);
     EXPECT_NEAR(node.LocalEulerAngles().z, 0, 1e-4);
     EXPECT_FLOAT_EQ(node.LocalScale().x, 1.0f);
     Frames(30);
@@ -138,15 +149,16 @@ TEST_F(NormalPieceViewTest, ACrashWithoutEffectStillLosesItsFace) {
     auto board = test::Board::Build({"R"});
     kestrova::Tile& tile = board.At(0, 0);
     auto& view = Make(&tile, *tile.GetEntity(Layer::PIECE));
-    kestrova::view::GameView* none = nullptr;
-    auto done = view.OnDestroyEntity(*none, true);
+    auto done = view.OnDestroyEntity(IdleBoardView(), true);
     EXPECT_TRUE(done.IsDone());
     EXPECT_EQ(SpriteOf(view), "(none)");
     EXPECT_TRUE(foundation::Pool::GetUsingItems("CrashRed").empty());
 
     auto& shown = Make(&tile, *tile.GetEntity(Layer::PIECE));
-    auto crashed = shown.OnDestroyEntity(*none, false);
+    auto crashed = shown.OnDestroyEntity(IdleBoardView(), false);
     EXPECT_EQ(foundation::Pool::GetUsingItems("CrashRed").size(), 1u);
+    Frames(60);  // the burst plays out and goes back to its pool
+    EXPECT_TRUE(foundation::Pool::GetUsingItems("CrashRed").empty());
 }
 
 }  // namespace
