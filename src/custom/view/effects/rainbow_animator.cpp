@@ -114,9 +114,8 @@ host::Task<> RainbowAnimator::AnimateBeams(kestrova::view::PlayGameView& view,
     }
 }
 
-CustomRainbowPieceView& RainbowAnimator::GetOrCreateRainbowEntityView(kestrova::view::PlayGameView& view,
-                                                                      glm::vec3 position,
-                                                                      kestrova::ColorIndex color) {
+CustomRainbowPieceView& MakeEffectBook(kestrova::view::PlayGameView& view, glm::vec3 position,
+                                       kestrova::ColorIndex color, host::Lease<foundation::Recycler>& lease) {
     kestrova::IPlayGameController* controller = view.Controller();
     host::Ref<kestrova::Entity> entity = controller
                                              ? controller->CreateEntity(kestrova::EntityIndex::RAINBOW_PIECE)
@@ -131,8 +130,7 @@ CustomRainbowPieceView& RainbowAnimator::GetOrCreateRainbowEntityView(kestrova::
         if (made) made->DestroySelf();
         throw std::invalid_argument("Cannot Find CustomRainbowPieceView");
     }
-    rainbowEntityView_ =
-        host::Lease<foundation::Recycler>(book->GetNode().GetComponent<foundation::Recycler>());
+    lease = host::Lease<foundation::Recycler>(book->GetNode().GetComponent<foundation::Recycler>());
     book->ResetRenderers("GameEffect", "MaskSprite0");
     book->ResetTrigger();
     book->GetNode().SetParent(&view.GetCameraOffset(), false);
@@ -140,26 +138,40 @@ CustomRainbowPieceView& RainbowAnimator::GetOrCreateRainbowEntityView(kestrova::
     return *book;
 }
 
-void RainbowAnimator::CreateBeam(kestrova::Tile& endTile, glm::vec3 start, glm::vec3 end,
-                                 kestrova::ColorIndex colorIndex) {
-    const char* name = BeamName(colorIndex);
-    if (!name) throw std::out_of_range(fmt::format("no rainbow beam of colour {}", colorIndex.Value()));
+ui::EffectHandler* MakeBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex color,
+                            float secondsPerWorldUnit, host::Tween& move) {
+    const char* name = RainbowAnimator::BeamName(color);
+    if (!name) throw std::out_of_range(fmt::format("no rainbow beam of colour {}", color.Value()));
     ui::EffectHandler* beam = ui::EffectHandler::CreateEffect(name, nullptr, "play");
-    if (!beam) return;
+    if (!beam) return nullptr;
     host::Node& node = beam->GetNode();
     const float angle = std::atan2(end.y - start.y, end.x - start.x);
     node.SetWorldPosition(start);
     node.SetLocalRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
     node.SetLocalScale(glm::vec3(0, 1, 1));
+    // The tuning gives seconds per world unit, which is 100 of the board's units.
+    move = host::Tween::Move(node, end, glm::distance(end, start) / kUnitsPerWorldUnit * secondsPerWorldUnit);
+    return beam;
+}
+
+CustomRainbowPieceView& RainbowAnimator::GetOrCreateRainbowEntityView(kestrova::view::PlayGameView& view,
+                                                                      glm::vec3 position,
+                                                                      kestrova::ColorIndex color) {
+    return MakeEffectBook(view, position, color, rainbowEntityView_);
+}
+
+void RainbowAnimator::CreateBeam(kestrova::Tile& endTile, glm::vec3 start, glm::vec3 end,
+                                 kestrova::ColorIndex colorIndex) {
+    host::Tween move;
+    ui::EffectHandler* beam = MakeBeam(start, end, colorIndex, beamExpandDurationRange_.min, move);
+    if (!beam) return;
+    host::Node& node = beam->GetNode();
     if (!node.Children().empty())
         if (auto* renderer = node.Children().front()->GetComponent<host::render::SpriteRenderer>()) {
             host::Tween::KillTarget(*renderer);
             renderer->colour = host::render::Rgba{255, 255, 255, 255};
         }
     const host::Ref<kestrova::Tile> target(&endTile);
-    // The tuning gives seconds per world unit, which is 100 of the board's units.
-    const float travel = glm::distance(end, start) / kUnitsPerWorldUnit * beamExpandDurationRange_.min;
-    host::Tween move = host::Tween::Move(node, end, travel);
     move.OnComplete([this, target] { OnArrivedBeam(*target); });
     beamSequences_.push_back(move);
     beams_.emplace_back(node.GetComponent<foundation::Recycler>());

@@ -26,10 +26,22 @@ class TileView;
 namespace foundation {
 class Recycler;
 }
+namespace ui {
+class EffectHandler;
+}
 
 namespace custom::view {
 
 class CustomRainbowPieceView;
+
+// A book of `color` made for an effect over `position`, drawn over the board; it fails with
+// "Cannot Find CustomRainbowPiece" or "Cannot Find CustomRainbowPieceView". `lease` holds its use.
+CustomRainbowPieceView& MakeEffectBook(kestrova::view::PlayGameView& view, glm::vec3 position,
+                                       kestrova::ColorIndex color, host::Lease<foundation::Recycler>& lease);
+// A beam of `color` from start to end, travelling `secondsPerWorldUnit`; null when the pool lacks
+// it. Throws for a colour without a beam.
+ui::EffectHandler* MakeBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex color,
+                            float secondsPerWorldUnit, host::Tween& move);
 
 class RainbowAnimator : public host::Counted {
   public:
