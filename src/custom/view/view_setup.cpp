@@ -10,6 +10,7 @@
 #include "custom/view/effects/ability_effects.h"
 #include "custom/view/entity/custom_entity_view.h"
 #include "custom/view/floor/floor_views.h"
+#include "custom/view/followers/follower_views.h"
 #include "custom/view/locks/lock_views.h"
 #include "custom/view/move/custom_move_strategies.h"
 #include "custom/view/panels/panel_views.h"
@@ -66,8 +67,8 @@ const std::vector<ViewPrefab>& AllViewPrefabs() {
         std::vector<ViewPrefab> all(std::begin(kViewPrefabs), std::end(kViewPrefabs));
         for (const auto& row : BlockerViewPrefabs())
             all.push_back(row);
-        for (const auto* more :
-             {&LockViewPrefabs(), &CoverViewPrefabs(), &FloorViewPrefabs(), &PanelViewPrefabs()})
+        for (const auto* more : {&LockViewPrefabs(), &CoverViewPrefabs(), &FloorViewPrefabs(),
+                                 &PanelViewPrefabs(), &FollowerViewPrefabs()})
             all.insert(all.end(), more->begin(), more->end());
         return all;
     }();
@@ -108,6 +109,7 @@ void RegisterComponents(host::prefab::Registry& registry) {
     RegisterCoverViews(registry);
     RegisterFloorViews(registry);
     RegisterPanelViews(registry);
+    RegisterFollowerViews(registry);
     RegisterPlayViewComponents(registry);
 }
 
@@ -127,7 +129,7 @@ void RegisterViewPools() {
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* effect : BlockerEffects())
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
-    for (const auto* more : {&LockViewEffects(), &CoverViewEffects()})
+    for (const auto* more : {&LockViewEffects(), &CoverViewEffects(), &FollowerViewEffects()})
         for (const char* effect : *more)
             RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* effect : PlayViewEffects())

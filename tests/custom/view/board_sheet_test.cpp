@@ -24,6 +24,7 @@
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/floor/paths.h"
 #include "kestrova/entities/pieces/eaters.h"
+#include "kestrova/entities/pieces/followers.h"
 #include "kestrova/support/board_fixture.h"
 #include "kestrova_view/board/game_view.h"
 #include "ui/components.h"
@@ -162,6 +163,14 @@ TEST_F(BoardSheetTest, EveryKindAndStageDrawsSomething) {
     cells.push_back({"special panel",
                      [this] { return host::MakeRef<CustomCreateSpecialPiecePanel>(*board.initializer); }});
     cells.push_back({"cover maker", [] { return host::MakeRef<kestrova::MakeDurableCoverPanel>(); }});
+    cells.push_back({"spinning top", [] { return host::MakeRef<CustomFollowerBlockerPiece>(); }});
+    cells.push_back({"top icon", [] { return host::MakeRef<CustomFollowerBlockerPiece>(); },
+                     DrawMode::MISSION_FOR_PLACEMENT});
+    for (int display : {0, 1})
+        cells.push_back({"top goal", [display] { return host::MakeRef<kestrova::FollowerGoal>(display); }});
+    for (ColorIndex colour : {ColorIndex(2), ColorIndex::RANDOM})
+        cells.push_back({"bead", [colour] { return host::MakeRef<kestrova::FollowerSenderPiece>(colour); }});
+    cells.push_back({"receiver bead", [] { return host::MakeRef<kestrova::FollowerReceiverPiece>(); }});
     cells.push_back({"top wall", [] { return host::MakeRef<kestrova::TopWall>(); }});
     cells.push_back({"right wall", [] { return host::MakeRef<kestrova::RightWall>(); }});
     for (DrawMode mode : {DrawMode::EDITOR, DrawMode::EDITOR_FOR_PLACEMENT, DrawMode::MISSION})
