@@ -12,7 +12,7 @@ const std::vector<const char*>& AbilityEffects() {
         "CrashBombGreen",   "CrashBombGreenBig",  "CrashBombBlue",      "CrashBombBlueBig",
         "CrashBombPurple",  "CrashBombPurpleBig", "CrashBombOrange",    "CrashBombOrangeBig",
         "RainbowBeam",      "RainbowBeam_Red",    "RainbowBeam_Yellow", "RainbowBeam_Green",
-        "RainbowBeam_Blue", "RainbowBeam_Purple", "RainbowBeam_Orange",
+        "RainbowBeam_Blue", "RainbowBeam_Purple", "RainbowBeam_Orange", "Fragments",
     };
     return names;
 }
