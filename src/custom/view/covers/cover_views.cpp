@@ -51,7 +51,10 @@ void CustomDurableCoverView::Redraw(const Tile* tile) {
 host::Task<> CustomDurableCoverView::AnimateMakeEntity() {
     host::Node& node = GetNode();
     node.SetLocalScale(glm::vec3(0));
+    // The board awaits this; a view given back meanwhile belongs to its next use.
+    const auto use = CurrentUse();
     co_await host::Delay(0.2);
+    if (CurrentUse() != use) co_return;
     host::Tween::Scale(node, glm::vec3(1), 0.3);
     co_await host::Delay(0.1);
 }

@@ -117,7 +117,10 @@ host::Task<> CustomFollowerBlockerPieceView::OnAchieveMission(PlayGameView&, glm
                                                               Entity*) {
     ResetTrigger("mission");
     SetTrigger(animator.Get(), "goal");
+    // A copy given back meanwhile belongs to its next use: it flies nowhere.
+    const auto use = CurrentUse();
     co_await parts::WaitMilliseconds(kGoalWaitMilliseconds);
+    if (CurrentUse() != use) co_return;
     const auto& tuning = GameParametersManager::Instance();
     // Cosmetic: the app's shared generator, never the level's.
     const double t = foundation::SharedRandom().NextDouble();

@@ -146,6 +146,16 @@ TEST_F(CoverViewsTest, AMadeCoverGrowsInAfterAPause) {
     EXPECT_LT(growing, 1);
     Seconds(0.3);
     EXPECT_NEAR(view.GetNode().LocalScale().x, 1, 1e-4);
+
+    // Given back while it waits, it leaves the view's next use alone.
+    auto again = view.AnimateMakeEntity();
+    view.DestroySelf();
+    auto& reused = Make<CustomDurableCoverView>(&tile, *cover);
+    ASSERT_EQ(&reused, &view);
+    reused.GetNode().SetLocalScale(glm::vec3(0.5f));  // as the new use's own animation left it
+    Seconds(0.6);
+    EXPECT_TRUE(again.IsDone());
+    EXPECT_FLOAT_EQ(reused.GetNode().LocalScale().x, 0.5f);
 }
 
 TEST_F(CoverViewsTest, ABubblePopsWhereItStandsAndDoesNotFlyToItsGoal) {
