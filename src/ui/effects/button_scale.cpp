@@ -93,6 +93,7 @@ void ButtonTweener::StartTween() {
 }
 
 void ButtonTweener::OnDisable() {
+    PressFollower::OnDisable();
     if (!setUp_) return;
     host::Tween::CompleteId(GetNode().name);
     host::Tween::KillTarget(GetNode());
@@ -115,9 +116,14 @@ void ButtonScaleTransition::OnEnable() {
 }
 
 void ButtonScaleTransition::OnDisable() {
+    PressFollower::OnDisable();
+    const bool atRest = !pressed_ && !moving_;
     scaleTweenRoutine_.Close();
     moving_ = false;
     pressed_ = false;
+    // A press cut short by hiding would leave the button shrunk, and an unlocked button would
+    // then take that for its rest scale at the next press: it goes back to rest instead.
+    if (host::Node* target = targetTransform.Get(); target && !atRest) target->SetLocalScale(onUpScale);
 }
 
 bool ButtonScaleTransition::IsAnimationBlocked() const {

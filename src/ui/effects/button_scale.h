@@ -36,6 +36,9 @@ class PressFollower : public host::Component,
     void OnPointerExit() { Released(); }
 
   protected:
+    // A button hidden while held goes back to Normal without saying so: the held press is
+    // forgotten with it, or the next press would read as no change and be lost.
+    void OnDisable() override { down_ = false; }
     virtual void Pressed() = 0;
     virtual void Released() = 0;
     // Reads the settings once; before the first pointer event at the latest.

@@ -154,6 +154,29 @@ TEST_F(PressTest, AHeldPressDoesNotBecomeTheRestScaleOfAnUnlockedButton) {
     ExpectScale(*node, glm::vec3(2));
 }
 
+TEST_F(PressTest, AnUnlockedButtonHiddenWhilePressedComesBackAtRestAndTakesTheNextPress) {
+    MakeButton(glm::vec3(1));
+    auto& press = node->AddComponent<ui::ButtonScaleTransition>();
+    press.lockScale = false;
+    Frames(1);
+    Press();
+    Frames(10);
+    ExpectScale(*node, glm::vec3(0.94f));
+    node->SetActive(false);  // the screen goes away under the finger
+    Release();
+    node->SetActive(true);
+    Frames(1);
+    ExpectScale(*node, glm::vec3(1));
+
+    Press();
+    Frames(10);
+    EXPECT_TRUE(press.IsPressed());
+    ExpectScale(*node, glm::vec3(0.94f));
+    Release();
+    Frames(10);
+    ExpectScale(*node, glm::vec3(1));
+}
+
 TEST_F(PressTest, ALockedButtonShrinksInItsTimeAndComesBackToItsWakingScale) {
     MakeButton(glm::vec3(1.5f, 1.5f, 1));
     auto& press = node->AddComponent<ui::ButtonScaleTransition>();
