@@ -60,7 +60,14 @@ host::Task<> HitSameColorAbilityHandler::PerformPower(PlayGameView& view, kestro
     const glm::vec3 s = TilePosition(view, *startTile);
     const float up = 2.5f * kUnitsPerWorldUnit;
     const host::render::Sprite* sprite = CachedSprite("block_candyjar_particle_" + ColorToString(color));
-    std::vector<host::Lease<foundation::Recycler>> fragments;
+    // Back to the pool in the order taken, also when the level's scope drops the throw mid-flight.
+    struct Fragments {
+        std::vector<host::Lease<foundation::Recycler>> taken;
+        ~Fragments() {
+            for (auto& fragment : taken)
+                if (auto* recycler = fragment.Get()) foundation::Pool::Abandon(recycler->GetNode());
+        }
+    } fragments;
     for (const auto& tile : targetTiles) {
         if (!tile) continue;
         // Cosmetic: the app's generator, never the level's.
@@ -83,12 +90,10 @@ host::Task<> HitSameColorAbilityHandler::PerformPower(PlayGameView& view, kestro
             .Insert(0.3,
                     host::Tween::Rotate(node, glm::angleAxis(glm::radians(heading), glm::vec3(0, 0, 1)), 0.8))
             .Insert(0.5, host::Tween::Move(node, e, 0.5));
-        fragments.push_back(std::move(fragment));
+        fragments.taken.push_back(std::move(fragment));
     }
     // Not tied to the level: the fragments land and go back however the level goes.
     co_await host::Delay(kFlightMs / 1000.0, host::TimeKind::Scaled);
-    for (auto& fragment : fragments)
-        if (auto* recycler = fragment.Get()) foundation::Pool::Abandon(recycler->GetNode());
 }
 
 }  // namespace custom::view

@@ -59,6 +59,22 @@ TEST_F(JarEffects, AWandShowsNothingAndHitsAtOnce) {
     EXPECT_TRUE(EffectsInUse("Fragments").empty());
 }
 
+TEST_F(JarEffects, AThrowDroppedMidFlightGivesItsFragmentsBack) {
+    Load(kNineByNine);
+    auto ability = host::MakeRef<CustomHitSameColorAbility>(custom::CustomColorIndex::GREEN,
+                                                            CustomHitSameColorAbility::TYPE::JAMJAR);
+    auto handler = host::MakeRef<HitSameColorAbilityHandler>();
+    Start([&] {
+        return handler->HandleAbility(*view, *ability, Tiles({{4, 4}}), Tiles({{0, 0}, {8, 8}}), Recorder());
+    });
+    Frames(20);
+    ASSERT_EQ(EffectsInUse("Fragments").size(), 2u);
+    effect = host::Task<>::Done();  // the level is left
+    Frame();
+    EXPECT_TRUE(EffectsInUse("Fragments").empty());
+    EXPECT_TRUE(hits.empty());
+}
+
 TEST(JarColours, EachGameColourNamesItsFragmentAndAnyOtherIsRed) {
     EXPECT_EQ(HitSameColorAbilityHandler::ColorToString(custom::CustomColorIndex::ORANGE), "orange");
     EXPECT_EQ(HitSameColorAbilityHandler::ColorToString(custom::CustomColorIndex::PURPLE), "purple");
