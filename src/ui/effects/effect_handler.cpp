@@ -82,8 +82,10 @@ void EffectHandler::Play() {
     if (!IsActiveAndEnabled()) return;
     if (auto* system = particle.Get()) system->Play();
     PlayState();
-    timer_.Close();  // one lifetime per use
-    if (effectSecond > 0) timer_.Start(DestroyLater(effectSecond));
+    // One lifetime per use. The timer is a routine of this component, so a node dropped without
+    // being destroyed (the app ending mid-effect) ends it too instead of being kept alive by it.
+    Tasks().Close();
+    if (effectSecond > 0) StartRoutine(DestroyLater(effectSecond));
 }
 
 void EffectHandler::Update() {

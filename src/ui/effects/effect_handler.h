@@ -62,13 +62,11 @@ class EffectHandler : public host::Component {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override { timer_.Close(); }
     void Update() override;
 
   private:
     void PlayState();
     host::Task<> DestroyLater(float seconds);
-    host::TaskScope timer_{"EffectHandler"};
     bool playPending_ = false;
 };
 
