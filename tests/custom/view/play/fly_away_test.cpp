@@ -128,6 +128,7 @@ TEST_F(FlyAwayTest, LeavingTheLevelMidFlightReturnsTheFlyerWithoutACrash) {
         EXPECT_EQ(Flyers(), 0u);
         EXPECT_TRUE(Crashes().empty());
         EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+        Frames(70);  // the departure puff ends by its own lifetime
     }
 }
 
