@@ -3,9 +3,16 @@
 #include <unordered_set>
 
 #include "custom/rules/abilities/rainbow_abilities.h"
+#include "custom/rules/abilities/remove_abilities.h"
+#include "custom/view/effects/bomb_effect_handlers.h"
+#include "custom/view/effects/hit_same_color_handler.h"
+#include "custom/view/effects/line_booster_handler.h"
+#include "custom/view/effects/line_effect_handlers.h"
+#include "custom/view/effects/rainbow_hit_animator.h"
 #include "custom/view/play/hit_all_ability_handler.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "kestrova/abilities/area_abilities.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/mission.h"
@@ -25,7 +32,14 @@ namespace {
 // The visual handler of each ability class that has one; the others hit their tiles at once.
 AbilityHandlerTable MakeAbilityHandlers() {
     AbilityHandlerTable table;
+    table.Add<CustomRemoveLineAbility, RemoveLineWithSpreadAbilityHandler>();
+    table.Add<CustomRemoveSquareBombAbility, RemoveSquareBombAbilityHandler>();
+    table.Add<CustomRainbowTargetColorAbility, RainbowTargetColorAbilityHandler>();
+    table.Add<CustomRemoveCrossAbility, RemoveCrossWithSpreadAbilityHandler>();
+    table.Add<CustomRemoveWideCrossAbility, RemoveWideCrossWithSpreadAbilityHandler>();
+    table.Add<CustomHitSameColorAbility, HitSameColorAbilityHandler>();
     table.Add<CustomHitAllAbility, CustomHitAllAbilityHandler>();
+    table.Add<kestrova::RemoveLineAbility, RemoveLineBoosterAbilityHandler>();
     return table;
 }
 
