@@ -171,6 +171,8 @@ TEST_F(LineEffects, ALineAndBombShowsItsOwnExplosionForEachOfItsTwoSweeps) {
         EXPECT_GE(hit.ms, 50 * distance);
         EXPECT_LE(hit.ms, 50 * distance + kFrameMs);
     }
+    Frames(60);  // the explosions' own lifetime
+    Leave();
 }
 
 TEST_F(LineEffects, LeavingMidEffectStopsTheHitsToComeAndFreesTheMergedTile) {
