@@ -30,6 +30,8 @@ class EntityViewScene : public test::UiScene {
         scene->AddRoot(*boardNode);
         playView = &boardNode->AddComponent<kestrova::view::PlayGameView>();
     }
+    // Effects still playing go back to their pool on their own timers before the app goes.
+    ~EntityViewScene() override { Seconds(1.5); }
 
     // The pooled view of the entity's class, created on `tile` in `mode`.
     template <class V>
