@@ -71,6 +71,10 @@ class Component : public Counted {
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The node is going away: after OnDestroy, or without any hook when it is simply dropped (the
+    // app ending). A component that keeps task scopes of its own closes them here, since their
+    // waiting tasks hold the component and would otherwise keep it alive. Call nothing outside.
+    virtual void OnDropped() {}
     // A message broadcast to this component's node (see Node::BroadcastMessage).
     virtual void OnMessage(std::string_view message) {}
 

@@ -25,6 +25,7 @@ Node::~Node() {
         component->Untrack();
         component->Expire();
         component->tasks_.Close();
+        component->OnDropped();
         component->node_ = nullptr;
     }
     for (auto& child : children_)
@@ -430,6 +431,7 @@ void Node::TearDown() {
     for (const auto& node : nodes) {
         for (auto& component : node->components_) {
             component->tasks_.Close();
+            component->OnDropped();
             component->node_ = nullptr;
         }
         node->components_.clear();

@@ -156,6 +156,7 @@ class PlayGameView : public GameView, public IPlayGameView {
     host::TaskScope& LevelTasks() noexcept { return levelTasks_; }
 
   protected:
+    void OnDropped() override { levelTasks_.Close(); }
     void OnDestroy() override;
 
   private:

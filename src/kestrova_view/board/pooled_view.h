@@ -24,6 +24,8 @@ class PooledView {
     host::TaskScope& UseTasks() noexcept { return useTasks_; }
 
   protected:
+    // Closes this use's work for good, when the view's node goes away.
+    void CloseUseTasks() noexcept { useTasks_.Close(); }
     // A view taken again without having been given back properly still starts a new use: the
     // old leases die and the old use's work is cancelled.
     void RestartUse() noexcept {

@@ -128,6 +128,7 @@ class TileView : public host::Component, public PooledView, public IColliderCont
     host::Task<> Enlarge();
 
   protected:
+    void OnDropped() override { CloseUseTasks(); }
     void Awake() override;
     void OnDestroy() override { EndUse(); }
 

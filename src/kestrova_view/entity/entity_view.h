@@ -154,6 +154,7 @@ class EntityView : public host::Component, public PooledView, public IEntityView
     static bool IsStraight(Direction input, Direction output);
 
   protected:
+    void OnDropped() override { CloseUseTasks(); }
     void Awake() override;
     void OnDestroy() override;
 

@@ -52,6 +52,7 @@ class MissionView : public host::Component, public PooledView {
     int GetMissionCounterCount() const { return static_cast<int>(missionCounters_.size()); }
 
   protected:
+    void OnDropped() override { CloseUseTasks(); }
     void Awake() override;
     void OnDestroy() override { EndUse(); }
 

@@ -101,6 +101,7 @@ class ButtonScaleTransition : public PressFollower {
     void Start() override { SetUp(); }
     void OnEnable() override;
     void OnDisable() override;
+    void OnDropped() override { scaleTweenRoutine_.Close(); }
     void Pressed() override { ButtonDown(); }
     void Released() override { ButtonUp(); }
 

@@ -35,6 +35,10 @@ class DetachedSequenceView : public CustomEntityView {
     host::animation::AnimatorComponent* Animator();
     // Sequences of the current use; closed by the next creation and by the return to the pool.
     host::TaskScope sequences{"BlockerViewSequence"};
+    void OnDropped() override {
+        sequences.Close();
+        CustomEntityView::OnDropped();
+    }
 
   private:
     host::Handle<host::animation::AnimatorComponent> animator_;
