@@ -23,6 +23,9 @@
 #include "host/prefab/prefab.h"
 #if GF_WITH_UI
 #include "ui/components.h"
+#if GF_WITH_BOARD_VIEWS
+#include "custom/view/view_setup.h"
+#endif
 #endif
 
 namespace {
@@ -78,6 +81,10 @@ int main(int argc, char** argv) {
         host::drive::Driver driver(host::AppOptions{.dataDir = dataDir});
 #if GF_WITH_UI
         ui::RegisterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+#endif
+#if GF_WITH_BOARD_VIEWS
+        custom::view::RegisterComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
         if (!driver.OpenWindow({.width = screen->first, .height = screen->second, .offscreen = !window})) {
             fmt::print(stderr, "{}\n", driver.Error());
