@@ -35,8 +35,8 @@ host::Task<> AbilityView::OnPrepareAbility(IPlayGameView&, Ability&, TileList, T
 
 // The base view has no run of its own: a kind of ability view that is run gives one.
 host::Task<> AbilityView::OnRun(IPlayGameView&, Ability&, TileList, TileList) {
-    return host::Task<>::FromError(
-        std::make_exception_ptr(std::logic_error("AbilityView.OnRun: this ability view has no run of its own")));
+    return host::Task<>::FromError(std::make_exception_ptr(
+        std::logic_error("AbilityView.OnRun: this ability view has no run of its own")));
 }
 
 // ---- JumpMoveAbilityView
