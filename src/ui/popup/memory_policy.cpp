@@ -20,10 +20,23 @@ IPopupHandler* HandlerOn(host::Node& node) {
     return node.GetComponent<IPopupHandler>();
 }
 
+// Popups kept in a feature's folder, by name; an app service so that a relaunch starts empty.
+struct PopupFolders {
+    std::map<std::string, std::string, std::less<>> folders;
+};
+
 }  // namespace
+
+void SetPopupPrefabFolder(const std::string& popupName, std::string folder) {
+    host::App::Get().Service<PopupFolders>().folders[popupName] = std::move(folder);
+}
 
 std::string PopupPrefabPath(const std::string& popupName) {
     std::string path = "popups/";
+    if (host::App::Exists()) {
+        const auto& folders = host::App::Get().Service<PopupFolders>().folders;
+        if (auto it = folders.find(popupName); it != folders.end()) path = it->second + "/";
+    }
     for (std::size_t i = 0; i < popupName.size(); ++i) {
         const auto c = static_cast<unsigned char>(popupName[i]);
         if (std::isupper(c)) {

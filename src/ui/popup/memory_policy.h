@@ -32,8 +32,12 @@ class IPopupMemoryPolicy {
     virtual bool DestroyPopup(const std::string& popupName) = 0;
 };
 
-// "popups/" and the name in snake case: "NoticePopup" -> "popups/notice_popup".
+// "popups/" and the name in snake case: "NoticePopup" -> "popups/notice_popup"; a popup whose
+// feature keeps its prefabs in a folder of its own is found there once that folder is set.
 std::string PopupPrefabPath(const std::string& popupName);
+// Where the named popup's prefab lives from now on, for the app's run: with "popups/play",
+// "ReadyPopup" is "popups/play/ready_popup".
+void SetPopupPrefabFolder(const std::string& popupName, std::string folder);
 
 class PopupInstantiatePolicy : public IPopupMemoryPolicy {
   public:

@@ -197,4 +197,16 @@ TEST(PopupPrefabPath, NamesThePrefabInSnakeCase) {
         EXPECT_EQ(ui::PopupPrefabPath(name), path) << name;
 }
 
+// A feature's own folder holds for the popups it was set for, and for that app only.
+TEST(PopupPrefabPath, AFeatureFolderHoldsForItsPopupsInItsApp) {
+    {
+        host::App app;
+        ui::SetPopupPrefabFolder("ReadyPopup", "popups/play");
+        EXPECT_EQ(ui::PopupPrefabPath("ReadyPopup"), "popups/play/ready_popup");
+        EXPECT_EQ(ui::PopupPrefabPath("NoticePopup"), "popups/notice_popup");
+    }
+    host::App relaunched;
+    EXPECT_EQ(ui::PopupPrefabPath("ReadyPopup"), "popups/ready_popup");
+}
+
 }  // namespace
