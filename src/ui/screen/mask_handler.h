@@ -13,7 +13,8 @@
 
 namespace ui {
 
-// The boosters, as the level play numbers them; the dragon boosters follow from 8.
+// The boosters, as the level play numbers them; the dragon boosters follow from 8. Stored keys
+// carry the value names, so they are spelled as they are.
 enum class BoosterType {
     NONE = 0,
     ROCKET = 1,
@@ -24,6 +25,8 @@ enum class BoosterType {
     HORIZONTAL = 6,
     TORNADO = 7,
     DRAGON_MOVE1 = 8,
+    DRAGON_ROCKET1 = 9,
+    DRAGON_BOMB1 = 10,
 };
 
 // What the mask needs of a booster's button.
