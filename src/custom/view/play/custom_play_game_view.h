@@ -10,6 +10,7 @@
 #include <string>
 
 #include "custom/rules/play/play_hooks.h"
+#include "custom/view/play/game_end_result.h"
 #include "host/animation/tween.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
@@ -36,6 +37,9 @@ using kestrova::TileList;
 class IGameListener {
   public:
     virtual ~IGameListener() = default;
+    // The level has ended; the record has no page parameter yet.
+    virtual void OnGameEnd(host::Ref<GameEndResult> result) = 0;
+    virtual bool IsFromEdit() const = 0;
     virtual void OnEndMoveCamera() = 0;
     virtual void OnContinueGame(int addMoveCount) = 0;
     // A player move has used up a move.
@@ -104,6 +108,9 @@ class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPl
     // The effect's turn about z for a swap from `from` to `to`, in radians.
     static float GetRotation(const Tile& from, const Tile& to);
     static host::Tween MoveEntityView(kestrova::view::EntityView& view, glm::vec3 endPosition);
+
+    // --- the end of the level: the record for the play page
+    void OnGameEnd(bool isWin, int score, bool isForced) override;
 
     // --- what the game's controller asks of its view
     void OnContinueGame(int addMoveCount) override;

@@ -17,6 +17,11 @@ struct RecordingListener : custom::view::IGameListener {
     int cameraEnds = 0;
     std::vector<int> continues;
     int initializations = 0;
+    std::vector<host::Ref<custom::view::GameEndResult>> ends;
+    void OnGameEnd(host::Ref<custom::view::GameEndResult> result) override {
+        ends.push_back(std::move(result));
+    }
+    bool IsFromEdit() const override { return false; }
     void OnEndMoveCamera() override { ++cameraEnds; }
     void OnContinueGame(int addMoveCount) override { continues.push_back(addMoveCount); }
     void OnMove() override { ++moves; }
