@@ -11,7 +11,8 @@
 namespace foundation {
 
 struct Define {
-    static constexpr bool kIsStandAlone = true;
+    // The desktop plays as the phone game does.
+    static constexpr bool kIsStandAlone = false;
     static constexpr bool kIsEditor = false;
     static constexpr bool kIsAndroid = false;
     static constexpr bool kIsIos = false;
