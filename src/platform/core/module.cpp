@@ -66,7 +66,11 @@ host::Task<> Module::InitAsync(ProgressSink progress) {
             // Copied: a context may register others while it initialises.
             const Entry entry = Instance().contexts_[static_cast<std::size_t>(i)];
             Debugger::Verbose(fmt::format("RunActions: Module.InitAsync: Called {}: {}", i, entry.name));
-            entry.context->Initialize();
+            if (entry.context) {
+                entry.context->Initialize();
+            } else {
+                Debugger::Error(fmt::format("Module.InitAsync: context {} is empty", i));
+            }
             Report(progress, static_cast<float>(i + 1) / static_cast<float>(count));
             return host::Task<>::Done();
         },

@@ -136,6 +136,10 @@ void DesktopExt::OpenURL(const std::string& url) {
     if (!launcher_({"xdg-open", url})) host::LogWarning(kCategory, "no program opened {}", url);
 }
 
+void DesktopExt::MoveTaskToBack() {
+    host::App::Get().Quit();
+}
+
 void DesktopExt::SystemAlert(const std::string& title, const std::string& message,
                              const std::string& positiveButton, const std::string& negativeButton,
                              std::function<void(bool)> callback) {

@@ -1,7 +1,8 @@
 #pragma once
 // The device on a desktop: the locale from the environment, the build's version, a device id made
 // once and kept in the data folder, the memory the process holds, URLs opened with the desktop's
-// opener, and alerts that answer at once (there is no native dialog to wait for).
+// opener, alerts that answer on the next frame (there is no native dialog to wait for), and the
+// end of the process where a phone would send the app to the background.
 
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,9 @@ class DesktopExt : public NativeInterfaceBase {
                    const std::string& negativeButton, std::function<void(bool)> callback) override {
         SystemAlert(title, message, positiveButton, negativeButton, std::move(callback));
     }
+
+    // A desktop has no background to go to: the app quits, which ends the process.
+    void MoveTaskToBack() override;
 
     static constexpr std::string_view kDeviceIdFile = "device_id";
 

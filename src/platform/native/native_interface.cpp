@@ -126,6 +126,12 @@ void NativeInterface::ShowAlert(const std::string& title, const std::string& mes
     Impl().ShowAlert(title, message, positiveButton, negativeButton, std::move(callback));
 }
 
+foundation::Profile::Device NativeInterface::ProfileDevice() {
+    // Looked up at each call, so that the device of the running app answers.
+    return {.vendorIdentifier = [] { return VendorIdentifier(); },
+            .usedMemoryMegabytes = [] { return GetUsedMemoryByMegabytes(); }};
+}
+
 bool NativeInterface::IsTablet() {
     // Only a phone's display metrics can tell; no host of this build has them.
     return false;

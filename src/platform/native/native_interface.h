@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/profile.h"
+
 namespace platform {
 
 struct NativeSize {
@@ -66,6 +68,8 @@ class NativeInterfaceBase {
     virtual float GetScreenDPI() { return kReferenceDpi; }
     virtual std::string GetWebViewVersion() { return "Unknown"; }
     virtual void SetPreferredMinViewSize(float width, float height) { (void)width, (void)height; }
+    // Sends the app to the background once the player has quit.
+    virtual void MoveTaskToBack() {}
 
     // The density a screen is drawn for when the device tells none.
     static constexpr float kReferenceDpi = 160;
@@ -116,6 +120,10 @@ class NativeInterface {
     static void SetPreferredMinViewSize(float width, float height) {
         Impl().SetPreferredMinViewSize(width, height);
     }
+    // The last step of quitting: the app leaves the screen (on a desktop, the process ends).
+    static void MoveTaskToBack() { Impl().MoveTaskToBack(); }
+    // What the device profile asks of the device: its vendor id and the memory in use.
+    static foundation::Profile::Device ProfileDevice();
 
     // A phone or tablet screen of at least 6 inches diagonal; never on a desktop.
     static bool IsTablet();

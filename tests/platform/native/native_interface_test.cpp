@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "foundation/config/profile.h"
 #include "host/core/preferences.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
@@ -113,9 +114,21 @@ TEST(DesktopExt, AlertsAlwaysAnswerAndNeverChooseForThePlayer) {
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
-TEST(DesktopExt, ReportsTheMemoryItHolds) {
+TEST(DesktopExt, GivesTheProfileItsIdAndMemory) {
     test::PlatformApp run;
-    EXPECT_GT(DesktopExt(host::DataFolder(), {}).GetUsedMemoryByMegabytes(), 1.0f);
+    auto& profile = foundation::Profile::Instance();
+    profile.SetDevice(NativeInterface::ProfileDevice());
+    EXPECT_EQ(profile.VID(), DesktopExt(host::DataFolder(), {}).VendorIdentifier());
+    EXPECT_GT(profile.UsedMemory(), 1.0f);
+}
+
+TEST(DesktopExt, GoingToTheBackAfterQuittingEndsTheApp) {
+    test::PlatformApp run;
+    bool quit = false;
+    auto subscription = run.App().onQuit.Connect([&] { quit = true; });
+    NativeInterface::MoveTaskToBack();
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(run.App().IsQuitting());
 }
 
 }  // namespace
