@@ -1,0 +1,131 @@
+#pragma once
+// The store module: the item catalogue, the wallet's start-up, and the one door to the platform
+// store. On a desktop the store is a local stand-in that takes no money: buying a catalogue
+// product succeeds at once and restoring finds nothing.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/core/app_events.h"
+#include "game/economy/store/catalog.h"
+#include "host/core/task.h"
+
+namespace game {
+
+class WalletInstance;
+
+// Which platform store the app runs against, for the store-page addresses.
+enum class StoreKind { AppleAppStore, GooglePlay, Amazon, WindowsStore, Other };
+
+// What the store module takes from the platform: start-up fills it (an app service). The desktop
+// behaves as the phone does and runs against Google Play.
+struct StoreSettings {
+    std::string applicationIdentifier = "com.glimmerfall.game";
+    std::string storeKey;
+    StoreKind store = StoreKind::GooglePlay;
+    // Opens an address on the device; empty: nothing opens.
+    std::function<void(const std::string&)> openUrl;
+    // Marks the native screen the app is about to wait for; empty: not recorded.
+    std::function<void(const std::string&)> setRecoverPoint;
+    // Whether the device has a network; empty: it has.
+    std::function<bool()> isReachable;
+
+    static StoreSettings& Instance();
+};
+
+// Failure codes of the store connection; the game tells apart only NetworkNotReachable.
+enum class Reason : std::int32_t {
+    None = 0,
+    NotInitialized = 1,
+    NetworkNotReachable = 2,
+    ProductUnavailable = 3,
+    PurchaseInProgress = 4,
+};
+
+struct CoreOutput {
+    bool ok = false;
+    Reason reason = Reason::None;
+};
+struct PurchaseOutput : CoreOutput {
+    std::string transactionId;
+    std::string detailReason;
+};
+struct RestoreOutput : CoreOutput {};
+struct InitializationOutput : CoreOutput {};
+
+// The store module's context: loads the catalogue, creates and loads the wallet, saves it when
+// the app pauses or quits, and opens the store connection in the background.
+class OmbrickInstance : public foundation::IApplicationEventListener {
+  public:
+    static constexpr const char* kResourcePath = "data/OmbrickScriptable";
+
+    ~OmbrickInstance() override;
+
+    // The app's context, made on first use; Initialize runs once from the platform's start-up.
+    static OmbrickInstance& Context();
+    // The initialised context, or null before Initialize.
+    static OmbrickInstance* Instance();
+
+    void Initialize();
+    bool IsInitialized() const noexcept { return initialized_; }
+    void LoadScriptable();
+
+    ShopItem* GetShopItemByID(const std::string& id);
+    ShopItem* GetShopItemByPriceID(const std::string& id);
+    ShopItem* GetShopItemByProductID(const std::string& id);
+    InventoryItem* GetInventoryItemByID(const std::string& id);
+    // The product ids of the shop items whose parent is the item with that product id.
+    std::vector<std::string> GetChildProductIDs(const std::string& parentProductId);
+
+    std::vector<InventoryItem>& inventoryItems() { return scriptable.inventoryItems; }
+    std::vector<ShopItem>& shopItems() { return scriptable.shopItems; }
+
+    int CallbackOrder() const override { return 0; }
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    OmbrickScriptable scriptable;
+
+    // How long the background start waits between checks while the device has no network.
+    static constexpr double kReachabilityRetrySeconds = 1.0;
+
+  private:
+    void SaveWalletIfLoaded();
+    host::Task<> InitOmbrick();
+
+    bool initialized_ = false;
+    bool registered_ = false;
+    host::TaskScope tasks_{"OmbrickInstance"};
+};
+
+// The store module's facade.
+struct Ombrick {
+    static host::Task<InitializationOutput> Initialize();
+    static host::Task<PurchaseOutput> Purchase(std::string productId);
+    static host::Task<RestoreOutput> Restore();
+    // Copies the store's price texts into the shop items; true when it did.
+    static bool UpdateServerPrices();
+    static void Refund(const std::string& priceId);
+    static void DisableCashPurchase();
+    static void DisableShopItemByPriceID(const std::string& priceId);
+    // Only an absent parameter is replaced, by the store key or the application identifier.
+    static void OpenStore(std::optional<std::string> storeParam = std::nullopt, bool reviewPage = false);
+    static void SearchStore(const std::string& keyword);
+
+    static bool IsRich();
+    static InitStateType InitState();
+    static bool IsInitialized() { return InitState() == InitStateType::Initialized; }
+    static bool IsPurchasing();
+};
+
+// The address that OpenStore opens, or none for a store without a page.
+std::optional<std::string> StorePageAddress(StoreKind store, std::optional<std::string> storeParam,
+                                            bool reviewPage, const std::string& applicationId,
+                                            const std::string& storeKey);
+// The address that SearchStore opens, or none.
+std::optional<std::string> StoreSearchAddress(StoreKind store, const std::string& keyword);
+
+}  // namespace game

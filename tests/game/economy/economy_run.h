@@ -1,0 +1,70 @@
+#pragma once
+// An app on a virtual clock over a temporary data folder, with the store module started. Its
+// stored preferences reach the disk only when the game writes them out, as on a phone that may be
+// killed at any moment: Kill drops the app as it stands, Relaunch quits it in order first.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/storage/player_prefs.h"
+#include "foundation/support/device_clock.h"
+#include "game/economy/store/ombrick.h"
+#include "host/core/app.h"
+#include "host/core/preferences.h"
+
+namespace test {
+
+class EconomyRun {
+  public:
+    EconomyRun() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gf-economy-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder_ = pattern;
+        Launch();
+    }
+    ~EconomyRun() {
+        app_.reset();
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    EconomyRun(const EconomyRun&) = delete;
+    EconomyRun& operator=(const EconomyRun&) = delete;
+
+    host::App& App() { return *app_; }
+
+    // The app ends without quitting: only what the game wrote out survives.
+    void Kill() {
+        app_.reset();
+        Launch();
+    }
+    // The app quits, the store writes itself out, and a new app starts on the same data.
+    void Relaunch() {
+        app_->Quit();
+        foundation::StoredPreferences().Save();
+        app_.reset();
+        Launch();
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            app_->RunFrame();
+    }
+
+    DeviceClock clock;
+
+  private:
+    void Launch() {
+        host::AppOptions options;
+        options.dataDir = folder_.string();
+        options.virtualClock = true;
+        app_ = std::make_unique<host::App>(options);
+        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
+        game::OmbrickInstance::Context().Initialize();
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<host::App> app_;
+};
+
+}  // namespace test
