@@ -110,8 +110,4 @@ std::string ShopItem::GetActionMethod() const {
     return parts.size() == 2 ? parts[1] : Malformed(id);
 }
 
-std::string StoreConstants::IsRichKey() {
-    return StoreSettings::Instance().applicationIdentifier + ".isRich";
-}
-
 }  // namespace game

@@ -5,11 +5,15 @@
 #include "foundation/core/app_events.h"
 #include "foundation/data/json_asset.h"
 #include "foundation/diagnostics/debugger.h"
+#include "foundation/network/network_checker.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
+#include "platform/config/configuration_table.h"
+#include "platform/core/platform.h"
+#include "platform/native/native_interface.h"
 
 namespace game {
 namespace {
@@ -41,18 +45,30 @@ struct StoreConnection {
     }
 };
 
-void RecoverPoint(const std::string& name) {
-    if (const auto& set = StoreSettings::Instance().setRecoverPoint) set(name);
-}
-
 void Open(const std::optional<std::string>& address) {
-    if (!address) return;
-    if (const auto& open = StoreSettings::Instance().openUrl) open(*address);
+    if (address) platform::NativeInterface::OpenURL(*address);
 }
 
 bool IsReachable() {
-    const auto& reachable = StoreSettings::Instance().isReachable;
-    return !reachable || reachable();
+    return foundation::DeviceNetwork::Instance().isAvailable();
+}
+
+// The store the app is configured for, as the store predicates tell it.
+platform::StoreType ConfiguredStore() {
+    using platform::ApplicationUtil;
+    if (ApplicationUtil::IsAppleStore()) return platform::StoreType::AppleStore;
+    if (ApplicationUtil::IsGoogleStore()) return platform::StoreType::GoogleStore;
+    if (ApplicationUtil::IsAmazonStore()) return platform::StoreType::AmazonStore;
+    if (ApplicationUtil::IsWindowsStore()) return platform::StoreType::WindowsStore;
+    return platform::StoreType::None;
+}
+
+std::string ApplicationIdentifier() {
+    return platform::PlatformContext::ConfigurationTable().bundle.value_or("");
+}
+
+std::string StoreKey() {
+    return platform::PlatformContext::ConfigurationTable().storekey.value_or("");
 }
 
 template <class Item, class Match>
@@ -71,7 +87,7 @@ host::Task<> ConnectStore() {
     const auto result = co_await Ombrick::Initialize();
     if (!result.ok) co_return;
     if (Ombrick::UpdateServerPrices()) SaveStoredPreferences();
-    if (StoreSettings::Instance().store == StoreKind::GooglePlay) {
+    if (ConfiguredStore() == platform::StoreType::GoogleStore) {
         // Not awaited: the stand-in answers at once.
         (void)Ombrick::Restore();
     }
@@ -80,8 +96,20 @@ host::Task<> ConnectStore() {
 
 }  // namespace
 
-StoreSettings& StoreSettings::Instance() {
-    return host::App::Get().Service<StoreSettings>();
+std::string StoreConstants::IsRichKey() {
+    return ApplicationIdentifier() + ".isRich";
+}
+
+void OmbrickInstance::Register() {
+    auto& app = host::App::Get();
+    std::shared_ptr<OmbrickInstance> context;
+    if (auto* made = app.FindService<OmbrickInstance>()) {
+        context = std::shared_ptr<OmbrickInstance>(made, [](OmbrickInstance*) {});  // the app owns it
+    } else {
+        context = std::make_shared<OmbrickInstance>();
+        app.SetService(context);
+    }
+    platform::Module::Instance().AddModuleContext(context, "OmbrickInstance");
 }
 
 OmbrickInstance::~OmbrickInstance() {
@@ -210,7 +238,7 @@ host::Task<PurchaseOutput> Ombrick::Purchase(std::string productId) {
     } else {
         output.ok = true;
         output.transactionId = fmt::format("local-{}", ++connection.transactions);
-        RecoverPoint("ombrick");
+        platform::Platform::SetRecoverPoint("ombrick");
         connection.SetRich(true);
     }
     return host::Task<PurchaseOutput>::FromResult(output);
@@ -248,20 +276,19 @@ void Ombrick::DisableShopItemByPriceID(const std::string& priceId) {
 
 void Ombrick::OpenStore(std::optional<std::string> storeParam, bool reviewPage) {
     foundation::Debugger::Verbose("IAPHelper.OpenStore");
-    RecoverPoint("ombrick");
-    const auto& settings = StoreSettings::Instance();
-    Open(StorePageAddress(settings.store, std::move(storeParam), reviewPage, settings.applicationIdentifier,
-                          settings.storeKey));
+    platform::Platform::SetRecoverPoint("ombrick");
+    Open(StorePageAddress(ConfiguredStore(), std::move(storeParam), reviewPage, ApplicationIdentifier(),
+                          StoreKey()));
 }
 
 void Ombrick::SearchStore(const std::string& keyword) {
-    RecoverPoint("ombrick");
+    platform::Platform::SetRecoverPoint("ombrick");
     if (keyword.empty()) {
         foundation::Debugger::Assert(false, "IAPHelper.SearchStore - keywork is null");
         return;
     }
     foundation::Debugger::Verbose("IAPHelper.SearchStore: " + keyword);
-    Open(StoreSearchAddress(StoreSettings::Instance().store, keyword));
+    Open(StoreSearchAddress(ConfiguredStore(), keyword));
 }
 
 bool Ombrick::IsRich() {
@@ -283,35 +310,35 @@ bool Ombrick::IsPurchasing() {
     return StoreConnection::Instance().purchasing;
 }
 
-std::optional<std::string> StorePageAddress(StoreKind store, std::optional<std::string> storeParam,
+std::optional<std::string> StorePageAddress(platform::StoreType store, std::optional<std::string> storeParam,
                                             bool reviewPage, const std::string& applicationId,
                                             const std::string& storeKey) {
     switch (store) {
-        case StoreKind::AppleAppStore:
+        case platform::StoreType::AppleStore:
             return fmt::format("https://apps.apple.com/app/id{}?mt=8{}", storeParam.value_or(storeKey),
                                reviewPage ? "&action=write-review" : "");
-        case StoreKind::GooglePlay:
+        case platform::StoreType::GoogleStore:
             return "market://details?id=" + storeParam.value_or(applicationId);
-        case StoreKind::Amazon:
+        case platform::StoreType::AmazonStore:
             return "amzn://apps/android?p=" + applicationId;
-        case StoreKind::WindowsStore:
+        case platform::StoreType::WindowsStore:
             return (reviewPage ? "ms-windows-store://review/?ProductId="
                                : "ms-windows-store://pdp/?ProductId=") +
                    storeKey;
-        case StoreKind::Other:
+        default:
             break;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> StoreSearchAddress(StoreKind store, const std::string& keyword) {
+std::optional<std::string> StoreSearchAddress(platform::StoreType store, const std::string& keyword) {
     if (keyword.empty()) return std::nullopt;
     switch (store) {
-        case StoreKind::AppleAppStore:
+        case platform::StoreType::AppleStore:
             return "https://search.itunes.apple.com/WebObjects/MZSearch.woa/wa/"
                    "search?media=software&submit=media&term=" +
                    keyword;
-        case StoreKind::GooglePlay:
+        case platform::StoreType::GoogleStore:
             return "market://search?c=apps&q=" + keyword;
         default:
             return std::nullopt;

@@ -3,7 +3,6 @@
 // store. On a desktop the store is a local stand-in that takes no money: buying a catalogue
 // product succeeds at once and restoring finds nothing.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,29 +11,12 @@
 #include "foundation/core/app_events.h"
 #include "game/economy/store/catalog.h"
 #include "host/core/task.h"
+#include "platform/core/module.h"
+#include "platform/core/store_type.h"
 
 namespace game {
 
 class WalletInstance;
-
-// Which platform store the app runs against, for the store-page addresses.
-enum class StoreKind { AppleAppStore, GooglePlay, Amazon, WindowsStore, Other };
-
-// What the store module takes from the platform: start-up fills it (an app service). The desktop
-// behaves as the phone does and runs against Google Play.
-struct StoreSettings {
-    std::string applicationIdentifier = "com.glimmerfall.game";
-    std::string storeKey;
-    StoreKind store = StoreKind::GooglePlay;
-    // Opens an address on the device; empty: nothing opens.
-    std::function<void(const std::string&)> openUrl;
-    // Marks the native screen the app is about to wait for; empty: not recorded.
-    std::function<void(const std::string&)> setRecoverPoint;
-    // Whether the device has a network; empty: it has.
-    std::function<bool()> isReachable;
-
-    static StoreSettings& Instance();
-};
 
 // Failure codes of the store connection; the game tells apart only NetworkNotReachable.
 enum class Reason : std::int32_t {
@@ -58,18 +40,20 @@ struct InitializationOutput : CoreOutput {};
 
 // The store module's context: loads the catalogue, creates and loads the wallet, saves it when
 // the app pauses or quits, and opens the store connection in the background.
-class OmbrickInstance : public foundation::IApplicationEventListener {
+class OmbrickInstance : public platform::IModuleContext, public foundation::IApplicationEventListener {
   public:
     static constexpr const char* kResourcePath = "data/OmbrickScriptable";
 
     ~OmbrickInstance() override;
 
+    // Adds the app's context to the platform's module start-up, which initialises it.
+    static void Register();
     // The app's context, made on first use; Initialize runs once from the platform's start-up.
     static OmbrickInstance& Context();
     // The initialised context, or null before Initialize.
     static OmbrickInstance* Instance();
 
-    void Initialize();
+    void Initialize() override;
     bool IsInitialized() const noexcept { return initialized_; }
     void LoadScriptable();
 
@@ -122,10 +106,10 @@ struct Ombrick {
 };
 
 // The address that OpenStore opens, or none for a store without a page.
-std::optional<std::string> StorePageAddress(StoreKind store, std::optional<std::string> storeParam,
+std::optional<std::string> StorePageAddress(platform::StoreType store, std::optional<std::string> storeParam,
                                             bool reviewPage, const std::string& applicationId,
                                             const std::string& storeKey);
 // The address that SearchStore opens, or none.
-std::optional<std::string> StoreSearchAddress(StoreKind store, const std::string& keyword);
+std::optional<std::string> StoreSearchAddress(platform::StoreType store, const std::string& keyword);
 
 }  // namespace game
