@@ -1,0 +1,142 @@
+#include "platform/startup/splash.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "foundation/config/profile.h"
+#include "foundation/data/data_sets.h"
+#include "foundation/diagnostics/debugger.h"
+#include "foundation/network/network_checker.h"
+#include "foundation/time/server_time.h"
+#include "host/animation/animator_component.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "host/scene/scene.h"
+#include "platform/bundles/asset_bundles.h"
+#include "platform/startup/device_quality.h"
+#include "platform/startup/director.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kCategory = "Splash";
+
+struct SplashState {
+    bool storeUpdateChecked = false;
+};
+
+}  // namespace
+
+bool SplashHandler::StoreUpdateChecked() {
+    return host::App::Get().Service<SplashState>().storeUpdateChecked;
+}
+
+void SplashHandler::Awake() {
+    foundation::Debugger::SetCurrentLogLevel(host::LogLevel::Verbose);
+}
+
+void SplashHandler::Start() {
+    ShowProgressBar(false);
+    Tasks().Start(LateInitialize());
+}
+
+void SplashHandler::ShowProgressBar(bool shown) {
+    if (progressBar) progressBar->GetNode().SetActive(shown);
+}
+
+host::Task<> SplashHandler::LateInitialize() {
+    co_await host::Delay(0.1);
+    // The probe's host is the cloud-function host the start-up was given.
+    foundation::GlobalNetworkChecker::Instance().SetCheckerWithHttpHead(
+        foundation::ServiceEndpoints::Instance().ProbeUrl(), 5, 2.0f, 600.0f);
+    foundation::Profile::Instance().SetPrefix("." + foundation::DataSetManager::Instance().GetPostfix());
+    ShowProgressBar(false);
+    Tasks().Start(StartGameAsync());
+}
+
+host::Task<> SplashHandler::StartGameAsync() {
+    // The terms, consent form and tracking prompt come with the ads and consent feature; until
+    // then there is nothing to agree to here.
+    Tasks().Start(StartProcessAsync());
+    return host::Task<>::Done();
+}
+
+host::Task<> SplashHandler::StartProcessAsync() {
+    if (opening) opening->Play("on");
+    co_await host::Delay(kOpeningSeconds);
+    ShowProgressBar(true);
+    co_await Director::Initialize();
+    co_await LoadMainScene();
+}
+
+host::Task<> SplashHandler::LoadMainScene() {
+    co_await host::WaitUntil([] { return Director::IsDirectorInitialized(); });
+    Tasks().Start(CheckStoreUpdateAsync());
+    AssetBundleHelper::Instance().InitializeOffline();
+    co_await host::NextFrame();
+    if (auto load = StartupHooks::Instance().loadAllLevelsDifficulty) co_await load();
+    co_await host::NextFrame();
+
+    auto& scenes = host::App::Get().Service<host::SceneManager>();
+    mainSceneLoad_ = scenes.Load(kMainSceneName);
+    if (mainSceneLoad_->IsFailed()) throw std::runtime_error("the main scene does not load");
+    mainSceneLoad_->allowActivation = false;
+    co_await WaitAndUpdateProgressBarAsync(mainSceneLoad_);
+    co_await host::WaitUntil([] { return StoreUpdateChecked(); });
+    co_await host::NextFrame();
+    QualitySettingHandler::Initialize();
+    LowMemoryHandler::Initialize();
+    mainSceneLoad_->allowActivation = true;
+}
+
+host::Task<> SplashHandler::CheckStoreUpdateAsync() {
+    // The store-update check is not part of this game yet: it never suggests an update, so the
+    // start goes on at once rather than after the check's time-out.
+    host::App::Get().Service<SplashState>().storeUpdateChecked = true;
+    return host::Task<>::Done();
+}
+
+host::Task<> SplashHandler::WaitAndUpdateProgressBarAsync(host::Ref<host::SceneLoad> op) {
+    auto value = [this] { return progressBar ? progressBar->Value() : 0.0f; };
+    auto set = [this](float v) {
+        if (progressBar) progressBar->SetValue(v, false);
+    };
+    float t = 0;
+    while (op->Progress() < 0.9f) {
+        co_await host::NextFrame();
+        t += static_cast<float>(host::App::Get().Time().unscaledDeltaTime);
+        const float progress = op->Progress();
+        set(value() + (progress - value()) * std::clamp(t, 0.0f, 1.0f));
+        if (value() >= progress) t = 0;
+    }
+    while (!op->IsDone() && value() < 1.0f) {
+        co_await host::NextFrame();
+        t += static_cast<float>(host::App::Get().Time().unscaledDeltaTime);
+        set(value() + (1.0f - value()) * std::clamp(t, 0.0f, 1.0f));
+    }
+}
+
+void RegisterSplashScene(host::SceneManager& scenes) {
+    scenes.Register(std::string(SplashHandler::kSceneName), [](host::Scene& scene) {
+        scene.CreateRoot("Camera")->AddComponent<host::render::Camera>().background = {0.08f, 0.05f, 0.23f,
+                                                                                       1};
+        host::Ref<host::Node> canvas = scene.CreateRoot("Canvas");
+        canvas->AddComponent<host::render::Canvas>();
+        std::vector<host::prefab::PrefabError> errors;
+        if (!host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(SplashHandler::kPrefab,
+                                                                                 canvas.Get(), &errors))
+            throw std::runtime_error(errors.empty() ? "the splash does not load" : errors.front().ToString());
+    });
+}
+
+void RegisterStartupComponents(host::prefab::Registry& registry) {
+    registry.Add<SplashHandler>("SplashHandler")
+        .Reference<host::controls::Slider>("progressBar", &SplashHandler::progressBar)
+        .Reference<host::animation::AnimatorComponent>("opening", &SplashHandler::opening);
+}
+
+}  // namespace platform

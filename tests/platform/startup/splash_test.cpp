@@ -1,0 +1,78 @@
+#include "platform/startup/splash.h"
+
+#include <gtest/gtest.h>
+
+#include "host/animation/animator_component.h"
+#include "platform/bundles/asset_bundles.h"
+#include "platform/startup/delayed_quit.h"
+#include "platform/startup/device_quality.h"
+#include "startup_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+platform::SplashHandler* Splash(host::App& app) {
+    return app.Service<host::SceneManager>().FindComponent<platform::SplashHandler>();
+}
+
+TEST(SplashHandler, OpensThenStartsTheGameAndLetsTheMainSceneInOnceTheBarIsFull) {
+    test::StartupRun run;
+    test::LogCapture log;
+    bool difficultiesLoaded = false;
+    platform::StartupHooks::Instance().loadAllLevelsDifficulty = [&difficultiesLoaded] {
+        difficultiesLoaded = true;
+        return host::Task<>::Done();
+    };
+    platform::DeviceDisplay::Instance().systemMemoryMegabytes = 16384;
+    auto& scenes = run.App().Service<host::SceneManager>();
+    ASSERT_FALSE(scenes.Load(platform::SplashHandler::kSceneName)->IsFailed());
+    run.Frames(2);
+    auto* splash = Splash(run.App());
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(splash->progressBar && splash->opening);
+    host::Node& bar = splash->progressBar->GetNode();
+
+    // The opening plays with the bar hidden.
+    run.Frames(60);
+    EXPECT_FALSE(bar.IsActiveSelf());
+    EXPECT_TRUE(splash->opening->GetAnimator()->IsPlaying());
+    run.FramesUntil([&bar] { return bar.IsActiveSelf(); });
+    EXPECT_GE(run.App().Time().time, platform::SplashHandler::kOpeningSeconds);
+    EXPECT_FALSE(platform::Director::IsDirectorInitialized());
+
+    // The director runs, the main scene is built but held back until the bar has filled.
+    run.FramesUntil([&] { return splash->MainSceneLoad() != nullptr; });
+    ASSERT_NE(splash->MainSceneLoad(), nullptr);
+    EXPECT_TRUE(platform::Director::IsDirectorInitialized());
+    EXPECT_TRUE(difficultiesLoaded);
+    EXPECT_TRUE(platform::AssetBundleHelper::Instance().LocalVersionCatalog().has_value());
+    EXPECT_EQ(run.mainSceneBuilds, 1);
+    EXPECT_FALSE(splash->MainSceneLoad()->IsDone());
+    host::Ref<host::SceneLoad> load(splash->MainSceneLoad());
+    run.FramesUntil([&load] { return load->IsDone(); });
+    ASSERT_TRUE(load->IsDone());
+    EXPECT_TRUE(platform::SplashHandler::StoreUpdateChecked());
+    EXPECT_EQ(Splash(run.App()), nullptr);  // the splash scene went with the change
+    EXPECT_EQ(run.App().TargetFrameRate(), 60);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST(DelayedQuitHelper, QuitsOnceAfterTheRunningSceneIsGone) {
+    test::StartupRun run;
+    auto& scenes = run.App().Service<host::SceneManager>();
+    scenes.Load(platform::SplashHandler::kMainSceneName);
+    run.Frames(1);
+    host::Scene* running = scenes.ActiveScene();
+    ASSERT_NE(running, nullptr);
+    platform::DelayedQuitHelper::QuitApplication();
+    platform::DelayedQuitHelper::QuitApplication();
+    EXPECT_TRUE(platform::DelayedQuitHelper::IsShuttingDown());
+    EXPECT_FALSE(run.App().IsQuitting());
+    run.FramesUntil([&run] { return run.App().IsQuitting(); }, 10);
+    EXPECT_TRUE(run.App().IsQuitting());
+    EXPECT_EQ(scenes.FindScene(platform::SplashHandler::kMainSceneName), nullptr);
+    ASSERT_NE(scenes.ActiveScene(), nullptr);
+    EXPECT_EQ(scenes.ActiveScene()->Name(), platform::DelayedQuitHelper::kEmptySceneName);
+}
+
+}  // namespace
