@@ -12,6 +12,7 @@
 #include "custom/view/floor/floor_views.h"
 #include "custom/view/followers/follower_views.h"
 #include "custom/view/locks/lock_views.h"
+#include "custom/view/mission/mission_view_setup.h"
 #include "custom/view/move/custom_move_strategies.h"
 #include "custom/view/panels/panel_views.h"
 #include "custom/view/pieces/normal_piece_view.h"
@@ -22,7 +23,9 @@
 #include "host/core/log.h"
 #include "host/prefab/prefab.h"
 #include "kestrova/model/entity.h"
+#include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
+#include "kestrova_view/mission/mission_view.h"
 
 namespace custom::view {
 
@@ -111,6 +114,7 @@ void RegisterComponents(host::prefab::Registry& registry) {
     RegisterPanelViews(registry);
     RegisterFollowerViews(registry);
     RegisterPlayViewComponents(registry);
+    RegisterMissionComponents(registry);
 }
 
 void InstallBoardViews(host::App& app) {
@@ -121,6 +125,7 @@ void InstallBoardViews(host::App& app) {
 
 void RegisterViewPools() {
     RegisterPrefabPool(kestrova::view::TileView::kPoolName, "board/custom_tile_view");
+    RegisterPrefabPool(kestrova::view::MissionView::kPoolName, "board/custom_mission_view");
     for (const auto& row : AllViewPrefabs())
         RegisterPrefabPool(row.entityClass, row.prefab);
     for (const char* effect : kBoardEffects)
@@ -129,7 +134,8 @@ void RegisterViewPools() {
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* effect : BlockerEffects())
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
-    for (const auto* more : {&LockViewEffects(), &CoverViewEffects(), &FollowerViewEffects()})
+    for (const auto* more :
+         {&LockViewEffects(), &CoverViewEffects(), &FollowerViewEffects(), &MissionViewEffects()})
         for (const char* effect : *more)
             RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* effect : PlayViewEffects())

@@ -156,6 +156,9 @@ class PlayGameView : public GameView, public IPlayGameView {
     host::TaskScope& LevelTasks() noexcept { return levelTasks_; }
 
   protected:
+    // Lists the view of a mission that a derived view made with its own factory; a mission has
+    // one view.
+    void RegisterMissionView(Mission& mission, MissionView& view);
     void OnDropped() override { levelTasks_.Close(); }
     void OnDestroy() override;
 

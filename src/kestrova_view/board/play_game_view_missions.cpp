@@ -42,8 +42,13 @@ void PlayGameView::OnCreateMission(Mission& mission) {
     if (GetMissionView(mission)) throw std::logic_error("A mission has one view");
     MissionView* view = ViewFactory::CreateMissionView(controller_, mission, missionParent.Get());
     if (!view) return;
-    missionViews_.emplace_back(host::Ref<Mission>(&mission), host::Ref<MissionView>(view));
+    RegisterMissionView(mission, *view);
     view->DrawGoal(mission.GetRemainCount(*controller_));
+}
+
+void PlayGameView::RegisterMissionView(Mission& mission, MissionView& view) {
+    if (GetMissionView(mission)) throw std::logic_error("A mission has one view");
+    missionViews_.emplace_back(host::Ref<Mission>(&mission), host::Ref<MissionView>(&view));
 }
 
 void PlayGameView::OnChangeMission(Mission& mission, Tile*, Entity*) {

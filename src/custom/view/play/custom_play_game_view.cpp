@@ -4,11 +4,16 @@
 
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/mission/custom_mission_animator.h"
+#include "custom/view/mission/custom_mission_view.h"
+#include "custom/view/mission/custom_view_factory.h"
+#include "custom/view/mission/mission_holder.h"
 #include "custom/view/play/ability_handler.h"
 #include "host/core/app.h"
 #include "host/core/counted.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "host/render/graphics.h"
 #include "host/text/label.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -20,6 +25,7 @@
 #include "kestrova_view/mission/mission_view.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
+#include "ui/theme/theme.h"
 
 namespace custom::view {
 
@@ -43,6 +49,9 @@ struct CurrentPlayView {
 
 }  // namespace
 
+CustomPlayGameView::CustomPlayGameView() = default;
+CustomPlayGameView::~CustomPlayGameView() = default;
+
 CustomPlayGameView* CustomPlayGameView::Current() {
     if (!host::App::Exists()) return nullptr;
     auto* current = host::App::Get().FindService<CurrentPlayView>();
@@ -50,13 +59,32 @@ CustomPlayGameView* CustomPlayGameView::Current() {
 }
 
 void CustomPlayGameView::Initialize(IPlayGameController& controller, IGameListener& gameListener) {
+    // The goal views live in the goal panel's own group unless the scene names another parent.
+    if (MissionHolder* holder = missionHolder.Get(); holder && !missionParent)
+        missionParent = holder->missionParent;
     PlayGameView::Initialize(controller);
     if (host::App::Exists())
         host::App::Get().Service<CurrentPlayView>().view = host::Handle<CustomPlayGameView>(this);
     gameListener_ = &gameListener;
+    if (MissionHolder* holder = missionHolder.Get()) holder->Init();
     if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(false);
     gameListener_->OnInitialize(controller);
+    if (moveLeftBG) {
+        const PlayServices* services = FindPlayServices();
+        const int levelIndex = services && services->levelRecord ? services->levelRecord->LevelIndex() : 0;
+        try {
+            SetupTheme(ui::ThemeHelper::GetTheme(levelIndex));
+        } catch (const std::out_of_range& error) {
+            host::LogError("custom_view", "CustomPlayGameView::Initialize: no theme for level {}: {}",
+                           levelIndex + 1, error.what());
+        }
+    }
     initialized_ = true;
+}
+
+void CustomPlayGameView::SetupTheme(const ui::Theme* theme) {
+    if (!theme || !theme->playMoveleftBG) return;
+    if (host::render::UiImage* background = moveLeftBG.Get()) background->sprite = theme->playMoveleftBG;
 }
 
 void CustomPlayGameView::Initialize(IPlayGameController&) {
@@ -79,7 +107,8 @@ void CustomPlayGameView::OnLoadCompleted() {
 void CustomPlayGameView::ClearAll() {
     PlayGameView::ClearAll();
     if (BoardBounds* bounds = boardBounds.Get()) bounds->Abandon();
-    missionFlights_ = 0;
+    // The level's scope has ended every flight; their animators go with them.
+    missionAnimators_.clear();
 }
 
 void CustomPlayGameView::OnDestroy() {
@@ -176,29 +205,55 @@ std::vector<Mission*> CustomPlayGameView::GetCurrentMissions() const {
     return missions;
 }
 
+void CustomPlayGameView::OnCreateMission(Mission& mission) {
+    if (!Controller() || GetMissionView(mission)) return;
+    CustomMissionView* view =
+        CustomViewFactory::CreateMissionViewForUI(Controller(), mission, missionParent.Get());
+    if (!view) return;
+    RegisterMissionView(mission, *view);
+    view->DrawGoal(mission.GetRemainCount(*Controller()));
+}
+
 host::Task<> CustomPlayGameView::AnimateAchievedMission(Mission& mission, Tile* tile, Entity* removedEntity) {
-    // Counted for the whole flight, also when it fails or the level is left.
-    struct InTheAir {
-        CustomPlayGameView* view;
-        ~InTheAir() {
-            if (view->missionFlights_ > 0) --view->missionFlights_;
-        }
-    };
     kestrova::view::MissionView* missionView = GetMissionView(mission);
     if (!missionView || !removedEntity || !Controller()) co_return;
     const kestrova::view::TileView* tileView = tile ? GetTileView(*tile) : nullptr;
+    const glm::vec3 goal = missionView->GetNode().WorldPosition() + glm::vec3(0, 0, -10);
+    const glm::vec3 start = tileView ? tileView->GetNode().WorldPosition() : goal;
+    const int remaining = mission.GetRemainCount(*Controller());
+    // The panel keeps the earlier count for this entity until its flight is over, whichever way
+    // it ends, so that a failed or cut flight never freezes the goal's count.
+    missionView->RegisterMissionCounter(*removedEntity, remaining);
+    struct FinishOnExit {
+        host::Lease<kestrova::view::MissionView> view;
+        host::Ref<Entity> removed;
+        void Finish() {
+            if (auto* live = view.Get()) live->FinishMissionCounter(*removed);
+            view.Reset();
+        }
+        ~FinishOnExit() { Finish(); }
+    } finish{host::Lease<kestrova::view::MissionView>(missionView), host::Ref<Entity>(removedEntity)};
     auto* removedView =
         tileView ? dynamic_cast<CustomEntityView*>(tileView->GetEntityView(*removedEntity)) : nullptr;
-    if (removedView && !removedView->HasGainAnimation(tile, removedEntity)) {
-        // No flight, but the count still passes through the panel's queue in its turn.
-        missionView->RegisterMissionCounter(*removedEntity, mission.GetRemainCount(*Controller()));
-        missionView->FinishMissionCounter(*removedEntity);
-    } else {
-        ++missionFlights_;
-        const InTheAir inTheAir{this};
-        co_await PlayGameView::AnimateAchievedMission(mission, tile, removedEntity);
+    // An entity whose view has already gone still flies; only a view can say it has no flight.
+    if (!removedView || removedView->HasGainAnimation(tile, removedEntity)) {
+        auto animator = host::MakeRef<CustomMissionAnimator>();
+        missionAnimators_.push_back(animator);
+        struct LandOnExit {
+            CustomPlayGameView& view;
+            CustomMissionAnimator* animator;
+            ~LandOnExit() {
+                std::erase_if(view.missionAnimators_, [this](const host::Ref<CustomMissionAnimator>& a) {
+                    return a.Get() == animator;
+                });
+                animator->DestroySelf();
+            }
+        } land{*this, animator.Get()};
+        co_await animator->Animate(*this, mission, tile, removedEntity, start, goal);
     }
-    if (Controller() && mission.GetRemainCount(*Controller()) == 0) {
+    finish.Finish();
+    MissionGetEffectHandler::Create(goal);
+    if (remaining == 0) {
         ui::SimpleSound::Instance().Play("mission_complete");
         OnCompleteMission(mission);
     }
@@ -216,9 +271,9 @@ void CustomPlayGameView::OnCompleteMission(Mission& completedMission) {
 }
 
 host::Task<> CustomPlayGameView::WaitForMissionsToFinishMoving() {
-    if (missionFlights_ == 0) co_return;
+    if (missionAnimators_.empty()) co_return;
     host::Handle<host::Node> self(&GetNode());
-    co_await host::WaitUntil([this, self] { return !self.Get() || missionFlights_ == 0; });
+    co_await host::WaitUntil([this, self] { return !self.Get() || missionAnimators_.empty(); });
 }
 
 // ---- camera

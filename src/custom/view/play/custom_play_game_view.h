@@ -1,13 +1,16 @@
 #pragma once
 // The board view of a level in play: the engine's play view with this game's looks. It shows
-// the moves left (a pulse over the last five, a banner when five are left), the goals above the
-// board with their flights, and hands every ability to the visual handler of its class.
+// the moves left (a pulse over the last five, a banner when five are left), the goals in the
+// goal panel with their flights and flashes, pieces thrown and collected between tiles, and
+// hands every ability to the visual handler of its class.
 //
 // The play page initialises it with the level's controller and listens to it through
 // IGameListener. Flights and ability timers that nobody awaits run in the view's level scope,
 // which ClearAll closes.
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "custom/rules/play/play_hooks.h"
 #include "custom/view/play/game_end_result.h"
@@ -17,13 +20,22 @@
 #include "host/scene/node.h"
 #include "kestrova_view/board/play_game_view.h"
 
+namespace host::render {
+class UiImage;
+}
 namespace host::text {
 class Label;
 }
+namespace ui {
+class EffectHandler;
+struct Theme;
+}  // namespace ui
 
 namespace custom::view {
 
 class BoardBounds;
+class CustomMissionAnimator;
+class MissionHolder;
 
 using kestrova::BoardArea;
 using kestrova::Entity;
@@ -50,6 +62,9 @@ class IGameListener {
 
 class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPlayGameView {
   public:
+    CustomPlayGameView();
+    ~CustomPlayGameView() override;
+
     // The counter's number, its pulse's target.
     host::Handle<host::text::Label> moveLeftText;
     // The banner announcing the last five moves; it slides on its rect's anchored y.
@@ -58,6 +73,10 @@ class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPl
     host::Handle<host::Node> moveCountEffect;
     // The outline round the board's shown tiles.
     host::Handle<BoardBounds> boardBounds;
+    // The moves counter's background, from the level's theme.
+    host::Handle<host::render::UiImage> moveLeftBG;
+    // The goal panel; when no mission parent is set, the goal views go in its goal group.
+    host::Handle<MissionHolder> missionHolder;
 
     // The view of the level in play, or null: effects whose animations shake the board ask it.
     static CustomPlayGameView* Current();
@@ -67,6 +86,7 @@ class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPl
     void Initialize(IPlayGameController& controller) override;
     bool IsInitialized() const noexcept { return initialized_; }
     host::Node* MoveLeftTransform() const;
+    void SetupTheme(const ui::Theme* theme);
 
     void OnLoadCompleted() override;
     void ClearAll() override;
@@ -76,12 +96,13 @@ class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPl
     bool IsLowMovePulsing() const { return lowMoveTween_.IsActive(); }
 
     // --- goals
+    void OnCreateMission(Mission& mission) override;
     std::vector<Mission*> GetCurrentMissions() const;
     // Flies the goal to its panel when the removed entity's view has a gain animation; the panel
     // keeps the earlier count until then. A goal reaching 0 is announced and its marks dropped.
     host::Task<> AnimateAchievedMission(Mission& mission, Tile* tile, Entity* removedEntity) override;
     void OnCompleteMission(Mission& completedMission);
-    std::size_t GetMissionAnimatorCount() const noexcept { return missionFlights_; }
+    std::size_t GetMissionAnimatorCount() const noexcept { return missionAnimators_.size(); }
     // Ends at the first frame at which no goal is in the air.
     host::Task<> WaitForMissionsToFinishMoving();
 
@@ -105,6 +126,25 @@ class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPl
                                  kestrova::CreateBoosterReason reason) override;
     host::Task<> OnFlyAway(Tile& start, Tile& end, kestrova::ColorIndex color, kestrova::Ability& ability,
                            int order) override;
+    // --- pieces between tiles
+    host::Task<> OnSpreadPiece(Tile& start, TileList endTiles, Entity& createdEntity,
+                               TileCallback onTileComplete) override;
+    // A copy of the spread entity jumps from the spreader onto each target; the cloud leaves at
+    // once, the others after a short pause.
+    virtual host::Task<> OnSpreadCloudPiece(Tile& start, TileList endTiles, Entity& createdEntity,
+                                            TileCallback onTileComplete);
+    virtual host::Task<> OnSpreadCustomPiece(Tile& start, TileList endTiles, Entity& createdEntity,
+                                             TileCallback onTileComplete);
+    // A bubble flies to each target, all at once; each target is reported as its bubble lands.
+    host::Task<> MoveBubblesAsync(Tile& start, TileList end, TileCallback onTileComplete);
+    host::Task<> MoveBubblesAsync(Tile& start, Tile& e, TileCallback onTileComplete);
+    // The bubble's path in board units: two controls, then the end.
+    static std::array<glm::vec3, 3> BubblePath(glm::vec3 start, glm::vec3 end);
+    // A plain piece of the collected entity's colour flies into the collector's tile.
+    host::Task<> OnCollectEntity(Tile& startTile, Entity& entity, Tile& endTile, Entity& collectEntity,
+                                 int displayDurability, int order) override;
+    kestrova::view::EntityView* CreateEntityViewForCollect(Entity& entity) override;
+
     // The effect's turn about z for a swap from `from` to `to`, in radians.
     static float GetRotation(const Tile& from, const Tile& to);
     static host::Tween MoveEntityView(kestrova::view::EntityView& view, glm::vec3 endPosition);
@@ -147,12 +187,16 @@ class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPl
                          int order);
     host::Task<> AnnounceFreeBooster(Tile& tile);
     host::Task<> ShuffleLater(std::vector<kestrova::ShuffleHistory> shuffleHistories);
+    host::Task<> ThrowPieces(Tile& start, TileList endTiles, Entity& createdEntity,
+                             TileCallback onTileComplete);
+    static void TintFirstParticles(ui::EffectHandler& effect, const Entity& entity);
 
     IGameListener* gameListener_ = nullptr;  // the play page outlives its level's view use
     host::Tween lowMoveTween_;
     bool initialized_ = false;
     int allowedMove_ = 0;
-    std::size_t missionFlights_ = 0;
+    // Goal flights in the air, in the order they left.
+    std::vector<host::Ref<CustomMissionAnimator>> missionAnimators_;
 };
 
 }  // namespace custom::view

@@ -8,6 +8,7 @@
 #include "custom/rules/config/game_parameters.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/mission/mission_holder.h"
 #include "custom/view/play/combine_effects.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "custom/view/play/fly_away_animator.h"
@@ -255,16 +256,18 @@ void CustomPlayGameView::OnContinueGame(int addMoveCount) {
     if (gameListener_) gameListener_->OnContinueGame(addMoveCount);
 }
 
-void CustomPlayGameView::OnStartBonusTime(int) {
+void CustomPlayGameView::OnStartBonusTime(int bonusCoin) {
     if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(true);
+    if (MissionHolder* holder = missionHolder.Get()) holder->ReadyBonusTime(bonusCoin);
 }
 
 void CustomPlayGameView::OnStartBonusTimeHitBooster() {
     if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(false);
 }
 
-void CustomPlayGameView::OnEndBonusTime(int) {
+void CustomPlayGameView::OnEndBonusTime(int coinCount) {
     if (host::Node* effect = moveCountEffect.Get()) effect->SetActive(false);
+    if (MissionHolder* holder = missionHolder.Get()) holder->SetCoin(coinCount);
 }
 
 host::Task<> CustomPlayGameView::OnDestroyBonusPiece(Tile&, int) {

@@ -1,13 +1,20 @@
 #pragma once
-// The engine's view scene with the game's play view in place of the engine's, initialised with a
-// listener that records what the view tells the play page.
+// The engine's view scene with the game's play view in place of the engine's and the game's goal
+// views in the goal pool, initialised with a listener that records what the view tells the play
+// page.
 
+#include <utility>
 #include <vector>
 
 #include "custom/view/play/custom_play_game_view.h"
+#include "custom/view/view_setup.h"
+#include "foundation/scene/asset_pool.h"
+#include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/text/label.h"
+#include "kestrova_view/mission/mission_view.h"
 #include "kestrova_view/support/view_scene.h"
+#include "ui/components.h"
 
 namespace custom_view_test {
 
@@ -32,6 +39,17 @@ struct RecordingListener : custom::view::IGameListener {
 class PlayViewScene : public view_test::ViewScene {
   protected:
     PlayViewScene() {
+        auto& prefabs = app.Service<host::prefab::PrefabLibrary>();
+        ui::RegisterComponents(prefabs.GetRegistry());
+        custom::view::RegisterComponents(prefabs.GetRegistry());
+        foundation::Pool::UnregisterPool(kestrova::view::MissionView::kPoolName);
+        for (const auto& [item, prefab] :
+             {std::pair{kestrova::view::MissionView::kPoolName, "board/custom_mission_view"},
+              std::pair{"MissionGet", "board/effects/MissionGet"}})
+            foundation::Pool::RegisterPool(
+                item, {item, [prefab] {
+                           return host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(prefab);
+                       }});
         viewNode->DestroyImmediate();
         viewNode = host::Node::Create("CustomPlayGameView");
         host::Ref<host::Node> offset = host::Node::Create("CameraOffset", viewNode.Get());
