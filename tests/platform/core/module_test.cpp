@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/config/profile.h"
 #include "foundation/core/app_events.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/support/device_clock.h"
@@ -125,6 +126,29 @@ TEST(PlatformContext, HearsApplicationEventsBeforeLaterListeners) {
     run.App().Quit();
     EXPECT_TRUE(later.sawLastPlayed);
     foundation::ApplicationEventHelper::Instance().RemoveListener(later);
+}
+
+TEST(PlatformContext, RecordsTheFrameRateEveryTwoSecondsOfGameTime) {
+    test::DeviceClock clock;
+    test::PlatformApp run;
+    StartPlatform(run);
+    auto& profile = foundation::Profile::Instance();
+    const auto frames = [&](int count, double realStep) {
+        for (int i = 0; i < count; ++i) {
+            clock.Pass(realStep);
+            run.Frames(1);
+        }
+    };
+    frames(119, 1 / 30.0);  // the device draws at half the game's step
+    EXPECT_EQ(profile.FPS(), 0);
+    frames(2, 1 / 30.0);
+    EXPECT_EQ(profile.FPS(), 30);
+    // While the game is paused no sample is taken: the next one spans the pause.
+    run.App().GetScheduler().SetTimeScale(0);
+    frames(240, 0.1);
+    run.App().GetScheduler().SetTimeScale(1);
+    frames(121, 1 / 30.0);
+    EXPECT_EQ(profile.FPS(), (30 + 13) / 2.0f);  // some 360 frames in 28 s
 }
 
 struct Zones : platform::BaseInterfaceList<int> {

@@ -52,7 +52,9 @@ TEST(NativeInterface, RecordsTheRecoverPointBeforeTheDeviceActs) {
     EXPECT_TRUE(log.Contains("[ASSERT]_NativeInterface.SystemAlert_title_instance_is_null_or_empty"));
     EXPECT_EQ(NativeInterface::VendorIdentifier(), "empty");
     EXPECT_TRUE(NativeInterface::CanOpenURL("anything"));
-    EXPECT_EQ(NativeInterface::GetBundleVersion(), "24.101.0");
+    // The build's own version, the one the profile compares across updates.
+    EXPECT_EQ(NativeInterface::GetBundleVersion(), foundation::Profile().CurrentVersion());
+    EXPECT_NE(NativeInterface::GetBundleVersion(), "0.0.0");
 }
 
 TEST(DesktopExt, LocaleComesFromTheEnvironmentsLocaleName) {
