@@ -72,6 +72,9 @@ class ThunderBoltAnimationHandler : public BoosterAnimationHandler {
   protected:
     void OnClipEvent(const std::string& name) override;
 
+  protected:
+    void OnDropped() override { tasks_.Close(); }
+
   private:
     host::Task<> ShakeLater();
     host::TaskScope tasks_{"ThunderBoltAnimationHandler"};
@@ -87,8 +90,5 @@ class RainbowAnimationHandler : public BoosterAnimationHandler {
   protected:
     void OnClipEvent(const std::string& name) override;
 };
-
-// Registers the bar's, the holders' and the hit animations' tags.
-void RegisterBoosterComponents(host::prefab::Registry& registry);
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "game/play/booster/booster_handler.h"
 #include "host/core/app.h"
+#include "host/prefab/prefab.h"
 #include "kestrova/abilities/area_abilities.h"
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/abilities/shuffle.h"
@@ -66,8 +67,15 @@ bool Contains(const List& list, const T& value) {
 
 // ---- records
 
+const host::render::Sprite* FindBoosterSprite(const std::string& name) {
+    if (name.empty()) return nullptr;
+    // The sprite cache once start-up has filled it; else every atlas the content build made.
+    if (foundation::SpriteCacheHelper::Manager()) return foundation::SpriteCacheHelper::Get(name);
+    return host::App::Get().Service<host::prefab::PrefabLibrary>().Sprites().Find(name);
+}
+
 const host::render::Sprite* BoosterInfo::GetSprite() const {
-    return foundation::SpriteCacheHelper::Get(spriteName);
+    return FindBoosterSprite(spriteName);
 }
 
 bool BoosterInfo::UpdateHandler() const {

@@ -30,6 +30,9 @@ namespace game {
 
 class BoosterHandler;
 
+// A booster picture by sprite name, null when no atlas has it.
+const host::render::Sprite* FindBoosterSprite(const std::string& name);
+
 // A dragon that grants a start booster; the dragons themselves answer it.
 class IDragonInfo {
   public:

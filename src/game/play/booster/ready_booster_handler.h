@@ -79,6 +79,12 @@ class ReadyBoosterHandler : public BoosterHandler {
     void ToggleUnlockInfo(bool active);
     void ToggleInfiniteTimer(bool active);
 
+  protected:
+    void OnDropped() override {
+        countdown_.Close();
+        timers_.Close();
+    }
+
   private:
     host::Task<> ToggleInfiniteTimerLater(bool active);
     host::Task<> CoInfiniteTimer();

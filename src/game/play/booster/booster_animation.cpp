@@ -1,0 +1,158 @@
+#include "game/play/booster/booster_animation.h"
+
+#include <numbers>
+
+#include "custom/view/play/custom_play_game_view.h"
+#include "foundation/scene/asset_pool.h"
+#include "host/core/scheduler.h"
+#include "host/scene/node.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/tile.h"
+#include "kestrova_view/board/tile_view.h"
+#include "ui/sound/haptics.h"
+#include "ui/sound/sound_catalogue.h"
+
+namespace game {
+namespace {
+
+glm::vec3 TilePosition(custom::view::CustomPlayGameView& view, kestrova::Tile& tile) {
+    auto* tileView = view.GetTileView(tile);
+    return tileView ? tileView->GetNode().WorldPosition() : glm::vec3(0);
+}
+
+}  // namespace
+
+// ---- base
+
+void BoosterAnimationHandler::OnFinishAnimation() {
+    foundation::Pool::Abandon(GetNode());
+}
+
+void BoosterAnimationHandler::OnAnimationEvent(const std::string& name) {
+    if (name == "OnFinishAnimation")
+        OnFinishAnimation();
+    else
+        OnClipEvent(name);
+}
+
+host::Task<bool> BoosterAnimationHandler::AwaitHit() {
+    canUseAbility = host::CompletionSource<bool>();
+    return canUseAbility.GetTask();
+}
+
+void BoosterAnimationHandler::CompleteHit() {
+    if (!canUseAbility.IsDone()) canUseAbility.TrySetResult(true);
+}
+
+// ---- fireball
+
+host::Task<> FireballAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
+                                                              kestrova::TileList tiles) {
+    ui::SimpleSound::Instance().Play("magiccircle");
+    View = &view;
+    if (!tiles.empty()) {
+        auto& tile = *tiles.front();
+        GetNode().SetWorldPosition(TilePosition(view, tile));
+        // Mirrored over the left half, so the hammer swings in from the board's middle.
+        const auto* controller = view.Controller();
+        const bool left = controller && controller->Width() * 0.5 > tile.x;
+        GetNode().SetLocalScale(left ? glm::vec3(-1, 1, 1) : glm::vec3(1, 1, 1));
+    }
+    co_await AwaitHit();
+}
+
+void FireballAnimationHandler::OnUseHammer() {
+    ui::SimpleSound::Instance().Play("fireball");
+    OnUseAbility();
+    host::App::Get().Tasks().Start(ui::HapticHelper::PlayFireball());
+}
+
+void FireballAnimationHandler::OnUseAbility() {
+    if (View) View->ShakeBoard();
+    CompleteHit();
+}
+
+void FireballAnimationHandler::OnClipEvent(const std::string& name) {
+    if (name == "OnUseHammer")
+        OnUseHammer();
+    else if (name == "OnUseAbility")
+        OnUseAbility();
+}
+
+// ---- ice arrow
+
+host::Task<> IceArrowAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
+                                                              kestrova::TileList tiles) {
+    ui::SimpleSound::Instance().Play("magiccircle");
+    View = &view;
+    if (!tiles.empty()) {
+        kestrova::Tile* start = tiles.front().Get();
+        while (start->left)
+            start = start->left;
+        GetNode().SetWorldPosition(TilePosition(view, *start));
+    }
+    co_await AwaitHit();
+}
+
+void IceArrowAnimationHandler::OnHitTile() {
+    CompleteHit();
+    ui::SimpleSound::Instance().Play("icearrow");
+    ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::IceArrow);
+}
+
+void IceArrowAnimationHandler::OnClipEvent(const std::string& name) {
+    if (name == "OnHitTile") OnHitTile();
+}
+
+// ---- thunderbolt
+
+host::Task<> ThunderBoltAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
+                                                                 kestrova::TileList tiles) {
+    ui::SimpleSound::Instance().Play("magiccircle");
+    View = &view;
+    if (!tiles.empty()) {
+        const auto position = TilePosition(view, *tiles.front());
+        GetNode().SetWorldPosition({position.x, 0, position.z});
+    }
+    co_await AwaitHit();
+}
+
+void ThunderBoltAnimationHandler::OnHitTile() {
+    CompleteHit();
+    ui::SimpleSound::Instance().Play("thunderbolt");
+    tasks_.Start(ShakeLater());
+}
+
+host::Task<> ThunderBoltAnimationHandler::ShakeLater() {
+    co_await host::Delay(0.1);
+    if (View) View->ShakeBoard();
+    host::App::Get().Tasks().Start(ui::HapticHelper::PlayThunderbolt());
+}
+
+void ThunderBoltAnimationHandler::OnClipEvent(const std::string& name) {
+    if (name == "OnHitTile") OnHitTile();
+}
+
+// ---- tornado
+
+host::Task<> RainbowAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
+                                                             kestrova::TileList) {
+    ui::SimpleSound::Instance().Play("magiccircle");
+    View = &view;
+    GetNode().SetWorldPosition(glm::vec3(0));
+    co_await AwaitHit();
+    // The long shake starts before the shuffle does.
+    if (View) View->ShakeBoardTornado();
+}
+
+void RainbowAnimationHandler::OnHitTile() {
+    ui::SimpleSound::Instance().Play("tornado");
+    CompleteHit();
+    ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::Tornado);
+}
+
+void RainbowAnimationHandler::OnClipEvent(const std::string& name) {
+    if (name == "OnHitTile") OnHitTile();
+}
+
+}  // namespace game

@@ -1,0 +1,266 @@
+#include "game/play/booster/ready_booster_handler.h"
+
+#include <fmt/format.h>
+
+#include "foundation/storage/player_prefs.h"
+#include "foundation/time/countdown_timers.h"
+#include "foundation/time/game_time.h"
+#include "foundation/time/server_time.h"
+#include "foundation/utility/random.h"
+#include "host/core/app.h"
+#include "host/core/scheduler.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/sound/haptics.h"
+#include "ui/sound/sound_catalogue.h"
+#include "ui/toast/toast.h"
+
+namespace game {
+namespace {
+
+struct FreeBoosterState {
+    bool given = false;  // a free ready booster was given in this run of the app
+};
+
+std::string TimerKey(BoosterType type) {
+    return ReadyBoosterHandler::kTimerPrefix + std::string(BoosterTypeName(type));
+}
+
+bool HasTimer(BoosterType type) {
+    return type == BoosterType::ROCKET || type == BoosterType::BOMB || type == BoosterType::SPELLBOOK;
+}
+
+void SetActive(const host::Handle<host::Node>& node, bool active) {
+    if (node) node->SetActive(active);
+}
+
+void ShowToast(const std::string& text) {
+    if (auto* toast = ui::ToastMessageSystem::Instance()) toast->ShowMessage(text, 0);
+}
+
+constexpr BoosterType kReadyKinds[] = {BoosterType::ROCKET, BoosterType::BOMB, BoosterType::SPELLBOOK};
+
+std::int64_t& FieldOf(InfiniteBoosterTimes& data, BoosterType type) {
+    switch (type) {
+        case BoosterType::ROCKET:
+            return data.infiniteRocketDestTime;
+        case BoosterType::BOMB:
+            return data.infiniteBombDestTime;
+        default:
+            return data.infiniteSpellbookDestTime;
+    }
+}
+
+}  // namespace
+
+// ---- unlimited-use timers
+
+foundation::CountdownTimer* ReadyBoosterHandler::GetInfiniteBoosterTimer(BoosterType type) {
+    if (!HasTimer(type)) return nullptr;
+    return foundation::CountdownTimerManager::Instance().GetTimer(TimerKey(type));
+}
+
+bool ReadyBoosterHandler::IsInfiniteBooster(BoosterType type) {
+    auto* timer = GetInfiniteBoosterTimer(type);
+    if (!timer) return false;
+    if (timer->StartTime() > foundation::ServerTimeManager::GetLocalTime(true)) {
+        // The clock went back behind the timer's recorded start.
+        foundation::CountdownTimerManager::Instance().RemoveTimer(TimerKey(type));
+        return false;
+    }
+    return !timer->IsDone();
+}
+
+void ReadyBoosterHandler::SetInfiniteBoosterTimer(BoosterType type, host::DateTime destTime) {
+    if (!HasTimer(type)) return;
+    foundation::CountdownTimerManager::Instance().SetTimer(TimerKey(type), destTime, true);
+}
+
+void ReadyBoosterHandler::AddInfiniteBoosterTime(BoosterType type, double durationInMinute) {
+    if (!HasTimer(type)) return;
+    foundation::CountdownTimerManager::Instance().AddTimeToTimer(TimerKey(type), durationInMinute, true);
+}
+
+void ReadyBoosterHandler::AddInfiniteBoosterTime(const std::string& boosterItemId, double durationInMinute) {
+    const auto type = BoosterData::GetBoosterTypeFromId(boosterItemId);
+    if (type != BoosterType::NONE) AddInfiniteBoosterTime(type, durationInMinute);
+}
+
+void ReadyBoosterHandler::SaveData(InfiniteBoosterTimes& data) {
+    for (auto type : kReadyKinds) {
+        auto* timer = GetInfiniteBoosterTimer(type);
+        if (timer && IsInfiniteBooster(type))
+            FieldOf(data, type) = foundation::ToTimestamp(timer->DestTime());
+    }
+}
+
+void ReadyBoosterHandler::LoadData(const InfiniteBoosterTimes& data) {
+    auto copy = data;
+    for (auto type : kReadyKinds)
+        SetInfiniteBoosterTimer(type, foundation::ToDateTime(FieldOf(copy, type)));
+}
+
+// ---- the free ready booster
+
+BoosterType ReadyBoosterHandler::PickFreeBooster(float r) {
+    float sum = 0;
+    for (const auto& info : BoosterData::FreeBoosterInfos()) {
+        sum += info.probability;
+        if (sum >= r) return info.boosterType;
+    }
+    // The weights add up to 1, so only rounding lands here.
+    return BoosterData::FreeBoosterInfos().back().boosterType;
+}
+
+void ReadyBoosterHandler::GiveRandomFreeBooster(const std::string& where) {
+    host::App::Get().Service<FreeBoosterState>().given = true;
+    // Both ends possible: Next() spans [0, 2147483646].
+    const float r = static_cast<float>(foundation::SharedRandom().Next() / 2147483646.0);
+    BoosterData::ListUpFreeBooster(PickFreeBooster(r), where);
+}
+
+bool ReadyBoosterHandler::DidGetFreeBoosterThisSession() {
+    return host::App::Get().Service<FreeBoosterState>().given;
+}
+
+// ---- the button
+
+void ReadyBoosterHandler::InitBooster(int level, Zone where) {
+    BoosterHandler::InitBooster(level, where);
+    if (IsInfiniteBooster(boosterType) && BoosterData::IsBoosterUnlocked(boosterType, levelIndex) &&
+        !BoosterData::IsReadyBoosterSelected(boosterType)) {
+        BoosterData::ToggleReadyBooster(boosterType);
+        UpdateBoosterSelection();
+    }
+}
+
+void ReadyBoosterHandler::UpdateBoosterStatus() {
+    const int count = Count();
+    if (countText) countText->SetText(fmt::to_string(count));
+    if (GetNode().IsExpired()) return;
+    const bool usable = BoosterData::IsBoosterUsable(boosterType, levelIndex);
+    const bool unlocked = BoosterData::IsBoosterUnlocked(boosterType, levelIndex);
+    const bool infinite = IsInfiniteBooster(boosterType);
+    const bool selected = BoosterData::IsReadyBoosterSelected(boosterType);
+    if (infinite)
+        Status = DRAW_TYPE::INFINITE;
+    else if (unlocked)
+        Status = selected ? DRAW_TYPE::SELECTED
+                 : usable ? DRAW_TYPE::AVAILABLE_COUNT
+                          : DRAW_TYPE::AVAILABLE_PLUS;
+    else
+        Status = DRAW_TYPE::LOCKED;
+    SetActive(availableRoot, false);
+    SetActive(unavailableRoot, false);
+    SetActive(infiniteRoot, false);
+    SetActive(selectedRoot, false);
+    if (lockSprite) lockSprite->GetNode().SetActive(false);
+    SetActive(recommendedLabel, false);
+    switch (Status) {
+        case DRAW_TYPE::AVAILABLE_COUNT:
+            SetActive(availableRoot, true);
+            break;
+        case DRAW_TYPE::AVAILABLE_PLUS:
+        case DRAW_TYPE::LOCKED:
+            SetActive(unavailableRoot, true);
+            if (Status == DRAW_TYPE::LOCKED && lockSprite) lockSprite->GetNode().SetActive(true);
+            SetActive(unavailablePlus, count < 1);
+            SetActive(unavailableCountBackground, count >= 1);
+            if (unavailableCountText) unavailableCountText->SetText(fmt::to_string(count));
+            break;
+        case DRAW_TYPE::SELECTED:
+            SetActive(selectedRoot, true);
+            break;
+        case DRAW_TYPE::INFINITE:
+            SetActive(infiniteRoot, true);
+            break;
+        case DRAW_TYPE::NONE:
+            break;
+    }
+    ToggleInfiniteTimer(Status == DRAW_TYPE::INFINITE);
+}
+
+void ReadyBoosterHandler::UpdateBoosterSelection() {
+    const bool selected = IsBoosterSelected();
+    const bool infinite = IsInfiniteBooster(boosterType);
+    SetActive(selectedRoot, selected && !infinite);
+    if (!buttonBackground) return;
+    const bool unlocked = BoosterData::IsBoosterUnlocked(boosterType, levelIndex);
+    const auto* sprite = !unlocked  ? readyLockedBackground
+                         : selected ? readySelectedBackground
+                                    : readyNormalBackground;
+    if (sprite) buttonBackground->sprite = sprite;
+}
+
+bool ReadyBoosterHandler::IsBoosterSelected() const {
+    return BoosterData::IsReadyBoosterSelected(boosterType);
+}
+
+void ReadyBoosterHandler::OnClickBooster() {
+    if (boosterItemId.empty()) return;
+    if (IsInfiniteBooster(boosterType)) {
+        ShowToast("Boosters are placed at the start of a level,\nyou have for an unlimited amount of time!");
+        return;
+    }
+    ui::SimpleSound::Instance().Play("btn_click");
+    ui::HapticHelper::PlayButton();
+    if (BoosterData::IsBoosterUnlocked(boosterType, levelIndex)) {
+        host::Handle<ReadyBoosterHandler> self(this);
+        ClickReadyBooster(boosterType, levelIndex, [self](bool) {
+            if (self) self->UpdateBooster();
+        });
+    } else if (!IsBoosterSelected()) {
+        ToggleUnlockInfo(true);
+    }
+    UpdateBooster();
+}
+
+void ReadyBoosterHandler::ClickReadyBooster(BoosterType type, int level, std::function<void(bool)> callback) {
+    if (BoosterData::IsBoosterUsable(type, level)) {
+        const bool selected = BoosterData::ToggleReadyBooster(type);
+        if (callback) callback(selected);
+        return;
+    }
+    host::Handle<ReadyBoosterHandler> self(this);
+    OpenBoosterStorePopup(type, false, [self, type, level, callback](bool bought) {
+        if (bought && self) self->ClickReadyBooster(type, level, callback);
+    });
+}
+
+void ReadyBoosterHandler::ToggleUnlockInfo(bool active) {
+    if (active)
+        ShowToast(fmt::format("It will open at Level {}", BoosterData::GetBoosterMinLevel(boosterType)));
+}
+
+// ---- the countdown
+
+void ReadyBoosterHandler::ToggleInfiniteTimer(bool active) {
+    timers_.Start(ToggleInfiniteTimerLater(active));
+}
+
+host::Task<> ReadyBoosterHandler::ToggleInfiniteTimerLater(bool active) {
+    co_await host::Delay(0.001);
+    if (!active && counting_) {
+        countdown_.Close();
+        counting_ = false;
+    } else if (active && !counting_) {
+        counting_ = true;
+        countdown_.Start(CoInfiniteTimer());
+    }
+}
+
+host::Task<> ReadyBoosterHandler::CoInfiniteTimer() {
+    auto* timer = GetInfiniteBoosterTimer(boosterType);
+    while (true) {
+        if (!timer || timer->IsDone()) {
+            counting_ = false;
+            UpdateBooster();
+            co_return;
+        }
+        if (infiniteTimerText) infiniteTimerText->SetText(timer->Display());
+        co_await host::Delay(1.0);
+    }
+}
+
+}  // namespace game
