@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "foundation/diagnostics/debugger.h"
-#include "foundation/time/countdown_timers.h"
 #include "foundation/utility/random.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
+#include "game/play/booster/booster_holder.h"
+#include "game/play/booster/ready_booster_handler.h"
 
 namespace game {
 namespace {
@@ -103,23 +104,6 @@ RewardList RewardInfo::AllBoosters(int count) {
             IceArrow(count), Thunderbolt(count), Tornado(count)};
 }
 
-void RewardManager::AddInfiniteBoosterTime(const std::string& boosterItemId, int minutes) {
-    std::string name;
-    if (boosterItemId == item::kRocket) name = "ROCKET";
-    if (boosterItemId == item::kBomb) name = "BOMB";
-    if (boosterItemId == item::kSpellBook) name = "SPELLBOOK";
-    if (name.empty()) {
-        foundation::Debugger::Error("RewardManager.AddInfiniteBoosterTime: not a ready booster: " +
-                                    boosterItemId);
-        return;
-    }
-    foundation::CountdownTimerManager::Instance().AddTimeToTimer("TIMER_INFINITE_" + name, minutes, true);
-}
-
-void RewardManager::AddDoubleScoreTime(int minutes) {
-    foundation::CountdownTimerManager::Instance().AddTimeToTimer("TIMER_DOUBLE_SCORE", minutes, true);
-}
-
 void RewardManager::GainRewards(const RewardList& infos, const std::string& where) {
     const StoredWriteBatch batch;
     for (const auto& info : infos) {
@@ -128,12 +112,12 @@ void RewardManager::GainRewards(const RewardList& infos, const std::string& wher
             // Lives from rewards wait in the inbox; they never go straight to the wallet.
             InboxSystem::AddHeartMail(info->count, where);
         } else if (info->IsTimeBooster()) {
-            AddInfiniteBoosterTime(info->itemId, info->count);
+            ReadyBoosterHandler::AddInfiniteBoosterTime(info->itemId, info->count);
         } else if (info->itemId == item::kBonusMaxHeart) {
             HeartManager::Instance().AddBonusMaxHeartTime(info->count);
             HeartManager::Instance().SetMaxHeart("glimmerpass");
         } else if (info->itemId == item::kDoubleScore) {
-            AddDoubleScoreTime(info->count);
+            DoubleScoreHolder::AddDoubleScoreTime(info->count);
         } else {
             Wallet::Gain(info->itemId, info->count);
         }
@@ -152,7 +136,7 @@ void RewardManager::WalletGainAllRewardFrom(const ShopItem& shopItem, const std:
     const StoredWriteBatch batch;
     for (const auto& package : shopItem.rewards) {
         if (Contains(timerItemId, package.itemId)) {
-            AddInfiniteBoosterTime(WithoutTimerSuffix(package.itemId), package.count);
+            ReadyBoosterHandler::AddInfiniteBoosterTime(WithoutTimerSuffix(package.itemId), package.count);
         } else {
             Wallet::Gain(package.itemId, package.count, whereName);
         }

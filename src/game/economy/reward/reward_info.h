@@ -80,10 +80,6 @@ struct RewardManager {
     // Only the packages that can be shown, periods of ready boosters under the booster's id.
     static RewardList CreateRewardInfosFromShopItemRewards(
         const std::vector<ShopItem::Package>& shopItemRewards);
-
-    // Minutes of unlimited use of a ready booster ("rocket", "bomb" or "spell_book").
-    static void AddInfiniteBoosterTime(const std::string& boosterItemId, int minutes);
-    static void AddDoubleScoreTime(int minutes);
 };
 
 }  // namespace game
