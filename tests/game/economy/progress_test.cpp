@@ -167,7 +167,8 @@ TEST_F(ProgressTest, LevelDataSetsLieUnderTheirPrefix) {
     EXPECT_EQ(LevelDownloadHelper::GetLevelDataRootDirectory("MASTER"), "Assets/Data/binary/MASTER");
     const auto first = LevelDownloadHelper::LoadLevelTextAsset("MASTER", 1);
     ASSERT_TRUE(first.has_value());
-    EXPECT_FALSE(first->empty());
+    EXPECT_FALSE(first->bytes.empty());
+    test::LogCapture log;
     EXPECT_FALSE(LevelDownloadHelper::LoadLevelTextAsset("MASTER", 61).has_value());
 }
 

@@ -10,7 +10,7 @@
 #include "foundation/time/game_time.h"
 #include "game/economy/progress/player_info.h"
 #include "host/core/app.h"
-#include "host/core/resources.h"
+#include "platform/bundles/asset_bundles.h"
 
 namespace game {
 
@@ -59,12 +59,24 @@ std::string LevelDownloadHelper::GetLevelDataAssetPath() {
     return GetLevelDataRootDirectory(kMasterPrefix) + "/LevelDataLoader.asset";
 }
 
-std::optional<std::vector<std::uint8_t>> LevelDownloadHelper::LoadLevelTextAsset(const std::string& prefix,
-                                                                                 int oneBasedLevelIndex) {
-    // The shipped data set is the content's "levels" folder: MASTER's level n is levels/<n>.
-    if (prefix != kMasterPrefix) return std::nullopt;
-    return host::App::Get().Service<host::Resources>().LoadBytes(
-        fmt::format("levels/{}", oneBasedLevelIndex));
+std::optional<platform::TextAsset> LevelDownloadHelper::LoadLevelTextAsset(const std::string& prefix,
+                                                                           int oneBasedLevelIndex) {
+    return platform::AssetBundleHelper::Instance().LoadAsset<platform::TextAsset>(
+        GetDatasetBundleName(prefix), GetLevelAssetPath(prefix, oneBasedLevelIndex));
+}
+
+host::Task<std::optional<platform::TextAsset>> LevelDownloadHelper::LoadLevelsDifficultyAsync(
+    const std::string& prefix) {
+    foundation::Debugger::Verbose(fmt::format("LoadLevelsDifficulty: {}, {}, {}",
+                                              platform::AssetBundleHelper::GetCurrentRuntimePlatformString(),
+                                              GetLevelsDifficultyPath(prefix), GetDatasetBundleName(prefix)));
+    return platform::AssetBundleHelper::Instance().LoadAssetAsync<platform::TextAsset>(
+        GetDatasetBundleName(prefix), GetLevelsDifficultyPath(prefix));
+}
+
+std::optional<platform::TextAsset> LevelDownloadHelper::LoadLevelDataAsset() {
+    return platform::AssetBundleHelper::Instance().LoadAsset<platform::TextAsset>(
+        GetDatasetBundleName(kMasterPrefix), GetLevelDataAssetPath());
 }
 
 bool RateData::DidRate() {

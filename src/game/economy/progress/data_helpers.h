@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/data/json_record.h"
+#include "host/core/task.h"
+#include "platform/bundles/asset_bundles.h"
 
 namespace game {
 
@@ -62,9 +64,14 @@ struct LevelDownloadHelper {
     static std::string GetLevelAssetPath(const std::string& prefix, int oneBasedLevelIndex);
     static std::string GetLevelsDifficultyPath(const std::string& prefix);
     static std::string GetLevelDataAssetPath();
-    // The level file's bytes, or none when the set has no such level.
-    static std::optional<std::vector<std::uint8_t>> LoadLevelTextAsset(const std::string& prefix,
-                                                                       int oneBasedLevelIndex);
+    // The level file out of the set's bundle, or none when the set has no such level.
+    static std::optional<platform::TextAsset> LoadLevelTextAsset(const std::string& prefix,
+                                                                 int oneBasedLevelIndex);
+    // The set's difficulty table; fails when the bundle does not load.
+    static host::Task<std::optional<platform::TextAsset>> LoadLevelsDifficultyAsync(
+        const std::string& prefix);
+    // The level loader's settings, from MASTER's bundle.
+    static std::optional<platform::TextAsset> LoadLevelDataAsset();
 };
 
 // The rate-us popup shows to players past 100 cleared levels who never rated, at most once a week.

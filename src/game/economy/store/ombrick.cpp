@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/config/profile.h"
 #include "foundation/core/app_events.h"
 #include "foundation/data/json_asset.h"
 #include "foundation/diagnostics/debugger.h"
@@ -298,8 +299,7 @@ bool Ombrick::IsRich() {
         foundation::StoredPreferences().SetString(StoreConstants::IsRichKey(),
                                                   std::string(StoreConstants::YES));
     }
-    // The device profile's paying-whale mark comes with the developer tools.
-    return connection.RichFlag();
+    return connection.RichFlag() || foundation::Profile::Instance().IsIapWhale();
 }
 
 InitStateType Ombrick::InitState() {
