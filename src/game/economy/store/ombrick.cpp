@@ -241,6 +241,7 @@ host::Task<PurchaseOutput> Ombrick::Purchase(std::string productId) {
         output.transactionId = fmt::format("local-{}", ++connection.transactions);
         platform::Platform::SetRecoverPoint("ombrick");
         connection.SetRich(true);
+        platform::Platform::AddPurchase(shopItem->price);
     }
     return host::Task<PurchaseOutput>::FromResult(output);
 }
