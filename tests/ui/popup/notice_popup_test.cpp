@@ -21,8 +21,10 @@ TEST_F(NoticePopupTest, EveryKitPrefabLoads) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     int checked = 0;
     for (const auto& name : library.List()) {
-        // The board's prefabs use the board views' tags and are checked by their tests.
-        if (name.starts_with("widgets/") || name.starts_with("board/")) continue;
+        // Only the kit's own: the game's features keep theirs in folders of their own (popups of a
+        // feature in a folder under popups/), with tags of their own, and their tests check them.
+        const bool kitPopup = name.starts_with("popups/") && name.find('/', 7) == std::string::npos;
+        if (!kitPopup && !name.starts_with("ui/") && !name.starts_with("effects/")) continue;
         std::vector<host::prefab::PrefabError> errors;
         host::Ref<host::Node> node = library.Instantiate(name, nullptr, &errors);
         EXPECT_TRUE(node) << name << ": " << (errors.empty() ? "" : errors.front().ToString());
