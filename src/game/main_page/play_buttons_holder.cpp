@@ -1,0 +1,32 @@
+#include "game/main_page/play_buttons_holder.h"
+
+#include "game/main_page/play_button_result.h"
+#include "game/play/popups/popup_parts.h"
+#include "host/scene/node.h"
+#include "ui/popup/base_popup.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/theme/theme.h"
+
+namespace game {
+
+void PlayButtonsHolder::Init(int levelIndex) {
+    levelIndex_ = levelIndex;
+    if (const ui::Theme* theme = ui::ThemeHelper::GetTheme(levelIndex))
+        SetSprite(playButtonImage, theme->playButton);
+}
+
+void PlayButtonsHolder::OnClickPlay() {
+    ButtonFeedback();
+    ClosePopupWithPlayButtonResult(true);
+}
+
+void PlayButtonsHolder::ClosePopupWithPlayButtonResult(bool goToLevel) {
+    // The popup the buttons sit on, by its name: a tap reaches only the top popup, and a close
+    // by name cannot take another popup that has just come over it.
+    auto* popup = GetNode().GetComponentInParent<ui::BasePopupHandler>();
+    if (!popup) return;
+    ui::PopupManager::Instance().CloseByName(popup->GetName(), PlayButtonResult{goToLevel, levelIndex_},
+                                             true);
+}
+
+}  // namespace game

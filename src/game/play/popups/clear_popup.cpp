@@ -1,0 +1,116 @@
+#include "game/play/popups/clear_popup.h"
+
+#include <fmt/format.h>
+
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/view/play/game_end_result.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/progress/user_level_data.h"
+#include "game/play/page/current_game_data.h"
+#include "game/play/popups/continue_popup.h"
+#include "game/play/popups/popup_parts.h"
+#include "host/animation/animator_component.h"
+#include "host/core/scheduler.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/title_holder.h"
+
+namespace game {
+namespace {
+
+void PlayState(const host::Handle<host::animation::AnimatorComponent>& animator, const char* state) {
+    if (animator) animator->Play(state);
+}
+
+}  // namespace
+
+// ---- ClearPopup
+
+host::Task<ui::HandlerParam> ClearPopup::QueueClearPopup(host::Ref<custom::view::GameEndResult> result) {
+    co_return co_await ui::PopupManager::Instance().QueueAsync(kName, result);
+}
+
+ui::HandlerParam ClearPopup::DefaultCloseParam() const {
+    if (!result_) return {};
+    ClearPopupResult closed = *result_;
+    closed.goToNextLevel = false;
+    return closed;
+}
+
+void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    PlaySound("clear_appear");
+    const auto* end = std::any_cast<host::Ref<custom::view::GameEndResult>>(&param);
+    const custom::view::GameEndResult* result = end ? end->Get() : nullptr;
+    const int i = result && result->playPageParam ? result->playPageParam->oneBasedLevelIndex
+                                                  : CurrentGameData::Get().levelIndex;
+    const int h = PlayerInfo::HighestClearedLevelIndex();
+    result_.emplace(i, i >= h);
+    StraightFailCount::Reset(i + 1);
+    SetShown(quitButton, false);
+    // The title books the clear; the moves left are kept for the next level's difficulty.
+    if (titleHolder) titleHolder->UpdateLevelTitle(i, true, true);
+    SetupTheme(ui::ThemeHelper::GetTheme(i));
+    if (result) MoveCount::Set(i + 1, result->remainMove);
+    SetShown(quitButton, true);
+    const custom::CustomPlayGameController* controller = CurrentGameData::Get().PlayController();
+    SetText(bonusCoinCount, fmt::to_string(controller ? controller->bonusCoin : 0));
+    // Nothing is collected for events or episodes yet.
+    SetShown(collectBlockRoot, false);
+    SetShown(magicPower, false);
+    ContinuePopup::ResetWatchVideoAd();
+    PlayState(starAnimator, "off");
+    SetShown(raceBanner, false);
+}
+
+void ClearPopup::SetupTheme(const ui::Theme* theme) {
+    if (!theme) return;
+    PopupThemeImages{popupBG, popupInnerBG01, popupInnerBG02, closeButton}.Apply(theme);
+    SetSprite(starBG, theme->popupStarBG);
+    if (starGlow) starGlow->SetColour(theme->popupStarGlowColor);
+}
+
+void ClearPopup::OnDidEnter(const ui::HandlerParam& param) {
+    // The show stamps of the base are not kept for this popup.
+    PopupHandler::OnDidEnter(param);
+    PlaySound("clear_star");
+    PlayState(starAnimator, "on");
+}
+
+void ClearPopup::OnEscape() {
+    if (IsShown(quitButton) && CanEscape()) OnClickQuit();
+}
+
+void ClearPopup::OnClickNext() {
+    ButtonFeedback();
+    QuitPopup(true);
+}
+
+void ClearPopup::OnClickQuit() {
+    ButtonFeedback();
+    QuitPopup(false);
+}
+
+void ClearPopup::QuitPopup(bool goToNextLevel) {
+    if (!result_) return;
+    result_->goToNextLevel = goToNextLevel;
+    ui::PopupManager::Instance().CloseByName(kName, *result_, true);
+}
+
+// ---- LevelCompletePopup
+
+void LevelCompletePopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    PlayState(characterAnimator, "appear");
+    StartRoutine(ShowThenClose());
+}
+
+host::Task<> LevelCompletePopup::ShowThenClose() {
+    co_await host::Delay(kShowSeconds);
+    co_await CloseOwnPopup(kName);
+}
+
+}  // namespace game

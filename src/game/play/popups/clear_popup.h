@@ -1,0 +1,104 @@
+#pragma once
+// The popups of a won level.
+//
+// - LevelCompletePopup: the congratulation that plays as soon as the level is won; it closes
+//   itself 1740 ms later, and neither the back key nor the curtain cuts it short. Only this popup
+//   closes then: if it was taken away or another popup came over it, that one stays.
+// - ClearPopup: the end popup of the won level. Opening it books the win in the level's records;
+//   "next" or the close button close it with a ClearPopupResult that tells the play page where
+//   to go.
+
+#include <optional>
+#include <string>
+
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "ui/popup/base_popup.h"
+
+namespace host::animation {
+class AnimatorComponent;
+}
+namespace host::render {
+class UiImage;
+}
+namespace host::text {
+class Label;
+}
+namespace custom::view {
+class GameEndResult;
+}
+namespace ui {
+class TitleHolder;
+struct Theme;
+}  // namespace ui
+
+namespace game {
+
+struct ClearPopupResult {
+    ClearPopupResult(int levelIndex, bool isFirstClear)
+        : levelIndex(levelIndex), isFirstClear(isFirstClear) {}
+    int levelIndex;     // zero-based
+    bool isFirstClear;  // not cleared before: at least the number of cleared levels at opening
+    bool goToNextLevel = false;
+};
+
+class ClearPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "ClearPopup";
+
+    host::Handle<ui::TitleHolder> titleHolder;
+    host::Handle<host::animation::AnimatorComponent> starAnimator;
+    host::Handle<host::text::Label> bonusCoinCount;
+    host::Handle<host::Node> magicPower;
+    host::Handle<host::Node> collectBlockRoot;
+    host::Handle<host::render::UiImage> collectBlockImage;
+    host::Handle<host::text::Label> collectBlockCount;
+    host::Handle<host::Node> quitButton;
+    host::Handle<host::Node> raceBanner;
+    host::Handle<host::render::UiImage> popupBG;
+    host::Handle<host::render::UiImage> popupInnerBG01;
+    host::Handle<host::render::UiImage> popupInnerBG02;
+    host::Handle<host::render::UiImage> starBG;
+    host::Handle<host::render::UiImage> starGlow;
+    host::Handle<host::render::UiImage> closeButton;
+
+    // Queues the popup for the won level; yields what it closes with, a ClearPopupResult.
+    static host::Task<ui::HandlerParam> QueueClearPopup(host::Ref<custom::view::GameEndResult> result);
+
+    std::string ClassName() const override { return kName; }
+    // The curtain answers as the close button does.
+    ui::HandlerParam DefaultCloseParam() const override;
+    // Null until the popup has opened.
+    const ClearPopupResult* Result() const noexcept { return result_ ? &*result_ : nullptr; }
+
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnDidEnter(const ui::HandlerParam& param) override;
+    // The back key acts as the close button while that shows.
+    void OnEscape() override;
+    void OnClickNext();
+    void OnClickQuit();
+    void SetupTheme(const ui::Theme* theme);
+
+  private:
+    void QuitPopup(bool goToNextLevel);
+    std::optional<ClearPopupResult> result_;
+};
+
+class LevelCompletePopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "LevelCompletePopup";
+    static constexpr double kShowSeconds = 1.74;
+
+    host::Handle<host::animation::AnimatorComponent> characterAnimator;
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    // A show the player waits through: neither cuts it short.
+    void OnEscape() override {}
+    void OnClickCurtain() override {}
+
+  private:
+    host::Task<> ShowThenClose();
+};
+
+}  // namespace game

@@ -1,0 +1,206 @@
+#include "game/play/popups/continue_popup.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "custom/view/play/game_end_result.h"
+#include "foundation/storage/player_prefs.h"
+#include "foundation/time/game_time.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
+#include "game/play/page/current_game_data.h"
+#include "game/play/popups/add_moves.h"
+#include "game/play/popups/fail_popup.h"
+#include "game/play/popups/missions_holder.h"
+#include "game/play/popups/popup_parts.h"
+#include "host/core/app.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/title_holder.h"
+
+namespace game {
+namespace {
+
+using kestrova::BoosterIndex;
+
+// The offer on screen and how many offers this attempt has had: kept for the run.
+struct ContinueState {
+    int totalRetryCount = 0;
+};
+ContinueState& State() {
+    return host::App::Get().Service<ContinueState>();
+}
+
+}  // namespace
+
+const std::vector<ContinueInfo>& ContinuePopup::ContinueRewards() {
+    static const std::vector<ContinueInfo> rewards = {
+        {1, std::nullopt, 900},
+        {2, std::vector{BoosterIndex::START_WITH_LINE_PIECE}, 1900},
+        {3, std::vector{BoosterIndex::START_WITH_LINE_PIECE, BoosterIndex::START_WITH_BOMB_PIECE}, 2900},
+        {4,
+         std::vector{BoosterIndex::START_WITH_LINE_PIECE, BoosterIndex::START_WITH_BOMB_PIECE,
+                     BoosterIndex::START_WITH_RAINBOW_PIECE},
+         3900},
+        {5,
+         std::vector{BoosterIndex::START_WITH_LINE_PIECE, BoosterIndex::START_WITH_LINE_PIECE,
+                     BoosterIndex::START_WITH_BOMB_PIECE, BoosterIndex::START_WITH_BOMB_PIECE,
+                     BoosterIndex::START_WITH_RAINBOW_PIECE, BoosterIndex::START_WITH_RAINBOW_PIECE},
+         4900},
+    };
+    return rewards;
+}
+
+host::Task<ui::HandlerParam> ContinuePopup::QueueContinuePopup(
+    host::Ref<custom::view::GameEndResult> result) {
+    SetTotalContinueCount(TotalContinueCount() + 1);
+    co_return co_await ui::PopupManager::Instance().QueueAsync(kName, result);
+}
+
+int ContinuePopup::TotalRetryCount() {
+    return State().totalRetryCount;
+}
+
+void ContinuePopup::ResetRetryCount() {
+    State().totalRetryCount = 0;
+}
+
+const ContinueInfo* ContinuePopup::GetContinueReward() {
+    for (const auto& row : ContinueRewards()) {
+        if (row.retryCount == State().totalRetryCount) return &row;
+    }
+    return nullptr;
+}
+
+void ContinuePopup::ResetWatchVideoAd() {
+    using foundation::DatePlayerPrefsHelper;
+    DatePlayerPrefsHelper::SetDateTime(
+        watchVideoAdKey, DatePlayerPrefsHelper::GetStandardTime() - host::TimeSpan::FromMinutes(5));
+    SetTotalContinueCount(0);
+    SetUsedCoinContinue(false);
+}
+
+int ContinuePopup::TotalContinueCount() {
+    return foundation::StoredPreferences().GetInt(kTotalContinueCountKey, 0);
+}
+
+void ContinuePopup::SetTotalContinueCount(int count) {
+    foundation::StoredPreferences().SetInt(kTotalContinueCountKey, count);
+}
+
+bool ContinuePopup::UsedCoinContinue() {
+    return foundation::StoredPreferences().GetInt(kUsedCoinContinueKey, 0) == 1;
+}
+
+void ContinuePopup::SetUsedCoinContinue(bool used) {
+    foundation::StoredPreferences().SetInt(kUsedCoinContinueKey, used ? 1 : 0);
+}
+
+bool ContinuePopup::DidContinueCoinToday() {
+    return foundation::DatePlayerPrefsHelper::GetDidToday(kContinueCoinDateKey, true);
+}
+
+void ContinuePopup::SetDidContinueCoinToday(bool value) {
+    foundation::DatePlayerPrefsHelper::SetDidToday(kContinueCoinDateKey, value);
+}
+
+std::string ContinuePopup::GetWhere() const {
+    const int n = continueReward_ && continueReward_->retryCount >= 0 ? continueReward_->retryCount : 1;
+    return CanWatchVideoAd() ? fmt::format("continue_{}_ad", n) : fmt::format("continue_{}", n);
+}
+
+void ContinuePopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    PlaySound("continue_appear");
+    auto& state = State();
+    state.totalRetryCount = std::min(state.totalRetryCount + 1, kMaxRetryCount);
+    continueReward_ = GetContinueReward();
+    is2ndDepth_ = false;
+    SetShown(missionFailHolder, true);
+    if (failInfoHolder) {
+        failInfoHolder->Initialize();
+        failInfoHolder->GetNode().SetActive(false);
+    }
+    SetUpUIs();
+}
+
+void ContinuePopup::SetUpUIs() {
+    if (is2ndDepth_) {
+        SetShown(missionFailHolder, false);
+        if (failInfoHolder) {
+            failInfoHolder->GetNode().SetActive(true);
+            failInfoHolder->Show();
+        }
+    } else if (missionsHolder) {
+        missionsHolder->UpdatePlayingMissions();
+    }
+    const int price = continueReward_ ? continueReward_->cost : 0;
+    SetText(playOnMultiplePriceText, fmt::to_string(price));
+    SetText(playOnFirstPriceText, fmt::to_string(price));
+    const int retry = TotalRetryCount();
+    SetShown(continue1stButtonRoot, retry == 1);
+    if (continue1stVideoButtonRoot) continue1stVideoButtonRoot->GetNode().SetActive(CanWatchVideoAd());
+    SetText(addMovesDescriptionText, fmt::format("Add {}moves to play on", AddMovesHelper::AddMoves()));
+    SetShown(multipleContinueButtonRoot, retry > 1);
+    if (retry > 1) SetUpBonus();
+    const ui::Theme* theme = ui::ThemeHelper::GetTheme(CurrentGameData::Get().levelIndex);
+    PopupThemeImages{popupBG, popupInnerBG01, popupInnerBG02, closeButton}.Apply(theme);
+    if (theme) {
+        if (titleHolder) titleHolder->SetupTheme(theme);
+        SetSprite(continue1stPlayButtonRoot, theme->popupContinueInner);
+        SetSprite(continue1stVideoButtonRoot, theme->popupContinueInner);
+    }
+}
+
+void ContinuePopup::SetUpBonus() {
+    const int retry = continueReward_ ? continueReward_->retryCount : 0;
+    SetShown(bonus1, retry == 2);
+    SetShown(bonus2, retry == 3);
+    SetShown(bonus3, retry == 4);
+    SetShown(bonus4, retry == 5);
+}
+
+void ContinuePopup::OnClickPlayOn() {
+    ButtonFeedback();
+    if (!continueReward_) return;
+    const int price = continueReward_->cost;
+    if (Wallet::GetItemCount(std::string(item::kCoin)) < price) {
+        // The coin shop is not open yet: say why nothing happens, and keep the offer up.
+        ShowToast("Not enough coins!");
+        return;
+    }
+    SetDidContinueCoinToday(true);
+    if (!Wallet::Use(std::string(item::kCoin), price, GetWhere())) return;
+    Wallet::Save();
+    SetUsedCoinContinue(true);
+    ui::PopupManager::Instance().CloseByName(kName, ContinueResult::Continue, true);
+}
+
+void ContinuePopup::OnClickQuit() {
+    ButtonFeedback();
+    QuitPopup();
+}
+
+void ContinuePopup::OnEscape() {
+    if (CanEscape()) OnClickQuit();
+}
+
+void ContinuePopup::QuitPopup() {
+    is2ndDepth_ = true;
+    if (failInfoHolder && failInfoHolder->HasInfo()) {
+        SetUpUIs();
+        return;
+    }
+    // No don't-give-up offer exists yet, so giving up closes at once.
+    ui::PopupManager::Instance().CloseByName(kName, ContinueResult::Close, true);
+}
+
+void ContinuePopup::OnWillLeave() {
+    BasePopupHandler::OnWillLeave();
+}
+
+}  // namespace game

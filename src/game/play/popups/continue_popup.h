@@ -1,0 +1,126 @@
+#pragma once
+// The offer to play on after a lost level. The player pays coins for extra moves (the price
+// rises with each offer of the same attempt, and from the second offer on start pieces come
+// with the moves), or gives up. Giving up first shows, one page per press, what the loss is
+// about to cost; only then does the popup close with Close and the fail popup follow.
+//
+// The popup grants nothing itself: it takes the coins and closes with its result, and the play
+// page applies the continue through the reward popup.
+//
+// Videos are not offered: with no rewarded video available the video button stays hidden.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "kestrova/contracts/enums.h"
+#include "ui/popup/base_popup.h"
+
+namespace host::render {
+class UiImage;
+}
+namespace host::text {
+class Label;
+}
+namespace custom::view {
+class GameEndResult;
+}
+namespace ui {
+class TitleHolder;
+struct Theme;
+}  // namespace ui
+
+namespace game {
+
+class FailInfoHolder;
+class MissionsHolder;
+
+// One row of the offer table.
+struct ContinueInfo {
+    int retryCount = 0;  // the offer's number within one attempt, 1 to 5
+    // Placed on the board with a coin continue; none for the first offer.
+    std::optional<std::vector<kestrova::BoosterIndex>> boosterIndices;
+    int cost = 0;  // coins
+};
+
+// What the popup closes with.
+enum class ContinueResult { Close = 0, Continue = 1, WatchAd = 2 };
+
+class ContinuePopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "ContinuePopup";
+    static constexpr int kMaxRetryCount = 5;
+    static constexpr const char* kTotalContinueCountKey = "TOTAL_CONTINUE_COUNT";
+    static constexpr const char* kUsedCoinContinueKey = "USED_COIN_CONTINUE";
+    static constexpr const char* kContinueCoinDateKey = "CONTINUE_AD_LAST_WATCHED_DATE";
+    static constexpr const char* watchVideoAdKey = "WATCH_VIDEO_AD_KEY";
+
+    host::Handle<ui::TitleHolder> titleHolder;
+    host::Handle<host::Node> missionFailHolder;
+    host::Handle<MissionsHolder> missionsHolder;
+    host::Handle<FailInfoHolder> failInfoHolder;
+    host::Handle<host::text::Label> playOnMultiplePriceText;
+    host::Handle<host::text::Label> playOnFirstPriceText;
+    host::Handle<host::text::Label> addMovesDescriptionText;
+    host::Handle<host::Node> continue1stButtonRoot;
+    host::Handle<host::Node> multipleContinueButtonRoot;
+    host::Handle<host::Node> bonus1, bonus2, bonus3, bonus4;
+    host::Handle<host::render::UiImage> popupBG;
+    host::Handle<host::render::UiImage> popupInnerBG01;
+    host::Handle<host::render::UiImage> popupInnerBG02;
+    host::Handle<host::render::UiImage> closeButton;
+    host::Handle<host::render::UiImage> continue1stPlayButtonRoot;
+    host::Handle<host::render::UiImage> continue1stVideoButtonRoot;
+
+    // Counts the offer and queues the popup; yields what it closes with, a ContinueResult.
+    static host::Task<ui::HandlerParam> QueueContinuePopup(host::Ref<custom::view::GameEndResult> result);
+
+    // --- the offers and their counters
+    static const std::vector<ContinueInfo>& ContinueRewards();
+    // Offers opened in the current attempt, 0 to 5; the play page resets it for every attempt.
+    static int TotalRetryCount();
+    static void ResetRetryCount();
+    // The row of the current offer, or null before the first.
+    static const ContinueInfo* GetContinueReward();
+    // Clears the continue counters once a level is cleared.
+    static void ResetWatchVideoAd();
+    // No rewarded video is available here, so the video offer never applies.
+    static bool CanWatchVideoAd() { return false; }
+
+    // Continue offers since the last cleared level; the continue's moves follow from it.
+    static int TotalContinueCount();
+    static void SetTotalContinueCount(int count);
+    static bool UsedCoinContinue();
+    static void SetUsedCoinContinue(bool used);
+    // Continued with coins today (a stored day in the future counts too).
+    static bool DidContinueCoinToday();
+    static void SetDidContinueCoinToday(bool value);
+
+    std::string ClassName() const override { return kName; }
+    bool UseBlocker() const override { return false; }
+    // The curtain gives up at once.
+    ui::HandlerParam DefaultCloseParam() const override { return ContinueResult::Close; }
+    const ContinueInfo* ShownOffer() const noexcept { return continueReward_; }
+    bool Is2ndDepth() const noexcept { return is2ndDepth_; }
+    // The log zone of the offer: "continue_N".
+    std::string GetWhere() const;
+
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnWillLeave() override;
+    // The back key gives up as the close button does.
+    void OnEscape() override;
+    void OnClickPlayOn();
+    void OnClickQuit();
+
+  private:
+    void SetUpUIs();
+    void SetUpBonus();
+    void QuitPopup();
+
+    const ContinueInfo* continueReward_ = nullptr;
+    bool is2ndDepth_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "game/play/popups/ready_popup.h"
+
+#include "game/main_page/play_button_result.h"
+#include "game/main_page/play_buttons_holder.h"
+#include "game/play/popups/missions_holder.h"
+#include "game/play/popups/popup_parts.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/title_holder.h"
+
+namespace game {
+namespace {
+
+struct BadgeTexts {
+    const char* title;
+    const char* desc;
+    const char* descA;
+};
+
+// The difficulty badge's texts; a normal level shows no badge.
+const BadgeTexts* BadgeFor(ui::Difficulty difficulty) {
+    static const BadgeTexts hard{"Hard", "Coin X2", "+100"};
+    static const BadgeTexts veryHard{"Super Hard", "Coin X3", "+150"};
+    switch (difficulty) {
+        case ui::Difficulty::HARD:
+            return &hard;
+        case ui::Difficulty::VERY_HARD:
+            return &veryHard;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void ReadyPopup::Show(int levelIndex) {
+    ui::PopupManager::Instance().Queue(kName, levelIndex, [](const ui::HandlerParam& result) {
+        const auto* play = std::any_cast<PlayButtonResult>(&result);
+        if (play && play->goToLevel) GoToLevel(play->levelIndex, false, false);
+    });
+}
+
+void ReadyPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    const int* index = std::any_cast<int>(&param);
+    UpdatePopup(index ? *index : 0);
+}
+
+void ReadyPopup::UpdatePopup(int levelIndex) {
+    levelIndex_ = levelIndex;
+    if (titleHolder) titleHolder->UpdateLevelTitle(levelIndex, false, false);
+    const ui::Theme* theme = ui::ThemeHelper::GetTheme(levelIndex);
+    if (playButtonsHolder) playButtonsHolder->Init(levelIndex);
+    SetupTheme(theme);
+}
+
+void ReadyPopup::SetupTheme(const ui::Theme* theme) {
+    if (!theme) return;
+    PopupThemeImages{popupBG, popupInnerBG01, popupInnerBG02, closeButton}.Apply(theme);
+    SetSprite(popupBadge, theme->popupBadge);
+    if (popupBadge) popupBadge->GetNode().SetActive(theme->difficulty != ui::Difficulty::NORMAL);
+    if (const BadgeTexts* texts = BadgeFor(theme->difficulty)) {
+        SetText(popupBadgeTitleText, texts->title);
+        SetText(popupBadgeDescText, texts->desc);
+        SetText(popupBadgeDescAText, texts->descA);
+    }
+    SetShown(popupBadgeA, true);
+    if (popupBadgeDescAText) popupBadgeDescAText->GetNode().SetActive(true);
+    if (popupBadgeDescText) popupBadgeDescText->GetNode().SetActive(false);
+}
+
+void ReadyPopup::OnDidEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnDidEnter(param);
+    if (CanShowTutorial(levelIndex_))
+        ShowTutorial();
+    else
+        SetShown(goTutorial, false);
+}
+
+bool ReadyPopup::CanShowTutorial(int levelIndex) const {
+    return false;
+}
+
+void ReadyPopup::ShowTutorial() {
+    SetShown(goTutorial, true);
+}
+
+void ReadyPopup::OnClickTutorialDone() {
+    SetShown(goTutorial, false);
+}
+
+void ReadyPopup::OnClickQuit() {
+    ButtonFeedback();
+    if (playButtonsHolder)
+        playButtonsHolder->ClosePopupWithPlayButtonResult(false);
+    else
+        ui::PopupManager::Instance().CloseByName(kName, PlayButtonResult{false, levelIndex_}, true);
+}
+
+void ReadyPopup::OnDidLeave() {
+    BasePopupHandler::OnDidLeave();
+    if (missionsHolder) missionsHolder->DestroyMissions();
+}
+
+void ReadyPopup::GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimation) {}
+
+}  // namespace game

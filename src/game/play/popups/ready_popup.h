@@ -1,0 +1,76 @@
+#pragma once
+// The popup before a level: its number in a title dressed by the level's difficulty, its goals,
+// the ready boosters to take in, and the play button. Play closes it with a PlayButtonResult
+// whose flag is set, and its close callback then starts the level on the play page; every other
+// way out (the close button, the back key, the curtain) leaves the player where they were.
+//
+//   game::ReadyPopup::Show(progress.HighestClearedLevelIndex());
+
+#include <string>
+
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "ui/popup/base_popup.h"
+
+namespace host::render {
+class UiImage;
+}
+namespace host::text {
+class Label;
+}
+namespace ui {
+class TitleHolder;
+struct Theme;
+}  // namespace ui
+
+namespace game {
+
+class MissionsHolder;
+class PlayButtonsHolder;
+
+class ReadyPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "ReadyPopup";
+
+    host::Handle<MissionsHolder> missionsHolder;
+    host::Handle<PlayButtonsHolder> playButtonsHolder;
+    host::Handle<ui::TitleHolder> titleHolder;
+    host::Handle<host::Node> goTutorial;
+    host::Handle<host::Node> boosterHolder;
+    // The difficulty badge.
+    host::Handle<host::Node> popupBadgeA;
+    host::Handle<host::render::UiImage> popupBadge;
+    host::Handle<host::text::Label> popupBadgeTitleText;
+    host::Handle<host::text::Label> popupBadgeDescText;
+    host::Handle<host::text::Label> popupBadgeDescAText;
+    host::Handle<host::render::UiImage> popupBG;
+    host::Handle<host::render::UiImage> popupInnerBG01;
+    host::Handle<host::render::UiImage> popupInnerBG02;
+    host::Handle<host::render::UiImage> closeButton;
+
+    // Queues the popup for the level; its close starts the level when the player pressed play.
+    static void Show(int levelIndex);
+    // Loads the level's file and changes to the play page with it; nothing when it will not load.
+    static void GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimation);
+
+    std::string ClassName() const override { return kName; }
+    int LevelIndex() const noexcept { return levelIndex_; }
+
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnDidEnter(const ui::HandlerParam& param) override;
+    void OnDidLeave() override;
+
+    void UpdatePopup(int levelIndex);
+    void SetupTheme(const ui::Theme* theme);
+    bool CanShowTutorial(int levelIndex) const;
+    void ShowTutorial();
+    void OnClickTutorialDone();
+    // The close button, and a tap that an object under the popup forwards.
+    void OnClickQuit();
+    void OnClickObject() { OnClickQuit(); }
+
+  private:
+    int levelIndex_ = 0;
+};
+
+}  // namespace game
