@@ -43,9 +43,9 @@ TEST(AddMovesHelper, MovesStepUpWithTheContinuesSinceTheLastClear) {
     }
 }
 
-class ContinueTest : public popups_test::LevelPopupsTest {
+class ContinuePopupTest : public popups_test::LevelPopupsTest {
   protected:
-    ContinueTest() {
+    ContinuePopupTest() {
         Play(1);
         ContinuePopup::ResetRetryCount();
     }
@@ -67,7 +67,7 @@ class ContinueTest : public popups_test::LevelPopupsTest {
 
 // Within one attempt the price rises offer by offer and stays at the fifth; the later offers show
 // the pieces that come with them. A new attempt starts at the first price again.
-TEST_F(ContinueTest, EachOfferOfAnAttemptCostsMoreUpToTheFifth) {
+TEST_F(ContinuePopupTest, EachOfferOfAnAttemptCostsMoreUpToTheFifth) {
     struct Shown {
         int price;
         bool firstGroup;
@@ -106,7 +106,7 @@ TEST_F(ContinueTest, EachOfferOfAnAttemptCostsMoreUpToTheFifth) {
 }
 
 // Exactly the price is enough; a coin short leaves the offer up and takes nothing.
-TEST_F(ContinueTest, PayingTakesThePriceAndAShortWalletTakesNothing) {
+TEST_F(ContinuePopupTest, PayingTakesThePriceAndAShortWalletTakesNothing) {
     Coins(899);
     auto answer = Offer();
     Settle();
@@ -135,7 +135,7 @@ TEST_F(ContinueTest, PayingTakesThePriceAndAShortWalletTakesNothing) {
 
 // Giving up first shows the life about to be lost (the close button or the back key alike); the
 // next press closes with Close. With unlimited lives there is nothing to tell.
-TEST_F(ContinueTest, GivingUpFirstShowsWhatTheLossCosts) {
+TEST_F(ContinuePopupTest, GivingUpFirstShowsWhatTheLossCosts) {
     for (const bool back : {false, true}) {
         SCOPED_TRACE(back ? "back key" : "close button");
         auto answer = Offer();
@@ -163,7 +163,7 @@ TEST_F(ContinueTest, GivingUpFirstShowsWhatTheLossCosts) {
     ExpectNoErrors();
 }
 
-class RewardTest : public ContinueTest {
+class ContinueRewardPopupTest : public ContinuePopupTest {
   protected:
     struct Specials {
         int lines = 0, bombs = 0;
@@ -188,7 +188,7 @@ class RewardTest : public ContinueTest {
 
 // A coin continue gives the moves of the continue count and the offer's pieces, in its order; a
 // video continue adds up its steps' rewards.
-TEST_F(RewardTest, TheContinueLandsOnTheBoardOnce) {
+TEST_F(ContinueRewardPopupTest, TheContinueLandsOnTheBoardOnce) {
     struct Case {
         const char* what;
         ui::HandlerParam param;
@@ -227,7 +227,7 @@ TEST_F(RewardTest, TheContinueLandsOnTheBoardOnce) {
 // The reward is a show the player waits through: the back key and the curtain neither close it
 // nor keep the continue from the board, and at its end it closes only itself, not a popup that
 // has come over it.
-TEST_F(RewardTest, ItIgnoresBackKeyAndCurtainAndClosesOnlyItself) {
+TEST_F(ContinueRewardPopupTest, ItIgnoresBackKeyAndCurtainAndClosesOnlyItself) {
     auto& board = Play(1);
     board.SetAllowedMove(0);
     ContinuePopup::SetTotalContinueCount(1);
