@@ -27,6 +27,9 @@
 #include "custom/view/view_setup.h"
 #endif
 #endif
+#if GF_WITH_GAME
+#include "game/play/booster/booster_setup.h"
+#endif
 
 namespace {
 
@@ -85,6 +88,9 @@ int main(int argc, char** argv) {
 #if GF_WITH_BOARD_VIEWS
         custom::view::RegisterComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+#endif
+#if GF_WITH_GAME
+        game::RegisterBoosterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
         if (!driver.OpenWindow({.width = screen->first, .height = screen->second, .offscreen = !window})) {
             fmt::print(stderr, "{}\n", driver.Error());

@@ -43,7 +43,11 @@ void SetActive(const host::Handle<host::Node>& node, bool active) {
 void BoosterHandler::InitBooster(int level, Zone where) {
     levelIndex = level;
     boosterInfo = BoosterData::GetBoosterInfo(boosterType);
-    if (boosterInfo) boosterInfo->boosterHandler = this;
+    if (boosterInfo) {
+        boosterInfo->boosterHandler = this;
+        // One button prefab serves every kind: the kind's icon goes on it here.
+        if (const auto* icon = boosterInfo->GetSprite(); icon && boosterSprite) boosterSprite->sprite = icon;
+    }
     zone = where;
     InitShopItem();
     UpdateBooster();

@@ -53,8 +53,9 @@ host::prefab::Registry::Builder<C> AddButtonType(host::prefab::Registry& registr
     return type;
 }
 
-constexpr const char* kHitAnimations[] = {"BoosterFireball", "BoosterIceArrow", "BoosterThunderBolt",
-                                          "Tornado"};
+// The hit animations, and the idle hints' effects.
+constexpr const char* kEffects[] = {"BoosterFireball", "BoosterIceArrow", "BoosterThunderBolt",
+                                    "Tornado",         "GravityArrow",    "LayerAlarm"};
 
 void RegisterPool(const std::string& item, const std::string& prefab) {
     if (foundation::Pool::Contains(item)) return;
@@ -118,7 +119,7 @@ void RegisterBoosterComponents(host::prefab::Registry& registry) {
 void InstallBoosters(host::App& app) {
     RegisterBoosterComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
     ui::SetPopupPrefabFolder(BoosterStoreUnlockPopup::kName, "booster");
-    for (const char* name : kHitAnimations)
+    for (const char* name : kEffects)
         RegisterPool(name, std::string("booster/effects/") + name);
 }
 

@@ -57,6 +57,11 @@ bool IsActive(const host::Handle<host::Node>& node) {
     return node && node->IsActiveSelf();
 }
 
+// A screen without the booster mask simply shows none.
+void ToggleMask(BoosterType kind) {
+    if (ui::MaskHandler::CurrentMaskHandler()) ui::MaskHandler::ToggleBoosterMask(kind, false);
+}
+
 void ShowUnlockToast(BoosterType type) {
     if (auto* toast = ui::ToastMessageSystem::Instance())
         toast->ShowMessage(fmt::format("It will open at Level {}", BoosterData::GetBoosterMinLevel(type)), 0);
@@ -134,7 +139,7 @@ void IngameBoosterHandler::OnClickBooster() {
 
 void IngameBoosterHandler::SelectPlayBooster(IngameBoosterHandler* newSelectedBooster) {
     const auto kind = newSelectedBooster ? newSelectedBooster->boosterType : BoosterType::NONE;
-    ui::MaskHandler::ToggleBoosterMask(kind, false);
+    ToggleMask(kind);
     auto& bar = Bar();
     bar.selected = newSelectedBooster;
     BoosterData::SelectAbility(kind);
@@ -142,7 +147,7 @@ void IngameBoosterHandler::SelectPlayBooster(IngameBoosterHandler* newSelectedBo
 }
 
 void IngameBoosterHandler::DeselectPlayBooster() {
-    ui::MaskHandler::ToggleBoosterMask(BoosterType::NONE, false);
+    ToggleMask(BoosterType::NONE);
     BoosterData::DeselectAbility(BoosterType::NONE);
     auto& bar = Bar();
     auto previous = bar.selected;
@@ -173,7 +178,10 @@ host::Task<> IngameBoosterHandler::PlayBoosterAnimation(custom::view::CustomPlay
     // cancellation destroys it.
     const AnimatingHold animating;
     std::optional<custom::InputLockHold> inputLock;
-    if (auto* controller = view.Controller()) inputLock.emplace(*controller);
+    if (auto* controller = CurrentGameData::Get().PlayController())
+        inputLock.emplace(*controller);
+    else if (auto* shown = view.Controller())
+        inputLock.emplace(*shown);
     auto* info = dynamic_cast<IngameBoosterInfo*>(boosterInfo);
     if (!info || info->effectName.empty()) co_return;
     auto item = foundation::Pool::GetItem(info->effectName);
