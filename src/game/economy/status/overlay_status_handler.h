@@ -1,0 +1,60 @@
+#pragma once
+// The base of the status overlay's two counters: a button on the counter's node with its press
+// effect, the source it reads (T), and the wallet's item-changed event while it is enabled.
+
+#include "game/economy/store/catalog.h"
+#include "game/economy/store/wallet.h"
+#include "host/controls/selectable.h"
+#include "host/core/handle.h"
+#include "host/core/signal.h"
+#include "host/scene/component.h"
+#include "host/scene/node.h"
+#include "ui/effects/button_scale.h"
+
+namespace game {
+
+class StatusOverlay;
+
+template <class T>
+class OverlayStatusHandler : public host::Component {
+  public:
+    StatusOverlay* ParentOverlay = nullptr;  // the overlay holds its counters
+    host::Handle<host::controls::Button> statusButton;
+    host::Handle<ui::ButtonTweener> statusTweener;
+    T* Mediator = nullptr;  // the source outlives the overlay: an app service or the main page
+
+    virtual void InitOverlay(StatusOverlay& parent, T* mediator) {
+        ParentOverlay = &parent;
+        Mediator = mediator;
+    }
+    virtual void SetActive(bool isActive) { GetNode().SetActive(isActive); }
+    virtual void OnItemChanged(InventoryItem& item, int amount) = 0;
+    virtual void CallbackOfWalletOnItemChanged(int amount) = 0;
+
+    bool WillInteractButton() const noexcept { return willInteractButton; }
+    void SetWillInteractButton(bool value) {
+        FindButton();
+        if (statusButton) statusButton->SetInteractable(value);
+        if (statusTweener) statusTweener->SetEnabled(value);
+        willInteractButton = value;
+    }
+
+  protected:
+    void OnEnable() override {
+        walletChanged_ = Wallet::itemChangedCallback().Connect(
+            [this](InventoryItem& item, int amount) { OnItemChanged(item, amount); });
+        FindButton();
+    }
+    void OnDisable() override { walletChanged_ = {}; }
+
+    bool willInteractButton = true;
+
+  private:
+    void FindButton() {
+        if (!statusButton) statusButton = GetNode().template GetComponent<host::controls::Button>();
+        if (!statusTweener) statusTweener = GetNode().template GetComponent<ui::ButtonTweener>();
+    }
+    host::Subscription walletChanged_;
+};
+
+}  // namespace game
