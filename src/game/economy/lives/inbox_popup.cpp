@@ -1,0 +1,147 @@
+#include "game/economy/lives/inbox_popup.h"
+
+#include <fmt/format.h>
+
+#include "foundation/scene/asset_pool.h"
+#include "game/economy/lives/heart_manager.h"
+#include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/prefab/prefab.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/list/table_view.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/popup/popup_prefabs.h"
+#include "ui/toast/toast.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kLog = "Inbox";
+
+void RegisterPrefabPool(const std::string& item, const std::string& prefab) {
+    if (foundation::Pool::Contains(item)) return;
+    foundation::Pool::RegisterPool(
+        item, foundation::PoolTemplate{
+                  item, [prefab]() -> host::Ref<host::Node> {
+                      std::vector<host::prefab::PrefabError> errors;
+                      auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
+                          prefab, nullptr, &errors);
+                      for (const auto& error : errors)
+                          host::LogError(kLog, "{}", error.ToString());
+                      return node;
+                  }});
+}
+
+}  // namespace
+
+void MailItem::Initialize(int index, MailItemContents mail) {
+    Index = index;
+    contents = std::move(mail);
+    if (titleText) titleText->SetText(contents.Title);
+    if (description) description->SetText(contents.SentFrom);
+}
+
+void MailItem::OnClickGet() {
+    if (onClickGet.HasListeners()) onClickGet.Emit();
+}
+
+host::Task<ui::HandlerParam> InboxPopup::ShowAsync() {
+    ui::PopupHooks::Instance().PlayButtonFeedback();
+    return ui::PopupManager::Instance().ShowAsync(kName);
+}
+
+void InboxPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    UpdateContent();
+    if (tableScrollRect) {
+        tableScrollRect->onGetTotalCellItemCount = [this] { return static_cast<int>(items.size()); };
+        tableScrollRect->onGetCellItemSize = [](int) { return glm::vec2(kRowWidth, kRowHeight); };
+        tableScrollRect->onGetCellItem = [this](int index) { return GetCell(index); };
+        released_ =
+            tableScrollRect->onReleaseCellItem.Connect([this](host::Node& cell) { ReleaseCell(cell); });
+        tableScrollRect->RefreshAll();
+    }
+}
+
+void InboxPopup::OnWillLeave() {
+    BasePopupHandler::OnWillLeave();
+    if (tableScrollRect) tableScrollRect->ClearAllCells();
+    released_.Reset();
+}
+
+void InboxPopup::OnClickClose() {
+    if (isAnimating) return;
+    BasePopupHandler::OnClickClose();
+}
+
+void InboxPopup::UpdateContent() {
+    const int count = InboxSystem::MailCount();
+    if (inboxRoot) inboxRoot->SetActive(count > 0);
+    // Asking team mates for lives comes with teams; until then an empty inbox only says so.
+    if (emptyRoot) emptyRoot->SetActive(count == 0);
+    items.clear();
+    for (const auto& [key, mail] : InboxSystem::instance().contents())
+        items.push_back(mail);
+    if (tableScrollRect && tableScrollRect->IsInitialized()) tableScrollRect->RefreshAll(false);
+    if (mailCount) mailCount->SetText(fmt::format("Total Free Lives: {}", count));
+}
+
+host::Node* InboxPopup::GetCell(int index) {
+    if (!tableScrollRect || !tableScrollRect->content) return nullptr;
+    auto* row = foundation::Pool::GetItem<MailItem>(kMailItemPool, tableScrollRect->content.Get());
+    if (!row) return nullptr;
+    auto& node = row->GetNode();
+    node.name = fmt::format("MailItem_{}", index);
+    node.SetLocalScale({1, 1, 1});
+    row->Initialize(index, items[static_cast<std::size_t>(index)]);
+    row->onClickGet.DisconnectAll();
+    row->listener = row->onClickGet.Connect([this, index, handle = host::Handle<MailItem>(row)] {
+        const auto start = handle && handle->StartPos ? handle->StartPos->WorldPosition() : glm::vec3(0);
+        StartRoutine(OnClickGet(index, start));
+    });
+    return &node;
+}
+
+void InboxPopup::ReleaseCell(host::Node& cell) {
+    foundation::Pool::AbandonImmediate(cell);
+}
+
+host::Task<> InboxPopup::OnClickGet(int index, glm::vec3 startPos) {
+    auto& hearts = HeartManager::Instance();
+    if (hearts.GetCurrentHeartCount() >= hearts.GetMaxHeartCount() || hearts.IsInfiniteHeart()) {
+        ui::ToastMessageSystem::ShowMessage(ui::MessageType::LivesAreFull);
+        co_return;
+    }
+    ui::PopupHooks::Instance().PlayButtonFeedback();
+    InboxSystem::ReceiveHeartMailOf(index);
+    UpdateContent();
+    (void)startPos;
+    co_return;
+}
+
+void RegisterInboxComponents(host::prefab::Registry& registry) {
+    registry.Add<MailItem>("MailItem")
+        .Reference<host::controls::Button>("getButton", &MailItem::getButton)
+        .Reference<host::text::Label>("titleText", &MailItem::titleText)
+        .Reference<host::text::Label>("description", &MailItem::description)
+        .Reference<host::Node>("StartPos", &MailItem::StartPos)
+        .Action("OnClickGet", [](MailItem& m) { m.OnClickGet(); });
+    ui::AddPopupType<InboxPopup>(registry, InboxPopup::kName)
+        .Reference<ui::TableView>("tableScrollRect", &InboxPopup::tableScrollRect)
+        .Reference<host::Node>("inboxRoot", &InboxPopup::inboxRoot)
+        .Reference<host::Node>("emptyRoot", &InboxPopup::emptyRoot)
+        .Reference<host::text::Label>("mailCount", &InboxPopup::mailCount)
+        .Reference<host::Node>("flightLayer", &InboxPopup::flightLayer);
+}
+
+void InstallInbox(host::App& app) {
+    RegisterInboxComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+    ui::SetPopupPrefabFolder(InboxPopup::kName, "inbox");
+    RegisterPrefabPool(InboxPopup::kMailItemPool, "inbox/mail_item");
+    RegisterPrefabPool(InboxPopup::HeartImagePoolKey, "inbox/flying_heart");
+}
+
+}  // namespace game

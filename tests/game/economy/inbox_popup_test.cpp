@@ -1,0 +1,126 @@
+#include "game/economy/lives/inbox_popup.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "foundation/scene/escape_button.h"
+#include "foundation/time/countdown_timers.h"
+#include "foundation/time/game_time.h"
+#include "game/economy/lives/heart_manager.h"
+#include "game/economy/lives/inbox_system.h"
+#include "game/economy/store/ombrick.h"
+#include "game/economy/store/wallet.h"
+#include "host/core/app.h"
+#include "host/prefab/driver.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "support/log_capture.h"
+#include "ui/components.h"
+#include "ui/popup/popup_manager.h"
+
+namespace {
+
+using game::InboxSystem;
+
+struct Scratch {
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gf-inbox-XXXXXX").string();
+        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+class InboxPopupTest : public testing::Test {
+  protected:
+    InboxPopupTest() {
+        ui::RegisterComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::InstallInbox(app);
+        game::OmbrickInstance::Context().Initialize();
+        driver.Stage().GetComponent<host::render::Canvas>()->sortingOrder = -10000;
+        auto& hearts = game::HeartManager::Instance();
+        hearts.GetCurrentHeartCount();
+        hearts.GetCurrentHeartCount();
+    }
+    ~InboxPopupTest() override { foundation::EscapeButtonHandler::Instance().ClearListeners(); }
+
+    // `held` lives with the next one 20 minutes away.
+    void Lives(int held) {
+        game::Wallet::Get("heart")->count = held;
+        foundation::CountdownTimerManager::Instance().SetTimer(
+            game::HeartManager::TimerHeartKey,
+            foundation::DatePlayerPrefsHelper::GetStandardTime().AddMinutes(20), true);
+        game::Wallet::Save();
+    }
+    void Open() {
+        ui::PopupManager::Instance().Show(game::InboxPopup::kName);
+        driver.Seconds(0.6);
+    }
+    bool IsOpen() {
+        auto* node = driver.Find("Popup Parent/InboxPopup");
+        return node && node->IsActiveInHierarchy();
+    }
+    bool Shown(const std::string& path) {
+        auto* node = driver.Find("Popup Parent/InboxPopup/" + path);
+        return node && node->IsActiveInHierarchy();
+    }
+    void Tap(const std::string& path) {
+        if (!driver.Tap("Popup Parent/InboxPopup/" + path)) ADD_FAILURE() << driver.Error();
+        driver.Seconds(0.6);
+    }
+    // GF_SHOTS=<folder> keeps a picture of the popup there.
+    void Shot(const std::string& name) {
+        if (const char* folder = std::getenv("GF_SHOTS")) driver.Screenshot(std::string(folder) + "/" + name);
+    }
+
+    test::LogCapture log;
+    Scratch data;
+    host::drive::Driver driver{host::AppOptions{.dataDir = data.path}};
+    host::App& app = driver.GetApp();
+};
+
+TEST_F(InboxPopupTest, ARowsButtonTakesItsMailAsALife) {
+    ASSERT_TRUE(driver.OpenWindow({.width = 720, .height = 1280, .offscreen = true})) << driver.Error();
+    Lives(2);
+    InboxSystem::AddHeartMail(2, "daily_gift");
+    InboxSystem::AddDefault("team");
+    Open();
+    ASSERT_TRUE(IsOpen());
+    EXPECT_TRUE(Shown("Root/Mails/List/Content/MailItem_2"));
+    EXPECT_FALSE(Shown("Root/Empty"));
+    Shot("inbox_popup.png");
+
+    Tap("Root/Mails/List/Content/MailItem_0/Get");
+    EXPECT_EQ(InboxSystem::MailCount(), 2);
+    EXPECT_EQ(game::Wallet::GetItemCount("heart"), 3);
+    EXPECT_EQ(InboxSystem::TakeMailOf(1)->SentFrom, "team");  // the oldest went
+    EXPECT_FALSE(Shown("Root/Mails/List/Content/MailItem_2"));
+
+    Lives(5);
+    Tap("Root/Mails/List/Content/MailItem_0/Get");
+    EXPECT_EQ(InboxSystem::MailCount(), 2);  // lives are full: the mail stays
+
+    Tap("Root/Close");
+    EXPECT_FALSE(IsOpen());
+    for (const auto& error : log.Errors())
+        ADD_FAILURE() << error.message;
+}
+
+TEST_F(InboxPopupTest, AnEmptyInboxSaysSo) {
+    ASSERT_TRUE(driver.OpenWindow({.width = 720, .height = 1280, .offscreen = true})) << driver.Error();
+    Open();
+    EXPECT_TRUE(Shown("Root/Empty"));
+    EXPECT_FALSE(Shown("Root/Mails"));
+    Shot("inbox_popup_empty.png");
+    for (const auto& error : log.Errors())
+        ADD_FAILURE() << error.message;
+}
+
+}  // namespace
