@@ -151,6 +151,8 @@ class PlayGameView : public GameView, public IPlayGameView {
     virtual EntityView* CreateEntityViewForCollect(Entity& entity);
     MissionView* GetMissionView(const Mission& mission) const;
     std::size_t MissionViewCount() const { return missionViews_.size(); }
+    // The missions that have a view, in the order their views were made.
+    std::vector<Mission*> MissionsWithViews() const;
 
     // Unawaited work of the current level; ClearAll closes it.
     host::TaskScope& LevelTasks() noexcept { return levelTasks_; }

@@ -38,6 +38,13 @@ MissionView* PlayGameView::GetMissionView(const Mission& mission) const {
     return nullptr;
 }
 
+std::vector<Mission*> PlayGameView::MissionsWithViews() const {
+    std::vector<Mission*> missions;
+    for (const auto& [mission, view] : missionViews_)
+        missions.push_back(mission.Get());
+    return missions;
+}
+
 void PlayGameView::OnCreateMission(Mission& mission) {
     if (GetMissionView(mission)) throw std::logic_error("A mission has one view");
     MissionView* view = ViewFactory::CreateMissionView(controller_, mission, missionParent.Get());

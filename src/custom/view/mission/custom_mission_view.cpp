@@ -14,8 +14,9 @@ void Show(const host::Handle<host::Node>& node, bool shown) {
     if (host::Node* live = node.Get()) live->SetActive(shown);
 }
 
-// The first sprite renderer on the node or below it, depth first.
+// The first sprite renderer on the node or below it, depth first, among the nodes switched on.
 const host::render::SpriteRenderer* FirstSprite(const host::Node& node) {
+    if (!node.IsActiveSelf()) return nullptr;
     if (const auto* sprite = node.GetComponent<host::render::SpriteRenderer>()) return sprite;
     for (const auto& child : node.Children())
         if (const auto* found = FirstSprite(*child)) return found;

@@ -84,9 +84,9 @@ void LinePieceEffectHandler::PlayHaptic() {
 }
 
 const std::vector<const char*>& PlayViewEffects() {
-    static const std::vector<const char*> names{"BlockSwipe",       "CombineItem",   "BombBombCombine",
-                                                "CombineAnimation", "TwoTwoTarget",  "TwoTwoDeparture",
-                                                "CrashTwoTwo",      "RainbowRainbow"};
+    static const std::vector<const char*> names{"BlockSwipe",       "CombineItem",    "BombBombCombine",
+                                                "CombineAnimation", "TwoTwoTarget",   "TwoTwoDeparture",
+                                                "CrashTwoTwo",      "RainbowRainbow", "GetTankCar"};
     return names;
 }
 

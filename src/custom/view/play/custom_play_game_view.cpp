@@ -198,11 +198,7 @@ void CustomPlayGameView::ShowLast5Move() {
 // ---- goals
 
 std::vector<Mission*> CustomPlayGameView::GetCurrentMissions() const {
-    std::vector<Mission*> missions;
-    if (!Controller()) return missions;
-    for (const auto& mission : Controller()->Missions())
-        if (GetMissionView(*mission)) missions.push_back(mission.Get());
-    return missions;
+    return MissionsWithViews();
 }
 
 void CustomPlayGameView::OnCreateMission(Mission& mission) {

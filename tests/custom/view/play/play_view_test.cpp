@@ -10,6 +10,7 @@
 
 #include "custom/rules/abilities/rainbow_abilities.h"
 #include "custom/rules/config/game_parameters.h"
+#include "custom/view/mission/mission_holder.h"
 #include "custom/view/play/ability_handler.h"
 #include "custom/view/play/hit_all_ability_handler.h"
 #include "custom/view/play/play_view_scene.h"
@@ -137,6 +138,38 @@ TEST_F(PlayViewTest, ACameraMoveWaitsForTheGoalsInTheAir) {
     ASSERT_NE(missionView, nullptr);
     EXPECT_EQ(missionView->goalCount->GetText(), std::to_string(mission->GetRemainCount(*board->controller)));
     EXPECT_EQ(playView->GetCurrentMissions(), (std::vector<kestrova::Mission*>{mission.Get()}));
+}
+
+// A flight that fails on the way is logged and still lands its count, so the goal's later counts
+// are not held back; the panel flashes for the landing, and no copy is left out of its pool.
+TEST_F(PlayViewTest, AFailedGoalFlightIsLoggedAndStillCountsItsGoal) {
+    auto mission = host::MakeRef<kestrova::DestroyEntityMission>(host::MakeRef<view_test::FailingGoal>());
+    mission->SetGoal(3);
+    Load(kRows, {}, {mission});
+    ASSERT_TRUE(Settle());
+    kestrova::view::MissionView& panel = *view->GetMissionView(*mission);
+    const std::size_t icons = foundation::Pool::GetUsingItems("FailingGoal").size();
+    view_test::FailingFlightView::failures = 1;
+    auto first = host::MakeRef<view_test::FailingGoal>();
+    auto second = host::MakeRef<view_test::FailingGoal>();
+    Run(playView->AnimateAchievedMission(*mission, &board->At(0, 0), first.Get()));
+    Run(playView->AnimateAchievedMission(*mission, &board->At(1, 0), second.Get()));
+    EXPECT_EQ(playView->GetMissionAnimatorCount(), 2u);
+    panel.goalCount->SetText("in the air");
+    bool flashed = false;
+    for (int frame = 0; frame < 120 && playView->GetMissionAnimatorCount() > 0; ++frame) {
+        Frame();
+        flashed = flashed || custom::view::MissionGetEffectHandler::IsShowing();
+    }
+    EXPECT_EQ(playView->GetMissionAnimatorCount(), 0u);
+    EXPECT_TRUE(flashed);
+    EXPECT_EQ(panel.goalCount->GetText(), std::to_string(mission->GetRemainCount(*board->controller)));
+    EXPECT_EQ(panel.GetMissionCounterCount(), 0);
+    EXPECT_EQ(foundation::Pool::GetUsingItems("FailingGoal").size(), icons);
+    int reports = 0;
+    for (const auto& line : log.Errors())
+        if (line.message.find("Exception_on_Animate") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
 }
 
 TEST(PlayViewSwap, TheSwipeTurnsTowardsTheOtherTile) {
