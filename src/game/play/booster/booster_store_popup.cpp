@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+#include <utility>
+
 #include "foundation/config/game_constants.h"
+#include "game/economy/reward_view/gain_item_helper.h"
+#include "game/economy/status/status_overlay.h"
 #include "game/economy/store/wallet.h"
 #include "game/play/booster/booster_handler.h"
 #include "host/controls/selectable.h"
@@ -10,6 +15,8 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "ui/page/overlay.h"
+#include "ui/page/page_manager.h"
 #include "ui/sound/sound_catalogue.h"
 #include "ui/toast/toast.h"
 
@@ -70,8 +77,13 @@ void BoosterStoreUnlockPopup::OnWillEnter(const ui::HandlerParam& param) {
         return;
     }
     UpdateBoosterPurchasePopup(*info);
-    // The coin counter over popups comes with the status overlay, which is not part of the game yet.
-    if (info->isFree) ui::SimpleSound::Instance().Play("popup_unlock");
+    if (info->isFree) {
+        ui::SimpleSound::Instance().Play("popup_unlock");
+    } else {
+        // The player sees the coins the offer is paid with.
+        StatusOverlay::ShowUpOnPopup(true, true, GainItemHelper::kCoinStatus);
+        raisedOverlay_ = true;
+    }
 }
 
 void BoosterStoreUnlockPopup::UpdateBoosterPurchasePopup(const BoosterItemInfo& info) {

@@ -63,6 +63,7 @@ class BoosterStoreUnlockPopup : public ui::BasePopupHandler {
 
   private:
     bool FreeButtonShown() const;
+    bool raisedOverlay_ = false;
 };
 
 }  // namespace game
