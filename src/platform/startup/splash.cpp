@@ -23,8 +23,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kCategory = "Splash";
-
 struct SplashState {
     bool storeUpdateChecked = false;
 };
