@@ -29,6 +29,7 @@
 #endif
 #if GF_WITH_GAME
 #include "game/play/booster/booster_setup.h"
+#include "game/play/popups/play_popups_setup.h"
 #endif
 
 namespace {
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
 #endif
 #if GF_WITH_GAME
         game::RegisterBoosterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::InstallPlayPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
         if (!driver.OpenWindow({.width = screen->first, .height = screen->second, .offscreen = !window})) {
             fmt::print(stderr, "{}\n", driver.Error());

@@ -172,9 +172,7 @@ class ContinueRewardPopupTest : public ContinuePopupTest {
     // The board plays its after-move steps, which place the queued pieces, and comes back to
     // wait for the player; then its line and bomb pieces are counted.
     Specials Settled(custom::CustomPlayGameController& board) {
-        for (int i = 0; i < 3000 && board.GetCurrentStateIndex() != kestrova::GameStateIndex::READY; ++i)
-            board.Update();
-        EXPECT_EQ(board.GetCurrentStateIndex(), kestrova::GameStateIndex::READY);
+        EXPECT_TRUE(WaitForPlayer(board));
         Specials found;
         for (const auto& tile : board.Tiles()) {
             const kestrova::Entity* piece = tile ? tile->Piece() : nullptr;

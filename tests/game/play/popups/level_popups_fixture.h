@@ -83,6 +83,13 @@ class LevelPopupsTest : public ::testing::Test {
         return *controller;
     }
 
+    // The board plays out its after-move steps and comes back to wait for the player.
+    bool WaitForPlayer(custom::CustomPlayGameController& board) {
+        for (int i = 0; i < 3000 && board.GetCurrentStateIndex() != kestrova::GameStateIndex::READY; ++i)
+            board.Update();
+        return board.GetCurrentStateIndex() == kestrova::GameStateIndex::READY;
+    }
+
     ui::PopupManager& Manager() { return ui::PopupManager::Instance(); }
     host::Node* Popup(const std::string& name) { return driver.Find("Popup Parent/" + name); }
     bool IsOpen(const std::string& name) {
