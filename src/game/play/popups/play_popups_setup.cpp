@@ -10,6 +10,7 @@
 #include "game/play/popups/missions_holder.h"
 #include "game/play/popups/ready_popup.h"
 #include "game/play/popups/ready_ribbon_popup.h"
+#include "game/play/settings/play_mask_handler.h"
 #include "game/play/settings/setting_play_scene.h"
 #include "host/animation/animator_component.h"
 #include "host/core/app.h"
@@ -183,6 +184,8 @@ void RegisterParts(Registry& registry) {
         .Reference<host::Node>("heartRoot", &HeartFailInfo::heartRoot);
     registry.Add<QuestFailInfo>("QuestFailInfo");
     registry.Add<RaceFailInfo>("RaceFailInfo");
+    registry.Add<PlayMaskHandler>("PlayMaskHandler")
+        .Action("OnClickMiddleBackground", [](PlayMaskHandler& c) { c.OnClickMiddleBackground(); });
     registry.Add<SettingPlaySceneHandler>("SettingPlaySceneHandler")
         .Reference<host::render::Canvas>("canvas", &SettingPlaySceneHandler::canvas)
         .Reference<host::Node>("buttonRoot", &SettingPlaySceneHandler::buttonRoot)
