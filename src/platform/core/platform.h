@@ -53,6 +53,10 @@ class Platform {
     // Run by the last start-up step, in the order added; a listener's task completes before the
     // next starts. A listener added after that step has counted the list is not run by it.
     ListenerList<OnCompleteInitializeEvent> onCompleteInitializeEvents;
+    ListenerList<OnCompleteInitializeEvent>::Id OnCompleteInitialize(
+        std::string label, std::function<OnCompleteInitializeEvent> listener) {
+        return onCompleteInitializeEvents.Add(std::move(label), std::move(listener));
+    }
     // Raised by the third start-up step: the backend's start.
     host::Signal<> InitBAAS;
     // Raised by ShowPushPermission.

@@ -106,7 +106,7 @@ TEST(PlatformInit, CompletionListenersRunOncePerEntryAndARemovedOneNotAtAll) {
         ++runs;
         return host::Task<>::Done();
     };
-    platform.onCompleteInitializeEvents.Add("Twice", listener);
+    platform.OnCompleteInitialize("Twice", listener);
     const auto removed = platform.onCompleteInitializeEvents.Add("Removed", listener);
     platform.onCompleteInitializeEvents.Add("Twice", listener);
     platform.onCompleteInitializeEvents.Remove(removed);
