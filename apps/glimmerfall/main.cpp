@@ -1,5 +1,6 @@
-// Glimmerfall: the game's entry point. Opens the window, shows the first screen and runs the frame
-// loop with input and drawing until the window closes.
+// Glimmerfall: the game's entry point. Opens the window, plugs the game into the platform, starts
+// the splash (which runs the start-up and opens the main scene) and runs the frame loop with input
+// and drawing until the window closes or the game quits.
 
 #include <fmt/format.h>
 
@@ -15,65 +16,19 @@
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
+#include "game/startup/game_startup.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/input/input.h"
-#include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/render/renderer.h"
 #include "host/render/window.h"
 #include "host/scene/scene.h"
 #include "local_services/local_services.h"
+#include "platform/startup/device_quality.h"
+#include "platform/startup/splash.h"
 
 namespace {
-
-// The deep violet behind every screen.
-constexpr glm::vec4 kBackground{0.172f, 0.122f, 0.4f, 1};
-
-// The first screen: the name in gold among a few sparkles, over a row of the six coloured blocks.
-constexpr const char* kTitleScreen = R"(<prefab>
-  <node name="Title" anchors="stretch">
-    <node name="Sparkle1" anchoredPosition="-296,262" size="54,54">
-      <UiImage sprite="sparkle" colour="#fff6bd" raycastTarget="false"/>
-    </node>
-    <node name="Sparkle2" anchoredPosition="306,112" size="40,40">
-      <UiImage sprite="sparkle" colour="#ffffff" raycastTarget="false"/>
-    </node>
-    <node name="Sparkle3" anchoredPosition="238,296" size="30,30">
-      <UiImage sprite="sparkle" colour="#ffd777" raycastTarget="false"/>
-    </node>
-    <node name="Sparkle4" anchoredPosition="-236,112" size="26,26">
-      <UiImage sprite="sparkle" colour="#ffffff" raycastTarget="false"/>
-    </node>
-    <node name="Sparkle5" anchoredPosition="-40,330" size="22,22">
-      <UiImage sprite="sparkle" colour="#ffd777" raycastTarget="false"/>
-    </node>
-    <node name="Name" anchoredPosition="0,200" size="660,170">
-      <Label text="Glimmerfall" size="120" shrinkToFit="true" wrap="false" textColour="#ffd44e"
-             outline="0.22" outlineColour="#7a3d0c" shadow="true" shadowColour="#0d0630aa"/>
-    </node>
-    <node name="Pieces" anchoredPosition="0,10" size="670,108">
-      <node name="Red" anchoredPosition="-280,0" size="108,108"><UiImage sprite="block_red" preserveAspect="true"/></node>
-      <node name="Orange" anchoredPosition="-168,0" size="108,108"><UiImage sprite="block_orange" preserveAspect="true"/></node>
-      <node name="Yellow" anchoredPosition="-56,0" size="108,108"><UiImage sprite="block_yellow" preserveAspect="true"/></node>
-      <node name="Green" anchoredPosition="56,0" size="108,108"><UiImage sprite="block_green" preserveAspect="true"/></node>
-      <node name="Blue" anchoredPosition="168,0" size="108,108"><UiImage sprite="block_blue" preserveAspect="true"/></node>
-      <node name="Purple" anchoredPosition="280,0" size="108,108"><UiImage sprite="block_purple" preserveAspect="true"/></node>
-    </node>
-  </node>
-</prefab>)";
-
-// Builds the title scene; false with the first error when its content cannot be found.
-bool BuildTitle(host::Scene& scene, std::string& error) {
-    scene.CreateRoot("Camera")->AddComponent<host::render::Camera>().background = kBackground;
-    host::Ref<host::Node> canvas = scene.CreateRoot("Canvas");
-    canvas->AddComponent<host::render::Canvas>();
-    std::vector<host::prefab::PrefabError> errors;
-    auto& library = host::App::Get().Service<host::prefab::PrefabLibrary>();
-    if (library.InstantiateText(kTitleScreen, "title.xml", canvas.Get(), &errors)) return true;
-    error = errors.empty() ? "the title screen did not load" : errors.front().ToString();
-    return false;
-}
 
 // The local services run beside the game executable.
 std::string ServicesProgram() {
@@ -85,6 +40,7 @@ std::string ServicesProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     CLI::App cli{"Glimmerfall, a tap-to-clear tile puzzle game"};
     host::AppOptions options;
     int frames = 0;
@@ -115,10 +71,9 @@ int main(int argc, char** argv) {
     }
     host::App app(options);
     foundation::Debugger::Attach(app);
-    app.RunStartup();
 
     // Time and reachability answer from the local services unless another address is named;
-    // without them the game still starts, with server time not valid.
+    // without them the game still starts and plays, with server time not valid.
     local_services::ChildProcess services;
     if (servicesUrl.empty()) {
         if (services.Launch(ServicesProgram(), &error)) {
@@ -130,15 +85,12 @@ int main(int argc, char** argv) {
     auto& endpoints = foundation::ServiceEndpoints::Instance();
     endpoints.apiBaseUrl = servicesUrl;
     endpoints.cloudFunctionBaseUrl = servicesUrl;
-    if (!servicesUrl.empty()) foundation::ServerTimeManager::Instance().Start();
+    platform::DeviceDisplay::Instance().ReadDesktop();
 
-    auto& scenes = app.Service<host::SceneManager>();
-    std::string contentError;
-    scenes.Register("Title", [&contentError](host::Scene& scene) {
-        if (!BuildTitle(scene, contentError)) throw std::runtime_error(contentError);
-    });
-    if (scenes.Load("Title")->IsFailed()) {
-        fmt::print(stderr, "Glimmerfall: {}\n", contentError);
+    game::InstallGame(app);
+    app.RunStartup();
+    if (app.Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName)->IsFailed()) {
+        fmt::print(stderr, "Glimmerfall: the splash does not load\n");
         return EXIT_FAILURE;
     }
 
@@ -175,6 +127,9 @@ int main(int argc, char** argv) {
         drawing.Draw(*renderer, nullptr, window->DrawableWidth(), window->DrawableHeight());
         if (!screenshot.empty()) lastFrame = renderer->ReadPixels();
         window->Present();
+        if (ran == 0)
+            host::LogInfo("Glimmerfall", "first frame {:.0f} ms after launch",
+                          std::chrono::duration<double, std::milli>(Clock::now() - launched).count());
         // Vsync paces a real display; without one, hold the frame rate on the real clock.
         if (!options.virtualClock && app.TargetFrameRate() > 0)
             std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / app.TargetFrameRate()));

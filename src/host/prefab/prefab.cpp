@@ -245,6 +245,14 @@ std::vector<std::string> PrefabLibrary::List() const {
     return names;
 }
 
+bool PrefabLibrary::Contains(std::string_view name) const {
+    if (impl_->sources.contains(name)) return true;
+    const std::filesystem::path relative(std::string(name) + ".xml");
+    if (name.empty() || relative.is_absolute() || name.find("..") != std::string_view::npos) return false;
+    std::error_code code;
+    return std::filesystem::is_regular_file(std::filesystem::path(folder_) / relative, code);
+}
+
 namespace {
 
 constexpr int kMaxIncludeDepth = 16;

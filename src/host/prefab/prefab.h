@@ -189,6 +189,8 @@ class PrefabLibrary {
     void AddText(std::string name, std::string text);
     // The names of every prefab in the folder.
     std::vector<std::string> List() const;
+    // Whether a prefab of that name can be instantiated: served as text or a file in the folder.
+    bool Contains(std::string_view name) const;
 
     struct Impl;
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -11,6 +13,7 @@
 
 #include "host/core/app.h"
 #include "host/core/log.h"
+#include "platform/native/native_interface.h"
 
 namespace platform {
 
@@ -46,6 +49,22 @@ std::size_t AllocatedBytes() {
 
 DeviceDisplay& DeviceDisplay::Instance() {
     return host::App::Get().Service<DeviceDisplay>();
+}
+
+void DeviceDisplay::ReadDesktop() {
+    if (std::ifstream product("/sys/devices/virtual/dmi/id/product_name"); product)
+        std::getline(product, deviceModel);
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string line; std::getline(meminfo, line);) {
+        std::istringstream words(line);
+        std::string name;
+        long long kilobytes = 0;
+        if (words >> name >> kilobytes && name == "MemTotal:") {
+            systemMemoryMegabytes = static_cast<int>(kilobytes / 1024);
+            break;
+        }
+    }
+    screenDpi = NativeInterface::GetScreenDPI();
 }
 
 const std::vector<std::string_view>& QualitySettingHandler::CheckDeviceModels() {

@@ -19,6 +19,8 @@ namespace platform {
 class DeviceDisplay {
   public:
     static DeviceDisplay& Instance();
+    // Fills the facts from the desktop: the machine's name, its memory and the screen's DPI.
+    void ReadDesktop();
 
     std::string deviceModel;
     int systemMemoryMegabytes = 0;

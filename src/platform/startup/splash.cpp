@@ -18,6 +18,10 @@
 #include "platform/bundles/asset_bundles.h"
 #include "platform/startup/device_quality.h"
 #include "platform/startup/director.h"
+#include "platform/startup/startup_popups.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_prefabs.h"
+#include "ui/theme/title_holder.h"
 
 namespace platform {
 
@@ -135,6 +139,13 @@ void RegisterStartupComponents(host::prefab::Registry& registry) {
     registry.Add<SplashHandler>("SplashHandler")
         .Reference<host::controls::Slider>("progressBar", &SplashHandler::progressBar)
         .Reference<host::animation::AnimatorComponent>("opening", &SplashHandler::opening);
+    ui::AddPopupType<NoConnectionPopup>(registry, NoConnectionPopup::kName)
+        .Reference<ui::TitleHolder>("txtTitle", &NoConnectionPopup::txtTitle)
+        .Action("OnClickQuit", [](NoConnectionPopup& popup) { popup.OnClickQuit(); });
+    ui::AddPopupType<UpdatePopup>(registry, UpdatePopup::kName)
+        .Reference<host::Node>("button", &UpdatePopup::button);
+    ui::SetPopupPrefabFolder(NoConnectionPopup::kName, "startup");
+    ui::SetPopupPrefabFolder(UpdatePopup::kName, "startup");
 }
 
 }  // namespace platform

@@ -1,0 +1,92 @@
+#include "game/startup/game_startup.h"
+
+#include <memory>
+
+#include "custom/rules/config/rules_data.h"
+#include "custom/view/view_setup.h"
+#include "foundation/config/game_constants.h"
+#include "foundation/config/profile.h"
+#include "foundation/diagnostics/debugger.h"
+#include "foundation/storage/player_prefs.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/ombrick.h"
+#include "game/economy/store/wallet.h"
+#include "game/play/booster/booster_setup.h"
+#include "game/play/difficulty/level_difficulty.h"
+#include "game/startup/main_scene.h"
+#include "host/core/app.h"
+#include "host/prefab/prefab.h"
+#include "host/scene/scene.h"
+#include "platform/core/module.h"
+#include "platform/core/platform.h"
+#include "platform/core/player_prefs_util.h"
+#include "platform/native/native_interface.h"
+#include "platform/startup/director.h"
+#include "platform/startup/splash.h"
+#include "ui/components.h"
+
+namespace game {
+
+void RuntimeGeneratedInitializer::SubsystemRegistration() {
+    foundation::Debugger::SetInitializer(std::make_shared<platform::DebuggerInitializer>());
+    foundation::Profile::Instance().SetDevice(platform::NativeInterface::ProfileDevice());
+}
+
+void RuntimeGeneratedInitializer::AfterAssembliesLoaded() {
+    // Cloud save, accounts, consent, competitive events, the leaderboard and the action events
+    // bind here once the game has them. The splash's own hook only raises the log level.
+    foundation::Debugger::SetCurrentLogLevel(host::LogLevel::Verbose);
+    platform::PublisherTransfer::Init();
+}
+
+void RuntimeGeneratedInitializer::BeforeSplashScreen() {}
+
+void RuntimeGeneratedInitializer::BeforeSceneLoad() {
+    platform::Module::Instance().AddModuleContext(std::make_shared<platform::PlatformContext>(),
+                                                  "PlatformContext");
+    OmbrickInstance::Register();
+}
+
+void RuntimeGeneratedInitializer::AfterSceneLoad() {
+    // The store-update check and the bundles' cloud back ends bind here once the game has them;
+    // until then the bundles keep their stand-ins and serve the shipped copies.
+}
+
+void GrantFirstRun() {
+    // One write for the grant and the end of the first run: a kill keeps both or neither.
+    const StoredWriteBatch batch;
+    platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
+                                           host::DateTime::UtcNow());
+    Wallet::Gain(std::string(item::kCoin), foundation::InventoryInitialInfo::kCoin, "initial");
+    Wallet::Gain(std::string(item::kHeart), foundation::InventoryInitialInfo::kHeart, "initial");
+    Wallet::Save();
+}
+
+void InstallGame(host::App& app) {
+    using host::StartupStage;
+    app.OnStartup(StartupStage::SubsystemRegistration, &RuntimeGeneratedInitializer::SubsystemRegistration);
+    app.OnStartup(StartupStage::AfterAssembliesLoaded, &RuntimeGeneratedInitializer::AfterAssembliesLoaded);
+    app.OnStartup(StartupStage::BeforeSplashScreen, &RuntimeGeneratedInitializer::BeforeSplashScreen);
+    app.OnStartup(StartupStage::BeforeSceneLoad, &RuntimeGeneratedInitializer::BeforeSceneLoad);
+    app.OnStartup(StartupStage::AfterSceneLoad, &RuntimeGeneratedInitializer::AfterSceneLoad);
+
+    auto& registry = app.Service<host::prefab::PrefabLibrary>().GetRegistry();
+    ui::RegisterComponents(registry);
+    platform::RegisterStartupComponents(registry);
+    custom::view::InstallBoardViews(app);
+    InstallBoosters(app);
+    InstallLevelDifficulty(app);
+
+    auto& hooks = platform::StartupHooks::Instance();
+    hooks.loadScoreTables = [] { custom::LoadRulesTables(); };
+    hooks.isWalletValid = [] { return Wallet::IsValid(); };
+    hooks.grantFirstRun = &GrantFirstRun;
+    hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
+
+    auto& scenes = app.Service<host::SceneManager>();
+    platform::RegisterSplashScene(scenes);
+    RegisterMainScene(scenes);
+}
+
+}  // namespace game

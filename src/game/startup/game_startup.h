@@ -1,0 +1,31 @@
+#pragma once
+// Where the game plugs into the platform. The bindings hand the game's implementations to the
+// platform modules at the app's start-up stages, in a fixed order; InstallGame hooks them on an
+// app together with the director's game steps, the prefab tags and the scenes, so that
+// `app.RunStartup()` and loading "SplashScene" start the whole game.
+
+namespace host {
+class App;
+}
+
+namespace game {
+
+// One operation per start-up stage; each runs once per app.
+struct RuntimeGeneratedInitializer {
+    static void SubsystemRegistration();
+    static void AfterAssembliesLoaded();
+    static void BeforeSplashScreen();
+    // The module contexts, in the order the platform initialises them: the platform's own, then
+    // the item catalogue with the wallet.
+    static void BeforeSceneLoad();
+    static void AfterSceneLoad();
+};
+
+// The first run's starting coins and lives. The end of the first run is stored in the same write
+// as the wallet, so that a run killed after the grant neither loses it nor gets it again.
+void GrantFirstRun();
+
+// Hooks everything above on `app` (before its RunStartup) and registers the scenes.
+void InstallGame(host::App& app);
+
+}  // namespace game

@@ -1,0 +1,131 @@
+#include "game/startup/main_scene.h"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <stdexcept>
+
+#include "custom/rules/config/game_initializer.h"
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/view/play/game_end_result.h"
+#include "foundation/data/data_sets.h"
+#include "game/economy/progress/data_helpers.h"
+#include "game/economy/progress/player_info.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "host/scene/scene.h"
+#include "kestrova/serializer/binary_serializer.h"
+#include "platform/bundles/asset_bundles.h"
+#include "platform/core/module.h"
+#include "platform/startup/director.h"
+#include "ui/page/page_manager.h"
+#include "ui/page/page_utility.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_handler.h"
+#include "ui/popup/popup_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view kCategory = "MainPageCaller";
+
+// The level file of a zero-based index from the player's data set, else from the master set.
+std::optional<std::vector<std::uint8_t>> LoadLevel(int levelIndex) {
+    const std::string prefix = foundation::DataSetManager::Instance().GetPostfix();
+    auto asset = LevelDownloadHelper::LoadLevelTextAsset(prefix, levelIndex + 1);
+    if (!asset && prefix != LevelDownloadHelper::kMasterPrefix)
+        asset = LevelDownloadHelper::LoadLevelTextAsset(LevelDownloadHelper::kMasterPrefix, levelIndex + 1);
+    if (!asset) return std::nullopt;
+    return std::move(asset->bytes);
+}
+
+void OpenLevel(int levelIndex, std::vector<std::uint8_t> bytes) {
+    custom::view::PlayPageParam param;
+    param.oneBasedLevelIndex = levelIndex;
+    param.levelBytes = std::move(bytes);
+    param.isSolver = false;
+    ui::PageUtility::Change(std::string(MainPageCaller::kPlayPage), param);
+}
+
+// A page the game can open: one already in the scene, or a prefab of that name.
+bool PageAvailable(std::string_view name) {
+    return ui::PageManager::Instance().Find(name) ||
+           host::App::Get().Service<host::prefab::PrefabLibrary>().Contains(name);
+}
+
+}  // namespace
+
+void MainPageCaller::Start() {
+    Tasks().Start(StartSequence());
+}
+
+host::Task<> MainPageCaller::StartSequence() {
+    if (TransitionObject && !TransitionObject->IsActiveSelf()) TransitionObject->SetActive(true);
+    if (!platform::Director::IsDirectorInitialized()) {
+        co_await platform::Director::Initialize();
+        platform::AssetBundleHelper::Instance().InitializeOffline();
+    }
+    ui::PopupManager::Instance().SetMemoryPolicy(std::make_shared<ui::PopupInstantiatePolicy>(true));
+    co_await host::NextFrame();
+    PlayFirstRun();
+    host::App::Get().Tasks().Start(GetLeveDataAsync());
+}
+
+void MainPageCaller::PlayFirstRun() {
+    const auto* context = platform::PlatformContext::Instance();
+    if (!context || !context->isFirstRun) {
+        if (PageAvailable(kMainPage)) {
+            ui::PageUtility::Change(std::string(kMainPage));
+            return;
+        }
+        // Until the game has its main page, a later run goes on with the next level to play, or
+        // the last one once every level is cleared.
+        for (int index = PlayerInfo::HighestClearedLevelIndex(); index >= 0; --index) {
+            if (auto bytes = LoadLevel(index)) {
+                OpenLevel(index, std::move(*bytes));
+                return;
+            }
+        }
+        host::LogError(kCategory, "no level to open");
+        return;
+    }
+    auto bytes = LoadLevel(0);
+    if (!bytes) throw std::runtime_error("level 1 does not load");
+    OpenLevel(0, std::move(*bytes));
+}
+
+host::Task<> MainPageCaller::GetLeveDataAsync() {
+    co_await host::Delay(kWarmUpDelaySeconds);
+    auto bytes = LoadLevel(0);
+    if (!bytes) co_return;
+    custom::CustomGameInitializer initializer;
+    auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr);
+    kestrova::binary_level::Load(*controller, std::span<const std::uint8_t>(bytes->data(), bytes->size()));
+    controller.Reset();  // dropped before the initializer it was built on
+}
+
+void RegisterMainScene(host::SceneManager& scenes) {
+    scenes.Register("MainScene", [](host::Scene& scene) {
+        scene.CreateRoot("Camera")->AddComponent<host::render::Camera>().background = {0.08f, 0.05f, 0.23f,
+                                                                                       1};
+        // Pages sort below every popup.
+        host::Ref<host::Node> pages = scene.CreateRoot("PageParent");
+        pages->AddComponent<host::render::Canvas>().sortingOrder = -6000;
+        pages->EnsureRect();
+        pages->AddComponent<ui::PageParent>();
+        host::Ref<host::Node> popups = scene.CreateRoot("PopupParent");
+        popups->AddComponent<host::render::Canvas>();
+        popups->EnsureRect();
+        popups->AddComponent<ui::PopupParent>();
+        auto* curtain = ui::BackgroundTransition::Create(scene);
+        if (!curtain) throw std::runtime_error("the curtain does not load");
+        host::Ref<host::Node> starter = scene.CreateRoot("MainPageCaller");
+        starter->AddComponent<MainPageCaller>().TransitionObject = &curtain->GetNode();
+    });
+}
+
+}  // namespace game

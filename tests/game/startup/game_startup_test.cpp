@@ -1,0 +1,148 @@
+#include "game/startup/game_startup.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "custom/view/play/game_end_result.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
+#include "host/core/app.h"
+#include "host/core/preferences.h"
+#include "host/prefab/prefab.h"
+#include "host/scene/scene.h"
+#include "platform/bundles/asset_bundles.h"
+#include "platform/core/module.h"
+#include "platform/startup/director.h"
+#include "platform/startup/splash.h"
+#include "support/log_capture.h"
+#include "ui/page/page_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stands in for a page: notes what it was opened with.
+struct Opened {
+    std::string page;
+    std::optional<custom::view::PlayPageParam> param;
+};
+class StandInPage : public ui::PageHandler {
+  public:
+    void OnWillEnter(const ui::HandlerParam& param) override {
+        auto& opened = host::App::Get().Service<Opened>();
+        opened.page = GetName();
+        if (const auto* play = std::any_cast<custom::view::PlayPageParam>(&param)) opened.param = *play;
+    }
+};
+
+// The whole game's start on a data folder of its own. The stored preferences reach the disk only
+// when the game writes them out, so dropping the app is a kill at that moment.
+class GameStart {
+  public:
+    GameStart() {
+        std::string pattern = (fs::temp_directory_path() / "gf-startup-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder_ = pattern;
+        Launch();
+    }
+    ~GameStart() {
+        app_.reset();
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    host::App& App() { return *app_; }
+    void Kill() {
+        app_.reset();
+        Launch();
+    }
+    template <class F>
+    bool FramesUntil(F done, int limit = 60 * 30) {
+        for (int i = 0; i < limit && !done(); ++i)
+            app_->RunFrame();
+        return done();
+    }
+    const Opened& Page() { return app_->Service<Opened>(); }
+    void Load(std::string_view scene) { app_->Service<host::SceneManager>().Load(scene); }
+
+  private:
+    void Launch() {
+        host::AppOptions options;
+        options.dataDir = folder_.string();
+        options.virtualClock = true;
+        app_ = std::make_unique<host::App>(options);
+        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
+        game::InstallGame(*app_);
+        auto& library = app_->Service<host::prefab::PrefabLibrary>();
+        library.GetRegistry().Add<StandInPage>("StandInPage");
+        for (const char* page : {"PlayPage", "MainPage"})
+            library.AddText(page, R"(<prefab><node anchors="stretch"><StandInPage/></node></prefab>)");
+        app_->RunStartup();
+    }
+
+    fs::path folder_;
+    std::unique_ptr<host::App> app_;
+};
+
+int Coins() {
+    return game::Wallet::GetItemCount(std::string(game::item::kCoin));
+}
+int Hearts() {
+    return game::Wallet::GetItemCount(std::string(game::item::kHeart));
+}
+
+TEST(GameStart, AFirstRunGrantsItsStartAndPlaysLevelOne) {
+    GameStart run;
+    test::LogCapture log;
+    int coinsBefore = -1, heartsBefore = -1;
+    platform::StartupHooks::Instance().grantFirstRun = [&] {
+        coinsBefore = Coins();
+        heartsBefore = Hearts();
+        game::GrantFirstRun();
+    };
+    run.Load(platform::SplashHandler::kSceneName);
+    ASSERT_TRUE(run.FramesUntil([&] { return coinsBefore >= 0; }));
+    EXPECT_EQ(Coins(), coinsBefore + 2000);
+    EXPECT_EQ(Hearts(), heartsBefore + 5);
+    EXPECT_TRUE(platform::PlatformContext::Instance()->isFirstRun);  // this run stays the first
+
+    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+    EXPECT_EQ(run.Page().page, "PlayPage");  // the main page waits until level 1 was played
+    ASSERT_TRUE(run.Page().param.has_value());
+    EXPECT_EQ(run.Page().param->oneBasedLevelIndex, 0);
+    EXPECT_FALSE(run.Page().param->levelBytes.value_or(std::vector<std::uint8_t>{}).empty());
+    EXPECT_FALSE(run.Page().param->isSolver);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST(GameStart, AKillRightAfterTheGrantKeepsItAndIsNoFirstRunAgain) {
+    GameStart run;
+    bool granted = false;
+    platform::StartupHooks::Instance().grantFirstRun = [&granted] {
+        game::GrantFirstRun();
+        granted = true;
+    };
+    run.Load(platform::SplashHandler::kSceneName);
+    ASSERT_TRUE(run.FramesUntil([&] { return granted; }));
+    const int coins = Coins();
+    const int hearts = Hearts();
+    run.Kill();
+
+    // The main scene opened directly runs the director and the bundles' set-up itself.
+    test::LogCapture log;
+    int grants = 0;
+    platform::StartupHooks::Instance().grantFirstRun = [&grants] { ++grants; };
+    run.Load("MainScene");
+    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+    EXPECT_TRUE(platform::Director::IsDirectorInitialized());
+    EXPECT_TRUE(platform::AssetBundleHelper::Instance().LocalVersionCatalog().has_value());
+    EXPECT_FALSE(platform::PlatformContext::Instance()->isFirstRun);
+    EXPECT_EQ(grants, 0);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(Hearts(), hearts);
+    EXPECT_EQ(run.Page().page, "MainPage");
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+}  // namespace
