@@ -116,6 +116,9 @@ void RegisterHostComponents(Registry& registry) {
                     a.Fail("names no particle settings");
                 else if (!ParseParticleSettings(*text, c.settings, &error))
                     a.Fail(error);
+                // The settings may name the particles' sprite; one given on the tag wins.
+                if (!c.sprite && !c.settings.sprite.empty())
+                    c.sprite = App::Get().Service<PrefabLibrary>().Sprites().Find(c.settings.sprite);
             });
     }
     {
