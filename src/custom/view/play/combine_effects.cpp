@@ -1,5 +1,7 @@
 #include "custom/view/play/combine_effects.h"
 
+#include "custom/view/board/board_bounds.h"
+#include "custom/view/mission/mission_holder.h"
 #include "custom/view/pieces/special_piece_views.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "custom/view/play/fly_away_animator.h"
@@ -7,8 +9,10 @@
 #include "host/animation/animator_component.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/scene/scene.h"
+#include "host/text/label.h"
 #include "kestrova_view/entity/entity_view.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
@@ -91,6 +95,15 @@ const std::vector<const char*>& PlayViewEffects() {
 }
 
 void RegisterPlayViewComponents(host::prefab::Registry& registry) {
+    using View = CustomPlayGameView;
+    registry.Add<View>("CustomPlayGameView")
+        .Reference<host::text::Label>("moveLeftText", &View::moveLeftText)
+        .Reference<host::Node>("lastMoveText", &View::lastMoveText)
+        .Reference<host::Node>("moveCountEffect", &View::moveCountEffect)
+        .Reference<BoardBounds>("boardBounds", &View::boardBounds)
+        .Reference<host::Node>("missionParent", &View::missionParent)
+        .Reference<host::render::UiImage>("moveLeftBG", &View::moveLeftBG)
+        .Reference<MissionHolder>("missionHolder", &View::missionHolder);
     registry.Add<BombBombCombinationHandler>("BombBombCombinationHandler");
     registry.Add<SpinCombineAnimationHandler>("SpinCombineAnimationHandler")
         .Reference<host::Node>("item1", &SpinCombineAnimationHandler::item1)
