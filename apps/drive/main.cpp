@@ -28,6 +28,7 @@
 #endif
 #endif
 #if GF_WITH_GAME
+#include "game/economy/status/economy_views.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/popups/play_popups_setup.h"
 #endif
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
 #if GF_WITH_GAME
         game::RegisterBoosterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::InstallPlayPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterEconomyViewComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
         if (!driver.OpenWindow({.width = screen->first, .height = screen->second, .offscreen = !window})) {
             fmt::print(stderr, "{}\n", driver.Error());

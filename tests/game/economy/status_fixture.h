@@ -93,7 +93,10 @@ class StatusFixture : public ::testing::Test {
     // The overlay from its prefab, registered and hidden as a scene's overlay parent does.
     void BuildOverlay() {
         host::Ref<host::Node> parent = host::Node::Create("Overlays", &driver.Stage());
-        parent->EnsureRect();
+        host::RectTransform& rect = parent->EnsureRect();  // over the whole screen, as a scene's
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {1, 1};
+        rect.sizeDelta = {0, 0};
         std::vector<host::prefab::PrefabError> errors;
         host::Ref<host::Node> overlay = app.Service<host::prefab::PrefabLibrary>().Instantiate(
             "economy/status_overlay", parent.Get(), &errors);
