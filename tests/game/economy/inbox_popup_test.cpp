@@ -12,6 +12,8 @@
 #include "foundation/time/game_time.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
+#include "game/economy/reward/reward_info.h"
+#include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
 #include "host/core/app.h"
@@ -97,7 +99,13 @@ TEST_F(InboxPopupTest, ARowsButtonTakesItsMailAsALife) {
     EXPECT_FALSE(Shown("Root/Empty"));
     Shot("inbox_popup.png");
 
-    Tap("Root/Mails/List/Content/MailItem_0/Get");
+    ASSERT_TRUE(driver.Tap("Popup Parent/InboxPopup/Root/Mails/List/Content/MailItem_0/Get"));
+    driver.Seconds(0.3);
+    // While the life flies the popup stays.
+    ASSERT_TRUE(driver.Tap("Popup Parent/InboxPopup/Root/Close"));
+    driver.Seconds(0.2);
+    EXPECT_TRUE(IsOpen());
+    driver.Seconds(1);
     EXPECT_EQ(InboxSystem::MailCount(), 2);
     EXPECT_EQ(game::Wallet::GetItemCount("heart"), 3);
     EXPECT_EQ(InboxSystem::TakeMailOf(1)->SentFrom, "team");  // the oldest went
@@ -119,6 +127,28 @@ TEST_F(InboxPopupTest, AnEmptyInboxSaysSo) {
     EXPECT_TRUE(Shown("Root/Empty"));
     EXPECT_FALSE(Shown("Root/Mails"));
     Shot("inbox_popup_empty.png");
+    for (const auto& error : log.Errors())
+        ADD_FAILURE() << error.message;
+}
+
+TEST_F(InboxPopupTest, TheInboxButtonCountsMailsOpensTheInboxAndTakesFlyingLivesAsMails) {
+    ASSERT_TRUE(driver.OpenWindow({.width = 720, .height = 1280, .offscreen = true})) << driver.Error();
+    ASSERT_TRUE(driver.Show("inbox/inbox_button")) << driver.Error();
+    auto* badge = driver.Find("Canvas/InboxButton/Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->IsActiveInHierarchy());
+
+    InboxSystem::AddHeartMail(2, "team");
+    EXPECT_TRUE(badge->IsActiveInHierarchy());
+    auto* target = game::GainItemHelper::Find("Inbox");
+    ASSERT_NE(target, nullptr);
+    target->GainItem(game::RewardInfo::Heart(1).get());
+    EXPECT_EQ(InboxSystem::MailCount(), 3);
+    EXPECT_EQ(InboxSystem::TakeMailOf(2)->SentFrom, "Play");
+
+    ASSERT_TRUE(driver.Tap("Canvas/InboxButton")) << driver.Error();
+    driver.Seconds(0.6);
+    EXPECT_TRUE(IsOpen());
     for (const auto& error : log.Errors())
         ADD_FAILURE() << error.message;
 }

@@ -4,6 +4,10 @@
 
 #include "foundation/scene/asset_pool.h"
 #include "game/economy/lives/heart_manager.h"
+#include "game/economy/reward/reward_info.h"
+#include "game/economy/reward_view/gain_item_helper.h"
+#include "game/economy/status/heart_status.h"
+#include "game/economy/status/status_overlay.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -68,6 +72,7 @@ void InboxPopup::OnWillEnter(const ui::HandlerParam& param) {
 
 void InboxPopup::OnWillLeave() {
     BasePopupHandler::OnWillLeave();
+    HeartStatus::EnableAutoUpdate();
     if (tableScrollRect) tableScrollRect->ClearAllCells();
     released_.Reset();
 }
@@ -115,14 +120,91 @@ host::Task<> InboxPopup::OnClickGet(int index, glm::vec3 startPos) {
         ui::ToastMessageSystem::ShowMessage(ui::MessageType::LivesAreFull);
         co_return;
     }
+    // The counters come above the popup and the heart counter holds still until the life lands;
+    // every exit, a closed popup included, puts them back.
+    struct OverlayLift {
+        OverlayLift() {
+            StatusOverlay::ShowUpOnPopup(true);
+            HeartStatus::DisableAutoUpdate();
+        }
+        ~OverlayLift() {
+            StatusOverlay::ShowDownUnderPopup();
+            HeartStatus::EnableAutoUpdate();
+        }
+    };
+    const OverlayLift lift;
     ui::PopupHooks::Instance().PlayButtonFeedback();
     InboxSystem::ReceiveHeartMailOf(index);
     UpdateContent();
-    (void)startPos;
-    co_return;
+
+    auto flyer = foundation::Pool::GetItem(HeartImagePoolKey, flightLayer ? flightLayer.Get() : &GetNode());
+    if (!flyer) co_return;
+    host::Node& heart = flyer->GetNode();
+    heart.SetLocalScale({1, 1, 1});
+    heart.SetWorldPosition(startPos);
+    isAnimating = true;
+    struct Landing {
+        InboxPopup* popup;
+        ~Landing() { popup->isAnimating = false; }
+    } const landing{this};
+    co_await GainItemHelper::AnimateGainItem(heart, RewardInfo::Heart(1));
+    foundation::Pool::AbandonImmediate(heart);
+}
+
+void InboxButtonHandler::Start() {
+    // References are bound once the whole prefab exists, after the first enabling.
+    ShowCount(InboxSystem::MailCount());
+}
+
+void InboxButtonHandler::OnEnable() {
+    GainItemHelper::AddAsListener(kGainKey, *this);
+    countChanged_ = InboxSystem::OnSavedHeartCountChanged().Connect([this](int count) { ShowCount(count); });
+    ShowCount(InboxSystem::MailCount());
+}
+
+void InboxButtonHandler::OnDisable() {
+    GainItemHelper::ReleaseFromListener(kGainKey);
+    countChanged_.Reset();
+}
+
+void InboxButtonHandler::OnClickButton() {
+    StartRoutine(OpenInbox());
+}
+
+host::Task<> InboxButtonHandler::OpenInbox() {
+    co_await InboxPopup::ShowAsync();
+}
+
+void InboxButtonHandler::ShowCount(int count) {
+    if (badgeRoot) badgeRoot->SetActive(count > 0);
+    if (badgeText) badgeText->SetText(fmt::format("{}", count));
+}
+
+host::Node& InboxButtonHandler::sceneObject() {
+    return GetNode();
+}
+
+void InboxButtonHandler::GainItem(const RewardInfo* rewardInfo) {
+    if (rewardInfo && rewardInfo->itemId == item::kHeart) InboxSystem::AddDefault("Play");
+}
+
+void InboxButtonHandler::OnArrived(const RewardInfo*) {
+    ShowCount(InboxSystem::MailCount());
+}
+
+glm::vec3 InboxButtonHandler::GetDestPos(const RewardInfo*) {
+    return GetNode().WorldPosition();
+}
+
+glm::vec3 InboxButtonHandler::GetDestScale() {
+    return GetNode().LocalScale();
 }
 
 void RegisterInboxComponents(host::prefab::Registry& registry) {
+    registry.Add<InboxButtonHandler>("InboxButtonHandler")
+        .Reference<host::Node>("badgeRoot", &InboxButtonHandler::badgeRoot)
+        .Reference<host::text::Label>("badgeText", &InboxButtonHandler::badgeText)
+        .Action("OnClickButton", [](InboxButtonHandler& b) { b.OnClickButton(); });
     registry.Add<MailItem>("MailItem")
         .Reference<host::controls::Button>("getButton", &MailItem::getButton)
         .Reference<host::text::Label>("titleText", &MailItem::titleText)

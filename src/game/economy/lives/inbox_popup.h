@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/economy/lives/inbox_system.h"
+#include "game/economy/reward_view/gain_item_helper.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
@@ -91,6 +92,35 @@ class InboxPopup : public ui::BasePopupHandler {
     void ReleaseCell(host::Node& cell);
 
     host::Subscription released_;
+};
+
+// The main page's inbox button: opens the inbox, shows how many mails wait, and takes the lives
+// that fly to "Inbox" as mails.
+class InboxButtonHandler : public host::Component, public IGainAnimatable {
+  public:
+    static constexpr const char* kGainKey = "Inbox";
+
+    host::Handle<host::Node> badgeRoot;
+    host::Handle<host::text::Label> badgeText;
+
+    void OnClickButton();
+
+    host::Node& sceneObject() override;
+    void GainItem(const RewardInfo* rewardInfo) override;
+    void OnArrived(const RewardInfo* rewardInfo = nullptr) override;
+    glm::vec3 GetDestPos(const RewardInfo* rewardInfo = nullptr) override;
+    glm::vec3 GetDestScale() override;
+
+  protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void ShowCount(int count);
+    host::Task<> OpenInbox();
+
+    host::Subscription countChanged_;
 };
 
 // The prefab tags of the inbox, its row pool and where its prefabs live. Start-up calls it once.
