@@ -1,9 +1,12 @@
 #include "game/main_page/play_buttons_holder.h"
 
+#include "custom/rules/config/game_parameters.h"
+#include "game/economy/lives/heart_manager.h"
 #include "game/main_page/play_button_result.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/scene/node.h"
 #include "ui/popup/base_popup.h"
+#include "ui/popup/notice_popup.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/theme/theme.h"
 
@@ -17,6 +20,14 @@ void PlayButtonsHolder::Init(int levelIndex) {
 
 void PlayButtonsHolder::OnClickPlay() {
     ButtonFeedback();
+    if (custom::GameParametersManager::Instance().useHeartSystem &&
+        !HeartManager::Instance().CanUseHeart(1)) {
+        // The life store is not open yet: say why the level does not start.
+        ui::PopupManager::Instance().Show(
+            ui::NoticePopup::kName,
+            ui::NoticePopup::Content{"No lives", "Wait a little: a new life comes every 30 minutes.", "OK"});
+        return;
+    }
     ClosePopupWithPlayButtonResult(true);
 }
 

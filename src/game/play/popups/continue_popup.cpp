@@ -9,6 +9,7 @@
 #include "foundation/time/game_time.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/add_moves.h"
 #include "game/play/popups/fail_popup.h"
@@ -57,6 +58,7 @@ const std::vector<ContinueInfo>& ContinuePopup::ContinueRewards() {
 
 host::Task<ui::HandlerParam> ContinuePopup::QueueContinuePopup(
     host::Ref<custom::view::GameEndResult> result) {
+    IngameBoosterHandler::DeselectPlayBooster();
     SetTotalContinueCount(TotalContinueCount() + 1);
     co_return co_await ui::PopupManager::Instance().QueueAsync(kName, result);
 }

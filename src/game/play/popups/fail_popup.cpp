@@ -9,6 +9,7 @@
 #include "game/economy/progress/user_level_data.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/play_buttons_holder.h"
+#include "game/play/booster/booster_holder.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/missions_holder.h"
 #include "game/play/popups/popup_parts.h"
@@ -107,6 +108,7 @@ void FailPopup::UpdatePopup(int levelIndex) {
         titleHolder->UpdateLevelTitle(levelIndex, false, true);
     }
     if (missionsHolder) missionsHolder->UpdateMissions(CurrentGameData::Get().PlayController(), theme);
+    if (boosterHolder) boosterHolder->UpdateBoosters(levelIndex, true);
     if (playButtonsHolder) playButtonsHolder->Init(levelIndex);
     PopupThemeImages{popupBG, popupInnerBG01, popupInnerBG02, closeButton}.Apply(theme);
 }

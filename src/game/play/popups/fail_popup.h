@@ -34,6 +34,7 @@ struct Theme;
 
 namespace game {
 
+class BoosterHolder;
 class MissionsHolder;
 class PlayButtonsHolder;
 
@@ -93,7 +94,7 @@ class FailPopup : public ui::BasePopupHandler {
     host::Handle<MissionsHolder> missionsHolder;
     host::Handle<PlayButtonsHolder> playButtonsHolder;
     host::Handle<ui::TitleHolder> titleHolder;
-    host::Handle<host::Node> boosterHolder;
+    host::Handle<BoosterHolder> boosterHolder;
     host::Handle<host::Node> defaultItem;
     host::Handle<host::Node> popupRoot;
     host::Handle<host::Node> raceBanner;

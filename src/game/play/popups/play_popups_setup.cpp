@@ -2,6 +2,7 @@
 
 #include "foundation/scene/object_pools.h"
 #include "game/main_page/play_buttons_holder.h"
+#include "game/play/booster/booster_holder.h"
 #include "game/play/popups/add_moves.h"
 #include "game/play/popups/clear_popup.h"
 #include "game/play/popups/continue_popup.h"
@@ -79,7 +80,7 @@ void RegisterPopups(Registry& registry) {
             .Reference<PlayButtonsHolder>("playButtonsHolder", &ReadyPopup::playButtonsHolder)
             .Reference<ui::TitleHolder>("titleHolder", &ReadyPopup::titleHolder)
             .Reference<host::Node>("goTutorial", &ReadyPopup::goTutorial)
-            .Reference<host::Node>("boosterHolder", &ReadyPopup::boosterHolder)
+            .Reference<BoosterHolder>("boosterHolder", &ReadyPopup::boosterHolder)
             .Reference<host::Node>("popupBadgeA", &ReadyPopup::popupBadgeA)
             .Reference<host::render::UiImage>("popupBadge", &ReadyPopup::popupBadge)
             .Reference<host::text::Label>("popupBadgeTitleText", &ReadyPopup::popupBadgeTitleText)
@@ -147,7 +148,7 @@ void RegisterPopups(Registry& registry) {
         type.Reference<MissionsHolder>("missionsHolder", &FailPopup::missionsHolder)
             .Reference<PlayButtonsHolder>("playButtonsHolder", &FailPopup::playButtonsHolder)
             .Reference<ui::TitleHolder>("titleHolder", &FailPopup::titleHolder)
-            .Reference<host::Node>("boosterHolder", &FailPopup::boosterHolder)
+            .Reference<BoosterHolder>("boosterHolder", &FailPopup::boosterHolder)
             .Reference<host::Node>("defaultItem", &FailPopup::defaultItem)
             .Reference<host::Node>("popupRoot", &FailPopup::popupRoot)
             .Reference<host::Node>("raceBanner", &FailPopup::raceBanner)

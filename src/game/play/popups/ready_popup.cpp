@@ -2,6 +2,8 @@
 
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/play_buttons_holder.h"
+#include "game/play/booster/booster_data.h"
+#include "game/play/booster/booster_holder.h"
 #include "game/play/popups/missions_holder.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/render/graphics.h"
@@ -53,6 +55,7 @@ void ReadyPopup::UpdatePopup(int levelIndex) {
     levelIndex_ = levelIndex;
     if (titleHolder) titleHolder->UpdateLevelTitle(levelIndex, false, false);
     const ui::Theme* theme = ui::ThemeHelper::GetTheme(levelIndex);
+    if (boosterHolder) boosterHolder->UpdateBoosters(levelIndex, true);
     if (playButtonsHolder) playButtonsHolder->Init(levelIndex);
     SetupTheme(theme);
 }
@@ -81,11 +84,13 @@ void ReadyPopup::OnDidEnter(const ui::HandlerParam& param) {
 }
 
 bool ReadyPopup::CanShowTutorial(int levelIndex) const {
-    return false;
+    return BoosterData::IsReadyBoosterTutorialTime(levelIndex);
 }
 
 void ReadyPopup::ShowTutorial() {
     SetShown(goTutorial, true);
+    BoosterData::SetReadyBoosterTutorialShown(true);
+    BoosterData::CheckAndGiveFirstReadyBooster();
 }
 
 void ReadyPopup::OnClickTutorialDone() {

@@ -25,6 +25,7 @@ struct Theme;
 
 namespace game {
 
+class BoosterHolder;
 class MissionsHolder;
 class PlayButtonsHolder;
 
@@ -36,7 +37,7 @@ class ReadyPopup : public ui::BasePopupHandler {
     host::Handle<PlayButtonsHolder> playButtonsHolder;
     host::Handle<ui::TitleHolder> titleHolder;
     host::Handle<host::Node> goTutorial;
-    host::Handle<host::Node> boosterHolder;
+    host::Handle<BoosterHolder> boosterHolder;
     // The difficulty badge.
     host::Handle<host::Node> popupBadgeA;
     host::Handle<host::render::UiImage> popupBadge;

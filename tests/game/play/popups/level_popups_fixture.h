@@ -20,6 +20,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/play/booster/booster_setup.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/play_popups_setup.h"
 #include "host/core/app.h"
@@ -59,6 +60,7 @@ class LevelPopupsTest : public ::testing::Test {
         auto& library = app.Service<host::prefab::PrefabLibrary>();
         ui::RegisterComponents(library.GetRegistry());
         custom::view::InstallBoardViews(app);
+        game::InstallBoosters(app);
         game::InstallPlayPopups(library.GetRegistry());
         custom::LoadRulesTables();
         game::OmbrickInstance::Context().Initialize();

@@ -1,0 +1,87 @@
+// The popup before a level: its title, goals and ready boosters, the badge of a hard level, and
+// the one-time ready-booster tutorial.
+
+#include "game/play/popups/ready_popup.h"
+
+#include <gtest/gtest.h>
+
+#include "game/economy/store/wallet.h"
+#include "game/main_page/play_button_result.h"
+#include "game/play/booster/booster_data.h"
+#include "host/text/label.h"
+#include "level_popups_fixture.h"
+#include "ui/theme/theme.h"
+
+namespace {
+
+using game::ReadyPopup;
+
+class ReadyPopupTest : public popups_test::LevelPopupsTest {
+  protected:
+    std::string Text(const std::string& path) {
+        auto* node = Popup(path);
+        auto* label = node ? node->GetComponent<host::text::Label>() : nullptr;
+        return label ? label->GetText() : std::string("(none)");
+    }
+};
+
+// A hard level wears its badge with its coin bonus; a normal one shows none.
+TEST_F(ReadyPopupTest, TheBadgeTellsTheDifficultyAndItsBonus) {
+    struct Case {
+        int difficulty;
+        bool badge;
+        const char* title;
+        const char* bonus;
+    };
+    const Case cases[] = {
+        {0, false, nullptr, nullptr}, {1, true, "Hard", "+100"}, {2, true, "Super Hard", "+150"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        ui::ThemeHooks::Get().levelDifficulty = [&c](int) { return c.difficulty; };
+        auto answer = Manager().ShowAsync(ReadyPopup::kName, 2);
+        Settle();
+        EXPECT_EQ(Text("ReadyPopup/Root/Title/Title"), "Level 3");
+        EXPECT_EQ(IsOpen("ReadyPopup/Root/Badge"), c.badge);
+        if (c.badge) {
+            EXPECT_EQ(Text("ReadyPopup/Root/Badge/Title"), c.title);
+            EXPECT_EQ(Text("ReadyPopup/Root/Badge/A/Amount"), c.bonus);
+            EXPECT_TRUE(IsOpen("ReadyPopup/Root/Badge/A"));
+            EXPECT_FALSE(IsOpen("ReadyPopup/Root/Badge/Desc"));
+        }
+        Tap("ReadyPopup/Root/Close");
+        Settle();
+        ASSERT_TRUE(answer.IsDone());
+        const ui::HandlerParam held = answer.Result();
+        const auto* result = std::any_cast<game::PlayButtonResult>(&held);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->goToLevel);
+    }
+    ExpectNoErrors();
+}
+
+// The tutorial comes once in the player's life, at the first level with all three ready
+// boosters, and gives three of each.
+TEST_F(ReadyPopupTest, TheReadyBoosterTutorialComesOnceWithItsGift) {
+    int first = 0;
+    while (!game::BoosterData::IsReadyBoosterTutorialTime(first) && first < 60)
+        ++first;
+    ASSERT_LT(first, 60);
+    for (const int levelIndex : {first - 1, first, first}) {
+        SCOPED_TRACE(levelIndex);
+        const int rockets = game::Wallet::GetItemCount("rocket");
+        const bool due = game::BoosterData::IsReadyBoosterTutorialTime(levelIndex);
+        auto answer = Manager().ShowAsync(ReadyPopup::kName, levelIndex);
+        Settle();
+        EXPECT_EQ(IsOpen("ReadyPopup/Tutorial"), due);
+        EXPECT_EQ(game::Wallet::GetItemCount("rocket"), rockets + (due ? 3 : 0));
+        if (due) Tap("ReadyPopup/Tutorial/Card/Ok");
+        EXPECT_FALSE(IsOpen("ReadyPopup/Tutorial"));
+        driver.Back();
+        Settle();
+        EXPECT_TRUE(answer.IsDone());
+    }
+    EXPECT_FALSE(game::BoosterData::IsReadyBoosterTutorialTime(first));
+    ExpectNoErrors();
+}
+
+}  // namespace
