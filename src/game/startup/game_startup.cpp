@@ -14,6 +14,7 @@
 #include "game/economy/store/wallet.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/difficulty/level_difficulty.h"
+#include "game/play/popups/play_popups_setup.h"
 #include "game/startup/main_scene.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
@@ -76,6 +77,7 @@ void InstallGame(host::App& app) {
     platform::RegisterStartupComponents(registry);
     custom::view::InstallBoardViews(app);
     InstallBoosters(app);
+    InstallPlayPopups(registry);
     InstallLevelDifficulty(app);
 
     auto& hooks = platform::StartupHooks::Instance();
