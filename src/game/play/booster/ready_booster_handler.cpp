@@ -251,8 +251,9 @@ host::Task<> ReadyBoosterHandler::ToggleInfiniteTimerLater(bool active) {
 }
 
 host::Task<> ReadyBoosterHandler::CoInfiniteTimer() {
-    auto* timer = GetInfiniteBoosterTimer(boosterType);
     while (true) {
+        // Looked up each second: a timer deleted meanwhile (the clock set back) is gone.
+        auto* timer = GetInfiniteBoosterTimer(boosterType);
         if (!timer || timer->IsDone()) {
             counting_ = false;
             UpdateBooster();
