@@ -32,6 +32,7 @@ const host::render::Canvas* NearestCanvas(const host::Node& node) {
 }  // namespace
 
 void CustomMissionView::OnCreate(kestrova::Mission& mission, kestrova::view::EntityView& icon) {
+    RestoreIconSorting();
     MissionView::OnCreate(mission, icon);
     UseTasks().Start(UpdateCanvasSortingLayer());
     Show(successIcon, false);
@@ -40,6 +41,17 @@ void CustomMissionView::OnCreate(kestrova::Mission& mission, kestrova::view::Ent
     ToggleMissionBackground(MissionBackgroundColor::NONE);
     GetNode().SetLocalScale(glm::vec3(1));
     GetNode().SetWorldPosition(glm::vec3(0));
+}
+
+void CustomMissionView::DestroySelf() {
+    RestoreIconSorting();
+    MissionView::DestroySelf();
+}
+
+void CustomMissionView::RestoreIconSorting() {
+    for (const auto& [group, order] : iconOrders_)
+        if (auto* live = group.Get()) live->sortingOrder = order;
+    iconOrders_.clear();
 }
 
 void CustomMissionView::DrawGoal(int missionCount) {
@@ -108,10 +120,12 @@ host::Task<> CustomMissionView::UpdateCanvasSortingLayer() {
         texts->sortingOrder = (group ? group->sortingOrder : canvas->sortingOrder) + 1;
     }
     // A sorting group inside another sorts on its own key here, so the icon's groups take the
-    // view's key and draw within it, over the panel rather than behind the canvas.
+    // view's key and draw within it, over the panel rather than behind the canvas. The icon is a
+    // board view from the pool: its orders are given back with it.
     if (!group) co_return;
     if (kestrova::view::EntityView* icon = GetEntityView())
         for (auto* inner : icon->GetNode().GetComponentsInChildren<host::render::SortingGroup>()) {
+            iconOrders_.emplace_back(host::Handle<host::render::SortingGroup>(inner), inner->sortingOrder);
             inner->sortingLayer = group->sortingLayer;
             inner->sortingOrder = group->sortingOrder;
         }

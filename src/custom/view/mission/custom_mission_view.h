@@ -6,6 +6,9 @@
 // scale and the position, and one frame later the view takes its sorting from the canvas that
 // holds it.
 
+#include <utility>
+#include <vector>
+
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "host/render/graphics.h"
@@ -39,6 +42,8 @@ class CustomMissionView : public kestrova::view::MissionView {
     host::Handle<host::render::SortingGroup> sortingGroup;
 
     void OnCreate(kestrova::Mission& mission, kestrova::view::EntityView& icon) override;
+    // The icon goes back to its pool with the sorting it came with.
+    void DestroySelf() override;
     // The count, or the tick once nothing is left (a related-entity goal waits for its last
     // related entity too).
     void DrawGoal(int missionCount) override;
@@ -54,6 +59,10 @@ class CustomMissionView : public kestrova::view::MissionView {
 
   private:
     void PlaySuccess();
+    void RestoreIconSorting();
+
+    // The icon's sorting groups and the orders they had before the view sorted them.
+    std::vector<std::pair<host::Handle<host::render::SortingGroup>, int>> iconOrders_;
 };
 
 }  // namespace custom::view

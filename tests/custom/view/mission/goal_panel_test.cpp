@@ -83,17 +83,8 @@ TEST_F(GoalPanelTest, AShippedLevelsGoalsSitInThePanelAndCountDownAsTheirPiecesL
     Frame();
     Picture(driver, window, "goal_panel_start.png");
 
-    // The largest red group of fewer than five, else any red group.
     kestrova::Mission& red = *ColourGoal(ColorIndex(0));
-    kestrova::Tile* small = nullptr;
-    for (const auto& tile : controller->Tiles()) {
-        const auto* piece = dynamic_cast<const kestrova::IColor*>(tile->GetEntity(kestrova::Layer::PIECE));
-        if (!piece || piece->GetColor() != ColorIndex(0)) continue;
-        tile->FindColorConnectedTiles(false);
-        const std::size_t size =
-            tile->cachedColorConnectedTiles ? tile->cachedColorConnectedTiles->tiles.size() : 0;
-        if (size >= 2 && size < 5) small = tile.Get();
-    }
+    kestrova::Tile* small = SmallGroupOf(ColorIndex(0));
     ASSERT_NE(small, nullptr) << "level 5's seed has no small red group";
     Tap(*small);
     int frames = 0;
@@ -144,6 +135,28 @@ TEST_F(GoalPanelTest, AShippedLevelsGoalsSitInThePanelAndCountDownAsTheirPiecesL
     for (const auto& line : log.Errors())
         if (line.message.find("DefaultCreator") == std::string::npos)
             ADD_FAILURE() << line.category << ": " << line.message;
+}
+
+// Leaving the level while goals are in the air gives every copy, goal view and piece back.
+TEST_F(GoalPanelTest, LeavingMidFlightReturnsEveryViewToItsPool) {
+    for (int leaveAfter : {1, 12, 30}) {
+        Load(5);
+        ASSERT_TRUE(Settle());
+        kestrova::Tile* red = SmallGroupOf(ColorIndex(0));
+        ASSERT_NE(red, nullptr);
+        Tap(*red);
+        int frames = 0;
+        while (playView->GetMissionAnimatorCount() == 0 && frames++ < 120)
+            Frame();
+        ASSERT_GT(playView->GetMissionAnimatorCount(), 0u);
+        for (int frame = 0; frame < leaveAfter; ++frame)
+            Frame();
+        Leave();
+        Seconds(1.5);
+        EXPECT_EQ(InUse("CustomNormalPiece"), 0u) << leaveAfter;
+        EXPECT_EQ(InUse(kestrova::view::MissionView::kPoolName), 0u) << leaveAfter;
+        EXPECT_EQ(playView->GetMissionAnimatorCount(), 0u);
+    }
 }
 
 TEST_F(GoalPanelTest, FlightsLandingWithinHalfASecondShareOneFlash) {
@@ -241,8 +254,8 @@ TEST_F(GoalPanelTest, TheTickTakesTheCountsPlaceOnceAGoalIsReached) {
 }
 
 // A goal icon drawn from an "icon_" sprite is enlarged, the others keep their size; one frame
-// after its creation a goal view sorts just above the canvas that holds it, and one outside any
-// canvas keeps the sorting of its prefab.
+// after its creation a goal view sorts just above the canvas that holds it, with its icon inside
+// it and its texts above, and one outside any canvas keeps the sorting of its prefab.
 TEST_F(GoalPanelTest, GoalIconsAreSizedAndSortedForThePanel) {
     Load(5);
     auto bomb =
@@ -268,7 +281,12 @@ TEST_F(GoalPanelTest, GoalIconsAreSizedAndSortedForThePanel) {
     EXPECT_EQ(special->sortingGroup->sortingOrder, -5999);
     EXPECT_EQ(special->goalCanvas->sortingOrder, -5998);
     EXPECT_EQ(normal->sortingGroup->sortingOrder, before);
+    // The icon draws within the view's group, and goes back to the board's pool as it came.
+    auto* iconGroup = special->GetEntityView()->GetNode().GetComponent<host::render::SortingGroup>();
+    ASSERT_NE(iconGroup, nullptr);
+    EXPECT_EQ(iconGroup->sortingOrder, -5999);
     special->DestroySelf();
+    EXPECT_EQ(iconGroup->sortingOrder, 0);
     normal->DestroySelf();
 }
 

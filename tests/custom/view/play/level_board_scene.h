@@ -127,6 +127,20 @@ class LevelBoardScene : public test::UiScene {
         }
         return best;
     }
+    // A tile of a group of the colour of two to four pieces, whose pieces fly to their goal;
+    // null when the board has none.
+    kestrova::Tile* SmallGroupOf(kestrova::ColorIndex colour) const {
+        for (const auto& tile : controller->Tiles()) {
+            const auto* piece =
+                dynamic_cast<const kestrova::IColor*>(tile->GetEntity(kestrova::Layer::PIECE));
+            if (!piece || piece->GetColor() != colour) continue;
+            tile->FindColorConnectedTiles(false);
+            const std::size_t size =
+                tile->cachedColorConnectedTiles ? tile->cachedColorConnectedTiles->tiles.size() : 0;
+            if (size >= 2 && size < 5) return tile.Get();
+        }
+        return nullptr;
+    }
     void Tap(kestrova::Tile& tile) { controller->HandleUserInput({host::RefOf(tile)}); }
 
     test::LogCapture log;
