@@ -4,9 +4,11 @@
 
 #include "foundation/scene/asset_pool.h"
 #include "game/economy/reward/reward_info.h"
+#include "game/economy/reward_view/event_gain_handler.h"
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/reward_view/gained_reward_item.h"
 #include "game/economy/reward_view/gauges.h"
+#include "game/economy/reward_view/reward_bubble.h"
 #include "game/economy/reward_view/reward_drawer.h"
 #include "host/controls/selectable.h"
 #include "host/render/sprite.h"
@@ -269,6 +271,73 @@ TEST_F(RewardViewTest, GainsFlyToTheFirstRegisteredTargetOfTheirKind) {
     driver.Seconds(0.8);
     EXPECT_TRUE(lost.IsDone());
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+// An event button with numbers the test sets.
+struct EventButton : game::IEventGainHandler {
+    int won = 0, progress = 0, max = 10, completed = 0;
+    bool CanAnimation() override { return true; }
+    int GetCurrentProgressInGame() override { return won; }
+    int GetCurrentProgress() override { return progress; }
+    int GetMaxProgress() override { return max; }
+    host::Task<> GainAnimation() override { return host::Task<>::Done(); }
+    void OnComplete() override { ++completed; }
+};
+
+TEST_F(RewardViewTest, AnEventBadgePopsItsGainThenFillsFromOneShort) {
+    host::Ref<host::Node> node = host::Node::Create("Badge", &driver.Stage());
+    node->EnsureRect();
+    auto& slider = node->AddComponent<host::controls::Slider>();
+    auto& bar = node->AddComponent<game::GaugeWithText>();
+    bar.slider = &slider;
+    host::Ref<host::Node> gain = host::Node::Create("Gain", node.Get());
+    gain->EnsureRect();
+    host::Ref<host::Node> gainText = host::Node::Create("Text", gain.Get());
+    gainText->EnsureRect();
+    auto& badge = node->AddComponent<game::EventGainHandler>();
+    badge.gauge = &bar;
+    badge.gain = gain.Get();
+    badge.gainCountText = &gainText->AddComponent<host::text::Label>();
+    EventButton button;
+    badge.AddHandler(button);
+    for (const auto& [progress, start] : {std::pair{5, 0.4f}, std::pair{0, 0.0f}}) {
+        SCOPED_TRACE(progress);
+        button.won = 1;
+        button.progress = progress;
+        host::Task<> run = badge.GainWithAnimation();
+        EXPECT_FLOAT_EQ(slider.Value(), start);
+        EXPECT_EQ(badge.gainCountText->GetText(), "+1");
+        EXPECT_TRUE(gain->IsActiveSelf());
+        driver.Seconds(0.9);  // the badge's pop, before the bar moves
+        EXPECT_FLOAT_EQ(slider.Value(), start);
+        driver.Seconds(1);
+        ASSERT_TRUE(run.IsDone());
+        EXPECT_FALSE(gain->IsActiveSelf());
+        EXPECT_FLOAT_EQ(slider.Value(), progress / 10.0f);
+    }
+    EXPECT_EQ(button.completed, 2);
+}
+
+TEST_F(RewardViewTest, ARewardBubbleStaysUntilThePressAndOnePerParent) {
+    host::Ref<host::Node> chest = host::Node::Create("Chest", &driver.Stage());
+    chest->EnsureRect();
+    game::RewardBubble* first = game::RewardBubble::ShowAsync({RewardInfo::Coin(5)}, {0, 80}, *chest);
+    ASSERT_NE(first, nullptr);
+    host::Handle<game::RewardBubble> firstLife(first);
+    driver.Seconds(0.3);
+    EXPECT_EQ(game::RewardBubble::ActiveBubbleCount(), 1);
+    game::RewardBubble* second =
+        game::RewardBubble::ShowAsync({RewardInfo::Coin(5), RewardInfo::Bomb(1)}, {0, 80}, *chest);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(game::RewardBubble::Of(*chest), second);
+    EXPECT_EQ(game::RewardBubble::ActiveBubbleCount(), 1);  // the first went back at once
+    driver.Seconds(3);                                      // no press: it stays whatever the time
+    EXPECT_TRUE(second->GetNode().IsActiveInHierarchy());
+    EXPECT_EQ(second->GetNode().LocalScale().x, 1);
+    driver.TapAt({700, 1200});  // anywhere
+    driver.Seconds(0.4);
+    EXPECT_EQ(game::RewardBubble::ActiveBubbleCount(), 0);
+    EXPECT_EQ(game::RewardBubble::Of(*chest), nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "game/economy/status/economy_views.h"
 
+#include "game/economy/reward_view/event_gain_handler.h"
 #include "game/economy/reward_view/gained_reward_item.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
+#include "game/economy/reward_view/reward_bubble.h"
 #include "game/economy/reward_view/reward_drawer.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/status/heart_status.h"
@@ -57,6 +59,21 @@ void RegisterEconomyViewComponents(host::prefab::Registry& registry) {
         .Reference<host::render::SpriteRenderer>("itemSprite", &GainedRewardItem::itemSprite)
         .Reference<Label>("countText", &GainedRewardItem::countText)
         .Reference<Label>("timeText", &GainedRewardItem::timeText);
+    registry.Add<EventGainHandler>("EventGainHandler")
+        .Field("isLeft", [](EventGainHandler& c, const Attribute& a) { c.isLeft = a.Bool(); })
+        .Reference<Node>("icon", &EventGainHandler::icon)
+        .Reference<GaugeWithText>("gauge", &EventGainHandler::gauge)
+        .Reference<host::render::ParticleSystem>("gainEffect", &EventGainHandler::gainEffect)
+        .Reference<Node>("gain", &EventGainHandler::gain)
+        .Reference<UiImage>("gainIcon", &EventGainHandler::gainIcon)
+        .Reference<Label>("gainCountText", &EventGainHandler::gainCountText);
+    registry.Add<RewardBubble>("RewardBubble")
+        .Reference<RewardDrawerHolder>("rewardDrawerHolder", &RewardBubble::rewardDrawerHolder)
+        .Reference<host::controls::GridLayout>("gridLayout", &RewardBubble::gridLayout)
+        .Reference<Node>("rootRect", &RewardBubble::rootRect)
+        .Reference<Node>("contentRect", &RewardBubble::contentRect)
+        .Reference<Node>("arrowRect", &RewardBubble::arrowRect)
+        .Reference<host::render::CanvasGroup>("canvasGroup", &RewardBubble::canvasGroup);
     registry.Add<CoinStatus>("CoinStatus")
         .Reference<Label>("txtCount", &CoinStatus::txtCount)
         .Reference<Node>("goPlusIcon", &CoinStatus::goPlusIcon)
