@@ -7,6 +7,7 @@
 #include "custom/view/play/game_end_result.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
+#include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/play/booster/ingame_booster_handler.h"
@@ -19,6 +20,8 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "ui/page/overlay.h"
+#include "ui/page/page_manager.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/title_holder.h"
@@ -128,6 +131,8 @@ void ContinuePopup::OnWillEnter(const ui::HandlerParam& param) {
         failInfoHolder->GetNode().SetActive(false);
     }
     SetUpUIs();
+    // The wallet shows over the offer.
+    StatusOverlay::ShowUpOnPopup(true, true);
 }
 
 void ContinuePopup::SetUpUIs() {
@@ -203,6 +208,16 @@ void ContinuePopup::QuitPopup() {
 
 void ContinuePopup::OnWillLeave() {
     BasePopupHandler::OnWillLeave();
+    StatusOverlay::ShowDownUnderPopup(false);
+    // The play page shows no wallet of its own.
+    auto* page = ui::PageManager::Instance().CurrentPage();
+    if (page && page->HasNode() && page->GetNode().name == "PlayPage") {
+        try {
+            ui::OverlayManager::Instance().Close(StatusOverlay::kName);
+        } catch (const std::out_of_range&) {
+            // This scene has no status overlay.
+        }
+    }
 }
 
 }  // namespace game

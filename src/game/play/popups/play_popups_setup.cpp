@@ -86,6 +86,10 @@ void RegisterPopups(Registry& registry) {
             .Reference<host::text::Label>("popupBadgeTitleText", &ReadyPopup::popupBadgeTitleText)
             .Reference<host::text::Label>("popupBadgeDescText", &ReadyPopup::popupBadgeDescText)
             .Reference<host::text::Label>("popupBadgeDescAText", &ReadyPopup::popupBadgeDescAText)
+            .Reference<host::Node>("dragonBadge", &ReadyPopup::dragonBadge)
+            .Reference<host::render::UiImage>("dragonThumbImage", &ReadyPopup::dragonThumbImage)
+            .Reference<host::render::UiImage>("dragonAbilityImage", &ReadyPopup::dragonAbilityImage)
+            .Reference<host::text::Label>("dragonAbilityText", &ReadyPopup::dragonAbilityText)
             .Action("OnClickQuit", [](ReadyPopup& c) { c.OnClickQuit(); })
             .Action("OnClickTutorialDone", [](ReadyPopup& c) { c.OnClickTutorialDone(); });
         ThemeImages(type);

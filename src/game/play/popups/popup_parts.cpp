@@ -1,7 +1,10 @@
 #include "game/play/popups/popup_parts.h"
 
+#include "host/core/app.h"
 #include "host/core/scheduler.h"
+#include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
+#include "host/render/sprite.h"
 #include "host/text/label.h"
 #include "ui/popup/base_popup.h"
 #include "ui/popup/popup_handler.h"
@@ -18,6 +21,11 @@ void ButtonFeedback() {
 
 void PlaySound(const std::string& name) {
     ui::SimpleSound::Instance().Play(name, false, 0.02f, 1, 1);
+}
+
+const host::render::Sprite* FindSprite(const std::string& name) {
+    if (name.empty()) return nullptr;
+    return host::App::Get().Service<host::prefab::PrefabLibrary>().Sprites().Find(name);
 }
 
 void SetSprite(const host::Handle<host::render::UiImage>& image, const host::render::Sprite* sprite) {

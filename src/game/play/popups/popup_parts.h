@@ -27,6 +27,9 @@ void ButtonFeedback();
 // A sound effect by name, not looped, at most once per 0.02 s.
 void PlaySound(const std::string& name);
 
+// The sprite of that name in the app's atlases, or null (quietly) when none has it.
+const host::render::Sprite* FindSprite(const std::string& name);
+
 // Each does nothing for a reference that the scene left unset.
 void SetSprite(const host::Handle<host::render::UiImage>& image, const host::render::Sprite* sprite);
 void SetText(const host::Handle<host::text::Label>& label, std::string text);

@@ -1,5 +1,6 @@
 #include "game/play/popups/ready_popup.h"
 
+#include "game/economy/dragon/dragon_system.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/play_buttons_holder.h"
 #include "game/play/booster/booster_data.h"
@@ -57,7 +58,42 @@ void ReadyPopup::UpdatePopup(int levelIndex) {
     const ui::Theme* theme = ui::ThemeHelper::GetTheme(levelIndex);
     if (boosterHolder) boosterHolder->UpdateBoosters(levelIndex, true);
     if (playButtonsHolder) playButtonsHolder->Init(levelIndex);
+    DrawDragonBadge(DragonSystemHelper::SelectedDragon());
     SetupTheme(theme);
+}
+
+void ReadyPopup::OnEnable() {
+    dragonSelected_ = DragonSystemHelper::AddOnSelected([this](DragonInfo& info) { DrawDragonBadge(info); });
+}
+
+void ReadyPopup::OnDisable() {
+    dragonSelected_ = {};
+}
+
+void ReadyPopup::DrawDragonBadge(const DragonInfo& info) {
+    if (DragonSystemHelper::IsDragonDeselected()) {
+        SetShown(dragonBadge, false);
+        return;
+    }
+    if (IsShown(dragonBadge) && info.Type == drawDragonTypeCached_) return;
+    const bool first = drawDragonTypeCached_ == DragonType::NONE;
+    drawDragonTypeCached_ = info.Type;
+    SetShown(dragonBadge, true);
+    // The dragons' pictures come with their own art; until then the badge keeps its own.
+    SetSprite(dragonAbilityImage, FindSprite(info.TypeSpriteName));
+    SetSprite(dragonThumbImage, FindSprite(info.FaceSpriteName));
+    SetText(dragonAbilityText, info.Ability().description_short);
+    AnimateDragonBadge(first);
+}
+
+void ReadyPopup::AnimateDragonBadge(bool withAnimation) {
+    if (!dragonBadge || !dragonBadge->rect) return;
+    host::Node& badge = *dragonBadge;
+    if (badgeSlide_.IsActive()) badgeSlide_.Complete();
+    const glm::vec2 rest = badge.rect->anchoredPosition;
+    if (!withAnimation) return;
+    badge.rect->anchoredPosition = rest + glm::vec2(0, 200);
+    badgeSlide_ = host::Tween::AnchorMove(badge, rest, 0.5).Ease(host::Ease::OutBack);
 }
 
 void ReadyPopup::SetupTheme(const ui::Theme* theme) {

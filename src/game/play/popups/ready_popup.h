@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "host/animation/tween.h"
 #include "host/core/handle.h"
+#include "host/core/signal.h"
 #include "host/core/task.h"
 #include "ui/popup/base_popup.h"
 
@@ -26,6 +28,8 @@ struct Theme;
 namespace game {
 
 class BoosterHolder;
+class DragonInfo;
+enum class DragonType;
 class MissionsHolder;
 class PlayButtonsHolder;
 
@@ -44,6 +48,11 @@ class ReadyPopup : public ui::BasePopupHandler {
     host::Handle<host::text::Label> popupBadgeTitleText;
     host::Handle<host::text::Label> popupBadgeDescText;
     host::Handle<host::text::Label> popupBadgeDescAText;
+    // The badge of the chosen dragon, with its face, its ability's icon and what the ability does.
+    host::Handle<host::Node> dragonBadge;
+    host::Handle<host::render::UiImage> dragonThumbImage;
+    host::Handle<host::render::UiImage> dragonAbilityImage;
+    host::Handle<host::text::Label> dragonAbilityText;
     host::Handle<host::render::UiImage> popupBG;
     host::Handle<host::render::UiImage> popupInnerBG01;
     host::Handle<host::render::UiImage> popupInnerBG02;
@@ -70,8 +79,20 @@ class ReadyPopup : public ui::BasePopupHandler {
     void OnClickQuit();
     void OnClickObject() { OnClickQuit(); }
 
+    // Hidden with no dragon chosen; a dragon other than the one shown is drawn, sliding in from
+    // above when it is the first of this showing.
+    void DrawDragonBadge(const DragonInfo& info);
+    void AnimateDragonBadge(bool withAnimation);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     int levelIndex_ = 0;
+    DragonType drawDragonTypeCached_{};  // NONE until the first draw
+    host::Subscription dragonSelected_;
+    host::Tween badgeSlide_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
+#include "game/economy/dragon/dragon_system.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
@@ -30,6 +31,10 @@ void PlayGain(glm::vec3 at) {
 }
 
 }  // namespace
+
+bool ReadyRibbonPopup::CanShow() {
+    return DragonSystemHelper::IsOpen() && !DragonSystemHelper::IsDragonDeselected();
+}
 
 void ReadyRibbonPopup::OnWillEnter(const ui::HandlerParam& param) {
     if (abilityIcon) abilityIcon->GetNode().SetActive(false);
@@ -75,6 +80,7 @@ void ReadyRibbonPopup::GainAbilityAnimation(custom::CustomPlayGameController& co
     if (!abilityIcon) return;
     host::Node& icon = abilityIcon->GetNode();
     icon.SetActive(true);
+    SetSprite(abilityIcon, FindSprite(DragonSystemHelper::SelectedDragon().TypeSpriteName));
     icon.SetLocalPosition({10, 10, 10});
     icon.SetLocalScale(glm::vec3(0));
     host::Sequence& appear = appear_ = host::Sequence();

@@ -35,8 +35,8 @@ class ReadyRibbonPopup : public ui::BasePopupHandler {
     host::Handle<host::render::UiImage> abilityIcon;
     host::Handle<host::Node> dragonRoot;
 
-    // Whether a dragon is selected and the dragon feature is open; dragons are not open yet.
-    static bool CanShow() { return false; }
+    // Whether the dragon feature is open and a dragon is selected.
+    static bool CanShow();
 
     std::string ClassName() const override { return kName; }
     bool IsSkipable() const noexcept { return isSkipable_; }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/economy/dragon/dragon_system.h"
+#include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
 #include "game/main_page/play_button_result.h"
 #include "game/play/booster/booster_data.h"
@@ -81,6 +83,48 @@ TEST_F(ReadyPopupTest, TheReadyBoosterTutorialComesOnceWithItsGift) {
         EXPECT_TRUE(answer.IsDone());
     }
     EXPECT_FALSE(game::BoosterData::IsReadyBoosterTutorialTime(first));
+    ExpectNoErrors();
+}
+
+}  // namespace
+
+namespace {
+
+// The chosen dragon's badge: hidden without one; the first dragon of a showing slides in from
+// above, later ones and the same one again stand still.
+TEST_F(ReadyPopupTest, TheDragonBadgeFollowsTheChoice) {
+    using game::DragonSystemHelper;
+    using game::DragonType;
+    // Every dragon is open to a player far into the game.
+    game::PlayerInfo::SetHighestClearedLevelIndex(59);
+    DragonSystemHelper::Initiate();
+    DragonSystemHelper::UpdateDragonInfo();
+    DragonSystemHelper::DeselectDragon();
+    auto answer = Manager().ShowAsync(ReadyPopup::kName, 8);
+    Settle();
+    EXPECT_FALSE(IsOpen("ReadyPopup/Root/Dragon"));
+    host::Node* badge = Popup("ReadyPopup/Root/Dragon");
+    ASSERT_TRUE(badge && badge->rect);
+    const glm::vec2 rest = badge->rect->anchoredPosition;
+
+    DragonSystemHelper::SelectDragon(*DragonSystemHelper::GetDragonInfo(DragonType::Dovurid));
+    EXPECT_TRUE(IsOpen("ReadyPopup/Root/Dragon"));
+    EXPECT_EQ(badge->rect->anchoredPosition, rest + glm::vec2(0, 200));
+    driver.Seconds(0.6);
+    EXPECT_EQ(badge->rect->anchoredPosition, rest);
+
+    for (const DragonType next : {DragonType::Dovurid, DragonType::Zavuvudi}) {
+        SCOPED_TRACE(static_cast<int>(next));
+        DragonSystemHelper::SelectDragon(*DragonSystemHelper::GetDragonInfo(next));
+        driver.Frames(2);
+        EXPECT_TRUE(IsOpen("ReadyPopup/Root/Dragon"));
+        EXPECT_EQ(badge->rect->anchoredPosition, rest);
+    }
+    DragonSystemHelper::DeselectDragon();
+    DragonSystemHelper::SelectDragon(*DragonSystemHelper::GetDragonInfo(DragonType::Zavuvudi));
+    DragonSystemHelper::DeselectDragon();
+    driver.Frames(1);
+    EXPECT_FALSE(IsOpen("ReadyPopup/Root/Dragon"));
     ExpectNoErrors();
 }
 
