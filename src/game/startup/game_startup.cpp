@@ -12,7 +12,10 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/economy/lives/inbox_popup.h"
+#include "game/economy/status/economy_views.h"
 #include "game/play/booster/booster_setup.h"
+#include "game/play/popups/play_popups_setup.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/popups/play_popups_setup.h"
 #include "game/startup/main_scene.h"
@@ -79,6 +82,9 @@ void InstallGame(host::App& app) {
     InstallBoosters(app);
     InstallPlayPopups(registry);
     InstallLevelDifficulty(app);
+    InstallEconomyViews(app);
+    InstallInbox(app);
+    InstallPlayPopups(registry);
 
     auto& hooks = platform::StartupHooks::Instance();
     hooks.loadScoreTables = [] { custom::LoadRulesTables(); };

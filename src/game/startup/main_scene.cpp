@@ -10,7 +10,9 @@
 #include "custom/view/play/game_end_result.h"
 #include "foundation/data/data_sets.h"
 #include "game/economy/progress/data_helpers.h"
+#include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
+#include "game/economy/status/status_overlay.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
@@ -21,6 +23,7 @@
 #include "platform/bundles/asset_bundles.h"
 #include "platform/core/module.h"
 #include "platform/startup/director.h"
+#include "ui/page/overlay.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/memory_policy.h"
@@ -32,6 +35,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kCategory = "MainPageCaller";
+constexpr std::string_view kStatusOverlayPrefab = "economy/status_overlay";
 
 // The level file of a zero-based index from the player's data set, else from the master set.
 std::optional<std::vector<std::uint8_t>> LoadLevel(int levelIndex) {
@@ -71,6 +75,7 @@ host::Task<> MainPageCaller::StartSequence() {
     }
     ui::PopupManager::Instance().SetMemoryPolicy(std::make_shared<ui::PopupInstantiatePolicy>(true));
     co_await host::NextFrame();
+    StatusOverlay::SetLazyHeartMediator(HeartManager::Instance());
     PlayFirstRun();
     host::App::Get().Tasks().Start(GetLeveDataAsync());
 }
@@ -117,6 +122,15 @@ void RegisterMainScene(host::SceneManager& scenes) {
         pages->AddComponent<host::render::Canvas>().sortingOrder = -6000;
         pages->EnsureRect();
         pages->AddComponent<ui::PageParent>();
+        // The counters' overlay sits between the pages and the popups.
+        host::Ref<host::Node> overlays = scene.CreateRoot("OverlayParent");
+        overlays->AddComponent<host::render::Canvas>().sortingOrder = -5500;
+        overlays->EnsureRect();
+        std::vector<host::prefab::PrefabError> errors;
+        if (!host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(kStatusOverlayPrefab, overlays.Get(),
+                                                                                  &errors))
+            throw std::runtime_error(errors.empty() ? "the status overlay does not load" : errors.front().ToString());
+        overlays->AddComponent<ui::OverlayParent>();
         host::Ref<host::Node> popups = scene.CreateRoot("PopupParent");
         popups->AddComponent<host::render::Canvas>();
         popups->EnsureRect();
