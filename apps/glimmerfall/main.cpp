@@ -25,6 +25,7 @@
 #include "host/render/window.h"
 #include "host/scene/scene.h"
 #include "local_services/local_services.h"
+#include "platform/startup/content_preload.h"
 #include "platform/startup/device_quality.h"
 #include "platform/startup/splash.h"
 
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
     endpoints.cloudFunctionBaseUrl = servicesUrl;
     platform::DeviceDisplay::Instance().ReadDesktop();
 
+    // The splash draws from these two; the rest decode while its opening plays.
+    platform::ContentPreload::Start(app, {"startup", "ui"});
     game::InstallGame(app);
     app.RunStartup();
     if (app.Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName)->IsFailed()) {

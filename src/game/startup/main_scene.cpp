@@ -9,8 +9,8 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
 #include "foundation/data/data_sets.h"
-#include "game/economy/progress/data_helpers.h"
 #include "game/economy/lives/heart_manager.h"
+#include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
 #include "host/core/app.h"
@@ -127,9 +127,10 @@ void RegisterMainScene(host::SceneManager& scenes) {
         overlays->AddComponent<host::render::Canvas>().sortingOrder = -5500;
         overlays->EnsureRect();
         std::vector<host::prefab::PrefabError> errors;
-        if (!host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(kStatusOverlayPrefab, overlays.Get(),
-                                                                                  &errors))
-            throw std::runtime_error(errors.empty() ? "the status overlay does not load" : errors.front().ToString());
+        if (!host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(kStatusOverlayPrefab,
+                                                                                 overlays.Get(), &errors))
+            throw std::runtime_error(errors.empty() ? "the status overlay does not load"
+                                                    : errors.front().ToString());
         overlays->AddComponent<ui::OverlayParent>();
         host::Ref<host::Node> popups = scene.CreateRoot("PopupParent");
         popups->AddComponent<host::render::Canvas>();

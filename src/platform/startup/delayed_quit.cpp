@@ -7,6 +7,7 @@
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/scene/scene.h"
+#include "platform/native/native_interface.h"
 
 namespace platform {
 
@@ -27,8 +28,8 @@ host::Task<> QuitOnceUnloaded(host::Ref<host::SceneLoad> load) {
     Verbose("Called DelayedQuitHelper.AlarmManager.ToggleAlarms");
     co_await host::NextFrame();
     Verbose("Called DelayedQuitHelper.Application.Quit");
-    // The phone only sends the game to the background here; a desktop ends it.
-    host::App::Get().Quit();
+    // A phone only sends the game to the background here; a desktop ends it.
+    NativeInterface::MoveTaskToBack();
 }
 
 }  // namespace

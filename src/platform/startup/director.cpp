@@ -12,6 +12,7 @@
 #include "platform/bundles/dotted_version.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
+#include "platform/startup/content_preload.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
 
@@ -63,6 +64,7 @@ bool Director::IsInterstitialTarget() {
 
 host::Task<> Director::Initialize(ProgressSink directorProgressHandler) {
     if (IsDirectorInitialized()) co_return;
+    if (!ContentPreload::IsReady()) co_await host::WaitUntil([] { return ContentPreload::IsReady(); });
     auto& app = host::App::Get();
     app.SetTargetFrameRate(60);  // a desktop screen does not sleep by itself
     // The console shows everything in developer mode, else errors and assertions only.
