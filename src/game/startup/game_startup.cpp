@@ -79,7 +79,6 @@ void InstallGame(host::App& app) {
     platform::RegisterStartupComponents(registry);
     custom::view::InstallBoardViews(app);
     InstallBoosters(app);
-    InstallPlayPopups(registry);
     InstallLevelDifficulty(app);
     InstallEconomyViews(app);
     InstallInbox(app);
