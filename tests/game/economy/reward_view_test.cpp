@@ -340,4 +340,31 @@ TEST_F(RewardViewTest, ARewardBubbleStaysUntilThePressAndOnePerParent) {
     EXPECT_EQ(game::RewardBubble::Of(*chest), nullptr);
 }
 
+TEST_F(RewardViewTest, APreviewOpensOnItsButtonAndHidesAtThePress) {
+    host::Ref<host::Node> panel = host::Node::Create("Preview", &driver.Stage());
+    panel->EnsureRect();
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    library.Instantiate(RewardDrawer::kPrefab, panel.Get());
+    library.Instantiate(RewardDrawer::kPrefab, panel.Get());
+    auto& preview = panel->AddComponent<game::RewardPreviewer>();
+    driver.Frame();
+    ASSERT_EQ(preview.rewardViewer.size(), 2u);
+    preview.Setup({RewardInfo::Coin(40)});
+    EXPECT_FALSE(preview.IsShown());
+    EXPECT_TRUE(preview.rewardViewer[0]->GetNode().IsActiveSelf());
+    EXPECT_FALSE(preview.rewardViewer[1]->GetNode().IsActiveSelf());
+    EXPECT_EQ(preview.rewardViewer[0]->rewardCount->GetText(), "x40");
+    preview.OnClick();
+    EXPECT_TRUE(preview.IsShown());
+    driver.Seconds(0.3);
+    EXPECT_NEAR(panel->LocalScale().x, 1, 0.01f);
+    driver.TapAt({20, 20});  // a press anywhere
+    EXPECT_FALSE(preview.IsShown());
+    // More rewards than viewers are reported, and the viewers there are still drawn.
+    log.Clear();
+    preview.Setup({RewardInfo::Coin(1), RewardInfo::Bomb(2), RewardInfo::Rocket(3)});
+    EXPECT_TRUE(log.Contains("RewardPreviwer"));
+    EXPECT_EQ(preview.rewardViewer[1]->rewardCount->GetText(), "x2");
+}
+
 }  // namespace

@@ -75,9 +75,12 @@ TEST_F(CountersTest, AHeartTapOpensTheInboxAtFullLivesOnlyWithMail) {
         return name;
     };
     lives.count = 5;
+    EXPECT_FALSE(Shown(heart + "Inbox/Badge"));
     EXPECT_EQ(tapHeart(), "");  // full with an empty inbox: nothing opens
     game::InboxSystem::AddHeartMail(1, "test");
     game::InboxSystem::AddHeartMail(1, "test");
+    EXPECT_TRUE(Shown(heart + "Inbox/Badge"));
+    EXPECT_EQ(Text(heart + "Inbox/Badge/Text"), "2");
     EXPECT_EQ(tapHeart(), "InboxPopup");
     lives.count = 2;
     EXPECT_EQ(tapHeart(), "HeartStorePopup");

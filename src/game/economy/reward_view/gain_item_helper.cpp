@@ -5,6 +5,7 @@
 
 #include "host/animation/tween.h"
 #include "host/core/app.h"
+#include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
@@ -44,6 +45,11 @@ void PlayArrivalFeedback() {
 }
 
 }  // namespace
+
+void GainItem::SetSprite(const host::render::Sprite* sprite) {
+    if (!spriteRenderer) spriteRenderer = GetNode().GetComponent<host::render::SpriteRenderer>();
+    if (spriteRenderer) spriteRenderer->sprite = sprite;
+}
 
 void GainItemHelper::AddAsListener(const std::string& key, IGainAnimatable& listener) {
     GainTargets& registry = Targets();

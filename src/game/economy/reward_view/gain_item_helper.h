@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/scene/asset_pool.h"
 #include "game/economy/reward/reward_info.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -24,6 +25,10 @@
 namespace host {
 class Node;
 }
+namespace host::render {
+class SpriteRenderer;
+struct Sprite;
+}  // namespace host::render
 
 namespace game {
 
@@ -47,6 +52,13 @@ class IGainAnimatable {
 struct GainAnimationInfo {
     std::shared_ptr<RewardInfo> reward;
     host::Handle<RewardDrawer> gainObject;
+};
+
+// A pooled picture for gain effects.
+class GainItem : public foundation::Recycler {
+  public:
+    host::Handle<host::render::SpriteRenderer> spriteRenderer;  // on the same node unless set
+    void SetSprite(const host::render::Sprite* sprite);
 };
 
 class GainItemHelper {

@@ -1,6 +1,7 @@
 #include "game/economy/status/economy_views.h"
 
 #include "game/economy/reward_view/event_gain_handler.h"
+#include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/reward_view/gained_reward_item.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
@@ -59,6 +60,8 @@ void RegisterEconomyViewComponents(host::prefab::Registry& registry) {
         .Reference<host::render::SpriteRenderer>("itemSprite", &GainedRewardItem::itemSprite)
         .Reference<Label>("countText", &GainedRewardItem::countText)
         .Reference<Label>("timeText", &GainedRewardItem::timeText);
+    registry.Add<GainItem>("GainItem")
+        .Reference<host::render::SpriteRenderer>("spriteRenderer", &GainItem::spriteRenderer);
     registry.Add<EventGainHandler>("EventGainHandler")
         .Field("isLeft", [](EventGainHandler& c, const Attribute& a) { c.isLeft = a.Bool(); })
         .Reference<Node>("icon", &EventGainHandler::icon)

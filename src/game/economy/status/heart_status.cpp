@@ -54,8 +54,9 @@ void HeartStatus::DisableAutoUpdate() {
     }
 }
 
-void HeartStatus::Awake() {
-    if (badgeRoot) badgeRoot->SetActive(false);
+// The badge starts hidden; read at Start, since references are bound after the counter wakes.
+void HeartStatus::Start() {
+    if (badgeRoot && !inboxCountShown_) badgeRoot->SetActive(false);
 }
 
 void HeartStatus::InitOverlay(StatusOverlay& parent, IHeartStatusMediator* mediator) {
@@ -105,6 +106,7 @@ host::Task<> HeartStatus::Countdown() {
 }
 
 void HeartStatus::ShowInboxCount(int count) {
+    inboxCountShown_ = true;
     if (badgeRoot) badgeRoot->SetActive(count > 0);
     if (badgeText) badgeText->SetText(fmt::format("{}", count));
 }

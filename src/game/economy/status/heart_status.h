@@ -66,7 +66,7 @@ class HeartStatus : public OverlayStatusHandler<IHeartStatusMediator>, public IG
     glm::vec3 GetDestScale() override;
 
   protected:
-    void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -81,6 +81,7 @@ class HeartStatus : public OverlayStatusHandler<IHeartStatusMediator>, public IG
     bool isInited = false;
     host::Handle<host::Node> flexibledestPos;
     host::Subscription inboxCount_;
+    bool inboxCountShown_ = false;  // a count arrived before the counter started
 };
 
 }  // namespace game
