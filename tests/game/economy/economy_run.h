@@ -33,6 +33,10 @@ class EconomyRun {
     EconomyRun& operator=(const EconomyRun&) = delete;
 
     host::App& App() { return *app_; }
+    // What a killed app would leave of one stored text.
+    std::string OnDisk(const std::string& key) const {
+        return host::Preferences(folder_ / "preferences.sqlite").GetString(key);
+    }
 
     // The app ends without quitting: only what the game wrote out survives.
     void Kill() {

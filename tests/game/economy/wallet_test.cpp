@@ -6,6 +6,7 @@
 
 #include "foundation/storage/player_prefs.h"
 #include "game/economy/economy_run.h"
+#include "game/economy/progress/player_info.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/ombrick.h"
 #include "support/log_capture.h"
@@ -182,6 +183,22 @@ TEST_F(WalletTest, ASavedWalletComesBackInOrderWithZeroAndInfiniteCounts) {
     EXPECT_EQ(Wallet::GetItemCount("bomb"), kInfinite);
     ASSERT_NE(Wallet::Get("glimmerpass"), nullptr);
     EXPECT_EQ(Wallet::GetItemCount("glimmerpass"), 0);
+}
+
+TEST_F(WalletTest, EveryChangeIsWrittenOutAtOnceOrWithItsBatch) {
+    Wallet::Gain("coin", 300, "test");
+    Wallet::Use("coin", 100, "test");
+    EXPECT_NE(run.OnDisk(game::WalletInstance::kStoreKey).find(R"("coin",200)"), std::string::npos);
+    {
+        const game::StoredWriteBatch batch;
+        Wallet::Gain("coin", 50, "daily_gift");
+        foundation::StoredPreferences().SetInt("GIFT_TAKEN", 1);
+        EXPECT_EQ(run.OnDisk(game::WalletInstance::kStoreKey).find(R"("coin",250)"), std::string::npos);
+    }
+    EXPECT_NE(run.OnDisk(game::WalletInstance::kStoreKey).find(R"("coin",250)"), std::string::npos);
+    run.Kill();
+    EXPECT_EQ(Wallet::GetItemCount("coin"), 250);
+    EXPECT_EQ(foundation::StoredPreferences().GetInt("GIFT_TAKEN"), 1);
 }
 
 TEST_F(WalletTest, AWalletThatIsNotLoadedAnswersButCannotBeSaved) {

@@ -38,6 +38,12 @@ WalletInstance::WalletInstance(OmbrickInstance& catalogue) : cntx_(&catalogue) {
         if (entry.consumable) items_.emplace_back(entry.id);
 }
 
+void WalletInstance::WriteThrough() {
+    // Every change reaches the disk at once (or with the batch it is part of), so that a killed
+    // app neither loses it nor sees it undone while the rest of its record stays.
+    if (loaded_) Save();
+}
+
 void WalletInstance::WarnIfUnloaded() const {
     if (!loaded_) foundation::Debugger::Error("Accessing Unloaded Wallet");
 }
@@ -146,6 +152,7 @@ void WalletInstance::Gain(const ShopItem& shopItem, const std::string& where) {
         Wallet::FireItemChangedEvent(held, package.count);
         (void)where;  // purchase and earning logs come with analytics
     }
+    WriteThrough();
 }
 
 void WalletInstance::Gain(const std::string& inventoryItemId, int count, const std::string& where) {
@@ -155,6 +162,7 @@ void WalletInstance::Gain(const std::string& inventoryItemId, int count, const s
     if (!held.IsInfinite()) held.count = count == item::kInfiniteCount ? count : AddFinite(held.count, count);
     Wallet::FireItemChangedEvent(held, count);
     (void)where;
+    WriteThrough();
 }
 
 bool WalletInstance::Use(const std::string& id, int count, const std::string& where) {
@@ -169,6 +177,7 @@ bool WalletInstance::Use(const std::string& id, int count, const std::string& wh
     held->count = AddFinite(held->count, -static_cast<std::int64_t>(count));
     Wallet::FireItemChangedEvent(*held, -count);
     if (where == "iap") foundation::Debugger::Assert(false, "WalletInstance.Use where is iap!!");
+    WriteThrough();
     return true;
 }
 
@@ -185,6 +194,7 @@ void WalletInstance::Refund(const ShopItem& shopItem) {
         }
         Wallet::FireItemChangedEvent(*held, -package.count);
     }
+    WriteThrough();
 }
 
 bool WalletInstance::hasNonConsumable() const {
