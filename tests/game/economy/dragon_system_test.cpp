@@ -72,6 +72,15 @@ TEST_F(DragonSystemTest, DragonsUnlockWithClearedLevelsInCatalogueOrder) {
     EXPECT_EQ(DragonSystemHelper::GetUnlockDescText(*DragonSystemHelper::GetDragonInfo(DragonType::Vodevivo)),
               "<color=#FEC441>Clear level 50</color>\nto Unlock!");
     EXPECT_EQ(DragonSystemHelper::PickDragonFromCollection(9)->Type, DragonType::Vodevivo);
+
+    // After a cloud restore the unlock popups of the open dragons count as seen, the others not.
+    auto& prefs = foundation::StoredPreferences();
+    prefs.SetInt("DragonUnlockPopupShown_Vodevivo", 1);
+    game::PlayerInfo::SetHighestClearedLevelIndex(20);
+    DragonSystemHelper::UpdateDragonInfoAfterDataSync();
+    EXPECT_EQ(prefs.GetInt("DragonUnlockPopupShown_Dovurid", 0), 1);
+    EXPECT_EQ(prefs.GetInt("DragonUnlockPopupShown_Zavuvudi", 0), 1);
+    EXPECT_FALSE(prefs.HasKey("DragonUnlockPopupShown_Vodevivo"));
 }
 
 TEST_F(DragonSystemTest, OnlyUnlockedDragonsCanBeChosenAndTheChoiceIsStored) {
