@@ -6,6 +6,7 @@
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "platform/core/module.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -134,6 +135,32 @@ TEST_F(StoreTest, ARefundTakesTheProductsGoodsBack) {
     test::LogCapture log;
     Ombrick::Refund("no.such.product");
     EXPECT_TRUE(log.Contains("IAPHelper.Refund::sitem_is_null_-_productId:_no.such.product"));
+}
+
+TEST(StoreModuleTest, ThePlatformsModuleStartUpLoadsTheWallet) {
+    test::DeviceClock clock;
+    std::string pattern = (std::filesystem::temp_directory_path() / "gf-store-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    {
+        host::App app(host::AppOptions{.dataDir = pattern, .virtualClock = true});
+        OmbrickInstance::Register();
+        EXPECT_FALSE(Wallet::IsValid());
+        auto start = platform::Module::InitAsync({});
+        for (int i = 0; i < 10 && !start.IsDone(); ++i)
+            app.RunFrame();
+        ASSERT_TRUE(start.IsDone());
+        EXPECT_TRUE(Wallet::IsValid());
+        EXPECT_EQ(OmbrickInstance::Instance(), &OmbrickInstance::Context());
+        Wallet::Gain("coin", 10, "test");
+        app.Quit();
+    }
+    {
+        host::App app(host::AppOptions{.dataDir = pattern, .virtualClock = true});
+        OmbrickInstance::Context().Initialize();
+        EXPECT_EQ(Wallet::GetItemCount("coin"), 10);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
 }
 
 TEST(StoreAddressTest, EachStoreOpensItsOwnPage) {
