@@ -93,6 +93,8 @@ bool HeartManager::CanUseHeart(int useCount) {
 void HeartManager::UseHeart(int useCount, const std::string& where) {
     // Levels opened from the editor cost nothing; the editor comes with the developer tools.
     if (IsInfiniteHeart()) return;
+    // The lives, the mails, the refill timer and the day's count reach the disk together.
+    const StoredWriteBatch batch;
     const int held = GetCurrentHeartCount();
     // A full stock starts counting towards the next life only once it is broken.
     if (held == GetMaxHeartCount())
@@ -107,8 +109,6 @@ void HeartManager::UseHeart(int useCount, const std::string& where) {
     // The shortfall is paid with free lives waiting in the inbox.
     if (useCount - used > 0) InboxSystem::GetRidOfMainFromFirst(useCount - used);
     foundation::DatePlayerPrefsHelper::AddCountToday(TodayUseHeartCountKey, useCount);
-    // One write for the lives, the timer and the day's count together.
-    Wallet::Save();
 }
 
 void HeartManager::AddHeart(int amount, const std::string& where) {
