@@ -121,7 +121,7 @@ TEST_F(DragonSystemTest, TheStoredChoiceIsReadAtStartWhateverTheLevels) {
         {"Vodevivo", DragonType::Vodevivo, "Vodevivo", false},
         {"2", DragonType::Zavuvudi, "2", false},
         {"NONE", DragonType::NONE, "NONE", false},
-        {"Smaug?", DragonType::Dovurid, "<none>", true},  // unreadable: the move dragon
+        {"Emberwing?", DragonType::Dovurid, "<none>", true},  // unreadable: the move dragon
         {"7", DragonType::NONE, "NONE", true},            // no such dragon: none
     };
     game::PlayerInfo::SetHighestClearedLevelIndex(10);
