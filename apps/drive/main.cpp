@@ -31,6 +31,7 @@
 #include "game/economy/status/economy_views.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/popups/play_popups_setup.h"
+#include "platform/startup/splash.h"
 #endif
 
 namespace {
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
         game::RegisterBoosterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::InstallPlayPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterEconomyViewComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
         if (!driver.OpenWindow({.width = screen->first, .height = screen->second, .offscreen = !window})) {

@@ -52,9 +52,12 @@ void SplashHandler::ShowProgressBar(bool shown) {
 
 host::Task<> SplashHandler::LateInitialize() {
     co_await host::Delay(0.1);
-    // The probe's host is the cloud-function host the start-up was given.
-    foundation::GlobalNetworkChecker::Instance().SetCheckerWithHttpHead(
-        foundation::ServiceEndpoints::Instance().ProbeUrl(), 5, 2.0f, 600.0f);
+    // The probe's host is the cloud-function host the start-up was given; without one there is
+    // nothing to probe.
+    const auto& endpoints = foundation::ServiceEndpoints::Instance();
+    if (!endpoints.cloudFunctionBaseUrl.empty())
+        foundation::GlobalNetworkChecker::Instance().SetCheckerWithHttpHead(endpoints.ProbeUrl(), 5, 2.0f,
+                                                                            600.0f);
     foundation::Profile::Instance().SetPrefix("." + foundation::DataSetManager::Instance().GetPostfix());
     ShowProgressBar(false);
     Tasks().Start(StartGameAsync());
