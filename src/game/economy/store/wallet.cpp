@@ -80,7 +80,7 @@ void WalletInstance::LoadText(const std::string& text, bool raiseEvents, bool ke
                 unreadable = true;
                 continue;
             }
-            auto* held = Get(*id);
+            auto* held = Find(*id);
             if (!held) {
                 if (!cntx_->GetInventoryItemByID(*id)) {
                     foundation::Debugger::Warning("Wallet.Load ItemID Not Found : " + *id);
@@ -124,6 +124,10 @@ std::string WalletInstance::ToJson() {
 
 InventoryItem* WalletInstance::Get(const std::string& id) {
     WarnIfUnloaded();
+    return Find(id);
+}
+
+InventoryItem* WalletInstance::Find(const std::string& id) {
     for (auto& held : items_)
         if (held.id == id) return &held;
     return nullptr;
@@ -135,7 +139,7 @@ int WalletInstance::GetItemCount(const std::string& id) {
 }
 
 InventoryItem& WalletInstance::GetOrCreate(const std::string& id) {
-    if (auto* held = Get(id)) return *held;
+    if (auto* held = Find(id)) return *held;
     return items_.emplace_back(id);
 }
 
@@ -167,7 +171,7 @@ void WalletInstance::Gain(const std::string& inventoryItemId, int count, const s
 
 bool WalletInstance::Use(const std::string& id, int count, const std::string& where) {
     WarnIfUnloaded();
-    auto* held = Get(id);
+    auto* held = Find(id);
     if (!held) {
         foundation::Debugger::Error("Wallet Error : Use of non-existing item [" + id + "]");
         return false;
@@ -185,7 +189,7 @@ void WalletInstance::Refund(const ShopItem& shopItem) {
     WarnIfUnloaded();
     foundation::Debugger::Info("wallet.Refund : " + shopItem.id);
     for (const auto& package : shopItem.rewards) {
-        auto* held = Get(package.itemId);
+        auto* held = Find(package.itemId);
         if (!held) continue;
         if (package.IsInfinite()) {
             if (const auto* entry = cntx_->GetInventoryItemByID(package.itemId)) held->count = entry->count;
@@ -203,7 +207,7 @@ bool WalletInstance::hasNonConsumable() const {
 }
 
 void WalletInstance::MigrationFromBalanceToInventory(const std::string& inventoryItemId) {
-    auto* held = Get(inventoryItemId);
+    auto* held = Find(inventoryItemId);
     if (!held) {
         foundation::Debugger::Assert(
             false, "MigrationFromBalanceToInventory : you must prepare Inventory Item at Context _ Id : " +

@@ -1,8 +1,8 @@
 #pragma once
 // The wallet: the player's count of every inventory item, stored as one JSON array under
-// "wallet_inventory" that alternates ids and counts. Every change names a place ("where") and
-// raises the item-changed event inside the change, then is written out at once. A count of 2147483647 or any
-// negative count is infinite: spends leave it alone and gains keep it infinite.
+// "wallet_inventory" that alternates ids and counts. Every change names a place ("where"), raises
+// the item-changed event inside the change and is written out at once. A count of 2147483647 or
+// any negative count is infinite: spends leave it alone and gains keep it infinite.
 
 #include <deque>
 #include <memory>
@@ -50,6 +50,7 @@ class WalletInstance {
   private:
     void WriteThrough();
     void WarnIfUnloaded() const;
+    InventoryItem* Find(const std::string& id);
     InventoryItem& GetOrCreate(const std::string& id);
     void LoadText(const std::string& text, bool raiseEvents, bool keepUnreadable);
 
