@@ -180,9 +180,8 @@ void ContinuePopup::OnClickPlayOn() {
         ShowToast("Not enough coins!");
         return;
     }
-    SetDidContinueCoinToday(true);
     if (!Wallet::Use(std::string(item::kCoin), price, GetWhere())) return;
-    Wallet::Save();
+    SetDidContinueCoinToday(true);
     SetUsedCoinContinue(true);
     ui::PopupManager::Instance().CloseByName(kName, ContinueResult::Continue, true);
 }

@@ -98,9 +98,8 @@ host::Task<> ContinueWatchADRewardPopup::Run(ui::HandlerParam param) {
         const ContinueInfo offer = *info;
         co_await CoinContinueAnimation();
         CoinContinueGame(offer);
-    } else {
-        co_return;
     }
+    // Also with nothing to apply: the popup takes no back key or curtain, so it must not stay.
     co_await CloseOwnPopup(kName);
 }
 

@@ -200,6 +200,7 @@ TEST_F(ContinueRewardPopupTest, TheContinueLandsOnTheBoardOnce) {
         {"coin offer 3 at the fifth continue", rows[2], 5, 10, 1, 1},
         {"one video", 1, 1, 2, 0, 0},
         {"three videos", 3, 1, 3, 1, 0},
+        {"nothing it knows", std::string("?"), 1, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,8 +210,9 @@ TEST_F(ContinueRewardPopupTest, TheContinueLandsOnTheBoardOnce) {
         ContinuePopup::SetTotalContinueCount(c.totalContinues);
         auto answer = Manager().ShowAsync(ContinueWatchADRewardPopup::kName, c.param);
         driver.Seconds(0.2);
-        EXPECT_TRUE(IsOpen(ContinueWatchADRewardPopup::kName));
-        EXPECT_EQ(board.GetAllowedMove(), 0);  // nothing before the reward has flown
+        // Nothing lands before the reward has flown; a parameter it does not know only closes it.
+        EXPECT_EQ(IsOpen(ContinueWatchADRewardPopup::kName), c.moves > 0);
+        EXPECT_EQ(board.GetAllowedMove(), 0);
         driver.Seconds(3);
         EXPECT_TRUE(answer.IsDone());
         EXPECT_FALSE(IsOpen(ContinueWatchADRewardPopup::kName));
