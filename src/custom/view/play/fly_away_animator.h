@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "custom/view/play/fly_away_piece_view.h"
 #include "host/core/cancellation.h"
 #include "host/core/counted.h"
 #include "host/core/handle.h"
@@ -29,16 +30,6 @@ class PlayGameView;
 }  // namespace kestrova::view
 
 namespace custom::view {
-
-// What the flyer's piece view offers its flight.
-class IFlyAwayPieceView {
-  public:
-    virtual ~IFlyAwayPieceView() = default;
-    virtual void AnimateDeparture() = 0;
-    virtual void ShowTrail() = 0;
-    virtual void HideTrail() = 0;
-    virtual void HideSprite() = 0;
-};
 
 class FlyAwayAnimator : public host::Counted {
   public:
