@@ -3,16 +3,22 @@
 #include <unordered_set>
 
 #include "custom/rules/abilities/rainbow_abilities.h"
+#include "foundation/scene/asset_pool.h"
 #include "custom/rules/abilities/remove_abilities.h"
+#include "custom/view/effects/blocker_effect_handlers.h"
 #include "custom/view/effects/bomb_effect_handlers.h"
+#include "custom/view/effects/diagonal_effect_handlers.h"
 #include "custom/view/effects/hit_same_color_handler.h"
 #include "custom/view/effects/line_booster_handler.h"
 #include "custom/view/effects/line_effect_handlers.h"
+#include "custom/view/effects/rainbow_convert_handler.h"
 #include "custom/view/effects/rainbow_hit_animator.h"
 #include "custom/view/play/hit_all_ability_handler.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/abilities/area_abilities.h"
+#include "kestrova/abilities/board_abilities.h"
+#include "kestrova/abilities/rainbow_abilities.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/mission.h"
@@ -37,9 +43,17 @@ AbilityHandlerTable MakeAbilityHandlers() {
     table.Add<CustomRainbowTargetColorAbility, RainbowTargetColorAbilityHandler>();
     table.Add<CustomRemoveCrossAbility, RemoveCrossWithSpreadAbilityHandler>();
     table.Add<CustomRemoveWideCrossAbility, RemoveWideCrossWithSpreadAbilityHandler>();
+    table.Add<CustomRainbowLineAbility, RainbowConvertAbilityHandler>();
+    table.Add<CustomRainbowBombAbility, RainbowConvertAbilityHandler>();
     table.Add<CustomHitSameColorAbility, HitSameColorAbilityHandler>();
     table.Add<CustomHitAllAbility, CustomHitAllAbilityHandler>();
     table.Add<kestrova::RemoveLineAbility, RemoveLineBoosterAbilityHandler>();
+    table.Add<kestrova::RemoveDiagonalCrossAbility, RemoveDiagonalCrossWithColorAbilityHandler>();
+    table.Add<kestrova::RemoveLineAndDiagonalCrossAbility, RemoveLineAndDiagonalCrossWithColorAbilityHandler>();
+    table.Add<kestrova::RemoveWideDiagonalCrossAbility, RemoveWideDiagonalCrossWithColorAbilityHandler>();
+    table.Add<CustomRainbowCrossAbility, RainbowConvertAbilityHandler>();
+    table.Add<kestrova::RainbowFlyAwayAbility, RainbowConvertAbilityHandler>();
+    table.Add<kestrova::DirectionClearAbility, DirectionClearAbilityHandler>();
     return table;
 }
 
