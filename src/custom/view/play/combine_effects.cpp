@@ -91,7 +91,7 @@ const std::vector<const char*>& PlayViewEffects() {
     static const std::vector<const char*> names{"BlockSwipe",         "CombineItem",      "BombBombCombine",
                                                 "CombineAnimation",   "TwoTwoTarget",     "TwoTwoDeparture",
                                                 "CrashTwoTwo",        "RainbowRainbow",   "GetTankCar",
-                                                "ReadyBoosterAppear", "FreeBoosterAppear"};
+                                                "ReadyBoosterAppear", "FreeBoosterAppear", "CoinBonus"};
     return names;
 }
 

@@ -9,10 +9,12 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/entity/custom_entity_view.h"
 #include "custom/view/mission/mission_holder.h"
+#include "custom/view/panels/panel_views.h"
 #include "custom/view/play/combine_effects.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "custom/view/play/fly_away_animator.h"
 #include "foundation/scene/asset_pool.h"
+#include "foundation/utility/random.h"
 #include "host/core/scheduler.h"
 #include "kestrova/abilities/spread_abilities.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -79,6 +81,20 @@ void CustomPlayGameView::OnMatch(Tile& tile, const TileList& matchedTiles) {
                                           GameParametersManager::Instance().matchDelay));
 }
 
+namespace {
+
+// A cover made by a cover-maker panel shows up once the panel's own animation has played.
+host::Task<> MakeCoverAfterPanel(CustomPlayGameView& view, CustomMakeDurableCoverPanelView& maker,
+                                 host::Ref<Tile> parentTile, host::Ref<Entity> entity,
+                                 kestrova::MakeEntityReason reason) {
+    // The panel is pooled: a view reused while it plays is not this cover's to wait for.
+    const host::Lease<CustomMakeDurableCoverPanelView> panel(&maker);
+    co_await panel->PlayAnimation();
+    co_await view.PlayGameView::OnMakeEntity(*parentTile, *entity, reason);
+}
+
+}  // namespace
+
 host::Task<> CustomPlayGameView::OnMakeEntity(Tile& parentTile, Entity& entity,
                                               kestrova::MakeEntityReason reason) {
     TileView* tileView = GetTileView(parentTile);
@@ -86,8 +102,12 @@ host::Task<> CustomPlayGameView::OnMakeEntity(Tile& parentTile, Entity& entity,
     for (std::size_t index = 0; index < TileViewCount(); ++index)
         if (TileView* other = GetTileView(static_cast<int>(index)))
             other->OnMakeOtherEntity(parentTile, entity);
+    if (reason == kestrova::MakeEntityReason::MAKE_COVER)
+        if (auto* maker = dynamic_cast<CustomMakeDurableCoverPanelView*>(tileView->GetEntityView(kestrova::Layer::PANEL)))
+            return MakeCoverAfterPanel(*this, *maker, host::RefOf(&parentTile), host::RefOf(&entity), reason);
     return PlayGameView::OnMakeEntity(parentTile, entity, reason);
 }
+
 
 host::Task<> CustomPlayGameView::OnMerge(TileList origins, Tile& dest,
                                          kestrova::MergeCondition& mergeCondition) {
@@ -270,9 +290,83 @@ void CustomPlayGameView::OnEndBonusTime(int coinCount) {
     if (MissionHolder* holder = missionHolder.Get()) holder->SetCoin(coinCount);
 }
 
-host::Task<> CustomPlayGameView::OnDestroyBonusPiece(Tile&, int) {
-    // The coin's flight lands on the goal panel's coin counter, which this view does not show yet.
-    return host::Task<>::Done();
+namespace {
+
+constexpr const char* kBonusCoin = "CoinBonus";
+constexpr double kBonusCoinSeconds = 1.2;
+constexpr float kBonusCoinScale = 0.6f;
+
+float RandomOvershoot(float low, float high) {
+    return low + static_cast<float>(foundation::SharedRandom().NextDouble()) * (high - low);
+}
+
+// One coin from a destroyed special to the goal panel's coin counter, which counts it on landing.
+// Leaving the level lands it at once, so that the counter still shows every coin.
+host::Task<> FlyBonusCoin(host::Lease<foundation::Recycler> coin, host::Handle<MissionHolder> holder,
+                          glm::vec3 destination, int coinCount, host::CancellationToken token) {
+    host::Node& node = coin->GetNode();
+    struct ReturnOnExit {
+        host::Lease<foundation::Recycler>& coin;
+        ~ReturnOnExit() {
+            if (foundation::Recycler* live = coin.Get()) {
+                host::Tween::KillTarget(live->GetNode());
+                foundation::Pool::AbandonImmediate(live->GetNode());
+            }
+        }
+    } returnOnExit{coin};
+    const host::Handle<host::Node> moved(&node);
+    auto setX = [moved](float x) {
+        if (host::Node* live = moved.Get()) {
+            glm::vec3 at = live->WorldPosition();
+            at.x = x;
+            live->SetWorldPosition(at);
+        }
+    };
+    auto setY = [moved](float y) {
+        if (host::Node* live = moved.Get()) {
+            glm::vec3 at = live->WorldPosition();
+            at.y = y;
+            live->SetWorldPosition(at);
+        }
+    };
+    const float startX = node.WorldPosition().x;
+    const float startY = node.WorldPosition().y;
+    host::Sequence flight;
+    flight.Target(node);
+    flight.Append(host::Tween::Value(startX, destination.x, kBonusCoinSeconds, setX)
+                      .Ease(host::Ease::InBack, RandomOvershoot(0.5f, 2.0f)));
+    flight.Join(host::Tween::Value(startY, destination.y, kBonusCoinSeconds, setY)
+                    .Ease(host::Ease::InBack, RandomOvershoot(3.0f, 5.0f)));
+    flight.OnComplete([holder, moved, destination, coinCount] {
+        if (MissionHolder* live = holder.Get()) live->SetCoin(coinCount);
+        if (host::Node* shown = moved.Get()) shown->SetActive(false);
+        MissionGetEffectHandler::Create(destination);
+    });
+    co_await kestrova::view::TweenWait::AsTask(flight, token);
+}
+
+}  // namespace
+
+host::Task<> CustomPlayGameView::OnDestroyBonusPiece(Tile& tile, int coinCount) {
+    MissionHolder* holder = missionHolder.Get();
+    host::Node* target = holder ? holder->BonusCoinRoot() : nullptr;
+    TileView* tileView = GetTileView(tile);
+    host::Lease<foundation::Recycler> coin =
+        target && tileView ? foundation::Pool::GetItem(kBonusCoin, &GetCameraOffset())
+                           : host::Lease<foundation::Recycler>();
+    if (!coin) {
+        // Nowhere to fly, or nothing to fly: the coin is counted all the same.
+        if (holder) holder->SetCoin(coinCount);
+        return host::Task<>::Done();
+    }
+    host::Node& node = coin->GetNode();
+    node.SetActive(true);
+    const glm::vec3 from = tileView->GetNode().WorldPosition();
+    node.SetWorldPosition(glm::vec3(from.x, from.y, -1));
+    node.SetLocalScale(glm::vec3(kBonusCoinScale));
+    const host::CancellationToken token = Controller() ? Controller()->CancellationToken() : host::CancellationToken{};
+    return FlyBonusCoin(std::move(coin), host::Handle<MissionHolder>(holder), target->WorldPosition(), coinCount,
+                        token);
 }
 
 host::Task<> CustomPlayGameView::OnCreateReadyBooster(Tile& tile, Entity& entity,
