@@ -27,13 +27,15 @@ host::Ref<Tile> Origin(const TileList& targetTiles) {
 // --- the direction-clear blocker
 
 host::Task<> DirectionClearAbilityHandler::HandleAbility(PlayGameView& view, Ability&, TileList targetTiles,
-                                                         TileList affectedTiles, TileCallback onTileComplete) {
+                                                         TileList affectedTiles,
+                                                         TileCallback onTileComplete) {
     const host::Ref<Tile> origin = Origin(targetTiles);
     kestrova::view::TileView* originView = view.GetTileView(*origin);
     kestrova::Entity* piece = origin->Piece();
-    auto* pieceView = originView && piece
-                          ? dynamic_cast<CustomDirectionClearBlockerPieceView*>(originView->GetEntityView(*piece))
-                          : nullptr;
+    auto* pieceView =
+        originView && piece
+            ? dynamic_cast<CustomDirectionClearBlockerPieceView*>(originView->GetEntityView(*piece))
+            : nullptr;
     if (!pieceView) throw std::bad_cast();
     // The board may give the view back meanwhile; a reused view is not this drive's to touch.
     const host::Lease<CustomDirectionClearBlockerPieceView> mower(pieceView);
@@ -56,8 +58,8 @@ host::Task<> DirectionClearAbilityHandler::HandleAbility(PlayGameView& view, Abi
     }
     kestrova::view::TileView* targetView = moveTarget ? view.GetTileView(*moveTarget) : nullptr;
     // Nothing to clear: the blocker stays where it jumped.
-    host::Task<> drive = mower && targetView ? mower->PlayMoveAnimation(perTile, *targetView, farthest)
-                                             : host::Task<>::Done();
+    host::Task<> drive =
+        mower && targetView ? mower->PlayMoveAnimation(perTile, *targetView, farthest) : host::Task<>::Done();
     co_await hits.All(std::move(drive));
 }
 
@@ -67,7 +69,8 @@ int DestroyGroupBlockerPieceAbilityHandler::GetTileDistance(const Tile& a, const
     return TileDistance(a, b);
 }
 
-host::Task<> DestroyGroupBlockerPieceAbilityHandler::HandleAbility(PlayGameView&, Ability&, TileList targetTiles,
+host::Task<> DestroyGroupBlockerPieceAbilityHandler::HandleAbility(PlayGameView&, Ability&,
+                                                                   TileList targetTiles,
                                                                    TileList affectedTiles,
                                                                    TileCallback onTileComplete) {
     const host::Ref<Tile> destroyedPosition = Origin(targetTiles);

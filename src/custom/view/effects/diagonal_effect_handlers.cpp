@@ -55,7 +55,8 @@ void PushFrom(PlayGameView& view, Tile& tile, Direction direction) {
 
 float DiagonalAngle() {
     const CustomGameInitializer& initializer = CustomGameInitializer::Initializer();
-    return std::atan2(initializer.TileHeight(), initializer.TileWidth()) * 180.0f / std::numbers::pi_v<float> -
+    return std::atan2(initializer.TileHeight(), initializer.TileWidth()) * 180.0f /
+               std::numbers::pi_v<float> -
            90.0f;
 }
 
@@ -109,9 +110,8 @@ host::Task<> RemoveDiagonalCrossWithColorAbilityHandler::HandleAbility(PlayGameV
     co_await hits.All(host::Task<>::Done());
 }
 
-void RemoveDiagonalCrossWithColorAbilityHandler::DrawLinePieceEffect(const kestrova::RemoveDiagonalCrossAbility&,
-                                                                     glm::vec3 effectPosition,
-                                                                     LineDirection direction) {
+void RemoveDiagonalCrossWithColorAbilityHandler::DrawLinePieceEffect(
+    const kestrova::RemoveDiagonalCrossAbility&, glm::vec3 effectPosition, LineDirection direction) {
     const float a = DiagonalAngle();
     if (direction == LineDirection::HORIZONTAL)
         Beam(effectPosition, -a);
@@ -143,11 +143,21 @@ void RemoveLineAndDiagonalCrossWithColorAbilityHandler::DrawLinePieceEffect(
     const float a = DiagonalAngle();
     auto createEffect = [&](FlagLineDirection direction) {
         switch (direction) {
-            case FlagLineDirection::DIAGONAL_INCREASE: Beam(effectPosition, a); break;
-            case FlagLineDirection::DIAGONAL_DECREASE: Beam(effectPosition, -a); break;
-            case FlagLineDirection::HORIZONTAL: Beam(effectPosition, -90); break;
-            case FlagLineDirection::VERTICAL: Beam(effectPosition, 0); break;
-            default: PlaceEffect("LinePieceEffect", effectPosition); break;
+            case FlagLineDirection::DIAGONAL_INCREASE:
+                Beam(effectPosition, a);
+                break;
+            case FlagLineDirection::DIAGONAL_DECREASE:
+                Beam(effectPosition, -a);
+                break;
+            case FlagLineDirection::HORIZONTAL:
+                Beam(effectPosition, -90);
+                break;
+            case FlagLineDirection::VERTICAL:
+                Beam(effectPosition, 0);
+                break;
+            default:
+                PlaceEffect("LinePieceEffect", effectPosition);
+                break;
         }
     };
     createEffect(FlagLineDirection::DIAGONAL_INCREASE);
@@ -158,12 +168,14 @@ void RemoveLineAndDiagonalCrossWithColorAbilityHandler::DrawLinePieceEffect(
 
 // --- the wide diagonal bands
 
-FlagLineDirection RemoveWideDiagonalCrossWithColorAbilityHandler::BandOf(const Tile& tile, const Tile& origin) {
+FlagLineDirection RemoveWideDiagonalCrossWithColorAbilityHandler::BandOf(const Tile& tile,
+                                                                         const Tile& origin) {
     return (tile.y - origin.y) * (tile.x - origin.x) < 0 ? FlagLineDirection::DIAGONAL_DECREASE
                                                          : FlagLineDirection::DIAGONAL_INCREASE;
 }
 
-host::Task<> RemoveWideDiagonalCrossWithColorAbilityHandler::HandleAbility(PlayGameView& view, Ability& ability,
+host::Task<> RemoveWideDiagonalCrossWithColorAbilityHandler::HandleAbility(PlayGameView& view,
+                                                                           Ability& ability,
                                                                            TileList targetTiles,
                                                                            TileList affectedTiles,
                                                                            TileCallback onTileComplete) {

@@ -35,7 +35,8 @@ host::Task<> RainbowConvertAbilityHandler::HandleAbility(PlayGameView& view, Abi
         !dynamic_cast<kestrova::RainbowConvertAbility*>(&ability))
         throw std::bad_cast();
     auto animator = host::MakeRef<RainbowConvertAnimator>(host::RefOf(&ability));
-    co_await animator->Animate(view, targetTiles.front(), std::move(affectedTiles), std::move(onTileComplete));
+    co_await animator->Animate(view, targetTiles.front(), std::move(affectedTiles),
+                               std::move(onTileComplete));
 }
 
 }  // namespace custom::view

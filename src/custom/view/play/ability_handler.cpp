@@ -3,7 +3,6 @@
 #include <unordered_set>
 
 #include "custom/rules/abilities/rainbow_abilities.h"
-#include "foundation/scene/asset_pool.h"
 #include "custom/rules/abilities/remove_abilities.h"
 #include "custom/view/effects/blocker_effect_handlers.h"
 #include "custom/view/effects/bomb_effect_handlers.h"
@@ -14,6 +13,7 @@
 #include "custom/view/effects/rainbow_convert_handler.h"
 #include "custom/view/effects/rainbow_hit_animator.h"
 #include "custom/view/play/hit_all_ability_handler.h"
+#include "foundation/scene/asset_pool.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/abilities/area_abilities.h"
@@ -49,7 +49,8 @@ AbilityHandlerTable MakeAbilityHandlers() {
     table.Add<CustomHitAllAbility, CustomHitAllAbilityHandler>();
     table.Add<kestrova::RemoveLineAbility, RemoveLineBoosterAbilityHandler>();
     table.Add<kestrova::RemoveDiagonalCrossAbility, RemoveDiagonalCrossWithColorAbilityHandler>();
-    table.Add<kestrova::RemoveLineAndDiagonalCrossAbility, RemoveLineAndDiagonalCrossWithColorAbilityHandler>();
+    table.Add<kestrova::RemoveLineAndDiagonalCrossAbility,
+              RemoveLineAndDiagonalCrossWithColorAbilityHandler>();
     table.Add<kestrova::RemoveWideDiagonalCrossAbility, RemoveWideDiagonalCrossWithColorAbilityHandler>();
     table.Add<CustomRainbowCrossAbility, RainbowConvertAbilityHandler>();
     table.Add<kestrova::RainbowFlyAwayAbility, RainbowConvertAbilityHandler>();

@@ -88,9 +88,9 @@ void LinePieceEffectHandler::PlayHaptic() {
 }
 
 const std::vector<const char*>& PlayViewEffects() {
-    static const std::vector<const char*> names{"BlockSwipe",         "CombineItem",      "BombBombCombine",
-                                                "CombineAnimation",   "TwoTwoTarget",     "TwoTwoDeparture",
-                                                "CrashTwoTwo",        "RainbowRainbow",   "GetTankCar",
+    static const std::vector<const char*> names{"BlockSwipe",         "CombineItem",       "BombBombCombine",
+                                                "CombineAnimation",   "TwoTwoTarget",      "TwoTwoDeparture",
+                                                "CrashTwoTwo",        "RainbowRainbow",    "GetTankCar",
                                                 "ReadyBoosterAppear", "FreeBoosterAppear", "CoinBonus"};
     return names;
 }

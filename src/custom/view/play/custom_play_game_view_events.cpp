@@ -103,11 +103,11 @@ host::Task<> CustomPlayGameView::OnMakeEntity(Tile& parentTile, Entity& entity,
         if (TileView* other = GetTileView(static_cast<int>(index)))
             other->OnMakeOtherEntity(parentTile, entity);
     if (reason == kestrova::MakeEntityReason::MAKE_COVER)
-        if (auto* maker = dynamic_cast<CustomMakeDurableCoverPanelView*>(tileView->GetEntityView(kestrova::Layer::PANEL)))
+        if (auto* maker = dynamic_cast<CustomMakeDurableCoverPanelView*>(
+                tileView->GetEntityView(kestrova::Layer::PANEL)))
             return MakeCoverAfterPanel(*this, *maker, host::RefOf(&parentTile), host::RefOf(&entity), reason);
     return PlayGameView::OnMakeEntity(parentTile, entity, reason);
 }
-
 
 host::Task<> CustomPlayGameView::OnMerge(TileList origins, Tile& dest,
                                          kestrova::MergeCondition& mergeCondition) {
@@ -351,9 +351,9 @@ host::Task<> CustomPlayGameView::OnDestroyBonusPiece(Tile& tile, int coinCount) 
     MissionHolder* holder = missionHolder.Get();
     host::Node* target = holder ? holder->BonusCoinRoot() : nullptr;
     TileView* tileView = GetTileView(tile);
-    host::Lease<foundation::Recycler> coin =
-        target && tileView ? foundation::Pool::GetItem(kBonusCoin, &GetCameraOffset())
-                           : host::Lease<foundation::Recycler>();
+    host::Lease<foundation::Recycler> coin = target && tileView
+                                                 ? foundation::Pool::GetItem(kBonusCoin, &GetCameraOffset())
+                                                 : host::Lease<foundation::Recycler>();
     if (!coin) {
         // Nowhere to fly, or nothing to fly: the coin is counted all the same.
         if (holder) holder->SetCoin(coinCount);
@@ -364,9 +364,10 @@ host::Task<> CustomPlayGameView::OnDestroyBonusPiece(Tile& tile, int coinCount) 
     const glm::vec3 from = tileView->GetNode().WorldPosition();
     node.SetWorldPosition(glm::vec3(from.x, from.y, -1));
     node.SetLocalScale(glm::vec3(kBonusCoinScale));
-    const host::CancellationToken token = Controller() ? Controller()->CancellationToken() : host::CancellationToken{};
-    return FlyBonusCoin(std::move(coin), host::Handle<MissionHolder>(holder), target->WorldPosition(), coinCount,
-                        token);
+    const host::CancellationToken token =
+        Controller() ? Controller()->CancellationToken() : host::CancellationToken{};
+    return FlyBonusCoin(std::move(coin), host::Handle<MissionHolder>(holder), target->WorldPosition(),
+                        coinCount, token);
 }
 
 host::Task<> CustomPlayGameView::OnCreateReadyBooster(Tile& tile, Entity& entity,
