@@ -1,0 +1,344 @@
+#include "game/play/page/play_page.h"
+
+#include <stdexcept>
+
+#include "custom/rules/config/game_initializer.h"
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "foundation/scene/screen_lock.h"
+#include "foundation/utility/random.h"
+#include "game/play/booster/booster_data.h"
+#include "game/play/page/current_game_data.h"
+#include "game/play/page/level_data_loader.h"
+#include "game/play/page/play_page_popups.h"
+#include "game/play/page/touch_handler.h"
+#include "host/animation/tween.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "host/render/graphics.h"
+#include "host/scene/scene.h"
+#include "host/text/label.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/settings/global_settings.h"
+#include "kestrova/rules/game_states.h"
+#include "kestrova/serializer/binary_serializer.h"
+#include "kestrova/serializer/json_serializer.h"
+#include "kestrova_view/util/view_tasks.h"
+#include "ui/page/page_utility.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/sound/haptics.h"
+#include "ui/sound/sound_catalogue.h"
+#include "ui/theme/theme.h"
+
+namespace game {
+
+using custom::view::GameEndReason;
+using custom::view::GameEndResult;
+using kestrova::GameStateIndex;
+
+namespace {
+
+constexpr std::string_view kCategory = "PlayPage";
+
+constexpr glm::vec2 kTopBarHidden{0, 260};
+constexpr glm::vec2 kBottomBarHidden{0, -190};
+constexpr double kBarDelay = 0.3;
+constexpr double kBarSeconds = 0.2;
+constexpr double kBoardDelay = 0.4;
+constexpr double kBoardSeconds = 0.4;
+
+struct CurrentPlayPage {
+    host::Handle<PlayPage> page;
+};
+
+// The board's slide distance: the game canvas's width in board units.
+float SlideDistance(const host::Node* gameCanvas) {
+    if (gameCanvas)
+        if (const auto* canvas = gameCanvas->GetComponent<host::render::Canvas>()) return canvas->ScreenSize().x;
+    return host::render::kReferenceWidth;
+}
+
+}  // namespace
+
+PlayPageHooks& PlayPageHooks::Get() {
+    return host::App::Get().Service<PlayPageHooks>();
+}
+
+PlayPage::PlayPage() = default;
+
+PlayPage::~PlayPage() = default;
+
+PlayPage* PlayPage::Instance() {
+    if (!host::App::Exists()) return nullptr;
+    auto* current = host::App::Get().FindService<CurrentPlayPage>();
+    return current ? current->page.Get() : nullptr;
+}
+
+bool PlayPage::IsProcessingSolver() {
+    const PlayPage* page = Instance();
+    return page && page->param.isSolver;
+}
+
+kestrova::IPlayGameController* PlayPage::Controller() const {
+    return controller.Get();
+}
+
+// ---- the page object
+
+void PlayPage::Awake() {
+    host::App& app = host::App::Get();
+    app.Service<CurrentPlayPage>().page = this;
+    CurrentGameData::Get().Reset();
+    appEvents_ += app.onQuit.Connect([this] { OnQuit(); });
+}
+
+void PlayPage::OnEnable() {
+    // The board is a world object: out of the interface canvas, at the world's origin.
+    if (host::Node* world = board.Get(); world && world->Parent()) {
+        host::Scene* scene = GetNode().GetScene();
+        if (!scene) scene = host::SceneManager::Current()->ActiveScene();
+        if (scene) {
+            host::Ref<host::Node> keep = host::RefOf(world);
+            scene->AddRoot(*world);
+            world->SetLocalPosition({0, world->LocalPosition().y, 0});
+        }
+    }
+    if (host::Node* world = board.Get()) world->SetActive(true);
+}
+
+void PlayPage::OnDisable() {
+    if (host::Node* world = board.Get(); world && !world->Parent()) world->SetActive(false);
+}
+
+void PlayPage::OnDestroy() {
+    appEvents_.Clear();
+    endSequences_.Close();
+    tasks_.Close();
+    if (touchHandler) touchHandler->Dispose();
+    touchHandler = nullptr;
+    if (controller) {
+        controller->DestroySelf();
+        controller = nullptr;
+    }
+    if (host::Node* world = board.Get(); world && !world->Parent()) world->Destroy();
+    if (auto* current = host::App::Get().FindService<CurrentPlayPage>(); current && current->page.Get() == this)
+        current->page = nullptr;
+    auto& data = CurrentGameData::Get();
+    if (data.initializer == initializer.get()) data.Reset();
+}
+
+// ---- entering
+
+void PlayPage::OnWillEnter(const ui::HandlerParam& enterParam) {
+    if (const auto* given = std::any_cast<custom::view::PlayPageParam>(&enterParam)) param = *given;
+    if (custom::view::CustomPlayGameView* view = gameView.Get()) view->GetNode().SetLocalPosition({0, 0, 0});
+}
+
+void PlayPage::OnDidEnter(const ui::HandlerParam&) {
+    tasks_.Start(EnterSequence());
+}
+
+host::Task<> PlayPage::EnterSequence() {
+    InitializeBeforeStartGame();
+    if (param.isSkipShowAnimation) {
+        for (host::Node* bar : {topUI.Get(), bottomUI.Get()})
+            if (bar) bar->EnsureRect().anchoredPosition = {0, 0};
+        if (custom::view::CustomPlayGameView* view = gameView.Get()) view->GetNode().SetLocalPosition({0, 0, 0});
+    } else {
+        tasks_.Start(SlideInBars());
+        co_await SlideInBoard();
+    }
+    if (controller) controller->StartGame();
+    co_await CheckAndQueueStartPopups();
+}
+
+void PlayPage::InitializeBeforeStartGame() {
+    if (!param.isSolver) PlayBGM();
+    isGameEnd = false;
+    retryCount = 0;
+    movesUsed_ = 0;
+    won_ = false;
+    lifeTaken_ = false;
+    if (host::Node* skip = tapToSkipButton.Get()) skip->SetActive(false);
+
+    const int levelIndex = CurrentLevelIndex();
+    auto& data = CurrentGameData::Get();
+    data.levelIndex = levelIndex;
+    data.difficulty = ui::Difficulty::NORMAL;
+    try {
+        if (const ui::Theme* theme = ui::ThemeHelper::GetTheme(levelIndex)) data.difficulty = theme->difficulty;
+    } catch (const std::out_of_range& error) {
+        host::LogError(kCategory, "Unknown Difficulty!!: {}", error.what());
+    }
+
+    InitializeController();
+    if (param.isSolver) subject.Notify([levelIndex](IPlayPageEvent* listener) { listener->OnStartGame(levelIndex); });
+    if (custom::view::CustomPlayGameView* view = gameView.Get()) view->Initialize(*controller, *this);
+    controller->CalculateDynamicDifficulty(!param.fromEdit);
+    LoadGameData();
+    ApplyTheme();
+}
+
+void PlayPage::InitializeController() {
+    RetireController();
+    initializer = std::make_unique<custom::CustomGameInitializer>();
+    touchHandler = host::MakeRef<TouchHandler>(*this);
+    controller = host::MakeRef<custom::CustomPlayGameController>(*initializer, gameView.Get());
+    CurrentGameData::Get().InitOnPlay(*controller);
+}
+
+void PlayPage::RetireController() {
+    if (touchHandler) {
+        touchHandler->Dispose();
+        touchHandler = nullptr;
+    }
+    if (!controller) return;
+    controller->DestroySelf();
+    auto& data = CurrentGameData::Get();
+    if (data.controller.Get() == static_cast<kestrova::IGameController*>(controller.Get())) data.Reset();
+    retired_.push_back({std::move(initializer), host::Handle<custom::CustomPlayGameController>(controller.Get())});
+    controller = nullptr;
+}
+
+void PlayPage::LoadGameData() {
+    if (param.levelBytes) {
+        kestrova::binary_level::Load(*controller, *param.levelBytes);
+    } else if (!param.levelString.empty()) {
+        kestrova::json_level::Load(*controller, param.levelString);
+    }
+}
+
+void PlayPage::ApplyTheme() {
+    const ui::Theme* theme = nullptr;
+    try {
+        theme = ui::ThemeHelper::GetTheme(CurrentLevelIndex());
+    } catch (const std::out_of_range&) {
+        theme = ui::ThemeHelper::GetTheme(ui::ThemeType::Normal);
+    }
+    if (theme) {
+        if (auto* image = moveLeftBackground.Get(); image && theme->playMoveleftBG)
+            image->sprite = theme->playMoveleftBG;
+        if (auto* image = missionBackground.Get(); image && theme->playMissionBG)
+            image->sprite = theme->playMissionBG;
+    }
+    if (auto* label = levelText.Get()) label->SetText(fmt::format("Level {}", CurrentLevelIndex() + 1));
+}
+
+host::Task<> PlayPage::SlideInBars() {
+    host::Node* top = topUI.Get();
+    host::Node* bottom = bottomUI.Get();
+    if (top) top->EnsureRect().anchoredPosition = kTopBarHidden;
+    if (bottom) bottom->EnsureRect().anchoredPosition = kBottomBarHidden;
+    host::Handle<host::Node> topLater(top);
+    host::Handle<host::Node> bottomLater(bottom);
+    co_await host::Delay(kBarDelay);
+    for (host::Node* bar : {topLater.Get(), bottomLater.Get()})
+        if (bar) host::Tween::AnchorMove(*bar, {bar->EnsureRect().anchoredPosition.x, 0}, kBarSeconds)
+                     .Ease(host::Ease::OutBack, 1.0f);
+}
+
+host::Task<> PlayPage::SlideInBoard() {
+    if (param.isSolver) co_return;
+    custom::view::CustomPlayGameView* view = gameView.Get();
+    if (!view) co_return;
+    host::Handle<custom::view::CustomPlayGameView> later(view);
+    view->GetNode().SetLocalPosition({SlideDistance(gameCanvas.Get()), 0, 0});
+    co_await host::Delay(kBoardDelay);
+    if (!later) co_return;
+    co_await kestrova::view::TweenWait::WaitForCompletion(
+        host::Tween::LocalMove(later->GetNode(), {0, 0, 0}, kBoardSeconds).Ease(host::Ease::OutBack, 1.0f));
+}
+
+host::Task<> PlayPage::CheckAndQueueStartPopups() {
+    const int levelIndex = CurrentLevelIndex();
+    host::Ref<custom::CustomPlayGameController> level = controller;
+
+    // A booster that unlocks here comes with a free pack, offered once.
+    BoosterItemInfo unlockInfo;
+    if (BoosterData::TryGetBoosterItemInfo(levelIndex, IsProcessingSolver(), unlockInfo) &&
+        PopupAvailable(kBoosterStoreUnlockPopup))
+        co_await ui::PopupManager::Instance().ShowAsync(kBoosterStoreUnlockPopup, unlockInfo);
+
+    // The boosters chosen before the level: free ones first, then the ready ones.
+    if (initializer && level == controller) {
+        for (kestrova::BoosterIndex booster : BoosterData::CloneFreeBoosters())
+            initializer->AddStartFreeBooster(booster);
+        for (kestrova::BoosterIndex booster : BoosterData::CloneReadyBoosters())
+            initializer->AddStartBooster(booster);
+        BoosterData::ClearBoosterIndices();
+    }
+
+    if (!level) co_return;
+    // A retry or the next level makes a new controller: this one's start is then over.
+    co_await host::WaitUntil([this, level] {
+        return level != controller || level->GetCurrentStateIndex() == GameStateIndex::READY;
+    });
+    if (level != controller) co_return;
+    level->PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<kestrova::AfterPlayParam>(true));
+}
+
+// ---- each frame
+
+void PlayPage::Update() {
+    std::erase_if(retired_, [](const Retired& retired) { return !retired.controller; });
+    if (!controller) return;
+    if (controller->CanPlay()) controller->Update();
+    if (foundation::ScreenLock::IsLock()) return;
+    // The controller may have gone with the update (a skipped bonus time ends the board).
+    if (controller && touchHandler && gameView)
+        touchHandler->Update(*controller, *gameView, BoosterData::IngameBoosterAbility());
+}
+
+void PlayPage::OnEscape() {
+    // The back key opens the settings panel, which the play scene does not have yet; with a
+    // popup up or the level over it does nothing either way.
+}
+
+void PlayPage::PlayBGM() {
+    auto& sound = ui::SimpleSound::Instance();
+    sound.StopBGM(0);
+    sound.PlayBGM(playBGMNames[static_cast<std::size_t>(
+                      foundation::SharedRandom().Next(static_cast<std::int32_t>(playBGMNames.size())))],
+                  true, 1);
+}
+
+void PlayPage::OnMove() {
+    ++movesUsed_;
+}
+
+// ---- the app around the level
+
+void PlayPage::OnQuit() {
+    // A bonus move given at the start (a dragon's, a streak's) changes the count without a move
+    // being made, so the moves made are counted, not the count compared.
+    if (!controller || isGameEnd || movesUsed_ <= 0) return;
+    if (const auto& fail = PlayPageHooks::Get().failWinStreak) fail();
+}
+
+// ---- leaving
+
+void PlayPage::OnWillLeave() {
+    CurrentGameData::Get().Reset();
+}
+
+void PlayPage::OnDidLeave() {
+    if (touchHandler) touchHandler->ClearSelectedTile();
+    if (custom::view::CustomPlayGameView* view = gameView.Get()) view->ClearAll();
+    RetireController();
+}
+
+// ---- a booster aimed at a tile
+
+host::Task<> PlayPage::UseBooster(custom::view::CustomPlayGameView&, kestrova::Ability& ability,
+                                  kestrova::TileList tiles) {
+    if (!tiles.empty()) {
+        kestrova::Tile& first = *tiles.front();
+        subject.Notify([&first, &ability](IPlayPageEvent* listener) { listener->OnUseBooster(first, ability); });
+    }
+    ui::SimpleSound::Instance().Play("btn_click", false, 0.02f, 1, 1);
+    ui::HapticHelper::PlayButton();
+    if (touchHandler) touchHandler->ClearSelectedTile();
+    return host::Task<>::Done();
+}
+
+}  // namespace game

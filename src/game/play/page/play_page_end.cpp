@@ -1,0 +1,250 @@
+// The end of a level on the play page: the end sequence, the one end popup and what its answer
+// leads to, the retry and the record of a quit.
+
+#include "custom/rules/config/game_initializer.h"
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "game/play/page/level_data_loader.h"
+#include "game/play/page/play_page.h"
+#include "game/play/page/play_page_popups.h"
+#include "game/play/page/touch_handler.h"
+#include "foundation/scene/screen_lock.h"
+#include "foundation/utility/random.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/settings/global_settings.h"
+#include "ui/page/page_utility.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/sound/sound_catalogue.h"
+
+namespace game {
+
+using custom::view::GameEndReason;
+using custom::view::GameEndResult;
+using kestrova::GameStateIndex;
+
+namespace {
+
+constexpr double kContinuePopupDelay = 1.0;
+constexpr int kReplayFrames = 4;
+
+// What an end popup's answer asks for.
+enum class EndChoice {
+    NextLevel,      // the clear popup: the level is booked as cleared
+    Replay,         // the fail popup's play button
+    Home,           // the fail popup's close button
+    ContinueClose,  // the continue popup declined
+    Nothing,
+};
+
+struct EndAnswer {
+    EndChoice choice = EndChoice::Nothing;
+    int levelIndex = 0;  // the cleared level
+};
+
+// The answer of the popup `from`. No answer at all is that popup's close button, so that a popup
+// dismissed by the back key or its curtain never leaves the player on a finished board.
+EndAnswer ReadAnswer(const ui::HandlerParam& answer, EndPopup from, const GameEndResult& result) {
+    const int levelIndex = result.playPageParam ? result.playPageParam->oneBasedLevelIndex : 0;
+    if (!answer.has_value()) {
+        switch (from) {
+            case EndPopup::Clear:
+                return {EndChoice::NextLevel, levelIndex};
+            case EndPopup::Continue:
+                return {EndChoice::ContinueClose, levelIndex};
+            case EndPopup::Fail:
+                return {EndChoice::Home, levelIndex};
+        }
+    }
+    return {};
+}
+
+// Holds the bonus time's skip button up, or the screen locked where it cannot be skipped, and
+// gives back either on every way out.
+class BonusTimeGuard {
+  public:
+    BonusTimeGuard(host::Node* skipButton, bool skippable) : skipButton_(skipButton), skippable_(skippable) {
+        if (!skippable_)
+            foundation::ScreenLock::Lock();
+        else if (skipButton)
+            skipButton->SetActive(true);
+    }
+    BonusTimeGuard(const BonusTimeGuard&) = delete;
+    BonusTimeGuard& operator=(const BonusTimeGuard&) = delete;
+    ~BonusTimeGuard() {
+        if (!skippable_)
+            foundation::ScreenLock::Unlock();
+        else if (host::Node* button = skipButton_.Get())
+            button->SetActive(false);
+    }
+
+  private:
+    host::Handle<host::Node> skipButton_;
+    bool skippable_;
+};
+
+}  // namespace
+
+void PlayPage::OnGameEnd(host::Ref<GameEndResult> result) {
+    // A level ends once: a state that the end sequence pops re-enters the end state below it.
+    if (isGameEnd || !result) return;
+    endSequences_.Start(EndGame(std::move(result)));
+}
+
+host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
+    result->playPageParam = param;
+    result->retryCount = retryCount;
+    isGameEnd = true;
+    if (result->endReason == GameEndReason::WIN) won_ = true;
+    host::Ref<custom::CustomPlayGameController> level = controller;
+
+    if (custom::view::CustomPlayGameView* view = gameView.Get()) co_await view->WaitForMissionsToFinishMoving();
+    if (param.isSolver) {
+        if (level)
+            subject.Notify([&](IPlayPageEvent* listener) { listener->OnEndGame(result->endReason, *level); });
+        co_return;
+    }
+    ui::SimpleSound::Instance().StopBGM(0);
+
+    if (result->endReason == GameEndReason::WIN && !result->isForced) {
+        co_await WaitCongrats();
+        co_await WaitBonusTime();
+    }
+    if (param.fromEdit && result->endReason != GameEndReason::WIN) {
+        ui::PageUtility::Change(kEditPage);
+        co_return;
+    }
+    ui::HandlerParam answer = co_await ShowPopupWhenGameEnd(result);
+    ClosePopupJustBeforeLeave(std::move(answer), result, endPopup_);
+}
+
+host::Task<> PlayPage::WaitCongrats() {
+    if (!PopupAvailable(kLevelCompletePopup)) co_return;
+    co_await ui::PopupManager::Instance().ShowAsync(kLevelCompletePopup);
+}
+
+host::Task<> PlayPage::WaitBonusTime() {
+    host::Ref<custom::CustomPlayGameController> level = controller;
+    if (!level) co_return;
+    // Level 1 plays its bonus time through; the screen is locked meanwhile.
+    const BonusTimeGuard guard(tapToSkipButton.Get(), CurrentLevelIndex() != 0);
+    level->StartBonusTime();
+    co_await host::WaitUntil([level] { return level->GetCurrentStateIndex() != GameStateIndex::BONUS; });
+    co_await level->WaitBonusTimeView();
+}
+
+void PlayPage::OnClickTapToSkip() {
+    // Only bonus time itself can be skipped: once it has ended on its own, the state on top is
+    // the win, and popping that would run the end of the level a second time.
+    if (controller && controller->GetCurrentStateIndex() == GameStateIndex::BONUS) controller->StopBonusTime();
+}
+
+host::Task<ui::HandlerParam> PlayPage::ShowPopupWhenGameEnd(host::Ref<GameEndResult> result) {
+    ui::SimpleSound::Instance().StopBGM(1);
+    const char* popup = kFailPopup;
+    endPopup_ = EndPopup::Fail;
+    if (result->endReason == GameEndReason::WIN) {
+        popup = kClearPopup;
+        endPopup_ = EndPopup::Clear;
+    } else if (!result->isForced) {
+        co_await host::Delay(kContinuePopupDelay);
+        popup = kContinuePopup;
+        endPopup_ = EndPopup::Continue;
+    }
+    if (!PopupAvailable(popup)) co_return ui::HandlerParam{};
+    co_return co_await ui::PopupManager::Instance().QueueAsync(popup, result);
+}
+
+void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam, host::Ref<GameEndResult> gameResult,
+                                         EndPopup from) {
+    if (!gameResult) return;
+    const EndAnswer answer = ReadAnswer(closePopupParam, from, *gameResult);
+    switch (answer.choice) {
+        case EndChoice::NextLevel:
+            GoToLevel(answer.levelIndex + 1);
+            break;
+        case EndChoice::Replay:
+            ReplayGame();
+            break;
+        case EndChoice::Home:
+            LeaveToMainPage();
+            break;
+        case EndChoice::ContinueClose:
+            // Declined: the level ends as a lost one.
+            tasks_.Start(DeclineContinue(std::move(gameResult)));
+            break;
+        case EndChoice::Nothing:
+            break;
+    }
+}
+
+host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
+    lifeTaken_ = true;
+    ui::HandlerParam answer;
+    if (PopupAvailable(kFailPopup)) answer = co_await ui::PopupManager::Instance().QueueAsync(kFailPopup, gameResult);
+    ClosePopupJustBeforeLeave(std::move(answer), gameResult, EndPopup::Fail);
+}
+
+void PlayPage::LeaveToMainPage() {
+    if (PageAvailable(kMainPage)) {
+        ui::PageUtility::Change(kMainPage);
+        return;
+    }
+    // Until the game has its home page, the way on from a finished level is the level again.
+    ReplayGame();
+}
+
+void PlayPage::GoToLevel(int levelIndex) {
+    std::optional<LevelBytes> bytes;
+    if (levelIndex < LevelDataLoader::MaxLevel()) bytes = LevelDataLoader::LoadLevel(levelIndex, false);
+    if (!bytes) {
+        LeaveToMainPage();
+        return;
+    }
+    custom::view::PlayPageParam next;
+    next.oneBasedLevelIndex = levelIndex;
+    next.levelBytes = std::move(bytes);
+    ui::PageUtility::Change(kPageName, std::move(next));
+}
+
+// ---- a retry
+
+void PlayPage::ReplayGame() {
+    tasks_.Start(ReplayRoutine());
+}
+
+host::Task<> PlayPage::ReplayRoutine() {
+    ProcessWhenGameQuit();
+    if (custom::view::CustomPlayGameView* view = gameView.Get()) view->ClearAll();
+    ui::PopupManager::Instance().CloseAll({}, true);
+    InitializeBeforeStartGame();
+    host::Ref<custom::CustomPlayGameController> level = controller;
+    level->StartGame();
+    for (int frame = 0; frame < kReplayFrames; ++frame)
+        co_await host::NextFrame();
+    if (level != controller) co_return;
+    co_await CheckAndQueueStartPopups();
+}
+
+host::Ref<GameEndResult> PlayPage::ProcessWhenGameQuit() {
+    ui::SimpleSound::Instance().StopBGM(0);
+    if (!controller) return nullptr;
+    auto* score =
+        controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(kestrova::GlobalSettingIndex::SCORE);
+    auto result = host::MakeRef<GameEndResult>(param, controller->Score(), host::RefOf(score), controller->Missions(),
+                                               GameEndReason::CANCEL, true, controller->AllowedMove());
+    result->retryCount = retryCount;
+    return result;
+}
+
+void PlayPage::OnContinueGame(int) {
+    auto& sound = ui::SimpleSound::Instance();
+    sound.PlayBGM(playBGMNames[static_cast<std::size_t>(
+                      foundation::SharedRandom().Next(static_cast<std::int32_t>(playBGMNames.size())))],
+                  true, 1);
+    isGameEnd = false;
+    lifeTaken_ = false;
+    ++retryCount;
+}
+
+}  // namespace game

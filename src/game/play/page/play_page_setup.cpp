@@ -1,0 +1,45 @@
+// What the play page adds to an app: its prefab tags and the name its prefab is found by.
+
+#include "custom/view/board/board_bounds.h"
+#include "custom/view/play/custom_play_game_view.h"
+#include "game/play/page/play_page.h"
+#include "host/core/app.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "host/text/label.h"
+
+namespace game {
+
+void RegisterPlayPageComponents(host::prefab::Registry& registry) {
+    registry.Add<PlayPage>("PlayPage")
+        .Reference<host::Node>("uiCanvas", &PlayPage::uiCanvas)
+        .Reference<host::Node>("gameCanvas", &PlayPage::gameCanvas)
+        .Reference<custom::view::CustomPlayGameView>("gameView", &PlayPage::gameView)
+        .Reference<host::Node>("board", &PlayPage::board)
+        .Reference<host::Node>("topUI", &PlayPage::topUI)
+        .Reference<host::Node>("bottomUI", &PlayPage::bottomUI)
+        .Reference<host::Node>("tapToSkipButton", &PlayPage::tapToSkipButton)
+        .Reference<host::render::UiImage>("moveLeftBackground", &PlayPage::moveLeftBackground)
+        .Reference<host::render::UiImage>("missionBackground", &PlayPage::missionBackground)
+        .Reference<host::text::Label>("levelText", &PlayPage::levelText)
+        .Action("OnClickTapToSkip", [](PlayPage& page) { page.OnClickTapToSkip(); });
+    // The board view's tag, unless the board views registered it with more of its parts.
+    if (!registry.Find("CustomPlayGameView"))
+        registry.Add<custom::view::CustomPlayGameView>("CustomPlayGameView")
+            .Reference<host::text::Label>("moveLeftText", &custom::view::CustomPlayGameView::moveLeftText)
+            .Reference<host::Node>("lastMoveText", &custom::view::CustomPlayGameView::lastMoveText)
+            .Reference<host::Node>("moveCountEffect", &custom::view::CustomPlayGameView::moveCountEffect)
+            .Reference<custom::view::BoardBounds>("boardBounds", &custom::view::CustomPlayGameView::boardBounds)
+            .Reference<host::Node>("missionParent", &custom::view::CustomPlayGameView::missionParent);
+}
+
+void InstallPlayPage(host::App& app) {
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    RegisterPlayPageComponents(library.GetRegistry());
+    // Pages are found by their names; the page's prefab lives with the play scene's other parts.
+    library.AddText(PlayPage::kPageName,
+                    fmt::format(R"(<prefab><include prefab="{}" name="{}"/></prefab>)", PlayPage::kPrefab,
+                                PlayPage::kPageName));
+}
+
+}  // namespace game
