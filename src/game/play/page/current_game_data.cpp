@@ -3,6 +3,7 @@
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
+#include "game/economy/progress/player_info.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
 #include "host/core/task.h"
@@ -23,10 +24,7 @@ host::Task<> WaitForView() {
 
 }  // namespace
 
-CurrentGameData::CurrentGameData() {
-    // TODO(economy): start at the player's highest attempted level once the progress record lands.
-    levelIndex = 0;
-}
+CurrentGameData::CurrentGameData() : levelIndex(PlayerInfo::HighestAttemptedLevelIndex()) {}
 
 CurrentGameData& CurrentGameData::Get() {
     return host::App::Get().Service<CurrentGameData>();

@@ -6,6 +6,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
+#include "game/economy/lives/heart_manager.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/level_data_loader.h"
@@ -89,6 +90,7 @@ void PlayPage::Awake() {
     host::App& app = host::App::Get();
     app.Service<CurrentPlayPage>().page = this;
     CurrentGameData::Get().Reset();
+    appEvents_ += app.onFocus.Connect([this](bool focused) { OnFocus(focused); });
     appEvents_ += app.onQuit.Connect([this] { OnQuit(); });
 }
 
@@ -307,6 +309,16 @@ void PlayPage::OnMove() {
 }
 
 // ---- the app around the level
+
+void PlayPage::OnFocus(bool focused) {
+    // An app closed while it is away costs a life at the next start, but only while the level
+    // still has one at stake: not once it is won, nor once its loss has been booked.
+    auto& hearts = HeartManager::Instance();
+    if (!focused && controller && !won_ && !lifeTaken_)
+        hearts.SetHeartCheckerForInterruptiveQuit(true);
+    else if (focused)
+        hearts.SetHeartCheckerForInterruptiveQuit(false);
+}
 
 void PlayPage::OnQuit() {
     // A bonus move given at the start (a dragon's, a streak's) changes the count without a move

@@ -156,11 +156,15 @@ class PlayPage : public ui::PageHandler,
     host::Task<ui::HandlerParam> ShowPopupWhenGameEnd(host::Ref<custom::view::GameEndResult> result);
     host::Task<> DeclineContinue(host::Ref<custom::view::GameEndResult> gameResult);
     host::Task<> ReplayRoutine();
-    // Home, or on to the next level while the game has no home page.
+    // Books the level as cleared and goes on: home, or straight to the next level in the first
+    // levels of data set "A" and while the game has no home page.
+    void OnLevelCleared(int levelIndex);
+    // Home, or the level again while the game has no home page.
     void LeaveToMainPage();
     void GoToLevel(int levelIndex);
     void RetireController();
 
+    void OnFocus(bool focused);
     void OnQuit();
 
     // An initializer must outlive its controller, which tasks may still hold after the page has

@@ -3,6 +3,8 @@
 
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "foundation/data/data_sets.h"
+#include "game/economy/progress/player_info.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "game/play/page/play_page_popups.h"
@@ -161,7 +163,7 @@ void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam, host:
     const EndAnswer answer = ReadAnswer(closePopupParam, from, *gameResult);
     switch (answer.choice) {
         case EndChoice::NextLevel:
-            GoToLevel(answer.levelIndex + 1);
+            OnLevelCleared(answer.levelIndex);
             break;
         case EndChoice::Replay:
             ReplayGame();
@@ -183,6 +185,18 @@ host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
     ui::HandlerParam answer;
     if (PopupAvailable(kFailPopup)) answer = co_await ui::PopupManager::Instance().QueueAsync(kFailPopup, gameResult);
     ClosePopupJustBeforeLeave(std::move(answer), gameResult, EndPopup::Fail);
+}
+
+void PlayPage::OnLevelCleared(int levelIndex) {
+    // A replayed level books nothing new, and a level from the editor is none of the player's.
+    if (!param.fromEdit) PlayerInfo::SetHighestClear(levelIndex + 1);
+    const int next = PlayerInfo::HighestClearedLevelIndex();
+    const std::string dataSet = foundation::DataSetManager::Instance().GetPostfix();
+    if ((dataSet == "A" && (levelIndex == 0 || levelIndex == 1)) || !PageAvailable(kMainPage)) {
+        GoToLevel(next);
+        return;
+    }
+    ui::PageUtility::Change(kMainPage);
 }
 
 void PlayPage::LeaveToMainPage() {
