@@ -26,14 +26,16 @@ struct LoadedSettings {
 // folder of their own.
 std::optional<LevelBytes> LoadLevelFile(const std::string& prefix, int number) {
     const auto& resources = host::App::Get().Service<host::Resources>();
-    const std::string path = prefix == LevelDataLoader::kMasterSet ? fmt::format("levels/{}", number)
-                                                                   : fmt::format("levels/{}/{}", prefix, number);
+    const std::string path = prefix == LevelDataLoader::kMasterSet
+                                 ? fmt::format("levels/{}", number)
+                                 : fmt::format("levels/{}/{}", prefix, number);
     return resources.LoadBytes(path);
 }
 
 // The initializer is a base before the controller, so that it is made first and freed last.
 struct OwnedInitializer {
-    std::unique_ptr<custom::CustomGameInitializer> initializer = std::make_unique<custom::CustomGameInitializer>();
+    std::unique_ptr<custom::CustomGameInitializer> initializer =
+        std::make_unique<custom::CustomGameInitializer>();
 };
 
 // A controller that owns its initializer.
@@ -68,7 +70,8 @@ int LevelDataLoader::MaxLevel() {
     return data->willLimitLevelCount ? data->limitLevel : data->currentSetLastLevel;
 }
 
-std::optional<LevelBytes> LevelDataLoader::LoadLevel(int index, bool /*solver*/, const std::string& dataPrefix) {
+std::optional<LevelBytes> LevelDataLoader::LoadLevel(int index, bool /*solver*/,
+                                                     const std::string& dataPrefix) {
     const ui::PageHandler* page = ui::PageManager::Instance().CurrentPage();
     const std::string name = page ? page->GetName() : std::string();
     if (page && name != "MainPage" && name != "PlayPage" && name != "RenovationPage") {
@@ -79,12 +82,14 @@ std::optional<LevelBytes> LevelDataLoader::LoadLevel(int index, bool /*solver*/,
 }
 
 std::optional<LevelBytes> LevelDataLoader::LoadBinaryAsset(int index, const std::string& dataPrefix) {
-    const std::string prefix = dataPrefix.empty() ? foundation::DataSetManager::Instance().GetPostfix() : dataPrefix;
+    const std::string prefix =
+        dataPrefix.empty() ? foundation::DataSetManager::Instance().GetPostfix() : dataPrefix;
     if (auto bytes = LoadLevelFile(prefix, index + 1)) return bytes;
     return LoadLevelFile(kMasterSet, index + 1);
 }
 
-host::Ref<kestrova::IGameController> LevelDataLoader::GetLevelData(int levelIndex, const std::string& dataPrefix) {
+host::Ref<kestrova::IGameController> LevelDataLoader::GetLevelData(int levelIndex,
+                                                                   const std::string& dataPrefix) {
     auto level = host::MakeRef<HeadlessLevel>();
     const auto bytes = LoadBinaryAsset(levelIndex, dataPrefix);
     if (!bytes) return nullptr;

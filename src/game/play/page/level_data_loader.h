@@ -45,7 +45,8 @@ struct LevelDataLoader {
     static std::optional<LevelBytes> LoadBinaryAsset(int index, const std::string& dataPrefix = {});
     // A level loaded into a controller with no view, so that popups can read its goals and
     // difficulty before it is entered; null when there is no such level.
-    static host::Ref<kestrova::IGameController> GetLevelData(int levelIndex, const std::string& dataPrefix = {});
+    static host::Ref<kestrova::IGameController> GetLevelData(int levelIndex,
+                                                             const std::string& dataPrefix = {});
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
 #include "game/economy/lives/heart_manager.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page_popups.h"
@@ -55,7 +54,8 @@ struct CurrentPlayPage {
 // The board's slide distance: the game canvas's width in board units.
 float SlideDistance(const host::Node* gameCanvas) {
     if (gameCanvas)
-        if (const auto* canvas = gameCanvas->GetComponent<host::render::Canvas>()) return canvas->ScreenSize().x;
+        if (const auto* canvas = gameCanvas->GetComponent<host::render::Canvas>())
+            return canvas->ScreenSize().x;
     return host::render::kReferenceWidth;
 }
 
@@ -89,6 +89,7 @@ kestrova::IPlayGameController* PlayPage::Controller() const {
 void PlayPage::Awake() {
     host::App& app = host::App::Get();
     app.Service<CurrentPlayPage>().page = this;
+    app.Service<custom::PlayServices>().playPage = this;
     CurrentGameData::Get().Reset();
     appEvents_ += app.onFocus.Connect([this](bool focused) { OnFocus(focused); });
     appEvents_ += app.onQuit.Connect([this] { OnQuit(); });
@@ -123,8 +124,11 @@ void PlayPage::OnDestroy() {
         controller = nullptr;
     }
     if (host::Node* world = board.Get(); world && !world->Parent()) world->Destroy();
-    if (auto* current = host::App::Get().FindService<CurrentPlayPage>(); current && current->page.Get() == this)
+    if (auto* current = host::App::Get().FindService<CurrentPlayPage>();
+        current && current->page.Get() == this)
         current->page = nullptr;
+    if (auto* services = custom::FindPlayServices(); services && services->playPage == this)
+        services->playPage = nullptr;
     auto& data = CurrentGameData::Get();
     if (data.initializer == initializer.get()) data.Reset();
 }
@@ -145,7 +149,8 @@ host::Task<> PlayPage::EnterSequence() {
     if (param.isSkipShowAnimation) {
         for (host::Node* bar : {topUI.Get(), bottomUI.Get()})
             if (bar) bar->EnsureRect().anchoredPosition = {0, 0};
-        if (custom::view::CustomPlayGameView* view = gameView.Get()) view->GetNode().SetLocalPosition({0, 0, 0});
+        if (custom::view::CustomPlayGameView* view = gameView.Get())
+            view->GetNode().SetLocalPosition({0, 0, 0});
     } else {
         tasks_.Start(SlideInBars());
         co_await SlideInBoard();
@@ -168,13 +173,15 @@ void PlayPage::InitializeBeforeStartGame() {
     data.levelIndex = levelIndex;
     data.difficulty = ui::Difficulty::NORMAL;
     try {
-        if (const ui::Theme* theme = ui::ThemeHelper::GetTheme(levelIndex)) data.difficulty = theme->difficulty;
+        if (const ui::Theme* theme = ui::ThemeHelper::GetTheme(levelIndex))
+            data.difficulty = theme->difficulty;
     } catch (const std::out_of_range& error) {
         host::LogError(kCategory, "Unknown Difficulty!!: {}", error.what());
     }
 
     InitializeController();
-    if (param.isSolver) subject.Notify([levelIndex](IPlayPageEvent* listener) { listener->OnStartGame(levelIndex); });
+    if (param.isSolver)
+        subject.Notify([levelIndex](IPlayPageEvent* listener) { listener->OnStartGame(levelIndex); });
     if (custom::view::CustomPlayGameView* view = gameView.Get()) view->Initialize(*controller, *this);
     controller->CalculateDynamicDifficulty(!param.fromEdit);
     LoadGameData();
@@ -198,7 +205,8 @@ void PlayPage::RetireController() {
     controller->DestroySelf();
     auto& data = CurrentGameData::Get();
     if (data.controller.Get() == static_cast<kestrova::IGameController*>(controller.Get())) data.Reset();
-    retired_.push_back({std::move(initializer), host::Handle<custom::CustomPlayGameController>(controller.Get())});
+    retired_.push_back(
+        {std::move(initializer), host::Handle<custom::CustomPlayGameController>(controller.Get())});
     controller = nullptr;
 }
 
@@ -235,8 +243,9 @@ host::Task<> PlayPage::SlideInBars() {
     host::Handle<host::Node> bottomLater(bottom);
     co_await host::Delay(kBarDelay);
     for (host::Node* bar : {topLater.Get(), bottomLater.Get()})
-        if (bar) host::Tween::AnchorMove(*bar, {bar->EnsureRect().anchoredPosition.x, 0}, kBarSeconds)
-                     .Ease(host::Ease::OutBack, 1.0f);
+        if (bar)
+            host::Tween::AnchorMove(*bar, {bar->EnsureRect().anchoredPosition.x, 0}, kBarSeconds)
+                .Ease(host::Ease::OutBack, 1.0f);
 }
 
 host::Task<> PlayPage::SlideInBoard() {
@@ -252,24 +261,7 @@ host::Task<> PlayPage::SlideInBoard() {
 }
 
 host::Task<> PlayPage::CheckAndQueueStartPopups() {
-    const int levelIndex = CurrentLevelIndex();
     host::Ref<custom::CustomPlayGameController> level = controller;
-
-    // A booster that unlocks here comes with a free pack, offered once.
-    BoosterItemInfo unlockInfo;
-    if (BoosterData::TryGetBoosterItemInfo(levelIndex, IsProcessingSolver(), unlockInfo) &&
-        PopupAvailable(kBoosterStoreUnlockPopup))
-        co_await ui::PopupManager::Instance().ShowAsync(kBoosterStoreUnlockPopup, unlockInfo);
-
-    // The boosters chosen before the level: free ones first, then the ready ones.
-    if (initializer && level == controller) {
-        for (kestrova::BoosterIndex booster : BoosterData::CloneFreeBoosters())
-            initializer->AddStartFreeBooster(booster);
-        for (kestrova::BoosterIndex booster : BoosterData::CloneReadyBoosters())
-            initializer->AddStartBooster(booster);
-        BoosterData::ClearBoosterIndices();
-    }
-
     if (!level) co_return;
     // A retry or the next level makes a new controller: this one's start is then over.
     co_await host::WaitUntil([this, level] {
@@ -287,8 +279,7 @@ void PlayPage::Update() {
     if (controller->CanPlay()) controller->Update();
     if (foundation::ScreenLock::IsLock()) return;
     // The controller may have gone with the update (a skipped bonus time ends the board).
-    if (controller && touchHandler && gameView)
-        touchHandler->Update(*controller, *gameView, BoosterData::IngameBoosterAbility());
+    if (controller && touchHandler && gameView) touchHandler->Update(*controller, *gameView, nullptr);
 }
 
 void PlayPage::OnEscape() {
@@ -345,7 +336,8 @@ host::Task<> PlayPage::UseBooster(custom::view::CustomPlayGameView&, kestrova::A
                                   kestrova::TileList tiles) {
     if (!tiles.empty()) {
         kestrova::Tile& first = *tiles.front();
-        subject.Notify([&first, &ability](IPlayPageEvent* listener) { listener->OnUseBooster(first, ability); });
+        subject.Notify(
+            [&first, &ability](IPlayPageEvent* listener) { listener->OnUseBooster(first, ability); });
     }
     ui::SimpleSound::Instance().Play("btn_click", false, 0.02f, 1, 1);
     ui::HapticHelper::PlayButton();

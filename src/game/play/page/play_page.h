@@ -85,7 +85,7 @@ class PlayPage : public ui::PageHandler,
     kestrova::Subject<IPlayPageEvent*> subject;
     custom::view::PlayPageParam param;
     int cheatClearStarCount = 3;
-    int retryCount = 0;   // continues taken in this level
+    int retryCount = 0;      // continues taken in this level
     bool isGameEnd = false;  // the end sequence of this level has begun
 
     PlayPage();
@@ -122,7 +122,8 @@ class PlayPage : public ui::PageHandler,
     // The record of the player quitting the level, logged as its end.
     host::Ref<custom::view::GameEndResult> ProcessWhenGameQuit();
     // Acts on an end popup's answer: the next level or home, a retry, or the continue popups.
-    void ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam, host::Ref<custom::view::GameEndResult> gameResult,
+    void ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
+                                   host::Ref<custom::view::GameEndResult> gameResult,
                                    EndPopup from = EndPopup::Fail);
     // Plays the level again on this page, with a new controller.
     void ReplayGame();

@@ -4,13 +4,13 @@
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/data/data_sets.h"
+#include "foundation/scene/screen_lock.h"
+#include "foundation/utility/random.h"
 #include "game/economy/progress/player_info.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/play/page/touch_handler.h"
-#include "foundation/scene/screen_lock.h"
-#include "foundation/utility/random.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/model/mission.h"
@@ -100,7 +100,8 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
     if (result->endReason == GameEndReason::WIN) won_ = true;
     host::Ref<custom::CustomPlayGameController> level = controller;
 
-    if (custom::view::CustomPlayGameView* view = gameView.Get()) co_await view->WaitForMissionsToFinishMoving();
+    if (custom::view::CustomPlayGameView* view = gameView.Get())
+        co_await view->WaitForMissionsToFinishMoving();
     if (param.isSolver) {
         if (level)
             subject.Notify([&](IPlayPageEvent* listener) { listener->OnEndGame(result->endReason, *level); });
@@ -138,7 +139,8 @@ host::Task<> PlayPage::WaitBonusTime() {
 void PlayPage::OnClickTapToSkip() {
     // Only bonus time itself can be skipped: once it has ended on its own, the state on top is
     // the win, and popping that would run the end of the level a second time.
-    if (controller && controller->GetCurrentStateIndex() == GameStateIndex::BONUS) controller->StopBonusTime();
+    if (controller && controller->GetCurrentStateIndex() == GameStateIndex::BONUS)
+        controller->StopBonusTime();
 }
 
 host::Task<ui::HandlerParam> PlayPage::ShowPopupWhenGameEnd(host::Ref<GameEndResult> result) {
@@ -157,8 +159,8 @@ host::Task<ui::HandlerParam> PlayPage::ShowPopupWhenGameEnd(host::Ref<GameEndRes
     co_return co_await ui::PopupManager::Instance().QueueAsync(popup, result);
 }
 
-void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam, host::Ref<GameEndResult> gameResult,
-                                         EndPopup from) {
+void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
+                                         host::Ref<GameEndResult> gameResult, EndPopup from) {
     if (!gameResult) return;
     const EndAnswer answer = ReadAnswer(closePopupParam, from, *gameResult);
     switch (answer.choice) {
@@ -183,7 +185,8 @@ void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam, host:
 host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
     lifeTaken_ = true;
     ui::HandlerParam answer;
-    if (PopupAvailable(kFailPopup)) answer = co_await ui::PopupManager::Instance().QueueAsync(kFailPopup, gameResult);
+    if (PopupAvailable(kFailPopup))
+        answer = co_await ui::PopupManager::Instance().QueueAsync(kFailPopup, gameResult);
     ClosePopupJustBeforeLeave(std::move(answer), gameResult, EndPopup::Fail);
 }
 
@@ -245,8 +248,9 @@ host::Ref<GameEndResult> PlayPage::ProcessWhenGameQuit() {
     if (!controller) return nullptr;
     auto* score =
         controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(kestrova::GlobalSettingIndex::SCORE);
-    auto result = host::MakeRef<GameEndResult>(param, controller->Score(), host::RefOf(score), controller->Missions(),
-                                               GameEndReason::CANCEL, true, controller->AllowedMove());
+    auto result =
+        host::MakeRef<GameEndResult>(param, controller->Score(), host::RefOf(score), controller->Missions(),
+                                     GameEndReason::CANCEL, true, controller->AllowedMove());
     result->retryCount = retryCount;
     return result;
 }

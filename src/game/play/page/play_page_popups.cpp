@@ -21,7 +21,8 @@ bool PrefabFileExists(const std::string& name) {
 }  // namespace
 
 bool PopupAvailable(const std::string& popupName) {
-    return ui::PopupManager::Instance().Contains(popupName) || PrefabFileExists(ui::PopupPrefabPath(popupName));
+    return ui::PopupManager::Instance().Contains(popupName) ||
+           PrefabFileExists(ui::PopupPrefabPath(popupName));
 }
 
 bool PageAvailable(const std::string& pageName) {

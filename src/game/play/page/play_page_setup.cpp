@@ -1,9 +1,15 @@
 // What the play page adds to an app: its prefab tags and the name its prefab is found by.
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "custom/view/board/board_bounds.h"
+#include "custom/view/mission/mission_holder.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "game/play/page/play_page.h"
 #include "host/core/app.h"
+#include "host/core/log.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/text/label.h"
@@ -29,17 +35,26 @@ void RegisterPlayPageComponents(host::prefab::Registry& registry) {
             .Reference<host::text::Label>("moveLeftText", &custom::view::CustomPlayGameView::moveLeftText)
             .Reference<host::Node>("lastMoveText", &custom::view::CustomPlayGameView::lastMoveText)
             .Reference<host::Node>("moveCountEffect", &custom::view::CustomPlayGameView::moveCountEffect)
-            .Reference<custom::view::BoardBounds>("boardBounds", &custom::view::CustomPlayGameView::boardBounds)
-            .Reference<host::Node>("missionParent", &custom::view::CustomPlayGameView::missionParent);
+            .Reference<custom::view::BoardBounds>("boardBounds",
+                                                  &custom::view::CustomPlayGameView::boardBounds)
+            .Reference<host::Node>("missionParent", &custom::view::CustomPlayGameView::missionParent)
+            .Reference<host::render::UiImage>("moveLeftBG", &custom::view::CustomPlayGameView::moveLeftBG)
+            .Reference<custom::view::MissionHolder>("missionHolder",
+                                                    &custom::view::CustomPlayGameView::missionHolder);
 }
 
 void InstallPlayPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterPlayPageComponents(library.GetRegistry());
-    // Pages are found by their names; the page's prefab lives with the play scene's other parts.
-    library.AddText(PlayPage::kPageName,
-                    fmt::format(R"(<prefab><include prefab="{}" name="{}"/></prefab>)", PlayPage::kPrefab,
-                                PlayPage::kPageName));
+    // Pages are found by their names; the page's prefab lives with the play scene's other parts,
+    // and is served under the page's name as it stands, so that its paths keep their root.
+    const std::string file = std::string(PlayPage::kPrefab) + ".xml";
+    std::ifstream in(std::filesystem::path(library.Folder()) / file, std::ios::binary);
+    if (!in) {
+        host::LogError("PlayPage", "The play page's prefab {} is missing", file);
+        return;
+    }
+    library.AddText(PlayPage::kPageName, std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 }  // namespace game

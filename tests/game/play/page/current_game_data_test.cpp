@@ -6,6 +6,7 @@
 
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "game/play/page/play_page_fixture.h"
 #include "host/core/app.h"
 
 namespace {
@@ -14,7 +15,8 @@ using game::CurrentGameData;
 
 class CurrentGameDataTest : public ::testing::Test {
   protected:
-    host::App app{{.virtualClock = true}};
+    play_page_test::ScratchFolder folder;
+    host::App app{{.dataDir = folder.path, .virtualClock = true}};
     custom::CustomGameInitializer initializer;
     CurrentGameData& data = CurrentGameData::Get();
 };

@@ -1,0 +1,187 @@
+// The play page as the player meets it: a level entered by name and played through the pointer
+// to its end, bonus time and its skip, what the end leads to, the retry, leaving, and the app
+// going away in the middle of a level.
+
+#include "game/economy/lives/heart_manager.h"
+#include "game/economy/progress/player_info.h"
+#include "game/play/page/current_game_data.h"
+#include "game/play/page/play_page_fixture.h"
+#include "ui/theme/theme.h"
+
+namespace {
+
+using namespace play_page_test;
+using kestrova::GameStateIndex;
+
+class PlayPageTest : public PlayPageFixture {
+  protected:
+    bool InBonusTime() const {
+        return Controller() && Controller()->GetCurrentStateIndex() == GameStateIndex::BONUS;
+    }
+    host::Node* SkipButton() const { return Page()->tapToSkipButton.Get(); }
+    // Frames until the page has gone on from the level it played: a new controller takes taps.
+    // The old one is followed by a handle, since a new one may take its place in memory.
+    using Level = host::Handle<custom::CustomPlayGameController>;
+    ::testing::AssertionResult WaitForNextStart(const Level& previous) {
+        if (!RunUntil(
+                [&] {
+                    return Controller() && (!previous || Controller() != previous.Get()) &&
+                           !Page()->isGameEnd;
+                },
+                20)) {
+            auto failure = ::testing::AssertionFailure() << "the page never went on";
+            for (const auto& line : log.Errors())
+                failure << "\n  " << line.category << ": " << line.message;
+            return failure;
+        }
+        return WaitForTaps();
+    }
+};
+
+TEST_F(PlayPageTest, LevelOnePlaysToAWinWithItsBonusTimeLockedAndGoesOnToLevelTwo) {
+    ASSERT_TRUE(Enter(LevelParam(0)));
+    EXPECT_EQ(ui::PageManager::Instance().CurrentPage(), Page());
+    EXPECT_EQ(game::CurrentGameData::Get().levelIndex, 0);
+    EXPECT_EQ(game::CurrentGameData::Get().PlayController(), Controller());
+    const Level first(Controller());
+    ASSERT_TRUE(PlayToEnd(true));
+    ASSERT_TRUE(RunUntil([&] { return InBonusTime(); }));
+    // Level 1's bonus time cannot be skipped: the screen is locked and no skip button shows.
+    EXPECT_TRUE(foundation::ScreenLock::IsLock());
+    EXPECT_FALSE(SkipButton()->IsActiveSelf());
+    ASSERT_TRUE(WaitForNextStart(first));
+    EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    EXPECT_EQ(coins.payments, 1);
+    EXPECT_GT(coins.coins, 0);
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 1);
+    EXPECT_EQ(Page()->CurrentLevelIndex(), 1);
+    EXPECT_EQ(game::CurrentGameData::Get().levelIndex, 1);
+    ExpectNoErrors();
+}
+
+// Bonus time pays its coins once however early or late the skip comes, also when the tap lands
+// after bonus time has ended by itself while its last coins still fly: that tap is no skip, and
+// the level's end runs once.
+TEST_F(PlayPageTest, SkippingBonusTimeAtAnyMomentPaysOnceAndEndsTheLevelOnce) {
+    enum class When { AtOnce, Later, AfterItEnded };
+    for (const When when : {When::AtOnce, When::Later, When::AfterItEnded}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        const int paid = coins.payments;
+        ASSERT_TRUE(Enter(LevelParam(1)));
+        const Level level(Controller());
+        ASSERT_TRUE(PlayToEnd(true));
+        ASSERT_TRUE(RunUntil([&] { return InBonusTime() && SkipButton()->IsActiveInHierarchy(); }));
+        if (when == When::Later) driver.Seconds(1.0);
+        if (when == When::AfterItEnded) {
+            // The button's last tap, taken in the frame in which bonus time ended by itself.
+            ASSERT_TRUE(RunUntil([&] { return !InBonusTime(); }, 30)) << "bonus time never ended";
+            Page()->OnClickTapToSkip();
+        } else {
+            ASSERT_TRUE(driver.Tap("PageParent/PlayPage/UICanvas/TapToSkip")) << driver.Error();
+        }
+        ASSERT_TRUE(WaitForNextStart(level));
+        driver.Seconds(2);
+        EXPECT_EQ(coins.payments, paid + 1);
+        EXPECT_EQ(Page()->CurrentLevelIndex(), 2);
+        EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 2);
+    }
+    ExpectNoErrors();
+}
+
+// With the continue and fail popups dismissed by the back key, the lost level is declined and
+// failed, and the way on from a failed level (there is no home page yet) is the level again, on
+// the same page with a new controller.
+TEST_F(PlayPageTest, ALostLevelWhosePopupsAreDismissedStartsAgainWithANewController) {
+    AddStandInPopup("ContinuePopup");
+    AddStandInPopup("FailPopup");
+    ASSERT_TRUE(Enter(LevelParam(0)));
+    game::PlayPage* page = Page();
+    const Level lost(Controller());
+    Controller()->SetAllowedMove(2);
+    ASSERT_TRUE(PlayToEnd(false));
+    ASSERT_TRUE(RunUntil([&] { return PopupShown("ContinuePopup"); }));
+    driver.Back();
+    ASSERT_TRUE(RunUntil([&] { return PopupShown("FailPopup"); }));
+    driver.Back();
+    ASSERT_TRUE(RunUntil([&] { return !ui::PopupManager::Instance().CurrentPopup(); }))
+        << "the fail popup stayed";
+    ASSERT_TRUE(WaitForNextStart(lost));
+    EXPECT_EQ(Page(), page);
+    EXPECT_EQ(Page()->CurrentLevelIndex(), 0);
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 0);
+    EXPECT_EQ(coins.payments, 0);
+    driver.Frames(2);
+    EXPECT_FALSE(lost) << "the lost level's controller outlived its retry";
+    ExpectNoErrors();
+}
+
+// A level already cleared books nothing new when it is won again; a level from the editor books
+// nothing at all.
+TEST_F(PlayPageTest, WinningAReplayedOrEditorLevelBooksNoLevelBeyondIt) {
+    struct Case {
+        int cleared;
+        bool fromEdit;
+        int expected;
+    };
+    for (const Case c : {Case{5, false, 5}, Case{0, true, 0}}) {
+        game::PlayerInfo::SetHighestClearedLevelIndex(c.cleared);
+        auto param = LevelParam(0);
+        param.fromEdit = c.fromEdit;
+        ASSERT_TRUE(Enter(param));
+        const Level level(Controller());
+        ASSERT_TRUE(PlayToEnd(true));
+        ASSERT_TRUE(WaitForNextStart(level));
+        EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), c.expected);
+    }
+}
+
+TEST_F(PlayPageTest, ClosingTheAppCostsALifeOnlyWhileTheLevelStillHasOneAtStake) {
+    const auto interrupted = [] {
+        return game::PlayerPrefsHelper::GetBool(game::HeartManager::InterruptionKey);
+    };
+    ASSERT_TRUE(Enter(LevelParam(0)));
+    app.SetFocus(false);
+    EXPECT_TRUE(interrupted());
+    app.SetFocus(true);
+    EXPECT_FALSE(interrupted());
+
+    ASSERT_TRUE(PlayToEnd(true));
+    ASSERT_TRUE(RunUntil([&] { return Page()->isGameEnd; }));
+    app.SetFocus(false);
+    EXPECT_FALSE(interrupted()) << "a won level cost a life";
+    app.SetFocus(true);
+}
+
+TEST_F(PlayPageTest, QuittingTheAppLosesTheWinStreakOnlyAfterAMoveWasMade) {
+    int lost = 0;
+    game::PlayPageHooks::Get().failWinStreak = [&lost] { ++lost; };
+    ASSERT_TRUE(Enter(LevelParam(0)));
+    // A bonus move at the start changes the count without a move being made.
+    Controller()->AddAllowedMove(1);
+    app.onQuit.Emit();
+    EXPECT_EQ(lost, 0);
+    ASSERT_TRUE(TapTile(*BestTile()));
+    ASSERT_TRUE(WaitForTaps());
+    app.onQuit.Emit();
+    EXPECT_EQ(lost, 1);
+    game::PlayPageHooks::Get().failWinStreak = {};
+}
+
+TEST_F(PlayPageTest, AHardLevelShowsItsThemeInTheTopBar) {
+    ui::ThemeHooks::Get().levelDifficulty = [](int levelNumber) { return levelNumber == 2 ? 1 : 0; };
+    ASSERT_TRUE(Enter(LevelParam(1)));
+    const ui::Theme* hard = ui::ThemeHelper::GetTheme(ui::ThemeType::Hard);
+    ASSERT_TRUE(hard);
+    EXPECT_EQ(Page()->moveLeftBackground->sprite, hard->playMoveleftBG);
+    EXPECT_EQ(Page()->missionBackground->sprite, hard->playMissionBG);
+    EXPECT_EQ(game::CurrentGameData::Get().difficulty, ui::Difficulty::HARD);
+    EXPECT_EQ(Page()->levelText->GetText(), "Level 2");
+
+    ASSERT_TRUE(Enter(LevelParam(0)));
+    const ui::Theme* normal = ui::ThemeHelper::GetTheme(ui::ThemeType::Normal);
+    EXPECT_EQ(Page()->moveLeftBackground->sprite, normal->playMoveleftBG);
+    EXPECT_EQ(game::CurrentGameData::Get().difficulty, ui::Difficulty::NORMAL);
+    ui::ThemeHooks::Get().levelDifficulty = {};
+}
+
+}  // namespace
