@@ -16,6 +16,7 @@
 #include "game/economy/store/wallet.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/difficulty/level_difficulty.h"
+#include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
 #include "game/startup/main_scene.h"
 #include "host/core/app.h"
@@ -83,6 +84,7 @@ void InstallGame(host::App& app) {
     InstallEconomyViews(app);
     InstallInbox(app);
     InstallPlayPopups(registry);
+    InstallPlayPage(app);
 
     auto& hooks = platform::StartupHooks::Instance();
     hooks.loadScoreTables = [] { custom::LoadRulesTables(); };

@@ -9,6 +9,7 @@
 #include "foundation/data/data_sets.h"
 #include "foundation/data/json_record.h"
 #include "foundation/diagnostics/debugger.h"
+#include "game/economy/progress/data_helpers.h"
 #include "host/core/app.h"
 #include "host/core/resources.h"
 #include "kestrova/serializer/binary_serializer.h"
@@ -22,14 +23,11 @@ struct LoadedSettings {
     std::optional<LevelDataLoader> settings;
 };
 
-// Level n (counted from 1) of a data set: the master set ships as levels/<n>, the others in a
-// folder of their own.
+// Level n (counted from 1) of a data set, from the data set's bundle.
 std::optional<LevelBytes> LoadLevelFile(const std::string& prefix, int number) {
-    const auto& resources = host::App::Get().Service<host::Resources>();
-    const std::string path = prefix == LevelDataLoader::kMasterSet
-                                 ? fmt::format("levels/{}", number)
-                                 : fmt::format("levels/{}/{}", prefix, number);
-    return resources.LoadBytes(path);
+    auto asset = LevelDownloadHelper::LoadLevelTextAsset(prefix, number);
+    if (!asset) return std::nullopt;
+    return std::move(asset->bytes);
 }
 
 // The initializer is a base before the controller, so that it is made first and freed last.
@@ -85,6 +83,7 @@ std::optional<LevelBytes> LevelDataLoader::LoadBinaryAsset(int index, const std:
     const std::string prefix =
         dataPrefix.empty() ? foundation::DataSetManager::Instance().GetPostfix() : dataPrefix;
     if (auto bytes = LoadLevelFile(prefix, index + 1)) return bytes;
+    if (prefix == kMasterSet) return std::nullopt;
     return LoadLevelFile(kMasterSet, index + 1);
 }
 

@@ -1,7 +1,5 @@
 #include "game/play/page/play_page_popups.h"
 
-#include <filesystem>
-
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
 #include "ui/page/page_manager.h"
@@ -12,21 +10,18 @@ namespace game {
 
 namespace {
 
-bool PrefabFileExists(const std::string& name) {
-    const auto& library = host::App::Get().Service<host::prefab::PrefabLibrary>();
-    std::error_code code;
-    return std::filesystem::exists(std::filesystem::path(library.Folder()) / (name + ".xml"), code);
+bool HasPrefab(const std::string& name) {
+    return host::App::Get().Service<host::prefab::PrefabLibrary>().Contains(name);
 }
 
 }  // namespace
 
 bool PopupAvailable(const std::string& popupName) {
-    return ui::PopupManager::Instance().Contains(popupName) ||
-           PrefabFileExists(ui::PopupPrefabPath(popupName));
+    return ui::PopupManager::Instance().Contains(popupName) || HasPrefab(ui::PopupPrefabPath(popupName));
 }
 
 bool PageAvailable(const std::string& pageName) {
-    return ui::PageManager::Instance().Find(pageName) || PrefabFileExists(pageName);
+    return ui::PageManager::Instance().Find(pageName) || HasPrefab(pageName);
 }
 
 }  // namespace game

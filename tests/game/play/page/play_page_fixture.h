@@ -27,6 +27,7 @@
 #include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
+#include "platform/bundles/asset_bundles.h"
 #include "support/log_capture.h"
 #include "ui/components.h"
 #include "ui/page/page_utility.h"
@@ -100,6 +101,7 @@ class PlayPageFixture : public ::testing::Test {
         foundation::MaterialCacheHelper::InitializeManually(assets);
         ui::AddPopupType<StandInPopup>(library.GetRegistry(), "StandInPopup");
         app.Service<custom::PlayServices>().coinRewards = &coins;
+        platform::AssetBundleHelper::Instance().InitializeOffline();
         driver.Stage();
         ui::BackgroundTransition::Create(*app.Service<host::SceneManager>().ActiveScene());
     }
