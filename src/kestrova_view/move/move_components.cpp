@@ -97,6 +97,8 @@ BounceTweenEntityMoveComponent::~BounceTweenEntityMoveComponent() {
 }
 
 void BounceTweenEntityMoveComponent::OnCreate(IEntityView&, Tile* tile) {
+    // A view created again is listed once, under its new tile only.
+    manager_->RemoveStrategy(tile_, this);
     tile_ = tile;
     manager_->AddStrategy(tile, this);
     moveDistance = 0;
@@ -104,11 +106,13 @@ void BounceTweenEntityMoveComponent::OnCreate(IEntityView&, Tile* tile) {
 
 void BounceTweenEntityMoveComponent::OnDestroy() {
     manager_->RemoveStrategy(tile_, this);
+    tile_ = nullptr;
     StopBounce();
 }
 
-void BounceTweenEntityMoveComponent::Follow(const Tile& start, const Tile& end) {
-    manager_->RemoveStrategy(&start, this);
+void BounceTweenEntityMoveComponent::Follow(const Tile&, const Tile& end) {
+    // Off the tile it is listed under, which a move from elsewhere does not start from.
+    manager_->RemoveStrategy(tile_, this);
     manager_->AddStrategy(&end, this);
     tile_ = &end;
     StopBounce();
@@ -178,16 +182,20 @@ SameSpeedEntityMoveComponent::~SameSpeedEntityMoveComponent() {
 }
 
 void SameSpeedEntityMoveComponent::OnCreate(IEntityView&, Tile* tile) {
+    // A view created again is listed once, under its new tile only.
+    manager_->RemoveStrategy(tile_, this);
     tile_ = tile;
     manager_->AddStrategy(tile, this);
 }
 
 void SameSpeedEntityMoveComponent::OnDestroy() {
     manager_->RemoveStrategy(tile_, this);
+    tile_ = nullptr;
 }
 
-void SameSpeedEntityMoveComponent::Follow(const Tile& start, const Tile& end) {
-    manager_->RemoveStrategy(&start, this);
+void SameSpeedEntityMoveComponent::Follow(const Tile&, const Tile& end) {
+    // Off the tile it is listed under, which a move from elsewhere does not start from.
+    manager_->RemoveStrategy(tile_, this);
     manager_->AddStrategy(&end, this);
     tile_ = &end;
 }
