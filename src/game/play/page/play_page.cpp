@@ -96,17 +96,23 @@ void PlayPage::Awake() {
 }
 
 void PlayPage::OnEnable() {
-    // The board is a world object: out of the interface canvas, at the world's origin.
-    if (host::Node* world = board.Get(); world && world->Parent()) {
-        host::Scene* scene = GetNode().GetScene();
-        if (!scene) scene = host::SceneManager::Current()->ActiveScene();
-        if (scene) {
-            host::Ref<host::Node> keep = host::RefOf(world);
-            scene->AddRoot(*world);
-            world->SetLocalPosition({0, world->LocalPosition().y, 0});
-        }
-    }
+    PlaceBoardInWorld();
     if (host::Node* world = board.Get()) world->SetActive(true);
+}
+
+void PlayPage::PlaceBoardInWorld() {
+    // The board is a world object: out of the interface canvas, with the place and scale that
+    // the scene gives it.
+    host::Node* world = board.Get();
+    if (!world || !world->Parent()) return;
+    host::Scene* scene = GetNode().GetScene();
+    if (!scene) scene = host::SceneManager::Current()->ActiveScene();
+    if (!scene) return;
+    const glm::vec3 position = world->LocalPosition();
+    const glm::vec3 scale = world->LocalScale();
+    scene->AddRoot(*world);
+    world->SetLocalPosition(position);
+    world->SetLocalScale(scale);
 }
 
 void PlayPage::OnDisable() {
@@ -136,6 +142,7 @@ void PlayPage::OnDestroy() {
 // ---- entering
 
 void PlayPage::OnWillEnter(const ui::HandlerParam& enterParam) {
+    PlaceBoardInWorld();
     if (const auto* given = std::any_cast<custom::view::PlayPageParam>(&enterParam)) param = *given;
     if (custom::view::CustomPlayGameView* view = gameView.Get()) view->GetNode().SetLocalPosition({0, 0, 0});
 }

@@ -142,6 +142,7 @@ class PlayPage : public ui::PageHandler,
     void OnDestroy() override;
 
   private:
+    void PlaceBoardInWorld();
     host::Task<> EnterSequence();
     void InitializeBeforeStartGame();
     void InitializeController();
