@@ -10,9 +10,17 @@
 #include "game/play/booster/ready_booster_handler.h"
 
 namespace game {
+namespace {
+
+// Held count; none before the wallet has loaded (a screen shown without the economy).
+int Held(const std::string& itemId) {
+    return itemId.empty() || !Wallet::IsValid() ? 0 : Wallet::GetItemCount(itemId);
+}
+
+}  // namespace
 
 int BoosterInfo::GetInventoryCount() const {
-    return inventoryItemId.empty() ? 0 : Wallet::GetItemCount(inventoryItemId);
+    return Held(inventoryItemId);
 }
 
 bool BoosterDataModel::IsBoosterUnlockMinLevel(BoosterType type, int levelIndex) const {
@@ -31,7 +39,7 @@ void BoosterData::ListUpFreeBooster(BoosterType type, const std::string&) {
 }
 
 void BoosterData::UseBoosterItem(const std::string& boosterItemId) {
-    if (Wallet::GetItemCount(boosterItemId) <= 0) return;
+    if (Held(boosterItemId) <= 0) return;
     Wallet::Use(boosterItemId, 1);
     Wallet::Save();
 }
@@ -51,9 +59,7 @@ bool ReadyBoosterHandler::CanGiveFreeBooster(int levelIndex) {
     return !DidGetFreeBoosterThisSession() && levelIndex > 20 && StraightFailCount::Get(levelIndex) > 1;
 }
 
-int BoosterHandler::Count() const {
-    return boosterItemId.empty() ? 0 : Wallet::GetItemCount(boosterItemId);
-}
+int BoosterHandler::Count() const { return Held(boosterItemId); }
 
 void BoosterHandler::OnEnable() {
     itemChanged_ = Wallet::itemChangedCallback().Connect(
