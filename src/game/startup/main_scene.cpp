@@ -2,24 +2,20 @@
 
 #include <algorithm>
 #include <memory>
-#include <span>
 #include <stdexcept>
 
-#include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
-#include "foundation/data/data_sets.h"
 #include "game/economy/lives/heart_manager.h"
-#include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/play/page/level_data_loader.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/scene/scene.h"
-#include "kestrova/serializer/binary_serializer.h"
 #include "platform/bundles/asset_bundles.h"
 #include "platform/core/module.h"
 #include "platform/startup/director.h"
@@ -36,16 +32,6 @@ namespace {
 
 constexpr std::string_view kCategory = "MainPageCaller";
 constexpr std::string_view kStatusOverlayPrefab = "economy/status_overlay";
-
-// The level file of a zero-based index from the player's data set, else from the master set.
-std::optional<std::vector<std::uint8_t>> LoadLevel(int levelIndex) {
-    const std::string prefix = foundation::DataSetManager::Instance().GetPostfix();
-    auto asset = LevelDownloadHelper::LoadLevelTextAsset(prefix, levelIndex + 1);
-    if (!asset && prefix != LevelDownloadHelper::kMasterPrefix)
-        asset = LevelDownloadHelper::LoadLevelTextAsset(LevelDownloadHelper::kMasterPrefix, levelIndex + 1);
-    if (!asset) return std::nullopt;
-    return std::move(asset->bytes);
-}
 
 void OpenLevel(int levelIndex, std::vector<std::uint8_t> bytes) {
     custom::view::PlayPageParam param;
@@ -89,8 +75,9 @@ void MainPageCaller::PlayFirstRun() {
         }
         // Until the game has its main page, a later run goes on with the next level to play, or
         // the last one once every level is cleared.
-        for (int index = PlayerInfo::HighestClearedLevelIndex(); index >= 0; --index) {
-            if (auto bytes = LoadLevel(index)) {
+        const int last = LevelDataLoader::MaxLevel() - 1;
+        for (int index = std::min(PlayerInfo::HighestClearedLevelIndex(), last); index >= 0; --index) {
+            if (auto bytes = LevelDataLoader::LoadLevel(index, false)) {
                 OpenLevel(index, std::move(*bytes));
                 return;
             }
@@ -98,19 +85,14 @@ void MainPageCaller::PlayFirstRun() {
         host::LogError(kCategory, "no level to open");
         return;
     }
-    auto bytes = LoadLevel(0);
+    auto bytes = LevelDataLoader::LoadLevel(0, false);
     if (!bytes) throw std::runtime_error("level 1 does not load");
     OpenLevel(0, std::move(*bytes));
 }
 
 host::Task<> MainPageCaller::GetLeveDataAsync() {
     co_await host::Delay(kWarmUpDelaySeconds);
-    auto bytes = LoadLevel(0);
-    if (!bytes) co_return;
-    custom::CustomGameInitializer initializer;
-    auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr);
-    kestrova::binary_level::Load(*controller, std::span<const std::uint8_t>(bytes->data(), bytes->size()));
-    controller.Reset();  // dropped before the initializer it was built on
+    (void)LevelDataLoader::GetLevelData(0);  // built for its code and tables, then dropped
 }
 
 void RegisterMainScene(host::SceneManager& scenes) {
