@@ -1,0 +1,170 @@
+#include "game/main_page/main_page.h"
+
+#include <stdexcept>
+
+#include "foundation/diagnostics/debugger.h"
+#include "foundation/scene/screen_lock.h"
+#include "game/economy/dragon/dragon_system.h"
+#include "game/economy/lives/inbox_system.h"
+#include "game/economy/status/status_overlay.h"
+#include "host/animation/tween.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "host/scene/node.h"
+#include "ui/page/overlay.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/sound/sound_catalogue.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view kCategory = "MainPage";
+
+struct MainPageState {
+    int pageEnterCount = 0;
+};
+
+MainPageState& State() {
+    return host::App::Get().Service<MainPageState>();
+}
+
+// An overlay the scene lacks is a scene error: logged, and the page goes on without it.
+void ShowOverlay(std::string_view name) {
+    try {
+        ui::OverlayManager::Instance().Show(name);
+    } catch (const std::out_of_range&) {
+        host::LogError(kCategory, "the scene has no overlay {}", name);
+    }
+}
+
+void CloseOverlay(std::string_view name) {
+    try {
+        ui::OverlayManager::Instance().Close(name);
+    } catch (const std::out_of_range&) {
+    }
+}
+
+}  // namespace
+
+int MainPage::PageEnterCount() {
+    return State().pageEnterCount;
+}
+
+void MainPage::SetPageEnterCount(int count) {
+    State().pageEnterCount = count;
+}
+
+std::optional<MainPageTabType> MainPage::GetTabType() {
+    if (auto* page = dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage())) {
+        if (const TabSwiperMainPage* swiper = page->MainTab.Get()) return swiper->CurrentTabType();
+        return std::nullopt;
+    }
+    foundation::Debugger::Assert(false, "Error : Can NOT get CurrentTabType");
+    return MainPageTabType::Home;
+}
+
+bool MainPage::IsOnShopTab() {
+    const auto type = GetTabType();
+    return type && *type == MainPageTabType::Shop;
+}
+
+void MainPage::GoToShopTab() {
+    TabSwiperMainPage* swiper = MainTab.Get();
+    if (swiper && swiper->GetTabInfo(MainPageTabType::Shop)) swiper->GoToShopTab();
+}
+
+void MainPage::PlayBGM(const std::string& name) {
+    ui::SimpleSound::Instance().PlayBGM(name, true, 1);
+}
+
+void MainPage::OnWillEnter(const ui::HandlerParam& param) {
+    PageHandler::OnWillEnter(param);
+    PlayBGM(kBgm);
+    if (MainTab) MainTab->Initialize(MainPageTabType::Home);
+    SetPageEnterCount(PageEnterCount() + 1);
+    StatusOverlay::SetLazyCoinMediator(*this);
+    ShowOverlay(StatusOverlay::kName);
+}
+
+void MainPage::OnDidEnter(const ui::HandlerParam& param) {
+    PageHandler::OnDidEnter(param);
+    StartRoutine(DidEnterSequence());
+}
+
+host::Task<> MainPage::DidEnterSequence() {
+    try {
+        DragonSystemHelper::UpdateDragonInfo();
+        InitUI();
+        co_await ShowUIAnimation();
+        InboxSystem::RefreshInboxCount();
+        co_await StatusOverlay::BreakCoinJarAsync();
+        if (homeTab) homeTab->SetPlayButtonInteractable(false);
+        co_await DoProcessWithPopup();
+    } catch (const host::Cancelled&) {
+        throw;  // the page went: nothing is left to give taps back to
+    } catch (const std::exception& error) {
+        host::LogError(kCategory, "the entry sequence failed: {}", error.what());
+    }
+    if (homeTab) homeTab->SetPlayButtonInteractable(true);
+}
+
+std::vector<MainPage::Bar>& MainPage::Bars() {
+    if (bars_.empty()) {
+        auto add = [this](host::Node* node, glm::vec2 offset) {
+            if (node) bars_.push_back({node, node->EnsureRect().anchoredPosition, offset});
+        };
+        add(StatusOverlay::RootTransform(), {0, kTopBarsOffset});
+        add(tabsRoot.Get(), {0, kTabsOffset});
+    }
+    return bars_;
+}
+
+void MainPage::InitUI() {
+    if (homeTab) homeTab->InitUI();
+    for (const Bar& bar : Bars()) {
+        if (host::Node* node = bar.node.Get()) {
+            host::Tween::KillTarget(*node);
+            node->EnsureRect().anchoredPosition = bar.rest + bar.offset;
+        }
+    }
+}
+
+host::Task<> MainPage::ShowUIAnimation() {
+    const auto lock = foundation::ScreenMultiLock::Hold();
+    co_await host::Delay(kShowUIDelaySeconds);
+    if (homeTab) homeTab->ShowUIAnimation();
+    host::Sequence sequence;
+    for (const Bar& bar : Bars()) {
+        if (host::Node* node = bar.node.Get())
+            sequence.Insert(
+                0, host::Tween::AnchorMove(*node, bar.rest, kSlideSeconds).Ease(host::Ease::OutBack, 1.0f));
+    }
+    sequence.Target(*this);
+    co_await sequence;
+}
+
+host::Task<> MainPage::DoProcessWithPopup() {
+    co_await host::WaitUntil([] { return !foundation::ScreenMultiLock::IsLock(); });
+}
+
+void MainPage::OnWillLeave() {
+    PageHandler::OnWillLeave();
+    // The bars outlive the page: they are left where they rest.
+    for (const Bar& bar : bars_) {
+        if (host::Node* node = bar.node.Get()) {
+            host::Tween::KillTarget(*node);
+            node->EnsureRect().anchoredPosition = bar.rest;
+        }
+    }
+    CloseOverlay(StatusOverlay::kName);
+}
+
+void MainPage::OnEscape() {
+    if (foundation::ScreenLock::IsLock() || foundation::ScreenMultiLock::IsLock()) return;
+    if (ui::PopupManager::Instance().CurrentPopup()) return;
+    ui::PopupManager::Instance().Show(kExitPopup);
+}
+
+}  // namespace game

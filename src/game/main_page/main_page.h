@@ -1,0 +1,74 @@
+#pragma once
+// The main page ("MainPage"): the screen the player comes back to between levels. Each entry
+// plays the main theme, starts on the home tab with the play button on the next level, shows the
+// coin and heart counters, and slides the bars in from the edges; the play button takes taps
+// again once the counters' coin jar has paid out and no screen lock is held. The back key on the
+// bare page (no popup, no screen lock) asks whether to leave the game.
+//
+// Features that are not in the game yet (episodes, events, banners, the entry popups, tutorials,
+// cloud save) are not called; the page behaves as with them switched off.
+
+#include <optional>
+#include <vector>
+
+#include "game/economy/status/status_listeners.h"
+#include "game/main_page/main_page_tabs.h"
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "ui/page/page_manager.h"
+
+namespace game {
+
+class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
+  public:
+    static constexpr const char* kName = "MainPage";
+    static constexpr const char* kPrefab = "main_page/main_page";
+    static constexpr const char* kBgm = "bgm_main";
+    static constexpr const char* kExitPopup = "ExitPopup";
+    // How far the bars start off screen before they slide in.
+    static constexpr float kTopBarsOffset = 300;
+    static constexpr float kTabsOffset = -200;
+    static constexpr double kShowUIDelaySeconds = 0.3;
+    static constexpr float kSlideSeconds = 0.2f;
+
+    host::Handle<TabSwiperMainPage> MainTab;
+    host::Handle<HomeTab> homeTab;
+    host::Handle<host::Node> tabsRoot;
+
+    // How many times the page has entered in this run.
+    static int PageEnterCount();
+    static void SetPageEnterCount(int count);
+    // The current tab of the main page; Home, with a logged assertion, when the main page is not
+    // the current page.
+    static std::optional<MainPageTabType> GetTabType();
+    static bool IsOnShopTab();
+
+    // The coin counter's tap: the shop tab, once the game has one.
+    void GoToShopTab() override;
+
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnDidEnter(const ui::HandlerParam& param) override;
+    void OnWillLeave() override;
+    void OnEscape() override;
+
+    void PlayBGM(const std::string& name);
+    // Places the bars off screen.
+    void InitUI();
+    // Slides them in under the counted screen lock.
+    host::Task<> ShowUIAnimation();
+    // Waits until no counted screen lock is held.
+    host::Task<> DoProcessWithPopup();
+
+  private:
+    host::Task<> DidEnterSequence();
+    // The bars that slide in, with where each rests; found once, when the page first enters.
+    struct Bar {
+        host::Handle<host::Node> node;
+        glm::vec2 rest{0, 0};
+        glm::vec2 offset{0, 0};
+    };
+    std::vector<Bar>& Bars();
+    std::vector<Bar> bars_;
+};
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#include "game/main_page/main_page_setup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/main_page/exit_popups.h"
+#include "game/main_page/main_page.h"
+#include "game/main_page/main_play_button.h"
+#include "game/main_page/setting_popup.h"
+#include "game/play/booster/booster_holder.h"
+#include "host/controls/layout.h"
+#include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "host/render/particles.h"
+#include "host/text/label.h"
+#include "ui/effects/button_scale.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_prefabs.h"
+#include "ui/theme/title_holder.h"
+
+namespace game {
+
+namespace {
+
+using host::prefab::Attribute;
+using host::prefab::Registry;
+
+constexpr const char* kPopupFolder = "main_page";
+
+void RegisterPopups(Registry& registry) {
+    ui::AddPopupType<SettingPopup>(registry, SettingPopup::kName)
+        .Reference<host::Node>("hapticButton", &SettingPopup::hapticButton)
+        .Reference<host::Node>("debugRoot", &SettingPopup::debugRoot)
+        .Reference<host::text::Label>("usedMemory", &SettingPopup::usedMemory)
+        .Action("OnClickRateUs", [](SettingPopup& c) { c.OnClickRateUs(); })
+        .Action("OnClickQuit", [](SettingPopup& c) { c.OnClickQuit(); })
+        .Action("OnClickObject", [](SettingPopup& c) { c.OnClickObject(); })
+        .Action("OnClickQuitGame", [](SettingPopup& c) { c.OnClickQuitGame(); });
+    ui::AddPopupType<ExitPopup>(registry, ExitPopup::kName)
+        .Action("OnClickQuitPopup", [](ExitPopup& c) { c.OnClickQuitPopup(); })
+        .Action("OnClickObject", [](ExitPopup& c) { c.OnClickObject(); })
+        .Action("OnClickQuitGame", [](ExitPopup& c) { c.OnClickQuitGame(); });
+    ui::AddPopupType<HavingFunPopup>(registry, HavingFunPopup::kName)
+        .Action("OnClickYes", [](HavingFunPopup& c) { c.OnClickYes(); })
+        .Action("OnClickNo", [](HavingFunPopup& c) { c.OnClickNo(); })
+        .Action("OnClickQuit", [](HavingFunPopup& c) { c.OnClickQuit(); })
+        .Action("OnClickObject", [](HavingFunPopup& c) { c.OnClickObject(); });
+    ui::AddPopupType<RateUsPopup>(registry, RateUsPopup::kName)
+        .Action("OnClickYes", [](RateUsPopup& c) { c.OnClickYes(); })
+        .Action("OnClickNo", [](RateUsPopup& c) { c.OnClickNo(); })
+        .Action("OnClickQuit", [](RateUsPopup& c) { c.OnClickQuit(); })
+        .Action("OnClickObject", [](RateUsPopup& c) { c.OnClickObject(); });
+    ui::AddPopupType<SendUsFeedbackPopup>(registry, SendUsFeedbackPopup::kName)
+        .Action("OnClickYes", [](SendUsFeedbackPopup& c) { c.OnClickYes(); })
+        .Action("OnClickNo", [](SendUsFeedbackPopup& c) { c.OnClickNo(); })
+        .Action("OnClickQuit", [](SendUsFeedbackPopup& c) { c.OnClickQuit(); })
+        .Action("OnClickObject", [](SendUsFeedbackPopup& c) { c.OnClickObject(); });
+}
+
+}  // namespace
+
+void RegisterMainPageComponents(Registry& registry) {
+    if (registry.Find("MainPage")) return;  // once per registry
+    registry.Add<MainPage>("MainPage")
+        .Reference<TabSwiperMainPage>("MainTab", &MainPage::MainTab)
+        .Reference<HomeTab>("homeTab", &MainPage::homeTab)
+        .Reference<host::Node>("tabsRoot", &MainPage::tabsRoot);
+    registry.Add<TabSwiperMainPage>("TabSwiperMainPage")
+        .Reference<host::Node>("tabParent", &TabSwiperMainPage::tabParent)
+        .Reference<host::Node>("tabButtonParent", &TabSwiperMainPage::tabButtonParent)
+        .Reference<host::Node>("selected", &TabSwiperMainPage::selected);
+    registry.Add<MainPageTabButton>("MainPageTabButton")
+        .Field("tabType", [](MainPageTabButton& c, const Attribute& a) { c.tabType = std::string(a.Text()); })
+        .Reference<host::Node>("iconImage", &MainPageTabButton::iconImage)
+        .Reference<host::text::Label>("titleText", &MainPageTabButton::titleText)
+        .Reference<host::controls::LayoutElement>("layoutElement", &MainPageTabButton::layoutElement);
+    registry.Add<HomeTab>("HomeTab")
+        .Reference<MainPlayButtonHolder>("playButton", &HomeTab::playButton)
+        .Reference<host::Node>("playButtonRoot", &HomeTab::playButtonRoot)
+        .Reference<host::Node>("leftUIRoot", &HomeTab::leftUIRoot)
+        .Reference<host::Node>("rightUIRoot", &HomeTab::rightUIRoot);
+    registry.Add<MainPlayButtonHolder>("MainPlayButtonHolder")
+        .Reference<host::text::Label>("levelTitle", &MainPlayButtonHolder::levelTitle)
+        .Reference<host::render::ParticleSystem>("buttonFlare", &MainPlayButtonHolder::buttonFlare)
+        .Reference<host::controls::Button>("playButton", &MainPlayButtonHolder::playButton)
+        .Reference<host::render::UiImage>("playButtonImage", &MainPlayButtonHolder::playButtonImage)
+        .Reference<ui::ButtonTweener>("playButtonTweener", &MainPlayButtonHolder::playButtonTweener)
+        .Field("disableButtonSprite",
+               [](MainPlayButtonHolder& c, const Attribute& a) { c.disableButtonSprite = a.Sprite(); })
+        .Reference<DoubleScoreHolder>("doubleScoreHolder", &MainPlayButtonHolder::doubleScoreHolder)
+        .Reference<ui::FireHolder>("fireHolder", &MainPlayButtonHolder::fireHolder)
+        .Action("OnClickPlay", [](MainPlayButtonHolder& c) { c.OnClickPlay(); });
+    using Kind = SettingButtonHandler::SettingType;
+    using Music = SettingButtonHandler::BgmSubType;
+    registry.Add<SettingButtonHandler>("SettingButtonHandler")
+        .Field("settingType",
+               [](SettingButtonHandler& c, const Attribute& a) {
+                   c.settingType = a.Enum<Kind>({{"BGM", Kind::BGM},
+                                                 {"SFX", Kind::SFX},
+                                                 {"NOTIF", Kind::NOTIF},
+                                                 {"SETTING", Kind::SETTING},
+                                                 {"HAPTIC", Kind::HAPTIC}});
+               })
+        .Field("bgmSubType",
+               [](SettingButtonHandler& c, const Attribute& a) {
+                   c.bgmSubType =
+                       a.Enum<Music>({{"NONE", Music::NONE}, {"MAIN", Music::MAIN}, {"PLAY", Music::PLAY}});
+               })
+        .Reference<host::Node>("iconOn", &SettingButtonHandler::iconOn)
+        .Reference<host::Node>("iconOff", &SettingButtonHandler::iconOff)
+        .Action("OnClickSettingButton", [](SettingButtonHandler& c) { c.OnClickSettingButton(); });
+    RegisterPopups(registry);
+}
+
+void InstallMainPage(host::App& app) {
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    RegisterMainPageComponents(library.GetRegistry());
+    for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
+                              RateUsPopup::kName, SendUsFeedbackPopup::kName})
+        ui::SetPopupPrefabFolder(popup, kPopupFolder);
+    // Pages are found by their names: the page's prefab is served under its name as it stands,
+    // so that its paths keep their root.
+    const std::string file = std::string(MainPage::kPrefab) + ".xml";
+    std::ifstream in(std::filesystem::path(library.Folder()) / file, std::ios::binary);
+    if (!in) {
+        host::LogError("MainPage", "The main page's prefab {} is missing", file);
+        return;
+    }
+    library.AddText(MainPage::kName, std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+}  // namespace game

@@ -1,0 +1,201 @@
+#include "game/main_page/main_page_tabs.h"
+
+#include <stdexcept>
+
+#include "game/economy/progress/player_info.h"
+#include "game/main_page/main_play_button.h"
+#include "host/controls/layout.h"
+#include "host/core/app.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/sound/haptics.h"
+#include "ui/sound/sound_catalogue.h"
+
+namespace game {
+
+namespace {
+
+const MainPageTabType* const kAllTypes[] = {&MainPageTabType::Shop, &MainPageTabType::Episode,
+                                            &MainPageTabType::Home, &MainPageTabType::Team,
+                                            &MainPageTabType::Nest};
+
+// Out-back with an overshoot of 1, as the page's bars slide in.
+host::Tween SlideTo(host::Node& node, glm::vec2 to) {
+    host::Tween tween = host::Tween::AnchorMove(node, to, HomeTab::kSlideSeconds);
+    tween.Ease(host::Ease::OutBack, 1.0f);
+    return tween;
+}
+
+}  // namespace
+
+std::optional<MainPageTabType> MainPageTabType::ToMainPageTabType(std::string_view tabName) {
+    for (const MainPageTabType* type : kAllTypes) {
+        if (type->ToString() == tabName) return *type;
+    }
+    return std::nullopt;
+}
+
+std::optional<MainPageTabType> MainPageTabType::From(const ui::TabType& type) {
+    for (const MainPageTabType* known : kAllTypes) {
+        if (*known == type) return *known;
+    }
+    return std::nullopt;
+}
+
+// ---- TabSwiperMainPage
+
+void TabSwiperMainPage::GoToTabSafely(const MainPageTabType& tabType) {
+    const ui::Tab* current = CurrentTab();
+    if (current && current->GetTabType() == tabType) return;
+    StartRoutine(GoToTab(tabType, true));
+}
+
+void TabSwiperMainPage::OnTab(host::Node& parent, float width) {
+    host::Node* highlight = selected.Get();
+    if (!highlight) return;
+    host::Tween::KillTarget(*highlight);
+    highlight->SetParent(&parent, true);
+    highlight->SetAsFirstSibling();  // under the button's icon and title
+    auto& rect = highlight->EnsureRect();
+    rect.sizeDelta.x = width;
+    rect.anchoredPosition.y = 0;  // level with the button; only the slide along the row shows
+    host::Tween::AnchorMove(*highlight, {0, 0}, kHighlightSeconds)
+        .Ease(host::Ease::OutCirc)
+        .Target(*highlight);
+}
+
+std::optional<MainPageTabType> TabSwiperMainPage::CurrentTabType() const {
+    const ui::Tab* current = CurrentTab();
+    if (!current) return std::nullopt;
+    return MainPageTabType::From(current->GetTabType());
+}
+
+// ---- MainPageTabButton
+
+ui::TabType MainPageTabButton::GetTabType() const {
+    if (auto type = MainPageTabType::ToMainPageTabType(tabType)) return *type;
+    throw std::invalid_argument("tab button of no main page tab type: \"" + tabType + "\"");
+}
+
+void MainPageTabButton::Initialize(int buttonIndex, ui::TabSwiper& parent) {
+    TabButton::Initialize(buttonIndex, parent);
+    isFocused_ = GetTabType() == MainPageTabType::Home;
+    const host::Node& swiperNode = parent.GetNode();
+    tabWidth_ = swiperNode.LocalRect().size.x / static_cast<float>(MainPageTabType::Count + 1);
+    if (host::controls::LayoutElement* element = layoutElement.Get()) element->SetEnabled(true);
+    PlayGrowingAnim(false);
+}
+
+void MainPageTabButton::OnClickTab() {
+    TabButton::OnClickTab();
+    ui::SimpleSound::Instance().Play("btn_click");
+    ui::HapticHelper::PlayButton();
+    onClickTabOrSwipeAfter.Emit(GetTabType());
+}
+
+void MainPageTabButton::ToggleTabButton(int activeButtonIndex, bool playAnim) {
+    // The row's buttons are found by type: with tabs absent, the active index is not the type's
+    // value, so the focus follows the type of the tab at that index.
+    bool focused = false;
+    if (const ui::TabSwiper* swiper = parentTabSwiper.Get()) {
+        if (const ui::TabInfo* info = swiper->GetTabInfo(activeButtonIndex)) {
+            if (const ui::Tab* tab = info->tab.Get()) focused = tab->GetTabType() == GetTabType();
+        }
+    }
+    isFocused_ = focused;
+    PlayGrowingAnim(playAnim);
+    if (!isFocused_) return;
+    onClickTabOrSwipeAfter.Emit(GetTabType());
+    if (auto* swiper =
+            dynamic_cast<TabSwiperMainPage*>(ui::TabSwiper::GetTabSwiper(CustomTabSwiperType::MainPage)))
+        swiper->OnTab(GetNode(), tabWidth_ * 2);
+}
+
+void MainPageTabButton::PlayGrowingAnim(bool playAnim) {
+    if (isFocused_) {
+        SetTitleAlpha(1);
+        Grow(playAnim);
+    } else {
+        SetTitleAlpha(0.5f);
+        Degrow(playAnim);
+    }
+}
+
+void MainPageTabButton::SetTitleAlpha(float alpha) {
+    host::text::Label* title = titleText.Get();
+    if (!title) return;
+    glm::vec4 colour = title->GetColour();
+    colour.a = alpha;
+    title->SetColour(colour);
+}
+
+void MainPageTabButton::Grow(bool playAnim) {
+    host::Tween::CompleteTarget(*this);
+    if (titleText) titleText->GetNode().SetActive(true);
+    host::Sequence sequence;
+    if (host::Node* icon = iconImage.Get()) {
+        icon->SetLocalScale(glm::vec3(0.75f));
+        icon->EnsureRect().anchoredPosition = {0, 45};
+        sequence.Insert(0, host::Tween::Scale(*icon, 1.2f, 0.1).Ease(host::Ease::OutQuad));
+        sequence.Insert(0.1, host::Tween::Scale(*icon, 1.0f, 0.12).Ease(host::Ease::Linear));
+    }
+    if (host::controls::LayoutElement* element = layoutElement.Get()) {
+        host::Handle<host::controls::LayoutElement> target(element);
+        const glm::vec2 from{element->preferredWidth, element->preferredHeight};
+        sequence.Insert(0, host::Tween::Value(from, glm::vec2(tabWidth_ * 2, TabHeight), kGrowSeconds,
+                                              [target](glm::vec2 size) {
+                                                  if (!target) return;
+                                                  target->preferredWidth = size.x;
+                                                  target->preferredHeight = size.y;
+                                              })
+                               .Ease(host::Ease::OutCirc));
+    }
+    sequence.Target(*this);
+    if (!playAnim) sequence.Complete();
+}
+
+void MainPageTabButton::Degrow(bool playAnim) {
+    host::Tween::CompleteTarget(*this);
+    if (titleText) titleText->GetNode().SetActive(false);
+    if (host::Node* icon = iconImage.Get()) {
+        icon->SetLocalScale(glm::vec3(0.75f));
+        icon->EnsureRect().anchoredPosition = {0, 0};
+    }
+    host::controls::LayoutElement* element = layoutElement.Get();
+    if (!element) return;
+    host::Handle<host::controls::LayoutElement> target(element);
+    const glm::vec2 from{element->preferredWidth, element->preferredHeight};
+    host::Tween tween =
+        host::Tween::Value(from, glm::vec2(tabWidth_, TabHeight), kGrowSeconds, [target](glm::vec2 size) {
+            if (!target) return;
+            target->preferredWidth = size.x;
+            target->preferredHeight = size.y;
+        });
+    tween.Ease(host::Ease::OutCirc).Target(*this);
+    if (!playAnim) tween.Complete();
+}
+
+// ---- HomeTab
+
+void HomeTab::Initialize(ui::TabSwiper& parent) {
+    Tab::Initialize(parent);
+    if (playButton) playButton->Init(PlayerInfo::HighestClearedLevelIndex());
+}
+
+void HomeTab::InitUI() {
+    if (playButtonRoot) playButtonRoot->EnsureRect().anchoredPosition = {0, -450};
+    if (leftUIRoot) leftUIRoot->EnsureRect().anchoredPosition.x = -200;
+    if (rightUIRoot) rightUIRoot->EnsureRect().anchoredPosition.x = 200;
+}
+
+void HomeTab::ShowUIAnimation() {
+    if (host::Node* root = playButtonRoot.Get()) SlideTo(*root, {root->EnsureRect().anchoredPosition.x, 0});
+    if (host::Node* root = leftUIRoot.Get()) SlideTo(*root, {0, root->EnsureRect().anchoredPosition.y});
+    if (host::Node* root = rightUIRoot.Get()) SlideTo(*root, {0, root->EnsureRect().anchoredPosition.y});
+}
+
+void HomeTab::SetPlayButtonInteractable(bool interactable) {
+    if (playButton) playButton->SetInteractable(interactable);
+}
+
+}  // namespace game

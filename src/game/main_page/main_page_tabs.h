@@ -1,0 +1,138 @@
+#pragma once
+// The main page's body: a strip of full-width tabs (shop, episode, home, team, nest, left to
+// right) over a row of tab buttons. The focused button is two shares of the row wide with its
+// title shown, the others one share with the title hidden, and a highlight slides under the
+// focused one. A tab type's value is its place in the strip; tabs whose feature is not in the
+// game yet are simply absent, and the buttons find their tab by type, not by place.
+//
+// The home tab holds the play button and the side columns; it places them off screen before the
+// page's entry animation and slides them in.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/animation/tween.h"
+#include "host/core/handle.h"
+#include "host/core/signal.h"
+#include "ui/list/tab_swiper.h"
+
+namespace host::controls {
+class LayoutElement;
+}
+namespace host::text {
+class Label;
+}
+
+namespace game {
+
+class MainPlayButtonHolder;
+
+struct MainPageTabType : ui::TabType {
+    using TabType::TabType;
+
+    static const MainPageTabType Shop;
+    static const MainPageTabType Episode;
+    static const MainPageTabType Home;
+    static const MainPageTabType Team;
+    static const MainPageTabType Nest;
+    static constexpr int Count = 5;
+
+    // The value named exactly `tabName` (case counts), or none.
+    static std::optional<MainPageTabType> ToMainPageTabType(std::string_view tabName);
+    // The main page's value of a kit tab type, or none for a value that is not one.
+    static std::optional<MainPageTabType> From(const ui::TabType& type);
+
+    friend bool operator==(const MainPageTabType& type, std::string_view name) {
+        return type.ToString() == name;
+    }
+};
+
+inline const MainPageTabType MainPageTabType::Shop{0, "Shop"};
+inline const MainPageTabType MainPageTabType::Episode{1, "Episode"};
+inline const MainPageTabType MainPageTabType::Home{2, "Home"};
+inline const MainPageTabType MainPageTabType::Team{3, "Team"};
+inline const MainPageTabType MainPageTabType::Nest{4, "Nest"};
+
+struct CustomTabSwiperType : ui::TabSwiperType {
+    using TabSwiperType::TabSwiperType;
+    static const CustomTabSwiperType MainPage;
+};
+
+inline const CustomTabSwiperType CustomTabSwiperType::MainPage{1, "MainPage"};
+
+class TabSwiperMainPage : public ui::TabSwiper {
+  public:
+    static constexpr float kHighlightSeconds = 0.3f;
+
+    host::Handle<host::Node> selected;  // the highlight under the focused button
+
+    ui::TabSwiperType GetTabSwiperType() const override { return CustomTabSwiperType::MainPage; }
+
+    // Starts an animated switch unless that tab is already the current one.
+    void GoToTabSafely(const MainPageTabType& tabType);
+    void GoToShopTab() { GoToTabSafely(MainPageTabType::Shop); }
+    void GoToHomeTab() { GoToTabSafely(MainPageTabType::Home); }
+    void GoToTeamTab() { GoToTabSafely(MainPageTabType::Team); }
+    void GoToNestTab() { GoToTabSafely(MainPageTabType::Nest); }
+    // Moves the highlight under `parent`, `width` wide, sliding it from where it stood.
+    void OnTab(host::Node& parent, float width);
+    // The current tab's type, or none while there is no current tab of the main page's types.
+    std::optional<MainPageTabType> CurrentTabType() const;
+};
+
+class MainPageTabButton : public ui::TabButton {
+  public:
+    static constexpr float TabHeight = 128;
+    static constexpr float kGrowSeconds = 0.3f;
+
+    std::string tabType;  // the name of its tab's type
+    host::Handle<host::Node> iconImage;
+    host::Handle<host::text::Label> titleText;
+    host::Handle<host::controls::LayoutElement> layoutElement;
+    // After a click on the button, and whenever it becomes the focused one.
+    host::Signal<const ui::TabType&> onClickTabOrSwipeAfter;
+
+    bool IsFocused() const noexcept { return isFocused_; }
+    float TabWidth() const noexcept { return tabWidth_; }
+
+    ui::TabSwiperType GetTabSwiperType() const override { return CustomTabSwiperType::MainPage; }
+    // The type its name gives; an unknown name is a scene error and throws.
+    ui::TabType GetTabType() const override;
+    bool WillInteractWhenFocus() const override { return false; }
+    void OnClickTab() override;
+    void Initialize(int buttonIndex, ui::TabSwiper& parent) override;
+    // Leaves width, place and interactable flag to the row: only the focus changes.
+    void ToggleTabButton(int activeButtonIndex, bool playAnim) override;
+    void PlayGrowingAnim(bool playAnim);
+
+  private:
+    void Grow(bool playAnim);
+    void Degrow(bool playAnim);
+    void SetTitleAlpha(float alpha);
+    std::string TweenId() const;
+
+    float tabWidth_ = 0;
+    bool isFocused_ = false;
+};
+
+class HomeTab : public ui::Tab {
+  public:
+    static constexpr float kSlideSeconds = 0.2f;
+
+    host::Handle<MainPlayButtonHolder> playButton;
+    host::Handle<host::Node> playButtonRoot;
+    host::Handle<host::Node> leftUIRoot;
+    host::Handle<host::Node> rightUIRoot;
+
+    ui::TabType GetTabType() const override { return MainPageTabType::Home; }
+    // The kit's set-up, then the play button on the player's next level.
+    void Initialize(ui::TabSwiper& parent) override;
+    // The play button below the screen and the side columns beside it.
+    void InitUI();
+    // Slides them back in; nothing waits for it.
+    void ShowUIAnimation();
+    void SetPlayButtonInteractable(bool interactable);
+};
+
+}  // namespace game

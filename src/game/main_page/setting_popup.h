@@ -1,0 +1,74 @@
+#pragma once
+// The settings popup ("SettingPopup") and its switches. A switch is a SettingButtonHandler of a
+// kind (music, sound effects, notifications, vibration, or the gear that opens the popup); it
+// shows its on or off icon, and a tap flips the stored setting first and clicks after, so that
+// switching sound effects off is silent and switching them on clicks. Switching music on starts
+// the theme of the screen the switch sits on; off stops it at once.
+//
+// The popup holds the switches, the store rating and the way out of the game (the exit popup).
+// The account, consent and support rows belong to features that are not in the game yet and are
+// not shown.
+
+#include <string>
+
+#include "host/core/handle.h"
+#include "host/scene/component.h"
+#include "ui/popup/base_popup.h"
+
+namespace host::text {
+class Label;
+}
+
+namespace game {
+
+class SettingButtonHandler : public host::Component {
+  public:
+    enum class SettingType { BGM = 0, SFX = 1, NOTIF = 2, SETTING = 3, HAPTIC = 4 };
+    enum class BgmSubType { NONE = 0, MAIN = 1, PLAY = 2 };
+
+    static constexpr const char* kSettingPopup = "SettingPopup";
+
+    SettingType settingType = SettingType::SETTING;
+    BgmSubType bgmSubType = BgmSubType::NONE;
+    host::Handle<host::Node> iconOn;
+    host::Handle<host::Node> iconOff;
+
+    static bool GetSettingValue(SettingType type);
+    // Flips the setting and answers its new value.
+    static bool ToggleSettingValue(SettingType type);
+    void UpdateSettingButtonSprite(bool on);
+    void OnClickSettingButton();
+
+  protected:
+    void OnEnable() override;
+};
+
+class SettingPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "SettingPopup";
+    static constexpr const char* kExitPopup = "ExitPopup";
+    static constexpr const char* kNoConnectionPopup = "NoConnectionPopup";
+
+    // Handed to every level start as its fixed difficulty; no setting changes it.
+    static constexpr int fixedDifficulty = 0;
+
+    host::Handle<host::Node> hapticButton;
+    host::Handle<host::Node> debugRoot;
+    host::Handle<host::text::Label> usedMemory;
+
+    // The store's review page; without a network, the no-connection popup.
+    static void ShowStoreRating();
+
+    std::string ClassName() const override { return kName; }
+    bool HandleClickOutside() const override { return true; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+
+    void OnClickRateUs();
+    // Closes the popup without a value.
+    void OnClickQuit();
+    void OnClickObject() { OnClickQuit(); }
+    // Leaving the game: this popup makes way for the exit popup, which asks.
+    void OnClickQuitGame();
+};
+
+}  // namespace game
