@@ -29,6 +29,7 @@
 #endif
 #if GF_WITH_GAME
 #include "game/economy/status/economy_views.h"
+#include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/popups/play_popups_setup.h"
 #include "platform/startup/splash.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
 #if GF_WITH_GAME
         game::RegisterBoosterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::InstallPlayPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterMainPageComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterEconomyViewComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(

@@ -14,6 +14,7 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/play_page.h"
@@ -85,6 +86,7 @@ void InstallGame(host::App& app) {
     InstallInbox(app);
     InstallPlayPopups(registry);
     InstallPlayPage(app);
+    InstallMainPage(app);
 
     auto& hooks = platform::StartupHooks::Instance();
     hooks.loadScoreTables = [] { custom::LoadRulesTables(); };
