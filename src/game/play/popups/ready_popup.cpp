@@ -1,15 +1,20 @@
 #include "game/play/popups/ready_popup.h"
 
+#include "custom/view/play/game_end_result.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/play_buttons_holder.h"
+#include "game/main_page/setting_popup.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_holder.h"
+#include "game/play/page/level_data_loader.h"
+#include "game/play/page/play_page.h"
 #include "game/play/popups/missions_holder.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/title_holder.h"
@@ -146,6 +151,17 @@ void ReadyPopup::OnDidLeave() {
     if (missionsHolder) missionsHolder->DestroyMissions();
 }
 
-void ReadyPopup::GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimation) {}
+void ReadyPopup::GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimation) {
+    // The main page's tutorials come later: there is no tutorial wait to cancel yet.
+    auto bytes = LevelDataLoader::LoadLevel(levelIndex, false);
+    if (!bytes) return;
+    custom::view::PlayPageParam param;
+    param.oneBasedLevelIndex = levelIndex;
+    param.levelBytes = std::move(*bytes);
+    param.isSolver = isSolver;
+    param.isSkipShowAnimation = isSkipShowAnimation;
+    param.useFixedDifficulty = SettingPopup::fixedDifficulty;
+    ui::PageUtility::Change(PlayPage::kPageName, std::move(param));
+}
 
 }  // namespace game
