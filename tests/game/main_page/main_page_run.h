@@ -1,0 +1,168 @@
+#pragma once
+// The whole game on a data folder of its own, started on a later run (the first one has been
+// played), so that the main scene opens the main page. The test drives it through the pointer and
+// the back key; dropping the app is a kill, and Relaunch quits in order and starts again on the
+// same data.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/scene/resource_caches.h"
+#include "foundation/scene/screen_lock.h"
+#include "game/economy/lives/heart_manager.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
+#include "game/main_page/main_page.h"
+#include "game/main_page/main_play_button.h"
+#include "game/startup/game_startup.h"
+#include "host/core/app.h"
+#include "host/core/preferences.h"
+#include "host/prefab/driver.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "host/scene/scene.h"
+#include "host/text/label.h"
+#include "platform/core/module.h"
+#include "platform/core/player_prefs_util.h"
+#include "support/log_capture.h"
+#include "ui/page/page_manager.h"
+#include "ui/popup/popup_handler.h"
+#include "ui/popup/popup_manager.h"
+
+namespace main_page_test {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kPage = "PageParent/MainPage";
+inline constexpr const char* kPlayButton = "PageParent/MainPage/Swiper/Tabs/Home/PlayButtonRoot/PlayButton";
+inline constexpr const char* kSettingsButton = "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Settings";
+
+class MainPageRun : public ::testing::Test {
+  protected:
+    MainPageRun() {
+        std::string pattern = (fs::temp_directory_path() / "gf-main-page-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder_ = pattern;
+    }
+    ~MainPageRun() override {
+        Drop();
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    // Starts the game with `clearedLevels` cleared and `hearts` lives, and waits until the main
+    // page takes taps.
+    void Launch(int clearedLevels = 0, int hearts = 5, bool waitForPage = true) {
+        host::AppOptions options;
+        options.dataDir = folder_.string();
+        options.virtualClock = true;
+        app_ = std::make_unique<host::App>(options);
+        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
+        game::InstallGame(*app_);
+        app_->RunStartup();
+        // The board's masks, as the play page's own tests cache them.
+        static const foundation::MaterialCacheAsset materials{
+            {&host::render::FindMaterial("MaskSprite0"), &host::render::FindMaterial("MaskSprite1"),
+             &host::render::FindMaterial("MaskSprite2"), &host::render::FindMaterial("MaskSprite3")}};
+        const foundation::MaterialCacheAsset* assets[] = {&materials};
+        foundation::MaterialCacheHelper::InitializeManually(assets);
+        // A later run: the first has been played.
+        platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
+                                               host::DateTime::UtcNow());
+        if (clearedLevels >= 0) game::PlayerInfo::SetHighestClearedLevelIndex(clearedLevels);
+        driver_ = std::make_unique<host::drive::Driver>(*app_);
+        app_->Service<host::SceneManager>().Load("MainScene");
+        ASSERT_TRUE(FramesUntil([] { return game::Wallet::IsValid(); }));
+        if (hearts >= 0) Hearts(hearts);
+        if (waitForPage) ASSERT_TRUE(WaitForPage()) << Why();
+    }
+    // Quits in order and starts again on the same data, as it is.
+    void Relaunch() {
+        app_->Quit();
+        Drop();
+        Launch(-1, -1);
+    }
+    void Drop() {
+        driver_.reset();
+        app_.reset();
+    }
+
+    host::App& App() { return *app_; }
+    host::drive::Driver& Driver() { return *driver_; }
+
+    template <class F>
+    bool FramesUntil(F done, double maxSeconds = 20) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i)
+            driver_->Frame();
+        return done();
+    }
+    // The main page is current, its entry has played out and the play button takes taps.
+    bool PageReady() {
+        auto* page = dynamic_cast<game::MainPage*>(ui::PageManager::Instance().CurrentPage());
+        if (!page || ui::PageManager::Instance().IsChanging() || foundation::ScreenMultiLock::IsLock())
+            return false;
+        auto* button = Button();
+        return button && button->playButtonImage && button->playButtonImage->raycastTarget;
+    }
+    // What stands in the way of the page, for failure messages.
+    std::string Why() {
+        auto* page = ui::PageManager::Instance().CurrentPage();
+        std::string why = "current page: " + (page ? page->GetName() : std::string("none"));
+        for (const auto& error : log.Errors())
+            why += "\n" + error.message;
+        return why;
+    }
+    bool WaitForPage() {
+        return FramesUntil([this] { return PageReady(); });
+    }
+
+    game::MainPlayButtonHolder* Button() {
+        host::Node* node = driver_->Find(kPlayButton);
+        return node ? node->GetComponent<game::MainPlayButtonHolder>() : nullptr;
+    }
+    std::string Text(const std::string& path) {
+        host::Node* node = driver_->Find(path);
+        auto* label = node ? node->GetComponent<host::text::Label>() : nullptr;
+        return label ? label->GetText() : std::string("<no label at " + path + ">");
+    }
+    bool Shown(const std::string& path) {
+        host::Node* node = driver_->Find(path);
+        return node && node->IsActiveInHierarchy();
+    }
+    std::string TopPopup() {
+        auto* top = ui::PopupManager::Instance().CurrentPopup();
+        return top ? top->GetName() : std::string();
+    }
+    bool Tap(const std::string& path) {
+        const bool tapped = driver_->Tap(path);
+        if (!tapped) ADD_FAILURE() << driver_->Error();
+        return tapped;
+    }
+    bool TapPopup(const std::string& path) { return Tap("PopupParent/" + path); }
+    // Long enough for a popup's opening or closing.
+    void Settle() { driver_->Seconds(0.8); }
+    bool WaitForPopup(const std::string& name) {
+        return FramesUntil([&] { return TopPopup() == name && !ui::PopupManager::Instance().IsChanging(); },
+                           5);
+    }
+
+    static void Hearts(int count) {
+        auto& hearts = game::HeartManager::Instance();
+        const int now = hearts.GetCurrentHeartCount();
+        if (now > count) hearts.UseHeart(now - count, "test");
+        if (now < count) hearts.AddHeart(count - now, "test");
+    }
+
+    test::LogCapture log;
+
+  private:
+    fs::path folder_;
+    std::unique_ptr<host::App> app_;
+    std::unique_ptr<host::drive::Driver> driver_;
+};
+
+}  // namespace main_page_test

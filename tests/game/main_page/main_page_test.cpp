@@ -1,0 +1,164 @@
+// The main page in the running game, by the pointer and the back key: the counters and the play
+// button on the next level, the road through the ready popup into the level, what the button
+// does without lives and after the last level, the bars sliding in, and the way out of the game.
+#include "game/main_page/main_page.h"
+
+#include "game/economy/status/status_overlay.h"
+#include "game/main_page/main_page_tabs.h"
+#include "game/play/page/level_data_loader.h"
+#include "game/play/page/play_page.h"
+#include "game/play/popups/ready_popup.h"
+#include "main_page_run.h"
+#include "ui/page/overlay.h"
+#include "ui/page/page_utility.h"
+#include "ui/theme/title_holder.h"
+#include "ui/toast/toast.h"
+
+namespace {
+
+using main_page_test::kPage;
+using main_page_test::kPlayButton;
+
+class MainPageTest : public main_page_test::MainPageRun {};
+
+TEST_F(MainPageTest, ThePlayButtonShowsTheNextLevelAndLeadsThroughTheReadyPopupIntoIt) {
+    Launch(3);
+    EXPECT_TRUE(ui::OverlayManager::Instance().IsActive(game::StatusOverlay::kName));
+    EXPECT_EQ(Text(std::string(kPlayButton) + "/Title"), "Level 4");
+    ASSERT_TRUE(Button()->CanPlayLevel());
+    // Every entry starts on the home tab, its button focused and two shares of the row wide.
+    EXPECT_EQ(game::MainPage::GetTabType(), game::MainPageTabType::Home);
+    auto* home =
+        Driver().Find(std::string(kPage) + "/TabsRoot/Buttons/Home")->GetComponent<game::MainPageTabButton>();
+    EXPECT_TRUE(home->IsFocused());
+    EXPECT_FLOAT_EQ(home->GetNode().LocalRect().size.x, home->TabWidth() * 2);
+    EXPECT_EQ(game::MainPage::PageEnterCount(), 1);
+
+    ASSERT_TRUE(Tap(kPlayButton));
+    ASSERT_TRUE(WaitForPopup(game::ReadyPopup::kName));
+    auto* ready = dynamic_cast<game::ReadyPopup*>(ui::PopupManager::Instance().CurrentPopup());
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(ready->LevelIndex(), 3);
+
+    // Level 4 is where the ready popup first hands out boosters: its note comes first.
+    if (Shown("PopupParent/ReadyPopup/Tutorial")) ASSERT_TRUE(TapPopup("ReadyPopup/Tutorial/Card/Ok"));
+    ASSERT_TRUE(TapPopup("ReadyPopup/Root/Play"));
+    ASSERT_TRUE(FramesUntil([] {
+        auto* page = game::PlayPage::Instance();
+        return page && ui::PageManager::Instance().CurrentPage() == page && page->GetGameController();
+    }));
+    EXPECT_EQ(game::PlayPage::Instance()->CurrentLevelIndex(), 3);
+    EXPECT_FALSE(ui::OverlayManager::Instance().IsActive(game::StatusOverlay::kName) &&
+                 Driver().Find(kPage) != nullptr)
+        << "the main page left with its overlay";
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST_F(MainPageTest, TheBarsStartOffScreenAndComeBackToWhereTheyRest) {
+    Launch(0, 5, false);
+    auto root = [this](const char* path) { return Driver().Find(std::string(kPage) + path); };
+    // Once the page has entered, the play button is below the screen, the tab row under it and
+    // the counters above the top, and nothing takes taps while they slide.
+    ASSERT_TRUE(FramesUntil([&] {
+        host::Node* play = root("/Swiper/Tabs/Home/PlayButtonRoot");
+        return play && play->EnsureRect().anchoredPosition.y == -450;
+    }));
+    EXPECT_EQ(root("/TabsRoot")->EnsureRect().anchoredPosition.y, game::MainPage::kTabsOffset);
+    EXPECT_TRUE(foundation::ScreenMultiLock::IsLock());
+    host::Node* counters = game::StatusOverlay::RootTransform();
+    ASSERT_NE(counters, nullptr);
+    const glm::vec2 countersOff = counters->EnsureRect().anchoredPosition;
+
+    ASSERT_TRUE(WaitForPage());
+    EXPECT_EQ(root("/Swiper/Tabs/Home/PlayButtonRoot")->EnsureRect().anchoredPosition, glm::vec2(0, 0));
+    EXPECT_EQ(root("/TabsRoot")->EnsureRect().anchoredPosition, glm::vec2(0, 0));
+    EXPECT_EQ(counters->EnsureRect().anchoredPosition,
+              countersOff - glm::vec2(0, game::MainPage::kTopBarsOffset));
+}
+
+TEST_F(MainPageTest, WithoutLivesThePlayButtonOpensNoReadyPopup) {
+    Launch(5, 0);
+    ASSERT_TRUE(Tap(kPlayButton));
+    ASSERT_TRUE(WaitForPopup("NoticePopup"));
+    EXPECT_FALSE(game::HeartManager::Instance().CanUseHeart(1));
+    TapPopup("NoticePopup/Root/Ok");
+    Settle();
+    EXPECT_EQ(TopPopup(), "");
+    EXPECT_TRUE(PageReady());
+}
+
+TEST_F(MainPageTest, AfterTheLastLevelTheButtonSaysNewLevelsAreComingAndThePageStaysUsable) {
+    const int last = 60;
+    Launch(last);
+    ASSERT_EQ(game::LevelDataLoader::MaxLevel(), last);
+    game::MainPlayButtonHolder* button = Button();
+    EXPECT_FALSE(button->CanPlayLevel());
+    EXPECT_EQ(button->playButtonImage->sprite, button->disableButtonSprite);
+    EXPECT_FALSE(button->fireHolder->GetNode().IsActiveSelf());
+
+    ASSERT_TRUE(Tap(kPlayButton));
+    Settle();
+    EXPECT_EQ(TopPopup(), "") << "no level popup opens";
+    auto* toast = ui::ToastMessageSystem::Instance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->messageText->GetText(), game::MainPlayButtonHolder::kNoLevelMessage);
+
+    // The rest of the page still answers: the settings open and close.
+    ASSERT_TRUE(Tap(main_page_test::kSettingsButton));
+    ASSERT_TRUE(WaitForPopup("SettingPopup"));
+    TapPopup("SettingPopup/Root/Close");
+    Settle();
+    EXPECT_TRUE(PageReady());
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST_F(MainPageTest, TheBackKeyAsksToLeaveOnlyOnTheBarePageAndQuitEndsTheGame) {
+    Launch(1);
+    // With a popup open the key closes that popup and nothing else.
+    ASSERT_TRUE(Tap(main_page_test::kSettingsButton));
+    ASSERT_TRUE(WaitForPopup("SettingPopup"));
+    Driver().Back();
+    Settle();
+    EXPECT_EQ(TopPopup(), "");
+
+    // Under a screen lock it does nothing.
+    foundation::ScreenLock::Lock();
+    Driver().Back();
+    Settle();
+    EXPECT_EQ(TopPopup(), "");
+    foundation::ScreenLock::Unlock();
+
+    Driver().Back();
+    ASSERT_TRUE(WaitForPopup("ExitPopup"));
+    Driver().Back();  // the key closes it again: the player stays
+    Settle();
+    EXPECT_EQ(TopPopup(), "");
+    EXPECT_FALSE(App().IsQuitting());
+
+    // The settings' quit leads through the exit popup to the end of the game.
+    ASSERT_TRUE(Tap(main_page_test::kSettingsButton));
+    ASSERT_TRUE(WaitForPopup("SettingPopup"));
+    TapPopup("SettingPopup/Root/QuitGame");
+    ASSERT_TRUE(WaitForPopup("ExitPopup"));
+    TapPopup("ExitPopup/Root/Quit");
+    EXPECT_TRUE(FramesUntil([this] { return App().IsQuitting(); }, 3));
+}
+
+TEST(MainPageTabType, NamesItsFiveTabsExactly) {
+    struct Case {
+        const char* name;
+        std::optional<int> value;
+    };
+    const Case cases[] = {{"Shop", 0}, {"Episode", 1}, {"Home", 2}, {"Team", 3},
+                          {"Nest", 4}, {"home", {}},   {"", {}},    {"Home ", {}}};
+    for (const Case& one : cases) {
+        const auto type = game::MainPageTabType::ToMainPageTabType(one.name);
+        ASSERT_EQ(type.has_value(), one.value.has_value()) << one.name;
+        if (type) {
+            EXPECT_EQ(type->Value(), *one.value) << one.name;
+            EXPECT_TRUE(*type == std::string_view(one.name));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The settings popup over the main page, by taps: its switches flip the stored settings, show
+// their state, survive a relaunch, and click only when sound effects end up on.
+#include "game/main_page/setting_popup.h"
+
+#include "host/audio/sound.h"
+#include "main_page_run.h"
+#include "ui/sound/haptics.h"
+#include "ui/sound/sound_catalogue.h"
+#include "ui/sound/sound_module.h"
+
+namespace {
+
+using Kind = game::SettingButtonHandler::SettingType;
+
+bool MainThemePlays() {
+    for (const auto& source : ui::SimpleSound::Instance().bgmAudios()) {
+        if (source->IsPlaying() && source->Clip().name == "bgm_main") return true;
+    }
+    return false;
+}
+
+class SettingPopupTest : public main_page_test::MainPageRun {
+  protected:
+    void Open() {
+        ASSERT_TRUE(Tap(main_page_test::kSettingsButton));
+        ASSERT_TRUE(WaitForPopup(game::SettingPopup::kName));
+    }
+    static std::string Switch(const char* row) { return std::string("SettingPopup/Root/") + row + "/Switch"; }
+    // The switch's icon agrees with the stored value it stands for.
+    bool ShowsOn(const char* row) {
+        return Shown("PopupParent/" + Switch(row) + "/On") && !Shown("PopupParent/" + Switch(row) + "/Off");
+    }
+    bool ShowsOff(const char* row) {
+        return Shown("PopupParent/" + Switch(row) + "/Off") && !Shown("PopupParent/" + Switch(row) + "/On");
+    }
+};
+
+TEST_F(SettingPopupTest, EachSwitchFlipsItsSettingAndTheChoiceSurvivesARelaunch) {
+    Launch(2);
+    struct Row {
+        const char* name;
+        Kind kind;
+    };
+    const Row rows[] = {{"Music", Kind::BGM}, {"Sound", Kind::SFX}, {"Haptic", Kind::HAPTIC}};
+    Open();
+    for (const Row& row : rows) {
+        const bool before = game::SettingButtonHandler::GetSettingValue(row.kind);
+        EXPECT_TRUE(before ? ShowsOn(row.name) : ShowsOff(row.name)) << row.name;
+        ASSERT_TRUE(TapPopup(Switch(row.name)));
+        Driver().Frame();
+        EXPECT_EQ(game::SettingButtonHandler::GetSettingValue(row.kind), !before) << row.name;
+        EXPECT_TRUE(before ? ShowsOff(row.name) : ShowsOn(row.name)) << row.name;
+    }
+    EXPECT_FALSE(ui::QLSoundHelper::Instance().EnableBGM());
+    EXPECT_FALSE(ui::QLSoundHelper::Instance().EnableSFX());
+    const bool haptic = ui::HapticHelper::EnableHaptic();
+    TapPopup("SettingPopup/Root/Close");
+    Settle();
+
+    Relaunch();
+    EXPECT_FALSE(ui::SettingManager::Instance().IsBgmOn());
+    EXPECT_FALSE(ui::SettingManager::Instance().IsSfxOn());
+    EXPECT_EQ(ui::HapticHelper::EnableHaptic(), haptic);
+    Open();
+    EXPECT_TRUE(ShowsOff("Music"));
+    EXPECT_TRUE(ShowsOff("Sound"));
+    EXPECT_TRUE(haptic ? ShowsOn("Haptic") : ShowsOff("Haptic"));
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST_F(SettingPopupTest, SwitchingSoundOffIsSilentAndOnClicks) {
+    auto mixer = std::make_shared<host::audio::Mixer>(64, false);
+    Launch(2);
+    App().SetService(mixer);
+    auto tick = App().OnFrame(host::FrameSlot::EarlyUpdate, [&] { mixer->Update(App().Time().deltaTime); });
+    ui::SimpleSound::Instance().StopBGM(0);
+    Open();
+    Driver().Seconds(1);  // the opening's own sounds end
+    const int quiet = mixer->PlayingCount();
+    ASSERT_TRUE(TapPopup(Switch("Sound")));
+    EXPECT_FALSE(ui::SettingManager::Instance().IsSfxOn());
+    EXPECT_EQ(mixer->PlayingCount(), quiet) << "off: no click";
+    Driver().Seconds(0.5);
+    ASSERT_TRUE(TapPopup(Switch("Sound")));
+    EXPECT_TRUE(ui::SettingManager::Instance().IsSfxOn());
+    EXPECT_GT(mixer->PlayingCount(), quiet) << "on: the click";
+}
+
+TEST_F(SettingPopupTest, MusicComesBackWithTheMainThemeAndStopsAtOnce) {
+    Launch(2);
+    ASSERT_TRUE(MainThemePlays()) << "the page plays its theme";
+    Open();
+    ASSERT_TRUE(TapPopup(Switch("Music")));
+    EXPECT_FALSE(MainThemePlays());
+    ASSERT_TRUE(TapPopup(Switch("Music")));
+    EXPECT_TRUE(MainThemePlays());
+}
+
+}  // namespace
