@@ -5,13 +5,27 @@
 //   background and close button count as no); entering it marks the rating flow as shown today.
 // - "RateUsPopup" opens the store's review page and remembers that the player rated.
 // - "SendUsFeedbackPopup" offers to write to support.
+// - "QuitPopup" asks, in a level, whether to give it up: it closes with true (leave) or false
+//   (play on). Its quit button must be pressed once on each screen it shows: the life the player
+//   loses when lives are finite, then each running bonus that would be lost.
 // The back key closes each of them with no value.
 
 #include <string>
 
+#include "host/core/handle.h"
 #include "ui/popup/base_popup.h"
 
+namespace host::render {
+class UiImage;
+}
+namespace ui {
+class TitleHolder;
+struct Theme;
+}  // namespace ui
+
 namespace game {
+
+class FailInfoHolder;
 
 class ExitPopup : public ui::BasePopupHandler {
   public:
@@ -58,6 +72,27 @@ class SendUsFeedbackPopup : public ui::BasePopupHandler {
     void OnClickNo();
     void OnClickQuit() { OnClickNo(); }
     void OnClickObject() { OnClickNo(); }
+};
+
+class QuitPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "QuitPopup";
+
+    host::Handle<host::Node> defaultDescription;
+    host::Handle<host::Node> heartInfo;
+    host::Handle<FailInfoHolder> failInfo;
+    host::Handle<ui::TitleHolder> titleHolder;
+    host::Handle<host::render::UiImage> popupBG;
+    host::Handle<host::render::UiImage> popupInnerBG;
+    host::Handle<host::render::UiImage> closeButton;
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void SetupTheme(const ui::Theme* theme);
+    // The next thing the player would lose, in place of the notes before it.
+    void RedrawFailInfo();
+    void OnClickQuit();
+    void OnClickPlayOn();
 };
 
 }  // namespace game

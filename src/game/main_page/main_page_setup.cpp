@@ -10,6 +10,7 @@
 #include "game/main_page/main_play_button.h"
 #include "game/main_page/setting_popup.h"
 #include "game/play/booster/booster_holder.h"
+#include "game/play/popups/fail_popup.h"
 #include "host/controls/layout.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -60,6 +61,16 @@ void RegisterPopups(Registry& registry) {
         .Action("OnClickNo", [](SendUsFeedbackPopup& c) { c.OnClickNo(); })
         .Action("OnClickQuit", [](SendUsFeedbackPopup& c) { c.OnClickQuit(); })
         .Action("OnClickObject", [](SendUsFeedbackPopup& c) { c.OnClickObject(); });
+    ui::AddPopupType<QuitPopup>(registry, QuitPopup::kName)
+        .Reference<host::Node>("defaultDescription", &QuitPopup::defaultDescription)
+        .Reference<host::Node>("heartInfo", &QuitPopup::heartInfo)
+        .Reference<FailInfoHolder>("failInfo", &QuitPopup::failInfo)
+        .Reference<ui::TitleHolder>("titleHolder", &QuitPopup::titleHolder)
+        .Reference<host::render::UiImage>("popupBG", &QuitPopup::popupBG)
+        .Reference<host::render::UiImage>("popupInnerBG", &QuitPopup::popupInnerBG)
+        .Reference<host::render::UiImage>("closeButton", &QuitPopup::closeButton)
+        .Action("OnClickQuit", [](QuitPopup& c) { c.OnClickQuit(); })
+        .Action("OnClickPlayOn", [](QuitPopup& c) { c.OnClickPlayOn(); });
 }
 
 }  // namespace
@@ -121,7 +132,7 @@ void InstallMainPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterMainPageComponents(library.GetRegistry());
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
-                              RateUsPopup::kName, SendUsFeedbackPopup::kName})
+                              RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);
     // Pages are found by their names: the page's prefab is served under its name as it stands,
     // so that its paths keep their root.
