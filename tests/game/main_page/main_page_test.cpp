@@ -3,6 +3,7 @@
 // does without lives and after the last level, the bars sliding in, and the way out of the game.
 #include "game/main_page/main_page.h"
 
+#include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/play/page/level_data_loader.h"
@@ -142,6 +143,20 @@ TEST_F(MainPageTest, TheBackKeyAsksToLeaveOnlyOnTheBarePageAndQuitEndsTheGame) {
     ASSERT_TRUE(WaitForPopup("ExitPopup"));
     TapPopup("ExitPopup/Root/Quit");
     EXPECT_TRUE(FramesUntil([this] { return App().IsQuitting(); }, 3));
+}
+
+TEST_F(MainPageTest, GainsLandingOnThePlayButtonBounceItAndLeaveItAtItsSize) {
+    Launch(2);
+    game::IGainAnimatable* target = game::GainItemHelper::Find(game::MainPlayButtonHolder::GainAnimatableKey);
+    ASSERT_EQ(target, Button()) << "the shown button is where gains without a counter land";
+    host::Node& node = Button()->GetNode();
+    target->OnArrived();
+    Driver().Seconds(0.15);
+    target->OnArrived();  // a second landing mid-bounce starts it again
+    Driver().Frames(3);
+    EXPECT_LT(node.LocalScale().x, 1.0f);
+    Driver().Seconds(0.5);
+    EXPECT_EQ(node.LocalScale(), glm::vec3(1));
 }
 
 TEST(MainPageTabType, NamesItsFiveTabsExactly) {
