@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "custom/view/play/game_end_result.h"
+#include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "host/core/app.h"
@@ -42,7 +43,7 @@ class StandInPage : public ui::PageHandler {
 // when the game writes them out, so dropping the app is a kill at that moment.
 class GameStart {
   public:
-    GameStart() {
+    explicit GameStart(bool withMainPage = true) : withMainPage_(withMainPage) {
         std::string pattern = (fs::temp_directory_path() / "gf-startup-XXXXXX").string();
         if (mkdtemp(pattern.data())) folder_ = pattern;
         Launch();
@@ -77,10 +78,12 @@ class GameStart {
         auto& library = app_->Service<host::prefab::PrefabLibrary>();
         library.GetRegistry().Add<StandInPage>("StandInPage");
         for (const char* page : {"PlayPage", "MainPage"})
-            library.AddText(page, R"(<prefab><node anchors="stretch"><StandInPage/></node></prefab>)");
+            if (withMainPage_ || std::string_view(page) != "MainPage")
+                library.AddText(page, R"(<prefab><node anchors="stretch"><StandInPage/></node></prefab>)");
         app_->RunStartup();
     }
 
+    bool withMainPage_;
     fs::path folder_;
     std::unique_ptr<host::App> app_;
 };
@@ -143,6 +146,19 @@ TEST(GameStart, AKillRightAfterTheGrantKeepsItAndIsNoFirstRunAgain) {
     EXPECT_EQ(Hearts(), hearts);
     EXPECT_EQ(run.Page().page, "MainPage");
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST(GameStart, WithoutAMainPageALaterRunGoesOnWithTheNextLevel) {
+    GameStart run(false);
+    run.Load("MainScene");
+    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+    run.Kill();  // the first run's end is written with its grant
+    game::PlayerInfo::SetHighestClearedLevelIndex(3);
+    run.Load("MainScene");
+    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+    EXPECT_EQ(run.Page().page, "PlayPage");
+    ASSERT_TRUE(run.Page().param.has_value());
+    EXPECT_EQ(run.Page().param->oneBasedLevelIndex, 3);
 }
 
 }  // namespace
