@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/scene/resource_caches.h"
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
@@ -64,12 +63,6 @@ class MainPageRun : public ::testing::Test {
         app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
         game::InstallGame(*app_);
         app_->RunStartup();
-        // The board's masks, as the play page's own tests cache them.
-        static const foundation::MaterialCacheAsset materials{
-            {&host::render::FindMaterial("MaskSprite0"), &host::render::FindMaterial("MaskSprite1"),
-             &host::render::FindMaterial("MaskSprite2"), &host::render::FindMaterial("MaskSprite3")}};
-        const foundation::MaterialCacheAsset* assets[] = {&materials};
-        foundation::MaterialCacheHelper::InitializeManually(assets);
         // A later run: the first has been played.
         platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
                                                host::DateTime::UtcNow());
