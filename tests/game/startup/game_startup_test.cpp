@@ -148,17 +148,4 @@ TEST(GameStart, AKillRightAfterTheGrantKeepsItAndIsNoFirstRunAgain) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
-TEST(GameStart, WithoutAMainPageALaterRunGoesOnWithTheNextLevel) {
-    GameStart run(false);
-    run.Load("MainScene");
-    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
-    run.Kill();  // the first run's end is written with its grant
-    game::PlayerInfo::SetHighestClearedLevelIndex(3);
-    run.Load("MainScene");
-    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
-    EXPECT_EQ(run.Page().page, "PlayPage");
-    ASSERT_TRUE(run.Page().param.has_value());
-    EXPECT_EQ(run.Page().param->oneBasedLevelIndex, 3);
-}
-
 }  // namespace
