@@ -36,7 +36,7 @@ MissionsHolder::Shown MissionsHolder::ShownFor(kestrova::Mission& mission,
     return {remain, true};
 }
 
-void MissionsHolder::UpdateMissions(kestrova::IPlayGameController* controller, const ui::Theme* theme) {
+void MissionsHolder::UpdateMissions(kestrova::IGameController* controller, const ui::Theme* theme) {
     if (!controller || !missionsParent) return;
     DestroyMissions();
     for (const auto& mission : controller->Missions()) {

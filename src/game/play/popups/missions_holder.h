@@ -28,7 +28,7 @@ class MissionsHolder : public host::Component {
 
     // Lists the controller's goals in its order; without a controller the holder keeps what it
     // showed (a level file that would not load).
-    void UpdateMissions(kestrova::IPlayGameController* controller, const ui::Theme* theme);
+    void UpdateMissions(kestrova::IGameController* controller, const ui::Theme* theme);
     // The goals of the board in play, in the theme of its level.
     void UpdatePlayingMissions();
     void SetupTheme(const ui::Theme* theme);

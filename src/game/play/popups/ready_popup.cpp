@@ -14,6 +14,8 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/contracts/play_game_controller.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/theme/theme.h"
@@ -44,6 +46,9 @@ const BadgeTexts* BadgeFor(ui::Difficulty difficulty) {
 
 }  // namespace
 
+ReadyPopup::ReadyPopup() = default;
+ReadyPopup::~ReadyPopup() = default;
+
 void ReadyPopup::Show(int levelIndex) {
     ui::PopupManager::Instance().Queue(kName, levelIndex, [](const ui::HandlerParam& result) {
         const auto* play = std::any_cast<PlayButtonResult>(&result);
@@ -59,8 +64,10 @@ void ReadyPopup::OnWillEnter(const ui::HandlerParam& param) {
 
 void ReadyPopup::UpdatePopup(int levelIndex) {
     levelIndex_ = levelIndex;
+    level_ = LevelDataLoader::GetLevelData(levelIndex);
     if (titleHolder) titleHolder->UpdateLevelTitle(levelIndex, false, false);
     const ui::Theme* theme = ui::ThemeHelper::GetTheme(levelIndex);
+    if (missionsHolder) missionsHolder->UpdateMissions(level_.Get(), theme);
     if (boosterHolder) boosterHolder->UpdateBoosters(levelIndex, true);
     if (playButtonsHolder) playButtonsHolder->Init(levelIndex);
     DrawDragonBadge(DragonSystemHelper::SelectedDragon());
@@ -149,6 +156,8 @@ void ReadyPopup::OnClickQuit() {
 void ReadyPopup::OnDidLeave() {
     BasePopupHandler::OnDidLeave();
     if (missionsHolder) missionsHolder->DestroyMissions();
+    if (auto* board = dynamic_cast<kestrova::IPlayGameController*>(level_.Get())) board->DestroySelf();
+    level_ = nullptr;
 }
 
 void ReadyPopup::GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimation) {

@@ -20,6 +20,9 @@ class UiImage;
 namespace host::text {
 class Label;
 }
+namespace kestrova {
+class IGameController;
+}
 namespace ui {
 class TitleHolder;
 struct Theme;
@@ -63,6 +66,9 @@ class ReadyPopup : public ui::BasePopupHandler {
     // Loads the level's file and changes to the play page with it; nothing when it will not load.
     static void GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimation);
 
+    ReadyPopup();
+    ~ReadyPopup() override;
+
     std::string ClassName() const override { return kName; }
     int LevelIndex() const noexcept { return levelIndex_; }
 
@@ -90,6 +96,8 @@ class ReadyPopup : public ui::BasePopupHandler {
 
   private:
     int levelIndex_ = 0;
+    // The level's board as its file builds it, headless: the goals listed come from it.
+    host::Ref<kestrova::IGameController> level_;
     DragonType drawDragonTypeCached_{};  // NONE until the first draw
     host::Subscription dragonSelected_;
     host::Tween badgeSlide_;

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/view/play/game_end_result.h"
 #include "game/play/page/current_game_data.h"
+#include "game/play/page/play_page.h"
+#include "game/play/popups/fail_popup.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/core/log.h"
 #include "host/scene/node.h"
@@ -183,6 +186,13 @@ host::Task<> SettingPlaySceneHandler::QuitAsync() {
         ui::NoticePopup::Content{"Quit level?", "You will lose this try at the level.", "Quit"});
     const bool* leave = std::any_cast<bool>(&answer);
     if (!leave || !*leave) co_return;
+    PlayPage* page = PlayPage::Instance();
+    if (!page) co_return;
+    host::Ref<custom::view::GameEndResult> result = page->ProcessWhenGameQuit();
+    const ui::HandlerParam closed = co_await FailPopup::QueueFailPopup(result);
+    // Leaving may take this panel with the page, so the page acts last.
+    if (PlayPage* current = PlayPage::Instance())
+        current->ClosePopupJustBeforeLeave(closed, result, EndPopup::Fail);
 }
 
 }  // namespace game
