@@ -7,10 +7,13 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
 #include "game/economy/lives/heart_manager.h"
+#include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/play/page/touch_handler.h"
+#include "game/play/popups/continue_popup.h"
+#include "game/play/settings/setting_play_scene.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -170,6 +173,7 @@ void PlayPage::InitializeBeforeStartGame() {
     if (!param.isSolver) PlayBGM();
     isGameEnd = false;
     retryCount = 0;
+    ContinuePopup::ResetRetryCount();
     movesUsed_ = 0;
     won_ = false;
     lifeTaken_ = false;
@@ -198,6 +202,11 @@ void PlayPage::InitializeBeforeStartGame() {
 void PlayPage::InitializeController() {
     RetireController();
     initializer = std::make_unique<custom::CustomGameInitializer>();
+    for (const auto index : BoosterData::CloneReadyBoosters()) {
+        initializer->AddStartBooster(index);
+        BoosterData::ConsumeBooster(index);
+    }
+    BoosterData::ClearBoosterIndices();
     touchHandler = host::MakeRef<TouchHandler>(*this);
     controller = host::MakeRef<custom::CustomPlayGameController>(*initializer, gameView.Get());
     CurrentGameData::Get().InitOnPlay(*controller);
@@ -286,12 +295,16 @@ void PlayPage::Update() {
     if (controller->CanPlay()) controller->Update();
     if (foundation::ScreenLock::IsLock()) return;
     // The controller may have gone with the update (a skipped bonus time ends the board).
+    // While the settings panel is open the board takes no taps.
+    if (auto* settings = GetNode().GetComponentInChildren<SettingPlaySceneHandler>();
+        settings && settings->IsSettingOn())
+        return;
     if (controller && touchHandler && gameView) touchHandler->Update(*controller, *gameView, nullptr);
 }
 
 void PlayPage::OnEscape() {
-    // The back key opens the settings panel, which the play scene does not have yet; with a
-    // popup up or the level over it does nothing either way.
+    if (auto* settings = GetNode().GetComponentInChildren<SettingPlaySceneHandler>())
+        settings->OnClickSettingButton();
 }
 
 void PlayPage::PlayBGM() {

@@ -157,6 +157,8 @@ class PlayPage : public ui::PageHandler,
     host::Task<> WaitBonusTime();
     host::Task<ui::HandlerParam> ShowPopupWhenGameEnd(host::Ref<custom::view::GameEndResult> result);
     host::Task<> DeclineContinue(host::Ref<custom::view::GameEndResult> gameResult);
+    host::Task<> ApplyContinue(host::Task<ui::HandlerParam> shown);
+    host::Task<ui::HandlerParam> WatchAdContinue();
     host::Task<> ReplayRoutine();
     // Books the level as cleared and goes on: home, or straight to the next level in the first
     // levels of data set "A" and while the game has no home page.

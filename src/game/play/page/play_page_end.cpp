@@ -7,10 +7,15 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
 #include "game/economy/progress/player_info.h"
+#include "game/main_page/play_button_result.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/play/page/touch_handler.h"
+#include "game/play/popups/clear_popup.h"
+#include "game/play/popups/continue_popup.h"
+#include "game/play/popups/continue_reward_popup.h"
+#include "game/play/settings/setting_play_scene.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/model/mission.h"
@@ -36,6 +41,8 @@ enum class EndChoice {
     Replay,         // the fail popup's play button
     Home,           // the fail popup's close button
     ContinueClose,  // the continue popup declined
+    CoinContinue,   // the continue popup paid for with coins
+    VideoContinue,  // the continue popup's first video watched
     Nothing,
 };
 
@@ -48,6 +55,20 @@ struct EndAnswer {
 // dismissed by the back key or its curtain never leaves the player on a finished board.
 EndAnswer ReadAnswer(const ui::HandlerParam& answer, EndPopup from, const GameEndResult& result) {
     const int levelIndex = result.playPageParam ? result.playPageParam->oneBasedLevelIndex : 0;
+    if (const auto* clear = std::any_cast<ClearPopupResult>(&answer))
+        return {EndChoice::NextLevel, clear->levelIndex};
+    if (const auto* play = std::any_cast<PlayButtonResult>(&answer))
+        return {play->goToLevel ? EndChoice::Replay : EndChoice::Home, levelIndex};
+    if (const auto* offer = std::any_cast<ContinueResult>(&answer)) {
+        switch (*offer) {
+            case ContinueResult::Continue:
+                return {EndChoice::CoinContinue, levelIndex};
+            case ContinueResult::WatchAd:
+                return {EndChoice::VideoContinue, levelIndex};
+            case ContinueResult::Close:
+                return {EndChoice::ContinueClose, levelIndex};
+        }
+    }
     if (!answer.has_value()) {
         switch (from) {
             case EndPopup::Clear:
@@ -98,6 +119,8 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
     result->retryCount = retryCount;
     isGameEnd = true;
     if (result->endReason == GameEndReason::WIN) won_ = true;
+    if (auto* settings = GetNode().GetComponentInChildren<SettingPlaySceneHandler>())
+        settings->UpdateSettingsButtons(false, false);
     host::Ref<custom::CustomPlayGameController> level = controller;
 
     if (custom::view::CustomPlayGameView* view = gameView.Get())
@@ -177,9 +200,26 @@ void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
             // Declined: the level ends as a lost one.
             tasks_.Start(DeclineContinue(std::move(gameResult)));
             break;
+        case EndChoice::CoinContinue:
+            if (const ContinueInfo* offer = ContinuePopup::GetContinueReward())
+                tasks_.Start(ApplyContinue(ContinueWatchADRewardPopup::ShowCoinContinue(*offer)));
+            break;
+        case EndChoice::VideoContinue:
+            tasks_.Start(ApplyContinue(WatchAdContinue()));
+            break;
         case EndChoice::Nothing:
             break;
     }
+}
+
+host::Task<> PlayPage::ApplyContinue(host::Task<ui::HandlerParam> shown) {
+    co_await shown;
+}
+
+host::Task<ui::HandlerParam> PlayPage::WatchAdContinue() {
+    ui::HandlerParam watched = co_await ui::PopupManager::Instance().ShowAsync(kContinueWatchADPopup);
+    const int* videos = std::any_cast<int>(&watched);
+    co_return co_await ContinueWatchADRewardPopup::ShowVideoContinue(videos ? *videos : 1);
 }
 
 host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
