@@ -8,6 +8,7 @@
 #include "custom/view/mission/mission_holder.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "game/play/page/play_page.h"
+#include "game/play/popups/play_popups_setup.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/prefab/prefab.h"
@@ -46,6 +47,8 @@ void RegisterPlayPageComponents(host::prefab::Registry& registry) {
 void InstallPlayPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterPlayPageComponents(library.GetRegistry());
+    // The play scene holds the settings panel of the level's popups.
+    RegisterPlayPopupComponents(library.GetRegistry());
     // Pages are found by their names; the page's prefab lives with the play scene's other parts,
     // and is served under the page's name as it stands, so that its paths keep their root.
     const std::string file = std::string(PlayPage::kPrefab) + ".xml";

@@ -216,9 +216,13 @@ void RegisterParts(Registry& registry) {
 
 }  // namespace
 
-void InstallPlayPopups(Registry& registry) {
+void RegisterPlayPopupComponents(Registry& registry) {
     RegisterPopups(registry);
     RegisterParts(registry);
+}
+
+void InstallPlayPopups(Registry& registry) {
+    RegisterPlayPopupComponents(registry);
     for (const char* name : {ReadyPopup::kName, ClearPopup::kName, LevelCompletePopup::kName,
                              ContinuePopup::kName, ContinueWatchADPopup::kName,
                              ContinueWatchADRewardPopup::kName, FailPopup::kName, ReadyRibbonPopup::kName})

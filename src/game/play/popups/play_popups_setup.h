@@ -11,5 +11,8 @@ class Registry;
 namespace game {
 
 void InstallPlayPopups(host::prefab::Registry& registry);
+// The prefab tags alone: for a scene that holds the settings panel or the play mask, without the
+// popups themselves.
+void RegisterPlayPopupComponents(host::prefab::Registry& registry);
 
 }  // namespace game
