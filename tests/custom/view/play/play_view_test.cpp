@@ -15,6 +15,7 @@
 #include "custom/view/play/hit_all_ability_handler.h"
 #include "custom/view/play/play_view_scene.h"
 #include "kestrova/abilities/hit_abilities.h"
+#include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/rules/missions/missions.h"
 #include "kestrova_view/mission/mission_view.h"
 
@@ -312,6 +313,46 @@ TEST_F(PlayViewTest, HitAllSpreadsOutwardsFromTheOriginOnItsTimetable) {
             EXPECT_NEAR(at, c.show + distance * 0.05, kSlack) << tile->x << "," << tile->y;
         }
         EXPECT_NEAR(*doneAt, c.show + 0.8, kSlack);
+        Leave();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A cover that a cover-maker panel makes shows up after the panel's own animation; a cover made
+// otherwise, or on a tile without the panel, at once.
+TEST_F(PlayViewTest, ACoverMadeByItsPanelWaitsForThePanelsAnimation) {
+    custom::view::RegisterViewPools();
+    struct Case {
+        kestrova::MakeEntityReason reason;
+        bool panel;
+        bool waits;
+    };
+    const Case cases[] = {
+        {kestrova::MakeEntityReason::MATCH, true, false},  // the cover's own showing alone
+        {kestrova::MakeEntityReason::MAKE_COVER, true, true},
+        {kestrova::MakeEntityReason::MAKE_COVER, false, false},
+    };
+    double own = -1;
+    for (const Case& c : cases) {
+        Load(kRows, {.beforeLoad = [&c](kestrova::PlayGameController& controller) {
+                 if (c.panel)
+                     controller.GetTile(1, 1)->entities.Add(host::MakeRef<kestrova::MakeDurableCoverPanel>());
+             }});
+        Tile& tile = board->At(1, 1);
+        auto cover = host::MakeRef<kestrova::DurableCover>(1);
+        tile.entities.Add(cover);
+        TileAt(1, 1).CreateEntityViewsForNotExisting(kestrova::DrawMode::GAME, TileAt(1, 1), *view);
+        ASSERT_NE(TileAt(1, 1).GetEntityView(*cover), nullptr);
+        auto shown = std::make_shared<double>(-1);
+        Run(NoteEnd(playView->OnMakeEntity(tile, *cover, c.reason), shown, Now()));
+        Frames(40);
+        ASSERT_GE(*shown, 0);
+        if (own < 0) own = *shown;
+        // The panel's part is its 100 ms lead before the cover shows.
+        EXPECT_NEAR(*shown, own + (c.waits ? 0.1 : 0.0), 1.5 / 60) << static_cast<int>(c.reason.Value());
         Leave();
     }
 }
