@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "host/core/app.h"
+#include "host/render/material_block.h"
 #include "host/scene/scene.h"
 
 namespace host::render {
@@ -78,6 +79,19 @@ glm::vec2 SpriteRenderer::DrawnSize() const {
     return sprite ? sprite->size / kUnitsPerWorldUnit : glm::vec2(0, 0);
 }
 
+namespace {
+
+// The material's state, with the renderer's own scroll when its material scrolls.
+DrawState StateOf(RenderContext& context, const Renderable& renderer) {
+    DrawState state = context.StateFor(renderer.material);
+    if (state.shading == Shading::Scroll)
+        if (const auto* block = renderer.GetNode().GetComponent<MaterialBlock>())
+            state.scroll = block->GetTextureOffset(MaterialBlock::kMainTexture);
+    return state;
+}
+
+}  // namespace
+
 void SpriteRenderer::Collect(RenderContext& context) {
     if (!sprite || colour.a == 0) return;
     const glm::vec2 drawn = DrawnSize();
@@ -93,8 +107,7 @@ void SpriteRenderer::Collect(RenderContext& context) {
     const glm::mat3 scaled = toWorld * glm::mat3(glm::vec3(1 / unitScale, 0, 0),
                                                  glm::vec3(0, 1 / unitScale, 0), glm::vec3(0, 0, 1));
     AppendImage(context.list, sprite, geometry, origin * unitScale, drawn * unitScale, scaled,
-                context.Faded(colour), context.KeyFor(sortingLayer, sortingOrder),
-                context.StateFor(material));
+                context.Faded(colour), context.KeyFor(sortingLayer, sortingOrder), StateOf(context, *this));
 }
 
 void SpriteMask::Collect(RenderContext& context) {
@@ -140,7 +153,7 @@ void UiImage::Collect(RenderContext& context) {
         rect.size = fitted;
     }
     AppendImage(context.list, sprite, geometry, rect.min, rect.size, ToWorld2D(node), context.Faded(colour),
-                context.KeyFor(sortingLayer, sortingOrder), context.StateFor(material));
+                context.KeyFor(sortingLayer, sortingOrder), StateOf(context, *this));
 }
 
 RenderSystem::RenderSystem() = default;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/app.h"
+#include "host/render/material_block.h"
 #include "host/render/window.h"
 #include "host/scene/scene.h"
 
@@ -151,6 +152,34 @@ TEST_F(GraphicsTest, ASwitchedOffCanvasHidesItsSubtreeAndASwitchedOffRaycasterOn
     system.Collect(list, 720, 1280);
     EXPECT_EQ(list.ItemCount(), 0u);
     EXPECT_EQ(system.PickGraphic({0, 0}), nullptr);
+}
+
+// Two sprites share the scrolling material; each scrolls by its own block, and a plain material
+// ignores one.
+TEST_F(GraphicsTest, ARenderersOwnTextureOffsetScrollsOnlyItsScrollingMaterial) {
+    Node& a = Add("A");
+    Sprite(a, "red", 0).material = "TextureScroll";
+    Node& b = Add("B");
+    Sprite(b, "red", 1).material = "TextureScroll";
+    Node& c = Add("C");
+    Sprite(c, "blue", 2);
+    MaterialBlock::Of(a).SetTextureOffset(MaterialBlock::kMainTexture, {0.25f, -0.5f});
+    MaterialBlock::Of(c).SetTextureOffset(MaterialBlock::kMainTexture, {0.75f, 0});
+    MaterialBlock::Of(b).SetTextureOffset("_MainTex2", {0.5f, 0.5f});  // not the drawn texture
+    MaterialBlock::Of(b).SetFloat("_TintAlpha", 0.3f);
+    EXPECT_EQ(&MaterialBlock::Of(b), b.GetComponent<MaterialBlock>());
+    EXPECT_FLOAT_EQ(MaterialBlock::Of(b).GetFloat("_TintAlpha"), 0.3f);
+    EXPECT_FLOAT_EQ(MaterialBlock::Of(b).GetFloat("_RefStrength", -1), -1);
+    EXPECT_EQ(MaterialBlock::Of(b).GetTextureScale("_MainTex2"), glm::vec2(1, 1));
+
+    DrawList list;
+    system.Collect(list, 720, 1280);
+    PreparedFrame frame;
+    PrepareBatches(list, frame);
+    ASSERT_EQ(frame.batches.size(), 3u);  // the scrolls differ, so no two share a draw
+    EXPECT_EQ(frame.batches[0].state.scroll, glm::vec2(0.25f, -0.5f));
+    EXPECT_EQ(frame.batches[1].state.scroll, glm::vec2(0, 0));
+    EXPECT_EQ(frame.batches[2].state.scroll, glm::vec2(0, 0));
 }
 
 }  // namespace
