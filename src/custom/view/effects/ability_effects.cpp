@@ -1,5 +1,6 @@
 #include "custom/view/effects/ability_effects.h"
 
+#include "custom/view/effects/decorative_effects.h"
 #include "custom/view/play/combine_effects.h"
 #include "host/prefab/prefab.h"
 
@@ -21,6 +22,7 @@ void RegisterAbilityEffectComponents(host::prefab::Registry& registry) {
     // The line effects' sound and pulse.
     if (!registry.Find("LinePieceEffectHandler"))
         registry.Add<LinePieceEffectHandler>("LinePieceEffectHandler");
+    RegisterDecorativeEffectComponents(registry);
 }
 
 }  // namespace custom::view
