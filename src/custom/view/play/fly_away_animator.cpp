@@ -229,14 +229,29 @@ IFlyAwayPieceView* FlyAwayAnimator::FlyerView() const {
 
 // ---- the crash's tint
 
+namespace {
+
+// Each colour's crash material, with the tint it gives the crash's glow: the renderer draws every
+// material with the same shading, so the colour travels with the material's name.
+struct CrashMaterial {
+    kestrova::ColorIndex color;
+    const char* name;
+    host::render::Rgba tint;
+};
+constexpr CrashMaterial kMaterialInfos[] = {
+    {CustomColorIndex::RED, "rocketRed", {242, 53, 74, 255}},
+    {CustomColorIndex::YELLOW, "rocketYellow", {255, 213, 32, 255}},
+    {CustomColorIndex::GREEN, "rocketGreen", {72, 195, 50, 255}},
+    {CustomColorIndex::BLUE, "rocketBlue", {37, 149, 245, 255}},
+    {CustomColorIndex::PURPLE, "rocketPurple", {162, 76, 238, 255}},
+    {CustomColorIndex::ORANGE, "rocketOrange", {255, 132, 24, 255}},
+};
+
+}  // namespace
+
 std::string CrashTwoTwoEffectHandler::MaterialName(kestrova::ColorIndex color) {
-    static constexpr std::pair<kestrova::ColorIndex, const char*> kMaterialInfos[] = {
-        {CustomColorIndex::RED, "rocketRed"},       {CustomColorIndex::YELLOW, "rocketYellow"},
-        {CustomColorIndex::GREEN, "rocketGreen"},   {CustomColorIndex::BLUE, "rocketBlue"},
-        {CustomColorIndex::PURPLE, "rocketPurple"}, {CustomColorIndex::ORANGE, "rocketOrange"},
-    };
-    for (const auto& [shade, name] : kMaterialInfos)
-        if (shade == color) return name;
+    for (const auto& info : kMaterialInfos)
+        if (info.color == color) return info.name;
     return {};
 }
 
@@ -244,7 +259,10 @@ void CrashTwoTwoEffectHandler::ChangeMaterial(kestrova::ColorIndex color) {
     const std::string name = MaterialName(color);
     host::render::SpriteRenderer* renderer = piece.Get();
     if (name.empty() || !renderer) return;
-    if (std::find(materials.begin(), materials.end(), name) != materials.end()) renderer->material = name;
+    if (std::find(materials.begin(), materials.end(), name) == materials.end()) return;
+    renderer->material = name;
+    for (const auto& info : kMaterialInfos)
+        if (info.color == color) renderer->colour = info.tint;
 }
 
 }  // namespace custom::view

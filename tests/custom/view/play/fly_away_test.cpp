@@ -137,4 +137,26 @@ TEST(CrashTint, AColourOutsideTheTableKeepsTheMaterial) {
     EXPECT_EQ(CrashTwoTwoEffectHandler::MaterialName(custom::CustomColorIndex::RAINBOW), "");
 }
 
+// The crash as shipped glows in the flyer's colour; a colour without a material leaves it as it is.
+TEST_F(FlyAwayTest, TheCrashGlowsInTheFlyersColour) {
+    custom::view::RegisterViewPools();
+    struct Case {
+        kestrova::ColorIndex color;
+        const char* material;
+        host::render::Rgba tint;
+    };
+    for (const Case& c : {Case{custom::CustomColorIndex::BLUE, "rocketBlue", {37, 149, 245, 255}},
+                          Case{custom::CustomColorIndex::RAINBOW, "Default", {255, 255, 255, 255}}}) {
+        auto* crash = ui::EffectHandler::CreateEffect("CrashTwoTwo", nullptr, "play");
+        ASSERT_NE(crash, nullptr);
+        auto* tint = crash->GetNode().GetComponent<CrashTwoTwoEffectHandler>();
+        ASSERT_NE(tint, nullptr);
+        ASSERT_NE(tint->piece.Get(), nullptr);
+        tint->ChangeMaterial(c.color);
+        EXPECT_EQ(tint->piece->material, c.material);
+        EXPECT_EQ(tint->piece->colour, c.tint);
+        crash->DestroyEffect();
+    }
+}
+
 }  // namespace
