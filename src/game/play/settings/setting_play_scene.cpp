@@ -4,8 +4,10 @@
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
+#include "game/main_page/exit_popups.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page.h"
+#include "game/play/page/play_page_popups.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/core/log.h"
@@ -181,9 +183,14 @@ void SettingPlaySceneHandler::OnClickQuit() {
 }
 
 host::Task<> SettingPlaySceneHandler::QuitAsync() {
-    const ui::HandlerParam answer = co_await ui::PopupManager::Instance().ShowAsync(
-        ui::NoticePopup::kName,
-        ui::NoticePopup::Content{"Quit level?", "You will lose this try at the level.", "Quit"});
+    // The main page's quit question, with what the loss costs; a plain question where the game
+    // is built without it.
+    const ui::HandlerParam answer =
+        PopupAvailable(QuitPopup::kName)
+            ? co_await ui::PopupManager::Instance().ShowAsync(QuitPopup::kName)
+            : co_await ui::PopupManager::Instance().ShowAsync(
+                  ui::NoticePopup::kName,
+                  ui::NoticePopup::Content{"Quit level?", "You will lose this try at the level.", "Quit"});
     const bool* leave = std::any_cast<bool>(&answer);
     if (!leave || !*leave) co_return;
     PlayPage* page = PlayPage::Instance();

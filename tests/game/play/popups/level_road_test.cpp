@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/economy/status/economy_views.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page_fixture.h"
@@ -14,6 +16,8 @@
 #include "game/play/popups/play_popups_setup.h"
 #include "game/play/popups/ready_popup.h"
 #include "game/play/settings/setting_play_scene.h"
+#include "ui/page/overlay.h"
+#include "ui/page/page_manager.h"
 #include "ui/popup/notice_popup.h"
 
 namespace {
@@ -86,19 +90,31 @@ TEST_F(LevelRoadTest, DeclineThenFailAndTryAgainOnANewBoard) {
     ExpectNoErrors();
 }
 
-TEST_F(LevelRoadTest, QuitFromTheSettingsPanelLeavesThroughTheFailPopup) {
+TEST_F(LevelRoadTest, QuitFromTheSettingsPanelLeavesThroughTheFailPopupToTheMainPage) {
+    game::InstallEconomyViews(app);
+    game::InstallMainPage(app);
+    // The counters' overlay, which the main page opens, as the main scene holds it.
+    host::Ref<host::Node> overlays =
+        app.Service<host::SceneManager>().ActiveScene()->CreateRoot("OverlayParent");
+    overlays->AddComponent<host::render::Canvas>().sortingOrder = -5500;
+    overlays->EnsureRect();
+    ASSERT_TRUE(
+        app.Service<host::prefab::PrefabLibrary>().Instantiate("economy/status_overlay", overlays.Get()));
+    overlays->AddComponent<ui::OverlayParent>();
     ASSERT_TRUE(Enter(LevelParam(0)));
     ASSERT_TRUE(driver.Tap("Gear")) << driver.Error();
     driver.Seconds(0.5);
     ASSERT_TRUE(driver.Tap("Quit")) << driver.Error();
-    ASSERT_TRUE(WaitForPopup(ui::NoticePopup::kName));
-    ASSERT_TRUE(TapPopup("NoticePopup/Root/Ok"));
+    ASSERT_TRUE(WaitForPopup("QuitPopup"));
+    // Its quit button once for each thing at stake (the life), then once more to leave.
+    for (int press = 0; press < 4 && PopupShown("QuitPopup"); ++press)
+        ASSERT_TRUE(TapPopup("QuitPopup/Root/Quit"));
     ASSERT_TRUE(WaitForPopup(FailPopup::kName));
     ASSERT_TRUE(TapPopup("FailPopup/Root/Close"));
-    // With no main page yet, leaving plays the level again.
-    ASSERT_TRUE(RunUntil([this] { return !Page()->isGameEnd; }));
-    ASSERT_TRUE(WaitForTaps(10));
-    EXPECT_EQ(Page()->MovesUsed(), 0);
+    ASSERT_TRUE(RunUntil([] {
+        auto* page = ui::PageManager::Instance().CurrentPage();
+        return page && page->HasNode() && page->GetNode().name == "MainPage";
+    }));
     ExpectNoErrors();
 }
 
