@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "custom/rules/config/rules_data.h"
+#include "custom/rules/play/play_hooks.h"
 #include "custom/view/view_setup.h"
 #include "foundation/config/game_constants.h"
 #include "foundation/config/profile.h"
@@ -32,6 +33,21 @@
 #include "ui/components.h"
 
 namespace game {
+
+namespace {
+
+// Bonus time's coins go to the wallet, written out at once. The coin jar is not in the game yet.
+class WalletCoinRewards : public custom::ICoinRewards {
+  public:
+    void AddCoinJar(int) override {}
+    void GainCoins(int amount, const std::string& place) override {
+        if (amount <= 0) return;
+        Wallet::Gain(std::string(item::kCoin), amount, place);
+        Wallet::Save();
+    }
+};
+
+}  // namespace
 
 void RuntimeGeneratedInitializer::SubsystemRegistration() {
     foundation::Debugger::SetInitializer(std::make_shared<platform::DebuggerInitializer>());
@@ -87,6 +103,7 @@ void InstallGame(host::App& app) {
     InstallPlayPopups(registry);
     InstallPlayPage(app);
     InstallMainPage(app);
+    app.Service<custom::PlayServices>().coinRewards = &app.Service<WalletCoinRewards>();
 
     auto& hooks = platform::StartupHooks::Instance();
     hooks.loadScoreTables = [] { custom::LoadRulesTables(); };

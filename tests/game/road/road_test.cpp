@@ -14,6 +14,41 @@ using road_test::RoadRun;
 
 class RoadTest : public RoadRun {};
 
+TEST_F(RoadTest, AFreshInstallPlaysLevelOneToAWinAndKeepsItAcrossARelaunch) {
+    Launch();
+    ASSERT_TRUE(WaitForTaps());
+    EXPECT_EQ(Play()->CurrentLevelIndex(), 0);
+    EXPECT_EQ(Coins(), foundation::InventoryInitialInfo::kCoin);
+
+    const host::Handle<custom::CustomPlayGameController> first(Controller());
+    ASSERT_TRUE(PlayToEnd(true));
+    ASSERT_TRUE(FramesUntil([] {
+        return Controller() && Controller()->GetCurrentStateIndex() == GameStateIndex::BONUS;
+    })) << "no bonus time";
+    ASSERT_TRUE(WaitForPopup("ClearPopup", 30));
+    EXPECT_GT(Coins(), foundation::InventoryInitialInfo::kCoin) << "bonus time paid nothing";
+    const int coins = Coins();
+    ASSERT_TRUE(TapPopup("ClearPopup", "Root/Next"));
+
+    // The next level: straight on in the first levels, else from the main page.
+    ASSERT_TRUE(
+        FramesUntil([&] { return (Controller() && Controller() != first.Get()) || MainPageReady(); }));
+    if (MainPageReady()) {
+        ASSERT_TRUE(PlayFromMainPage(1));
+    } else {
+        ASSERT_TRUE(WaitForTaps());
+    }
+    EXPECT_EQ(Play()->CurrentLevelIndex(), 1);
+    EXPECT_EQ(Cleared(), 1);
+
+    // A later run opens the main page on level 2, with the wallet as it was.
+    Relaunch();
+    ASSERT_TRUE(PlayFromMainPage(1));
+    EXPECT_EQ(Cleared(), 1);
+    EXPECT_EQ(Coins(), coins);
+    ExpectNoErrors();
+}
+
 TEST_F(RoadTest, ALostLevelIsPaidForAndPlayedOnThenDeclinedFailedAndRetried) {
     Launch();
     ASSERT_TRUE(WaitForTaps());
@@ -47,6 +82,50 @@ TEST_F(RoadTest, ALostLevelIsPaidForAndPlayedOnThenDeclinedFailedAndRetried) {
         << "the lost level cost no life";
     EXPECT_EQ(Cleared(), 0);
     ExpectNoErrors();
+}
+
+// The app is dropped at moments along the first level and its win; the next start keeps what
+// had been written out and grants nothing again: neither the first run's coins nor the level.
+TEST_F(RoadTest, AKillAtAnyMomentLosesNothingSavedAndGrantsNothingTwice) {
+    enum class Moment { Splash, MidLevel, BonusTime, ClearPopup, AfterNext };
+    for (const Moment moment :
+         {Moment::Splash, Moment::MidLevel, Moment::BonusTime, Moment::ClearPopup, Moment::AfterNext}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        FreshInstall();
+        Launch();
+        if (moment == Moment::Splash) {
+            Driver().Frames(20);
+        } else {
+            ASSERT_TRUE(WaitForTaps());
+            if (moment == Moment::MidLevel) {
+                ASSERT_TRUE(TapTile(*ChooseTile(true)));
+                Driver().Frames(2);
+            } else {
+                ASSERT_TRUE(PlayToEnd(true));
+                if (moment == Moment::BonusTime)
+                    ASSERT_TRUE(FramesUntil([] {
+                        return Controller() && Controller()->GetCurrentStateIndex() == GameStateIndex::BONUS;
+                    }));
+                else
+                    ASSERT_TRUE(WaitForPopup("ClearPopup", 30));
+                if (moment == Moment::AfterNext) {
+                    ASSERT_TRUE(TapPopup("ClearPopup", "Root/Next"));
+                    Driver().Frames(1);
+                }
+            }
+        }
+        const bool granted = game::Wallet::IsValid() && Coins() >= foundation::InventoryInitialInfo::kCoin;
+        const int coins = granted ? Coins() : foundation::InventoryInitialInfo::kCoin;
+        const int cleared = granted ? Cleared() : 0;
+        Kill();
+
+        Launch();
+        ASSERT_TRUE(FramesUntil([this] { return MainPageReady() || TakesTaps(); }, 30))
+            << "top popup '" << TopPopup() << "'";
+        EXPECT_EQ(Coins(), coins);
+        EXPECT_EQ(Cleared(), cleared);
+        ExpectNoErrors();
+    }
 }
 
 }  // namespace
