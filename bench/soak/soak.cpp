@@ -1,0 +1,378 @@
+// glimmerfall-soak: the whole game under seeded random input. A fresh install starts from the
+// splash and takes taps on visible buttons, taps anywhere on the screen and back keys, each
+// followed by a random number of frames on the virtual clock. It fails on a logged error, a
+// thrown failure or a dead end, and reports the peak resident memory and the live scene nodes.
+//
+// A dead end is checked every --check-every steps and at the end: from where the game stands,
+// at most kEscapeRounds rounds of waiting a second, tapping the top popup's close or confirm
+// button, or else the back key, must reach the main page or a level that takes taps.
+//
+// With --levels N it plays N levels in turn instead (entered from the main page, a few taps, and
+// back to the main page) and fails unless the live scene nodes on the main page are the same
+// after the last as after the fifth.
+//
+//   glimmerfall-soak --taps 100000 --seed 7 [--offscreen] [--data-dir DIR]
+//   glimmerfall-soak --levels 50
+
+#include <fmt/format.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "foundation/scene/resource_caches.h"
+#include "foundation/scene/screen_lock.h"
+#include "foundation/time/server_time.h"
+#include "game/main_page/main_page.h"
+#include "game/play/page/level_data_loader.h"
+#include "game/play/page/play_page.h"
+#include "game/startup/game_startup.h"
+#include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/core/entropy.h"
+#include "host/core/log.h"
+#include "host/core/preferences.h"
+#include "host/prefab/driver.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "host/scene/scene.h"
+#include "kestrova/model/tile.h"
+#include "platform/startup/splash.h"
+#include "ui/page/page_manager.h"
+#include "ui/page/page_utility.h"
+#include "ui/popup/popup_handler.h"
+#include "ui/popup/popup_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEscapeRounds = 20;
+
+struct Counts {
+    std::uint64_t buttonTaps = 0, screenTaps = 0, backs = 0, frames = 0, relaunches = 0, levels = 0;
+    std::uint64_t errors = 0;
+};
+
+class Soak {
+  public:
+    Soak(fs::path folder, bool offscreen) : folder_(std::move(folder)), offscreen_(offscreen) {}
+    ~Soak() { Drop(); }
+
+    bool Launch() {
+        host::AppOptions options;
+        options.dataDir = folder_.string();
+        options.virtualClock = true;
+        app_ = std::make_unique<host::App>(options);
+        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
+        auto& endpoints = foundation::ServiceEndpoints::Instance();
+        endpoints.apiBaseUrl = "http://127.0.0.1:9";
+        endpoints.cloudFunctionBaseUrl = endpoints.apiBaseUrl;
+        game::InstallGame(*app_);
+        app_->RunStartup();
+        static const foundation::MaterialCacheAsset materials{
+            {&host::render::FindMaterial("MaskSprite0"), &host::render::FindMaterial("MaskSprite1"),
+             &host::render::FindMaterial("MaskSprite2"), &host::render::FindMaterial("MaskSprite3")}};
+        const foundation::MaterialCacheAsset* assets[] = {&materials};
+        foundation::MaterialCacheHelper::InitializeManually(assets);
+        driver_ = std::make_unique<host::drive::Driver>(*app_);
+        if (offscreen_ && !driver_->OpenWindow({.width = 450, .height = 800, .offscreen = true})) {
+            fmt::print(stderr, "soak: {}\n", driver_->Error());
+            return false;
+        }
+        app_->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
+        return true;
+    }
+    void Drop() {
+        driver_.reset();
+        app_.reset();
+    }
+    host::App& App() { return *app_; }
+    host::drive::Driver& Driver() { return *driver_; }
+
+    static game::PlayPage* Play() {
+        auto* page = game::PlayPage::Instance();
+        return page && ui::PageManager::Instance().CurrentPage() == page ? page : nullptr;
+    }
+    static bool LevelTakesTaps() {
+        auto* controller = Play() ? Play()->GetGameController() : nullptr;
+        if (!controller || controller->GetCurrentStateIndex() != kestrova::GameStateIndex::READY)
+            return false;
+        if (controller->IsLockedInput() || foundation::ScreenLock::IsLock()) return false;
+        if (ui::PopupManager::Instance().CurrentPopup() || ui::PageManager::Instance().IsChanging())
+            return false;
+        for (const auto& tile : controller->Tiles())
+            if (tile->IsLocked() || tile->IsLockedDrop()) return false;
+        return true;
+    }
+    static bool MainPageTakesTaps() {
+        auto* page = dynamic_cast<game::MainPage*>(ui::PageManager::Instance().CurrentPage());
+        return page && !ui::PageManager::Instance().IsChanging() && !foundation::ScreenMultiLock::IsLock() &&
+               !foundation::ScreenLock::IsLock() && !ui::PopupManager::Instance().CurrentPopup();
+    }
+    static bool Playable() { return MainPageTakesTaps() || LevelTakesTaps(); }
+
+    // Every button that shows and can be pressed, under `root` or in every scene.
+    std::vector<host::controls::Button*> Buttons(host::Node* root = nullptr) const {
+        std::vector<host::controls::Button*> found;
+        auto take = [&found](host::Node& node) {
+            for (host::controls::Button* button : node.GetComponentsInChildren<host::controls::Button>())
+                if (button->IsInteractable() && button->GetNode().IsActiveInHierarchy())
+                    found.push_back(button);
+        };
+        if (root) {
+            take(*root);
+        } else {
+            for (host::Scene* scene : app_->Service<host::SceneManager>().LoadedScenes())
+                for (host::Node* node : scene->Roots())
+                    take(*node);
+        }
+        return found;
+    }
+    void TapButton(host::controls::Button& button) { driver_->TapAt(driver_->ScreenPoint(button.GetNode())); }
+
+    // One round of the way out: the top popup's close or confirm button, else the back key.
+    void EscapeRound() {
+        driver_->Seconds(1.0);
+        if (Playable()) return;
+        auto* popup = ui::PopupManager::Instance().CurrentPopup();
+        if (host::Node* node = popup ? driver_->Find("PopupParent/" + popup->GetName()) : nullptr) {
+            for (const char* name : {"Close", "Ok", "Next", "Play", "Button"}) {
+                for (host::controls::Button* button : Buttons(node)) {
+                    if (button->GetNode().name == name) {
+                        TapButton(*button);
+                        return;
+                    }
+                }
+            }
+        }
+        driver_->Back();
+    }
+    // Where the game stands, for a report.
+    std::string Where() const {
+        auto* page = ui::PageManager::Instance().CurrentPage();
+        auto* popup = ui::PopupManager::Instance().CurrentPopup();
+        std::string where = fmt::format("page {}, popup {}", page ? page->GetName() : "none",
+                                        popup ? popup->GetName() : "none");
+        if (auto* play = Play(); play && play->GetGameController())
+            where += fmt::format(", level {} state {}{}", play->CurrentLevelIndex() + 1,
+                                 static_cast<int>(play->GetGameController()->GetCurrentStateIndex()),
+                                 play->GetGameController()->IsLockedInput() ? " input locked" : "");
+        if (foundation::ScreenLock::IsLock()) where += ", screen locked";
+        if (foundation::ScreenMultiLock::IsLock()) where += ", screen multi-locked";
+        return where;
+    }
+
+    std::size_t LiveNodes() const {
+        std::size_t count = 0;
+        auto visit = [&count](auto& self, const host::Node& node) -> void {
+            ++count;
+            for (const auto& child : node.Children())
+                self(self, *child);
+        };
+        for (host::Scene* scene : app_->Service<host::SceneManager>().LoadedScenes())
+            for (host::Node* node : scene->Roots())
+                visit(visit, *node);
+        return count;
+    }
+
+  private:
+    fs::path folder_;
+    bool offscreen_;
+    std::unique_ptr<host::App> app_;
+    std::unique_ptr<host::drive::Driver> driver_;
+};
+
+// Enters `levels` levels in turn from the main page, taps a few groups in each and goes back;
+// answers the live nodes on the main page after the fifth and after the last, or nothing when
+// a level or the main page never took taps.
+std::optional<std::pair<std::size_t, std::size_t>> PlayLevels(Soak& soak, int levels, std::mt19937& draw) {
+    auto until = [&soak](auto done, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60) && !done(); ++frame)
+            soak.Driver().Frame();
+        return done();
+    };
+    if (!until([] { return Soak::Playable(); }, 60)) return std::nullopt;
+    std::size_t afterFive = 0, afterLast = 0;
+    for (int level = 0; level < levels; ++level) {
+        custom::view::PlayPageParam param;
+        param.oneBasedLevelIndex = level % game::LevelDataLoader::MaxLevel();
+        param.levelBytes = game::LevelDataLoader::LoadLevel(param.oneBasedLevelIndex, false);
+        ui::PageUtility::Change(game::PlayPage::kPageName, std::move(param));
+        if (!until([] { return Soak::LevelTakesTaps(); }, 30)) return std::nullopt;
+        for (int tap = 0; tap < 3; ++tap) {
+            const glm::ivec2 screen = soak.Driver().ScreenSize();
+            soak.Driver().TapAt(
+                {static_cast<float>(draw() % static_cast<std::uint32_t>(screen.x)),
+                 static_cast<float>(screen.y / 4 + draw() % static_cast<std::uint32_t>(screen.y / 2))});
+            soak.Driver().Seconds(1.0);
+        }
+        ui::PageUtility::Change("MainPage");
+        if (!until([] { return Soak::MainPageTakesTaps(); }, 30)) return std::nullopt;
+        soak.Driver().Seconds(2.0);
+        if (level == 4) afterFive = soak.LiveNodes();
+        afterLast = soak.LiveNodes();
+    }
+    return std::pair{afterFive, afterLast};
+}
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"The whole game under seeded random taps and back keys"};
+    std::uint64_t taps = 100000;
+    std::uint32_t seed = 1;
+    std::uint64_t checkEvery = 2000;
+    bool offscreen = false;
+    std::string dataDir;
+    int levels = 0;
+    cli.add_option("--levels", levels, "Play this many levels in turn instead, as a leak check");
+    cli.add_option("--taps", taps, "Taps and back keys to send")->capture_default_str();
+    cli.add_option("--seed", seed, "Seed of the input and of the boards")->capture_default_str();
+    cli.add_option("--check-every", checkEvery, "Steps between two dead-end checks")->capture_default_str();
+    cli.add_flag("--offscreen", offscreen, "Draw every frame offscreen");
+    cli.add_option("--data-dir", dataDir, "Folder for saved data (default: a fresh temporary one)");
+    CLI11_PARSE(cli, argc, argv);
+
+    fs::path folder = dataDir;
+    bool scratch = false;
+    if (folder.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "gf-soak-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            fmt::print(stderr, "soak: no scratch folder\n");
+            return EXIT_FAILURE;
+        }
+        folder = pattern;
+        scratch = true;
+    }
+    // A scratch folder goes on every way out, after the game that wrote it.
+    struct RemoveOnExit {
+        fs::path path;
+        ~RemoveOnExit() {
+            std::error_code ignored;
+            if (!path.empty()) fs::remove_all(path, ignored);
+        }
+    } cleanup{scratch ? folder : fs::path()};
+
+    Counts counts;
+    std::string firstError;
+    host::SetLogSink([&](host::LogLevel level, std::string_view category, std::string_view message) {
+        if (level < host::LogLevel::Error) return;
+        if (++counts.errors <= 5) fmt::print(stderr, "soak: error: {}: {}\n", category, message);
+        if (firstError.empty()) firstError = fmt::format("{}: {}", category, message);
+    });
+    std::mt19937 draw(seed);
+    host::EntropyOverride boards{[boardDraw = std::mt19937(seed ^ 0x9e3779b9u)]() mutable {
+        return static_cast<std::uint32_t>(boardDraw());
+    }};
+
+    int status = EXIT_SUCCESS;
+    std::string deadEnd;
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t nodesAtStart = 0, nodesPeak = 0;
+    try {
+        Soak soak(folder, offscreen);
+        if (!soak.Launch()) return EXIT_FAILURE;
+        if (levels > 0) {
+            const auto nodes = PlayLevels(soak, levels, draw);
+            if (!nodes) {
+                fmt::print(stderr, "soak: a level or the main page never took taps: {}\n", soak.Where());
+                return EXIT_FAILURE;
+            }
+            fmt::print("soak: live scene nodes on the main page: {} after 5 levels, {} after {}\n",
+                       nodes->first, nodes->second, levels);
+            fmt::print("soak: peak resident {} MiB\n", PeakResidentKiB() / 1024);
+            if (nodes->first != nodes->second || counts.errors > 0) return EXIT_FAILURE;
+            return EXIT_SUCCESS;
+        }
+        auto deadEndCheck = [&](std::uint64_t step) {
+            for (int round = 0; round < kEscapeRounds && !soak.Playable(); ++round)
+                soak.EscapeRound();
+            if (soak.App().IsQuitting()) return true;
+            if (soak.Playable()) return true;
+            deadEnd = fmt::format("dead end after step {}: {}", step, soak.Where());
+            return false;
+        };
+        int lastLevel = -1;
+        for (std::uint64_t step = 0; step < taps; ++step) {
+            if (soak.App().IsQuitting()) {
+                // The player left the game from its exit popup: it starts again on the same data.
+                soak.Drop();
+                if (!soak.Launch()) return EXIT_FAILURE;
+                ++counts.relaunches;
+            }
+            const std::uint32_t kind = draw() % 100;
+            if (kind < 10) {
+                soak.Driver().Back();
+                ++counts.backs;
+            } else if (kind < 55) {
+                auto buttons = soak.Buttons();
+                // With no button showing, the tap lands in the middle of the screen.
+                if (!buttons.empty())
+                    soak.TapButton(*buttons[draw() % buttons.size()]);
+                else
+                    soak.Driver().TapAt(glm::vec2(soak.Driver().ScreenSize()) * 0.5f);
+                ++counts.buttonTaps;
+            } else {
+                const glm::ivec2 screen = soak.Driver().ScreenSize();
+                const float x = static_cast<float>(draw() % static_cast<std::uint32_t>(screen.x));
+                const float y = static_cast<float>(draw() % static_cast<std::uint32_t>(screen.y));
+                soak.Driver().TapAt({x, y});
+                ++counts.screenTaps;
+            }
+            const int frames = 1 + static_cast<int>(draw() % 20);
+            soak.Driver().Frames(frames);
+            counts.frames += static_cast<std::uint64_t>(frames);
+            if (auto* play = Soak::Play();
+                play && play->GetGameController() && play->CurrentLevelIndex() != lastLevel) {
+                lastLevel = play->CurrentLevelIndex();
+                ++counts.levels;
+            }
+            if (step == 0) nodesAtStart = soak.LiveNodes();
+            if (checkEvery > 0 && (step + 1) % checkEvery == 0) {
+                nodesPeak = std::max(nodesPeak, soak.LiveNodes());
+                if (!deadEndCheck(step + 1)) break;
+                if (counts.errors > 0) break;
+            }
+        }
+        if (deadEnd.empty() && counts.errors == 0) deadEndCheck(taps);
+        nodesPeak = std::max(nodesPeak, soak.LiveNodes());
+    } catch (const std::exception& failure) {
+        fmt::print(stderr, "soak: thrown: {}\n", failure.what());
+        status = EXIT_FAILURE;
+    }
+    host::SetLogSink({});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    fmt::print(
+        "soak: seed {}: {} steps ({} button taps, {} screen taps, {} back keys), {} frames, {} level "
+        "starts, {} relaunches, {:.0f} s\n",
+        seed, counts.buttonTaps + counts.screenTaps + counts.backs, counts.buttonTaps, counts.screenTaps,
+        counts.backs, counts.frames, counts.levels, counts.relaunches, seconds);
+    fmt::print("soak: peak resident {} MiB; live scene nodes {} at the start, {} at most\n",
+               PeakResidentKiB() / 1024, nodesAtStart, nodesPeak);
+    if (!deadEnd.empty()) {
+        fmt::print(stderr, "soak: {}\n", deadEnd);
+        status = EXIT_FAILURE;
+    }
+    if (counts.errors > 0) {
+        fmt::print(stderr, "soak: {} logged errors, the first: {}\n", counts.errors, firstError);
+        status = EXIT_FAILURE;
+    }
+    return status;
+}
