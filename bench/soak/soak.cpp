@@ -13,6 +13,9 @@
 //
 //   glimmerfall-soak --taps 100000 --seed 7 [--offscreen] [--data-dir DIR]
 //   glimmerfall-soak --levels 50
+//
+// With --screenshots DIR it plays the start of the game instead and saves what a player sees on
+// the way: the splash, the clear popup, the fail popup, the main page and a later level.
 
 #include <fmt/format.h>
 #include <stdlib.h>
@@ -33,6 +36,7 @@
 #include "foundation/scene/resource_caches.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/server_time.h"
+#include "game/economy/progress/player_info.h"
 #include "game/main_page/main_page.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
@@ -46,7 +50,10 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/scene/scene.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
+#include "kestrova_view/board/tile_view.h"
 #include "platform/startup/splash.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
@@ -173,6 +180,39 @@ class Soak {
         return where;
     }
 
+    // The largest group on the board, its first goal's colour counted double.
+    static kestrova::Tile* BestTile() {
+        auto* controller = Play() ? Play()->GetGameController() : nullptr;
+        if (!controller) return nullptr;
+        kestrova::ColorIndex goal = kestrova::ColorIndex::NONE;
+        for (const auto& mission : controller->Missions())
+            if (mission && mission->missionEntity) {
+                goal = mission->missionEntity->GetColor();
+                break;
+            }
+        kestrova::Tile* best = nullptr;
+        std::size_t bestScore = 1;
+        for (const auto& tile : controller->PlayingTiles()) {
+            const kestrova::Entity* piece = tile->Piece();
+            if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
+            tile->FindColorConnectedTiles(true);
+            if (!tile->cachedColorConnectedTiles) continue;
+            std::size_t score = tile->cachedColorConnectedTiles->Count();
+            if (score < 2) continue;
+            if (piece->GetColor() == goal) score *= 2;
+            if (score > bestScore) {
+                bestScore = score;
+                best = tile.Get();
+            }
+        }
+        return best;
+    }
+    bool TapTile(const kestrova::Tile& tile) {
+        auto* view = Play()->gameView.Get();
+        kestrova::view::TileView* tileView = view ? view->GetTileView(tile) : nullptr;
+        return tileView && driver_->TapAt(driver_->ScreenPoint(tileView->GetNode()));
+    }
+
     std::size_t LiveNodes() const {
         std::size_t count = 0;
         auto visit = [&count](auto& self, const host::Node& node) -> void {
@@ -226,6 +266,92 @@ std::optional<std::pair<std::size_t, std::size_t>> PlayLevels(Soak& soak, int le
     return std::pair{afterFive, afterLast};
 }
 
+// Plays the start of the game and saves a screenshot at each of its screens; false with the
+// reason on the way.
+bool TakeScreenshots(Soak& soak, const fs::path& folder) {
+    auto& driver = soak.Driver();
+    auto until = [&driver](auto done, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60) && !done(); ++frame)
+            driver.Frame();
+        return done();
+    };
+    auto shot = [&](const char* name) {
+        const std::string path = (folder / name).string();
+        if (!driver.Screenshot(path)) {
+            fmt::print(stderr, "soak: {}\n", driver.Error());
+            return false;
+        }
+        fmt::print("saved {}\n", path);
+        return true;
+    };
+    auto popupShown = [](const char* name) {
+        auto* top = ui::PopupManager::Instance().CurrentPopup();
+        return top && top->GetName() == name && !ui::PopupManager::Instance().IsChanging();
+    };
+    auto fail = [&soak](const char* what) {
+        fmt::print(stderr, "soak: {}: {}\n", what, soak.Where());
+        return false;
+    };
+    fs::create_directories(folder);
+    driver.Seconds(0.8);
+    if (!shot("splash.png")) return false;
+
+    // Level 1 to a win.
+    for (int tap = 0; tap < 80 && !popupShown("ClearPopup"); ++tap) {
+        if (!until([] { return Soak::LevelTakesTaps() || ui::PopupManager::Instance().CurrentPopup(); }, 30))
+            return fail("level 1 never took taps");
+        if (ui::PopupManager::Instance().CurrentPopup()) break;
+        kestrova::Tile* tile = Soak::BestTile();
+        if (!tile || !soak.TapTile(*tile)) return fail("no tile to tap");
+        driver.Frames(2);
+    }
+    if (!until([&] { return popupShown("ClearPopup"); }, 30)) return fail("no clear popup");
+    driver.Seconds(1.5);
+    if (!shot("clear_popup.png")) return false;
+    driver.Tap("PopupParent/ClearPopup/Root/Next");
+
+    // Level 2, from the main page when the game goes there, lost on its last move and declined.
+    if (!until([] { return Soak::LevelTakesTaps() || Soak::MainPageTakesTaps(); }, 30))
+        return fail("nothing after the clear popup");
+    if (Soak::MainPageTakesTaps()) {
+        driver.Seconds(1.5);
+        if (!shot("main_page.png")) return false;
+        driver.Tap("PageParent/MainPage/Swiper/Tabs/Home/PlayButtonRoot/PlayButton");
+        if (!until([&] { return popupShown("ReadyPopup"); }, 10)) return fail("no ready popup");
+        driver.Seconds(0.5);
+        driver.Tap("PopupParent/ReadyPopup/Root/Play");
+    }
+    if (!until([] { return Soak::LevelTakesTaps(); }, 30)) return fail("level 2 never took taps");
+    soak.Play()->GetGameController()->SetAllowedMove(1);
+    if (kestrova::Tile* tile = Soak::BestTile(); !tile || !soak.TapTile(*tile)) return fail("no tile to tap");
+    for (int close = 0; close < 3 && !popupShown("FailPopup"); ++close) {
+        if (!until([&] { return popupShown("ContinuePopup") || popupShown("FailPopup"); }, 30))
+            return fail("no continue popup");
+        if (popupShown("ContinuePopup")) {
+            driver.Seconds(0.5);
+            driver.Tap("PopupParent/ContinuePopup/Root/Close");
+            driver.Seconds(0.8);
+        }
+    }
+    if (!until([&] { return popupShown("FailPopup"); }, 30)) return fail("no fail popup");
+    driver.Seconds(1.5);
+    if (!shot("fail_popup.png")) return false;
+    driver.Tap("PopupParent/FailPopup/Root/Close");
+    if (!until([] { return Soak::MainPageTakesTaps(); }, 30)) return fail("no main page");
+    driver.Seconds(1.5);
+    if (!fs::exists(folder / "main_page.png") && !shot("main_page.png")) return false;
+
+    // A later level, with its boosters open.
+    game::PlayerInfo::SetHighestClearedLevelIndex(11);
+    custom::view::PlayPageParam param;
+    param.oneBasedLevelIndex = 11;
+    param.levelBytes = game::LevelDataLoader::LoadLevel(11, false);
+    ui::PageUtility::Change(game::PlayPage::kPageName, std::move(param));
+    if (!until([] { return Soak::LevelTakesTaps(); }, 30)) return fail("level 12 never took taps");
+    driver.Seconds(0.5);
+    return shot("level.png");
+}
+
 long PeakResidentKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -242,6 +368,9 @@ int main(int argc, char** argv) {
     bool offscreen = false;
     std::string dataDir;
     int levels = 0;
+    std::string screenshots;
+    cli.add_option("--screenshots", screenshots,
+                   "Save the start of the game's screens in this folder instead");
     cli.add_option("--levels", levels, "Play this many levels in turn instead, as a leak check");
     cli.add_option("--taps", taps, "Taps and back keys to send")->capture_default_str();
     cli.add_option("--seed", seed, "Seed of the input and of the boards")->capture_default_str();
@@ -287,8 +416,9 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::size_t nodesAtStart = 0, nodesPeak = 0;
     try {
-        Soak soak(folder, offscreen);
+        Soak soak(folder, offscreen || !screenshots.empty());
         if (!soak.Launch()) return EXIT_FAILURE;
+        if (!screenshots.empty()) return TakeScreenshots(soak, screenshots) ? EXIT_SUCCESS : EXIT_FAILURE;
         if (levels > 0) {
             const auto nodes = PlayLevels(soak, levels, draw);
             if (!nodes) {
