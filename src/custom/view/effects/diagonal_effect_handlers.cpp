@@ -9,7 +9,6 @@
 #include "custom/view/board/custom_tile_view.h"
 #include "custom/view/effects/effect_hits.h"
 #include "custom/view/play/custom_play_game_view.h"
-#include "host/render/graphics.h"
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/play_game_view.h"
 
@@ -196,7 +195,7 @@ host::Task<> RemoveWideDiagonalCrossWithColorAbilityHandler::HandleAbility(PlayG
 host::Task<> RemoveWideDiagonalCrossWithColorAbilityHandler::DrawLinePieceEffect(
     PlayGameView& view, const kestrova::RemoveWideDiagonalCrossAbility&, glm::vec3 effectPosition) {
     const float a = DiagonalAngle();
-    const float o = kBandOffset * host::render::kUnitsPerWorldUnit;
+    const float o = kBandOffset;
     const glm::vec3 p = effectPosition;
     ShakeBoardOf(view);
     for (const glm::vec3 at : {p, p + glm::vec3(-o, o, 0), p + glm::vec3(o, -o, 0)})

@@ -50,7 +50,7 @@ class RemoveLineAndDiagonalCrossWithColorAbilityHandler : public AbilityHandler 
 
 class RemoveWideDiagonalCrossWithColorAbilityHandler : public AbilityHandler {
   public:
-    static constexpr float kBandOffset = 0.7f;  // world units between parallel beams
+    static constexpr float kBandOffset = 0.7f;  // world units (about a tile) between parallel beams
     static constexpr int kFallingDelayMs = 500;
 
     host::Task<> HandleAbility(PlayGameView& view, Ability& ability, TileList targetTiles,

@@ -141,6 +141,14 @@ TEST_F(DiagonalEffects, TheWideCrossHitsItsFallingBandHalfASecondLaterWithItsSec
                                       Tiles({{5, 3}, {5, 4}, {3, 5}, {5, 5}}), Recorder());
     });
     EXPECT_EQ(BeamTurns(), (std::multiset<int>{315, 315, 315}));
+    // Side by side along the rising diagonal, 0.7 world units (about a tile) apart.
+    const glm::vec3 origin = TileAt(4, 4).GetNode().WorldPosition();
+    std::set<std::pair<int, int>> offsets;
+    for (auto* beam : EffectsInUse("LinePieceEffect")) {
+        const glm::vec3 at = beam->WorldPosition() - origin;
+        offsets.insert({static_cast<int>(std::lround(at.x * 10)), static_cast<int>(std::lround(at.y * 10))});
+    }
+    EXPECT_EQ(offsets, (std::set<std::pair<int, int>>{{0, 0}, {-7, 7}, {7, -7}}));
     EXPECT_TRUE(board->At(5, 4).IsLocked());  // the merged tile's hold
     RunUntil(480);
     EXPECT_EQ(BeamTurns().count(45), 0u);
