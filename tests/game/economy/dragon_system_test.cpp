@@ -122,7 +122,7 @@ TEST_F(DragonSystemTest, TheStoredChoiceIsReadAtStartWhateverTheLevels) {
         {"2", DragonType::Zavuvudi, "2", false},
         {"NONE", DragonType::NONE, "NONE", false},
         {"Emberwing?", DragonType::Dovurid, "<none>", true},  // unreadable: the move dragon
-        {"7", DragonType::NONE, "NONE", true},            // no such dragon: none
+        {"7", DragonType::NONE, "NONE", true},                // no such dragon: none
     };
     game::PlayerInfo::SetHighestClearedLevelIndex(10);
     for (const Case& c : cases) {

@@ -59,7 +59,9 @@ bool ReadyBoosterHandler::CanGiveFreeBooster(int levelIndex) {
     return !DidGetFreeBoosterThisSession() && levelIndex > 20 && StraightFailCount::Get(levelIndex) > 1;
 }
 
-int BoosterHandler::Count() const { return Held(boosterItemId); }
+int BoosterHandler::Count() const {
+    return Held(boosterItemId);
+}
 
 void BoosterHandler::OnEnable() {
     itemChanged_ = Wallet::itemChangedCallback().Connect(
