@@ -8,6 +8,8 @@
 #include "foundation/utility/random.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/play/booster/booster_data.h"
+#include "game/play/booster/booster_holder.h"
+#include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page_popups.h"
@@ -197,11 +199,26 @@ void PlayPage::InitializeBeforeStartGame() {
     controller->CalculateDynamicDifficulty(!param.fromEdit);
     LoadGameData();
     ApplyTheme();
+    // A booster armed on the level before is let go; the bar shows this level's boosters.
+    IngameBoosterHandler::DeselectPlayBooster();
+    DoubleScoreHolder::ResetDoubleScore();
+    UpdateBoosterBar();
+}
+
+void PlayPage::UpdateBoosterBar() {
+    if (host::Node* bottom = bottomUI.Get())
+        if (auto* holder = bottom->GetComponentInChildren<BoosterHolder>(true))
+            holder->UpdateBoosters(CurrentLevelIndex(), false);
 }
 
 void PlayPage::InitializeController() {
     RetireController();
     initializer = std::make_unique<custom::CustomGameInitializer>();
+    // The boosters chosen before the level, free ones first: each is spent as it is placed.
+    for (const auto index : BoosterData::CloneFreeBoosters()) {
+        initializer->AddStartFreeBooster(index);
+        BoosterData::ConsumeBooster(index);
+    }
     for (const auto index : BoosterData::CloneReadyBoosters()) {
         initializer->AddStartBooster(index);
         BoosterData::ConsumeBooster(index);
@@ -284,6 +301,15 @@ host::Task<> PlayPage::CheckAndQueueStartPopups() {
         return level != controller || level->GetCurrentStateIndex() == GameStateIndex::READY;
     });
     if (level != controller) co_return;
+    // The free pack of an in-level booster that unlocks here, once.
+    BoosterItemInfo unlockInfo;
+    if (!param.fromEdit &&
+        BoosterData::TryGetBoosterItemInfo(CurrentLevelIndex(), IsProcessingSolver(), unlockInfo) &&
+        PopupAvailable(kBoosterStoreUnlockPopup)) {
+        co_await ui::PopupManager::Instance().ShowAsync(kBoosterStoreUnlockPopup, unlockInfo);
+        if (level != controller) co_return;
+        UpdateBoosterBar();
+    }
     level->PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<kestrova::AfterPlayParam>(true));
 }
 
@@ -299,7 +325,8 @@ void PlayPage::Update() {
     if (auto* settings = GetNode().GetComponentInChildren<SettingPlaySceneHandler>();
         settings && settings->IsSettingOn())
         return;
-    if (controller && touchHandler && gameView) touchHandler->Update(*controller, *gameView, nullptr);
+    if (controller && touchHandler && gameView)
+        touchHandler->Update(*controller, *gameView, BoosterData::IngameBoosterAbility());
 }
 
 void PlayPage::OnEscape() {
@@ -341,6 +368,7 @@ void PlayPage::OnQuit() {
 // ---- leaving
 
 void PlayPage::OnWillLeave() {
+    IngameBoosterHandler::DeselectPlayBooster();
     CurrentGameData::Get().Reset();
 }
 
@@ -352,7 +380,7 @@ void PlayPage::OnDidLeave() {
 
 // ---- a booster aimed at a tile
 
-host::Task<> PlayPage::UseBooster(custom::view::CustomPlayGameView&, kestrova::Ability& ability,
+host::Task<> PlayPage::UseBooster(custom::view::CustomPlayGameView& view, kestrova::Ability& ability,
                                   kestrova::TileList tiles) {
     if (!tiles.empty()) {
         kestrova::Tile& first = *tiles.front();
@@ -362,7 +390,8 @@ host::Task<> PlayPage::UseBooster(custom::view::CustomPlayGameView&, kestrova::A
     ui::SimpleSound::Instance().Play("btn_click", false, 0.02f, 1, 1);
     ui::HapticHelper::PlayButton();
     if (touchHandler) touchHandler->ClearSelectedTile();
-    return host::Task<>::Done();
+    // The bar spends the booster and plays its hit; the ability runs on the board after.
+    return IngameBoosterHandler::ConsumeBooster(host::RefOf(&ability), view, std::move(tiles));
 }
 
 }  // namespace game

@@ -147,6 +147,8 @@ class PlayPage : public ui::PageHandler,
     void InitializeBeforeStartGame();
     void InitializeController();
     void LoadGameData();
+    // The booster bar drawn for the level being played.
+    void UpdateBoosterBar();
     host::Task<> SlideInBars();
     host::Task<> SlideInBoard();
     host::Task<> CheckAndQueueStartPopups();

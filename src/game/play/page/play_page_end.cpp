@@ -8,6 +8,7 @@
 #include "foundation/utility/random.h"
 #include "game/economy/progress/player_info.h"
 #include "game/main_page/play_button_result.h"
+#include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "game/play/page/play_page_popups.h"
@@ -118,6 +119,7 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
     result->playPageParam = param;
     result->retryCount = retryCount;
     isGameEnd = true;
+    IngameBoosterHandler::DeselectPlayBooster();
     if (result->endReason == GameEndReason::WIN) won_ = true;
     if (auto* settings = GetNode().GetComponentInChildren<SettingPlaySceneHandler>())
         settings->UpdateSettingsButtons(false, false);

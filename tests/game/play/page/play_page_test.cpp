@@ -4,6 +4,7 @@
 
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
+#include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page_fixture.h"
 #include "ui/theme/theme.h"
@@ -125,6 +126,8 @@ TEST_F(PlayPageTest, WinningAReplayedOrEditorLevelBooksNoLevelBeyondIt) {
     };
     for (const Case c : {Case{5, false, 5}, Case{0, true, 0}}) {
         game::PlayerInfo::SetHighestClearedLevelIndex(c.cleared);
+        // Level 6, where the play goes on, would first offer the fireball's free pack.
+        game::BoosterData::SetFreeUnlockBoosterKey(game::BoosterType::FIREBALL);
         auto param = LevelParam(0);
         param.fromEdit = c.fromEdit;
         ASSERT_TRUE(Enter(param));
