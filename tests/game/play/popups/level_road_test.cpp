@@ -122,6 +122,8 @@ TEST_F(LevelRoadTest, TheReadyPopupLeadsIntoTheLevelWithItsChosenReadyBoosters) 
     const int levelIndex = 5;
     game::Wallet::Gain("rocket", 1, "test");
     game::BoosterData::SetReadyBoosterTutorialShown(true);
+    // Level 6 would first offer the fireball's free pack.
+    game::BoosterData::SetFreeUnlockBoosterKey(game::BoosterType::FIREBALL);
     game::ReadyPopup::Show(levelIndex);
     ASSERT_TRUE(WaitForPopup(game::ReadyPopup::kName));
     ASSERT_TRUE(TapPopup("ReadyPopup/Root/Boosters/Buttons/Rocket/Background"));
