@@ -215,6 +215,9 @@ class CustomAbsorbedColorPiece : public kestrova::AbsorbedColorPiece {
 class CustomFlyAwayPiece : public kestrova::FlyAwayPiece {
   public:
     explicit CustomFlyAwayPiece(kestrova::ColorIndex color) : FlyAwayPiece(color) {}
+    // A flyer that brings `arrival` to the tile it lands on.
+    CustomFlyAwayPiece(kestrova::ColorIndex color, host::Ref<kestrova::Ability> arrival)
+        : FlyAwayPiece(color, std::move(arrival)) {}
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
     kestrova::Rgba GetScoreColor() const override { return ScoreColorOf(GetColor()); }
 };
