@@ -16,6 +16,7 @@
 #include "custom/view/move/custom_move_strategies.h"
 #include "custom/view/panels/panel_views.h"
 #include "custom/view/pieces/normal_piece_view.h"
+#include "custom/view/pieces/piece_view_setup.h"
 #include "custom/view/pieces/special_piece_views.h"
 #include "custom/view/play/combine_effects.h"
 #include "foundation/scene/asset_pool.h"
@@ -71,7 +72,7 @@ const std::vector<ViewPrefab>& AllViewPrefabs() {
         for (const auto& row : BlockerViewPrefabs())
             all.push_back(row);
         for (const auto* more : {&LockViewPrefabs(), &CoverViewPrefabs(), &FloorViewPrefabs(),
-                                 &PanelViewPrefabs(), &FollowerViewPrefabs()})
+                                 &PanelViewPrefabs(), &FollowerViewPrefabs(), &PieceViewPrefabs()})
             all.insert(all.end(), more->begin(), more->end());
         return all;
     }();
@@ -113,6 +114,7 @@ void RegisterComponents(host::prefab::Registry& registry) {
     RegisterFloorViews(registry);
     RegisterPanelViews(registry);
     RegisterFollowerViews(registry);
+    RegisterPieceViews(registry);
     RegisterPlayViewComponents(registry);
     RegisterMissionComponents(registry);
 }
@@ -143,8 +145,8 @@ void RegisterViewPools() {
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* effect : BlockerEffects())
         RegisterPrefabPool(effect, std::string("board/effects/") + effect);
-    for (const auto* more :
-         {&LockViewEffects(), &CoverViewEffects(), &FollowerViewEffects(), &MissionViewEffects()})
+    for (const auto* more : {&LockViewEffects(), &CoverViewEffects(), &FollowerViewEffects(),
+                             &MissionViewEffects(), &PieceViewEffects()})
         for (const char* effect : *more)
             RegisterPrefabPool(effect, std::string("board/effects/") + effect);
     for (const char* effect : PlayViewEffects())

@@ -291,8 +291,22 @@ void CustomRainbowPieceView::AnimateOn() {
     if (auto* live = animator.Get()) live->SetTrigger(On);
 }
 
+namespace {
+
+// The book's closing clip marks the moment its pages burst; the pop sounds then.
+host::Task<> PopWhenTheBookCloses(host::Lease<kestrova::view::EntityView> lease,
+                                  host::Handle<host::animation::AnimatorComponent> animator) {
+    if (auto* live = animator.Get()) co_await live->WaitForEvent("PlayDisappearSound");
+    if (auto* book = dynamic_cast<CustomRainbowPieceView*>(lease.Get())) book->PlayDisappearSound();
+}
+
+}  // namespace
+
 void CustomRainbowPieceView::AnimateDisappear() {
-    if (auto* live = animator.Get()) live->SetTrigger(Disappear);
+    auto* live = animator.Get();
+    if (!live) return;
+    live->SetTrigger(Disappear);
+    UseTasks().Start(PopWhenTheBookCloses(host::Lease<kestrova::view::EntityView>(this), animator));
 }
 
 void CustomRainbowPieceView::ResetTrigger() {
