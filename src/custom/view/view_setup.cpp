@@ -127,15 +127,6 @@ void InstallBoardViews(host::App& app) {
 
 void RegisterViewPools() {
     RegisterPrefabPool(kestrova::view::TileView::kPoolName, "board/custom_tile_view");
-    // A creator stands on an unseen tile above its column, so its view draws nothing.
-    if (!foundation::Pool::Contains("DefaultCreator"))
-        foundation::Pool::RegisterPool("DefaultCreator",
-                                       foundation::PoolTemplate{"DefaultCreator", [] {
-                                                                    host::Ref<host::Node> node =
-                                                                        host::Node::Create("DefaultCreator");
-                                                                    node->AddComponent<CustomEntityView>();
-                                                                    return node;
-                                                                }});
     RegisterPrefabPool(kestrova::view::MissionView::kPoolName, "board/custom_mission_view");
     for (const auto& row : AllViewPrefabs())
         RegisterPrefabPool(row.entityClass, row.prefab);

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "custom/view/entity/custom_entity_view.h"
-#include "custom/view/play/fly_away_animator.h"
+#include "custom/view/play/fly_away_piece_view.h"
 
 namespace host::animation {
 class AnimatorComponent;
