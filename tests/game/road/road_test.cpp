@@ -5,6 +5,7 @@
 
 #include "foundation/config/game_constants.h"
 #include "game/play/popups/continue_popup.h"
+#include "host/text/label.h"
 #include "road_run.h"
 
 namespace {
@@ -126,6 +127,63 @@ TEST_F(RoadTest, AKillAtAnyMomentLosesNothingSavedAndGrantsNothingTwice) {
         EXPECT_EQ(Cleared(), cleared);
         ExpectNoErrors();
     }
+}
+
+TEST_F(RoadTest, QuittingFromTheSettingsPanelLeavesThroughTheFailPopupToTheMainPage) {
+    Launch();
+    ASSERT_TRUE(WaitForTaps());
+    const int hearts = game::HeartManager::Instance().GetCurrentHeartCount();
+    const std::string panel = "PageParent/PlayPage/UICanvas/Settings/Panel/";
+    ASSERT_TRUE(Driver().Tap(panel + "Gear")) << Driver().Error();
+    Driver().Seconds(0.8);
+    ASSERT_TRUE(Driver().Tap(panel + "Buttons/Quit")) << Driver().Error();
+    // One press of quit for the question and for each bonus that the quit would lose.
+    for (int press = 0; press < 4 && WaitForPopup("QuitPopup", 2); ++press)
+        ASSERT_TRUE(TapPopup("QuitPopup", "Root/Quit"));
+    ASSERT_TRUE(TapPopup("FailPopup", "Root/Close"));
+    ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); })) << "top popup '" << TopPopup() << "'";
+    EXPECT_EQ(Cleared(), 0);
+    EXPECT_EQ(game::HeartManager::Instance().GetCurrentHeartCount(), hearts - 1);
+    ExpectNoErrors();
+}
+
+// Bonus time skipped early, late, or tapped in the frame in which it ended by itself: the wallet
+// grows by the coins the clear popup shows, once.
+TEST_F(RoadTest, SkippingBonusTimeAtAnyMomentPaysWhatTheClearPopupShowsOnce) {
+    for (const double after : {0.0, 1.0, -1.0}) {
+        SCOPED_TRACE(after);
+        FreshInstall();
+        Launch();
+        ASSERT_TRUE(WaitForTaps());
+        ASSERT_TRUE(PlayToEnd(true));
+        ASSERT_TRUE(TapPopup("ClearPopup", "Root/Next"));
+        ASSERT_TRUE(FramesUntil(
+            [this] { return MainPageReady() || (Controller() && Play()->CurrentLevelIndex() == 1); }));
+        if (MainPageReady()) ASSERT_TRUE(PlayFromMainPage(1));
+        ASSERT_TRUE(WaitForTaps());
+        const int coins = Coins();
+        ASSERT_TRUE(PlayToEnd(true));
+        const auto inBonus = [] {
+            return Controller() && Controller()->GetCurrentStateIndex() == GameStateIndex::BONUS;
+        };
+        ASSERT_TRUE(FramesUntil([&] { return inBonus() && Play()->tapToSkipButton->IsActiveInHierarchy(); }));
+        if (after >= 0) {
+            Driver().Seconds(after);
+            if (inBonus())
+                ASSERT_TRUE(Driver().Tap("PageParent/PlayPage/UICanvas/TapToSkip")) << Driver().Error();
+        } else {
+            ASSERT_TRUE(FramesUntil([&] { return !inBonus(); }, 30));
+            Play()->OnClickTapToSkip();
+        }
+        ASSERT_TRUE(WaitForPopup("ClearPopup", 30));
+        Driver().Seconds(2);
+        host::Node* count = Driver().Find("PopupParent/ClearPopup/Root/Well/Coins/Count");
+        auto* label = count ? count->GetComponent<host::text::Label>() : nullptr;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(std::to_string(Coins() - coins), label->GetText());
+        EXPECT_EQ(Cleared(), 1) << "level 2 is booked by the popup's answer, not before";
+    }
+    ExpectNoErrors();
 }
 
 }  // namespace
