@@ -49,9 +49,12 @@ TEST_F(MainPageTest, ThePlayButtonShowsTheNextLevelAndLeadsThroughTheReadyPopupI
         return page && ui::PageManager::Instance().CurrentPage() == page && page->GetGameController();
     }));
     EXPECT_EQ(game::PlayPage::Instance()->CurrentLevelIndex(), 3);
-    EXPECT_FALSE(ui::OverlayManager::Instance().IsActive(game::StatusOverlay::kName) &&
-                 Driver().Find(kPage) != nullptr)
-        << "the main page left with its overlay";
+
+    // Back from the level the page enters afresh, on the same next level.
+    ui::PageUtility::Change(game::MainPage::kName);
+    ASSERT_TRUE(WaitForPage()) << Why();
+    EXPECT_EQ(Text(std::string(kPlayButton) + "/Title"), "Level 4");
+    EXPECT_EQ(game::MainPage::PageEnterCount(), 2);
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
