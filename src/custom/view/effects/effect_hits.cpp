@@ -77,4 +77,10 @@ glm::vec3 TilePosition(const kestrova::view::PlayGameView& view, const kestrova:
     return tileView ? tileView->GetNode().WorldPosition() : glm::vec3(0);
 }
 
+float BoardWorldUnit(const kestrova::view::PlayGameView& view) {
+    constexpr float kBoardUnitsPerWorldUnit = 100;
+    const float scale = view.GetNode().LossyScale().x;
+    return kBoardUnitsPerWorldUnit * (scale > 0 ? scale : 1.0f);
+}
+
 }  // namespace custom::view

@@ -68,4 +68,9 @@ ui::EffectHandler* PlaceEffect(const std::string& name, glm::vec3 position);
 // The world position of a tile's view; the origin when the tile has none.
 glm::vec3 TilePosition(const kestrova::view::PlayGameView& view, const kestrova::Tile& tile);
 
+// The length in world coordinates of one world unit of the board (100 of its own units, about
+// one and a half tiles): effects that the tuning lays out in world units scale by it, so they
+// keep their size whatever scale the scene shows the board at.
+float BoardWorldUnit(const kestrova::view::PlayGameView& view);
+
 }  // namespace custom::view

@@ -21,12 +21,6 @@
 
 namespace custom::view {
 
-namespace {
-
-constexpr float kUnitsPerWorldUnit = 100;  // the fragment's path is laid out in world units
-
-}  // namespace
-
 std::string HitSameColorAbilityHandler::ColorToString(kestrova::ColorIndex color) {
     if (color == CustomColorIndex::YELLOW) return "yellow";
     if (color == CustomColorIndex::GREEN) return "green";
@@ -58,7 +52,9 @@ host::Task<> HitSameColorAbilityHandler::HandleAbility(PlayGameView& view, Abili
 host::Task<> HitSameColorAbilityHandler::PerformPower(PlayGameView& view, kestrova::ColorIndex color,
                                                       host::Ref<Tile> startTile, TileList targetTiles) {
     const glm::vec3 s = TilePosition(view, *startTile);
-    const float up = 2.5f * kUnitsPerWorldUnit;
+    // The fragment's path is laid out in world units of the board.
+    const float worldUnit = BoardWorldUnit(view);
+    const float up = 2.5f * worldUnit;
     const host::render::Sprite* sprite = CachedSprite("block_candyjar_particle_" + ColorToString(color));
     // Back to the pool in the order taken, also when the level's scope drops the throw mid-flight.
     struct Fragments {
@@ -71,8 +67,7 @@ host::Task<> HitSameColorAbilityHandler::PerformPower(PlayGameView& view, kestro
     for (const auto& tile : targetTiles) {
         if (!tile) continue;
         // Cosmetic: the app's generator, never the level's.
-        const float r =
-            static_cast<float>(foundation::SharedRandom().NextDouble() - 0.5) * kUnitsPerWorldUnit;
+        const float r = static_cast<float>(foundation::SharedRandom().NextDouble() - 0.5) * worldUnit;
         host::Lease<foundation::Recycler> fragment = foundation::Pool::GetItem("Fragments");
         auto* recycler = fragment.Get();
         if (!recycler) continue;

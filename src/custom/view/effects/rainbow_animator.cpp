@@ -29,8 +29,6 @@ namespace custom::view {
 
 namespace {
 
-constexpr float kUnitsPerWorldUnit = 100;
-
 // Seconds as the frame loop's whole milliseconds, truncated.
 double Truncated(float seconds) {
     return std::trunc(static_cast<double>(seconds) * 1000.0) / 1000.0;
@@ -139,7 +137,7 @@ CustomRainbowPieceView& MakeEffectBook(kestrova::view::PlayGameView& view, glm::
 }
 
 ui::EffectHandler* MakeBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex color,
-                            float secondsPerWorldUnit, host::Tween& move) {
+                            float secondsPerWorldUnit, float worldUnit, host::Tween& move) {
     const char* name = RainbowAnimator::BeamName(color);
     if (!name) throw std::out_of_range(fmt::format("no rainbow beam of colour {}", color.Value()));
     ui::EffectHandler* beam = ui::EffectHandler::CreateEffect(name, nullptr, "play");
@@ -149,8 +147,8 @@ ui::EffectHandler* MakeBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex
     node.SetWorldPosition(start);
     node.SetLocalRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
     node.SetLocalScale(glm::vec3(0, 1, 1));
-    // The tuning gives seconds per world unit, which is 100 of the board's units.
-    move = host::Tween::Move(node, end, glm::distance(end, start) / kUnitsPerWorldUnit * secondsPerWorldUnit);
+    // The tuning gives seconds per world unit of the board.
+    move = host::Tween::Move(node, end, glm::distance(end, start) / worldUnit * secondsPerWorldUnit);
     return beam;
 }
 
@@ -163,7 +161,8 @@ CustomRainbowPieceView& RainbowAnimator::GetOrCreateRainbowEntityView(kestrova::
 void RainbowAnimator::CreateBeam(kestrova::Tile& endTile, glm::vec3 start, glm::vec3 end,
                                  kestrova::ColorIndex colorIndex) {
     host::Tween move;
-    ui::EffectHandler* beam = MakeBeam(start, end, colorIndex, beamExpandDurationRange_.min, move);
+    ui::EffectHandler* beam = MakeBeam(start, end, colorIndex, beamExpandDurationRange_.min,
+                                       View ? BoardWorldUnit(*View) : 100.0f, move);
     if (!beam) return;
     host::Node& node = beam->GetNode();
     if (!node.Children().empty())

@@ -38,10 +38,11 @@ class CustomRainbowPieceView;
 // "Cannot Find CustomRainbowPiece" or "Cannot Find CustomRainbowPieceView". `lease` holds its use.
 CustomRainbowPieceView& MakeEffectBook(kestrova::view::PlayGameView& view, glm::vec3 position,
                                        kestrova::ColorIndex color, host::Lease<foundation::Recycler>& lease);
-// A beam of `color` from start to end, travelling `secondsPerWorldUnit`; null when the pool lacks
-// it. Throws for a colour without a beam.
+// A beam of `color` from start to end, travelling `secondsPerWorldUnit` per `worldUnit` (the
+// board's world unit in scene coordinates); null when the pool lacks it. Throws for a colour
+// without a beam.
 ui::EffectHandler* MakeBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex color,
-                            float secondsPerWorldUnit, host::Tween& move);
+                            float secondsPerWorldUnit, float worldUnit, host::Tween& move);
 
 class RainbowAnimator : public host::Counted {
   public:

@@ -86,7 +86,8 @@ host::Task<> RainbowHitAnimator::AnimateBeams(PlayGameView& view, TileList affec
 
 void RainbowHitAnimator::CreateBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex colorIndex) {
     host::Tween move;
-    ui::EffectHandler* beam = MakeBeam(start, end, colorIndex, beamExpandDurationRange_.min, move);
+    ui::EffectHandler* beam = MakeBeam(start, end, colorIndex, beamExpandDurationRange_.min,
+                                       View ? BoardWorldUnit(*View) : 100.0f, move);
     if (!beam) return;
     move.OnComplete([] { ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::RainbowConvert); });
     beamSequences_.push_back(move);
