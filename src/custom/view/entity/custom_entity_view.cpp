@@ -221,6 +221,10 @@ void CustomEntityView::DestroySelf() {
     StopShockWave();
     if (auto* strategy = MoveStrategy()) strategy->OnDestroy();
     if (!HasNode() || IsExpired()) return;
+    // Effects still playing on the view go back to their pools now: inside a pooled view they
+    // would wait there, stopped, and play again when the view is next taken.
+    for (ui::EffectHandler* effect : GetNode().GetComponentsInChildren<ui::EffectHandler>(true))
+        if (&effect->GetNode() != &GetNode()) effect->DestroyEffect();
     try {
         EntityView::DestroySelf();
     } catch (const std::exception& error) {
