@@ -8,7 +8,6 @@
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page.h"
 #include "game/play/page/play_page_popups.h"
-#include "game/play/popups/fail_popup.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/core/log.h"
 #include "host/scene/node.h"
@@ -193,13 +192,9 @@ host::Task<> SettingPlaySceneHandler::QuitAsync() {
                   ui::NoticePopup::Content{"Quit level?", "You will lose this try at the level.", "Quit"});
     const bool* leave = std::any_cast<bool>(&answer);
     if (!leave || !*leave) co_return;
-    PlayPage* page = PlayPage::Instance();
-    if (!page) co_return;
-    host::Ref<custom::view::GameEndResult> result = page->ProcessWhenGameQuit();
-    const ui::HandlerParam closed = co_await FailPopup::QueueFailPopup(result);
-    // Leaving may take this panel with the page, so the page acts last.
-    if (PlayPage* current = PlayPage::Instance())
-        current->ClosePopupJustBeforeLeave(closed, result, EndPopup::Fail);
+    // The page logs the quit, shows the fail popup and acts on its answer; leaving may take this
+    // panel with the page.
+    if (PlayPage* page = PlayPage::Instance()) page->QuitLevel();
 }
 
 }  // namespace game
