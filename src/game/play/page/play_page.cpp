@@ -148,8 +148,10 @@ void PlayPage::OnDestroy() {
 
 void PlayPage::OnWillEnter(const ui::HandlerParam& enterParam) {
     PlaceBoardInWorld();
+    if (!settingPlayScene) settingPlayScene = GetNode().GetComponentInChildren<SettingPlaySceneHandler>(true);
     if (const auto* given = std::any_cast<custom::view::PlayPageParam>(&enterParam)) param = *given;
     if (custom::view::CustomPlayGameView* view = gameView.Get()) view->GetNode().SetLocalPosition({0, 0, 0});
+    if (BoosterHolder* holder = boosterHolder.Get()) holder->UpdateBoosters(CurrentLevelIndex(), false);
 }
 
 void PlayPage::OnDidEnter(const ui::HandlerParam&) {
@@ -168,14 +170,20 @@ host::Task<> PlayPage::EnterSequence() {
         co_await SlideInBoard();
     }
     if (controller) controller->StartGame();
+    boosterSelection_ = IngameBoosterHandler::OnSelectPlayBooster().Connect([this] {
+        if (touchHandler) touchHandler->OnBoosterChanged();
+    });
     co_await CheckAndQueueStartPopups();
 }
 
 void PlayPage::InitializeBeforeStartGame() {
     if (!param.isSolver) PlayBGM();
+    ContinuePopup::ResetRetryCount();
+    DoubleScoreHolder::ResetDoubleScore();
+    // A booster armed on the level before is let go.
+    IngameBoosterHandler::DeselectPlayBooster();
     isGameEnd = false;
     retryCount = 0;
-    ContinuePopup::ResetRetryCount();
     movesUsed_ = 0;
     won_ = false;
     lifeTaken_ = false;
@@ -199,31 +207,11 @@ void PlayPage::InitializeBeforeStartGame() {
     controller->CalculateDynamicDifficulty(!param.fromEdit);
     LoadGameData();
     ApplyTheme();
-    // A booster armed on the level before is let go; the bar shows this level's boosters.
-    IngameBoosterHandler::DeselectPlayBooster();
-    DoubleScoreHolder::ResetDoubleScore();
-    UpdateBoosterBar();
-}
-
-void PlayPage::UpdateBoosterBar() {
-    if (host::Node* bottom = bottomUI.Get())
-        if (auto* holder = bottom->GetComponentInChildren<BoosterHolder>(true))
-            holder->UpdateBoosters(CurrentLevelIndex(), false);
 }
 
 void PlayPage::InitializeController() {
     RetireController();
     initializer = std::make_unique<custom::CustomGameInitializer>();
-    // The boosters chosen before the level, free ones first: each is spent as it is placed.
-    for (const auto index : BoosterData::CloneFreeBoosters()) {
-        initializer->AddStartFreeBooster(index);
-        BoosterData::ConsumeBooster(index);
-    }
-    for (const auto index : BoosterData::CloneReadyBoosters()) {
-        initializer->AddStartBooster(index);
-        BoosterData::ConsumeBooster(index);
-    }
-    BoosterData::ClearBoosterIndices();
     touchHandler = host::MakeRef<TouchHandler>(*this);
     controller = host::MakeRef<custom::CustomPlayGameController>(*initializer, gameView.Get());
     CurrentGameData::Get().InitOnPlay(*controller);
@@ -294,22 +282,35 @@ host::Task<> PlayPage::SlideInBoard() {
 }
 
 host::Task<> PlayPage::CheckAndQueueStartPopups() {
+    const int levelIndex = CurrentLevelIndex();
     host::Ref<custom::CustomPlayGameController> level = controller;
     if (!level) co_return;
+
+    // A booster that unlocks here comes with a free pack, offered once.
+    BoosterItemInfo unlockInfo;
+    if (BoosterData::TryGetBoosterItemInfo(levelIndex, IsProcessingSolver(), unlockInfo) &&
+        PopupAvailable(kBoosterStoreUnlockPopup)) {
+        co_await ui::PopupManager::Instance().ShowAsync(kBoosterStoreUnlockPopup, unlockInfo);
+        if (BoosterHolder* holder = boosterHolder.Get()) holder->UpdateBoosters(levelIndex, false);
+    }
+    if (level != controller) co_return;
+
+    // The boosters chosen before the level: free ones first, then the ready ones, each spent.
+    for (kestrova::BoosterIndex booster : BoosterData::CloneFreeBoosters()) {
+        initializer->AddStartFreeBooster(booster);
+        BoosterData::ConsumeBooster(booster);
+    }
+    for (kestrova::BoosterIndex booster : BoosterData::CloneReadyBoosters()) {
+        initializer->AddStartBooster(booster);
+        BoosterData::ConsumeBooster(booster);
+    }
+    BoosterData::ClearBoosterIndices();
+
     // A retry or the next level makes a new controller: this one's start is then over.
     co_await host::WaitUntil([this, level] {
         return level != controller || level->GetCurrentStateIndex() == GameStateIndex::READY;
     });
     if (level != controller) co_return;
-    // The free pack of an in-level booster that unlocks here, once.
-    BoosterItemInfo unlockInfo;
-    if (!param.fromEdit &&
-        BoosterData::TryGetBoosterItemInfo(CurrentLevelIndex(), IsProcessingSolver(), unlockInfo) &&
-        PopupAvailable(kBoosterStoreUnlockPopup)) {
-        co_await ui::PopupManager::Instance().ShowAsync(kBoosterStoreUnlockPopup, unlockInfo);
-        if (level != controller) co_return;
-        UpdateBoosterBar();
-    }
     level->PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<kestrova::AfterPlayParam>(true));
 }
 
@@ -321,17 +322,15 @@ void PlayPage::Update() {
     if (controller->CanPlay()) controller->Update();
     if (foundation::ScreenLock::IsLock()) return;
     // The controller may have gone with the update (a skipped bonus time ends the board).
-    // While the settings panel is open the board takes no taps.
-    if (auto* settings = GetNode().GetComponentInChildren<SettingPlaySceneHandler>();
-        settings && settings->IsSettingOn())
-        return;
+    if (settingPlayScene && settingPlayScene->IsSettingOn()) return;
     if (controller && touchHandler && gameView)
         touchHandler->Update(*controller, *gameView, BoosterData::IngameBoosterAbility());
 }
 
 void PlayPage::OnEscape() {
-    if (auto* settings = GetNode().GetComponentInChildren<SettingPlaySceneHandler>())
-        settings->OnClickSettingButton();
+    // With a popup up or the level over the back key does nothing.
+    if (ui::PopupManager::Instance().CurrentPopup() || isGameEnd) return;
+    if (SettingPlaySceneHandler* settings = settingPlayScene.Get()) settings->OnClickSettingButton();
 }
 
 void PlayPage::PlayBGM() {
@@ -368,6 +367,7 @@ void PlayPage::OnQuit() {
 // ---- leaving
 
 void PlayPage::OnWillLeave() {
+    boosterSelection_ = {};
     IngameBoosterHandler::DeselectPlayBooster();
     CurrentGameData::Get().Reset();
 }
@@ -387,11 +387,10 @@ host::Task<> PlayPage::UseBooster(custom::view::CustomPlayGameView& view, kestro
         subject.Notify(
             [&first, &ability](IPlayPageEvent* listener) { listener->OnUseBooster(first, ability); });
     }
+    co_await IngameBoosterHandler::ConsumeBooster(host::RefOf(ability), view, tiles);
     ui::SimpleSound::Instance().Play("btn_click", false, 0.02f, 1, 1);
     ui::HapticHelper::PlayButton();
     if (touchHandler) touchHandler->ClearSelectedTile();
-    // The bar spends the booster and plays its hit; the ability runs on the board after.
-    return IngameBoosterHandler::ConsumeBooster(host::RefOf(&ability), view, std::move(tiles));
 }
 
 }  // namespace game

@@ -42,6 +42,8 @@ class UiImage;
 namespace game {
 
 class TouchHandler;
+class BoosterHolder;
+class SettingPlaySceneHandler;
 
 // The popups that end a level; a popup closed with no answer (the back key, a tap on its
 // curtain, or a popup the game does not have) is read as its close button.
@@ -77,6 +79,9 @@ class PlayPage : public ui::PageHandler,
     host::Handle<host::render::UiImage> moveLeftBackground;
     host::Handle<host::render::UiImage> missionBackground;
     host::Handle<host::text::Label> levelText;
+    host::Handle<BoosterHolder> boosterHolder;
+    // The settings panel among the page's parts, found when the page first enters.
+    host::Handle<SettingPlaySceneHandler> settingPlayScene;
 
     // --- the level in play
     std::unique_ptr<custom::CustomGameInitializer> initializer;
@@ -129,6 +134,9 @@ class PlayPage : public ui::PageHandler,
     void ReplayGame();
     // The skip button of bonus time.
     void OnClickTapToSkip();
+    // The player gives the level up (the settings panel's quit): logged as a quit, and the fail
+    // popup's answer leads on.
+    void QuitLevel();
 
     // Moves the player has made since the level started.
     int MovesUsed() const { return movesUsed_; }
@@ -147,8 +155,6 @@ class PlayPage : public ui::PageHandler,
     void InitializeBeforeStartGame();
     void InitializeController();
     void LoadGameData();
-    // The booster bar drawn for the level being played.
-    void UpdateBoosterBar();
     host::Task<> SlideInBars();
     host::Task<> SlideInBoard();
     host::Task<> CheckAndQueueStartPopups();
@@ -159,12 +165,13 @@ class PlayPage : public ui::PageHandler,
     host::Task<> WaitBonusTime();
     host::Task<ui::HandlerParam> ShowPopupWhenGameEnd(host::Ref<custom::view::GameEndResult> result);
     host::Task<> DeclineContinue(host::Ref<custom::view::GameEndResult> gameResult);
-    host::Task<> ApplyContinue(host::Task<ui::HandlerParam> shown);
-    host::Task<ui::HandlerParam> WatchAdContinue();
+    host::Task<> WatchAdContinue();
+    host::Task<> FailAfterQuit(host::Ref<custom::view::GameEndResult> result);
+    host::Task<> AwaitPopup(host::Task<ui::HandlerParam> shown);
     host::Task<> ReplayRoutine();
     // Books the level as cleared and goes on: home, or straight to the next level in the first
     // levels of data set "A" and while the game has no home page.
-    void OnLevelCleared(int levelIndex);
+    void OnLevelCleared(int levelIndex, bool nextLevel);
     // Home, or the level again while the game has no home page.
     void LeaveToMainPage();
     void GoToLevel(int levelIndex);
@@ -185,6 +192,7 @@ class PlayPage : public ui::PageHandler,
     bool won_ = false;        // this level was won; nothing is at stake when the app closes
     bool lifeTaken_ = false;  // the lost level has been booked as lost
     host::Subscriptions appEvents_;
+    host::Subscription boosterSelection_;
     host::TaskScope tasks_{"PlayPage"};
     host::TaskScope endSequences_{"PlayPage.End"};
 };

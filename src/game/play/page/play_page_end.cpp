@@ -16,6 +16,7 @@
 #include "game/play/popups/clear_popup.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/continue_reward_popup.h"
+#include "game/play/popups/fail_popup.h"
 #include "game/play/settings/setting_play_scene.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
@@ -38,42 +39,44 @@ constexpr int kReplayFrames = 4;
 
 // What an end popup's answer asks for.
 enum class EndChoice {
-    NextLevel,      // the clear popup: the level is booked as cleared
-    Replay,         // the fail popup's play button
-    Home,           // the fail popup's close button
-    ContinueClose,  // the continue popup declined
-    CoinContinue,   // the continue popup paid for with coins
-    VideoContinue,  // the continue popup's first video watched
+    Cleared,           // the clear popup: the level is booked as cleared
+    Replay,            // the fail popup's play button
+    Home,              // the fail popup's close button
+    ContinueClose,     // the continue popup declined
+    ContinueWithCoin,  // the continue popup's coin offer taken
+    ContinueWithAd,    // the continue popup's video offer
     Nothing,
 };
 
 struct EndAnswer {
     EndChoice choice = EndChoice::Nothing;
-    int levelIndex = 0;  // the cleared level
+    int levelIndex = 0;      // the cleared level
+    bool nextLevel = false;  // the clear popup asked for the next level at once
 };
 
 // The answer of the popup `from`. No answer at all is that popup's close button, so that a popup
 // dismissed by the back key or its curtain never leaves the player on a finished board.
 EndAnswer ReadAnswer(const ui::HandlerParam& answer, EndPopup from, const GameEndResult& result) {
     const int levelIndex = result.playPageParam ? result.playPageParam->oneBasedLevelIndex : 0;
-    if (const auto* clear = std::any_cast<ClearPopupResult>(&answer))
-        return {EndChoice::NextLevel, clear->levelIndex};
+    if (const auto* cleared = std::any_cast<ClearPopupResult>(&answer))
+        return {EndChoice::Cleared, cleared->levelIndex, cleared->goToNextLevel};
     if (const auto* play = std::any_cast<PlayButtonResult>(&answer))
         return {play->goToLevel ? EndChoice::Replay : EndChoice::Home, levelIndex};
     if (const auto* offer = std::any_cast<ContinueResult>(&answer)) {
         switch (*offer) {
-            case ContinueResult::Continue:
-                return {EndChoice::CoinContinue, levelIndex};
-            case ContinueResult::WatchAd:
-                return {EndChoice::VideoContinue, levelIndex};
             case ContinueResult::Close:
                 return {EndChoice::ContinueClose, levelIndex};
+            case ContinueResult::Continue:
+                return {EndChoice::ContinueWithCoin, levelIndex};
+            case ContinueResult::WatchAd:
+                return {EndChoice::ContinueWithAd, levelIndex};
         }
+        return {};
     }
     if (!answer.has_value()) {
         switch (from) {
             case EndPopup::Clear:
-                return {EndChoice::NextLevel, levelIndex};
+                return {EndChoice::Cleared, levelIndex};
             case EndPopup::Continue:
                 return {EndChoice::ContinueClose, levelIndex};
             case EndPopup::Fail:
@@ -121,8 +124,6 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
     isGameEnd = true;
     IngameBoosterHandler::DeselectPlayBooster();
     if (result->endReason == GameEndReason::WIN) won_ = true;
-    if (auto* settings = GetNode().GetComponentInChildren<SettingPlaySceneHandler>())
-        settings->UpdateSettingsButtons(false, false);
     host::Ref<custom::CustomPlayGameController> level = controller;
 
     if (custom::view::CustomPlayGameView* view = gameView.Get())
@@ -169,6 +170,9 @@ void PlayPage::OnClickTapToSkip() {
 }
 
 host::Task<ui::HandlerParam> PlayPage::ShowPopupWhenGameEnd(host::Ref<GameEndResult> result) {
+    if (SettingPlaySceneHandler* settings = settingPlayScene.Get(); settings && settings->IsSettingOn())
+        settings->UpdateSettingsButtons(false, false);
+    IngameBoosterHandler::DeselectPlayBooster();
     ui::SimpleSound::Instance().StopBGM(1);
     const char* popup = kFailPopup;
     endPopup_ = EndPopup::Fail;
@@ -181,7 +185,15 @@ host::Task<ui::HandlerParam> PlayPage::ShowPopupWhenGameEnd(host::Ref<GameEndRes
         endPopup_ = EndPopup::Continue;
     }
     if (!PopupAvailable(popup)) co_return ui::HandlerParam{};
-    co_return co_await ui::PopupManager::Instance().QueueAsync(popup, result);
+    switch (endPopup_) {
+        case EndPopup::Clear:
+            co_return co_await ClearPopup::QueueClearPopup(result);
+        case EndPopup::Continue:
+            co_return co_await ContinuePopup::QueueContinuePopup(result);
+        case EndPopup::Fail:
+            co_return co_await FailPopup::QueueFailPopup(result);
+    }
+    co_return ui::HandlerParam{};
 }
 
 void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
@@ -189,8 +201,8 @@ void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
     if (!gameResult) return;
     const EndAnswer answer = ReadAnswer(closePopupParam, from, *gameResult);
     switch (answer.choice) {
-        case EndChoice::NextLevel:
-            OnLevelCleared(answer.levelIndex);
+        case EndChoice::Cleared:
+            OnLevelCleared(answer.levelIndex, answer.nextLevel);
             break;
         case EndChoice::Replay:
             ReplayGame();
@@ -202,26 +214,27 @@ void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
             // Declined: the level ends as a lost one.
             tasks_.Start(DeclineContinue(std::move(gameResult)));
             break;
-        case EndChoice::CoinContinue:
-            if (const ContinueInfo* offer = ContinuePopup::GetContinueReward())
-                tasks_.Start(ApplyContinue(ContinueWatchADRewardPopup::ShowCoinContinue(*offer)));
+        case EndChoice::ContinueWithCoin:
+            // The reward popup applies the continue to the controller, and the level goes on.
+            if (const ContinueInfo* reward = ContinuePopup::GetContinueReward())
+                tasks_.Start(AwaitPopup(ContinueWatchADRewardPopup::ShowCoinContinue(*reward)));
             break;
-        case EndChoice::VideoContinue:
-            tasks_.Start(ApplyContinue(WatchAdContinue()));
+        case EndChoice::ContinueWithAd:
+            tasks_.Start(WatchAdContinue());
             break;
         case EndChoice::Nothing:
             break;
     }
 }
 
-host::Task<> PlayPage::ApplyContinue(host::Task<ui::HandlerParam> shown) {
+host::Task<> PlayPage::AwaitPopup(host::Task<ui::HandlerParam> shown) {
     co_await shown;
 }
 
-host::Task<ui::HandlerParam> PlayPage::WatchAdContinue() {
-    ui::HandlerParam watched = co_await ui::PopupManager::Instance().ShowAsync(kContinueWatchADPopup);
-    const int* videos = std::any_cast<int>(&watched);
-    co_return co_await ContinueWatchADRewardPopup::ShowVideoContinue(videos ? *videos : 1);
+host::Task<> PlayPage::WatchAdContinue() {
+    const ui::HandlerParam watched = co_await ui::PopupManager::Instance().ShowAsync(kContinueWatchADPopup);
+    if (const int* videos = std::any_cast<int>(&watched))
+        co_await ContinueWatchADRewardPopup::ShowVideoContinue(*videos);
 }
 
 host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
@@ -232,12 +245,12 @@ host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
     ClosePopupJustBeforeLeave(std::move(answer), gameResult, EndPopup::Fail);
 }
 
-void PlayPage::OnLevelCleared(int levelIndex) {
+void PlayPage::OnLevelCleared(int levelIndex, bool nextLevel) {
     // A replayed level books nothing new, and a level from the editor is none of the player's.
     if (!param.fromEdit) PlayerInfo::SetHighestClear(levelIndex + 1);
     const int next = PlayerInfo::HighestClearedLevelIndex();
     const std::string dataSet = foundation::DataSetManager::Instance().GetPostfix();
-    if ((dataSet == "A" && (levelIndex == 0 || levelIndex == 1)) || !PageAvailable(kMainPage)) {
+    if (nextLevel || (dataSet == "A" && (levelIndex == 0 || levelIndex == 1)) || !PageAvailable(kMainPage)) {
         GoToLevel(next);
         return;
     }
@@ -273,6 +286,11 @@ void PlayPage::ReplayGame() {
 }
 
 host::Task<> PlayPage::ReplayRoutine() {
+    if (IngameBoosterHandler* selected = IngameBoosterHandler::SelectedIngameBooster()) {
+        host::Handle<IngameBoosterHandler> button(selected);
+        IngameBoosterHandler::DeselectPlayBooster();
+        if (button) button->UpdateBooster();
+    }
     ProcessWhenGameQuit();
     if (custom::view::CustomPlayGameView* view = gameView.Get()) view->ClearAll();
     ui::PopupManager::Instance().CloseAll({}, true);
@@ -283,6 +301,20 @@ host::Task<> PlayPage::ReplayRoutine() {
         co_await host::NextFrame();
     if (level != controller) co_return;
     co_await CheckAndQueueStartPopups();
+}
+
+void PlayPage::QuitLevel() {
+    if (isGameEnd || !controller) return;
+    host::Ref<GameEndResult> result = ProcessWhenGameQuit();
+    isGameEnd = true;
+    lifeTaken_ = true;
+    tasks_.Start(FailAfterQuit(std::move(result)));
+}
+
+host::Task<> PlayPage::FailAfterQuit(host::Ref<GameEndResult> result) {
+    ui::HandlerParam answer;
+    if (PopupAvailable(kFailPopup)) answer = co_await FailPopup::QueueFailPopup(result);
+    ClosePopupJustBeforeLeave(std::move(answer), result, EndPopup::Fail);
 }
 
 host::Ref<GameEndResult> PlayPage::ProcessWhenGameQuit() {

@@ -7,6 +7,7 @@
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/mission/mission_holder.h"
 #include "custom/view/play/custom_play_game_view.h"
+#include "game/play/booster/booster_holder.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
@@ -30,6 +31,7 @@ void RegisterPlayPageComponents(host::prefab::Registry& registry) {
         .Reference<host::render::UiImage>("moveLeftBackground", &PlayPage::moveLeftBackground)
         .Reference<host::render::UiImage>("missionBackground", &PlayPage::missionBackground)
         .Reference<host::text::Label>("levelText", &PlayPage::levelText)
+        .Reference<BoosterHolder>("boosterHolder", &PlayPage::boosterHolder)
         .Action("OnClickTapToSkip", [](PlayPage& page) { page.OnClickTapToSkip(); });
     // The board view's tag, unless the board views registered it with more of its parts.
     if (!registry.Find("CustomPlayGameView"))

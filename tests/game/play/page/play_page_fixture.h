@@ -16,8 +16,11 @@
 #include "custom/view/view_setup.h"
 #include "foundation/scene/resource_caches.h"
 #include "foundation/scene/screen_lock.h"
+#include "game/economy/store/ombrick.h"
+#include "game/play/booster/booster_setup.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
+#include "game/play/popups/play_popups_setup.h"
 #include "host/core/entropy.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
@@ -89,9 +92,12 @@ class PlayPageFixture : public ::testing::Test {
   protected:
     PlayPageFixture() {
         custom::LoadRulesTables();
+        game::OmbrickInstance::Context().Initialize();
         auto& library = app.Service<host::prefab::PrefabLibrary>();
         ui::RegisterComponents(library.GetRegistry());
         custom::view::InstallBoardViews(app);
+        game::InstallBoosters(app);
+        game::InstallPlayPopups(library.GetRegistry());
         game::InstallPlayPage(app);
         // The board's masks, as the game's start-up caches them.
         static const foundation::MaterialCacheAsset materials{
@@ -157,7 +163,9 @@ class PlayPageFixture : public ::testing::Test {
         failure << ": state " << static_cast<int>(Controller()->GetCurrentStateIndex())
                 << (Controller()->IsLockedInput() ? ", input locked" : "")
                 << (foundation::ScreenLock::IsLock() ? ", screen locked" : "")
-                << (ui::PopupManager::Instance().CurrentPopup() ? ", a popup is open" : "");
+                << (ui::PopupManager::Instance().CurrentPopup()
+                        ? ", " + ui::PopupManager::Instance().CurrentPopup()->GetName() + " is open"
+                        : std::string());
         for (const auto& line : log.Lines())
             if (line.level >= host::LogLevel::Warning)
                 failure << "\n  " << line.category << ": " << line.message;
@@ -249,6 +257,21 @@ class PlayPageFixture : public ::testing::Test {
         auto& popups = ui::PopupManager::Instance();
         auto* popup = popups.CurrentPopup();
         return popup && popup->GetName() == name && !popups.IsChanging();
+    }
+    // Taps the button `child` of the popup `popup` once it shows and takes taps.
+    ::testing::AssertionResult TapInPopup(const std::string& popup, const std::string& child) {
+        if (!RunUntil([&] { return PopupShown(popup); }, 20))
+            return ::testing::AssertionFailure() << popup << " never showed";
+        driver.Seconds(0.6);  // its opening plays out
+        auto* shown = ui::PopupManager::Instance().CurrentPopup();
+        auto* handler = dynamic_cast<ui::BasePopupHandler*>(shown);
+        host::Node* button = handler ? handler->GetNode().FindChild(child, true) : nullptr;
+        if (!button) return ::testing::AssertionFailure() << popup << " has no " << child;
+        std::string path = button->name;
+        for (host::Node* at = button->Parent(); at; at = at->Parent())
+            path = at->name + "/" + path;
+        if (!driver.Tap(path)) return ::testing::AssertionFailure() << driver.Error();
+        return ::testing::AssertionSuccess();
     }
     // Frames until `done` holds; false after `seconds`.
     template <class Done>

@@ -2,6 +2,9 @@
 // to its end, bonus time and its skip, what the end leads to, the retry, leaving, and the app
 // going away in the middle of a level.
 
+#include <functional>
+#include <map>
+
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/play/booster/booster_data.h"
@@ -50,6 +53,7 @@ TEST_F(PlayPageTest, LevelOnePlaysToAWinWithItsBonusTimeLockedAndGoesOnToLevelTw
     // Level 1's bonus time cannot be skipped: the screen is locked and no skip button shows.
     EXPECT_TRUE(foundation::ScreenLock::IsLock());
     EXPECT_FALSE(SkipButton()->IsActiveSelf());
+    ASSERT_TRUE(TapInPopup("ClearPopup", "Next"));
     ASSERT_TRUE(WaitForNextStart(first));
     EXPECT_FALSE(foundation::ScreenLock::IsLock());
     EXPECT_EQ(coins.payments, 1);
@@ -80,6 +84,7 @@ TEST_F(PlayPageTest, SkippingBonusTimeAtAnyMomentPaysOnceAndEndsTheLevelOnce) {
         } else {
             ASSERT_TRUE(driver.Tap("PageParent/PlayPage/UICanvas/TapToSkip")) << driver.Error();
         }
+        ASSERT_TRUE(TapInPopup("ClearPopup", "Next"));
         ASSERT_TRUE(WaitForNextStart(level));
         driver.Seconds(2);
         EXPECT_EQ(coins.payments, paid + 1);
@@ -124,7 +129,7 @@ TEST_F(PlayPageTest, WinningAReplayedOrEditorLevelBooksNoLevelBeyondIt) {
         bool fromEdit;
         int expected;
     };
-    for (const Case c : {Case{5, false, 5}, Case{0, true, 0}}) {
+    for (const Case c : {Case{3, false, 3}, Case{0, true, 0}}) {
         game::PlayerInfo::SetHighestClearedLevelIndex(c.cleared);
         // Level 6, where the play goes on, would first offer the fireball's free pack.
         game::BoosterData::SetFreeUnlockBoosterKey(game::BoosterType::FIREBALL);
@@ -133,8 +138,13 @@ TEST_F(PlayPageTest, WinningAReplayedOrEditorLevelBooksNoLevelBeyondIt) {
         ASSERT_TRUE(Enter(param));
         const Level level(Controller());
         ASSERT_TRUE(PlayToEnd(true));
-        ASSERT_TRUE(WaitForNextStart(level));
+        ASSERT_TRUE(TapInPopup("ClearPopup", "Next"));
+        // On to the next new level, whose start may offer its free boosters.
+        ASSERT_TRUE(RunUntil([&] { return Controller() && (!level || Controller() != level.Get()); }, 20));
         EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), c.expected);
+        EXPECT_EQ(Page()->CurrentLevelIndex(), c.expected);
+        driver.Seconds(1);
+        ui::PopupManager::Instance().CloseAllImmediate();
     }
 }
 
@@ -185,6 +195,53 @@ TEST_F(PlayPageTest, AHardLevelShowsItsThemeInTheTopBar) {
     EXPECT_EQ(Page()->moveLeftBackground->sprite, normal->playMoveleftBG);
     EXPECT_EQ(game::CurrentGameData::Get().difficulty, ui::Difficulty::NORMAL);
     ui::ThemeHooks::Get().levelDifficulty = {};
+}
+
+// A page to leave the level for.
+class HomePage : public ui::PageHandler {};
+
+// Leaving gives back everything the level had: its controller, its initializer, the board's
+// views and the page itself; a second visit leaves exactly as many nodes as the first.
+TEST_F(PlayPageTest, LeavingTheLevelFreesItAndASecondVisitLeavesNoMoreBehind) {
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    library.GetRegistry().Add<HomePage>("HomePage");
+    library.AddText("MainPage",
+                    R"(<prefab><node name="MainPage" anchors="stretch"><HomePage/></node></prefab>)");
+    auto visit = [&] {
+        EXPECT_TRUE(Enter(LevelParam(0)));
+        const host::Handle<custom::CustomPlayGameController> level(Controller());
+        const host::Handle<game::PlayPage> page(Page());
+        ASSERT_TRUE(TapTile(*BestTile()));
+        ASSERT_TRUE(WaitForTaps());
+        ui::PageUtility::Change("MainPage");
+        ASSERT_TRUE(RunUntil([&] { return !page; }));
+        driver.Seconds(3);  // effects in flight go back to their pools
+        EXPECT_FALSE(level) << "the level's controller outlived the page";
+        EXPECT_FALSE(game::CurrentGameData::Get().controller);
+        EXPECT_FALSE(game::PlayPage::Instance());
+    };
+    std::map<std::string, int> names;
+    auto census = [&](int sign) {
+        std::function<void(const host::Node&, std::string)> walk = [&](const host::Node& node,
+                                                                       std::string path) {
+            names[path + "/" + node.name] += sign;
+            for (const auto& child : node.Children())
+                walk(*child, path + "/" + node.name);
+        };
+        auto& scenes = app.Service<host::SceneManager>();
+        std::vector<host::Scene*> all = scenes.LoadedScenes();
+        all.push_back(&scenes.PersistentScene());
+        for (host::Scene* scene : all)
+            for (host::Node* root : scene->Roots())
+                walk(*root, "");
+    };
+    visit();
+    census(-1);
+    visit();
+    census(1);
+    for (const auto& [path, more] : names)
+        EXPECT_EQ(more, 0) << path;
+    ExpectNoErrors();
 }
 
 }  // namespace
