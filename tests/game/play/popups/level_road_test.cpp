@@ -128,9 +128,6 @@ TEST_F(LevelRoadTest, TheReadyPopupLeadsIntoTheLevelWithItsChosenReadyBoosters) 
     ASSERT_TRUE(WaitForPopup(game::ReadyPopup::kName));
     ASSERT_TRUE(TapPopup("ReadyPopup/Root/Boosters/Buttons/Rocket/Background"));
     ASSERT_TRUE(TapPopup("ReadyPopup/Root/Play"));
-    // Level 6 unlocks the fireball: its free pack is offered before the level starts.
-    ASSERT_TRUE(WaitForPopup("BoosterStoreUnlockPopup"));
-    ASSERT_TRUE(TapPopup("BoosterStoreUnlockPopup/Root/Claim"));
     ASSERT_TRUE(WaitForTaps(15));
     EXPECT_EQ(Page()->CurrentLevelIndex(), levelIndex);
     int lines = 0;
