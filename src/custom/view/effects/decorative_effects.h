@@ -53,6 +53,7 @@ class TrophyShineHandelr : public host::Component {
     float delayTime = 1;  // seconds
 
     void Start() override;
+    void OnDropped() override { loop_.Close(); }
 
   private:
     host::Task<> Shine();
@@ -73,6 +74,7 @@ class UVStreamController : public host::Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDropped() override { loop_.Close(); }
 
   private:
     host::Task<> Stream();
@@ -94,6 +96,7 @@ class UVStreamController02 : public host::Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDropped() override { loop_.Close(); }
 
   private:
     host::Task<> Stream();
@@ -113,6 +116,7 @@ class UVStreamMain : public host::Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDropped() override { loops_.Close(); }
 
   private:
     host::Task<> Scroll();

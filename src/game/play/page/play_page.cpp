@@ -144,6 +144,19 @@ void PlayPage::OnDestroy() {
     if (data.initializer == initializer.get()) data.Reset();
 }
 
+void PlayPage::OnDropped() {
+    // The app is going away with a level still on the board (a kill): the level's tasks and the
+    // controller's tiles hold each other, so they are let go here as OnDestroy would.
+    appEvents_.Clear();
+    endSequences_.Close();
+    tasks_.Close();
+    touchHandler = nullptr;
+    if (controller) {
+        controller->DestroySelf();
+        controller = nullptr;
+    }
+}
+
 // ---- entering
 
 void PlayPage::OnWillEnter(const ui::HandlerParam& enterParam) {

@@ -148,6 +148,7 @@ class PlayPage : public ui::PageHandler,
     void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
+    void OnDropped() override;
 
   private:
     void PlaceBoardInWorld();
