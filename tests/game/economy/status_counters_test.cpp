@@ -113,6 +113,30 @@ TEST_F(CountersTest, AFrozenCoinCounterKeepsItsNumberUntilCoinsLand) {
     EXPECT_TRUE(Coin().statusButton->IsInteractable());
 }
 
+// The overlay closing in the middle of a count-up (the main page left while coins still count)
+// used to leave the counter thinking one ran, so later arrivals never counted up again.
+TEST_F(CountersTest, ACountUpCutShortLeavesTheNextArrivalCounting) {
+    Wallet::Gain("coin", 1000 - Wallet::GetItemCount("coin"), "test");
+    ShowOverlay();
+    StatusOverlay::DisableAutoUpdate();
+    Wallet::Gain("coin", 200, "test");
+    Coin().OnArrived(nullptr);
+    driver.Seconds(0.2);
+    ui::OverlayManager::Instance().Close(StatusOverlay::kName);
+    driver.Seconds(1);
+
+    EnterOverlay();  // still frozen: it shows the number it was frozen at
+    EXPECT_EQ(Text(coin + "Count"), "1000");
+    Wallet::Gain("coin", 100, "test");
+    Coin().OnArrived(nullptr);
+    driver.Seconds(0.35);
+    const int midway = std::stoi(Text(coin + "Count"));
+    EXPECT_GT(midway, 1000);
+    EXPECT_LT(midway, 1300);
+    driver.Seconds(0.5);
+    EXPECT_EQ(Text(coin + "Count"), "1300");
+}
+
 TEST_F(CountersTest, AGroupCoinFlightFliesOneCoinUpToTenAndSixAbove) {
     ShowOverlay();
     int landings = 0;  // each coin that lands gives the counter's pulse

@@ -108,12 +108,21 @@ void CoinStatus::UpdateCountTextAsWallet() {
 
 host::Task<> CoinStatus::UpdateCountTextTween(int endValue) {
     const int start = txtCount ? ParseCount(txtCount->GetText()) : 0;
-    countTextUpdating = true;
     host::Handle<CoinStatus> self(this);
+    // Cleared on every exit: a count-up cut short when the overlay closes must not keep later
+    // arrivals from counting up.
+    struct Running {
+        host::Handle<CoinStatus> counter;
+        explicit Running(host::Handle<CoinStatus> c) : counter(std::move(c)) {
+            counter->countTextUpdating = true;
+        }
+        ~Running() {
+            if (counter) counter->countTextUpdating = false;
+        }
+    } running(self);
     co_await host::Tween::Value(start, endValue, 0.7, [self](int value) {
         if (self) self->ShowCount(value);
     }).Target(*this);
-    countTextUpdating = false;
 }
 
 void CoinStatus::Start() {
