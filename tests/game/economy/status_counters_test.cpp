@@ -155,6 +155,25 @@ TEST_F(CountersTest, AGroupCoinFlightFliesOneCoinUpToTenAndSixAbove) {
     }
 }
 
+// Like the plus sign, the press effect promises the screen behind a counter: none while the shop
+// or the heart store is switched off, though the buttons still follow the freeze.
+TEST_F(CountersTest, ACounterPressesLikeAButtonOnlyWhereATapOpensSomething) {
+    ShowOverlay();
+    lives.count = 3;  // refilling: a tap would lead to the heart store
+    driver.Seconds(1.1);
+    ASSERT_TRUE(Coin().statusTweener && Heart().statusTweener);
+    EXPECT_FALSE(Coin().statusTweener->IsEnabled());
+    EXPECT_FALSE(Heart().statusTweener->IsEnabled());
+    EXPECT_TRUE(Coin().statusButton->IsInteractable());
+
+    StandIn("ShopPopup");
+    StandIn("HeartStorePopup");
+    StatusOverlay::ShowDownUnderPopup(true);  // re-reads the coin counter's state
+    driver.Seconds(1.1);
+    EXPECT_TRUE(Coin().statusTweener->IsEnabled());
+    EXPECT_TRUE(Heart().statusTweener->IsEnabled());
+}
+
 TEST_F(CountersTest, TheCoinCounterOpensTheShopOnlyWhereOneExists) {
     ShowOverlay();
     const std::string button = coin.substr(0, coin.size() - 1);

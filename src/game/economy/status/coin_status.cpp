@@ -235,7 +235,6 @@ void CoinStatus::ToggleToBlockInteraction(bool willBlock) {
     const bool interactive = !willBlock && !GetBlockListener() && !IsOnShopTab;
     // The plus sign promises a shop: it shows only where there is one.
     if (goPlusIcon) goPlusIcon->SetActive(interactive && IsShopAvailable());
-    if (statusTweener) statusTweener->SetEnabled(interactive);
     SetWillInteractButton(interactive);
 }
 

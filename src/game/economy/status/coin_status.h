@@ -74,6 +74,7 @@ class CoinStatus : public OverlayStatusHandler<IMainCoinStatusListener>, public 
   protected:
     void Start() override;
     void OnDestroy() override;
+    bool PressLeadsSomewhere() override { return IsShopAvailable(); }
 
   private:
     // The group's coin pictures: the children of its "Coins" node.

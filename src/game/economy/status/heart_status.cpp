@@ -126,10 +126,10 @@ void HeartStatus::UpdateHeart() {
     const bool timeShown = infinite || count < cap;
     if (goTimeText) goTimeText->SetActive(timeShown);
     if (goFullText) goFullText->SetActive(!infinite && count >= cap);
-    // The plus sign promises the heart store: it shows only where there is one.
-    if (goPlusIcon)
-        goPlusIcon->SetActive(refilling && WillInteractButton() && IsPopupBuilt("HeartStorePopup"));
-    if (statusTweener) statusTweener->SetEnabled(refilling && WillInteractButton());
+    // The plus sign and the press effect promise the heart store: they show only where there is one.
+    const bool toStore = refilling && WillInteractButton() && PressLeadsSomewhere();
+    if (goPlusIcon) goPlusIcon->SetActive(toStore);
+    if (statusTweener) statusTweener->SetEnabled(toStore);
     if (txtCount) txtCount->SetText(fmt::format("{}", count));
     if (timeShown && txtTime) {
         foundation::CountdownTimer* timer =
@@ -202,6 +202,10 @@ void HeartStatus::OnArrived(const RewardInfo* rewardInfo) {
         if (inboxAnimatable && inboxLife_) inboxAnimatable->OnArrived(rewardInfo);
         ShowInboxCount(InboxSystem::MailCount());
     }
+}
+
+bool HeartStatus::PressLeadsSomewhere() {
+    return IsPopupBuilt("HeartStorePopup");
 }
 
 void HeartStatus::OnClickToHeartPopup() {

@@ -70,6 +70,8 @@ class HeartStatus : public OverlayStatusHandler<IHeartStatusMediator>, public IG
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // The press effect belongs to the heart store; at full lives it is off whatever the tap opens.
+    bool PressLeadsSomewhere() override;
 
   private:
     host::Node* DestinationFor(const RewardInfo* rewardInfo);

@@ -35,11 +35,16 @@ class OverlayStatusHandler : public host::Component {
     void SetWillInteractButton(bool value) {
         FindButton();
         if (statusButton) statusButton->SetInteractable(value);
-        if (statusTweener) statusTweener->SetEnabled(value);
+        // The press effect promises a screen behind the counter: none while that screen is
+        // switched off.
+        if (statusTweener) statusTweener->SetEnabled(value && PressLeadsSomewhere());
         willInteractButton = value;
     }
 
   protected:
+    // Whether a tap on the counter opens anything now.
+    virtual bool PressLeadsSomewhere() { return true; }
+
     void OnEnable() override {
         walletChanged_ = Wallet::itemChangedCallback().Connect(
             [this](InventoryItem& item, int amount) { OnItemChanged(item, amount); });
