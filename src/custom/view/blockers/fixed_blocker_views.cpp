@@ -101,19 +101,6 @@ const std::string* CustomFixedColorBlockerPieceView::SpriteFor(kestrova::ColorIn
     return found == kDrawInfos.end() ? nullptr : &found->second;
 }
 
-void CustomFixedColorBlockerPieceView::OnCreate(
-    kestrova::Tile* tile, Entity& entity, DrawMode mode, kestrova::Layer visibleMaxLayer,
-    std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, entity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(entity);
-}
-
-void CustomFixedColorBlockerPieceView::OnUpdate(kestrova::Tile* tile, Entity& updated,
-                                                kestrova::Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
-
 void CustomFixedColorBlockerPieceView::Redraw(const Entity& shown) {
     SetTint(sprite.Get(), glm::vec4(1));
     if (drawMode == DrawMode::MISSION_FOR_PLACEMENT) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 #include "host/core/task.h"
 
 namespace host::animation {
@@ -59,7 +60,9 @@ class CustomFixedBlockerPieceView : public DetachedSequenceView {
     host::Task<> HitAsync(kestrova::view::PlayGameView* view, host::Ref<kestrova::Entity> entity);
 };
 
-class CustomFixedColorBlockerPieceView : public CustomEntityView {
+class CustomFixedColorBlockerPieceView : public RedrawnView<CustomFixedColorBlockerPieceView> {
+    friend class RedrawnView<CustomFixedColorBlockerPieceView>;  // draws through the private Redraw
+
   public:
     host::Handle<host::render::SpriteRenderer> sprite;
     // The colour word of the sprite last drawn ("Red"); kept until a redraw finds a table row.
@@ -68,10 +71,6 @@ class CustomFixedColorBlockerPieceView : public CustomEntityView {
     // "OakBarrel_<Colour>" by colour value; RANDOM is the rainbow barrel.
     static const std::string* SpriteFor(kestrova::ColorIndex color);
 
-    void OnCreate(kestrova::Tile* tile, kestrova::Entity& entity, kestrova::DrawMode mode,
-                  kestrova::Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(kestrova::Tile* tile, kestrova::Entity& updated, kestrova::Layer visibleMaxLayer) override;
     host::Task<> OnHit(kestrova::view::PlayGameView& view, kestrova::Tile& tile, kestrova::Entity& entity,
                        kestrova::HitType hitType) override;
     bool HasGainAnimation(kestrova::Tile*, kestrova::Entity*) override { return false; }

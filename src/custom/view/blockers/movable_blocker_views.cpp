@@ -178,19 +178,6 @@ const MovableColorBlockerPieceView::Look* MovableColorBlockerPieceView::LookFor(
     return found == kDrawInfos.end() ? nullptr : &found->second;
 }
 
-void MovableColorBlockerPieceView::OnCreate(
-    kestrova::Tile* tile, Entity& entity, DrawMode mode, kestrova::Layer visibleMaxLayer,
-    std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, entity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(entity);
-}
-
-void MovableColorBlockerPieceView::OnUpdate(kestrova::Tile* tile, Entity& updated,
-                                            kestrova::Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
-
 void MovableColorBlockerPieceView::Redraw(const Entity& shown) {
     SetTint(sprite.Get(), glm::vec4(1));
     if (drawMode == DrawMode::MISSION_FOR_PLACEMENT) {
@@ -232,19 +219,6 @@ host::Task<> MovableSpecialBlockerPieceView::OnHit(kestrova::view::PlayGameView&
 }
 
 // ---- switching blocker
-
-void CustomMovableTurnInvincibleBlockerPieceView::OnCreate(
-    kestrova::Tile* tile, Entity& entity, DrawMode mode, kestrova::Layer visibleMaxLayer,
-    std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, entity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(entity);
-}
-
-void CustomMovableTurnInvincibleBlockerPieceView::OnUpdate(kestrova::Tile* tile, Entity& updated,
-                                                           kestrova::Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
 
 void CustomMovableTurnInvincibleBlockerPieceView::Redraw(const Entity& shown) {
     if (IsMissionMode(drawMode)) {

@@ -37,7 +37,9 @@ class CustomMovableBlockerPieceView : public DetachedSequenceView {
     host::Task<> CloudHitLater();
 };
 
-class MovableColorBlockerPieceView : public CustomEntityView {
+class MovableColorBlockerPieceView : public RedrawnView<MovableColorBlockerPieceView> {
+    friend class RedrawnView<MovableColorBlockerPieceView>;  // draws through the private Redraw
+
   public:
     host::Handle<host::render::SpriteRenderer> sprite;
     // The colour word of the ball last drawn; the colourless ball's is "White".
@@ -49,10 +51,6 @@ class MovableColorBlockerPieceView : public CustomEntityView {
     };
     static const Look* LookFor(kestrova::ColorIndex color);
 
-    void OnCreate(kestrova::Tile* tile, kestrova::Entity& entity, kestrova::DrawMode mode,
-                  kestrova::Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(kestrova::Tile* tile, kestrova::Entity& updated, kestrova::Layer visibleMaxLayer) override;
     host::Task<> OnHit(kestrova::view::PlayGameView& view, kestrova::Tile& tile, kestrova::Entity& entity,
                        kestrova::HitType hitType) override;
     bool HasGainAnimation(kestrova::Tile*, kestrova::Entity*) override { return false; }
@@ -74,14 +72,14 @@ class MovableSpecialBlockerPieceView : public CustomEntityView {
     bool HasGainAnimation(kestrova::Tile*, kestrova::Entity*) override { return false; }
 };
 
-class CustomMovableTurnInvincibleBlockerPieceView : public CustomEntityView {
+class CustomMovableTurnInvincibleBlockerPieceView
+    : public RedrawnView<CustomMovableTurnInvincibleBlockerPieceView> {
+    friend class RedrawnView<CustomMovableTurnInvincibleBlockerPieceView>;  // draws through the private
+                                                                            // Redraw
+
   public:
     host::Handle<host::render::SpriteRenderer> sprite;
 
-    void OnCreate(kestrova::Tile* tile, kestrova::Entity& entity, kestrova::DrawMode mode,
-                  kestrova::Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(kestrova::Tile* tile, kestrova::Entity& updated, kestrova::Layer visibleMaxLayer) override;
     host::Task<> OnHit(kestrova::view::PlayGameView& view, kestrova::Tile& tile, kestrova::Entity& entity,
                        kestrova::HitType hitType) override;
 

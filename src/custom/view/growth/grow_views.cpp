@@ -114,17 +114,6 @@ host::Task<> CustomMakeGrowPieceView::OnHit(PlayGameView&, Tile&, Entity& hitEnt
 
 // ---- honeycomb
 
-void CustomPropagatePieceView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                        std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(boundEntity);
-}
-
-void CustomPropagatePieceView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
-
 void CustomPropagatePieceView::Redraw(Entity& shown) {
     const int durability = DurabilityOf(&shown).value_or(0);
     ShowOnlyChild(GetNode(), durability == 1 || durability == 2 ? std::to_string(durability) : std::string());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 #include "host/scene/component.h"
 
 namespace host::animation {
@@ -58,11 +59,8 @@ class CustomMakeGrowPieceView : public CustomEntityView {
 };
 
 // Children "1" and "2", by durability.
-class CustomPropagatePieceView : public CustomEntityView {
+class CustomPropagatePieceView : public RedrawnView<CustomPropagatePieceView> {
   public:
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     host::Task<> OnHit(PlayGameView& view, Tile& tile, Entity& hitEntity, kestrova::HitType hitType) override;
     void Redraw(Entity& shown);
 };

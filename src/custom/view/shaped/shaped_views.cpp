@@ -222,17 +222,6 @@ glm::vec3 CustomRollUpView::GetLocalPositionByDirection(Direction direction) {
     }
 }
 
-void CustomRollUpView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(boundEntity);
-}
-
-void CustomRollUpView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
-
 void CustomRollUpView::Redraw(Entity& shown) {
     host::Node* sprite = spriteRenderer.Get() ? &spriteRenderer.Get()->GetNode() : nullptr;
     if (sprite) {
@@ -322,17 +311,6 @@ void PancakeView::Redraw() {
 }
 
 // ---- penguin climber
-
-void CustomClimberPieceView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                      std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(boundEntity);
-}
-
-void CustomClimberPieceView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
 
 void CustomClimberPieceView::Redraw(Entity& shown) {
     static const std::pair<ColorIndex, const char*> kChildren[] = {

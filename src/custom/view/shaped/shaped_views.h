@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 
 namespace host::text {
 class Label;
@@ -49,7 +50,9 @@ class CustomTurnOnPieceView : public CustomEntityView {
     void DrawDownRight(const DrawInfo& info);
 };
 
-class CustomRollUpView : public CustomEntityView {
+class CustomRollUpView : public RedrawnView<CustomRollUpView> {
+    friend class RedrawnView<CustomRollUpView>;  // draws through the private Redraw
+
   public:
     static constexpr float HIT_DELAY = 0.2f;
     static const std::unordered_map<std::string, std::string>& DRAW_INFOS();
@@ -59,9 +62,6 @@ class CustomRollUpView : public CustomEntityView {
     host::Handle<host::Node> center;
     host::Handle<host::Node> mission;
 
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     // The end folds away; the others slide towards their input and pass the hit on that way.
     host::Task<> OnHit(PlayGameView& view, Tile& tile, Entity& hitEntity, kestrova::HitType hitType) override;
     std::map<std::pair<kestrova::Direction, kestrova::Direction>, kestrova::view::MirrorDirection>
@@ -81,11 +81,8 @@ class PancakeView : public CustomEntityView {
     void Redraw();
 };
 
-class CustomClimberPieceView : public CustomEntityView {
+class CustomClimberPieceView : public RedrawnView<CustomClimberPieceView> {
   public:
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     host::Task<> OnHit(PlayGameView& view, Tile& tile, Entity& hitEntity, kestrova::HitType hitType) override;
     void Redraw(Entity& shown);
 };

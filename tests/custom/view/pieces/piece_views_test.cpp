@@ -190,7 +190,7 @@ TEST_F(PieceViewTest, PotionShelfBreaksOneBottlePerPointAndFallsApartAtZero) {
     EXPECT_EQ(EffectsOf("Crash_potion"), 1u);
     EXPECT_EQ(EffectsOf("Crash_potionGroup"), 0u);
     rack->SetDurability(0);
-    view.OnHit(*playView, tile, *rack, kestrova::HitType::ABILITY);
+    EXPECT_TRUE(view.OnHit(*playView, tile, *rack, kestrova::HitType::ABILITY).IsDone());
     EXPECT_EQ(EffectsOf("Crash_potion"), 3u);
     EXPECT_EQ(EffectsOf("Crash_potionGroup"), 1u);
 }
@@ -302,7 +302,7 @@ TEST_F(PieceViewTest, BubbleSpawnerFacesTheMiddleAndClosesOnce) {
     Frames(1);
     // Closed: more updates and hits leave the closed bottle as it is.
     view.OnUpdate(&board.At(3, 0), *spreader, view_test::kAllLayers);
-    view.OnHit(*playView, board.At(3, 0), *spreader, kestrova::HitType::MATCH);
+    EXPECT_TRUE(view.OnHit(*playView, board.At(3, 0), *spreader, kestrova::HitType::MATCH).IsDone());
     auto* animator = view.bubbleSpawner->GetComponent<host::animation::AnimatorComponent>();
     EXPECT_EQ(animator->GetAnimator()->CurrentState(), "off");
 }
@@ -391,11 +391,11 @@ TEST_F(PieceViewTest, LampFlashesOnlyWhileLit) {
     kestrova::Tile tile;
     auto& view = Make<CustomTurnOnPieceView>(nullptr, *lamp);
     lamp->SetDurability(0);
-    view.OnHit(*playView, tile, *lamp, kestrova::HitType::MATCH);
+    EXPECT_TRUE(view.OnHit(*playView, tile, *lamp, kestrova::HitType::MATCH).IsDone());
     EXPECT_FALSE(view.lamp->IsActiveSelf());
-    view.OnHit(*playView, tile, *lamp, kestrova::HitType::MATCH);
+    EXPECT_TRUE(view.OnHit(*playView, tile, *lamp, kestrova::HitType::MATCH).IsDone());
     EXPECT_EQ(EffectsOf("crashlamp01"), 1u);
-    view.OnDestroyEntity(*playView, true);
+    EXPECT_TRUE(view.OnDestroyEntity(*playView, true).IsDone());
     EXPECT_EQ(EffectsOf("crashlamp02"), 0u);
 }
 
