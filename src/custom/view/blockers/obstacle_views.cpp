@@ -1,5 +1,6 @@
 #include "custom/view/blockers/obstacle_views.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -291,7 +292,9 @@ void CustomHitReactionMobilityChangeableBlockerPieceView::RedrawPaperStar(const 
     SetActive(rootTransform.Get(), false);
     if (!mission) return;
     mission->GetNode().SetActive(true);
-    const std::int32_t step = IsMissionMode(drawMode) ? 1 : DurabilityOf(&shown).value_or(0);
+    // The last hit brings the durability to 0 just before the star goes: it keeps its last step
+    // while it breaks, since there is no picture of a star with nothing left.
+    const std::int32_t step = IsMissionMode(drawMode) ? 1 : std::max(1, DurabilityOf(&shown).value_or(1));
     SetSpriteByName(mission.Get(), "blocker_around_paperstar_" + std::to_string(step));
 }
 
