@@ -133,7 +133,7 @@ TEST_F(RoadTest, QuittingFromTheSettingsPanelLeavesThroughTheFailPopupToTheMainP
     Launch();
     ASSERT_TRUE(WaitForTaps());
     const int hearts = game::HeartManager::Instance().GetCurrentHeartCount();
-    const std::string panel = "PageParent/PlayPage/UICanvas/Settings/Panel/";
+    const std::string panel = "PageParent/PlayPage/UICanvas/PlaySettings/Panel/";
     ASSERT_TRUE(Driver().Tap(panel + "Gear")) << Driver().Error();
     Driver().Seconds(0.8);
     ASSERT_TRUE(Driver().Tap(panel + "Buttons/Quit")) << Driver().Error();
