@@ -8,7 +8,8 @@
 // - "QuitPopup" asks, in a level, whether to give it up: it closes with true (leave) or false
 //   (play on). Its quit button must be pressed once on each screen it shows: the life the player
 //   loses when lives are finite, then each running bonus that would be lost.
-// The back key closes each of them with no value.
+// The back key closes each of them with no value; a tap on the background counts as the popup's
+// no or close button (for "HavingFunPopup" that is the answer false).
 
 #include <string>
 
@@ -36,6 +37,9 @@ class ExitPopup : public ui::BasePopupHandler {
     // Stays in the game.
     void OnClickQuitPopup();
     void OnClickObject() { OnClickQuitPopup(); }
+    void OnClickCurtain() override {
+        if (CanEscape()) OnClickObject();
+    }
     void OnClickQuitGame();
 };
 
@@ -49,6 +53,9 @@ class HavingFunPopup : public ui::BasePopupHandler {
     void OnClickNo();
     void OnClickQuit() { OnClickNo(); }
     void OnClickObject() { OnClickNo(); }
+    void OnClickCurtain() override {
+        if (CanEscape()) OnClickObject();
+    }
 };
 
 class RateUsPopup : public ui::BasePopupHandler {
@@ -60,6 +67,9 @@ class RateUsPopup : public ui::BasePopupHandler {
     void OnClickNo();
     void OnClickQuit() { OnClickNo(); }
     void OnClickObject() { OnClickNo(); }
+    void OnClickCurtain() override {
+        if (CanEscape()) OnClickObject();
+    }
 };
 
 class SendUsFeedbackPopup : public ui::BasePopupHandler {
@@ -72,6 +82,9 @@ class SendUsFeedbackPopup : public ui::BasePopupHandler {
     void OnClickNo();
     void OnClickQuit() { OnClickNo(); }
     void OnClickObject() { OnClickNo(); }
+    void OnClickCurtain() override {
+        if (CanEscape()) OnClickObject();
+    }
 };
 
 class QuitPopup : public ui::BasePopupHandler {

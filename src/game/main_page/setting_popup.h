@@ -67,6 +67,10 @@ class SettingPopup : public ui::BasePopupHandler {
     // Closes the popup without a value.
     void OnClickQuit();
     void OnClickObject() { OnClickQuit(); }
+    // A tap on the background is the close button.
+    void OnClickCurtain() override {
+        if (CanEscape()) OnClickObject();
+    }
     // Leaving the game: this popup makes way for the exit popup, which asks.
     void OnClickQuitGame();
 };

@@ -18,12 +18,15 @@ struct NotedUrls : platform::NativeInterfaceBase {
 
 class RatingPopupsTest : public main_page_test::MainPageRun {
   protected:
-    // Opens `popup`, presses `button` (empty: the back key) and answers the close value.
+    // Opens `popup`, presses `button` (empty: the back key; "Curtain": the dimmed background
+    // beside the panel) and answers the close value.
     ui::HandlerParam Answer(const char* popup, const std::string& button) {
         auto answer = ui::PopupManager::Instance().ShowAsync(popup);
         EXPECT_TRUE(WaitForPopup(popup)) << popup;
         if (button.empty())
             Driver().Back();
+        else if (button == "Curtain")
+            Driver().TapAt({4, static_cast<float>(Driver().ScreenSize().y) / 2});
         else
             TapPopup(std::string(popup) + "/Root/" + button);
         EXPECT_TRUE(FramesUntil([&] { return answer.IsDone(); }, 3)) << popup << " " << button;
@@ -47,11 +50,14 @@ TEST_F(RatingPopupsTest, EachButtonClosesWithItsAnswer) {
         {game::HavingFunPopup::kName, "Yes", true},
         {game::HavingFunPopup::kName, "No", false},
         {game::HavingFunPopup::kName, "Close", false},
+        {game::HavingFunPopup::kName, "Curtain", false},
         {game::HavingFunPopup::kName, "", std::nullopt},
         {game::RateUsPopup::kName, "No", std::nullopt},
         {game::RateUsPopup::kName, "Close", std::nullopt},
+        {game::RateUsPopup::kName, "Curtain", std::nullopt},
         {game::SendUsFeedbackPopup::kName, "Yes", std::nullopt},
         {game::SendUsFeedbackPopup::kName, "No", std::nullopt},
+        {game::SendUsFeedbackPopup::kName, "Curtain", std::nullopt},
     };
     for (const Case& one : cases)
         EXPECT_EQ(Flag(Answer(one.popup, one.button)), one.answer) << one.popup << " " << one.button;
