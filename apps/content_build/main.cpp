@@ -176,29 +176,47 @@ int BuildAtlas(const std::string& name, const fs::path& folder, const fs::path& 
         std::fprintf(stderr, "%s: no SVG files\n", folder.c_str());
         return 1;
     }
-    // Pack into the smallest power-of-two square that holds everything.
+    // Pack into the smallest power-of-two square that holds everything, then into narrower pages
+    // no taller than that square, each cut to its last used row; the page of least area is kept.
+    // A mostly empty square would otherwise cost its whole size in memory once decoded.
     std::vector<stbrp_rect> rects(rasters.size());
-    int side = 256;
-    for (;; side *= 2) {
-        if (side > 8192) {
-            std::fprintf(stderr, "%s: the sprites do not fit an 8192 atlas\n", name.c_str());
-            return 1;
-        }
+    auto pack = [&](int width, int height) {
         for (std::size_t i = 0; i < rasters.size(); ++i) {
             rects[i] = {};
             rects[i].id = static_cast<int>(i);
             rects[i].w = rasters[i].image.width + 2 * padding;
             rects[i].h = rasters[i].image.height + 2 * padding;
         }
-        std::vector<stbrp_node> nodes(static_cast<std::size_t>(side));
+        std::vector<stbrp_node> nodes(static_cast<std::size_t>(width));
         stbrp_context context;
-        stbrp_init_target(&context, side, side, nodes.data(), static_cast<int>(nodes.size()));
-        if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()))) break;
+        stbrp_init_target(&context, width, height, nodes.data(), static_cast<int>(nodes.size()));
+        if (!stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()))) return 0;
+        int used = 0;
+        for (const auto& rect : rects)
+            used = std::max(used, rect.y + rect.h);
+        return (used + 3) / 4 * 4;
+    };
+    int side = 256;
+    for (;; side *= 2) {
+        if (side > 8192) {
+            std::fprintf(stderr, "%s: the sprites do not fit an 8192 atlas\n", name.c_str());
+            return 1;
+        }
+        if (pack(side, side)) break;
     }
-    Image atlas(side, side);
+    int pageWidth = side, pageHeight = pack(side, side);
+    for (int width = side / 2; width >= 256; width /= 2) {
+        const int height = pack(width, side);
+        if (height && static_cast<long>(width) * height < static_cast<long>(pageWidth) * pageHeight) {
+            pageWidth = width;
+            pageHeight = height;
+        }
+    }
+    pack(pageWidth, side);
+    Image atlas(pageWidth, pageHeight);
     nlohmann::ordered_json index;
-    index["width"] = side;
-    index["height"] = side;
+    index["width"] = pageWidth;
+    index["height"] = pageHeight;
     index["pixelsPerUnit"] = scale;
     nlohmann::ordered_json list = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < rasters.size(); ++i) {
