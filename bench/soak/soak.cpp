@@ -154,7 +154,7 @@ class Soak {
         if (Playable()) return;
         auto* popup = ui::PopupManager::Instance().CurrentPopup();
         if (host::Node* node = popup ? driver_->Find("PopupParent/" + popup->GetName()) : nullptr) {
-            for (const char* name : {"Close", "Ok", "Next", "Play", "Button"}) {
+            for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Button"}) {
                 for (host::controls::Button* button : Buttons(node)) {
                     if (button->GetNode().name == name) {
                         TapButton(*button);
@@ -249,7 +249,14 @@ std::optional<std::pair<std::size_t, std::size_t>> PlayLevels(Soak& soak, int le
         param.oneBasedLevelIndex = level % game::LevelDataLoader::MaxLevel();
         param.levelBytes = game::LevelDataLoader::LoadLevel(param.oneBasedLevelIndex, false);
         ui::PageUtility::Change(game::PlayPage::kPageName, std::move(param));
-        if (!until([] { return Soak::LevelTakesTaps(); }, 30)) return std::nullopt;
+        // A level may open with a popup of its own (a booster's unlock gift): answer it as a
+        // player would, by its close or confirm button.
+        bool entered = false;
+        for (int round = 0; round < 30 && !entered; ++round) {
+            entered = until([] { return Soak::LevelTakesTaps(); }, 1);
+            if (!entered && ui::PopupManager::Instance().CurrentPopup()) soak.EscapeRound();
+        }
+        if (!entered) return std::nullopt;
         for (int tap = 0; tap < 3; ++tap) {
             const glm::ivec2 screen = soak.Driver().ScreenSize();
             soak.Driver().TapAt(
