@@ -1,7 +1,7 @@
 // Draws the game's obstacle, cover and floor views in their stages on a real screen, one cell
 // each, and checks that every cell shows something: a sprite the atlases lack, an unbound child
 // or a stage that hides everything leaves its cell empty. With GF_SCREENSHOT_DIR set the sheet is
-// kept there as board_sheet.png, to look at.
+// kept there as obstacle_sheet.png, to look at.
 
 #include <gtest/gtest.h>
 
@@ -192,7 +192,7 @@ TEST_F(BoardSheetTest, EveryKindAndStageDrawsSomething) {
     host::render::Image image;
     ASSERT_TRUE(driver.Capture(image)) << driver.Error();
     if (const char* out = std::getenv("GF_SCREENSHOT_DIR")) {
-        const auto path = std::filesystem::path(out) / "board_sheet.png";
+        const auto path = std::filesystem::path(out) / "obstacle_sheet.png";
         image.SavePng(path.string());
     }
     // 1 world unit is 100 pixels at the reference size; the screen's centre is the origin.
