@@ -218,7 +218,7 @@ glm::vec3 CustomRollUpView::GetLocalPositionByDirection(Direction direction) {
         case Direction::RIGHT:
             return {kTile, 0, 1};
         default:
-            throw std::logic_error("GetLocalPositionByDirection: not implemented for this direction");
+            throw std::logic_error("GetLocalPositionByDirection: no position for this direction");
     }
 }
 
