@@ -32,6 +32,7 @@
 #include "game/economy/status/economy_views.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_setup.h"
+#include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
 #include "platform/startup/splash.h"
 #endif
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
         game::RegisterEconomyViewComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterInboxComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterPlayPageComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
