@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
         game::RegisterEconomyViewComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterInboxComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterPlayPageComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterPlayPageComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
