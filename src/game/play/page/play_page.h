@@ -172,7 +172,7 @@ class PlayPage : public ui::PageHandler,
     host::Task<> ReplayRoutine();
     // Books the level as cleared and goes on: home, or straight to the next level in the first
     // levels of data set "A" and while the game has no home page.
-    void OnLevelCleared(int levelIndex, bool nextLevel);
+    void OnLevelCleared(int levelIndex);
     // Home, or the level again while the game has no home page.
     void LeaveToMainPage();
     void GoToLevel(int levelIndex);

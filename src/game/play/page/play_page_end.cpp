@@ -50,8 +50,7 @@ enum class EndChoice {
 
 struct EndAnswer {
     EndChoice choice = EndChoice::Nothing;
-    int levelIndex = 0;      // the cleared level
-    bool nextLevel = false;  // the clear popup asked for the next level at once
+    int levelIndex = 0;  // the cleared level
 };
 
 // The answer of the popup `from`. No answer at all is that popup's close button, so that a popup
@@ -59,7 +58,7 @@ struct EndAnswer {
 EndAnswer ReadAnswer(const ui::HandlerParam& answer, EndPopup from, const GameEndResult& result) {
     const int levelIndex = result.playPageParam ? result.playPageParam->oneBasedLevelIndex : 0;
     if (const auto* cleared = std::any_cast<ClearPopupResult>(&answer))
-        return {EndChoice::Cleared, cleared->levelIndex, cleared->goToNextLevel};
+        return {EndChoice::Cleared, cleared->levelIndex};
     if (const auto* play = std::any_cast<PlayButtonResult>(&answer))
         return {play->goToLevel ? EndChoice::Replay : EndChoice::Home, levelIndex};
     if (const auto* offer = std::any_cast<ContinueResult>(&answer)) {
@@ -202,7 +201,7 @@ void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
     const EndAnswer answer = ReadAnswer(closePopupParam, from, *gameResult);
     switch (answer.choice) {
         case EndChoice::Cleared:
-            OnLevelCleared(answer.levelIndex, answer.nextLevel);
+            OnLevelCleared(answer.levelIndex);
             break;
         case EndChoice::Replay:
             ReplayGame();
@@ -245,12 +244,15 @@ host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
     ClosePopupJustBeforeLeave(std::move(answer), gameResult, EndPopup::Fail);
 }
 
-void PlayPage::OnLevelCleared(int levelIndex, bool nextLevel) {
+void PlayPage::OnLevelCleared(int levelIndex) {
     // A replayed level books nothing new, and a level from the editor is none of the player's.
     if (!param.fromEdit) PlayerInfo::SetHighestClear(levelIndex + 1);
     const int next = PlayerInfo::HighestClearedLevelIndex();
+    // The clear popup's "next" and its close button both lead home, where the next level starts
+    // through the ready popup and its boosters; only the first two levels of data set "A" go
+    // straight on.
     const std::string dataSet = foundation::DataSetManager::Instance().GetPostfix();
-    if (nextLevel || (dataSet == "A" && (levelIndex == 0 || levelIndex == 1)) || !PageAvailable(kMainPage)) {
+    if ((dataSet == "A" && (levelIndex == 0 || levelIndex == 1)) || !PageAvailable(kMainPage)) {
         GoToLevel(next);
         return;
     }

@@ -148,6 +148,34 @@ TEST_F(PlayPageTest, WinningAReplayedOrEditorLevelBooksNoLevelBeyondIt) {
     }
 }
 
+// A page to leave the level for.
+class HomePage : public ui::PageHandler {};
+
+void AddHomePage(host::App& app) {
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    library.GetRegistry().Add<HomePage>("HomePage");
+    library.AddText("MainPage",
+                    R"(<prefab><node name="MainPage" anchors="stretch"><HomePage/></node></prefab>)");
+}
+
+// Once the game has its home page, a won level goes there whichever button closes the clear
+// popup: the next level starts from home, through the ready popup and its boosters.
+TEST_F(PlayPageTest, TheClearPopupsNextAndCloseButtonsBothLeadHome) {
+    AddHomePage(app);
+    for (const char* button : {"Next", "Close"}) {
+        SCOPED_TRACE(button);
+        game::PlayerInfo::SetHighestClearedLevelIndex(0);
+        ASSERT_TRUE(Enter(LevelParam(0)));
+        ASSERT_TRUE(PlayToEnd(true));
+        ASSERT_TRUE(TapInPopup("ClearPopup", button));
+        ASSERT_TRUE(RunUntil(
+            [] { return dynamic_cast<HomePage*>(ui::PageManager::Instance().CurrentPage()) != nullptr; }));
+        EXPECT_TRUE(RunUntil([] { return !game::PlayPage::Instance(); })) << "the level stayed";
+        EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 1);
+    }
+    ExpectNoErrors();
+}
+
 TEST_F(PlayPageTest, ClosingTheAppCostsALifeOnlyWhileTheLevelStillHasOneAtStake) {
     const auto interrupted = [] {
         return game::PlayerPrefsHelper::GetBool(game::HeartManager::InterruptionKey);
@@ -197,16 +225,10 @@ TEST_F(PlayPageTest, AHardLevelShowsItsThemeInTheTopBar) {
     ui::ThemeHooks::Get().levelDifficulty = {};
 }
 
-// A page to leave the level for.
-class HomePage : public ui::PageHandler {};
-
 // Leaving gives back everything the level had: its controller, its initializer, the board's
 // views and the page itself; a second visit leaves exactly as many nodes as the first.
 TEST_F(PlayPageTest, LeavingTheLevelFreesItAndASecondVisitLeavesNoMoreBehind) {
-    auto& library = app.Service<host::prefab::PrefabLibrary>();
-    library.GetRegistry().Add<HomePage>("HomePage");
-    library.AddText("MainPage",
-                    R"(<prefab><node name="MainPage" anchors="stretch"><HomePage/></node></prefab>)");
+    AddHomePage(app);
     auto visit = [&] {
         EXPECT_TRUE(Enter(LevelParam(0)));
         const host::Handle<custom::CustomPlayGameController> level(Controller());
