@@ -6,6 +6,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
+#include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_holder.h"
@@ -15,6 +16,7 @@
 #include "game/play/page/play_page_popups.h"
 #include "game/play/page/touch_handler.h"
 #include "game/play/popups/continue_popup.h"
+#include "game/play/popups/ready_ribbon_popup.h"
 #include "game/play/settings/setting_play_scene.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
@@ -298,6 +300,22 @@ host::Task<> PlayPage::CheckAndQueueStartPopups() {
     const int levelIndex = CurrentLevelIndex();
     host::Ref<custom::CustomPlayGameController> level = controller;
     if (!level) co_return;
+
+    // The chosen dragon: one whose ability is a start booster hands it over without a show;
+    // the move dragon gives its move in the start show. The win streak, which would add its own
+    // reward on both ways, is not part of the game yet.
+    if (ReadyRibbonPopup::CanShow() && !IsProcessingSolver()) {
+        if (DragonSystemHelper::HasSelectedDragonBoosterAbility()) {
+            for (kestrova::BoosterIndex booster : BoosterData::CloneDragonBoosters())
+                initializer->AddStartDragonBooster(booster);
+        } else if (DragonSystemHelper::SelectedDragon().Type == DragonType::Dovurid &&
+                   PopupAvailable(ReadyRibbonPopup::kName)) {
+            co_await ui::PopupManager::Instance().ShowAsync(
+                ReadyRibbonPopup::kName,
+                std::vector<std::any>{level.Get(), static_cast<kestrova::Tile*>(nullptr)});
+        }
+    }
+    if (level != controller) co_return;
 
     // A booster that unlocks here comes with a free pack, offered once.
     BoosterItemInfo unlockInfo;

@@ -5,11 +5,15 @@
 #include <functional>
 #include <map>
 
+#include "foundation/config/game_constants.h"
+#include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page_fixture.h"
+#include "game/play/popups/ready_ribbon_popup.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
 #include "ui/theme/theme.h"
 
 namespace {
@@ -173,6 +177,41 @@ TEST_F(PlayPageTest, TheClearPopupsNextAndCloseButtonsBothLeadHome) {
         EXPECT_TRUE(RunUntil([] { return !game::PlayPage::Instance(); })) << "the level stayed";
         EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 1);
     }
+    ExpectNoErrors();
+}
+
+// The dragon chosen before the level: the move dragon plays its start show and gives its move;
+// a booster dragon's start booster stands on the board once the level takes taps.
+TEST_F(PlayPageTest, TheChosenDragonGivesItsMoveInTheStartShowOrItsBoosterOnTheBoard) {
+    const auto linePieces = [this] {
+        int count = 0;
+        for (const auto& tile : Controller()->Tiles())
+            if (dynamic_cast<const kestrova::LinePiece*>(tile->Piece())) ++count;
+        return count;
+    };
+    const auto choose = [](game::DragonType type) {
+        game::DragonSystemHelper::UpdateDragonInfo();
+        const auto dragon = game::DragonSystemHelper::GetDragonInfo(type);
+        ASSERT_TRUE(dragon);
+        game::DragonSystemHelper::SelectDragon(*dragon);
+        ASSERT_EQ(game::DragonSystemHelper::SelectedDragon().Type, type);
+    };
+    ASSERT_TRUE(Enter(LevelParam(0)));
+    const int plainPieces = linePieces();
+    const int plainMoves = Controller()->AllowedMove();
+
+    game::PlayerInfo::SetHighestClearedLevelIndex(foundation::BoosterUnlockLevel::kDragonRocket);
+    choose(game::DragonType::Dovurid);
+    ui::PageUtility::Change(game::PlayPage::kPageName, LevelParam(0));
+    EXPECT_TRUE(RunUntil([&] { return PopupShown(game::ReadyRibbonPopup::kName); }));
+    ASSERT_TRUE(WaitForTaps());
+    EXPECT_EQ(Controller()->AllowedMove(), plainMoves + 1);
+    EXPECT_EQ(linePieces(), plainPieces);
+
+    choose(game::DragonType::Zavuvudi);
+    ASSERT_TRUE(Enter(LevelParam(0)));
+    EXPECT_EQ(Controller()->AllowedMove(), plainMoves);
+    EXPECT_EQ(linePieces(), plainPieces + 1);
     ExpectNoErrors();
 }
 
