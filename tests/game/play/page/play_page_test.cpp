@@ -215,21 +215,37 @@ TEST_F(PlayPageTest, TheChosenDragonGivesItsMoveInTheStartShowOrItsBoosterOnTheB
     ExpectNoErrors();
 }
 
+// The interrupted-game flag costs a life at the next start: set while the level is in play and
+// while its continue is still offered, but not once it is won, nor once the fail popup has taken
+// the life of the lost level.
 TEST_F(PlayPageTest, ClosingTheAppCostsALifeOnlyWhileTheLevelStillHasOneAtStake) {
-    const auto interrupted = [] {
-        return game::PlayerPrefsHelper::GetBool(game::HeartManager::InterruptionKey);
+    const auto interruptedOnFocusLoss = [this] {
+        app.SetFocus(false);
+        const bool interrupted = game::PlayerPrefsHelper::GetBool(game::HeartManager::InterruptionKey);
+        app.SetFocus(true);
+        EXPECT_FALSE(game::PlayerPrefsHelper::GetBool(game::HeartManager::InterruptionKey));
+        return interrupted;
     };
-    ASSERT_TRUE(Enter(LevelParam(0)));
-    app.SetFocus(false);
-    EXPECT_TRUE(interrupted());
-    app.SetFocus(true);
-    EXPECT_FALSE(interrupted());
-
-    ASSERT_TRUE(PlayToEnd(true));
-    ASSERT_TRUE(RunUntil([&] { return Page()->isGameEnd; }));
-    app.SetFocus(false);
-    EXPECT_FALSE(interrupted()) << "a won level cost a life";
-    app.SetFocus(true);
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "won" : "lost");
+        ASSERT_TRUE(Enter(LevelParam(0)));
+        EXPECT_TRUE(interruptedOnFocusLoss());
+        if (!win) Controller()->SetAllowedMove(2);
+        ASSERT_TRUE(PlayToEnd(win));
+        ASSERT_TRUE(RunUntil([&] { return Page()->isGameEnd; }));
+        if (win) {
+            EXPECT_FALSE(interruptedOnFocusLoss()) << "a won level cost a life";
+            ASSERT_TRUE(TapInPopup("ClearPopup", "Next"));
+            continue;
+        }
+        ASSERT_TRUE(RunUntil([&] { return PopupShown("ContinuePopup"); }));
+        EXPECT_TRUE(interruptedOnFocusLoss()) << "the loss is not booked while a continue is offered";
+        ASSERT_TRUE(TapInPopup("ContinuePopup", "Close"));
+        if (!RunUntil([&] { return PopupShown("FailPopup"); }, 2))
+            ASSERT_TRUE(TapInPopup("ContinuePopup", "Close"));  // the second offer
+        ASSERT_TRUE(RunUntil([&] { return PopupShown("FailPopup"); }));
+        EXPECT_FALSE(interruptedOnFocusLoss()) << "the failed level would cost a second life";
+    }
 }
 
 TEST_F(PlayPageTest, QuittingTheAppLosesTheWinStreakOnlyAfterAMoveWasMade) {
