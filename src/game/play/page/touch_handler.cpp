@@ -6,6 +6,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "game/play/page/play_page_events.h"
+#include "host/core/log.h"
 #include "host/input/input.h"
 #include "kestrova/abilities/board_abilities.h"
 #include "kestrova/contracts/capabilities.h"
@@ -149,7 +150,11 @@ int TouchHandler::GetTileIndexByObject(const host::Node* target) {
     int index = 0;
     const std::string& name = target->name;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
-    if (error != std::errc() || end != name.data() + name.size()) return kNoTile;
+    if (error != std::errc() || end != name.data() + name.size()) {
+        // The board names every tile view by its index: any other name is a fault of the scene.
+        host::LogError("TouchHandler", "The tile view '{}' is not named by its tile index", name);
+        return kNoTile;
+    }
     return index;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "custom/rules/config/rules_data.h"
@@ -15,10 +16,13 @@
 #include "game/play/page/play_page_fixture.h"
 #include "host/core/app.h"
 #include "host/core/completion.h"
+#include "host/input/input.h"
 #include "host/scene/node.h"
 #include "kestrova/abilities/hit_abilities.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/tile.h"
+#include "kestrova_view/entity/entity_view.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -116,6 +120,30 @@ TEST_F(TouchHandlerTest, ABoosterAimsOnlyAtAVisiblePieceWithoutACreatorAndALockM
     piece.RemoveEntity(kestrova::Layer::LOCK);
     piece.RemoveEntity(kestrova::Layer::PIECE);
     EXPECT_FALSE(game::TouchHandler::CanUseAbility(&piece));
+}
+
+// A tap names its tile by the tile view's name; an object on the tile views' layer with any other
+// name is a fault of the scene, logged, and names no tile.
+TEST_F(TouchHandlerTest, ATapFindsItsTileByTheTileViewsNameAndAnyOtherNameOnTheirLayerIsAnError) {
+    constexpr int kNoTile = std::numeric_limits<int>::min();
+    struct Case {
+        const char* name;
+        bool onTileLayer;
+        int index;
+        bool logged;
+    };
+    for (const Case c :
+         {Case{"12", true, 12, false}, Case{"0", true, 0, false}, Case{"3a", true, kNoTile, true},
+          Case{"Tile", true, kNoTile, true}, Case{"12", false, kNoTile, false}}) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        auto node = host::Node::Create(c.name);
+        auto& collider = node->AddComponent<host::input::BoxCollider2D>();
+        if (c.onTileLayer) collider.layer = kestrova::view::ObjectLayerByName(kestrova::view::kTileViewLayer);
+        EXPECT_EQ(game::TouchHandler::GetTileIndexByObject(node.Get()), c.index);
+        EXPECT_EQ(log.Errors().size(), c.logged ? 1u : 0u);
+        node->Destroy();
+    }
 }
 
 // The board's input is held while the booster plays and given back on every way out: the use
