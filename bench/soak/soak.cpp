@@ -55,6 +55,7 @@
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
 #include "platform/startup/splash.h"
+#include "support/level_play.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_handler.h"
@@ -112,15 +113,7 @@ class Soak {
         return page && ui::PageManager::Instance().CurrentPage() == page ? page : nullptr;
     }
     static bool LevelTakesTaps() {
-        auto* controller = Play() ? Play()->GetGameController() : nullptr;
-        if (!controller || controller->GetCurrentStateIndex() != kestrova::GameStateIndex::READY)
-            return false;
-        if (controller->IsLockedInput() || foundation::ScreenLock::IsLock()) return false;
-        if (ui::PopupManager::Instance().CurrentPopup() || ui::PageManager::Instance().IsChanging())
-            return false;
-        for (const auto& tile : controller->Tiles())
-            if (tile->IsLocked() || tile->IsLockedDrop()) return false;
-        return true;
+        return test::LevelTakesTaps(Play() ? Play()->GetGameController() : nullptr);
     }
     static bool MainPageTakesTaps() {
         auto* page = dynamic_cast<game::MainPage*>(ui::PageManager::Instance().CurrentPage());
@@ -182,30 +175,7 @@ class Soak {
 
     // The largest group on the board, its first goal's colour counted double.
     static kestrova::Tile* BestTile() {
-        auto* controller = Play() ? Play()->GetGameController() : nullptr;
-        if (!controller) return nullptr;
-        kestrova::ColorIndex goal = kestrova::ColorIndex::NONE;
-        for (const auto& mission : controller->Missions())
-            if (mission && mission->missionEntity) {
-                goal = mission->missionEntity->GetColor();
-                break;
-            }
-        kestrova::Tile* best = nullptr;
-        std::size_t bestScore = 1;
-        for (const auto& tile : controller->PlayingTiles()) {
-            const kestrova::Entity* piece = tile->Piece();
-            if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
-            tile->FindColorConnectedTiles(true);
-            if (!tile->cachedColorConnectedTiles) continue;
-            std::size_t score = tile->cachedColorConnectedTiles->Count();
-            if (score < 2) continue;
-            if (piece->GetColor() == goal) score *= 2;
-            if (score > bestScore) {
-                bestScore = score;
-                best = tile.Get();
-            }
-        }
-        return best;
+        return test::ChooseTile(Play() ? Play()->GetGameController() : nullptr, true);
     }
     bool TapTile(const kestrova::Tile& tile) {
         auto* view = Play()->gameView.Get();

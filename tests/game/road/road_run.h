@@ -38,6 +38,7 @@
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
 #include "platform/startup/splash.h"
+#include "support/level_play.h"
 #include "support/log_capture.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/popup_handler.h"
@@ -149,17 +150,7 @@ class RoadRun : public ::testing::Test {
 
     // --- the board
     // The level waits for a tap: nothing locked, moving or covering the board.
-    static bool TakesTaps() {
-        auto* controller = Controller();
-        if (!controller || controller->GetCurrentStateIndex() != kestrova::GameStateIndex::READY)
-            return false;
-        if (controller->IsLockedInput() || foundation::ScreenLock::IsLock()) return false;
-        if (ui::PopupManager::Instance().CurrentPopup() || ui::PageManager::Instance().IsChanging())
-            return false;
-        for (const auto& tile : controller->Tiles())
-            if (tile->IsLocked() || tile->IsLockedDrop()) return false;
-        return true;
-    }
+    static bool TakesTaps() { return test::LevelTakesTaps(Controller()); }
     static bool Ended() {
         auto* controller = Controller();
         if (!controller) return false;
@@ -184,33 +175,7 @@ class RoadRun : public ::testing::Test {
             failure << "\n  " << line.category << ": " << line.message;
         return failure;
     }
-    // The largest group on the board, its first goal's colour counted double; or, to lose, a
-    // pair of no goal's colour.
-    static kestrova::Tile* ChooseTile(bool toWin) {
-        auto* controller = Controller();
-        kestrova::ColorIndex goal = kestrova::ColorIndex::NONE;
-        for (const auto& mission : controller->Missions())
-            if (mission && mission->missionEntity) {
-                goal = mission->missionEntity->GetColor();
-                break;
-            }
-        kestrova::Tile* best = nullptr;
-        std::size_t bestScore = toWin ? 1 : ~std::size_t{0};
-        for (const auto& tile : controller->PlayingTiles()) {
-            const kestrova::Entity* piece = tile->Piece();
-            if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
-            tile->FindColorConnectedTiles(true);
-            if (!tile->cachedColorConnectedTiles) continue;
-            std::size_t score = tile->cachedColorConnectedTiles->Count();
-            if (score < 2) continue;
-            if (piece->GetColor() == goal) score = toWin ? score * 2 : score + 1000;
-            if (toWin ? score > bestScore : score < bestScore) {
-                bestScore = score;
-                best = tile.Get();
-            }
-        }
-        return best;
-    }
+    static kestrova::Tile* ChooseTile(bool toWin) { return test::ChooseTile(Controller(), toWin); }
     ::testing::AssertionResult TapTile(const kestrova::Tile& tile) {
         auto* view = Play()->gameView.Get();
         kestrova::view::TileView* tileView = view ? view->GetTileView(tile) : nullptr;

@@ -31,6 +31,7 @@
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
 #include "platform/bundles/asset_bundles.h"
+#include "support/level_play.h"
 #include "support/log_capture.h"
 #include "ui/components.h"
 #include "ui/page/page_utility.h"
@@ -182,31 +183,7 @@ class PlayPageFixture : public ::testing::Test {
 
     // The tile whose group is largest, counting the first goal's colour double: a tap there is a
     // move that brings the goal closer.
-    kestrova::Tile* BestTile() const {
-        auto* controller = Controller();
-        kestrova::ColorIndex goal = kestrova::ColorIndex::NONE;
-        for (const auto& mission : controller->Missions())
-            if (mission && mission->missionEntity) {
-                goal = mission->missionEntity->GetColor();
-                break;
-            }
-        kestrova::Tile* best = nullptr;
-        std::size_t bestScore = 1;
-        for (const auto& tile : controller->PlayingTiles()) {
-            const kestrova::Entity* piece = tile->Piece();
-            if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
-            tile->FindColorConnectedTiles(true);
-            if (!tile->cachedColorConnectedTiles) continue;
-            std::size_t score = tile->cachedColorConnectedTiles->Count();
-            if (score < 2) continue;
-            if (piece->GetColor() == goal) score *= 2;
-            if (score > bestScore) {
-                bestScore = score;
-                best = tile.Get();
-            }
-        }
-        return best;
-    }
+    kestrova::Tile* BestTile() const { return test::ChooseTile(Controller(), true); }
     // A tile of a pair that is no goal's colour, or any tile: a move that helps least.
     kestrova::Tile* WorstTile() const {
         auto* controller = Controller();

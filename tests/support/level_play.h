@@ -1,0 +1,57 @@
+#pragma once
+// How a player reads a running level: whether it waits for a tap, and which tile to tap to win
+// it or to lose it. Shared by the tests and the soak that play levels through the pointer.
+
+#include <cstddef>
+
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "foundation/scene/screen_lock.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/tile.h"
+#include "ui/page/page_manager.h"
+#include "ui/popup/popup_manager.h"
+
+namespace test {
+
+// The level waits for a tap: its controller is ready and nothing is locked, moving, changing
+// pages or covering the board.
+inline bool LevelTakesTaps(custom::CustomPlayGameController* controller) {
+    if (!controller || controller->GetCurrentStateIndex() != kestrova::GameStateIndex::READY) return false;
+    if (controller->IsLockedInput() || foundation::ScreenLock::IsLock()) return false;
+    if (ui::PopupManager::Instance().CurrentPopup() || ui::PageManager::Instance().IsChanging()) return false;
+    for (const auto& tile : controller->Tiles())
+        if (tile->IsLocked() || tile->IsLockedDrop()) return false;
+    return true;
+}
+
+// To win, the tile whose group is largest, counting the first goal's colour double: a tap there
+// is a move that brings the goal closer. To lose, the smallest group of no goal's colour. Null
+// with no controller or no group of two.
+inline kestrova::Tile* ChooseTile(custom::CustomPlayGameController* controller, bool toWin) {
+    if (!controller) return nullptr;
+    kestrova::ColorIndex goal = kestrova::ColorIndex::NONE;
+    for (const auto& mission : controller->Missions())
+        if (mission && mission->missionEntity) {
+            goal = mission->missionEntity->GetColor();
+            break;
+        }
+    kestrova::Tile* best = nullptr;
+    std::size_t bestScore = toWin ? 1 : ~std::size_t{0};
+    for (const auto& tile : controller->PlayingTiles()) {
+        const kestrova::Entity* piece = tile->Piece();
+        if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
+        tile->FindColorConnectedTiles(true);
+        if (!tile->cachedColorConnectedTiles) continue;
+        std::size_t score = tile->cachedColorConnectedTiles->Count();
+        if (score < 2) continue;
+        if (piece->GetColor() == goal) score = toWin ? score * 2 : score + 1000;
+        if (toWin ? score > bestScore : score < bestScore) {
+            bestScore = score;
+            best = tile.Get();
+        }
+    }
+    return best;
+}
+
+}  // namespace test
