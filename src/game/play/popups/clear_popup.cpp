@@ -68,7 +68,7 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
 
 void ClearPopup::SetupTheme(const ui::Theme* theme) {
     if (!theme) return;
-    PopupThemeImages{popupBG, popupInnerBG01, popupInnerBG02, closeButton}.Apply(theme);
+    ApplyFrameTheme(theme);
     SetSprite(starBG, theme->popupStarBG);
     if (starGlow) starGlow->SetColour(theme->popupStarGlowColor);
 }

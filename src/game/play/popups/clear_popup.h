@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "game/play/popups/result_popup.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
-#include "ui/popup/base_popup.h"
 
 namespace host::animation {
 class AnimatorComponent;
@@ -27,10 +27,6 @@ class Label;
 namespace custom::view {
 class GameEndResult;
 }
-namespace ui {
-class TitleHolder;
-struct Theme;
-}  // namespace ui
 
 namespace game {
 
@@ -42,11 +38,10 @@ struct ClearPopupResult {
     bool goToNextLevel = false;
 };
 
-class ClearPopup : public ui::BasePopupHandler {
+class ClearPopup : public ResultPopup {
   public:
     static constexpr const char* kName = "ClearPopup";
 
-    host::Handle<ui::TitleHolder> titleHolder;
     host::Handle<host::animation::AnimatorComponent> starAnimator;
     host::Handle<host::text::Label> bonusCoinCount;
     host::Handle<host::Node> magicPower;
@@ -55,12 +50,8 @@ class ClearPopup : public ui::BasePopupHandler {
     host::Handle<host::text::Label> collectBlockCount;
     host::Handle<host::Node> quitButton;
     host::Handle<host::Node> raceBanner;
-    host::Handle<host::render::UiImage> popupBG;
-    host::Handle<host::render::UiImage> popupInnerBG01;
-    host::Handle<host::render::UiImage> popupInnerBG02;
     host::Handle<host::render::UiImage> starBG;
     host::Handle<host::render::UiImage> starGlow;
-    host::Handle<host::render::UiImage> closeButton;
 
     // Queues the popup for the won level; yields what it closes with, a ClearPopupResult.
     static host::Task<ui::HandlerParam> QueueClearPopup(host::Ref<custom::view::GameEndResult> result);

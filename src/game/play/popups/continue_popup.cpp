@@ -155,7 +155,7 @@ void ContinuePopup::SetUpUIs() {
     SetShown(multipleContinueButtonRoot, retry > 1);
     if (retry > 1) SetUpBonus();
     const ui::Theme* theme = ui::ThemeHelper::GetTheme(CurrentGameData::Get().levelIndex);
-    PopupThemeImages{popupBG, popupInnerBG01, popupInnerBG02, closeButton}.Apply(theme);
+    ApplyFrameTheme(theme);
     if (theme) {
         if (titleHolder) titleHolder->SetupTheme(theme);
         SetSprite(continue1stPlayButtonRoot, theme->popupContinueInner);

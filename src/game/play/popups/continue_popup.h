@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "game/play/popups/result_popup.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/enums.h"
-#include "ui/popup/base_popup.h"
 
 namespace host::render {
 class UiImage;
@@ -27,10 +27,6 @@ class Label;
 namespace custom::view {
 class GameEndResult;
 }
-namespace ui {
-class TitleHolder;
-struct Theme;
-}  // namespace ui
 
 namespace game {
 
@@ -48,7 +44,7 @@ struct ContinueInfo {
 // What the popup closes with.
 enum class ContinueResult { Close = 0, Continue = 1, WatchAd = 2 };
 
-class ContinuePopup : public ui::BasePopupHandler {
+class ContinuePopup : public ResultPopup {
   public:
     static constexpr const char* kName = "ContinuePopup";
     static constexpr int kMaxRetryCount = 5;
@@ -57,7 +53,6 @@ class ContinuePopup : public ui::BasePopupHandler {
     static constexpr const char* kContinueCoinDateKey = "CONTINUE_AD_LAST_WATCHED_DATE";
     static constexpr const char* watchVideoAdKey = "WATCH_VIDEO_AD_KEY";
 
-    host::Handle<ui::TitleHolder> titleHolder;
     host::Handle<host::Node> missionFailHolder;
     host::Handle<MissionsHolder> missionsHolder;
     host::Handle<FailInfoHolder> failInfoHolder;
@@ -67,10 +62,6 @@ class ContinuePopup : public ui::BasePopupHandler {
     host::Handle<host::Node> continue1stButtonRoot;
     host::Handle<host::Node> multipleContinueButtonRoot;
     host::Handle<host::Node> bonus1, bonus2, bonus3, bonus4;
-    host::Handle<host::render::UiImage> popupBG;
-    host::Handle<host::render::UiImage> popupInnerBG01;
-    host::Handle<host::render::UiImage> popupInnerBG02;
-    host::Handle<host::render::UiImage> closeButton;
     host::Handle<host::render::UiImage> continue1stPlayButtonRoot;
     host::Handle<host::render::UiImage> continue1stVideoButtonRoot;
 

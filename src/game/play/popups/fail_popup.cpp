@@ -110,7 +110,7 @@ void FailPopup::UpdatePopup(int levelIndex) {
     if (missionsHolder) missionsHolder->UpdateMissions(CurrentGameData::Get().PlayController(), theme);
     if (boosterHolder) boosterHolder->UpdateBoosters(levelIndex, true);
     if (playButtonsHolder) playButtonsHolder->Init(levelIndex);
-    PopupThemeImages{popupBG, popupInnerBG01, popupInnerBG02, closeButton}.Apply(theme);
+    ApplyFrameTheme(theme);
 }
 
 ui::HandlerParam FailPopup::DefaultCloseParam() const {

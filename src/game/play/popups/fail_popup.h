@@ -13,24 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "game/play/popups/result_popup.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "host/scene/component.h"
-#include "ui/popup/base_popup.h"
 
-namespace host::render {
-class UiImage;
-}
 namespace host::text {
 class Label;
 }
 namespace custom::view {
 class GameEndResult;
 }
-namespace ui {
-class TitleHolder;
-struct Theme;
-}  // namespace ui
 
 namespace game {
 
@@ -87,21 +80,16 @@ class FailInfoHolder : public host::Component {
     host::Handle<FailInfoBase> prevFailInfo_;
 };
 
-class FailPopup : public ui::BasePopupHandler {
+class FailPopup : public ResultPopup {
   public:
     static constexpr const char* kName = "FailPopup";
 
     host::Handle<MissionsHolder> missionsHolder;
     host::Handle<PlayButtonsHolder> playButtonsHolder;
-    host::Handle<ui::TitleHolder> titleHolder;
     host::Handle<BoosterHolder> boosterHolder;
     host::Handle<host::Node> defaultItem;
     host::Handle<host::Node> popupRoot;
     host::Handle<host::Node> raceBanner;
-    host::Handle<host::render::UiImage> popupBG;
-    host::Handle<host::render::UiImage> popupInnerBG01;
-    host::Handle<host::render::UiImage> popupInnerBG02;
-    host::Handle<host::render::UiImage> closeButton;
 
     // Stops the music, then queues the popup and yields what it closes with: a PlayButtonResult.
     static host::Task<ui::HandlerParam> QueueFailPopup(host::Ref<custom::view::GameEndResult> result);

@@ -65,9 +65,11 @@ void RegisterPrefabPool(const std::string& item, const std::string& prefab) {
                   }});
 }
 
+// The level's title and the frame images that take the level's theme.
 template <class C>
-void ThemeImages(Registry::Builder<C>& type) {
-    type.template Reference<host::render::UiImage>("popupBG", &C::popupBG)
+void TitledFrame(Registry::Builder<C>& type) {
+    type.template Reference<ui::TitleHolder>("titleHolder", &C::titleHolder)
+        .template Reference<host::render::UiImage>("popupBG", &C::popupBG)
         .template Reference<host::render::UiImage>("popupInnerBG01", &C::popupInnerBG01)
         .template Reference<host::render::UiImage>("popupInnerBG02", &C::popupInnerBG02)
         .template Reference<host::render::UiImage>("closeButton", &C::closeButton);
@@ -78,7 +80,6 @@ void RegisterPopups(Registry& registry) {
         auto type = ui::AddPopupType<ReadyPopup>(registry, "ReadyPopup");
         type.Reference<MissionsHolder>("missionsHolder", &ReadyPopup::missionsHolder)
             .Reference<PlayButtonsHolder>("playButtonsHolder", &ReadyPopup::playButtonsHolder)
-            .Reference<ui::TitleHolder>("titleHolder", &ReadyPopup::titleHolder)
             .Reference<host::Node>("goTutorial", &ReadyPopup::goTutorial)
             .Reference<BoosterHolder>("boosterHolder", &ReadyPopup::boosterHolder)
             .Reference<host::Node>("popupBadgeA", &ReadyPopup::popupBadgeA)
@@ -92,12 +93,11 @@ void RegisterPopups(Registry& registry) {
             .Reference<host::text::Label>("dragonAbilityText", &ReadyPopup::dragonAbilityText)
             .Action("OnClickQuit", [](ReadyPopup& c) { c.OnClickQuit(); })
             .Action("OnClickTutorialDone", [](ReadyPopup& c) { c.OnClickTutorialDone(); });
-        ThemeImages(type);
+        TitledFrame(type);
     }
     {
         auto type = ui::AddPopupType<ClearPopup>(registry, "ClearPopup");
-        type.Reference<ui::TitleHolder>("titleHolder", &ClearPopup::titleHolder)
-            .Reference<host::animation::AnimatorComponent>("starAnimator", &ClearPopup::starAnimator)
+        type.Reference<host::animation::AnimatorComponent>("starAnimator", &ClearPopup::starAnimator)
             .Reference<host::text::Label>("bonusCoinCount", &ClearPopup::bonusCoinCount)
             .Reference<host::Node>("magicPower", &ClearPopup::magicPower)
             .Reference<host::Node>("collectBlockRoot", &ClearPopup::collectBlockRoot)
@@ -109,15 +109,14 @@ void RegisterPopups(Registry& registry) {
             .Reference<host::render::UiImage>("starGlow", &ClearPopup::starGlow)
             .Action("OnClickNext", [](ClearPopup& c) { c.OnClickNext(); })
             .Action("OnClickQuit", [](ClearPopup& c) { c.OnClickQuit(); });
-        ThemeImages(type);
+        TitledFrame(type);
     }
     ui::AddPopupType<LevelCompletePopup>(registry, "LevelCompletePopup")
         .Reference<host::animation::AnimatorComponent>("characterAnimator",
                                                        &LevelCompletePopup::characterAnimator);
     {
         auto type = ui::AddPopupType<ContinuePopup>(registry, "ContinuePopup");
-        type.Reference<ui::TitleHolder>("titleHolder", &ContinuePopup::titleHolder)
-            .Reference<host::Node>("missionFailHolder", &ContinuePopup::missionFailHolder)
+        type.Reference<host::Node>("missionFailHolder", &ContinuePopup::missionFailHolder)
             .Reference<MissionsHolder>("missionsHolder", &ContinuePopup::missionsHolder)
             .Reference<FailInfoHolder>("failInfoHolder", &ContinuePopup::failInfoHolder)
             .Reference<host::text::Label>("playOnMultiplePriceText", &ContinuePopup::playOnMultiplePriceText)
@@ -135,7 +134,7 @@ void RegisterPopups(Registry& registry) {
                                               &ContinuePopup::continue1stVideoButtonRoot)
             .Action("OnClickPlayOn", [](ContinuePopup& c) { c.OnClickPlayOn(); })
             .Action("OnClickQuit", [](ContinuePopup& c) { c.OnClickQuit(); });
-        ThemeImages(type);
+        TitledFrame(type);
     }
     ui::AddPopupType<ContinueWatchADRewardPopup>(registry, "ContinueWatchADRewardPopup")
         .Reference<host::Node>("item0", &ContinueWatchADRewardPopup::item0)
@@ -151,13 +150,12 @@ void RegisterPopups(Registry& registry) {
         auto type = ui::AddPopupType<FailPopup>(registry, "FailPopup");
         type.Reference<MissionsHolder>("missionsHolder", &FailPopup::missionsHolder)
             .Reference<PlayButtonsHolder>("playButtonsHolder", &FailPopup::playButtonsHolder)
-            .Reference<ui::TitleHolder>("titleHolder", &FailPopup::titleHolder)
             .Reference<BoosterHolder>("boosterHolder", &FailPopup::boosterHolder)
             .Reference<host::Node>("defaultItem", &FailPopup::defaultItem)
             .Reference<host::Node>("popupRoot", &FailPopup::popupRoot)
             .Reference<host::Node>("raceBanner", &FailPopup::raceBanner)
             .Action("OnClickQuit", [](FailPopup& c) { c.OnClickQuit(); });
-        ThemeImages(type);
+        TitledFrame(type);
     }
     ui::AddPopupType<ReadyRibbonPopup>(registry, "ReadyRibbonPopup")
         .Reference<host::render::UiImage>("abilityIcon", &ReadyRibbonPopup::abilityIcon)

@@ -1,0 +1,11 @@
+#include "game/play/popups/result_popup.h"
+
+#include "game/play/popups/popup_parts.h"
+
+namespace game {
+
+void ResultPopup::ApplyFrameTheme(const ui::Theme* theme) const {
+    PopupThemeImages{popupBG, popupInnerBG01, popupInnerBG02, closeButton}.Apply(theme);
+}
+
+}  // namespace game
