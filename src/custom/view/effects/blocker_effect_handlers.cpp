@@ -16,11 +16,7 @@ namespace custom::view {
 
 namespace {
 
-host::Ref<Tile> Origin(const TileList& targetTiles) {
-    if (targetTiles.empty() || !targetTiles.front())
-        throw std::invalid_argument("a blocker's effect needs its own tile");
-    return targetTiles.front();
-}
+constexpr const char* kNoOrigin = "a blocker's effect needs its own tile";
 
 }  // namespace
 
@@ -29,7 +25,7 @@ host::Ref<Tile> Origin(const TileList& targetTiles) {
 host::Task<> DirectionClearAbilityHandler::HandleAbility(PlayGameView& view, Ability&, TileList targetTiles,
                                                          TileList affectedTiles,
                                                          TileCallback onTileComplete) {
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles, kNoOrigin);
     kestrova::view::TileView* originView = view.GetTileView(*origin);
     kestrova::Entity* piece = origin->Piece();
     auto* pieceView =
@@ -73,7 +69,7 @@ host::Task<> DestroyGroupBlockerPieceAbilityHandler::HandleAbility(PlayGameView&
                                                                    TileList targetTiles,
                                                                    TileList affectedTiles,
                                                                    TileCallback onTileComplete) {
-    const host::Ref<Tile> destroyedPosition = Origin(targetTiles);
+    const host::Ref<Tile> destroyedPosition = OriginTile(targetTiles, kNoOrigin);
     TileHits hits;
     for (const auto& tile : affectedTiles)
         if (tile)

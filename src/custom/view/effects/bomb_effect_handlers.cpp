@@ -19,18 +19,7 @@ namespace custom::view {
 
 namespace {
 
-template <class T>
-T& AbilityAs(Ability& ability) {
-    auto* typed = dynamic_cast<T*>(&ability);
-    if (!typed) throw std::bad_cast();
-    return *typed;
-}
-
-host::Ref<Tile> Origin(const TileList& targetTiles) {
-    if (targetTiles.empty() || !targetTiles.front())
-        throw std::invalid_argument("an explosion needs its origin tile");
-    return targetTiles.front();
-}
+constexpr const char* kNoOrigin = "an explosion needs its origin tile";
 
 }  // namespace
 
@@ -40,7 +29,7 @@ host::Task<> RemoveSquareBombAbilityHandler::HandleAbility(PlayGameView& view, A
                                                            TileList targetTiles, TileList affectedTiles,
                                                            TileCallback onTileComplete) {
     auto& bomb = AbilityAs<CustomRemoveSquareBombAbility>(ability);
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles, kNoOrigin);
     TileHits hits;
     for (const auto& tile : affectedTiles)
         if (tile) hits.Add(DelayTileExplosionFromDistance(view, origin, tile, affectedTiles, onTileComplete));
@@ -94,7 +83,7 @@ host::Task<> RemoveRhombusBombWithSpreadAbilityHandler::HandleAbility(PlayGameVi
                                                                       TileList affectedTiles,
                                                                       TileCallback onTileComplete) {
     auto& bomb = AbilityAs<kestrova::RemoveRhombusBombWithSpreadAbility>(ability);
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles, kNoOrigin);
     TileHits hits;
     for (const auto& tile : affectedTiles)
         if (tile) hits.Add(DelayTileExplosionFromDistance(view, origin, tile, affectedTiles, onTileComplete));

@@ -20,19 +20,6 @@ using kestrova::LineDirection;
 
 namespace {
 
-template <class T>
-T& AbilityAs(Ability& ability) {
-    auto* typed = dynamic_cast<T*>(&ability);
-    if (!typed) throw std::bad_cast();
-    return *typed;
-}
-
-host::Ref<Tile> Origin(const TileList& targetTiles) {
-    if (targetTiles.empty() || !targetTiles.front())
-        throw std::invalid_argument("an effect needs its origin tile");
-    return targetTiles.front();
-}
-
 bool Has(FlagLineDirection flags, FlagLineDirection bit) {
     return (static_cast<std::int32_t>(flags) & static_cast<std::int32_t>(bit)) != 0;
 }
@@ -98,7 +85,7 @@ host::Task<> RemoveDiagonalCrossWithColorAbilityHandler::HandleAbility(PlayGameV
                                                                        TileList affectedTiles,
                                                                        TileCallback onTileComplete) {
     auto& cross = AbilityAs<kestrova::RemoveDiagonalCrossAbility>(ability);
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles);
     const glm::vec3 position = TilePosition(view, *origin);
     DrawLinePieceEffect(cross, position, LineDirection::HORIZONTAL);
     DrawLinePieceEffect(cross, position, LineDirection::VERTICAL);
@@ -128,7 +115,7 @@ host::Task<> RemoveLineAndDiagonalCrossWithColorAbilityHandler::HandleAbility(Pl
                                                                               TileList affectedTiles,
                                                                               TileCallback onTileComplete) {
     auto& cross = AbilityAs<kestrova::RemoveLineAndDiagonalCrossAbility>(ability);
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles);
     DrawLinePieceEffect(cross, TilePosition(view, *origin));
     TileHits hits;
     hits.Add(LockAdjacentTiles(targetTiles));
@@ -179,7 +166,7 @@ host::Task<> RemoveWideDiagonalCrossWithColorAbilityHandler::HandleAbility(PlayG
                                                                            TileList affectedTiles,
                                                                            TileCallback onTileComplete) {
     auto& cross = AbilityAs<kestrova::RemoveWideDiagonalCrossAbility>(ability);
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles);
     // The beams run on by themselves; leaving the level ends them with the level's other work.
     view.LevelTasks().Start(DrawLinePieceEffect(view, cross, TilePosition(view, *origin)));
     TileHits hits;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
+#include <stdexcept>
 
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
@@ -10,6 +11,11 @@
 #include "ui/effects/effect_handler.h"
 
 namespace custom::view {
+
+host::Ref<kestrova::Tile> OriginTile(const kestrova::TileList& targetTiles, const char* error) {
+    if (targetTiles.empty() || !targetTiles.front()) throw std::invalid_argument(error);
+    return targetTiles.front();
+}
 
 int TileDistance(const kestrova::Tile& a, const kestrova::Tile& b) {
     return std::abs(a.x - b.x) + std::abs(a.y - b.y);

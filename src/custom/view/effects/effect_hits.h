@@ -1,6 +1,7 @@
 #pragma once
-// What the ability effect handlers share: the hit of one tile after a delay, a tile held for a
-// moment, and an effect from the pool placed and turned on the board.
+// What the ability effect handlers share: the ability and origin tile they are called with, the
+// hit of one tile after a delay, a tile held for a moment, and an effect from the pool placed and
+// turned on the board.
 //
 // The engine hits every tile that a handler has not reported by the time its task ends, and
 // ignores later reports; so a handler's task lasts until its last timed hit has been reported,
@@ -10,6 +11,7 @@
 
 #include <glm/vec3.hpp>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "host/core/counted.h"
@@ -28,6 +30,19 @@ class PlayGameView;
 }
 
 namespace custom::view {
+
+// The ability as the kind the handler takes; std::bad_cast for another kind.
+template <class T>
+T& AbilityAs(kestrova::Ability& ability) {
+    auto* typed = dynamic_cast<T*>(&ability);
+    if (!typed) throw std::bad_cast();
+    return *typed;
+}
+
+// The tile an effect starts from, the first target; std::invalid_argument with `error` when
+// there is none.
+host::Ref<kestrova::Tile> OriginTile(const kestrova::TileList& targetTiles,
+                                     const char* error = "an effect needs its origin tile");
 
 // Manhattan distance in tiles.
 int TileDistance(const kestrova::Tile& a, const kestrova::Tile& b);

@@ -16,19 +16,6 @@ using kestrova::LineDirection;
 
 namespace {
 
-template <class T>
-T& AbilityAs(Ability& ability) {
-    auto* typed = dynamic_cast<T*>(&ability);
-    if (!typed) throw std::bad_cast();
-    return *typed;
-}
-
-host::Ref<Tile> Origin(const TileList& targetTiles) {
-    if (targetTiles.empty() || !targetTiles.front())
-        throw std::invalid_argument("an effect needs its origin tile");
-    return targetTiles.front();
-}
-
 // The sound and pulse of a line effect, when it carries them.
 void PlaySoundAndHaptic(ui::EffectHandler* effect) {
     if (!effect) return;
@@ -58,7 +45,7 @@ host::Task<> RemoveLineWithSpreadAbilityHandler::HandleAbility(PlayGameView& vie
                                                                TileList targetTiles, TileList affectedTiles,
                                                                TileCallback onTileComplete) {
     auto& line = AbilityAs<kestrova::RemoveLineWithSpreadAbility>(ability);
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles);
     DrawLinePieceEffect(line, TilePosition(view, *origin));
     TileHits hits;
     for (const auto& tile : affectedTiles)
@@ -90,7 +77,7 @@ host::Task<> RemoveCrossWithSpreadAbilityHandler::HandleAbility(PlayGameView& vi
     auto& cross = AbilityAs<kestrova::RemoveCrossWithSpreadAbility>(ability);
     if (!cross.colors || cross.colors->empty())
         throw std::invalid_argument("RemoveCrossWithSpreadAbility's Color Must Exist");
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles);
     if (cross.displayType == kestrova::RemoveCrossWithSpreadAbility::DISPLAY_COMBINATION) {
         const glm::vec3 position = TilePosition(view, *origin);
         const auto& colors = *cross.colors;
@@ -120,7 +107,7 @@ host::Task<> RemoveWideCrossWithSpreadAbilityHandler::HandleAbility(PlayGameView
                                                                     TileList affectedTiles,
                                                                     TileCallback onTileComplete) {
     AbilityAs<kestrova::RemoveWideCrossWithSpreadAbility>(ability);
-    const host::Ref<Tile> origin = Origin(targetTiles);
+    const host::Ref<Tile> origin = OriginTile(targetTiles);
     CreateEffect(TilePosition(view, *origin));
     TileHits hits;
     for (const auto& tile : affectedTiles)
