@@ -21,17 +21,6 @@ int Mod(int value, int by) {
 
 // ---- durable cover
 
-void CustomDurableCoverView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                      std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(tile);
-}
-
-void CustomDurableCoverView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(tile);
-}
-
 void CustomDurableCoverView::HideAllChildren() {
     parts::HideAllChildren(GetNode());
 }
@@ -65,17 +54,6 @@ void CustomNormalShadeView::Awake() {
     CustomEntityView::Awake();
     auto found = GetNode().GetComponentsInChildren<host::render::SpriteRenderer>(true);
     spriteRenderer = found.empty() ? nullptr : found.front();
-}
-
-void CustomNormalShadeView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                     std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw();
-}
-
-void CustomNormalShadeView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw();
 }
 
 void CustomNormalShadeView::Redraw() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 #include "custom/view/view_setup.h"
 
 namespace host::prefab {
@@ -16,11 +17,8 @@ class Registry;
 
 namespace custom::view {
 
-class CustomDurableCoverView : public CustomEntityView {
+class CustomDurableCoverView : public RedrawnView<CustomDurableCoverView> {
   public:
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     host::Task<> OnDestroyEntity(kestrova::view::GameView&, bool) override { return host::Task<>::Done(); }
     // Grows in from nothing a little after it is made.
     host::Task<> AnimateMakeEntity() override;
@@ -30,13 +28,10 @@ class CustomDurableCoverView : public CustomEntityView {
     void HideAllChildren();
 };
 
-class CustomNormalShadeView : public CustomEntityView {
+class CustomNormalShadeView : public RedrawnView<CustomNormalShadeView> {
   public:
     host::Handle<host::render::SpriteRenderer> spriteRenderer;
 
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     host::Task<> OnHit(PlayGameView& view, Tile& tile, Entity& hitEntity, kestrova::HitType hitType) override;
     bool HasGainAnimation(Tile*, Entity*) override { return false; }
     void Redraw();

@@ -93,17 +93,6 @@ bool CreatorView::SetSprite(host::render::SpriteRenderer* spriteRenderer,
 
 // ---- default creator
 
-void CustomDefaultCreatorView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                        std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(boundEntity);
-}
-
-void CustomDefaultCreatorView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
-
 void CustomDefaultCreatorView::Redraw(Entity& shown) {
     const auto* creator = dynamic_cast<const kestrova::DefaultCreator*>(&shown);
     if (!creator) return;

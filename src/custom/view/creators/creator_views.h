@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 #include "kestrova/contracts/values.h"
 #include "kestrova/model/parameters/entity_parameters.h"
 
@@ -31,13 +32,10 @@ class CreatorView : public CustomEntityView {
 };
 
 // The creator over a column: nothing in play; in the editor its plate and icons.
-class CustomDefaultCreatorView : public CreatorView {
+class CustomDefaultCreatorView : public RedrawnView<CustomDefaultCreatorView, CreatorView> {
   public:
     host::Handle<host::Node> background;
 
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     // A tap on a creator neither wobbles nor sounds.
     void OnMatchFailed(PlayGameView&, Tile&) override {}
     void Redraw(Entity& shown);

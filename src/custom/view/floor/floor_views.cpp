@@ -50,17 +50,6 @@ float TileHeight() {
 
 // ---- belts
 
-void CustomNormalConveyorView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                        std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(boundEntity);
-}
-
-void CustomNormalConveyorView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
-
 void CustomNormalConveyorView::HideAllChildren() {
     parts::HideAllChildren(GetNode());
 }
@@ -257,17 +246,6 @@ void PortalView::Redraw(const Entity& shown) {
 }
 
 // ---- roads
-
-void CustomPermanentRoadView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                       std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(boundEntity);
-}
-
-void CustomPermanentRoadView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
 
 void CustomPermanentRoadView::HideAllChildren() {
     parts::HideAllChildren(GetNode());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 #include "custom/view/view_setup.h"
 
 namespace host::prefab {
@@ -19,14 +20,11 @@ class Label;
 
 namespace custom::view {
 
-class CustomNormalConveyorView : public CustomEntityView {
+class CustomNormalConveyorView : public RedrawnView<CustomNormalConveyorView> {
   public:
     static constexpr float CONVEYOR_SPRITE_WIDTH = 135.0f;
     static constexpr float CONVEYOR_SPRITE_HEIGHT = 135.0f;
 
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     void Redraw(const Entity& shown);
     void HideAllChildren();
 };
@@ -97,11 +95,8 @@ class PortalView : public CustomEntityView {
 class CustomEntrancePortalView : public PortalView {};
 class CustomExitPortalView : public PortalView {};
 
-class CustomPermanentRoadView : public CustomEntityView {
+class CustomPermanentRoadView : public RedrawnView<CustomPermanentRoadView> {
   public:
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     void Redraw(const Entity& shown);
     void HideAllChildren();
 };

@@ -333,17 +333,6 @@ const std::unordered_map<ColorIndex, DrawInfo>& CustomCrossPieceView::DRAW_INFOS
     return table;
 }
 
-void CustomCrossPieceView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                    std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(boundEntity);
-}
-
-void CustomCrossPieceView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
-
 void CustomCrossPieceView::Redraw(Entity& shown) {
     auto* renderer = spriteRenderer.Get();
     if (!renderer) return;
@@ -406,17 +395,6 @@ host::Task<> CustomExplosionPieceView::OnHit(PlayGameView&, Tile&, Entity& hitEn
 }
 
 // ---- mystery
-
-void CustomMysteryPieceView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                      std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(boundEntity);
-}
-
-void CustomMysteryPieceView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(updated);
-}
 
 void CustomMysteryPieceView::Redraw(Entity& shown) {
     const auto* durable = dynamic_cast<const kestrova::IDurability*>(&shown);

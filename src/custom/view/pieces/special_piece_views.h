@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 
 namespace host::animation {
 class AnimatorComponent;
@@ -103,15 +104,12 @@ class CustomRainbowPieceView : public CustomEntityView {
     bool partsFound_ = false;
 };
 
-class CustomCrossPieceView : public CustomEntityView {
+class CustomCrossPieceView : public RedrawnView<CustomCrossPieceView> {
   public:
     static const std::unordered_map<kestrova::ColorIndex, DrawInfo>& DRAW_INFOS();
 
     host::Handle<host::render::SpriteRenderer> spriteRenderer;
 
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     host::Task<> OnHit(PlayGameView& view, Tile& tile, Entity& hitEntity, kestrova::HitType hitType) override;
     void SetSpriteForSpecialPieceMergeMission(const host::render::Sprite* sprite) override;
     void Redraw(Entity& shown);
@@ -137,13 +135,10 @@ class CustomCrossExplosionPieceView : public CustomExplosionPieceView {};
 class CustomSquareExplosionPieceView : public CustomExplosionPieceView {};
 
 // The mystery lamp: one sprite per durability, and a flash when hit.
-class CustomMysteryPieceView : public CustomEntityView {
+class CustomMysteryPieceView : public RedrawnView<CustomMysteryPieceView> {
   public:
     host::Handle<host::render::SpriteRenderer> spriteRenderer;
 
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     host::Task<> OnHit(PlayGameView& view, Tile& tile, Entity& hitEntity, kestrova::HitType hitType) override;
     void Redraw(Entity& shown);
 };

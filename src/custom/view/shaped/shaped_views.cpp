@@ -286,17 +286,6 @@ host::Task<> CustomRollUpView::OnHit(PlayGameView& view, Tile& tile, Entity& hit
 
 // ---- pancake
 
-void PancakeView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                           std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw();
-}
-
-void PancakeView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw();
-}
-
 void PancakeView::Redraw() {
     const auto* pancake = dynamic_cast<const Pancake*>(entity.Get());
     host::Node* centre = GetNode().FindChild("center");

@@ -73,11 +73,8 @@ class CustomRollUpView : public RedrawnView<CustomRollUpView> {
     void SetSprite(const std::string& key);
 };
 
-class PancakeView : public CustomEntityView {
+class PancakeView : public RedrawnView<PancakeView> {
   public:
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     void Redraw();
 };
 
