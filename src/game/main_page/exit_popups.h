@@ -43,48 +43,45 @@ class ExitPopup : public ui::BasePopupHandler {
     void OnClickQuitGame();
 };
 
-class HavingFunPopup : public ui::BasePopupHandler {
+// A question answered yes or no: the close button, the background and the curtain count as no.
+class YesNoPopup : public ui::BasePopupHandler {
+  public:
+    virtual void OnClickYes() = 0;
+    virtual void OnClickNo() = 0;
+    void OnClickQuit() { OnClickNo(); }
+    void OnClickObject() { OnClickNo(); }
+    void OnClickCurtain() override {
+        if (CanEscape()) OnClickObject();
+    }
+};
+
+class HavingFunPopup : public YesNoPopup {
   public:
     static constexpr const char* kName = "HavingFunPopup";
 
     std::string ClassName() const override { return kName; }
     void OnWillEnter(const ui::HandlerParam& param) override;
-    void OnClickYes();
-    void OnClickNo();
-    void OnClickQuit() { OnClickNo(); }
-    void OnClickObject() { OnClickNo(); }
-    void OnClickCurtain() override {
-        if (CanEscape()) OnClickObject();
-    }
+    void OnClickYes() override;
+    void OnClickNo() override;
 };
 
-class RateUsPopup : public ui::BasePopupHandler {
+class RateUsPopup : public YesNoPopup {
   public:
     static constexpr const char* kName = "RateUsPopup";
 
     std::string ClassName() const override { return kName; }
-    void OnClickYes();
-    void OnClickNo();
-    void OnClickQuit() { OnClickNo(); }
-    void OnClickObject() { OnClickNo(); }
-    void OnClickCurtain() override {
-        if (CanEscape()) OnClickObject();
-    }
+    void OnClickYes() override;
+    void OnClickNo() override;
 };
 
-class SendUsFeedbackPopup : public ui::BasePopupHandler {
+class SendUsFeedbackPopup : public YesNoPopup {
   public:
     static constexpr const char* kName = "SendUsFeedbackPopup";
 
     std::string ClassName() const override { return kName; }
     // The help desk comes with a later feature: until then yes closes as no does.
-    void OnClickYes();
-    void OnClickNo();
-    void OnClickQuit() { OnClickNo(); }
-    void OnClickObject() { OnClickNo(); }
-    void OnClickCurtain() override {
-        if (CanEscape()) OnClickObject();
-    }
+    void OnClickYes() override;
+    void OnClickNo() override;
 };
 
 class QuitPopup : public ui::BasePopupHandler {

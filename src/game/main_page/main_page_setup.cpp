@@ -33,6 +33,15 @@ using host::prefab::Registry;
 
 constexpr const char* kPopupFolder = "main_page";
 
+template <class C>
+void AddYesNoPopup(Registry& registry) {
+    ui::AddPopupType<C>(registry, C::kName)
+        .Action("OnClickYes", [](C& c) { c.OnClickYes(); })
+        .Action("OnClickNo", [](C& c) { c.OnClickNo(); })
+        .Action("OnClickQuit", [](C& c) { c.OnClickQuit(); })
+        .Action("OnClickObject", [](C& c) { c.OnClickObject(); });
+}
+
 void RegisterPopups(Registry& registry) {
     ui::AddPopupType<SettingPopup>(registry, SettingPopup::kName)
         .Reference<host::Node>("hapticButton", &SettingPopup::hapticButton)
@@ -46,21 +55,9 @@ void RegisterPopups(Registry& registry) {
         .Action("OnClickQuitPopup", [](ExitPopup& c) { c.OnClickQuitPopup(); })
         .Action("OnClickObject", [](ExitPopup& c) { c.OnClickObject(); })
         .Action("OnClickQuitGame", [](ExitPopup& c) { c.OnClickQuitGame(); });
-    ui::AddPopupType<HavingFunPopup>(registry, HavingFunPopup::kName)
-        .Action("OnClickYes", [](HavingFunPopup& c) { c.OnClickYes(); })
-        .Action("OnClickNo", [](HavingFunPopup& c) { c.OnClickNo(); })
-        .Action("OnClickQuit", [](HavingFunPopup& c) { c.OnClickQuit(); })
-        .Action("OnClickObject", [](HavingFunPopup& c) { c.OnClickObject(); });
-    ui::AddPopupType<RateUsPopup>(registry, RateUsPopup::kName)
-        .Action("OnClickYes", [](RateUsPopup& c) { c.OnClickYes(); })
-        .Action("OnClickNo", [](RateUsPopup& c) { c.OnClickNo(); })
-        .Action("OnClickQuit", [](RateUsPopup& c) { c.OnClickQuit(); })
-        .Action("OnClickObject", [](RateUsPopup& c) { c.OnClickObject(); });
-    ui::AddPopupType<SendUsFeedbackPopup>(registry, SendUsFeedbackPopup::kName)
-        .Action("OnClickYes", [](SendUsFeedbackPopup& c) { c.OnClickYes(); })
-        .Action("OnClickNo", [](SendUsFeedbackPopup& c) { c.OnClickNo(); })
-        .Action("OnClickQuit", [](SendUsFeedbackPopup& c) { c.OnClickQuit(); })
-        .Action("OnClickObject", [](SendUsFeedbackPopup& c) { c.OnClickObject(); });
+    AddYesNoPopup<HavingFunPopup>(registry);
+    AddYesNoPopup<RateUsPopup>(registry);
+    AddYesNoPopup<SendUsFeedbackPopup>(registry);
     ui::AddPopupType<QuitPopup>(registry, QuitPopup::kName)
         .Reference<host::Node>("defaultDescription", &QuitPopup::defaultDescription)
         .Reference<host::Node>("heartInfo", &QuitPopup::heartInfo)
