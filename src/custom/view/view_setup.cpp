@@ -52,17 +52,7 @@ constexpr const char* kBoardEffects[] = {
 };
 
 void RegisterPrefabPool(const std::string& item, const std::string& prefab) {
-    if (foundation::Pool::Contains(item)) return;
-    foundation::Pool::RegisterPool(
-        item, foundation::PoolTemplate{
-                  item, [prefab]() -> host::Ref<host::Node> {
-                      std::vector<host::prefab::PrefabError> errors;
-                      auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
-                          prefab, nullptr, &errors);
-                      for (const auto& error : errors)
-                          host::LogError("custom_view", "{}", error.ToString());
-                      return node;
-                  }});
+    foundation::Pool::RegisterPrefabPool(item, prefab, "custom_view");
 }
 
 // The table above, then the rows each view folder keeps with its views.

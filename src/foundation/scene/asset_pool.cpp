@@ -10,6 +10,7 @@
 #include "host/core/app.h"
 #include "host/core/date_time.h"
 #include "host/core/json.h"
+#include "host/core/log.h"
 #include "host/core/resources.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
@@ -438,6 +439,21 @@ bool Pool::IsOccupied(const host::Node& node) {
         return false;
     }
     return recycler->state == RecycleState::Occupied;
+}
+
+void Pool::RegisterPrefabPool(const std::string& itemName, const std::string& prefab,
+                              const std::string& logCategory) {
+    if (Contains(itemName)) return;
+    RegisterPool(itemName,
+                 PoolTemplate{itemName, [prefab, logCategory]() -> host::Ref<host::Node> {
+                                  std::vector<host::prefab::PrefabError> errors;
+                                  auto node =
+                                      host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
+                                          prefab, nullptr, &errors);
+                                  for (const auto& error : errors)
+                                      host::LogError(logCategory, "{}", error.ToString());
+                                  return node;
+                              }});
 }
 
 void Pool::Abandon(host::Node& node) {

@@ -200,6 +200,10 @@ class Pool {
     static bool RegisterPool(std::string_view itemName, PoolTemplate mold) {
         return PoolManager::Instance().RegisterPool(itemName, std::move(mold));
     }
+    // Registers `itemName`, unless it is known already, as copies of the prefab at `prefab`; the
+    // prefab's errors are logged under `logCategory` each time a copy is made.
+    static void RegisterPrefabPool(const std::string& itemName, const std::string& prefab,
+                                   const std::string& logCategory);
     static bool UnregisterPool(std::string_view itemName) {
         return PoolManager::Instance().UnregisterPool(itemName);
     }

@@ -26,17 +26,7 @@ namespace {
 constexpr const char* kLog = "Inbox";
 
 void RegisterPrefabPool(const std::string& item, const std::string& prefab) {
-    if (foundation::Pool::Contains(item)) return;
-    foundation::Pool::RegisterPool(
-        item, foundation::PoolTemplate{
-                  item, [prefab]() -> host::Ref<host::Node> {
-                      std::vector<host::prefab::PrefabError> errors;
-                      auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
-                          prefab, nullptr, &errors);
-                      for (const auto& error : errors)
-                          host::LogError(kLog, "{}", error.ToString());
-                      return node;
-                  }});
+    foundation::Pool::RegisterPrefabPool(item, prefab, kLog);
 }
 
 }  // namespace

@@ -58,17 +58,7 @@ constexpr const char* kEffects[] = {"BoosterFireball", "BoosterIceArrow", "Boost
                                     "Tornado",         "GravityArrow",    "LayerAlarm"};
 
 void RegisterPool(const std::string& item, const std::string& prefab) {
-    if (foundation::Pool::Contains(item)) return;
-    foundation::Pool::RegisterPool(
-        item, foundation::PoolTemplate{
-                  item, [prefab]() -> host::Ref<host::Node> {
-                      std::vector<host::prefab::PrefabError> errors;
-                      auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
-                          prefab, nullptr, &errors);
-                      for (const auto& error : errors)
-                          host::LogError("Booster", "{}", error.ToString());
-                      return node;
-                  }});
+    foundation::Pool::RegisterPrefabPool(item, prefab, "Booster");
 }
 
 }  // namespace

@@ -52,17 +52,7 @@ auto ChildrenOf(std::vector<host::Handle<T>> C::* member) {
 }
 
 void RegisterPrefabPool(const std::string& item, const std::string& prefab) {
-    if (foundation::Pool::Contains(item)) return;
-    foundation::Pool::RegisterPool(
-        item, foundation::PoolTemplate{
-                  item, [prefab]() -> host::Ref<host::Node> {
-                      std::vector<host::prefab::PrefabError> errors;
-                      auto node = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
-                          prefab, nullptr, &errors);
-                      for (const auto& error : errors)
-                          host::LogError("PlayPopups", "{}", error.ToString());
-                      return node;
-                  }});
+    foundation::Pool::RegisterPrefabPool(item, prefab, "PlayPopups");
 }
 
 // The level's title and the frame images that take the level's theme.
