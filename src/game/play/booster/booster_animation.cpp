@@ -31,6 +31,8 @@ void BoosterAnimationHandler::OnFinishAnimation() {
 void BoosterAnimationHandler::OnAnimationEvent(const std::string& name) {
     if (name == "OnFinishAnimation")
         OnFinishAnimation();
+    else if (name == "OnHitTile")
+        OnHitTile();
     else
         OnClipEvent(name);
 }
@@ -100,10 +102,6 @@ void IceArrowAnimationHandler::OnHitTile() {
     ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::IceArrow);
 }
 
-void IceArrowAnimationHandler::OnClipEvent(const std::string& name) {
-    if (name == "OnHitTile") OnHitTile();
-}
-
 // ---- thunderbolt
 
 host::Task<> ThunderBoltAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
@@ -129,10 +127,6 @@ host::Task<> ThunderBoltAnimationHandler::ShakeLater() {
     host::App::Get().Tasks().Start(ui::HapticHelper::PlayThunderbolt());
 }
 
-void ThunderBoltAnimationHandler::OnClipEvent(const std::string& name) {
-    if (name == "OnHitTile") OnHitTile();
-}
-
 // ---- tornado
 
 host::Task<> RainbowAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
@@ -149,10 +143,6 @@ void RainbowAnimationHandler::OnHitTile() {
     ui::SimpleSound::Instance().Play("tornado");
     CompleteHit();
     ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::Tornado);
-}
-
-void RainbowAnimationHandler::OnClipEvent(const std::string& name) {
-    if (name == "OnHitTile") OnHitTile();
 }
 
 }  // namespace game

@@ -26,11 +26,13 @@ class BoosterAnimationHandler : public custom::view::AnimationEventComponent {
                                                 kestrova::TileList tiles) = 0;
     // The clip's end: back to the pool.
     void OnFinishAnimation();
+    // The clip's "OnHitTile" event, for the clips that name their hit so.
+    virtual void OnHitTile() {}
 
   protected:
     void OnAnimationEvent(const std::string& name) override;
-    // The clip's events other than the end.
-    virtual void OnClipEvent(const std::string& name) = 0;
+    // The clip's events other than the end and "OnHitTile".
+    virtual void OnClipEvent(const std::string&) {}
     // A fresh signal for this firing.
     host::Task<bool> AwaitHit();
     void CompleteHit();
@@ -56,10 +58,7 @@ class IceArrowAnimationHandler : public BoosterAnimationHandler {
   public:
     host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
                                         kestrova::TileList tiles) override;
-    void OnHitTile();
-
-  protected:
-    void OnClipEvent(const std::string& name) override;
+    void OnHitTile() override;
 };
 
 // The thunderbolt: strikes the tapped column from world height 0 and shakes the board.
@@ -67,10 +66,7 @@ class ThunderBoltAnimationHandler : public BoosterAnimationHandler {
   public:
     host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
                                         kestrova::TileList tiles) override;
-    void OnHitTile();
-
-  protected:
-    void OnClipEvent(const std::string& name) override;
+    void OnHitTile() override;
 
   protected:
     void OnDropped() override { tasks_.Close(); }
@@ -85,10 +81,7 @@ class RainbowAnimationHandler : public BoosterAnimationHandler {
   public:
     host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
                                         kestrova::TileList tiles) override;
-    void OnHitTile();
-
-  protected:
-    void OnClipEvent(const std::string& name) override;
+    void OnHitTile() override;
 };
 
 }  // namespace game
