@@ -276,44 +276,32 @@ void PopupManager::QueueBehindTop(host::Ref<PopupItem> item) {
 // ---- opening
 
 void PopupManager::Show(const std::string& popupName, HandlerParam param, CloseCallback closeCallback) {
-    tasks_.Start(ShowRoutine(popupName, std::move(param), std::move(closeCallback)));
+    tasks_.Start(OpenRoutine(popupName, std::move(param), std::move(closeCallback), false));
 }
 
 host::Task<HandlerParam> PopupManager::ShowAsync(std::string popupName, HandlerParam param) {
-    co_await LoadOrCreatePopup(popupName);
-    host::CompletionSource<HandlerParam> done;
-    Show(popupName, std::move(param),
-         [done](const HandlerParam& result) mutable { done.TrySetResult(result); });
-    co_return co_await done.GetTask();
+    return OpenAsync(std::move(popupName), std::move(param), false);
 }
 
 void PopupManager::Queue(const std::string& popupName, HandlerParam param, CloseCallback closeCallback) {
-    tasks_.Start(QueueRoutine(popupName, std::move(param), std::move(closeCallback)));
+    tasks_.Start(OpenRoutine(popupName, std::move(param), std::move(closeCallback), true));
 }
 
 host::Task<HandlerParam> PopupManager::QueueAsync(std::string popupName, HandlerParam param) {
+    return OpenAsync(std::move(popupName), std::move(param), true);
+}
+
+host::Task<HandlerParam> PopupManager::OpenAsync(std::string popupName, HandlerParam param, bool behindTop) {
     co_await LoadOrCreatePopup(popupName);
     host::CompletionSource<HandlerParam> done;
-    Queue(popupName, std::move(param),
-          [done](const HandlerParam& result) mutable { done.TrySetResult(result); });
+    tasks_.Start(OpenRoutine(
+        popupName, std::move(param),
+        [done](const HandlerParam& result) mutable { done.TrySetResult(result); }, behindTop));
     co_return co_await done.GetTask();
 }
 
-host::Task<> PopupManager::ShowRoutine(std::string popupName, HandlerParam param,
-                                       CloseCallback closeCallback) {
-    co_await LoadOrCreatePopup(popupName);
-    IPopupHandler* popup = Find(popupName);
-    if (!popup) {
-        host::LogError(kCategory, "POPUP NOT EXIST: {}", popupName);
-        if (closeCallback) Guarded("close callback", [&] { closeCallback(HandlerParam()); });
-        co_return;
-    }
-    PruneDead();
-    co_await ShowInternal(host::MakeRef<PopupItem>(*popup, std::move(param), std::move(closeCallback)));
-}
-
-host::Task<> PopupManager::QueueRoutine(std::string popupName, HandlerParam param,
-                                        CloseCallback closeCallback) {
+host::Task<> PopupManager::OpenRoutine(std::string popupName, HandlerParam param, CloseCallback closeCallback,
+                                       bool behindTop) {
     co_await LoadOrCreatePopup(popupName);
     IPopupHandler* popup = Find(popupName);
     if (!popup) {
@@ -323,7 +311,7 @@ host::Task<> PopupManager::QueueRoutine(std::string popupName, HandlerParam para
     }
     PruneDead();
     auto item = host::MakeRef<PopupItem>(*popup, std::move(param), std::move(closeCallback));
-    if (!stack_.empty()) {
+    if (behindTop && !stack_.empty()) {
         stack_.back()->QueuePopup(std::move(item));
         co_return;
     }

@@ -152,8 +152,10 @@ class PopupManager : public host::Counted {
     };
     class Change;
 
-    host::Task<> ShowRoutine(std::string popupName, HandlerParam param, CloseCallback closeCallback);
-    host::Task<> QueueRoutine(std::string popupName, HandlerParam param, CloseCallback closeCallback);
+    // Opens on top now, or with `behindTop` waits behind the top popup when one is open.
+    host::Task<> OpenRoutine(std::string popupName, HandlerParam param, CloseCallback closeCallback,
+                             bool behindTop);
+    host::Task<HandlerParam> OpenAsync(std::string popupName, HandlerParam param, bool behindTop);
     host::Task<> CloseRoutine(host::Ref<PopupItem> item, std::string name, HandlerParam param, bool destroy);
     host::Task<> CloseAllRoutine(HandlerParam param, bool destroy);
     // The gate: refuses while changing or when the popup is open already, answering nothing.
