@@ -2,34 +2,22 @@
 // An app on a virtual clock over its own temporary data folder. Relaunch quits the running app
 // (which saves the stored preferences) and starts a new one on the same data.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "host/core/app.h"
+#include "support/temp_folder.h"
 
 namespace test {
 
 class AppRun {
   public:
-    AppRun() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gf-foundation-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-        Launch();
-    }
-    ~AppRun() {
-        app_.reset();
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-    }
-    AppRun(const AppRun&) = delete;
-    AppRun& operator=(const AppRun&) = delete;
+    AppRun() { Launch(); }
 
     host::App& App() { return *app_; }
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& Folder() const { return folder_.Path(); }
 
     void Relaunch() {
         app_->Quit();
@@ -44,12 +32,12 @@ class AppRun {
   private:
     void Launch() {
         host::AppOptions options;
-        options.dataDir = folder_.string();
+        options.dataDir = folder_.String();
         options.virtualClock = true;
         app_ = std::make_unique<host::App>(options);
     }
 
-    std::filesystem::path folder_;
+    TempFolder folder_{"gf-foundation"};
     std::unique_ptr<host::App> app_;
 };
 

@@ -3,8 +3,6 @@
 // stored preferences reach the disk only when the game writes them out, as on a phone that may be
 // killed at any moment: Kill drops the app as it stands, Relaunch quits it in order first.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,23 +12,13 @@
 #include "game/economy/store/ombrick.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
+#include "support/temp_folder.h"
 
 namespace test {
 
 class EconomyRun {
   public:
-    EconomyRun() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gf-economy-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-        Launch();
-    }
-    ~EconomyRun() {
-        app_.reset();
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-    }
-    EconomyRun(const EconomyRun&) = delete;
-    EconomyRun& operator=(const EconomyRun&) = delete;
+    EconomyRun() { Launch(); }
 
     host::App& App() { return *app_; }
     // What a killed app would leave of one stored text.
@@ -60,14 +48,14 @@ class EconomyRun {
   private:
     void Launch() {
         host::AppOptions options;
-        options.dataDir = folder_.string();
+        options.dataDir = folder_.String();
         options.virtualClock = true;
         app_ = std::make_unique<host::App>(options);
         app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
         game::OmbrickInstance::Context().Initialize();
     }
 
-    std::filesystem::path folder_;
+    TempFolder folder_{"gf-economy"};
     std::unique_ptr<host::App> app_;
 };
 

@@ -21,24 +21,13 @@
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 #include "ui/components.h"
 #include "ui/popup/popup_manager.h"
 
 namespace {
 
 using game::InboxSystem;
-
-struct Scratch {
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gf-inbox-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
 
 class InboxPopupTest : public testing::Test {
   protected:
@@ -83,8 +72,8 @@ class InboxPopupTest : public testing::Test {
     }
 
     test::LogCapture log;
-    Scratch data;
-    host::drive::Driver driver{host::AppOptions{.dataDir = data.path}};
+    test::TempFolder data{"gf-inbox"};
+    host::drive::Driver driver{host::AppOptions{.dataDir = data.String()}};
     host::App& app = driver.GetApp();
 };
 

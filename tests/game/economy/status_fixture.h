@@ -27,6 +27,7 @@
 #include "host/render/graphics.h"
 #include "host/text/label.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 #include "ui/components.h"
 #include "ui/page/overlay.h"
 #include "ui/popup/base_popup.h"
@@ -149,18 +150,8 @@ class StatusFixture : public ::testing::Test {
 
     LogCapture log;
     DeviceClock clock;
-    struct Scratch {
-        Scratch() {
-            std::string pattern = (std::filesystem::temp_directory_path() / "gf-status-XXXXXX").string();
-            if (::mkdtemp(pattern.data())) path = pattern;
-        }
-        ~Scratch() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::string path;
-    } data;
-    host::drive::Driver driver{host::AppOptions{.dataDir = data.path}};
+    TempFolder data{"gf-status"};
+    host::drive::Driver driver{host::AppOptions{.dataDir = data.String()}};
     host::App& app = driver.GetApp();
     FakeLives lives;
     FakeMainPage mainPage;

@@ -5,7 +5,6 @@
 // same data.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -29,6 +28,7 @@
 #include "platform/core/module.h"
 #include "platform/core/player_prefs_util.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/popup_handler.h"
 #include "ui/popup/popup_manager.h"
@@ -43,21 +43,13 @@ inline constexpr const char* kSettingsButton = "PageParent/MainPage/Swiper/Tabs/
 
 class MainPageRun : public ::testing::Test {
   protected:
-    MainPageRun() {
-        std::string pattern = (fs::temp_directory_path() / "gf-main-page-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-    }
-    ~MainPageRun() override {
-        Drop();
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
+    ~MainPageRun() override { Drop(); }
 
     // Starts the game with `clearedLevels` cleared and `hearts` lives, and waits until the main
     // page takes taps.
     void Launch(int clearedLevels = 0, int hearts = 5, bool waitForPage = true) {
         host::AppOptions options;
-        options.dataDir = folder_.string();
+        options.dataDir = folder_.String();
         options.virtualClock = true;
         app_ = std::make_unique<host::App>(options);
         app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
@@ -153,7 +145,7 @@ class MainPageRun : public ::testing::Test {
     test::LogCapture log;
 
   private:
-    fs::path folder_;
+    test::TempFolder folder_{"gf-main-page"};
     std::unique_ptr<host::App> app_;
     std::unique_ptr<host::drive::Driver> driver_;
 };

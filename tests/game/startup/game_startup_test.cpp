@@ -1,7 +1,6 @@
 #include "game/startup/game_startup.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
 
 namespace {
@@ -43,16 +43,7 @@ class StandInPage : public ui::PageHandler {
 // when the game writes them out, so dropping the app is a kill at that moment.
 class GameStart {
   public:
-    explicit GameStart(bool withMainPage = true) : withMainPage_(withMainPage) {
-        std::string pattern = (fs::temp_directory_path() / "gf-startup-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-        Launch();
-    }
-    ~GameStart() {
-        app_.reset();
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
+    explicit GameStart(bool withMainPage = true) : withMainPage_(withMainPage) { Launch(); }
     host::App& App() { return *app_; }
     void Kill() {
         app_.reset();
@@ -70,7 +61,7 @@ class GameStart {
   private:
     void Launch() {
         host::AppOptions options;
-        options.dataDir = folder_.string();
+        options.dataDir = folder_.String();
         options.virtualClock = true;
         app_ = std::make_unique<host::App>(options);
         app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
@@ -84,7 +75,7 @@ class GameStart {
     }
 
     bool withMainPage_;
-    fs::path folder_;
+    test::TempFolder folder_{"gf-startup"};
     std::unique_ptr<host::App> app_;
 };
 

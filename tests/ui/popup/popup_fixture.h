@@ -23,6 +23,7 @@
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 #include "ui/components.h"
 #include "ui/popup/base_popup.h"
 #include "ui/popup/memory_policy.h"
@@ -88,19 +89,6 @@ struct PageListener : foundation::IEscapeListener {
     void OnEscape() override { ++escapes; }
 };
 
-// A fresh folder for the stored data of one test.
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "popup-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 class PopupFixture : public ::testing::Test {
   protected:
     PopupFixture() {
@@ -143,8 +131,8 @@ class PopupFixture : public ::testing::Test {
     }
 
     LogCapture log;
-    ScratchFolder data;
-    host::drive::Driver driver{host::AppOptions{.dataDir = data.path}};
+    test::TempFolder data{"popup-test"};
+    host::drive::Driver driver{host::AppOptions{.dataDir = data.String()}};
     host::App& app = driver.GetApp();
     PageListener page;
     host::Node* pageButton = nullptr;

@@ -5,7 +5,6 @@
 // music with packaged assets of the test's own.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,23 +15,16 @@
 #include "host/audio/sound.h"
 #include "host/core/app.h"
 #include "host/core/resources.h"
+#include "support/temp_folder.h"
 
 namespace test {
 
 class SoundRun {
   public:
     explicit SoundRun(std::filesystem::path content = GF_CONTENT_DIR) : content_(std::move(content)) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gf-sound-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
         Launch();
     }
-    ~SoundRun() {
-        Shutdown();
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-    }
-    SoundRun(const SoundRun&) = delete;
-    SoundRun& operator=(const SoundRun&) = delete;
+    ~SoundRun() { Shutdown(); }
 
     host::App& App() { return *app_; }
     host::audio::Mixer& Mixer() { return *mixer_; }
@@ -55,7 +47,7 @@ class SoundRun {
   private:
     void Launch() {
         app_ =
-            std::make_unique<host::App>(host::AppOptions{.dataDir = folder_.string(), .virtualClock = true});
+            std::make_unique<host::App>(host::AppOptions{.dataDir = folder_.String(), .virtualClock = true});
         app_->Service<host::Resources>().SetRoot(content_);
         mixer_ = std::make_shared<host::audio::Mixer>(64, false);
         app_->SetService(mixer_);
@@ -69,7 +61,7 @@ class SoundRun {
     }
 
     std::filesystem::path content_;
-    std::filesystem::path folder_;
+    TempFolder folder_{"gf-sound"};
     std::shared_ptr<host::audio::Mixer> mixer_;
     std::unique_ptr<host::App> app_;
     host::Subscription tick_;

@@ -29,23 +29,12 @@
 #include "host/render/graphics.h"
 #include "kestrova/serializer/json_serializer.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 #include "ui/components.h"
 #include "ui/popup/popup_handler.h"
 #include "ui/popup/popup_manager.h"
 
 namespace popups_test {
-
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "level-popups-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
 
 inline std::string ReadLevel(int number) {
     const auto path =
@@ -129,8 +118,8 @@ class LevelPopupsTest : public ::testing::Test {
     }
 
     test::LogCapture log;
-    ScratchFolder data;
-    host::drive::Driver driver{host::AppOptions{.dataDir = data.path}};
+    test::TempFolder data{"level-popups"};
+    host::drive::Driver driver{host::AppOptions{.dataDir = data.String()}};
     host::App& app = driver.GetApp();
     custom::CustomGameInitializer initializer;
     host::Ref<custom::CustomPlayGameController> controller;
