@@ -17,6 +17,13 @@ constexpr double kShrinkSeconds = 0.3;
 constexpr int kHoldMilliseconds = 300;
 constexpr int kSlimeHoldMilliseconds = 100;
 
+// The one child named after the durability, from 1 to `most`; none at zero or past `most`.
+std::vector<const char*> ChildOfDurability(int durability, int most) {
+    static constexpr const char* kNames[] = {"1", "2", "3"};
+    if (durability < 1 || durability > most || durability > 3) return {};
+    return {kNames[durability - 1]};
+}
+
 }  // namespace
 
 // ---- cage
@@ -146,27 +153,11 @@ host::Task<> CustomMovableCaptureLockView::OnHit(PlayGameView&, Tile&, Entity& h
 }
 
 std::vector<const char*> CustomPassThroughBlockerView::ChildrenAt(int durability) const {
-    switch (durability) {
-        case 1:
-            return {"1"};
-        case 2:
-            return {"2"};
-        case 3:
-            return {"3"};
-        default:
-            return {};
-    }
+    return ChildOfDurability(durability, 3);
 }
 
 std::vector<const char*> CustomMovableMatchLockView::ChildrenAt(int durability) const {
-    switch (durability) {
-        case 1:
-            return {"1"};
-        case 2:
-            return {"2"};
-        default:
-            return {};
-    }
+    return ChildOfDurability(durability, 2);
 }
 
 host::Task<> CustomMovableMatchLockView::OnHit(PlayGameView&, Tile&, Entity& hitEntity, kestrova::HitType) {
@@ -179,21 +170,11 @@ host::Task<> CustomMovableMatchLockView::OnHit(PlayGameView&, Tile&, Entity& hit
 }
 
 std::vector<const char*> CustomUnmovableMatchLockView::ChildrenAt(int durability) const {
-    if (durability == 1) return {"1"};
-    return {};
+    return ChildOfDurability(durability, 1);
 }
 
 std::vector<const char*> CustomPassThroughMatchLockView::ChildrenAt(int durability) const {
-    switch (durability) {
-        case 1:
-            return {"1"};
-        case 2:
-            return {"2"};
-        case 3:
-            return {"3"};
-        default:
-            return {};
-    }
+    return ChildOfDurability(durability, 3);
 }
 
 host::Task<> CustomPassThroughMatchLockView::OnHit(PlayGameView&, Tile&, Entity& hitEntity,
