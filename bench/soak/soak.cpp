@@ -55,6 +55,7 @@
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
 #include "platform/startup/splash.h"
+#include "support/game_app.h"
 #include "support/level_play.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
@@ -78,21 +79,7 @@ class Soak {
     ~Soak() { Drop(); }
 
     bool Launch() {
-        host::AppOptions options;
-        options.dataDir = folder_.string();
-        options.virtualClock = true;
-        app_ = std::make_unique<host::App>(options);
-        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
-        auto& endpoints = foundation::ServiceEndpoints::Instance();
-        endpoints.apiBaseUrl = "http://127.0.0.1:9";
-        endpoints.cloudFunctionBaseUrl = endpoints.apiBaseUrl;
-        game::InstallGame(*app_);
-        app_->RunStartup();
-        static const foundation::MaterialCacheAsset materials{
-            {&host::render::FindMaterial("MaskSprite0"), &host::render::FindMaterial("MaskSprite1"),
-             &host::render::FindMaterial("MaskSprite2"), &host::render::FindMaterial("MaskSprite3")}};
-        const foundation::MaterialCacheAsset* assets[] = {&materials};
-        foundation::MaterialCacheHelper::InitializeManually(assets);
+        app_ = test::StartGameOffline(folder_);
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         if (offscreen_ && !driver_->OpenWindow({.width = 450, .height = 800, .offscreen = true})) {
             fmt::print(stderr, "soak: {}\n", driver_->Error());

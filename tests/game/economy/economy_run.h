@@ -12,6 +12,7 @@
 #include "game/economy/store/ombrick.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
+#include "support/game_app.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -47,11 +48,7 @@ class EconomyRun {
 
   private:
     void Launch() {
-        host::AppOptions options;
-        options.dataDir = folder_.String();
-        options.virtualClock = true;
-        app_ = std::make_unique<host::App>(options);
-        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
+        app_ = test::AppOnFolder(folder_.Path());
         game::OmbrickInstance::Context().Initialize();
     }
 

@@ -27,6 +27,7 @@
 #include "host/text/label.h"
 #include "platform/core/module.h"
 #include "platform/core/player_prefs_util.h"
+#include "support/game_app.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
@@ -48,11 +49,7 @@ class MainPageRun : public ::testing::Test {
     // Starts the game with `clearedLevels` cleared and `hearts` lives, and waits until the main
     // page takes taps.
     void Launch(int clearedLevels = 0, int hearts = 5, bool waitForPage = true) {
-        host::AppOptions options;
-        options.dataDir = folder_.String();
-        options.virtualClock = true;
-        app_ = std::make_unique<host::App>(options);
-        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
+        app_ = test::AppOnFolder(folder_.Path());
         game::InstallGame(*app_);
         app_->RunStartup();
         // A later run: the first has been played.

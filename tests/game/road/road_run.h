@@ -38,6 +38,7 @@
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
 #include "platform/startup/splash.h"
+#include "support/game_app.h"
 #include "support/level_play.h"
 #include "support/log_capture.h"
 #include "ui/page/page_manager.h"
@@ -49,8 +50,6 @@ namespace road_test {
 namespace fs = std::filesystem;
 
 inline constexpr const char* kPlayButton = "PageParent/MainPage/Swiper/Tabs/Home/PlayButtonRoot/PlayButton";
-// Nothing listens on the discard port of the loopback address.
-inline constexpr const char* kUnreachable = "http://127.0.0.1:9";
 
 class RoadRun : public ::testing::Test {
   protected:
@@ -70,22 +69,7 @@ class RoadRun : public ::testing::Test {
 
     // Starts the game from the splash on the data folder as it is.
     void Launch() {
-        host::AppOptions options;
-        options.dataDir = folder_.string();
-        options.virtualClock = true;
-        app_ = std::make_unique<host::App>(options);
-        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
-        auto& endpoints = foundation::ServiceEndpoints::Instance();
-        endpoints.apiBaseUrl = kUnreachable;
-        endpoints.cloudFunctionBaseUrl = kUnreachable;
-        game::InstallGame(*app_);
-        app_->RunStartup();
-        // The board's masks, as the game's content preload caches them.
-        static const foundation::MaterialCacheAsset materials{
-            {&host::render::FindMaterial("MaskSprite0"), &host::render::FindMaterial("MaskSprite1"),
-             &host::render::FindMaterial("MaskSprite2"), &host::render::FindMaterial("MaskSprite3")}};
-        const foundation::MaterialCacheAsset* assets[] = {&materials};
-        foundation::MaterialCacheHelper::InitializeManually(assets);
+        app_ = test::StartGameOffline(folder_);
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
     }

@@ -17,6 +17,7 @@
 #include "platform/core/module.h"
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
+#include "support/game_app.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
@@ -60,11 +61,7 @@ class GameStart {
 
   private:
     void Launch() {
-        host::AppOptions options;
-        options.dataDir = folder_.String();
-        options.virtualClock = true;
-        app_ = std::make_unique<host::App>(options);
-        app_->SetService(std::make_shared<host::Preferences>(folder_ / "preferences.sqlite"));
+        app_ = test::AppOnFolder(folder_.Path());
         game::InstallGame(*app_);
         auto& library = app_->Service<host::prefab::PrefabLibrary>();
         library.GetRegistry().Add<StandInPage>("StandInPage");

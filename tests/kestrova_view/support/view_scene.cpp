@@ -10,6 +10,7 @@
 #include "kestrova_view/board/tile_view.h"
 #include "kestrova_view/board/view_components.h"
 #include "kestrova_view/mission/mission_view.h"
+#include "support/board_masks.h"
 
 namespace view_test {
 
@@ -113,11 +114,7 @@ ViewScene::ViewScene() {
     foundation::PoolManager::SetSources(
         [setting] { return setting; },
         [](std::string_view) { return std::optional<foundation::PoolTemplate>(); });
-    static const foundation::MaterialCacheAsset materials{
-        {&host::render::FindMaterial("MaskSprite0"), &host::render::FindMaterial("MaskSprite1"),
-         &host::render::FindMaterial("MaskSprite2"), &host::render::FindMaterial("MaskSprite3")}};
-    const foundation::MaterialCacheAsset* assets[] = {&materials};
-    foundation::MaterialCacheHelper::InitializeManually(assets);
+    test::CacheBoardMasks();
 
     viewNode = host::Node::Create("PlayGameView");
     host::Ref<host::Node> offset = host::Node::Create("CameraOffset", viewNode.Get());

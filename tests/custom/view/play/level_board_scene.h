@@ -20,6 +20,7 @@
 #include "host/core/scheduler.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/serializer/json_serializer.h"
+#include "support/board_masks.h"
 #include "support/log_capture.h"
 #include "support/ui_scene.h"
 
@@ -32,11 +33,7 @@ class LevelBoardScene : public test::UiScene {
         auto& prefabs = app.Service<host::prefab::PrefabLibrary>();
         ui::RegisterComponents(prefabs.GetRegistry());
         custom::view::InstallBoardViews(app);
-        static const foundation::MaterialCacheAsset materials{
-            {&host::render::FindMaterial("MaskSprite0"), &host::render::FindMaterial("MaskSprite1"),
-             &host::render::FindMaterial("MaskSprite2"), &host::render::FindMaterial("MaskSprite3")}};
-        const foundation::MaterialCacheAsset* assets[] = {&materials};
-        foundation::MaterialCacheHelper::InitializeManually(assets);
+        test::CacheBoardMasks();
 
         viewNode = host::Node::Create("CustomPlayGameView");
         host::Ref<host::Node> offset = host::Node::Create("CameraOffset", viewNode.Get());
