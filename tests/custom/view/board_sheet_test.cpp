@@ -12,6 +12,7 @@
 #include "custom/rules/entities/spreaders.h"
 #include "custom/view/covers/cover_views.h"
 #include "custom/view/locks/lock_views.h"
+#include "custom/view/support/view_sheet.h"
 #include "custom/view/view_setup.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/prefab/driver.h"
@@ -51,15 +52,8 @@ struct Cell {
 class BoardSheetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!driver.OpenWindow({.width = 720, .height = 1280, .offscreen = true}))
-            GTEST_SKIP() << driver.Error();
-        driver.Stage();
-        auto& prefabs = driver.GetApp().Service<host::prefab::PrefabLibrary>();
-        ui::RegisterComponents(prefabs.GetRegistry());
-        custom::view::RegisterComponents(prefabs.GetRegistry());
-        custom::view::RegisterViewPools();
-        sheet = host::Node::Create("Sheet");
-        driver.GetApp().Service<host::SceneManager>().FindScene("Stage")->AddRoot(*sheet);
+        sheet = view_test::OpenSheet(driver);
+        if (!sheet) GTEST_SKIP() << driver.Error();
         sheet->SetLocalScale(glm::vec3(kBoardScale));
         // (1, 0) holds a captured piece, (2, 1) a red piece; cloth lies on (2, 0) and above it.
         board.At(1, 0).entities.Add(host::MakeRef<kestrova::CapturePiece>());
@@ -188,29 +182,16 @@ TEST_F(BoardSheetTest, EveryKindAndStageDrawsSomething) {
         const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
         view->GetNode().SetLocalPosition({(column - (kColumns - 1) * 0.5f) * kCell, 400 - row * kCell, 0});
     }
-    driver.Seconds(0.5);  // past the pop-ins
     host::render::Image image;
-    ASSERT_TRUE(driver.Capture(image)) << driver.Error();
-    if (const char* out = std::getenv("GF_SCREENSHOT_DIR")) {
-        const auto path = std::filesystem::path(out) / "obstacle_sheet.png";
-        image.SavePng(path.string());
-    }
+    ASSERT_TRUE(view_test::CaptureSheet(driver, "obstacle_sheet.png", image));
     // 1 world unit is 100 pixels at the reference size; the screen's centre is the origin.
     const auto background = image.At(4, 4);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
         const int cx = 360 + static_cast<int>((column - (kColumns - 1) * 0.5f) * kCell + cells[i].look.x);
         const int cy = 640 - static_cast<int>(400 - row * kCell + cells[i].look.y);
-        int differing = 0;
-        for (int dy = -30; dy <= 30; dy += 3)
-            for (int dx = -30; dx <= 30; dx += 3) {
-                const auto p = image.At(cx + dx, cy + dy);
-                if (std::abs(p.r - background.r) + std::abs(p.g - background.g) +
-                        std::abs(p.b - background.b) >
-                    40)
-                    ++differing;
-            }
-        EXPECT_GT(differing, 20) << cells[i].what << " (cell " << i << ") draws nothing";
+        EXPECT_GT(view_test::SampleAround(image, cx, cy, 30, 3, background).differing, 20)
+            << cells[i].what << " (cell " << i << ") draws nothing";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "custom/rules/config/game_initializer.h"
+#include "custom/view/support/view_sheet.h"
 #include "custom/view/view_setup.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/animation/animator.h"
@@ -40,7 +41,7 @@ using kestrova::DrawMode;
 constexpr float kTile = custom::CustomGameInitializer::kTileSize;
 constexpr float kGap = 14;      // between cells, in view units
 constexpr int kMostStages = 8;  // no kind of the game takes more hits than this
-constexpr int kScreenWidth = 720, kScreenHeight = 1280;
+constexpr int kScreenWidth = view_test::kSheetWidth, kScreenHeight = view_test::kSheetHeight;
 
 // Sets every durability member of a parameter record, nested records included.
 class DurabilitySetter final : public kestrova::FieldVisitor {
@@ -139,15 +140,8 @@ struct Cell {
 class PaletteSheetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!driver.OpenWindow({.width = kScreenWidth, .height = kScreenHeight, .offscreen = true}))
-            GTEST_SKIP() << driver.Error();
-        driver.Stage();
-        auto& prefabs = driver.GetApp().Service<host::prefab::PrefabLibrary>();
-        ui::RegisterComponents(prefabs.GetRegistry());
-        custom::view::RegisterComponents(prefabs.GetRegistry());
-        custom::view::RegisterViewPools();
-        sheet = host::Node::Create("Sheet");
-        driver.GetApp().Service<host::SceneManager>().FindScene("Stage")->AddRoot(*sheet);
+        sheet = view_test::OpenSheet(driver);
+        if (!sheet) GTEST_SKIP() << driver.Error();
     }
 
     // The view of `entity` on the sheet, or null when the pool has none for its kind.
@@ -255,11 +249,8 @@ TEST_F(PaletteSheetTest, EveryPaletteKindDrawsAtEveryStageWithoutOverlap) {
         cell.anchor += origin;
         cell.view->GetNode().SetLocalPosition({cell.anchor.x, cell.anchor.y, 0});
     }
-    driver.Seconds(0.5);  // past the pop-ins
     host::render::Image image;
-    ASSERT_TRUE(driver.Capture(image)) << driver.Error();
-    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
-        image.SavePng((std::filesystem::path(out) / "board_sheet.png").string());
+    ASSERT_TRUE(view_test::CaptureSheet(driver, "board_sheet.png", image));
 
     // 1 view unit is one pixel at scale 1; the screen's centre is the origin.
     const auto background = image.At(2, 2);
@@ -268,17 +259,8 @@ TEST_F(PaletteSheetTest, EveryPaletteKindDrawsAtEveryStageWithoutOverlap) {
         const int cx = kScreenWidth / 2 + static_cast<int>(centre.x * scale);
         const int cy = kScreenHeight / 2 - static_cast<int>(centre.y * scale);
         const int reach = static_cast<int>(kTile * 0.48f * scale);
-        int differing = 0, samples = 0;
-        for (int dy = -reach; dy <= reach; dy += 2)
-            for (int dx = -reach; dx <= reach; dx += 2) {
-                const auto p = image.At(cx + dx, cy + dy);
-                ++samples;
-                if (std::abs(p.r - background.r) + std::abs(p.g - background.g) +
-                        std::abs(p.b - background.b) >
-                    40)
-                    ++differing;
-            }
-        EXPECT_GT(differing, samples / 20) << cell.name << " draws nothing";
+        const view_test::Samples samples = view_test::SampleAround(image, cx, cy, reach, 2, background);
+        EXPECT_GT(samples.differing, samples.total / 20) << cell.name << " draws nothing";
     }
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }

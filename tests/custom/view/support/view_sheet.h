@@ -1,7 +1,7 @@
 #pragma once
 // A real offscreen screen with the game's board views in the pool, on which a test lays views out
-// in a grid of cells and checks that each cell shows something. With GF_SCREENSHOT_DIR set the
-// drawn sheet is kept there under the name the test gives, to look at.
+// and checks that each shows something. With GF_SCREENSHOT_DIR set the drawn sheet is kept there
+// under the name the test gives, to look at.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,55 @@
 
 namespace view_test {
 
+inline constexpr int kSheetWidth = 720, kSheetHeight = 1280;
+
+// Opens the screen, stages it with the game's board views in the pool and puts an empty "Sheet"
+// node on the stage to lay views out under; null (with the driver's Error()) where no screen can
+// be had here.
+inline host::Ref<host::Node> OpenSheet(host::drive::Driver& driver) {
+    if (!driver.OpenWindow({.width = kSheetWidth, .height = kSheetHeight, .offscreen = true})) return {};
+    driver.Stage();
+    auto& prefabs = driver.GetApp().Service<host::prefab::PrefabLibrary>();
+    ui::RegisterComponents(prefabs.GetRegistry());
+    custom::view::RegisterComponents(prefabs.GetRegistry());
+    custom::view::RegisterViewPools();
+    host::Ref<host::Node> sheet = host::Node::Create("Sheet");
+    driver.GetApp().Service<host::SceneManager>().FindScene("Stage")->AddRoot(*sheet);
+    return sheet;
+}
+
+// Draws half a second (past the pop-ins) and captures the screen, kept as `file` with
+// GF_SCREENSHOT_DIR set.
+inline ::testing::AssertionResult CaptureSheet(host::drive::Driver& driver, const std::string& file,
+                                               host::render::Image& image) {
+    driver.Seconds(0.5);
+    if (!driver.Capture(image)) return ::testing::AssertionFailure() << driver.Error();
+    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
+        image.SavePng((std::filesystem::path(out) / file).string());
+    return ::testing::AssertionSuccess();
+}
+
+// The pixels every `step` within `reach` of (cx, cy), and how many of them stand out from
+// `background`.
+struct Samples {
+    int differing = 0;
+    int total = 0;
+};
+inline Samples SampleAround(const host::render::Image& image, int cx, int cy, int reach, int step,
+                            host::render::Rgba background) {
+    Samples samples;
+    for (int dy = -reach; dy <= reach; dy += step)
+        for (int dx = -reach; dx <= reach; dx += step) {
+            const auto p = image.At(cx + dx, cy + dy);
+            ++samples.total;
+            if (std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) >
+                40)
+                ++samples.differing;
+        }
+    return samples;
+}
+
+// Views laid out in a grid of cells, one per cell, on a sheet of a hundredth of the world's scale.
 class ViewSheet {
   public:
     struct Cell {
@@ -40,14 +89,8 @@ class ViewSheet {
 
     // False (with `Error()`) where no screen can be had here.
     bool Open() {
-        if (!driver_.OpenWindow({.width = 720, .height = 1280, .offscreen = true})) return false;
-        driver_.Stage();
-        auto& prefabs = driver_.GetApp().Service<host::prefab::PrefabLibrary>();
-        ui::RegisterComponents(prefabs.GetRegistry());
-        custom::view::RegisterComponents(prefabs.GetRegistry());
-        custom::view::RegisterViewPools();
-        sheet_ = host::Node::Create("Sheet");
-        driver_.GetApp().Service<host::SceneManager>().FindScene("Stage")->AddRoot(*sheet_);
+        sheet_ = OpenSheet(driver_);
+        if (!sheet_) return false;
         sheet_->SetLocalScale(glm::vec3(0.01f));
         return true;
     }
@@ -66,28 +109,17 @@ class ViewSheet {
             view->GetNode().SetLocalPosition(
                 {(column - (layout.columns - 1) * 0.5f) * layout.cell, layout.top - row * layout.cell, 0});
         }
-        driver_.Seconds(0.5);
         host::render::Image image;
-        ASSERT_TRUE(driver_.Capture(image)) << driver_.Error();
-        if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
-            image.SavePng((std::filesystem::path(out) / file).string());
+        ASSERT_TRUE(CaptureSheet(driver_, file, image));
         const auto background = image.At(4, 4);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const int column = static_cast<int>(i) % layout.columns,
                       row = static_cast<int>(i) / layout.columns;
-            const int cx = 360 + static_cast<int>((column - (layout.columns - 1) * 0.5f) * layout.cell);
-            const int cy = 640 - static_cast<int>(layout.top - row * layout.cell);
-            int differing = 0;
-            for (int dy = -30; dy <= 30; dy += 3)
-                for (int dx = -30; dx <= 30; dx += 3) {
-                    const auto p = image.At(cx + dx, cy + dy);
-                    if (std::abs(p.r - background.r) + std::abs(p.g - background.g) +
-                            std::abs(p.b - background.b) >
-                        40)
-                        ++differing;
-                }
-            EXPECT_GT(differing, 20) << cells[i].kind << " in mode " << static_cast<int>(cells[i].mode)
-                                     << " draws nothing";
+            const int cx =
+                kSheetWidth / 2 + static_cast<int>((column - (layout.columns - 1) * 0.5f) * layout.cell);
+            const int cy = kSheetHeight / 2 - static_cast<int>(layout.top - row * layout.cell);
+            EXPECT_GT(SampleAround(image, cx, cy, 30, 3, background).differing, 20)
+                << cells[i].kind << " in mode " << static_cast<int>(cells[i].mode) << " draws nothing";
         }
     }
 
