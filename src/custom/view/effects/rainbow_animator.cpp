@@ -64,8 +64,7 @@ host::Task<> RainbowAnimator::Animate(kestrova::view::PlayGameView& view, host::
     cancellationToken_ =
         view.Controller() ? view.Controller()->CancellationToken() : host::CancellationToken{};
     OnTileComplete = onTileComplete;
-    beams_.clear();
-    beamSequences_.clear();
+    uses_.ForgetBeams();
     const auto& tuning = GameParametersManager::Instance();
     beamExpandDurationRange_ = tuning.beamExpandRandomDuration;
     beamDisappearDelayRange_ = tuning.beamDisappearRamdomDelay;
@@ -83,11 +82,9 @@ host::Task<> RainbowAnimator::Animate(kestrova::view::PlayGameView& view, host::
         co_await AnimateBeams(view, startTile, shuffled);
         co_await Wait(beamExpandDurationRange_.min, cancellationToken_);
         co_await Wait(beamDisappearDelayRange_.min, cancellationToken_);
-        if (auto* book = rainbowEntityView_.Get())
-            if (auto* bookView = book->GetNode().GetComponent<CustomRainbowPieceView>())
-                bookView->AnimateDisappear();
+        if (auto* book = uses_.BookView()) book->AnimateDisappear();
         co_await host::Delay(0.4, host::TimeKind::Scaled, cancellationToken_);
-        ClearBeams();
+        uses_.ClearBeams();
         completed = true;
     } catch (const host::Cancelled& cancelled) {
         host::Log(host::LogLevel::Verbose, "custom_view",
@@ -155,7 +152,7 @@ ui::EffectHandler* MakeBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex
 CustomRainbowPieceView& RainbowAnimator::GetOrCreateRainbowEntityView(kestrova::view::PlayGameView& view,
                                                                       glm::vec3 position,
                                                                       kestrova::ColorIndex color) {
-    return MakeEffectBook(view, position, color, rainbowEntityView_);
+    return MakeEffectBook(view, position, color, uses_.book);
 }
 
 void RainbowAnimator::CreateBeam(kestrova::Tile& endTile, glm::vec3 start, glm::vec3 end,
@@ -172,25 +169,44 @@ void RainbowAnimator::CreateBeam(kestrova::Tile& endTile, glm::vec3 start, glm::
         }
     const host::Ref<kestrova::Tile> target(&endTile);
     move.OnComplete([this, target] { OnArrivedBeam(*target); });
-    beamSequences_.push_back(move);
-    beams_.emplace_back(node.GetComponent<foundation::Recycler>());
+    uses_.AddBeam(node, move);
 }
 
-void RainbowAnimator::ClearBeams() {
+void RainbowAnimator::DestroySelf() {
+    uses_.Release();
+}
+
+// ---- pool uses
+
+CustomRainbowPieceView* RainbowPoolUses::BookView() const {
+    auto* recycler = book.Get();
+    return recycler ? recycler->GetNode().GetComponent<CustomRainbowPieceView>() : nullptr;
+}
+
+void RainbowPoolUses::AddBeam(host::Node& beam, host::Tween move) {
+    moves_.push_back(std::move(move));
+    beams_.emplace_back(beam.GetComponent<foundation::Recycler>());
+}
+
+void RainbowPoolUses::ForgetBeams() {
+    beams_.clear();
+    moves_.clear();
+}
+
+void RainbowPoolUses::ClearBeams() {
     for (auto& beam : beams_)
         if (auto* recycler = beam.Get())
             if (auto* effect = recycler->GetNode().GetComponent<ui::EffectHandler>()) effect->DestroyEffect();
     beams_.clear();
     // Killed without completing: a beam still on its way never arrives.
-    for (auto& sequence : beamSequences_)
-        if (sequence.IsActive()) sequence.Kill(false);
-    beamSequences_.clear();
+    for (auto& move : moves_)
+        if (move.IsActive()) move.Kill(false);
+    moves_.clear();
 }
 
-void RainbowAnimator::DestroySelf() {
-    if (auto* book = rainbowEntityView_.Get())
-        if (auto* bookView = book->GetNode().GetComponent<CustomRainbowPieceView>()) bookView->DestroySelf();
-    rainbowEntityView_.Reset();
+void RainbowPoolUses::Release() {
+    if (auto* bookView = BookView()) bookView->DestroySelf();
+    book.Reset();
     ClearBeams();
 }
 

@@ -19,6 +19,9 @@
 #include "kestrova/contracts/values.h"
 #include "kestrova/contracts/views.h"
 
+namespace host {
+class Node;
+}
 namespace kestrova::view {
 class PlayGameView;
 class TileView;
@@ -44,6 +47,28 @@ CustomRainbowPieceView& MakeEffectBook(kestrova::view::PlayGameView& view, glm::
 ui::EffectHandler* MakeBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex color,
                             float secondsPerWorldUnit, float worldUnit, host::Tween& move);
 
+// What one rainbow effect holds of the pools: its book and its beams, each beam with the tween that
+// carries it. A use given back early is not touched again.
+class RainbowPoolUses {
+  public:
+    host::Lease<foundation::Recycler> book;
+
+    // The book's view; null before it is made and once it has gone back.
+    CustomRainbowPieceView* BookView() const;
+    void AddBeam(host::Node& beam, host::Tween move);
+    std::size_t BeamCount() const noexcept { return beams_.size(); }
+    // Lets go of the beams without touching them.
+    void ForgetBeams();
+    // Gives the beams back; one still on its way is killed without arriving.
+    void ClearBeams();
+    // Gives the book and the beams back.
+    void Release();
+
+  private:
+    std::vector<host::Lease<foundation::Recycler>> beams_;
+    std::vector<host::Tween> moves_;
+};
+
 class RainbowAnimator : public host::Counted {
   public:
     // The beam effect of each colour the book can fire; null for any other colour.
@@ -54,7 +79,7 @@ class RainbowAnimator : public host::Counted {
     host::Task<> Animate(kestrova::view::PlayGameView& view, host::Ref<kestrova::Tile> startTile,
                          kestrova::TileList affectedTiles, kestrova::TileCallback onTileComplete);
 
-    std::size_t BeamCount() const noexcept { return beams_.size(); }
+    std::size_t BeamCount() const noexcept { return uses_.BeamCount(); }
 
   protected:
     // By default the start tile, then each target in the given (shuffled) order.
@@ -74,13 +99,9 @@ class RainbowAnimator : public host::Counted {
     void CreateBeam(kestrova::Tile& endTile, glm::vec3 start, glm::vec3 end, kestrova::ColorIndex colorIndex);
     CustomRainbowPieceView& GetOrCreateRainbowEntityView(kestrova::view::PlayGameView& view,
                                                          glm::vec3 position, kestrova::ColorIndex color);
-    void ClearBeams();
 
-    // Held by their pool uses: a book or beam given back early is not touched again.
-    host::Lease<foundation::Recycler> rainbowEntityView_;
+    RainbowPoolUses uses_;
     host::CancellationToken cancellationToken_;
-    std::vector<host::Lease<foundation::Recycler>> beams_;
-    std::vector<host::Tween> beamSequences_;
     MinMaxParameter beamExpandDurationRange_;
     MinMaxParameter beamDisappearDelayRange_;
 };

@@ -40,8 +40,7 @@ host::Task<> RainbowHitAnimator::Animate(PlayGameView& view, host::Ref<Tile> sta
     OnTileComplete = onTileComplete;
     cancellationToken_ =
         view.Controller() ? view.Controller()->CancellationToken() : host::CancellationToken{};
-    beams_.clear();
-    beamSequences_.clear();
+    uses_.ForgetBeams();
     const auto& tuning = GameParametersManager::Instance();
     beamExpandDurationRange_ = tuning.beamExpandRandomDuration;
     beamDisappearDelayRange_ = tuning.beamDisappearRamdomDelay;
@@ -52,7 +51,7 @@ host::Task<> RainbowHitAnimator::Animate(PlayGameView& view, host::Ref<Tile> sta
     } release{this};
     ui::SimpleSound::Instance().Play("spellbook");
     CustomRainbowPieceView& book =
-        MakeEffectBook(view, TilePosition(view, *startTile), colorIndex, rainbowEntityView_);
+        MakeEffectBook(view, TilePosition(view, *startTile), colorIndex, uses_.book);
     book.AnimateOn();
     host::Log(host::LogLevel::Debug, "custom_view", "RainbowHitAnimator : AnimateBeams");
     try {
@@ -68,9 +67,7 @@ host::Task<> RainbowHitAnimator::Animate(PlayGameView& view, host::Ref<Tile> sta
     if (onTileComplete)
         for (const auto& tile : affectedTiles)
             if (tile) onTileComplete(*tile);
-    if (auto* recycler = rainbowEntityView_.Get())
-        if (auto* bookView = recycler->GetNode().GetComponent<CustomRainbowPieceView>())
-            bookView->AnimateDisappear();
+    if (auto* shown = uses_.BookView()) shown->AnimateDisappear();
 }
 
 host::Task<> RainbowHitAnimator::AnimateBeams(PlayGameView& view, TileList affectedTiles,
@@ -90,26 +87,11 @@ void RainbowHitAnimator::CreateBeam(glm::vec3 start, glm::vec3 end, kestrova::Co
                                        View ? BoardWorldUnit(*View) : 100.0f, move);
     if (!beam) return;
     move.OnComplete([] { ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::RainbowConvert); });
-    beamSequences_.push_back(move);
-    beams_.emplace_back(beam->GetNode().GetComponent<foundation::Recycler>());
-}
-
-void RainbowHitAnimator::ClearBeams() {
-    for (auto& beam : beams_)
-        if (auto* recycler = beam.Get())
-            if (auto* effect = recycler->GetNode().GetComponent<ui::EffectHandler>()) effect->DestroyEffect();
-    beams_.clear();
-    for (auto& sequence : beamSequences_)
-        if (sequence.IsActive()) sequence.Kill(false);
-    beamSequences_.clear();
+    uses_.AddBeam(beam->GetNode(), move);
 }
 
 void RainbowHitAnimator::DestroySelf() {
-    if (auto* recycler = rainbowEntityView_.Get())
-        if (auto* bookView = recycler->GetNode().GetComponent<CustomRainbowPieceView>())
-            bookView->DestroySelf();
-    rainbowEntityView_.Reset();
-    ClearBeams();
+    uses_.Release();
 }
 
 host::Task<> RainbowTargetColorAbilityHandler::HandleAbility(PlayGameView& view, Ability& ability,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "custom/rules/config/game_parameters.h"
+#include "custom/view/effects/rainbow_animator.h"
 #include "custom/view/play/ability_handler.h"
 #include "host/animation/tween.h"
 #include "host/core/cancellation.h"
@@ -24,7 +25,7 @@ class RainbowHitAnimator : public host::Counted {
   public:
     host::Task<> Animate(PlayGameView& view, host::Ref<Tile> startTile, TileList affectedTiles,
                          TileCallback onTileComplete, kestrova::ColorIndex colorIndex);
-    std::size_t BeamCount() const noexcept { return beams_.size(); }
+    std::size_t BeamCount() const noexcept { return uses_.BeamCount(); }
 
   protected:
     virtual void DestroySelf();
@@ -36,12 +37,9 @@ class RainbowHitAnimator : public host::Counted {
     host::Task<> AnimateBeams(PlayGameView& view, TileList affectedTiles, host::Ref<Tile> startTile,
                               kestrova::ColorIndex colorIndex);
     void CreateBeam(glm::vec3 start, glm::vec3 end, kestrova::ColorIndex colorIndex);
-    void ClearBeams();
 
-    host::Lease<foundation::Recycler> rainbowEntityView_;
+    RainbowPoolUses uses_;
     host::CancellationToken cancellationToken_;
-    std::vector<host::Lease<foundation::Recycler>> beams_;
-    std::vector<host::Tween> beamSequences_;
     MinMaxParameter beamExpandDurationRange_;
     MinMaxParameter beamDisappearDelayRange_;
 };
