@@ -18,18 +18,24 @@ host::Task<> SlowView::Wait() const {
     return WaitFrames(latency);
 }
 
+std::unique_ptr<AdjacentMergeInteractionStrategy> InstallTapRules(test::TestInitializer& initializer,
+                                                                  std::vector<host::Ref<AfterMatchStep>> steps) {
+    auto strategy = std::make_unique<AdjacentMergeInteractionStrategy>();
+    initializer.interactionStrategy = strategy.get();
+    initializer.matchConditions = {host::MakeRef<SameMatchCondition>(true)};
+    initializer.states[GameStateIndex::READY] = host::MakeRef<ReadyGameState>();
+    initializer.states[GameStateIndex::PLAY] = host::MakeRef<SameMatchPlayGameState>();
+    initializer.states[GameStateIndex::AFTER_PLAY] = host::MakeRef<AfterPlayGameState>(std::move(steps));
+    initializer.states[GameStateIndex::FAIL] = host::MakeRef<FailGameState>();
+    initializer.states[GameStateIndex::SUCCESS] = host::MakeRef<SuccessGameState>();
+    initializer.states[GameStateIndex::SHOW_COMBO] = host::MakeRef<ShowComboGameState>();
+    return strategy;
+}
+
 PlayBoard::PlayBoard(std::vector<std::string> rows, PlayOptions options) {
     initializer =
         options.makeInitializer ? options.makeInitializer() : std::make_unique<test::TestInitializer>();
-    strategy = std::make_unique<AdjacentMergeInteractionStrategy>();
-    initializer->interactionStrategy = strategy.get();
-    initializer->matchConditions = {host::MakeRef<SameMatchCondition>(true)};
-    initializer->states[GameStateIndex::READY] = host::MakeRef<ReadyGameState>();
-    initializer->states[GameStateIndex::PLAY] = host::MakeRef<SameMatchPlayGameState>();
-    initializer->states[GameStateIndex::AFTER_PLAY] = host::MakeRef<AfterPlayGameState>(options.steps);
-    initializer->states[GameStateIndex::FAIL] = host::MakeRef<FailGameState>();
-    initializer->states[GameStateIndex::SUCCESS] = host::MakeRef<SuccessGameState>();
-    initializer->states[GameStateIndex::SHOW_COMBO] = host::MakeRef<ShowComboGameState>();
+    strategy = InstallTapRules(*initializer, options.steps);
     if (options.configure) options.configure(*initializer);
 
     controller = host::MakeRef<test::TestPlayController>(*initializer, options.view, options.seed);

@@ -141,6 +141,11 @@ struct PlayOptions {
     std::int32_t seed = 42;
 };
 
+// The tap-a-group strategy, condition and states on `initializer`, with `steps` after each play;
+// the strategy, which the initializer points to, is the caller's to keep.
+std::unique_ptr<AdjacentMergeInteractionStrategy> InstallTapRules(test::TestInitializer& initializer,
+                                                                  std::vector<host::Ref<AfterMatchStep>> steps);
+
 // A started level. Rows as in test::Board; `C` is a cycling creator here.
 class PlayBoard {
   public:

@@ -10,15 +10,7 @@ namespace solver_test {
 
 SolverBoard::SolverBoard(std::vector<std::string> rows, SolverBoardOptions options) {
     initializer = std::make_unique<test::TestInitializer>();
-    strategy = std::make_unique<AdjacentMergeInteractionStrategy>();
-    initializer->interactionStrategy = strategy.get();
-    initializer->matchConditions = {host::MakeRef<SameMatchCondition>(true)};
-    initializer->states[GameStateIndex::READY] = host::MakeRef<ReadyGameState>();
-    initializer->states[GameStateIndex::PLAY] = host::MakeRef<SameMatchPlayGameState>();
-    initializer->states[GameStateIndex::AFTER_PLAY] = host::MakeRef<AfterPlayGameState>(options.steps);
-    initializer->states[GameStateIndex::FAIL] = host::MakeRef<FailGameState>();
-    initializer->states[GameStateIndex::SUCCESS] = host::MakeRef<SuccessGameState>();
-    initializer->states[GameStateIndex::SHOW_COMBO] = host::MakeRef<ShowComboGameState>();
+    strategy = rules_test::InstallTapRules(*initializer, options.steps);
     initializer->entityTemplates[EntityIndex::DUMMY] = host::MakeRef<DummyPiece>();
 
     controller = host::MakeRef<TickingController>(*initializer, options.view, 42, scheduler);
