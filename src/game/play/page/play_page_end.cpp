@@ -138,7 +138,9 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
         co_await WaitCongrats();
         co_await WaitBonusTime();
     }
-    if (param.fromEdit && result->endReason != GameEndReason::WIN) {
+    // A lost level from the editor goes back to it without an end popup; while the game has no
+    // editor it ends as any lost level does.
+    if (param.fromEdit && result->endReason != GameEndReason::WIN && PageAvailable(kEditPage)) {
         ui::PageUtility::Change(kEditPage);
         co_return;
     }

@@ -155,11 +155,42 @@ TEST_F(PlayPageTest, WinningAReplayedOrEditorLevelBooksNoLevelBeyondIt) {
 // A page to leave the level for.
 class HomePage : public ui::PageHandler {};
 
-void AddHomePage(host::App& app) {
+void AddPage(host::App& app, const std::string& name) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
-    library.GetRegistry().Add<HomePage>("HomePage");
-    library.AddText("MainPage",
-                    R"(<prefab><node name="MainPage" anchors="stretch"><HomePage/></node></prefab>)");
+    if (!library.GetRegistry().Find("HomePage")) library.GetRegistry().Add<HomePage>("HomePage");
+    library.AddText(name,
+                    "<prefab><node name=\"" + name + "\" anchors=\"stretch\"><HomePage/></node></prefab>");
+}
+void AddHomePage(host::App& app) {
+    AddPage(app, "MainPage");
+}
+
+// A lost level from the editor goes back to the editor with no end popup; while the game has no
+// editor, it is offered its continue as any lost level is.
+TEST_F(PlayPageTest, ALostEditorLevelGoesBackToTheEditorOrWithoutOneEndsAsAnyLostLevel) {
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "with the editor" : "without the editor");
+        if (editor) AddPage(app, "EditPage");
+        auto param = LevelParam(0);
+        param.fromEdit = true;
+        ASSERT_TRUE(Enter(param));
+        Controller()->SetAllowedMove(2);
+        ASSERT_TRUE(PlayToEnd(false));
+        if (editor) {
+            EXPECT_TRUE(RunUntil([] {
+                auto* page = ui::PageManager::Instance().CurrentPage();
+                return page && page->GetName() == "EditPage";
+            }));
+            EXPECT_FALSE(ui::PopupManager::Instance().CurrentPopup());
+        } else {
+            EXPECT_TRUE(RunUntil([&] { return PopupShown("ContinuePopup"); }));
+            // Declined and failed, on to the next case.
+            ui::PopupManager::Instance().CloseAllImmediate();
+            ASSERT_TRUE(RunUntil([&] { return PopupShown("FailPopup"); }));
+            ui::PopupManager::Instance().CloseAllImmediate();
+        }
+    }
+    ExpectNoErrors();
 }
 
 // Once the game has its home page, a won level goes there whichever button closes the clear
