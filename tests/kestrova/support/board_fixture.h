@@ -350,4 +350,11 @@ struct Board {
     host::Ref<TestPlayController> controller;
 };
 
+// Sets `entity` on the board's tile (x, y) and hands it back, as its own type.
+template <class T>
+T& Put(Board& board, int x, int y, host::Ref<T> entity) {
+    board.At(x, y).SetEntity(entity);
+    return *entity;
+}
+
 }  // namespace test

@@ -19,12 +19,6 @@ namespace {
 using namespace kestrova;
 using namespace custom;
 
-template <class T>
-T& Put(test::Board& board, int x, int y, host::Ref<T> entity) {
-    board.At(x, y).SetEntity(entity);
-    return *entity;
-}
-
 void Frames(host::Scheduler& scheduler, int count) {
     for (int i = 0; i < count; ++i)
         scheduler.Tick(1.0 / 60);

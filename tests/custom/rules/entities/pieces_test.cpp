@@ -15,12 +15,6 @@ namespace {
 using namespace kestrova;
 using namespace custom;
 
-template <class T>
-T& Put(test::Board& board, int x, int y, host::Ref<T> entity) {
-    board.At(x, y).SetEntity(entity);
-    return *entity;
-}
-
 // A hit as the hit pipeline sends it: the state is HIT once the entity changed.
 HitResult HitOn(test::Board& board, int x, int y, HitType type = HitType::MATCH, Ability* ability = nullptr) {
     Tile& tile = board.At(x, y);

@@ -15,12 +15,6 @@ namespace {
 using namespace kestrova;
 using namespace custom;
 
-template <class T>
-T& Put(test::Board& board, int x, int y, host::Ref<T> entity) {
-    board.At(x, y).SetEntity(entity);
-    return *entity;
-}
-
 int BubblesOn(const test::Board& board) {
     int count = 0;
     for (const auto& tile : board.controller->Tiles())

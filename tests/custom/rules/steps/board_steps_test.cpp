@@ -16,12 +16,6 @@ namespace {
 using namespace kestrova;
 using namespace custom;
 
-template <class T>
-T& Put(test::Board& board, int x, int y, host::Ref<T> entity) {
-    board.At(x, y).SetEntity(entity);
-    return *entity;
-}
-
 host::Task<> Finish(host::Task<StepResult> step) {
     co_await step;
 }
