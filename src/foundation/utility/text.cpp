@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -185,6 +186,22 @@ host::DateTime ToExactDateTime(std::string_view text) {
 
 host::DateTime ToExactDateTimeOrDefault(std::string_view text) {
     return host::DateTime::ParseExact(text, kExactDateTimeForm).value_or(host::DateTime());
+}
+
+std::vector<std::string> SplitList(std::string_view text, char separator) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        std::string_view item = text.substr(start, end - start);
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
+        if (!item.empty()) items.emplace_back(item);
+        start = end + 1;
+    }
+    return items;
 }
 
 std::string ToPrettyString(std::chrono::duration<double> duration) {

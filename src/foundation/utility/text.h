@@ -40,6 +40,9 @@ host::DateTime ToExactDateTimeOrDefault(std::string_view text);
 std::string Base64Encode(std::string_view text);
 std::string Base64Decode(std::string_view base64);
 
+// The items between separators, spaces trimmed from both ends; empty items are dropped.
+std::vector<std::string> SplitList(std::string_view text, char separator);
+
 // "N days" above one day, else "HH:MM:SS" with the hours uncapped.
 std::string ToPrettyString(std::chrono::duration<double> duration);
 

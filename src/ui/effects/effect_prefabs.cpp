@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/utility/text.h"
 #include "host/animation/animator_component.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
@@ -16,23 +17,8 @@ namespace ui {
 
 namespace {
 
+using foundation::SplitList;
 using host::prefab::Attribute;
-
-std::vector<std::string> Split(std::string_view text, char separator) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = std::min(text.find(separator, start), text.size());
-        std::string_view item = text.substr(start, end - start);
-        while (!item.empty() && item.front() == ' ')
-            item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ')
-            item.remove_suffix(1);
-        if (!item.empty()) items.emplace_back(item);
-        start = end + 1;
-    }
-    return items;
-}
 
 host::Ease EaseOf(const Attribute& a) {
     using host::Ease;
@@ -87,8 +73,8 @@ void RegisterEffectComponents(host::prefab::Registry& registry) {
         .Field("points",
                [](BezierSpline& c, const Attribute& a) {
                    c.points.clear();
-                   for (const std::string& point : Split(a.Text(), ';')) {
-                       const auto axes = Split(point, ',');
+                   for (const std::string& point : SplitList(a.Text(), ';')) {
+                       const auto axes = SplitList(point, ',');
                        if (axes.size() < 2 || axes.size() > 3) {
                            a.Fail("has a point that is not two or three numbers");
                            return;
@@ -112,7 +98,7 @@ void RegisterEffectComponents(host::prefab::Registry& registry) {
         .Reference<BezierSpline>("spline", &SplineDecorator::spline)
         .Field("frequency", [](SplineDecorator& c, const Attribute& a) { c.frequency = a.Int(); })
         .Field("lookForward", [](SplineDecorator& c, const Attribute& a) { c.lookForward = a.Bool(); })
-        .Field("items", [](SplineDecorator& c, const Attribute& a) { c.items = Split(a.Text(), ','); })
+        .Field("items", [](SplineDecorator& c, const Attribute& a) { c.items = SplitList(a.Text(), ','); })
         .Field("offset", [](SplineDecorator& c, const Attribute& a) { c.offset = a.Vec3(); })
         .Action("Build", [](SplineDecorator& c) { c.Build(); })
         .Action("Clear", [](SplineDecorator& c) { c.Clear(); });

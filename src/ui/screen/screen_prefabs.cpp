@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/utility/text.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "ui/screen/screen_helpers.h"
@@ -15,19 +16,7 @@ namespace {
 using host::prefab::Attribute;
 
 std::vector<std::string> Paths(std::string_view text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        std::string_view item = text.substr(start, end - start);
-        while (!item.empty() && item.front() == ' ')
-            item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ')
-            item.remove_suffix(1);
-        if (!item.empty()) items.emplace_back(item);
-        start = end + 1;
-    }
-    return items;
+    return foundation::SplitList(text, ',');
 }
 
 }  // namespace

@@ -38,6 +38,21 @@ TEST(QueryToIndices, NumbersRangesAndOpenEnds) {
         EXPECT_EQ(QueryToIndices(c.query, c.min, c.max), c.expected) << c.query;
 }
 
+TEST(SplitList, TrimsSpacesAndDropsEmptyItems) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a, b ,c", {"a", "b", "c"}},
+        {" , a,,b, ", {"a", "b"}},
+        {"a b", {"a b"}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitList(c.text, ','), c.expected) << c.text;
+}
+
 TEST(QueryToIndices, BadPiecesAreLoggedAndSkipped) {
     test::LogCapture capture;
     EXPECT_EQ(QueryToIndices("5-3,2", 0, 10), std::vector<int>{2});
