@@ -7,6 +7,7 @@
 #include "custom/rules/config/game_parameters.h"
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/board/custom_tile_view.h"
+#include "custom/view/support/game_board_views.h"
 #include "custom/view/view_setup.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
@@ -25,14 +26,7 @@ class BoardLook : public view_test::ViewScene {
         ui::RegisterComponents(prefabs.GetRegistry());
         custom::view::RegisterComponents(prefabs.GetRegistry());
         // The test board's pieces and tiles take the game's views.
-        foundation::Pool::UnregisterPool("TestPiece");
-        foundation::Pool::UnregisterPool(kestrova::view::TileView::kPoolName);
-        foundation::Pool::RegisterPool(
-            "TestPiece", {"TestPiece", [] {
-                              return host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
-                                  "board/custom_normal_piece_view");
-                          }});
-        custom::view::RegisterViewPools();
+        view_test::UseGameBoardViews();
         outline = &viewNode->AddComponent<custom::view::BoardBounds>();
     }
     custom::view::BoardBounds* outline = nullptr;

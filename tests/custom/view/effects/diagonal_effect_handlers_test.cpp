@@ -9,6 +9,7 @@
 #include <set>
 
 #include "custom/rules/config/colors.h"
+#include "custom/view/support/game_board_views.h"
 #include "effect_scene.h"
 #include "kestrova_view/board/tile_view.h"
 #include "kestrova_view/entity/entity_view.h"
@@ -25,14 +26,7 @@ class DiagonalEffects : public EffectScene {
   protected:
     DiagonalEffects() {
         // The game's tile and piece views, whose shock waves hold their tile's drop while they push.
-        foundation::Pool::UnregisterPool("TestPiece");
-        foundation::Pool::UnregisterPool(kestrova::view::TileView::kPoolName);
-        foundation::Pool::RegisterPool(
-            "TestPiece", {"TestPiece", [] {
-                              return host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
-                                  "board/custom_normal_piece_view");
-                          }});
-        custom::view::RegisterViewPools();
+        view_test::UseGameBoardViews();
     }
     void LoadBoard() {
         Load(kNineByNine);
