@@ -2,8 +2,9 @@
 // The most common shape of a game view: it draws itself when it is created and again on every
 // update, and does nothing else on those two calls. A view of that shape derives from
 // RedrawnView<itself> (or RedrawnView<itself, Base> over another base view) and has only its
-// Redraw to write: Redraw(entity) for a view drawn from its entity, Redraw(tile) for one drawn
-// from the tile it stands on, or Redraw() for one drawn from its own state.
+// Redraw to write: Redraw(entity) (or Redraw(&entity)) for a view drawn from its entity,
+// Redraw(tile) for one drawn from the tile it stands on, or Redraw() for one drawn from its own
+// state.
 
 #include "custom/view/entity/custom_entity_view.h"
 
@@ -29,6 +30,8 @@ class RedrawnView : public Base {
             view.Redraw(shown);
         else if constexpr (requires { view.Redraw(tile); })
             view.Redraw(tile);
+        else if constexpr (requires { view.Redraw(&shown); })
+            view.Redraw(&shown);
         else
             view.Redraw();
     }

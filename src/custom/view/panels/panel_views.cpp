@@ -72,17 +72,6 @@ void CustomChangeColorPanelView::OnChangeColor(Tile& tile, Entity& changedEntity
 
 // ---- colour eating
 
-void CustomEatColorPanelView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                       std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(&boundEntity);
-}
-
-void CustomEatColorPanelView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(&updated);
-}
-
 void CustomEatColorPanelView::HideAllChildren() {
     parts::HideAllChildren(GetNode());
 }

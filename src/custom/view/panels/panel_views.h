@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 #include "custom/view/view_setup.h"
 
 namespace host::prefab {
@@ -34,11 +35,8 @@ class CustomChangeColorPanelView : public CustomEntityView {
     void HideAllChildren();
 };
 
-class CustomEatColorPanelView : public CustomEntityView {
+class CustomEatColorPanelView : public RedrawnView<CustomEatColorPanelView> {
   public:
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     // Shrinks away on any hit.
     host::Task<> OnHit(PlayGameView& view, Tile& tile, Entity& hitEntity, kestrova::HitType hitType) override;
     void Redraw(const Entity* shown);

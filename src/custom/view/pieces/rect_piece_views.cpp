@@ -22,17 +22,6 @@ glm::vec3 RectCentre(int width, int height) {
 
 // ---- hit-all
 
-void CustomHitAllPieceView::OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                                     std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) {
-    CustomEntityView::OnCreate(tile, boundEntity, mode, visibleMaxLayer, std::move(entityMoveStrategy));
-    Redraw(&boundEntity);
-}
-
-void CustomHitAllPieceView::OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) {
-    CustomEntityView::OnUpdate(tile, updated, visibleMaxLayer);
-    Redraw(&updated);
-}
-
 host::Task<> CustomHitAllPieceView::OnHit(PlayGameView&, Tile&, Entity& hitEntity, kestrova::HitType) {
     Redraw(&hitEntity);
     return host::Task<>::Done();

@@ -5,6 +5,7 @@
 // from its first tile.
 
 #include "custom/view/entity/custom_entity_view.h"
+#include "custom/view/entity/redrawn_view.h"
 
 namespace host::animation {
 class AnimatorComponent;
@@ -15,11 +16,8 @@ namespace custom::view {
 // Where a rectangle's art sits from its first tile: the middle of its `width` x `height` tiles.
 glm::vec3 RectCentre(int width, int height);
 
-class CustomHitAllPieceView : public CustomEntityView {
+class CustomHitAllPieceView : public RedrawnView<CustomHitAllPieceView> {
   public:
-    void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,
-                  std::unique_ptr<kestrova::IEntityMoveStrategy> entityMoveStrategy) override;
-    void OnUpdate(Tile* tile, Entity& updated, Layer visibleMaxLayer) override;
     host::Task<> OnHit(PlayGameView& view, Tile& tile, Entity& hitEntity, kestrova::HitType hitType) override;
     void Redraw(Entity* shown);
 };
