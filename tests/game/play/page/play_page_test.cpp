@@ -12,6 +12,8 @@
 #include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page_fixture.h"
+#include "game/play/popups/continue_popup.h"
+#include "game/play/popups/continue_reward_popup.h"
 #include "game/play/popups/ready_ribbon_popup.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "ui/theme/theme.h"
@@ -122,6 +124,28 @@ TEST_F(PlayPageTest, ALostLevelWhosePopupsAreDismissedStartsAgainWithANewControl
     EXPECT_EQ(coins.payments, 0);
     driver.Frames(2);
     EXPECT_FALSE(lost) << "the lost level's controller outlived its retry";
+    ExpectNoErrors();
+}
+
+// The video continue: the ad popup closed by the back key answers with the videos watched, as
+// its close button does, and the reward popup then puts that continue on the same board.
+TEST_F(PlayPageTest, AVideoContinueLeftByTheBackKeyStillPlaysOnWithTheVideosWatched) {
+    ASSERT_TRUE(Enter(LevelParam(0)));
+    const Level board(Controller());
+    Controller()->SetAllowedMove(2);
+    ASSERT_TRUE(PlayToEnd(false));
+    ASSERT_TRUE(RunUntil([&] { return PopupShown(game::ContinuePopup::kName); }));
+    driver.Seconds(0.6);
+    // The offer taken by its video button.
+    ui::PopupManager::Instance().CloseByName(game::ContinuePopup::kName, game::ContinueResult::WatchAd, true);
+    ASSERT_TRUE(RunUntil([&] { return PopupShown(game::ContinueWatchADPopup::kName); }));
+    driver.Seconds(1.5);  // its steps have drawn
+    driver.Back();
+    ASSERT_TRUE(RunUntil([&] { return !Page()->isGameEnd; }, 20)) << "the continue was never applied";
+    ASSERT_TRUE(WaitForTaps());
+    EXPECT_EQ(Controller(), board.Get());
+    EXPECT_EQ(Controller()->AllowedMove(), game::ContinueWatchADRewardPopup::VideoReward(1).moves);
+    EXPECT_EQ(Page()->retryCount, 1);
     ExpectNoErrors();
 }
 
