@@ -8,16 +8,33 @@
 #include <map>
 #include <numeric>
 
+#include "host/core/log.h"
+
 namespace host::render {
+
+// ---- contexts ----
+
+namespace {
+std::uint32_t contextGeneration = 0;
+}  // namespace
+
+std::uint32_t ContextGeneration() noexcept {
+    return contextGeneration;
+}
+
+void StartContextGeneration() noexcept {
+    ++contextGeneration;
+}
 
 // ---- textures and targets ----
 
 Texture::~Texture() {
-    if (name_) glDeleteTextures(1, &name_);
+    if (name_ && IsCurrent()) glDeleteTextures(1, &name_);
 }
 
 Ref<Texture> Texture::FromImage(const Image& image, bool smooth) {
     Ref<Texture> texture(new Texture());
+    texture->generation_ = ContextGeneration();
     glGenTextures(1, &texture->name_);
     glBindTexture(GL_TEXTURE_2D, texture->name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
@@ -29,6 +46,11 @@ Ref<Texture> Texture::FromImage(const Image& image, bool smooth) {
 }
 
 void Texture::Update(const Image& image) {
+    // A stale name may be another texture's now: writing to it would overwrite that one.
+    if (!IsCurrent()) {
+        LogError("Render", "a texture of a closed GL context was updated; it is left as it was");
+        return;
+    }
     width_ = image.width;
     height_ = image.height;
     glBindTexture(GL_TEXTURE_2D, name_);
@@ -38,12 +60,14 @@ void Texture::Update(const Image& image) {
 }
 
 RenderTarget::~RenderTarget() {
+    if (generation_ != ContextGeneration()) return;
     if (stencil_) glDeleteRenderbuffers(1, &stencil_);
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
 }
 
 Ref<RenderTarget> RenderTarget::Create(int width, int height) {
     Ref<RenderTarget> target(new RenderTarget());
+    target->generation_ = ContextGeneration();
     target->texture_ = Texture::FromImage(Image(width, height));
     glGenFramebuffers(1, &target->framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer_);
@@ -203,6 +227,7 @@ void ApplyMask(const DrawState& state) {
 
 Ref<Renderer> Renderer::Create(std::string* error) {
     Ref<Renderer> renderer(new Renderer());
+    renderer->generation_ = ContextGeneration();
     if (!renderer->Compile(error)) return {};
     return renderer;
 }
@@ -254,6 +279,7 @@ bool Renderer::Compile(std::string* error) {
 }
 
 Renderer::~Renderer() {
+    if (generation_ != ContextGeneration()) return;
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -323,8 +349,16 @@ void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)), indexScratch_.data(),
                  GL_STREAM_DRAW);
+    bool staleSeen = false;
     for (const auto& batch : batches) {
         const auto& state = batch.state;
+        // A texture of a closed context would bind whatever now has its name.
+        if (state.texture && !state.texture->IsCurrent()) {
+            if (!staleSeen)
+                LogError("Render", "a texture of a closed GL context was drawn; its batches are left out");
+            staleSeen = true;
+            continue;
+        }
         glBindTexture(GL_TEXTURE_2D, state.texture ? state.texture->GlName() : white_->GlName());
         glUniform1i(uShading_, static_cast<int>(state.shading));
         glUniform2f(uScroll_, state.scroll.x, state.scroll.y);

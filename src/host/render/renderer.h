@@ -16,6 +16,12 @@
 
 namespace host::render {
 
+// GL names are good only in the context that made them. Each context opened or closed starts a
+// new generation: an object from an earlier one names nothing, or another object, in the current
+// context, so it is made again rather than bound, and never deleted (its context took its names).
+std::uint32_t ContextGeneration() noexcept;
+void StartContextGeneration() noexcept;
+
 class Texture : public Counted {
   public:
     ~Texture() override;
@@ -23,12 +29,15 @@ class Texture : public Counted {
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
     unsigned GlName() const noexcept { return name_; }
+    // Whether the texture was made in the current context, so that its name may be bound.
+    bool IsCurrent() const noexcept { return generation_ == ContextGeneration(); }
     void Update(const Image& image);
 
   private:
     friend class RenderTarget;
     Texture() = default;
     unsigned name_ = 0;
+    std::uint32_t generation_ = 0;
     int width_ = 0, height_ = 0;
 };
 
@@ -46,6 +55,7 @@ class RenderTarget : public Counted {
     RenderTarget() = default;
     Ref<Texture> texture_;
     unsigned framebuffer_ = 0, stencil_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 // Named shading of a draw: plain, greyscale, or scrolling its texture.
@@ -172,6 +182,7 @@ class Renderer : public Counted {
     int uViewProjection_ = -1, uTexture_ = -1, uShading_ = -1, uScroll_ = -1, uCutoff_ = -1, uMaskWrite_ = -1,
         uSdf_ = -1;
     Ref<Texture> white_;
+    std::uint32_t generation_ = 0;
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
     PreparedFrame frame_;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/core/log.h"
+#include "host/render/renderer.h"
 
 namespace host::render {
 
@@ -13,7 +14,10 @@ struct Window::Native {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     ~Native() {
-        if (context) SDL_GL_DeleteContext(context);
+        if (context) {
+            SDL_GL_DeleteContext(context);
+            StartContextGeneration();
+        }
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -101,6 +105,7 @@ Ref<Window> Window::Open(const WindowOptions& options, std::string* error) {
     if (!window->native_->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
     window->native_->context = SDL_GL_CreateContext(window->native_->window);
     if (!window->native_->context) return fail(std::string("no OpenGL ES 3 context: ") + SDL_GetError());
+    StartContextGeneration();
     SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
     return window;
 }

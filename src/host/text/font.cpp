@@ -119,7 +119,9 @@ bool GlyphAtlas::Place(const render::Image& bitmap, int& page, int& x, int& y) {
 
 Ref<render::Texture> GlyphAtlas::PageTexture(int page) {
     Page& entry = pages_.at(page);
-    if (!entry.texture) {
+    // The pages outlive any one context (the fonts keep their glyphs' places): a screen opened
+    // after the one that made a page's texture needs its own.
+    if (!entry.texture || !entry.texture->IsCurrent()) {
         entry.texture = render::Texture::FromImage(entry.image);
     } else if (entry.dirty) {
         entry.texture->Update(entry.image);

@@ -64,7 +64,7 @@ class GlyphAtlas {
     bool Place(const render::Image& bitmap, int& page, int& x, int& y);
     int PageCount() const noexcept { return static_cast<int>(pages_.size()); }
     const render::Image& PageImage(int page) const { return pages_[page].image; }
-    // The page as a texture, uploaded when it changed. Needs a GL context.
+    // The page as a texture of the current context, uploaded when it changed. Needs a GL context.
     Ref<render::Texture> PageTexture(int page);
     void Reset();
 
