@@ -1,13 +1,13 @@
 // Draws every kind of the editor's palette on a real screen through the game's views, in play,
 // once for each durability stage that looks different, and checks that every cell shows something.
 // Cells are laid out in rows, each as wide and tall as its kind's tile rectangle plus a gap, so
-// that no piece overlaps its neighbour. The sheet carries no captions: labels drawn among board
-// sprites currently upset the sprites' textures. With
+// that no piece overlaps its neighbour, and named underneath in small text. With
 // GF_SCREENSHOT_DIR set the sheet is kept there as board_sheet.png (the docs show it).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -24,6 +24,8 @@
 #include "host/render/graphics.h"
 #include "host/render/image.h"
 #include "host/scene/scene.h"
+#include "host/text/label.h"
+#include "host/text/text_layout.h"
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/parameters/fields.h"
@@ -39,8 +41,9 @@ namespace {
 using kestrova::DrawMode;
 
 constexpr float kTile = custom::CustomGameInitializer::kTileSize;
-constexpr float kGap = 14;      // between cells, in view units
-constexpr int kMostStages = 8;  // no kind of the game takes more hits than this
+constexpr float kGap = 14;            // between cells, in view units
+constexpr int kMostStages = 8;        // no kind of the game takes more hits than this
+constexpr float kCaptionPixels = 11;  // the captions' text on the screen
 constexpr int kScreenWidth = view_test::kSheetWidth, kScreenHeight = view_test::kSheetHeight;
 
 // Sets every durability member of a parameter record, nested records included.
@@ -101,24 +104,30 @@ std::string Looks(const host::Node& node) {
     return looks;
 }
 
-// The kind's name, short enough to stand under its cell.
+// The kind's name, short enough to stand under its cell, its words spaced so that it can wrap.
 std::string ShortName(std::string name) {
     for (std::string_view part : {"Custom", "Piece"})
         for (auto at = name.find(part); at != std::string::npos; at = name.find(part))
             name.erase(at, part.size());
-    return name;
+    std::string spaced;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool upper = std::isupper(static_cast<unsigned char>(name[i])) != 0;
+        if (upper && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]))) spaced += ' ';
+        spaced += name[i];
+    }
+    return spaced;
 }
 
 // How far the art of a view reaches past its tile rectangle, in view units: left, bottom, right,
-// top. Some kinds on one tile draw a body bigger than it.
-glm::vec4 Overhang(const host::Node& view, int width, int height) {
+// top. Some kinds on one tile draw a body bigger than it. `unit` is a view unit in world units.
+glm::vec4 Overhang(const host::Node& view, int width, int height, float unit) {
     glm::vec4 overhang{0, 0, 0, 0};
     const glm::vec3 origin = view.WorldPosition();
     for (auto* renderer : view.GetComponentsInChildren<host::render::SpriteRenderer>(false)) {
         if (!renderer->sprite) continue;
         const host::Node& node = renderer->GetNode();
-        const glm::vec2 size = renderer->DrawnSize() * glm::vec2(node.LossyScale());
-        const glm::vec2 at = glm::vec2(node.WorldPosition() - origin);
+        const glm::vec2 size = renderer->DrawnSize() * glm::vec2(node.LossyScale()) / unit;
+        const glm::vec2 at = glm::vec2(node.WorldPosition() - origin) / unit;
         const glm::vec2 low = at - size * renderer->sprite->pivot, high = low + size;
         overhang.x = std::max(overhang.x, -kTile * 0.5f - low.x);
         overhang.y = std::max(overhang.y, -kTile * 0.5f - low.y);
@@ -134,7 +143,8 @@ struct Cell {
     int stage = 1;
     int width = 1, height = 1;  // in tiles
     glm::vec4 overhang{0, 0, 0, 0};
-    glm::vec2 anchor{0, 0};  // the centre of the bottom-left tile, in view units
+    glm::vec2 anchor{0, 0};                        // the centre of the bottom-left tile, in view units
+    glm::vec2 captionAt{0, 0}, captionSize{0, 0};  // the caption's centre and box, in view units
 };
 
 class PaletteSheetTest : public ::testing::Test {
@@ -208,35 +218,61 @@ TEST_F(PaletteSheetTest, EveryPaletteKindDrawsAtEveryStageWithoutOverlap) {
                 cell.height = std::max(1, rect->Height());
             }
             cell.stage = stage;
-            cell.overhang = Overhang(view->GetNode(), cell.width, cell.height);
             cells.push_back(cell);
             kept.push_back(entity);
         }
         if (stage > 1)
             for (std::size_t i = first; i < cells.size(); ++i)
-                cells[i].name += " " + std::to_string(cells[i].stage);
+                cells[i].name += "\u00A0" + std::to_string(cells[i].stage);  // kept with its name
     }
     ASSERT_GT(cells.size(), 40u);
+    // The art's reach once the animators have posed it and the pop-ins are over (small meanwhile,
+    // for the software rasteriser's sake).
+    sheet->SetLocalScale(glm::vec3(0.005f));
+    driver.Seconds(0.5);
+    for (Cell& cell : cells)
+        cell.overhang = Overhang(cell.view->GetNode(), cell.width, cell.height, sheet->LossyScale().x);
     // Only the editor's tools (tile switches, the eraser, blanks) have no view on the board.
     for (const auto& item : viewless)
         EXPECT_TRUE(item.find("Modifier") != std::string::npos) << item << " has no view";
 
-    // Rows left to right, top to bottom; shrink the sheet until it fits the screen.
+    // Rows left to right, top to bottom; shrink the sheet until it fits the screen. A cell is as
+    // wide as its art or the longest word of its caption, which wraps at its words.
+    const auto& fonts = driver.GetApp().Service<host::text::Fonts>().Default();
+    host::text::TextStyle captionStyle;
+    captionStyle.vertical = host::text::VerticalAlign::Top;
     float scale = 1;
     const float margin = 12;
     for (;; scale -= 0.02f) {
         const float width = (kScreenWidth - 2 * margin) / scale;
+        captionStyle.size = kCaptionPixels / scale;
         float x = 0, y = 0, rowHeight = 0;
         for (Cell& cell : cells) {
             const glm::vec4& o = cell.overhang;
-            const float w = cell.width * kTile + o.x + o.z + kGap, h = cell.height * kTile + o.y + o.w + kGap;
+            const float artWidth = cell.width * kTile + o.x + o.z, art = cell.height * kTile + o.y + o.w;
+            float longestWord = 0;
+            for (std::size_t at = 0; at < cell.name.size();) {
+                const std::size_t end = std::min(cell.name.find(' ', at), cell.name.size());
+                longestWord = std::max(
+                    longestWord,
+                    host::text::PreferredSize(fonts, cell.name.substr(at, end - at), captionStyle).x);
+                at = end + 1;
+            }
+            const float inner = std::max(artWidth, longestWord + 2 / scale);
+            const float w = inner + kGap;
+            const float caption =
+                host::text::LayoutText(fonts, cell.name, captionStyle, {inner, 1000}).size.y + 2 / scale;
+            const float h = art + caption + kGap;
             if (x > 0 && x + w > width) {
                 x = 0;
                 y += rowHeight;
                 rowHeight = 0;
             }
-            // View units with y up; the bottom-left tile's centre.
-            cell.anchor = {x + o.x + kTile * 0.5f, -(y + o.w + cell.height * kTile - kTile * 0.5f)};
+            // View units with y up; the bottom-left tile's centre, the art centred over the caption.
+            const float left = x + (inner - artWidth) * 0.5f;
+            cell.anchor = {left + o.x + kTile * 0.5f, -(y + o.w + cell.height * kTile - kTile * 0.5f)};
+            cell.captionSize = {inner, caption};
+            cell.captionAt = {x + inner * 0.5f, -(y + art + caption * 0.5f)};
             x += w;
             rowHeight = std::max(rowHeight, h);
         }
@@ -247,7 +283,14 @@ TEST_F(PaletteSheetTest, EveryPaletteKindDrawsAtEveryStageWithoutOverlap) {
     sheet->SetLocalScale(glm::vec3(0.01f * scale));
     for (Cell& cell : cells) {
         cell.anchor += origin;
+        cell.captionAt += origin;
         cell.view->GetNode().SetLocalPosition({cell.anchor.x, cell.anchor.y, 0});
+        auto caption = host::Node::Create("Caption", sheet.Get());
+        caption->EnsureRect().sizeDelta = cell.captionSize;
+        caption->SetLocalPosition({cell.captionAt.x, cell.captionAt.y, 0});
+        auto& label = caption->AddComponent<host::text::Label>();
+        label.SetText(cell.name);
+        label.Style() = captionStyle;
     }
     host::render::Image image;
     ASSERT_TRUE(view_test::CaptureSheet(driver, "board_sheet.png", image));
@@ -261,6 +304,23 @@ TEST_F(PaletteSheetTest, EveryPaletteKindDrawsAtEveryStageWithoutOverlap) {
         const int reach = static_cast<int>(kTile * 0.48f * scale);
         const view_test::Samples samples = view_test::SampleAround(image, cx, cy, reach, 2, background);
         EXPECT_GT(samples.differing, samples.total / 20) << cell.name << " draws nothing";
+        // Its caption is white letters: some light pixels, covering well under half of the
+        // rectangle they span (glyphs drawn from another texture fill their whole quads).
+        const int left =
+            kScreenWidth / 2 + static_cast<int>((cell.captionAt.x - cell.captionSize.x * 0.5f) * scale);
+        const int top =
+            kScreenHeight / 2 - static_cast<int>((cell.captionAt.y + cell.captionSize.y * 0.5f) * scale);
+        int light = 0;
+        glm::ivec2 low{kScreenWidth, kScreenHeight}, high{0, 0};
+        for (int y = top; y < top + static_cast<int>(cell.captionSize.y * scale); ++y)
+            for (int x = left; x < left + static_cast<int>(cell.captionSize.x * scale); ++x)
+                if (const auto p = image.At(x, y); p.r > 200 && p.g > 200 && p.b > 200) {
+                    ++light;
+                    low = glm::min(low, glm::ivec2(x, y));
+                    high = glm::max(high, glm::ivec2(x + 1, y + 1));
+                }
+        ASSERT_GT(light, 10) << cell.name << " has no caption";
+        EXPECT_LT(light * 2, (high.x - low.x) * (high.y - low.y)) << cell.name << "'s caption is not letters";
     }
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
