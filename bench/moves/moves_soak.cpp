@@ -2,11 +2,13 @@
 //   moves_soak --plays 30000 [--seed S] [--taps T]
 // Plays the levels in turn, each with random taps until it ends; prints one line per fault (a tap
 // that never comes to rest, a tile or the input left locked, a logged error) and a summary, and
-// fails when there was any.
+// fails when there was any. The summary ends with a signature of every play's outcome and end board:
+// a change to the engine that must not change play keeps it.
 
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +17,37 @@
 #include "custom/rules/config/rules_data.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/tile.h"
 #include "level_player.h"
+
+namespace {
+
+// FNV-1a over 64 bits, fed whole values.
+struct Signature {
+    std::uint64_t value = 14695981039346656037ull;
+    void Add(std::int64_t part) {
+        for (int i = 0; i < 8; ++i) {
+            value ^= static_cast<std::uint64_t>(part >> (8 * i)) & 0xffu;
+            value *= 1099511628211ull;
+        }
+    }
+};
+
+// Where every entity stands and its colour, tile by tile.
+void AddBoard(Signature& signature, kestrova::IGameController& board) {
+    for (const auto& tile : board.Tiles()) {
+        if (!tile) continue;
+        signature.Add(tile->x);
+        signature.Add(tile->y);
+        for (const auto& entity : tile->entities) {
+            signature.Add(static_cast<std::int64_t>(entity->Index()));
+            signature.Add(entity->GetColor().Value());
+        }
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Random taps over every shipped level"};
@@ -43,6 +75,7 @@ int main(int argc, char** argv) {
     for (const int number : numbers)
         levels.push_back(levels_test::ReadLevel(number));
 
+    Signature signature;
     int faults = 0, won = 0;
     long long moves = 0, taps = 0;
     for (int i = 0; i < plays; ++i) {
@@ -56,7 +89,11 @@ int main(int argc, char** argv) {
             levels_test::LevelPlay play(initializer, levels[at], playSeed);
             end = play.PlayRandomly(tapLimit);
             ended = play.Ended();
+            AddBoard(signature, play.Controller());
         }
+        for (const std::int64_t part : {std::int64_t{end.won}, std::int64_t{end.moves},
+                                        std::int64_t{end.taps}, std::int64_t{end.score}})
+            signature.Add(part);
         std::string fault = end.fault;
         if (fault.empty() && !ended) fault = fmt::format("still running after {} taps", end.taps);
         if (fault.empty() && errors > errorsBefore) fault = "logged: " + lastError;
@@ -73,6 +110,7 @@ int main(int argc, char** argv) {
         }
     }
     host::SetLogSink(std::move(previous));
-    fmt::print("{} plays, {} won, {} moves, {} taps, {} faults\n", plays, won, moves, taps, faults);
+    fmt::print("{} plays, {} won, {} moves, {} taps, {} faults, signature {:016x}\n", plays, won, moves, taps,
+               faults, signature.value);
     return faults == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -42,6 +42,14 @@ class IInteractionStrategy {
                                                     bool byInput) = 0;
     virtual InteractionList CreateInteractionInfos(IPlayGameController& controller,
                                                    std::optional<BoardArea> boardArea = std::nullopt) = 0;
+    // Whether the listing above would name at least one interaction, with the same effects on the
+    // board. A strategy may answer it without building the records.
+    virtual bool HasInteraction(IPlayGameController& controller,
+                                std::optional<BoardArea> boardArea = std::nullopt) {
+        for (const auto& interaction : CreateInteractionInfos(controller, boardArea))
+            if (interaction) return true;
+        return false;
+    }
     virtual bool IsUnstable(IPlayGameController& controller,
                             std::optional<BoardArea> boardArea = std::nullopt) = 0;
 };

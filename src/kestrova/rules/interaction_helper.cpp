@@ -79,10 +79,7 @@ bool HasMatch(IPlayGameController& controller, Tile& tile) {
 
 bool IsInteractable(IPlayGameController& controller, std::optional<BoardArea> boardArea) {
     auto* strategy = StrategyOf(controller);
-    if (!strategy) return false;
-    for (const auto& interaction : strategy->CreateInteractionInfos(controller, boardArea))
-        if (interaction) return true;
-    return false;
+    return strategy && strategy->HasInteraction(controller, boardArea);
 }
 
 bool CanSwap(IPlayGameController& controller, Tile& a, Tile& b) {

@@ -129,19 +129,23 @@ MergeChoice AdjacentMergeInteractionStrategy::GetMergeCondition(IPlayGameControl
 }
 
 MergeChoice ChainMergeInteractionStrategy::GetMergeCondition(IPlayGameController& controller, Tile& tapped) {
-    std::vector<EntityIndex> mergeable;
-    for (const auto& row : controller.Initializer().MergeConditions()) {
-        if (!row) continue;
-        mergeable.push_back(row->entityIndex1);
-        mergeable.push_back(row->entityIndex2);
-    }
+    const auto& rows = controller.Initializer().MergeConditions();
+    auto mergeable = [&rows](EntityIndex index) {
+        for (const auto& row : rows)
+            if (const MergeCondition* r = row.Get();
+                r && (r->entityIndex1 == index || r->entityIndex2 == index))
+                return true;
+        return false;
+    };
     auto joins = [&](const Tile* tile, const TileLinks& chain) {
-        return tile && tile->Piece() && !tile->HasPreventMatchOrMoveEntity() &&
-               std::find(mergeable.begin(), mergeable.end(), tile->Piece()->Index()) != mergeable.end() &&
+        const Entity* piece = tile ? tile->Piece() : nullptr;
+        return piece && mergeable(piece->Index()) && !tile->HasPreventMatchOrMoveEntity() &&
                std::find(chain.begin(), chain.end(), tile) == chain.end();
     };
-    // Depth first: up, down and left of each added tile before moving on to its right.
+    // Most taps and most tiles of a move search hold a plain piece: no chain, nothing to build.
     TileLinks chain;
+    if (!joins(&tapped, chain)) return {};
+    // Depth first: up, down and left of each added tile before moving on to its right.
     std::vector<Tile*> pending{&tapped};
     while (!pending.empty()) {
         Tile* tile = pending.back();

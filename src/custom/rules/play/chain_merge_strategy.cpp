@@ -1,5 +1,9 @@
 #include "custom/rules/play/chain_merge_strategy.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/play/match_conditions.h"
 #include "host/core/scheduler.h"
@@ -100,6 +104,38 @@ InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(
             found.push_back(data);
         else
             data->Dispose();
+    }
+    return found;
+}
+
+bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& controller,
+                                                         std::optional<BoardArea> boardArea) {
+    const int width = controller.Width();
+    // Tiles whose group this search has rebuilt already, by tile index.
+    std::vector<bool> regrouped(static_cast<std::size_t>(std::max(0, width * controller.Height())));
+    const auto isRegrouped = [&](const Tile& tile) {
+        const auto at = static_cast<std::size_t>(tile.x + width * tile.y);
+        return at < regrouped.size() && regrouped[at];
+    };
+    bool found = false;
+    for (const auto& tile : controller.Tiles()) {
+        if (!tile) continue;
+        if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
+        if (!tile->CanMatch()) continue;
+        if (!found && tile->CanSingleTouchActivation()) found = true;
+        if (GetMergeCondition(controller, *tile).condition) found = true;
+        if (!isRegrouped(*tile)) {
+            const std::shared_ptr<ColorGroup> before = tile->cachedColorConnectedTiles;
+            tile->FindColorConnectedTiles(true);
+            // A tile that cannot join a group keeps the one it had, and marks nothing.
+            if (const auto& group = tile->cachedColorConnectedTiles; group && group != before)
+                for (const Tile* member : group->tiles)
+                    if (const auto at = static_cast<std::size_t>(member->x + width * member->y);
+                        at < regrouped.size())
+                        regrouped[at] = true;
+        }
+        if (!found && tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() > 1)
+            found = true;
     }
     return found;
 }

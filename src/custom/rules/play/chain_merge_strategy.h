@@ -20,6 +20,12 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
                                             bool byInput) override;
     InteractionList CreateInteractionInfos(IPlayGameController& controller,
                                            std::optional<BoardArea> boardArea = std::nullopt) override;
+    // The listing's answer without its records: asked after every move. It leaves the board as the
+    // listing does: each group the listing would rebuild is rebuilt (once, not once per member),
+    // and every merge is still made, since making one draws from the board's random. The match
+    // conditions are not asked: the listing names a group of two or more whatever they answer.
+    bool HasInteraction(IPlayGameController& controller,
+                        std::optional<BoardArea> boardArea = std::nullopt) override;
 
     // Shows the merge of the chain onto the pivot, destroys the pieces that are not of the pair and
     // spends the move.

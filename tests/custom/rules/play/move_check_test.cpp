@@ -1,0 +1,96 @@
+// The check for a move left, asked after every move, against the full listing of moves it stands
+// in for: the same answer, and the board left as the listing leaves it (its groups, its random).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "kestrova/model/random.h"
+#include "play_board.h"
+
+namespace play_test {
+namespace {
+
+// A merge effect that picks something at random when the merge is made, as the line and bomb
+// merges pick their colour.
+class DrawingAbility : public test::TestAbility {
+  public:
+    void OnMerge(IPlayGameController& controller, MergeCondition&) override {
+        controller.Random().Next(0, 4);
+    }
+    host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+};
+
+// Each tile's group as the indices of its members, in order; empty for a tile without one.
+std::vector<std::vector<int>> Groups(GameBoard& board) {
+    std::vector<std::vector<int>> groups;
+    for (const auto& tile : board.controller->Tiles()) {
+        std::vector<int> members;
+        if (tile->cachedColorConnectedTiles)
+            for (const Tile* member : tile->cachedColorConnectedTiles->tiles)
+                members.push_back(member->Index());
+        std::sort(members.begin(), members.end());
+        groups.push_back(members);
+    }
+    return groups;
+}
+
+void SetColor(Tile& tile, ColorIndex color) {
+    dynamic_cast<IColor*>(tile.Piece())->SetColor(color);
+}
+
+TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
+    const ColorIndex red(0), green(1);
+    struct Case {
+        std::string what;
+        std::vector<std::string> rows;
+        bool moveLeft;
+        // Applied to the settled board, whose groups are built, before the check.
+        std::function<void(GameBoard&)> change = {};
+        std::optional<BoardArea> area = std::nullopt;
+    };
+    const Case cases[] = {
+        {"lone pieces", {"R G", "G R"}, false},
+        {"a pair", {"R G", "G G"}, true},
+        {"a special fires alone", {"R G l"}, true},
+        {"a pair, then merges that draw", {"R R l l b"}, true},
+        {"merges only", {"R l G l"}, true},
+        {"a recolour joins three: groups built before it are stale",
+         {"R G R"},
+         true,
+         [=](GameBoard& b) { SetColor(b.At(1, 0), red); }},
+        {"a recolour splits a pair", {"R R"}, false, [=](GameBoard& b) { SetColor(b.At(1, 0), green); }},
+        {"a piece on the move keeps its old group; its partner is regrouped alone",
+         {"R R G"},
+         true,
+         [](GameBoard& b) { b.At(0, 0).Piece()->isMoving = true; }},
+        {"a locked tile is not asked, yet still joins its neighbour's group",
+         {"R R G"},
+         true,
+         [](GameBoard& b) { b.At(0, 0).Lock(); }},
+        {"the only pair lies outside the area", {"G R R"}, false, {}, BoardArea{0, 0, 0, 0}},
+        {"a pair reaching out of the area", {"G R R"}, true, {}, BoardArea{0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        GameBoard listed(c.rows), checked(c.rows);
+        for (GameBoard* board : {&listed, &checked}) {
+            ASSERT_TRUE(board->Settle()) << c.what;
+            board->initializer->mergeConditions[0]->mergeAbility = host::MakeRef<DrawingAbility>();
+            board->initializer->mergeConditions[1]->mergeAbility = host::MakeRef<DrawingAbility>();
+            RefreshColorGroups(*board->controller);
+            if (c.change) c.change(*board);
+        }
+        const bool listing = !listed.strategy->CreateInteractionInfos(*listed.controller, c.area).empty();
+        const bool answer = checked.strategy->HasInteraction(*checked.controller, c.area);
+        EXPECT_EQ(answer, c.moveLeft) << c.what;
+        EXPECT_EQ(answer, listing) << c.what;
+        EXPECT_EQ(Groups(checked), Groups(listed)) << c.what;
+        EXPECT_EQ(checked.controller->Random().Next(0, 1 << 30), listed.controller->Random().Next(0, 1 << 30))
+            << c.what << ": the merges drew as often";
+    }
+}
+
+}  // namespace
+}  // namespace play_test
