@@ -77,6 +77,9 @@ inline std::string StandInPrefab(const std::string& name) {
 </prefab>)";
 }
 
+// A page that stands in for one the level leads to (home, the editor): it only is current.
+class StandInPage : public ui::PageHandler {};
+
 struct ScratchFolder {
     ScratchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "play-page-XXXXXX").string();
@@ -229,6 +232,17 @@ class PlayPageFixture : public ::testing::Test {
         app.Service<host::prefab::PrefabLibrary>().AddText(ui::PopupPrefabPath(name), StandInPrefab(name));
         app.Tasks().Start(ui::PopupManager::Instance().LoadOrCreatePopup(name));
         driver.Frames(2);
+    }
+    // Makes `name` one of the game's pages for the test.
+    void AddStandInPage(const std::string& name) {
+        auto& library = app.Service<host::prefab::PrefabLibrary>();
+        if (!library.GetRegistry().Find("StandInPage")) library.GetRegistry().Add<StandInPage>("StandInPage");
+        library.AddText(
+            name, "<prefab><node name=\"" + name + "\" anchors=\"stretch\"><StandInPage/></node></prefab>");
+    }
+    bool PageShown(const std::string& name) const {
+        const ui::PageHandler* page = ui::PageManager::Instance().CurrentPage();
+        return page && page->GetName() == name;
     }
     bool PopupShown(const std::string& name) const {
         auto& popups = ui::PopupManager::Instance();

@@ -176,35 +176,19 @@ TEST_F(PlayPageTest, WinningAReplayedOrEditorLevelBooksNoLevelBeyondIt) {
     }
 }
 
-// A page to leave the level for.
-class HomePage : public ui::PageHandler {};
-
-void AddPage(host::App& app, const std::string& name) {
-    auto& library = app.Service<host::prefab::PrefabLibrary>();
-    if (!library.GetRegistry().Find("HomePage")) library.GetRegistry().Add<HomePage>("HomePage");
-    library.AddText(name,
-                    "<prefab><node name=\"" + name + "\" anchors=\"stretch\"><HomePage/></node></prefab>");
-}
-void AddHomePage(host::App& app) {
-    AddPage(app, "MainPage");
-}
-
 // A lost level from the editor goes back to the editor with no end popup; while the game has no
 // editor, it is offered its continue as any lost level is.
 TEST_F(PlayPageTest, ALostEditorLevelGoesBackToTheEditorOrWithoutOneEndsAsAnyLostLevel) {
     for (const bool editor : {false, true}) {
         SCOPED_TRACE(editor ? "with the editor" : "without the editor");
-        if (editor) AddPage(app, "EditPage");
+        if (editor) AddStandInPage("EditPage");
         auto param = LevelParam(0);
         param.fromEdit = true;
         ASSERT_TRUE(Enter(param));
         Controller()->SetAllowedMove(2);
         ASSERT_TRUE(PlayToEnd(false));
         if (editor) {
-            EXPECT_TRUE(RunUntil([] {
-                auto* page = ui::PageManager::Instance().CurrentPage();
-                return page && page->GetName() == "EditPage";
-            }));
+            EXPECT_TRUE(RunUntil([&] { return PageShown("EditPage"); }));
             EXPECT_FALSE(ui::PopupManager::Instance().CurrentPopup());
         } else {
             EXPECT_TRUE(RunUntil([&] { return PopupShown("ContinuePopup"); }));
@@ -220,15 +204,14 @@ TEST_F(PlayPageTest, ALostEditorLevelGoesBackToTheEditorOrWithoutOneEndsAsAnyLos
 // Once the game has its home page, a won level goes there whichever button closes the clear
 // popup: the next level starts from home, through the ready popup and its boosters.
 TEST_F(PlayPageTest, TheClearPopupsNextAndCloseButtonsBothLeadHome) {
-    AddHomePage(app);
+    AddStandInPage("MainPage");
     for (const char* button : {"Next", "Close"}) {
         SCOPED_TRACE(button);
         game::PlayerInfo::SetHighestClearedLevelIndex(0);
         ASSERT_TRUE(Enter(LevelParam(0)));
         ASSERT_TRUE(PlayToEnd(true));
         ASSERT_TRUE(TapInPopup("ClearPopup", button));
-        ASSERT_TRUE(RunUntil(
-            [] { return dynamic_cast<HomePage*>(ui::PageManager::Instance().CurrentPage()) != nullptr; }));
+        ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }));
         EXPECT_TRUE(RunUntil([] { return !game::PlayPage::Instance(); })) << "the level stayed";
         EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 1);
     }
@@ -338,7 +321,7 @@ TEST_F(PlayPageTest, AHardLevelShowsItsThemeInTheTopBar) {
 // Leaving gives back everything the level had: its controller, its initializer, the board's
 // views and the page itself; a second visit leaves exactly as many nodes as the first.
 TEST_F(PlayPageTest, LeavingTheLevelFreesItAndASecondVisitLeavesNoMoreBehind) {
-    AddHomePage(app);
+    AddStandInPage("MainPage");
     auto visit = [&] {
         EXPECT_TRUE(Enter(LevelParam(0)));
         const host::Handle<custom::CustomPlayGameController> level(Controller());
