@@ -1,11 +1,11 @@
 #include "foundation/config/configuration.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "foundation/diagnostics/debugger.h"
+#include "foundation/utility/text.h"
 #include "host/core/app.h"
 #include "host/core/resources.h"
 
@@ -21,15 +21,6 @@ std::optional<double> ParseNumber(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return number;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -71,8 +62,8 @@ std::optional<bool> Configuration::ToBool(const host::json::Value& value) const 
     if (value.IsBool()) return value.AsBool();
     if (value.IsNumber()) return value.AsDouble() != 0;
     if (const auto* text = value.GetString()) {
-        if (SameIgnoringCase(*text, "true")) return true;
-        if (SameIgnoringCase(*text, "false")) return false;
+        if (EqualsIgnoringCase(*text, "true")) return true;
+        if (EqualsIgnoringCase(*text, "false")) return false;
     }
     return std::nullopt;
 }

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/utility/text.h"
 #include "host/core/json.h"
 
 namespace foundation {
@@ -76,7 +77,7 @@ std::optional<std::int64_t> IntegerOf(const host::json::Value& value);
 std::optional<double> NumberOf(const host::json::Value& value);
 std::optional<bool> BoolOf(const host::json::Value& value);
 std::string TextOf(const host::json::Value& value);
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+using foundation::EqualsIgnoringCase;
 
 }  // namespace json_detail
 

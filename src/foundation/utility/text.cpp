@@ -188,6 +188,14 @@ host::DateTime ToExactDateTimeOrDefault(std::string_view text) {
     return host::DateTime::ParseExact(text, kExactDateTimeForm).value_or(host::DateTime());
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 std::vector<std::string> SplitList(std::string_view text, char separator) {
     std::vector<std::string> items;
     std::size_t start = 0;

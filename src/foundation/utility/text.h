@@ -40,6 +40,9 @@ host::DateTime ToExactDateTimeOrDefault(std::string_view text);
 std::string Base64Encode(std::string_view text);
 std::string Base64Decode(std::string_view base64);
 
+// Equal but for the case of the ASCII letters.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // The items between separators, spaces trimmed from both ends; empty items are dropped.
 std::vector<std::string> SplitList(std::string_view text, char separator);
 

@@ -1,8 +1,7 @@
 #include "platform/core/store_type.h"
 
-#include <cctype>
-
 #include "foundation/diagnostics/debugger.h"
+#include "foundation/utility/text.h"
 #include "host/core/app.h"
 #include "platform/core/module.h"
 
@@ -26,19 +25,10 @@ constexpr StoreTexts kStores[] = {
     {StoreType::LinuxStandAlone, "linux", "linux"},
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 template <class Pick>
 StoreType Find(std::string_view text, Pick pick, std::string_view what) {
     for (const auto& store : kStores) {
-        if (SameIgnoringCase(pick(store), text)) return store.type;
+        if (foundation::EqualsIgnoringCase(pick(store), text)) return store.type;
     }
     foundation::Debugger::Assert(false, fmt::format("Unknown {}: {}. It may perform actions that are not "
                                                     "appropriate for the current store",
