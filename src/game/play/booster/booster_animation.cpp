@@ -24,6 +24,15 @@ glm::vec3 TilePosition(custom::view::CustomPlayGameView& view, kestrova::Tile& t
 
 // ---- base
 
+host::Task<> BoosterAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
+                                                             kestrova::TileList tiles) {
+    ui::SimpleSound::Instance().Play("magiccircle");
+    View = &view;
+    Place(view, tiles);
+    co_await AwaitHit();
+    OnHitCame();
+}
+
 void BoosterAnimationHandler::OnFinishAnimation() {
     foundation::Pool::Abandon(GetNode());
 }
@@ -48,10 +57,8 @@ void BoosterAnimationHandler::CompleteHit() {
 
 // ---- fireball
 
-host::Task<> FireballAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                                              kestrova::TileList tiles) {
-    ui::SimpleSound::Instance().Play("magiccircle");
-    View = &view;
+void FireballAnimationHandler::Place(custom::view::CustomPlayGameView& view,
+                                     const kestrova::TileList& tiles) {
     if (!tiles.empty()) {
         auto& tile = *tiles.front();
         GetNode().SetWorldPosition(TilePosition(view, tile));
@@ -60,7 +67,6 @@ host::Task<> FireballAnimationHandler::HandleBoosterAnimation(custom::view::Cust
         const bool left = controller && controller->Width() * 0.5 > tile.x;
         GetNode().SetLocalScale(left ? glm::vec3(-1, 1, 1) : glm::vec3(1, 1, 1));
     }
-    co_await AwaitHit();
 }
 
 void FireballAnimationHandler::OnUseHammer() {
@@ -83,17 +89,14 @@ void FireballAnimationHandler::OnClipEvent(const std::string& name) {
 
 // ---- ice arrow
 
-host::Task<> IceArrowAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                                              kestrova::TileList tiles) {
-    ui::SimpleSound::Instance().Play("magiccircle");
-    View = &view;
+void IceArrowAnimationHandler::Place(custom::view::CustomPlayGameView& view,
+                                     const kestrova::TileList& tiles) {
     if (!tiles.empty()) {
         kestrova::Tile* start = tiles.front().Get();
         while (start->left)
             start = start->left;
         GetNode().SetWorldPosition(TilePosition(view, *start));
     }
-    co_await AwaitHit();
 }
 
 void IceArrowAnimationHandler::OnHitTile() {
@@ -104,15 +107,12 @@ void IceArrowAnimationHandler::OnHitTile() {
 
 // ---- thunderbolt
 
-host::Task<> ThunderBoltAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                                                 kestrova::TileList tiles) {
-    ui::SimpleSound::Instance().Play("magiccircle");
-    View = &view;
+void ThunderBoltAnimationHandler::Place(custom::view::CustomPlayGameView& view,
+                                        const kestrova::TileList& tiles) {
     if (!tiles.empty()) {
         const auto position = TilePosition(view, *tiles.front());
         GetNode().SetWorldPosition({position.x, 0, position.z});
     }
-    co_await AwaitHit();
 }
 
 void ThunderBoltAnimationHandler::OnHitTile() {
@@ -129,12 +129,11 @@ host::Task<> ThunderBoltAnimationHandler::ShakeLater() {
 
 // ---- tornado
 
-host::Task<> RainbowAnimationHandler::HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                                             kestrova::TileList) {
-    ui::SimpleSound::Instance().Play("magiccircle");
-    View = &view;
+void RainbowAnimationHandler::Place(custom::view::CustomPlayGameView&, const kestrova::TileList&) {
     GetNode().SetWorldPosition(glm::vec3(0));
-    co_await AwaitHit();
+}
+
+void RainbowAnimationHandler::OnHitCame() {
     // The long shake starts before the shuffle does.
     if (View) View->ShakeBoardTornado();
 }

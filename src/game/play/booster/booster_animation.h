@@ -21,15 +21,19 @@ namespace game {
 
 class BoosterAnimationHandler : public custom::view::AnimationEventComponent {
   public:
-    // Completes at the hit; `tiles` holds the tapped tile first.
-    virtual host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                                kestrova::TileList tiles) = 0;
+    // Plays the opening sound, places the effect and completes at the hit; `tiles` holds the
+    // tapped tile first.
+    host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view, kestrova::TileList tiles);
     // The clip's end: back to the pool.
     void OnFinishAnimation();
     // The clip's "OnHitTile" event, for the clips that name their hit so.
     virtual void OnHitTile() {}
 
   protected:
+    // Places the effect over its target.
+    virtual void Place(custom::view::CustomPlayGameView& view, const kestrova::TileList& tiles) = 0;
+    // Runs once the hit has come, before the board ability does.
+    virtual void OnHitCame() {}
     void OnAnimationEvent(const std::string& name) override;
     // The clip's events other than the end and "OnHitTile".
     virtual void OnClipEvent(const std::string&) {}
@@ -44,31 +48,30 @@ class BoosterAnimationHandler : public custom::view::AnimationEventComponent {
 // The fireball: mirrored over the left half of the board; its hit shakes the board.
 class FireballAnimationHandler : public BoosterAnimationHandler {
   public:
-    host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                        kestrova::TileList tiles) override;
     void OnUseHammer();
     void OnUseAbility();
 
   protected:
+    void Place(custom::view::CustomPlayGameView& view, const kestrova::TileList& tiles) override;
     void OnClipEvent(const std::string& name) override;
 };
 
 // The ice arrow: starts at the leftmost tile of the tapped row.
 class IceArrowAnimationHandler : public BoosterAnimationHandler {
   public:
-    host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                        kestrova::TileList tiles) override;
     void OnHitTile() override;
+
+  protected:
+    void Place(custom::view::CustomPlayGameView& view, const kestrova::TileList& tiles) override;
 };
 
 // The thunderbolt: strikes the tapped column from world height 0 and shakes the board.
 class ThunderBoltAnimationHandler : public BoosterAnimationHandler {
   public:
-    host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                        kestrova::TileList tiles) override;
     void OnHitTile() override;
 
   protected:
+    void Place(custom::view::CustomPlayGameView& view, const kestrova::TileList& tiles) override;
     void OnDropped() override { tasks_.Close(); }
 
   private:
@@ -79,9 +82,11 @@ class ThunderBoltAnimationHandler : public BoosterAnimationHandler {
 // The tornado: whirls over the board's centre, then shakes it with the long shake.
 class RainbowAnimationHandler : public BoosterAnimationHandler {
   public:
-    host::Task<> HandleBoosterAnimation(custom::view::CustomPlayGameView& view,
-                                        kestrova::TileList tiles) override;
     void OnHitTile() override;
+
+  protected:
+    void Place(custom::view::CustomPlayGameView& view, const kestrova::TileList& tiles) override;
+    void OnHitCame() override;
 };
 
 }  // namespace game
