@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "custom/rules/config/colors.h"
+#include "custom/rules/entities/pieces.h"
 #include "custom/view/play/play_view_scene.h"
 #include "kestrova/model/tile.h"
 
@@ -33,6 +35,23 @@ TEST_F(GameEndTest, TheRecordTellsWhyTheLevelEndedWithTheViewsLastMoveCountAndNo
         EXPECT_EQ(result.CalculateGrade(), 0);
         EXPECT_FALSE(result.playPageParam.has_value());
         EXPECT_EQ(result.retryCount, 0);
+        Leave();
+    }
+}
+
+// A time bomb that went off is why a lost level ended; a won level is won all the same.
+TEST_F(GameEndTest, ALostLevelWithABombThatWentOffEndsByTheBomb) {
+    for (const bool isWin : {false, true}) {
+        Load({"R G B", "G B R", "B R G"});
+        ASSERT_TRUE(Settle());
+        kestrova::Tile& tile = board->At(1, 1);
+        tile.RemoveEntity(kestrova::Layer::PIECE);
+        tile.AddOrUpdateEntity(host::MakeRef<custom::CustomTimeBombPiece>(custom::CustomColorIndex::RED, 0));
+        listener.ends.clear();
+        playView->OnGameEnd(isWin, 0, false);
+        ASSERT_EQ(listener.ends.size(), 1u);
+        EXPECT_EQ(listener.ends.front()->endReason, isWin ? GameEndReason::WIN : GameEndReason::TIME_BOMB);
+        tile.RemoveEntity(kestrova::Layer::PIECE);
         Leave();
     }
 }
