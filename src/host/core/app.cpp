@@ -8,7 +8,7 @@
 
 namespace host {
 namespace {
-App* running = nullptr;
+App* latest = nullptr;
 }  // namespace
 
 // The host's one monotonic clock, replaceable in tests.
@@ -57,11 +57,9 @@ struct App::FrameSlots : Counted {
 };
 
 App::App(AppOptions options)
-    : options_(std::move(options)),
-      useScheduler_(scheduler_),
-      previous_(running),
-      slots_(MakeRef<FrameSlots>()) {
-    running = this;
+    : options_(std::move(options)), useScheduler_(scheduler_), below_(latest), slots_(MakeRef<FrameSlots>()) {
+    if (below_) below_->above_ = this;
+    latest = this;
 }
 
 App::~App() {
@@ -74,15 +72,19 @@ App::~App() {
             services_.erase(it);
     }
     services_.clear();
-    running = previous_;
+    if (above_)
+        above_->below_ = below_;
+    else
+        latest = below_;
+    if (below_) below_->above_ = above_;
 }
 
 App& App::Get() {
-    if (!running) throw std::logic_error("no App is running");
-    return *running;
+    if (!latest) throw std::logic_error("no App is running");
+    return *latest;
 }
 bool App::Exists() noexcept {
-    return running != nullptr;
+    return latest != nullptr;
 }
 
 Subscription App::OnFrame(FrameSlot slot, std::function<void()> callback, int order) {

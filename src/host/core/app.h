@@ -53,7 +53,8 @@ class App {
     App& operator=(const App&) = delete;
     ~App();
 
-    // The running app. Throws when there is none.
+    // The running app: the latest made of those alive, whatever order they go in. Throws when
+    // there is none.
     static App& Get();
     static bool Exists() noexcept;
 
@@ -116,7 +117,8 @@ class App {
     AppOptions options_;
     Scheduler scheduler_;
     Scheduler::Use useScheduler_;
-    App* previous_;
+    App* below_;  // the apps alive, latest first
+    App* above_ = nullptr;
     Ref<FrameSlots> slots_;
     std::vector<std::function<void()>> startup_[kStartupStageCount];
     int stagesRun_ = 0;

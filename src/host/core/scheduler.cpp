@@ -4,23 +4,55 @@
 
 namespace host {
 namespace {
-thread_local Scheduler* current = nullptr;
+thread_local Scheduler::Use* latestUse = nullptr;
 }  // namespace
 
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() = default;
+
+Scheduler::~Scheduler() {
+    // Whatever still refers to this scheduler lets go of it: the uses, the waits armed on it (their
+    // frames may be freed long after, by a view, a test or the app's teardown) and a Resume or
+    // Advance that is running the work that frees it.
+    for (Use* use = latestUse; use; use = use->below_)
+        if (use->scheduler_ == this) use->scheduler_ = nullptr;
+    for (auto& timers : timers_)
+        for (auto& [key, waiter] : timers)
+            waiter->scheduler = nullptr;
+    for (auto& [id, waiter] : frames_)
+        waiter->scheduler = nullptr;
+    for (auto& [id, condition] : conditions_)
+        condition.waiter->scheduler = nullptr;
+    for (Running* running = running_; running; running = running->outer)
+        running->gone = true;
+    // Posted work may own frames that wait here; they go now, while the lists are empty.
+    for (auto& timers : timers_)
+        timers.clear();
+    frames_.clear();
+    conditions_.clear();
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted.swap(posted_);
+    }
+}
 
 Scheduler& Scheduler::Current() {
-    if (current) return *current;
+    for (Use* use = latestUse; use; use = use->below_)
+        if (use->scheduler_) return *use->scheduler_;
     thread_local Scheduler fallback;
     return fallback;
 }
 
-Scheduler::Use::Use(Scheduler& scheduler) : previous_(current) {
-    current = &scheduler;
+Scheduler::Use::Use(Scheduler& scheduler) : scheduler_(&scheduler), below_(latestUse) {
+    if (below_) below_->above_ = this;
+    latestUse = this;
 }
 Scheduler::Use::~Use() {
-    current = previous_;
+    if (above_)
+        above_->below_ = below_;
+    else
+        latestUse = below_;
+    if (below_) below_->above_ = above_;
 }
 
 void Scheduler::Post(std::function<void()> work) {
@@ -55,16 +87,31 @@ void Scheduler::RemoveCondition(std::uint64_t id) noexcept {
     conditions_.erase(id);
 }
 
+bool Scheduler::ResumeWaiter(Waiter* waiter, const Running& running) {
+    waiter->scheduler = nullptr;
+    waiter->handle.resume();
+    return !running.gone;
+}
+
+void Scheduler::Tick(double realDelta) {
+    const Running running(this);
+    Advance(realDelta);
+    if (!running.gone) Resume();
+}
+
 void Scheduler::Advance(double realDelta) {
     Use use(*this);
+    const Running running(this);
     barrier_ = nextId_;  // waits started from here on, posted work included, belong to later ticks
     std::vector<std::function<void()>> posted;
     {
         std::lock_guard lock(postedMutex_);
         posted.swap(posted_);
     }
-    for (auto& work : posted)
+    for (auto& work : posted) {
         work();
+        if (running.gone) return;
+    }
 
     realDelta = std::max(0.0, realDelta);
     const double unscaled = std::min(realDelta, maximumDelta_);
@@ -79,6 +126,7 @@ void Scheduler::Advance(double realDelta) {
 
 void Scheduler::Resume() {
     Use use(*this);
+    const Running running(this);
     // Only waits registered before this point resume in this tick; a wait started by a resumed
     // coroutine gets a later id and waits for the next tick.
     const std::uint64_t barrier = barrier_;
@@ -87,7 +135,7 @@ void Scheduler::Resume() {
         auto it = frames_.begin();
         Waiter* waiter = it->second;
         frames_.erase(it);
-        waiter->handle.resume();
+        if (!ResumeWaiter(waiter, running)) return;
     }
     for (int kind = 0; kind < 3; ++kind) {
         const double now = time_.Now(static_cast<TimeKind>(kind));
@@ -101,7 +149,7 @@ void Scheduler::Resume() {
             if (it == timers.end()) continue;  // cancelled by an earlier resume
             Waiter* waiter = it->second;
             timers.erase(it);
-            waiter->handle.resume();
+            if (!ResumeWaiter(waiter, running)) return;
         }
     }
     std::vector<std::uint64_t> ids;
@@ -121,55 +169,50 @@ void Scheduler::Resume() {
             error = std::current_exception();
             ready = true;
         }
+        if (running.gone) return;  // the condition itself let the scheduler go
         if (!ready) continue;
         it = conditions_.find(id);  // the condition may have ended its own wait
         if (it == conditions_.end()) continue;
         Waiter* waiter = it->second.waiter;
         waiter->error = error;
         conditions_.erase(it);
-        waiter->handle.resume();
+        if (!ResumeWaiter(waiter, running)) return;
     }
 }
 
 void Delay::await_suspend(std::coroutine_handle<> awaiting) {
     handle = awaiting;
-    key_ = scheduler->AddTimer(kind_, scheduler->Time().Now(kind_) + std::max(0.0, seconds_), this);
-    armed_ = true;
-    ArmCancel([this] {
-        scheduler->RemoveTimer(kind_, key_);
-        armed_ = false;
-    });
+    Scheduler& on = Scheduler::Current();
+    key_ = on.AddTimer(kind_, on.Time().Now(kind_) + std::max(0.0, seconds_), this);
+    scheduler = &on;
+    ArmCancel([this] { scheduler->RemoveTimer(kind_, key_); });
 }
 void Delay::await_resume() {
-    armed_ = false;
+    scheduler = nullptr;
     Finish();
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<> awaiting) {
     handle = awaiting;
-    id_ = scheduler->AddFrameWaiter(this);
-    armed_ = true;
-    ArmCancel([this] {
-        scheduler->RemoveFrameWaiter(id_);
-        armed_ = false;
-    });
+    Scheduler& on = Scheduler::Current();
+    id_ = on.AddFrameWaiter(this);
+    scheduler = &on;
+    ArmCancel([this] { scheduler->RemoveFrameWaiter(id_); });
 }
 void NextFrame::await_resume() {
-    armed_ = false;
+    scheduler = nullptr;
     Finish();
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<> awaiting) {
     handle = awaiting;
-    id_ = scheduler->AddCondition(condition_, this);
-    armed_ = true;
-    ArmCancel([this] {
-        scheduler->RemoveCondition(id_);
-        armed_ = false;
-    });
+    Scheduler& on = Scheduler::Current();
+    id_ = on.AddCondition(condition_, this);
+    scheduler = &on;
+    ArmCancel([this] { scheduler->RemoveCondition(id_); });
 }
 void WaitUntil::await_resume() {
-    armed_ = false;
+    scheduler = nullptr;
     Finish();
     if (error) std::rethrow_exception(error);
 }

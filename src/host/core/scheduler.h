@@ -1,7 +1,9 @@
 #pragma once
 // The clocks of one frame loop and the waits that resume on it: Delay, NextFrame and WaitUntil.
 // The app's loop owns one scheduler; a headless board can own another and step it by hand. Waits
-// bind to the scheduler that is current on the thread when they start (Scheduler::Use).
+// bind to the scheduler that is current on the thread when they start waiting (Scheduler::Use).
+// Either may go first: a scheduler that goes disarms the waits still armed on it, which then stay
+// suspended until their frames are dropped or their tokens cancel them.
 
 #include <chrono>
 #include <cstdint>
@@ -40,10 +42,11 @@ class Scheduler {
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();
 
-    // The scheduler of this thread: the innermost Use, else a thread-wide default.
+    // The scheduler of this thread: that of the latest Use alive, else a thread-wide default.
     static Scheduler& Current();
 
-    // Makes a scheduler current on this thread while it lives.
+    // Makes a scheduler current on this thread while it lives. Uses may end in any order, and a
+    // Use whose scheduler has gone no longer counts.
     class Use {
       public:
         explicit Use(Scheduler& scheduler);
@@ -52,7 +55,10 @@ class Scheduler {
         Use& operator=(const Use&) = delete;
 
       private:
-        Scheduler* previous_;
+        friend class Scheduler;
+        Scheduler* scheduler_;  // null once the scheduler has gone
+        Use* below_;            // the thread's uses, latest first
+        Use* above_ = nullptr;
     };
 
     const FrameTime& Time() const noexcept { return time_; }
@@ -62,10 +68,7 @@ class Scheduler {
 
     // Advances one frame: runs posted work, moves the clocks by `realDelta` seconds, then resumes
     // the frame waits started before this tick, the timers that are due and the conditions that hold.
-    void Tick(double realDelta) {
-        Advance(realDelta);
-        Resume();
-    }
+    void Tick(double realDelta);
     // The two halves of Tick, for a frame loop that updates components in between.
     void Advance(double realDelta);
     void Resume();
@@ -82,6 +85,7 @@ class Scheduler {
     using Key = std::pair<double, std::uint64_t>;
     struct Waiter {
         std::coroutine_handle<> handle;
+        Scheduler* scheduler = nullptr;  // where it is armed; null when not armed
         bool cancelled = false;
         std::exception_ptr error;  // a failed WaitUntil condition
     };
@@ -93,6 +97,22 @@ class Scheduler {
     void RemoveCondition(std::uint64_t id) noexcept;
 
   private:
+    // Marks the Resume and Advance calls running on this scheduler, so that a scheduler freed by
+    // the work it runs stops there instead of walking its freed lists.
+    struct Running {
+        Scheduler* scheduler;
+        Running* outer;
+        bool gone = false;
+        explicit Running(Scheduler* s) : scheduler(s), outer(s->running_) { s->running_ = this; }
+        ~Running() {
+            if (!gone) scheduler->running_ = outer;
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    };
+    // Takes the waiter off its list and resumes it; false when the scheduler went meanwhile.
+    bool ResumeWaiter(Waiter* waiter, const Running& running);
+
     struct Condition {
         // Shared, so that a condition that ends its own wait is not freed while it runs.
         std::shared_ptr<std::function<bool()>> condition;
@@ -107,19 +127,21 @@ class Scheduler {
     std::map<std::uint64_t, Condition> conditions_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    Running* running_ = nullptr;
 };
 
 namespace detail {
 // Shared by the waits: resumes the coroutine early with Cancelled when the token fires.
 struct WaitBase : Scheduler::Waiter {
-    Scheduler* scheduler = &Scheduler::Current();
     CancellationToken token;
     Subscription onCancel;
 
+    // `unregister` runs only while the wait is still armed on a live scheduler.
     void ArmCancel(std::function<void()> unregister) {
         onCancel = token.OnCancel([this, unregister = std::move(unregister)] {
             cancelled = true;
-            unregister();
+            if (scheduler) unregister();
+            scheduler = nullptr;
             handle.resume();
         });
     }
@@ -143,7 +165,7 @@ class [[nodiscard]] Delay : detail::WaitBase {
         : Delay(std::chrono::duration<double>(duration).count(), kind, std::move(token)) {}
     Delay(const Delay&) = delete;
     ~Delay() {
-        if (armed_) scheduler->RemoveTimer(kind_, key_);
+        if (scheduler) scheduler->RemoveTimer(kind_, key_);
     }
 
     bool await_ready() const noexcept { return token.IsCancellationRequested(); }
@@ -154,7 +176,6 @@ class [[nodiscard]] Delay : detail::WaitBase {
     double seconds_;
     TimeKind kind_;
     Scheduler::Key key_{};
-    bool armed_ = false;
 };
 
 // Resumes at the next tick.
@@ -163,7 +184,7 @@ class [[nodiscard]] NextFrame : detail::WaitBase {
     explicit NextFrame(CancellationToken token = {}) { this->token = std::move(token); }
     NextFrame(const NextFrame&) = delete;
     ~NextFrame() {
-        if (armed_) scheduler->RemoveFrameWaiter(id_);
+        if (scheduler) scheduler->RemoveFrameWaiter(id_);
     }
     bool await_ready() const noexcept { return token.IsCancellationRequested(); }
     void await_suspend(std::coroutine_handle<> awaiting);
@@ -171,7 +192,6 @@ class [[nodiscard]] NextFrame : detail::WaitBase {
 
   private:
     std::uint64_t id_ = 0;
-    bool armed_ = false;
 };
 
 // Resumes at the first tick at which `condition` holds; never completes inline. An error thrown
@@ -184,7 +204,7 @@ class [[nodiscard]] WaitUntil : detail::WaitBase {
     }
     WaitUntil(const WaitUntil&) = delete;
     ~WaitUntil() {
-        if (armed_) scheduler->RemoveCondition(id_);
+        if (scheduler) scheduler->RemoveCondition(id_);
     }
     bool await_ready() const noexcept { return token.IsCancellationRequested(); }
     void await_suspend(std::coroutine_handle<> awaiting);
@@ -193,7 +213,6 @@ class [[nodiscard]] WaitUntil : detail::WaitBase {
   private:
     std::function<bool()> condition_;
     std::uint64_t id_ = 0;
-    bool armed_ = false;
 };
 
 // A task that waits; for code that needs a Task rather than an awaiter.
