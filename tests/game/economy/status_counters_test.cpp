@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "foundation/scene/asset_pool.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/reward_view/gained_reward_item.h"
@@ -84,6 +87,37 @@ TEST_F(CountersTest, AHeartTapOpensTheInboxAtFullLivesOnlyWithMail) {
     EXPECT_EQ(tapHeart(), "InboxPopup");
     lives.count = 2;
     EXPECT_EQ(tapHeart(), "HeartStorePopup");
+}
+
+// A flight cut short (the overlay closed or the counter switched off on the way) used to leave its
+// heart taken from the pool, so that each later flight made another one.
+TEST_F(CountersTest, EveryWayOutOfAHeartFlightGivesTheHeartBack) {
+    ShowOverlay();
+    struct Case {
+        const char* what;
+        std::function<void()> cut;
+        std::function<void()> restore;
+    };
+    const Case cases[] = {
+        {"landing", [] {}, [] {}},
+        {"overlay closed", [] { ui::OverlayManager::Instance().Close(StatusOverlay::kName); },
+         [this] { EnterOverlay(); }},
+        {"counter disabled", [this] { Heart().SetEnabled(false); }, [this] { Heart().SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Heart().Animate1Heart(game::RewardInfo::Heart(1));
+        driver.Seconds(0.3);
+        EXPECT_EQ(foundation::Pool::GetUsingItems(HeartStatus::PoolingName).size(), 1u);
+        c.cut();
+        driver.Seconds(2);
+        EXPECT_TRUE(foundation::Pool::GetUsingItems(HeartStatus::PoolingName).empty());
+        // The one heart made serves every flight.
+        EXPECT_EQ(foundation::PoolManager::Instance().GetPool(HeartStatus::PoolingName).pooledObjects.size(),
+                  1u);
+        c.restore();
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
 TEST_F(CountersTest, AFrozenCoinCounterKeepsItsNumberUntilCoinsLand) {

@@ -11,6 +11,7 @@
 #include "game/economy/status/status_overlay.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
+#include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/render/particles.h"
@@ -30,6 +31,32 @@ struct HeartStatusState {
 HeartStatusState& State() {
     return host::App::Get().Service<HeartStatusState>();
 }
+
+// The flying heart, given back to its pool on every way out of its flight: landing, the flight
+// cut short (the counter disabled on the way) or an error. A heart whose counter was destroyed
+// goes with it, being its child, and so does one whose pool went with the app.
+class FlyingHeart {
+  public:
+    FlyingHeart(host::Lease<foundation::Recycler> item, host::Handle<HeartStatus> counter)
+        : item_(std::move(item)), counter_(std::move(counter)) {}
+    FlyingHeart(const FlyingHeart&) = delete;
+    FlyingHeart& operator=(const FlyingHeart&) = delete;
+    ~FlyingHeart() {
+        foundation::Recycler* recycler = item_.Get();
+        if (!recycler || !recycler->HasNode() || !counter_) return;
+        try {
+            if (auto* pool = foundation::PoolManager::Find()) pool->Abandon(*recycler);
+        } catch (...) {
+            host::LogException("HeartStatus", std::current_exception());
+        }
+    }
+    explicit operator bool() const noexcept { return static_cast<bool>(item_); }
+    host::Node& Node() const { return item_->GetNode(); }
+
+  private:
+    host::Lease<foundation::Recycler> item_;
+    host::Handle<HeartStatus> counter_;
+};
 
 }  // namespace
 
@@ -172,14 +199,14 @@ void HeartStatus::Animate1Heart(std::shared_ptr<RewardInfo> rewardInfo) {
 host::Task<> HeartStatus::AnimateGain(glm::vec3 startPos, std::shared_ptr<RewardInfo> reward,
                                       float startScale) {
     const glm::vec3 landing = GetDestPos(reward.get());
-    host::Lease<foundation::Recycler> item = foundation::Pool::GetItem(PoolingName, &GetNode());
+    host::Handle<HeartStatus> self(this);
+    const FlyingHeart item(foundation::Pool::GetItem(PoolingName, &GetNode()), self);
     if (!item) co_return;
-    host::Node& heart = item->GetNode();
+    host::Node& heart = item.Node();
     if (auto* icon = heart.GetComponent<GainedRewardItem>()) icon->Setup(*reward);
     heart.SetActive(true);
     heart.SetWorldPosition(startPos);
     heart.SetLocalScale(glm::vec3(startScale == 0 ? 1 : startScale));
-    host::Handle<HeartStatus> self(this);
     host::Sequence flight;
     flight.Append(host::Tween::Move(heart, landing, 0.8).Ease(host::Ease::InBack));
     flight.AppendCallback([self, reward] {
@@ -191,7 +218,6 @@ host::Task<> HeartStatus::AnimateGain(glm::vec3 startPos, std::shared_ptr<Reward
     flight.Append(host::Tween::Scale(heart, 0.0f, 0.2));
     co_await flight;
     co_await host::Delay(0.5);
-    if (item) foundation::Pool::Abandon(item->GetNode());
 }
 
 void HeartStatus::OnArrived(const RewardInfo* rewardInfo) {
