@@ -40,6 +40,13 @@ class HintTimerBase : public IHintTimer {
     void UpdateTimer(kestrova::IPlayGameController& controller, kestrova::view::PlayGameView& view) override;
     // Gives every effect back to its pool.
     void ClearEffects();
+    // Ends a running cycle and gives its effects back. The owner calls it when its level goes: a
+    // running cycle keeps its timer alive, and with it the board and view it was handed.
+    void Stop() {
+        tasks_.Close();
+        ClearEffects();
+        showHint = false;
+    }
 
     std::vector<host::Handle<ui::EffectHandler>> effects;
     bool showHint = false;

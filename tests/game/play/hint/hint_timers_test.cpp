@@ -1,5 +1,5 @@
 // The idle hints on a board drawn by the play view: gravity arrows along the drop paths from the
-// creators, and the layer timer switching itself off on a level without shades.
+// creators, and the alarms on the last shaded tiles of a level with a shade goal.
 
 #include "game/play/hint/hint_timers.h"
 
@@ -10,6 +10,7 @@
 
 #include "game/play/booster/booster_setup.h"
 #include "host/prefab/prefab.h"
+#include "kestrova/rules/missions/missions.h"
 #include "kestrova_view/support/view_scene.h"
 #include "ui/components.h"
 #include "ui/effects/effect_handler.h"
@@ -27,8 +28,8 @@ class HintTimersTest : public ViewScene {
         game::InstallBoosters(app);
     }
     ~HintTimersTest() override {
-        gravity->ClearEffects();
-        layer->ClearEffects();
+        gravity->Stop();
+        layer->Stop();
         gravity.Reset();
         layer.Reset();
         Leave();
@@ -94,6 +95,130 @@ TEST_F(HintTimersTest, SideDropsAreHintedAtOnceThenEveryTenSeconds) {
 
     gravity->Initialize();
     EXPECT_TRUE(gravity->effects.empty());
+}
+
+// A shade layer under a tile's piece.
+class Shade : public test::PlainEntity<Shade> {
+  public:
+    Shade() : PlainEntity(EntityIndex::NORMAL_SHADE) { layer_ = Layer::SHADE; }
+};
+
+const std::vector<std::string> kWideRows{"C C C C C", "R R R B Y", "G B Y R G", "B Y G R B"};
+
+class LayerHintTest : public HintTimersTest {
+  protected:
+    LayerHintTest() {
+        foundation::Pool::RegisterPool("Shade", {"Shade", [] {
+                                                     host::Ref<host::Node> node = host::Node::Create("Shade");
+                                                     node->AddComponent<AnimatedEntityView>();
+                                                     return node;
+                                                 }});
+    }
+    // Shades on the first `count` tiles of the two bottom rows, from the bottom right, and (with
+    // `mission`) a goal of clearing them.
+    void LoadShades(int count, bool mission = true) {
+        std::vector<host::Ref<Mission>> missions;
+        if (mission) {
+            auto shades = host::MakeRef<DestroyEntityMission>(host::MakeRef<Shade>());
+            shades->SetGoal(20);
+            missions.push_back(shades);
+        }
+        Load(kWideRows,
+             {.beforeLoad =
+                  [count](PlayGameController& controller) {
+                      for (int i = 0; i < count; ++i)
+                          controller.GetTile(4 - i % 5, 3 - i / 5)->entities.Add(host::MakeRef<Shade>());
+                  }},
+             missions);
+        ASSERT_TRUE(Settle());
+        layer->Initialize();
+    }
+    void RunLayer(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+            layer->UpdateTimer(*board->controller, *view);
+            Frame();
+        }
+    }
+    static std::pair<int, int> Rounded(glm::vec3 position) {
+        return {static_cast<int>(std::lround(position.x * 10)),
+                static_cast<int>(std::lround(position.y * 10))};
+    }
+    std::size_t AlarmsInUse() const { return foundation::Pool::GetUsingItems("LayerAlarm").size(); }
+};
+
+TEST_F(LayerHintTest, AtMostFiveShadedTilesAreMarkedForThreeAndAHalfSecondsAfterFiveOfWaiting) {
+    struct Case {
+        int shades;
+        bool mission;
+        bool marked;
+    };
+    for (const Case c :
+         {Case{1, true, true}, Case{5, true, true}, Case{6, true, false}, Case{3, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.shades << " shades, mission " << c.mission);
+        LoadShades(c.shades, c.mission);
+        RunLayer(4.9);
+        EXPECT_TRUE(layer->effects.empty());
+        RunLayer(0.2);
+        EXPECT_EQ(layer->disabled, !c.mission);
+        if (!c.marked) {
+            EXPECT_FALSE(layer->showHint);
+            EXPECT_TRUE(layer->effects.empty());
+            Leave();
+            continue;
+        }
+        ASSERT_TRUE(layer->showHint);
+        ASSERT_EQ(layer->effects.size(), static_cast<std::size_t>(c.shades));
+        std::set<std::pair<int, int>> shaded, alarms;
+        for (int i = 0; i < c.shades; ++i)
+            shaded.insert(Rounded(TileAt(4 - i % 5, 3 - i / 5).GetNode().WorldPosition()));
+        for (const auto& alarm : layer->effects)
+            alarms.insert(Rounded(alarm->GetNode().WorldPosition()));
+        EXPECT_EQ(alarms, shaded);
+        RunLayer(3.3);
+        EXPECT_EQ(AlarmsInUse(), static_cast<std::size_t>(c.shades));
+        RunLayer(0.3);
+        EXPECT_FALSE(layer->showHint);
+        EXPECT_TRUE(layer->effects.empty());
+        EXPECT_EQ(AlarmsInUse(), 0u);
+        // The next cycle comes after another five seconds of waiting.
+        RunLayer(4.5);
+        EXPECT_TRUE(layer->effects.empty());
+        RunLayer(0.6);
+        EXPECT_EQ(layer->effects.size(), static_cast<std::size_t>(c.shades));
+        layer->Stop();
+        Frame();
+        EXPECT_EQ(AlarmsInUse(), 0u);
+        Leave();
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST_F(LayerHintTest, OnlyFramesWaitingForAMoveCountAndResetGivesTheAlarmsBack) {
+    LoadShades(1);
+    RunLayer(3);
+    ASSERT_TRUE(board->Tap(0, 1));
+    int turnFrames = 0;
+    auto waiting = [this] { return board->controller->GetCurrentStateIndex() == GameStateIndex::READY; };
+    for (int frame = 0; frame < 600 && (turnFrames == 0 || !waiting()); ++frame) {
+        const bool counted = waiting();
+        const float before = layer->elapsedTime;
+        RunLayer(1.0 / 60);
+        if (!counted) {
+            ++turnFrames;
+            EXPECT_EQ(layer->elapsedTime, before);
+        }
+    }
+    ASSERT_GT(turnFrames, 0);
+    RunLayer(5.2 - layer->elapsedTime);
+    ASSERT_TRUE(layer->showHint);
+    EXPECT_EQ(AlarmsInUse(), 1u);
+
+    layer->Reset();
+    EXPECT_FALSE(layer->showHint);
+    EXPECT_TRUE(layer->effects.empty());
+    EXPECT_FLOAT_EQ(layer->elapsedTime, 0);
+    Frames(2);
+    EXPECT_EQ(AlarmsInUse(), 0u);
 }
 
 }  // namespace
