@@ -18,8 +18,8 @@ host::Task<> SlowView::Wait() const {
     return WaitFrames(latency);
 }
 
-std::unique_ptr<AdjacentMergeInteractionStrategy> InstallTapRules(test::TestInitializer& initializer,
-                                                                  std::vector<host::Ref<AfterMatchStep>> steps) {
+std::unique_ptr<AdjacentMergeInteractionStrategy> InstallTapRules(
+    test::TestInitializer& initializer, std::vector<host::Ref<AfterMatchStep>> steps) {
     auto strategy = std::make_unique<AdjacentMergeInteractionStrategy>();
     initializer.interactionStrategy = strategy.get();
     initializer.matchConditions = {host::MakeRef<SameMatchCondition>(true)};

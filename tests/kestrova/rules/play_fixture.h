@@ -143,8 +143,8 @@ struct PlayOptions {
 
 // The tap-a-group strategy, condition and states on `initializer`, with `steps` after each play;
 // the strategy, which the initializer points to, is the caller's to keep.
-std::unique_ptr<AdjacentMergeInteractionStrategy> InstallTapRules(test::TestInitializer& initializer,
-                                                                  std::vector<host::Ref<AfterMatchStep>> steps);
+std::unique_ptr<AdjacentMergeInteractionStrategy> InstallTapRules(
+    test::TestInitializer& initializer, std::vector<host::Ref<AfterMatchStep>> steps);
 
 // A started level. Rows as in test::Board; `C` is a cycling creator here.
 class PlayBoard {
