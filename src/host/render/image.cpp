@@ -75,6 +75,16 @@ std::optional<Image> Image::LoadPng(const std::string& path, std::string* error)
     return image;
 }
 
+bool Image::ReadPngSize(const std::string& path, int& width, int& height, std::string* error) {
+    int channels = 0;
+    if (!stbi_info(path.c_str(), &width, &height, &channels)) {
+        if (error)
+            *error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read image");
+        return false;
+    }
+    return true;
+}
+
 bool Image::SavePng(const std::string& path) const {
     if (IsEmpty()) return false;
     return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;

@@ -29,6 +29,8 @@ struct Image {
 
     static std::optional<Image> LoadPng(const std::string& path, std::string* error = nullptr);
     static std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    // The size of a PNG file, read from its header alone: no pixels are decoded.
+    static bool ReadPngSize(const std::string& path, int& width, int& height, std::string* error = nullptr);
     bool SavePng(const std::string& path) const;
 };
 

@@ -32,17 +32,50 @@ Texture::~Texture() {
     if (name_ && IsCurrent()) glDeleteTextures(1, &name_);
 }
 
-Ref<Texture> Texture::FromImage(const Image& image, bool smooth) {
-    Ref<Texture> texture(new Texture());
-    texture->generation_ = ContextGeneration();
-    glGenTextures(1, &texture->name_);
-    glBindTexture(GL_TEXTURE_2D, texture->name_);
+void Texture::Create(bool smooth) {
+    generation_ = ContextGeneration();
+    glGenTextures(1, &name_);
+    glBindTexture(GL_TEXTURE_2D, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+Ref<Texture> Texture::FromImage(const Image& image, bool smooth) {
+    Ref<Texture> texture(new Texture());
+    texture->smooth_ = smooth;
+    texture->Create(smooth);
     texture->Update(image);
     return texture;
+}
+
+Ref<Texture> Texture::Deferred(int width, int height, Source source, bool smooth) {
+    Ref<Texture> texture(new Texture());
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->smooth_ = smooth;
+    texture->source_ = std::move(source);
+    return texture;
+}
+
+void Texture::Prepare() {
+    if (!source_ || (name_ && IsCurrent())) return;
+    // The first draw, or the first in a new context: a name of a closed one is not ours to delete.
+    const std::shared_ptr<const Image> image = source_();
+    name_ = 0;
+    Create(smooth_);
+    if (image && !image->IsEmpty()) {
+        Update(*image);
+    } else {
+        // Nothing to show (the source says why), and no asking again each frame: a clear pixel
+        // keeps the draws that use it harmless.
+        source_ = nullptr;
+        const int width = width_, height = height_;
+        Update(Image(1, 1));
+        width_ = width;
+        height_ = height;
+    }
 }
 
 void Texture::Update(const Image& image) {
@@ -352,6 +385,8 @@ void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
     bool staleSeen = false;
     for (const auto& batch : batches) {
         const auto& state = batch.state;
+        // A deferred texture goes up at its first draw in each context.
+        if (state.texture) state.texture->Prepare();
         // A texture of a closed context would bind whatever now has its name.
         if (state.texture && !state.texture->IsCurrent()) {
             if (!staleSeen)

@@ -4,9 +4,11 @@
 // submission; consecutive items with the same texture, material and mask state share a draw call.
 
 #include <cstdint>
+#include <functional>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,21 +26,35 @@ void StartContextGeneration() noexcept;
 
 class Texture : public Counted {
   public:
+    // Answers a deferred texture's pixels when it is first drawn; null (having logged why) when
+    // they cannot be had.
+    using Source = std::function<std::shared_ptr<const Image>()>;
+
     ~Texture() override;
     static Ref<Texture> FromImage(const Image& image, bool smooth = true);
+    // A texture of `width` x `height` whose pixels come from `source` at its first draw, so that
+    // making one needs no GL context and holds no pixels; the source is asked again at the first
+    // draw in each new context.
+    static Ref<Texture> Deferred(int width, int height, Source source, bool smooth = true);
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
     unsigned GlName() const noexcept { return name_; }
     // Whether the texture was made in the current context, so that its name may be bound.
     bool IsCurrent() const noexcept { return generation_ == ContextGeneration(); }
     void Update(const Image& image);
+    // Uploads a deferred texture's pixels if the current context does not have them yet.
+    void Prepare();
+    bool IsPending() const noexcept { return source_ && !(name_ && IsCurrent()); }
 
   private:
     friend class RenderTarget;
     Texture() = default;
+    void Create(bool smooth);
     unsigned name_ = 0;
     std::uint32_t generation_ = 0;
     int width_ = 0, height_ = 0;
+    bool smooth_ = true;
+    Source source_;
 };
 
 // An offscreen surface with colour and stencil.

@@ -8,24 +8,40 @@
 #include <sstream>
 
 #include "host/core/json.h"
+#include "host/core/log.h"
 #include "host/core/resources.h"
 
 namespace host::render {
 
-Ref<SpriteAtlas> SpriteAtlas::FromImage(Image image, std::vector<Sprite> sprites, float pixelsPerUnit) {
-    Ref<SpriteAtlas> atlas(new SpriteAtlas());
-    atlas->image_ = std::move(image);
-    const float w = static_cast<float>(std::max(1, atlas->image_.width));
-    const float h = static_cast<float>(std::max(1, atlas->image_.height));
+namespace {
+
+// Fills in each sprite's atlas, size and texture coordinates for a page of `width` x `height`.
+std::map<std::string, Sprite> PlaceSprites(SpriteAtlas* atlas, std::vector<Sprite> sprites, int width,
+                                           int height, float pixelsPerUnit) {
+    std::map<std::string, Sprite> placed;
+    const float w = static_cast<float>(std::max(1, width));
+    const float h = static_cast<float>(std::max(1, height));
     for (auto& sprite : sprites) {
-        sprite.atlas = atlas.Get();
+        sprite.atlas = atlas;
         if (sprite.size == glm::vec2(0, 0))
             sprite.size = glm::vec2(sprite.width, sprite.height) / std::max(pixelsPerUnit, 0.001f);
         // Image rows are uploaded top first, so a pixel row y has v = y / h.
         sprite.uvMin = {static_cast<float>(sprite.x) / w, static_cast<float>(sprite.y + sprite.height) / h};
         sprite.uvMax = {static_cast<float>(sprite.x + sprite.width) / w, static_cast<float>(sprite.y) / h};
-        atlas->sprites_.emplace(sprite.name, sprite);
+        placed.emplace(sprite.name, sprite);
     }
+    return placed;
+}
+
+}  // namespace
+
+Ref<SpriteAtlas> SpriteAtlas::FromImage(Image image, std::vector<Sprite> sprites, float pixelsPerUnit) {
+    Ref<SpriteAtlas> atlas(new SpriteAtlas());
+    atlas->width_ = image.width;
+    atlas->height_ = image.height;
+    atlas->image_ = std::make_shared<const Image>(std::move(image));
+    atlas->sprites_ =
+        PlaceSprites(atlas.Get(), std::move(sprites), atlas->width_, atlas->height_, pixelsPerUnit);
     return atlas;
 }
 
@@ -42,8 +58,8 @@ Ref<SpriteAtlas> SpriteAtlas::Load(const std::string& path, std::string* error) 
         if (error) *error = path + ".json: " + parsed.error->ToString();
         return {};
     }
-    auto image = Image::LoadPng(path + ".png", error);
-    if (!image) return {};
+    int width = 0, height = 0;
+    if (!Image::ReadPngSize(path + ".png", width, height, error)) return {};
     const auto& index = parsed.value;
     const float pixelsPerUnit = static_cast<float>(index["pixelsPerUnit"].AsDouble(1.0));
     std::vector<Sprite> sprites;
@@ -65,14 +81,19 @@ Ref<SpriteAtlas> SpriteAtlas::Load(const std::string& path, std::string* error) 
                         static_cast<float>((*border)[static_cast<std::size_t>(i)].AsDouble()) / pixelsPerUnit;
             }
             if (sprite.x < 0 || sprite.y < 0 || sprite.width <= 0 || sprite.height <= 0 ||
-                sprite.x + sprite.width > image->width || sprite.y + sprite.height > image->height) {
+                sprite.x + sprite.width > width || sprite.y + sprite.height > height) {
                 if (error) *error = path + ".json: sprite \"" + sprite.name + "\" lies outside the atlas";
                 return {};
             }
             sprites.push_back(sprite);
         }
     }
-    return FromImage(std::move(*image), std::move(sprites), pixelsPerUnit);
+    Ref<SpriteAtlas> atlas(new SpriteAtlas());
+    atlas->path_ = path;
+    atlas->width_ = width;
+    atlas->height_ = height;
+    atlas->sprites_ = PlaceSprites(atlas.Get(), std::move(sprites), width, height, pixelsPerUnit);
+    return atlas;
 }
 
 const Sprite* SpriteAtlas::Find(const std::string& name) const {
@@ -80,8 +101,39 @@ const Sprite* SpriteAtlas::Find(const std::string& name) const {
     return it == sprites_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+std::shared_ptr<const Image> DecodeAtlas(const std::string& path, int width, int height, std::string* error) {
+    auto image = Image::LoadPng(path + ".png", error);
+    if (!image) return nullptr;
+    if (image->width != width || image->height != height) {
+        if (error) *error = path + ".png: changed size since the atlas was loaded";
+        return nullptr;
+    }
+    return std::make_shared<const Image>(std::move(*image));
+}
+
+}  // namespace
+
+std::shared_ptr<const Image> SpriteAtlas::ReadImage(std::string* error) const {
+    return image_ ? image_ : DecodeAtlas(path_, width_, height_, error);
+}
+
 Texture* SpriteAtlas::GetTexture() {
-    if (!texture_) texture_ = Texture::FromImage(image_);
+    if (texture_) return texture_.Get();
+    // The source holds what it needs by value: a draw list can keep the texture past the atlas.
+    Texture::Source source;
+    if (image_) {
+        source = [image = image_] { return image; };
+    } else {
+        source = [path = path_, width = width_, height = height_] {
+            std::string error;
+            auto image = DecodeAtlas(path, width, height, &error);
+            if (!image) LogError("Render", "an atlas does not decode: {}", error);
+            return image;
+        };
+    }
+    texture_ = Texture::Deferred(width_, height_, std::move(source));
     return texture_.Get();
 }
 

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,21 +27,33 @@ struct Sprite {
     glm::vec2 uvMin{0, 0}, uvMax{1, 1};  // uvMin is the bottom left
 };
 
+// A page of sprites. One loaded from the content build holds no pixels of its own: its PNG is
+// decoded when a draw first uses it and let go once the texture has them, so an atlas that is
+// never drawn costs only its index. One made from an image in memory keeps that image.
 class SpriteAtlas : public Counted {
   public:
-    // Reads `<path>.png` and `<path>.json` as the content build wrote them.
+    // Reads `<path>.json` and the size in the header of `<path>.png`, against which every sprite's
+    // rectangle is checked.
     static Ref<SpriteAtlas> Load(const std::string& path, std::string* error);
     static Ref<SpriteAtlas> FromImage(Image image, std::vector<Sprite> sprites, float pixelsPerUnit);
 
     const Sprite* Find(const std::string& name) const;
     const std::map<std::string, Sprite>& Sprites() const noexcept { return sprites_; }
-    const Image& GetImage() const noexcept { return image_; }
-    // The atlas as a texture, uploaded on first use; needs a GL context.
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+    // The atlas's pixels, decoded from its file again for a loaded atlas; null if that fails.
+    std::shared_ptr<const Image> ReadImage(std::string* error = nullptr) const;
+    // Whether decoded pixels of this atlas are held in memory (outside the GL driver) now.
+    bool HoldsPixels() const noexcept { return image_ != nullptr; }
+    // The atlas as a texture, whose pixels go up at the first draw that uses it. Making it needs
+    // no GL context.
     Texture* GetTexture();
 
   private:
     SpriteAtlas() = default;
-    Image image_;
+    std::string path_;                    // "<path>" of a loaded atlas, without extension
+    std::shared_ptr<const Image> image_;  // an atlas made from an image only
+    int width_ = 0, height_ = 0;
     std::map<std::string, Sprite> sprites_;
     Ref<Texture> texture_;
 };

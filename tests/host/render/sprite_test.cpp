@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "host/render/window.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -97,6 +101,83 @@ TEST_F(ImageTest, SlicedImageKeepsItsBorders) {
     EXPECT_EQ(image.At(1, 32).g, 0);
     EXPECT_GT(image.At(8, 32).g, 200);  // and the middle stretches
     EXPECT_GT(image.At(32, 32).g, 200);
+}
+
+// An atlas on disk as the content build writes one: a PNG and its index.
+class AtlasFile : public ImageTest {
+  protected:
+    void SetUp() override {
+        ImageTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("gf-atlas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    // A 4x2 page: red left half, green right half.
+    std::string Write(const std::string& sprites) {
+        host::render::Image page(4, 2, {255, 0, 0, 255});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 2; x < 4; ++x)
+                page.Set(x, y, {0, 255, 0, 255});
+        const std::string path = (folder / "page").string();
+        EXPECT_TRUE(page.SavePng(path + ".png"));
+        std::ofstream(path + ".json") << R"({"pixelsPerUnit": 1, "sprites": {)" << sprites << "}}";
+        return path;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(AtlasFile, DecodesAtItsFirstDrawAndKeepsNoPixelsAfterTheUpload) {
+    std::string error;
+    auto atlas = host::render::SpriteAtlas::Load(
+        Write(R"("red": {"x": 0, "y": 0, "w": 2, "h": 2}, "green": {"x": 2, "y": 0, "w": 2, "h": 2})"),
+        &error);
+    ASSERT_TRUE(atlas) << error;
+    EXPECT_EQ(atlas->Width(), 4);
+    EXPECT_FALSE(atlas->HoldsPixels());
+    // Asking for the texture, as collecting a scene does, uploads nothing yet.
+    host::render::Texture* texture = atlas->GetTexture();
+    EXPECT_TRUE(texture->IsPending());
+    EXPECT_EQ(texture->GlName(), 0u);
+
+    DrawList list;
+    AppendImage(list, atlas->Find("green"), {}, {0, 0}, {32, 64}, kIdentity, kWhite, {0, 0});
+    AppendImage(list, atlas->Find("red"), {}, {32, 0}, {32, 64}, kIdentity, kWhite, {0, 0});
+    const auto image = Draw(list);
+    EXPECT_EQ(image.At(16, 32), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(image.At(48, 32), (Rgba{255, 0, 0, 255}));
+    EXPECT_FALSE(texture->IsPending());
+    EXPECT_EQ(atlas->GetTexture(), texture);
+    EXPECT_FALSE(atlas->HoldsPixels());
+    // Pixels are still there for whoever reads them, from the file.
+    const auto pixels = atlas->ReadImage(&error);
+    ASSERT_NE(pixels, nullptr) << error;
+    EXPECT_EQ(pixels->At(3, 1), (Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(AtlasFile, ChecksEverySpriteAgainstThePageSizeAtLoad) {
+    for (const char* sprite :
+         {R"("wide": {"x": 2, "y": 0, "w": 3, "h": 2})", R"("tall": {"x": 0, "y": 1, "w": 1, "h": 2})",
+          R"("empty": {"x": 0, "y": 0, "w": 0, "h": 2})", R"("left": {"x": -1, "y": 0, "w": 1, "h": 1})"}) {
+        std::string error;
+        EXPECT_FALSE(host::render::SpriteAtlas::Load(Write(sprite), &error)) << sprite;
+        EXPECT_NE(error.find("lies outside the atlas"), std::string::npos) << error;
+    }
+}
+
+TEST_F(AtlasFile, AFileThatNoLongerDecodesDrawsNothingAndSaysSo) {
+    std::string error;
+    const std::string path = Write(R"("red": {"x": 0, "y": 0, "w": 4, "h": 2})");
+    auto atlas = host::render::SpriteAtlas::Load(path, &error);
+    ASSERT_TRUE(atlas) << error;
+    // Replaced by a page of another size after loading.
+    ASSERT_TRUE(host::render::Image(8, 8, kWhite).SavePng(path + ".png"));
+    test::LogCapture log;
+    DrawList list;
+    AppendImage(list, atlas->Find("red"), {}, {0, 0}, {64, 64}, kIdentity, kWhite, {0, 0});
+    EXPECT_EQ(Draw(list).At(32, 32), kBlack);
+    ASSERT_FALSE(log.Errors().empty());
+    EXPECT_NE(log.Errors()[0].message.find("changed size"), std::string::npos) << log.Errors()[0].message;
 }
 
 TEST(SpriteLibrary, FindsEverySpriteThatTheContentBuildPacked) {

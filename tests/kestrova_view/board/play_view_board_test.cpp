@@ -60,7 +60,9 @@ TEST_F(PlayViewBoard, TheMaskCoversTheShownTilesAndSitsOverTheBoard) {
     const host::render::Sprite* sprite = view->CreateMaskSprite(0);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->pivot, glm::vec2(0.5f, 0.5f));
-    const host::render::Image& image = sprite->atlas->GetImage();
+    const auto pixels = sprite->atlas->ReadImage();
+    ASSERT_NE(pixels, nullptr);
+    const host::render::Image& image = *pixels;
     EXPECT_EQ(glm::ivec2(sprite->width, sprite->height), glm::ivec2(image.width, image.height));
     EXPECT_EQ(sprite->size, glm::vec2(image.width, image.height) / 50.0f);
     // Half a tile's units per pixel: the hidden top-right tile is clear, the others opaque.
