@@ -1,5 +1,6 @@
 #include "host/render/window.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -259,6 +260,9 @@ bool Window::Inject(const PlatformEvent& event) {
 
 void Window::Present() {
     SDL_GL_SwapWindow(native_->window);
+    // An offscreen surface has no real swap, and the swap is what hands a frame's queued drawing to
+    // the driver: without a flush the driver keeps every frame's commands and buffers.
+    if (offscreen_) glFlush();
 }
 
 }  // namespace host::render
