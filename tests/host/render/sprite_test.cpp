@@ -155,6 +155,27 @@ TEST_F(AtlasFile, DecodesAtItsFirstDrawAndKeepsNoPixelsAfterTheUpload) {
     EXPECT_EQ(pixels->At(3, 1), (Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(AtlasFile, ANewContextGetsThePixelsAgainAtItsFirstDraw) {
+    std::string error;
+    auto atlas =
+        host::render::SpriteAtlas::Load(Write(R"("green": {"x": 2, "y": 0, "w": 2, "h": 2})"), &error);
+    ASSERT_TRUE(atlas) << error;
+    auto draw = [&] {
+        DrawList list;
+        AppendImage(list, atlas->Find("green"), {}, {0, 0}, {64, 64}, kIdentity, kWhite, {0, 0});
+        return Draw(list).At(32, 32);
+    };
+    EXPECT_EQ(draw(), (Rgba{0, 255, 0, 255}));
+    target = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    ImageTest::SetUp();
+    EXPECT_TRUE(atlas->GetTexture()->IsPending());
+    test::LogCapture log;
+    EXPECT_EQ(draw(), (Rgba{0, 255, 0, 255}));
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0].message;
+}
+
 TEST_F(AtlasFile, ChecksEverySpriteAgainstThePageSizeAtLoad) {
     for (const char* sprite :
          {R"("wide": {"x": 2, "y": 0, "w": 3, "h": 2})", R"("tall": {"x": 0, "y": 1, "w": 1, "h": 2})",

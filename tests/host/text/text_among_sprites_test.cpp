@@ -146,13 +146,16 @@ TEST_F(TextAmongSprites, SpritesAndGlyphsKeepTheirTexturesOnOneScreenAndTheNext)
     screen.Close();
 }
 
-TEST_F(TextAmongSprites, ATextureKeptFromAClosedScreenDrawsNothingOnTheNext) {
+TEST_F(TextAmongSprites, ATextureKeptFromAClosedScreenDrawsNothingOnTheNextButAnAtlasDrawsAgain) {
     std::string error;
+    const Rgba green{0, 255, 0, 255};
     host::Ref<host::render::SpriteAtlas> kept;
+    host::Ref<host::render::Texture> plain;
     {
         Screen earlier;
         ASSERT_TRUE(earlier.Open(&error)) << error;
-        kept = SolidAtlas("kept", {0, 255, 0, 255});
+        kept = SolidAtlas("kept", green);
+        plain = host::render::Texture::FromImage(host::render::Image(4, 4, green));
         DrawList list;
         AddSprite(list, kept->Find("kept"), {0, 0}, 0);
         earlier.Draw(list);
@@ -164,12 +167,20 @@ TEST_F(TextAmongSprites, ATextureKeptFromAClosedScreenDrawsNothingOnTheNext) {
     DrawList list;
     AddSprite(list, red->Find("red"), {8, 8}, 0);
     AddSprite(list, kept->Find("kept"), {96, 8}, 1);
+    host::render::DrawState stale;
+    stale.texture = plain.Get();
+    host::render::AppendImage(list, nullptr, {}, {96, 88}, {24, 24}, glm::mat3(1.0f), {255, 255, 255, 255},
+                              {0, 2}, stale);
     const auto image = screen.Draw(list);
     EXPECT_EQ(image.At(20, kSize - 20), kRed);
-    EXPECT_EQ(image.At(108, kSize - 20), (Rgba{0, 0, 0, 255}));
+    // The atlas has its pixels and puts them up again; the plain texture has only a stale name.
+    EXPECT_EQ(image.At(108, kSize - 20), green);
+    EXPECT_EQ(image.At(108, kSize - 100), (Rgba{0, 0, 0, 255}));
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors().front().message.find("closed GL context"), std::string::npos);
-    kept = nullptr;  // its name is the red atlas's now: letting it go must not delete that
+    // Their old names may be the red atlas's now: letting them go must not delete that.
+    plain = nullptr;
+    kept = nullptr;
     AddSprite(list, red->Find("red"), {8, 8}, 0);
     EXPECT_EQ(screen.Draw(list).At(20, kSize - 20), kRed);
     screen.Close();
