@@ -28,6 +28,7 @@ namespace {
 
 struct Raster {
     std::string name;
+    std::string page;  // the atlas it goes to
     Image image;
     double pivotX = 0.5, pivotY = 0.5;
     nlohmann::json border;  // nine-slice insets in pixels [left, bottom, right, top]
@@ -96,86 +97,9 @@ bool RenderSvg(const fs::path& path, const std::string& css, double scale, Image
     return true;
 }
 
-int BuildAtlas(const std::string& name, const fs::path& folder, const fs::path& outDir) {
-    nlohmann::json settings = nlohmann::json::object();
-    if (fs::exists(folder / "atlas.json")) {
-        try {
-            settings = nlohmann::json::parse(ReadText(folder / "atlas.json"));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", (folder / "atlas.json").c_str(), e.what());
-            return 1;
-        }
-    }
-    const double scale = settings.value("scale", 1.0);
-    const int padding = settings.value("padding", 2);
-    const nlohmann::json sprites = settings.value("sprites", nlohmann::json::object());
-    const nlohmann::json variants = settings.value("variants", nlohmann::json::object());
-
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".svg") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<Raster> rasters;
-    for (const auto& file : files) {
-        const std::string base = file.stem().string();
-        const nlohmann::json meta = sprites.value(base, nlohmann::json::object());
-        // A sprite listed with variants is rendered once per variant style sheet. A list of keys
-        // names the sprites name_variant; an object names each sprite itself and gives it one key
-        // or a list of keys whose style sheets apply together (a colour and a stage, say).
-        std::vector<std::pair<std::string, std::string>> looks;
-        bool known = true;
-        auto styleOf = [&](const nlohmann::json& keys) {
-            std::string css;
-            for (const auto& key : keys.is_array() ? keys : nlohmann::json::array({keys})) {
-                const std::string name = key.get<std::string>();
-                if (!variants.contains(name)) {
-                    std::fprintf(stderr, "%s: unknown variant \"%s\"\n", file.c_str(), name.c_str());
-                    known = false;
-                    return css;
-                }
-                css += variants[name].get<std::string>();
-                css += '\n';
-            }
-            return css;
-        };
-        if (meta.contains("variants") && meta["variants"].is_object()) {
-            for (const auto& [spriteName, keys] : meta["variants"].items())
-                looks.emplace_back(spriteName, styleOf(keys));
-        } else if (meta.contains("variants")) {
-            for (const auto& variant : meta["variants"])
-                looks.emplace_back(base + "_" + variant.get<std::string>(), styleOf(variant));
-        } else {
-            looks.emplace_back(base, "");
-        }
-        if (!known) return 1;
-        for (const auto& [spriteName, css] : looks) {
-            Raster raster;
-            raster.name = spriteName;
-            std::string error;
-            if (!RenderSvg(file, css, scale * meta.value("scale", 1.0), raster.image, error)) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                return 1;
-            }
-            raster.pivotX = meta.value("pivotX", 0.5);
-            raster.pivotY = meta.value("pivotY", 0.5);
-            if (meta.contains("border")) raster.border = meta["border"];
-            rasters.push_back(std::move(raster));
-        }
-    }
-    // Two files or variants that give the same name would leave one sprite unreachable.
-    std::map<std::string, int> seen;
-    for (const auto& raster : rasters) {
-        if (++seen[raster.name] == 2) {
-            std::fprintf(stderr, "%s: the sprite \"%s\" is named twice\n", folder.c_str(),
-                         raster.name.c_str());
-            return 1;
-        }
-    }
-    if (rasters.empty()) {
-        std::fprintf(stderr, "%s: no SVG files\n", folder.c_str());
-        return 1;
-    }
+// Packs one atlas page and writes `<name>.png` with its index `<name>.json`.
+int WritePage(const std::string& name, const std::vector<Raster>& rasters, double scale, int padding,
+              const fs::path& outDir) {
     // Pack into the smallest power-of-two square that holds everything, then into narrower pages
     // no taller than that square, each cut to its last used row; the page of least area is kept.
     // A mostly empty square would otherwise cost its whole size in memory once decoded.
@@ -249,6 +173,119 @@ int BuildAtlas(const std::string& name, const fs::path& folder, const fs::path& 
         return 1;
     }
     std::ofstream(outDir / (name + ".json")) << index.dump(1) << '\n';
+    return 0;
+}
+
+int BuildAtlas(const std::string& name, const fs::path& folder, const fs::path& outDir) {
+    nlohmann::json settings = nlohmann::json::object();
+    if (fs::exists(folder / "atlas.json")) {
+        try {
+            settings = nlohmann::json::parse(ReadText(folder / "atlas.json"));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", (folder / "atlas.json").c_str(), e.what());
+            return 1;
+        }
+    }
+    const double scale = settings.value("scale", 1.0);
+    const int padding = settings.value("padding", 2);
+    const nlohmann::json sprites = settings.value("sprites", nlohmann::json::object());
+    const nlohmann::json variants = settings.value("variants", nlohmann::json::object());
+    const nlohmann::json split = settings.value("split", nlohmann::json::array());
+    // The atlas of a look: that of the first of its keys that is split off, else the shared one.
+    auto pageOf = [&](const nlohmann::json& keys) {
+        for (const auto& key : keys.is_array() ? keys : nlohmann::json::array({keys}))
+            if (std::find(split.begin(), split.end(), key) != split.end())
+                return name + "_" + key.get<std::string>();
+        return name;
+    };
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".svg") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<Raster> rasters;
+    for (const auto& file : files) {
+        const std::string base = file.stem().string();
+        const nlohmann::json meta = sprites.value(base, nlohmann::json::object());
+        // A sprite listed with variants is rendered once per variant style sheet. A list of keys
+        // names the sprites name_variant; an object names each sprite itself and gives it one key
+        // or a list of keys whose style sheets apply together (a colour and a stage, say).
+        struct Look {
+            std::string name, css, page;
+        };
+        std::vector<Look> looks;
+        bool known = true;
+        auto styleOf = [&](const nlohmann::json& keys) {
+            std::string css;
+            for (const auto& key : keys.is_array() ? keys : nlohmann::json::array({keys})) {
+                const std::string name = key.get<std::string>();
+                if (!variants.contains(name)) {
+                    std::fprintf(stderr, "%s: unknown variant \"%s\"\n", file.c_str(), name.c_str());
+                    known = false;
+                    return css;
+                }
+                css += variants[name].get<std::string>();
+                css += '\n';
+            }
+            return css;
+        };
+        if (meta.contains("variants") && meta["variants"].is_object()) {
+            for (const auto& [spriteName, keys] : meta["variants"].items())
+                looks.push_back({spriteName, styleOf(keys), pageOf(keys)});
+        } else if (meta.contains("variants")) {
+            for (const auto& variant : meta["variants"])
+                looks.push_back({base + "_" + variant.get<std::string>(), styleOf(variant), pageOf(variant)});
+        } else {
+            looks.push_back({base, "", name});
+        }
+        if (!known) return 1;
+        for (const auto& look : looks) {
+            Raster raster;
+            raster.name = look.name;
+            raster.page = look.page;
+            std::string error;
+            if (!RenderSvg(file, look.css, scale * meta.value("scale", 1.0), raster.image, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
+            raster.pivotX = meta.value("pivotX", 0.5);
+            raster.pivotY = meta.value("pivotY", 0.5);
+            if (meta.contains("border")) raster.border = meta["border"];
+            rasters.push_back(std::move(raster));
+        }
+    }
+    // Two files or variants that give the same name would leave one sprite unreachable.
+    std::map<std::string, int> seen;
+    for (const auto& raster : rasters) {
+        if (++seen[raster.name] == 2) {
+            std::fprintf(stderr, "%s: the sprite \"%s\" is named twice\n", folder.c_str(),
+                         raster.name.c_str());
+            return 1;
+        }
+    }
+    if (rasters.empty()) {
+        std::fprintf(stderr, "%s: no SVG files\n", folder.c_str());
+        return 1;
+    }
+    // Sprites of a split variant go to an atlas of their own, "<name>_<variant>", so that only the
+    // look on screen is decoded and uploaded; the rest share "<name>". Each of them must exist, as
+    // the build expects every one of them.
+    std::map<std::string, std::vector<Raster>> pages;
+    for (auto& raster : rasters)
+        pages[raster.page].push_back(std::move(raster));
+    std::vector<std::string> expected{name};
+    for (const auto& variant : split)
+        expected.push_back(name + "_" + variant.get<std::string>());
+    for (const auto& page : expected) {
+        if (!pages.contains(page)) {
+            std::fprintf(stderr, "%s: no sprite goes to the atlas \"%s\"\n", folder.c_str(), page.c_str());
+            return 1;
+        }
+    }
+    for (const auto& [page, members] : pages) {
+        if (const int failed = WritePage(page, members, scale, padding, outDir)) return failed;
+    }
     return 0;
 }
 
