@@ -11,15 +11,20 @@
 // back to the main page) and fails unless the live scene nodes on the main page are the same
 // after the last as after the fifth.
 //
-//   glimmerfall-soak --taps 100000 --seed 7 [--offscreen] [--data-dir DIR]
+// With --memory-every N it prints the resident size and the heap's figures every N steps, to
+// tell memory that grows with time or with relaunches from the peak of one busy screen.
+//
+//   glimmerfall-soak --taps 100000 --seed 7 [--offscreen] [--data-dir DIR] [--memory-every 2000]
 //   glimmerfall-soak --levels 50
 //
 // With --screenshots DIR it plays the start of the game instead and saves what a player sees on
 // the way: the splash, the clear popup, the fail popup, the main page and a later level.
 
 #include <fmt/format.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -316,6 +321,15 @@ bool TakeScreenshots(Soak& soak, const fs::path& folder) {
     return shot("level.png");
 }
 
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 long PeakResidentKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -339,6 +353,8 @@ int main(int argc, char** argv) {
     cli.add_option("--taps", taps, "Taps and back keys to send")->capture_default_str();
     cli.add_option("--seed", seed, "Seed of the input and of the boards")->capture_default_str();
     cli.add_option("--check-every", checkEvery, "Steps between two dead-end checks")->capture_default_str();
+    std::uint64_t memoryEvery = 0;
+    cli.add_option("--memory-every", memoryEvery, "Steps between two lines of memory figures");
     cli.add_flag("--offscreen", offscreen, "Draw every frame offscreen");
     cli.add_option("--data-dir", dataDir, "Folder for saved data (default: a fresh temporary one)");
     CLI11_PARSE(cli, argc, argv);
@@ -439,6 +455,15 @@ int main(int argc, char** argv) {
                 ++counts.levels;
             }
             if (step == 0) nodesAtStart = soak.LiveNodes();
+            if (memoryEvery > 0 && (step + 1) % memoryEvery == 0) {
+                const struct mallinfo2 heap = mallinfo2();
+                fmt::print(
+                    "soak: memory at step {}: resident {} MiB, heap in use {} MiB, heap free {} MiB, "
+                    "mapped {} MiB, {} relaunches, {} live nodes\n",
+                    step + 1, ResidentKiB() / 1024, heap.uordblks >> 20, heap.fordblks >> 20,
+                    heap.hblkhd >> 20, counts.relaunches, soak.LiveNodes());
+                std::fflush(stdout);
+            }
             if (checkEvery > 0 && (step + 1) % checkEvery == 0) {
                 nodesPeak = std::max(nodesPeak, soak.LiveNodes());
                 if (!deadEndCheck(step + 1)) break;

@@ -54,6 +54,9 @@ bool Font::HasCodepoint(char32_t codepoint) const {
 const Glyph& Font::GetGlyph(std::uint32_t glyphIndex) {
     auto found = glyphs_.find(glyphIndex);
     if (found != glyphs_.end()) return found->second;
+    auto& atlas = GlyphAtlas::Shared();
+    if (const Glyph* known = atlas.Known(path_, glyphIndex))
+        return glyphs_.emplace(glyphIndex, *known).first->second;
     Glyph glyph;
     auto face = static_cast<FT_Face>(face_);
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) == 0 &&
@@ -68,7 +71,7 @@ const Glyph& Font::GetGlyph(std::uint32_t glyphIndex) {
             }
         }
         int page = 0, x = 0, y = 0;
-        if (!image.IsEmpty() && GlyphAtlas::Shared().Place(image, page, x, y)) {
+        if (!image.IsEmpty() && atlas.Place(image, page, x, y)) {
             glyph.page = page;
             glyph.left = static_cast<float>(face->glyph->bitmap_left);
             glyph.top = static_cast<float>(face->glyph->bitmap_top);
@@ -81,6 +84,7 @@ const Glyph& Font::GetGlyph(std::uint32_t glyphIndex) {
             glyph.v1 = static_cast<float>(y) / kAtlasSize;
         }
     }
+    atlas.Remember(path_, glyphIndex, glyph);
     return glyphs_.emplace(glyphIndex, glyph).first->second;
 }
 
@@ -130,8 +134,18 @@ Ref<render::Texture> GlyphAtlas::PageTexture(int page) {
     return entry.texture;
 }
 
+const Glyph* GlyphAtlas::Known(const std::string& fontPath, std::uint32_t glyphIndex) const {
+    auto found = known_.find({fontPath, glyphIndex});
+    return found != known_.end() ? &found->second : nullptr;
+}
+
+void GlyphAtlas::Remember(const std::string& fontPath, std::uint32_t glyphIndex, const Glyph& glyph) {
+    known_.insert_or_assign({fontPath, glyphIndex}, glyph);
+}
+
 void GlyphAtlas::Reset() {
     pages_.clear();
+    known_.clear();
 }
 
 Font* FontSet::FaceFor(char32_t codepoint, bool boldStyle) const {

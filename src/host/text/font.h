@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/counted.h"
@@ -56,12 +57,17 @@ class Font : public Counted {
     std::map<std::uint32_t, Glyph> glyphs_;
 };
 
-// The pages of distance-field glyphs shared by every font.
+// The pages of distance-field glyphs shared by every font. The pages outlive the fonts (each app
+// loads its own), so a glyph is kept by its face file: a font of that file loaded again, as at each
+// start of the app, finds its glyphs placed and the pages stop growing.
 class GlyphAtlas {
   public:
     static GlyphAtlas& Shared();
     // Places a bitmap; answers its page and pixel position, or false when it is too large.
     bool Place(const render::Image& bitmap, int& page, int& x, int& y);
+    // The glyph placed before for this face file and glyph index, or null.
+    const Glyph* Known(const std::string& fontPath, std::uint32_t glyphIndex) const;
+    void Remember(const std::string& fontPath, std::uint32_t glyphIndex, const Glyph& glyph);
     int PageCount() const noexcept { return static_cast<int>(pages_.size()); }
     const render::Image& PageImage(int page) const { return pages_[page].image; }
     // The page as a texture of the current context, uploaded when it changed. Needs a GL context.
@@ -76,6 +82,7 @@ class GlyphAtlas {
         bool dirty = true;
     };
     std::vector<Page> pages_;
+    std::map<std::pair<std::string, std::uint32_t>, Glyph> known_;
 };
 
 // A family with a bold face and fallbacks for scripts the main face lacks (Hangul).

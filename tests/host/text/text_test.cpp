@@ -2,6 +2,7 @@
 
 #include "host/render/renderer.h"
 #include "host/render/window.h"
+#include "host/text/font.h"
 #include "host/text/text_draw.h"
 #include "host/text/text_layout.h"
 
@@ -87,6 +88,32 @@ TEST(TextLayout, HangulFallsBackToTheKoreanFace) {
     EXPECT_EQ(layout.glyphs.size(), 3u);  // two syllables and the digit, none missing
     const auto preferred = host::text::PreferredSize(Fonts(), "레벨 3", {});
     EXPECT_GT(preferred.x, 0);
+}
+
+TEST(GlyphAtlas, AFontLoadedAgainFindsItsGlyphsWhereTheyWere) {
+    // As at each start of the app: fonts loaded, used and dropped, then loaded again.
+    auto layOut = [] {
+        std::string error;
+        FontSet set;
+        set.regular =
+            host::text::Font::Load("/usr/share/fonts/truetype/quicksand/Quicksand-Light.ttf", &error);
+        set.fallbacks.push_back(
+            host::text::Font::Load("/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf", &error));
+        return LayoutText(set, "Level 12 클리어", {}, {0, 0});
+    };
+    const auto first = layOut();
+    ASSERT_EQ(first.glyphs.size(), 10u);
+    const int pages = host::text::GlyphAtlas::Shared().PageCount();
+    for (int start = 0; start < 3; ++start) {
+        const auto again = layOut();
+        ASSERT_EQ(again.glyphs.size(), first.glyphs.size());
+        for (std::size_t i = 0; i < first.glyphs.size(); ++i) {
+            EXPECT_EQ(again.glyphs[i].page, first.glyphs[i].page) << i;
+            EXPECT_EQ(again.glyphs[i].uvMin, first.glyphs[i].uvMin) << i;
+            EXPECT_EQ(again.glyphs[i].uvMax, first.glyphs[i].uvMax) << i;
+        }
+    }
+    EXPECT_EQ(host::text::GlyphAtlas::Shared().PageCount(), pages);
 }
 
 TEST(TextLayout, ParsesColours) {
