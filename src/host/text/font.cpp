@@ -9,6 +9,11 @@
 #include "host/render/renderer.h"
 
 namespace host::text {
+namespace {
+// Fonts alive in the process. The pages hold only their glyphs, so when the last one goes (an app
+// closed before the next starts) the pages go too and the next app starts on empty ones.
+int liveFonts = 0;
+}  // namespace
 
 struct Font::Library {
     FT_Library library = nullptr;
@@ -33,6 +38,7 @@ Ref<Font> Font::Load(const std::string& path, std::string* error) {
     }
     FT_Set_Pixel_Sizes(face, 0, kGlyphPixelSize);
     Ref<Font> font(new Font());
+    ++liveFonts;
     font->path_ = path;
     font->face_ = face;
     font->hbFont_ = hb_ft_font_create_referenced(face);
@@ -45,6 +51,7 @@ Ref<Font> Font::Load(const std::string& path, std::string* error) {
 Font::~Font() {
     if (hbFont_) hb_font_destroy(static_cast<hb_font_t*>(hbFont_));
     if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+    if (--liveFonts == 0) GlyphAtlas::Shared().Reset();
 }
 
 bool Font::HasCodepoint(char32_t codepoint) const {

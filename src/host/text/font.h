@@ -57,9 +57,9 @@ class Font : public Counted {
     std::map<std::uint32_t, Glyph> glyphs_;
 };
 
-// The pages of distance-field glyphs shared by every font. The pages outlive the fonts (each app
-// loads its own), so a glyph is kept by its face file: a font of that file loaded again, as at each
-// start of the app, finds its glyphs placed and the pages stop growing.
+// The pages of distance-field glyphs shared by every font, dropped when the last font goes. A
+// glyph is kept by its face file, so a font of a file loaded again while another font lives finds
+// its glyphs placed: the pages do not grow with each font loaded.
 class GlyphAtlas {
   public:
     static GlyphAtlas& Shared();
