@@ -96,8 +96,9 @@ const Glyph& Font::GetGlyph(std::uint32_t glyphIndex) {
 }
 
 GlyphAtlas& GlyphAtlas::Shared() {
-    static GlyphAtlas atlas;
-    return atlas;
+    // Never destroyed: a font kept in a static goes at exit, after the atlas would have.
+    static auto* atlas = new GlyphAtlas();
+    return *atlas;
 }
 
 bool GlyphAtlas::Place(const render::Image& bitmap, int& page, int& x, int& y) {
