@@ -386,7 +386,11 @@ void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
     for (const auto& batch : batches) {
         const auto& state = batch.state;
         // A deferred texture goes up at its first draw in each context.
-        if (state.texture) state.texture->Prepare();
+        if (state.texture && state.texture->source_) {
+            if (state.texture->IsPending()) deferred_.emplace_back(state.texture);
+            state.texture->Prepare();
+            state.texture->lastDrawn_ = draws_;
+        }
         // A texture of a closed context would bind whatever now has its name.
         if (state.texture && !state.texture->IsCurrent()) {
             if (!staleSeen)
@@ -409,6 +413,20 @@ void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindVertexArray(0);
+    ReleaseIdle();
+}
+
+void Renderer::ReleaseIdle() {
+    ++draws_;
+    if (idleRelease_ == 0) return;
+    std::erase_if(deferred_, [&](const Handle<Texture>& handle) {
+        Texture* texture = handle.Get();
+        if (!texture || !texture->name_ || !texture->IsCurrent() || !texture->source_) return true;
+        if (texture->lastDrawn_ + idleRelease_ >= draws_) return false;
+        glDeleteTextures(1, &texture->name_);
+        texture->name_ = 0;
+        return true;
+    });
 }
 
 Image Renderer::ReadPixels() const {

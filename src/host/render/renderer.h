@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/core/counted.h"
+#include "host/core/handle.h"
 #include "host/render/image.h"
 
 namespace host::render {
@@ -48,6 +49,7 @@ class Texture : public Counted {
 
   private:
     friend class RenderTarget;
+    friend class Renderer;
     Texture() = default;
     void Create(bool smooth);
     unsigned name_ = 0;
@@ -55,6 +57,7 @@ class Texture : public Counted {
     int width_ = 0, height_ = 0;
     bool smooth_ = true;
     Source source_;
+    std::uint64_t lastDrawn_ = 0;  // the renderer's draw count when it was last drawn
 };
 
 // An offscreen surface with colour and stencil.
@@ -189,10 +192,15 @@ class Renderer : public Counted {
     Image ReadPixels() const;
 
     int DrawCallsLastDraw() const noexcept { return drawCalls_; }
+    // A deferred texture not drawn in this many draws gives its pixels back to the driver; its
+    // next draw uploads them again. Zero keeps every texture.
+    void SetIdleRelease(std::uint64_t draws) noexcept { idleRelease_ = draws; }
 
   private:
     Renderer() = default;
     bool Compile(std::string* error);
+    // Counts a draw and lets go of the deferred textures idle for longer than `idleRelease_`.
+    void ReleaseIdle();
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
     int uViewProjection_ = -1, uTexture_ = -1, uShading_ = -1, uScroll_ = -1, uCutoff_ = -1, uMaskWrite_ = -1,
@@ -201,6 +209,9 @@ class Renderer : public Counted {
     std::uint32_t generation_ = 0;
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
+    std::uint64_t draws_ = 0;
+    std::uint64_t idleRelease_ = 3600;       // a minute at 60 frames a second
+    std::vector<Handle<Texture>> deferred_;  // drawn in this renderer, uploaded
     PreparedFrame frame_;
 };
 

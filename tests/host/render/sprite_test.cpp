@@ -176,6 +176,29 @@ TEST_F(AtlasFile, ANewContextGetsThePixelsAgainAtItsFirstDraw) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0].message;
 }
 
+TEST_F(AtlasFile, AnAtlasLeftUndrawnGivesBackItsTextureAndUploadsAgainWhenDrawn) {
+    std::string error;
+    auto atlas =
+        host::render::SpriteAtlas::Load(Write(R"("green": {"x": 2, "y": 0, "w": 2, "h": 2})"), &error);
+    ASSERT_TRUE(atlas) << error;
+    renderer->SetIdleRelease(2);
+    auto draw = [&](bool withAtlas) {
+        DrawList list;
+        AppendImage(list, withAtlas ? atlas->Find("green") : nullptr, {}, {0, 0}, {64, 64}, kIdentity, kWhite,
+                    {0, 0});
+        return Draw(list).At(32, 32);
+    };
+    EXPECT_EQ(draw(true), (Rgba{0, 255, 0, 255}));
+    host::render::Texture* texture = atlas->GetTexture();
+    draw(false);
+    EXPECT_FALSE(texture->IsPending()) << "idle for one draw of the two allowed";
+    draw(false);
+    EXPECT_TRUE(texture->IsPending());
+    EXPECT_EQ(draw(true), (Rgba{0, 255, 0, 255}));
+    EXPECT_FALSE(texture->IsPending());
+    EXPECT_FALSE(atlas->HoldsPixels());
+}
+
 TEST_F(AtlasFile, ChecksEverySpriteAgainstThePageSizeAtLoad) {
     for (const char* sprite :
          {R"("wide": {"x": 2, "y": 0, "w": 3, "h": 2})", R"("tall": {"x": 0, "y": 1, "w": 1, "h": 2})",
