@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "host/core/log.h"
 #include "host/render/renderer.h"
@@ -84,6 +87,12 @@ Ref<Window> Window::Open(const WindowOptions& options, std::string* error) {
         return fail("no display found (set DISPLAY, or run with --offscreen)");
     // Only X is offered: trying Wayland as well would print its own complaints when X fails.
     if (!offscreen && !requested && unset("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+#if defined(__GLIBC__)
+    // Textures are large blocks that come and go as screens are drawn and left. The allocator's
+    // own threshold rises to the size of each large block freed, after which such blocks come from
+    // the heap and, freed, no longer go back to the system: a fixed threshold keeps them mapped.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     // Without a display SDL quietly falls back to its offscreen driver; a player would see nothing.
