@@ -6,7 +6,9 @@ target_compile_options(gf_options INTERFACE
   -Wimplicit-fallthrough -Wno-unused-parameter -Wno-missing-field-initializers
   -fno-fast-math
   # libstdc++ 12 marks the buffer that std::stable_sort uses as deprecated; Clang 19 reports it.
-  -Wno-deprecated-declarations)
+  -Wno-deprecated-declarations
+  # Keeps time stamps out of precompiled headers, so a shared compiler cache can reuse them.
+  -Xclang -fno-pch-timestamp)
 target_include_directories(gf_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(GF_WERROR)
   target_compile_options(gf_options INTERFACE -Werror)
