@@ -59,7 +59,7 @@ host::Task<> MainPageCaller::StartSequence() {
         co_await platform::Director::Initialize();
         platform::AssetBundleHelper::Instance().InitializeOffline();
     }
-    ui::PopupManager::Instance().SetMemoryPolicy(std::make_shared<ui::PopupInstantiatePolicy>(true));
+    ui::PopupManager::Instance().SetMemoryPolicy(host::MakeRef<ui::PopupInstantiatePolicy>(true));
     co_await host::NextFrame();
     StatusOverlay::SetLazyHeartMediator(HeartManager::Instance());
     PlayFirstRun();

@@ -14,6 +14,19 @@ namespace {
 constexpr std::string_view kCategory = "Page";
 }
 
+// The app's manager. The services it locks are made first, so that they outlive it, and a change
+// still running when the app ends is closed before the manager goes.
+struct PageManagerHolder {
+    PageManagerHolder() {
+        (void)foundation::EscapeButtonHandler::Instance();
+        (void)foundation::ScreenLock::IsLock();
+        (void)foundation::GameSceneEvent::Instance();
+        manager = host::MakeRef<PageManager>();
+    }
+    ~PageManagerHolder() { manager->tasks_.Close(); }
+    host::Ref<PageManager> manager;
+};
+
 void PageHandler::Show() {
     GetNode().SetActive(true);
 }
@@ -25,7 +38,7 @@ const std::string& PageHandler::GetName() const {
 }
 
 PageManager& PageManager::Instance() {
-    return host::App::Get().Service<PageManager>();
+    return *host::App::Get().Service<PageManagerHolder>().manager;
 }
 
 bool PageManager::Add(const std::string& pageName, PageHandler& page) {
@@ -67,7 +80,7 @@ bool PageManager::Start(const std::string& name, HandlerParam param, bool enable
         host::LogError(kCategory, "No page named \"{}\" is registered; the change is refused", name);
         return false;
     }
-    host::App::Get().Tasks().Start(RunChange(name, std::move(param), enableTransition));
+    tasks_.Start(RunChange(name, std::move(param), enableTransition));
     return true;
 }
 
@@ -83,68 +96,60 @@ void PageManager::Clear() {
     isChanging_ = false;
 }
 
-void PageManager::SetTransition(IPageTransition* transition) {
-    transition_ = transition;
-    auto* counted = dynamic_cast<host::Counted*>(transition);
-    transitionLife_ = counted;
-    transitionCounted_ = counted != nullptr;
-}
+// IsChanging and both locks, held for the whole change and given back on every way out: the end,
+// an error, or the manager's routines closing with the app.
+class PageManager::Changing {
+  public:
+    explicit Changing(PageManager& manager)
+        : manager_(manager), escape_(foundation::EscapeButtonHandler::Instance()) {
+        manager_.isChanging_ = true;
+        escape_.Lock();
+        foundation::ScreenLock::Lock();
+    }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+    ~Changing() {
+        manager_.isChanging_ = false;
+        escape_.Unlock();
+        if (host::App::Exists()) foundation::ScreenLock::Unlock();
+    }
+    foundation::EscapeButtonHandler& Escape() const noexcept { return escape_; }
 
-IPageTransition* PageManager::Transition() const {
-    if (transitionCounted_ && !transitionLife_) return nullptr;
-    return transition_;
-}
+  private:
+    PageManager& manager_;
+    foundation::EscapeButtonHandler& escape_;
+};
 
 host::Task<> PageManager::RunChange(std::string name, HandlerParam param, bool enableTransition) {
-    // Held for the whole change and released on every way out: the end, an error, or the app
-    // closing the task.
-    struct Hold {
-        PageManager& manager;
-        foundation::EscapeButtonHandler& escape;
-        explicit Hold(PageManager& owner)
-            : manager(owner), escape(foundation::EscapeButtonHandler::Instance()) {
-            manager.isChanging_ = true;
-            escape.Lock();
-            foundation::ScreenLock::Lock();
-        }
-        ~Hold() {
-            manager.isChanging_ = false;
-            escape.Unlock();
-            if (host::App::Exists()) foundation::ScreenLock::Unlock();
-        }
-        Hold(const Hold&) = delete;
-    };
-
-    PageManager& manager = Instance();
-    Hold hold(manager);
+    Changing changing(*this);
+    auto& escape = changing.Escape();
     auto& events = foundation::GameSceneEvent::Instance();
     try {
-        if (host::Ref<PageHandler> leaving = manager.current_.Lock()) {
+        if (host::Ref<PageHandler> leaving = current_.Lock()) {
             leaving->OnWillLeave();
             events.PublishOnWillLeave();
-            if (IPageTransition* transition = manager.Transition(); transition && enableTransition)
+            if (IPageTransition* transition = Transition(); transition && enableTransition)
                 co_await transition->TransitionOut(*leaving);
             leaving->OnDidLeave();
             events.PublishOnDidLeave();
             leaving->Hide();
-            if (std::exchange(manager.pageListening_, false) && hold.escape.Count() > 0)
-                hold.escape.Remove(0);
+            if (std::exchange(pageListening_, false) && escape.Count() > 0) escape.Remove(0);
         }
-        host::Ref<PageHandler> entering(manager.Find(name));
+        host::Ref<PageHandler> entering(Find(name));
         if (!entering) throw std::runtime_error("the page is no longer registered");
-        manager.current_ = entering.Get();
+        current_ = entering.Get();
         entering->Show();
         entering->OnWillEnter(param);
         events.PublishOnWillEnter();
-        if (IPageTransition* transition = manager.Transition(); transition && enableTransition)
+        if (IPageTransition* transition = Transition(); transition && enableTransition)
             co_await transition->TransitionIn(*entering);
-        hold.escape.Insert(0, *entering);
-        manager.pageListening_ = true;
+        escape.Insert(0, *entering);
+        pageListening_ = true;
         entering->OnDidEnter(param);
         events.PublishOnDidEnter();
     } catch (const std::exception& error) {
         host::LogError(kCategory, "The change to page \"{}\" failed: {}", name, error.what());
-        manager.onChangeFailed(name);
+        onChangeFailed(name);
     }
 }
 

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "foundation/scene/escape_button.h"
+#include "host/core/counted.h"
 #include "host/core/handle.h"
+#include "host/core/interface_handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
 #include "host/scene/component.h"
@@ -42,8 +44,12 @@ class PageHandler : public host::Component, public IHandler, public foundation::
     void OnEscape() override {}
 };
 
-class PageManager {
+// Ownership as in the popup manager: the pages belong to their scenes, so the registry, the
+// current page and the transition are weak links that turn empty when their objects go; a change
+// runs as the manager's own routine, which keeps the manager alive.
+class PageManager : public host::Counted {
   public:
+    // The app's manager.
     static PageManager& Instance();
 
     // Refused with a logged error when the name is taken; the first entry stays.
@@ -62,9 +68,12 @@ class PageManager {
     // The current page leaves without a new one entering; the changing flag is cleared.
     void Clear();
 
-    // Not owned. A transition that is a scene component is dropped when it is destroyed.
-    void SetTransition(IPageTransition* transition);
-    IPageTransition* Transition() const;
+    // Any counted object (a component or a counted transition) that implements IPageTransition;
+    // dropped when it is destroyed.
+    void SetTransition(host::InterfaceHandle<IPageTransition> transition) {
+        transition_ = std::move(transition);
+    }
+    IPageTransition* Transition() const { return transition_.Get(); }
     bool IsChanging() const noexcept { return isChanging_; }
     PageHandler* CurrentPage() const noexcept { return current_.Get(); }
 
@@ -72,17 +81,18 @@ class PageManager {
     host::Signal<const std::string&> onChangeFailed;
 
   private:
+    friend struct PageManagerHolder;
+    class Changing;
+
     bool Start(const std::string& name, HandlerParam param, bool enableTransition);
-    static host::Task<> RunChange(std::string name, HandlerParam param, bool enableTransition);
-    void Forget(const PageHandler& page);
+    host::Task<> RunChange(std::string name, HandlerParam param, bool enableTransition);
 
     std::map<std::string, host::Handle<PageHandler>, std::less<>> pages_;
     host::Handle<PageHandler> current_;
-    IPageTransition* transition_ = nullptr;
-    host::Handle<host::Counted> transitionLife_;
-    bool transitionCounted_ = false;
+    host::InterfaceHandle<IPageTransition> transition_;
     bool isChanging_ = false;
     bool pageListening_ = false;  // the current page holds the bottom of the back-key stack
+    host::TaskScope tasks_{"PageManager"};
 };
 
 // Registers and hides every page on its node and below (inactive ones too) as it wakes, and

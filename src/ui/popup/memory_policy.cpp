@@ -16,8 +16,12 @@ namespace {
 
 constexpr std::string_view kCategory = "PopupMemoryPolicy";
 
-IPopupHandler* HandlerOn(host::Node& node) {
-    return node.GetComponent<IPopupHandler>();
+PopupHandler* HandlerOn(host::Node& node) {
+    return node.GetComponent<PopupHandler>();
+}
+
+host::Task<host::Handle<PopupHandler>> Loaded(PopupHandler* popup) {
+    return host::Task<host::Handle<PopupHandler>>::FromResult(host::Handle<PopupHandler>(popup));
 }
 
 // Popups kept in a feature's folder, by name; an app service so that a relaunch starts empty.
@@ -107,16 +111,16 @@ host::Node* PopupInstantiatePolicy::Instantiate(const std::string& popupName) {
     return copy.Get();
 }
 
-host::Task<IPopupHandler*> PopupInstantiatePolicy::LoadPopup(std::string popupName) {
+host::Task<host::Handle<PopupHandler>> PopupInstantiatePolicy::LoadPopup(std::string popupName) {
     auto it = popupInstances_.find(popupName);
     if (it != popupInstances_.end()) {
-        if (it->second) return host::Task<IPopupHandler*>::FromResult(HandlerOn(*it->second));
+        if (it->second) return Loaded(HandlerOn(*it->second));
         popupInstances_.erase(it);  // went with its scene
     }
     host::Node* copy = Instantiate(popupName);
-    if (!copy) return host::Task<IPopupHandler*>::FromResult(nullptr);
+    if (!copy) return Loaded(nullptr);
     popupInstances_.insert_or_assign(popupName, copy);
-    return host::Task<IPopupHandler*>::FromResult(HandlerOn(*copy));
+    return Loaded(HandlerOn(*copy));
 }
 
 bool PopupInstantiatePolicy::DestroyPopup(const std::string& popupName) {
@@ -130,25 +134,25 @@ bool PopupInstantiatePolicy::DestroyPopup(const std::string& popupName) {
 
 // ---- PopupPoolPolicy
 
-host::Task<IPopupHandler*> PopupPoolPolicy::LoadPopup(std::string popupName) {
+host::Task<host::Handle<PopupHandler>> PopupPoolPolicy::LoadPopup(std::string popupName) {
     auto it = popupInstances_.find(popupName);
     if (it != popupInstances_.end()) {
-        if (it->second) return host::Task<IPopupHandler*>::FromResult(HandlerOn(*it->second));
+        if (it->second) return Loaded(HandlerOn(*it->second));
         popupInstances_.erase(it);
     }
     host::Lease<foundation::Recycler> item = foundation::Pool::GetItem(popupName);
-    if (!item) return host::Task<IPopupHandler*>::FromResult(nullptr);
+    if (!item) return Loaded(nullptr);
     host::Node& node = item->GetNode();
-    IPopupHandler* popup = HandlerOn(node);
+    PopupHandler* popup = HandlerOn(node);
     if (!popup) {
         host::LogError(kCategory, "pooled \"{}\" is not a popup: its root has no popup handler", popupName);
         foundation::Pool::AbandonImmediate(node);
-        return host::Task<IPopupHandler*>::FromResult(nullptr);
+        return Loaded(nullptr);
     }
     // The pool hands its objects out active, and the manager refuses to show an active popup.
     node.SetActive(false);
     popupInstances_.insert_or_assign(popupName, &node);
-    return host::Task<IPopupHandler*>::FromResult(popup);
+    return Loaded(popup);
 }
 
 bool PopupPoolPolicy::DestroyPopup(const std::string& popupName) {

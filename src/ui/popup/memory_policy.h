@@ -7,11 +7,12 @@
 // - PopupPoolPolicy takes the popup from the asset pool by name and gives it back when freed.
 //
 // A policy owns only what it loaded: a popup that a scene's PopupParent registered is never
-// freed by it.
+// freed by it. The manager owns its policy through a host::Ref.
 
 #include <map>
 #include <string>
 
+#include "host/core/counted.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 
@@ -21,13 +22,12 @@ class Node;
 
 namespace ui {
 
-class IPopupHandler;
+class PopupHandler;
 
-class IPopupMemoryPolicy {
+class IPopupMemoryPolicy : public host::Counted {
   public:
-    virtual ~IPopupMemoryPolicy() = default;
-    // The popup of that name, or null when nothing could be made.
-    virtual host::Task<IPopupHandler*> LoadPopup(std::string popupName) = 0;
+    // The popup of that name, or an empty handle when nothing could be made.
+    virtual host::Task<host::Handle<PopupHandler>> LoadPopup(std::string popupName) = 0;
     // True when the policy owned a popup of that name and freed it.
     virtual bool DestroyPopup(const std::string& popupName) = 0;
 };
@@ -47,7 +47,7 @@ class PopupInstantiatePolicy : public IPopupMemoryPolicy {
     explicit PopupInstantiatePolicy(bool willUseExistingParent = false);
     ~PopupInstantiatePolicy() override;
 
-    host::Task<IPopupHandler*> LoadPopup(std::string popupName) override;
+    host::Task<host::Handle<PopupHandler>> LoadPopup(std::string popupName) override;
     bool DestroyPopup(const std::string& popupName) override;
 
     host::Node* Parent() const noexcept { return parent_.Get(); }
@@ -64,7 +64,7 @@ class PopupInstantiatePolicy : public IPopupMemoryPolicy {
 
 class PopupPoolPolicy : public IPopupMemoryPolicy {
   public:
-    host::Task<IPopupHandler*> LoadPopup(std::string popupName) override;
+    host::Task<host::Handle<PopupHandler>> LoadPopup(std::string popupName) override;
     bool DestroyPopup(const std::string& popupName) override;
 
   private:

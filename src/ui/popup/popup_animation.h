@@ -13,6 +13,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "host/animation/ease.h"
 #include "host/animation/tween.h"
@@ -36,6 +37,14 @@ class IPopupAnimation {
     // Each finishes when the popup may count as fully in, or fully out.
     virtual host::Task<> AnimationIn() = 0;
     virtual host::Task<> AnimationOut() = 0;
+};
+
+// An animation that may take over the in or out animation of other popups; the manager asks
+// it by popup name before playing a popup's own.
+class IGlobalPopupAnimation : public IPopupAnimation {
+  public:
+    virtual bool CanAnimateIn(const std::string& popupName) = 0;
+    virtual bool CanAnimateOut(const std::string& popupName) = 0;
 };
 
 enum class SlideDirection { Random = 0, Left = 1, Right = 2, Up = 3, Down = 4 };

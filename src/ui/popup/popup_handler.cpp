@@ -116,7 +116,7 @@ void PopupParent::Awake() {
     auto& manager = PopupManager::Instance();
     for (PopupHandler* popup : GetNode().GetComponentsInChildren<PopupHandler>(true)) {
         popups_.emplace_back(popup);
-        registered_.push_back({popup->GetName(), popup});
+        names_.push_back(popup->GetName());
         popup->Hide();
         manager.Add(popup->GetName(), *popup);
     }
@@ -125,10 +125,10 @@ void PopupParent::Awake() {
 void PopupParent::OnDestroy() {
     if (!host::App::Exists()) return;
     auto& manager = PopupManager::Instance();
-    // The popups go with this node, so their handles are dead by now: names and identities
-    // were kept.
-    for (const auto& [name, popup] : registered_)
-        manager.Remove(name, *popup);
+    // The popups go with this node, so their handles are dead by now; they still tell which
+    // entries were this parent's.
+    for (std::size_t i = 0; i < popups_.size(); ++i)
+        manager.Remove(names_[i], popups_[i]);
 }
 
 }  // namespace ui

@@ -111,8 +111,8 @@ class PopupParent : public host::Component {
 
   private:
     std::vector<host::Handle<PopupHandler>> popups_;
-    // Compared by identity only, once the popups may be gone.
-    std::vector<std::pair<std::string, const IPopupHandler*>> registered_;
+    // The names each was registered under, kept since the popups go before this node does.
+    std::vector<std::string> names_;
 };
 
 }  // namespace ui

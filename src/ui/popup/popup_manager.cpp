@@ -10,6 +10,7 @@
 #include "host/core/completion.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "host/input/input.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_animation.h"
 #include "ui/popup/popup_handler.h"
@@ -70,16 +71,18 @@ struct ManagerHolder {
 
 // ---- PopupItem
 
-PopupItem::PopupItem(IPopupHandler& popup, HandlerParam param, CloseCallback closeCallback)
-    : popup_(&popup), param_(std::move(param)), closeCallback_(std::move(closeCallback)) {
-    if (auto* counted = dynamic_cast<host::Counted*>(&popup)) {
-        life_ = counted;
-        keep_ = host::Ref<host::Counted>(counted);
-    }
+PopupItem::PopupItem(PopupHandler& popup, HandlerParam param, CloseCallback closeCallback)
+    : popup_(&popup), param_(std::move(param)), closeCallback_(std::move(closeCallback)) {}
+
+PopupItem::~PopupItem() = default;
+
+PopupHandler& PopupItem::Popup() const {
+    if (popup_->IsExpired()) throw host::DeadReference("the popup of a request is gone");
+    return *popup_;
 }
 
 bool PopupItem::IsPopupAlive() const noexcept {
-    return !keep_ || life_;
+    return !popup_->IsExpired();
 }
 
 void PopupItem::QueuePopup(host::Ref<PopupItem> item) {
@@ -103,9 +106,9 @@ void PopupItem::CallCloseCallback(const HandlerParam& result) {
         follower->Answer(result);
 }
 
-bool PopupItem::ChainRefers(const IPopupHandler& popup) const {
+bool PopupItem::ChainRefers(const PopupHandler& popup) const {
     for (const PopupItem* item = this; item; item = item->next_.Get()) {
-        if (item->popup_ == &popup) return true;
+        if (item->Refers(popup)) return true;
     }
     return false;
 }
@@ -153,49 +156,44 @@ PopupManager& PopupManager::Instance() {
     return *host::App::Get().Service<ManagerHolder>().manager;
 }
 
-IPopupHandler* PopupManager::CurrentPopup() const {
-    return stack_.empty() ? nullptr : &stack_.back()->Popup();
+PopupHandler* PopupManager::CurrentPopup() const {
+    if (stack_.empty() || !stack_.back()->IsPopupAlive()) return nullptr;
+    return &stack_.back()->Popup();
 }
 
 IPopupMemoryPolicy& PopupManager::MemoryPolicy() {
-    if (!memoryPolicy_) memoryPolicy_ = std::make_shared<PopupInstantiatePolicy>(false);
+    if (!memoryPolicy_) memoryPolicy_ = host::MakeRef<PopupInstantiatePolicy>(false);
     return *memoryPolicy_;
 }
 
-void PopupManager::SetMemoryPolicy(std::shared_ptr<IPopupMemoryPolicy> policy) {
+void PopupManager::SetMemoryPolicy(host::Ref<IPopupMemoryPolicy> policy) {
     memoryPolicy_ = std::move(policy);
 }
 
 // ---- registry
 
-void PopupManager::Add(const std::string& popupName, IPopupHandler& popup) {
+void PopupManager::Add(const std::string& popupName, PopupHandler& popup) {
     auto it = popups_.find(popupName);
-    if (it != popups_.end() && !it->second.IsGone()) {
-        if (it->second.popup != &popup)
+    if (it != popups_.end() && it->second) {
+        if (it->second.Get() != &popup)
             host::LogError(kCategory, "Add: a popup named \"{}\" is registered already", popupName);
         return;
     }
-    Entry entry{&popup, {}, false};
-    if (auto* counted = dynamic_cast<host::Counted*>(&popup)) {
-        entry.life = counted;
-        entry.counted = true;
-    }
-    popups_.insert_or_assign(popupName, std::move(entry));
+    popups_.insert_or_assign(popupName, host::Handle<PopupHandler>(&popup));
 }
 
 void PopupManager::Remove(const std::string& popupName) {
     popups_.erase(popupName);
 }
 
-void PopupManager::Remove(const std::string& popupName, const IPopupHandler& popup) {
+void PopupManager::Remove(const std::string& popupName, const host::Handle<PopupHandler>& popup) {
     auto it = popups_.find(popupName);
-    if (it != popups_.end() && it->second.popup == &popup) popups_.erase(it);
+    if (it != popups_.end() && it->second == popup) popups_.erase(it);
 }
 
-IPopupHandler* PopupManager::Find(const std::string& popupName) const {
+PopupHandler* PopupManager::Find(const std::string& popupName) const {
     auto it = popups_.find(popupName);
-    if (it == popups_.end() || it->second.IsGone()) return nullptr;
-    return it->second.popup;
+    return it == popups_.end() ? nullptr : it->second.Get();
 }
 
 bool PopupManager::Contains(const std::string& popupName) const {
@@ -204,7 +202,7 @@ bool PopupManager::Contains(const std::string& popupName) const {
 
 int PopupManager::GetPopupCount() const {
     return static_cast<int>(std::count_if(popups_.begin(), popups_.end(),
-                                          [](const auto& entry) { return !entry.second.IsGone(); }));
+                                          [](const auto& entry) { return entry.second.IsAlive(); }));
 }
 
 void PopupManager::DestroyPopup(const std::string& popupName) {
@@ -213,20 +211,20 @@ void PopupManager::DestroyPopup(const std::string& popupName) {
     if (freed) popups_.erase(popupName);
 }
 
-bool PopupManager::IsReferenced(const IPopupHandler& popup) const {
+bool PopupManager::IsReferenced(const PopupHandler& popup) const {
     return std::any_of(stack_.begin(), stack_.end(),
                        [&](const auto& item) { return item->ChainRefers(popup); });
 }
 
 void PopupManager::DestroyUnlessReferenced(const std::string& popupName) {
     // The close callback or a follower may have opened or queued the same popup again.
-    if (IPopupHandler* popup = Find(popupName); popup && IsReferenced(*popup)) return;
+    if (PopupHandler* popup = Find(popupName); popup && IsReferenced(*popup)) return;
     DestroyPopup(popupName);
 }
 
 host::Task<> PopupManager::LoadOrCreatePopup(std::string popupName) {
     if (Find(popupName)) co_return;
-    IPopupHandler* popup = nullptr;
+    host::Handle<PopupHandler> popup;
     try {
         popup = co_await MemoryPolicy().LoadPopup(popupName);
     } catch (...) {
@@ -260,7 +258,7 @@ void PopupManager::PruneDead() {
     if (dead.empty()) return;
     std::erase_if(stack_, [](const auto& item) { return !item->IsPopupAlive(); });
     for (const auto& item : dead) {
-        Escape().RemoveListener(item->Popup());
+        Escape().RemoveListener(item->Listener());
         item->CallCloseCallback({});
     }
 }
@@ -303,7 +301,7 @@ host::Task<HandlerParam> PopupManager::OpenAsync(std::string popupName, HandlerP
 host::Task<> PopupManager::OpenRoutine(std::string popupName, HandlerParam param, CloseCallback closeCallback,
                                        bool behindTop) {
     co_await LoadOrCreatePopup(popupName);
-    IPopupHandler* popup = Find(popupName);
+    PopupHandler* popup = Find(popupName);
     if (!popup) {
         host::LogError(kCategory, "POPUP NOT EXIST: {}", popupName);
         if (closeCallback) Guarded("close callback", [&] { closeCallback(HandlerParam()); });
@@ -338,22 +336,16 @@ host::Task<> PopupManager::ShowInternal(host::Ref<PopupItem> item) {
     return ShowInternalAsync(std::move(item));
 }
 
-host::Task<> PopupManager::AnimateIn(IPopupHandler& popup) {
-    if (globalAnimation_ && globalAnimation_->CanAnimateIn(popup.GetName())) {
-        if (auto* animation = dynamic_cast<IPopupAnimation*>(globalAnimation_))
-            return animation->AnimationIn();
-        return host::Task<>::Done();
-    }
+host::Task<> PopupManager::AnimateIn(PopupHandler& popup) {
+    if (IGlobalPopupAnimation* global = GlobalAnimation(); global && global->CanAnimateIn(popup.GetName()))
+        return global->AnimationIn();
     if (IPopupAnimation* animation = popup.GetAnimation()) return animation->AnimationIn();
     return host::Task<>::Done();
 }
 
-host::Task<> PopupManager::AnimateOut(IPopupHandler& popup) {
-    if (globalAnimation_ && globalAnimation_->CanAnimateOut(popup.GetName())) {
-        if (auto* animation = dynamic_cast<IPopupAnimation*>(globalAnimation_))
-            return animation->AnimationOut();
-        return host::Task<>::Done();
-    }
+host::Task<> PopupManager::AnimateOut(PopupHandler& popup) {
+    if (IGlobalPopupAnimation* global = GlobalAnimation(); global && global->CanAnimateOut(popup.GetName()))
+        return global->AnimationOut();
     if (IPopupAnimation* animation = popup.GetAnimation()) return animation->AnimationOut();
     return host::Task<>::Done();
 }
@@ -361,7 +353,12 @@ host::Task<> PopupManager::AnimateOut(IPopupHandler& popup) {
 host::Task<> PopupManager::ShowInternalAsync(host::Ref<PopupItem> item) {
     Verbose("PopupManager.ShowInternalAsync START");
     Change change(*this);
-    IPopupHandler& popup = item->Popup();
+    // The back key is locked while the popup opens. One pressed meanwhile is not lost: it is
+    // handed on once the popup listens, so it closes the popup as soon as the opening allows.
+    bool backWhileOpening = false;
+    host::Subscription back =
+        host::App::Get().Service<host::input::InputSystem>().onBack.Connect([&] { backWhileOpening = true; });
+    PopupHandler& popup = item->Popup();
     std::exception_ptr failure;
     try {
         // Read before the push, so that it is the popup below that sets the offset.
@@ -379,6 +376,7 @@ host::Task<> PopupManager::ShowInternalAsync(host::Ref<PopupItem> item) {
     } catch (...) {
         failure = std::current_exception();
     }
+    back = {};
     if (failure) {
         // A popup that failed to open is taken down again, and its request and followers answered.
         LogFailure("ShowInternalAsync", failure);
@@ -391,11 +389,32 @@ host::Task<> PopupManager::ShowInternalAsync(host::Ref<PopupItem> item) {
     }
     change.EndChanging();
     // Dropped by a Clear while it animated: it was answered then, and takes no back key.
-    if (IsStacked(*item)) Escape().PushListener(popup);
+    const bool listening = IsStacked(*item);
+    if (listening) Escape().PushListener(popup);
     change.Release();
+    if (backWhileOpening && listening && CurrentPopup() == &popup) Escape().HandleBack();
 }
 
 // ---- closing
+
+host::Ref<PopupItem> PopupManager::TakeTop() {
+    PruneDead();
+    if (IsChanging() || stack_.empty()) return nullptr;
+    host::Ref<PopupItem> item = stack_.back();
+    stack_.pop_back();
+    return item;
+}
+
+host::Ref<PopupItem> PopupManager::TakeByName(const std::string& popupName) {
+    PruneDead();
+    if (IsChanging()) return nullptr;
+    auto it = std::find_if(stack_.begin(), stack_.end(),
+                           [&](const auto& item) { return item->Popup().GetName() == popupName; });
+    if (it == stack_.end()) return nullptr;
+    host::Ref<PopupItem> item = *it;
+    stack_.erase(it);
+    return item;
+}
 
 void PopupManager::CloseBefore(PopupItem& item) {
     Guarded("OnWillLeave", [&] { item.Popup().OnWillLeave(); });
@@ -404,35 +423,42 @@ void PopupManager::CloseBefore(PopupItem& item) {
 
 void PopupManager::CloseAfter(PopupItem& item, const HandlerParam& param, Change& change) {
     Verbose("PopupManager.CloseAfter START");
-    IPopupHandler& popup = item.Popup();
     if (item.IsPopupAlive()) {
+        PopupHandler& popup = item.Popup();
         Guarded("OnDidLeave", [&] { popup.OnDidLeave(); });
         Guarded("PopupEvent", [] { Events().PublishOnDidLeave(); });
         Guarded("ResetSortingOrder", [&] { popup.ResetSortingOrder(); });
         Guarded("Hide", [&] { popup.Hide(); });
     }
     // Its own listener, wherever it stands: a popup closed below the top leaves the top's alone.
-    Escape().RemoveListener(popup);
+    Escape().RemoveListener(item.Listener());
     change.Release();
     item.Answer(param);
 }
 
-host::Task<> PopupManager::CloseInternalAsync(host::Ref<PopupItem> item, HandlerParam param) {
+host::Task<> PopupManager::CloseInternalAsync(host::Ref<PopupItem> item, HandlerParam param, CloseMode mode) {
     Verbose("PopupManager.CloseInternalAsync START");
     {
         Change change(*this);
         if (item->IsPopupAlive()) {
             CloseBefore(*item);
-            try {
-                co_await AnimateOut(item->Popup());
-            } catch (...) {
-                LogFailure("AnimationOut", std::current_exception());
+            if (mode == CloseMode::Animated) {
+                try {
+                    co_await AnimateOut(item->Popup());
+                } catch (...) {
+                    LogFailure("AnimationOut", std::current_exception());
+                }
             }
         }
         CloseAfter(*item, param, change);
     }
     host::Ref<PopupItem> next = item->TakeNext();
     if (!next) co_return;
+    if (mode == CloseMode::Immediate) {
+        // No next-popup step: the followers are dropped.
+        next->CallCloseCallback({});
+        co_return;
+    }
     if (IsChanging()) {
         // A change began meanwhile (the close callback opened a popup): the followers wait
         // behind the new top.
@@ -443,48 +469,29 @@ host::Task<> PopupManager::CloseInternalAsync(host::Ref<PopupItem> item, Handler
 }
 
 host::Task<> PopupManager::CloseRoutine(host::Ref<PopupItem> item, std::string name, HandlerParam param,
-                                        bool destroy) {
-    co_await CloseInternalAsync(std::move(item), std::move(param));
+                                        bool destroy, CloseMode mode) {
+    co_await CloseInternalAsync(std::move(item), std::move(param), mode);
     if (destroy) DestroyUnlessReferenced(name);
 }
 
 void PopupManager::Close(HandlerParam param, bool destroy) {
-    PruneDead();
-    if (IsChanging() || stack_.empty()) return;
-    host::Ref<PopupItem> item = stack_.back();
-    stack_.pop_back();
-    std::string name = item->Popup().GetName();
-    tasks_.Start(CloseRoutine(std::move(item), std::move(name), std::move(param), destroy));
+    if (host::Ref<PopupItem> item = TakeTop()) {
+        std::string name = item->Popup().GetName();
+        tasks_.Start(
+            CloseRoutine(std::move(item), std::move(name), std::move(param), destroy, CloseMode::Animated));
+    }
 }
 
 void PopupManager::CloseByName(const std::string& popupName, HandlerParam param, bool destroy) {
-    PruneDead();
-    if (IsChanging()) return;
-    auto it = std::find_if(stack_.begin(), stack_.end(),
-                           [&](const auto& item) { return item->Popup().GetName() == popupName; });
-    if (it == stack_.end()) return;
-    host::Ref<PopupItem> item = *it;
-    stack_.erase(it);
-    tasks_.Start(CloseRoutine(std::move(item), popupName, std::move(param), destroy));
-}
-
-bool PopupManager::CloseTopImmediate(const HandlerParam& param) {
-    PruneDead();
-    if (IsChanging() || stack_.empty()) return false;
-    host::Ref<PopupItem> item = stack_.back();
-    stack_.pop_back();
-    {
-        Change change(*this);
-        CloseBefore(*item);
-        CloseAfter(*item, param, change);
-    }
-    // No next-popup step: the followers are dropped.
-    if (host::Ref<PopupItem> next = item->TakeNext()) next->CallCloseCallback({});
-    return true;
+    if (host::Ref<PopupItem> item = TakeByName(popupName))
+        tasks_.Start(
+            CloseRoutine(std::move(item), popupName, std::move(param), destroy, CloseMode::Animated));
 }
 
 void PopupManager::CloseImmediate(HandlerParam param) {
-    (void)CloseTopImmediate(param);
+    // Runs to its end within the call: nothing in an immediate close waits.
+    if (host::Ref<PopupItem> item = TakeTop())
+        tasks_.Start(CloseRoutine(std::move(item), {}, std::move(param), false, CloseMode::Immediate));
 }
 
 void PopupManager::CloseAll(HandlerParam param, bool destroy) {
@@ -494,13 +501,13 @@ void PopupManager::CloseAll(HandlerParam param, bool destroy) {
 
 host::Task<> PopupManager::CloseAllRoutine(HandlerParam param, bool destroy) {
     for (;;) {
+        // Not refused while changing: a pass waits for any change a callback began (below).
         PruneDead();
         if (stack_.empty()) co_return;
         host::Ref<PopupItem> item = stack_.back();
         stack_.pop_back();
-        const std::string name = item->Popup().GetName();
-        co_await CloseInternalAsync(item, param);
-        if (destroy) DestroyUnlessReferenced(name);
+        std::string name = item->Popup().GetName();
+        co_await CloseRoutine(std::move(item), std::move(name), param, destroy, CloseMode::Animated);
         // A close callback may have started a change of its own: it ends before the next pass.
         if (IsChanging()) co_await host::WaitUntil([this] { return !IsChanging(); });
     }
@@ -508,21 +515,21 @@ host::Task<> PopupManager::CloseAllRoutine(HandlerParam param, bool destroy) {
 
 void PopupManager::CloseAllImmediate(HandlerParam param, bool destroy) {
     const std::size_t count = stack_.size();
-    for (std::size_t i = 0; i < count && !stack_.empty(); ++i) {
-        const std::string name = stack_.back()->Popup().GetName();
-        if (CloseTopImmediate(param) && destroy) DestroyUnlessReferenced(name);
+    for (std::size_t i = 0; i < count; ++i) {
+        host::Ref<PopupItem> item = TakeTop();
+        if (!item) break;
+        std::string name = item->Popup().GetName();
+        tasks_.Start(CloseRoutine(std::move(item), std::move(name), param, destroy, CloseMode::Immediate));
     }
 }
 
 void PopupManager::Clear() {
-    if (!stack_.empty()) {
-        IPopupHandler& top = stack_.back()->Popup();
-        if (stack_.back()->IsPopupAlive()) {
-            Guarded("OnWillLeave", [&] { top.OnWillLeave(); });
-            Guarded("PopupEvent", [] { Events().PublishOnWillLeave(); });
-            Guarded("OnDidLeave", [&] { top.OnDidLeave(); });
-            Guarded("PopupEvent", [] { Events().PublishOnDidLeave(); });
-        }
+    if (!stack_.empty() && stack_.back()->IsPopupAlive()) {
+        PopupHandler& top = stack_.back()->Popup();
+        Guarded("OnWillLeave", [&] { top.OnWillLeave(); });
+        Guarded("PopupEvent", [] { Events().PublishOnWillLeave(); });
+        Guarded("OnDidLeave", [&] { top.OnDidLeave(); });
+        Guarded("PopupEvent", [] { Events().PublishOnDidLeave(); });
     }
     std::vector<host::Ref<PopupItem>> dropped = std::move(stack_);
     stack_.clear();
@@ -531,9 +538,9 @@ void PopupManager::Clear() {
     // do they stay on screen, where nothing could close them and a new request would find them
     // open already.
     for (const auto& item : dropped) {
-        Escape().RemoveListener(item->Popup());
+        Escape().RemoveListener(item->Listener());
         if (!item->IsPopupAlive()) continue;
-        IPopupHandler& popup = item->Popup();
+        PopupHandler& popup = item->Popup();
         Guarded("ResetSortingOrder", [&] { popup.ResetSortingOrder(); });
         Guarded("Hide", [&] { popup.Hide(); });
     }

@@ -20,38 +20,33 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/core/counted.h"
 #include "host/core/handle.h"
+#include "host/core/interface_handle.h"
 #include "host/core/task.h"
 #include "ui/page/handler.h"
+#include "ui/popup/popup_handler.h"
 
 namespace ui {
 
-class IPopupHandler;
-class IPopupAnimation;
+class IGlobalPopupAnimation;
 class IPopupMemoryPolicy;
 
 using CloseCallback = std::function<void(const HandlerParam&)>;
 
-// A popup that another animation may take over. The object set as the manager's global
-// animation must be an IPopupAnimation as well.
-class IGlobalPopupAnimation {
-  public:
-    virtual ~IGlobalPopupAnimation() = default;
-    virtual bool CanAnimateIn(const std::string& popupName) = 0;
-    virtual bool CanAnimateOut(const std::string& popupName) = 0;
-};
-
-// One request: a popup on the stack, or waiting behind one in a chain of followers.
+// One request: a popup on the stack, or waiting behind one in a chain of followers. A request
+// keeps its popup's component (not its node) while it stands, so that a popup destroyed with its
+// scene is still told apart and its request answered.
 class PopupItem : public host::Counted {
   public:
-    PopupItem(IPopupHandler& popup, HandlerParam param, CloseCallback closeCallback);
+    PopupItem(PopupHandler& popup, HandlerParam param, CloseCallback closeCallback);
+    ~PopupItem() override;
 
-    IPopupHandler& Popup() const noexcept { return *popup_; }
+    // Throws host::DeadReference once the popup's node is gone; ask IsPopupAlive first.
+    PopupHandler& Popup() const;
     // False once the popup's component has been destroyed.
     bool IsPopupAlive() const noexcept;
     const HandlerParam& GetParam() const noexcept { return param_; }
@@ -67,18 +62,23 @@ class PopupItem : public host::Counted {
     void CallCloseCallback(const HandlerParam& result);
     bool IsAnswered() const noexcept { return answered_; }
     // Whether this item or a follower is a request for `popup`.
-    bool ChainRefers(const IPopupHandler& popup) const;
+    bool ChainRefers(const PopupHandler& popup) const;
+    bool Refers(const PopupHandler& popup) const noexcept { return popup_.Get() == &popup; }
+    // The popup as a back-key listener, for taking it off the listener stack by identity, also
+    // once it is gone.
+    const foundation::IEscapeListener& Listener() const noexcept { return *popup_; }
 
   private:
-    IPopupHandler* popup_;
-    host::Handle<host::Counted> life_;  // the popup's own object, when it is counted
-    host::Ref<host::Counted> keep_;     // keeps the popup's component while requested
+    host::Ref<PopupHandler> popup_;
     HandlerParam param_;
     CloseCallback closeCallback_;
     host::Ref<PopupItem> next_;
     bool answered_ = false;
 };
 
+// Ownership: the manager owns its requests and its memory policy (host::Ref); popups belong to
+// their scene or policy, so the registry and the global animation are weak links that turn
+// empty when their objects go.
 class PopupManager : public host::Counted {
   public:
     PopupManager();
@@ -88,19 +88,22 @@ class PopupManager : public host::Counted {
     static PopupManager& Instance();
 
     // --- state
-    IPopupHandler* CurrentPopup() const;
+    PopupHandler* CurrentPopup() const;
     bool IsChanging() const noexcept { return changing_ != 0; }
     int GetPopupStackCount() const noexcept { return static_cast<int>(stack_.size()); }
     const std::vector<host::Ref<PopupItem>>& Stack() const noexcept { return stack_; }
 
     // Made on first read when none is set: an instantiate policy with a parent of its own.
     IPopupMemoryPolicy& MemoryPolicy();
-    void SetMemoryPolicy(std::shared_ptr<IPopupMemoryPolicy> policy);
-    IGlobalPopupAnimation* GlobalAnimation() const noexcept { return globalAnimation_; }
-    // Not owned: the object outlives its use here, or is unset first.
-    void SetGlobalAnimation(IGlobalPopupAnimation* animation) noexcept { globalAnimation_ = animation; }
+    void SetMemoryPolicy(host::Ref<IPopupMemoryPolicy> policy);
+    // Null when none is set or its object is gone.
+    IGlobalPopupAnimation* GlobalAnimation() const noexcept { return globalAnimation_.Get(); }
+    // Any counted object (usually a component) that implements IGlobalPopupAnimation.
+    void SetGlobalAnimation(host::InterfaceHandle<IGlobalPopupAnimation> animation) noexcept {
+        globalAnimation_ = std::move(animation);
+    }
 
-    // --- opening
+    // --- opening: each is one request through the same path
     // Opens the popup on top of the stack now. With a callback and no parameter, pass `{}` for the
     // parameter: any value, a lambda too, can be a parameter.
     void Show(const std::string& popupName, HandlerParam param = {}, CloseCallback closeCallback = {});
@@ -109,7 +112,8 @@ class PopupManager : public host::Counted {
     void Queue(const std::string& popupName, HandlerParam param = {}, CloseCallback closeCallback = {});
     host::Task<HandlerParam> QueueAsync(std::string popupName, HandlerParam param = {});
 
-    // --- closing; each does nothing while changing or with nothing to close
+    // --- closing: each picks its request and runs the same close; each does nothing while
+    // changing or with nothing to close
     // The top popup, with animation; `param` is its close result.
     void Close(HandlerParam param = {}, bool destroy = true);
     // The lowest stacked popup of that name, wherever it stands.
@@ -127,14 +131,14 @@ class PopupManager : public host::Counted {
 
     // --- the registry
     // A name already registered is refused with a logged error; the first registration stays.
-    void Add(const std::string& popupName, IPopupHandler& popup);
+    void Add(const std::string& popupName, PopupHandler& popup);
     void Remove(const std::string& popupName);
-    // Removes the name only while it is registered to `popup`.
-    void Remove(const std::string& popupName, const IPopupHandler& popup);
+    // Removes the name only while it is registered to `popup` (which may be gone already).
+    void Remove(const std::string& popupName, const host::Handle<PopupHandler>& popup);
     bool Contains(const std::string& popupName) const;
     int GetPopupCount() const;
     void ClearPopups() { popups_.clear(); }
-    IPopupHandler* Find(const std::string& popupName) const;
+    PopupHandler* Find(const std::string& popupName) const;
     // Asks the policy to free the popup and unregisters it when the policy did.
     void DestroyPopup(const std::string& popupName);
     // Registers the popup through the memory policy unless it is registered already.
@@ -144,43 +148,46 @@ class PopupManager : public host::Counted {
     host::TaskScope& Tasks() noexcept { return tasks_; }
 
   private:
-    struct Entry {
-        IPopupHandler* popup = nullptr;
-        host::Handle<host::Counted> life;
-        bool counted = false;
-        bool IsGone() const noexcept { return counted && !life; }
-    };
     class Change;
+    enum class CloseMode {
+        Animated,   // plays the out animation, then opens the first follower
+        Immediate,  // at once, within the call; the followers are dropped
+    };
 
     // Opens on top now, or with `behindTop` waits behind the top popup when one is open.
     host::Task<> OpenRoutine(std::string popupName, HandlerParam param, CloseCallback closeCallback,
                              bool behindTop);
     host::Task<HandlerParam> OpenAsync(std::string popupName, HandlerParam param, bool behindTop);
-    host::Task<> CloseRoutine(host::Ref<PopupItem> item, std::string name, HandlerParam param, bool destroy);
-    host::Task<> CloseAllRoutine(HandlerParam param, bool destroy);
     // The gate: refuses while changing or when the popup is open already, answering nothing.
     host::Task<> ShowInternal(host::Ref<PopupItem> item);
     host::Task<> ShowInternalAsync(host::Ref<PopupItem> item);
-    host::Task<> CloseInternalAsync(host::Ref<PopupItem> item, HandlerParam param);
-    host::Task<> AnimateIn(IPopupHandler& popup);
-    host::Task<> AnimateOut(IPopupHandler& popup);
+    host::Task<> AnimateIn(PopupHandler& popup);
+    host::Task<> AnimateOut(PopupHandler& popup);
+
+    // Takes a request off the stack for a close; null while changing or when there is none.
+    host::Ref<PopupItem> TakeTop();
+    host::Ref<PopupItem> TakeByName(const std::string& popupName);
+    // Every close: the request, already off the stack, leaves; then frees its popup.
+    host::Task<> CloseRoutine(host::Ref<PopupItem> item, std::string name, HandlerParam param, bool destroy,
+                              CloseMode mode);
+    host::Task<> CloseInternalAsync(host::Ref<PopupItem> item, HandlerParam param, CloseMode mode);
+    host::Task<> CloseAllRoutine(HandlerParam param, bool destroy);
     // The "before" and "after" halves of a close.
     void CloseBefore(PopupItem& item);
     void CloseAfter(PopupItem& item, const HandlerParam& param, Change& change);
     void QueueBehindTop(host::Ref<PopupItem> item);
     // Frees the popup unless a stacked or queued request still refers to it.
     void DestroyUnlessReferenced(const std::string& popupName);
-    bool IsReferenced(const IPopupHandler& popup) const;
+    bool IsReferenced(const PopupHandler& popup) const;
     void RemoveFromStack(const PopupItem& item);
     // Drops the requests of popups whose nodes are gone, answering them with nothing.
     void PruneDead();
-    bool CloseTopImmediate(const HandlerParam& param);
     bool IsStacked(const PopupItem& item) const;
 
-    std::map<std::string, Entry, std::less<>> popups_;
+    std::map<std::string, host::Handle<PopupHandler>, std::less<>> popups_;
     std::vector<host::Ref<PopupItem>> stack_;  // the last is the top
-    std::shared_ptr<IPopupMemoryPolicy> memoryPolicy_;
-    IGlobalPopupAnimation* globalAnimation_ = nullptr;
+    host::Ref<IPopupMemoryPolicy> memoryPolicy_;
+    host::InterfaceHandle<IGlobalPopupAnimation> globalAnimation_;
     // The change that holds IsChanging, so that one which runs on after a Clear cannot end a
     // newer one's.
     std::uint64_t changing_ = 0;

@@ -141,46 +141,48 @@ TEST_F(PopupHandlerTest, AScenesReadyMadePopupsAreHiddenRegisteredAndKeptAcrossC
 }
 
 TEST_F(PopupHandlerTest, TheInstantiatePolicyOwnsOneInactiveCopyPerNameUntilFreed) {
-    ui::PopupInstantiatePolicy policy;
-    host::Task<ui::IPopupHandler*> first = policy.LoadPopup(ui::NoticePopup::kName);
+    auto owned = host::MakeRef<ui::PopupInstantiatePolicy>();
+    ui::PopupInstantiatePolicy& policy = *owned;
+    host::Task<host::Handle<ui::PopupHandler>> first = policy.LoadPopup(ui::NoticePopup::kName);
     ASSERT_TRUE(first.IsDone());
-    ui::IPopupHandler* popup = first.Result();
+    ui::PopupHandler* popup = first.Result().Get();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetName(), ui::NoticePopup::kName);
     EXPECT_FALSE(popup->IsActivePopup());
-    EXPECT_EQ(policy.LoadPopup(ui::NoticePopup::kName).Result(), popup);
+    EXPECT_EQ(policy.LoadPopup(ui::NoticePopup::kName).Result().Get(), popup);
 
     EXPECT_TRUE(policy.DestroyPopup(ui::NoticePopup::kName));
     EXPECT_FALSE(policy.DestroyPopup(ui::NoticePopup::kName));
     driver.Frame();
-    ui::IPopupHandler* fresh = policy.LoadPopup(ui::NoticePopup::kName).Result();
+    ui::PopupHandler* fresh = policy.LoadPopup(ui::NoticePopup::kName).Result().Get();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(dynamic_cast<host::Component*>(fresh)->IsExpired(), true);
 
-    EXPECT_EQ(policy.LoadPopup("NoSuchPopup").Result(), nullptr);
+    EXPECT_EQ(policy.LoadPopup("NoSuchPopup").Result().Get(), nullptr);
     EXPECT_TRUE(log.Contains("no prefab \"popups/no_such_popup\""));
     app.Service<host::prefab::PrefabLibrary>().AddText("popups/not_a_popup",
                                                        R"(<prefab><node name="NotAPopup"/></prefab>)");
-    EXPECT_EQ(policy.LoadPopup("NotAPopup").Result(), nullptr);
+    EXPECT_EQ(policy.LoadPopup("NotAPopup").Result().Get(), nullptr);
     EXPECT_TRUE(log.Contains("its root has no popup handler"));
 
     // Put under the scene's own popup parent when asked to.
     Ref<Node> parent = Node::Create("Popups");
     parent->AddComponent<ui::PopupParent>();
     driver.GetApp().Service<host::SceneManager>().ActiveScene()->AddRoot(*parent);
-    ui::PopupInstantiatePolicy scenePolicy(true);
-    EXPECT_EQ(scenePolicy.Parent(), parent.Get());
+    auto scenePolicy = host::MakeRef<ui::PopupInstantiatePolicy>(true);
+    EXPECT_EQ(scenePolicy->Parent(), parent.Get());
 }
 
 TEST_F(PopupHandlerTest, ThePoolPolicyTakesPopupsFromThePoolInactiveAndGivesThemBack) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     foundation::Pool::RegisterPool(
         "ProbeA", {"ProbeA", [&library] { return library.Instantiate(ui::PopupPrefabPath("ProbeA")); }});
-    ui::PopupPoolPolicy policy;
-    ui::IPopupHandler* popup = policy.LoadPopup("ProbeA").Result();
+    auto owned = host::MakeRef<ui::PopupPoolPolicy>();
+    ui::PopupPoolPolicy& policy = *owned;
+    ui::PopupHandler* popup = policy.LoadPopup("ProbeA").Result().Get();
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->IsActivePopup());  // so that the manager will show it
-    EXPECT_EQ(policy.LoadPopup("ProbeA").Result(), popup);
+    EXPECT_EQ(policy.LoadPopup("ProbeA").Result().Get(), popup);
     EXPECT_TRUE(policy.DestroyPopup("ProbeA"));
     EXPECT_FALSE(policy.DestroyPopup("ProbeA"));
     EXPECT_EQ(foundation::Pool::GetPreparedItemCount("ProbeA"), 1);

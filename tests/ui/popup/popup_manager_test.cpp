@@ -118,9 +118,8 @@ TEST_F(PopupManagerTest, TheBackKeyClosesTheTopPopupThenReachesThePage) {
     Settle();
     Manager().Show("ProbeB");
     driver.Frame();
-    // While B animates in, the key and taps do nothing.
+    // While B animates in, taps do nothing.
     EXPECT_TRUE(InputLocked());
-    driver.Back();
     EXPECT_FALSE(TapPage());
     Settle();
     EXPECT_TRUE(IsOpen("ProbeB"));
@@ -134,6 +133,30 @@ TEST_F(PopupManagerTest, TheBackKeyClosesTheTopPopupThenReachesThePage) {
     driver.Back();
     EXPECT_EQ(page.escapes, 1);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"A+", "B+", "B-", "A-"}));
+}
+
+TEST_F(PopupManagerTest, ABackKeyWhileAPopupOpensClosesItOnceItHasOpened) {
+    Manager().Show("ProbeA");
+    Settle();
+    Manager().Show("ProbeB");
+    driver.Seconds(0.05);
+    ASSERT_TRUE(InputLocked());
+    driver.Back();
+    driver.Back();  // pressed twice, it still closes one popup
+    Settle();
+    EXPECT_FALSE(IsOpen("ProbeB"));
+    EXPECT_TRUE(IsOpen("ProbeA"));
+    EXPECT_FALSE(InputLocked());
+    EXPECT_EQ(page.escapes, 0);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A+", "B+", "B-"}));
+
+    // A key pressed after the opening acts at once, as before.
+    Manager().Show("ProbeB");
+    Settle();
+    driver.Back();
+    Settle();
+    EXPECT_FALSE(IsOpen("ProbeB"));
+    EXPECT_TRUE(IsOpen("ProbeA"));
 }
 
 struct HomePage : ui::PageHandler {
