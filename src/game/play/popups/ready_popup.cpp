@@ -145,6 +145,15 @@ void ReadyPopup::OnClickTutorialDone() {
     SetShown(goTutorial, false);
 }
 
+void ReadyPopup::OnEscape() {
+    if (!CanEscape()) return;
+    if (IsShown(goTutorial)) {
+        OnClickTutorialDone();
+        return;
+    }
+    BasePopupHandler::OnEscape();
+}
+
 void ReadyPopup::OnClickQuit() {
     ButtonFeedback();
     if (playButtonsHolder)

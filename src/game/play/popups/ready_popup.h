@@ -75,6 +75,9 @@ class ReadyPopup : public ui::BasePopupHandler {
     void OnWillEnter(const ui::HandlerParam& param) override;
     void OnDidEnter(const ui::HandlerParam& param) override;
     void OnDidLeave() override;
+    // While the tutorial card is up it is what the player sees on top: the key puts the card
+    // away and leaves the popup open.
+    void OnEscape() override;
 
     void UpdatePopup(int levelIndex);
     void SetupTheme(const ui::Theme* theme);

@@ -86,6 +86,28 @@ TEST_F(ReadyPopupTest, TheReadyBoosterTutorialComesOnceWithItsGift) {
     ExpectNoErrors();
 }
 
+// The tutorial card stands over the popup: the back key puts the card away, and only the next
+// one closes the popup.
+TEST_F(ReadyPopupTest, TheBackKeyPutsTheTutorialCardAwayBeforeThePopup) {
+    int first = 0;
+    while (!game::BoosterData::IsReadyBoosterTutorialTime(first) && first < 60)
+        ++first;
+    ASSERT_LT(first, 60);
+    auto answer = Manager().ShowAsync(ReadyPopup::kName, first);
+    Settle();
+    ASSERT_TRUE(IsOpen("ReadyPopup/Tutorial"));
+    driver.Back();
+    Settle();
+    EXPECT_FALSE(IsOpen("ReadyPopup/Tutorial"));
+    EXPECT_TRUE(IsOpen("ReadyPopup"));
+    EXPECT_FALSE(answer.IsDone());
+    driver.Back();
+    Settle();
+    EXPECT_FALSE(IsOpen("ReadyPopup"));
+    EXPECT_TRUE(answer.IsDone());
+    ExpectNoErrors();
+}
+
 }  // namespace
 
 namespace {
