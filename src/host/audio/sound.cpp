@@ -4,8 +4,11 @@
 #include <alc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -76,8 +79,41 @@ double SoundBuffer::Duration() const noexcept {
     return static_cast<double>(samples_.size()) / channels_ / std::max(1, sampleRate_);
 }
 
+SoundOutputPlaces SoundOutputPlaces::OfSystem() {
+    const auto env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    SoundOutputPlaces places;
+    places.runtimeFolder = env("XDG_RUNTIME_DIR");
+    places.soundServer = env("PULSE_SERVER");
+    places.drivers = env("ALSOFT_DRIVERS");
+    return places;
+}
+
+bool HasSoundOutput(const SoundOutputPlaces& places) {
+    namespace fs = std::filesystem;
+    if (!places.soundServer.empty() || !places.drivers.empty()) return true;
+    std::error_code error;
+    if (!places.runtimeFolder.empty()) {
+        const fs::path runtime(places.runtimeFolder);
+        for (const char* socket : {"pulse/native", "pipewire-0"}) {
+            if (fs::exists(runtime / socket, error)) return true;
+        }
+    }
+    for (fs::directory_iterator it(places.deviceFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+    }
+    return false;
+}
+
 Mixer::Mixer(int voices, bool useDevice) : slots_(static_cast<std::size_t>(std::max(1, voices))) {
-    auto* device = useDevice ? alcOpenDevice(nullptr) : nullptr;
+    // With nowhere to play, the library is not asked at all: the silent mixer below is the null
+    // device, and saying so takes one line.
+    auto* device =
+        useDevice && HasSoundOutput(SoundOutputPlaces::OfSystem()) ? alcOpenDevice(nullptr) : nullptr;
     if (device) {
         auto* context = alcCreateContext(device, nullptr);
         if (context && alcMakeContextCurrent(context)) {

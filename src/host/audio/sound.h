@@ -67,6 +67,19 @@ class Voice {
     std::uint64_t generation_ = 0;
 };
 
+// Where a system offers somewhere to play sound. Asked before the audio library opens a device,
+// since its probing of absent devices fills the console with errors before it gives up.
+struct SoundOutputPlaces {
+    std::string deviceFolder = "/dev/snd";  // playback devices appear as pcmC<card>D<device>p
+    std::string runtimeFolder;              // $XDG_RUNTIME_DIR: a sound server's sockets
+    std::string soundServer;                // $PULSE_SERVER: a server named outright
+    std::string drivers;                    // the audio library's own driver list, when set
+    static SoundOutputPlaces OfSystem();
+};
+// True when a sound server's socket or a playback device is there, or the library's drivers are
+// chosen by hand.
+bool HasSoundOutput(const SoundOutputPlaces& places);
+
 // The sound device and its voices. A service of the app.
 class Mixer {
   public:

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "host/audio/sound.h"
 #include "host/audio/synth.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -13,6 +16,45 @@ using host::audio::SoundBuffer;
 host::Ref<SoundBuffer> Beep(double seconds) {
     return SoundBuffer::FromSamples(
         std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100), 1000));
+}
+
+// The audio library is asked for a device only where there is one to find, so that a machine
+// without sound falls back to silence without the library's probing errors.
+TEST(SoundOutput, IsFoundOnlyWhereAServerOrAPlaybackDeviceIs) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // under the test's folder
+        std::string server;
+        std::string drivers;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"nothing at all", {}, "", "", false},
+        {"a capture device only", {"snd/pcmC0D0c", "snd/controlC0"}, "", "", false},
+        {"a playback device", {"snd/pcmC0D0p"}, "", "", true},
+        {"a sound server's socket", {"run/pulse/native"}, "", "", true},
+        {"a second server's socket", {"run/pipewire-0"}, "", "", true},
+        {"a server named outright", {}, "tcp:localhost", "", true},
+        {"drivers chosen by hand", {}, "", "null", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder{"sound-output"};
+        fs::create_directories(folder.Path() / "snd");
+        fs::create_directories(folder.Path() / "run");
+        for (const auto& file : c.files) {
+            fs::create_directories((folder.Path() / file).parent_path());
+            std::ofstream(folder.Path() / file).put('\0');
+        }
+        host::audio::SoundOutputPlaces places{.deviceFolder = (folder.Path() / "snd").string(),
+                                              .runtimeFolder = (folder.Path() / "run").string(),
+                                              .soundServer = c.server,
+                                              .drivers = c.drivers};
+        EXPECT_EQ(host::audio::HasSoundOutput(places), c.expected);
+    }
+    // A folder that does not exist is no device.
+    EXPECT_FALSE(host::audio::HasSoundOutput({.deviceFolder = "/nonexistent/snd"}));
 }
 
 TEST(Mixer, SilentVoicesEndOnTimeAndLoopsDoNot) {
