@@ -28,6 +28,7 @@
 #endif
 #endif
 #if GF_WITH_GAME
+#include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/lives/inbox_popup.h"
 #include "game/economy/status/economy_views.h"
 #include "game/main_page/main_page_setup.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterEconomyViewComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterDragonComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterInboxComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterPlayPageComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());

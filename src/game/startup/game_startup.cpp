@@ -9,6 +9,7 @@
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/lives/inbox_popup.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/economy_views.h"
@@ -99,6 +100,7 @@ void InstallGame(host::App& app) {
     InstallBoosters(app);
     InstallLevelDifficulty(app);
     InstallEconomyViews(app);
+    InstallDragonScreens(app);
     InstallInbox(app);
     InstallPlayPopups(registry);
     InstallPlayPage(app);
