@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/economy/dragon/dragon_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_play_button.h"
@@ -123,6 +124,7 @@ void RegisterMainPageComponents(Registry& registry) {
         .Reference<host::Node>("iconOff", &SettingButtonHandler::iconOff)
         .Action("OnClickSettingButton", [](SettingButtonHandler& c) { c.OnClickSettingButton(); });
     RegisterPopups(registry);
+    RegisterDragonComponents(registry);  // the nest tab is the dragons'
 }
 
 void InstallMainPage(host::App& app) {
