@@ -23,6 +23,8 @@
 #include "game/play/popups/play_popups_setup.h"
 #include "game/startup/main_scene.h"
 #include "host/core/app.h"
+#include "host/core/preferences.h"
+#include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
 #include "platform/core/module.h"
@@ -32,6 +34,9 @@
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
 #include "ui/components.h"
+#include "ui/popup/base_popup.h"
+#include "ui/theme/theme.h"
+#include "ui/toast/toast.h"
 
 namespace game {
 
@@ -47,6 +52,29 @@ class WalletCoinRewards : public custom::ICoinRewards {
         Wallet::Save();
     }
 };
+
+// The player hears once a run, gently, that progress is not being kept (a full disk, a folder
+// that cannot be written); the game plays on and keeps trying at each save.
+struct SaveFailureNotice {
+    host::Subscription failed;
+    bool told = false;
+};
+
+host::Task<> ShowSaveFailureNotice() {
+    // Not inside the save itself, which may run in the middle of any change.
+    co_await host::NextFrame();
+    if (auto* toast = ui::ToastMessageSystem::Instance()) toast->ShowMessage(kSaveFailureText, 0);
+}
+
+void WatchSaveFailures(host::App& app) {
+    auto& notice = app.Service<SaveFailureNotice>();
+    notice.failed = app.Service<host::Preferences>().onSaveFailed.Connect([&notice](const std::string&) {
+        auto& running = host::App::Get();
+        if (notice.told || running.IsQuitting()) return;
+        notice.told = true;
+        running.Tasks().Start(ShowSaveFailureNotice());
+    });
+}
 
 }  // namespace
 
@@ -106,6 +134,12 @@ void InstallGame(host::App& app) {
     InstallPlayPage(app);
     InstallMainPage(app);
     app.Service<custom::PlayServices>().coinRewards = &app.Service<WalletCoinRewards>();
+    // The end popups' titles record the attempt and the clear.
+    ui::ThemeHooks::Get().updateFirstTryLevel = &PlayerInfo::UpdateFirstTryLevel;
+    auto& popups = ui::PopupHooks::Instance();
+    popups.isInterstitialTarget = &platform::Director::IsInterstitialTarget;
+    popups.isPayingPlayer = [] { return platform::Platform::TotalPurchaseCount() > 0; };
+    WatchSaveFailures(app);
 
     auto& hooks = platform::StartupHooks::Instance();
     hooks.loadScoreTables = [] { custom::LoadRulesTables(); };

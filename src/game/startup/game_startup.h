@@ -25,6 +25,10 @@ struct RuntimeGeneratedInitializer {
 // as the wallet, so that a run killed after the grant neither loses it nor gets it again.
 void GrantFirstRun();
 
+// What the player reads, once a run, when progress could not be written out.
+inline constexpr const char* kSaveFailureText =
+    "We can't save your progress right now.\nFreeing some space on your device may help.";
+
 // Hooks everything above on `app` (before its RunStartup) and registers the scenes.
 void InstallGame(host::App& app);
 

@@ -90,6 +90,67 @@ Preferences::~Preferences() {
     if (saveOnExit_) Save();
 }
 
+namespace {
+
+// SQLite's quick check: "ok", or the first problem it found. An error code when it cannot run.
+int QuickCheck(PrefsDatabase& database, std::string& problem) {
+    PrefsStatement check;
+    int rc = sqlite3_prepare_v2(database.db, "PRAGMA quick_check", -1, &check.statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(check.statement);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.statement, 0));
+        if (!text || std::string_view(text) != "ok") problem = text ? text : "no answer";
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Adds the rows that `sql` reads to `values`, counting those of no kind a preference has.
+template <class Values>
+int ReadRows(PrefsDatabase& database, const char* sql, Values& values, int& skipped) {
+    PrefsStatement select;
+    int rc = sqlite3_prepare_v2(database.db, sql, -1, &select.statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(select.statement)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.statement, 0));
+        const int type = sqlite3_column_type(select.statement, 1);
+        if (!key || type == SQLITE_BLOB || type == SQLITE_NULL) {
+            // Nothing this store writes: the key reads as absent, the row stays in the file.
+            ++skipped;
+            continue;
+        }
+        // A row found by an earlier scan keeps what that scan read.
+        if (values.contains(std::string_view(key))) continue;
+        switch (type) {
+            case SQLITE_INTEGER:
+                values[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.statement, 1));
+                break;
+            case SQLITE_FLOAT:
+                values[key] = sqlite3_column_double(select.statement, 1);
+                break;
+            default:
+                values[key] =
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(select.statement, 1)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(select.statement, 1)));
+                break;
+        }
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A name beside the store that no file has yet.
+std::filesystem::path FreeAsideName(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path aside = WithSuffix(path, ".unreadable");
+    for (int n = 2; std::filesystem::exists(aside, error); ++n) {
+        aside = WithSuffix(path, fmt::format(".unreadable-{}", n));
+    }
+    return aside;
+}
+
+}  // namespace
+
 void Preferences::Load() {
     std::error_code error;
     if (!std::filesystem::exists(path_, error)) return;
@@ -97,42 +158,27 @@ void Preferences::Load() {
     // Read-write, so that SQLite can roll back a save that was cut short.
     PrefsDatabase database;
     int rc = database.Open(path_, SQLITE_OPEN_READWRITE);
-    PrefsStatement select;
+    // Why the file cannot be kept as it stands; empty while it can.
+    std::string damage;
     if (rc == SQLITE_OK) {
-        rc = sqlite3_prepare_v2(database.db, "SELECT key, value FROM preferences", -1, &select.statement,
-                                nullptr);
-        // A plain SQL error here means a database without our table (an empty file, say): it
-        // simply holds no preferences yet.
-        if (rc == SQLITE_ERROR) return;
+        // Flipped bits that SQLite can still read past are found here, before a save carries
+        // them on.
+        rc = QuickCheck(database, damage);
+        if (!damage.empty()) damage = fmt::format("it fails its check: {}", damage);
     }
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(select.statement);
-        if (rc != SQLITE_ROW) break;
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.statement, 0));
-        if (!key) continue;
-        switch (sqlite3_column_type(select.statement, 1)) {
-            case SQLITE_INTEGER:
-                values_[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.statement, 1));
-                break;
-            case SQLITE_FLOAT:
-                values_[key] = sqlite3_column_double(select.statement, 1);
-                break;
-            case SQLITE_TEXT:
-                values_[key] =
-                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(select.statement, 1)),
-                                static_cast<std::size_t>(sqlite3_column_bytes(select.statement, 1)));
-                break;
-            default:
-                break;
+    int skipped = 0;
+    if (rc == SQLITE_OK) {
+        rc = ReadRows(database, "SELECT key, value FROM preferences", values_, skipped);
+        // No table at all (an empty file, say): the file holds none of our preferences.
+        if (rc == SQLITE_ERROR) {
+            damage = "it holds no preferences table";
+            rc = SQLITE_OK;
         }
     }
-    if (rc == SQLITE_DONE) return;
-
-    const std::string reason = database.Message();
-    select.Finalize();
-    database.Close();
-    values_.clear();
-    if (!IsUnreadable(rc)) {
+    if (rc != SQLITE_OK && !IsUnreadable(rc)) {
+        const std::string reason = database.Message();
+        database.Close();
+        values_.clear();
         // Busy, locked or unreachable: the file may be fine, so leave it alone and keep changes in memory.
         canSave_ = false;
         LogError(kPrefsCategory,
@@ -140,19 +186,42 @@ void Preferences::Load() {
                  path_.string(), reason);
         return;
     }
+    if (IsUnreadable(rc)) damage = database.Message();
+    if (!damage.empty() && database.db) {
+        // Rows past a damaged page may still be reached from the key index or from the table's
+        // other end; every row that reads is kept.
+        (void)ReadRows(database, "SELECT key, value FROM preferences ORDER BY key", values_, skipped);
+        (void)ReadRows(database, "SELECT key, value FROM preferences ORDER BY rowid DESC", values_, skipped);
+    }
+    database.Close();
+
+    if (damage.empty()) {
+        if (skipped > 0) {
+            // Values of no kind the game writes: a copy of the file keeps them, the keys read
+            // as absent, and the rows stay until the keys are written again.
+            damaged_ = true;
+            const auto aside = FreeAsideName(path_);
+            std::filesystem::copy_file(path_, aside, error);
+            LogError(kPrefsCategory, "{} stored values in {} are of no kind a preference has; {}", skipped,
+                     path_.string(),
+                     error ? fmt::format("the file could not be copied aside ({})", error.message())
+                           : fmt::format("the file is copied to {}, and those keys read as absent",
+                                         aside.string()));
+        }
+        return;
+    }
 
     // Set the file aside, with its journal, under a name that is free; never write over it.
-    std::filesystem::path aside = WithSuffix(path_, ".unreadable");
-    for (int n = 2; std::filesystem::exists(aside, error); ++n) {
-        aside = WithSuffix(path_, fmt::format(".unreadable-{}", n));
-    }
+    damaged_ = true;
+    const auto aside = FreeAsideName(path_);
     std::filesystem::rename(path_, aside, error);
     if (error) {
         canSave_ = false;
+        values_.clear();
         LogError(kPrefsCategory,
                  "Stored preferences in {} could not be read ({}) nor set aside ({}); starting from "
                  "defaults, and the file is left untouched",
-                 path_.string(), reason, error.message());
+                 path_.string(), damage, error.message());
         return;
     }
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
@@ -161,9 +230,39 @@ void Preferences::Load() {
         if (std::filesystem::exists(side, ignored))
             std::filesystem::rename(side, WithSuffix(aside, suffix), ignored);
     }
-    LogError(kPrefsCategory,
-             "Stored preferences in {} could not be read ({}); set aside as {}, starting from defaults",
-             path_.string(), reason, aside.string());
+    // What was recovered goes into the new file with the next save.
+    for (const auto& [key, value] : values_)
+        dirty_[key] = true;
+    if (values_.empty()) {
+        LogError(kPrefsCategory,
+                 "Stored preferences in {} could not be read ({}); set aside as {}, starting from defaults",
+                 path_.string(), damage, aside.string());
+    } else {
+        LogError(kPrefsCategory,
+                 "Stored preferences in {} could not be read whole ({}); set aside as {}, {} values "
+                 "recovered and the rest from defaults",
+                 path_.string(), damage, aside.string(), values_.size());
+    }
+}
+
+std::optional<Preferences::Kind> Preferences::KindOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return static_cast<Kind>(it->second.index());
+}
+
+std::string Preferences::AsText(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return {};
+    return std::visit(
+        [](const auto& value) -> std::string {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+                return value;
+            } else {
+                return fmt::format("{}", value);
+            }
+        },
+        it->second);
 }
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
@@ -232,6 +331,7 @@ bool Preferences::Save() {
 
     auto fail = [&](std::string_view step, const std::string& reason) {
         LogError(kPrefsCategory, "Could not save preferences to {} ({}: {})", path_.string(), step, reason);
+        onSaveFailed.Emit(reason);
         return false;
     };
     std::error_code error;

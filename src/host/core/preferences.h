@@ -2,11 +2,14 @@
 // Stored preferences: a string-keyed store of integers, floats and strings, kept in memory and
 // written to one SQLite file in the app's data folder by Save. A save is one transaction, so a
 // process killed while saving leaves the previous or the new preferences, never a mix. A file that
-// cannot be read is renamed aside with a logged error and never written over.
+// cannot be read, fails SQLite's quick check or has no table of preferences is renamed aside with
+// a logged error and never written over; the values that still read from it are kept and go into
+// a new file with the next save.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -34,6 +37,12 @@ class Preferences {
     Preferences& operator=(const Preferences&) = delete;
     ~Preferences();
 
+    enum class Kind { Int, Float, String };
+    // The kind of the stored value; none when the key is absent.
+    std::optional<Kind> KindOf(std::string_view key) const;
+    // The stored value as text whatever its kind; empty when the key is absent.
+    std::string AsText(std::string_view key) const;
+
     // The stored value, or `fallback` when the key is absent or holds another kind.
     int GetInt(std::string_view key, int fallback = 0) const;
     float GetFloat(std::string_view key, float fallback = 0) const;
@@ -54,6 +63,11 @@ class Preferences {
     const std::filesystem::path& Path() const noexcept { return path_; }
     // False when the file could neither be read nor set aside; changes then stay in memory.
     bool CanSave() const noexcept { return canSave_; }
+    // True when a file was found that could not be taken whole: set aside, recovered from, or
+    // holding values of no kind a preference has. Such a start is not a first run.
+    bool FoundDamage() const noexcept { return damaged_; }
+    // Raised with the reason each time a save fails (a full disk, a folder that cannot be written).
+    Signal<const std::string&> onSaveFailed;
 
   private:
     using Stored = std::variant<std::int64_t, double, std::string>;
@@ -67,6 +81,7 @@ class Preferences {
     bool clearAll_ = false;
     bool canSave_ = true;
     bool saveOnExit_ = false;
+    bool damaged_ = false;
     Subscriptions appEvents_;
 };
 

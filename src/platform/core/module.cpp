@@ -122,7 +122,9 @@ void PlatformContext::Initialize() {
     const std::string installedKey(kInstalledKey);
     const std::string migrationKey(kMigrationKey);
 
-    isFirstRun = !prefs.HasKey(kLastPlayedKey);
+    // A store that was found damaged and set aside is not a first run, even when nothing of it
+    // could be recovered: the first run's grant is not given twice.
+    isFirstRun = !prefs.HasKey(kLastPlayedKey) && !prefs.FoundDamage();
     if (!isFirstRun && !PlayerPrefsUtil::GetBool(migrationKey, false)) {
         MigrationDateTime(kLastPlayedKey);
         MigrationDateTime(kInstalledKey);

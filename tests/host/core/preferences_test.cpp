@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "host/core/app.h"
+#include "support/full_disk.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -200,3 +202,196 @@ TEST_F(PreferencesTest, TheDataFolderFollowsTheAppThenXdgThenHome) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs statements on the store's file from outside, as another program or a damaged disk would.
+void Execute(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    const std::string reason = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << reason;
+}
+
+std::string CheckFile(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+}  // namespace
+
+TEST_F(PreferencesTest, AClearedStoreClearsOnceAndLaterSavesOnlyAddToIt) {
+    {
+        host::Preferences prefs(path);
+        prefs.SetInt("old", 1);
+        ASSERT_TRUE(prefs.Save());
+        prefs.DeleteAll();
+        prefs.SetInt("a", 1);
+        ASSERT_TRUE(prefs.Save());
+        prefs.SetInt("b", 2);
+        ASSERT_TRUE(prefs.Save());
+        ASSERT_TRUE(prefs.Save());
+    }
+    host::Preferences reopened(path);
+    EXPECT_FALSE(reopened.HasKey("old"));
+    EXPECT_EQ(reopened.GetInt("a"), 1);
+    EXPECT_EQ(reopened.GetInt("b"), 2);
+}
+
+TEST_F(PreferencesTest, APageWithFlippedBitsIsFoundSetAsideAndTheRowsThatReadAreKept) {
+    constexpr int kKeys = 300;
+    constexpr std::size_t kPage = 4096;
+    auto value = [](int i) { return fmt::format("{:03}", i) + std::string(100, 'v'); };
+    struct Case {
+        const char* name;
+        char pageType;  // of the page whose cell count is flipped
+        bool rowsLost;  // whether the rows of that page are gone
+    };
+    // A key index page: every row still reads, so only the file's check sees it. A page of
+    // rows in the middle: those before and after it still read.
+    for (const Case c : {Case{"index page", 0x0A, false}, Case{"table page", 0x0D, true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        {
+            host::Preferences prefs(path);
+            for (int i = 0; i < kKeys; ++i)
+                prefs.SetString(fmt::format("key{:03}", i), value(i));
+            ASSERT_TRUE(prefs.Save());
+        }
+        std::string bytes = ReadFile(path);
+        std::vector<std::size_t> pages;
+        for (std::size_t at = kPage; at + kPage <= bytes.size(); at += kPage)
+            if (bytes[at] == c.pageType) pages.push_back(at);
+        ASSERT_GE(pages.size(), c.rowsLost ? 3u : 1u);
+        const std::size_t page = pages[pages.size() / 2];
+        bytes[page + 3] = static_cast<char>(bytes[page + 3] ^ 0x7F);
+        bytes[page + 4] = static_cast<char>(bytes[page + 4] ^ 0xFF);
+        WriteFile(path, bytes);
+        ASSERT_NE(CheckFile(path), "ok");
+
+        fs::path aside = path;
+        aside += ".unreadable";
+        int recovered = 0;
+        {
+            test::LogCapture log;
+            host::Preferences prefs(path);
+            ASSERT_EQ(log.Errors().size(), 1u);
+            EXPECT_TRUE(log.Contains("set aside")) << log.Errors()[0].message;
+            EXPECT_TRUE(log.Contains("recovered")) << log.Errors()[0].message;
+            EXPECT_TRUE(prefs.FoundDamage());
+            EXPECT_EQ(ReadFile(aside), bytes);
+            for (int i = 0; i < kKeys; ++i) {
+                const auto key = fmt::format("key{:03}", i);
+                if (!prefs.HasKey(key)) continue;
+                ++recovered;
+                EXPECT_EQ(prefs.GetString(key), value(i));
+            }
+            if (c.rowsLost) {
+                EXPECT_GT(recovered, kKeys * 3 / 4);
+                EXPECT_LT(recovered, kKeys);
+            } else {
+                EXPECT_EQ(recovered, kKeys);
+            }
+            EXPECT_TRUE(prefs.HasKey("key000"));
+            EXPECT_TRUE(prefs.HasKey(fmt::format("key{:03}", kKeys - 1)));
+            prefs.SetInt("later", 1);
+            ASSERT_TRUE(prefs.Save());
+        }
+        // The damage is not carried forward: the new file is sound and holds what was recovered.
+        EXPECT_EQ(CheckFile(path), "ok");
+        test::LogCapture log;
+        host::Preferences reopened(path);
+        EXPECT_TRUE(log.Errors().empty());
+        EXPECT_FALSE(reopened.FoundDamage());
+        EXPECT_EQ(reopened.GetInt("later"), 1);
+        int kept = 0;
+        for (int i = 0; i < kKeys; ++i)
+            kept += reopened.HasKey(fmt::format("key{:03}", i)) ? 1 : 0;
+        EXPECT_EQ(kept, recovered);
+    }
+}
+
+TEST_F(PreferencesTest, AStoreWithoutItsTableOrWithValuesOfNoKindIsKeptAsideAndLogged) {
+    struct Case {
+        const char* name;
+        const char* sql;    // run on a saved store
+        bool fileStays;     // only a copy goes aside; the file still serves
+        const char* kept;   // a key that still reads
+    };
+    const Case cases[] = {
+        {"empty file", nullptr, false, nullptr},
+        {"no table", "DROP TABLE preferences; CREATE TABLE other(x)", false, nullptr},
+        {"blob and null values", "UPDATE preferences SET value = x'00ff' WHERE key = 'coins';"
+                                 "UPDATE preferences SET value = NULL WHERE key = 'lives'", true, "name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        {
+            host::Preferences prefs(path);
+            prefs.SetInt("coins", 120);
+            prefs.SetInt("lives", 5);
+            prefs.SetString("name", "Mira");
+            ASSERT_TRUE(prefs.Save());
+        }
+        if (c.sql) {
+            Execute(path, c.sql);
+        } else {
+            WriteFile(path, "");
+        }
+        const std::string before = ReadFile(path);
+        fs::path aside = path;
+        aside += ".unreadable";
+
+        test::LogCapture log;
+        host::Preferences prefs(path);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].message.find(aside.string()), std::string::npos) << log.Errors()[0].message;
+        EXPECT_TRUE(prefs.FoundDamage());
+        EXPECT_FALSE(prefs.HasKey("coins"));
+        EXPECT_FALSE(prefs.HasKey("lives"));
+        if (c.kept) EXPECT_EQ(prefs.GetString(c.kept), "Mira");
+        EXPECT_EQ(fs::exists(path), c.fileStays);
+        EXPECT_EQ(ReadFile(aside), before);
+
+        prefs.SetInt("coins", 7);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(ReadFile(aside), before);
+        EXPECT_EQ(host::Preferences(path).GetInt("coins"), 7);
+    }
+}
+
+TEST_F(PreferencesTest, ASaveOnAFullDiskFailsAloudAndItsChangesWaitForTheNext) {
+    host::Preferences prefs(path);
+    prefs.SetInt("coins", 1);
+    ASSERT_TRUE(prefs.Save());
+    std::vector<std::string> failures;
+    auto watch = prefs.onSaveFailed.Connect([&](const std::string& reason) { failures.push_back(reason); });
+    prefs.SetInt("coins", 2);
+    prefs.SetString("padding", std::string(20000, 'p'));
+    {
+        test::FullDisk full;
+        test::LogCapture log;
+        EXPECT_FALSE(prefs.Save());
+        EXPECT_EQ(log.Errors().size(), 1u);
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(host::Preferences(path).GetInt("coins"), 1);  // the old save stands whole
+    EXPECT_EQ(CheckFile(path), "ok");
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(host::Preferences(path).GetInt("coins"), 2);
+    EXPECT_EQ(failures.size(), 1u);
+}

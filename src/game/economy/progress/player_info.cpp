@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include "foundation/config/game_constants.h"
+#include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
 #include "host/core/app.h"
@@ -59,6 +62,46 @@ struct PrefsHandles {
 }  // namespace
 
 namespace {
+
+// Far past any level catalogue the game can hold: a level count beyond it is damage.
+constexpr int kLevelCountCeiling = 10000;
+constexpr const char* kUnreadableSuffix = "_UNREADABLE";
+
+// The keys whose stored value was out of its range, each logged once a run.
+struct ReportedReads {
+    std::set<std::string, std::less<>> keys;
+    bool First(std::string_view key) { return keys.emplace(key).second; }
+};
+
+// A stored count read into low..high. A value that is no whole number is kept aside under
+// `<key>_UNREADABLE` and reads as `low`; one out of range reads as the nearer end. Either is
+// logged, once a run.
+int ReadCount(const char* key, int low, int high) {
+    auto& prefs = Prefs();
+    const auto kind = prefs.KindOf(key);
+    if (!kind) return low;
+    auto& reported = host::App::Get().Service<ReportedReads>();
+    if (*kind != host::Preferences::Kind::Int) {
+        if (reported.First(key)) {
+            const auto text = prefs.AsText(key);
+            foundation::Debugger::Error(fmt::format("{} holds \"{}\", which is no count; kept under {}{}, read as {}",
+                                                    key, text, key, kUnreadableSuffix, low));
+            prefs.SetString(std::string(key) + kUnreadableSuffix, text);
+            SaveStoredPreferences();
+        }
+        return low;
+    }
+    const int value = prefs.GetInt(key, low);
+    const int read = std::clamp(value, low, high);
+    if (read != value && reported.First(key))
+        foundation::Debugger::Warning(fmt::format("{} holds {}, out of {}..{}; read as {}", key, value, low, high, read));
+    return read;
+}
+
+int LevelCount(int value) {
+    return std::clamp(value, 0, kLevelCountCeiling);
+}
+
 struct WriteBatches {
     int depth = 0;
 };
@@ -80,19 +123,19 @@ StoredWriteBatch::~StoredWriteBatch() {
 }
 
 int PlayerInfo::HighestClearedLevelIndex() {
-    return Prefs().GetInt(kHighestClearedLevelKey, 0);
+    return ReadCount(kHighestClearedLevelKey, 0, kLevelCountCeiling);
 }
 
 void PlayerInfo::SetHighestClearedLevelIndex(int value) {
-    StoreInt(kHighestClearedLevelKey, value);
+    StoreInt(kHighestClearedLevelKey, LevelCount(value));
 }
 
 int PlayerInfo::HighestAttemptedLevelIndex() {
-    return Prefs().GetInt(kHighestTriedLevelKey, 0);
+    return ReadCount(kHighestTriedLevelKey, 0, kLevelCountCeiling);
 }
 
 void PlayerInfo::SetHighestAttemptedLevelIndex(int value) {
-    StoreInt(kHighestTriedLevelKey, value);
+    StoreInt(kHighestTriedLevelKey, LevelCount(value));
 }
 
 bool PlayerInfo::CanPlayLevel() {

@@ -21,8 +21,10 @@ struct PlayerInfo {
     static constexpr const char* kFailStreakCountKey = "FailStreakCountKey";
     static constexpr const char* kNoThanksStreakCountKey = "NoThanksStreakCountKey";
 
+    // Read and written within 0..10000; a stored value outside, or one that is no number, is
+    // logged (the latter kept under "<key>_UNREADABLE") and reads as the nearer end, or 0.
     static int HighestClearedLevelIndex();
-    // Writes the value as given; only SetHighestClear keeps it from going down.
+    // Writes the value as given within that range; only SetHighestClear keeps it from going down.
     static void SetHighestClearedLevelIndex(int value);
     static int HighestAttemptedLevelIndex();
     static void SetHighestAttemptedLevelIndex(int value);

@@ -17,7 +17,8 @@ std::string UserLevelData::GetKey(int levelIndex) {
 UserLevelData UserLevelData::Load(int levelOneBasedIndex) {
     const auto key = GetKey(levelOneBasedIndex);
     auto& prefs = foundation::StoredPreferences();
-    const auto text = prefs.GetString(key);
+    // A value of another kind than text reads as its text, which is no record and is kept aside.
+    const auto text = prefs.AsText(key);
     if (text.empty()) return UserLevelData(levelOneBasedIndex);
     try {
         const auto json = foundation::ParseJson(text);
@@ -25,6 +26,11 @@ UserLevelData UserLevelData::Load(int levelOneBasedIndex) {
         // Members the text lacks keep the new record's values, its number among them.
         UserLevelData record(levelOneBasedIndex);
         foundation::FromJsonValue(json, record);
+        for (int* count : {&record.MoveCount, &record.FailCount, &record.StraightFailCount}) {
+            if (*count >= 0) continue;
+            foundation::Debugger::Warning(fmt::format("{} holds a count of {}, read as 0", key, *count));
+            *count = 0;
+        }
         return record;
     } catch (const foundation::JsonError& error) {
         // Kept aside, so that the record's next save does not lose it; the level starts from 0.

@@ -55,7 +55,9 @@ std::deque<InventoryItem>& WalletInstance::inventory() {
 
 bool WalletInstance::Load() {
     loaded_ = true;
-    LoadText(foundation::StoredPreferences().GetString(kStoreKey), true, true);
+    // Whatever kind the stored value is: a number or any text that is not the wallet's array is
+    // kept aside as unreadable.
+    LoadText(foundation::StoredPreferences().AsText(kStoreKey), true, true);
     return true;
 }
 
@@ -89,6 +91,12 @@ void WalletInstance::LoadText(const std::string& text, bool raiseEvents, bool ke
                 held = &items_.emplace_back(*id);
             }
             held->count = static_cast<int>(count.AsInt(static_cast<std::int64_t>(count.AsDouble())));
+            if (held->count < 0) {
+                // The wallet writes only 0..2147483647, so a count below 0 is damage, not infinity.
+                foundation::Debugger::Warning(
+                    fmt::format("Wallet.Load {} holds {}, read as 0", held->id, held->count));
+                held->count = 0;
+            }
             if (raiseEvents) Wallet::FireItemChangedEvent(*held, held->count);
         }
     }

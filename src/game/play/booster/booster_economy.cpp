@@ -56,7 +56,7 @@ void BoosterData::CheckAndGiveFirstReadyBooster() {
 }
 
 bool ReadyBoosterHandler::CanGiveFreeBooster(int levelIndex) {
-    return !DidGetFreeBoosterThisSession() && levelIndex > 20 && StraightFailCount::Get(levelIndex) > 1;
+    return !DidGetFreeBoosterThisSession() && levelIndex > 20 && StraightFailCount::Get(levelIndex + 1) > 1;
 }
 
 int BoosterHandler::Count() const {

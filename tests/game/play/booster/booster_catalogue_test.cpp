@@ -188,7 +188,11 @@ TEST_F(BoosterCatalogueTest, TheFreeDrawFollowsTheWeightsAndGivesOncePerRun) {
     for (auto [r, type] : draws)
         EXPECT_EQ(ReadyBoosterHandler::PickFreeBooster(r), type) << r;
 
+    // Fail counts are kept by level number (index + 1), as the fail popup stores them: two losses
+    // of level 21 (index 20) say nothing about level 22 (index 21).
     game::StraightFailCount::Set(21, 2);
+    EXPECT_FALSE(ReadyBoosterHandler::CanGiveFreeBooster(21));
+    game::StraightFailCount::Set(22, 2);
     EXPECT_TRUE(ReadyBoosterHandler::CanGiveFreeBooster(21));
     EXPECT_FALSE(ReadyBoosterHandler::CanGiveFreeBooster(20));
     const int held =
