@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/floor/paths.h"
 #include "kestrova/rules/play_fixture.h"
 
@@ -58,6 +59,14 @@ TEST(Gravity, AClearedGroupIsRefilledAlongTheLevelsGravityAndPortals) {
          0,
          2,
          {"B B", "Y R", "Y R", "C #"}},
+        // A wall over the middle row of column 0: the blue above it stays where it is, and the
+        // cleared tiles below it stay empty.
+        {"wall",
+         {"C C", "B G", "R G", "R B"},
+         [](PlayGameController& c) { c.GetTile(0, 1)->entities.Add(host::MakeRef<TopWall>()); },
+         0,
+         0,
+         {"C C", "B G", ". G", ". B"}},
     };
     for (const auto& c : cases) {
         PlayBoard board(c.rows, {.moves = 5, .creatorCycle = {3}, .beforeLoad = c.shape});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/app.h"
+#include "kestrova/entities/blockers/locks.h"
 #include "kestrova/model/game_controller.h"
 #include "kestrova/support/board_fixture.h"
 
@@ -378,3 +379,22 @@ TEST(TileEditing, ATileLeftWithoutAPieceGetsARandomOneUnlessACaptureLockHoldsIt)
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t GroupSize(Tile& tile) {
+    tile.FindColorConnectedTiles(true);
+    return tile.cachedColorConnectedTiles ? tile.cachedColorConnectedTiles->tiles.size() : 0;
+}
+
+}  // namespace
+
+TEST(ColorGroup, ALockedPieceJoinsNoGroupAndSplitsTheRowItSitsIn) {
+    // The top row's middle red is held by the game's own lock, which vetoes matching.
+    auto board = Board::Build({"R R R", "R G G"});
+    board.At(1, 1).entities.Add(host::MakeRef<BlockerLock>(1));
+    EXPECT_EQ(GroupSize(board.At(1, 1)), 0u);
+    EXPECT_EQ(GroupSize(board.At(0, 1)), 2u);  // with the red below it
+    EXPECT_EQ(GroupSize(board.At(2, 1)), 1u);
+    EXPECT_EQ(GroupSize(board.At(1, 0)), 2u);
+}
