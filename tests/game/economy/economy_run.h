@@ -4,6 +4,7 @@
 // killed at any moment: Kill drops the app as it stands, Relaunch quits it in order first.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,11 +28,14 @@ class EconomyRun {
         return host::Preferences(folder_ / "preferences.sqlite").GetString(key);
     }
 
-    // The app ends without quitting: only what the game wrote out survives.
-    void Kill() {
+    // The app ends without quitting: only what the game wrote out survives. `whileDown` may
+    // then damage the stored preferences' file before the next start.
+    void Kill(const std::function<void(const std::filesystem::path& prefsFile)>& whileDown = {}) {
         app_.reset();
+        if (whileDown) whileDown(PrefsFile());
         Launch();
     }
+    std::filesystem::path PrefsFile() const { return folder_.Path() / "preferences.sqlite"; }
     // The app quits, the store writes itself out, and a new app starts on the same data.
     void Relaunch() {
         app_->Quit();

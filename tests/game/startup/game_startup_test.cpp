@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "custom/view/play/game_end_result.h"
@@ -13,14 +14,19 @@
 #include "host/core/preferences.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
+#include "host/text/label.h"
 #include "platform/bundles/asset_bundles.h"
 #include "platform/core/module.h"
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
+#include "support/damaged_store.h"
+#include "support/full_disk.h"
 #include "support/game_app.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
+#include "ui/theme/title_holder.h"
+#include "ui/toast/toast.h"
 
 namespace {
 
@@ -46,8 +52,10 @@ class GameStart {
   public:
     explicit GameStart(bool withMainPage = true) : withMainPage_(withMainPage) { Launch(); }
     host::App& App() { return *app_; }
-    void Kill() {
+    // `whileDown` may damage the stored preferences' file before the next start.
+    void Kill(const std::function<void(const fs::path& prefsFile)>& whileDown = {}) {
         app_.reset();
+        if (whileDown) whileDown(folder_ / "preferences.sqlite");
         Launch();
     }
     template <class F>
@@ -134,6 +142,73 @@ TEST(GameStart, AKillRightAfterTheGrantKeepsItAndIsNoFirstRunAgain) {
     EXPECT_EQ(Hearts(), hearts);
     EXPECT_EQ(run.Page().page, "MainPage");
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST(GameStart, AStoreFoundDamagedIsNoFirstRunAndGetsNoSecondGrant) {
+    GameStart run;
+    platform::StartupHooks::Instance().grantFirstRun = [] { game::GrantFirstRun(); };
+    run.Load(platform::SplashHandler::kSceneName);
+    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+    ASSERT_EQ(Coins(), 2000);
+    game::Wallet::Use(std::string(game::item::kCoin), 500);
+
+    // The whole file goes to nothing: nothing of it reads, yet this player has played before.
+    test::LogCapture log;
+    run.Kill([](const fs::path& file) { test::WriteBytes(file, ""); });
+    int grants = 0;
+    platform::StartupHooks::Instance().grantFirstRun = [&grants] { ++grants; };
+    run.Load("MainScene");
+    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+    EXPECT_FALSE(platform::PlatformContext::Instance()->isFirstRun);
+    EXPECT_EQ(grants, 0);
+    EXPECT_TRUE(log.Contains("set aside"));
+}
+
+TEST(GameStart, TheEndPopupsTitleRecordsTheAttemptAndTheFirstTryClear) {
+    GameStart run;
+    auto node = host::Node::Create("Title");
+    auto& title = node->AddComponent<ui::TitleHolder>();
+    title.UpdateLevelTitle(4, true, true);
+    EXPECT_EQ(game::PlayerInfo::HighestAttemptedLevelIndex(), 4);
+    EXPECT_TRUE(game::PlayerInfo::IsLevelFirstTryCleared(4));
+    EXPECT_EQ(run.App().Service<host::Preferences>().GetInt("FIRST_TRY_CLEARED_LEVEL_4"), 1);
+    // A later try of a level already tried is no first try.
+    title.UpdateLevelTitle(3, true, true);
+    EXPECT_FALSE(game::PlayerInfo::IsLevelFirstTryCleared(3));
+    // Shown without updating the record, the title leaves it as it is.
+    title.UpdateLevelTitle(9, false, false);
+    EXPECT_EQ(game::PlayerInfo::HighestAttemptedLevelIndex(), 4);
+}
+
+TEST(GameStart, AFullDiskIsToldToThePlayerOnceAndPlayGoesOn) {
+    GameStart run;
+    platform::StartupHooks::Instance().grantFirstRun = [] { game::GrantFirstRun(); };
+    run.Load(platform::SplashHandler::kSceneName);
+    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+    auto toastText = [] {
+        auto* toast = ui::ToastMessageSystem::Instance();
+        return toast && toast->messageText ? toast->messageText->GetText() : std::string();
+    };
+    ASSERT_NE(toastText(), game::kSaveFailureText);
+    {
+        test::FullDisk full;
+        test::LogCapture log;
+        game::Wallet::Gain(std::string(game::item::kCoin), 10, "test");
+        EXPECT_FALSE(log.Errors().empty());
+        ASSERT_TRUE(run.FramesUntil([&] { return toastText() == game::kSaveFailureText; }, 10));
+
+        // Told once: later failures of the same run stay in the log.
+        ui::ToastMessageSystem::Instance()->ShowMessage("Your lives are full", 0);
+        game::Wallet::Gain(std::string(game::item::kCoin), 10, "test");
+        run.FramesUntil([] { return false; }, 10);
+        EXPECT_EQ(toastText(), "Your lives are full");
+    }
+    // With room again the next save writes everything that waited.
+    game::Wallet::Gain(std::string(game::item::kCoin), 10, "test");
+    run.Kill();
+    run.Load("MainScene");
+    ASSERT_TRUE(run.FramesUntil([&] { return game::Wallet::IsValid(); }));
+    EXPECT_EQ(Coins(), 2030);
 }
 
 }  // namespace

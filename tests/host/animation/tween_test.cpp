@@ -67,16 +67,16 @@ TEST(Ease, EveryEaseTakesItsShapeBetweenTheEnds) {
     // Each ease at 0.3 with the default overshoot (the elastic eases' amplitude) and period, from
     // the curves' usual formulas.
     const std::pair<Ease, float> points[] = {
-        {Ease::Linear, 0.300000f},     {Ease::InSine, 0.108993f},      {Ease::OutSine, 0.453990f},
-        {Ease::InOutSine, 0.206107f},  {Ease::InQuad, 0.090000f},      {Ease::OutQuad, 0.510000f},
-        {Ease::InOutQuad, 0.180000f},  {Ease::InCubic, 0.027000f},     {Ease::OutCubic, 0.657000f},
-        {Ease::InOutCubic, 0.108000f}, {Ease::InQuart, 0.008100f},     {Ease::OutQuart, 0.759900f},
-        {Ease::InOutQuart, 0.064800f}, {Ease::InQuint, 0.002430f},     {Ease::OutQuint, 0.831930f},
-        {Ease::InOutQuint, 0.038880f}, {Ease::InExpo, 0.007812f},      {Ease::OutExpo, 0.875000f},
-        {Ease::InOutExpo, 0.031250f},  {Ease::InCirc, 0.046061f},      {Ease::OutCirc, 0.714143f},
-        {Ease::InOutCirc, 0.100000f},  {Ease::InElastic, -0.013221f},  {Ease::OutElastic, 0.875000f},
-        {Ease::InOutElastic, 0.051593f}, {Ease::InBack, -0.080200f},   {Ease::OutBack, 0.907132f},
-        {Ease::InOutBack, -0.078833f}, {Ease::InBounce, 0.069375f},    {Ease::OutBounce, 0.680625f},
+        {Ease::Linear, 0.300000f},       {Ease::InSine, 0.108993f},     {Ease::OutSine, 0.453990f},
+        {Ease::InOutSine, 0.206107f},    {Ease::InQuad, 0.090000f},     {Ease::OutQuad, 0.510000f},
+        {Ease::InOutQuad, 0.180000f},    {Ease::InCubic, 0.027000f},    {Ease::OutCubic, 0.657000f},
+        {Ease::InOutCubic, 0.108000f},   {Ease::InQuart, 0.008100f},    {Ease::OutQuart, 0.759900f},
+        {Ease::InOutQuart, 0.064800f},   {Ease::InQuint, 0.002430f},    {Ease::OutQuint, 0.831930f},
+        {Ease::InOutQuint, 0.038880f},   {Ease::InExpo, 0.007812f},     {Ease::OutExpo, 0.875000f},
+        {Ease::InOutExpo, 0.031250f},    {Ease::InCirc, 0.046061f},     {Ease::OutCirc, 0.714143f},
+        {Ease::InOutCirc, 0.100000f},    {Ease::InElastic, -0.013221f}, {Ease::OutElastic, 0.875000f},
+        {Ease::InOutElastic, 0.051593f}, {Ease::InBack, -0.080200f},    {Ease::OutBack, 0.907132f},
+        {Ease::InOutBack, -0.078833f},   {Ease::InBounce, 0.069375f},   {Ease::OutBounce, 0.680625f},
         {Ease::InOutBounce, 0.045000f},
     };
     ASSERT_EQ(std::size(points), static_cast<std::size_t>(Ease::InOutBounce) + 1);

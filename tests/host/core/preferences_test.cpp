@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <set>
 
 #include "host/core/app.h"
+#include "support/damaged_store.h"
 #include "support/full_disk.h"
 #include "support/log_capture.h"
 
@@ -203,36 +203,6 @@ TEST_F(PreferencesTest, TheDataFolderFollowsTheAppThenXdgThenHome) {
 
 }  // namespace
 
-namespace {
-
-// Runs statements on the store's file from outside, as another program or a damaged disk would.
-void Execute(const fs::path& file, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    const std::string reason = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << reason;
-}
-
-std::string CheckFile(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result;
-}
-
-}  // namespace
-
 TEST_F(PreferencesTest, AClearedStoreClearsOnceAndLaterSavesOnlyAddToIt) {
     {
         host::Preferences prefs(path);
@@ -253,7 +223,6 @@ TEST_F(PreferencesTest, AClearedStoreClearsOnceAndLaterSavesOnlyAddToIt) {
 
 TEST_F(PreferencesTest, APageWithFlippedBitsIsFoundSetAsideAndTheRowsThatReadAreKept) {
     constexpr int kKeys = 300;
-    constexpr std::size_t kPage = 4096;
     auto value = [](int i) { return fmt::format("{:03}", i) + std::string(100, 'v'); };
     struct Case {
         const char* name;
@@ -262,7 +231,8 @@ TEST_F(PreferencesTest, APageWithFlippedBitsIsFoundSetAsideAndTheRowsThatReadAre
     };
     // A key index page: every row still reads, so only the file's check sees it. A page of
     // rows in the middle: those before and after it still read.
-    for (const Case c : {Case{"index page", 0x0A, false}, Case{"table page", 0x0D, true}}) {
+    for (const Case c :
+         {Case{"index page", test::kIndexLeafPage, false}, Case{"table page", test::kTableLeafPage, true}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
         {
@@ -271,16 +241,9 @@ TEST_F(PreferencesTest, APageWithFlippedBitsIsFoundSetAsideAndTheRowsThatReadAre
                 prefs.SetString(fmt::format("key{:03}", i), value(i));
             ASSERT_TRUE(prefs.Save());
         }
-        std::string bytes = ReadFile(path);
-        std::vector<std::size_t> pages;
-        for (std::size_t at = kPage; at + kPage <= bytes.size(); at += kPage)
-            if (bytes[at] == c.pageType) pages.push_back(at);
-        ASSERT_GE(pages.size(), c.rowsLost ? 3u : 1u);
-        const std::size_t page = pages[pages.size() / 2];
-        bytes[page + 3] = static_cast<char>(bytes[page + 3] ^ 0x7F);
-        bytes[page + 4] = static_cast<char>(bytes[page + 4] ^ 0xFF);
-        WriteFile(path, bytes);
-        ASSERT_NE(CheckFile(path), "ok");
+        ASSERT_TRUE(test::FlipPageHeader(path, c.pageType, c.rowsLost ? 3 : 1));
+        const std::string bytes = ReadFile(path);
+        ASSERT_NE(test::IntegrityCheck(path), "ok");
 
         fs::path aside = path;
         aside += ".unreadable";
@@ -311,7 +274,7 @@ TEST_F(PreferencesTest, APageWithFlippedBitsIsFoundSetAsideAndTheRowsThatReadAre
             ASSERT_TRUE(prefs.Save());
         }
         // The damage is not carried forward: the new file is sound and holds what was recovered.
-        EXPECT_EQ(CheckFile(path), "ok");
+        EXPECT_EQ(test::IntegrityCheck(path), "ok");
         test::LogCapture log;
         host::Preferences reopened(path);
         EXPECT_TRUE(log.Errors().empty());
@@ -327,15 +290,17 @@ TEST_F(PreferencesTest, APageWithFlippedBitsIsFoundSetAsideAndTheRowsThatReadAre
 TEST_F(PreferencesTest, AStoreWithoutItsTableOrWithValuesOfNoKindIsKeptAsideAndLogged) {
     struct Case {
         const char* name;
-        const char* sql;    // run on a saved store
-        bool fileStays;     // only a copy goes aside; the file still serves
-        const char* kept;   // a key that still reads
+        const char* sql;   // run on a saved store
+        bool fileStays;    // only a copy goes aside; the file still serves
+        const char* kept;  // a key that still reads
     };
     const Case cases[] = {
         {"empty file", nullptr, false, nullptr},
         {"no table", "DROP TABLE preferences; CREATE TABLE other(x)", false, nullptr},
-        {"blob and null values", "UPDATE preferences SET value = x'00ff' WHERE key = 'coins';"
-                                 "UPDATE preferences SET value = NULL WHERE key = 'lives'", true, "name"},
+        {"blob and null values",
+         "UPDATE preferences SET value = x'00ff' WHERE key = 'coins';"
+         "UPDATE preferences SET value = NULL WHERE key = 'lives'",
+         true, "name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,7 +313,7 @@ TEST_F(PreferencesTest, AStoreWithoutItsTableOrWithValuesOfNoKindIsKeptAsideAndL
             ASSERT_TRUE(prefs.Save());
         }
         if (c.sql) {
-            Execute(path, c.sql);
+            ASSERT_EQ(test::ExecuteSql(path, c.sql), "");
         } else {
             WriteFile(path, "");
         }
@@ -390,7 +355,7 @@ TEST_F(PreferencesTest, ASaveOnAFullDiskFailsAloudAndItsChangesWaitForTheNext) {
     }
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(host::Preferences(path).GetInt("coins"), 1);  // the old save stands whole
-    EXPECT_EQ(CheckFile(path), "ok");
+    EXPECT_EQ(test::IntegrityCheck(path), "ok");
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(host::Preferences(path).GetInt("coins"), 2);
     EXPECT_EQ(failures.size(), 1u);

@@ -84,8 +84,9 @@ int ReadCount(const char* key, int low, int high) {
     if (*kind != host::Preferences::Kind::Int) {
         if (reported.First(key)) {
             const auto text = prefs.AsText(key);
-            foundation::Debugger::Error(fmt::format("{} holds \"{}\", which is no count; kept under {}{}, read as {}",
-                                                    key, text, key, kUnreadableSuffix, low));
+            foundation::Debugger::Error(
+                fmt::format("{} holds \"{}\", which is no count; kept under {}{}, read as {}", key, text, key,
+                            kUnreadableSuffix, low));
             prefs.SetString(std::string(key) + kUnreadableSuffix, text);
             SaveStoredPreferences();
         }
@@ -94,7 +95,8 @@ int ReadCount(const char* key, int low, int high) {
     const int value = prefs.GetInt(key, low);
     const int read = std::clamp(value, low, high);
     if (read != value && reported.First(key))
-        foundation::Debugger::Warning(fmt::format("{} holds {}, out of {}..{}; read as {}", key, value, low, high, read));
+        foundation::Debugger::Warning(
+            fmt::format("{} holds {}, out of {}..{}; read as {}", key, value, low, high, read));
     return read;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The wallet: the player's count of every inventory item, stored as one JSON array under
 // "wallet_inventory" that alternates ids and counts. Every change names a place ("where"), raises
-// the item-changed event inside the change and is written out at once. A count of 2147483647 is
-// infinite: spends leave it alone and gains keep it infinite. A stored count below 0 reads as 0.
+// the item-changed event inside the change and is written out at once. A count of 2147483647 or
+// any negative count is infinite: spends leave it alone and gains keep it infinite. The wallet
+// writes only 0..2147483647, so a stored count below 0 is damage and loads as 0.
 
 #include <deque>
 #include <memory>
