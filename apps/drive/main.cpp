@@ -28,8 +28,11 @@
 #endif
 #endif
 #if GF_WITH_GAME
+#include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
+#include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/inbox_popup.h"
+#include "game/economy/reward_popup/reward_popups_setup.h"
 #include "game/economy/status/economy_views.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_setup.h"
@@ -105,6 +108,12 @@ int main(int argc, char** argv) {
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterDragonComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterInboxComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterRewardPopupComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterHeartStoreComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterDailyGiftComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterPlayPageComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "custom/rules/config/game_parameters.h"
+#include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
@@ -60,12 +61,7 @@ void MainPlayButtonHolder::OnClickPlay() {
 }
 
 void MainPlayButtonHolder::ShowHeartStorePopup() {
-    ui::PopupManager::Instance().Show(
-        ui::NoticePopup::kName,
-        ui::NoticePopup::Content{"No lives",
-                                 fmt::format("A new life comes every {} minutes. Come back soon!",
-                                             HeartManager::HEART_CHARGE_MINUTE),
-                                 "OK"});
+    HeartStorePopup::Show("ReadyPopup");
 }
 
 void MainPlayButtonHolder::Play() {

@@ -1,6 +1,7 @@
 #include "game/main_page/play_buttons_holder.h"
 
 #include "custom/rules/config/game_parameters.h"
+#include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/main_page/play_button_result.h"
 #include "game/play/popups/popup_parts.h"
@@ -22,10 +23,8 @@ void PlayButtonsHolder::OnClickPlay() {
     ButtonFeedback();
     if (custom::GameParametersManager::Instance().useHeartSystem &&
         !HeartManager::Instance().CanUseHeart(1)) {
-        // The life store is not open yet: say why the level does not start.
-        ui::PopupManager::Instance().Show(
-            ui::NoticePopup::kName,
-            ui::NoticePopup::Content{"No lives", "Wait a little: a new life comes every 30 minutes.", "OK"});
+        auto* popup = GetNode().GetComponentInParent<ui::BasePopupHandler>();
+        HeartStorePopup::Show(popup ? popup->GetName() : std::string());
         return;
     }
     ClosePopupWithPlayButtonResult(true);

@@ -9,9 +9,12 @@
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
+#include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/inbox_popup.h"
 #include "game/economy/progress/player_info.h"
+#include "game/economy/reward_popup/reward_popups_setup.h"
 #include "game/economy/status/economy_views.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
@@ -130,6 +133,9 @@ void InstallGame(host::App& app) {
     InstallEconomyViews(app);
     InstallDragonScreens(app);
     InstallInbox(app);
+    InstallRewardPopups(app);
+    InstallHeartStore(app);
+    InstallDailyGift(app);
     InstallPlayPopups(registry);
     InstallPlayPage(app);
     InstallMainPage(app);

@@ -12,6 +12,9 @@ struct UserGlobalData {
     std::int64_t bonusMaxHeartEnd = 0;
     int HighestAttemptedLevelIndex = 0;
     int HighestClearedLevelIndex = 0;
+    int dailyGiftStackCount = 0;
+    std::int64_t lastDailyGiftUpdated = 0;
+    std::int64_t lastDailyGiftGainedDate = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -20,6 +23,9 @@ struct UserGlobalData {
         v("bonusMaxHeartEnd", bonusMaxHeartEnd);
         v("HighestAttemptedLevelIndex", HighestAttemptedLevelIndex);
         v("HighestClearedLevelIndex", HighestClearedLevelIndex);
+        v("dailyGiftStackCount", dailyGiftStackCount);
+        v("lastDailyGiftUpdated", lastDailyGiftUpdated);
+        v("lastDailyGiftGainedDate", lastDailyGiftGainedDate);
     }
 };
 

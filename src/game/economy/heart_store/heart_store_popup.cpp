@@ -1,0 +1,245 @@
+#include "game/economy/heart_store/heart_store_popup.h"
+
+#include <fmt/format.h>
+
+#include "foundation/time/countdown_timers.h"
+#include "game/economy/lives/heart_manager.h"
+#include "game/economy/lives/inbox_popup.h"
+#include "game/economy/lives/inbox_system.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/status/heart_status.h"
+#include "game/economy/status/status_overlay.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
+#include "game/play/popups/popup_parts.h"
+#include "host/animation/tween.h"
+#include "host/controls/layout.h"
+#include "host/core/app.h"
+#include "host/prefab/prefab.h"
+#include "host/render/particles.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/page/overlay.h"
+#include "ui/page/page_manager.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_prefabs.h"
+
+namespace game {
+namespace {
+
+const std::string kCoin(item::kCoin);
+constexpr const char* kShopPopup = "ShopPopup";
+
+HeartManager& Hearts() {
+    return HeartManager::Instance();
+}
+
+bool IsOnPlayPage() {
+    ui::PageHandler* page = ui::PageManager::Instance().CurrentPage();
+    return page && page->GetName() == "PlayPage";
+}
+
+// Minutes and seconds, two digits each.
+std::string MinutesSeconds(host::TimeSpan span) {
+    const auto seconds = std::max<std::int64_t>(0, static_cast<std::int64_t>(span.TotalSeconds()));
+    return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
+}
+
+}  // namespace
+
+void HeartStorePopup::Show(const std::string& fetchingFromPopup) {
+    ui::PopupManager::Instance().Show(kName, ui::HandlerParam(fetchingFromPopup));
+}
+
+int HeartStorePopup::RefillPrice() {
+    auto& hearts = Hearts();
+    return std::max(0, hearts.GetMaxHeartCount() - hearts.GetCurrentHeartCount()) * HeartPrice;
+}
+
+void HeartStorePopup::Awake() {
+    GainItemHelper::AddAsListener(kName, *this);
+}
+
+void HeartStorePopup::OnDestroy() {
+    if (GainItemHelper::Find(kName) == this) GainItemHelper::ReleaseFromListener(kName);
+    BasePopupHandler::OnDestroy();
+}
+
+void HeartStorePopup::OnEnable() {
+    BasePopupHandler::OnEnable();
+    if (!layouts) return;
+    for (auto* group : layouts->GetComponentsInChildren<host::controls::LayoutGroup>(true))
+        group->Arrange();
+}
+
+void HeartStorePopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    if (const std::string* from = std::any_cast<std::string>(&param)) {
+        if (*from == "ReadyPopup") fetchingFrom_ = FetchingFromPopup::READYPOPUP;
+        if (*from == "FailPopup") fetchingFrom_ = FetchingFromPopup::FAILPOPUP;
+    }
+    Rebuild();
+    // Raised once for this opening: the rebuilds that follow the lives must not stack more.
+    if (!overlayRaised_) {
+        StatusOverlay::ShowUpOnPopup(true, false);
+        overlayRaised_ = true;
+    }
+    entered_ = true;
+}
+
+void HeartStorePopup::Rebuild() {
+    auto& hearts = Hearts();
+    initialHeartCount_ = hearts.GetCurrentHeartCount();
+    initialInfinityHeart_ = hearts.IsInfiniteHeart();
+    UpdateToSetButtonsActive();
+    SetText(currentHeartCountText, fmt::format("{}", initialHeartCount_));
+    SetText(refillCostText, fmt::format("{}", RefillPrice()));
+    SetShown(heartRoot, !initialInfinityHeart_);
+}
+
+void HeartStorePopup::UpdateToSetButtonsActive() {
+    auto& hearts = Hearts();
+    const bool lacking = !hearts.IsInfiniteHeart() && !hearts.IsFull();
+    SetShown(refillButton, lacking);
+    const bool inbox = lacking && InboxSystem::MailCount() > 0;
+    SetShown(inboxButton, inbox);
+    SetShown(useOneInboxButton, inbox && fetchingFrom_ == FetchingFromPopup::FAILPOPUP);
+    // A video for one life needs ads, which are not in the game: its button never shows.
+}
+
+void HeartStorePopup::Update() {
+    if (!entered_) return;
+    auto& hearts = Hearts();
+    if (hearts.IsInfiniteHeart()) {
+        SetText(messageText, "Unlimited Life:");
+        const auto* timer = hearts.GetInfiniteHeartTimer();
+        const host::TimeSpan left = timer ? timer->Span() : host::TimeSpan();
+        SetText(remainTimerText, left.Format(foundation::CountdownTimerManager::GetHeartTimeFormat(left)));
+    } else {
+        SetText(messageText, "Next life in:");
+        if (hearts.IsFull()) {
+            SetText(remainTimerText, "Full!");
+        } else {
+            const auto* timer = hearts.GetHeartTimer();
+            SetText(remainTimerText, MinutesSeconds(timer ? timer->Span() : host::TimeSpan()));
+        }
+    }
+    if (hearts.GetCurrentHeartCount() != initialHeartCount_ || hearts.IsInfiniteHeart() != initialInfinityHeart_)
+        Rebuild();
+}
+
+void HeartStorePopup::OnClickRefill() {
+    ButtonFeedback();
+    auto& hearts = Hearts();
+    const int held = hearts.GetCurrentHeartCount();
+    const int cap = hearts.GetMaxHeartCount();
+    if (held >= cap || hearts.IsInfiniteHeart()) return;
+    {
+        // The coins paid and the lives bought reach the disk together.
+        const StoredWriteBatch batch;
+        if (!TryBuyHeart(RefillPrice())) return;
+        HeartStatus::DisableAutoUpdate();
+        hearts.SetMaxHeart("buy_heart");
+    }
+    ui::PopupManager::Instance().CloseByName(kName);
+    StatusOverlay::Tasks().Start(StatusOverlay::AnimateRewardGain(RewardInfo::Heart(cap - held)));
+}
+
+bool HeartStorePopup::TryBuyHeart(int price) {
+    if (Wallet::GetItemCount(kCoin) < price) {
+        // The coin shop opens above; without one the player is told why nothing happened.
+        if (IsPopupBuilt(kShopPopup))
+            ui::PopupManager::Instance().Show(kShopPopup);
+        else
+            ShowToast("Not enough coins");
+        return false;
+    }
+    Wallet::Use(kCoin, price, kName);
+    Wallet::Save();
+    PlaySound("coin_use");
+    return true;
+}
+
+void HeartStorePopup::OnClickTake1HeartInbox() {
+    ButtonFeedback();
+    if (InboxSystem::MailCount() == 0) return;
+    InboxSystem::ReceiveFirstHeartMail();
+    ui::PopupManager::Instance().Close();
+}
+
+void HeartStorePopup::OnClickShowInBox() {
+    ButtonFeedback();
+    ui::PopupManager::Instance().Show(InboxPopup::kName);
+}
+
+void HeartStorePopup::OnClickClose() {
+    ButtonFeedback();
+    ui::PopupManager::Instance().CloseByName(kName);
+}
+
+void HeartStorePopup::OnClickObject() {
+    OnClickClose();
+}
+
+void HeartStorePopup::OnWillLeave() {
+    BasePopupHandler::OnWillLeave();
+    entered_ = false;
+    if (overlayRaised_) {
+        StatusOverlay::ShowDownUnderPopup();
+        overlayRaised_ = false;
+    }
+    if (IsOnPlayPage()) {
+        try {
+            ui::OverlayManager::Instance().Close(StatusOverlay::kName);
+        } catch (const std::out_of_range&) {
+        }
+    }
+}
+
+void HeartStorePopup::OnArrived(const RewardInfo*) {
+    if (buttonFlare) buttonFlare->Play();
+    if (!itemAnimDestPos) return;
+    host::Node& node = *itemAnimDestPos;
+    host::Tween::CompleteTarget(node);
+    host::Sequence pulse;
+    pulse.Append(host::Tween::Scale(node, 0.95f, 0.1).Ease(host::Ease::Linear));
+    pulse.Append(host::Tween::Scale(node, 1.02f, 0.1).Ease(host::Ease::OutQuad));
+    pulse.Append(host::Tween::Scale(node, 1.0f, 0.1).Ease(host::Ease::Linear));
+}
+
+glm::vec3 HeartStorePopup::GetDestPos(const RewardInfo*) {
+    return itemAnimDestPos ? itemAnimDestPos->WorldPosition() : GetNode().WorldPosition();
+}
+
+glm::vec3 HeartStorePopup::GetDestScale() {
+    return itemAnimDestPos ? itemAnimDestPos->LocalScale() : glm::vec3(1);
+}
+
+void RegisterHeartStoreComponents(host::prefab::Registry& registry) {
+    using host::Node;
+    using host::text::Label;
+    ui::AddPopupType<HeartStorePopup>(registry, HeartStorePopup::kName)
+        .Reference<Node>("refillButton", &HeartStorePopup::refillButton)
+        .Reference<Node>("inboxButton", &HeartStorePopup::inboxButton)
+        .Reference<Node>("useOneInboxButton", &HeartStorePopup::useOneInboxButton)
+        .Reference<Label>("currentHeartCountText", &HeartStorePopup::currentHeartCountText)
+        .Reference<Label>("remainTimerText", &HeartStorePopup::remainTimerText)
+        .Reference<Label>("refillCostText", &HeartStorePopup::refillCostText)
+        .Reference<Node>("layouts", &HeartStorePopup::layouts)
+        .Reference<Node>("heartRoot", &HeartStorePopup::heartRoot)
+        .Reference<Label>("messageText", &HeartStorePopup::messageText)
+        .Reference<Node>("itemAnimDestPos", &HeartStorePopup::itemAnimDestPos)
+        .Reference<host::render::ParticleSystem>("buttonFlare", &HeartStorePopup::buttonFlare)
+        .Action("OnClickRefill", [](HeartStorePopup& p) { p.OnClickRefill(); })
+        .Action("OnClickTake1HeartInbox", [](HeartStorePopup& p) { p.OnClickTake1HeartInbox(); })
+        .Action("OnClickShowInBox", [](HeartStorePopup& p) { p.OnClickShowInBox(); })
+        .Action("OnClickObject", [](HeartStorePopup& p) { p.OnClickObject(); });
+}
+
+void InstallHeartStore(host::App& app) {
+    RegisterHeartStoreComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+    ui::SetPopupPrefabFolder(HeartStorePopup::kName, "heart_store");
+}
+
+}  // namespace game
