@@ -15,9 +15,9 @@
 namespace game {
 
 void RewardChest::Start() {
+    if (started_) return;
     if (clickableCurtain) {
-        clickableCurtain->onClick.DisconnectAll();
-        clickableCurtain->onClick.Connect([this] { OnClickCurtain(); });
+        curtainClicked_ = clickableCurtain->onClick.Connect([this] { OnClickCurtain(); });
     }
     SetCurtainInteractable(false);
     started_ = true;

@@ -13,6 +13,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/reward/reward_info.h"
 #include "host/core/handle.h"
+#include "host/core/signal.h"
 #include "host/core/task.h"
 #include "host/scene/component.h"
 #include "ui/popup/base_popup.h"
@@ -63,6 +64,7 @@ class RewardChest : public host::Component {
     ui::BasePopupHandler* ParentPopup();
 
     RewardList rewards_;
+    host::Subscription curtainClicked_;
     bool started_ = false;
 };
 

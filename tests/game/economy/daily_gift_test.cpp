@@ -1,0 +1,139 @@
+// The daily gift over seven days of moved clock, by taps: each day's gift is granted once, a
+// popup closed unclaimed offers the same gift again that day, a day is counted once however often
+// the day signal comes, and the sequence ends with the seventh gift. A kill before the claim
+// loses nothing, one after it pays nothing twice.
+#include "game/economy/daily_gift/day_check_helper.h"
+#include "game/economy/store/item_ids.h"
+#include "gifts_run.h"
+#include "host/render/graphics.h"
+
+namespace {
+
+using game::DailyGiftHelper;
+using game::DailyGiftItemStatus;
+using game::DailyGiftManager;
+
+// Coins of each day's gift, from the calendar's table.
+constexpr int kDayCoins[] = {50, 100, 150, 200, 250, 300, 400};
+
+class DailyGiftTest : public gifts_test::GiftsRun {
+  protected:
+    game::DailyGiftPopup* Popup() {
+        host::Node* node = Driver().Find("PopupParent/DailyGiftPopup");
+        return node ? node->GetComponent<game::DailyGiftPopup>() : nullptr;
+    }
+    std::string ChestSprite() {
+        host::Node* node = Driver().Find("PopupParent/DailyGiftPopup/ChestLayer/Chest/Body/Base");
+        auto* image = node ? node->GetComponent<host::render::UiImage>() : nullptr;
+        return image && image->sprite ? image->sprite->name : std::string();
+    }
+};
+
+TEST_F(DailyGiftTest, SevenDaysEachPayOnceAndTheSeventhEndsTheSequence) {
+    Launch(3);
+    for (int day = 1; day <= 7; ++day) {
+        SCOPED_TRACE(day);
+        NextDay();
+        ASSERT_TRUE(OpenDailyGift()) << Why();
+        EXPECT_EQ(DailyGiftManager::StackCount(), day);
+        auto* popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        for (int view = 1; view <= 7; ++view) {
+            const auto status = popup->DayViews()[static_cast<std::size_t>(view - 1)]->Status();
+            EXPECT_EQ(status, view < day    ? DailyGiftItemStatus::RECEIVED
+                              : view == day ? DailyGiftItemStatus::TODAY
+                                            : DailyGiftItemStatus::NONE);
+            EXPECT_EQ(DayTitle(view), view == day ? "Today" : "Day " + std::to_string(view));
+        }
+        if (day == 2 || day == 7) {
+            // Closed before the claim: nothing paid, the same gift again at the next check.
+            const int before = Coins();
+            ASSERT_TRUE(TapPopup("DailyGiftPopup/Root/Close"));
+            ASSERT_TRUE(AllClosed());
+            EXPECT_EQ(Coins(), before);
+            EXPECT_TRUE(DailyGiftHelper::HasLeftGift());
+            ASSERT_TRUE(OpenDailyGift()) << "offered again the same day";
+            EXPECT_EQ(DailyGiftManager::StackCount(), day);
+        }
+        EXPECT_EQ(ChestSprite(), day == 7 ? "chest_red_base" : "chest_blue_base");
+        const int before = Coins();
+        ClaimDailyGift();
+        ASSERT_TRUE(AllClosed()) << Why();
+        EXPECT_EQ(Coins(), before + kDayCoins[day - 1]);
+        EXPECT_FALSE(DailyGiftHelper::CanShowDailyGiftPopup()) << "claimed today";
+    }
+    EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kFireBall)), 1);
+    EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kTornado)), 1);
+    EXPECT_FALSE(DailyGiftHelper::HasLeftGift());
+    NextDay();
+    NextDay();
+    EXPECT_FALSE(DailyGiftHelper::CanShowDailyGiftPopup());
+    EXPECT_EQ(DailyGiftManager::StackCount(), 7);
+}
+
+TEST_F(DailyGiftTest, TheDaySignalCountsADateOnceAndNeverPastTheSeventhDay) {
+    Launch(3);
+    NextDay();
+    ASSERT_TRUE(OpenDailyGift());
+    ASSERT_EQ(DailyGiftManager::StackCount(), 1);
+    // The day check raises the signal once for each clock; neither counts today again.
+    game::DayCheckHelper::OnDayChanged().Emit();
+    game::DayCheckHelper::OnDayChanged().Emit();
+    EXPECT_EQ(DailyGiftManager::StackCount(), 1);
+    // Midnight passes while the popup stays open: the new day is counted at once, and only once.
+    for (int day = 2; day <= 9; ++day) {
+        clock.Pass(24 * 3600);
+        Driver().Seconds(1.5);
+        game::DayCheckHelper::OnDayChanged().Emit();
+        EXPECT_EQ(DailyGiftManager::StackCount(), std::min(day, 7)) << day;
+    }
+    // The seventh gift waits on the open popup.
+    EXPECT_TRUE(DailyGiftHelper::HasLeftGift());
+    ASSERT_TRUE(TapPopup("DailyGiftPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed());
+    EXPECT_TRUE(DailyGiftHelper::CanShowDailyGiftPopup());
+}
+
+TEST_F(DailyGiftTest, NotOfferedBelowItsLevelNorWhileTheClockIsBehindTheLastReceipt) {
+    Launch(2);
+    NextDay();
+    EXPECT_FALSE(DailyGiftHelper::CanShowDailyGiftPopup()) << "two levels cleared";
+    game::PlayerInfo::SetHighestClearedLevelIndex(3);
+    ASSERT_TRUE(OpenDailyGift());
+    ClaimDailyGift();
+    ASSERT_TRUE(AllClosed());
+    // The clock taken back a day and a half: no gift until it passes the receipt again.
+    clock.Pass(-36 * 3600);
+    Driver().Seconds(1.5);
+    EXPECT_FALSE(DailyGiftHelper::LeftUnachievedGift());
+    clock.Pass(24 * 3600);
+    EXPECT_FALSE(DailyGiftHelper::LeftUnachievedGift()) << "the receipt's own date";
+    clock.Pass(24 * 3600);
+    EXPECT_TRUE(DailyGiftHelper::LeftUnachievedGift());
+}
+
+TEST_F(DailyGiftTest, KillsAroundTheClaimLoseNothingAndPayOnce) {
+    Launch(3);
+    NextDay();
+    ASSERT_TRUE(OpenDailyGift());
+    const int before = Coins();
+    // Killed with the chest open and unclaimed: nothing was granted or recorded.
+    ASSERT_TRUE(TapPopup("DailyGiftPopup/Root/Claim"));
+    ASSERT_TRUE(FramesUntil([this] { return ChestTakesTaps(); }, 3));
+    ASSERT_TRUE(TapPopup("DailyGiftPopup/ChestLayer/Chest/Tap"));
+    ASSERT_TRUE(Driver().WaitFor("PopupParent/DailyGiftPopup/ChestLayer/Chest/Claim", 3));
+    Drop();
+    Launch(-1, -1);
+    EXPECT_EQ(Coins(), before);
+    ASSERT_TRUE(OpenDailyGift()) << "the gift is still due";
+    EXPECT_EQ(DailyGiftManager::StackCount(), 1) << "the day is not counted again";
+    ClaimDailyGift();
+    // Killed on the reward-received popup, after the grant: the coins and the receipt both stay.
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup() == game::IapRewardPopup::kName; }, 3));
+    Drop();
+    Launch(-1, -1);
+    EXPECT_EQ(Coins(), before + kDayCoins[0]);
+    EXPECT_FALSE(DailyGiftHelper::CanShowDailyGiftPopup());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The heart store over the main page, by taps: the play button with no life opens it, the refill
+// pays 180 coins a missing life and fills the lives, too few coins spend nothing, the inbox
+// buttons follow the mails and the opener, the content follows the lives while open, and the
+// counters come down as often as they went up. No video button shows until ads come.
+#include "game/economy/heart_store/heart_store_popup.h"
+
+#include "game/economy/lives/inbox_system.h"
+#include "game/economy/status/status_overlay.h"
+#include "gifts_run.h"
+
+namespace {
+
+using game::HeartStorePopup;
+
+constexpr const char* kStore = "PopupParent/HeartStorePopup/Root/";
+
+class HeartStoreTest : public gifts_test::GiftsRun {
+  protected:
+    HeartStorePopup* Store() {
+        host::Node* node = Driver().Find("PopupParent/HeartStorePopup");
+        return node ? node->GetComponent<HeartStorePopup>() : nullptr;
+    }
+    bool ButtonShown(const std::string& name) { return Shown(std::string(kStore) + "Buttons/" + name); }
+    static int Lives() { return game::HeartManager::Instance().GetCurrentHeartCount(); }
+    static void SetCoins(int coins) {
+        const int now = Coins();
+        if (now < coins) game::Wallet::Gain("coin", coins - now, "test");
+        if (now > coins) game::Wallet::Use("coin", now - coins, "test");
+    }
+    std::size_t OverlayDepth() { return game::StatusOverlay::StatusActiveStack().size(); }
+};
+
+TEST_F(HeartStoreTest, ThePlayButtonWithNoLifeOpensItAndTheRefillPaysForTheMissingLives) {
+    Launch(3, 2);
+    SetCoins(1000);
+    const std::size_t depth = OverlayDepth();
+    ASSERT_TRUE(Tap(main_page_test::kPlayButton));
+    ASSERT_TRUE(WaitForPopup("ReadyPopup")) << "with lives left the level's popup opens";
+    Driver().Back();
+    ASSERT_TRUE(AllClosed());
+
+    Hearts(0);
+    ASSERT_TRUE(Tap(main_page_test::kPlayButton));
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    EXPECT_EQ(Store()->FetchingFrom(), game::FetchingFromPopup::READYPOPUP);
+    EXPECT_EQ(Text(std::string(kStore) + "Buttons/Refill/Cost"), "900");
+    EXPECT_EQ(Text(std::string(kStore) + "Heart/Count"), "0");
+    EXPECT_EQ(Text(std::string(kStore) + "Timer/Message"), "Next life in:");
+    const std::string shown = Text(std::string(kStore) + "Timer/Time");
+    EXPECT_TRUE(shown.size() == 5 && shown[2] == ':') << shown;
+    EXPECT_TRUE(ButtonShown("Refill"));
+    EXPECT_FALSE(ButtonShown("Inbox")) << "no mails";
+    EXPECT_EQ(Driver().Find(std::string(kStore) + "Buttons/WatchAd"), nullptr) << "no video without ads";
+
+    // A life arrives while it is open: the content follows, and the counters stay raised once.
+    Hearts(2);
+    Driver().Frame();
+    EXPECT_EQ(Text(std::string(kStore) + "Buttons/Refill/Cost"), "540");
+    EXPECT_EQ(OverlayDepth(), depth + 1);
+
+    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Buttons/Refill"));
+    ASSERT_TRUE(AllClosed());
+    EXPECT_EQ(Coins(), 460);
+    EXPECT_EQ(Lives(), 5);
+    EXPECT_EQ(OverlayDepth(), depth) << "lowered as often as raised";
+    // Written out with the coins: a kill keeps both.
+    Drop();
+    Launch(-1, -1);
+    EXPECT_EQ(Coins(), 460);
+    EXPECT_EQ(Lives(), 5);
+}
+
+TEST_F(HeartStoreTest, TooFewCoinsSpendNothingAndLeaveTheStoreOpen) {
+    Launch(3, 1);
+    SetCoins(100);
+    HeartStorePopup::Show("");
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    EXPECT_EQ(Store()->FetchingFrom(), game::FetchingFromPopup::NONE);
+    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Buttons/Refill"));
+    Settle();
+    EXPECT_EQ(Coins(), 100);
+    EXPECT_EQ(Lives(), 1);
+    EXPECT_EQ(TopPopup(), game::IsPopupBuilt("ShopPopup") ? "ShopPopup" : HeartStorePopup::kName);
+}
+
+TEST_F(HeartStoreTest, TheInboxButtonsFollowTheMailsAndTheOpener) {
+    Launch(3, 0);
+    game::InboxSystem::AddHeartMail(3, "test");
+    struct Case {
+        const char* from;
+        bool useOne;
+    };
+    for (const Case& c : {Case{"", false}, Case{"ReadyPopup", false}, Case{"FailPopup", true}}) {
+        SCOPED_TRACE(c.from);
+        HeartStorePopup::Show(c.from);
+        ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+        EXPECT_TRUE(ButtonShown("Refill"));
+        EXPECT_TRUE(ButtonShown("Inbox"));
+        EXPECT_EQ(ButtonShown("UseOne"), c.useOne);
+        if (c.useOne) break;
+        TapPopup("HeartStorePopup/Root/Close");
+        ASSERT_TRUE(AllClosed());
+    }
+    // One mail becomes a life and the store closes.
+    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Buttons/UseOne"));
+    ASSERT_TRUE(AllClosed());
+    EXPECT_EQ(Lives(), 1);
+    EXPECT_EQ(game::InboxSystem::MailCount(), 2);
+
+    // The inbox button opens the inbox above the store.
+    HeartStorePopup::Show("");
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Buttons/Inbox"));
+    EXPECT_TRUE(WaitForPopup("InboxPopup"));
+}
+
+TEST_F(HeartStoreTest, UnlimitedLivesHideEveryWayToBuyAndSayHowLongTheyLast) {
+    Launch(3, 3);
+    HeartStorePopup::Show("");
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    ASSERT_TRUE(ButtonShown("Refill"));
+    game::HeartManager::Instance().AddInfiniteHeartTime(30);
+    Driver().Frame();
+    EXPECT_FALSE(ButtonShown("Refill"));
+    EXPECT_FALSE(Shown(std::string(kStore) + "Heart"));
+    EXPECT_EQ(Text(std::string(kStore) + "Timer/Message"), "Unlimited Life:");
+    // Back key: the store goes, and so does the counters' raise.
+    Driver().Back();
+    EXPECT_TRUE(AllClosed());
+}
+
+}  // namespace
