@@ -41,6 +41,8 @@
 #include "foundation/scene/resource_caches.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/server_time.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
+#include "game/economy/daily_gift/daily_gift_popup.h"
 #include "game/economy/progress/player_info.h"
 #include "game/main_page/main_page.h"
 #include "game/play/page/level_data_loader.h"
@@ -309,6 +311,25 @@ bool TakeScreenshots(Soak& soak, const fs::path& folder) {
     if (!until([] { return Soak::MainPageTakesTaps(); }, 30)) return fail("no main page");
     driver.Seconds(1.5);
     if (!fs::exists(folder / "main_page.png") && !shot("main_page.png")) return false;
+
+    // The daily gift, as the main page offers it once three levels are cleared: the calendar, then
+    // today's chest opened.
+    game::PlayerInfo::SetHighestClearedLevelIndex(3);
+    if (!popupShown(game::DailyGiftPopup::kName)) {
+        if (!game::DailyGiftHelper::CanShowDailyGiftPopup()) return fail("no daily gift due");
+        ui::PopupManager::Instance().Show(game::DailyGiftPopup::kName);
+    }
+    if (!until([&] { return popupShown(game::DailyGiftPopup::kName); }, 10)) return fail("no daily gift");
+    driver.Seconds(1.0);
+    if (!shot("daily_gift.png")) return false;
+    driver.Tap("PopupParent/DailyGiftPopup/Root/Claim");
+    driver.Seconds(1.2);
+    driver.Tap("PopupParent/DailyGiftPopup/ChestLayer/Chest/Tap");
+    driver.Seconds(1.5);
+    if (!shot("daily_gift_chest.png")) return false;
+    driver.Tap("PopupParent/DailyGiftPopup/ChestLayer/Chest/Claim");
+    if (!until([] { return Soak::MainPageTakesTaps() && !ui::PopupManager::Instance().CurrentPopup(); }, 30))
+        return fail("no main page after the daily gift");
 
     // A later level, with its boosters open.
     game::PlayerInfo::SetHighestClearedLevelIndex(11);

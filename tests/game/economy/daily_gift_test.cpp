@@ -2,6 +2,7 @@
 // popup closed unclaimed offers the same gift again that day, a day is counted once however often
 // the day signal comes, and the sequence ends with the seventh gift. A kill before the claim
 // loses nothing, one after it pays nothing twice.
+#include "foundation/network/network_checker.h"
 #include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/store/item_ids.h"
 #include "gifts_run.h"
@@ -134,6 +135,31 @@ TEST_F(DailyGiftTest, KillsAroundTheClaimLoseNothingAndPayOnce) {
     Launch(-1, -1);
     EXPECT_EQ(Coins(), before + kDayCoins[0]);
     EXPECT_FALSE(DailyGiftHelper::CanShowDailyGiftPopup());
+}
+
+TEST_F(DailyGiftTest, TheDayCheckRaisesADayForEachClockAndEachChangeOfNetwork) {
+    Launch(3);
+    int days = 0;
+    std::vector<bool> networks;
+    auto daySubscription = game::DayCheckHelper::OnDayChanged().Connect([&] { ++days; });
+    auto networkSubscription = game::DayCheckHelper::OnNetworkChanged().Connect(
+        [&](bool reachable) { networks.push_back(reachable); });
+    Driver().Seconds(2);
+    EXPECT_EQ(days, 0) << "both dates were stored on the first ticks";
+    // Midnight on the device clock, which the server clock follows here: one event for each.
+    clock.Pass(24 * 3600);
+    Driver().Seconds(1.5);
+    EXPECT_EQ(days, 2);
+    Driver().Seconds(3);
+    EXPECT_EQ(days, 2);
+    bool reachable = true;
+    foundation::DeviceNetwork::Instance().isAvailable = [&reachable] { return reachable; };
+    reachable = false;
+    Driver().Seconds(1.5);
+    EXPECT_EQ(networks, std::vector<bool>{false});
+    reachable = true;
+    Driver().Seconds(1.5);
+    EXPECT_EQ(networks, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the gift popups opened the way the main page's entry walk opens them: when due, one at a time,
 // and the daily gift's close result granted afterwards.
 
+#include <cstdlib>
 #include <string>
 
 #include "foundation/support/device_clock.h"
@@ -55,6 +56,15 @@ class GiftsRun : public main_page_test::MainPageRun {
     // Until no popup is left and the page takes taps again.
     bool AllClosed() {
         return FramesUntil([this] { return TopPopup().empty() && PageReady(); }, 10);
+    }
+    // GF_SHOTS=<folder> keeps a picture of the screen there, drawn offscreen.
+    void Shot(const std::string& name) {
+        const char* folder = std::getenv("GF_SHOTS");
+        if (!folder) return;
+        if (!Driver().GetWindow() && !Driver().OpenWindow({.width = 720, .height = 1280, .offscreen = true}))
+            return;
+        Driver().Frames(2);
+        Driver().Screenshot(std::string(folder) + "/" + name);
     }
     std::string DayTitle(int day) {
         return Text("PopupParent/DailyGiftPopup/Root/Days/Day" + std::to_string(day) + "/Tab/Title");

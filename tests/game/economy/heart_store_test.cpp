@@ -3,7 +3,6 @@
 // buttons follow the mails and the opener, the content follows the lives while open, and the
 // counters come down as often as they went up. No video button shows until ads come.
 #include "game/economy/heart_store/heart_store_popup.h"
-
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
 #include "gifts_run.h"
@@ -51,6 +50,7 @@ TEST_F(HeartStoreTest, ThePlayButtonWithNoLifeOpensItAndTheRefillPaysForTheMissi
     EXPECT_TRUE(ButtonShown("Refill"));
     EXPECT_FALSE(ButtonShown("Inbox")) << "no mails";
     EXPECT_EQ(Driver().Find(std::string(kStore) + "Buttons/WatchAd"), nullptr) << "no video without ads";
+    Shot("heart_store.png");
 
     // A life arrives while it is open: the content follows, and the counters stay raised once.
     Hearts(2);
@@ -97,7 +97,10 @@ TEST_F(HeartStoreTest, TheInboxButtonsFollowTheMailsAndTheOpener) {
         EXPECT_TRUE(ButtonShown("Refill"));
         EXPECT_TRUE(ButtonShown("Inbox"));
         EXPECT_EQ(ButtonShown("UseOne"), c.useOne);
-        if (c.useOne) break;
+        if (c.useOne) {
+            Shot("heart_store_mails.png");
+            break;
+        }
         TapPopup("HeartStorePopup/Root/Close");
         ASSERT_TRUE(AllClosed());
     }

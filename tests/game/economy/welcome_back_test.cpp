@@ -23,7 +23,8 @@ class WelcomeBackTest : public gifts_test::GiftsRun {
     void GoOnline() {
         foundation::ServiceEndpoints::Instance().apiBaseUrl = server.Url("");
         foundation::ServerTimeManager::Instance().Start();
-        ASSERT_TRUE(test::Pump(App(), [] { return foundation::ServerTimeManager::Instance().CanUseServerTime(); }));
+        ASSERT_TRUE(
+            test::Pump(App(), [] { return foundation::ServerTimeManager::Instance().CanUseServerTime(); }));
     }
     static host::DateTime Now() { return foundation::ServerTimeManager::GetLocalTime(false); }
     static int FireBalls() { return game::Wallet::GetItemCount(std::string(game::item::kFireBall)); }
@@ -62,8 +63,10 @@ TEST_F(WelcomeBackTest, TheClaimGrantsTheGiftOnceAndAKillKeepsIt) {
     const int coins = Coins();
     const int fireBalls = FireBalls();
     ASSERT_TRUE(OpenWelcomeBack());
+    Shot("welcome_back.png");
     ASSERT_TRUE(TapPopup("WelcomeBackPopup/Root/Claim"));
     ASSERT_TRUE(WaitForPopup(RewardPopup::kName));
+    Shot("reward_popup.png");
     EXPECT_EQ(Coins(), coins) << "granted on the reward popup's claim";
     // The back key claims; the button pressed as the icons fly claims nothing more.
     Driver().Back();
@@ -98,8 +101,8 @@ TEST_F(WelcomeBackTest, ARewardPopupOfPaidRewardsOnlyAnimatesAndSpacesItsIconsBy
         rewards.resize(static_cast<std::size_t>(c.rewards));
         const int coins = Coins();
         ui::PopupManager::Instance().Show(
-            RewardPopup::kName,
-            ui::HandlerParam(RewardPopup::Param{.zone = "test", .rewards = rewards, .willUpdateWallet = false}));
+            RewardPopup::kName, ui::HandlerParam(RewardPopup::Param{
+                                    .zone = "test", .rewards = rewards, .willUpdateWallet = false}));
         ASSERT_TRUE(WaitForPopup(RewardPopup::kName));
         host::Node* grid = Driver().Find("PopupParent/RewardPopup/Root/Rewards");
         ASSERT_NE(grid, nullptr);

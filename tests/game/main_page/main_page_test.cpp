@@ -80,12 +80,12 @@ TEST_F(MainPageTest, TheBarsStartOffScreenAndComeBackToWhereTheyRest) {
               countersOff - glm::vec2(0, game::MainPage::kTopBarsOffset));
 }
 
-TEST_F(MainPageTest, WithoutLivesThePlayButtonOpensNoReadyPopup) {
+TEST_F(MainPageTest, WithoutLivesThePlayButtonOpensTheHeartStoreAndNoReadyPopup) {
     Launch(5, 0);
     ASSERT_TRUE(Tap(kPlayButton));
-    ASSERT_TRUE(WaitForPopup("NoticePopup"));
+    ASSERT_TRUE(WaitForPopup("HeartStorePopup"));
     EXPECT_FALSE(game::HeartManager::Instance().CanUseHeart(1));
-    TapPopup("NoticePopup/Root/Ok");
+    TapPopup("HeartStorePopup/Root/Close");
     Settle();
     EXPECT_EQ(TopPopup(), "");
     EXPECT_TRUE(PageReady());

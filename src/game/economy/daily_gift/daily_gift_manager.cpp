@@ -142,8 +142,8 @@ bool DailyGiftHelper::IsAvailableLevel() {
 }
 
 bool DailyGiftHelper::CanShowDailyGiftPopup() {
-    return foundation::DeviceNetwork::Instance().isAvailable() && LeftUnachievedGift() && IsAvailableLevel() &&
-           HasLeftGift();
+    return foundation::DeviceNetwork::Instance().isAvailable() && LeftUnachievedGift() &&
+           IsAvailableLevel() && HasLeftGift();
 }
 
 void DailyGiftHelper::ToggleDayCheckListener(bool isOn) {
@@ -168,10 +168,13 @@ void DailyGiftHelper::SaveData(UserGlobalData& data) {
 
 void DailyGiftHelper::LoadData(const UserGlobalData& data) {
     const StoredWriteBatch batch;
-    foundation::StoredPreferences().SetInt(DailyGiftManager::DailyGiftStackCountKey,
-                                           std::clamp(data.dailyGiftStackCount, 0, DailyGiftManager::GIFT_COUNT));
-    Store(DailyGiftManager::DailyGiftLastDateRefreshDayKey, foundation::ToDateTime(data.lastDailyGiftUpdated));
-    Store(DailyGiftManager::DailyGiftLastReceivedDateKey, foundation::ToDateTime(data.lastDailyGiftGainedDate));
+    foundation::StoredPreferences().SetInt(
+        DailyGiftManager::DailyGiftStackCountKey,
+        std::clamp(data.dailyGiftStackCount, 0, DailyGiftManager::GIFT_COUNT));
+    Store(DailyGiftManager::DailyGiftLastDateRefreshDayKey,
+          foundation::ToDateTime(data.lastDailyGiftUpdated));
+    Store(DailyGiftManager::DailyGiftLastReceivedDateKey,
+          foundation::ToDateTime(data.lastDailyGiftGainedDate));
     SaveStoredPreferences();
 }
 

@@ -18,8 +18,8 @@ namespace game {
 namespace {
 
 // A day's rewards are drawn small enough for three to share a cell.
-constexpr float kDrawerScale = 0.5f;
-constexpr float kDrawerFontSize = 30;
+constexpr float kDrawerScale = 0.45f;
+constexpr float kDrawerFontSize = 46;
 
 }  // namespace
 

@@ -28,7 +28,9 @@ void RegisterDailyGiftComponents(host::prefab::Registry& registry) {
         .Reference<Node>("clearedBackground", &DailyGiftItem::clearedBackground)
         .Reference<RewardDrawerHolder>("rewardHolder", &DailyGiftItem::rewardHolder);
     const auto list = [](std::vector<std::string> DailyGiftPopup::* member) {
-        return [member](DailyGiftPopup& p, const Attribute& a) { p.*member = foundation::SplitList(a.Text(), ','); };
+        return [member](DailyGiftPopup& p, const Attribute& a) {
+            p.*member = foundation::SplitList(a.Text(), ',');
+        };
     };
     ui::AddPopupType<DailyGiftPopup>(registry, DailyGiftPopup::kName)
         .Reference<Node>("claimButton", &DailyGiftPopup::claimButton)

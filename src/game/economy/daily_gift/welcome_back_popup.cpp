@@ -65,8 +65,10 @@ void WelcomeBackPopup::OnWillEnter(const ui::HandlerParam& param) {
 void WelcomeBackPopup::OnClickClaim() {
     ButtonFeedback();
     if (!CanUseServerTime()) {
-        if (IsPopupBuilt("NoConnectionPopup")) ui::PopupManager::Instance().Show("NoConnectionPopup");
-        else ShowToast("No connection. Try again once you are online.");
+        if (IsPopupBuilt("NoConnectionPopup"))
+            ui::PopupManager::Instance().Show("NoConnectionPopup");
+        else
+            ShowToast("No connection. Try again once you are online.");
         return;
     }
     if (claiming_) return;

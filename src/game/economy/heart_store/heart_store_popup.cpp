@@ -21,8 +21,8 @@
 #include "host/text/label.h"
 #include "ui/page/overlay.h"
 #include "ui/page/page_manager.h"
-#include "ui/popup/popup_manager.h"
 #include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_manager.h"
 #include "ui/popup/popup_prefabs.h"
 
 namespace game {
@@ -125,7 +125,8 @@ void HeartStorePopup::Update() {
             SetText(remainTimerText, MinutesSeconds(timer ? timer->Span() : host::TimeSpan()));
         }
     }
-    if (hearts.GetCurrentHeartCount() != initialHeartCount_ || hearts.IsInfiniteHeart() != initialInfinityHeart_)
+    if (hearts.GetCurrentHeartCount() != initialHeartCount_ ||
+        hearts.IsInfiniteHeart() != initialInfinityHeart_)
         Rebuild();
 }
 

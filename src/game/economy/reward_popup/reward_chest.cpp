@@ -104,7 +104,7 @@ void PaintChest(const std::vector<host::Handle<host::render::UiImage>>& images,
 }
 
 std::vector<host::Handle<host::render::UiImage>> FindImages(host::Node& root,
-                                                           const std::vector<std::string>& paths) {
+                                                            const std::vector<std::string>& paths) {
     std::vector<host::Handle<host::render::UiImage>> images;
     for (const std::string& path : paths) {
         host::Node* node = root.Find(path);

@@ -95,7 +95,8 @@ class RewardChestPopup : public ui::BasePopupHandler {
 };
 
 // The images at `paths` below `root`, in order; an unset one for a path that names none.
-std::vector<host::Handle<host::render::UiImage>> FindImages(host::Node& root, const std::vector<std::string>& paths);
+std::vector<host::Handle<host::render::UiImage>> FindImages(host::Node& root,
+                                                            const std::vector<std::string>& paths);
 // Paints each chest image with the sprite of the same place in `sprites`.
 void PaintChest(const std::vector<host::Handle<host::render::UiImage>>& images,
                 const std::vector<std::string>& sprites);

@@ -47,7 +47,8 @@ void RewardPopup::OnWillEnter(const ui::HandlerParam& param) {
         CoinStatus::DisableAutoUpdate(Wallet::GetItemCount(std::string(item::kCoin)));
         coinFrozen_ = true;
     }
-    if (rewardDrawerHolder) rewardDrawerHolder->SetDrawers(param_.rewards, ratio, RewardDrawer::kOriginFontSize);
+    if (rewardDrawerHolder)
+        rewardDrawerHolder->SetDrawers(param_.rewards, ratio, RewardDrawer::kOriginFontSize);
     SetShown(claimButton, true);
     const host::render::Sprite* title =
         param_.titleSpriteName.empty() ? nullptr : FindSprite(param_.titleSpriteName);
@@ -118,8 +119,8 @@ host::Task<> RewardPopup::Claim() {
 }
 
 host::Task<> RewardPopup::FlyToDestinations() {
-    const auto& drawers = rewardDrawerHolder ? rewardDrawerHolder->GetAllDrawers()
-                                             : std::vector<host::Handle<RewardDrawer>>{};
+    const auto& drawers =
+        rewardDrawerHolder ? rewardDrawerHolder->GetAllDrawers() : std::vector<host::Handle<RewardDrawer>>{};
     host::Sequence flights;
     std::vector<std::pair<IGainAnimatable*, std::shared_ptr<RewardInfo>>> arrivals;
     for (std::size_t i = 0; i < drawers.size() && i < param_.rewards.size(); ++i) {
@@ -145,10 +146,12 @@ host::Task<> RewardPopup::FlyToDestinations() {
 }
 
 host::Task<> RewardPopup::AnimateInPlace() {
-    const auto& drawers = rewardDrawerHolder ? rewardDrawerHolder->GetAllDrawers()
-                                             : std::vector<host::Handle<RewardDrawer>>{};
+    const auto& drawers =
+        rewardDrawerHolder ? rewardDrawerHolder->GetAllDrawers() : std::vector<host::Handle<RewardDrawer>>{};
     for (std::size_t i = 0; i < drawers.size() && i < param_.rewards.size(); ++i)
-        if (drawers[i]) StatusOverlay::Tasks().Start(GainItemHelper::AnimateGainItem(drawers[i]->GetNode(), param_.rewards[i]));
+        if (drawers[i])
+            StatusOverlay::Tasks().Start(
+                GainItemHelper::AnimateGainItem(drawers[i]->GetNode(), param_.rewards[i]));
     co_await host::Delay(1.5);
 }
 
