@@ -35,7 +35,11 @@ TEST_F(HeartStoreTest, ThePlayButtonWithNoLifeOpensItAndTheRefillPaysForTheMissi
     const std::size_t depth = OverlayDepth();
     ASSERT_TRUE(Tap(main_page_test::kPlayButton));
     ASSERT_TRUE(WaitForPopup("ReadyPopup")) << "with lives left the level's popup opens";
-    Driver().Back();
+    // The first back key may only put the booster card away.
+    for (int key = 0; key < 2 && !TopPopup().empty(); ++key) {
+        Driver().Back();
+        Settle();
+    }
     ASSERT_TRUE(AllClosed());
 
     Hearts(0);
