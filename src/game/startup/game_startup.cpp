@@ -20,6 +20,8 @@
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
 #include "game/main_page/main_page_setup.h"
+#include "game/shop/shop_setup.h"
+#include "game/shop/store_data.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/play_page.h"
@@ -139,6 +141,7 @@ void InstallGame(host::App& app) {
     InstallPlayPopups(registry);
     InstallPlayPage(app);
     InstallMainPage(app);
+    InstallShop(app);
     app.Service<custom::PlayServices>().coinRewards = &app.Service<WalletCoinRewards>();
     // The end popups' titles record the attempt and the clear.
     ui::ThemeHooks::Get().updateFirstTryLevel = &PlayerInfo::UpdateFirstTryLevel;
@@ -150,6 +153,7 @@ void InstallGame(host::App& app) {
     auto& hooks = platform::StartupHooks::Instance();
     hooks.loadScoreTables = [] { custom::LoadRulesTables(); };
     hooks.isWalletValid = [] { return Wallet::IsValid(); };
+    hooks.initializeGameServices = [] { StoreData::Initialize(); };
     hooks.grantFirstRun = &GrantFirstRun;
     hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
 

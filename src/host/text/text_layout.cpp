@@ -93,7 +93,8 @@ std::vector<Span> ParseRich(std::string_view text, const TextStyle& style) {
                    std::from_chars(value.data(), value.data() + value.size(), number).ec == std::errc() &&
                    number > 0) {
             flush();
-            scales.push_back(number / style.size);
+            // "<size=70%>" scales the text around it; a bare number is a size in points.
+            scales.push_back(value.back() == '%' ? scales.back() * number / 100 : number / style.size);
         } else if (tag == "/size") {
             flush();
             if (scales.size() > 1) scales.pop_back();

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+#include <utility>
+
 #include "foundation/config/profile.h"
 #include "foundation/core/app_events.h"
 #include "foundation/data/json_asset.h"
@@ -70,6 +73,14 @@ std::string ApplicationIdentifier() {
 
 std::string StoreKey() {
     return platform::PlatformContext::ConfigurationTable().storekey.value_or("");
+}
+
+// The developer setting for this purchase; it is used up, so the one after succeeds again.
+LocalPurchaseOutcome TakeNextPurchaseOutcome() {
+    const LocalPurchaseOutcome outcome = LocalStoreSettings::NextPurchase();
+    if (outcome != LocalPurchaseOutcome::Succeed)
+        foundation::StoredPreferences().SetString(LocalStoreSettings::kNextPurchaseKey, "");
+    return outcome;
 }
 
 template <class Item, class Match>
@@ -237,13 +248,64 @@ host::Task<PurchaseOutput> Ombrick::Purchase(std::string productId) {
         output.reason = Reason::ProductUnavailable;
         output.detailReason = "no such product: " + productId;
     } else {
-        output.ok = true;
-        output.transactionId = fmt::format("local-{}", ++connection.transactions);
-        platform::Platform::SetRecoverPoint("ombrick");
-        connection.SetRich(true);
-        platform::Platform::AddPurchase(shopItem->price);
+        switch (TakeNextPurchaseOutcome()) {
+            case LocalPurchaseOutcome::Succeed:
+                output.ok = true;
+                output.transactionId = fmt::format("local-{}", ++connection.transactions);
+                platform::Platform::SetRecoverPoint("ombrick");
+                connection.SetRich(true);
+                platform::Platform::AddPurchase(shopItem->price);
+                break;
+            case LocalPurchaseOutcome::Cancel:
+                output.reason = Reason::UserCancelled;
+                output.detailReason = "cancelled by the player";
+                break;
+            case LocalPurchaseOutcome::Fail:
+                output.reason = Reason::PurchaseFailed;
+                output.detailReason = "the store declined the payment";
+                break;
+            case LocalPurchaseOutcome::Pending:
+                // A payment the store has not settled: nothing is delivered until it does, and the
+                // stand-in never settles it.
+                output.reason = Reason::PaymentPending;
+                output.detailReason = "the payment is pending";
+                break;
+            case LocalPurchaseOutcome::Offline:
+                output.reason = Reason::NetworkNotReachable;
+                break;
+            case LocalPurchaseOutcome::Broken:
+                throw std::runtime_error("the store connection failed while buying " + productId);
+        }
     }
     return host::Task<PurchaseOutput>::FromResult(output);
+}
+
+namespace {
+constexpr std::pair<LocalPurchaseOutcome, std::string_view> kOutcomeNames[] = {
+    {LocalPurchaseOutcome::Succeed, "succeed"}, {LocalPurchaseOutcome::Cancel, "cancel"},
+    {LocalPurchaseOutcome::Fail, "fail"},       {LocalPurchaseOutcome::Pending, "pending"},
+    {LocalPurchaseOutcome::Offline, "offline"}, {LocalPurchaseOutcome::Broken, "broken"},
+};
+}  // namespace
+
+void LocalStoreSettings::SetNextPurchase(LocalPurchaseOutcome outcome) {
+    foundation::StoredPreferences().SetString(kNextPurchaseKey, std::string(Name(outcome)));
+}
+
+LocalPurchaseOutcome LocalStoreSettings::NextPurchase() {
+    return Parse(foundation::StoredPreferences().GetString(kNextPurchaseKey)).value_or(LocalPurchaseOutcome::Succeed);
+}
+
+std::optional<LocalPurchaseOutcome> LocalStoreSettings::Parse(std::string_view name) {
+    for (const auto& [outcome, text] : kOutcomeNames)
+        if (text == name) return outcome;
+    return std::nullopt;
+}
+
+std::string_view LocalStoreSettings::Name(LocalPurchaseOutcome outcome) {
+    for (const auto& [value, text] : kOutcomeNames)
+        if (value == outcome) return text;
+    return "succeed";
 }
 
 host::Task<RestoreOutput> Ombrick::Restore() {

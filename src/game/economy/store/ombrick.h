@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/core/app_events.h"
@@ -25,6 +26,25 @@ enum class Reason : std::int32_t {
     NetworkNotReachable = 2,
     ProductUnavailable = 3,
     PurchaseInProgress = 4,
+    UserCancelled = 5,
+    PurchaseFailed = 6,
+    PaymentPending = 7,
+};
+
+// What the local stand-in answers to the next purchase, a developer setting kept in stored
+// preferences so that every path of the purchase flow can be played without a real store. It
+// holds for one purchase and then goes back to Succeed. Broken makes the store connection throw.
+enum class LocalPurchaseOutcome { Succeed, Cancel, Fail, Pending, Offline, Broken };
+
+struct LocalStoreSettings {
+    static constexpr const char* kNextPurchaseKey = "LOCAL_STORE_NEXT_PURCHASE";
+
+    static void SetNextPurchase(LocalPurchaseOutcome outcome);
+    // The outcome the next purchase will have (Succeed when none is set).
+    static LocalPurchaseOutcome NextPurchase();
+    // "succeed", "cancel", "fail", "pending", "offline", "broken"; none for any other text.
+    static std::optional<LocalPurchaseOutcome> Parse(std::string_view name);
+    static std::string_view Name(LocalPurchaseOutcome outcome);
 };
 
 struct CoreOutput {

@@ -1,0 +1,72 @@
+#include "game/shop/shop_popup.h"
+
+#include "game/economy/status/coin_status.h"
+#include "game/economy/status/status_overlay.h"
+#include "game/main_page/main_page_tabs.h"
+#include "game/shop/shop_table.h"
+#include "game/shop/store_system.h"
+#include "host/scene/node.h"
+
+namespace game {
+
+void ShopPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    bought_ = StoreSystem::OnShopItemStatusChanged().Connect([this](const std::string&) {
+        if (shopTable) shopTable->OnStoreItemBuy();
+    });
+    GainItemHelper::AddAsListener(kName, *this);
+    CoinStatus::AddBlockListener(*this);
+    if (shopTable) shopTable->Initialize();
+    if (!raised_) {
+        StatusOverlay::ShowUpOnPopup(false, false);
+        raised_ = true;
+    }
+}
+
+void ShopPopup::OnWillLeave() {
+    BasePopupHandler::OnWillLeave();
+    CoinStatus::RemoveBlockListener(*this);
+    if (raised_) {
+        StatusOverlay::ShowDownUnderPopup(true);
+        raised_ = false;
+    }
+    bought_.Reset();
+    if (GainItemHelper::Find(kName) == this) GainItemHelper::ReleaseFromListener(kName);
+}
+
+glm::vec3 ShopPopup::GetDestPos(const RewardInfo*) {
+    return itemAnimDestPos ? itemAnimDestPos->WorldPosition() : GetNode().WorldPosition();
+}
+
+glm::vec3 ShopPopup::GetDestScale() {
+    return itemAnimDestPos ? itemAnimDestPos->LocalScale() : GetNode().LocalScale();
+}
+
+// ---- ShopTab
+
+ui::TabType ShopTab::GetTabType() const {
+    return MainPageTabType::Shop;
+}
+
+void ShopTab::Initialize(ui::TabSwiper& parent) {
+    Tab::Initialize(parent);
+    if (shopTable) shopTable->Initialize();
+}
+
+void ShopTab::OnWillLoad() {
+    Tab::OnWillLoad();
+    if (shopTable) shopTable->OnWillLoad();
+}
+
+host::Task<bool> ShopTab::OnDidLoad() {
+    StatusOverlay::ShowUpOnShopTab();
+    return Tab::OnDidLoad();
+}
+
+void ShopTab::OnDidUnload() {
+    Tab::OnDidUnload();
+    StatusOverlay::ShowDownOnShopTab();
+    if (shopTable) shopTable->OnDidUnload();
+}
+
+}  // namespace game

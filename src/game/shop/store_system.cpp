@@ -1,0 +1,127 @@
+#include "game/shop/store_system.h"
+
+#include <exception>
+
+#include "foundation/diagnostics/debugger.h"
+#include "foundation/scene/screen_lock.h"
+#include "foundation/time/game_time.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/reward/reward_info.h"
+#include "game/economy/reward_view/iap_reward_popup.h"
+#include "game/economy/status/status_overlay.h"
+#include "game/economy/store/catalog.h"
+#include "game/economy/store/wallet.h"
+#include "game/play/page/play_page_popups.h"
+#include "game/shop/store_data.h"
+#include "host/core/app.h"
+#include "host/core/scheduler.h"
+#include "platform/startup/startup_popups.h"
+#include "ui/popup/popup_manager.h"
+
+namespace game {
+namespace {
+
+struct StoreEvents {
+    host::Signal<const std::string&> shopItemStatusChanged;
+    host::TaskScope tasks{"StoreSystem"};
+};
+
+// The curtain with "Loading..." while the store answers, lifted on every way out.
+struct PurchaseLock {
+    PurchaseLock() { foundation::ScreenLock::Lock(foundation::ScreenLock::kDefaultMessage); }
+    ~PurchaseLock() { foundation::ScreenLock::Unlock(); }
+    PurchaseLock(const PurchaseLock&) = delete;
+    PurchaseLock& operator=(const PurchaseLock&) = delete;
+};
+
+host::Task<PurchaseOutput> PurchaseLocked(std::string productId) {
+    const PurchaseLock lock;
+    co_return co_await Ombrick::Purchase(std::move(productId));
+}
+
+host::Task<> ShowResultPopup(std::string popupName, ui::HandlerParam param = {}) {
+    if (!PopupAvailable(popupName)) co_return;
+    co_await ui::PopupManager::Instance().ShowAsync(std::move(popupName), std::move(param));
+}
+
+host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem,
+                                                     StoreSystem::Callback callback, bool showGainAnimation) {
+    const PurchaseOutput output = co_await PurchaseLocked(shopItem.productId);
+    auto answer = [&] {
+        if (callback) callback(output);
+    };
+    if (output.reason == Reason::NetworkNotReachable) {
+        co_await ShowResultPopup(platform::NoConnectionPopup::kName,
+                                 platform::InternetConnectionPopupParam{.fromStoreSystem = true});
+        answer();
+        co_return output;
+    }
+    if (!output.ok) {
+        co_await ShowResultPopup(StoreSystem::kBuyFailPopup);
+        answer();
+        co_return output;
+    }
+    // Paid for: the goods are the player's from here on, whatever happens to the popups. The
+    // counters hold their numbers until the goods fly in.
+    if (showGainAnimation) StatusOverlay::DisableAutoUpdate();
+    StoreSystem::GrantIapItem(shopItem);
+    co_await ShowResultPopup(StoreSystem::kBuySuccessPopup);
+    answer();
+    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
+    if (showGainAnimation) {
+        RewardList rewards = RewardManager::CreateRewardInfosFromShopItemRewards(shopItem.rewards);
+        if (!rewards.empty()) {
+            if (!IapRewardPopup::DidFirstReward()) IapRewardPopup::SetDidFirstReward(true);
+            co_await IapRewardPopup::Show(std::move(rewards), true);
+        }
+        StatusOverlay::EnableAutoUpdate();
+    }
+    StoreSystem::OnShopItemStatusChanged().Emit(shopItem.id);
+    co_return output;
+}
+
+}  // namespace
+
+int StoreSystem::Coin() {
+    return Wallet::GetItemCount(std::string(item::kCoin));
+}
+
+int StoreSystem::Heart() {
+    return Wallet::GetItemCount(std::string(item::kHeart));
+}
+
+void StoreSystem::ResetLastBuyTimeNow(const std::string& itemId) {
+    foundation::DatePlayerPrefsHelper::SetDidNow(GetBuyTimeKey(itemId), false);
+    SaveStoredPreferences();
+}
+
+std::string StoreSystem::GetServerPriceString(ShopItem& shopItem) {
+    return shopItem.GetPriceString();
+}
+
+host::Task<std::optional<PurchaseOutput>> StoreSystem::BuyItemAsync(ShopItem* shopItem, std::string where,
+                                                                   Callback callback, bool showGainAnimation) {
+    if (!shopItem) {
+        foundation::Debugger::Assert(false, "StoreSystem :: BuyItemAsync : shopItem is null");
+        return host::Task<std::optional<PurchaseOutput>>::FromResult(std::nullopt);
+    }
+    // `where` names the caller for the purchase logs, which come with analytics.
+    return BuyRoutine(*shopItem, std::move(callback), showGainAnimation);
+}
+
+host::Signal<const std::string&>& StoreSystem::OnShopItemStatusChanged() {
+    return host::App::Get().Service<StoreEvents>().shopItemStatusChanged;
+}
+
+host::TaskScope& StoreSystem::Tasks() {
+    return host::App::Get().Service<StoreEvents>().tasks;
+}
+
+void StoreSystem::GrantIapItem(const ShopItem& shopItem) {
+    const StoredWriteBatch batch;  // a kill keeps the goods, the stamp and the flag, or none
+    foundation::DatePlayerPrefsHelper::SetDidNow(GetBuyTimeKey(shopItem.id), true);
+    StoreData::SetIsRich(true);
+    RewardManager::WalletGainAllRewardFrom(shopItem, "iap");
+}
+
+}  // namespace game
