@@ -38,7 +38,6 @@
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
-#include "game/shop/shop_setup.h"
 #include "platform/startup/splash.h"
 #endif
 

@@ -331,6 +331,13 @@ bool TakeScreenshots(Soak& soak, const fs::path& folder) {
     if (!until([] { return Soak::MainPageTakesTaps() && !ui::PopupManager::Instance().CurrentPopup(); }, 30))
         return fail("no main page after the daily gift");
 
+    // The shop tab, by its button.
+    if (!driver.Tap("PageParent/MainPage/TabsRoot/Buttons/Shop")) return fail("no shop button");
+    driver.Seconds(1.5);
+    if (!shot("shop.png")) return false;
+    driver.Tap("PageParent/MainPage/TabsRoot/Buttons/Home");
+    driver.Seconds(1.0);
+
     // A later level, with its boosters open.
     game::PlayerInfo::SetHighestClearedLevelIndex(11);
     custom::view::PlayPageParam param;

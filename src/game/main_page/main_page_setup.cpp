@@ -12,6 +12,7 @@
 #include "game/main_page/setting_popup.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/fail_popup.h"
+#include "game/shop/shop_setup.h"
 #include "host/controls/layout.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -75,6 +76,7 @@ void RegisterPopups(Registry& registry) {
 
 void RegisterMainPageComponents(Registry& registry) {
     if (registry.Find("MainPage")) return;  // once per registry
+    RegisterShopComponents(registry);
     registry.Add<MainPage>("MainPage")
         .Reference<TabSwiperMainPage>("MainTab", &MainPage::MainTab)
         .Reference<HomeTab>("homeTab", &MainPage::homeTab)
@@ -130,6 +132,7 @@ void RegisterMainPageComponents(Registry& registry) {
 void InstallMainPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterMainPageComponents(library.GetRegistry());
+    InstallShop(app);  // the page holds the shop tab
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
                               RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);

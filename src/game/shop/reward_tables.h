@@ -23,7 +23,8 @@ class RewardAndProbInfo : public RewardInfo {
 
 class RewardProbTable {
   public:
-    explicit RewardProbTable(std::vector<std::shared_ptr<RewardAndProbInfo>> rewards) : rewards(std::move(rewards)) {}
+    explicit RewardProbTable(std::vector<std::shared_ptr<RewardAndProbInfo>> rewards)
+        : rewards(std::move(rewards)) {}
 
     std::vector<std::shared_ptr<RewardAndProbInfo>> rewards;
 
@@ -36,7 +37,13 @@ class RewardProbTable {
 };
 
 struct Video {
-    enum class Result { COMPLETE_SHOW = 0, USER_CANCELED = 1, SHOW_FAILED = 2, NOT_POSSIBLE_TO_SHOW = 3, LOAD_TIMEOUT = 4 };
+    enum class Result {
+        COMPLETE_SHOW = 0,
+        USER_CANCELED = 1,
+        SHOW_FAILED = 2,
+        NOT_POSSIBLE_TO_SHOW = 3,
+        LOAD_TIMEOUT = 4
+    };
 };
 
 // What rewarded videos need of the ad module. Empty is ads switched off: no video is possible.

@@ -85,8 +85,10 @@ void RegisterCells(Registry& registry) {
         .Reference<UiImage>("timerBG", &StoreItemBundle::timerBG)
         .Reference<UiImage>("timerIcon", &StoreItemBundle::timerIcon)
         .Reference<Label>("timerText", &StoreItemBundle::timerText)
-        .Field("purpleFontMaterial", [](StoreItemBundle& c, const Attribute& a) { c.purpleFontMaterial = a.Colour(); })
-        .Field("greenFontMaterial", [](StoreItemBundle& c, const Attribute& a) { c.greenFontMaterial = a.Colour(); });
+        .Field("purpleFontMaterial",
+               [](StoreItemBundle& c, const Attribute& a) { c.purpleFontMaterial = a.Colour(); })
+        .Field("greenFontMaterial",
+               [](StoreItemBundle& c, const Attribute& a) { c.greenFontMaterial = a.Colour(); });
     registry.Add<StoreItemCount>("StoreItemCount")
         .Field("type", [](StoreItemCount& c, const Attribute& a) { c.type = CountTypeOf(a); })
         .Reference<Label>("countText", &StoreItemCount::countText);
@@ -99,9 +101,8 @@ void RegisterPopups(Registry& registry) {
         .Action("OnClickQuit", [](ShopPopup& c) { c.OnClickQuit(); });
     ui::AddPopupType<InventoryPopup>(registry, InventoryPopup::kName)
         .Reference<Label>("levelText", &InventoryPopup::levelText);
-    ui::AddPopupType<BuySuccessPopup>(registry, BuySuccessPopup::kName).Action("OnClickOk", [](BuySuccessPopup& c) {
-        c.OnClickOk();
-    });
+    ui::AddPopupType<BuySuccessPopup>(registry, BuySuccessPopup::kName)
+        .Action("OnClickOk", [](BuySuccessPopup& c) { c.OnClickOk(); });
     ui::AddPopupType<BuyFailPopup>(registry, BuyFailPopup::kName).Action("OnClickOk", [](BuyFailPopup& c) {
         c.OnClickOk();
     });
@@ -134,11 +135,13 @@ void RegisterShopComponents(Registry& registry) {
 
 void InstallShop(host::App& app) {
     RegisterShopComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
-    for (const char* popup : {ShopPopup::kName, InventoryPopup::kName, BuySuccessPopup::kName, BuyFailPopup::kName,
-                              NoAdsPopup::kName})
+    for (const char* popup : {ShopPopup::kName, InventoryPopup::kName, BuySuccessPopup::kName,
+                              BuyFailPopup::kName, NoAdsPopup::kName})
         ui::SetPopupPrefabFolder(popup, kFolder);
-    foundation::Pool::RegisterPrefabPool(ShopTableHandler::COIN_ITEM_TEMPLATE_NAME, "shop/store_item_coin", "Shop");
-    foundation::Pool::RegisterPrefabPool(ShopTableHandler::BUNDLE_ITEM_TEMPLATE_NAME, "shop/store_item_bundle", "Shop");
+    for (const auto& [item, prefab] :
+         {std::pair{ShopTableHandler::COIN_ITEM_TEMPLATE_NAME, "shop/store_item_coin"},
+          std::pair{ShopTableHandler::BUNDLE_ITEM_TEMPLATE_NAME, "shop/store_item_bundle"}})
+        if (!foundation::Pool::Contains(item)) foundation::Pool::RegisterPrefabPool(item, prefab, "Shop");
 }
 
 }  // namespace game

@@ -13,7 +13,8 @@ class Registry;
 namespace game {
 
 void RegisterShopComponents(host::prefab::Registry& registry);
-// The tags, the cells' pools and where the shop's popups live.
+// The tags, the cells' pools and where the shop's popups live; the main page's installation
+// calls it, since the page holds the shop tab.
 void InstallShop(host::App& app);
 
 }  // namespace game

@@ -51,7 +51,8 @@ void ShopTableHandler::Initialize() {
         tableScrollRect->onGetTotalCellItemCount = [this] { return CellCount(); };
         tableScrollRect->onGetCellItemSize = [this](int index) { return CellSize(index); };
         tableScrollRect->onGetCellItem = [this](int index) { return Cell(index); };
-        released_ = tableScrollRect->onReleaseCellItem.Connect([this](host::Node& cell) { ReleaseCell(cell); });
+        released_ =
+            tableScrollRect->onReleaseCellItem.Connect([this](host::Node& cell) { ReleaseCell(cell); });
         bound_ = true;
     }
     UpdateStoreItemTable();
@@ -117,7 +118,8 @@ void ShopTableHandler::ListUpStoreKey() {
     specialInfos.assign(specials.begin(), specials.begin() + std::min(specialCount, specials.size()));
     bundleInfos.assign(candidates.begin(), candidates.begin() + std::min(bundleCount, candidates.size()));
     const auto& coins = StoreData::CoinItems();
-    coinInfos.assign(coins.begin(), coins.begin() + (fullOffers ? coins.size() : std::min<std::size_t>(2, coins.size())));
+    coinInfos.assign(coins.begin(),
+                     coins.begin() + (fullOffers ? coins.size() : std::min<std::size_t>(2, coins.size())));
 
     for (const auto* group : {&specialInfos, &bundleInfos, &coinInfos})
         storeItemInfoList.insert(storeItemInfoList.end(), group->begin(), group->end());

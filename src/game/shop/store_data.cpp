@@ -11,8 +11,8 @@ namespace {
 std::shared_ptr<StoreItemInfo> Bundle(std::string id, BundleBackgroundSprite background,
                                       std::optional<std::string> treasure, BundleBadgeSprite badge,
                                       std::optional<std::string> title, int bonus, bool onlyOneChance) {
-    return std::make_shared<StoreBundleInfo>(std::move(id), background, std::nullopt, std::move(treasure), badge,
-                                             std::move(title), bonus, onlyOneChance);
+    return std::make_shared<StoreBundleInfo>(std::move(id), background, std::nullopt, std::move(treasure),
+                                             badge, std::move(title), bonus, onlyOneChance);
 }
 
 // A plain bundle: default background, its own treasure, no title picture, no bonus.
@@ -25,7 +25,8 @@ std::shared_ptr<StoreItemInfo> Special(const std::string& id, BundleBackgroundSp
     return Bundle(id, background, id, BundleBadgeSprite::NONE, std::move(title), bonus, onlyOneChance);
 }
 
-std::shared_ptr<StoreItemInfo> Conditional(const std::string& id, BundleBackgroundSprite background, int bonus) {
+std::shared_ptr<StoreItemInfo> Conditional(const std::string& id, BundleBackgroundSprite background,
+                                           int bonus) {
     return Bundle(id, background, std::nullopt, BundleBadgeSprite::NONE, std::nullopt, bonus, false);
 }
 
@@ -51,7 +52,8 @@ struct StoreTables {
         specials = {Special("weekendbundle", B::WEEKEND, "ui_shop_title_weekend", 60, false),
                     Special("beginnerbundle", B::BEGINNER, std::nullopt, 80, true),
                     Special("luckybundle", B::LUCKY, std::nullopt, 85, true)};
-        conditionals = {Conditional("dontgiveup1", B::DONTGIVE1, 70), Conditional("dontgiveup2", B::DONTGIVE2, 60),
+        conditionals = {Conditional("dontgiveup1", B::DONTGIVE1, 70),
+                        Conditional("dontgiveup2", B::DONTGIVE2, 60),
                         Conditional("hardlevel", B::HARDLEVEL, 70),
                         Conditional("superhardlevel", B::SUPER_HARDLEVEL, 70)};
         customs = {std::make_shared<StoreCustomItemInfo>("glimmerpass", "StoreItemGlimmerpass")};
@@ -67,8 +69,9 @@ ShopHooks& ShopHooks::Instance() {
 }
 
 StoreBundleInfo::StoreBundleInfo(std::string itemId, BundleBackgroundSprite background,
-                                 std::optional<std::string> /*customModelName*/, std::optional<std::string> treasure,
-                                 BundleBadgeSprite badge, std::optional<std::string> customTitle, int bonusPercent,
+                                 std::optional<std::string> /*customModelName*/,
+                                 std::optional<std::string> treasure, BundleBadgeSprite badge,
+                                 std::optional<std::string> customTitle, int bonusPercent,
                                  bool isOnlyOneChance)
     : StoreItemInfo(std::move(itemId)),
       background(background),
@@ -136,7 +139,8 @@ ShopItem* StoreData::FindShopItem(const std::string& shopItemId) {
 
 void StoreData::Initialize() {
     auto& tables = StoreTables::Instance();
-    for (const auto* table : {&tables.coins, &tables.bundles, &tables.specials, &tables.conditionals, &tables.customs})
+    for (const auto* table :
+         {&tables.coins, &tables.bundles, &tables.specials, &tables.conditionals, &tables.customs})
         for (const auto& info : *table)
             tables.infos[info->itemId] = info;
     if (auto* catalogue = OmbrickInstance::Instance())

@@ -45,7 +45,9 @@ struct ShopHooks {
 
     static ShopHooks& Instance();
     bool IsBundleAvailable(const std::string& id) const { return isBundleAvailable && isBundleAvailable(id); }
-    bool IsBeginnerBundlePurchasable() const { return isBeginnerBundlePurchasable && isBeginnerBundlePurchasable(); }
+    bool IsBeginnerBundlePurchasable() const {
+        return isBeginnerBundlePurchasable && isBeginnerBundlePurchasable();
+    }
     std::optional<host::DateTime> OfferEndTime(const std::string& id) const {
         return offerEndTime ? offerEndTime(id) : std::nullopt;
     }
@@ -72,9 +74,10 @@ class StoreCoinInfo : public StoreItemInfo {
 class StoreBundleInfo : public StoreItemInfo {
   public:
     // The custom template name is accepted for the callers' sake and not kept.
-    StoreBundleInfo(std::string itemId, BundleBackgroundSprite background, std::optional<std::string> customModelName,
-                    std::optional<std::string> treasure, BundleBadgeSprite badge,
-                    std::optional<std::string> customTitle, int bonusPercent, bool isOnlyOneChance);
+    StoreBundleInfo(std::string itemId, BundleBackgroundSprite background,
+                    std::optional<std::string> customModelName, std::optional<std::string> treasure,
+                    BundleBadgeSprite badge, std::optional<std::string> customTitle, int bonusPercent,
+                    bool isOnlyOneChance);
     // Copies the id from any row, and the bundle's fields too from a bundle row.
     explicit StoreBundleInfo(const StoreItemInfo& source);
 

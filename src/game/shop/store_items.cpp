@@ -229,7 +229,8 @@ void StoreItemBundle::InitStoreItem(ShopItem& item, StoreItemInfo& info, IStoreI
         const bool lucky = bundle.itemId == "luckybundle";
         SetSprite(timerBG, lucky ? "ui_shop_time_bg" : "ui_shop_time_purple_bg");
         SetSprite(timerIcon, lucky ? "icon_time_green" : "icon_time_purple");
-        timerText->Style().colour = lucky ? host::render::Rgba{8, 60, 39, 255} : host::render::Rgba{45, 0, 64, 255};
+        timerText->Style().colour =
+            lucky ? host::render::Rgba{8, 60, 39, 255} : host::render::Rgba{45, 0, 64, 255};
     }
 }
 

@@ -44,8 +44,8 @@ host::Task<> ShowResultPopup(std::string popupName, ui::HandlerParam param = {})
     co_await ui::PopupManager::Instance().ShowAsync(std::move(popupName), std::move(param));
 }
 
-host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem,
-                                                     StoreSystem::Callback callback, bool showGainAnimation) {
+host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, StoreSystem::Callback callback,
+                                                     bool showGainAnimation) {
     const PurchaseOutput output = co_await PurchaseLocked(shopItem.productId);
     auto answer = [&] {
         if (callback) callback(output);
@@ -100,7 +100,8 @@ std::string StoreSystem::GetServerPriceString(ShopItem& shopItem) {
 }
 
 host::Task<std::optional<PurchaseOutput>> StoreSystem::BuyItemAsync(ShopItem* shopItem, std::string where,
-                                                                   Callback callback, bool showGainAnimation) {
+                                                                    Callback callback,
+                                                                    bool showGainAnimation) {
     if (!shopItem) {
         foundation::Debugger::Assert(false, "StoreSystem :: BuyItemAsync : shopItem is null");
         return host::Task<std::optional<PurchaseOutput>>::FromResult(std::nullopt);

@@ -38,8 +38,8 @@ class StoreSystem {
 
     // None for a null shop item; the store's answer otherwise. The callback hears every answer.
     static host::Task<std::optional<PurchaseOutput>> BuyItemAsync(ShopItem* shopItem, std::string where,
-                                                                 Callback callback = {},
-                                                                 bool showGainAnimation = true);
+                                                                  Callback callback = {},
+                                                                  bool showGainAnimation = true);
 
     // After a purchase's goods are granted and shown, with the shop item id.
     static host::Signal<const std::string&>& OnShopItemStatusChanged();

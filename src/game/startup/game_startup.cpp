@@ -20,12 +20,11 @@
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
 #include "game/main_page/main_page_setup.h"
-#include "game/shop/shop_setup.h"
-#include "game/shop/store_data.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
+#include "game/shop/store_data.h"
 #include "game/startup/main_scene.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
@@ -141,7 +140,6 @@ void InstallGame(host::App& app) {
     InstallPlayPopups(registry);
     InstallPlayPage(app);
     InstallMainPage(app);
-    InstallShop(app);
     app.Service<custom::PlayServices>().coinRewards = &app.Service<WalletCoinRewards>();
     // The end popups' titles record the attempt and the clear.
     ui::ThemeHooks::Get().updateFirstTryLevel = &PlayerInfo::UpdateFirstTryLevel;

@@ -7,13 +7,13 @@
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/store/ombrick.h"
+#include "game/main_page/main_page_run.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/shop/shop_popup.h"
 #include "game/shop/shop_table.h"
-#include "game/shop/store_popups.h"
 #include "game/shop/store_data.h"
+#include "game/shop/store_popups.h"
 #include "game/shop/store_system.h"
-#include "game/main_page/main_page_run.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ class ShopScreensTest : public main_page_test::MainPageRun {
         return node ? node->GetComponent<game::ShopTableHandler>() : nullptr;
     }
     bool OnShopTab() {
-        return game::MainPage::GetTabType() == game::MainPageTabType::Shop && !foundation::ScreenMultiLock::IsLock();
+        return game::MainPage::GetTabType() == game::MainPageTabType::Shop &&
+               !foundation::ScreenMultiLock::IsLock();
     }
     // Taps the shop button and waits until the shop tab is the current one and its list is drawn.
     void OpenShopTab() {
@@ -46,8 +47,8 @@ class ShopScreensTest : public main_page_test::MainPageRun {
     bool BuyOnTab(const std::string& id) { return Tap(std::string(kTabList) + "/" + id + "/Buy"); }
     // Nothing is in the way of taps: no popup, no lock, no popup change.
     bool ScreenFree() {
-        return TopPopup().empty() && !foundation::ScreenLock::IsLock() && !foundation::ScreenMultiLock::IsLock() &&
-               !ui::PopupManager::Instance().IsChanging();
+        return TopPopup().empty() && !foundation::ScreenLock::IsLock() &&
+               !foundation::ScreenMultiLock::IsLock() && !ui::PopupManager::Instance().IsChanging();
     }
     bool WaitScreenFree(double seconds = 8) {
         return FramesUntil([&] { return ScreenFree(); }, seconds);
@@ -106,7 +107,8 @@ struct FailedPurchase {
     std::string popup;  // what the player sees, empty for none
 };
 
-class ShopFailedPurchaseTest : public ShopScreensTest, public ::testing::WithParamInterface<FailedPurchase> {};
+class ShopFailedPurchaseTest : public ShopScreensTest,
+                               public ::testing::WithParamInterface<FailedPurchase> {};
 
 TEST_P(ShopFailedPurchaseTest, GrantsNothingAndLeavesTheScreensUsable) {
     Launch(5);
@@ -167,7 +169,8 @@ TEST_F(ShopScreensTest, TheCoinCounterOpensTheShopTabOrOverAPopupTheShopPopup) {
     ASSERT_TRUE(TapPopup("ShopPopup/Root/Table/List/Content/coin1000/Buy"));
     ASSERT_TRUE(WaitForPopup(game::BuySuccessPopup::kName)) << Why();
     ASSERT_TRUE(TapPopup("BuySuccessPopup/Root/Ok"));
-    ASSERT_TRUE(FramesUntil([&] { return TopPopup() == game::ShopPopup::kName && !foundation::ScreenMultiLock::IsLock(); }, 8));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return TopPopup() == game::ShopPopup::kName && !foundation::ScreenMultiLock::IsLock(); }, 8));
     EXPECT_EQ(Coins(), before + 1000);
 
     ASSERT_TRUE(TapPopup("ShopPopup/Root/Close"));

@@ -83,6 +83,15 @@ TEST(TextLayout, RichTagsSetColourSizeBoldAndSprites) {
     EXPECT_GT(layout.glyphs.size(), 4u);  // the unknown tag stays as text
 }
 
+TEST(TextLayout, APercentSizeScalesTheTextAroundIt) {
+    // "<size=70%>" used to read as a size of 70 points, larger than the label's own.
+    const auto layout = LayoutText(Fonts(), "H<size=50%>H</size>", {.size = 60}, {0, 0});
+    ASSERT_EQ(layout.glyphs.size(), 2u);
+    const float big = layout.glyphs[0].max.y - layout.glyphs[0].min.y;
+    const float small = layout.glyphs[1].max.y - layout.glyphs[1].min.y;
+    EXPECT_NEAR(small, big / 2, big * 0.1f);
+}
+
 TEST(TextLayout, HangulFallsBackToTheKoreanFace) {
     const auto layout = LayoutText(Fonts(), "레벨 3", {}, {0, 0});
     EXPECT_EQ(layout.glyphs.size(), 3u);  // two syllables and the digit, none missing

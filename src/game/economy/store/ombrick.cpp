@@ -293,7 +293,8 @@ void LocalStoreSettings::SetNextPurchase(LocalPurchaseOutcome outcome) {
 }
 
 LocalPurchaseOutcome LocalStoreSettings::NextPurchase() {
-    return Parse(foundation::StoredPreferences().GetString(kNextPurchaseKey)).value_or(LocalPurchaseOutcome::Succeed);
+    return Parse(foundation::StoredPreferences().GetString(kNextPurchaseKey))
+        .value_or(LocalPurchaseOutcome::Succeed);
 }
 
 std::optional<LocalPurchaseOutcome> LocalStoreSettings::Parse(std::string_view name) {
