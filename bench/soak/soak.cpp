@@ -1,7 +1,13 @@
-// glimmerfall-soak: the whole game under seeded random input. A fresh install starts from the
-// splash and takes taps on visible buttons, taps anywhere on the screen and back keys, each
-// followed by a random number of frames on the virtual clock. It fails on a logged error, a
-// thrown failure or a dead end, and reports the peak resident memory and the live scene nodes.
+// glimmerfall-soak: the whole game under seeded input. A fresh install starts from the splash
+// and takes steps, each followed by a random number of frames on the virtual clock. A share of
+// the steps (--random-share, in percent) are random: taps on visible buttons, taps anywhere on
+// the screen and back keys. The rest are a player's: on a board that takes taps it taps a group
+// it sees at the tile's place on the screen (mostly the one that brings the goals closer), now
+// and then arms a booster from the bar and fires it at a tile; on a popup it prefers what leads
+// on (play, next, claim, OK, then close) and now and then plays on for coins when out of moves;
+// on a page it prefers the play button. It fails on a logged error, a thrown failure or a dead
+// end, and reports the levels started, won and lost, the pages and popups it saw, the peak
+// resident memory and the live scene nodes.
 //
 // A dead end is checked every --check-every steps and at the end: from where the game stands,
 // at most kEscapeRounds rounds of waiting a second, tapping the top popup's close or confirm
@@ -14,7 +20,8 @@
 // With --memory-every N it prints the resident size and the heap's figures every N steps, to
 // tell memory that grows with time or with relaunches from the peak of one busy screen.
 //
-//   glimmerfall-soak --taps 100000 --seed 7 [--offscreen] [--data-dir DIR] [--memory-every 2000]
+//   glimmerfall-soak --taps 100000 --seed 7 [--random-share 30] [--min-levels 3] [--offscreen]
+//                    [--data-dir DIR] [--memory-every 2000]
 //   glimmerfall-soak --levels 50
 //
 // With --screenshots DIR it plays the start of the game instead and saves what a player sees on
@@ -27,10 +34,13 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -45,8 +55,11 @@
 #include "game/economy/daily_gift/daily_gift_popup.h"
 #include "game/economy/progress/player_info.h"
 #include "game/main_page/main_page.h"
+#include "game/play/booster/booster_data.h"
+#include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
+#include "game/play/settings/setting_play_scene.h"
 #include "game/startup/game_startup.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -57,6 +70,7 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/scene/scene.h"
+#include "host/text/label.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
@@ -76,9 +90,38 @@ namespace fs = std::filesystem;
 constexpr int kEscapeRounds = 20;
 
 struct Counts {
-    std::uint64_t buttonTaps = 0, screenTaps = 0, backs = 0, frames = 0, relaunches = 0, levels = 0;
-    std::uint64_t errors = 0;
+    // Random steps.
+    std::uint64_t buttonTaps = 0, screenTaps = 0, backs = 0;
+    // A player's steps: taps on groups, boosters fired, buttons chosen, steps spent waiting.
+    std::uint64_t groupTaps = 0, boosters = 0, choices = 0, waits = 0;
+    std::uint64_t frames = 0, relaunches = 0, errors = 0;
+    // Attempts at a level (a retry is a new one), and how they ended; continues bought.
+    std::uint64_t started = 0, won = 0, lost = 0, continues = 0;
 };
+
+// How much a player wants to press a button, by its node's name or its label: what leads on
+// first, then the ways out of a popup, then playing on for coins, then anything else.
+int Appeal(const host::controls::Button& button) {
+    auto key = [](std::string_view text) {
+        std::string folded;
+        for (const char c : text)
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return folded;
+    };
+    auto appeal = [](const std::string& word) {
+        static const std::map<std::string, int, std::less<>> table{
+            {"play", 8}, {"playbutton", 8}, {"next", 8}, {"claim", 8}, {"collect", 8}, {"get", 8},
+            {"ok", 8},   {"letsplay", 8},   {"take", 8}, {"start", 8}, {"yes", 6},     {"close", 4},
+            {"stay", 4}, {"back", 4},       {"no", 3},   {"playon", 2}};
+        const auto found = table.find(word);
+        return found == table.end() ? 1 : found->second;
+    };
+    int best = appeal(key(button.GetNode().name));
+    if (const auto* label = button.GetNode().GetComponentInChildren<host::text::Label>())
+        best = std::max(best, appeal(key(label->GetText())));
+    return best;
+}
 
 class Soak {
   public:
@@ -134,13 +177,29 @@ class Soak {
         return found;
     }
     void TapButton(host::controls::Button& button) { driver_->TapAt(driver_->ScreenPoint(button.GetNode())); }
+    // The node of the popup on top, or null.
+    static host::Node* TopPopupNode() {
+        auto* component = dynamic_cast<host::Component*>(ui::PopupManager::Instance().CurrentPopup());
+        return component ? &component->GetNode() : nullptr;
+    }
+    // One button of `buttons`, drawn by appeal; null when there is none.
+    static host::controls::Button* Choose(const std::vector<host::controls::Button*>& buttons,
+                                          std::mt19937& draw) {
+        int total = 0;
+        for (const host::controls::Button* button : buttons)
+            total += Appeal(*button);
+        if (total == 0) return nullptr;
+        int pick = static_cast<int>(draw() % static_cast<std::uint32_t>(total));
+        for (host::controls::Button* button : buttons)
+            if ((pick -= Appeal(*button)) < 0) return button;
+        return nullptr;
+    }
 
     // One round of the way out: the top popup's close or confirm button, else the back key.
     void EscapeRound() {
         driver_->Seconds(1.0);
         if (Playable()) return;
-        auto* popup = ui::PopupManager::Instance().CurrentPopup();
-        if (host::Node* node = popup ? driver_->Find("PopupParent/" + popup->GetName()) : nullptr) {
+        if (host::Node* node = TopPopupNode()) {
             for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Button"}) {
                 for (host::controls::Button* button : Buttons(node)) {
                     if (button->GetNode().name == name) {
@@ -165,6 +224,31 @@ class Soak {
         if (foundation::ScreenLock::IsLock()) where += ", screen locked";
         if (foundation::ScreenMultiLock::IsLock()) where += ", screen multi-locked";
         return where;
+    }
+
+    // A tile to tap as a player: mostly the one that brings the goals closer, else any group, so
+    // that levels are lost as well as won.
+    static kestrova::Tile* PlayerTile(std::mt19937& draw) {
+        if (draw() % 100 < 75) return BestTile();
+        const auto tiles = test::TilesInGroups(Play() ? Play()->GetGameController() : nullptr);
+        return tiles.empty() ? nullptr : tiles[draw() % tiles.size()];
+    }
+    // Any tile with a piece, to fire an armed booster at.
+    static kestrova::Tile* AnyPieceTile(std::mt19937& draw) {
+        std::vector<kestrova::Tile*> tiles;
+        if (auto* controller = Play() ? Play()->GetGameController() : nullptr)
+            for (const auto& tile : controller->PlayingTiles())
+                if (tile->visible && tile->Piece()) tiles.push_back(tile.Get());
+        return tiles.empty() ? nullptr : tiles[draw() % tiles.size()];
+    }
+    // A button of the play page's booster bar.
+    host::controls::Button* BoosterButton(std::mt19937& draw) const {
+        std::vector<host::controls::Button*> found;
+        if (auto* play = Play())
+            for (auto* booster : play->GetNode().GetComponentsInChildren<game::IngameBoosterHandler>())
+                for (host::controls::Button* button : Buttons(&booster->GetNode()))
+                    found.push_back(button);
+        return found.empty() ? nullptr : found[draw() % found.size()];
     }
 
     // The largest group on the board, its first goal's colour counted double.
@@ -349,6 +433,102 @@ bool TakeScreenshots(Soak& soak, const fs::path& folder) {
     return shot("level.png");
 }
 
+// What the soak saw, frame by frame: each page and popup on the screen (counted once each time
+// it comes up), and each attempt at a level with how it ended.
+class Tally {
+  public:
+    void Frame(Counts& counts) {
+        std::vector<std::string> now;
+        if (auto* page = ui::PageManager::Instance().CurrentPage()) now.push_back(page->GetName());
+        for (const auto& item : ui::PopupManager::Instance().Stack())
+            if (item && item->IsPopupAlive()) now.push_back(item->Popup().GetName());
+        for (const std::string& name : now)
+            if (std::find(shown_.begin(), shown_.end(), name) == shown_.end()) ++screens_[name];
+        shown_ = std::move(now);
+
+        game::PlayPage* play = Soak::Play();
+        custom::CustomPlayGameController* controller = play ? play->GetGameController() : nullptr;
+        if (controller && controller != attempt_.Get()) {
+            attempt_ = controller;
+            open_ = true;
+            continues_ = play->retryCount;
+            ++counts.started;
+        }
+        if (play && controller && controller == attempt_.Get() && play->retryCount > continues_) {
+            counts.continues += static_cast<std::uint64_t>(play->retryCount - continues_);
+            continues_ = play->retryCount;
+        }
+        if (!open_) return;
+        const auto state = controller && controller == attempt_.Get() ? controller->GetCurrentStateIndex()
+                                                                      : kestrova::GameStateIndex::NONE;
+        auto* top = ui::PopupManager::Instance().CurrentPopup();
+        const std::string popup = top ? top->GetName() : std::string();
+        if (state == kestrova::GameStateIndex::SUCCESS || state == kestrova::GameStateIndex::BONUS ||
+            popup == "ClearPopup") {
+            ++counts.won;
+            open_ = false;
+        } else if (popup == "FailPopup") {
+            ++counts.lost;
+            open_ = false;
+        }
+    }
+    const std::map<std::string, std::uint64_t>& Screens() const { return screens_; }
+
+  private:
+    std::vector<std::string> shown_;
+    std::map<std::string, std::uint64_t> screens_;
+    host::Handle<custom::CustomPlayGameController> attempt_;
+    bool open_ = false;  // the attempt has not ended yet
+    int continues_ = 0;
+};
+
+// One step as a player takes it: a group or a booster on a board that takes taps, the most
+// appealing button of the top popup or of a page, or a wait while the game is busy.
+void PlayerStep(Soak& soak, std::mt19937& draw, Counts& counts) {
+    if (Soak::LevelTakesTaps()) {
+        game::PlayPage* play = Soak::Play();
+        if (play->settingPlayScene && play->settingPlayScene->IsSettingOn()) {
+            soak.Driver().Back();  // the open settings column closes on the back key
+            ++counts.choices;
+            return;
+        }
+        if (game::BoosterData::IngameBoosterAbility()) {
+            if (kestrova::Tile* tile = Soak::AnyPieceTile(draw); tile && soak.TapTile(*tile)) {
+                ++counts.boosters;
+                return;
+            }
+        } else if (draw() % 100 < 4) {
+            if (host::controls::Button* button = soak.BoosterButton(draw)) {
+                soak.TapButton(*button);
+                ++counts.choices;
+                return;
+            }
+        }
+        if (kestrova::Tile* tile = Soak::PlayerTile(draw); tile && soak.TapTile(*tile)) {
+            ++counts.groupTaps;
+            return;
+        }
+        ++counts.waits;
+        return;
+    }
+    if (ui::PopupManager::Instance().IsChanging() || ui::PageManager::Instance().IsChanging() ||
+        foundation::ScreenLock::IsLock() || foundation::ScreenMultiLock::IsLock()) {
+        ++counts.waits;
+        return;
+    }
+    std::vector<host::controls::Button*> buttons;
+    if (host::Node* popup = Soak::TopPopupNode())
+        buttons = soak.Buttons(popup);
+    else if (!Soak::Play())  // a level that does not take taps is busy: it moves, starts or ends
+        buttons = soak.Buttons();
+    if (host::controls::Button* button = Soak::Choose(buttons, draw)) {
+        soak.TapButton(*button);
+        ++counts.choices;
+        return;
+    }
+    ++counts.waits;
+}
+
 long ResidentKiB() {
     long pages = 0, resident = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -378,7 +558,13 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshots", screenshots,
                    "Save the start of the game's screens in this folder instead");
     cli.add_option("--levels", levels, "Play this many levels in turn instead, as a leak check");
-    cli.add_option("--taps", taps, "Taps and back keys to send")->capture_default_str();
+    cli.add_option("--taps,--steps", taps, "Steps to take")->capture_default_str();
+    int randomShare = 30;
+    cli.add_option("--random-share", randomShare, "Percent of the steps that are random taps and back keys")
+        ->check(CLI::Range(0, 100))
+        ->capture_default_str();
+    std::uint64_t minLevels = 0;
+    cli.add_option("--min-levels", minLevels, "Fail unless this many attempts at a level were won or lost");
     cli.add_option("--seed", seed, "Seed of the input and of the boards")->capture_default_str();
     cli.add_option("--check-every", checkEvery, "Steps between two dead-end checks")->capture_default_str();
     std::uint64_t memoryEvery = 0;
@@ -423,6 +609,8 @@ int main(int argc, char** argv) {
     std::string deadEnd;
     const auto started = std::chrono::steady_clock::now();
     std::size_t nodesAtStart = 0, nodesPeak = 0;
+    Tally tally;
+    int highestCleared = 0;
     try {
         Soak soak(folder, offscreen || !screenshots.empty());
         if (!soak.Launch()) return EXIT_FAILURE;
@@ -447,7 +635,6 @@ int main(int argc, char** argv) {
             deadEnd = fmt::format("dead end after step {}: {}", step, soak.Where());
             return false;
         };
-        int lastLevel = -1;
         for (std::uint64_t step = 0; step < taps; ++step) {
             if (soak.App().IsQuitting()) {
                 // The player left the game from its exit popup: it starts again on the same data.
@@ -455,8 +642,9 @@ int main(int argc, char** argv) {
                 if (!soak.Launch()) return EXIT_FAILURE;
                 ++counts.relaunches;
             }
-            const std::uint32_t kind = draw() % 100;
-            if (kind < 10) {
+            if (static_cast<int>(draw() % 100) >= randomShare) {
+                PlayerStep(soak, draw, counts);
+            } else if (const std::uint32_t kind = draw() % 100; kind < 10) {
                 soak.Driver().Back();
                 ++counts.backs;
             } else if (kind < 55) {
@@ -475,13 +663,11 @@ int main(int argc, char** argv) {
                 ++counts.screenTaps;
             }
             const int frames = 1 + static_cast<int>(draw() % 20);
-            soak.Driver().Frames(frames);
-            counts.frames += static_cast<std::uint64_t>(frames);
-            if (auto* play = Soak::Play();
-                play && play->GetGameController() && play->CurrentLevelIndex() != lastLevel) {
-                lastLevel = play->CurrentLevelIndex();
-                ++counts.levels;
+            for (int frame = 0; frame < frames; ++frame) {
+                soak.Driver().Frame();
+                tally.Frame(counts);
             }
+            counts.frames += static_cast<std::uint64_t>(frames);
             if (step == 0) nodesAtStart = soak.LiveNodes();
             if (memoryEvery > 0 && (step + 1) % memoryEvery == 0) {
                 const struct mallinfo2 heap = mallinfo2();
@@ -500,19 +686,35 @@ int main(int argc, char** argv) {
         }
         if (deadEnd.empty() && counts.errors == 0) deadEndCheck(taps);
         nodesPeak = std::max(nodesPeak, soak.LiveNodes());
+        highestCleared = game::PlayerInfo::HighestClearedLevelIndex();
     } catch (const std::exception& failure) {
         fmt::print(stderr, "soak: thrown: {}\n", failure.what());
         status = EXIT_FAILURE;
     }
     host::SetLogSink({});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::uint64_t randomSteps = counts.buttonTaps + counts.screenTaps + counts.backs;
+    const std::uint64_t playerSteps = counts.groupTaps + counts.boosters + counts.choices + counts.waits;
     fmt::print(
-        "soak: seed {}: {} steps ({} button taps, {} screen taps, {} back keys), {} frames, {} level "
-        "starts, {} relaunches, {:.0f} s\n",
-        seed, counts.buttonTaps + counts.screenTaps + counts.backs, counts.buttonTaps, counts.screenTaps,
-        counts.backs, counts.frames, counts.levels, counts.relaunches, seconds);
+        "soak: seed {}: {} steps ({} random: {} button taps, {} screen taps, {} back keys; {} a player's: "
+        "{} group taps, {} boosters fired, {} buttons chosen, {} waits), {} frames, {} relaunches, {:.0f} "
+        "s\n",
+        seed, randomSteps + playerSteps, randomSteps, counts.buttonTaps, counts.screenTaps, counts.backs,
+        playerSteps, counts.groupTaps, counts.boosters, counts.choices, counts.waits, counts.frames,
+        counts.relaunches, seconds);
+    fmt::print("soak: levels started {}, won {}, lost {}; {} continues; {} levels cleared\n", counts.started,
+               counts.won, counts.lost, counts.continues, highestCleared);
+    std::string screens;
+    for (const auto& [name, visits] : tally.Screens())
+        screens += fmt::format("{}{} {}", screens.empty() ? "" : ", ", name, visits);
+    fmt::print("soak: screens seen ({}): {}\n", tally.Screens().size(), screens);
     fmt::print("soak: peak resident {} MiB; live scene nodes {} at the start, {} at most\n",
                PeakResidentKiB() / 1024, nodesAtStart, nodesPeak);
+    if (counts.won + counts.lost < minLevels) {
+        fmt::print(stderr, "soak: only {} levels ended in a win or a loss, fewer than {}\n",
+                   counts.won + counts.lost, minLevels);
+        status = EXIT_FAILURE;
+    }
     if (!deadEnd.empty()) {
         fmt::print(stderr, "soak: {}\n", deadEnd);
         status = EXIT_FAILURE;

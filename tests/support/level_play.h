@@ -3,6 +3,7 @@
 // it or to lose it. Shared by the tests and the soak that play levels through the pointer.
 
 #include <cstddef>
+#include <vector>
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/scene/screen_lock.h"
@@ -52,6 +53,20 @@ inline kestrova::Tile* ChooseTile(custom::CustomPlayGameController* controller, 
         }
     }
     return best;
+}
+
+// Every tile whose piece is in a group of two or more of one colour: the taps that are moves.
+inline std::vector<kestrova::Tile*> TilesInGroups(custom::CustomPlayGameController* controller) {
+    std::vector<kestrova::Tile*> found;
+    if (!controller) return found;
+    for (const auto& tile : controller->PlayingTiles()) {
+        const kestrova::Entity* piece = tile->Piece();
+        if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
+        tile->FindColorConnectedTiles(true);
+        if (tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() >= 2)
+            found.push_back(tile.Get());
+    }
+    return found;
 }
 
 }  // namespace test
