@@ -47,12 +47,14 @@
 #include <string>
 #include <vector>
 
+#include "custom/rules/config/game_parameters.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/scene/resource_caches.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/server_time.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_popup.h"
+#include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/main_page/main_page.h"
 #include "game/play/booster/booster_data.h"
@@ -63,6 +65,7 @@
 #include "game/startup/game_startup.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
+#include "host/core/date_time.h"
 #include "host/core/entropy.h"
 #include "host/core/log.h"
 #include "host/core/preferences.h"
@@ -95,8 +98,35 @@ struct Counts {
     // A player's steps: taps on groups, boosters fired, buttons chosen, steps spent waiting.
     std::uint64_t groupTaps = 0, boosters = 0, choices = 0, waits = 0;
     std::uint64_t frames = 0, relaunches = 0, errors = 0;
-    // Attempts at a level (a retry is a new one), and how they ended; continues bought.
-    std::uint64_t started = 0, won = 0, lost = 0, continues = 0;
+    // Attempts at a level (a retry is a new one), and how they ended; continues bought; times the
+    // player put the game away to wait for a life.
+    std::uint64_t started = 0, won = 0, lost = 0, continues = 0, aways = 0;
+};
+
+// The clocks as the player lives them: the system's, plus the time spent away from the game
+// waiting for lives. Both move, since the game's timers count on from a date read once.
+class AwayClock {
+  public:
+    void Away(host::TimeSpan span) { away_ += span.Ticks(); }
+
+  private:
+    std::int64_t away_ = 0;  // in ticks
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    host::Clock::Override override_{{
+        .utcTicks =
+            [this] {
+                const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count() /
+                                       100;
+                return host::DateTime::kUnixEpochTicks + since1970 + away_;
+            },
+        .monotonicSeconds =
+            [this] {
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() +
+                       static_cast<double>(away_) / host::TimeSpan::kTicksPerSecond;
+            },
+    }};
 };
 
 // How much a player wants to press a button, by its node's name or its label: what leads on
@@ -229,8 +259,24 @@ class Soak {
     // A tile to tap as a player: mostly the one that brings the goals closer, else any group, so
     // that levels are lost as well as won.
     static kestrova::Tile* PlayerTile(std::mt19937& draw) {
+        if (draw() % 100 < 60)
+            if (kestrova::Tile* special = SpecialTile(draw)) return special;
         if (draw() % 100 < 75) return BestTile();
         const auto tiles = test::TilesInGroups(Play() ? Play()->GetGameController() : nullptr);
+        return tiles.empty() ? nullptr : tiles[draw() % tiles.size()];
+    }
+    // A tile whose piece goes off when tapped (a line, bomb, cross or rainbow), or null.
+    static kestrova::Tile* SpecialTile(std::mt19937& draw) {
+        using kestrova::EntityIndex;
+        std::vector<kestrova::Tile*> tiles;
+        if (auto* controller = Play() ? Play()->GetGameController() : nullptr)
+            for (const auto& tile : controller->PlayingTiles())
+                if (tile->visible &&
+                    (tile->HasEntity(EntityIndex::LINE_PIECE) || tile->HasEntity(EntityIndex::BOMB_PIECE) ||
+                     tile->HasEntity(EntityIndex::RAINBOW_PIECE) ||
+                     tile->HasEntity(EntityIndex::CROSS_PIECE) ||
+                     tile->HasEntity(EntityIndex::SHORT_CROSS_PIECE)))
+                    tiles.push_back(tile.Get());
         return tiles.empty() ? nullptr : tiles[draw() % tiles.size()];
     }
     // Any tile with a piece, to fire an armed booster at.
@@ -484,7 +530,7 @@ class Tally {
 
 // One step as a player takes it: a group or a booster on a board that takes taps, the most
 // appealing button of the top popup or of a page, or a wait while the game is busy.
-void PlayerStep(Soak& soak, std::mt19937& draw, Counts& counts) {
+void PlayerStep(Soak& soak, std::mt19937& draw, Counts& counts, AwayClock& clock) {
     if (Soak::LevelTakesTaps()) {
         game::PlayPage* play = Soak::Play();
         if (play->settingPlayScene && play->settingPlayScene->IsSettingOn()) {
@@ -514,6 +560,13 @@ void PlayerStep(Soak& soak, std::mt19937& draw, Counts& counts) {
     if (ui::PopupManager::Instance().IsChanging() || ui::PageManager::Instance().IsChanging() ||
         foundation::ScreenLock::IsLock() || foundation::ScreenMultiLock::IsLock()) {
         ++counts.waits;
+        return;
+    }
+    // Out of lives on the main page, a player puts the game away until the next life has come.
+    if (Soak::MainPageTakesTaps() && custom::GameParametersManager::Instance().useHeartSystem &&
+        !game::HeartManager::Instance().CanUseHeart(1)) {
+        clock.Away(host::TimeSpan::FromMinutes(game::HeartManager::HEART_CHARGE_MINUTE + 1));
+        ++counts.aways;
         return;
     }
     std::vector<host::controls::Button*> buttons;
@@ -610,6 +663,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::size_t nodesAtStart = 0, nodesPeak = 0;
     Tally tally;
+    AwayClock clock;
     int highestCleared = 0;
     try {
         Soak soak(folder, offscreen || !screenshots.empty());
@@ -643,7 +697,7 @@ int main(int argc, char** argv) {
                 ++counts.relaunches;
             }
             if (static_cast<int>(draw() % 100) >= randomShare) {
-                PlayerStep(soak, draw, counts);
+                PlayerStep(soak, draw, counts, clock);
             } else if (const std::uint32_t kind = draw() % 100; kind < 10) {
                 soak.Driver().Back();
                 ++counts.backs;
@@ -694,7 +748,8 @@ int main(int argc, char** argv) {
     host::SetLogSink({});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::uint64_t randomSteps = counts.buttonTaps + counts.screenTaps + counts.backs;
-    const std::uint64_t playerSteps = counts.groupTaps + counts.boosters + counts.choices + counts.waits;
+    const std::uint64_t playerSteps =
+        counts.groupTaps + counts.boosters + counts.choices + counts.waits + counts.aways;
     fmt::print(
         "soak: seed {}: {} steps ({} random: {} button taps, {} screen taps, {} back keys; {} a player's: "
         "{} group taps, {} boosters fired, {} buttons chosen, {} waits), {} frames, {} relaunches, {:.0f} "
@@ -702,8 +757,10 @@ int main(int argc, char** argv) {
         seed, randomSteps + playerSteps, randomSteps, counts.buttonTaps, counts.screenTaps, counts.backs,
         playerSteps, counts.groupTaps, counts.boosters, counts.choices, counts.waits, counts.frames,
         counts.relaunches, seconds);
-    fmt::print("soak: levels started {}, won {}, lost {}; {} continues; {} levels cleared\n", counts.started,
-               counts.won, counts.lost, counts.continues, highestCleared);
+    fmt::print(
+        "soak: levels started {}, won {}, lost {}; {} continues; {} levels cleared; away {} times for a "
+        "life\n",
+        counts.started, counts.won, counts.lost, counts.continues, highestCleared, counts.aways);
     std::string screens;
     for (const auto& [name, visits] : tally.Screens())
         screens += fmt::format("{}{} {}", screens.empty() ? "" : ", ", name, visits);

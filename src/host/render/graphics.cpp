@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "host/core/app.h"
 #include "host/render/material_block.h"
@@ -19,6 +21,45 @@ glm::mat3 ToWorld2D(const Node& node) {
     const glm::mat4 m = node.WorldMatrix();
     return glm::mat3(glm::vec3(m[0].x, m[0].y, 0), glm::vec3(m[1].x, m[1].y, 0),
                      glm::vec3(m[3].x, m[3].y, 1));
+}
+
+// What the collection asks of a component, known by its class. A class's casts always answer
+// alike, and a failed dynamic_cast walks the class's bases comparing type names: asked afresh of
+// every component each frame, those casts were most of a frame's collection.
+struct Kinds {
+    bool canvas = false;
+    bool sortingGroup = false;
+    bool canvasGroup = false;
+    bool raycaster = false;
+    bool rectMask = false;
+    bool renderable = false;
+    bool graphic = false;
+};
+
+const Kinds& KindsOf(const Component& component) {
+    thread_local std::unordered_map<const std::type_info*, Kinds> known;
+    auto [found, added] = known.try_emplace(&typeid(component));
+    if (added) {
+        const Component* c = &component;
+        found->second = {.canvas = dynamic_cast<const Canvas*>(c) != nullptr,
+                         .sortingGroup = dynamic_cast<const SortingGroup*>(c) != nullptr,
+                         .canvasGroup = dynamic_cast<const CanvasGroup*>(c) != nullptr,
+                         .raycaster = dynamic_cast<const Raycaster*>(c) != nullptr,
+                         .rectMask = dynamic_cast<const RectMask*>(c) != nullptr,
+                         .renderable = dynamic_cast<const Renderable*>(c) != nullptr,
+                         .graphic = dynamic_cast<const Graphic*>(c) != nullptr};
+    }
+    return found->second;
+}
+
+// The node's first live component of a kind, as GetComponent<T> finds it.
+template <class T>
+T* FirstOfKind(const Node& node, bool Kinds::* kind) {
+    for (const auto& component : node.Components()) {
+        if (component->IsExpired()) continue;
+        if (KindsOf(*component).*kind) return static_cast<T*>(component.Get());
+    }
+    return nullptr;
 }
 
 std::uint8_t Scale(std::uint8_t value, float by) {
@@ -215,30 +256,35 @@ glm::mat4 RenderSystem::Collect(DrawList& list, int width, int height, const Cam
 
 void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
     if (!node.IsActiveSelf() || node.IsExpired()) return;
-    if (auto* canvas = node.GetComponent<Canvas>(); canvas && !canvas->IsEnabled()) return;
+    if (auto* canvas = FirstOfKind<Canvas>(node, &Kinds::canvas); canvas && !canvas->IsEnabled()) return;
     RenderContext context = parent;
-    if (auto* raycaster = node.GetComponent<Raycaster>(); raycaster && !raycaster->IsEnabled())
+    if (auto* raycaster = FirstOfKind<Raycaster>(node, &Kinds::raycaster);
+        raycaster && !raycaster->IsEnabled())
         context.blocksRaycasts = false;
     bool masked = false;
     glm::vec2 maskCorners[4];
     for (const auto& component : node.Components()) {
         if (!component->IsActiveAndEnabled()) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(component.Get())) {
+        const Kinds& kinds = KindsOf(*component);
+        if (kinds.canvas) {
+            auto* canvas = static_cast<Canvas*>(component.Get());
             if (!context.grouped || canvas->overrideSorting) {
                 context.key = {static_cast<int>(canvas->sortingLayer), canvas->sortingOrder, 0};
                 context.grouped = true;
             }
-        } else if (auto* group = dynamic_cast<SortingGroup*>(component.Get())) {
+        } else if (kinds.sortingGroup) {
+            auto* group = static_cast<SortingGroup*>(component.Get());
             context.key = {static_cast<int>(group->sortingLayer), group->sortingOrder, 0};
             context.grouped = true;
-        } else if (auto* fade = dynamic_cast<CanvasGroup*>(component.Get())) {
+        } else if (kinds.canvasGroup) {
+            auto* fade = static_cast<CanvasGroup*>(component.Get());
             context.alpha *= std::clamp(fade->alpha, 0.0f, 1.0f);
             context.blocksRaycasts = context.blocksRaycasts && fade->blocksRaycasts && fade->interactable;
         }
     }
     if (context.alpha <= 0 && !context.blocksRaycasts) return;
     // A rect mask writes its rectangle before the subtree and clears it after.
-    if (auto* mask = node.GetComponent<RectMask>(); mask && node.rect) {
+    if (auto* mask = FirstOfKind<RectMask>(node, &Kinds::rectMask); mask && node.rect) {
         masked = true;
         WorldCorners(node, maskCorners);
         DrawState state;
@@ -256,12 +302,13 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
     }
     for (const auto& component : node.Components()) {
         if (!component->IsActiveAndEnabled()) continue;
-        auto* renderable = dynamic_cast<Renderable*>(component.Get());
-        if (!renderable) continue;
+        const Kinds& kinds = KindsOf(*component);
+        if (!kinds.renderable) continue;
+        auto* renderable = static_cast<Renderable*>(component.Get());
         // An invisible (faded out) element still takes pointer events unless its group says no.
         const int before = context.sequence;
         if (context.alpha > 0) renderable->Collect(context);
-        auto* graphic = dynamic_cast<Graphic*>(renderable);
+        auto* graphic = kinds.graphic ? static_cast<Graphic*>(renderable) : nullptr;
         if (graphic && graphic->raycastTarget && context.blocksRaycasts) {
             SortKey key = context.grouped
                               ? context.key
