@@ -62,7 +62,7 @@ TEST_F(HeartStoreTest, ThePlayButtonWithNoLifeOpensItAndTheRefillPaysForTheMissi
     EXPECT_EQ(Text(std::string(kStore) + "Buttons/Refill/Cost"), "540");
     EXPECT_EQ(OverlayDepth(), depth + 1);
 
-    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Buttons/Refill"));
+    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Buttons/Refill/Label"));
     ASSERT_TRUE(AllClosed());
     EXPECT_EQ(Coins(), 460);
     EXPECT_EQ(Lives(), 5);

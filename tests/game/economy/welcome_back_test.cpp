@@ -2,10 +2,14 @@
 // days away with usable server time, its claim grants the gift once through the reward popup
 // (back key and button alike), records the player as online, and survives a kill; a reward popup
 // whose caller paid already only animates.
+#include <memory>
+#include <optional>
+
 #include "foundation/network/network_checker.h"
 #include "foundation/support/loopback_server.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
+#include "game/economy/reward_popup/reward_chest.h"
 #include "game/economy/reward_popup/reward_popup.h"
 #include "game/economy/store/item_ids.h"
 #include "gifts_run.h"
@@ -16,6 +20,12 @@ namespace {
 using game::PlayerInfo;
 using game::RewardPopup;
 using game::WelcomeBackPopup;
+
+// The chest popup's caller: what it closed with.
+host::Task<> AwaitChest(std::shared_ptr<std::optional<ui::HandlerParam>> result, game::RewardList rewards) {
+    *result = co_await ui::PopupManager::Instance().ShowAsync(game::RewardChestPopup::kName,
+                                                              ui::HandlerParam(std::move(rewards)));
+}
 
 class WelcomeBackTest : public gifts_test::GiftsRun {
   protected:
@@ -111,6 +121,32 @@ TEST_F(WelcomeBackTest, ARewardPopupOfPaidRewardsOnlyAnimatesAndSpacesItsIconsBy
         ASSERT_TRUE(AllClosed());
         EXPECT_EQ(Coins(), coins) << "the caller had paid";
     }
+}
+
+TEST_F(WelcomeBackTest, TheChestPopupOpensOnATapAndClosesWithItsRewardsGrantingNothing) {
+    Launch(3);
+    const int coins = Coins();
+    game::RewardList rewards = {game::RewardInfo::Coin(70), game::RewardInfo::Bomb(2)};
+    auto result = std::make_shared<std::optional<ui::HandlerParam>>();
+    App().Tasks().Start(AwaitChest(result, rewards));
+    ASSERT_TRUE(WaitForPopup(game::RewardChestPopup::kName));
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 3)) << "unlocked once up";
+    EXPECT_FALSE(Shown("PopupParent/RewardChestPopup/Root/Chest/Claim"));
+    // The back key leaves it; a tap opens it, the next tap claims.
+    Driver().Back();
+    Settle();
+    ASSERT_EQ(TopPopup(), game::RewardChestPopup::kName);
+    ASSERT_TRUE(TapPopup("RewardChestPopup/Root/Chest/Tap"));
+    ASSERT_TRUE(Driver().WaitFor("PopupParent/RewardChestPopup/Root/Chest/Claim", 3));
+    Driver().Seconds(0.2);
+    ASSERT_TRUE(TapPopup("RewardChestPopup/Root/Chest/Tap"));
+    ASSERT_TRUE(AllClosed());
+    ASSERT_TRUE(result->has_value());
+    const auto* list = std::any_cast<game::RewardList>(&**result);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0]->count, 70);
+    EXPECT_EQ(Coins(), coins) << "the caller grants";
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void HeartStorePopup::OnClickClose() {
 }
 
 void HeartStorePopup::OnClickObject() {
-    OnClickClose();
+    if (CanEscape()) OnClickClose();
 }
 
 void HeartStorePopup::OnWillLeave() {
@@ -234,8 +234,7 @@ void RegisterHeartStoreComponents(host::prefab::Registry& registry) {
         .Reference<host::render::ParticleSystem>("buttonFlare", &HeartStorePopup::buttonFlare)
         .Action("OnClickRefill", [](HeartStorePopup& p) { p.OnClickRefill(); })
         .Action("OnClickTake1HeartInbox", [](HeartStorePopup& p) { p.OnClickTake1HeartInbox(); })
-        .Action("OnClickShowInBox", [](HeartStorePopup& p) { p.OnClickShowInBox(); })
-        .Action("OnClickObject", [](HeartStorePopup& p) { p.OnClickObject(); });
+        .Action("OnClickShowInBox", [](HeartStorePopup& p) { p.OnClickShowInBox(); });
 }
 
 void InstallHeartStore(host::App& app) {

@@ -59,7 +59,9 @@ class HeartStorePopup : public ui::BasePopupHandler, public IGainAnimatable {
     void OnWillLeave() override;
     bool HandleClickOutside() const override { return true; }
     void OnClickClose() override;
+    // A tap beside the store, on its curtain, closes it as the close button does.
     void OnClickObject();
+    void OnClickCurtain() override { OnClickObject(); }
 
     void OnClickRefill();
     void OnClickTake1HeartInbox();
