@@ -147,9 +147,13 @@ bool DailyGiftHelper::CanShowDailyGiftPopup() {
 }
 
 void DailyGiftHelper::ToggleDayCheckListener(bool isOn) {
-    auto& listener = Listener();
-    listener.subscription.Reset();
-    if (isOn) listener.subscription = DayCheckHelper::OnDayChanged().Connect([] { Refresh(); });
+    if (!isOn) {
+        // Also called as the popup goes with its app: nothing is made for the occasion.
+        if (!host::App::Exists()) return;
+        if (auto* listener = host::App::Get().FindService<DayListener>()) listener->subscription.Reset();
+        return;
+    }
+    Listener().subscription = DayCheckHelper::OnDayChanged().Connect([] { Refresh(); });
 }
 
 void DailyGiftHelper::Refresh() {

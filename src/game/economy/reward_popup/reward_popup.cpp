@@ -112,7 +112,7 @@ host::Task<> RewardPopup::Claim() {
         co_await AnimateInPlace();
 
     StatusOverlay::EnableAutoUpdate();
-    if (coinFrozen_) coinFrozen_ = false;
+    coinFrozen_ = false;
     StatusOverlay::ShowDownUnderPopup(false);
     lock_.Release();
     co_await CloseOwnPopup(kName);
