@@ -7,6 +7,8 @@
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/main_page/entry_popups.h"
+#include "game/main_page/main_page_widgets.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -86,6 +88,7 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
     SetPageEnterCount(PageEnterCount() + 1);
     StatusOverlay::SetLazyCoinMediator(*this);
     ShowOverlay(StatusOverlay::kName);
+    ShowOverlay(kOverlay);
 }
 
 void MainPage::OnDidEnter(const ui::HandlerParam& param) {
@@ -97,10 +100,16 @@ host::Task<> MainPage::DidEnterSequence() {
     try {
         DragonSystemHelper::UpdateDragonInfo();
         InitUI();
+        for (const auto& handler : PageBannerHandlers()) {
+            if (handler) handler->SetActive();
+        }
         co_await ShowUIAnimation();
         InboxSystem::RefreshInboxCount();
         co_await StatusOverlay::BreakCoinJarAsync();
         if (homeTab) homeTab->SetPlayButtonInteractable(false);
+        for (const auto& handler : PageBannerHandlers()) {
+            if (handler && handler->IsActiveAndEnabled()) StartRoutine(handler->AnimateBanners());
+        }
         co_await DoProcessWithPopup();
     } catch (const host::Cancelled&) {
         throw;  // the page went: nothing is left to give taps back to
@@ -116,6 +125,7 @@ std::vector<MainPage::Bar>& MainPage::Bars() {
             if (node) bars_.push_back({node, node->EnsureRect().anchoredPosition, offset});
         };
         add(StatusOverlay::RootTransform(), {0, kTopBarsOffset});
+        add(MainPageOverlay::RootTransform(), {0, kTopBarsOffset});
         add(tabsRoot.Get(), {0, kTabsOffset});
     }
     return bars_;
@@ -147,6 +157,20 @@ host::Task<> MainPage::ShowUIAnimation() {
 
 host::Task<> MainPage::DoProcessWithPopup() {
     co_await host::WaitUntil([] { return !foundation::ScreenMultiLock::IsLock(); });
+    co_await QueueOnEnterPagePopupsAsync();
+}
+
+host::Task<> MainPage::QueueOnEnterPagePopupsAsync() {
+    co_await WalkPopupChecks(CheckablePopupHelper::GetAllPopupCheckList());
+}
+
+const std::vector<host::Handle<PageBannerHandler>>& MainPage::PageBannerHandlers() {
+    if (!bannersFound_) {
+        bannersFound_ = true;
+        for (PageBannerHandler* handler : GetNode().GetComponentsInChildren<PageBannerHandler>(true))
+            bannerHandlers_.emplace_back(handler);
+    }
+    return bannerHandlers_;
 }
 
 void MainPage::OnWillLeave() {
@@ -158,6 +182,7 @@ void MainPage::OnWillLeave() {
             node->EnsureRect().anchoredPosition = bar.rest;
         }
     }
+    CloseOverlay(kOverlay);
     CloseOverlay(StatusOverlay::kName);
 }
 

@@ -5,14 +5,18 @@
 // again once the counters' coin jar has paid out and no screen lock is held. The back key on the
 // bare page (no popup, no screen lock) asks whether to leave the game.
 //
-// Features that are not in the game yet (episodes, events, banners, the entry popups, tutorials,
-// cloud save) are not called; the page behaves as with them switched off.
+// Once the bars are in, the side bars play their icons' pending gains and the page walks its
+// entry popups (entry_popups.h); the play button takes taps again when the walk has ended.
+//
+// Features that are not in the game yet (episodes, events, tutorials, cloud save) are not
+// called; the page behaves as with them switched off.
 
 #include <optional>
 #include <vector>
 
 #include "game/economy/status/status_listeners.h"
 #include "game/main_page/main_page_tabs.h"
+#include "game/main_page/side_bar.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "ui/page/page_manager.h"
@@ -25,6 +29,7 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     static constexpr const char* kPrefab = "main_page/main_page";
     static constexpr const char* kBgm = "bgm_main";
     static constexpr const char* kExitPopup = "ExitPopup";
+    static constexpr const char* kOverlay = "MainPageOverlay";
     // How far the bars start off screen before they slide in.
     static constexpr float kTopBarsOffset = 300;
     static constexpr float kTabsOffset = -200;
@@ -56,8 +61,11 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     void InitUI();
     // Slides them in under the counted screen lock.
     host::Task<> ShowUIAnimation();
-    // Waits until no counted screen lock is held.
+    // Waits until no counted screen lock is held, then walks the entry popups.
     host::Task<> DoProcessWithPopup();
+    host::Task<> QueueOnEnterPagePopupsAsync();
+    // The side bars under the page, found at the first use.
+    const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
 
   private:
     host::Task<> DidEnterSequence();
@@ -69,6 +77,8 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     };
     std::vector<Bar>& Bars();
     std::vector<Bar> bars_;
+    std::vector<host::Handle<PageBannerHandler>> bannerHandlers_;
+    bool bannersFound_ = false;
 };
 
 }  // namespace game

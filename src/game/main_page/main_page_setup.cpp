@@ -5,14 +5,20 @@
 #include <iterator>
 #include <string>
 
+#include "foundation/utility/text.h"
+#include "game/economy/reward_view/gauges.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
+#include "game/main_page/main_page_widgets.h"
 #include "game/main_page/main_play_button.h"
 #include "game/main_page/setting_popup.h"
+#include "game/main_page/side_bar.h"
+#include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/shop/shop_setup.h"
+#include "host/animation/animator_component.h"
 #include "host/controls/layout.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -34,6 +40,19 @@ using host::prefab::Attribute;
 using host::prefab::Registry;
 
 constexpr const char* kPopupFolder = "main_page";
+constexpr const char* kEmptyPagePrefab = "main_page/empty_page";
+
+// Pages are found by their names: a page's prefab is served under its name as it stands, so that
+// its paths keep their root.
+void ServePage(host::prefab::PrefabLibrary& library, const char* name, const char* prefab) {
+    const std::string file = std::string(prefab) + ".xml";
+    std::ifstream in(std::filesystem::path(library.Folder()) / file, std::ios::binary);
+    if (!in) {
+        host::LogError("MainPage", "The page's prefab {} is missing", file);
+        return;
+    }
+    library.AddText(name, std::string(std::istreambuf_iterator<char>(in), {}));
+}
 
 template <class C>
 void AddYesNoPopup(Registry& registry) {
@@ -70,6 +89,47 @@ void RegisterPopups(Registry& registry) {
         .Reference<host::render::UiImage>("closeButton", &QuitPopup::closeButton)
         .Action("OnClickQuit", [](QuitPopup& c) { c.OnClickQuit(); })
         .Action("OnClickPlayOn", [](QuitPopup& c) { c.OnClickPlayOn(); });
+}
+
+// A field of the banner's animation record, bound by node path like a reference of its own.
+template <class T>
+std::function<void(StarRewardBanner&, const Attribute&)> AnimField(
+    host::Handle<T> EventBannerAnimHolder::* member) {
+    return [member](StarRewardBanner& banner, const Attribute& attribute) {
+        host::Ref<EventBannerAnimHolder> holder = banner.animHolder;
+        attribute.BindNode([holder, member, attribute](host::Node& node) {
+            if constexpr (std::is_same_v<T, host::Node>) {
+                (*holder).*member = &node;
+            } else if (T* found = node.GetComponent<T>()) {
+                (*holder).*member = found;
+            } else {
+                attribute.Fail("names a node without the component it needs");
+            }
+        });
+    };
+}
+
+void RegisterSideBars(Registry& registry) {
+    registry.Add<PageBannerHandler>("PageBannerHandler")
+        .Field("isLeft", [](PageBannerHandler& c, const Attribute& a) { c.isLeft = a.Bool(); });
+    registry.Add<BundleButton>("BundleButton")
+        .Reference<host::controls::Button>("button", &BundleButton::button);
+    registry.Add<StarRewardBanner>("StarRewardBanner")
+        .Reference<host::text::Label>("normalText", &StarRewardBanner::normalText)
+        .Reference<host::text::Label>("fullText", &StarRewardBanner::fullText)
+        .Reference<host::render::UiImage>("bgImage", &StarRewardBanner::bgImage)
+        .Reference<host::Node>("gainIcon", &StarRewardBanner::gainIcon)
+        .Reference<host::text::Label>("gainCountText", &StarRewardBanner::gainCountText)
+        .Reference<GaugeWithText>("gauge", &StarRewardBanner::gauge)
+        .Reference<host::animation::AnimatorComponent>("animator", &StarRewardBanner::animator)
+        .Field("animIcon", AnimField(&EventBannerAnimHolder::icon))
+        .Field("animTimeBG", AnimField(&EventBannerAnimHolder::timeBG))
+        .Field("animFullRoot", AnimField(&EventBannerAnimHolder::fullRoot))
+        .Field("animGain", AnimField(&EventBannerAnimHolder::gain))
+        .Field("animGainCount", AnimField(&EventBannerAnimHolder::gainCount))
+        .Field("animProgress", AnimField(&EventBannerAnimHolder::progress))
+        .Field("animFlareParticle", AnimField(&EventBannerAnimHolder::flareParticle))
+        .Action("OnClickPopup", [](StarRewardBanner& c) { c.OnClickPopup(); });
 }
 
 }  // namespace
@@ -125,6 +185,21 @@ void RegisterMainPageComponents(Registry& registry) {
         .Reference<host::Node>("iconOn", &SettingButtonHandler::iconOn)
         .Reference<host::Node>("iconOff", &SettingButtonHandler::iconOff)
         .Action("OnClickSettingButton", [](SettingButtonHandler& c) { c.OnClickSettingButton(); });
+    RegisterSideBars(registry);
+    registry.Add<AnimatableMainPageTabButton>("AnimatableMainPageTabButton")
+        .Reference<MainPageTabButton>("parent", &AnimatableMainPageTabButton::parent)
+        .Reference<host::render::ParticleSystem>("gainEffect", &AnimatableMainPageTabButton::gainEffect)
+        .Reference<host::Node>("gainDestPosition", &AnimatableMainPageTabButton::gainDestPosition)
+        .Reference<host::Node>("newBadgeObject", &AnimatableMainPageTabButton::newBadgeObject);
+    registry.Add<MainPageOverlay>("MainPageOverlay")
+        .Reference<host::Node>("rootTransform", &MainPageOverlay::rootTransform);
+    registry.Add<BadgeDataAssignor>("BadgeDataAssignor")
+        .Field("type", [](BadgeDataAssignor& c, const Attribute& a) { c.type = std::string(a.Text()); })
+        .Field("size", [](BadgeDataAssignor& c, const Attribute& a) { c.size = std::string(a.Text()); })
+        .Field("paths", [](BadgeDataAssignor& c,
+                           const Attribute& a) { c.paths = foundation::SplitList(a.Text(), ','); })
+        .Field("isShownCount", [](BadgeDataAssignor& c, const Attribute& a) { c.isShownCount = a.Bool(); });
+    registry.Add<EmptyPage>("EmptyPage");
     RegisterPopups(registry);
     RegisterDragonComponents(registry);  // the nest tab is the dragons'
 }
@@ -136,15 +211,8 @@ void InstallMainPage(host::App& app) {
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
                               RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);
-    // Pages are found by their names: the page's prefab is served under its name as it stands,
-    // so that its paths keep their root.
-    const std::string file = std::string(MainPage::kPrefab) + ".xml";
-    std::ifstream in(std::filesystem::path(library.Folder()) / file, std::ios::binary);
-    if (!in) {
-        host::LogError("MainPage", "The main page's prefab {} is missing", file);
-        return;
-    }
-    library.AddText(MainPage::kName, std::string(std::istreambuf_iterator<char>(in), {}));
+    ServePage(library, MainPage::kName, MainPage::kPrefab);
+    ServePage(library, EmptyPage::kName, kEmptyPagePrefab);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/main_page/main_play_button.h"
 #include "host/controls/layout.h"
 #include "host/core/app.h"
+#include "host/render/particles.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
 #include "ui/sound/haptics.h"
@@ -173,6 +174,64 @@ void MainPageTabButton::Degrow(bool playAnim) {
         });
     tween.Ease(host::Ease::OutCirc).Target(*this);
     if (!playAnim) tween.Complete();
+}
+
+// ---- AnimatableMainPageTabButton
+
+std::string AnimatableMainPageTabButton::ListenerKey() const {
+    const MainPageTabButton* button = parent.Get();
+    if (!button) return {};
+    const auto type = MainPageTabType::ToMainPageTabType(button->tabType);
+    if (type == MainPageTabType::Home) return "HomeTab";
+    if (type == MainPageTabType::Nest) return "NestTab";
+    return {};
+}
+
+void AnimatableMainPageTabButton::Start() {
+    // The first enabling comes before the prefab's fields are bound; this is the first moment
+    // the parent and the marker are known.
+    Register();
+}
+
+void AnimatableMainPageTabButton::OnEnable() {
+    if (parent) Register();
+}
+
+void AnimatableMainPageTabButton::Register() {
+    registeredKey_ = ListenerKey();
+    if (!registeredKey_.empty()) GainItemHelper::AddAsListener(registeredKey_, *this);
+    if (host::Node* marker = newBadgeObject.Get()) {
+        marker->SetActive(false);
+        focus_ = {};
+        if (MainPageTabButton* button = parent.Get()) {
+            host::Handle<host::Node> badge = newBadgeObject;
+            focus_ = button->onClickTabOrSwipeAfter.Connect([badge](const ui::TabType& type) {
+                if (type == MainPageTabType::Nest && badge && badge->IsActiveSelf()) badge->SetActive(false);
+            });
+        }
+    }
+}
+
+void AnimatableMainPageTabButton::OnDisable() {
+    if (!registeredKey_.empty() && GainItemHelper::Find(registeredKey_) == this)
+        GainItemHelper::ReleaseFromListener(registeredKey_);
+    registeredKey_.clear();
+}
+
+void AnimatableMainPageTabButton::OnArrived(const RewardInfo*) {
+    if (gainEffect) gainEffect->Play();
+}
+
+glm::vec3 AnimatableMainPageTabButton::GetDestPos(const RewardInfo*) {
+    return gainDestPosition ? gainDestPosition->WorldPosition() : GetNode().WorldPosition();
+}
+
+glm::vec3 AnimatableMainPageTabButton::GetDestScale() {
+    return gainDestPosition ? gainDestPosition->LocalScale() : glm::vec3(1);
+}
+
+void AnimatableMainPageTabButton::OnWillEnd() {
+    if (newBadgeObject) newBadgeObject->SetActive(true);
 }
 
 // ---- HomeTab

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/economy/reward_view/gain_item_helper.h"
 #include "host/animation/tween.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -19,6 +20,9 @@
 
 namespace host::controls {
 class LayoutElement;
+}
+namespace host::render {
+class ParticleSystem;
 }
 namespace host::text {
 class Label;
@@ -114,6 +118,37 @@ class MainPageTabButton : public ui::TabButton {
 
     float tabWidth_ = 0;
     bool isFocused_ = false;
+};
+
+// Beside a tab button: where flying gains and a hatched dragon land on it, and its "new" marker,
+// which shows once a flight has ended there and hides when the player opens the nest tab.
+class AnimatableMainPageTabButton : public host::Component, public IGainAnimatable {
+  public:
+    host::Handle<MainPageTabButton> parent;
+    host::Handle<host::render::ParticleSystem> gainEffect;  // optional
+    host::Handle<host::Node> gainDestPosition;
+    host::Handle<host::Node> newBadgeObject;  // optional
+
+    // "HomeTab" or "NestTab" after the button's type, else empty.
+    std::string ListenerKey() const;
+
+    host::Node& sceneObject() override { return GetNode(); }
+    void GainItem(const RewardInfo*) override {}
+    void OnArrived(const RewardInfo* rewardInfo = nullptr) override;
+    glm::vec3 GetDestPos(const RewardInfo* rewardInfo = nullptr) override;
+    glm::vec3 GetDestScale() override;
+    // A flight to this button has ended.
+    void OnWillEnd();
+
+  protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void Register();
+    std::string registeredKey_;
+    host::Subscription focus_;
 };
 
 class HomeTab : public ui::Tab {

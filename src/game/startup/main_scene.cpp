@@ -32,6 +32,7 @@ namespace {
 
 constexpr std::string_view kCategory = "MainPageCaller";
 constexpr std::string_view kStatusOverlayPrefab = "economy/status_overlay";
+constexpr std::string_view kMainPageOverlayPrefab = "main_page/main_page_overlay";
 
 void OpenLevel(int levelIndex, std::vector<std::uint8_t> bytes) {
     custom::view::PlayPageParam param;
@@ -108,11 +109,14 @@ void RegisterMainScene(host::SceneManager& scenes) {
         host::Ref<host::Node> overlays = scene.CreateRoot("OverlayParent");
         overlays->AddComponent<host::render::Canvas>().sortingOrder = -5500;
         overlays->EnsureRect();
-        std::vector<host::prefab::PrefabError> errors;
-        if (!host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(kStatusOverlayPrefab,
-                                                                                 overlays.Get(), &errors))
-            throw std::runtime_error(errors.empty() ? "the status overlay does not load"
-                                                    : errors.front().ToString());
+        for (std::string_view overlay : {kStatusOverlayPrefab, kMainPageOverlayPrefab}) {
+            std::vector<host::prefab::PrefabError> errors;
+            if (!host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(overlay, overlays.Get(),
+                                                                                     &errors))
+                throw std::runtime_error(errors.empty()
+                                             ? "the overlay " + std::string(overlay) + " does not load"
+                                             : errors.front().ToString());
+        }
         overlays->AddComponent<ui::OverlayParent>();
         host::Ref<host::Node> popups = scene.CreateRoot("PopupParent");
         popups->AddComponent<host::render::Canvas>();

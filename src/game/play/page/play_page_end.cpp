@@ -8,6 +8,8 @@
 #include "foundation/utility/random.h"
 #include "game/economy/progress/player_info.h"
 #include "game/main_page/play_button_result.h"
+#include "game/main_page/star_reward_banner.h"
+#include "game/play/booster/booster_holder.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
@@ -137,6 +139,10 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
     if (result->endReason == GameEndReason::WIN && !result->isForced) {
         co_await WaitCongrats();
         co_await WaitBonusTime();
+        // The main page's star chest: a star a won level, two under double score.
+        const int stars = DoubleScoreHolder::IsDoubleScoreGame() ? 2 : 1;
+        StarRewardBanner::GainStar(stars);
+        StarRewardBanner::SetGainedStarCount(StarRewardBanner::GainedStarCount() + stars);
     }
     // A lost level from the editor goes back to it without an end popup; while the game has no
     // editor it ends as any lost level does.

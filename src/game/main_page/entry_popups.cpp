@@ -1,0 +1,111 @@
+#include "game/main_page/entry_popups.h"
+
+#include <fmt/format.h>
+
+#include <any>
+
+#include "foundation/scene/screen_lock.h"
+#include "foundation/storage/player_prefs.h"
+#include "game/economy/progress/data_helpers.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/status/status_overlay.h"
+#include "game/main_page/exit_popups.h"
+#include "game/main_page/main_page.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "ui/page/page_manager.h"
+#include "ui/popup/popup_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view kCategory = "MainPage";
+
+bool OnMainPage() {
+    return dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage()) != nullptr;
+}
+
+const bool* AsBool(const ui::HandlerParam& param) {
+    return std::any_cast<bool>(&param);
+}
+
+}  // namespace
+
+PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
+    return {host::MakeRef<DragonUnlockPopupCheck>(), host::MakeRef<RateUsPopupCheck>()};
+}
+
+host::Task<> WalkPopupChecks(PopupCheckList checks) {
+    for (const host::Ref<ui::BaseCheckablePopup>& check : checks) {
+        co_await host::WaitUntil([] { return ui::PopupManager::Instance().GetPopupStackCount() == 0; });
+        if (!OnMainPage()) co_return;
+        {
+            const auto lock = foundation::ScreenMultiLock::Hold();
+            co_await check->PreProcess();
+        }
+        if (!check->CanShow()) continue;
+        const std::string name = check->PopupName();
+        if (!IsPopupBuilt(name)) {
+            host::Log(host::LogLevel::Verbose, kCategory, fmt::format("{} is due but not in the game", name));
+            continue;
+        }
+        ui::HandlerParam result = co_await ui::PopupManager::Instance().QueueAsync(name, check->GetParam());
+        if (ui::CloseCallback callback = check->GetCloseCallback()) callback(result);
+        co_await check->CloseCallbackAsync(std::move(result));
+    }
+}
+
+// ---- DragonUnlockPopupCheck
+
+std::string DragonUnlockPopupCheck::ShownKey(DragonType type) {
+    return fmt::format(kShownKeyFormat, DragonTypeName(type));
+}
+
+bool DragonUnlockPopupCheck::CanShow() {
+    const std::shared_ptr<DragonInfo> dragon = DragonSystemHelper::LastNestedDragon();
+    if (!dragon || dragon->Type == DragonType::NONE || dragon->Type == DragonType::Dovurid) return false;
+    if (PlayerInfo::HighestClearedLevelIndex() < DragonSystemHelper::GetUnlockLevelOf(dragon->Type))
+        return false;
+    // The nest's tutorial comes with the tutorials; until then nothing holds the popup back.
+    return !HasSeenLastDragonPopup();
+}
+
+bool DragonUnlockPopupCheck::HasSeenLastDragonPopup() {
+    const std::shared_ptr<DragonInfo> dragon = DragonSystemHelper::LastNestedDragon();
+    return dragon && foundation::StoredPreferences().HasKey(ShownKey(dragon->Type));
+}
+
+void DragonUnlockPopupCheck::SetHasSeenLastDragonPopup(bool value) {
+    if (const std::shared_ptr<DragonInfo> dragon = DragonSystemHelper::LastNestedDragon())
+        SetDragonUnlockPopupShow(dragon->Type, value);
+}
+
+void DragonUnlockPopupCheck::SetDragonUnlockPopupShow(DragonType type, bool value) {
+    foundation::StoredPreferences().SetInt(ShownKey(type), value ? 1 : 0);
+    SaveStoredPreferences();
+}
+
+void DragonUnlockPopupCheck::DeleteDragonUnlockPopupShown(DragonType type) {
+    foundation::StoredPreferences().DeleteKey(ShownKey(type));
+    SaveStoredPreferences();
+}
+
+// ---- RateUsPopupCheck
+
+std::string RateUsPopupCheck::PopupName() const {
+    return HavingFunPopup::kName;
+}
+
+bool RateUsPopupCheck::CanShow() {
+    return RateData::CanShowRatePopup();
+}
+
+host::Task<> RateUsPopupCheck::CloseCallbackAsync(ui::HandlerParam closeParam) {
+    const bool* enjoys = AsBool(closeParam);
+    if (!enjoys) co_return;
+    co_await ui::PopupManager::Instance().QueueAsync(*enjoys ? RateUsPopup::kName
+                                                             : SendUsFeedbackPopup::kName);
+}
+
+}  // namespace game

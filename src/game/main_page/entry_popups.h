@@ -1,0 +1,60 @@
+#pragma once
+// The popups that greet the player on the main page. Each time the page has entered (after its
+// bars slid in and the coin jar paid out) it walks a fixed list of checks: each knows one popup,
+// whether it is due, what to open it with and what follows its closing. The due popups open one
+// after another, never two at once, and the walk ends as soon as the player leaves the page.
+//
+// Only the checks of features the game has are in the list; a check's popup that the game cannot
+// open counts as not due, so that a feature's check can stand before its popup does.
+
+#include <string>
+#include <vector>
+
+#include "game/economy/dragon/dragon_system.h"
+#include "host/core/counted.h"
+#include "host/core/task.h"
+#include "ui/popup/base_popup.h"
+
+namespace game {
+
+using PopupCheckList = std::vector<host::Ref<ui::BaseCheckablePopup>>;
+
+struct CheckablePopupHelper {
+    // A new set of checks, in the order they are walked.
+    static PopupCheckList GetAllPopupCheckList();
+};
+
+// Walks `checks` in order while the main page is the current page: waits for an empty popup
+// stack, prepares each check under the counted screen lock, and awaits the popup of each due one
+// together with what follows its closing.
+host::Task<> WalkPopupChecks(PopupCheckList checks);
+
+// The unlock popup of the last dragon that hatched, once the player has cleared its level.
+class DragonUnlockPopupCheck : public ui::BaseCheckablePopup {
+  public:
+    static constexpr const char* kPopupName = "DragonUnlockPopup";
+    static constexpr const char* kShownKeyFormat = "DragonUnlockPopupShown_{}";
+
+    std::string PopupName() const override { return kPopupName; }
+    bool CanShow() override;
+
+    // The stored key of the last hatched dragon exists, whatever its value; setting stores 1 or 0
+    // under it, and 0 still counts as seen.
+    static bool HasSeenLastDragonPopup();
+    static void SetHasSeenLastDragonPopup(bool value);
+    static void SetDragonUnlockPopupShow(DragonType type, bool value);
+    // The only way back to "not seen".
+    static void DeleteDragonUnlockPopupShown(DragonType type);
+    static std::string ShownKey(DragonType type);
+};
+
+// The rating question to players far into the game who never rated, at most once a week; a yes
+// leads on to the rating popup, a no to the feedback popup.
+class RateUsPopupCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override;
+    bool CanShow() override;
+    host::Task<> CloseCallbackAsync(ui::HandlerParam closeParam) override;
+};
+
+}  // namespace game

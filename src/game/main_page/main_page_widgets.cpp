@@ -1,0 +1,130 @@
+#include "game/main_page/main_page_widgets.h"
+
+#include "foundation/time/game_time.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/page/page_utility.h"
+
+namespace game {
+
+namespace {
+
+struct MainPageOverlayState {
+    host::Handle<host::Node> root;
+};
+
+MainPageOverlayState& Overlay() {
+    return host::App::Get().Service<MainPageOverlayState>();
+}
+
+}  // namespace
+
+// ---- MainPageOverlay
+
+host::Node* MainPageOverlay::RootTransform() {
+    return Overlay().root.Get();
+}
+
+void MainPageOverlay::SetRootTransform(host::Node* root) {
+    Overlay().root = root;
+}
+
+void MainPageOverlay::OnEnable() {
+    // Fields are bound once the whole prefab exists, after the first enabling: the overlay is
+    // hidden then, and shown (enabled again) before the page asks for its root.
+    SetRootTransform(rootTransform ? rootTransform.Get() : &GetNode());
+}
+
+// ---- Badges
+
+std::optional<ui::BadgeType> BadgeTypeImpl::Named(std::string_view name) {
+    for (const ui::BadgeType& type : {ui::BadgeType::GreenDot(), ui::BadgeType::RedDot()}) {
+        if (type.ToString() == name) return type;
+    }
+    return std::nullopt;
+}
+
+std::optional<ui::BadgeSize> BadgeSizeImpl::Named(std::string_view name) {
+    for (const ui::BadgeSize& size : {ui::BadgeSize::Small(), ui::BadgeSize::Medium()}) {
+        if (size.ToString() == name) return size;
+    }
+    return std::nullopt;
+}
+
+void BadgeDataAssignor::Start() {
+    ui::Badge* badge = GetComponent<ui::Badge>();
+    const auto kind = BadgeTypeImpl::Named(type);
+    const auto badgeSize = BadgeSizeImpl::Named(size);
+    if (!badge || !kind || !badgeSize) {
+        host::LogError("BadgeDataAssignor", "{}: no badge bound (badge view {}, type \"{}\", size \"{}\")",
+                       GetNode().name, badge ? "present" : "missing", type, size);
+        return;
+    }
+    badge->SetBadgePath(*kind, *badgeSize, isShownCount, paths);
+    bound_ = true;
+}
+
+void BadgeDataAssignor::OnEnable() {
+    ui::BadgeManager::Instance().UpdateAllBadges();
+}
+
+// ---- EventIconStatus
+
+void EventIconStatus::InitEventIconStatus(IEventManager& eventManager) {
+    eventManager_ = &eventManager;
+    StartTimer();
+}
+
+void EventIconStatus::StartTimer() {
+    StopTimer();
+    if (!eventManager_ || !IsActiveAndEnabled()) return;
+    std::optional<foundation::CountdownTimer> timer = eventManager_->GetEventTimer();
+    if (!timer) return;
+    timerRunning_ = true;
+    timer_.Start(CoUpdateTimer(*timer));
+}
+
+void EventIconStatus::StopTimer() {
+    timer_.Close();
+    timerRunning_ = false;
+}
+
+void EventIconStatus::OnDisable() {
+    StopTimer();
+}
+
+host::Task<> EventIconStatus::CoUpdateTimer(foundation::CountdownTimer eventTimer) {
+    const std::string format = foundation::TimeHelper::GetEventTimerFormat(eventTimer.Span());
+    while (!eventTimer.IsDone()) {
+        if (timerText) timerText->SetText(eventTimer.DisplayByFormat(format));
+        co_await host::Delay(kTickSeconds);
+    }
+    timerRunning_ = false;
+    OnTimerEnds();
+}
+
+void EventIconStatus::OnTimerEnds() {
+    GetNode().SetActive(false);
+}
+
+// ---- EmptyPage
+
+void EmptyPage::OnDidEnter(const ui::HandlerParam& param) {
+    PageHandler::OnDidEnter(param);
+    const auto* name = std::any_cast<std::string>(&param);
+    if (!name) {
+        host::LogError(kName, "entered without the name of the page to go on to");
+        return;
+    }
+    StartRoutine(ChangeOn(*name));
+}
+
+host::Task<> EmptyPage::ChangeOn(std::string pageName) {
+    co_await host::Delay(kPauseSeconds);
+    ui::PageUtility::Change(pageName);
+}
+
+}  // namespace game
