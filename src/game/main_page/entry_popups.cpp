@@ -14,6 +14,7 @@
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "ui/page/page_manager.h"
+#include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 
 namespace game {
@@ -21,10 +22,6 @@ namespace game {
 namespace {
 
 constexpr std::string_view kCategory = "MainPage";
-
-bool OnMainPage() {
-    return dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage()) != nullptr;
-}
 
 const bool* AsBool(const ui::HandlerParam& param) {
     return std::any_cast<bool>(&param);
@@ -36,10 +33,15 @@ PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
     return {host::MakeRef<DragonUnlockPopupCheck>(), host::MakeRef<RateUsPopupCheck>()};
 }
 
-host::Task<> WalkPopupChecks(PopupCheckList checks) {
+host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage) {
     for (const host::Ref<ui::BaseCheckablePopup>& check : checks) {
-        co_await host::WaitUntil([] { return ui::PopupManager::Instance().GetPopupStackCount() == 0; });
-        if (!OnMainPage()) co_return;
+        // A page change that has begun is waited out too: the page may be on its way out.
+        co_await host::WaitUntil([] {
+            return ui::PopupManager::Instance().GetPopupStackCount() == 0 &&
+                   !ui::PageManager::Instance().IsChanging() &&
+                   !ui::PageUtility::Instance().IsChangePending();
+        });
+        if (!stillOnPage()) co_return;
         {
             const auto lock = foundation::ScreenMultiLock::Hold();
             co_await check->PreProcess();

@@ -7,6 +7,7 @@
 // Only the checks of features the game has are in the list; a check's popup that the game cannot
 // open counts as not due, so that a feature's check can stand before its popup does.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,11 @@ struct CheckablePopupHelper {
     static PopupCheckList GetAllPopupCheckList();
 };
 
-// Walks `checks` in order while the main page is the current page: waits for an empty popup
-// stack, prepares each check under the counted screen lock, and awaits the popup of each due one
-// together with what follows its closing.
-host::Task<> WalkPopupChecks(PopupCheckList checks);
+// Walks `checks` in order while `stillOnPage` holds: waits for an empty popup stack and no page
+// change under way, prepares each check under the counted screen lock, and awaits the popup of
+// each due one together with what follows its closing. The page passes a test of its own entry,
+// so that a walk whose entry is over opens nothing, even once the page has entered again.
+host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage);
 
 // The unlock popup of the last dragon that hatched, once the player has cleared its level.
 class DragonUnlockPopupCheck : public ui::BaseCheckablePopup {

@@ -86,6 +86,7 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
     PlayBGM(kBgm);
     if (MainTab) MainTab->Initialize(MainPageTabType::Home);
     SetPageEnterCount(PageEnterCount() + 1);
+    ++entry_;
     StatusOverlay::SetLazyCoinMediator(*this);
     ShowOverlay(StatusOverlay::kName);
     ShowOverlay(kOverlay);
@@ -160,8 +161,12 @@ host::Task<> MainPage::DoProcessWithPopup() {
     co_await QueueOnEnterPagePopupsAsync();
 }
 
-host::Task<> MainPage::QueueOnEnterPagePopupsAsync() {
-    co_await WalkPopupChecks(CheckablePopupHelper::GetAllPopupCheckList());
+host::Task<> MainPage::QueueOnEnterPagePopupsAsync(PopupCheckList checks) {
+    const int entry = entry_;
+    host::Handle<MainPage> self(this);
+    co_await WalkPopupChecks(std::move(checks), [self, entry] {
+        return self && self->entry_ == entry && ui::PageManager::Instance().CurrentPage() == self.Get();
+    });
 }
 
 const std::vector<host::Handle<PageBannerHandler>>& MainPage::PageBannerHandlers() {

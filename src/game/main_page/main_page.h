@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/economy/status/status_listeners.h"
+#include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/main_page/side_bar.h"
 #include "host/core/handle.h"
@@ -63,7 +64,9 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     host::Task<> ShowUIAnimation();
     // Waits until no counted screen lock is held, then walks the entry popups.
     host::Task<> DoProcessWithPopup();
-    host::Task<> QueueOnEnterPagePopupsAsync();
+    // Walks the checks (the game's list by default) for this entry of the page.
+    host::Task<> QueueOnEnterPagePopupsAsync(
+        PopupCheckList checks = CheckablePopupHelper::GetAllPopupCheckList());
     // The side bars under the page, found at the first use.
     const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
 
@@ -79,6 +82,7 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     std::vector<Bar> bars_;
     std::vector<host::Handle<PageBannerHandler>> bannerHandlers_;
     bool bannersFound_ = false;
+    int entry_ = 0;  // counts the page's entries, redraws too
 };
 
 }  // namespace game

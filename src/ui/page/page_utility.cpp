@@ -185,6 +185,13 @@ void PageUtility::Fail(const std::string& name, const std::string& why) {
 
 host::Task<> PageUtility::Run(std::string name, HandlerParam param) {
     PageUtility& utility = Instance();
+    struct Pending {
+        int& count;
+        explicit Pending(int& pending) : count(++pending) {}
+        ~Pending() { --count; }
+        Pending(const Pending&) = delete;
+    };
+    const Pending pending(utility.pending_);
     PageManager& manager = PageManager::Instance();
     PageChanger& changer = PageChanger::Instance();
     if (PageHandler* current = manager.CurrentPage()) utility.prevPage_ = current;

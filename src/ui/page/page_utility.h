@@ -118,6 +118,9 @@ class PageUtility {
     PageUtility();
     static PageUtility& Instance();
     static void Change(const std::string& name, HandlerParam param = {});
+    // A change asked for here has not ended: its page may still be loading, before the page
+    // manager's own change begins.
+    bool IsChangePending() const noexcept { return pending_ > 0; }
 
     void SetLoader(PageLoader loader) { loader_ = std::move(loader); }
     // The pages the utility knows by name: the scene's and the loaded ones.
@@ -141,6 +144,7 @@ class PageUtility {
     PageLoader loader_;
     bool listed_ = false;
     bool managerFailed_ = false;
+    int pending_ = 0;
     host::Subscription managerFailures_;
 };
 

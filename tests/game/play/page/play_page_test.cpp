@@ -9,6 +9,8 @@
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
+#include "game/economy/store/wallet.h"
+#include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page_fixture.h"
@@ -65,6 +67,9 @@ TEST_F(PlayPageTest, LevelOnePlaysToAWinWithItsBonusTimeLockedAndGoesOnToLevelTw
     EXPECT_EQ(coins.payments, 1);
     EXPECT_GT(coins.coins, 0);
     EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 1);
+    // A won level puts a star in the main page's chest, held back until the chest animates it.
+    EXPECT_EQ(game::Wallet::GetItemCount("star"), 1);
+    EXPECT_EQ(game::StarRewardBanner::GainedStarCount(), 1);
     EXPECT_EQ(Page()->CurrentLevelIndex(), 1);
     EXPECT_EQ(game::CurrentGameData::Get().levelIndex, 1);
     ExpectNoErrors();

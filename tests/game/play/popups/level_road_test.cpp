@@ -93,13 +93,15 @@ TEST_F(LevelRoadTest, DeclineThenFailAndTryAgainOnANewBoard) {
 TEST_F(LevelRoadTest, QuitFromTheSettingsPanelLeavesThroughTheFailPopupToTheMainPage) {
     game::InstallEconomyViews(app);
     game::InstallMainPage(app);
-    // The counters' overlay, which the main page opens, as the main scene holds it.
+    // The counters' overlay and the main page's own, which the main page opens, as the main
+    // scene holds them.
     host::Ref<host::Node> overlays =
         app.Service<host::SceneManager>().ActiveScene()->CreateRoot("OverlayParent");
     overlays->AddComponent<host::render::Canvas>().sortingOrder = -5500;
     overlays->EnsureRect();
-    ASSERT_TRUE(
-        app.Service<host::prefab::PrefabLibrary>().Instantiate("economy/status_overlay", overlays.Get()));
+    for (const char* overlay : {"economy/status_overlay", "main_page/main_page_overlay"})
+        ASSERT_TRUE(app.Service<host::prefab::PrefabLibrary>().Instantiate(overlay, overlays.Get()))
+            << overlay;
     overlays->AddComponent<ui::OverlayParent>();
     ASSERT_TRUE(Enter(LevelParam(0)));
     ASSERT_TRUE(driver.Tap("Gear")) << driver.Error();

@@ -1,0 +1,154 @@
+// The main page's small parts: the badge binding by name, an event icon's countdown, the tab
+// button's landing point and "new" marker, and the transit page that enters a page anew.
+#include "game/main_page/main_page_widgets.h"
+
+#include "game/economy/reward_view/gain_item_helper.h"
+#include "game/main_page/main_page_tabs.h"
+#include "host/text/label.h"
+#include "main_page_run.h"
+#include "support/log_capture.h"
+#include "support/ui_scene.h"
+#include "ui/page/page_utility.h"
+
+namespace {
+
+class MainPageWidgetsTest : public test::UiScene {};
+
+TEST_F(MainPageWidgetsTest, ABadgeIsBoundOnlyToAKindAndSizeThatExist) {
+    struct Case {
+        const char* type;
+        const char* size;
+        bool binds;
+    };
+    for (const Case one :
+         {Case{"RedDot", "Small", true}, Case{"GreenDot", "Medium", true}, Case{"BlueDot", "Small", false},
+          Case{"RedDot", "Large", false}, Case{"reddot", "Small", false}}) {
+        test::LogCapture log;
+        host::Node& node = Ui("Badge", *canvas, {40, 40});
+        auto& badge = node.AddComponent<ui::Badge>();
+        auto& assignor = node.AddComponent<game::BadgeDataAssignor>();
+        assignor.type = one.type;
+        assignor.size = one.size;
+        assignor.paths = {"inbox", "shop/free"};
+        assignor.isShownCount = true;
+        Frames(1);
+        EXPECT_EQ(assignor.IsBound(), one.binds) << one.type << " " << one.size;
+        EXPECT_EQ(log.Errors().empty(), one.binds) << one.type << " " << one.size;
+        if (one.binds) {
+            EXPECT_EQ(badge.type.ToString(), one.type);
+            EXPECT_EQ(badge.size.ToString(), one.size);
+            EXPECT_EQ(badge.paths, (std::vector<std::string>{"inbox", "shop/free"}));
+            EXPECT_TRUE(badge.isShownCount);
+        } else {
+            EXPECT_TRUE(badge.paths.empty());
+        }
+        node.Destroy();
+        Frames(1);
+    }
+}
+
+// An event whose end the test sets, on a clock the test moves.
+struct TimedEvent : game::IEventManager {
+    std::optional<host::DateTime> end;
+    host::DateTime GetEventBeginDate() override { return {}; }
+    host::DateTime GetEventEndDate() override { return end.value_or(host::DateTime()); }
+    bool CanShowEvent() override { return true; }
+    std::optional<foundation::CountdownTimer> GetEventTimer() override {
+        if (!end) return std::nullopt;
+        return foundation::CountdownTimer(*end, false);
+    }
+};
+
+struct CountingIcon : game::EventIconStatus {
+    void OnClickEventIcon() override {}
+    void UpdateEventIcon(bool) override {}
+};
+
+class EventIconStatusTest : public test::UiScene {
+  protected:
+    EventIconStatusTest() {
+        host::Node& node = Ui("Icon", *canvas, {100, 100});
+        icon = &node.AddComponent<CountingIcon>();
+        host::Node& text = Ui("Timer", node, {100, 40});
+        label = &text.AddComponent<host::text::Label>();
+        label->SetText("untouched");
+        icon->timerText = label;
+    }
+    host::DateTime now = host::DateTime(2026, 12, 28, 12, 0, 0);
+    host::Clock::Override clock{{.utcTicks = [this] { return now.Ticks(); }}};
+    TimedEvent event;
+    CountingIcon* icon = nullptr;
+    host::text::Label* label = nullptr;
+};
+
+TEST_F(EventIconStatusTest, WithoutATimerNothingRunsAndAnEndedTimerHidesTheIconAtOnce) {
+    icon->InitEventIconStatus(event);
+    Frames(2);
+    EXPECT_FALSE(icon->IsTimerRunning());
+    EXPECT_EQ(label->GetText(), "untouched");
+    EXPECT_TRUE(icon->GetNode().IsActiveSelf());
+
+    event.end = now.AddHours(-1);
+    icon->StartTimer();
+    Frames(2);
+    EXPECT_FALSE(icon->GetNode().IsActiveSelf());
+    EXPECT_EQ(label->GetText(), "untouched");
+}
+
+TEST_F(EventIconStatusTest, TheFormatChosenAtTheStartHoldsForTheWholeCountdown) {
+    event.end = now.AddDays(2).AddHours(1);
+    icon->InitEventIconStatus(event);
+    Frames(2);
+    EXPECT_EQ(label->GetText(), "2 days");
+    now = now.AddDays(1.5);  // less than a day left
+    Frames(70);
+    EXPECT_EQ(label->GetText(), "0 days");
+    EXPECT_TRUE(icon->IsTimerRunning());
+    now = now.AddDays(1);
+    Frames(70);
+    EXPECT_FALSE(icon->GetNode().IsActiveSelf()) << "the time is up";
+}
+
+TEST_F(MainPageWidgetsTest, ATabButtonsMarkShowsWhenAFlightEndsAndGoesWhenTheNestTabIsFocused) {
+    host::Node& button = Ui("Nest", *canvas, {120, 128});
+    auto& tab = button.AddComponent<game::MainPageTabButton>();
+    tab.tabType = "Nest";
+    auto& animated = button.AddComponent<game::AnimatableMainPageTabButton>();
+    host::Node& marker = Ui("New", button, {40, 40});
+    host::Node& dest = Ui("Dest", button, {10, 10}, {0, 30});
+    animated.parent = &tab;
+    animated.newBadgeObject = &marker;
+    animated.gainDestPosition = &dest;
+    Frames(1);
+    EXPECT_EQ(game::GainItemHelper::Find("NestTab"), &animated);
+    EXPECT_FALSE(marker.IsActiveSelf());
+    EXPECT_EQ(animated.GetDestPos(), dest.WorldPosition());
+
+    animated.OnWillEnd();
+    EXPECT_TRUE(marker.IsActiveSelf());
+    tab.onClickTabOrSwipeAfter.Emit(game::MainPageTabType::Home);
+    EXPECT_TRUE(marker.IsActiveSelf()) << "another tab leaves the mark";
+    tab.onClickTabOrSwipeAfter.Emit(game::MainPageTabType::Nest);
+    EXPECT_FALSE(marker.IsActiveSelf());
+
+    button.SetActive(false);
+    EXPECT_EQ(game::GainItemHelper::Find("NestTab"), nullptr);
+}
+
+class EmptyPageTest : public main_page_test::MainPageRun {};
+
+TEST_F(EmptyPageTest, TheTransitPageEntersTheMainPageAnewAMomentLater) {
+    Launch(3);
+    const int entries = game::MainPage::PageEnterCount();
+    ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
+    ASSERT_TRUE(FramesUntil([] {
+        auto* page = ui::PageManager::Instance().CurrentPage();
+        return page && page->GetName() == game::EmptyPage::kName;
+    }));
+    ASSERT_TRUE(WaitForPage()) << Why();
+    EXPECT_EQ(game::MainPage::PageEnterCount(), entries + 1);
+    EXPECT_EQ(Text(std::string(main_page_test::kPlayButton) + "/Title"), "Level 4");
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+}  // namespace
