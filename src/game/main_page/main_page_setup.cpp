@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/utility/text.h"
-#include "game/economy/reward_view/gauges.h"
 #include "game/economy/dragon/dragon_setup.h"
+#include "game/economy/reward_view/gauges.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
