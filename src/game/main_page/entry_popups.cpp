@@ -5,7 +5,7 @@
 #include <any>
 
 #include "foundation/scene/screen_lock.h"
-#include "foundation/storage/player_prefs.h"
+#include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
@@ -60,37 +60,12 @@ host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillO
 
 // ---- DragonUnlockPopupCheck
 
-std::string DragonUnlockPopupCheck::ShownKey(DragonType type) {
-    return fmt::format(kShownKeyFormat, DragonTypeName(type));
+std::string DragonUnlockPopupCheck::PopupName() const {
+    return DragonUnlockPopup::kName;
 }
 
 bool DragonUnlockPopupCheck::CanShow() {
-    const std::shared_ptr<DragonInfo> dragon = DragonSystemHelper::LastNestedDragon();
-    if (!dragon || dragon->Type == DragonType::NONE || dragon->Type == DragonType::Dovurid) return false;
-    if (PlayerInfo::HighestClearedLevelIndex() < DragonSystemHelper::GetUnlockLevelOf(dragon->Type))
-        return false;
-    // The nest's tutorial comes with the tutorials; until then nothing holds the popup back.
-    return !HasSeenLastDragonPopup();
-}
-
-bool DragonUnlockPopupCheck::HasSeenLastDragonPopup() {
-    const std::shared_ptr<DragonInfo> dragon = DragonSystemHelper::LastNestedDragon();
-    return dragon && foundation::StoredPreferences().HasKey(ShownKey(dragon->Type));
-}
-
-void DragonUnlockPopupCheck::SetHasSeenLastDragonPopup(bool value) {
-    if (const std::shared_ptr<DragonInfo> dragon = DragonSystemHelper::LastNestedDragon())
-        SetDragonUnlockPopupShow(dragon->Type, value);
-}
-
-void DragonUnlockPopupCheck::SetDragonUnlockPopupShow(DragonType type, bool value) {
-    foundation::StoredPreferences().SetInt(ShownKey(type), value ? 1 : 0);
-    SaveStoredPreferences();
-}
-
-void DragonUnlockPopupCheck::DeleteDragonUnlockPopupShown(DragonType type) {
-    foundation::StoredPreferences().DeleteKey(ShownKey(type));
-    SaveStoredPreferences();
+    return DragonUnlockPopup::IsDue();
 }
 
 // ---- RateUsPopupCheck

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/dragon/dragon_system.h"
 #include "host/core/counted.h"
 #include "host/core/task.h"
 #include "ui/popup/base_popup.h"
@@ -31,23 +30,12 @@ struct CheckablePopupHelper {
 // so that a walk whose entry is over opens nothing, even once the page has entered again.
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage);
 
-// The unlock popup of the last dragon that hatched, once the player has cleared its level.
+// The unlock popup of the last dragon that hatched, once the player has cleared its level; the
+// popup keeps what was shown (DragonUnlockPopup::HasSeenLastDragonPopup).
 class DragonUnlockPopupCheck : public ui::BaseCheckablePopup {
   public:
-    static constexpr const char* kPopupName = "DragonUnlockPopup";
-    static constexpr const char* kShownKeyFormat = "DragonUnlockPopupShown_{}";
-
-    std::string PopupName() const override { return kPopupName; }
+    std::string PopupName() const override;
     bool CanShow() override;
-
-    // The stored key of the last hatched dragon exists, whatever its value; setting stores 1 or 0
-    // under it, and 0 still counts as seen.
-    static bool HasSeenLastDragonPopup();
-    static void SetHasSeenLastDragonPopup(bool value);
-    static void SetDragonUnlockPopupShow(DragonType type, bool value);
-    // The only way back to "not seen".
-    static void DeleteDragonUnlockPopupShown(DragonType type);
-    static std::string ShownKey(DragonType type);
 };
 
 // The rating question to players far into the game who never rated, at most once a week; a yes

@@ -223,6 +223,10 @@ void AnimatableMainPageTabButton::OnArrived(const RewardInfo*) {
 }
 
 glm::vec3 AnimatableMainPageTabButton::GetDestPos(const RewardInfo*) {
+    return GetDestPos();
+}
+
+glm::vec3 AnimatableMainPageTabButton::GetDestPos() {
     return gainDestPosition ? gainDestPosition->WorldPosition() : GetNode().WorldPosition();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "host/animation/tween.h"
 #include "host/core/handle.h"
@@ -122,7 +123,9 @@ class MainPageTabButton : public ui::TabButton {
 
 // Beside a tab button: where flying gains and a hatched dragon land on it, and its "new" marker,
 // which shows once a flight has ended there and hides when the player opens the nest tab.
-class AnimatableMainPageTabButton : public host::Component, public IGainAnimatable {
+class AnimatableMainPageTabButton : public host::Component,
+                                    public IGainAnimatable,
+                                    public IDragonTutorialHolder {
   public:
     host::Handle<MainPageTabButton> parent;
     host::Handle<host::render::ParticleSystem> gainEffect;  // optional
@@ -135,10 +138,12 @@ class AnimatableMainPageTabButton : public host::Component, public IGainAnimatab
     host::Node& sceneObject() override { return GetNode(); }
     void GainItem(const RewardInfo*) override {}
     void OnArrived(const RewardInfo* rewardInfo = nullptr) override;
-    glm::vec3 GetDestPos(const RewardInfo* rewardInfo = nullptr) override;
+    glm::vec3 GetDestPos(const RewardInfo* rewardInfo) override;
     glm::vec3 GetDestScale() override;
+    // Where a hatched dragon lands.
+    glm::vec3 GetDestPos() override;
     // A flight to this button has ended.
-    void OnWillEnd();
+    void OnWillEnd() override;
 
   protected:
     void Start() override;

@@ -140,7 +140,8 @@ TEST_F(DragonScreensTest, TheSelectionPopupChoosesOnlyOnOk) {
 }
 
 TEST_F(DragonScreensTest, ANewDragonHatchesOnceAndTheScreenIsFreeAfterwards) {
-    Launch(20);
+    Launch(5);  // below the second dragon, so that the entry popups leave its hatching to the test
+    game::PlayerInfo::SetHighestClearedLevelIndex(20);
     DragonSystemHelper::UpdateDragonInfo();
     EXPECT_TRUE(game::DragonUnlockPopup::IsDue());
     game::DragonUnlockPopup::SetDragonUnlockPopupShow(DragonType::Dovurid, true);
@@ -167,7 +168,8 @@ TEST_F(DragonScreensTest, ANewDragonHatchesOnceAndTheScreenIsFreeAfterwards) {
 }
 
 TEST_F(DragonScreensTest, APopupDestroyedWhileHatchingStillFreesTheScreen) {
-    Launch(20);
+    Launch(5);  // below the second dragon, so that the entry popups leave its hatching to the test
+    game::PlayerInfo::SetHighestClearedLevelIndex(20);
     DragonSystemHelper::UpdateDragonInfo();
     ui::PopupManager::Instance().Show(game::DragonUnlockPopup::kName);
     ASSERT_TRUE(WaitForPopup(game::DragonUnlockPopup::kName));

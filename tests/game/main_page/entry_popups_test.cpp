@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/progress/data_helpers.h"
 #include "game/main_page/exit_popups.h"
@@ -101,6 +102,8 @@ TEST_F(EntryPopupsTest, TheRatingQuestionGreetsPlayersPastLevelOneHundredAndLead
                             Case{"No", game::SendUsFeedbackPopup::kName}, Case{nullptr, nullptr}}) {
         SCOPED_TRACE(one.button ? one.button : "back key");
         Launch(100, 5, false);
+        // Every dragon has hatched and been shown.
+        game::DragonUnlockPopup::SetDragonUnlockPopupShow(game::DragonType::Vodevivo, true);
         ASSERT_TRUE(WaitForPopup(game::HavingFunPopup::kName)) << Why();
         EXPECT_FALSE(Button()->playButtonImage->raycastTarget) << "the play button waits for the walk";
         if (one.button)
@@ -125,8 +128,21 @@ TEST_F(EntryPopupsTest, TheRatingQuestionGreetsPlayersPastLevelOneHundredAndLead
     }
 }
 
+TEST_F(EntryPopupsTest, ANewDragonsHatchingComesBeforeTheRatingQuestion) {
+    Launch(100, 5, false);
+    ASSERT_TRUE(WaitForPopup(game::DragonUnlockPopup::kName)) << Why();
+    EXPECT_EQ(ui::PopupManager::Instance().GetPopupStackCount(), 1);
+    EXPECT_EQ(game::DragonSystemHelper::LastNestedDragon()->Type, game::DragonType::Vodevivo);
+    // The hatching closes itself; then the question.
+    ASSERT_TRUE(WaitForPopup(game::HavingFunPopup::kName, 8)) << Why();
+    EXPECT_EQ(ui::PopupManager::Instance().GetPopupStackCount(), 1);
+    Driver().Back();
+    ASSERT_TRUE(WaitForPage()) << Why();
+}
+
 TEST_F(EntryPopupsTest, BelowLevelOneHundredNoPopupGreetsThePlayer) {
     Launch(99, 5, false);
+    game::DragonUnlockPopup::SetDragonUnlockPopupShow(game::DragonType::Vodevivo, true);
     ASSERT_TRUE(WaitForPage()) << Why();
     Settle();
     EXPECT_EQ(TopPopup(), "");
@@ -134,12 +150,12 @@ TEST_F(EntryPopupsTest, BelowLevelOneHundredNoPopupGreetsThePlayer) {
 
 TEST_F(EntryPopupsTest, TheDragonUnlockIsDueOnceForTheLastHatchedDragonButNeverTheFirst) {
     using game::DragonType;
-    using game::DragonUnlockPopupCheck;
+    using game::DragonUnlockPopup;
     Launch(5);
     auto due = [](int cleared) {
         game::PlayerInfo::SetHighestClearedLevelIndex(cleared);
         game::DragonSystemHelper::UpdateDragonInfo();
-        return host::MakeRef<DragonUnlockPopupCheck>()->CanShow();
+        return host::MakeRef<game::DragonUnlockPopupCheck>()->CanShow();
     };
     EXPECT_FALSE(due(5)) << "no dragon has hatched";
     EXPECT_FALSE(due(7)) << "the first dragon comes with the nest and needs no unlock";
@@ -147,13 +163,13 @@ TEST_F(EntryPopupsTest, TheDragonUnlockIsDueOnceForTheLastHatchedDragonButNeverT
     EXPECT_EQ(game::DragonSystemHelper::LastNestedDragon()->Type, DragonType::Zavuvudi);
 
     // Marking another dragon leaves the last one's key alone; any stored value counts as seen.
-    DragonUnlockPopupCheck::SetDragonUnlockPopupShow(DragonType::Vodevivo, true);
-    EXPECT_FALSE(DragonUnlockPopupCheck::HasSeenLastDragonPopup());
-    DragonUnlockPopupCheck::SetHasSeenLastDragonPopup(false);
+    DragonUnlockPopup::SetDragonUnlockPopupShow(DragonType::Vodevivo, true);
+    EXPECT_FALSE(DragonUnlockPopup::HasSeenLastDragonPopup());
+    DragonUnlockPopup::SetHasSeenLastDragonPopup(false);
     EXPECT_TRUE(foundation::StoredPreferences().HasKey("DragonUnlockPopupShown_Zavuvudi"));
-    EXPECT_TRUE(DragonUnlockPopupCheck::HasSeenLastDragonPopup());
+    EXPECT_TRUE(DragonUnlockPopup::HasSeenLastDragonPopup());
     EXPECT_FALSE(due(20));
-    DragonUnlockPopupCheck::DeleteDragonUnlockPopupShown(DragonType::Zavuvudi);
+    DragonUnlockPopup::DeleteDragonUnlockPopupShown(DragonType::Zavuvudi);
     EXPECT_TRUE(due(20));
 }
 

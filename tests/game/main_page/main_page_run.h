@@ -127,9 +127,9 @@ class MainPageRun : public ::testing::Test {
     bool TapPopup(const std::string& path) { return Tap("PopupParent/" + path); }
     // Long enough for a popup's opening or closing.
     void Settle() { driver_->Seconds(0.8); }
-    bool WaitForPopup(const std::string& name) {
+    bool WaitForPopup(const std::string& name, double seconds = 5) {
         return FramesUntil([&] { return TopPopup() == name && !ui::PopupManager::Instance().IsChanging(); },
-                           5);
+                           seconds);
     }
 
     static void Hearts(int count) {
