@@ -162,6 +162,40 @@ TEST_F(MainPageTest, GainsLandingOnThePlayButtonBounceItAndLeaveItAtItsSize) {
     EXPECT_EQ(node.LocalScale(), glm::vec3(1));
 }
 
+TEST_F(MainPageTest, EveryTabSwipesAndTaps) {
+    Launch(3);
+    const std::string buttons = std::string(kPage) + "/TabsRoot/Buttons/";
+    auto focused = [&](const char* tab) {
+        return Driver().Find(buttons + tab)->GetComponent<game::MainPageTabButton>()->IsFocused();
+    };
+    auto settled = [&](const game::MainPageTabType& type) {
+        // Arrived, with the strip's snap played out and taps taken again.
+        return FramesUntil(
+                   [&] {
+                       return game::MainPage::GetTabType() == type && PageReady() &&
+                              !foundation::ScreenLock::IsLock();
+                   },
+                   3) &&
+               (Driver().Seconds(0.3), true);
+    };
+    const glm::vec2 middle{360, 640};
+    // The row's buttons, both ways; then drags across the strip, both ways.
+    ASSERT_TRUE(Tap(buttons + "Nest"));
+    ASSERT_TRUE(settled(game::MainPageTabType::Nest));
+    EXPECT_TRUE(focused("Nest"));
+    EXPECT_FALSE(focused("Home"));
+    ASSERT_TRUE(Tap(buttons + "Home"));
+    ASSERT_TRUE(settled(game::MainPageTabType::Home));
+    EXPECT_TRUE(focused("Home"));
+    ASSERT_TRUE(Driver().Drag(middle + glm::vec2(200, 0), middle - glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Nest));
+    EXPECT_TRUE(focused("Nest"));
+    ASSERT_TRUE(Driver().Drag(middle - glm::vec2(200, 0), middle + glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Home));
+    EXPECT_TRUE(PageReady());
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
 TEST(MainPageTabType, NamesItsFiveTabsExactly) {
     struct Case {
         const char* name;
