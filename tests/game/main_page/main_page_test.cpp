@@ -179,7 +179,7 @@ TEST_F(MainPageTest, EveryTabSwipesAndTaps) {
                (Driver().Seconds(0.3), true);
     };
     const glm::vec2 middle{360, 640};
-    // The row's buttons, both ways; then drags across the strip, both ways.
+    // The row's buttons, both ways; then drags across the strip from the nest to the shop and back.
     ASSERT_TRUE(Tap(buttons + "Nest"));
     ASSERT_TRUE(settled(game::MainPageTabType::Nest));
     EXPECT_TRUE(focused("Nest"));
@@ -191,6 +191,15 @@ TEST_F(MainPageTest, EveryTabSwipesAndTaps) {
     ASSERT_TRUE(settled(game::MainPageTabType::Nest));
     EXPECT_TRUE(focused("Nest"));
     ASSERT_TRUE(Driver().Drag(middle - glm::vec2(200, 0), middle + glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Home));
+    ASSERT_TRUE(Driver().Drag(middle - glm::vec2(200, 0), middle + glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Shop));
+    EXPECT_TRUE(focused("Shop"));
+    ASSERT_TRUE(Driver().Drag(middle + glm::vec2(200, 0), middle - glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Home));
+    ASSERT_TRUE(Tap(buttons + "Shop"));
+    ASSERT_TRUE(settled(game::MainPageTabType::Shop));
+    ASSERT_TRUE(Tap(buttons + "Home"));
     ASSERT_TRUE(settled(game::MainPageTabType::Home));
     EXPECT_TRUE(PageReady());
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;

@@ -7,6 +7,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
 #include "game/main_page/main_page_widgets.h"
+#include "host/controls/selectable.h"
 #include "main_page_run.h"
 #include "ui/page/page_utility.h"
 #include "ui/toast/toast.h"
@@ -40,6 +41,11 @@ class StarRewardBannerTest : public main_page_test::MainPageRun {
         return node && node->IsActiveInHierarchy() ? node->GetComponent<StarRewardBanner>() : nullptr;
     }
     std::string Part(const char* path) { return std::string(kBanner) + path; }
+    bool ChestTakesTaps() {
+        host::Node* tap = Driver().Find("PopupParent/RewardChestPopup/Root/Chest/Tap");
+        auto* button = tap ? tap->GetComponent<host::controls::Button>() : nullptr;
+        return button && button->IsInteractable() && !foundation::ScreenMultiLock::IsLock();
+    }
 };
 
 TEST_F(StarRewardBannerTest, ThePriceAndTheRewardGrowWithTheStarsSpent) {
@@ -102,6 +108,14 @@ TEST_F(StarRewardBannerTest, WonStarsWaitForTheGainAnimationAndAFullChestOpensFo
     // The tap spends the price, grants the chest's rewards and shows them.
     const int hearts = game::HeartManager::Instance().GetCurrentHeartCount();
     ASSERT_TRUE(Tap(Part("/Bg")));
+    // The chest comes up with its rewards, opens on a tap and claims them.
+    ASSERT_TRUE(WaitForPopup("RewardChestPopup")) << Why();
+    EXPECT_EQ(game::Wallet::GetItemCount(kStar), 12) << "spent only once the chest has closed";
+    ASSERT_TRUE(FramesUntil([this] { return ChestTakesTaps(); }, 3));
+    ASSERT_TRUE(TapPopup("RewardChestPopup/Root/Chest/Tap"));
+    ASSERT_TRUE(Driver().WaitFor("PopupParent/RewardChestPopup/Root/Chest/Claim", 3)) << Why();
+    ASSERT_TRUE(FramesUntil([this] { return ChestTakesTaps(); }, 3));
+    ASSERT_TRUE(TapPopup("RewardChestPopup/Root/Chest/Claim"));
     ASSERT_TRUE(WaitForPopup(game::IapRewardPopup::kName)) << Why();
     EXPECT_EQ(game::Wallet::GetItemCount(kStar), 2);
     EXPECT_TRUE(game::HeartManager::Instance().IsInfiniteHeart()) << hearts;
