@@ -326,7 +326,11 @@ void Preferences::DeleteAll() {
 }
 
 bool Preferences::Save() {
-    if (!canSave_) return false;
+    if (!canSave_) {
+        // Logged once, when the file could not be opened; each save still tells its listeners.
+        onSaveFailed.Emit("the stored file could not be opened");
+        return false;
+    }
     if (!clearAll_ && dirty_.empty()) return true;
 
     auto fail = [&](std::string_view step, const std::string& reason) {

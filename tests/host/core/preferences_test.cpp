@@ -360,3 +360,19 @@ TEST_F(PreferencesTest, ASaveOnAFullDiskFailsAloudAndItsChangesWaitForTheNext) {
     EXPECT_EQ(host::Preferences(path).GetInt("coins"), 2);
     EXPECT_EQ(failures.size(), 1u);
 }
+
+TEST_F(PreferencesTest, AStoreThatCannotBeOpenedFailsEverySaveAloud) {
+    // Something that is no file stands where the store belongs; it is left as it is.
+    fs::create_directories(path);
+    test::LogCapture log;
+    host::Preferences prefs(path);
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_FALSE(prefs.CanSave());
+    int failures = 0;
+    auto watch = prefs.onSaveFailed.Connect([&](const std::string&) { ++failures; });
+    prefs.SetInt("coins", 1);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(failures, 2);
+    EXPECT_TRUE(fs::is_directory(path));
+}
