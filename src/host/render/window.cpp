@@ -3,8 +3,13 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -66,6 +71,30 @@ KeyCode ToKey(SDL_Keycode key) {
     }
 }
 
+// The shared libraries loaded now, by path.
+std::set<std::string> LoadedLibraries() {
+    std::set<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &paths);
+    return paths;
+}
+
+// The display and graphics driver's libraries that opening a window brought in stay loaded until
+// the process exits. The driver keeps some allocations for the process's life; were its library
+// unloaded with the last context, what it keeps could no longer be told apart from a leak of
+// ours, and reopening a window would load and initialise the whole driver again.
+void KeepLoadedToExit(const std::set<std::string>& before) {
+    for (const auto& path : LoadedLibraries()) {
+        if (before.contains(path)) continue;
+        // Only raises the library's flags: it is loaded already and its count is given back.
+        if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+    }
+}
+
 }  // namespace
 
 Ref<Window> Window::Open(const WindowOptions& options, std::string* error) {
@@ -94,6 +123,7 @@ Ref<Window> Window::Open(const WindowOptions& options, std::string* error) {
     // the heap and, freed, no longer go back to the system: a fixed threshold keeps them mapped.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+    const auto loadedBefore = LoadedLibraries();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     // Without a display SDL quietly falls back to its offscreen driver; a player would see nothing.
     if (!offscreen && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0) {
@@ -115,6 +145,7 @@ Ref<Window> Window::Open(const WindowOptions& options, std::string* error) {
     if (!window->native_->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
     window->native_->context = SDL_GL_CreateContext(window->native_->window);
     if (!window->native_->context) return fail(std::string("no OpenGL ES 3 context: ") + SDL_GetError());
+    KeepLoadedToExit(loadedBefore);
     StartContextGeneration();
     SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
     return window;
