@@ -38,6 +38,7 @@
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
 #include "ui/components.h"
+#include "ui/page/page_manager.h"
 #include "ui/popup/base_popup.h"
 #include "ui/theme/theme.h"
 #include "ui/toast/toast.h"
@@ -65,9 +66,12 @@ struct SaveFailureNotice {
 };
 
 host::Task<> ShowSaveFailureNotice() {
-    // Not inside the save itself, which may run in the middle of any change.
+    // Not inside the save itself, which may run in the middle of any change, nor over the
+    // splash, which is gone a moment later: once a page is open, and long enough to be read.
     co_await host::NextFrame();
-    if (auto* toast = ui::ToastMessageSystem::Instance()) toast->ShowMessage(kSaveFailureText, 0);
+    co_await host::WaitUntil([] { return ui::PageManager::Instance().CurrentPage() != nullptr; });
+    if (auto* toast = ui::ToastMessageSystem::Instance())
+        toast->ShowMessage(kSaveFailureText, 0, kSaveFailureSeconds);
 }
 
 void WatchSaveFailures(host::App& app) {

@@ -26,8 +26,9 @@ struct RuntimeGeneratedInitializer {
 void GrantFirstRun();
 
 // What the player reads, once a run, when progress could not be written out.
-inline constexpr const char* kSaveFailureText =
-    "We can't save your progress right now.\nFreeing some space on your device may help.";
+inline constexpr const char* kSaveFailureText = "Your progress can't be saved";
+// How long it stays before it fades.
+inline constexpr double kSaveFailureSeconds = 3.0;
 
 // Hooks everything above on `app` (before its RunStartup) and registers the scenes.
 void InstallGame(host::App& app);

@@ -2,7 +2,6 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-
 #include <dlfcn.h>
 #include <link.h>
 
@@ -76,7 +75,8 @@ std::set<std::string> LoadedLibraries() {
     std::set<std::string> paths;
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* out) {
-            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
             return 0;
         },
         &paths);

@@ -81,7 +81,7 @@ void ToastMessageSystem::ShowMessage(MessageType type, std::string_view subMessa
     if (ToastMessageSystem* toast = Instance()) toast->ShowMessage(text, 0);
 }
 
-void ToastMessageSystem::ShowMessage(std::string_view message, float endPosY) {
+void ToastMessageSystem::ShowMessage(std::string_view message, float endPosY, double hold) {
     if (!messageRoot || !messageText) {
         host::LogError("Toast", "The toast has no label to show \"{}\"", message);
         return;
@@ -101,7 +101,7 @@ void ToastMessageSystem::ShowMessage(std::string_view message, float endPosY) {
     host::Sequence sequence;
     sequence.Append(host::Tween::Scale(root, 1.0f, 0.1).Ease(host::Ease::OutSine))
         .Append(host::Tween::AnchorMove(root, {0, endPosY}, duration).Ease(easeing))
-        .AppendInterval(0.2)
+        .AppendInterval(hold)
         .Append(host::Tween::Value(1.0f, 0.0f, 0.5, [fading](float alpha) {
                     if (fading) fading->alpha = alpha;
                 }).Ease(host::Ease::Linear));

@@ -54,8 +54,9 @@ class ToastMessageSystem : public foundation::SingletonComponent<ToastMessageSys
 
     // The table's text, with `subMessage` in place of "{0}" when one is given.
     static void ShowMessage(MessageType type, std::string_view subMessage = {});
-    // Shows `message` ending `endPosY` units above the toast's anchor.
-    void ShowMessage(std::string_view message, float endPosY);
+    // Shows `message` ending `endPosY` units above the toast's anchor, held there `hold` seconds
+    // before it fades.
+    void ShowMessage(std::string_view message, float endPosY, double hold = 0.2);
 
   protected:
     void Init() override;
