@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
+
+#include "host/core/json.h"
 
 extern char** environ;
 
@@ -27,7 +30,48 @@ std::string FormatTimeService(std::int64_t secondsSince1970) {
 struct Server::Impl {
     httplib::Server http;
     UtcClock clock;
+    std::optional<StoreRelease> release;  // set before the server starts, read only afterwards
+
+    void AddStoreUpdateRoutes();
 };
+
+void Server::Impl::AddStoreUpdateRoutes() {
+    // An app name is a word of the application id; anything else is refused before it is used.
+    static const std::string kApp = R"(/api/storeupdate/([A-Za-z0-9_-]{1,64}))";
+    const auto published = [this](const httplib::Request& request) -> const StoreRelease* {
+        return release && release->app == request.matches[1].str() ? &*release : nullptr;
+    };
+    http.Get(kApp, [published](const httplib::Request& request, httplib::Response& response) {
+        host::json::Value list = host::json::Value::MakeArray();
+        if (const StoreRelease* release = published(request)) {
+            for (const auto& suggestion : release->suggestions) {
+                host::json::Value item = host::json::Value::MakeObject();
+                item.Insert("version", suggestion.version);
+                item.Insert("versionCode", suggestion.versionCode);
+                item.Insert("priority", suggestion.priority);
+                item.Insert("message", suggestion.message);
+                list.PushBack(std::move(item));
+            }
+        }
+        response.set_content(host::json::Dump(list), "application/json");
+    });
+    http.Get(kApp + "/version", [published](const httplib::Request& request, httplib::Response& response) {
+        const StoreRelease* release = published(request);
+        if (!release || release->version.empty()) {
+            response.status = 404;
+            response.set_content("no release is published", "text/plain");
+            return;
+        }
+        host::json::Value answer = host::json::Value::MakeObject();
+        answer.Insert("version", release->version);
+        answer.Insert("versionCode", release->versionCode);
+        response.set_content(host::json::Dump(answer), "application/json");
+    });
+}
+
+void Server::SetStoreRelease(StoreRelease release) {
+    impl_->release = std::move(release);
+}
 
 Server::Server(UtcClock clock) : impl_(std::make_unique<Impl>()) {
     impl_->clock = clock ? std::move(clock) : [] {
@@ -43,6 +87,7 @@ Server::Server(UtcClock clock) : impl_(std::make_unique<Impl>()) {
     http.Get("/api/time.php", [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(FormatTimeService(impl_->clock()), "text/plain");
     });
+    impl_->AddStoreUpdateRoutes();
 }
 
 Server::~Server() {

@@ -1,7 +1,8 @@
 #pragma once
 // What answers in place of the outside services on a desktop: a real HTTP server on loopback.
 // For now it answers the reachability probe and the time service, so that server time is valid
-// with no network. The game starts it in a process of its own and reaches it only through its
+// with no network, and the store-update check (/api/storeupdate/<app>: the suggestions;
+// /api/storeupdate/<app>/version: the version published, 404 when none is). The game starts it in a process of its own and reaches it only through its
 // ordinary HTTP client.
 
 #include <cstdint>
@@ -9,11 +10,28 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace local_services {
 
 // The clock behind "/api/time.php": seconds since 1970 in UTC. Replaceable for tests.
 using UtcClock = std::function<std::int64_t()>;
+
+// What a desktop download offers of the game, for its update check: the version published and
+// the update suggestions for it, under the last part of the application's id ("game" for
+// "com.glimmerfall.game"). Nothing is published unless the services are told of a release.
+struct UpdateSuggestion {
+    std::string version;
+    int versionCode = 0;
+    int priority = 0;  // 0 hardly needed .. 5 at once
+    std::string message;
+};
+struct StoreRelease {
+    std::string app;
+    std::string version;  // "1.2.3"
+    int versionCode = 0;
+    std::vector<UpdateSuggestion> suggestions;
+};
 
 class Server {
   public:
@@ -21,6 +39,9 @@ class Server {
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
+
+    // Publishes a release to the update check's routes; call before Start.
+    void SetStoreRelease(StoreRelease release);
 
     // Listens on 127.0.0.1 at `port` (0: a free one) on a thread of its own.
     bool Start(int port = 0);

@@ -25,6 +25,48 @@ TEST(LocalServices, AnswersTheProbeAndTheTimeService) {
     EXPECT_EQ(missing->status, 404);
 }
 
+TEST(LocalServices, AnswersTheUpdateCheckWithWhatIsPublishedForTheApp) {
+    local_services::Server server;
+    server.SetStoreRelease({.app = "game",
+                            .version = "1.4.0",
+                            .versionCode = 140,
+                            .suggestions = {{"1.3.0", 130, 2, "New levels"}, {"1.4.0", 140, 5, "Update now"}}});
+    ASSERT_TRUE(server.Start());
+    httplib::Client client("127.0.0.1", server.Port());
+    auto suggestions = client.Get("/api/storeupdate/game");
+    ASSERT_TRUE(suggestions);
+    EXPECT_EQ(suggestions->status, 200);
+    EXPECT_EQ(suggestions->body,
+              R"([{"version":"1.3.0","versionCode":130,"priority":2,"message":"New levels"},)"
+              R"({"version":"1.4.0","versionCode":140,"priority":5,"message":"Update now"}])");
+    auto version = client.Get("/api/storeupdate/game/version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->body, R"({"version":"1.4.0","versionCode":140})");
+
+    // Another app has nothing published, and a name that is not a word is not looked up.
+    auto other = client.Get("/api/storeupdate/other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->body, "[]");
+    auto otherVersion = client.Get("/api/storeupdate/other/version");
+    ASSERT_TRUE(otherVersion);
+    EXPECT_EQ(otherVersion->status, 404);
+    auto odd = client.Get("/api/storeupdate/..%2Fsecret");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->status, 404);
+}
+
+TEST(LocalServices, PublishesNoReleaseUntilToldOfOne) {
+    local_services::Server server;
+    ASSERT_TRUE(server.Start());
+    httplib::Client client("127.0.0.1", server.Port());
+    auto suggestions = client.Get("/api/storeupdate/game");
+    ASSERT_TRUE(suggestions);
+    EXPECT_EQ(suggestions->body, "[]");
+    auto version = client.Get("/api/storeupdate/game/version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->status, 404);
+}
+
 TEST(LocalServices, FormatsTimesInUtc) {
     EXPECT_EQ(local_services::FormatTimeService(0), "19700101000000");
     EXPECT_EQ(local_services::FormatTimeService(951782400), "20000229000000");  // a leap day
