@@ -2,8 +2,8 @@
 // What answers in place of the outside services on a desktop: a real HTTP server on loopback.
 // For now it answers the reachability probe and the time service, so that server time is valid
 // with no network, and the store-update check (/api/storeupdate/<app>: the suggestions;
-// /api/storeupdate/<app>/version: the version published, 404 when none is). The game starts it in a process of its own and reaches it only through its
-// ordinary HTTP client.
+// /api/storeupdate/<app>/version: the version published, 404 when none is). The game starts it in a process
+// of its own and reaches it only through its ordinary HTTP client.
 
 #include <cstdint>
 #include <functional>

@@ -27,10 +27,11 @@ TEST(LocalServices, AnswersTheProbeAndTheTimeService) {
 
 TEST(LocalServices, AnswersTheUpdateCheckWithWhatIsPublishedForTheApp) {
     local_services::Server server;
-    server.SetStoreRelease({.app = "game",
-                            .version = "1.4.0",
-                            .versionCode = 140,
-                            .suggestions = {{"1.3.0", 130, 2, "New levels"}, {"1.4.0", 140, 5, "Update now"}}});
+    server.SetStoreRelease(
+        {.app = "game",
+         .version = "1.4.0",
+         .versionCode = 140,
+         .suggestions = {{"1.3.0", 130, 2, "New levels"}, {"1.4.0", 140, 5, "Update now"}}});
     ASSERT_TRUE(server.Start());
     httplib::Client client("127.0.0.1", server.Port());
     auto suggestions = client.Get("/api/storeupdate/game");

@@ -37,6 +37,7 @@
 #include "platform/native/native_interface.h"
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
+#include "platform/store_update/desktop_store.h"
 #include "ui/components.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/base_popup.h"
@@ -107,8 +108,10 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
 }
 
 void RuntimeGeneratedInitializer::AfterSceneLoad() {
-    // The store-update check and the bundles' cloud back ends bind here once the game has them;
-    // until then the bundles keep their stand-ins and serve the shipped copies.
+    // The store-update check asks the desktop's sources. The bundles' cloud back ends bind here
+    // once the game has them; until then the bundles keep their stand-ins and serve the shipped
+    // copies.
+    platform::InstallDesktopStoreUpdate();
 }
 
 void GrantFirstRun() {

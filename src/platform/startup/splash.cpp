@@ -19,6 +19,7 @@
 #include "platform/startup/device_quality.h"
 #include "platform/startup/director.h"
 #include "platform/startup/startup_popups.h"
+#include "platform/store_update/store_update.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_prefabs.h"
 #include "ui/theme/title_holder.h"
@@ -99,10 +100,15 @@ host::Task<> SplashHandler::LoadMainScene() {
 }
 
 host::Task<> SplashHandler::CheckStoreUpdateAsync() {
-    // The store-update check is not part of this game yet: it never suggests an update, so the
-    // start goes on at once rather than after the check's time-out.
+    // Nothing else starts the check, and a check never started would hold every start for the
+    // whole wait below.
+    auto& checker = StoreUpdateChecker::Instance();
+    checker.Start();
+    const bool need = co_await checker.IsNeedUpdateAsync(kStoreUpdateWaitSeconds);
+    // The store's own way to update (on a desktop: its download page); a build without one
+    // offers none.
+    if (need && checker.IsAvailableSystemUpdatePopup()) checker.ShowSystemUpdatePopup();
     host::App::Get().Service<SplashState>().storeUpdateChecked = true;
-    return host::Task<>::Done();
 }
 
 host::Task<> SplashHandler::WaitAndUpdateProgressBarAsync(host::Ref<host::SceneLoad> op) {

@@ -31,6 +31,8 @@ class SplashHandler : public host::Component {
     static constexpr std::string_view kMainSceneName = "MainScene";
     static constexpr std::string_view kPrefab = "startup/splash";
     static constexpr double kOpeningSeconds = 4.0;
+    // The longest the start waits for the store-update check's answer.
+    static constexpr float kStoreUpdateWaitSeconds = 5.0f;
 
     host::Handle<host::controls::Slider> progressBar;
     host::Handle<host::animation::AnimatorComponent> opening;

@@ -1,9 +1,9 @@
 #include "platform/util/date_time_helper.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace platform {
 namespace {

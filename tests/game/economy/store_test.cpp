@@ -173,7 +173,9 @@ TEST(StoreAddressTest, EachStoreOpensItsOwnPage) {
     };
     const Case cases[] = {
         {StoreType::GoogleStore, std::nullopt, true, "market://details?id=com.game"},
-        {StoreType::GoogleStore, "", false, "market://details?id="},  // only an absent parameter is replaced
+        {StoreType::GoogleStore, "", false, "market://details?id=com.game"},  // an empty one is none
+        {StoreType::AppleStore, "", false, "https://apps.apple.com/app/id123?mt=8"},
+        {StoreType::GoogleStore, "com.other", false, "market://details?id=com.other"},
         {StoreType::AppleStore, std::nullopt, true,
          "https://apps.apple.com/app/id123?mt=8&action=write-review"},
         {StoreType::AmazonStore, "other", false, "amzn://apps/android?p=com.game"},

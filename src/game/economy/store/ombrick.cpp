@@ -377,6 +377,8 @@ bool Ombrick::IsPurchasing() {
 std::optional<std::string> StorePageAddress(platform::StoreType store, std::optional<std::string> storeParam,
                                             bool reviewPage, const std::string& applicationId,
                                             const std::string& storeKey) {
+    // The default parameter is an empty text: an address with an empty id would open no page.
+    if (storeParam && storeParam->empty()) storeParam.reset();
     switch (store) {
         case platform::StoreType::AppleStore:
             return fmt::format("https://apps.apple.com/app/id{}?mt=8{}", storeParam.value_or(storeKey),

@@ -115,7 +115,7 @@ struct Ombrick {
     static void Refund(const std::string& priceId);
     static void DisableCashPurchase();
     static void DisableShopItemByPriceID(const std::string& priceId);
-    // Only an absent parameter is replaced, by the store key or the application identifier.
+    // An absent or empty parameter is replaced by the store key or the application identifier.
     static void OpenStore(std::optional<std::string> storeParam = std::nullopt, bool reviewPage = false);
     static void SearchStore(const std::string& keyword);
 
