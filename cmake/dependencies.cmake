@@ -20,6 +20,8 @@ pkg_check_modules(GF_HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(GF_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(GF_RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
 pkg_check_modules(GF_FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)  # music, at build time only
+# Desktop notices; without it the game posts none.
+pkg_check_modules(GF_NOTIFY IMPORTED_TARGET libnotify)
 if(GF_TESTS)
   find_package(GTest REQUIRED)
 endif()

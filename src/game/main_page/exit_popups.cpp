@@ -10,6 +10,7 @@
 #include "host/core/log.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
+#include "platform/notifications/alarm_manager.h"
 #include "platform/startup/delayed_quit.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/theme/theme.h"
@@ -37,7 +38,8 @@ void ExitPopup::OnClickQuitPopup() {
 
 void ExitPopup::OnClickQuitGame() {
     ButtonFeedback();
-    // Local notifications come with a later feature: there are none to schedule before leaving.
+    // The reminders are scheduled afresh for the time away.
+    platform::AlarmManager::ToggleAlarms(true);
     platform::DelayedQuitHelper::QuitApplication();
 }
 

@@ -10,6 +10,7 @@
 #include "game/play/popups/popup_parts.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/notifications/alarm_manager.h"
 #include "platform/startup/director.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
@@ -44,8 +45,11 @@ bool SettingButtonHandler::ToggleSettingValue(SettingType type) {
             return settings.ToggleBgmSetting();
         case SettingType::SFX:
             return settings.ToggleSfxSetting();
-        case SettingType::NOTIF:
-            return settings.ToggleNotifSetting();
+        case SettingType::NOTIF: {
+            const bool toggled = settings.ToggleNotifSetting();
+            platform::AlarmManager::ToggleAlarms(settings.IsNotifOn());
+            return toggled;
+        }
         case SettingType::SETTING:
             return true;
         case SettingType::HAPTIC:

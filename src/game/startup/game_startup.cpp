@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "custom/rules/config/game_parameters.h"
 #include "custom/rules/config/rules_data.h"
 #include "custom/rules/play/play_hooks.h"
 #include "custom/view/view_setup.h"
@@ -9,9 +10,11 @@
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/heart_store/heart_store_popup.h"
+#include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_popup.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_popup/reward_popups_setup.h"
@@ -35,6 +38,7 @@
 #include "platform/core/platform.h"
 #include "platform/core/player_prefs_util.h"
 #include "platform/native/native_interface.h"
+#include "platform/notifications/alarm_manager.h"
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
 #include "platform/store_update/desktop_store.h"
@@ -161,6 +165,19 @@ void InstallGame(host::App& app) {
     hooks.initializeGameServices = [] { StoreData::Initialize(); };
     hooks.grantFirstRun = &GrantFirstRun;
     hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
+
+    // Reminders: the lives reminder when lives are counted and not full, the daily gift's while
+    // its calendar has gifts left for the player.
+    platform::AlarmHooks::Instance().heartFullTime = []() -> std::optional<host::DateTime> {
+        auto& hearts = HeartManager::Instance();
+        if (!custom::GameParametersManager::Instance().useHeartSystem) return std::nullopt;
+        if (hearts.GetCurrentHeartCount() >= hearts.GetMaxHeartCount()) return std::nullopt;
+        return hearts.GetHeartFullTime();
+    };
+    platform::AlarmHooks::Instance().hasDailyGiftLeft = [] {
+        return DailyGiftHelper::IsAvailableLevel() && DailyGiftHelper::HasLeftGift();
+    };
+    platform::InstallAlarms(app);
 
     auto& scenes = app.Service<host::SceneManager>();
     platform::RegisterSplashScene(scenes);
