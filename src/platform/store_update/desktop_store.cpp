@@ -20,8 +20,13 @@ using foundation::NorvVersion;
 using foundation::WebRequestError;
 using foundation::WebRequestHelper;
 
-// Each request also has a time-out of its own; the check's token usually ends it first.
-constexpr float kRequestTimeout = 10.0f;
+// Each request also gives up on its own a little after the check's time-out would have ended it.
+float RequestTimeout() {
+    const int configured =
+        foundation::Configuration::Instance().Get<int>(StoreUpdateChecker::TimeoutConfigKey, -1);
+    return (configured > 0 ? static_cast<float>(configured) : StoreUpdateChecker::DefaultTimeoutSeconds) +
+           1.0f;
+}
 
 // What the download offers, as the backend writes it.
 struct PublishedVersion {
@@ -48,7 +53,7 @@ std::string ProductionBase() {
 host::Task<foundation::WebResult<std::string>> GetUntil(std::string url, host::CancellationToken token) {
     host::CompletionSource<foundation::WebResult<std::string>> done;
     auto& web = WebRequestHelper::Instance();
-    const int id = web.Get(url, kRequestTimeout, [done](WebRequestError error, std::string body) mutable {
+    const int id = web.Get(url, RequestTimeout(), [done](WebRequestError error, std::string body) mutable {
         done.TrySetResult({std::move(error), std::move(body)});
     });
     const host::Subscription stop = token.OnCancel([id] { WebRequestHelper::Instance().StopRequest(id); });

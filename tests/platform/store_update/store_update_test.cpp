@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "foundation/config/configuration.h"
 #include "foundation/config/profile.h"
 #include "foundation/storage/player_prefs.h"
@@ -193,11 +196,18 @@ class DesktopStoreUpdateTest : public ::testing::Test {
                 return true;
             }));
         platform::InstallDesktopStoreUpdate();
+        // The services answer in real time while the app's clock runs on by frames: a long
+        // time-out keeps a slow build from cutting the answer off.
+        foundation::Configuration::Instance().Set<int>(StoreUpdateChecker::TimeoutConfigKey, 60);
     }
     StoreUpdateChecker& Checker() { return StoreUpdateChecker::Instance(); }
     bool Check() {
+        // A frame a millisecond, so that the app's clock does not run far ahead of the answers.
         host::Task<> check = Checker().InitializeAsync();
-        game.RunUntilDone(check, 1200);
+        for (int frame = 0; frame < 60 * 60 && !check.IsDone(); ++frame) {
+            game.Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return check.IsDone();
     }
 
