@@ -317,6 +317,8 @@ host::Task<> PopupManager::OpenRoutine(std::string popupName, HandlerParam param
 }
 
 host::Task<> PopupManager::ShowInternal(host::Ref<PopupItem> item) {
+    // A follower may come to open over a popup that went with its scene meanwhile.
+    PruneDead();
     if (IsChanging()) {
         host::LogWarning(kCategory, "Popup IsChanging");
         item->CallCloseCallback({});
