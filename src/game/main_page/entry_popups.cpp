@@ -5,6 +5,9 @@
 #include <any>
 
 #include "foundation/scene/screen_lock.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
+#include "game/economy/daily_gift/daily_gift_popup.h"
+#include "game/economy/daily_gift/welcome_back_popup.h"
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"
@@ -30,7 +33,9 @@ const bool* AsBool(const ui::HandlerParam& param) {
 }  // namespace
 
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
-    return {host::MakeRef<DragonUnlockPopupCheck>(), host::MakeRef<RateUsPopupCheck>()};
+    // The game's features in the fixed order; the welcome back stands just before the day's gift.
+    return {host::MakeRef<DragonUnlockPopupCheck>(), host::MakeRef<RateUsPopupCheck>(),
+            host::MakeRef<WelcomeBackPopupCheck>(), host::MakeRef<DailyGiftPopupCheck>()};
 }
 
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage) {
@@ -83,6 +88,31 @@ host::Task<> RateUsPopupCheck::CloseCallbackAsync(ui::HandlerParam closeParam) {
     if (!enjoys) co_return;
     co_await ui::PopupManager::Instance().QueueAsync(*enjoys ? RateUsPopup::kName
                                                              : SendUsFeedbackPopup::kName);
+}
+
+// ---- WelcomeBackPopupCheck
+
+std::string WelcomeBackPopupCheck::PopupName() const {
+    return WelcomeBackPopup::kName;
+}
+
+bool WelcomeBackPopupCheck::CanShow() {
+    return WelcomeBackPopup::CanShowWelcomeBackPopup();
+}
+
+// ---- DailyGiftPopupCheck
+
+std::string DailyGiftPopupCheck::PopupName() const {
+    return DailyGiftPopup::kName;
+}
+
+bool DailyGiftPopupCheck::CanShow() {
+    return DailyGiftHelper::CanShowDailyGiftPopup();
+}
+
+host::Task<> DailyGiftPopupCheck::CloseCallbackAsync(ui::HandlerParam closeParam) {
+    if (const auto* rewards = std::any_cast<RewardList>(&closeParam))
+        co_await DailyGiftPopup::ObtainRewardAfterCloseAsync(*rewards);
 }
 
 }  // namespace game

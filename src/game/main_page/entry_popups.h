@@ -47,4 +47,20 @@ class RateUsPopupCheck : public ui::BaseCheckablePopup {
     host::Task<> CloseCallbackAsync(ui::HandlerParam closeParam) override;
 };
 
+// Greets a player back after days away with a gift.
+class WelcomeBackPopupCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override;
+    bool CanShow() override;
+};
+
+// Today's gift of the seven-day calendar, while one is left; a claim closes the popup with the
+// rewards, which are granted after it.
+class DailyGiftPopupCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override;
+    bool CanShow() override;
+    host::Task<> CloseCallbackAsync(ui::HandlerParam closeParam) override;
+};
+
 }  // namespace game

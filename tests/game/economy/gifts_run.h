@@ -33,8 +33,11 @@ class GiftsRun : public main_page_test::MainPageRun {
         Driver().Seconds(1.5);  // the day check ticks
     }
     static int Coins() { return game::Wallet::GetItemCount("coin"); }
-    // Opens the daily gift as the walk would, and waits until it takes taps.
+    // The daily gift as the walk opens it (already up when the page has just entered), and waits
+    // until it takes taps.
     bool OpenDailyGift() {
+        if (TopPopup() == kDaily)
+            return FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 3);
         if (!game::DailyGiftHelper::CanShowDailyGiftPopup()) return false;
         App().Tasks().Start(OfferDailyGift());
         return WaitForPopup(kDaily) && FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 3);

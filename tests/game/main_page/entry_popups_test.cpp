@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/daily_gift/daily_gift_popup.h"
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/progress/data_helpers.h"
@@ -137,6 +138,21 @@ TEST_F(EntryPopupsTest, ANewDragonsHatchingComesBeforeTheRatingQuestion) {
     ASSERT_TRUE(WaitForPopup(game::HavingFunPopup::kName, 8)) << Why();
     EXPECT_EQ(ui::PopupManager::Instance().GetPopupStackCount(), 1);
     Driver().Back();
+    ASSERT_TRUE(WaitForPage()) << Why();
+}
+
+TEST_F(EntryPopupsTest, TheDaysGiftGreetsThePlayerOnEachEntryUntilItIsTaken) {
+    greeted = false;
+    Launch(3);
+    ASSERT_EQ(TopPopup(), game::DailyGiftPopup::kName) << Why();
+    const int coins = game::Wallet::GetItemCount("coin");
+    ASSERT_TRUE(TapPopup("DailyGiftPopup/Root/Close"));  // put away unclaimed: nothing is granted
+    ASSERT_TRUE(WaitForPage()) << Why();
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins);
+    ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup() == game::DailyGiftPopup::kName; })) << "offered again";
+    ASSERT_TRUE(WaitForPageOrGreeting());
+    ASSERT_TRUE(TapPopup("DailyGiftPopup/Root/Close"));
     ASSERT_TRUE(WaitForPage()) << Why();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/scene/screen_lock.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
@@ -55,12 +56,18 @@ class MainPageRun : public ::testing::Test {
         // A later run: the first has been played.
         platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
                                                host::DateTime::UtcNow());
-        if (clearedLevels >= 0) game::PlayerInfo::SetHighestClearedLevelIndex(clearedLevels);
+        if (clearedLevels >= 0) {
+            game::PlayerInfo::SetHighestClearedLevelIndex(clearedLevels);
+            // Today's gift was taken on the run before, unless the test greets the player.
+            if (greeted) game::DailyGiftHelper::SetDidToday();
+        }
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load("MainScene");
         ASSERT_TRUE(FramesUntil([] { return game::Wallet::IsValid(); }));
         if (hearts >= 0) Hearts(hearts);
-        if (waitForPage) ASSERT_TRUE(WaitForPage()) << Why();
+        // A later start may greet the player with what is due.
+        if (waitForPage)
+            ASSERT_TRUE(clearedLevels >= 0 && greeted ? WaitForPage() : WaitForPageOrGreeting()) << Why();
     }
     // Quits in order and starts again on the same data, as it is.
     void Relaunch() {
@@ -101,6 +108,14 @@ class MainPageRun : public ::testing::Test {
     bool WaitForPage() {
         return FramesUntil([this] { return PageReady(); });
     }
+    // The page is ready, or one of the popups that greet the player on entering stands on top,
+    // opened and taking taps.
+    bool WaitForPageOrGreeting() {
+        return FramesUntil([this] {
+            return PageReady() || (!TopPopup().empty() && !ui::PopupManager::Instance().IsChanging() &&
+                                   !foundation::ScreenMultiLock::IsLock());
+        });
+    }
 
     game::MainPlayButtonHolder* Button() {
         host::Node* node = driver_->Find(kPlayButton);
@@ -140,6 +155,9 @@ class MainPageRun : public ::testing::Test {
     }
 
     test::LogCapture log;
+    // Whether the player has had today's greetings (the daily gift) before the test starts; a
+    // test of the greetings clears it before launching.
+    bool greeted = true;
 
   private:
     test::TempFolder folder_{"gf-main-page"};
