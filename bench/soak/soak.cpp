@@ -99,7 +99,7 @@ struct Counts {
     std::uint64_t groupTaps = 0, boosters = 0, choices = 0, waits = 0;
     std::uint64_t frames = 0, relaunches = 0, errors = 0;
     // Attempts at a level (a retry is a new one), and how they ended; continues bought; times the
-    // player put the game away to wait for a life.
+    // player put the game away, to wait for a life or for hours.
     std::uint64_t started = 0, won = 0, lost = 0, continues = 0, aways = 0;
 };
 
@@ -479,13 +479,19 @@ bool TakeScreenshots(Soak& soak, const fs::path& folder) {
     return shot("level.png");
 }
 
-// What the soak saw, frame by frame: each page and popup on the screen (counted once each time
-// it comes up), and each attempt at a level with how it ended.
+// What the soak saw, frame by frame: each page, main page tab and popup on the screen (counted
+// once each time it comes up), and each attempt at a level with how it ended.
 class Tally {
   public:
     void Frame(Counts& counts) {
         std::vector<std::string> now;
-        if (auto* page = ui::PageManager::Instance().CurrentPage()) now.push_back(page->GetName());
+        if (auto* page = ui::PageManager::Instance().CurrentPage()) {
+            now.push_back(page->GetName());
+            // The main page's tabs are screens of their own.
+            if (dynamic_cast<game::MainPage*>(page))
+                if (const auto tab = game::MainPage::GetTabType())
+                    now.push_back(page->GetName() + "/" + tab->ToString());
+        }
         for (const auto& item : ui::PopupManager::Instance().Stack())
             if (item && item->IsPopupAlive()) now.push_back(item->Popup().GetName());
         for (const std::string& name : now)
@@ -562,12 +568,20 @@ void PlayerStep(Soak& soak, std::mt19937& draw, Counts& counts, AwayClock& clock
         ++counts.waits;
         return;
     }
-    // Out of lives on the main page, a player puts the game away until the next life has come.
-    if (Soak::MainPageTakesTaps() && custom::GameParametersManager::Instance().useHeartSystem &&
-        !game::HeartManager::Instance().CanUseHeart(1)) {
-        clock.Away(host::TimeSpan::FromMinutes(game::HeartManager::HEART_CHARGE_MINUTE + 1));
-        ++counts.aways;
-        return;
+    // Out of lives on the main page, a player puts the game away until the next life has come;
+    // now and then one leaves it for hours, and comes back to what a new day brings.
+    if (Soak::MainPageTakesTaps()) {
+        if (custom::GameParametersManager::Instance().useHeartSystem &&
+            !game::HeartManager::Instance().CanUseHeart(1)) {
+            clock.Away(host::TimeSpan::FromMinutes(game::HeartManager::HEART_CHARGE_MINUTE + 1));
+            ++counts.aways;
+            return;
+        }
+        if (draw() % 100 == 0) {
+            clock.Away(host::TimeSpan::FromHours(2 + static_cast<double>(draw() % 25)));
+            ++counts.aways;
+            return;
+        }
     }
     std::vector<host::controls::Button*> buttons;
     if (host::Node* popup = Soak::TopPopupNode())
@@ -758,8 +772,8 @@ int main(int argc, char** argv) {
         playerSteps, counts.groupTaps, counts.boosters, counts.choices, counts.waits, counts.frames,
         counts.relaunches, seconds);
     fmt::print(
-        "soak: levels started {}, won {}, lost {}; {} continues; {} levels cleared; away {} times for a "
-        "life\n",
+        "soak: levels started {}, won {}, lost {}; {} continues; {} levels cleared; away {} times"
+        "\n",
         counts.started, counts.won, counts.lost, counts.continues, highestCleared, counts.aways);
     std::string screens;
     for (const auto& [name, visits] : tally.Screens())

@@ -231,4 +231,34 @@ TEST_F(CountersTest, TheCoinCounterOpensTheShopOnlyWhereOneExists) {
     EXPECT_EQ(mainPage.shopTabVisits, 1);
 }
 
+// The main page as the game has it: a component of a page that is destroyed while a level plays.
+// It counts its shop tab visits where the test can still read them once it is gone.
+class MainPageComponent : public host::Component, public game::IMainCoinStatusListener {
+  public:
+    int* shopTabVisits = nullptr;
+    void GoToShopTab() override { ++*shopTabVisits; }
+};
+
+TEST_F(CountersTest, ACoinTapWithTheMainPageGoneOpensNothing) {
+    BuildOverlay();
+    int shopTabVisits = 0;
+    host::Ref<host::Node> page = host::Node::Create("MainPage", &driver.Stage());
+    auto& listener = page->AddComponent<MainPageComponent>();
+    listener.shopTabVisits = &shopTabVisits;
+    StatusOverlay::SetLazyHeartMediator(lives);
+    StatusOverlay::SetLazyCoinMediator(listener);
+    ui::OverlayManager::Instance().Show(StatusOverlay::kName);
+    StandIn("ShopPopup");
+    driver.Frames(2);
+    const std::string button = coin.substr(0, coin.size() - 1);
+    ASSERT_TRUE(driver.Tap(button)) << driver.Error();
+    EXPECT_EQ(shopTabVisits, 1);
+
+    page->Destroy();
+    driver.Frames(2);
+    ASSERT_TRUE(driver.Tap(button)) << driver.Error();
+    EXPECT_EQ(shopTabVisits, 1);
+    EXPECT_EQ(ui::PopupManager::Instance().CurrentPopup(), nullptr);
+}
+
 }  // namespace

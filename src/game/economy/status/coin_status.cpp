@@ -226,8 +226,8 @@ void CoinStatus::OnClickToCoinPopup() {
     ui::HapticHelper::Play(0.2f, 0.5f);
     if (ui::PopupManager::Instance().GetPopupStackCount() > 0) {
         ui::PopupManager::Instance().Show("ShopPopup");
-    } else if (Mediator) {
-        Mediator->GoToShopTab();
+    } else if (Mediator()) {
+        Mediator()->GoToShopTab();
     }
 }
 

@@ -125,7 +125,7 @@ void HeartStatus::OnDestroy() {
 }
 
 host::Task<> HeartStatus::Countdown() {
-    co_await host::WaitUntil([this] { return isInited && Mediator != nullptr; });
+    co_await host::WaitUntil([this] { return isInited && Mediator() != nullptr; });
     while (true) {
         UpdateHeart();
         co_await host::Delay(1.0);
@@ -143,10 +143,10 @@ void HeartStatus::OnItemChanged(InventoryItem& item, int) {
 }
 
 void HeartStatus::UpdateHeart() {
-    if (!AutoUpdate() || !Mediator) return;
-    const int count = Mediator->GetCurrentHeartCount();
-    const bool infinite = Mediator->IsInfiniteHeart();
-    const int cap = Mediator->GetMaxHeartCount();
+    if (!AutoUpdate() || !Mediator()) return;
+    const int count = Mediator()->GetCurrentHeartCount();
+    const bool infinite = Mediator()->IsInfiniteHeart();
+    const int cap = Mediator()->GetMaxHeartCount();
     const bool refilling = !infinite && count < cap;
     if (goCountText) goCountText->SetActive(!infinite);
     if (goInfinityIcon) goInfinityIcon->SetActive(infinite);
@@ -160,7 +160,7 @@ void HeartStatus::UpdateHeart() {
     if (txtCount) txtCount->SetText(fmt::format("{}", count));
     if (timeShown && txtTime) {
         foundation::CountdownTimer* timer =
-            infinite ? Mediator->GetInfiniteHeartTimer() : Mediator->GetHeartTimer();
+            infinite ? Mediator()->GetInfiniteHeartTimer() : Mediator()->GetHeartTimer();
         host::TimeSpan span = timer ? timer->Span() : host::TimeSpan();
         if (span < host::TimeSpan()) span = host::TimeSpan();
         txtTime->SetText(span.Format(foundation::CountdownTimerManager::GetHeartTimeFormat(span)));
@@ -236,7 +236,7 @@ bool HeartStatus::PressLeadsSomewhere() {
 
 void HeartStatus::OnClickToHeartPopup() {
     std::string popup = "HeartStorePopup";
-    if (Mediator && (Mediator->IsInfiniteHeart() || Mediator->IsFull())) {
+    if (Mediator() && (Mediator()->IsInfiniteHeart() || Mediator()->IsFull())) {
         if (InboxSystem::MailCount() == 0) return;
         popup = "InboxPopup";
     }

@@ -21,12 +21,17 @@ class OverlayStatusHandler : public host::Component {
     StatusOverlay* ParentOverlay = nullptr;  // the overlay holds its counters
     host::Handle<host::controls::Button> statusButton;
     host::Handle<ui::ButtonTweener> statusTweener;
-    T* Mediator = nullptr;  // the source outlives the overlay: an app service or the main page
-
     virtual void InitOverlay(StatusOverlay& parent, T* mediator) {
         ParentOverlay = &parent;
-        Mediator = mediator;
+        mediator_ = mediator;
+        auto* counted = dynamic_cast<host::Counted*>(mediator);
+        mediatorLife_ = host::Handle<host::Counted>(counted);
+        mediatorCounted_ = counted != nullptr;
     }
+    // The source the counter reads, or null once it is gone. The lives' rules are an app service,
+    // but the coin counter's source is the main page, which goes while a level is played and
+    // hands itself over again when it comes back.
+    T* Mediator() const { return !mediatorCounted_ || mediatorLife_ ? mediator_ : nullptr; }
     virtual void SetActive(bool isActive) { GetNode().SetActive(isActive); }
     virtual void OnItemChanged(InventoryItem& item, int amount) = 0;
     virtual void CallbackOfWalletOnItemChanged(int amount) = 0;
@@ -60,6 +65,9 @@ class OverlayStatusHandler : public host::Component {
         if (!statusTweener) statusTweener = GetNode().template GetComponent<ui::ButtonTweener>();
     }
     host::Subscription walletChanged_;
+    T* mediator_ = nullptr;
+    host::Handle<host::Counted> mediatorLife_;  // the source's life, when it is counted
+    bool mediatorCounted_ = false;
 };
 
 }  // namespace game
