@@ -6,6 +6,7 @@
 #include "platform/bundles/asset_bundles.h"
 #include "platform/startup/delayed_quit.h"
 #include "platform/startup/device_quality.h"
+#include "platform/store_update/store_update.h"
 #include "startup_fixture.h"
 #include "support/log_capture.h"
 
@@ -55,6 +56,47 @@ TEST(SplashHandler, OpensThenStartsTheGameAndLetsTheMainSceneInOnceTheBarIsFull)
     EXPECT_EQ(Splash(run.App()), nullptr);  // the splash scene went with the change
     EXPECT_EQ(run.App().TargetFrameRate(), 60);
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+// The splash starts the store-update check itself and waits only for its answer; an update it
+// finds goes to the store's own way of updating.
+struct NewerInStore : platform::IStoreVersionGetter {
+    host::Task<foundation::NorvVersion> Get(host::CancellationToken) override {
+        return host::Task<foundation::NorvVersion>::FromResult(foundation::NorvVersion("99.0.0", 9900));
+    }
+};
+struct OneSuggestion : platform::IVersionSuggestionsGetter {
+    host::Task<std::vector<platform::VersionSuggestion>> Get(host::CancellationToken) override {
+        return host::Task<std::vector<platform::VersionSuggestion>>::FromResult({{"99.0.0", 9900, 3, "New"}});
+    }
+};
+struct CountedUpdate : platform::ISystemUpdatePopupHandler {
+    int shown = 0;
+    bool IsAvailable() override { return true; }
+    host::Task<> Show() override {
+        ++shown;
+        return host::Task<>::Done();
+    }
+};
+
+TEST(SplashHandler, StartsTheStoreUpdateCheckAndHandsAnUpdateToTheStore) {
+    test::StartupRun run;
+    auto& checker = platform::StoreUpdateChecker::Instance();
+    auto update = host::MakeRef<CountedUpdate>();
+    checker.SetStoreVersionGetter(host::MakeRef<NewerInStore>());
+    checker.SetVersionSuggestionsGetter(host::MakeRef<OneSuggestion>());
+    checker.SetSystemUpdatePopupHandler(update);
+    auto& scenes = run.App().Service<host::SceneManager>();
+    ASSERT_FALSE(scenes.Load(platform::SplashHandler::kSceneName)->IsFailed());
+    run.FramesUntil([&run] { return Splash(run.App()) && Splash(run.App())->MainSceneLoad(); });
+    const double loadStarted = run.App().Time().unscaledTime;
+    run.FramesUntil([] { return platform::SplashHandler::StoreUpdateChecked(); });
+    EXPECT_TRUE(platform::SplashHandler::StoreUpdateChecked());
+    EXPECT_FALSE(checker.IsProgressing());
+    EXPECT_TRUE(checker.IsNeedUpdate());
+    EXPECT_EQ(update->shown, 1);
+    // Answered at once: the start did not sit out the longest wait.
+    EXPECT_LT(run.App().Time().unscaledTime - loadStarted, 1.0);
 }
 
 TEST(DelayedQuitHelper, QuitsOnceAfterTheRunningSceneIsGone) {
