@@ -28,6 +28,7 @@
 #endif
 #endif
 #if GF_WITH_GAME
+#include "game/bundles/bundle_popup.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/heart_store/heart_store_popup.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterEconomyViewComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterBundleComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterDragonComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterInboxComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterRewardPopupComponents(

@@ -5,8 +5,9 @@
 #include "foundation/time/server_time.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
-#include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/shop/store_data.h"
+#include "game/shop/store_system.h"
 #include "host/core/app.h"
 #include "ui/theme/theme.h"
 
@@ -15,19 +16,6 @@ namespace game {
 namespace {
 
 using foundation::DatePlayerPrefsHelper;
-
-// The game's paying-player flag, and the store module's while the game has none stored.
-constexpr const char* kIsRichKey = "STOREPOPUP_ISRICH_KEY";
-bool IsPayingPlayer() {
-    auto& prefs = foundation::StoredPreferences();
-    if (prefs.HasKey(kIsRichKey)) return prefs.GetInt(kIsRichKey, 0) == 1;
-    return Ombrick::IsRich();
-}
-
-// The store's stamp of the last purchase of a product.
-std::string BuyTimeKey(const std::string& itemId) {
-    return "STORE_ITEM_BUY_DATETIME_" + itemId;
-}
 
 host::DateTime InstallTime() {
     return foundation::Profile::Instance().InstallTime().ToLocalTime();
@@ -85,7 +73,7 @@ void BundleDataModel_Lucky::SetNeedShowOpenPopupForce(bool value) const {
 }
 
 bool BundleDataModel_Lucky::NeedReset() const {
-    if (IsPayingPlayer()) return false;
+    if (StoreData::IsRich()) return false;
     return BundleNow() > NextShowTime();
 }
 
@@ -109,7 +97,7 @@ foundation::CountdownTimer* BundleDataModel_Lucky::GetTimer() const {
 void BundleDataModel_Lucky::ResetForCheat() const {
     foundation::StoredPreferences().DeleteKey(kNextShowTimeKey);
     foundation::CountdownTimerManager::Instance().RemoveTimer(kTimerKey);
-    foundation::StoredPreferences().SetInt(kIsRichKey, 0);
+    StoreData::SetIsRich(false);
     SetBuyCount(0);
 }
 
@@ -236,7 +224,8 @@ bool BundleItemManager::GetDidShowWithinTime(const std::string& itemId, host::Ti
 }
 
 bool BundleItemManager::GetDidBuyWithinTime(const std::string& itemId, host::TimeSpan timeSpan) {
-    return Later(DatePlayerPrefsHelper::GetSavedDateTime(BuyTimeKey(itemId)), timeSpan, BundleNow());
+    return Later(DatePlayerPrefsHelper::GetSavedDateTime(StoreSystem::GetBuyTimeKey(itemId)), timeSpan,
+                 BundleNow());
 }
 
 bool BundleItemManager::IsAvailable(const std::string& bundleId) {

@@ -8,6 +8,9 @@
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_popup.h"
 #include "game/economy/daily_gift/welcome_back_popup.h"
+#include "foundation/storage/player_prefs.h"
+#include "game/bundles/bundle_items.h"
+#include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"
@@ -34,8 +37,9 @@ const bool* AsBool(const ui::HandlerParam& param) {
 
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
     // The game's features in the fixed order; the welcome back stands just before the day's gift.
-    return {host::MakeRef<DragonUnlockPopupCheck>(), host::MakeRef<RateUsPopupCheck>(),
-            host::MakeRef<WelcomeBackPopupCheck>(), host::MakeRef<DailyGiftPopupCheck>()};
+    return {host::MakeRef<BundlePopupCheck>(), host::MakeRef<DragonUnlockPopupCheck>(),
+            host::MakeRef<RateUsPopupCheck>(), host::MakeRef<WelcomeBackPopupCheck>(),
+            host::MakeRef<DailyGiftPopupCheck>()};
 }
 
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage) {
@@ -61,6 +65,28 @@ host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillO
         if (ui::CloseCallback callback = check->GetCloseCallback()) callback(result);
         co_await check->CloseCallbackAsync(std::move(result));
     }
+}
+
+// ---- BundlePopupCheck
+
+std::string BundlePopupCheck::PopupName() const {
+    return BundlePopup::kName;
+}
+
+ui::HandlerParam BundlePopupCheck::GetParam() {
+    return BundlePopupParam{currentBundleId, false};
+}
+
+bool BundlePopupCheck::CanShow() {
+    if (MainPage::PageEnterCount() < 2) return false;
+    const auto due = BundleItemManager::GetBundleIdWhenEnterMainPage();
+    if (!due) return false;
+    currentBundleId = *due;
+    return true;
+}
+
+ui::CloseCallback BundlePopupCheck::GetCloseCallback() {
+    return [id = currentBundleId](const ui::HandlerParam&) { BundleItemManager::SetAsEverShown(id, true); };
 }
 
 // ---- DragonUnlockPopupCheck

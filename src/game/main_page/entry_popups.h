@@ -30,6 +30,18 @@ struct CheckablePopupHelper {
 // so that a walk whose entry is over opens nothing, even once the page has entered again.
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage);
 
+// The offer bundle that the main page pops by itself, from the second entry of a run on; the
+// popup cannot be escaped, and the beginner bundle counts as shown once it closes.
+class BundlePopupCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string currentBundleId;
+
+    std::string PopupName() const override;
+    ui::HandlerParam GetParam() override;
+    bool CanShow() override;
+    ui::CloseCallback GetCloseCallback() override;
+};
+
 // The unlock popup of the last dragon that hatched, once the player has cleared its level; the
 // popup keeps what was shown (DragonUnlockPopup::HasSeenLastDragonPopup).
 class DragonUnlockPopupCheck : public ui::BaseCheckablePopup {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/utility/text.h"
+#include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/main_page/exit_popups.h"
@@ -202,12 +203,14 @@ void RegisterMainPageComponents(Registry& registry) {
     registry.Add<EmptyPage>("EmptyPage");
     RegisterPopups(registry);
     RegisterDragonComponents(registry);  // the nest tab is the dragons'
+    RegisterBundleComponents(registry);  // and the offers' side-bar buttons
 }
 
 void InstallMainPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterMainPageComponents(library.GetRegistry());
-    InstallShop(app);  // the page holds the shop tab
+    InstallShop(app);     // the page holds the shop tab
+    InstallBundles(app);  // and the offers' side-bar buttons
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
                               RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);

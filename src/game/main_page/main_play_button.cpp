@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include "custom/rules/config/game_parameters.h"
+#include "game/bundles/bundle_items.h"
+#include "game/bundles/bundle_popup.h"
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/page/level_data_loader.h"
+#include "game/play/page/play_page_popups.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
 #include "host/animation/tween.h"
@@ -56,7 +59,13 @@ void MainPlayButtonHolder::OnClickPlay() {
         ShowHeartStorePopup();
         return;
     }
-    // The hard-level bundle offer comes with the shop; until then no level has one.
+    // A hard or very hard level first offers its bundle; the ready popup waits behind it.
+    const int level = PlayerInfo::HighestClearedLevelIndex();
+    if (canPlayLevel_ && PopupAvailable(BundlePopup::kName) &&
+        BundleDataModel_HardLevel::CanShowPopup(level)) {
+        const auto id = BundleDataModel_HardLevel::GetBundleId(level);
+        ui::PopupManager::Instance().Show(BundlePopup::kName, BundlePopupParam{*id, false});
+    }
     Play();
 }
 

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
+#include "game/bundles/quiet_offers.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
@@ -53,6 +55,8 @@ class MainPageRun : public ::testing::Test {
         app_ = test::AppOnFolder(folder_.Path());
         game::InstallGame(*app_);
         app_->RunStartup();
+        if (quietOffers) test::QuietOffers();
+        if (beforeScene) beforeScene();
         // A later run: the first has been played.
         platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
                                                host::DateTime::UtcNow());
@@ -158,6 +162,10 @@ class MainPageRun : public ::testing::Test {
     // Whether the player has had today's greetings (the daily gift) before the test starts; a
     // test of the greetings clears it before launching.
     bool greeted = true;
+    // Whether the offer bundles keep away from the page (see quiet_offers.h).
+    bool quietOffers = true;
+    // Run on the stored data before the main scene loads, at each launch.
+    std::function<void()> beforeScene;
 
   private:
     test::TempFolder folder_{"gf-main-page"};

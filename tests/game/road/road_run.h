@@ -18,6 +18,7 @@
 #include "foundation/scene/resource_caches.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/server_time.h"
+#include "game/bundles/quiet_offers.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
@@ -70,6 +71,7 @@ class RoadRun : public ::testing::Test {
     // Starts the game from the splash on the data folder as it is.
     void Launch() {
         app_ = test::StartGameOffline(folder_);
+        test::QuietOffers();
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
     }

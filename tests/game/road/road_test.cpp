@@ -74,6 +74,10 @@ TEST_F(RoadTest, ALostLevelIsPaidForAndPlayedOnThenDeclinedFailedAndRetried) {
     Driver().Seconds(0.8);
     if (TopPopup() == game::ContinuePopup::kName)
         ASSERT_TRUE(TapPopup(game::ContinuePopup::kName, "Root/Close"));
+    // Giving up for the first time brings the don't-give-up bundle, declined here.
+    ASSERT_TRUE(WaitForPopup("BundlePopup"));
+    ASSERT_TRUE(TapPopup("BundlePopup", "Root/Close"));
+    ASSERT_TRUE(WaitForPopup("FailPopup"));
     ASSERT_TRUE(TapPopup("FailPopup", "Root/Play"));
     ASSERT_TRUE(WaitForTaps());
     EXPECT_NE(Controller(), board.Get());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/scene/screen_lock.h"
+#include "game/bundles/bundle_items.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/store/ombrick.h"
 #include "game/main_page/main_page_run.h"
@@ -57,11 +58,16 @@ class ShopScreensTest : public main_page_test::MainPageRun {
 
 TEST_F(ShopScreensTest, TheShopTabListsTheShortShopAndACoinPackAddsItsCoinsOnce) {
     Launch(5);
+    game::BundleItemManager::data_Beginner.SetBuyCount(1);
     const int before = Coins();
     OpenShopTab();
-    // Short list without offers running: two plain bundles, two coin packs and "More Offers".
-    EXPECT_EQ(TabTable()->ListedIds(),
-              (std::vector<std::string>{"advancedbundle", "dizurivevbundle", "coin1000", "coin5000"}));
+    // Short list without the beginner offer: two bundles (a weekend's bundle first on Saturdays and
+    // Sundays), two coin packs and "More Offers".
+    const std::vector<std::string> shortList =
+        game::BundleItemManager::IsAvailable(game::bundle_id::kWeekend)
+            ? std::vector<std::string>{"weekendbundle", "advancedbundle", "coin1000", "coin5000"}
+            : std::vector<std::string>{"advancedbundle", "dizurivevbundle", "coin1000", "coin5000"};
+    EXPECT_EQ(TabTable()->ListedIds(), shortList);
     EXPECT_TRUE(Shown(std::string(kTabList) + "/MoreOffers"));
     // On the shop tab the coin counter neither shows its plus nor takes taps.
     EXPECT_FALSE(Shown(std::string(kCoinCounter) + "/Plus"));

@@ -7,11 +7,14 @@
 #include "custom/view/play/game_end_result.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
+#include "game/bundles/bundle_items.h"
+#include "game/bundles/bundle_popup.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/current_game_data.h"
+#include "game/play/page/play_page_popups.h"
 #include "game/play/popups/add_moves.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/play/popups/missions_holder.h"
@@ -120,6 +123,7 @@ std::string ContinuePopup::GetWhere() const {
 
 void ContinuePopup::OnWillEnter(const ui::HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
+    givingUp_ = false;
     PlaySound("continue_appear");
     auto& state = State();
     state.totalRetryCount = std::min(state.totalRetryCount + 1, kMaxRetryCount);
@@ -201,8 +205,28 @@ void ContinuePopup::QuitPopup() {
         SetUpUIs();
         return;
     }
-    // No don't-give-up offer exists yet, so giving up closes at once.
-    ui::PopupManager::Instance().CloseByName(kName, ContinueResult::Close, true);
+    if (givingUp_) return;
+    givingUp_ = true;
+    // The offer outlives this popup's own routines, which end as it hides.
+    ui::PopupManager::Instance().Tasks().Start(OfferDontGiveUp());
+}
+
+host::Task<> ContinuePopup::OfferDontGiveUp() {
+    auto& dgu = BundleItemManager::data_DGU;
+    const int offer = PopupAvailable(BundlePopup::kName) ? dgu.CanShowDGUPopup() : 0;
+    if (offer != 0) {
+        const std::string id = offer == 1 ? bundle_id::kDontGiveUp1 : bundle_id::kDontGiveUp2;
+        const ui::HandlerParam result =
+            co_await ui::PopupManager::Instance().ShowAsync(BundlePopup::kName, BundlePopupParam{id, false});
+        dgu.OnDGUShowed();
+        const bool* bought = std::any_cast<bool>(&result);
+        if (bought && *bought) {
+            dgu.OnDGUPurchased();
+            co_return;  // with the bundle's coins the player may well play on
+        }
+        dgu.OnDGUClosed();
+    }
+    co_await CloseOwnPopup(kName, ContinueResult::Close);
 }
 
 void ContinuePopup::OnWillLeave() {

@@ -2,7 +2,8 @@
 // The offer to play on after a lost level. The player pays coins for extra moves (the price
 // rises with each offer of the same attempt, and from the second offer on start pieces come
 // with the moves), or gives up. Giving up first shows, one page per press, what the loss is
-// about to cost; only then does the popup close with Close and the fail popup follow.
+// about to cost, then the don't-give-up bundle when one is on offer; only then does the popup
+// close with Close and the fail popup follow.
 //
 // The popup grants nothing itself: it takes the coins and closes with its result, and the play
 // page applies the continue through the reward popup.
@@ -109,9 +110,12 @@ class ContinuePopup : public ResultPopup {
     void SetUpUIs();
     void SetUpBonus();
     void QuitPopup();
+    // Giving up may bring the don't-give-up bundle first; bought, the offer to play on stays.
+    host::Task<> OfferDontGiveUp();
 
     const ContinueInfo* continueReward_ = nullptr;
     bool is2ndDepth_ = false;
+    bool givingUp_ = false;  // the give-up is under way: a second press does not start another
 };
 
 }  // namespace game

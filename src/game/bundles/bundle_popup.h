@@ -1,0 +1,212 @@
+#pragma once
+// The screens through which offer bundles reach the player: the bundle popup that presents one
+// bundle and buys it, the hard-level banner in the ready popup, the main page's side-bar buttons of the
+// beginner, lucky and weekend bundles, and small decorations (the don't-give-up colouring, the bonus badge).
+//
+//   bool bought = std::any_cast<bool>(co_await ui::PopupManager::Instance().ShowAsync(
+//       "BundlePopup", game::BundlePopupParam{"luckybundle", true}));
+//
+// Purchases go through StoreSystem::BuyItemAsync; when a bundle is on offer is bundle_items.h.
+
+#include <glm/vec4.hpp>
+#include <string>
+#include <vector>
+
+#include "game/main_page/side_bar.h"
+#include "game/shop/store_items.h"
+#include "host/core/handle.h"
+#include "host/core/signal.h"
+#include "host/core/task.h"
+#include "host/scene/component.h"
+#include "ui/popup/base_popup.h"
+
+namespace host {
+class App;
+}
+namespace host::prefab {
+class Registry;
+}
+namespace host::render {
+class UiImage;
+}
+namespace host::text {
+class Label;
+}
+namespace host::animation {
+class AnimatorComponent;
+}
+namespace host::controls {
+class Button;
+}
+namespace ui {
+class FireHolder;
+}
+
+namespace game {
+
+class ShopItem;
+
+// Fills the bundle popup with the one view of the bundle it shows.
+class BundleItemInitializer : public host::Component {
+  public:
+    struct StoreBundle {
+        std::string Name;  // the shop item id
+        host::Handle<StoreItemBundle> Bundle;
+    };
+
+    IStoreItemListener* StoreItemListener = nullptr;  // the popup: it outlives this component
+    host::Handle<StoreItemBundle> DontgiveupBundle;
+    host::Handle<StoreItemBundle> HardLevelBundle;
+    host::Handle<StoreItemBundle> SuperHardLevelBundle;
+    std::vector<StoreBundle> StoreBundles;
+    ShopItem* shopItem = nullptr;
+
+    // Shows only the view of `itemId`; false, with every view hidden, for an id without a store
+    // row or catalogue item, or that is no bundle of these.
+    bool Initialize(const std::string& itemId);
+    static ShopItem* GetShopItem(const std::string& shopId);
+
+  private:
+    void HideAll();
+};
+
+class BundlePopup : public ui::BasePopupHandler, public IStoreItemListener {
+  public:
+    static constexpr const char* kName = "BundlePopup";
+    static constexpr const char* kHardLevelBannerPrefab = "bundles/hard_level_banner";
+
+    host::Handle<BundleItemInitializer> initializer;
+    std::vector<host::Handle<host::controls::Button>> quitButtons;
+
+    BundlePopupParam popupParam;
+    ShopItem* shopItem = nullptr;
+    bool purchased = false;
+
+    std::string ClassName() const override { return kName; }
+    // A popup the game opened by itself stays until the player answers it.
+    bool CanEscape() const override { return popupParam.canEscape && BasePopupHandler::CanEscape(); }
+    ui::HandlerParam DefaultCloseParam() const override { return ui::HandlerParam(purchased); }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnClickBuy();
+    void Buy(ShopItem& item) override;
+    void OnClickClose() override;
+
+    // Where a bundle's purchase is booked: "iap_" and its id without "bundle".
+    static std::string WhereOf(const std::string& shopItemId, const std::string& prefix = "iap_");
+
+  private:
+    host::Task<> BuyAsync(host::Ref<BundlePopup> self, std::string itemId);
+    bool wired_ = false;
+    host::Subscriptions quitWiring_;
+};
+
+// The cell colouring of the two don't-give-up offers.
+class BaseBundleDrawer : public host::Component {
+  public:
+    virtual void Draw(const std::string& itemId) {}
+};
+
+class DontgiveupBundleDrawer : public BaseBundleDrawer {
+  public:
+    std::vector<host::Handle<host::render::UiImage>> shineImages;
+    host::Handle<host::render::UiImage> storeItemBG;
+    glm::vec4 shineColorDontgiveup1{1}, shineColorDontgiveup2{1};
+    glm::vec4 bgColorDontgiveup1{1}, bgColorDontgiveup2{1};
+
+    void Draw(const std::string& itemId) override;
+};
+
+// The discount badge's entrance, a moment after it shows.
+class BonusBadgeHolder : public host::Component {
+  public:
+    float delay = 0;
+    host::Handle<host::animation::AnimatorComponent> animator;
+
+  protected:
+    void OnEnable() override;
+
+  private:
+    host::Task<> PlayLater();
+};
+
+// The ready popup's offer of the hard or very hard level's bundle.
+class HardLevelBundleBanner : public host::Component, public IStoreItemListener {
+  public:
+    static constexpr float kRiseUnits = 400;
+    static constexpr double kRiseSeconds = 0.35;
+
+    host::Handle<StoreItemBundle> hardLevelBundle;
+    host::Handle<host::render::UiImage> background;
+    host::Handle<ui::FireHolder> fireHolder;
+    host::Handle<host::text::Label> bundleTitleText;
+    std::vector<host::Handle<host::text::Label>> texts1, texts2;
+    // The outlines of the two kinds of text, by the level's difficulty.
+    host::render::Rgba hardFontMaterial1{122, 20, 8, 255}, hardFontMaterial2{122, 20, 8, 255};
+    host::render::Rgba superHardFontMaterial1{42, 10, 102, 255}, superHardFontMaterial2{42, 10, 102, 255};
+    std::string bundleId;
+
+    static std::string GetShowTimeKey(const std::string& id) { return id + "_banner"; }
+
+    void Initialize(int levelIndex);
+    host::Task<> ShowAnimation();
+    void OnClickBanner();
+    void Buy(ShopItem& item) override;
+
+  private:
+    host::Task<> OpenPopup();
+    host::Task<> BuyAsync(host::Ref<HardLevelBundleBanner> self);
+};
+
+// The side-bar buttons of the beginner, lucky and weekend bundles. A bundle bought anywhere has
+// the side bar draw its buttons again, so a bundle no longer on offer leaves it.
+class OfferBundleButton : public BundleButton {
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void RedrawSideBar();
+    host::Subscription bought_, shopChanged_;
+};
+
+class BeginnerBundleButton : public OfferBundleButton {
+  public:
+    std::string ItemID() const override;
+    bool CanShow() const override;
+};
+
+class LuckyBundleButton : public OfferBundleButton {
+  public:
+    host::Handle<host::text::Label> timer;
+    std::string ItemID() const override;
+    bool CanShow() const override;
+    void Redraw() override;
+
+  protected:
+    void OnEnable() override {
+        OfferBundleButton::OnEnable();
+        Redraw();
+    }
+    void Update() override;
+};
+
+class WeekendBundleButton : public OfferBundleButton {
+  public:
+    host::Handle<host::text::Label> timer;
+    std::string ItemID() const override;
+    bool CanShow() const override;
+    void Redraw() override;
+
+  protected:
+    void OnEnable() override {
+        OfferBundleButton::OnEnable();
+        Redraw();
+    }
+    void Update() override;
+};
+
+// The bundles' screens: tags, banner pools, the popup's folder and the shop's hooks.
+void RegisterBundleComponents(host::prefab::Registry& registry);
+void InstallBundles(host::App& app);
+
+}  // namespace game
