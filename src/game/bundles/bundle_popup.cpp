@@ -235,6 +235,7 @@ host::Task<> HardLevelBundleBanner::BuyAsync(host::Ref<HardLevelBundleBanner> se
 
 void OfferBundleButton::OnEnable() {
     BundleButton::OnEnable();
+    Redraw();
     bought_ = BundleItemManager::OnBundleBuy().Connect([this] { RedrawSideBar(); });
     shopChanged_ =
         StoreSystem::OnShopItemStatusChanged().Connect([this](const std::string&) { RedrawSideBar(); });
@@ -244,6 +245,14 @@ void OfferBundleButton::OnDisable() {
     BundleButton::OnDisable();
     bought_.Reset();
     shopChanged_.Reset();
+}
+
+void OfferBundleButton::Redraw() {
+    if (timer) SetText(timer, TimeLeft(ItemID()));
+}
+
+void OfferBundleButton::Update() {
+    Redraw();
 }
 
 void OfferBundleButton::RedrawSideBar() {
@@ -266,14 +275,6 @@ bool LuckyBundleButton::CanShow() const {
     return BundleItemManager::IsAvailable(bundle_id::kLucky);
 }
 
-void LuckyBundleButton::Redraw() {
-    SetText(timer, TimeLeft(bundle_id::kLucky));
-}
-
-void LuckyBundleButton::Update() {
-    Redraw();
-}
-
 std::string WeekendBundleButton::ItemID() const {
     return bundle_id::kWeekend;
 }
@@ -283,14 +284,6 @@ bool WeekendBundleButton::CanShow() const {
         BundleItemManager::IsAvailable(bundle_id::kLucky))
         return false;
     return BundleItemManager::IsAvailable(bundle_id::kWeekend);
-}
-
-void WeekendBundleButton::Redraw() {
-    SetText(timer, TimeLeft(bundle_id::kWeekend));
-}
-
-void WeekendBundleButton::Update() {
-    Redraw();
 }
 
 }  // namespace game

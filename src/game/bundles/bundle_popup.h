@@ -158,11 +158,17 @@ class HardLevelBundleBanner : public host::Component, public IStoreItemListener 
 };
 
 // The side-bar buttons of the beginner, lucky and weekend bundles. A bundle bought anywhere has
-// the side bar draw its buttons again, so a bundle no longer on offer leaves it.
+// the side bar draw its buttons again, so a bundle no longer on offer leaves it; a button with a
+// timer counts down to the end of its bundle's offer.
 class OfferBundleButton : public BundleButton {
+  public:
+    host::Handle<host::text::Label> timer;  // optional
+    void Redraw() override;
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
   private:
     void RedrawSideBar();
@@ -177,32 +183,15 @@ class BeginnerBundleButton : public OfferBundleButton {
 
 class LuckyBundleButton : public OfferBundleButton {
   public:
-    host::Handle<host::text::Label> timer;
     std::string ItemID() const override;
     bool CanShow() const override;
-    void Redraw() override;
-
-  protected:
-    void OnEnable() override {
-        OfferBundleButton::OnEnable();
-        Redraw();
-    }
-    void Update() override;
 };
 
 class WeekendBundleButton : public OfferBundleButton {
   public:
-    host::Handle<host::text::Label> timer;
     std::string ItemID() const override;
+    // Only once neither the beginner nor the lucky bundle is on offer.
     bool CanShow() const override;
-    void Redraw() override;
-
-  protected:
-    void OnEnable() override {
-        OfferBundleButton::OnEnable();
-        Redraw();
-    }
-    void Update() override;
 };
 
 // The bundles' screens: tags, banner pools, the popup's folder and the shop's hooks.
