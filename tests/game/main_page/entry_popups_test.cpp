@@ -156,6 +156,18 @@ TEST_F(EntryPopupsTest, TheDaysGiftGreetsThePlayerOnEachEntryUntilItIsTaken) {
     ASSERT_TRUE(WaitForPage()) << Why();
 }
 
+TEST_F(EntryPopupsTest, AHatchedDragonLandsOnTheNestButtonWhoseNewMarkGoesWhenTheNestIsOpened) {
+    Launch(20, 5, false);
+    const std::string nest = std::string(main_page_test::kPage) + "/TabsRoot/Buttons/Nest";
+    ASSERT_TRUE(WaitForPopup(game::DragonUnlockPopup::kName)) << Why();
+    EXPECT_FALSE(Shown(nest + "/New"));
+    ASSERT_TRUE(WaitForPage()) << Why();
+    EXPECT_TRUE(Shown(nest + "/New")) << "the mark shows once the dragon has landed";
+    ASSERT_TRUE(Tap(nest));
+    ASSERT_TRUE(FramesUntil([] { return game::MainPage::GetTabType() == game::MainPageTabType::Nest; }, 3));
+    EXPECT_FALSE(Shown(nest + "/New"));
+}
+
 TEST_F(EntryPopupsTest, BelowLevelOneHundredNoPopupGreetsThePlayer) {
     Launch(99, 5, false);
     game::DragonUnlockPopup::SetDragonUnlockPopupShow(game::DragonType::Vodevivo, true);
