@@ -201,6 +201,7 @@ void RegisterMainPageComponents(Registry& registry) {
                            const Attribute& a) { c.paths = foundation::SplitList(a.Text(), ','); })
         .Field("isShownCount", [](BadgeDataAssignor& c, const Attribute& a) { c.isShownCount = a.Bool(); });
     registry.Add<EmptyPage>("EmptyPage");
+
     RegisterPopups(registry);
     RegisterDragonComponents(registry);  // the nest tab is the dragons'
     RegisterBundleComponents(registry);  // and the offers' side-bar buttons

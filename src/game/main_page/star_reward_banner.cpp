@@ -318,6 +318,9 @@ void StarRewardBanner::Redraw() {
     AnimateChest();
     SetActive(gainIcon, false);
     if (gauge) (void)gauge->UpdateGauge(CurrentStarCount(), MaxStarCount(), true, 0.5f, 0);
+    // The full mark goes with the stars a chest spent, and stays off until the gain animation
+    // brings it in.
+    if (host::Node* mark = animHolder->fullRoot.Get(); mark && !IsFullWhenActive()) mark->SetActive(false);
     UpdateChest();
 }
 

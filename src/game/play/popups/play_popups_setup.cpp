@@ -1,6 +1,7 @@
 #include "game/play/popups/play_popups_setup.h"
 
 #include "foundation/scene/object_pools.h"
+#include "game/main_page/booster_mask_handler.h"
 #include "game/main_page/play_buttons_holder.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/add_moves.h"
@@ -179,6 +180,12 @@ void RegisterParts(Registry& registry) {
     registry.Add<RaceFailInfo>("RaceFailInfo");
     registry.Add<PlayMaskHandler>("PlayMaskHandler")
         .Action("OnClickMiddleBackground", [](PlayMaskHandler& c) { c.OnClickMiddleBackground(); });
+    // The card on the mask that names the armed booster (the main page's widgets).
+    registry.Add<BoosterMaskHandler>("BoosterMaskHandler")
+        .Reference<host::Node>("boosterRoot", &BoosterMaskHandler::boosterRoot)
+        .Reference<host::render::UiImage>("boosterImage", &BoosterMaskHandler::boosterImage)
+        .Reference<host::text::Label>("boosterName", &BoosterMaskHandler::boosterName)
+        .Reference<host::text::Label>("description", &BoosterMaskHandler::description);
     registry.Add<SettingPlaySceneHandler>("SettingPlaySceneHandler")
         .Reference<host::render::Canvas>("canvas", &SettingPlaySceneHandler::canvas)
         .Reference<host::Node>("buttonRoot", &SettingPlaySceneHandler::buttonRoot)

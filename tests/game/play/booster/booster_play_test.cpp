@@ -8,10 +8,12 @@
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
 #include "game/play/booster/booster_data.h"
+#include "game/play/booster/booster_handler.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/play_page_fixture.h"
 #include "host/core/preferences.h"
+#include "host/text/label.h"
 #include "kestrova/model/entity.h"
 
 namespace {
@@ -83,8 +85,17 @@ TEST_F(BoosterPlayTest, ABoosterIsArmedCancelledBoughtAndSpent) {
 
     ASSERT_TRUE(TapBar("Fireball"));
     ASSERT_TRUE(BoosterData::IsAbilityUsing(BoosterType::FIREBALL));
+    // A card over the dimming names the armed booster and says what it does.
+    host::Node* card = Page()->GetNode().Find("PlayMask/BoosterInfo");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->IsActiveInHierarchy());
+    EXPECT_EQ(card->Find("Name")->GetComponent<host::text::Label>()->GetText(),
+              game::BoosterHandler::GetBoosterTitle(BoosterType::FIREBALL));
+    EXPECT_EQ(card->Find("Description")->GetComponent<host::text::Label>()->GetText(),
+              game::BoosterHandler::GetIngameBoosterDescription(BoosterType::FIREBALL));
     ASSERT_TRUE(TapBar("Fireball"));  // again: cancelled
     EXPECT_EQ(BoosterData::IngameBoosterAbility(), nullptr);
+    EXPECT_FALSE(card->IsActiveInHierarchy());
 
     ASSERT_TRUE(TapBar("IceArrow"));  // none held: the store
     ASSERT_TRUE(RunUntil([this] { return PopupShown("BoosterStoreUnlockPopup"); }));
