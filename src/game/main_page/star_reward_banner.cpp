@@ -13,6 +13,7 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/play/booster/booster_holder.h"
+#include "game/play/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
@@ -42,10 +43,6 @@ struct StarBannerState {
 
 StarBannerState& State() {
     return host::App::Get().Service<StarBannerState>();
-}
-
-const host::render::Sprite* FindSprite(const std::string& name) {
-    return host::App::Get().Service<host::render::SpriteLibrary>().Find(name);
 }
 
 void SetActive(const host::Handle<host::Node>& node, bool active) {
