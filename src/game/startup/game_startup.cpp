@@ -156,7 +156,7 @@ void InstallGame(host::App& app) {
     ui::ThemeHooks::Get().updateFirstTryLevel = &PlayerInfo::UpdateFirstTryLevel;
     auto& popups = ui::PopupHooks::Instance();
     popups.isInterstitialTarget = &platform::Director::IsInterstitialTarget;
-    popups.isPayingPlayer = [] { return platform::Platform::TotalPurchaseCount() > 0; };
+    popups.isPayingPlayer = &Ombrick::IsRich;
     WatchSaveFailures(app);
 
     auto& hooks = platform::StartupHooks::Instance();
