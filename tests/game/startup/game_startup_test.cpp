@@ -145,23 +145,40 @@ TEST(GameStart, AKillRightAfterTheGrantKeepsItAndIsNoFirstRunAgain) {
 }
 
 TEST(GameStart, AStoreFoundDamagedIsNoFirstRunAndGetsNoSecondGrant) {
-    GameStart run;
-    platform::StartupHooks::Instance().grantFirstRun = [] { game::GrantFirstRun(); };
-    run.Load(platform::SplashHandler::kSceneName);
-    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
-    ASSERT_EQ(Coins(), 2000);
-    game::Wallet::Use(std::string(game::item::kCoin), 500);
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path&);
+    };
+    // Nothing of the file reads, yet this player has played before.
+    const Case cases[] = {
+        {"emptied", [](const fs::path& file) { test::WriteBytes(file, ""); }},
+        {"every value a blob or NULL",
+         [](const fs::path& file) {
+             ASSERT_EQ(test::ExecuteSql(file,
+                                        "UPDATE preferences SET value = NULL WHERE rowid % 2 = 0;"
+                                        "UPDATE preferences SET value = x'2a' WHERE rowid % 2 = 1"),
+                       "");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStart run;
+        platform::StartupHooks::Instance().grantFirstRun = [] { game::GrantFirstRun(); };
+        run.Load(platform::SplashHandler::kSceneName);
+        ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+        ASSERT_EQ(Coins(), 2000);
 
-    // The whole file goes to nothing: nothing of it reads, yet this player has played before.
-    test::LogCapture log;
-    run.Kill([](const fs::path& file) { test::WriteBytes(file, ""); });
-    int grants = 0;
-    platform::StartupHooks::Instance().grantFirstRun = [&grants] { ++grants; };
-    run.Load("MainScene");
-    ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
-    EXPECT_FALSE(platform::PlatformContext::Instance()->isFirstRun);
-    EXPECT_EQ(grants, 0);
-    EXPECT_TRUE(log.Contains("set aside"));
+        test::LogCapture log;
+        run.Kill(c.damage);
+        int grants = 0;
+        platform::StartupHooks::Instance().grantFirstRun = [&grants] { ++grants; };
+        run.Load("MainScene");
+        ASSERT_TRUE(run.FramesUntil([&] { return !run.Page().page.empty(); }));
+        EXPECT_FALSE(platform::PlatformContext::Instance()->isFirstRun);
+        EXPECT_EQ(grants, 0);
+        EXPECT_EQ(Coins(), 0);
+        EXPECT_TRUE(log.Contains("preferences.sqlite.unreadable")) << log.Errors().front().message;
+    }
 }
 
 TEST(GameStart, TheEndPopupsTitleRecordsTheAttemptAndTheFirstTryClear) {
