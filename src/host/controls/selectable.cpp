@@ -81,7 +81,8 @@ void Selectable::OnPointerUp(input::PointerEvent&) {
 
 // ---- button
 
-void Button::OnPointerClick(input::PointerEvent&) {
+void Button::OnPointerClick(input::PointerEvent& event) {
+    if (clickThrough) event.used = false;
     Press();
 }
 

@@ -56,6 +56,8 @@ class Selectable : public Component, public input::IPointerDownHandler, public i
 class Button : public Selectable, public input::IPointerClickHandler {
   public:
     Signal<> onClick;
+    // Its clicks reach the world beneath too: a dimming that lets the board take the taps on it.
+    bool clickThrough = false;
     void OnPointerClick(input::PointerEvent& event) override;
     // What a click does, for the test driver and keyboard use.
     void Press();

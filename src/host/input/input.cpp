@@ -181,8 +181,10 @@ void InputSystem::Up(const render::PlatformEvent& platform) {
     Node* released = Pick(screen);
     if (!pressed || !released) return;
     auto* handler = FindHandler<IPointerClickHandler>(pressed);
-    if (handler && handler == FindHandler<IPointerClickHandler>(released))
-        Send<IPointerClickHandler>(pressed, pointer.event, [](auto& h, auto& e) { h.OnPointerClick(e); });
+    if (!handler || handler != FindHandler<IPointerClickHandler>(released)) return;
+    pointer.event.used = true;
+    Send<IPointerClickHandler>(pressed, pointer.event, [](auto& h, auto& e) { h.OnPointerClick(e); });
+    if (pointer.event.used) onPressUsed.Emit(platform.pointer);
 }
 
 void InputSystem::Scroll(const render::PlatformEvent& platform) {

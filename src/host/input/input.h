@@ -29,6 +29,10 @@ struct PointerEvent {
     float scroll = 0;      // wheel steps, up positive
     Handle<Node> pressed;  // the node that took the press
     bool dragging = false;
+    // Set before a click goes to its handler: the press is spent there, and whatever polls the
+    // pointer for the world beneath (the board) never sees it. A handler whose clicks should
+    // reach the world as well clears it.
+    bool used = false;
 };
 
 struct IPointerDownHandler {
@@ -119,6 +123,9 @@ class InputSystem {
     Signal<glm::vec2> onPointerDownAnywhere;  // world position of any accepted press
     // Every event fed, before it is handled (also presses the filter swallows).
     Signal<const render::PlatformEvent&> onEvent;
+    // A pointer's press was spent on a click: the pointer, raised after the click's handler ran
+    // (which may have closed a popup or changed the page).
+    Signal<std::int64_t> onPressUsed;
 
     render::RenderSystem& Renderer();
 

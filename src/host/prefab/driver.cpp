@@ -215,6 +215,16 @@ bool Driver::TapAt(glm::vec2 pixel) {
     return true;
 }
 
+bool Driver::QuickTap(std::string_view path) {
+    Node* node = nullptr;
+    glm::vec2 pixel{0, 0};
+    if (!Reachable(path, node, pixel)) return false;
+    Feed(PointerEventAt(PlatformEvent::Type::PointerDown, pixel));
+    Feed(PointerEventAt(PlatformEvent::Type::PointerUp, pixel));
+    Frame();
+    return true;
+}
+
 bool Driver::Drag(glm::vec2 from, glm::vec2 to, int frames) {
     frames = std::max(1, frames);
     Settle();

@@ -68,6 +68,8 @@ class Driver {
     // inactive, off screen, or covered by another element at that point.
     bool Tap(std::string_view path);
     bool TapAt(glm::vec2 pixel);
+    // The same with press and release in one frame, as a quick mouse click arrives.
+    bool QuickTap(std::string_view path);
     // Presses at `from`, moves to `to` over `frames` frames and releases there.
     bool Drag(glm::vec2 from, glm::vec2 to, int frames = 10);
     // The back key (Escape).

@@ -215,6 +215,7 @@ void RegisterHostComponents(Registry& registry) {
     {
         auto type = registry.Add<Button>("Button");
         SelectableFields(type);
+        type.Field("clickThrough", [](Button& c, const Attribute& a) { c.clickThrough = a.Bool(); });
         type.Field("onClick", [](Button& c, const Attribute& a) {
             Handle<Button> button(&c);
             a.BindAction([button](std::function<void()> run) {

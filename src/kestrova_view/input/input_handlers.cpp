@@ -122,6 +122,9 @@ std::optional<TouchData> SingleTouch::Update() {
         }
         case TouchPhase::Ended:
             return ReportWhen(id, 1);
+        case TouchPhase::Canceled:
+            RemoveTouchInfo(id);
+            return std::nullopt;
         default:
             return std::nullopt;
     }
@@ -148,6 +151,9 @@ std::optional<TouchData> MultiTouch::Update() {
                 if (const RaycastHit2D hit = Raycast({touch.position, 0})) Toggle(id, hit);
                 break;
             }
+            case TouchPhase::Canceled:
+                RemoveTouchInfo(own);
+                break;
             default:
                 break;
         }
@@ -170,6 +176,9 @@ std::optional<TouchData> EditorTouch::Update() {
         wanted = 2;
     } else if (Input().MouseButtonUp()) {
         wanted = 1;
+    } else if (Input().MouseButtonCanceled()) {
+        RemoveTouchInfo(id);
+        return std::nullopt;
     } else {
         return std::nullopt;
     }

@@ -7,7 +7,8 @@
 //
 // The selection of a touch id stays until the owner calls RemoveTouchInfo, also after a report:
 // the engine re-uses finger ids, so an owner that never removes a list starts the next gesture of
-// that finger with the old selection. A list of more than two objects is never reported.
+// that finger with the old selection. A list of more than two objects is never reported. A
+// cancelled touch (its press was spent on the interface) takes its selection with it.
 
 #include <functional>
 #include <glm/vec2.hpp>

@@ -13,6 +13,8 @@ PointerFrame::PointerFrame() {
     auto& app = host::App::Get();
     subscriptions_ += app.Service<host::input::InputSystem>().onEvent.Connect(
         [this](const host::render::PlatformEvent& event) { Feed(event); });
+    subscriptions_ += app.Service<host::input::InputSystem>().onPressUsed.Connect(
+        [this](std::int64_t pointer) { Spend(pointer); });
     // Before anything in the frame polls the pointer.
     subscriptions_ += app.OnFrame(host::FrameSlot::EarlyUpdate, [this] { Roll(); }, -1000);
 }
@@ -22,13 +24,49 @@ void PointerFrame::Feed(const host::render::PlatformEvent& event) {
         pending_.push_back(event);
 }
 
+void PointerFrame::Spend(std::int64_t pointer) {
+    const bool mouse = pointer == -1;
+    const auto isPress = [&](const host::render::PlatformEvent& event) {
+        return event.pointer == pointer && event.type == Type::PointerDown && (!mouse || event.button == 1);
+    };
+    const auto press = std::find_if(pending_.rbegin(), pending_.rend(), isPress);
+    // From the press on when it is still waiting to be shown, else everything waiting of this
+    // pointer, which ends a press already shown.
+    const std::size_t from =
+        press == pending_.rend() ? 0 : static_cast<std::size_t>(pending_.rend() - press - 1);
+    if (press == pending_.rend()) spent_.push_back(pointer);
+    std::vector<host::render::PlatformEvent> kept(pending_.begin(),
+                                                  pending_.begin() + static_cast<std::ptrdiff_t>(from));
+    for (std::size_t i = from; i < pending_.size(); ++i) {
+        host::render::PlatformEvent event = pending_[i];
+        if (event.pointer != pointer) {
+            kept.push_back(event);
+        } else if (mouse) {
+            // The mouse still moves the pointer's position; only its button edges go.
+            if (event.type == Type::PointerDown || event.type == Type::PointerUp)
+                event.type = Type::PointerMove;
+            kept.push_back(event);
+        }
+    }
+    pending_ = std::move(kept);
+}
+
 void PointerFrame::Roll() {
     std::erase_if(touches_, [](const Touch& touch) {
         return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
     });
     for (Touch& touch : touches_)
         touch.phase = TouchPhase::Stationary;
-    buttonDown_ = buttonUp_ = false;
+    buttonDown_ = buttonUp_ = buttonCanceled_ = false;
+    for (const std::int64_t pointer : spent_) {
+        if (pointer == -1 && buttonHeld_) {
+            buttonHeld_ = false;
+            buttonCanceled_ = true;
+        }
+        for (Touch& touch : touches_)
+            if (touch.fingerId == pointer) touch.phase = TouchPhase::Canceled;
+    }
+    spent_.clear();
 
     // An event that would undo what this frame already shows for its pointer waits for the next
     // frame, and so does everything after it for that pointer.

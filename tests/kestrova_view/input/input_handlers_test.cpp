@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/controls/selectable.h"
 #include "support/ui_scene.h"
 
 namespace {
@@ -119,6 +120,62 @@ TEST_F(BoardInput, ATapWithinOneFrameIsSeenOnTwoFrames) {
     app.RunFrame();
     EXPECT_EQ(frame.Touches()[0].phase, TouchPhase::Ended);
     EXPECT_EQ(Names(touch.Update()), Selection{"B"});
+}
+
+// A button over the board that goes away when clicked, as a popup's button closes its popup: the
+// click is spent there, whether press and release came in one frame or apart, by mouse or
+// finger, and the board sees no tap in that frame or the next. A button whose clicks go through
+// (the booster's dimming) leaves the tap to the board.
+TEST_F(BoardInput, AClickSpentOnAButtonAboveNeverTapsTheBoard) {
+    struct Case {
+        std::int64_t pointer;
+        bool oneFrame;
+        bool clickThrough;
+    };
+    for (const Case c : {Case{-1, true, false}, Case{-1, false, false}, Case{5, true, false},
+                         Case{5, false, false}, Case{-1, true, true}, Case{5, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.pointer << (c.oneFrame ? " one frame" : " apart")
+                                        << (c.clickThrough ? " through" : ""));
+        host::Node& cover = Ui("Cover", *canvas, {4000, 4000});
+        cover.AddComponent<host::render::UiImage>();
+        auto& button = cover.AddComponent<host::controls::Button>();
+        button.clickThrough = c.clickThrough;
+        int clicks = 0;
+        const host::Subscription closing = button.onClick.Connect([&] {
+            ++clicks;
+            cover.SetActive(false);
+        });
+        EditorTouch editor;
+        SingleTouch single;
+        const auto taps = [&] {
+            const auto report = c.pointer == -1 ? editor.Update() : single.Update();
+            if (report)
+                (c.pointer == -1 ? static_cast<InputHandler&>(editor) : single)
+                    .RemoveTouchInfo(report->TouchId);
+            return report.has_value();
+        };
+        int tapped = 0;
+        Send(Type::PointerDown, Pixel({-1, 0}), c.pointer);
+        if (!c.oneFrame) {
+            app.RunFrame();
+            tapped += taps();
+        }
+        Send(Type::PointerUp, Pixel({-1, 0}), c.pointer);
+        for (int frame = 0; frame < 3; ++frame) {
+            app.RunFrame();
+            tapped += taps();
+        }
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(tapped, c.clickThrough ? 1 : 0);
+        // The board takes the next tap as ever.
+        Step(Type::PointerDown, {1, 0}, c.pointer);
+        taps();
+        Step(Type::PointerUp, {1, 0}, c.pointer);
+        EXPECT_TRUE(taps());
+        Frames(1);
+        cover.Destroy();
+        Frames(1);
+    }
 }
 
 TEST_F(BoardInput, AnOpenEditorPopupStopsEveryHandler) {

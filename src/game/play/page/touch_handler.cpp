@@ -43,6 +43,7 @@ std::optional<TouchData> CustomEditorTouch::Update() {
     glm::vec2 at = Input().MousePosition();
     bool pressed = Input().MouseButtonDown();
     bool released = Input().MouseButtonUp();
+    if (Input().MouseButtonCanceled()) pressCounted_ = false;
     if (touches.size() == 1) {
         const auto& touch = touches.front();
         id = std::to_string(touch.fingerId);

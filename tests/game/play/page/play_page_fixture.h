@@ -249,8 +249,10 @@ class PlayPageFixture : public ::testing::Test {
         auto* popup = popups.CurrentPopup();
         return popup && popup->GetName() == name && !popups.IsChanging();
     }
-    // Taps the button `child` of the popup `popup` once it shows and takes taps.
-    ::testing::AssertionResult TapInPopup(const std::string& popup, const std::string& child) {
+    // Taps the button `child` of the popup `popup` once it shows and takes taps; a quick tap
+    // presses and releases in one frame.
+    ::testing::AssertionResult TapInPopup(const std::string& popup, const std::string& child,
+                                          bool quick = false) {
         if (!RunUntil([&] { return PopupShown(popup); }, 20))
             return ::testing::AssertionFailure() << popup << " never showed";
         driver.Seconds(0.6);  // its opening plays out
@@ -261,7 +263,8 @@ class PlayPageFixture : public ::testing::Test {
         std::string path = button->name;
         for (host::Node* at = button->Parent(); at; at = at->Parent())
             path = at->name + "/" + path;
-        if (!driver.Tap(path)) return ::testing::AssertionFailure() << driver.Error();
+        if (!(quick ? driver.QuickTap(path) : driver.Tap(path)))
+            return ::testing::AssertionFailure() << driver.Error();
         return ::testing::AssertionSuccess();
     }
     // Frames until `done` holds; false after `seconds`.

@@ -132,6 +132,35 @@ TEST_F(PlayPageTest, ALostLevelWhosePopupsAreDismissedStartsAgainWithANewControl
     ExpectNoErrors();
 }
 
+// "Try again" on the fail popup, pressed by a quick click or a slow tap: the new attempt starts
+// whole, with every move and its goals as the level gives them, since the click that closed the
+// popup never reaches the board that comes up beneath it.
+TEST_F(PlayPageTest, TryAgainStartsTheNewAttemptWithAllItsMoves) {
+    for (const int levelIndex : {3, 4}) {
+        ASSERT_TRUE(Enter(LevelParam(levelIndex)));
+        const int moves = Controller()->AllowedMove();
+        const int goal = Controller()->Missions().front()->GetRemainCount(*Controller());
+        for (const bool quick : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "level " << levelIndex + 1 << (quick ? " quick" : " slow"));
+            const Level lost(Controller());
+            Controller()->SetAllowedMove(1);
+            ASSERT_TRUE(PlayToEnd(false));
+            // Declined on each page of what the loss costs.
+            ASSERT_TRUE(TapInPopup(game::ContinuePopup::kName, "Close"));
+            for (int page = 0;
+                 page < 3 && RunUntil([&] { return PopupShown(game::ContinuePopup::kName); }, 1); ++page)
+                ASSERT_TRUE(TapInPopup(game::ContinuePopup::kName, "Close"));
+            ASSERT_TRUE(TapInPopup("FailPopup", "Play", quick));
+            ASSERT_TRUE(WaitForNextStart(lost));
+            driver.Frames(10);
+            EXPECT_EQ(Controller()->AllowedMove(), moves);
+            EXPECT_EQ(Page()->MovesUsed(), 0);
+            EXPECT_EQ(Controller()->Missions().front()->GetRemainCount(*Controller()), goal);
+        }
+    }
+    ExpectNoErrors();
+}
+
 // The video continue: the ad popup closed by the back key answers with the videos watched, as
 // its close button does, and the reward popup then puts that continue on the same board.
 TEST_F(PlayPageTest, AVideoContinueLeftByTheBackKeyStillPlaysOnWithTheVideosWatched) {
