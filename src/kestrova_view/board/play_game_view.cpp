@@ -224,17 +224,22 @@ std::vector<bool> PlayGameView::MaskVisibility() const {
 }
 
 const host::render::Sprite* PlayGameView::CreateMaskSprite(int border) {
-    constexpr float kPixelsPerUnit = 50;
     const IGameInitializer& initializer = controller_->Initializer();
-    const MaskTexture texture = MaskGenerator::CreateMaskTexture(
-        border, static_cast<int>(initializer.TileWidth()) / 2, static_cast<int>(initializer.TileHeight()) / 2,
-        controller_->Width(), controller_->Height(), MaskVisibility(), false);
+    // Half a tile's units in pixels, placed so that a tile's pixels cover exactly one tile (the
+    // mask's node scale undoes the sprite's units per world unit): a tile rounded down to whole
+    // pixels would otherwise leave the board's far edge a unit short for every tile.
+    const int tilePixels = std::max(1, static_cast<int>(initializer.TileWidth()) / 2);
+    const int tilePixelsHigh = std::max(1, static_cast<int>(initializer.TileHeight()) / 2);
+    const float pixelsPerUnit = static_cast<float>(tilePixels) / std::max(1.0f, initializer.TileWidth());
+    const MaskTexture texture =
+        MaskGenerator::CreateMaskTexture(border, tilePixels, tilePixelsHigh, controller_->Width(),
+                                         controller_->Height(), MaskVisibility(), false);
     host::render::Sprite sprite;
     sprite.name = "BoardMask";
     sprite.width = texture.width;
     sprite.height = texture.height;
     sprite.pivot = {0.5f, 0.5f};
-    auto atlas = host::render::SpriteAtlas::FromImage(texture.ToImage(), {sprite}, kPixelsPerUnit);
+    auto atlas = host::render::SpriteAtlas::FromImage(texture.ToImage(), {sprite}, pixelsPerUnit);
     maskAtlases_.push_back(atlas);
     return atlas->Find(sprite.name);
 }
@@ -243,6 +248,10 @@ void PlayGameView::SetMaskSprite(const host::render::Sprite* sprite) {
     auto* mask = mask_.Get();
     if (!mask) return;
     mask->sprite = sprite;
+    // Only the shown mask's atlas is kept: each level start makes a new one.
+    std::erase_if(maskAtlases_, [sprite](const host::Ref<host::render::SpriteAtlas>& atlas) {
+        return atlas->Find("BoardMask") != sprite;
+    });
     const IGameInitializer& initializer = controller_->Initializer();
     host::Node& node = mask->GetNode();
     node.SetLocalScale(glm::vec3(100));

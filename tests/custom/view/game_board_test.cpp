@@ -45,6 +45,7 @@ TEST_F(BoardLook, AnIrregularBoardShowsItsCellsPiecesAndFrame) {
         if (auto* piece = tile->GetEntity(kestrova::Layer::PIECE)) view->OnUpdateEntity(*tile, *piece);
     }
     outline->Redraw(*board->controller, *view);
+    view->SetMaskSprite(view->CreateMaskSprite(2));  // as the game's play view does on loading
     // Board units to the screen: 100 units a world unit (the view centres the board itself).
     viewNode->SetLocalScale(glm::vec3(0.01f));
     driver.Frames(2);

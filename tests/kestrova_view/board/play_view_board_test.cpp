@@ -64,8 +64,12 @@ TEST_F(PlayViewBoard, TheMaskCoversTheShownTilesAndSitsOverTheBoard) {
     ASSERT_NE(pixels, nullptr);
     const host::render::Image& image = *pixels;
     EXPECT_EQ(glm::ivec2(sprite->width, sprite->height), glm::ivec2(image.width, image.height));
-    EXPECT_EQ(sprite->size, glm::vec2(image.width, image.height) / 50.0f);
-    // Half a tile's units per pixel: the hidden top-right tile is clear, the others opaque.
+    // Half a tile's units in pixels, drawn over exactly the board's tiles.
+    const float tile = board->controller->Initializer().TileWidth();
+    EXPECT_NEAR(sprite->size.x, 2 * tile, 0.01f);
+    EXPECT_NEAR(sprite->size.y, 2 * tile, 0.01f);
+    EXPECT_EQ(image.width, 2 * static_cast<int>(tile / 2));
+    // The hidden top-right tile is clear, the others opaque.
     const auto alphaAt = [&](int x, int yUp) {
         const int row = image.height - 1 - yUp;
         return image.pixels[static_cast<std::size_t>((row * image.width + x) * 4 + 3)];

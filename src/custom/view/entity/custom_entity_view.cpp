@@ -66,9 +66,15 @@ MovingState CustomEntityView::GetMovingState() const {
     return strategy ? strategy->GetMovingState() : MovingState::FINISHED;
 }
 
-void CustomEntityView::ResetRenderers(const std::string& sortingLayer, const std::string&) {
+void CustomEntityView::ResetRenderers(const std::string& sortingLayer, const std::string& materialName) {
     if (auto* group = sortingGroup.Get())
         group->sortingLayer = host::render::SortingLayerByName(sortingLayer);
+    if (materialName.empty()) return;
+    const char* applied = materialName == kOffBoardMaterial ? kOffBoardMaterial : kOnBoardMaterial;
+    for (auto* renderer : GetNode().GetComponentsInChildren<host::render::Renderable>(true)) {
+        const std::string& current = renderer->material;
+        if (current == "Default" || current.starts_with("MaskSprite")) renderer->material = applied;
+    }
 }
 
 void CustomEntityView::ResetSortingGroupLayer(const std::string& sortingLayer) {
@@ -93,13 +99,13 @@ void CustomEntityView::ResetCustomEntityView() {
 
 void CustomEntityView::OnCreateInGame() {
     ResetCustomEntityView();
-    ResetSortingGroupLayer("Game");
+    ResetRenderers("Game", kOnBoardMaterial);
 }
 
 void CustomEntityView::OnCreateInEditor(Entity& boundEntity, Layer visibleMaxLayer) {
     ResetCustomEntityView();
     RedrawEditorMode(boundEntity, visibleMaxLayer);
-    ResetSortingGroupLayer("Game");
+    ResetRenderers("Game", kOffBoardMaterial);
 }
 
 void CustomEntityView::OnCreateInEditorForPlacement() {
@@ -107,13 +113,13 @@ void CustomEntityView::OnCreateInEditorForPlacement() {
     auto* collider = GetNode().GetComponent<host::input::BoxCollider2D>();
     if (!collider) collider = &GetNode().AddComponent<host::input::BoxCollider2D>();
     collider->size = kPlacementColliderSize;
-    ResetSortingGroupLayer("Tool");
+    ResetRenderers("Tool", kOffBoardMaterial);
     SetLayer(kestrova::view::kToolViewLayer);
 }
 
 void CustomEntityView::OnCreateInMission() {
     ResetCustomEntityView();
-    ResetSortingGroupLayer("GameEffect");
+    ResetRenderers("GameEffect", kOffBoardMaterial);
 }
 
 void CustomEntityView::OnMatchFailed(PlayGameView&, Tile&) {

@@ -63,8 +63,16 @@ class CustomEntityView : public kestrova::view::EntityView {
     // The strategy's state; FINISHED for a view that has none.
     MovingState GetMovingState() const;
 
+    // A piece on the board draws inside the board's mask, so that it enters at the board's edge
+    // and never shows over the backdrop or the top bar; a view in flight off the board (to the
+    // goals, thrown across it) or in a popup draws everywhere.
+    static constexpr const char* kOnBoardMaterial = "MaskSprite1";
+    static constexpr const char* kOffBoardMaterial = "MaskSprite0";
+
     using EntityView::ResetRenderers;
-    // Only the sorting group's layer: the game's views sort as one unit.
+    // The sorting group's layer (the game's views sort as one unit) and, unless the name is empty,
+    // whether the view's renderers keep to the board: "MaskSprite0" draws everywhere, any other
+    // mask material inside the board. Renderers of a material of their own keep it.
     void ResetRenderers(const std::string& sortingLayer, const std::string& materialName) override;
 
     void OnCreate(Tile* tile, Entity& boundEntity, DrawMode mode, Layer visibleMaxLayer,

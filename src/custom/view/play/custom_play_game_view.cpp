@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kLowMoveLimit = 5;
 constexpr glm::vec3 kMissionScale{0.85f, 0.85f, 1};
+constexpr int kBoardMaskBorder = 2;  // mask pixels beyond the tiles: about 4 of a tile's 71 units
 constexpr float kBannerShownY = -120;
 constexpr float kBannerHiddenY = 120;
 
@@ -98,6 +99,9 @@ host::Node* CustomPlayGameView::MoveLeftTransform() const {
 
 void CustomPlayGameView::OnLoadCompleted() {
     PlayGameView::OnLoadCompleted();
+    // The board's pieces draw only over the tiles the level uses (a few pixels' margin for their
+    // landing bounce), so new pieces come into view at the board's edge.
+    SetMaskSprite(CreateMaskSprite(kBoardMaskBorder));
     if (BoardBounds* bounds = boardBounds.Get(); bounds && Controller()) bounds->Redraw(*Controller(), *this);
     if (host::Node* parent = missionParent.Get())
         for (const auto& child : parent->Children())

@@ -14,7 +14,9 @@
 #include "foundation/scene/asset_pool.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
 #include "host/render/image.h"
+#include "host/render/sprite.h"
 #include "host/scene/scene.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/support/board_fixture.h"
@@ -24,6 +26,25 @@
 namespace view_test {
 
 inline constexpr int kSheetWidth = 720, kSheetHeight = 1280;
+
+// A board's mask over the whole screen: the game draws pieces in play only inside their board's
+// mask, and a sheet lays them out with no board under them.
+struct SheetMask : host::Component {
+    host::Ref<host::render::SpriteAtlas> atlas;
+};
+inline void MaskWholeScreen(host::Scene& scene) {
+    host::Ref<host::Node> node = host::Node::Create("SheetMask");
+    scene.AddRoot(*node);
+    auto& holder = node->AddComponent<SheetMask>();
+    host::render::Sprite sprite;
+    sprite.name = "SheetMask";
+    sprite.width = sprite.height = 1;
+    holder.atlas =
+        host::render::SpriteAtlas::FromImage(host::render::Image(1, 1, {255, 255, 255, 255}), {sprite}, 1);
+    auto& mask = node->AddComponent<host::render::SpriteMask>();
+    mask.sprite = holder.atlas->Find("SheetMask");
+    mask.size = {1000, 1000};  // world units: far past the screen
+}
 
 // Opens the screen, stages it with the game's board views in the pool and puts an empty "Sheet"
 // node on the stage to lay views out under; null (with the driver's Error()) where no screen can
@@ -36,7 +57,9 @@ inline host::Ref<host::Node> OpenSheet(host::drive::Driver& driver) {
     custom::view::RegisterComponents(prefabs.GetRegistry());
     custom::view::RegisterViewPools();
     host::Ref<host::Node> sheet = host::Node::Create("Sheet");
-    driver.GetApp().Service<host::SceneManager>().FindScene("Stage")->AddRoot(*sheet);
+    host::Scene& stage = *driver.GetApp().Service<host::SceneManager>().FindScene("Stage");
+    stage.AddRoot(*sheet);
+    MaskWholeScreen(stage);
     return sheet;
 }
 

@@ -161,6 +161,55 @@ TEST_F(PlayPageTest, TryAgainStartsTheNewAttemptWithAllItsMoves) {
     ExpectNoErrors();
 }
 
+// The board's mask covers exactly the tiles the level uses, and every piece on the board, those
+// falling in among them, draws inside it: a new piece comes into view at the board's edge and
+// never over the backdrop or the top bar. Only goals flying to their panel leave it. Level 3's
+// board is shaped.
+TEST_F(PlayPageTest, PiecesDrawOnlyInsideTheBoardsMask) {
+    ASSERT_TRUE(Enter(LevelParam(2)));
+    host::Node* maskNode = Page()->gameView->GetNode().FindChild("GameSpriteMask", true);
+    ASSERT_NE(maskNode, nullptr);
+    const auto* mask = maskNode->GetComponent<host::render::SpriteMask>();
+    ASSERT_TRUE(mask && mask->sprite) << "the board has no mask";
+    const float tile = Controller()->Initializer().TileWidth();
+    const glm::vec2 board{Controller()->Width() * tile, Controller()->Height() * tile};
+    const glm::vec2 drawn =
+        mask->sprite->size / host::render::kUnitsPerWorldUnit * glm::vec2(maskNode->LocalScale());
+    // A small margin for the landing bounce, and no more.
+    for (const float overhang : {drawn.x - board.x, drawn.y - board.y}) {
+        EXPECT_GE(overhang, 0);
+        EXPECT_LE(overhang, 0.25f * tile);
+    }
+    EXPECT_NEAR(maskNode->LocalPosition().x, board.x / 2, 1);
+    EXPECT_NEAR(maskNode->LocalPosition().y, board.y / 2, 1);
+
+    const auto unmasked = [&] {
+        std::vector<std::string> found;
+        for (const auto& tile : Controller()->Tiles()) {
+            auto* tileView = Page()->gameView->GetTileView(*tile);
+            if (!tileView) continue;
+            for (const auto& piece : tileView->VisibleViews())
+                for (const auto* renderer :
+                     piece->GetNode().GetComponentsInChildren<host::render::SpriteRenderer>()) {
+                    // Goals flying to their panel leave the board on purpose, with the unmasked material.
+                    if (renderer->IsActiveAndEnabled() && renderer->sprite &&
+                        renderer->material != "MaskSprite0" &&
+                        host::render::FindMaterial(renderer->material).mask !=
+                            host::render::MaskMode::VisibleInside)
+                        found.push_back(renderer->GetNode().Path() + " " + renderer->material);
+                }
+        }
+        return found;
+    };
+    EXPECT_EQ(unmasked(), std::vector<std::string>{});
+    ASSERT_TRUE(TapTile(*BestTile()));
+    for (int frame = 0; frame < 20; ++frame) {
+        driver.Frame();
+        ASSERT_EQ(unmasked(), std::vector<std::string>{}) << "frame " << frame;
+    }
+    ExpectNoErrors();
+}
+
 // The video continue: the ad popup closed by the back key answers with the videos watched, as
 // its close button does, and the reward popup then puts that continue on the same board.
 TEST_F(PlayPageTest, AVideoContinueLeftByTheBackKeyStillPlaysOnWithTheVideosWatched) {
