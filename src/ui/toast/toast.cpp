@@ -81,6 +81,17 @@ void ToastMessageSystem::ShowMessage(MessageType type, std::string_view subMessa
     if (ToastMessageSystem* toast = Instance()) toast->ShowMessage(text, 0);
 }
 
+void ToastMessageSystem::ShowMessageAt(std::string_view message, const host::Node& anchor, float aboveUnits) {
+    // Every screen canvas lays the same reference screen over the window, centred, so a height
+    // from the centre of the anchor's outermost canvas is one from the toast's own.
+    const host::Node* screen = nullptr;
+    for (const host::Node* at = &anchor; at; at = at->Parent())
+        if (at->GetComponent<host::render::Canvas>()) screen = at;
+    float height = 0;
+    if (screen) height = screen->InverseTransformPoint(anchor.WorldPosition()).y;
+    ShowMessage(message, height + aboveUnits);
+}
+
 void ToastMessageSystem::ShowMessage(std::string_view message, float endPosY, double hold) {
     if (!messageRoot || !messageText) {
         host::LogError("Toast", "The toast has no label to show \"{}\"", message);

@@ -57,6 +57,9 @@ class ToastMessageSystem : public foundation::SingletonComponent<ToastMessageSys
     // Shows `message` ending `endPosY` units above the toast's anchor, held there `hold` seconds
     // before it fades.
     void ShowMessage(std::string_view message, float endPosY, double hold = 0.2);
+    // Shows `message` ending `aboveUnits` above `anchor` (below for a negative figure), an element
+    // of any screen canvas, so that it rises beside what was tapped; centred across the screen.
+    void ShowMessageAt(std::string_view message, const host::Node& anchor, float aboveUnits);
 
   protected:
     void Init() override;

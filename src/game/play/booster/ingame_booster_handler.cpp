@@ -62,9 +62,13 @@ void ToggleMask(BoosterType kind) {
     if (ui::MaskHandler::CurrentMaskHandler()) ui::MaskHandler::ToggleBoosterMask(kind, false);
 }
 
-void ShowUnlockToast(BoosterType type) {
+// Rises just above the tapped booster, clear of the bar and short of the board's middle.
+constexpr float kUnlockToastAbove = 150;
+
+void ShowUnlockToast(BoosterType type, const host::Node& booster) {
     if (auto* toast = ui::ToastMessageSystem::Instance())
-        toast->ShowMessage(fmt::format("It will open at Level {}", BoosterData::GetBoosterMinLevel(type)), 0);
+        toast->ShowMessageAt(fmt::format("It will open at Level {}", BoosterData::GetBoosterMinLevel(type)),
+                             booster, kUnlockToastAbove);
 }
 
 }  // namespace
@@ -100,7 +104,8 @@ void IngameBoosterHandler::UpdateBoosterStatus() {
         SetActive(unavailableRoot, true);
         if (!unlocked && lockSprite) lockSprite->GetNode().SetActive(true);
     }
-    SetActive(unavailablePlus, count < 1);
+    // The plus offers a purchase, which a locked booster does not take.
+    SetActive(unavailablePlus, unlocked && count < 1);
     SetActive(availableRoot, count > 0);
     if (countText) countText->SetText(fmt::to_string(count));
 }
@@ -118,7 +123,7 @@ void IngameBoosterHandler::OnClickBooster() {
     // The in-level tutorial is not part of the game yet, so no tutorial restricts the bar.
     if ((chosen != BoosterType::NONE && chosen != boosterType) || IsBoosterAnimating()) return;
     if (!BoosterData::IsBoosterUnlocked(boosterType, levelIndex)) {
-        ShowUnlockToast(boosterType);
+        ShowUnlockToast(boosterType, GetNode());
         return;
     }
     ui::SimpleSound::Instance().Play("btn_click");

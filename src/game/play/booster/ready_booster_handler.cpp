@@ -165,7 +165,8 @@ void ReadyBoosterHandler::UpdateBoosterStatus() {
         case DRAW_TYPE::LOCKED:
             SetActive(unavailableRoot, true);
             if (Status == DRAW_TYPE::LOCKED && lockSprite) lockSprite->GetNode().SetActive(true);
-            SetActive(unavailablePlus, count < 1);
+            // The plus offers a purchase, which a locked booster does not take.
+            SetActive(unavailablePlus, Status == DRAW_TYPE::AVAILABLE_PLUS && count < 1);
             SetActive(unavailableCountBackground, count >= 1);
             if (unavailableCountText) unavailableCountText->SetText(fmt::to_string(count));
             break;
@@ -229,8 +230,13 @@ void ReadyBoosterHandler::ClickReadyBooster(BoosterType type, int level, std::fu
 }
 
 void ReadyBoosterHandler::ToggleUnlockInfo(bool active) {
-    if (active)
-        ShowToast(fmt::format("It will open at Level {}", BoosterData::GetBoosterMinLevel(boosterType)));
+    if (!active) return;
+    // Just below the booster row, over the play button: above it stand the level's goals.
+    constexpr float kBelowTheRow = -120;
+    if (auto* toast = ui::ToastMessageSystem::Instance())
+        toast->ShowMessageAt(
+            fmt::format("It will open at Level {}", BoosterData::GetBoosterMinLevel(boosterType)), GetNode(),
+            kBelowTheRow);
 }
 
 // ---- the countdown

@@ -136,7 +136,7 @@ void ContinuePopup::OnWillEnter(const ui::HandlerParam& param) {
     }
     SetUpUIs();
     // The wallet shows over the offer.
-    StatusOverlay::ShowUpOnPopup(true, true);
+    ShowStatusOverPopup();
 }
 
 void ContinuePopup::SetUpUIs() {
@@ -155,7 +155,7 @@ void ContinuePopup::SetUpUIs() {
     const int retry = TotalRetryCount();
     SetShown(continue1stButtonRoot, retry == 1);
     if (continue1stVideoButtonRoot) continue1stVideoButtonRoot->GetNode().SetActive(CanWatchVideoAd());
-    SetText(addMovesDescriptionText, fmt::format("Add {}moves to play on", AddMovesHelper::AddMoves()));
+    SetText(addMovesDescriptionText, fmt::format("Add {} moves to play on", AddMovesHelper::AddMoves()));
     SetShown(multipleContinueButtonRoot, retry > 1);
     if (retry > 1) SetUpBonus();
     const ui::Theme* theme = ui::ThemeHelper::GetTheme(CurrentGameData::Get().levelIndex);
@@ -231,16 +231,7 @@ host::Task<> ContinuePopup::OfferDontGiveUp() {
 
 void ContinuePopup::OnWillLeave() {
     BasePopupHandler::OnWillLeave();
-    StatusOverlay::ShowDownUnderPopup(false);
-    // The play page shows no wallet of its own.
-    auto* page = ui::PageManager::Instance().CurrentPage();
-    if (page && page->HasNode() && page->GetNode().name == "PlayPage") {
-        try {
-            ui::OverlayManager::Instance().Close(StatusOverlay::kName);
-        } catch (const std::out_of_range&) {
-            // This scene has no status overlay.
-        }
-    }
+    HideStatusUnderPopup();
 }
 
 }  // namespace game

@@ -87,6 +87,7 @@ host::Task<ui::HandlerParam> FailPopup::QueueFailPopup(host::Ref<custom::view::G
 
 void FailPopup::OnWillEnter(const ui::HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
+    ShowStatusOverPopup();
     const int levelIndex = CurrentGameData::Get().levelIndex;
     if (custom::GameParametersManager::Instance().useHeartSystem)
         HeartManager::Instance().UseHeart(1, "playscene");
@@ -97,6 +98,11 @@ void FailPopup::OnWillEnter(const ui::HandlerParam& param) {
     // No race runs yet, so the body sits in the middle and no race banner shows.
     if (popupRoot && popupRoot->rect) popupRoot->rect->anchoredPosition = {0, 0};
     SetShown(raceBanner, false);
+}
+
+void FailPopup::OnWillLeave() {
+    BasePopupHandler::OnWillLeave();
+    HideStatusUnderPopup();
 }
 
 void FailPopup::UpdatePopup(int levelIndex) {

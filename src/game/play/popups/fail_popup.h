@@ -99,7 +99,9 @@ class FailPopup : public ResultPopup {
     // The curtain answers as the close button does: leave.
     ui::HandlerParam DefaultCloseParam() const override;
 
+    // Shows the lives and coins over the popup, so that the life the loss took is seen going.
     void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnWillLeave() override;
     // The back key leaves as the close button does.
     void OnEscape() override {
         if (CanEscape()) OnClickQuit();

@@ -1,11 +1,16 @@
 #include "game/play/popups/popup_parts.h"
 
+#include <stdexcept>
+
+#include "game/economy/status/status_overlay.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/render/sprite.h"
 #include "host/text/label.h"
+#include "ui/page/overlay.h"
+#include "ui/page/page_manager.h"
 #include "ui/popup/base_popup.h"
 #include "ui/popup/popup_handler.h"
 #include "ui/popup/popup_manager.h"
@@ -54,6 +59,22 @@ void PopupThemeImages::Apply(const ui::Theme* theme) const {
 
 void ShowToast(const std::string& message) {
     if (auto* toast = ui::ToastMessageSystem::Instance()) toast->ShowMessage(message, 0);
+}
+
+void ShowStatusOverPopup() {
+    StatusOverlay::ShowUpOnPopup(true, true);
+}
+
+void HideStatusUnderPopup() {
+    StatusOverlay::ShowDownUnderPopup(false);
+    auto* page = ui::PageManager::Instance().CurrentPage();
+    if (page && page->HasNode() && page->GetNode().name == "PlayPage") {
+        try {
+            ui::OverlayManager::Instance().Close(StatusOverlay::kName);
+        } catch (const std::out_of_range&) {
+            // This scene has no status overlay.
+        }
+    }
 }
 
 bool IsPopupStacked(const std::string& popupName) {

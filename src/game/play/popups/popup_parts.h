@@ -53,5 +53,9 @@ host::Task<> CloseOwnPopup(std::string popupName, ui::HandlerParam param = {});
 void ShowToast(const std::string& message);
 // Whether a popup of that name is on the stack.
 bool IsPopupStacked(const std::string& popupName);
+// The lives and coins over a popup of the level's end, and back under it as it leaves; the play
+// page shows no counters of its own, so there they go with the popup.
+void ShowStatusOverPopup();
+void HideStatusUnderPopup();
 
 }  // namespace game
