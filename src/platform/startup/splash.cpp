@@ -43,6 +43,8 @@ void SplashHandler::Awake() {
 }
 
 void SplashHandler::Start() {
+    // The bar's fill is drawn as laid out until a value places it: empty before it first shows.
+    if (progressBar) progressBar->SetValue(progressBar->minimum, false);
     ShowProgressBar(false);
     Tasks().Start(LateInitialize());
 }
@@ -113,8 +115,9 @@ host::Task<> SplashHandler::CheckStoreUpdateAsync() {
 
 host::Task<> SplashHandler::WaitAndUpdateProgressBarAsync(host::Ref<host::SceneLoad> op) {
     auto value = [this] { return progressBar ? progressBar->Value() : 0.0f; };
+    // The bar only ever moves forward.
     auto set = [this](float v) {
-        if (progressBar) progressBar->SetValue(v, false);
+        if (progressBar) progressBar->SetValue(std::max(v, progressBar->Value()), false);
     };
     float t = 0;
     while (op->Progress() < 0.9f) {

@@ -99,6 +99,33 @@ TEST(SplashHandler, StartsTheStoreUpdateCheckAndHandsAnUpdateToTheStore) {
     EXPECT_LT(run.App().Time().unscaledTime - loadStarted, 1.0);
 }
 
+// What the bar draws is its fill's width: empty when the bar first shows, then only ever
+// growing, frame by frame, until the main scene comes in with it full.
+TEST(SplashHandler, TheLoadingBarShowsEmptyAndOnlyMovesForward) {
+    test::StartupRun run;
+    platform::StartupHooks::Instance().loadAllLevelsDifficulty = [] { return host::Task<>::Done(); };
+    auto& scenes = run.App().Service<host::SceneManager>();
+    ASSERT_FALSE(scenes.Load(platform::SplashHandler::kSceneName)->IsFailed());
+    run.Frames(2);
+    auto* splash = Splash(run.App());
+    ASSERT_TRUE(splash && splash->progressBar && splash->progressBar->fill);
+    const host::Handle<host::Node> fill(splash->progressBar->fill.Get());
+    const host::Handle<host::Node> bar(&splash->progressBar->GetNode());
+    run.FramesUntil([&bar] { return bar && bar->IsActiveInHierarchy(); });
+    ASSERT_TRUE(bar && fill && fill->rect);
+    float drawn = fill->rect->anchorMax.x;
+    EXPECT_EQ(drawn, 0) << "the bar first shows with its fill at " << drawn;
+    int frames = 0;
+    for (; frames < 60 * 30 && bar && fill; ++frames) {
+        const float now = fill->rect->anchorMax.x;
+        ASSERT_GE(now, drawn) << "the bar went back at frame " << frames;
+        drawn = now;
+        run.Frames(1);
+    }
+    EXPECT_LT(frames, 60 * 30) << "the main scene never came in";
+    EXPECT_EQ(drawn, 1);
+}
+
 TEST(DelayedQuitHelper, QuitsOnceAfterTheRunningSceneIsGone) {
     test::StartupRun run;
     auto& scenes = run.App().Service<host::SceneManager>();
