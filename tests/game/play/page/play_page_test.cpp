@@ -105,6 +105,38 @@ TEST_F(PlayPageTest, SkippingBonusTimeAtAnyMomentPaysOnceAndEndsTheLevelOnce) {
     ExpectNoErrors();
 }
 
+// The back key during bonus time, once at its start, once later, or pressed again and again
+// until bonus time is over, neither leaves the level nor skips what the win shows: the clear
+// popup follows with its stars and the coins bonus time paid.
+TEST_F(PlayPageTest, TheBackKeyInBonusTimeStillLeadsToTheClearPopup) {
+    AddStandInPage("MainPage");
+    for (const double after : {0.0, 1.0, -1.0}) {
+        SCOPED_TRACE(after);
+        game::PlayerInfo::SetHighestClearedLevelIndex(3);
+        const int paid = coins.payments;
+        ASSERT_TRUE(Enter(LevelParam(3)));
+        ASSERT_TRUE(PlayToEnd(true));
+        ASSERT_TRUE(RunUntil([&] { return InBonusTime() && SkipButton()->IsActiveInHierarchy(); }));
+        if (after >= 0) {
+            driver.Seconds(after);
+            driver.Back();
+        } else {
+            for (int press = 0;
+                 press < 200 && !ui::PopupManager::Instance().CurrentPopup() && !PageShown("MainPage");
+                 ++press) {
+                driver.Back();
+                driver.Frames(5);
+            }
+        }
+        ASSERT_TRUE(RunUntil([&] { return PopupShown("ClearPopup") || PageShown("MainPage"); }, 30));
+        EXPECT_TRUE(PopupShown("ClearPopup")) << "the level was left without its results";
+        EXPECT_EQ(coins.payments, paid + 1);
+        ASSERT_TRUE(TapInPopup("ClearPopup", "Next"));
+        ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }));
+    }
+    ExpectNoErrors();
+}
+
 // With the continue and fail popups dismissed by the back key, the lost level is declined and
 // failed, and the way on from a failed level (there is no home page yet) is the level again, on
 // the same page with a new controller.
