@@ -110,14 +110,18 @@ TEST_F(PlayPageTest, SkippingBonusTimeAtAnyMomentPaysOnceAndEndsTheLevelOnce) {
 // popup follows with its stars and the coins bonus time paid.
 TEST_F(PlayPageTest, TheBackKeyInBonusTimeStillLeadsToTheClearPopup) {
     AddStandInPage("MainPage");
-    for (const double after : {0.0, 1.0, -1.0}) {
+    for (const double after : {2.0, 0.0, 1.0, -1.0}) {
         SCOPED_TRACE(after);
         game::PlayerInfo::SetHighestClearedLevelIndex(3);
         const int paid = coins.payments;
         ASSERT_TRUE(Enter(LevelParam(3)));
         ASSERT_TRUE(PlayToEnd(true));
         ASSERT_TRUE(RunUntil([&] { return InBonusTime() && SkipButton()->IsActiveInHierarchy(); }));
-        if (after >= 0) {
+        if (after >= 2) {
+            // Skipped by a quick click instead.
+            driver.Seconds(0.5);
+            ASSERT_TRUE(driver.QuickTap("PageParent/PlayPage/UICanvas/TapToSkip")) << driver.Error();
+        } else if (after >= 0) {
             driver.Seconds(after);
             driver.Back();
         } else {
