@@ -1,6 +1,7 @@
 #include "game/bundles/bundle_popup.h"
 
 #include "foundation/scene/asset_pool.h"
+#include "foundation/scene/screen_lock.h"
 #include "game/bundles/bundle_items.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/ombrick.h"
@@ -16,6 +17,7 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "ui/list/scroll_page.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/popup/popup_prefabs.h"
@@ -229,6 +231,116 @@ host::Task<> HardLevelBundleBanner::BuyAsync(host::Ref<HardLevelBundleBanner> se
                                        BundlePopup::WhereOf(self->bundleId, "banner_"),
                                        [&bought](const PurchaseOutput& output) { bought = output.ok; });
     if (bought && self->HasNode()) self->GetNode().SetActive(false);
+}
+
+// ---- BundleBannerHolder
+
+std::string BundleBannerHolder::BannerOf(const std::string& id) {
+    if (id == bundle_id::kWeekend) return "WeekendBundleBanner";
+    if (id == bundle_id::kBeginner) return "BeginnerBundleBanner";
+    if (id == bundle_id::kLucky) return "LuckyBundleBanner";
+    if (id == bundle_id::kGlimmerPass) return "GlimmerpassBanner";
+    return {};
+}
+
+void BundleBannerHolder::ReleaseBanners() {
+    for (auto& banner : storeItems) {
+        if (banner && foundation::PoolManager::Find()) foundation::Pool::AbandonImmediate(banner->GetNode());
+    }
+    storeItems.clear();
+}
+
+void BundleBannerHolder::Fill(IStoreItemListener* listener) {
+    ReleaseBanners();
+    if (bundleBannerRoot) bundleBannerRoot->SetActive(false);
+    specialInfos.clear();
+    // The season pass's row comes first when it is on sale; it is a later feature.
+    for (const auto& table : {&StoreData::CustomBundleItems(), &StoreData::SpecialBundleItems()})
+        for (const auto& row : *table)
+            if (!BannerOf(row->itemId).empty() && BundleItemManager::IsAvailable(row->itemId))
+                specialInfos.push_back(row->itemId);
+    GetNode().SetActive(!specialInfos.empty());
+    const host::Handle<host::Node> slots[] = {bannerSlot0, bannerSlot1};
+    for (std::size_t i = 0; i < specialInfos.size() && i < 2; ++i) {
+        const std::string& id = specialInfos[i];
+        StoreItemInfo* row = StoreData::FindInfo(id);
+        ShopItem* item = StoreData::FindShopItem(id);
+        if (!row || !item || !slots[i]) continue;
+        host::Lease<foundation::Recycler> banner = foundation::Pool::GetItem(BannerOf(id), slots[i].Get());
+        if (!banner) continue;
+        host::Node& node = banner->GetNode();
+        node.SetLocalPosition({0, 0, 0});
+        node.SetLocalScale({1, 1, 1});
+        if (auto* cell = node.GetComponent<StoreItemBundle>()) {
+            StoreBundleInfo copy(*row);
+            cell->InitStoreItem(*item, copy, listener);
+            const auto timer = BundleItemManager::GetTimer(id);
+            cell->SetTimer(timer ? std::optional(timer->DestTime()) : std::nullopt);
+        }
+        storeItems.push_back(std::move(banner));
+    }
+    const bool paging = specialInfos.size() > 1;
+    if (bannerSlot1) bannerSlot1->SetActive(paging);
+    if (ui::ScrollPage* pager = scrollPage.Get()) {
+        if (paging && !pagerReady_ && bannerSlot0 && bannerSlot1) {
+            pager->AddPage(*bannerSlot0);
+            pager->AddPage(*bannerSlot1);
+            pagerReady_ = true;
+            dragEnded_ = pager->onEndDrag.Connect([this] { RestartPaging(); });
+        }
+        pager->SetEnabled(paging);
+        if (host::controls::ToggleGroup* dots = pager->IndicatorRoot()) dots->GetNode().SetActive(paging);
+        if (paging) {
+            pager->SetCurrentIndex(0);
+        } else if (pager->content) {
+            pager->content->EnsureRect().anchoredPosition.x = 0;
+            if (bannerSlot0) bannerSlot0->EnsureRect().anchoredPosition = {0, 0};
+        }
+    }
+}
+
+host::Task<> BundleBannerHolder::Show(IStoreItemListener* storeItemListener) {
+    Fill(storeItemListener);
+    return Entrance();
+}
+
+host::Task<> BundleBannerHolder::Entrance() {
+    if (specialInfos.empty() || !bundleBannerRoot) co_return;
+    {
+        const auto lock = foundation::ScreenMultiLock::Hold();
+        co_await host::Delay(kEntranceDelay);
+        host::Node& root = *bundleBannerRoot;
+        root.SetActive(true);
+        root.EnsureRect().anchoredPosition = {0, -kRiseUnits};
+        co_await host::Tween::AnchorMove(root, {0, 0}, kRiseSeconds).Ease(host::Ease::OutBack).Target(root);
+    }
+    RestartPaging();
+}
+
+void BundleBannerHolder::OnBundleBuy(IStoreItemListener* storeItemListener) {
+    ++pagingRun_;  // the running paging stops at its next wait
+    Fill(storeItemListener);
+    if (!specialInfos.empty() && bundleBannerRoot) {
+        bundleBannerRoot->SetActive(true);
+        bundleBannerRoot->EnsureRect().anchoredPosition = {0, 0};
+    }
+    RestartPaging();
+}
+
+void BundleBannerHolder::RestartPaging() {
+    const int run = ++pagingRun_;
+    if (specialInfos.size() > 1) StartRoutine(Paging(run));
+}
+
+host::Task<> BundleBannerHolder::Paging(int run) {
+    while (run == pagingRun_) {
+        co_await host::Delay(kPageSeconds);
+        if (run != pagingRun_) co_return;
+        ui::ScrollPage* pager = scrollPage.Get();
+        auto* top = ui::PopupManager::Instance().CurrentPopup();
+        if (!pager || pager->PageCount() == 0 || !top || top->GetName() != "ContinuePopup") continue;
+        pager->MoveTo((pager->CurrentIndex() + 1) % pager->PageCount());
+    }
 }
 
 // ---- side-bar buttons

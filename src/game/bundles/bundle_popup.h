@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/scene/asset_pool.h"
 #include "game/main_page/side_bar.h"
 #include "game/shop/store_items.h"
 #include "host/core/handle.h"
@@ -40,7 +41,8 @@ class Button;
 }
 namespace ui {
 class FireHolder;
-}
+class ScrollPage;
+}  // namespace ui
 
 namespace game {
 
@@ -155,6 +157,45 @@ class HardLevelBundleBanner : public host::Component, public IStoreItemListener 
   private:
     host::Task<> OpenPopup();
     host::Task<> BuyAsync(host::Ref<HardLevelBundleBanner> self);
+};
+
+// The continue popup's strip of special bundles on offer: at most two banners, paging between
+// them every 5 s while the continue popup is on top. Banners are pooled by kind.
+class BundleBannerHolder : public host::Component {
+  public:
+    static constexpr double kPageSeconds = 5;
+    static constexpr double kEntranceDelay = 0.2;
+    static constexpr float kRiseUnits = 400;
+    static constexpr double kRiseSeconds = 0.35;
+    static constexpr const char* kPrefab = "bundles/bundle_banner_strip";
+
+    host::Handle<host::Node> bundleBannerRoot;
+    host::Handle<host::Node> bannerSlot0, bannerSlot1;
+    host::Handle<ui::ScrollPage> scrollPage;
+    std::vector<std::string> specialInfos;  // the ids on show, in order
+    std::vector<host::Lease<foundation::Recycler>> storeItems;
+
+    // The banner pool of a row; empty for a row without a banner.
+    static std::string BannerOf(const std::string& id);
+
+    // Fills the strip for `listener`, then slides it in and starts the paging.
+    host::Task<> Show(IStoreItemListener* storeItemListener);
+    host::Task<> Entrance();
+    // After a purchase through a banner: the strip as it stands now, at once.
+    void OnBundleBuy(IStoreItemListener* storeItemListener);
+
+  protected:
+    // The banners go back to their pool while the strip's nodes still stand.
+    void OnDisable() override { ReleaseBanners(); }
+
+  private:
+    void Fill(IStoreItemListener* listener);
+    void ReleaseBanners();
+    void RestartPaging();
+    host::Task<> Paging(int run);
+    int pagingRun_ = 0;
+    bool pagerReady_ = false;
+    host::Subscription dragEnded_;
 };
 
 // The side-bar buttons of the beginner, lucky and weekend bundles. A bundle bought anywhere has

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "foundation/scene/asset_pool.h"
 #include "game/bundles/bundle_items.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/shop/store_data.h"
@@ -10,6 +11,7 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "ui/list/scroll_page.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_prefabs.h"
 #include "ui/theme/title_holder.h"
@@ -103,6 +105,11 @@ void RegisterBundleComponents(Registry& registry) {
         .Field("superHardFontMaterial2",
                [](HardLevelBundleBanner& c, const Attribute& a) { c.superHardFontMaterial2 = a.Colour(); })
         .Action("OnClickBanner", [](HardLevelBundleBanner& c) { c.OnClickBanner(); });
+    registry.Add<BundleBannerHolder>("BundleBannerHolder")
+        .Reference<host::Node>("bundleBannerRoot", &BundleBannerHolder::bundleBannerRoot)
+        .Reference<host::Node>("bannerSlot0", &BundleBannerHolder::bannerSlot0)
+        .Reference<host::Node>("bannerSlot1", &BundleBannerHolder::bannerSlot1)
+        .Reference<ui::ScrollPage>("scrollPage", &BundleBannerHolder::scrollPage);
     AddBundleButton<BeginnerBundleButton>(registry, "BeginnerBundleButton");
     AddBundleButton<LuckyBundleButton>(registry, "LuckyBundleButton");
     AddBundleButton<WeekendBundleButton>(registry, "WeekendBundleButton");
@@ -111,6 +118,9 @@ void RegisterBundleComponents(Registry& registry) {
 void InstallBundles(host::App& app) {
     RegisterBundleComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
     ui::SetPopupPrefabFolder(BundlePopup::kName, kPopupFolder);
+    for (const char* id : {bundle_id::kWeekend, bundle_id::kBeginner, bundle_id::kLucky})
+        foundation::Pool::RegisterPrefabPool(BundleBannerHolder::BannerOf(id),
+                                             std::string("bundles/") + id + "_banner", "Bundles");
     // The shop's special rows are on sale by the offers' rules.
     ShopHooks& shop = ShopHooks::Instance();
     shop.isBundleAvailable = [](const std::string& id) { return BundleItemManager::IsAvailable(id); };

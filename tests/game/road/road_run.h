@@ -129,6 +129,8 @@ class RoadRun : public ::testing::Test {
         if (!WaitForPopup(popup))
             return ::testing::AssertionFailure() << popup << " never opened; top: " << TopPopup();
         driver_->Seconds(0.5);
+        // A strip sliding in under the popup may hold the screen a moment longer.
+        FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 2);
         if (!driver_->Tap("PopupParent/" + popup + "/" + button))
             return ::testing::AssertionFailure() << driver_->Error();
         return ::testing::AssertionSuccess();

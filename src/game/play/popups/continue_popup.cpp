@@ -19,7 +19,11 @@
 #include "game/play/popups/fail_popup.h"
 #include "game/play/popups/missions_holder.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/shop/store_data.h"
+#include "game/shop/store_system.h"
 #include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
@@ -209,6 +213,42 @@ void ContinuePopup::QuitPopup() {
     givingUp_ = true;
     // The offer outlives this popup's own routines, which end as it hides.
     ui::PopupManager::Instance().Tasks().Start(OfferDontGiveUp());
+}
+
+void ContinuePopup::OnDidEnter(const ui::HandlerParam& param) {
+    ResultPopup::OnDidEnter(param);
+    if (PopupAvailable(BundlePopup::kName)) StartRoutine(ShowBundleBanners());
+}
+
+host::Task<> ContinuePopup::ShowBundleBanners() {
+    if (!bundleBanners_) {
+        auto& library = host::App::Get().Service<host::prefab::PrefabLibrary>();
+        std::vector<host::prefab::PrefabError> errors;
+        host::Ref<host::Node> strip = library.Instantiate(BundleBannerHolder::kPrefab, &GetNode(), &errors);
+        for (const auto& error : errors)
+            host::LogError("ContinuePopup", "{}", error.ToString());
+        if (!strip) co_return;
+        strip->name = "BundleBanners";
+        auto& rect = strip->EnsureRect();
+        rect.anchorMin = rect.anchorMax = {0.5f, 0};
+        rect.anchoredPosition = {0, kBundleBannersY};
+        bundleBanners_ = host::Handle<BundleBannerHolder>(strip->GetComponent<BundleBannerHolder>());
+        if (!bundleBanners_) co_return;
+    }
+    co_await bundleBanners_->Show(this);
+}
+
+void ContinuePopup::Buy(ShopItem& shopItem) {
+    StoreSystem::Tasks().Start(BuyBundle(host::Ref<ContinuePopup>(this), shopItem.id));
+}
+
+host::Task<> ContinuePopup::BuyBundle(host::Ref<ContinuePopup> self, std::string itemId) {
+    bool bought = false;
+    co_await StoreSystem::BuyItemAsync(StoreData::FindShopItem(itemId), self->GetWhere(),
+                                       [&bought](const PurchaseOutput& output) { bought = output.ok; });
+    if (!bought) co_return;
+    BundleItemManager::CountUpPurchaseOf(itemId);
+    if (self->bundleBanners_) self->bundleBanners_->OnBundleBuy(self.Get());
 }
 
 host::Task<> ContinuePopup::OfferDontGiveUp() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/play/popups/result_popup.h"
+#include "game/shop/store_items.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/enums.h"
@@ -31,6 +32,8 @@ class GameEndResult;
 
 namespace game {
 
+class BundleBannerHolder;
+
 class FailInfoHolder;
 class MissionsHolder;
 
@@ -45,7 +48,7 @@ struct ContinueInfo {
 // What the popup closes with.
 enum class ContinueResult { Close = 0, Continue = 1, WatchAd = 2 };
 
-class ContinuePopup : public ResultPopup {
+class ContinuePopup : public ResultPopup, public IStoreItemListener {
   public:
     static constexpr const char* kName = "ContinuePopup";
     static constexpr int kMaxRetryCount = 5;
@@ -100,7 +103,10 @@ class ContinuePopup : public ResultPopup {
     std::string GetWhere() const;
 
     void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnDidEnter(const ui::HandlerParam& param) override;
     void OnWillLeave() override;
+    // A special bundle bought from the strip of bundles under the offer.
+    void Buy(ShopItem& shopItem) override;
     // The back key gives up as the close button does.
     void OnEscape() override;
     void OnClickPlayOn();
@@ -112,6 +118,11 @@ class ContinuePopup : public ResultPopup {
     void QuitPopup();
     // Giving up may bring the don't-give-up bundle first; bought, the offer to play on stays.
     host::Task<> OfferDontGiveUp();
+    // The strip of special bundles on offer under the panel, made the first time one is.
+    host::Task<> ShowBundleBanners();
+    host::Task<> BuyBundle(host::Ref<ContinuePopup> self, std::string itemId);
+    static constexpr float kBundleBannersY = 118;  // the strip's centre above the screen's bottom
+    host::Handle<BundleBannerHolder> bundleBanners_;
 
     const ContinueInfo* continueReward_ = nullptr;
     bool is2ndDepth_ = false;
