@@ -19,6 +19,7 @@
 #include "game/startup/game_startup.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
+#include "host/core/preferences.h"
 #include "host/input/input.h"
 #include "host/render/graphics.h"
 #include "host/render/renderer.h"
@@ -77,7 +78,9 @@ int main(int argc, char** argv) {
     // without them the game still starts and plays, with server time not valid.
     local_services::ChildProcess services;
     if (servicesUrl.empty()) {
-        if (services.Launch(ServicesProgram(), &error)) {
+        // What the services keep (the account, gifts, stored values) lives beside the game's own data.
+        const auto servicesData = (host::DataFolder(app.Options()) / "services").string();
+        if (services.Launch(ServicesProgram(), &error, 5, {"--data-dir", servicesData})) {
             servicesUrl = services.BaseUrl();
         } else {
             host::LogWarning("Glimmerfall", "local services not started: {}", error);

@@ -1,22 +1,53 @@
-// The local services as a process of their own: prints "listening 127.0.0.1:PORT" and serves
-// until its standard input closes, which happens when the game that started it ends.
+// The game's online services as a process of their own:
+//   glimmerfall-services [--port N] [--data-dir DIR] [--developer]
+// prints "listening 127.0.0.1:PORT" and serves until its standard input closes (as it does when
+// the game that started it ends) or it is sent SIGTERM or SIGINT. With a data folder, what the
+// services keep is there when they start again.
+#include <signal.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <string>
+#include <thread>
 
 #include "local_services/local_services.h"
 
-int main() {
-    local_services::Server server;
-    if (!server.Start()) {
-        std::fprintf(stderr, "glimmerfall-services: cannot listen on loopback\n");
+int main(int argc, char** argv) {
+    CLI::App app{"The game's online services on loopback"};
+    int port = 0;
+    local_services::ServerOptions options;
+    app.add_option("--port", port, "the port to listen on (0: a free one)")->check(CLI::Range(0, 65535));
+    app.add_option("--data-dir", options.dataDir, "the folder of the services' database");
+    app.add_flag("--developer", options.developer, "offer the developer routes");
+    CLI11_PARSE(app, argc, argv);
+
+    // The ending signals are taken by the main thread alone: every thread started from here on
+    // blocks them.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+
+    local_services::Server server(options);
+    std::string error;
+    if (!server.Start(port, &error)) {
+        std::fprintf(stderr, "glimmerfall-services: %s\n", error.c_str());
         return 1;
     }
     std::printf("listening 127.0.0.1:%d\n", server.Port());
     std::fflush(stdout);
-    char buffer[64];
-    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
+
+    // The end of standard input ends the services the same way as SIGTERM.
+    std::thread([] {
+        char buffer[64];
+        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+        }
+        kill(getpid(), SIGTERM);
+    }).detach();
+    int signal = 0;
+    sigwait(&ending, &signal);
     server.Stop();
     return 0;
 }

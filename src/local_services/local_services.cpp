@@ -8,12 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 
-#include "host/core/json.h"
+#include "local_services/accounts/accounts.h"
+#include "local_services/commondb/commondb.h"
+#include "local_services/core/clock.h"
+#include "local_services/core/routes.h"
+#include "local_services/core/store.h"
+#include "local_services/gifts/gifts.h"
 
 extern char** environ;
 
@@ -27,13 +35,54 @@ std::string FormatTimeService(std::int64_t secondsSince1970) {
                        utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
+namespace {
+
+// The schema: step i makes version i + 1. A change to a table is a new step, never an edit.
+std::vector<std::string> Schema() {
+    return {std::string(core::kCoreTables) + accounts::kTables + gifts::kTables + commondb::kTables};
+}
+
+}  // namespace
+
 struct Server::Impl {
+    explicit Impl(ServerOptions given) : options(std::move(given)), clock(options.clock) {}
+
+    ServerOptions options;
     httplib::Server http;
-    UtcClock clock;
+    core::Clock clock;
+    std::unique_ptr<core::Store> store;
+    std::unique_ptr<core::Router> router;
     std::optional<StoreRelease> release;  // set before the server starts, read only afterwards
 
+    bool Open(std::string* error);
     void AddStoreUpdateRoutes();
 };
+
+bool Server::Impl::Open(std::string* error) {
+    std::string path = ":memory:";
+    if (!options.dataDir.empty()) {
+        std::error_code code;
+        std::filesystem::create_directories(options.dataDir, code);
+        // The database holds what players keep; only the user who runs the services reads it.
+        std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, code);
+        path = (std::filesystem::path(options.dataDir) / "services.sqlite").string();
+    }
+    store = core::Store::Open(path, Schema(), error);
+    if (!store) return false;
+    router = std::make_unique<core::Router>(http, *store, clock, options.developer);
+    accounts::AddRoutes(*router);
+    gifts::AddRoutes(*router);
+    commondb::AddRoutes(*router);
+    // Developer: lets time pass for days, seasons and gifts.
+    router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
+        const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);
+        core::Json answer = core::SuccessRecord();
+        answer["now"] = clock.Advance(seconds);
+        return answer;
+    });
+    return true;
+}
 
 void Server::Impl::AddStoreUpdateRoutes() {
     // An app name is a word of the application id; anything else is refused before it is used.
@@ -42,18 +91,16 @@ void Server::Impl::AddStoreUpdateRoutes() {
         return release && release->app == request.matches[1].str() ? &*release : nullptr;
     };
     http.Get(kApp, [published](const httplib::Request& request, httplib::Response& response) {
-        host::json::Value list = host::json::Value::MakeArray();
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
         if (const StoreRelease* release = published(request)) {
             for (const auto& suggestion : release->suggestions) {
-                host::json::Value item = host::json::Value::MakeObject();
-                item.Insert("version", suggestion.version);
-                item.Insert("versionCode", suggestion.versionCode);
-                item.Insert("priority", suggestion.priority);
-                item.Insert("message", suggestion.message);
-                list.PushBack(std::move(item));
+                list.push_back({{"version", suggestion.version},
+                                {"versionCode", suggestion.versionCode},
+                                {"priority", suggestion.priority},
+                                {"message", suggestion.message}});
             }
         }
-        response.set_content(host::json::Dump(list), "application/json");
+        response.set_content(list.dump(), "application/json");
     });
     http.Get(kApp + "/version", [published](const httplib::Request& request, httplib::Response& response) {
         const StoreRelease* release = published(request);
@@ -62,10 +109,9 @@ void Server::Impl::AddStoreUpdateRoutes() {
             response.set_content("no release is published", "text/plain");
             return;
         }
-        host::json::Value answer = host::json::Value::MakeObject();
-        answer.Insert("version", release->version);
-        answer.Insert("versionCode", release->versionCode);
-        response.set_content(host::json::Dump(answer), "application/json");
+        const nlohmann::ordered_json answer = {{"version", release->version},
+                                               {"versionCode", release->versionCode}};
+        response.set_content(answer.dump(), "application/json");
     });
 }
 
@@ -73,19 +119,16 @@ void Server::SetStoreRelease(StoreRelease release) {
     impl_->release = std::move(release);
 }
 
-Server::Server(UtcClock clock) : impl_(std::make_unique<Impl>()) {
-    impl_->clock = clock ? std::move(clock) : [] {
-        return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                             std::chrono::system_clock::now().time_since_epoch())
-                                             .count());
-    };
+Server::Server(UtcClock clock) : Server(ServerOptions{.clock = std::move(clock)}) {}
+
+Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
     auto& http = impl_->http;
     // The reachability probe: any answer means the network is there.
     http.Get("/entry", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("ok", "text/plain");
     });
     http.Get("/api/time.php", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(FormatTimeService(impl_->clock()), "text/plain");
+        response.set_content(FormatTimeService(impl_->clock.Now()), "text/plain");
     });
     impl_->AddStoreUpdateRoutes();
 }
@@ -94,12 +137,14 @@ Server::~Server() {
     Stop();
 }
 
-bool Server::Start(int port) {
+bool Server::Start(int port, std::string* error) {
+    if (!impl_->store && !impl_->Open(error)) return false;
     auto& http = impl_->http;
     port_ =
         port == 0 ? http.bind_to_any_port("127.0.0.1") : (http.bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0) {
         port_ = 0;
+        if (error) *error = fmt::format("cannot listen on 127.0.0.1:{}", port);
         return false;
     }
     thread_ = std::thread([this] { impl_->http.listen_after_bind(); });
@@ -124,7 +169,8 @@ ChildProcess::~ChildProcess() {
     Terminate();
 }
 
-bool ChildProcess::Launch(const std::string& program, std::string* error, double timeoutSeconds) {
+bool ChildProcess::Launch(const std::string& program, std::string* error, double timeoutSeconds,
+                          const std::vector<std::string>& arguments) {
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
         if (error) *error = std::string("pipe: ") + std::strerror(errno);
@@ -137,9 +183,12 @@ bool ChildProcess::Launch(const std::string& program, std::string* error, double
     posix_spawn_file_actions_addclose(&actions, toChild[1]);
     posix_spawn_file_actions_addclose(&actions, fromChild[0]);
     // The program is started as given, with no shell in between.
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
@@ -183,7 +232,9 @@ void ChildProcess::Terminate() {
     if (pid_ > 0) {
         // Closing its input asks it to leave; a child that hangs is stopped.
         for (int i = 0; i < 50; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            // ECHILD: whoever sent it a signal has reaped it already.
+            const pid_t waited = waitpid(pid_, nullptr, WNOHANG);
+            if (waited == pid_ || (waited < 0 && errno == ECHILD)) {
                 pid_ = -1;
                 return;
             }

@@ -1,9 +1,10 @@
 #pragma once
-// What answers in place of the outside services on a desktop: a real HTTP server on loopback.
-// For now it answers the reachability probe and the time service, so that server time is valid
-// with no network, and the store-update check (/api/storeupdate/<app>: the suggestions;
-// /api/storeupdate/<app>/version: the version published, 404 when none is). The game starts it in a process
-// of its own and reaches it only through its ordinary HTTP client.
+// The game's own online services: a real HTTP server on loopback over one SQLite database.
+// It answers the reachability probe and the time service, the store-update check
+// (/api/storeupdate/<app>: the suggestions; /api/storeupdate/<app>/version: the version
+// published, 404 when none is), and the services of the folders beside this file (accounts,
+// gifts, the shared key-value store; docs/services.md lists their routes). The game starts it in
+// a process of its own and reaches it only through its ordinary HTTP client.
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,18 @@
 
 namespace local_services {
 
-// The clock behind "/api/time.php": seconds since 1970 in UTC. Replaceable for tests.
+// The clock behind "/api/time.php" and every service: seconds since 1970 in UTC. Replaceable
+// for tests.
 using UtcClock = std::function<std::int64_t()>;
+
+struct ServerOptions {
+    // The folder of the database ("services.sqlite"); made when missing. Empty: the data lives
+    // only as long as the server.
+    std::string dataDir;
+    // The developer routes (move the clock, revoke sessions, post gifts) exist only with this.
+    bool developer = false;
+    UtcClock clock;
+};
 
 // What a desktop download offers of the game, for its update check: the version published and
 // the update suggestions for it, under the last part of the application's id ("game" for
@@ -36,6 +47,7 @@ struct StoreRelease {
 class Server {
   public:
     explicit Server(UtcClock clock = {});
+    explicit Server(ServerOptions options);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -43,8 +55,9 @@ class Server {
     // Publishes a release to the update check's routes; call before Start.
     void SetStoreRelease(StoreRelease release);
 
-    // Listens on 127.0.0.1 at `port` (0: a free one) on a thread of its own.
-    bool Start(int port = 0);
+    // Opens the database and listens on 127.0.0.1 at `port` (0: a free one) on a thread of its
+    // own. False, with the reason in `error`, when either fails.
+    bool Start(int port = 0, std::string* error = nullptr);
     void Stop();
     int Port() const noexcept { return port_; }
     std::string BaseUrl() const;
@@ -65,9 +78,12 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts `program` (the services executable) and waits up to `timeoutSeconds` for it to name
-    // its port. Answers false, with the reason, when it does not.
-    bool Launch(const std::string& program, std::string* error, double timeoutSeconds = 5);
+    // Starts `program` (the services executable) with `arguments` and waits up to
+    // `timeoutSeconds` for it to name its port. Answers false, with the reason, when it does not.
+    bool Launch(const std::string& program, std::string* error, double timeoutSeconds = 5,
+                const std::vector<std::string>& arguments = {});
+    int Pid() const noexcept { return pid_; }
+    int Port() const noexcept { return port_; }
     void Terminate();
     bool IsRunning() const noexcept { return pid_ > 0; }
     std::string BaseUrl() const;

@@ -1,0 +1,193 @@
+#include "local_services/core/routes.h"
+
+#include "local_services/core/secrets.h"
+
+namespace local_services::core {
+namespace {
+
+void Answer(httplib::Response& response, int status, const Json& record) {
+    response.status = status;
+    response.set_content(record.dump(), "application/json");
+}
+
+// The player named by the session key, when the key is live and its account not deleted.
+std::optional<std::string> SessionUser(Db& db, const std::string& key) {
+    if (key.empty() || key.size() > 256) return std::nullopt;
+    return db.QueryText(
+        "SELECT s.user_id FROM sessions s JOIN accounts a ON a.user_id = s.user_id "
+        "WHERE s.key_digest = ? AND s.revoked = 0 AND a.deleted = 0",
+        {KeyDigest(key)});
+}
+
+const char* ReasonOfStatus(int status) {
+    switch (status) {
+        case 404:
+            return "No such route";
+        case 405:
+            return "The route takes a POST";
+        case 413:
+            return "The body is too large";
+        case 415:
+            return "The body's encoding is not supported";
+        case 500:
+            return "The services failed";
+        default:
+            return "The request could not be read";
+    }
+}
+
+}  // namespace
+
+const char* const kCoreTables = R"(
+CREATE TABLE sessions (
+    key_digest TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    created INTEGER NOT NULL,
+    revoked INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX sessions_by_user ON sessions(user_id);
+)";
+
+Json FailureRecord(const std::string& reason) {
+    return Json{{"result", "failure"}, {"reason", reason}};
+}
+
+Json SuccessRecord() {
+    return Json{{"result", "success"}, {"reason", ""}};
+}
+
+Router::Router(httplib::Server& http, Store& store, Clock& clock, bool developer)
+    : http_(http), store_(store), clock_(clock), developer_(developer) {
+    // The HTTP layer refuses a body whose length is far past the bound before reading it; the
+    // routes hold the exact bound on what they keep, inflated bodies included.
+    http_.set_payload_max_length(kMaxReadBytes);
+    // What the HTTP layer refuses by itself (too large, unreadable, no route) answers a failure
+    // record too.
+    http_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty())
+            Answer(response, response.status, FailureRecord(ReasonOfStatus(response.status)));
+    });
+    http_.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        Answer(response, 500, FailureRecord(ReasonOfStatus(500)));
+    });
+}
+
+void Router::Post(const std::string& path, Access access, std::function<Json(Call&)> route) {
+    if (access == Access::Developer && !developer_) return;
+    http_.Post(path, [this, access, route = std::move(route)](const httplib::Request& request,
+                                                              httplib::Response& response,
+                                                              const httplib::ContentReader& reader) {
+        // The reader inflates a gzip body as it reads; the bound holds for what comes out. What
+        // goes past it is read to its end and dropped, so the client hears the answer.
+        std::string text;
+        bool tooLarge = false;
+        std::size_t seen = 0;
+        const bool hasBody = request.has_header("Transfer-Encoding") ||
+                             request.get_header_value<std::uint64_t>("Content-Length") > 0;
+        const bool read = !hasBody || reader([&](const char* data, std::size_t size) {
+            seen += size;
+            if (seen > kMaxReadBytes) return false;  // an inflation without end
+            if (tooLarge || text.size() + size > kMaxBodyBytes) {
+                tooLarge = true;
+                text.clear();
+                return true;
+            }
+            text.append(data, size);
+            return true;
+        });
+        if (tooLarge || seen > kMaxReadBytes)
+            return Answer(response, 413, FailureRecord(ReasonOfStatus(413)));
+        if (!read) return Answer(response, 400, FailureRecord("The body could not be read"));
+
+        Json body = Json::object();
+        if (!text.empty()) {
+            body = Json::parse(text, nullptr, false);
+            if (body.is_discarded() || !body.is_object())
+                return Answer(response, 400, FailureRecord("The body is not a JSON object"));
+        }
+        try {
+            const Json answer = store_.Transaction([&](Db& db) {
+                Call call{body, {}, db, clock_.Now()};
+                if (access == Access::Player) {
+                    auto user = SessionUser(db, request.get_header_value("apiKey"));
+                    if (!user) throw Failure{401, kInvalidCredentials};
+                    call.userId = std::move(*user);
+                }
+                return route(call);
+            });
+            Answer(response, 200, answer);
+        } catch (const Failure& failure) {
+            Answer(response, failure.status, FailureRecord(failure.reason));
+        } catch (const StoreError&) {
+            Answer(response, 500, FailureRecord(ReasonOfStatus(500)));
+        } catch (const std::exception&) {
+            Answer(response, 500, FailureRecord(ReasonOfStatus(500)));
+        }
+    });
+}
+
+void Router::OnAccountDeleted(std::function<void(Db&, const std::string&)> forget) {
+    forgetters_.push_back(std::move(forget));
+}
+
+void Router::ForgetAccount(Db& db, const std::string& userId) const {
+    for (const auto& forget : forgetters_)
+        forget(db, userId);
+}
+
+std::string IssueSession(Db& db, const std::string& userId, std::int64_t now) {
+    const std::string key = RandomToken(32);
+    db.Run("INSERT INTO sessions (key_digest, user_id, created) VALUES (?, ?, ?)",
+           {KeyDigest(key), userId, now});
+    return key;
+}
+
+void RevokeSessions(Db& db, const std::string& userId) {
+    db.Run("UPDATE sessions SET revoked = 1 WHERE user_id = ?", {userId});
+}
+
+std::string TextMember(const Json& body, const char* name, std::size_t maxLength, bool mayBeEmpty) {
+    const auto member = body.find(name);
+    if (member == body.end() || member->is_null()) throw Failure{400, std::string(name) + " is missing"};
+    if (!member->is_string()) throw Failure{400, std::string(name) + " must be text"};
+    const auto& text = member->get_ref<const std::string&>();
+    if (text.empty() && !mayBeEmpty) throw Failure{400, std::string(name) + " is empty"};
+    if (text.size() > maxLength)
+        throw Failure{400, std::string(name) + " is longer than " + std::to_string(maxLength) + " bytes"};
+    return text;
+}
+
+std::int64_t IntegerMember(const Json& body, const char* name, std::int64_t least, std::int64_t most) {
+    const auto member = body.find(name);
+    if (member == body.end() || member->is_null()) throw Failure{400, std::string(name) + " is missing"};
+    if (!member->is_number_integer()) throw Failure{400, std::string(name) + " must be a whole number"};
+    // An unsigned number beyond the signed range is out of bounds, not wrapped.
+    if (member->is_number_unsigned() && member->get<std::uint64_t>() > static_cast<std::uint64_t>(most))
+        throw Failure{400, std::string(name) + " is out of bounds"};
+    const auto value = member->get<std::int64_t>();
+    if (value < least || value > most) throw Failure{400, std::string(name) + " is out of bounds"};
+    return value;
+}
+
+const Json& ArrayMember(const Json& body, const char* name, std::size_t maxItems) {
+    const auto member = body.find(name);
+    if (member == body.end() || member->is_null()) throw Failure{400, std::string(name) + " is missing"};
+    if (!member->is_array()) throw Failure{400, std::string(name) + " must be an array"};
+    if (member->size() > maxItems)
+        throw Failure{400, std::string(name) + " holds more than " + std::to_string(maxItems) + " items"};
+    return *member;
+}
+
+Json ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bool required) {
+    const auto member = body.find(name);
+    if (member == body.end() || member->is_null()) {
+        if (required) throw Failure{400, std::string(name) + " is missing"};
+        return Json::object();
+    }
+    if (!member->is_object()) throw Failure{400, std::string(name) + " must be an object"};
+    if (member->size() > maxMembers)
+        throw Failure{400, std::string(name) + " holds more than " + std::to_string(maxMembers) + " members"};
+    return *member;
+}
+
+}  // namespace local_services::core

@@ -1,0 +1,93 @@
+#pragma once
+// How every route of the services reads its request and answers. A route is a POST of a JSON
+// object (or of nothing) that answers a record whose first members are "result" and "reason".
+// The router reads the body within a bound (gzip bodies are inflated within the same bound),
+// refuses what is not a JSON object, finds the player by the "apiKey" header, and turns a thrown
+// `Failure` into a failure record with its HTTP status; nothing a failed route wrote is kept,
+// since each route runs in one transaction of the store.
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "local_services/core/clock.h"
+#include "local_services/core/store.h"
+
+namespace local_services::core {
+
+using Json = nlohmann::json;
+
+// The most a body may hold, after inflation.
+inline constexpr std::size_t kMaxBodyBytes = 1 << 20;
+// The most read of a request (on the wire, and inflated) before the connection is dropped; a
+// body between the two is read, dropped and answered "too large".
+inline constexpr std::size_t kMaxReadBytes = 16 << 20;
+// The reason of every answer that refuses the session key; the game expires its session on it.
+inline constexpr const char* kInvalidCredentials = "Invalid authentication credentials";
+
+// Thrown by a route to answer a failure.
+struct Failure {
+    int status = 400;
+    std::string reason;
+};
+
+// A failure record: {"result": "failure", "reason": reason}.
+Json FailureRecord(const std::string& reason);
+// A success record to add the payload to.
+Json SuccessRecord();
+
+enum class Access {
+    Open,       // no key (making an account, logging in)
+    Player,     // the "apiKey" header must name a live session
+    Developer,  // exists only when the services run with the developer switch; no key
+};
+
+struct Call {
+    const Json& body;    // the request's object; an empty body reads as an empty object
+    std::string userId;  // the caller, for player routes
+    Db& db;              // the route's transaction
+    std::int64_t now;    // the services' clock at the call
+};
+
+class Router {
+  public:
+    Router(httplib::Server& http, Store& store, Clock& clock, bool developer);
+
+    void Post(const std::string& path, Access access, std::function<Json(Call&)> route);
+
+    // What a service keeps of a player goes when the account is deleted: each service that keeps
+    // something adds how it lets go of it.
+    void OnAccountDeleted(std::function<void(Db&, const std::string& userId)> forget);
+    void ForgetAccount(Db& db, const std::string& userId) const;
+
+    Store& store() { return store_; }
+    Clock& clock() { return clock_; }
+
+  private:
+    httplib::Server& http_;
+    Store& store_;
+    Clock& clock_;
+    bool developer_;
+    std::vector<std::function<void(Db&, const std::string&)>> forgetters_;
+};
+
+// The session keys behind "apiKey": issued at account creation and login, kept as digests.
+std::string IssueSession(Db& db, const std::string& userId, std::int64_t now);
+void RevokeSessions(Db& db, const std::string& userId);
+
+// Readers of request members: each throws a `Failure` naming the member when it is missing, of
+// the wrong type or out of its bounds.
+std::string TextMember(const Json& body, const char* name, std::size_t maxLength, bool mayBeEmpty = false);
+std::int64_t IntegerMember(const Json& body, const char* name, std::int64_t least, std::int64_t most);
+// An array or object member; `required` false lets it be absent (an empty one is answered).
+const Json& ArrayMember(const Json& body, const char* name, std::size_t maxItems);
+Json ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bool required);
+
+// The tables of the core.
+extern const char* const kCoreTables;
+
+}  // namespace local_services::core

@@ -1,0 +1,23 @@
+#pragma once
+// Ids, passwords and keys from the system's cryptographic random source, and the one-way forms
+// in which the database keeps passwords and session keys.
+
+#include <string>
+#include <string_view>
+
+namespace local_services::core {
+
+// `bytes` random bytes as lower-case hex. Throws when the random source fails.
+std::string RandomToken(std::size_t bytes);
+
+// A salted, slow hash of a password ("pbkdf2-sha256$<rounds>$<salt>$<hash>").
+std::string HashPassword(std::string_view password);
+// True when `password` is the one `stored` was made from; the comparison takes the same time
+// whatever the difference.
+bool VerifyPassword(std::string_view password, std::string_view stored);
+
+// SHA-256 of a session key, as hex: sessions are looked up by it, so the database holds no key
+// that could be sent as it stands.
+std::string KeyDigest(std::string_view key);
+
+}  // namespace local_services::core

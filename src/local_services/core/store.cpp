@@ -1,0 +1,162 @@
+#include "local_services/core/store.h"
+
+#include <sqlite3.h>
+
+namespace local_services::core {
+namespace {
+
+// Statements are made and finalised per use: the services' load is small and this keeps no
+// statement alive past its transaction.
+class Statement {
+  public:
+    Statement(sqlite3* db, std::string_view sql, std::initializer_list<Param> params) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) !=
+            SQLITE_OK)
+            Fail();
+        int index = 1;
+        for (const Param& param : params) {
+            int bound = SQLITE_OK;
+            if (const auto* number = std::get_if<std::int64_t>(&param)) {
+                bound = sqlite3_bind_int64(statement_, index, *number);
+            } else if (const auto* real = std::get_if<double>(&param)) {
+                bound = sqlite3_bind_double(statement_, index, *real);
+            } else if (const auto* text = std::get_if<std::string_view>(&param)) {
+                bound = sqlite3_bind_text(statement_, index, text->data(), static_cast<int>(text->size()),
+                                          SQLITE_TRANSIENT);
+            } else {
+                bound = sqlite3_bind_null(statement_, index);
+            }
+            if (bound != SQLITE_OK) Fail();
+            ++index;
+        }
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // True while there is a row to read.
+    bool Step() {
+        const int stepped = sqlite3_step(statement_);
+        if (stepped == SQLITE_ROW) return true;
+        if (stepped != SQLITE_DONE) Fail();
+        return false;
+    }
+    sqlite3_stmt* Handle() const { return statement_; }
+
+  private:
+    [[noreturn]] void Fail() const { throw StoreError{sqlite3_errmsg(db_)}; }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        StoreError error{message ? message : sqlite3_errmsg(db)};
+        sqlite3_free(message);
+        throw error;
+    }
+}
+
+}  // namespace
+
+std::string Row::Text(int column) const {
+    const auto* text = sqlite3_column_text(statement_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                : std::string();
+}
+
+std::int64_t Row::Int(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+double Row::Real(int column) const {
+    return sqlite3_column_double(statement_, column);
+}
+
+bool Row::IsNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+int Db::Run(std::string_view sql, std::initializer_list<Param> params) {
+    Statement statement(db_, sql, params);
+    while (statement.Step()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+void Db::Query(std::string_view sql, std::initializer_list<Param> params,
+               const std::function<void(const Row&)>& each) {
+    Statement statement(db_, sql, params);
+    while (statement.Step())
+        each(Row(statement.Handle()));
+}
+
+std::optional<std::string> Db::QueryText(std::string_view sql, std::initializer_list<Param> params) {
+    Statement statement(db_, sql, params);
+    if (!statement.Step()) return std::nullopt;
+    return Row(statement.Handle()).Text(0);
+}
+
+std::optional<std::int64_t> Db::QueryInt(std::string_view sql, std::initializer_list<Param> params) {
+    Statement statement(db_, sql, params);
+    if (!statement.Step()) return std::nullopt;
+    return Row(statement.Handle()).Int(0);
+}
+
+std::unique_ptr<Store> Store::Open(const std::string& path, const std::vector<std::string>& schema,
+                                   std::string* error) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        if (error) *error = path + ": " + (db ? sqlite3_errmsg(db) : "cannot open");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<Store> store(new Store(db));
+    try {
+        sqlite3_busy_timeout(db, 5000);
+        Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        const int version = store->SchemaVersion();
+        if (version > static_cast<int>(schema.size())) {
+            if (error) *error = path + ": made by a newer version of the services";
+            return nullptr;
+        }
+        for (int step = version; step < static_cast<int>(schema.size()); ++step) {
+            store->Transaction([&](Db&) {
+                Exec(db, schema[static_cast<std::size_t>(step)].c_str());
+                // PRAGMA takes no parameters; the number is our own.
+                Exec(db, ("PRAGMA user_version=" + std::to_string(step + 1)).c_str());
+            });
+        }
+    } catch (const StoreError& failure) {
+        if (error) *error = path + ": " + failure.message;
+        return nullptr;
+    }
+    return store;
+}
+
+Store::~Store() {
+    sqlite3_close(db_);
+}
+
+int Store::SchemaVersion() {
+    Statement statement(db_, "PRAGMA user_version", {});
+    return statement.Step() ? static_cast<int>(Row(statement.Handle()).Int(0)) : 0;
+}
+
+void Store::Begin() {
+    Exec(db_, "BEGIN IMMEDIATE");
+}
+
+void Store::Commit() {
+    Exec(db_, "COMMIT");
+}
+
+void Store::Rollback() {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace local_services::core

@@ -1,0 +1,83 @@
+#pragma once
+// The services as the game meets them: the real process on a free port over a data folder of
+// its own, and a client that posts records to its routes.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "local_services/local_services.h"
+#include "support/temp_folder.h"
+
+namespace test {
+
+struct Answer {
+    int status = 0;  // 0: no answer at all
+    nlohmann::json record;
+};
+
+class ServicesProcess {
+  public:
+    explicit ServicesProcess(bool developer = true) : developer_(developer) { Start(); }
+
+    void Start() {
+        std::vector<std::string> arguments{"--port", "0", "--data-dir", data_.String()};
+        if (developer_) arguments.push_back("--developer");
+        std::string error;
+        ASSERT_TRUE(process_.Launch(GF_SERVICES_PROGRAM, &error, 10, arguments)) << error;
+    }
+    void Restart() {
+        process_.Terminate();
+        Start();
+    }
+    bool Alive() {
+        httplib::Client client("127.0.0.1", process_.Port());
+        auto answer = client.Get("/api/time.php");
+        return answer && answer->status == 200;
+    }
+    local_services::ChildProcess& Process() { return process_; }
+    const TempFolder& Data() const { return data_; }
+
+    // Posts `body` as it stands (a record's dump, or any bytes) with the given headers.
+    Answer PostRaw(const std::string& path, const std::string& body, httplib::Headers headers = {},
+                   bool gzip = false) {
+        httplib::Client client("127.0.0.1", process_.Port());
+        client.set_read_timeout(10);
+        client.set_compress(gzip);
+        auto answer = client.Post(path.c_str(), headers, body, "application/json");
+        if (!answer) return {};
+        return {answer->status, nlohmann::json::parse(answer->body, nullptr, false)};
+    }
+    Answer Post(const std::string& path, const nlohmann::json& record = nullptr,
+                const std::string& apiKey = "") {
+        httplib::Headers headers;
+        if (!apiKey.empty()) headers.emplace("apiKey", apiKey);
+        return PostRaw(path, record.is_null() ? std::string() : record.dump(), headers);
+    }
+
+    // A fresh account: its "userId", "password" and "session".
+    nlohmann::json NewAccount() {
+        Answer made = Post("/orlim/login/CreateId");
+        EXPECT_EQ(made.status, 200);
+        EXPECT_EQ(made.record.value("result", ""), "success");
+        return made.record;
+    }
+    std::string PostGift(const std::string& userId, const std::string& itemId, int count) {
+        Answer posted = Post("/developer/PostGift", {{"userId", userId},
+                                                     {"type", "inventory"},
+                                                     {"itemId", itemId},
+                                                     {"itemName", itemId},
+                                                     {"itemCount", count}});
+        EXPECT_EQ(posted.status, 200) << posted.record.dump();
+        return posted.record.value("_id", "");
+    }
+
+  private:
+    bool developer_;
+    TempFolder data_{"gf-services"};
+    local_services::ChildProcess process_;
+};
+
+}  // namespace test

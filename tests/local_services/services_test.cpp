@@ -1,0 +1,356 @@
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "local_services/services_process.h"
+
+namespace {
+
+using nlohmann::json;
+using test::Answer;
+using test::ServicesProcess;
+
+std::string Session(const json& account) {
+    return account.value("session", "");
+}
+
+TEST(Services, AnAccountIsMadeOnceAndLogsInAfterTheServicesRestart) {
+    ServicesProcess services;
+    const json account = services.NewAccount();
+    ASSERT_EQ(account["userId"].get<std::string>().size(), 32u);
+    ASSERT_EQ(account["session"].get<std::string>().size(), 64u);
+
+    services.Restart();
+    const json login = {{"userId", account["userId"]}, {"password", account["password"]}};
+    Answer again = services.Post("/orlim/login/Login", login);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.record["result"], "success");
+    EXPECT_NE(again.record["session"], account["session"]);
+    // The first session still holds, and so does the new one.
+    EXPECT_EQ(services.Post("/commondb/Read", nullptr, Session(account)).status, 200);
+    EXPECT_EQ(services.Post("/commondb/Read", nullptr, again.record["session"]).status, 200);
+
+    // A wrong password is refused without refusing a session (that would end the device's).
+    Answer wrong = services.Post("/orlim/login/Login", {{"userId", account["userId"]}, {"password", "0.0"}});
+    EXPECT_EQ(wrong.status, 403);
+    EXPECT_EQ(wrong.record["reason"], "Wrong user id or password");
+
+    // The database keeps no password or session key as it was sent.
+    services.Restart();
+    std::string database;
+    for (const auto& file : std::filesystem::directory_iterator(services.Data().Path())) {
+        std::ifstream in(file.path(), std::ios::binary);
+        database += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(database.find(account["session"].get<std::string>()), std::string::npos);
+    EXPECT_EQ(database.find(account["password"].get<std::string>().substr(17)), std::string::npos);
+}
+
+TEST(Services, ADeletedAccountLosesItsSessionsAndItsData) {
+    ServicesProcess services;
+    const json account = services.NewAccount();
+    services.PostGift(account["userId"], "coin", 5);
+    ASSERT_EQ(services.Post("/commondb/Update", {{"intDataMap", {{"level", 4}}}}, Session(account)).status,
+              200);
+    ASSERT_EQ(services
+                  .Post("/orlim/social/LinkSocialId",
+                        {{"socialType", "GOOGLE"}, {"socialId", "g-1"}, {"previousId", ""}}, Session(account))
+                  .status,
+              200);
+
+    EXPECT_EQ(services.Post("/orlim/login/DeleteId", nullptr, Session(account)).record["result"], "success");
+    Answer after = services.Post("/wendrow/LoadItems", nullptr, Session(account));
+    EXPECT_EQ(after.status, 401);
+    EXPECT_EQ(after.record["reason"], "Invalid authentication credentials");
+    Answer login = services.Post("/orlim/login/Login",
+                                 {{"userId", account["userId"]}, {"password", account["password"]}});
+    EXPECT_EQ(login.record["result"], "deleted");
+    EXPECT_FALSE(login.record.contains("session"));
+
+    const json other = services.NewAccount();
+    EXPECT_EQ(services
+                  .Post("/orlim/social/GetSocialId", {{"socialType", "GOOGLE"}, {"socialId", "g-1"}},
+                        Session(other))
+                  .record["result"],
+              "not found");
+}
+
+TEST(Services, ASocialIdLeadsASecondDeviceToTheAccountItIsLinkedTo) {
+    ServicesProcess services;
+    const json first = services.NewAccount();
+    const json second = services.NewAccount();
+    const json social = {{"socialType", "FACEBOOK"}, {"socialId", "fb-42"}};
+    json link = social;
+    link["previousId"] = "";
+    ASSERT_EQ(services.Post("/orlim/social/LinkSocialId", link, Session(first)).record["result"], "success");
+
+    Answer found = services.Post("/orlim/social/GetSocialId", social, Session(second));
+    ASSERT_EQ(found.record["result"], "success");
+    EXPECT_EQ(found.record["userId"], first["userId"]);
+    Answer login = services.Post(
+        "/orlim/login/Login", {{"userId", found.record["userId"]}, {"password", found.record["password"]}});
+    EXPECT_EQ(login.record["result"], "success");
+    // The first device's own password still works.
+    EXPECT_EQ(
+        services.Post("/orlim/login/Login", {{"userId", first["userId"]}, {"password", first["password"]}})
+            .record["result"],
+        "success");
+
+    // The link moves only to a caller that names the account it leaves.
+    Answer taken = services.Post("/orlim/social/LinkSocialId", link, Session(second));
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_EQ(services.Post("/orlim/social/UnlinkSocialId", social, Session(second)).status, 404);
+    link["previousId"] = first["userId"];
+    EXPECT_EQ(services.Post("/orlim/social/LinkSocialId", link, Session(second)).record["result"], "success");
+    EXPECT_EQ(services.Post("/orlim/social/GetSocialId", social, Session(first)).record["userId"],
+              second["userId"]);
+    EXPECT_EQ(services.Post("/orlim/social/UnlinkSocialId", social, Session(second)).record["result"],
+              "success");
+    EXPECT_EQ(services.Post("/orlim/social/GetSocialId", social, Session(first)).record["result"],
+              "not found");
+}
+
+TEST(Services, AGiftIsListedUntilReceivedAndReceivedOnce) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const json other = services.NewAccount();
+    const std::string coins = services.PostGift(player["userId"], "coin", 50);
+    const std::string hearts = services.PostGift(player["userId"], "heart", 2);
+    const std::string theirs = services.PostGift(other["userId"], "coin", 9);
+
+    Answer listed = services.Post("/wendrow/LoadItems", nullptr, Session(player));
+    ASSERT_EQ(listed.record["items"].size(), 2u);
+    EXPECT_EQ(listed.record["items"][0], json({{"_id", coins},
+                                               {"type", "inventory"},
+                                               {"itemId", "coin"},
+                                               {"itemName", "coin"},
+                                               {"itemCount", 50}}));
+
+    EXPECT_EQ(services.Post("/wendrow/ReceiveItems", {{"itemId", coins}}, Session(player)).record["result"],
+              "success");
+    Answer twice = services.Post("/wendrow/ReceiveItems", {{"itemId", coins}}, Session(player));
+    EXPECT_EQ(twice.status, 409);
+    EXPECT_EQ(twice.record["result"], "failure");
+
+    // Several at once are received all or none: another player's gift among them stops the lot.
+    Answer mixed =
+        services.Post("/wendrow/ReceiveMultipleItems", {{"itemIds", {hearts, theirs}}}, Session(player));
+    EXPECT_EQ(mixed.status, 404);
+    EXPECT_EQ(services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"].size(), 1u);
+    EXPECT_EQ(services.Post("/wendrow/LoadItems", nullptr, Session(other)).record["items"].size(), 1u);
+    EXPECT_EQ(services.Post("/wendrow/ReceiveMultipleItems", {{"itemIds", {hearts, hearts}}}, Session(player))
+                  .record["result"],
+              "success");
+    EXPECT_TRUE(services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"].empty());
+
+    services.Restart();
+    EXPECT_TRUE(services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"].empty());
+    EXPECT_EQ(services.Post("/wendrow/LoadItems", nullptr, Session(other)).record["items"][0]["_id"], theirs);
+}
+
+TEST(Services, TheKeyValueStoreUpdatesByKeyAndReplacesWhole) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    Answer created = services.Post("/commondb/Create", nullptr, Session(player));
+    EXPECT_EQ(created.record["common"], json({{"userId", player["userId"]},
+                                              {"intDataMap", json::object()},
+                                              {"floatDataMap", json::object()},
+                                              {"stringDataMap", json::object()}}));
+
+    // One key may hold a number, a decimal and a text at once.
+    const json update = {{"intDataMap", {{"stage", 3}, {"max", 2147483647}}},
+                         {"floatDataMap", {{"stage", 0.5}}},
+                         {"stringDataMap", {{"stage", "three"}}}};
+    ASSERT_EQ(services.Post("/commondb/Update", update, Session(player)).status, 200);
+    ASSERT_EQ(services.Post("/commondb/Update", {{"intDataMap", {{"stage", 4}}}}, Session(player)).status,
+              200);
+    json common = services.Post("/commondb/Read", nullptr, Session(player)).record["common"];
+    EXPECT_EQ(common["intDataMap"], json({{"stage", 4}, {"max", 2147483647}}));
+    EXPECT_EQ(common["floatDataMap"]["stage"], 0.5);
+    EXPECT_EQ(common["stringDataMap"]["stage"], "three");
+
+    Answer replaced =
+        services.Post("/commondb/Replace", {{"stringDataMap", {{"name", "Ada"}}}}, Session(player));
+    EXPECT_EQ(replaced.record["common"]["intDataMap"], json::object());
+    EXPECT_EQ(replaced.record["common"]["stringDataMap"], json({{"name", "Ada"}}));
+
+    // Each player has a copy of their own.
+    const json other = services.NewAccount();
+    EXPECT_EQ(services.Post("/commondb/Read", nullptr, Session(other)).record["common"]["stringDataMap"],
+              json::object());
+}
+
+// Every player route refuses bad input with a failure record, keeps nothing of it and stays up.
+TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const json other = services.NewAccount();
+    const std::string gift = services.PostGift(player["userId"], "coin", 5);
+    const std::string theirGift = services.PostGift(other["userId"], "coin", 7);
+    ASSERT_EQ(services.Post("/commondb/Update", {{"intDataMap", {{"kept", 1}}}}, Session(player)).status,
+              200);
+    const auto snapshot = [&] {
+        return json{services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"],
+                    services.Post("/wendrow/LoadItems", nullptr, Session(other)).record["items"],
+                    services.Post("/commondb/Read", nullptr, Session(player)).record["common"],
+                    services
+                        .Post("/orlim/social/GetSocialId", {{"socialType", "APPLE"}, {"socialId", "a"}},
+                              Session(player))
+                        .record["result"]};
+    };
+    const json before = snapshot();
+
+    const std::string tenMegabytes = R"({"stringDataMap":{"x":")" + std::string(10 << 20, 'a') + R"("}})";
+    const std::string key = Session(player);
+    struct Case {
+        const char* path;
+        std::string body;
+        int status;
+        std::string apiKey;
+        bool gzip = false;
+        httplib::Headers headers = {};
+    };
+    const std::vector<Case> cases = {
+        // malformed JSON and bodies that are not objects
+        {"/orlim/login/Login", R"({"userId":)", 400, ""},
+        {"/commondb/Update", "[1,2]", 400, key},
+        {"/wendrow/ReceiveItems", "\"text\"", 400, key},
+        // wrong types
+        {"/orlim/login/Login", R"({"userId":5,"password":"x"})", 400, ""},
+        {"/orlim/social/GetSocialId", R"({"socialType":"GOOGLE","socialId":7})", 400, key},
+        {"/orlim/social/LinkSocialId", R"({"socialType":"MYSPACE","socialId":"a","previousId":""})", 400,
+         key},
+        {"/wendrow/ReceiveMultipleItems", R"({"itemIds":"abc"})", 400, key},
+        {"/wendrow/ReceiveMultipleItems", R"({"itemIds":[1]})", 400, key},
+        {"/commondb/Update", R"({"intDataMap":{"kept":"2"}})", 400, key},
+        {"/commondb/Update", R"({"intDataMap":{"kept":4294967296}})", 400, key},
+        {"/commondb/Update", R"({"intDataMap":{"fine":2},"floatDataMap":{"bad":"x"}})", 400, key},
+        {"/commondb/Replace", R"({"stringDataMap":{"kept":[1]}})", 400, key},
+        {"/commondb/Replace", R"({"intDataMap":[]})", 400, key},
+        // missing fields
+        {"/orlim/login/Login", R"({"userId":"u"})", 400, ""},
+        {"/orlim/social/LinkSocialId", R"({"socialType":"GOOGLE","socialId":"a"})", 400, key},
+        {"/orlim/social/UnlinkSocialId", R"({"socialType":"GOOGLE"})", 400, key},
+        {"/wendrow/ReceiveItems", "{}", 400, key},
+        // bodies too large, plain or inflated, and a broken gzip form
+        {"/commondb/Replace", tenMegabytes, 413, key},
+        {"/commondb/Replace", tenMegabytes, 413, key, true},
+        {"/orlim/login/Login", "\x1f\x8b\x08\x00broken", 400, "", false, {{"Content-Encoding", "gzip"}}},
+        {"/commondb/Update", "not gzip at all", 400, key, false, {{"Content-Encoding", "gzip"}}},
+        // another player's ids
+        {"/wendrow/ReceiveItems", json({{"itemId", theirGift}}).dump(), 404, key},
+        {"/wendrow/ReceiveMultipleItems", json({{"itemIds", {gift, theirGift}}}).dump(), 404, key},
+        // an unknown or missing key, on every keyed route
+        {"/orlim/login/DeleteId", "", 401, "0123"},
+        {"/orlim/social/GetSocialId", R"({"socialType":"GOOGLE","socialId":"a"})", 401, ""},
+        {"/orlim/social/LinkSocialId", R"({"socialType":"GOOGLE","socialId":"a","previousId":""})", 401, "x"},
+        {"/orlim/social/UnlinkSocialId", R"({"socialType":"GOOGLE","socialId":"a"})", 401, "x"},
+        {"/wendrow/LoadItems", "", 401, "x"},
+        {"/wendrow/ReceiveItems", json({{"itemId", gift}}).dump(), 401, Session(other) + "0"},
+        {"/wendrow/ReceiveMultipleItems", json({{"itemIds", {gift}}}).dump(), 401, "x"},
+        {"/commondb/Create", "", 401, "x"},
+        {"/commondb/Read", "", 401, std::string(300, 'k')},
+        {"/commondb/Update", R"({"intDataMap":{"kept":9}})", 401, "x"},
+        {"/commondb/Replace", "{}", 401, "x"},
+        // a route that does not exist, and the developer's routes need no key but valid input
+        {"/orlim/login/Nothing", "{}", 404, key},
+        {"/developer/PostGift",
+         R"({"userId":"nobody","type":"inventory","itemId":"c","itemName":"","itemCount":1})", 404, ""},
+        {"/developer/PostGift",
+         json({{"userId", player["userId"]},
+               {"type", "car"},
+               {"itemId", "c"},
+               {"itemName", ""},
+               {"itemCount", 1}})
+             .dump(),
+         400, ""},
+        {"/developer/AdvanceClock", R"({"seconds":-5})", 400, ""},
+    };
+    for (const Case& c : cases) {
+        httplib::Headers headers = c.headers;
+        if (!c.apiKey.empty()) headers.emplace("apiKey", c.apiKey);
+        Answer answer = services.PostRaw(c.path, c.body, headers, c.gzip);
+        SCOPED_TRACE(std::string(c.path) + " " + c.body.substr(0, 80));
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.record.value("result", ""), "failure");
+        EXPECT_FALSE(answer.record.value("reason", "").empty());
+        if (c.status == 401) EXPECT_EQ(answer.record["reason"], "Invalid authentication credentials");
+        ASSERT_TRUE(services.Alive());
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST(Services, AGzipBodyIsReadInflated) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const json update = {{"stringDataMap", {{"note", std::string(4000, 'z')}}}};
+    Answer answer = services.PostRaw("/commondb/Update", update.dump(), {{"apiKey", Session(player)}}, true);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.record["common"]["stringDataMap"]["note"], std::string(4000, 'z'));
+}
+
+TEST(Services, TheDeveloperRoutesMoveTheClockAndEndSessions) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    Answer moved = services.Post("/developer/AdvanceClock", {{"seconds", 3 * 86400}});
+    ASSERT_EQ(moved.status, 200);
+    const std::int64_t now = moved.record["now"];
+    const auto wall =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    EXPECT_NEAR(static_cast<double>(now - wall), 3 * 86400.0, 5.0);
+    // The time service reads the same clock (to the minute, as a second may pass between).
+    httplib::Client client("127.0.0.1", services.Process().Port());
+    auto time = client.Get("/api/time.php");
+    ASSERT_TRUE(time);
+    const std::string minute = time->body.substr(0, 12);
+    EXPECT_TRUE(minute == local_services::FormatTimeService(now).substr(0, 12) ||
+                minute == local_services::FormatTimeService(now + 60).substr(0, 12))
+        << time->body;
+
+    ASSERT_EQ(services.Post("/developer/RevokeSessions", {{"userId", player["userId"]}}).status, 200);
+    EXPECT_EQ(services.Post("/commondb/Read", nullptr, Session(player)).status, 401);
+    // A revoked session is not an ended account: the device logs in again.
+    EXPECT_EQ(
+        services.Post("/orlim/login/Login", {{"userId", player["userId"]}, {"password", player["password"]}})
+            .record["result"],
+        "success");
+}
+
+TEST(Services, TheDeveloperRoutesAreAbsentWithoutTheSwitch) {
+    ServicesProcess services(false);
+    const json player = services.NewAccount();
+    EXPECT_EQ(services.Post("/developer/AdvanceClock", {{"seconds", 60}}).status, 404);
+    EXPECT_EQ(services
+                  .Post("/developer/PostGift", {{"userId", player["userId"]},
+                                                {"type", "inventory"},
+                                                {"itemId", "coin"},
+                                                {"itemName", "coin"},
+                                                {"itemCount", 1}})
+                  .status,
+              404);
+    EXPECT_EQ(services.Post("/developer/RevokeSessions", {{"userId", player["userId"]}}).status, 404);
+}
+
+TEST(Services, SigtermEndsTheProcessWithItsDataKept) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    ASSERT_EQ(services.Post("/commondb/Update", {{"intDataMap", {{"coins", 120}}}}, Session(player)).status,
+              200);
+    const int pid = services.Process().Pid();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    services.Process().Terminate();
+    services.Start();
+    EXPECT_EQ(
+        services.Post("/commondb/Read", nullptr, Session(player)).record["common"]["intDataMap"]["coins"],
+        120);
+}
+
+}  // namespace
