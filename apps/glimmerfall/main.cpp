@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "foundation/diagnostics/debugger.h"
+#include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
+#include "game/economy/store/ombrick.h"
 #include "game/startup/game_startup.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -56,6 +58,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--virtual-clock", options.virtualClock, "Step a fixed 1/60 s per frame");
     cli.add_flag("--offscreen", offscreen, "Draw with no display");
     cli.add_option("--screenshot", screenshot, "Save the last frame drawn as a PNG here on the way out");
+    std::string nextPurchase;
+    cli.add_option(
+           "--next-purchase", nextPurchase,
+           "How the local store answers the next purchase: succeed, cancel, fail, pending, offline or broken")
+        ->check(CLI::IsMember({"succeed", "cancel", "fail", "pending", "offline", "broken"}));
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -95,6 +102,10 @@ int main(int argc, char** argv) {
     platform::ContentPreload::Start(app, {"startup", "ui"});
     game::InstallGame(app);
     app.RunStartup();
+    if (const auto outcome = game::LocalStoreSettings::Parse(nextPurchase)) {
+        game::LocalStoreSettings::SetNextPurchase(*outcome);
+        foundation::StoredPreferences().Save();
+    }
     if (app.Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName)->IsFailed()) {
         fmt::print(stderr, "Glimmerfall: the splash does not load\n");
         return EXIT_FAILURE;

@@ -15,6 +15,7 @@
 #include "game/shop/store_data.h"
 #include "game/shop/store_popups.h"
 #include "game/shop/store_system.h"
+#include "platform/startup/startup_popups.h"
 
 namespace {
 
@@ -183,6 +184,38 @@ TEST_F(ShopScreensTest, TheCoinCounterOpensTheShopTabOrOverAPopupTheShopPopup) {
     ASSERT_TRUE(WaitForPopup("SettingPopup"));
     EXPECT_TRUE(Shown(std::string(kCoinCounter) + "/Plus"));  // back to taking taps
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST_F(ShopScreensTest, TheBagOnTheShopTabShowsTheLevelsClearedAndTheBoostersHeld) {
+    Launch(12);
+    game::Wallet::Gain("bomb", 3);
+    OpenShopTab();
+    ASSERT_TRUE(Tap(std::string(kShopTab) + "/Inventory"));
+    ASSERT_TRUE(WaitForPopup(game::InventoryPopup::kName));
+    const std::string items = "PopupParent/InventoryPopup/Root/Items/";
+    EXPECT_EQ(Text("PopupParent/InventoryPopup/Root/Levels/Value"), "12");
+    EXPECT_EQ(Text(items + "Bomb/Count/Text"), "3");
+    EXPECT_EQ(Text(items + "Tornado/Count/Text"), "0");  // never held
+    // A tap outside closes it.
+    ASSERT_TRUE(Driver().TapAt({10, 10}));
+    EXPECT_TRUE(FramesUntil([&] { return TopPopup().empty(); }, 3));
+}
+
+TEST_F(ShopScreensTest, TheNoVideoNoteTitlesItselfByWhoOpenedIt) {
+    Launch(5);
+    const std::string title = "PopupParent/NoAdsPopup/Root/Ribbon/Title";
+    for (const auto& [param, shown] : std::vector<std::pair<ui::HandlerParam, std::string>>{
+             {ui::HandlerParam(platform::InternetConnectionPopupParam{.fromStoreSystem = true}),
+              "Purchase Failed"},
+             {ui::HandlerParam(platform::InternetConnectionPopupParam{.fromStoreSystem = false}),
+              "Try Again"},
+             {ui::HandlerParam(), "No Video"}}) {
+        ui::PopupManager::Instance().Show(game::NoAdsPopup::kName, param);
+        ASSERT_TRUE(WaitForPopup(game::NoAdsPopup::kName));
+        EXPECT_EQ(Text(title), shown);
+        ASSERT_TRUE(TapPopup("NoAdsPopup/Root/Ok"));
+        ASSERT_TRUE(FramesUntil([&] { return TopPopup().empty(); }, 3));
+    }
 }
 
 }  // namespace
