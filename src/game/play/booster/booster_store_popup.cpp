@@ -135,8 +135,12 @@ void BoosterStoreUnlockPopup::TryToBuyBooster() {
     ui::PopupHooks::Instance().PlayButtonFeedback();
     const int price = GetBoosterPrice(boosterInfo.boosterType);
     if (Wallet::GetItemCount("coin") < price) {
-        // The coin shop is not part of the game yet: say why nothing happened, and stay open.
-        if (auto* toast = ui::ToastMessageSystem::Instance()) toast->ShowMessage("Not enough coins", 0);
+        // The shop over this offer, which stays open; where no shop is installed, say why.
+        if (IsPopupBuilt("ShopPopup")) {
+            ui::PopupManager::Instance().Show("ShopPopup");
+        } else if (auto* toast = ui::ToastMessageSystem::Instance()) {
+            toast->ShowMessage("Not enough coins", 0);
+        }
         return;
     }
     Wallet::Use("coin", price, "BoosterStorePopup");

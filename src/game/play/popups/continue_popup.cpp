@@ -184,8 +184,12 @@ void ContinuePopup::OnClickPlayOn() {
     if (!continueReward_) return;
     const int price = continueReward_->cost;
     if (Wallet::GetItemCount(std::string(item::kCoin)) < price) {
-        // The coin shop is not open yet: say why nothing happens, and keep the offer up.
-        ShowToast("Not enough coins!");
+        // The shop over the offer, which stays up; where no shop is installed, say why.
+        if (IsPopupBuilt("ShopPopup")) {
+            ui::PopupManager::Instance().Show("ShopPopup");
+        } else {
+            ShowToast("Not enough coins!");
+        }
         return;
     }
     if (!Wallet::Use(std::string(item::kCoin), price, GetWhere())) return;
