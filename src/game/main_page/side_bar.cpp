@@ -1,8 +1,11 @@
 #include "game/main_page/side_bar.h"
 
 #include "foundation/scene/screen_lock.h"
+#include "game/bundles/bundle_items.h"
+#include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/reward_view/event_gain_handler.h"
 #include "game/main_page/star_reward_banner.h"
+#include "game/shop/store_system.h"
 #include "host/controls/selectable.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
@@ -21,6 +24,17 @@ const std::vector<host::Handle<SideBarIcon>>& PageBannerHandler::BannerIcons() {
             bannerIcons_.emplace_back(icon);
     }
     return bannerIcons_;
+}
+
+void PageBannerHandler::OnEnable() {
+    shopChanged_ = StoreSystem::OnShopItemStatusChanged().Connect(
+        [this](const std::string& id) { OnShopItemStatusChanged(id); });
+    bundleBought_ = BundleItemManager::OnBundleBuy().Connect([this] { Redraw(); });
+}
+
+void PageBannerHandler::OnDisable() {
+    shopChanged_.Reset();
+    bundleBought_.Reset();
 }
 
 void PageBannerHandler::Redraw() {
@@ -80,6 +94,14 @@ host::Task<> PageBannerHandler::Animate(host::Ref<host::Component> owner) {
 void BundleButton::Start() {
     if (host::controls::Button* target = button.Get())
         click_ = target->onClick.Connect([this] { OnClickButton(); });
+}
+
+void BundleButton::OnEnable() {
+    dayChanged_ = DayCheckHelper::OnDayChanged().Connect([this] { Redraw(); });
+}
+
+void BundleButton::OnDisable() {
+    dayChanged_.Reset();
 }
 
 void BundleButton::OnClickButton() {

@@ -50,11 +50,18 @@ class PageBannerHandler : public host::Component {
     const std::vector<host::Handle<SideBarIcon>>& BannerIcons();
     double DelaySeconds() const noexcept { return delaySec_; }
 
+  protected:
+    // While shown it follows the shop's changes and the bundles bought.
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     host::Task<> CoTriggerToAnimateBanner(host::Handle<SideBarIcon> icon);
     static host::Task<> Animate(host::Ref<host::Component> owner);
 
     std::vector<host::Handle<SideBarIcon>> bannerIcons_;
+    host::Subscription shopChanged_;
+    host::Subscription bundleBought_;
     bool collected_ = false;
     double delaySec_ = 0;
 };
@@ -79,9 +86,13 @@ class BundleButton : public SideBarIcon {
 
   protected:
     void Start() override;
+    // While shown it redraws on each new day (a countdown of its own, say).
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     host::Subscription click_;
+    host::Subscription dayChanged_;
 };
 
 }  // namespace game

@@ -101,7 +101,8 @@ host::Task<> EventBannerAnimHolder::GainAnimationAsync(bool isDoubleScore, std::
     AnimateMainIconBounce();
     co_await AnimateProgressBarAsync(token);
     const bool cancelled = token.IsCancellationRequested();
-    if (cancelled) host::Log(host::LogLevel::Verbose, kCategory, "the gain animation stopped: " + name);
+    if (cancelled)
+        host::Log(host::LogLevel::Verbose, kCategory, "Animation 연출 중지_GainAnimationAsync : " + name);
     UpdateDataAndUI(cancelled);
     if (!cancelled && fullRoot && IsFullWhenActive() && HasFullIcon()) co_await AnimateOpenIconAsync(token);
     if (gain) gain->EnsureRect().anchoredPosition = originGainPos_;

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "foundation/scene/screen_lock.h"
+#include "game/bundles/bundle_items.h"
 #include "game/main_page/star_reward_banner.h"
+#include "game/shop/store_system.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
 #include "support/ui_scene.h"
@@ -87,10 +89,16 @@ TEST_F(SideBarTest, AnIconShowsOnlyWhileItCanAndOnlyTheRightBarFollowsTheShop) {
     EXPECT_EQ(shown.redraws, 1);
     EXPECT_EQ(hidden.redraws, 0);
 
-    left.OnShopItemStatusChanged("coin_pack_1");
-    right.OnShopItemStatusChanged("coin_pack_1");
+    // A change in the shop and a bundle bought, as the store and the bundles announce them.
+    game::StoreSystem::OnShopItemStatusChanged().Emit("coin_pack_1");
     EXPECT_EQ(shown.redraws, 1);
     EXPECT_EQ(offer.redraws, 1);
+    game::BundleItemManager::OnBundleBuy().Emit();
+    EXPECT_EQ(shown.redraws, 2);
+    EXPECT_EQ(offer.redraws, 2);
+    right.GetNode().SetActive(false);
+    game::StoreSystem::OnShopItemStatusChanged().Emit("coin_pack_1");
+    EXPECT_EQ(offer.redraws, 2) << "a hidden bar follows nothing";
 }
 
 TEST_F(SideBarTest, EachAnimatingIconStartsAfterTheStaggerOfTheAnimationsBeforeIt) {
