@@ -1,7 +1,10 @@
 // Whole moves a second: a random tap that is a move, up to the settled board, over the shipped
-// levels in turn. Loading a level is left out of the time; one thread.
+// levels in turn. Loading a level is left out of the time; one thread. Before timing it prints the
+// signature of one seeded random play of every level, which a rules test holds: a faster engine
+// plays the same.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <memory>
 #include <vector>
@@ -12,13 +15,27 @@
 
 namespace {
 
+std::vector<std::string> ReadLevels() {
+    std::vector<std::string> levels;
+    for (const int number : levels_test::LevelNumbers())
+        levels.push_back(levels_test::ReadLevel(number));
+    return levels;
+}
+
+void PrintSignature() {
+    host::App app({.name = "moves_bench", .virtualClock = true});
+    custom::LoadRulesTables();
+    custom::CustomGameInitializer initializer;
+    const auto levels = ReadLevels();
+    fmt::print("signature of {} plays: {:016x}\n", levels.size(),
+               levels_test::SignRandomPlays(initializer, levels, 1, levels_test::kSignedPlayTaps));
+}
+
 void RandomMoves(benchmark::State& state) {
     host::App app({.name = "moves_bench", .virtualClock = true});
     custom::LoadRulesTables();  // as the game's start-up does
     custom::CustomGameInitializer initializer;
-    std::vector<std::string> levels;
-    for (const int number : levels_test::LevelNumbers())
-        levels.push_back(levels_test::ReadLevel(number));
+    const auto levels = ReadLevels();
     std::unique_ptr<levels_test::LevelPlay> play;
     std::size_t next = 0;
     std::int32_t seed = 1;
@@ -50,4 +67,11 @@ BENCHMARK(RandomMoves)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PrintSignature();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -17,37 +17,7 @@
 #include "custom/rules/config/rules_data.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
-#include "kestrova/model/entity.h"
-#include "kestrova/model/tile.h"
 #include "level_player.h"
-
-namespace {
-
-// FNV-1a over 64 bits, fed whole values.
-struct Signature {
-    std::uint64_t value = 14695981039346656037ull;
-    void Add(std::int64_t part) {
-        for (int i = 0; i < 8; ++i) {
-            value ^= static_cast<std::uint64_t>(part >> (8 * i)) & 0xffu;
-            value *= 1099511628211ull;
-        }
-    }
-};
-
-// Where every entity stands and its colour, tile by tile.
-void AddBoard(Signature& signature, kestrova::IGameController& board) {
-    for (const auto& tile : board.Tiles()) {
-        if (!tile) continue;
-        signature.Add(tile->x);
-        signature.Add(tile->y);
-        for (const auto& entity : tile->entities) {
-            signature.Add(static_cast<std::int64_t>(entity->Index()));
-            signature.Add(entity->GetColor().Value());
-        }
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Random taps over every shipped level"};
@@ -75,7 +45,7 @@ int main(int argc, char** argv) {
     for (const int number : numbers)
         levels.push_back(levels_test::ReadLevel(number));
 
-    Signature signature;
+    levels_test::Signature signature;
     int faults = 0, won = 0;
     long long moves = 0, taps = 0;
     for (int i = 0; i < plays; ++i) {
@@ -89,7 +59,7 @@ int main(int argc, char** argv) {
             levels_test::LevelPlay play(initializer, levels[at], playSeed);
             end = play.PlayRandomly(tapLimit);
             ended = play.Ended();
-            AddBoard(signature, play.Controller());
+            signature.AddBoard(play.Controller());
         }
         for (const std::int64_t part : {std::int64_t{end.won}, std::int64_t{end.moves},
                                         std::int64_t{end.taps}, std::int64_t{end.score}})

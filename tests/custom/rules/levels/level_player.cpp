@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "custom/rules/config/rules_data.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/tile.h"
 #include "kestrova/serializer/json_serializer.h"
 
 namespace levels_test {
@@ -38,6 +40,25 @@ std::string ReadLevel(int number) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path.string() + ": cannot be opened");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Signature::Add(std::int64_t part) {
+    for (int i = 0; i < 8; ++i) {
+        value ^= static_cast<std::uint64_t>(part >> (8 * i)) & 0xffu;
+        value *= 1099511628211ull;
+    }
+}
+
+void Signature::AddBoard(kestrova::IGameController& board) {
+    for (const auto& tile : board.Tiles()) {
+        if (!tile) continue;
+        Add(tile->x);
+        Add(tile->y);
+        for (const auto& entity : tile->entities) {
+            Add(static_cast<std::int64_t>(entity->Index()));
+            Add(entity->GetColor().Value());
+        }
+    }
 }
 
 LevelPlay::LevelPlay(custom::CustomGameInitializer& initializer, const std::string& levelText,
@@ -94,16 +115,24 @@ kestrova::Tile& LevelPlay::RandomTile() {
     return *shown[static_cast<std::size_t>(taps_.Next(static_cast<std::int32_t>(shown.size())))];
 }
 
-PlayEnd LevelPlay::PlayRandomly(int tapLimit) {
+PlayEnd LevelPlay::PlayRandomly(int tapLimit, Signature* signature) {
     PlayEnd end;
     const int start = controller_->AllowedMove();
     // The board comes to rest after its start too (start boosters, first shuffles).
     for (int frame = 0; frame < kSettleFrames && !AtRest(); ++frame)
         controller_->Update();
     if (!AtRest()) end.fault = "the board never rested after its start";
+    if (signature) signature->AddBoard(*controller_);
     while (end.fault.empty() && !Ended() && end.taps < tapLimit) {
         ++end.taps;
-        if (!Tap(RandomTile()))
+        kestrova::Tile& tile = RandomTile();
+        const bool rested = Tap(tile);
+        if (signature) {
+            signature->Add(tile.x);
+            signature->Add(tile.y);
+            signature->Add(controller_->AllowedMove());
+        }
+        if (!rested)
             end.fault = fmt::format("tap {} never came to rest (state {})", end.taps,
                                     kestrova::ToString(controller_->GetCurrentStateIndex()));
     }
@@ -112,6 +141,23 @@ PlayEnd LevelPlay::PlayRandomly(int tapLimit) {
     end.moves = start - controller_->AllowedMove();
     end.score = controller_->Score();
     return end;
+}
+
+std::uint64_t SignRandomPlays(custom::CustomGameInitializer& initializer,
+                              const std::vector<std::string>& levels, std::int32_t seed, int tapLimit) {
+    Signature signature;
+    for (const std::string& text : levels) {
+        LevelPlay play(initializer, text, seed++);
+        const PlayEnd end = play.PlayRandomly(tapLimit, &signature);
+        for (const std::int64_t part :
+             {std::int64_t{end.won}, std::int64_t{end.moves}, std::int64_t{end.taps}, std::int64_t{end.score},
+              std::int64_t{play.Ended()}})
+            signature.Add(part);
+        for (const char c : end.fault)
+            signature.Add(c);
+        signature.AddBoard(play.Controller());
+    }
+    return signature.value;
 }
 
 }  // namespace levels_test

@@ -41,6 +41,15 @@ struct PlayEnd {
     std::string fault;
 };
 
+// FNV-1a over 64 bits, fed whole values: a change to the engine that keeps play as it was keeps
+// the signature of the same plays.
+struct Signature {
+    std::uint64_t value = 14695981039346656037ull;
+    void Add(std::int64_t part);
+    // Where every entity stands and its colour, tile by tile.
+    void AddBoard(kestrova::IGameController& board);
+};
+
 class LevelPlay {
   public:
     // Frames one tap may take to come to rest (about five minutes of game time).
@@ -57,8 +66,9 @@ class LevelPlay {
     bool Tap(kestrova::Tile& tile);
     // The tile a random tap lands on: any playing tile, so that some taps are no move at all.
     kestrova::Tile& RandomTile();
-    // Random taps until the level ends or `tapLimit` taps were tried.
-    PlayEnd PlayRandomly(int tapLimit);
+    // Random taps until the level ends or `tapLimit` taps were tried. With a signature, it takes in
+    // the board as it starts, every tap's tile and the moves left after it.
+    PlayEnd PlayRandomly(int tapLimit, Signature* signature = nullptr);
 
   private:
     bool AtRest();
@@ -68,5 +78,12 @@ class LevelPlay {
     foundation::Random taps_;
     host::Ref<custom::CustomPlayGameController> controller_;
 };
+
+// One play of each of the levels' texts in turn, seeds counting up from `seed`, by random taps
+// (as the moves benchmark taps), signed: the starting boards, the taps, the outcomes, any fault and
+// the end boards.
+constexpr int kSignedPlayTaps = 600;  // taps a signed play may try
+std::uint64_t SignRandomPlays(custom::CustomGameInitializer& initializer,
+                              const std::vector<std::string>& levels, std::int32_t seed, int tapLimit);
 
 }  // namespace levels_test

@@ -69,5 +69,17 @@ TEST_F(LevelPlays, RandomTapsOnEveryLevelEndCleanly) {
     }
 }
 
+// The moves benchmark's seeded plays, one of every level, sign the same as they always have: a
+// change to the engine that keeps play as it was keeps this value. A change of play on purpose
+// sets the new value here, with what changed in its commit.
+TEST_F(LevelPlays, TheBenchmarksRandomPlaysKeepTheirSignature) {
+    test::LogCapture log;
+    std::vector<std::string> levels;
+    for (const int level : LevelNumbers())
+        levels.push_back(ReadLevel(level));
+    EXPECT_EQ(fmt::format("{:016x}", SignRandomPlays(initializer, levels, 1, kSignedPlayTaps)),
+              "e36c8ad4fe861526");
+}
+
 }  // namespace
 }  // namespace levels_test
