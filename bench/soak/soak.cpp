@@ -5,8 +5,10 @@
 // it sees at the tile's place on the screen (mostly the one that brings the goals closer), now
 // and then arms a booster from the bar and fires it at a tile; on a popup it prefers what leads
 // on (play, next, claim, OK, then close) and now and then plays on for coins when out of moves;
-// on a page it prefers the play button. It fails on a logged error, a thrown failure or a dead
-// end, and reports the levels started, won and lost, the pages and popups it saw, the peak
+// on a page it prefers the play button. Out of lives it puts the game away until the next life,
+// and now and then for hours. A player who has cleared every level is followed by a new one, on
+// a fresh install in a folder of its own. It fails on a logged error, a thrown failure or a dead
+// end, and reports the levels started, won and lost, the pages, tabs and popups it saw, the peak
 // resident memory and the live scene nodes.
 //
 // A dead end is checked every --check-every steps and at the end: from where the game stands,
@@ -97,7 +99,7 @@ struct Counts {
     std::uint64_t buttonTaps = 0, screenTaps = 0, backs = 0;
     // A player's steps: taps on groups, boosters fired, buttons chosen, steps spent waiting.
     std::uint64_t groupTaps = 0, boosters = 0, choices = 0, waits = 0;
-    std::uint64_t frames = 0, relaunches = 0, errors = 0;
+    std::uint64_t frames = 0, relaunches = 0, installs = 0, errors = 0;
     // Attempts at a level (a retry is a new one), and how they ended; continues bought; times the
     // player put the game away, to wait for a life or for hours.
     std::uint64_t started = 0, won = 0, lost = 0, continues = 0, aways = 0;
@@ -130,7 +132,8 @@ class AwayClock {
 };
 
 // How much a player wants to press a button, by its node's name or its label: what leads on
-// first, then the ways out of a popup, then playing on for coins, then anything else.
+// first, then the way home from another tab and the ways out of a popup, then playing on for
+// coins, then anything else.
 int Appeal(const host::controls::Button& button) {
     auto key = [](std::string_view text) {
         std::string folded;
@@ -141,9 +144,9 @@ int Appeal(const host::controls::Button& button) {
     };
     auto appeal = [](const std::string& word) {
         static const std::map<std::string, int, std::less<>> table{
-            {"play", 8}, {"playbutton", 8}, {"next", 8}, {"claim", 8}, {"collect", 8}, {"get", 8},
-            {"ok", 8},   {"letsplay", 8},   {"take", 8}, {"start", 8}, {"yes", 6},     {"close", 4},
-            {"stay", 4}, {"back", 4},       {"no", 3},   {"playon", 2}};
+            {"play", 8},  {"playbutton", 8}, {"next", 8}, {"claim", 8}, {"collect", 8}, {"get", 8},
+            {"ok", 8},    {"letsplay", 8},   {"take", 8}, {"start", 8}, {"yes", 6},     {"home", 6},
+            {"close", 4}, {"stay", 4},       {"back", 4}, {"no", 3},    {"playon", 2}};
         const auto found = table.find(word);
         return found == table.end() ? 1 : found->second;
     };
@@ -172,6 +175,8 @@ class Soak {
         driver_.reset();
         app_.reset();
     }
+    // The data folder of the next launch.
+    void MoveTo(fs::path folder) { folder_ = std::move(folder); }
     host::App& App() { return *app_; }
     host::drive::Driver& Driver() { return *driver_; }
 
@@ -678,6 +683,7 @@ int main(int argc, char** argv) {
     std::size_t nodesAtStart = 0, nodesPeak = 0;
     Tally tally;
     AwayClock clock;
+    fs::path playerFolder;  // the data of the player after the first, who finished the game
     int highestCleared = 0;
     try {
         Soak soak(folder, offscreen || !screenshots.empty());
@@ -709,6 +715,16 @@ int main(int argc, char** argv) {
                 soak.Drop();
                 if (!soak.Launch()) return EXIT_FAILURE;
                 ++counts.relaunches;
+            } else if (Soak::MainPageTakesTaps() &&
+                       game::PlayerInfo::HighestClearedLevelIndex() >= game::LevelDataLoader::MaxLevel()) {
+                // Every level is cleared: a new player installs the game, in a folder of its own.
+                soak.Drop();
+                std::error_code ignored;
+                if (!playerFolder.empty()) fs::remove_all(playerFolder, ignored);
+                playerFolder = folder / fmt::format("player{}", ++counts.installs);
+                fs::create_directories(playerFolder);
+                soak.MoveTo(playerFolder);
+                if (!soak.Launch()) return EXIT_FAILURE;
             }
             if (static_cast<int>(draw() % 100) >= randomShare) {
                 PlayerStep(soak, draw, counts, clock);
@@ -766,13 +782,14 @@ int main(int argc, char** argv) {
         counts.groupTaps + counts.boosters + counts.choices + counts.waits + counts.aways;
     fmt::print(
         "soak: seed {}: {} steps ({} random: {} button taps, {} screen taps, {} back keys; {} a player's: "
-        "{} group taps, {} boosters fired, {} buttons chosen, {} waits), {} frames, {} relaunches, {:.0f} "
-        "s\n",
+        "{} group taps, {} boosters fired, {} buttons chosen, {} waits), {} frames, {} relaunches, {} new "
+        "players, {:.0f} s\n",
         seed, randomSteps + playerSteps, randomSteps, counts.buttonTaps, counts.screenTaps, counts.backs,
         playerSteps, counts.groupTaps, counts.boosters, counts.choices, counts.waits, counts.frames,
-        counts.relaunches, seconds);
+        counts.relaunches, counts.installs, seconds);
     fmt::print(
-        "soak: levels started {}, won {}, lost {}; {} continues; {} levels cleared; away {} times"
+        "soak: levels started {}, won {}, lost {}; {} continues; {} levels cleared by the last player; away "
+        "{} times"
         "\n",
         counts.started, counts.won, counts.lost, counts.continues, highestCleared, counts.aways);
     std::string screens;
