@@ -7,6 +7,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
 #include "game/main_page/main_page_widgets.h"
+#include "game/play/booster/booster_holder.h"
 #include "host/controls/selectable.h"
 #include "main_page_run.h"
 #include "ui/page/page_utility.h"
@@ -125,6 +126,27 @@ TEST_F(StarRewardBannerTest, WonStarsWaitForTheGainAnimationAndAFullChestOpensFo
     EXPECT_EQ(Text(Part("/Gauge/Normal")), "2<size=85%>/</size>10");
     EXPECT_FALSE(Shown(Part("/FullMark"))) << "the full mark goes with the spent stars";
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST_F(StarRewardBannerTest, UnderDoubleScoreTheGainCountsTheLevelsShareFirstThenTheWhole) {
+    Launch(0);
+    struct Case {
+        int pending;
+        const char* first;
+        const char* then;
+    };
+    for (const Case one : {Case{4, "+2", "+4"}, Case{3, "+1.5", "+3"}}) {
+        SCOPED_TRACE(one.pending);
+        Stars(one.pending, 0, one.pending);
+        game::DoubleScoreHolder::SetDoubleScoreGame(true);
+        Reenter();
+        ASSERT_TRUE(FramesUntil([&] { return Shown(Part("/Icon/Gain")); }, 3));
+        EXPECT_EQ(Text(Part("/Icon/Gain/Count")), one.first);
+        ASSERT_TRUE(FramesUntil([&] { return Text(Part("/Icon/Gain/Count")) == one.then; }, 1));
+        EXPECT_TRUE(Shown(Part("/Icon/Gain"))) << "the whole shows before the jump";
+        ASSERT_TRUE(WaitForPage()) << Why();
+        EXPECT_EQ(StarRewardBanner::GainedStarCount(), 0);
+    }
 }
 
 TEST_F(StarRewardBannerTest, AChestThatIsNotFullOnlySaysHowManyStarsItTakes) {
