@@ -1,17 +1,27 @@
 // The heart store over the main page, by taps: the play button with no life opens it, the refill
 // pays 180 coins a missing life and fills the lives, too few coins spend nothing, the inbox
 // buttons follow the mails and the opener, the content follows the lives while open, and the
-// counters come down as often as they went up. No video button shows until ads come.
+// counters come down as often as they went up, so that over a lost level's popup its counters stay.
+// No video button shows until ads come.
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/play/page/play_page.h"
+#include "game/play/popups/fail_popup.h"
+#include "game/play/popups/ready_popup.h"
 #include "gifts_run.h"
+#include "ui/page/overlay.h"
+#include "ui/page/page_manager.h"
 
 namespace {
 
 using game::HeartStorePopup;
 
 constexpr const char* kStore = "PopupParent/HeartStorePopup/Root/";
+
+host::Task<> LoseTheLevel() {
+    co_await game::FailPopup::QueueFailPopup(nullptr);
+}
 
 class HeartStoreTest : public gifts_test::GiftsRun {
   protected:
@@ -137,3 +147,43 @@ TEST_F(HeartStoreTest, UnlimitedLivesHideEveryWayToBuyAndSayHowLongTheyLast) {
 }
 
 }  // namespace
+
+TEST_F(HeartStoreTest, OverALostLevelsPopupItLeavesThatPopupItsCounters) {
+    Launch(3, 1);
+    SetCoins(1000);
+    ASSERT_TRUE(Tap(main_page_test::kPlayButton));
+    ASSERT_TRUE(WaitForPopup(game::ReadyPopup::kName));
+    if (Shown("PopupParent/ReadyPopup/Tutorial")) ASSERT_TRUE(TapPopup("ReadyPopup/Tutorial/Card/Ok"));
+    ASSERT_TRUE(TapPopup("ReadyPopup/Root/Play"));
+    ASSERT_TRUE(FramesUntil([] {
+        auto* page = game::PlayPage::Instance();
+        return page && ui::PageManager::Instance().CurrentPage() == page && page->GetGameController();
+    }));
+
+    // The level is lost with the last life: the fail popup raises the counters over itself.
+    App().Tasks().Start(LoseTheLevel());
+    ASSERT_TRUE(WaitForPopup(game::FailPopup::kName));
+    ASSERT_EQ(Lives(), 0);
+    const std::size_t depth = OverlayDepth();
+    ASSERT_TRUE(ui::OverlayManager::Instance().IsActive(game::StatusOverlay::kName));
+
+    struct Case {
+        const char* leaveBy;
+        int lives;
+    };
+    for (const Case& c :
+         {Case{"HeartStorePopup/Root/Close", 0}, Case{"HeartStorePopup/Root/Buttons/Refill/Label", 5}}) {
+        SCOPED_TRACE(c.leaveBy);
+        ASSERT_TRUE(TapPopup("FailPopup/Root/Play"));
+        ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+        EXPECT_EQ(Store()->FetchingFrom(), game::FetchingFromPopup::FAILPOPUP);
+        ASSERT_TRUE(TapPopup(c.leaveBy));
+        ASSERT_TRUE(WaitForPopup(game::FailPopup::kName));
+        Settle();
+        EXPECT_EQ(Lives(), c.lives);
+        EXPECT_EQ(OverlayDepth(), depth);
+        EXPECT_TRUE(ui::OverlayManager::Instance().IsActive(game::StatusOverlay::kName))
+            << "the fail popup still shows the lives and coins";
+    }
+    EXPECT_EQ(Coins(), 1000 - 5 * HeartStorePopup::HeartPrice);
+}

@@ -190,7 +190,9 @@ void HeartStorePopup::OnWillLeave() {
         StatusOverlay::ShowDownUnderPopup();
         overlayRaised_ = false;
     }
-    if (IsOnPlayPage()) {
+    // In a level the counters go with the store, unless the popup beneath (the fail popup) still
+    // shows them.
+    if (IsOnPlayPage() && StatusOverlay::StatusActiveStack().empty()) {
         try {
             ui::OverlayManager::Instance().Close(StatusOverlay::kName);
         } catch (const std::out_of_range&) {
