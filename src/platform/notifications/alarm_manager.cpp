@@ -127,10 +127,12 @@ void AlarmManager::OnApplicationPause(bool paused) {
     const auto& fullTime = AlarmHooks::Instance().heartFullTime;
     const std::optional<host::DateTime> when = fullTime ? fullTime() : std::nullopt;
     if (!when) return;
+    // The lives' timers keep local times, and one read back from storage carries no kind: only a
+    // UTC time is moved into the device's zone.
+    const host::DateTime local = when->Kind() == host::DateTimeKind::Utc ? when->ToLocalTime() : *when;
     const auto& sentences = HeartSentences();
     Alarm::Instance().Register(kFullHearts, Title,
-                               sentences[0] + " \u2764\u2764\u2764\u2764\u2764 " + sentences[1],
-                               when->ToLocalTime());
+                               sentences[0] + " \u2764\u2764\u2764\u2764\u2764 " + sentences[1], local);
 }
 
 void InstallAlarms(host::App& app) {

@@ -29,7 +29,8 @@ namespace platform {
 
 // What the reminders ask of the game; an empty hook is that feature switched off.
 struct AlarmHooks {
-    // When the lives are full again; none when they are full or lives are not counted.
+    // When the lives are full again (a local time, or UTC); none when they are full or lives are
+    // not counted.
     std::function<std::optional<host::DateTime>()> heartFullTime;
     // The daily gift is open to the player and still has gifts to give.
     std::function<bool()> hasDailyGiftLeft;

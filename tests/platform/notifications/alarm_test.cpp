@@ -5,8 +5,10 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "foundation/config/profile.h"
@@ -151,6 +153,29 @@ TEST_F(AlarmTest, TheLivesReminderComesWithTheBackgroundAndGoesWithTheReturn) {
     full.reset();  // lives full, or not counted
     AlarmManager::OnApplicationPause(true);
     EXPECT_TRUE(Scheduled().empty());
+}
+
+TEST_F(AlarmTest, TheLivesReminderTakesALocalTimeReadBackWithoutItsZoneAsLocal) {
+    // Nine hours east of UTC, a full-lives time as the lives' timer reads it back after a
+    // relaunch: the local clock's reading, of no stated kind. It stays that local time.
+    const char* saved = std::getenv("TZ");
+    const std::string old = saved ? saved : "";
+    setenv("TZ", "JST-9", 1);
+    tzset();
+    const DateTime local = now.ToLocalTime().AddMinutes(90);
+    for (const DateTime full :
+         {local.SpecifyKind(host::DateTimeKind::Unspecified), local, local.ToUniversalTime()}) {
+        SCOPED_TRACE(static_cast<int>(full.Kind()));
+        platform::AlarmHooks::Instance().heartFullTime = [full] { return std::optional<DateTime>(full); };
+        AlarmManager::OnApplicationPause(true);
+        EXPECT_EQ(Scheduled()["FullHearts"], local.ToString());
+        AlarmManager::OnApplicationPause(false);
+    }
+    if (saved)
+        setenv("TZ", old.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(AlarmTest, ADueReminderIsShownOnlyWhileTheGameIsNotInFront) {
