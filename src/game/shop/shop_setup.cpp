@@ -1,6 +1,7 @@
 #include "game/shop/shop_setup.h"
 
 #include "foundation/scene/asset_pool.h"
+#include "game/play/booster/booster_setup.h"
 #include "game/shop/shop_popup.h"
 #include "game/shop/shop_table.h"
 #include "game/shop/store_items.h"
@@ -25,16 +26,6 @@ using host::render::UiImage;
 using host::text::Label;
 
 constexpr const char* kFolder = "shop";
-
-BoosterType BoosterTypeOf(const Attribute& a) {
-    return a.Enum<BoosterType>({{"FIREBALL", BoosterType::FIREBALL},
-                                {"HORIZONTAL", BoosterType::HORIZONTAL},
-                                {"VERTICAL", BoosterType::VERTICAL},
-                                {"TORNADO", BoosterType::TORNADO},
-                                {"ROCKET", BoosterType::ROCKET},
-                                {"BOMB", BoosterType::BOMB},
-                                {"SPELLBOOK", BoosterType::SPELLBOOK}});
-}
 
 StoreItemCountType CountTypeOf(const Attribute& a) {
     using T = StoreItemCountType;

@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kSeasonPassId = "glimmerpass";
 constexpr const char* kBeginnerBundleId = "beginnerbundle";
 
+// Where the season pass's popup was opened from.
+enum class PremiumPassOpenPlace { StorePage = 1, StorePopup = 2 };
+
 bool IsCoinRow(const StoreItemInfo& info) {
     return dynamic_cast<const StoreCoinInfo*>(&info) != nullptr;
 }
@@ -41,7 +44,9 @@ host::Task<> OpenSeasonPass() {
     if (!PopupAvailable(kPassPopup)) co_return;
     const bool onMainPage = ui::PageManager::Instance().CurrentPage() &&
                             ui::PageManager::Instance().CurrentPage()->GetName() == "MainPage";
-    co_await ui::PopupManager::Instance().ShowAsync(kPassPopup, ui::HandlerParam(onMainPage ? 1 : 2));
+    co_await ui::PopupManager::Instance().ShowAsync(
+        kPassPopup,
+        ui::HandlerParam(onMainPage ? PremiumPassOpenPlace::StorePage : PremiumPassOpenPlace::StorePopup));
 }
 
 }  // namespace

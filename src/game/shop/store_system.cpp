@@ -64,7 +64,7 @@ host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, StoreSys
     // Paid for: the goods are the player's from here on, whatever happens to the popups. The
     // counters hold their numbers until the goods fly in.
     if (showGainAnimation) StatusOverlay::DisableAutoUpdate();
-    StoreSystem::GrantIapItem(shopItem);
+    StoreSystem::GiveIapItem(shopItem);
     co_await ShowResultPopup(StoreSystem::kBuySuccessPopup);
     answer();
     co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
@@ -118,7 +118,7 @@ host::TaskScope& StoreSystem::Tasks() {
     return host::App::Get().Service<StoreEvents>().tasks;
 }
 
-void StoreSystem::GrantIapItem(const ShopItem& shopItem) {
+void StoreSystem::GiveIapItem(const ShopItem& shopItem) {
     const StoredWriteBatch batch;  // a kill keeps the goods, the stamp and the flag, or none
     foundation::DatePlayerPrefsHelper::SetDidNow(GetBuyTimeKey(shopItem.id), true);
     StoreData::SetIsRich(true);

@@ -47,7 +47,7 @@ class StoreSystem {
     static host::TaskScope& Tasks();
 
     // The grant of a bought product: buy time, paying flag and packages, written out together.
-    static void GrantIapItem(const ShopItem& shopItem);
+    static void GiveIapItem(const ShopItem& shopItem);
 };
 
 }  // namespace game

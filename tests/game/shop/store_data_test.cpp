@@ -71,7 +71,7 @@ TEST_F(StoreDataTest, TheBundleRowCopiesTheBundleFieldsOnlyFromABundle) {
 TEST_F(StoreDataTest, TheGrantStampsTheBuyTimeMarksThePlayerAndIsWrittenOutAtOnce) {
     EXPECT_FALSE(StoreData::IsRich());  // nothing stored: the store module's flag, not set
     const int coins = game::Wallet::GetItemCount("coin");
-    StoreSystem::GrantIapItem(Item("advancedbundle"));
+    StoreSystem::GiveIapItem(Item("advancedbundle"));
 
     const std::string key = StoreSystem::GetBuyTimeKey("advancedbundle");
     EXPECT_EQ(key, "STORE_ITEM_BUY_DATETIME_advancedbundle");

@@ -20,16 +20,6 @@ namespace {
 
 using host::prefab::Attribute;
 
-BoosterType BoosterTypeOf(const Attribute& a) {
-    return a.Enum<BoosterType>({{"FIREBALL", BoosterType::FIREBALL},
-                                {"HORIZONTAL", BoosterType::HORIZONTAL},
-                                {"VERTICAL", BoosterType::VERTICAL},
-                                {"TORNADO", BoosterType::TORNADO},
-                                {"ROCKET", BoosterType::ROCKET},
-                                {"BOMB", BoosterType::BOMB},
-                                {"SPELLBOOK", BoosterType::SPELLBOOK}});
-}
-
 Zone ZoneOf(const Attribute& a) {
     return a.Enum<Zone>(
         {{"ReadyPopup", Zone::ReadyPopup}, {"FailPopup", Zone::FailPopup}, {"PlayPage", Zone::PlayPage}});
@@ -62,6 +52,16 @@ void RegisterPool(const std::string& item, const std::string& prefab) {
 }
 
 }  // namespace
+
+BoosterType BoosterTypeOf(const host::prefab::Attribute& a) {
+    return a.Enum<BoosterType>({{"FIREBALL", BoosterType::FIREBALL},
+                                {"HORIZONTAL", BoosterType::HORIZONTAL},
+                                {"VERTICAL", BoosterType::VERTICAL},
+                                {"TORNADO", BoosterType::TORNADO},
+                                {"ROCKET", BoosterType::ROCKET},
+                                {"BOMB", BoosterType::BOMB},
+                                {"SPELLBOOK", BoosterType::SPELLBOOK}});
+}
 
 void RegisterBoosterComponents(host::prefab::Registry& registry) {
     AddButtonType<IngameBoosterHandler>(registry, "IngameBoosterHandler")
