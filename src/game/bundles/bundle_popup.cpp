@@ -348,15 +348,6 @@ host::Task<> BundleBannerHolder::Paging(int run) {
 void OfferBundleButton::OnEnable() {
     BundleButton::OnEnable();
     Redraw();
-    bought_ = BundleItemManager::OnBundleBuy().Connect([this] { RedrawSideBar(); });
-    shopChanged_ =
-        StoreSystem::OnShopItemStatusChanged().Connect([this](const std::string&) { RedrawSideBar(); });
-}
-
-void OfferBundleButton::OnDisable() {
-    BundleButton::OnDisable();
-    bought_.Reset();
-    shopChanged_.Reset();
 }
 
 void OfferBundleButton::Redraw() {
@@ -365,10 +356,6 @@ void OfferBundleButton::Redraw() {
 
 void OfferBundleButton::Update() {
     Redraw();
-}
-
-void OfferBundleButton::RedrawSideBar() {
-    if (auto* bar = GetComponentInParent<PageBannerHandler>()) bar->Redraw();
 }
 
 std::string BeginnerBundleButton::ItemID() const {

@@ -198,9 +198,8 @@ class BundleBannerHolder : public host::Component {
     host::Subscription dragEnded_;
 };
 
-// The side-bar buttons of the beginner, lucky and weekend bundles. A bundle bought anywhere has
-// the side bar draw its buttons again, so a bundle no longer on offer leaves it; a button with a
-// timer counts down to the end of its bundle's offer.
+// The side-bar buttons of the beginner, lucky and weekend bundles (the side bar redraws them when
+// a bundle is bought); a button with a timer counts down to the end of its bundle's offer.
 class OfferBundleButton : public BundleButton {
   public:
     host::Handle<host::text::Label> timer;  // optional
@@ -208,12 +207,7 @@ class OfferBundleButton : public BundleButton {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
-
-  private:
-    void RedrawSideBar();
-    host::Subscription bought_, shopChanged_;
 };
 
 class BeginnerBundleButton : public OfferBundleButton {
