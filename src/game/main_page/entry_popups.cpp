@@ -5,12 +5,12 @@
 #include <any>
 
 #include "foundation/scene/screen_lock.h"
-#include "game/economy/daily_gift/daily_gift_manager.h"
-#include "game/economy/daily_gift/daily_gift_popup.h"
-#include "game/economy/daily_gift/welcome_back_popup.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/bundles/bundle_items.h"
 #include "game/bundles/bundle_popup.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
+#include "game/economy/daily_gift/daily_gift_popup.h"
+#include "game/economy/daily_gift/welcome_back_popup.h"
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"

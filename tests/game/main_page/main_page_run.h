@@ -12,8 +12,8 @@
 #include <string>
 
 #include "foundation/scene/screen_lock.h"
-#include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/bundles/quiet_offers.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
