@@ -34,6 +34,8 @@
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
+#include "platform/accounts/orlim_helper.h"
+#include "platform/commondb/common_db.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
 #include "platform/core/player_prefs_util.h"
@@ -42,6 +44,7 @@
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
 #include "platform/store_update/desktop_store.h"
+#include "platform/wendrow/wendrow.h"
 #include "ui/components.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/base_popup.h"
@@ -109,6 +112,10 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     platform::Module::Instance().AddModuleContext(std::make_shared<platform::PlatformContext>(),
                                                   "PlatformContext");
     OmbrickInstance::Register();
+    // The account logs in (or is made, on the first start) while the splash plays; nothing waits
+    // for it here.
+    platform::commondb::CommonDBHelper::Instance().Install();
+    platform::orlim::OrlimHelper::Instance().Init();
 }
 
 void RuntimeGeneratedInitializer::AfterSceneLoad() {
@@ -178,6 +185,19 @@ void InstallGame(host::App& app) {
         return DailyGiftHelper::IsAvailableLevel() && DailyGiftHelper::HasLeftGift();
     };
     platform::InstallAlarms(app);
+
+    // Gifts from the services go into the wallet as the store grants them.
+    auto& gifts = platform::wendrow::WendrowHooks::Instance();
+    gifts.gainInventory = [](const std::string& itemId, int count) {
+        Wallet::Gain(itemId, count, "wendrow");
+    };
+    gifts.gainShopPackage = [](const std::string& shopItemId) {
+        OmbrickInstance* store = OmbrickInstance::Instance();
+        const ShopItem* item = store ? store->GetShopItemByID(shopItemId) : nullptr;
+        if (item) Wallet::Gain(*item, "wendrow");
+        return item != nullptr;
+    };
+    gifts.saveWallet = [] { Wallet::Save(); };
 
     auto& scenes = app.Service<host::SceneManager>();
     platform::RegisterSplashScene(scenes);

@@ -139,6 +139,70 @@ std::optional<Bytes> AesCbcDecrypt(ByteView data, ByteView key, ByteView iv, Aes
     return plain;
 }
 
+namespace {
+
+constexpr std::size_t kGcmNonce = 12;
+constexpr std::size_t kGcmTag = 16;
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+}  // namespace
+
+Bytes RandomBytes(std::size_t count) {
+    Bytes bytes(count);
+    if (count && RAND_bytes(bytes.data(), static_cast<int>(count)) != 1)
+        throw std::runtime_error("the secure random source failed");
+    return bytes;
+}
+
+std::optional<Bytes> AesGcmSeal(ByteView data, ByteView key, ByteView associated) {
+    if (key.size() != 32) return std::nullopt;
+    CipherContext context(EVP_CIPHER_CTX_new());
+    Bytes sealed = RandomBytes(kGcmNonce);
+    sealed.resize(kGcmNonce + data.size() + kGcmTag);
+    int written = 0;
+    if (!context ||
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) != 1)
+        return std::nullopt;
+    if (!associated.empty() && EVP_EncryptUpdate(context.get(), nullptr, &written, associated.data(),
+                                                 static_cast<int>(associated.size())) != 1)
+        return std::nullopt;
+    if (EVP_EncryptUpdate(context.get(), sealed.data() + kGcmNonce, &written, data.data(),
+                          static_cast<int>(data.size())) != 1)
+        return std::nullopt;
+    int tail = 0;
+    if (EVP_EncryptFinal_ex(context.get(), sealed.data() + kGcmNonce + written, &tail) != 1)
+        return std::nullopt;
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTag),
+                            sealed.data() + kGcmNonce + data.size()) != 1)
+        return std::nullopt;
+    return sealed;
+}
+
+std::optional<Bytes> AesGcmOpen(ByteView sealed, ByteView key, ByteView associated) {
+    if (key.size() != 32 || sealed.size() < kGcmNonce + kGcmTag) return std::nullopt;
+    const std::size_t size = sealed.size() - kGcmNonce - kGcmTag;
+    CipherContext context(EVP_CIPHER_CTX_new());
+    Bytes plain(size);
+    int written = 0;
+    if (!context ||
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) != 1)
+        return std::nullopt;
+    if (!associated.empty() && EVP_DecryptUpdate(context.get(), nullptr, &written, associated.data(),
+                                                 static_cast<int>(associated.size())) != 1)
+        return std::nullopt;
+    if (EVP_DecryptUpdate(context.get(), plain.data(), &written, sealed.data() + kGcmNonce,
+                          static_cast<int>(size)) != 1)
+        return std::nullopt;
+    Bytes tag(sealed.end() - kGcmTag, sealed.end());
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kGcmTag), tag.data()) != 1)
+        return std::nullopt;
+    int tail = 0;
+    // The tag is checked here: a wrong key or a changed byte fails.
+    if (EVP_DecryptFinal_ex(context.get(), plain.data() + written, &tail) != 1) return std::nullopt;
+    return plain;
+}
+
 Bytes GzipCompress(ByteView data) {
     z_stream stream{};
     // 15 window bits plus 16 asks for gzip framing rather than zlib's.

@@ -47,6 +47,15 @@ std::optional<Bytes> AesCbcEncrypt(ByteView data, ByteView key, ByteView iv,
 std::optional<Bytes> AesCbcDecrypt(ByteView data, ByteView key, ByteView iv,
                                    AesPadding padding = AesPadding::Pkcs7);
 
+// AES-256 in GCM mode with a fresh random 12-byte nonce: the sealed form is nonce, cipher text and
+// the 16-byte tag. `associated` is bound to the seal without being in it (opening with other
+// associated bytes fails). The key is 32 bytes; none for another length. Opening answers none
+// for a wrong key, a changed byte or a cut form.
+std::optional<Bytes> AesGcmSeal(ByteView data, ByteView key, ByteView associated = {});
+std::optional<Bytes> AesGcmOpen(ByteView sealed, ByteView key, ByteView associated = {});
+// `count` bytes from the system's secure random source.
+Bytes RandomBytes(std::size_t count);
+
 // A gzip stream (RFC 1952) at zlib's default level.
 Bytes GzipCompress(ByteView data);
 // Reads one or more gzip members; none when the stream is broken, cut short, or would grow past

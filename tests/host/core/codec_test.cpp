@@ -85,6 +85,25 @@ TEST(Aes, CbcMatchesThePublishedVectorAndChecksPadding) {
     EXPECT_TRUE(host::AesCbcEncrypt(plain, Bytes(32, 7), iv));  // AES-256
 }
 
+TEST(Aes, GcmSealsOpensAndRefusesWhatWasChanged) {
+    const host::Bytes key = host::RandomBytes(32);
+    const auto sealed = host::AesGcmSeal(host::AsBytes("the secret"), key, host::AsBytes("KEY"));
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(sealed->size(), 12u + 10u + 16u);
+    EXPECT_EQ(host::AsText(*host::AesGcmOpen(*sealed, key, host::AsBytes("KEY"))), "the secret");
+    // A fresh nonce each time: the same text seals differently.
+    EXPECT_NE(*host::AesGcmSeal(host::AsBytes("the secret"), key, host::AsBytes("KEY")), *sealed);
+
+    host::Bytes changed = *sealed;
+    changed[14] ^= 1;
+    const host::Bytes cut(sealed->begin(), sealed->end() - 1);
+    EXPECT_FALSE(host::AesGcmOpen(changed, key, host::AsBytes("KEY")));
+    EXPECT_FALSE(host::AesGcmOpen(cut, key, host::AsBytes("KEY")));
+    EXPECT_FALSE(host::AesGcmOpen(*sealed, host::RandomBytes(32), host::AsBytes("KEY")));
+    EXPECT_FALSE(host::AesGcmOpen(*sealed, key, host::AsBytes("OTHER")));
+    EXPECT_FALSE(host::AesGcmSeal(host::AsBytes("x"), host::RandomBytes(16)));
+}
+
 TEST(Gzip, RoundTripsAndRefusesBrokenOrOversizedStreams) {
     std::string text;
     for (int i = 0; i < 500; ++i)

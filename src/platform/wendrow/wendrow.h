@@ -1,0 +1,111 @@
+#pragma once
+// Gifts the services hold for the player (sent by an operator): listed until received, granted
+// only once the services have confirmed the receipt, so a gift is never granted twice; a lost
+// confirmation leaves it waiting for the next call. The wallet lives in the game: it plugs its
+// grants into `WendrowHooks`.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/task.h"
+#include "platform/backend/backend_request.h"
+
+namespace platform::wendrow {
+
+struct ItemInfo {
+    std::string _id;   // the services' id of the gift
+    std::string type;  // "shop" (packages of the catalogue) or "inventory" (wallet items)
+    std::string itemId;
+    std::string itemName;  // shown to the player
+    int itemCount = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("_id", _id);
+        v("type", type);
+        v("itemId", itemId);
+        v("itemName", itemName);
+        v("itemCount", itemCount);
+    }
+
+    // Grants the gift into the wallet (not saved: the caller saves once after all gifts).
+    void Gain() const;
+};
+
+struct ReceiveItemsParam {
+    std::string itemId;
+    template <class V>
+    void Fields(V& v) {
+        v("itemId", itemId);
+    }
+};
+struct ReceiveMultipleItemsParam {
+    std::vector<std::string> itemIds;
+    template <class V>
+    void Fields(V& v) {
+        v("itemIds", itemIds);
+    }
+};
+struct LoadItemsResult {
+    std::string result;
+    std::string reason;
+    std::vector<ItemInfo> items;
+    template <class V>
+    void Fields(V& v) {
+        v("result", result);
+        v("reason", reason);
+        v("items", items);
+    }
+};
+struct ReceiveItemsResult {
+    std::string result;
+    std::string reason;
+    template <class V>
+    void Fields(V& v) {
+        v("result", result);
+        v("reason", reason);
+    }
+};
+using ReceiveMultipleItemsResult = ReceiveItemsResult;
+
+enum class DefaultReceiveItemsResult {
+    Success = 0,
+    Empty = 1,
+    LoadItemFail = 2,
+    ReceiveItemFail = 3,
+    UserCancelled = 4
+};
+
+// What the game's wallet answers for the gifts.
+struct WendrowHooks {
+    static WendrowHooks& Instance();
+    std::function<void(const std::string& inventoryItemId, int count)> gainInventory;
+    // Grants one package of the shop item; false when the catalogue has no such item.
+    std::function<bool(const std::string& shopItemId)> gainShopPackage;
+    std::function<void()> saveWallet;
+};
+
+class Backend {
+  public:
+    static host::Task<BackendAnswer<LoadItemsResult>> LoadItems(std::string apiKey);
+    static host::Task<BackendAnswer<ReceiveItemsResult>> ReceiveItems(std::string apiKey,
+                                                                      ReceiveItemsParam param);
+    static host::Task<BackendAnswer<ReceiveMultipleItemsResult>> ReceiveMultipleItems(
+        std::string apiKey, ReceiveMultipleItemsParam param);
+};
+
+// The calls for the signed-in player: nothing is asked while the account is not ready.
+class WendrowHelper {
+  public:
+    // The gifts waiting, or none when the account is not ready or the call failed.
+    static host::Task<std::optional<std::vector<ItemInfo>>> LoadItems();
+    static host::Task<bool> ReceiveItem(std::string itemId);
+    static host::Task<bool> ReceiveMultipleItems(std::vector<std::string> itemIds);
+    // Lists the waiting gifts in an alert with the screen locked; on "receive" receives them all
+    // in one call, then grants them and saves the wallet once. The lock taken here is released
+    // on every way out, a failed or thrown call included.
+    static host::Task<DefaultReceiveItemsResult> ShowDefaultReceiveItemsPopup();
+};
+
+}  // namespace platform::wendrow
