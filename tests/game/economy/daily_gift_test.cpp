@@ -87,6 +87,9 @@ TEST_F(DailyGiftTest, TheDaySignalCountsADateOnceAndNeverPastTheSeventhDay) {
         Driver().Seconds(1.5);
         game::DayCheckHelper::OnDayChanged().Emit();
         EXPECT_EQ(DailyGiftManager::StackCount(), std::min(day, 7)) << day;
+        // The calendar follows: "Today" is the day whose gift the claim would take.
+        EXPECT_EQ(DayTitle(std::min(day, 7)), "Today") << day;
+        EXPECT_EQ(DayTitle(std::min(day, 7) - 1), "Day " + std::to_string(std::min(day, 7) - 1)) << day;
     }
     // The seventh gift waits on the open popup.
     EXPECT_TRUE(DailyGiftHelper::HasLeftGift());

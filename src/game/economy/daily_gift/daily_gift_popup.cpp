@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/economy/daily_gift/daily_gift_manager.h"
+#include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_popup/reward_chest.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
@@ -54,10 +55,17 @@ void DailyGiftPopup::FindViews() {
 void DailyGiftPopup::OnEnable() {
     BasePopupHandler::OnEnable();
     DailyGiftHelper::ToggleDayCheckListener(true);
+    // A day that begins while the calendar is open moves "Today" on with it, so that the gift the
+    // claim takes is the one shown; once the chest is up the calendar stays as it was.
+    dayRedraw_ = DayCheckHelper::OnDayChanged().Connect([this] {
+        DailyGiftHelper::Refresh();
+        if (!claimStarted_ && !items_.empty()) Draw();
+    });
 }
 
 void DailyGiftPopup::OnDisable() {
     BasePopupHandler::OnDisable();
+    dayRedraw_.Reset();
     DailyGiftHelper::ToggleDayCheckListener(false);
 }
 

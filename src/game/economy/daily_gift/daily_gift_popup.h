@@ -1,9 +1,10 @@
 #pragma once
 // The daily gift popup, "DailyGiftPopup": the seven days of the gift calendar, today's gift in a
-// chest. Showing it counts today (the first showing of a day). The claim button brings the chest
-// up; a tap opens it, and its claim closes the popup with today's rewards as the result, which
-// the opener hands to ObtainRewardAfterCloseAsync to grant. Closed before the claim it passes
-// nothing, and the same gift is offered again at the next check of the day.
+// chest. Showing it counts today (the first showing of a day), and a day that begins while it is
+// open moves "Today" on. The claim button brings the chest up; a tap opens it, and its claim
+// closes the popup with today's rewards as the result, which the opener hands to ObtainRewardAfterCloseAsync
+// to grant. Closed before the claim it passes nothing, and the same gift is offered again at the next check
+// of the day.
 //
 //   auto result = co_await ui::PopupManager::Instance().ShowAsync(DailyGiftPopup::kName);
 //   if (auto* list = std::any_cast<RewardList>(&result))
@@ -15,6 +16,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/reward/reward_info.h"
 #include "host/core/handle.h"
+#include "host/core/signal.h"
 #include "host/core/task.h"
 #include "host/scene/component.h"
 #include "ui/popup/base_popup.h"
@@ -93,6 +95,7 @@ class DailyGiftPopup : public ui::BasePopupHandler {
     RewardList dailyRewardInfos_;
     bool claimStarted_ = false;
     foundation::ScreenMultiLock::Guard lock_;
+    host::Subscription dayRedraw_;
 };
 
 }  // namespace game
