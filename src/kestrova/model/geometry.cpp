@@ -64,18 +64,18 @@ bool HasWall(const Tile& a, const Tile& b) {
 }
 
 bool HasSpace(IGameController& controller, const Tile& from, const Tile& to) {
-    for (const auto& entity : from.entities) {
-        if (entity->GetLayer() != Layer::PIECE || !entity->CanMove()) continue;
+    // A tile holds one entity a layer: only its piece can be a movable rectangle.
+    if (Entity* entity = from.entities.Piece()) {
+        if (!entity->CanMove()) return true;
         const IRect* rect = entity->AsRect();
-        if (!rect) continue;
+        if (!rect) return true;
         const int w = rect->Width();
         const int h = rect->Height();
         auto spaceAt = [&](const Tile& t) {
             return RectSpace(controller, *entity, rect->X() + t.x - from.x, rect->Y() + t.y - from.y, w, h);
         };
         if (from.EntrancePortal() && to.ExitPortal()) {
-            if (spaceAt(to) != w * h) return false;
-            continue;
+            return spaceAt(to) == w * h;
         }
         const Direction direction = from.GetDirection(to);
         if (direction == Direction::NONE && w * h > 1) return false;
@@ -90,7 +90,7 @@ bool HasSpace(IGameController& controller, const Tile& from, const Tile& to) {
             }
             if (direction == Direction::NONE) break;
         }
-        if (!passes) return false;
+        return passes;
     }
     return true;
 }

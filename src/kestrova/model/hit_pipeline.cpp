@@ -241,6 +241,7 @@ void ChangeEntity(Tile& tile, IPlayGameController& controller, Tile& target, Lay
 }
 
 void ValidateEntities(Tile& tile, IPlayGameController& controller) {
+    if (tile.entities.Validators().empty()) return;
     const std::vector<IValidateEntity*> validators = tile.entities.Validators();
     EntityList keep;  // a validation may take entities off the tile
     for (const auto& entity : tile.entities)

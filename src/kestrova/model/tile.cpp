@@ -14,9 +14,11 @@ namespace kestrova {
 
 namespace {
 
+// The layer-sorted view holds the same entities as the list, without a counted handle to check on
+// every step; a query's answer does not depend on the order.
 template <class Pred>
 bool AnyEntity(const EntityListWithCache& entities, Pred pred) {
-    for (const auto& entity : entities)
+    for (const Entity* entity : entities.Sorted())
         if (pred(*entity)) return true;
     return false;
 }

@@ -237,7 +237,10 @@ void PlayGameState::CheckDrop(IPlayGameController& controller) {
 void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     Tile& target = *straightDropList.front();
     straightDropList.pop_front();
-    const TileLinks feeders = target.GravityRiseDirectionTiles();
+    // A copy, since the drop may change the tile's gravity; its buffer is reused from pass to pass.
+    TileLinks feeders;
+    feeders.swap(feedersScratch_);
+    feeders.assign(target.GravityRiseDirectionTiles().begin(), target.GravityRiseDirectionTiles().end());
     for (Tile* feeder : feeders)
         straightDropList.push_back(feeder);
     FindDroppableTile(controller, target);
@@ -249,6 +252,7 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     for (Tile* feeder : feeders)
         if (feeder && !HasWall(*feeder, target) && HasSpace(controller, *feeder, target))
             feeder->dropCount = target.dropCount;
+    feedersScratch_.swap(feeders);
 }
 
 void PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& target) {
@@ -259,8 +263,9 @@ void PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& tar
     } else if (!target.CanPlacePiece()) {
         return;
     }
-    const TileLinks targets = target.GravityDirectionTiles();
-    const TileLinks feeders = target.GravityRiseDirectionTiles();
+    // Nothing below changes the tile's gravity.
+    const TileLinks& targets = target.GravityDirectionTiles();
+    const TileLinks& feeders = target.GravityRiseDirectionTiles();
     for (Tile* feeder : feeders) {
         if (!feeder || feeder->IsLocked() || feeder->IsLockedDrop()) continue;
         if (Contains(targets, feeder)) continue;  // two tiles that would feed each other

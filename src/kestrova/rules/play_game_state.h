@@ -78,6 +78,7 @@ class PlayGameState : public GameState {
 
     bool canHandleInput;
     bool stateChanged = false;
+    TileLinks feedersScratch_;
 };
 
 // Adds side drops: a tile that nothing reaches straight from above is filled diagonally from a
