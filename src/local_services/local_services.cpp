@@ -70,6 +70,8 @@ bool Server::Impl::Open(std::string* error) {
     }
     store = core::Store::Open(path, Schema(), error);
     if (!store) return false;
+    // An idle client's connection is let go soon, so that a stop does not wait on it.
+    http.set_keep_alive_timeout(1);
     router = std::make_unique<core::Router>(http, *store, clock, options.developer);
     accounts::AddRoutes(*router);
     gifts::AddRoutes(*router);
@@ -230,8 +232,9 @@ void ChildProcess::Terminate() {
         input_ = -1;
     }
     if (pid_ > 0) {
-        // Closing its input asks it to leave; a child that hangs is stopped.
-        for (int i = 0; i < 50; ++i) {
+        // Closing its input asks it to leave (it ends its connections and closes its database);
+        // a child that hangs is stopped.
+        for (int i = 0; i < 200; ++i) {
             // ECHILD: whoever sent it a signal has reaped it already.
             const pid_t waited = waitpid(pid_, nullptr, WNOHANG);
             if (waited == pid_ || (waited < 0 && errno == ECHILD)) {
