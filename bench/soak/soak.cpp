@@ -430,12 +430,19 @@ bool TakeScreenshots(Soak& soak, const fs::path& folder) {
     if (!until([] { return Soak::LevelTakesTaps(); }, 30)) return fail("level 2 never took taps");
     soak.Play()->GetGameController()->SetAllowedMove(1);
     if (kestrova::Tile* tile = Soak::BestTile(); !tile || !soak.TapTile(*tile)) return fail("no tile to tap");
-    for (int close = 0; close < 3 && !popupShown("FailPopup"); ++close) {
-        if (!until([&] { return popupShown("ContinuePopup") || popupShown("FailPopup"); }, 30))
+    // Giving up may offer the don't-give-up bundle before the fail popup: it is turned down too.
+    for (int close = 0; close < 4 && !popupShown("FailPopup"); ++close) {
+        if (!until(
+                [&] {
+                    return popupShown("ContinuePopup") || popupShown("BundlePopup") ||
+                           popupShown("FailPopup");
+                },
+                30))
             return fail("no continue popup");
-        if (popupShown("ContinuePopup")) {
+        for (const char* popup : {"ContinuePopup", "BundlePopup"}) {
+            if (!popupShown(popup)) continue;
             driver.Seconds(0.5);
-            driver.Tap("PopupParent/ContinuePopup/Root/Close");
+            driver.Tap(fmt::format("PopupParent/{}/Root/Close", popup));
             driver.Seconds(0.8);
         }
     }
