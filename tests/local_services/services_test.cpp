@@ -1,9 +1,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include "local_services/services_process.h"
 
@@ -351,6 +354,49 @@ TEST(Services, SigtermEndsTheProcessWithItsDataKept) {
     EXPECT_EQ(
         services.Post("/commondb/Read", nullptr, Session(player)).record["common"]["intDataMap"]["coins"],
         120);
+}
+
+}  // namespace
+
+namespace {
+
+// Killed at random moments while a player's saves stream in, the services come back with their
+// database intact and every acknowledged save in it.
+TEST(Services, AKillDuringSavesLosesNoAcknowledgedSave) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    std::mt19937 random(17);
+    int acknowledged = 0;
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> last{acknowledged};
+        std::atomic<bool> stop{false};
+        std::thread saver([&] {
+            httplib::Client client("127.0.0.1", services.Process().Port());
+            client.set_read_timeout(2);
+            for (int value = last + 1; !stop; ++value) {
+                const json update = {{"intDataMap", {{"saves", value}}}};
+                auto answer = client.Post("/commondb/Update", {{"apiKey", Session(player)}}, update.dump(),
+                                          "application/json");
+                if (!answer || answer->status != 200) break;
+                last = value;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+        kill(services.Process().Pid(), SIGKILL);
+        stop = true;
+        saver.join();
+        services.Process().Terminate();
+        acknowledged = last;
+        services.Start();
+        Answer read = services.Post("/commondb/Read", nullptr, Session(player));
+        ASSERT_EQ(read.status, 200) << "round " << round;
+        // The save in flight at the kill may or may not have landed; none before it is lost.
+        const int stored = read.record["common"]["intDataMap"].value("saves", 0);
+        EXPECT_GE(stored, acknowledged) << "round " << round;
+        EXPECT_LE(stored, acknowledged + 1) << "round " << round;
+        acknowledged = stored;
+    }
+    EXPECT_GT(acknowledged, 40);  // the saves did stream in between the kills
 }
 
 }  // namespace
