@@ -34,6 +34,20 @@ struct PurchaseLock {
     PurchaseLock& operator=(const PurchaseLock&) = delete;
 };
 
+// The counters hold their numbers while bought goods fly in, and follow the wallet again on every
+// way out, a purchase cut short included.
+struct CountersHeld {
+    explicit CountersHeld(bool hold) : held(hold) {
+        if (held) StatusOverlay::DisableAutoUpdate();
+    }
+    ~CountersHeld() {
+        if (held) StatusOverlay::EnableAutoUpdate();
+    }
+    CountersHeld(const CountersHeld&) = delete;
+    CountersHeld& operator=(const CountersHeld&) = delete;
+    bool held;
+};
+
 host::Task<PurchaseOutput> PurchaseLocked(std::string productId) {
     const PurchaseLock lock;
     co_return co_await Ombrick::Purchase(std::move(productId));
@@ -61,9 +75,9 @@ host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, StoreSys
         answer();
         co_return output;
     }
-    // Paid for: the goods are the player's from here on, whatever happens to the popups. The
-    // counters hold their numbers until the goods fly in.
-    if (showGainAnimation) StatusOverlay::DisableAutoUpdate();
+    // Paid for: the goods are the player's from here on, whatever happens to the popups.
+    std::optional<CountersHeld> counters;
+    counters.emplace(showGainAnimation);
     StoreSystem::GiveIapItem(shopItem);
     co_await ShowResultPopup(StoreSystem::kBuySuccessPopup);
     answer();
@@ -74,8 +88,8 @@ host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, StoreSys
             if (!IapRewardPopup::DidFirstReward()) IapRewardPopup::SetDidFirstReward(true);
             co_await IapRewardPopup::Show(std::move(rewards), true);
         }
-        StatusOverlay::EnableAutoUpdate();
     }
+    counters.reset();
     StoreSystem::OnShopItemStatusChanged().Emit(shopItem.id);
     co_return output;
 }

@@ -14,11 +14,13 @@
 #include "foundation/time/game_time.h"
 #include "foundation/utility/random.h"
 #include "game/economy/economy_run.h"
+#include "game/economy/status/coin_status.h"
 #include "game/economy/store/wallet.h"
 #include "game/shop/reward_tables.h"
 #include "game/shop/shop_table.h"
 #include "game/shop/store_system.h"
 #include "host/scene/node.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -90,6 +92,34 @@ TEST_F(StoreDataTest, TheGrantStampsTheBuyTimeMarksThePlayerAndIsWrittenOutAtOnc
     EXPECT_TRUE(StoreData::IsRich());
     StoreSystem::ResetLastBuyTimeNow("advancedbundle");
     EXPECT_EQ(foundation::DatePlayerPrefsHelper::GetSavedDateTime(key), host::DateTime());
+}
+
+TEST_F(StoreDataTest, APurchaseGrantsTellsTheListenersAndGivesTheCountersBack) {
+    test::LogCapture log;
+    std::vector<std::string> heard, answered;
+    host::Subscription listening =
+        StoreSystem::OnShopItemStatusChanged().Connect([&](const std::string& id) { heard.push_back(id); });
+    const int coins = game::Wallet::GetItemCount("coin");
+    auto answer = [&](const game::PurchaseOutput& output) {
+        answered.push_back(output.ok ? "ok" : "failed");
+    };
+    run.Frames(3);  // the store connection opens
+    // Without its animation; then the pass, whose package no display shows, with it.
+    StoreSystem::Tasks().Start(StoreSystem::BuyItemAsync(&Item("coin1000"), "test", answer, false));
+    run.Frames(5);
+    StoreSystem::Tasks().Start(StoreSystem::BuyItemAsync(&Item("glimmerpass"), "test", answer, true));
+    run.Frames(5);
+    EXPECT_EQ(heard, (std::vector<std::string>{"coin1000", "glimmerpass"}));
+    EXPECT_EQ(answered, (std::vector<std::string>{"ok", "ok"}));
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + 1000);
+    EXPECT_EQ(game::Wallet::GetItemCount("glimmerpass"), 1);
+    EXPECT_TRUE(game::CoinStatus::AutoUpdate());  // frozen for the flight, none came, free again
+    EXPECT_TRUE(log.Errors().empty());
+
+    StoreSystem::Tasks().Start(StoreSystem::BuyItemAsync(nullptr, "test", answer));
+    EXPECT_EQ(answered.size(), 2u);  // nothing bought, nobody answered
+    ASSERT_FALSE(log.Errors().empty());
+    EXPECT_NE(log.Errors().front().message.find("BuyItemAsync"), std::string::npos);
 }
 
 TEST_F(StoreDataTest, WithNothingStoredThePayingFlagFollowsTheStoreModule) {
