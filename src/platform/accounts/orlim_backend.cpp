@@ -30,8 +30,9 @@ OrlimClients& Clients() {
 
 // A keyed call: the session key goes in "apiKey" of this call alone, so that no earlier key
 // rides on a later unkeyed call.
-BackendClient Keyed(const BackendClient& client, const std::string& apiKey, std::string_view call) {
-    if (apiKey.empty()) Debugger::LogAssert(fmt::format("Backend.{} apiKey instance is null or empty", call));
+BackendClient Keyed(const BackendClient& client, const std::string& apiKey,
+                    std::string_view emptyKeyAssertion) {
+    if (apiKey.empty()) Debugger::LogAssert(emptyKeyAssertion);
     BackendClient keyed = client;
     keyed.SetHeader("apiKey", apiKey);
     return keyed;
@@ -48,24 +49,25 @@ host::Task<BackendAnswer<LoginResponse>> Backend::Login(LoginParam param) {
 }
 
 host::Task<BackendAnswer<DeleteIdResponse>> Backend::DeleteId(std::string apiKey) {
-    return Keyed(*Clients().login, apiKey, "DeleteId").Post<DeleteIdResponse>("/DeleteId", "");
+    return Keyed(*Clients().login, apiKey, "Backend.DeleteId apiKey instance null or empty")
+        .Post<DeleteIdResponse>("/DeleteId", "");
 }
 
 host::Task<BackendAnswer<GetSocialIdResponse>> Backend::GetSocialId(std::string apiKey,
                                                                     GetSocialIdParam param) {
-    return Keyed(*Clients().social, apiKey, "GetSocialId")
+    return Keyed(*Clients().social, apiKey, "Backend.GetSocialId apiKey instance is null or empty")
         .Post<GetSocialIdResponse>("/GetSocialId", foundation::ToJson(param));
 }
 
 host::Task<BackendAnswer<LinkSocialIdResponse>> Backend::LinkSocialId(std::string apiKey,
                                                                       LinkSocialIdParam param) {
-    return Keyed(*Clients().social, apiKey, "LinkSocialId")
+    return Keyed(*Clients().social, apiKey, "Backend.LinkSocialId apiKey instance is null or empty")
         .Post<LinkSocialIdResponse>("/LinkSocialId", foundation::ToJson(param));
 }
 
 host::Task<BackendAnswer<UnlinkSocialIdResponse>> Backend::UnlinkSocialId(std::string apiKey,
                                                                           UnlinkSocialIdParam param) {
-    return Keyed(*Clients().social, apiKey, "UnlinkSocialId")
+    return Keyed(*Clients().social, apiKey, "Backend.UnlinkSocialId apiKey instance is null or empty")
         .Post<UnlinkSocialIdResponse>("/UnlinkSocialId", foundation::ToJson(param));
 }
 
