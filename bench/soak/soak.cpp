@@ -39,9 +39,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -230,9 +232,17 @@ class Soak {
         return nullptr;
     }
 
+    // Called after each frame of a way out, so that what it shows is seen too.
+    std::function<void()> onEscapeFrame;
+
     // One round of the way out: the top popup's close or confirm button, else the back key.
     void EscapeRound() {
-        driver_->Seconds(1.0);
+        // A second of frames, as Driver::Seconds counts them.
+        const double delta = app_->Options().fixedDelta > 0 ? app_->Options().fixedDelta : 1.0 / 60;
+        for (int frame = std::max(1, static_cast<int>(std::ceil(1.0 / delta - 1e-6))); frame > 0; --frame) {
+            driver_->Frame();
+            if (onEscapeFrame) onEscapeFrame();
+        }
         if (Playable()) return;
         if (host::Node* node = TopPopupNode()) {
             for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Button"}) {
@@ -708,6 +718,7 @@ int main(int argc, char** argv) {
             if (nodes->first != nodes->second || counts.errors > 0) return EXIT_FAILURE;
             return EXIT_SUCCESS;
         }
+        soak.onEscapeFrame = [&] { tally.Frame(counts); };
         auto deadEndCheck = [&](std::uint64_t step) {
             for (int round = 0; round < kEscapeRounds && !soak.Playable(); ++round)
                 soak.EscapeRound();
