@@ -4,6 +4,7 @@
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "host/input/input.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
 #include "ui/page/page_utility.h"
@@ -125,6 +126,32 @@ void EmptyPage::OnDidEnter(const ui::HandlerParam& param) {
 host::Task<> EmptyPage::ChangeOn(std::string pageName) {
     co_await host::Delay(kPauseSeconds);
     ui::PageUtility::Change(pageName);
+}
+
+// ---- LevelScrollRect
+
+bool LevelScrollRect::IsMultiTouch() {
+    return host::App::Get().Service<host::input::InputSystem>().FingerCount() > 1;
+}
+
+void LevelScrollRect::OnBeginDrag(host::input::PointerEvent& event) {
+    if (!IsMultiTouch()) ScrollView::OnBeginDrag(event);
+}
+
+void LevelScrollRect::OnDrag(host::input::PointerEvent& event) {
+    if (!IsMultiTouch()) ScrollView::OnDrag(event);
+}
+
+void LevelScrollRect::OnEndDrag(host::input::PointerEvent& event) {
+    if (!IsMultiTouch()) ScrollView::OnEndDrag(event);
+}
+
+// ---- LevelStarHolder
+
+void LevelStarHolder::InitLevelStarHolder(int /*levelIndex*/) {
+    for (const host::Handle<host::Node>& star : stars) {
+        if (host::Node* node = star.Get()) node->SetActive(false);
+    }
 }
 
 }  // namespace game

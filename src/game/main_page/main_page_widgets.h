@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/time/countdown_timers.h"
+#include "host/controls/scroll_view.h"
 #include "host/core/date_time.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
@@ -116,6 +117,26 @@ class EmptyPage : public ui::PageHandler {
 
   private:
     host::Task<> ChangeOn(std::string pageName);
+};
+
+// The level map's scroll view: a pinch is no scroll, so while two or more fingers touch the
+// screen its drags are dropped; one finger (or the mouse) scrolls it as any scroll view.
+class LevelScrollRect : public host::controls::ScrollView {
+  public:
+    void OnBeginDrag(host::input::PointerEvent& event) override;
+    void OnDrag(host::input::PointerEvent& event) override;
+    void OnEndDrag(host::input::PointerEvent& event) override;
+
+  private:
+    static bool IsMultiTouch();
+};
+
+// The row of stars of a level entry on the map; the stars start hidden whatever the level.
+class LevelStarHolder : public host::Component {
+  public:
+    std::vector<host::Handle<host::Node>> stars;
+
+    void InitLevelStarHolder(int levelIndex);
 };
 
 }  // namespace game

@@ -112,6 +112,13 @@ void InputSystem::Feed(const render::PlatformEvent& event) {
     }
 }
 
+int InputSystem::FingerCount() const {
+    int fingers = 0;
+    for (const auto& [id, pointer] : pointers_)
+        fingers += id != -1 && pointer.down;
+    return fingers;
+}
+
 void InputSystem::Down(const render::PlatformEvent& platform) {
     if (platform.pointer == -1 && platform.button != 1) return;  // only the main button presses
     const glm::vec2 screen{platform.x, platform.y};

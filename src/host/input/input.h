@@ -128,6 +128,8 @@ class InputSystem {
     Signal<std::int64_t> onPressUsed;
 
     render::RenderSystem& Renderer();
+    // The fingers on the screen now (the mouse is none).
+    int FingerCount() const;
 
   private:
     struct Pointer {

@@ -152,3 +152,64 @@ TEST_F(EmptyPageTest, TheTransitPageEntersTheMainPageAnewAMomentLater) {
 }
 
 }  // namespace
+
+// A finger's drag on the level map scrolls it, unless another finger is down: the second finger
+// makes it a pinch, whose moves leave the map where it is until one finger is left again.
+TEST_F(MainPageWidgetsTest, TheLevelMapScrollsUnderOneFingerOnly) {
+    using Type = host::render::PlatformEvent::Type;
+    host::Node& view = Ui("LevelMap", *canvas, {600, 600});
+    view.AddComponent<host::render::UiImage>();
+    view.AddComponent<host::render::RectMask>();
+    auto& map = view.AddComponent<game::LevelScrollRect>();
+    map.inertia = false;
+    host::Node& content = Ui("Levels", view, {600, 3000});
+    content.AddComponent<host::render::UiImage>();
+    content.rect->anchorMin = content.rect->anchorMax = {0.5f, 1};
+    content.rect->pivot = {0.5f, 1};
+    map.content = &content;
+    Frames(2);
+    auto drag = [&](std::int64_t finger, glm::vec2 from, glm::vec2 to) {
+        Send(Type::PointerDown, from, finger);
+        for (int i = 1; i <= 5; ++i) {
+            Send(Type::PointerMove, from + (to - from) * (i / 5.0f), finger);
+            Frames(1);
+        }
+        Send(Type::PointerUp, to, finger);
+        Frames(1);
+    };
+    auto at = [&] { return content.rect->anchoredPosition.y; };
+
+    drag(1, {360, 900}, {360, 700});
+    const float afterOne = at();
+    EXPECT_GT(afterOne, 150);
+
+    // A pinch: both fingers move, neither scrolls the map.
+    Send(Type::PointerDown, {200, 900}, 2);
+    Send(Type::PointerDown, {500, 800}, 1);
+    for (int i = 1; i <= 5; ++i) {
+        Send(Type::PointerMove, {200, 900 - 60.0f * i}, 2);
+        Send(Type::PointerMove, {500, 800 - 40.0f * i}, 1);
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(at(), afterOne);
+    Send(Type::PointerUp, {200, 600}, 2);
+    Send(Type::PointerUp, {500, 600}, 1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(at(), afterOne);
+
+    // One finger again: it scrolls as before.
+    drag(1, {360, 900}, {360, 700});
+    EXPECT_GT(at(), afterOne + 150);
+}
+
+TEST_F(MainPageWidgetsTest, ALevelEntryStartsWithItsStarsHidden) {
+    host::Node& row = Ui("Stars", *canvas, {300, 100});
+    auto& holder = row.AddComponent<game::LevelStarHolder>();
+    for (const char* name : {"Star1", "Star2", "Star3"})
+        holder.stars.emplace_back(&Ui(name, row, {90, 90}));
+    holder.stars.emplace_back();  // an unset star is passed over
+    holder.InitLevelStarHolder(12);
+    for (const auto& star : holder.stars) {
+        if (star) EXPECT_FALSE(star->IsActiveSelf()) << star->name;
+    }
+}
