@@ -336,7 +336,8 @@ void StarRewardBanner::UpdateChest() {
         if (const host::render::Sprite* sprite = FindSprite(full ? kFullBackground : kBackground))
             bgImage->sprite = sprite;
     }
-    if (!full && normalText) normalText->SetText(fmt::format("{}<size=85%>/</size>{}", current, price));
+    if (!full && normalText)
+        normalText->SetText(fmt::format("{}<cspace=-2> <size=85%>/</size> </cspace>{}", current, price));
 }
 
 void StarRewardBanner::OnClickPopup() {

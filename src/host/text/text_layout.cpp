@@ -15,6 +15,7 @@ struct Span {
     float scale;  // of the style's size
     bool bold;
     std::string sprite;  // a sprite span has no text
+    float spacing = 0;   // added after each glyph, in ems of the style's size
 };
 
 std::u32string DecodeUtf8(std::string_view text) {
@@ -49,11 +50,12 @@ std::vector<Span> ParseRich(std::string_view text, const TextStyle& style) {
     std::vector<Span> spans;
     std::vector<render::Rgba> colours{style.colour};
     std::vector<float> scales{1.0f};
+    std::vector<float> spacings{0.0f};
     int bold = style.bold ? 1 : 0;
     std::string plain;
     auto flush = [&] {
         if (plain.empty()) return;
-        spans.push_back({DecodeUtf8(plain), colours.back(), scales.back(), bold > 0, {}});
+        spans.push_back({DecodeUtf8(plain), colours.back(), scales.back(), bold > 0, {}, spacings.back()});
         plain.clear();
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -98,6 +100,14 @@ std::vector<Span> ParseRich(std::string_view text, const TextStyle& style) {
         } else if (tag == "/size") {
             flush();
             if (scales.size() > 1) scales.pop_back();
+        } else if (tag == "cspace" && !value.empty() &&
+                   std::from_chars(value.data(), value.data() + value.size(), number).ec == std::errc()) {
+            flush();
+            // "<cspace=-2>" tightens the letters by 2 points of the label's size; "0.1em" is in ems.
+            spacings.push_back(value.ends_with("em") ? number : number / style.size);
+        } else if (tag == "/cspace") {
+            flush();
+            if (spacings.size() > 1) spacings.pop_back();
         } else if (tag == "sprite" && !value.empty()) {
             flush();
             spans.push_back({{}, colours.back(), scales.back(), bold > 0, std::string(value)});
@@ -187,7 +197,8 @@ std::vector<Item> Shape(const FontSet& fonts, const std::vector<Span>& spans, fl
                 Item item;
                 item.font = face;
                 item.glyph = info[g].codepoint;
-                item.advance = static_cast<float>(position[g].x_advance) / 64.0f * scale;
+                item.advance =
+                    static_cast<float>(position[g].x_advance) / 64.0f * scale + span.spacing * size;
                 item.offsetX = static_cast<float>(position[g].x_offset) / 64.0f * scale;
                 item.offsetY = static_cast<float>(position[g].y_offset) / 64.0f * scale;
                 item.scale = scale;

@@ -123,7 +123,7 @@ TEST_F(StarRewardBannerTest, WonStarsWaitForTheGainAnimationAndAFullChestOpensFo
     Driver().Back();
     ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); }, 5));
     EXPECT_TRUE(Shown(Part("/Gauge/Normal")));
-    EXPECT_EQ(Text(Part("/Gauge/Normal")), "2<size=85%>/</size>10");
+    EXPECT_EQ(Text(Part("/Gauge/Normal")), "2<cspace=-2> <size=85%>/</size> </cspace>10");
     EXPECT_FALSE(Shown(Part("/FullMark"))) << "the full mark goes with the spent stars";
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }

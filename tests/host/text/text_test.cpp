@@ -92,6 +92,26 @@ TEST(TextLayout, APercentSizeScalesTheTextAroundIt) {
     EXPECT_NEAR(small, big / 2, big * 0.1f);
 }
 
+TEST(TextLayout, CharacterSpacingMovesTheLettersInsideItsTagOnly) {
+    auto xs = [](std::string_view text) {
+        std::vector<float> out;
+        for (const auto& glyph : LayoutText(Fonts(), text, {.size = 60, .wrap = false}, {0, 0}).glyphs)
+            out.push_back(glyph.min.x);
+        return out;
+    };
+    const auto plain = xs("HHHH");
+    const auto tight = xs("H<cspace=-6>HH</cspace>H");
+    const auto wide = xs("H<cspace=0.5em>HH</cspace>H");
+    ASSERT_EQ(plain.size(), 4u);
+    ASSERT_EQ(tight.size(), 4u);
+    ASSERT_EQ(wide.size(), 4u);
+    EXPECT_FLOAT_EQ(tight[1], plain[1]);  // the spacing follows each letter inside the tag
+    EXPECT_NEAR(tight[2], plain[2] - 6, 0.01f);
+    EXPECT_NEAR(tight[3], plain[3] - 12, 0.01f);
+    EXPECT_NEAR(wide[3], plain[3] + 60, 0.01f);
+    EXPECT_EQ(xs("H<cspace=x>H").size(), 12u);  // a malformed tag stays as text
+}
+
 TEST(TextLayout, HangulFallsBackToTheKoreanFace) {
     const auto layout = LayoutText(Fonts(), "레벨 3", {}, {0, 0});
     EXPECT_EQ(layout.glyphs.size(), 3u);  // two syllables and the digit, none missing
