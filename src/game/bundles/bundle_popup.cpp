@@ -150,8 +150,7 @@ host::Task<> BundlePopup::BuyAsync(host::Ref<BundlePopup> self, std::string item
     co_await StoreSystem::BuyItemAsync(item, WhereOf(itemId),
                                        [&bought](const PurchaseOutput& output) { bought = output.ok; });
     if (!bought) co_return;  // the store's own popups have said why; the offer stays
-    self->purchased = true;
-    BundleItemManager::CountUpPurchaseOf(itemId);
+    self->purchased = true;  // the grant has counted the bundle's purchase
     co_await CloseOwnPopup(kName, ui::HandlerParam(true));
 }
 

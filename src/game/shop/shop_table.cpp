@@ -225,9 +225,8 @@ void ShopTableHandler::Buy(ShopItem& shopItem) {
     StoreSystem::Tasks().Start(StoreSystem::BuyItemAsync(
         &shopItem, kZone,
         [self, id = shopItem.id](const PurchaseOutput& output) {
-            if (!output.ok) return;
-            if (auto& count = ShopHooks::Instance().countUpPurchaseOf) count(id);
-            if (id == kBeginnerBundleId && self) self->UpdateStoreItemTable();
+            // The grant has counted the bundle's purchase; the beginner's row gives way.
+            if (output.ok && id == kBeginnerBundleId && self) self->UpdateStoreItemTable();
         },
         true));
 }

@@ -133,10 +133,13 @@ host::TaskScope& StoreSystem::Tasks() {
 }
 
 void StoreSystem::GiveIapItem(const ShopItem& shopItem) {
-    const StoredWriteBatch batch;  // a kill keeps the goods, the stamp and the flag, or none
+    // A kill keeps the goods, the stamp, the flag and an offer's purchase count, or none: a one-chance
+    // bundle paid for is never offered again, whichever popup the game was quit on.
+    const StoredWriteBatch batch;
     foundation::DatePlayerPrefsHelper::SetDidNow(GetBuyTimeKey(shopItem.id), true);
     StoreData::SetIsRich(true);
     RewardManager::WalletGainAllRewardFrom(shopItem, "iap");
+    if (const auto& countUp = ShopHooks::Instance().countUpPurchaseOf) countUp(shopItem.id);
 }
 
 }  // namespace game

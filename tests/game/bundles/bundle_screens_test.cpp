@@ -115,6 +115,21 @@ TEST_F(BundleScreensTest, TheBeginnerBundleIsOfferedOnTheSideBarAndPoppedOnceThe
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
+// The bundle's purchase used to be counted only once its popups had closed: a game quit on the
+// thank-you popup kept the goods and offered the one-chance bundle again.
+TEST_F(BundleScreensTest, ABeginnerBundleBoughtStaysBoughtWhenTheGameIsKilledOnTheThankYou) {
+    Launch(5);
+    ASSERT_TRUE(Tap(std::string(kSideBar) + "/BeginnerBundle"));
+    ASSERT_TRUE(WaitForPopup(game::BundlePopup::kName));
+    ASSERT_TRUE(TapPopup("BundlePopup/Root/Views/Beginner/Buy"));
+    ASSERT_TRUE(WaitForPopup(game::BuySuccessPopup::kName)) << TopPopup();
+    Drop();
+    Launch(-1, -1);
+    EXPECT_EQ(BundleItemManager::data_Beginner.BuyCount(), 1);
+    EXPECT_FALSE(BundleItemManager::IsAvailable(id::kBeginner));
+    EXPECT_FALSE(SideBarShows("BeginnerBundle"));
+}
+
 TEST_F(BundleScreensTest, TheLuckyWindowPopsItsBundleAndItsButtonCountsDown) {
     Launch(5, 5, false);
     LuckyWindowDue();

@@ -250,8 +250,7 @@ host::Task<> ContinuePopup::BuyBundle(host::Ref<ContinuePopup> self, std::string
     bool bought = false;
     co_await StoreSystem::BuyItemAsync(StoreData::FindShopItem(itemId), self->GetWhere(),
                                        [&bought](const PurchaseOutput& output) { bought = output.ok; });
-    if (!bought) co_return;
-    BundleItemManager::CountUpPurchaseOf(itemId);
+    if (!bought) co_return;  // the grant has counted the bundle's purchase
     if (self->bundleBanners_) self->bundleBanners_->OnBundleBuy(self.Get());
 }
 
