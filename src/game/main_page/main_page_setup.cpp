@@ -201,6 +201,8 @@ void RegisterMainPageComponents(Registry& registry) {
                            const Attribute& a) { c.paths = foundation::SplitList(a.Text(), ','); })
         .Field("isShownCount", [](BadgeDataAssignor& c, const Attribute& a) { c.isShownCount = a.Bool(); });
     registry.Add<EmptyPage>("EmptyPage");
+    registry.Add<BackgroundLoader>("BackgroundLoader")
+        .Reference<host::Node>("rootTr", &BackgroundLoader::rootTr);
 
     RegisterPopups(registry);
     RegisterDragonComponents(registry);  // the nest tab is the dragons'

@@ -154,4 +154,10 @@ void LevelStarHolder::InitLevelStarHolder(int /*levelIndex*/) {
     }
 }
 
+// ---- BackgroundLoader
+
+void BackgroundLoader::Update() {
+    if (const host::Node* root = rootTr.Get()) GetNode().SetWorldPosition(root->WorldPosition());
+}
+
 }  // namespace game

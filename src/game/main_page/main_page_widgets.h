@@ -139,4 +139,14 @@ class LevelStarHolder : public host::Component {
     void InitLevelStarHolder(int levelIndex);
 };
 
+// Keeps a background where the node it follows is, frame by frame (a page's backdrop that
+// should move with a scrolling root, say).
+class BackgroundLoader : public host::Component {
+  public:
+    host::Handle<host::Node> rootTr;
+
+  protected:
+    void Update() override;
+};
+
 }  // namespace game

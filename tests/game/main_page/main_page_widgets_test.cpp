@@ -213,3 +213,20 @@ TEST_F(MainPageWidgetsTest, ALevelEntryStartsWithItsStarsHidden) {
         if (star) EXPECT_FALSE(star->IsActiveSelf()) << star->name;
     }
 }
+
+TEST_F(MainPageWidgetsTest, ABackgroundFollowsItsRootEachFrame) {
+    host::Node& root = Ui("Root", *canvas, {100, 100});
+    host::Node& backdrop = Ui("Backdrop", *canvas, {720, 1280});
+    auto& loader = backdrop.AddComponent<game::BackgroundLoader>();
+    Frames(1);  // nothing to follow yet: it stays
+    EXPECT_EQ(backdrop.WorldPosition(), glm::vec3(0));
+    loader.rootTr = &root;
+    for (const glm::vec3 at : {glm::vec3(1.5f, -2, 0), glm::vec3(-3, 4, 0)}) {
+        root.SetWorldPosition(at);
+        Frames(1);
+        EXPECT_EQ(backdrop.WorldPosition(), at);
+    }
+    root.Destroy();
+    Frames(2);  // its root gone, it stays where it was
+    EXPECT_EQ(backdrop.WorldPosition(), glm::vec3(-3, 4, 0));
+}
