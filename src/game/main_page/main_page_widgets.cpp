@@ -115,12 +115,18 @@ void EventIconStatus::OnTimerEnds() {
 
 void EmptyPage::OnDidEnter(const ui::HandlerParam& param) {
     PageHandler::OnDidEnter(param);
-    const auto* name = std::any_cast<std::string>(&param);
-    if (!name) {
+    // The name comes as a string or, from a literal, as a character pointer.
+    std::string name;
+    if (const auto* text = std::any_cast<std::string>(&param)) {
+        name = *text;
+    } else if (const auto* literal = std::any_cast<const char*>(&param); literal && *literal) {
+        name = *literal;
+    }
+    if (name.empty()) {
         host::LogError(kName, "entered without the name of the page to go on to");
         return;
     }
-    StartRoutine(ChangeOn(*name));
+    StartRoutine(ChangeOn(std::move(name)));
 }
 
 host::Task<> EmptyPage::ChangeOn(std::string pageName) {

@@ -151,7 +151,20 @@ TEST_F(EmptyPageTest, TheTransitPageEntersTheMainPageAnewAMomentLater) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
-}  // namespace
+TEST_F(EmptyPageTest, ThePageToGoOnToMayBeNamedByALiteral) {
+    // A string literal reaches the page as a character pointer; it used to strand the player on
+    // the empty page with an error.
+    Launch(3);
+    const int entries = game::MainPage::PageEnterCount();
+    ui::PageUtility::Change(game::EmptyPage::kName, game::MainPage::kName);
+    ASSERT_TRUE(FramesUntil([] {
+        auto* page = ui::PageManager::Instance().CurrentPage();
+        return page && page->GetName() == game::EmptyPage::kName;
+    }));
+    ASSERT_TRUE(WaitForPage()) << Why();
+    EXPECT_EQ(game::MainPage::PageEnterCount(), entries + 1);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
 
 // A finger's drag on the level map scrolls it, unless another finger is down: the second finger
 // makes it a pinch, whose moves leave the map where it is until one finger is left again.
@@ -230,3 +243,5 @@ TEST_F(MainPageWidgetsTest, ABackgroundFollowsItsRootEachFrame) {
     Frames(2);  // its root gone, it stays where it was
     EXPECT_EQ(backdrop.WorldPosition(), glm::vec3(-3, 4, 0));
 }
+
+}  // namespace
