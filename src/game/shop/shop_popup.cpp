@@ -1,5 +1,6 @@
 #include "game/shop/shop_popup.h"
 
+#include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/main_page/main_page_tabs.h"
@@ -13,6 +14,10 @@ void ShopPopup::OnWillEnter(const ui::HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
     bought_ = StoreSystem::OnShopItemStatusChanged().Connect([this](const std::string&) {
         if (shopTable) shopTable->OnStoreItemBuy();
+    });
+    // A new day can start or end an offer while the shop is open: the list follows it.
+    dayChanged_ = DayCheckHelper::OnDayChanged().Connect([this] {
+        if (shopTable) shopTable->OnWillLoad();
     });
     GainItemHelper::AddAsListener(kName, *this);
     CoinStatus::AddBlockListener(*this);
@@ -31,6 +36,7 @@ void ShopPopup::OnWillLeave() {
         raised_ = false;
     }
     bought_.Reset();
+    dayChanged_.Reset();
     if (GainItemHelper::Find(kName) == this) GainItemHelper::ReleaseFromListener(kName);
 }
 

@@ -39,6 +39,7 @@ class ShopPopup : public ui::BasePopupHandler,
 
   private:
     host::Subscription bought_;
+    host::Subscription dayChanged_;
     bool raised_ = false;
 };
 

@@ -4,8 +4,11 @@
 // screen usable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/scene/screen_lock.h"
 #include "game/bundles/bundle_items.h"
+#include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/store/ombrick.h"
 #include "game/main_page/main_page_run.h"
@@ -183,6 +186,35 @@ TEST_F(ShopScreensTest, TheCoinCounterOpensTheShopTabOrOverAPopupTheShopPopup) {
     ASSERT_TRUE(TapPopup("ShopPopup/Root/Close"));
     ASSERT_TRUE(WaitForPopup("SettingPopup"));
     EXPECT_TRUE(Shown(std::string(kCoinCounter) + "/Plus"));  // back to taking taps
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+// The shop popup used to keep its list through a change of day, offering a bundle whose window
+// had closed and hiding one that had opened.
+TEST_F(ShopScreensTest, TheShopPopupFollowsTheOffersOfANewDay) {
+    Launch(5);
+    ASSERT_TRUE(Tap(main_page_test::kSettingsButton));
+    ASSERT_TRUE(WaitForPopup("SettingPopup"));
+    ASSERT_TRUE(Tap(kCoinCounter));
+    ASSERT_TRUE(WaitForPopup(game::ShopPopup::kName)) << Why();
+    host::Node* node = Driver().Find("PopupParent/ShopPopup/Root/Table");
+    auto* table = node ? node->GetComponent<game::ShopTableHandler>() : nullptr;
+    ASSERT_NE(table, nullptr);
+    auto listed = [&](const std::string& id) {
+        const auto ids = table->ListedIds();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    ASSERT_TRUE(listed("beginnerbundle"));
+    ASSERT_FALSE(listed("luckybundle"));
+
+    // The lucky window opens with the new day; the beginner bundle waits while it is on.
+    foundation::DatePlayerPrefsHelper::SetDateTime(game::BundleDataModel_Lucky::kNextShowTimeKey,
+                                                   game::BundleNow().AddDays(-1));
+    game::DayCheckHelper::OnDayChanged().Emit();
+    Settle();
+    EXPECT_TRUE(listed("luckybundle"));
+    EXPECT_FALSE(listed("beginnerbundle"));
+    EXPECT_EQ(TopPopup(), game::ShopPopup::kName);
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
