@@ -74,16 +74,15 @@ CustomPlayGameState::CustomPlayGameState(std::vector<host::Ref<AfterMatchStep>> 
 host::Ref<GameState> CustomPlayGameState::Clone() const {
     auto copy = host::MakeRef<CustomPlayGameState>(*this);
     copy->steps = CloneSteps(steps);
-    copy->subscribed_ = nullptr;  // a clone listens to its own board once it is loaded
     return copy;
 }
 
 void CustomPlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
     SameMatchPlayGameState::InitializeAfterLoad(controller);
-    foundation::SubjectManager& subjects = controller.SubjectManager();
-    if (subscribed_ == &subjects) return;
-    subjects.SubscribeSubjectSpecific<IAllowedMoveEvent>(*this);
-    subscribed_ = &subjects;
+    // Every board that loads this state counts its moves here. The bus files a listener once, so
+    // loading the same board again is harmless; no memory of the last bus is kept, because a new
+    // board can take the address of one already gone.
+    controller.SubjectManager().SubscribeSubjectSpecific<IAllowedMoveEvent>(*this);
 }
 
 void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {

@@ -67,8 +67,6 @@ class CustomPlayGameState : public SameMatchPlayGameState, public IAllowedMoveEv
   private:
     void ActivateSteps(IPlayGameController& controller);
     host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
-
-    foundation::SubjectManager* subscribed_ = nullptr;  // the bus of the controller last loaded
 };
 
 class CustomAfterPlayGameState : public AfterPlayGameState {

@@ -4,9 +4,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "custom/rules/play/game_states.h"
+#include "kestrova/contracts/events.h"
 #include "kestrova/solver/simulation.h"
 #include "kestrova/solver/solver.h"
 #include "kestrova/solver/strategies.h"
@@ -69,6 +72,23 @@ TEST_F(LevelPlays, RandomTapsOnEveryLevelEndCleanly) {
     }
 }
 
+// Plays on one initializer share its turn states. Each new board, also one that takes the memory
+// of a board already gone, has the play state counting its moves, which is what starts the
+// after-move steps (chameleons, growth, spreaders) once a move is spent.
+TEST_F(LevelPlays, EveryBoardOfOneInitializerCountsItsMovesForTheAfterMoveSteps) {
+    const auto* state = dynamic_cast<custom::CustomPlayGameState*>(
+        initializer.States().at(kestrova::GameStateIndex::PLAY).Get());
+    ASSERT_NE(state, nullptr);
+    const std::string level = ReadLevel(18);  // chameleons, which change colour after every move
+    for (int play = 1; play <= 4; ++play) {
+        LevelPlay board(initializer, level, play);
+        const auto listeners = board.Controller().SubjectManager().GetSubject<kestrova::IAllowedMoveEvent>();
+        EXPECT_NE(std::ranges::find(listeners, static_cast<const kestrova::IAllowedMoveEvent*>(state)),
+                  listeners.end())
+            << "play " << play;
+    }
+}
+
 // The moves benchmark's seeded plays, one of every level, sign the same as they always have: a
 // change to the engine that keeps play as it was keeps this value. A change of play on purpose
 // sets the new value here, with what changed in its commit.
@@ -78,7 +98,7 @@ TEST_F(LevelPlays, TheBenchmarksRandomPlaysKeepTheirSignature) {
     for (const int level : LevelNumbers())
         levels.push_back(ReadLevel(level));
     EXPECT_EQ(fmt::format("{:016x}", SignRandomPlays(initializer, levels, 1, kSignedPlayTaps)),
-              "e36c8ad4fe861526");
+              "ae6e0451178c6d4f");
 }
 
 }  // namespace
