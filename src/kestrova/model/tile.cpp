@@ -655,6 +655,7 @@ void TraverseColorConnected(Tile& pivot, const std::shared_ptr<ColorGroup>& grou
 
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     if (cachedColorConnectedTiles && !isForceToUpdate) return;
+    if (!JoinsColorGroup(*this)) return;  // a tile that joins no group starts none
     TraverseColorConnected(*this, std::make_shared<ColorGroup>());
 }
 

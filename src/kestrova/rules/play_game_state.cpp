@@ -116,7 +116,7 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
 
 void PlayGameState::ValidateEntities(IPlayGameController& controller) {
     for (const auto& tile : controller.Tiles())
-        if (tile) play_tile::ValidateEntities(*tile, controller);
+        if (tile) play_tile::ValidateEntities(*tile.Get(), controller);
 }
 
 bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
@@ -216,7 +216,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     ++dropFrame;
     droppedInLastPass = false;
     for (const auto& tile : controller.Tiles())
-        if (tile) tile->dropCount = 0;
+        if (tile) tile.Get()->dropCount = 0;
     for (Tile* tile : straightTiles)
         straightDropList.push_back(tile);
     int iterations = 0;

@@ -214,14 +214,16 @@ void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& contro
 }
 
 void RefreshColorGroups(IPlayGameController& controller) {
-    const TileList tiles = controller.PlayingTiles();
+    const TileList& tiles = controller.PlayingTiles();
     for (const auto& tile : tiles)
-        tile->ClearCachedColorConnectedTiles();
+        tile.Get()->ClearCachedColorConnectedTiles();
     for (const auto& tile : tiles)
-        tile->FindColorConnectedTiles(false);
-    if (auto* view = controller.View())
-        for (const auto& tile : tiles)
+        tile.Get()->FindColorConnectedTiles(false);
+    if (auto* view = controller.View()) {
+        const TileList shown = tiles;  // a view may change the board as it answers
+        for (const auto& tile : shown)
             if (Entity* piece = tile->Piece()) view->OnUpdateEntity(*tile, *piece);
+    }
 }
 
 host::Task<StepResult> CheckColorConnectedStep::Activate(IPlayGameController& controller, bool timePaused) {

@@ -110,9 +110,11 @@ void CustomPlayGameState::Update(IPlayGameController& controller) {
 bool CustomPlayGameState::IsBoardStable(IPlayGameController& controller) {
     // Without a view a fall ends inside the pass; a pass that moved pieces is not still.
     if (droppedInLastPass) return false;
-    for (const auto& tile : controller.PlayingTiles())
+    for (const auto& playing : controller.PlayingTiles()) {
+        const kestrova::Tile* tile = playing.Get();
         if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->checked)
             return false;
+    }
     return true;
 }
 
