@@ -93,12 +93,6 @@ TEST_F(LevelPlays, EveryBoardOfOneInitializerCountsItsMovesForTheAfterMoveSteps)
 // change to the engine that keeps play as it was keeps this value. A change of play on purpose
 // sets the new value here, with what changed in its commit.
 TEST_F(LevelPlays, TheBenchmarksRandomPlaysKeepTheirSignature) {
-#ifdef GF_SANITIZE
-    // Under the sanitizers these plays sign another value, the same from run to run: some rule
-    // still depends on where its objects lie in memory. Until that is found the value is held by
-    // the debug and release builds, which agree.
-    GTEST_SKIP() << "the plays' signature differs where objects are placed elsewhere";
-#endif
     test::LogCapture log;
     std::vector<std::string> levels;
     for (const int level : LevelNumbers())
