@@ -20,6 +20,8 @@ using foundation::Debugger;
 
 struct HelperHolder {
     host::Ref<OrlimHelper> helper = host::MakeRef<OrlimHelper>();
+    // A waiting routine keeps the helper alive, so the app's end closes them for the helper to go.
+    ~HelperHolder() { helper->CloseTasks(); }
 };
 
 std::string_view TypeName(LoginBridgeType type) {

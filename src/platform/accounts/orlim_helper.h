@@ -72,6 +72,8 @@ class OrlimHelper : public host::Counted {
     // Waits for the start-up login; true when it left the account connected.
     host::Task<bool> WaitReady();
     void SetSessionExpire();
+    // Ends the routines under way; they keep the helper alive while they wait.
+    void CloseTasks() { tasks_.Close(); }
 
     host::Signal<> OnBeforeInit;
     host::Signal<LoginResult, LoginBridgeType> OnCompleteInit;

@@ -59,6 +59,8 @@ void Mark(std::set<std::string>& dirty, const Map& map) {
 
 struct HelperHolder {
     host::Ref<CommonDBHelper> helper = host::MakeRef<CommonDBHelper>();
+    // A waiting routine keeps the helper alive, so the app's end closes them for the helper to go.
+    ~HelperHolder() { helper->CloseTasks(); }
 };
 
 }  // namespace

@@ -153,6 +153,8 @@ class CommonDBHelper : public host::Counted {
     static CommonDBHelper& Instance();
     ~CommonDBHelper() override;
     void Install();
+    // Ends the routines under way; they keep the helper alive while they wait.
+    void CloseTasks() { tasks_.Close(); }
 
     host::Task<> UploadLocalData();
     host::Task<> DownloadServerData();
