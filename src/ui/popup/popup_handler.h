@@ -54,6 +54,10 @@ class PopupHandler : public host::Component, public IPopupHandler {
     void OnDidLeave() override {}
     // A plain popup ignores the back key.
     void OnEscape() override {}
+    // Whether a back key pressed while the popup was opening closes it once it has opened. A
+    // popup that shows what came before it (a level's results) answers false: that key was meant
+    // for the screen it replaced.
+    virtual bool TakesBackKeyFromOpening() const { return true; }
     // Activate and deactivate the popup's node.
     void Show() override;
     void Hide() override;

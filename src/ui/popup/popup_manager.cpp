@@ -267,8 +267,20 @@ void PopupManager::QueueBehindTop(host::Ref<PopupItem> item) {
     if (!stack_.empty()) {
         stack_.back()->QueuePopup(std::move(item));
     } else {
-        tasks_.Start(ShowInternal(std::move(item)));
+        tasks_.Start(ShowWhenSettled(std::move(item)));
     }
+}
+
+host::Task<> PopupManager::ShowWhenSettled(host::Ref<PopupItem> item) {
+    // A queued request waits behind whatever is on screen, also a popup still closing with the
+    // stack already empty: it opens once that change has ended, never refused for it.
+    while (IsChanging() && stack_.empty())
+        co_await host::WaitUntil([this] { return !IsChanging() || !stack_.empty(); });
+    if (!stack_.empty()) {
+        stack_.back()->QueuePopup(std::move(item));
+        co_return;
+    }
+    co_await ShowInternal(std::move(item));
 }
 
 // ---- opening
@@ -309,8 +321,8 @@ host::Task<> PopupManager::OpenRoutine(std::string popupName, HandlerParam param
     }
     PruneDead();
     auto item = host::MakeRef<PopupItem>(*popup, std::move(param), std::move(closeCallback));
-    if (behindTop && !stack_.empty()) {
-        stack_.back()->QueuePopup(std::move(item));
+    if (behindTop) {
+        QueueBehindTop(std::move(item));
         co_return;
     }
     co_await ShowInternal(std::move(item));
@@ -356,7 +368,8 @@ host::Task<> PopupManager::ShowInternalAsync(host::Ref<PopupItem> item) {
     Verbose("PopupManager.ShowInternalAsync START");
     Change change(*this);
     // The back key is locked while the popup opens. One pressed meanwhile is not lost: it is
-    // handed on once the popup listens, so it closes the popup as soon as the opening allows.
+    // handed on once the popup listens, so it closes the popup as soon as the opening allows,
+    // unless the popup takes no back key from its opening.
     bool backWhileOpening = false;
     host::Subscription back =
         host::App::Get().Service<host::input::InputSystem>().onBack.Connect([&] { backWhileOpening = true; });
@@ -394,7 +407,8 @@ host::Task<> PopupManager::ShowInternalAsync(host::Ref<PopupItem> item) {
     const bool listening = IsStacked(*item);
     if (listening) Escape().PushListener(popup);
     change.Release();
-    if (backWhileOpening && listening && CurrentPopup() == &popup) Escape().HandleBack();
+    if (backWhileOpening && listening && CurrentPopup() == &popup && popup.TakesBackKeyFromOpening())
+        Escape().HandleBack();
 }
 
 // ---- closing

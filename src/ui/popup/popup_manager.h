@@ -5,8 +5,9 @@
 //   ui::HandlerParam result = co_await ui::PopupManager::Instance().QueueAsync("RatePopup");
 //
 // - One change at a time: while a popup opens or closes, IsChanging() holds, the back key is
-//   locked and screen input blocked; a show asked for meanwhile is refused. Every path out of a
-//   change, errors and cancellation included, gives both locks back.
+//   locked and screen input blocked; a show asked for meanwhile is refused, while a queued one
+//   waits for the change to end. Every path out of a change, errors and cancellation included,
+//   gives both locks back.
 // - Queued popups wait behind the popup on top and open one after another, in the order they
 //   were queued, each when the one before it has closed.
 // - Every request is answered exactly once: with the value the popup was closed with, or with
@@ -161,6 +162,7 @@ class PopupManager : public host::Counted {
     // The gate: refuses while changing or when the popup is open already, answering nothing.
     host::Task<> ShowInternal(host::Ref<PopupItem> item);
     host::Task<> ShowInternalAsync(host::Ref<PopupItem> item);
+    host::Task<> ShowWhenSettled(host::Ref<PopupItem> item);
     host::Task<> AnimateIn(PopupHandler& popup);
     host::Task<> AnimateOut(PopupHandler& popup);
 

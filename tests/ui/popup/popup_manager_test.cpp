@@ -62,6 +62,51 @@ TEST_F(PopupManagerTest, AShowOverAPopupWithFollowersLeavesThemWaitingForIt) {
     EXPECT_TRUE(IsOpen("ProbeC"));
 }
 
+// A request queued while the last popup is still closing (the stack empty, the change not yet
+// over) is no refusal: it opens once the close has ended, and its caller gets the popup's answer.
+// So does a follower that comes due while another popup is closing.
+TEST_F(PopupManagerTest, AQueuedRequestWaitsForAClosingPopupAndThenOpens) {
+    // A shrinks away as it closes.
+    std::string prefab = test::ProbePrefab("ProbeA");
+    const std::string animation = R"(<DefaultAnimation curtain="Curtain" root="Root"/>)";
+    prefab.replace(prefab.find(animation), animation.size(),
+                   R"(<ScaleAnimation curtain="Curtain" root="Root" outDuration="0.2"/>)");
+    app.Service<host::prefab::PrefabLibrary>().AddText(ui::PopupPrefabPath("ProbeA"), prefab);
+    Manager().Show("ProbeA");
+    Settle();
+    Manager().Close();
+    driver.Frame();  // animating out, the stack already empty
+    ASSERT_TRUE(Manager().IsChanging());
+    ASSERT_EQ(Manager().GetPopupStackCount(), 0);
+    host::Task<HandlerParam> queued = Manager().QueueAsync("ProbeB");
+    EXPECT_FALSE(queued.IsDone()) << "refused while the popup before it closed";
+    Settle();
+    EXPECT_TRUE(IsOpen("ProbeB"));
+    const auto result = NewToken(3);
+    Manager().Close(result);
+    Settle();
+    ASSERT_TRUE(queued.IsDone());
+    EXPECT_TRUE(Holds(queued.Result(), result));
+
+    Answers answers;
+    Manager().Show("ProbeA");
+    Manager().Queue("ProbeC", {}, answers.For(0));
+    Settle();
+    Manager().Close();
+    driver.Frame();  // A closing: C comes due while B waits for the close
+    Manager().Queue("ProbeB", {}, answers.For(1));
+    Settle();
+    EXPECT_TRUE(IsOpen("ProbeC"));
+    Manager().Close();
+    Settle();
+    EXPECT_TRUE(IsOpen("ProbeB"));
+    Manager().Close();
+    Settle();
+    EXPECT_EQ(answers.counts, (std::vector<int>{1, 1}));
+    EXPECT_FALSE(InputLocked());
+    EXPECT_FALSE(log.Contains("Popup IsChanging"));
+}
+
 // Each way a request can fail to open still answers it, once, with null, and leaves no lock.
 TEST_F(PopupManagerTest, ARequestThatNeverOpensIsAnsweredWithNull) {
     host::Task<HandlerParam> missing = Manager().ShowAsync("NoSuchPopup");

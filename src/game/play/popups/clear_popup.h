@@ -64,8 +64,10 @@ class ClearPopup : public ResultPopup {
 
     void OnWillEnter(const ui::HandlerParam& param) override;
     void OnDidEnter(const ui::HandlerParam& param) override;
-    // The back key acts as the close button while that shows.
+    // The back key acts as the close button while that shows; one pressed before the results
+    // had opened was meant for the board and bonus time, and is not taken for a close.
     void OnEscape() override;
+    bool TakesBackKeyFromOpening() const override { return false; }
     void OnClickNext();
     void OnClickQuit();
     void SetupTheme(const ui::Theme* theme);

@@ -141,6 +141,39 @@ TEST_F(PlayPageTest, TheBackKeyInBonusTimeStillLeadsToTheClearPopup) {
     ExpectNoErrors();
 }
 
+// After a skip, a back key or a second tap where "Tap to skip" stood, at any frame until the
+// clear popup has opened, was meant for bonus time and never takes the results away: the clear
+// popup stays with its stars and coins until the player answers it.
+TEST_F(PlayPageTest, InputMeantForBonusTimeNeverDismissesTheClearPopup) {
+    AddStandInPage("MainPage");
+    const std::string skip = "PageParent/PlayPage/UICanvas/TapToSkip";
+    for (const bool back : {true, false}) {
+        bool opened = false;
+        for (int frame = 0; !opened && frame < 120; frame += 3) {
+            SCOPED_TRACE(testing::Message() << (back ? "back" : "tap") << " at frame " << frame);
+            game::PlayerInfo::SetHighestClearedLevelIndex(3);
+            ASSERT_TRUE(Enter(LevelParam(3)));
+            ASSERT_TRUE(PlayToEnd(true));
+            ASSERT_TRUE(RunUntil([&] { return InBonusTime() && SkipButton()->IsActiveInHierarchy(); }));
+            const glm::vec2 where = driver.ScreenPoint(*SkipButton());
+            ASSERT_TRUE(driver.QuickTap(skip)) << driver.Error();
+            driver.Frames(frame);
+            opened = PopupShown("ClearPopup");
+            if (back)
+                driver.Back();
+            else
+                driver.TapAt(where);
+            ASSERT_TRUE(RunUntil([&] { return PopupShown("ClearPopup") || PageShown("MainPage"); }, 30));
+            driver.Seconds(1);
+            if (!opened) EXPECT_TRUE(PopupShown("ClearPopup")) << "the results were taken away";
+            if (PopupShown("ClearPopup")) ASSERT_TRUE(TapInPopup("ClearPopup", "Next"));
+            ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }));
+        }
+        EXPECT_TRUE(opened) << "the clear popup never opened within the frames tried";
+    }
+    ExpectNoErrors();
+}
+
 // With the continue and fail popups dismissed by the back key, the lost level is declined and
 // failed, and the way on from a failed level (there is no home page yet) is the level again, on
 // the same page with a new controller.
