@@ -351,6 +351,22 @@ host::Tween PlayGameView::MoveEntityView(EntityView& view, glm::vec3 position) {
     return host::Tween::LocalMove(view.GetNode(), {position.x, position.y, 0}, kEntityMoveSeconds);
 }
 
+void PlayGameView::LandMovingEntityViews() {
+    for (const auto& tileView : tileViewList_) {
+        if (!tileView) continue;
+        for (const auto& view : tileView->VisibleViews()) {
+            IEntityMoveStrategy* move = view ? view->MoveStrategy() : nullptr;
+            if (!move || !move->IsMoving()) continue;
+            // A large piece rests off its root tile's centre; it is left where the engine put it.
+            if (dynamic_cast<const IRect*>(view->entity.Get())) continue;
+            host::Node& node = view->Transform();
+            node.SetLocalPosition({0, 0, node.LocalPosition().z});
+            node.SetLocalScale(glm::vec3(1));
+            view->StopMove();
+        }
+    }
+}
+
 void PlayGameView::RelocateEntityViews(Tile& start, Tile& end) {
     TileView* from = GetTileView(start);
     TileView* to = GetTileView(end);

@@ -138,6 +138,9 @@ class PlayGameView : public GameView, public IPlayGameView {
     // --- entity motion helpers
     static host::Tween MoveEntityView(EntityView& view, glm::vec3 position);
     void RelocateEntityViews(Tile& start, Tile& end);
+    // Puts every piece still on its way to its tile down on that tile at once: for a board whose
+    // updates stop while pieces fall (bonus time skipped), so that none stays hanging mid-fall.
+    void LandMovingEntityViews();
     void RelocateRectEntityView(IRect& rectEntity, EntityView& entityView, Tile& start, Tile& end);
     void OnPlayTweens(const std::vector<host::Tween>& tweens, std::function<void()> onComplete);
 

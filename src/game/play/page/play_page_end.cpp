@@ -172,8 +172,10 @@ host::Task<> PlayPage::WaitBonusTime() {
 void PlayPage::OnClickTapToSkip() {
     // Only bonus time itself can be skipped: once it has ended on its own, the state on top is
     // the win, and popping that would run the end of the level a second time.
-    if (controller && controller->GetCurrentStateIndex() == GameStateIndex::BONUS)
-        controller->StopBonusTime();
+    if (!controller || controller->GetCurrentStateIndex() != GameStateIndex::BONUS) return;
+    controller->StopBonusTime();
+    // The board updates no more: pieces still falling land where they were going.
+    if (custom::view::CustomPlayGameView* view = gameView.Get()) view->LandMovingEntityViews();
 }
 
 host::Task<ui::HandlerParam> PlayPage::ShowPopupWhenGameEnd(host::Ref<GameEndResult> result) {

@@ -17,6 +17,7 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/continue_reward_popup.h"
 #include "game/play/popups/ready_ribbon_popup.h"
+#include "kestrova/contracts/capabilities.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "ui/theme/theme.h"
 
@@ -170,6 +171,42 @@ TEST_F(PlayPageTest, InputMeantForBonusTimeNeverDismissesTheClearPopup) {
             ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }));
         }
         EXPECT_TRUE(opened) << "the clear popup never opened within the frames tried";
+    }
+    ExpectNoErrors();
+}
+
+// Bonus time skipped while its pieces still fall, at any moment of it: the board updates no
+// more, so every piece that was on its way lands on its tile rather than hanging mid-fall behind
+// the clear popup.
+TEST_F(PlayPageTest, SkippingBonusTimeLandsThePiecesStillFalling) {
+    const auto hanging = [&] {
+        int count = 0;
+        custom::view::CustomPlayGameView* view = Page()->gameView.Get();
+        for (std::size_t i = 0; view && i < view->TileViewCount(); ++i) {
+            const kestrova::view::TileView* tile = view->GetTileView(static_cast<int>(i));
+            for (const auto& piece : tile ? tile->VisibleViews() : kestrova::view::EntityViewList{}) {
+                if (!piece || dynamic_cast<const kestrova::IRect*>(piece->entity.Get())) continue;
+                const glm::vec3 at = piece->Transform().LocalPosition();
+                if (std::abs(at.x) > 1e-3f || std::abs(at.y) > 1e-3f) ++count;
+            }
+        }
+        return count;
+    };
+    // Skipped in the first frame in which pieces fall, and again some frames into the fall.
+    for (const int late : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "skipped " << late << " frames into a fall");
+        ASSERT_TRUE(Enter(LevelParam(2)));
+        const Level level(Controller());
+        ASSERT_TRUE(PlayToEnd(true));
+        ASSERT_TRUE(RunUntil([&] { return InBonusTime() && SkipButton()->IsActiveInHierarchy(); }));
+        ASSERT_TRUE(RunUntil([&] { return !InBonusTime() || hanging() > 0; }, 20));
+        driver.Frames(late);
+        ASSERT_TRUE(InBonusTime() && hanging() > 0) << "no skip came while pieces fell";
+        ASSERT_TRUE(driver.QuickTap("PageParent/PlayPage/UICanvas/TapToSkip")) << driver.Error();
+        driver.Frames(2);
+        EXPECT_EQ(hanging(), 0) << "pieces stayed where the skip caught them";
+        ASSERT_TRUE(TapInPopup("ClearPopup", "Next"));
+        ASSERT_TRUE(WaitForNextStart(level));
     }
     ExpectNoErrors();
 }
