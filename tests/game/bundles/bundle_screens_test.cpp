@@ -14,6 +14,7 @@
 #include "game/main_page/main_page_widgets.h"
 #include "game/play/popups/ready_popup.h"
 #include "game/shop/store_popups.h"
+#include "host/render/image.h"
 #include "ui/page/page_utility.h"
 #include "ui/theme/theme.h"
 
@@ -113,6 +114,30 @@ TEST_F(BundleScreensTest, TheBeginnerBundleIsOfferedOnTheSideBarAndPoppedOnceThe
     EXPECT_EQ(BundleItemManager::data_Beginner.BuyCount(), 1);
     EXPECT_FALSE(SideBarShows("BeginnerBundle")) << "bought, it leaves the side bar";
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+// The popup's Buy button must take taps where it is drawn: the pixel under the button's tap point
+// is the button's green, and a tap there buys.
+TEST_F(BundleScreensTest, TheBundlePopupBuyButtonTakesTapsWhereItIsDrawn) {
+    Launch(9);
+    ASSERT_TRUE(Driver().OpenWindow({.offscreen = true}));
+    Settle();
+    ASSERT_TRUE(Tap(std::string(kSideBar) + "/BeginnerBundle"));
+    ASSERT_TRUE(WaitForPopup(game::BundlePopup::kName));
+    Settle();
+    const std::string buy = std::string(kPopup) + "/Root/Views/Beginner/Buy";
+    host::Node* button = Driver().Find(buy);
+    ASSERT_NE(button, nullptr);
+    host::render::Image image;
+    ASSERT_TRUE(Driver().Capture(image)) << Driver().Error();
+    const glm::vec2 point = Driver().ScreenPoint(*button);
+    // Just above the label, on the button's face: a strong green, unlike the paler cell around it.
+    const auto pixel = image.At(static_cast<int>(point.x), static_cast<int>(point.y) - 25);
+    EXPECT_GT(pixel.g, pixel.r + 80) << "no green at the tap point " << point.x << "," << point.y << ": "
+                                     << int(pixel.r) << "," << int(pixel.g) << "," << int(pixel.b);
+    EXPECT_GT(pixel.g, pixel.b + 120);
+    ASSERT_TRUE(Tap(buy));
+    EXPECT_TRUE(WaitForPopup(game::BuySuccessPopup::kName)) << TopPopup();
 }
 
 // The bundle's purchase used to be counted only once its popups had closed: a game quit on the

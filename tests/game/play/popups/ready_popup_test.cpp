@@ -134,6 +134,12 @@ TEST_F(ReadyPopupTest, TheDragonBadgeFollowsTheChoice) {
     EXPECT_EQ(badge->rect->anchoredPosition, rest + glm::vec2(0, 200));
     driver.Seconds(0.6);
     EXPECT_EQ(badge->rect->anchoredPosition, rest);
+    // At rest it stands clear of the close button, a sibling centred alike.
+    host::Node* close = Popup("ReadyPopup/Root/Close");
+    ASSERT_TRUE(close && close->rect);
+    const glm::vec2 apart = glm::abs(badge->rect->anchoredPosition - close->rect->anchoredPosition);
+    const glm::vec2 reach = (badge->rect->sizeDelta + close->rect->sizeDelta) / 2.0f;
+    EXPECT_TRUE(apart.x >= reach.x || apart.y >= reach.y) << "the badge covers the close button";
 
     for (const DragonType next : {DragonType::Dovurid, DragonType::Zavuvudi}) {
         SCOPED_TRACE(static_cast<int>(next));
