@@ -8,6 +8,7 @@
 #include "game/bundles/bundle_popup.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/road/road_run.h"
+#include "game/shop/store_popups.h"
 #include "ui/list/scroll_page.h"
 
 namespace {
@@ -45,6 +46,20 @@ TEST_F(DontGiveUpTest, GivingUpOffersTheBundleOnceAQuarterOfAnHour) {
     ASSERT_TRUE(LoseAndGiveUp());
     ASSERT_TRUE(WaitForPopup("FailPopup")) << TopPopup();
     EXPECT_EQ(game::BundleItemManager::data_DGU.CanShowDGUPopup(), 0);
+    ExpectNoErrors();
+}
+
+TEST_F(DontGiveUpTest, OnceTheOfferIsBoughtTheOutOfMovesPopupStillGivesUp) {
+    Launch();
+    ASSERT_TRUE(WaitForTaps());
+    ASSERT_TRUE(LoseAndGiveUp());
+    ASSERT_TRUE(WaitForPopup("BundlePopup")) << TopPopup();
+    ASSERT_TRUE(TapPopup("BundlePopup", "Root/Views/DontGiveUpLook/DontGiveUp/Buy"));
+    ASSERT_TRUE(WaitForPopup(game::BuySuccessPopup::kName)) << TopPopup();
+    ASSERT_TRUE(TapPopup(game::BuySuccessPopup::kName, "Root/Ok"));
+    ASSERT_TRUE(WaitForPopup(game::ContinuePopup::kName)) << TopPopup();
+    ASSERT_TRUE(TapPopup(game::ContinuePopup::kName, "Root/Close"));
+    ASSERT_TRUE(WaitForPopup("FailPopup")) << TopPopup();
     ExpectNoErrors();
 }
 

@@ -259,13 +259,17 @@ host::Task<> ContinuePopup::OfferDontGiveUp() {
     const int offer = PopupAvailable(BundlePopup::kName) ? dgu.CanShowDGUPopup() : 0;
     if (offer != 0) {
         const std::string id = offer == 1 ? bundle_id::kDontGiveUp1 : bundle_id::kDontGiveUp2;
+        const host::Handle<ContinuePopup> self(this);
         const ui::HandlerParam result =
             co_await ui::PopupManager::Instance().ShowAsync(BundlePopup::kName, BundlePopupParam{id, false});
         dgu.OnDGUShowed();
         const bool* bought = std::any_cast<bool>(&result);
         if (bought && *bought) {
             dgu.OnDGUPurchased();
-            co_return;  // with the bundle's coins the player may well play on
+            // With the bundle's coins the player may well play on; the offer stays up, and its
+            // close gives up again.
+            if (self) self->givingUp_ = false;
+            co_return;
         }
         dgu.OnDGUClosed();
     }
