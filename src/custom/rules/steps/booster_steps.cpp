@@ -148,7 +148,7 @@ host::Task<> CustomCheckFreeBoosterStep::OnCreateBooster(IPlayGameController& co
 host::Task<> CustomCheckDragonBoosterStep::CreateBooster(Tile& tile, IPlayGameController& controller,
                                                          host::Ref<Entity> entity,
                                                          CreateBoosterReason reason) {
-    if (cachedController == &controller) co_return;
+    if (cachedController.Get() == &controller) co_return;
     cachedController = &controller;
     host::Task<> placement = CreateDragonBoosterAsync(tile, controller, std::move(entity), reason);
     if (!winStreak || winStreak->CurrentWinStreak() <= 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/cancellation.h"
+#include "host/core/handle.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/values.h"
@@ -96,8 +97,9 @@ class CustomCheckDragonBoosterStep : public CustomCheckBoosterStep {
                                           host::Ref<kestrova::Entity> entity,
                                           kestrova::CreateBoosterReason reason);
 
-    // The board it placed a booster for; compared, never followed.
-    const kestrova::IPlayGameController* cachedController = nullptr;
+    // The board it placed a booster for: a weak link, so that a new board made where a finished
+    // one stood is not taken for it.
+    host::Handle<kestrova::IPlayGameController> cachedController;
     const IWinStreakSource* winStreak = nullptr;  // none: no streak
 };
 
