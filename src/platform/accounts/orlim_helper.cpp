@@ -37,6 +37,17 @@ std::string_view TypeName(LoginBridgeType type) {
     }
 }
 
+std::string_view ChoiceName(ResolveDuplicateLoginResult result) {
+    switch (result) {
+        case ResolveDuplicateLoginResult::SelectClient:
+            return "SelectClient";
+        case ResolveDuplicateLoginResult::SelectServer:
+            return "SelectServer";
+        default:
+            return "Error";
+    }
+}
+
 }  // namespace
 
 OrlimHelper& OrlimHelper::Instance() {
@@ -223,6 +234,103 @@ host::Task<bool> OrlimHelper::WaitReady() {
     Debugger::Verbose(
         fmt::format("OrlimHelper :: fail end WaitReady : CurrentState == {}", static_cast<int>(state_)));
     co_return false;
+}
+
+void OrlimHelper::SetDuplicateLoginResolver(host::Ref<IDuplicateLoginResolver> resolver) {
+    if (!resolver) {
+        Debugger::LogAssert("OrlimHelper.SetDuplicateLoginResolver resolver is null");
+        return;
+    }
+    if (!duplicateLoginResolver_ || resolver->executeOrder() < duplicateLoginResolver_->executeOrder())
+        duplicateLoginResolver_ = std::move(resolver);
+}
+
+host::Task<bool> OrlimHelper::WaitUntilReadyToResolveDuplicateLogin() {
+    Debugger::Verbose("Orlim :: WaitUntilReadyToResolveDuplicateLogin");
+    if (!duplicateLoginResolver_) co_return false;
+    for (int check = 0; check < 15; ++check) {
+        if (duplicateLoginResolver_->IsReadyToResolve()) {
+            Debugger::Verbose("Orlim :: WaitUntilReadyToResolveDuplicateLogin : wait complete");
+            co_return true;
+        }
+        Debugger::Verbose("Orlim :: WaitUntilReadyToResolveDuplicateLogin : wait ..");
+        co_await host::Delay(1.0);
+    }
+    Debugger::Verbose("--------------------- Orlim :: WaitUnitlReadyToResolve : timeout !!");
+    co_return false;
+}
+
+host::Task<bool> OrlimHelper::ResolveDuplicateLogin(LoginBridgeType socialType, std::string socialId,
+                                                    LoginInfo server, std::string serverSessionKey) {
+    const auto fail = [this] {
+        OnCompleteResolveDuplicateLogin.Emit(false, ResolveDuplicateLoginResult::Error);
+        return false;
+    };
+    if (!duplicateLoginResolver_) {
+        Debugger::LogAssert("OrlimHelper :: ResolveDuplicateLogin : duplicateLoginResolver is null");
+        co_return fail();
+    }
+    serverInfo_ = server;
+    serverSessionKey_ = serverSessionKey;
+    SetState(LoginState::DuplicateLogin);
+    // Whatever the resolution answers, the device is connected again afterwards.
+    struct BackToConnected {
+        OrlimHelper* helper;
+        ~BackToConnected() {
+            if (helper->state_ == LoginState::DuplicateLogin) helper->SetState(LoginState::Connected);
+        }
+    } backToConnected{this};
+
+    const host::Ref<IDuplicateLoginResolver> resolver = duplicateLoginResolver_;
+    if (!co_await WaitUntilReadyToResolveDuplicateLogin()) co_return fail();
+    const std::string clientUserId = UserId().value_or("");
+    const std::string clientSessionKey = sessionKey_;
+    if (clientUserId.empty()) Debugger::LogAssert("OrlimHelper.ResolveDuplicateLogin clientUserId is null");
+    if (clientSessionKey.empty())
+        Debugger::LogAssert("OrlimHelper.ResolveDuplicateLogin clientSessionKey is null");
+    if (server.userId.empty()) Debugger::LogAssert("OrlimHelper.ResolveDuplicateLogin serverUserId is null");
+    if (serverSessionKey.empty())
+        Debugger::LogAssert("OrlimHelper.ResolveDuplicateLogin serverSessionKey is null");
+
+    const ResolveDuplicateLoginResult choice =
+        co_await resolver->Execute(clientUserId, clientSessionKey, server.userId, serverSessionKey);
+    if (choice == ResolveDuplicateLoginResult::SelectServer) {
+        Debugger::Verbose("OrlimHelper :: ResolveDuplicateLogin : select server");
+        const std::optional<LoginInfo> ownInfo = Info();
+        SetInfo(server);
+        sessionKey_ = serverSessionKey;
+        const bool done = co_await resolver->ProcessAfterResolve(choice);
+        if (!done && ownInfo) {
+            // The other account's data did not reach the device: running as that account with the
+            // device's own data would let its uploads overwrite that account's save.
+            Debugger::Verbose(
+                "OrlimHelper :: ResolveDuplicateLogin : select server not finished. keep own account");
+            SetInfo(*ownInfo);
+            sessionKey_ = clientSessionKey;
+        }
+        OnCompleteResolveDuplicateLogin.Emit(done, choice);
+        co_return done;
+    }
+    if (choice == ResolveDuplicateLoginResult::SelectClient) {
+        Debugger::Verbose("OrlimHelper :: ResolveDuplicateLogin : select client");
+        LinkSocialIdParam param{std::string(TypeName(socialType)), socialId, server.userId};
+        Debugger::Verbose(fmt::format("OrlimHelper :: ResolveDuplicateLogin : linkSocialParam : {} / {} / {}",
+                                      param.socialType, param.socialId, param.previousId));
+        const auto linked = co_await Backend::LinkSocialId(sessionKey_, param);
+        if (linked)
+            Debugger::Verbose(
+                fmt::format("OrlimHelper :: ResolveDuplicateLogin : linkSocialResponse : {} / {}",
+                            linked.record->result, linked.record->reason));
+        if (!linked || linked.record->result != "success") co_return fail();
+        const bool done = co_await resolver->ProcessAfterResolve(choice);
+        OnCompleteResolveDuplicateLogin.Emit(done, choice);
+        co_return done;
+    }
+    Debugger::Verbose(
+        fmt::format("OrlimHelper :: ResolveDuplicateLogin : fail resolve (select) : {}", ChoiceName(choice)));
+    const bool done = co_await resolver->ProcessAfterResolve(choice);
+    OnCompleteResolveDuplicateLogin.Emit(done, ResolveDuplicateLoginResult::Error);
+    co_return done;
 }
 
 }  // namespace platform::orlim

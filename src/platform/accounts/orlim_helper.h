@@ -11,6 +11,7 @@
 #include "host/core/counted.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
+#include "platform/accounts/duplicate_login.h"
 
 namespace platform::orlim {
 
@@ -58,6 +59,7 @@ class OrlimHelper : public host::Counted {
     bool IsInitFinished() const noexcept { return initFinished_; }
     LoginBridgeType LoggedInType() const;
     void SetLoggedInType(LoginBridgeType type);
+    bool IsSocialLoggedIn() const { return LoggedInType() != LoginBridgeType::NONE; }
 
     // The stored login info, read once and cached; none while nothing is stored.
     const std::optional<LoginInfo>& Info();
@@ -75,20 +77,38 @@ class OrlimHelper : public host::Counted {
     // Ends the routines under way; they keep the helper alive while they wait.
     void CloseTasks() { tasks_.Close(); }
 
+    // Installs the resolver of duplicate logins; one already installed stays unless the new one's
+    // order is lower.
+    void SetDuplicateLoginResolver(host::Ref<IDuplicateLoginResolver> resolver);
+    IDuplicateLoginResolver* DuplicateLoginResolver() const { return duplicateLoginResolver_.Get(); }
+    const std::string& ServerSessionKey() const noexcept { return serverSessionKey_; }
+    // Lets the resolver choose between the device's account and `server`, the account the social
+    // id (`socialType`'s `socialId`) is linked to, and applies the choice: the other account's
+    // credentials and key, or the link moved to the device's account. A choice of the other
+    // account that cannot be finished gives the device its own credentials and key back. True
+    // when the choice is complete; `OnCompleteResolveDuplicateLogin` tells every ending.
+    host::Task<bool> ResolveDuplicateLogin(LoginBridgeType socialType, std::string socialId, LoginInfo server,
+                                           std::string serverSessionKey);
+
     host::Signal<> OnBeforeInit;
     host::Signal<LoginResult, LoginBridgeType> OnCompleteInit;
     host::Signal<> OnSessionExpired;
+    host::Signal<bool, ResolveDuplicateLoginResult> OnCompleteResolveDuplicateLogin;
 
   private:
     void SetState(LoginState state);
     void EndConnected(LoginResult result, LoginBridgeType type);
     void EndFailed(const std::string& reason, LoginBridgeType type);
     host::Task<> ShowAccountDeletedAndQuit();
+    host::Task<bool> WaitUntilReadyToResolveDuplicateLogin();
 
     LoginState state_ = LoginState::TryConnect;
     std::string sessionKey_;
     bool initFinished_ = false;
     std::optional<LoginInfo> info_;
+    host::Ref<IDuplicateLoginResolver> duplicateLoginResolver_;
+    std::optional<LoginInfo> serverInfo_;
+    std::string serverSessionKey_;
     host::Subscription expiry_;
     host::TaskScope tasks_{"OrlimHelper"};
 };
