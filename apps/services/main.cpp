@@ -1,5 +1,5 @@
 // The game's online services as a process of their own:
-//   glimmerfall-services [--port N] [--data-dir DIR] [--developer]
+//   glimmerfall-services [--port N] [--data-dir DIR] [--developer] [--request-key K --request-iv IV]
 // prints "listening 127.0.0.1:PORT" and serves until its standard input closes (as it does when
 // the game that started it ends) or it is sent SIGTERM or SIGINT. With a data folder, what the
 // services keep is there when they start again.
@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "the port to listen on (0: a free one)")->check(CLI::Range(0, 65535));
     app.add_option("--data-dir", options.dataDir, "the folder of the services' database");
     app.add_flag("--developer", options.developer, "offer the developer routes");
+    app.add_option("--request-key", options.requestKey, "the control center's key (16 characters)")
+        ->check([](const std::string& value) { return value.size() == 16 ? "" : "must be 16 characters"; });
+    app.add_option("--request-iv", options.requestIv, "the control center's IV (16 characters)")
+        ->check([](const std::string& value) { return value.size() == 16 ? "" : "must be 16 characters"; });
     CLI11_PARSE(app, argc, argv);
 
     // The ending signals are taken by the main thread alone: every thread started from here on

@@ -17,11 +17,16 @@
 #include <optional>
 
 #include "local_services/accounts/accounts.h"
+#include "local_services/cloudsdk/cloudsdk.h"
 #include "local_services/commondb/commondb.h"
+#include "local_services/control/control.h"
 #include "local_services/core/clock.h"
 #include "local_services/core/routes.h"
 #include "local_services/core/store.h"
+#include "local_services/crash/crash.h"
 #include "local_services/gifts/gifts.h"
+#include "local_services/helpdesk/helpdesk.h"
+#include "local_services/storage/storage.h"
 
 extern char** environ;
 
@@ -39,7 +44,11 @@ namespace {
 
 // The schema: step i makes version i + 1. A change to a table is a new step, never an edit.
 std::vector<std::string> Schema() {
-    return {std::string(core::kCoreTables) + accounts::kTables + gifts::kTables + commondb::kTables};
+    return {
+        std::string(core::kCoreTables) + accounts::kTables + gifts::kTables + commondb::kTables,
+        std::string(control::kTables) + cloudsdk::kTables + crash::kTables + helpdesk::kTables +
+            storage::kTables,
+    };
 }
 
 }  // namespace
@@ -76,6 +85,11 @@ bool Server::Impl::Open(std::string* error) {
     accounts::AddRoutes(*router);
     gifts::AddRoutes(*router);
     commondb::AddRoutes(*router);
+    control::AddRoutes(*router, core::CipherKey{options.requestKey, options.requestIv});
+    cloudsdk::AddRoutes(*router);
+    crash::AddRoutes(*router);
+    helpdesk::AddRoutes(*router);
+    storage::AddRoutes(*router);
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);
@@ -161,6 +175,23 @@ void Server::Stop() {
         impl_->http.stop();
         thread_.join();
     }
+}
+
+Server::Dispatched Server::Dispatch(const std::string& method, const std::string& path,
+                                    const std::string& apiKey, const std::string& body) {
+    if (!impl_->store && !impl_->Open(nullptr)) return {500, {}};
+    core::Dispatched answer;
+    if (method == "GET") {
+        httplib::Params params;
+        httplib::detail::parse_query_text(body, params);
+        core::Json query = core::Json::object();
+        for (const auto& [name, value] : params)
+            query[name] = value;
+        answer = impl_->router->DispatchGet(path, apiKey, query);
+    } else {
+        answer = impl_->router->DispatchPost(path, apiKey, body);
+    }
+    return {answer.status, std::move(answer.body)};
 }
 
 std::string Server::BaseUrl() const {

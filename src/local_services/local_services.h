@@ -3,8 +3,9 @@
 // It answers the reachability probe and the time service, the store-update check
 // (/api/storeupdate/<app>: the suggestions; /api/storeupdate/<app>/version: the version
 // published, 404 when none is), and the services of the folders beside this file (accounts,
-// gifts, the shared key-value store; docs/services.md lists their routes). The game starts it in
-// a process of its own and reaches it only through its ordinary HTTP client.
+// gifts, the shared key-value store, the control center, the cloud SDK's start-up and push,
+// crash reports, the help desk and content storage; docs/services.md lists their routes). The game starts it
+// in a process of its own and reaches it only through its ordinary HTTP client.
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,10 @@ struct ServerOptions {
     // The developer routes (move the clock, revoke sessions, post gifts) exist only with this.
     bool developer = false;
     UtcClock clock;
+    // The control center's key and IV (16 characters each), the same as the game's settings;
+    // without them its profile answers 503.
+    std::string requestKey;
+    std::string requestIv;
 };
 
 // What a desktop download offers of the game, for its update check: the version published and
@@ -61,6 +66,16 @@ class Server {
     void Stop();
     int Port() const noexcept { return port_; }
     std::string BaseUrl() const;
+
+    // Runs a route as a request over the socket would, without one (the request readers' fuzzer
+    // does): a POST's body text, or a GET's query text ("a=1&b=2"). Opens the database when the
+    // server has not started.
+    struct Dispatched {
+        int status = 0;
+        std::string body;
+    };
+    Dispatched Dispatch(const std::string& method, const std::string& path, const std::string& apiKey,
+                        const std::string& body);
 
   private:
     struct Impl;

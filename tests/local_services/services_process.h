@@ -13,6 +13,10 @@
 
 namespace test {
 
+// The control center's key and IV, as the game's settings hold them.
+inline constexpr const char* kRequestKey = "GlimmerfallCtrl1";
+inline constexpr const char* kRequestIv = "GlimmerfallIv016";
+
 struct Answer {
     int status = 0;  // 0: no answer at all
     nlohmann::json record;
@@ -23,7 +27,8 @@ class ServicesProcess {
     explicit ServicesProcess(bool developer = true) : developer_(developer) { Start(); }
 
     void Start() {
-        std::vector<std::string> arguments{"--port", "0", "--data-dir", data_.String()};
+        std::vector<std::string> arguments{"--port",        "0",         "--data-dir",   data_.String(),
+                                           "--request-key", kRequestKey, "--request-iv", kRequestIv};
         if (developer_) arguments.push_back("--developer");
         std::string error;
         ASSERT_TRUE(process_.Launch(GF_SERVICES_PROGRAM, &error, 10, arguments)) << error;
@@ -72,6 +77,17 @@ class ServicesProcess {
                                                      {"itemCount", count}});
         EXPECT_EQ(posted.status, 200) << posted.record.dump();
         return posted.record.value("_id", "");
+    }
+
+    Answer Get(const std::string& pathAndQuery, const std::string& apiKey = "", std::string* raw = nullptr) {
+        httplib::Client client("127.0.0.1", process_.Port());
+        client.set_read_timeout(10);
+        httplib::Headers headers;
+        if (!apiKey.empty()) headers.emplace("apiKey", apiKey);
+        auto answer = client.Get(pathAndQuery.c_str(), headers);
+        if (!answer) return {};
+        if (raw) *raw = answer->body;
+        return {answer->status, nlohmann::json::parse(answer->body, nullptr, false)};
     }
 
   private:

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "local_services/core/cipher.h"
 #include "local_services/services_process.h"
 
 namespace {
@@ -195,26 +196,50 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
     const std::string theirGift = services.PostGift(other["userId"], "coin", 7);
     ASSERT_EQ(services.Post("/commondb/Update", {{"intDataMap", {{"kept", 1}}}}, Session(player)).status,
               200);
+    const std::string token =
+        services.Post("/cloudsdk/RegisterDevice", {{"deviceId", "phone"}}, Session(player)).record["token"];
+    const std::string theirToken =
+        services.Post("/cloudsdk/RegisterDevice", {{"deviceId", "tablet"}}, Session(other)).record["token"];
+    ASSERT_EQ(
+        services.Post("/developer/PostMessage", {{"userId", player["userId"]}, {"title", "t"}, {"desc", "d"}})
+            .status,
+        200);
+    const local_services::core::CipherKey cipher{test::kRequestKey, test::kRequestIv};
+    const auto sealed = [&](const std::string& text) {
+        return httplib::detail::encode_query_param(*local_services::core::SealText(text, cipher));
+    };
+    const std::string profile = "/control/api/v1/profile";
     const auto snapshot = [&] {
-        return json{services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"],
-                    services.Post("/wendrow/LoadItems", nullptr, Session(other)).record["items"],
-                    services.Post("/commondb/Read", nullptr, Session(player)).record["common"],
-                    services
-                        .Post("/orlim/social/GetSocialId", {{"socialType", "APPLE"}, {"socialId", "a"}},
-                              Session(player))
-                        .record["result"]};
+        std::string controlAnswer;
+        services.Get(profile + "?data=" + sealed("protocolVer=2.1&vid=v"), Session(player), &controlAnswer);
+        return json{
+            services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"],
+            services.Post("/wendrow/LoadItems", nullptr, Session(other)).record["items"],
+            services.Post("/commondb/Read", nullptr, Session(player)).record["common"],
+            services
+                .Post("/orlim/social/GetSocialId", {{"socialType", "APPLE"}, {"socialId", "a"}},
+                      Session(player))
+                .record["result"],
+            services.Post("/push/Receive", {{"token", token}}, Session(player)).record["messages"],
+            services.Post("/push/Receive", {{"token", theirToken}}, Session(other)).record["messages"],
+            *local_services::core::OpenText(controlAnswer, cipher),
+            services.Post("/developer/CrashEntries", {{"deviceId", "d"}}).record["entries"],
+            services.Post("/developer/HelpdeskRecords", {{"userId", player["userId"]}}).record,
+            services.Post("/storage/metadata/Get", {{"key", "k"}}).status,
+            services.Get("/storage/object?path=o").status};
     };
     const json before = snapshot();
 
     const std::string tenMegabytes = R"({"stringDataMap":{"x":")" + std::string(10 << 20, 'a') + R"("}})";
     const std::string key = Session(player);
     struct Case {
-        const char* path;
+        std::string path;
         std::string body;
         int status;
         std::string apiKey;
         bool gzip = false;
         httplib::Headers headers = {};
+        bool get = false;  // a GET of path + "?" + body
     };
     const std::vector<Case> cases = {
         // malformed JSON and bodies that are not objects
@@ -271,12 +296,84 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
              .dump(),
          400, ""},
         {"/developer/AdvanceClock", R"({"seconds":-5})", 400, ""},
+        // the control center's profile: its query sealed, its parameters checked, the key first
+        {profile, "data=" + sealed("protocolVer=2.1&vid=v"), 401, "x", false, {}, true},
+        {profile, "", 400, key, false, {}, true},
+        {profile, "data=bm90IHNlYWxlZA%3D%3D", 400, key, false, {}, true},
+        {profile, "data=%%%", 400, key, false, {}, true},
+        {profile, "data=" + sealed("protocolVer=2.1"), 400, key, false, {}, true},
+        {profile, "data=" + sealed("just text"), 400, key, false, {}, true},
+        {profile,
+         "data=" + sealed("protocolVer=2.1&vid=" + std::string(200, 'v')),
+         400,
+         key,
+         false,
+         {},
+         true},
+        {profile, "data=" + std::string(9000, 'A'), 414, key, false, {}, true},
+        // the cloud SDK, push, crash reports, the help desk and content storage
+        {"/cloudsdk/Start", "[1]", 400, ""},
+        {"/cloudsdk/RegisterDevice", R"({"deviceId":5})", 400, key},
+        {"/cloudsdk/RegisterDevice", "{}", 400, key},
+        {"/cloudsdk/RegisterDevice", R"({"deviceId":"d"})", 401, "x"},
+        {"/push/Receive", R"({"token":["x"]})", 400, key},
+        {"/push/Receive", "{}", 400, key},
+        {"/push/Receive", json({{"token", theirToken}}).dump(), 404, key},
+        {"/push/Receive", json({{"token", token}}).dump(), 401, "x"},
+        {"/push/Receive", "\x1f\x8b\x08\x00broken", 400, key, false, {{"Content-Encoding", "gzip"}}},
+        {"/crash/Record", R"({"deviceId":)", 400, ""},
+        {"/crash/Record", R"({"deviceId":"d"})", 400, ""},
+        {"/crash/Record", R"({"deviceId":"d","entries":{}})", 400, ""},
+        {"/crash/Record", R"({"deviceId":"d","entries":[{"kind":"log","text":5}]})", 400, ""},
+        {"/crash/Record",
+         R"({"deviceId":"d","entries":[{"kind":"log","text":"a"},{"kind":"boom","text":"b"}]})", 400, ""},
+        {"/crash/Record", R"({"deviceId":"d","entries":[{"kind":"key","text":"no name"}]})", 400, ""},
+        {"/crash/Record", R"({"deviceId":"d","entries":[7]})", 400, ""},
+        {"/crash/Record", tenMegabytes, 413, ""},
+        {"/helpdesk/Open", "[1]", 400, key},
+        {"/helpdesk/Open", R"({"screen":"faq"})", 400, key},
+        {"/helpdesk/Open", R"({"screen":"chat","metadata":{}})", 400, key},
+        {"/helpdesk/Open", R"({"screen":"faq","metadata":{"a":1}})", 400, key},
+        {"/helpdesk/Open", tenMegabytes, 413, key, true},
+        {"/helpdesk/Open", R"({"screen":"faq","metadata":{}})", 401, "x"},
+        {"/helpdesk/UnreadCount", "", 401, "x"},
+        {"/helpdesk/RegisterToken", R"({"token":1})", 400, key},
+        {"/helpdesk/RegisterToken", R"({"token":"t"})", 401, ""},
+        {"/helpdesk/Notification", R"({"data":{"origin":"other"}})", 400, key},
+        {"/helpdesk/Notification", R"({"data":{"origin":"helpshift"}})", 401, "x"},
+        {"/storage/metadata/Get", R"({"key":"../k"})", 400, ""},
+        {"/storage/metadata/Get", R"({"key":7})", 400, ""},
+        {"/storage/object", "path=a//b", 400, "", false, {}, true},
+        {"/storage/object", "path=a%00b", 400, "", false, {}, true},
+        {"/storage/object", "", 400, "", false, {}, true},
+        // the developer's routes for these: bad input, and players that do not exist
+        {"/developer/PostMessage", json({{"userId", player["userId"]}, {"title", "t"}}).dump(), 400, ""},
+        {"/developer/PostMessage",
+         json({{"userId", player["userId"]}, {"title", "t"}, {"item", "coin"}, {"amount", "5"}}).dump(), 400,
+         ""},
+        {"/developer/PostMessage",
+         json({{"userId", player["userId"]}, {"title", "t"}, {"item", "coin"}, {"source", "mail"}}).dump(),
+         400, ""},
+        {"/developer/PostMessage", R"({"userId":"nobody","title":"t","desc":"d"})", 404, ""},
+        {"/developer/SetUserLevel", json({{"userId", player["userId"]}, {"userLv", "1"}}).dump(), 400, ""},
+        {"/developer/SetUserLevel", json({{"userId", player["userId"]}, {"userLv", 4294967296}}).dump(), 400,
+         ""},
+        {"/developer/PostPush", json({{"userId", player["userId"]}, {"data", {{"a", 1}}}}).dump(), 400, ""},
+        {"/developer/PostPush", json({{"userId", player["userId"]}, {"title", "only a title"}}).dump(), 400,
+         ""},
+        {"/developer/PostPush", R"({"userId":"nobody","title":"t","body":"b"})", 404, ""},
+        {"/developer/SetRemoteConfig", R"({"values":{"a":2}})", 400, ""},
+        {"/developer/PostSupportReply", R"({"userId":"nobody"})", 404, ""},
+        {"/developer/PutObject", R"({"path":"o","content":"!!!!"})", 400, ""},
+        {"/developer/PutObject", R"({"path":"/o","content":""})", 400, ""},
+        {"/developer/SetMetadata", R"({"key":"k"})", 400, ""},
     };
     for (const Case& c : cases) {
         httplib::Headers headers = c.headers;
         if (!c.apiKey.empty()) headers.emplace("apiKey", c.apiKey);
-        Answer answer = services.PostRaw(c.path, c.body, headers, c.gzip);
-        SCOPED_TRACE(std::string(c.path) + " " + c.body.substr(0, 80));
+        Answer answer = c.get ? services.Get(c.path + ("?" + c.body), c.apiKey)
+                              : services.PostRaw(c.path, c.body, headers, c.gzip);
+        SCOPED_TRACE(c.path + " " + c.body.substr(0, 80));
         EXPECT_EQ(answer.status, c.status);
         EXPECT_EQ(answer.record.value("result", ""), "failure");
         EXPECT_FALSE(answer.record.value("reason", "").empty());

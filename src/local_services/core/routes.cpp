@@ -5,9 +5,15 @@
 namespace local_services::core {
 namespace {
 
+// Text that players sent may not be UTF-8 (a query is not checked as a JSON body is): it is
+// answered with replacement characters rather than failing the answer.
+std::string Dump(const Json& record) {
+    return record.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void Answer(httplib::Response& response, int status, const Json& record) {
     response.status = status;
-    response.set_content(record.dump(), "application/json");
+    response.set_content(Dump(record), "application/json");
 }
 
 // The player named by the session key, when the key is live and its account not deleted.
@@ -27,6 +33,8 @@ const char* ReasonOfStatus(int status) {
             return "The route takes a POST";
         case 413:
             return "The body is too large";
+        case 414:
+            return "The address is too long";
         case 415:
             return "The body's encoding is not supported";
         case 500:
@@ -72,11 +80,18 @@ Router::Router(httplib::Server& http, Store& store, Clock& clock, bool developer
     });
 }
 
+Json ParseBody(std::string_view text) {
+    if (text.empty()) return Json::object();
+    Json body = Json::parse(text, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) throw Failure{400, "The body is not a JSON object"};
+    return body;
+}
+
 void Router::Post(const std::string& path, Access access, std::function<Json(Call&)> route) {
     if (access == Access::Developer && !developer_) return;
-    http_.Post(path, [this, access, route = std::move(route)](const httplib::Request& request,
-                                                              httplib::Response& response,
-                                                              const httplib::ContentReader& reader) {
+    posts_[path] = Route{access, std::move(route), {}};
+    http_.Post(path, [this, path](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& reader) {
         // The reader inflates a gzip body as it reads; the bound holds for what comes out. What
         // goes past it is read to its end and dropped, so the client hears the answer.
         std::string text;
@@ -98,32 +113,68 @@ void Router::Post(const std::string& path, Access access, std::function<Json(Cal
         if (tooLarge || seen > kMaxReadBytes)
             return Answer(response, 413, FailureRecord(ReasonOfStatus(413)));
         if (!read) return Answer(response, 400, FailureRecord("The body could not be read"));
-
-        Json body = Json::object();
-        if (!text.empty()) {
-            body = Json::parse(text, nullptr, false);
-            if (body.is_discarded() || !body.is_object())
-                return Answer(response, 400, FailureRecord("The body is not a JSON object"));
-        }
-        try {
-            const Json answer = store_.Transaction([&](Db& db) {
-                Call call{body, {}, db, clock_.Now()};
-                if (access == Access::Player) {
-                    auto user = SessionUser(db, request.get_header_value("apiKey"));
-                    if (!user) throw Failure{401, kInvalidCredentials};
-                    call.userId = std::move(*user);
-                }
-                return route(call);
-            });
-            Answer(response, 200, answer);
-        } catch (const Failure& failure) {
-            Answer(response, failure.status, FailureRecord(failure.reason));
-        } catch (const StoreError&) {
-            Answer(response, 500, FailureRecord(ReasonOfStatus(500)));
-        } catch (const std::exception&) {
-            Answer(response, 500, FailureRecord(ReasonOfStatus(500)));
-        }
+        const Dispatched answer = DispatchPost(path, request.get_header_value("apiKey"), text);
+        response.status = answer.status;
+        response.set_content(answer.body, answer.contentType);
     });
+}
+
+void Router::Get(const std::string& path, Access access, std::function<Reply(Call&)> route) {
+    if (access == Access::Developer && !developer_) return;
+    gets_[path] = Route{access, {}, std::move(route)};
+    http_.Get(path, [this, path](const httplib::Request& request, httplib::Response& response) {
+        Json query = Json::object();
+        for (const auto& [name, value] : request.params) {
+            if (name.size() > 64 || value.size() > kMaxQueryValueBytes) {
+                Answer(response, 400, FailureRecord("The query is too long"));
+                return;
+            }
+            query[name] = value;  // a repeated name keeps its last value
+        }
+        const Dispatched answer = DispatchGet(path, request.get_header_value("apiKey"), query);
+        response.status = answer.status;
+        response.set_content(answer.body, answer.contentType);
+    });
+}
+
+Dispatched Router::DispatchPost(const std::string& path, const std::string& apiKey, std::string_view text) {
+    const auto route = posts_.find(path);
+    if (route == posts_.end()) return {404, Dump(FailureRecord(ReasonOfStatus(404)))};
+    try {
+        return Run(route->second, apiKey, ParseBody(text));
+    } catch (const Failure& failure) {
+        return {failure.status, Dump(FailureRecord(failure.reason))};
+    }
+}
+
+Dispatched Router::DispatchGet(const std::string& path, const std::string& apiKey, const Json& query) {
+    const auto route = gets_.find(path);
+    if (route == gets_.end()) return {404, Dump(FailureRecord(ReasonOfStatus(404)))};
+    return Run(route->second, apiKey, query);
+}
+
+Dispatched Router::Run(const Route& route, const std::string& apiKey, const Json& body) {
+    try {
+        return store_.Transaction([&](Db& db) {
+            Call call{body, {}, db, clock_.Now()};
+            if (route.access == Access::Player) {
+                auto user = SessionUser(db, apiKey);
+                if (!user) throw Failure{401, kInvalidCredentials};
+                call.userId = std::move(*user);
+            }
+            if (route.get) {
+                Reply reply = route.get(call);
+                return Dispatched{200, std::move(reply.body), std::move(reply.contentType)};
+            }
+            return Dispatched{200, Dump(route.post(call))};
+        });
+    } catch (const Failure& failure) {
+        return {failure.status, Dump(FailureRecord(failure.reason))};
+    } catch (const StoreError&) {
+        return {500, Dump(FailureRecord(ReasonOfStatus(500)))};
+    } catch (const std::exception&) {
+        return {500, Dump(FailureRecord(ReasonOfStatus(500)))};
+    }
 }
 
 void Router::OnAccountDeleted(std::function<void(Db&, const std::string&)> forget) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ inline constexpr std::size_t kMaxBodyBytes = 1 << 20;
 // The most read of a request (on the wire, and inflated) before the connection is dropped; a
 // body between the two is read, dropped and answered "too large".
 inline constexpr std::size_t kMaxReadBytes = 16 << 20;
+// The longest value of a GET's query parameter.
+inline constexpr std::size_t kMaxQueryValueBytes = 8 << 10;
 // The reason of every answer that refuses the session key; the game expires its session on it.
 inline constexpr const char* kInvalidCredentials = "Invalid authentication credentials";
 
@@ -47,10 +50,23 @@ enum class Access {
 };
 
 struct Call {
-    const Json& body;    // the request's object; an empty body reads as an empty object
+    const Json& body;    // the request's object (a GET's query as text members); empty: {}
     std::string userId;  // the caller, for player routes
     Db& db;              // the route's transaction
     std::int64_t now;    // the services' clock at the call
+};
+
+// What a GET route answers as it stands (content it serves, or a body in a form of its own).
+struct Reply {
+    std::string body;
+    std::string contentType = "text/plain";
+};
+
+// An answer as the router hands it to the HTTP layer.
+struct Dispatched {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
 };
 
 class Router {
@@ -58,6 +74,15 @@ class Router {
     Router(httplib::Server& http, Store& store, Clock& clock, bool developer);
 
     void Post(const std::string& path, Access access, std::function<Json(Call&)> route);
+    // A GET whose query parameters (each up to 8 KiB) are the call's body members, all text; it
+    // answers its reply on success and a failure record otherwise.
+    void Get(const std::string& path, Access access, std::function<Reply(Call&)> route);
+
+    // Runs the route of `path` on a request already read, as the HTTP layer does: the body's
+    // text (empty, or a JSON object) for a POST, or the query members for a GET. Tools that
+    // exercise the routes without a socket call it too.
+    Dispatched DispatchPost(const std::string& path, const std::string& apiKey, std::string_view text);
+    Dispatched DispatchGet(const std::string& path, const std::string& apiKey, const Json& query);
 
     // What a service keeps of a player goes when the account is deleted: each service that keeps
     // something adds how it lets go of it.
@@ -71,13 +96,25 @@ class Router {
     httplib::Server& http_;
     Store& store_;
     Clock& clock_;
+    struct Route {
+        Access access;
+        std::function<Json(Call&)> post;
+        std::function<Reply(Call&)> get;
+    };
+    Dispatched Run(const Route& route, const std::string& apiKey, const Json& body);
+
     bool developer_;
+    std::map<std::string, Route> posts_;
+    std::map<std::string, Route> gets_;
     std::vector<std::function<void(Db&, const std::string&)>> forgetters_;
 };
 
 // The session keys behind "apiKey": issued at account creation and login, kept as digests.
 std::string IssueSession(Db& db, const std::string& userId, std::int64_t now);
 void RevokeSessions(Db& db, const std::string& userId);
+
+// Reads a request body: empty text is {}, anything but a JSON object throws a 400 failure.
+Json ParseBody(std::string_view text);
 
 // Readers of request members: each throws a `Failure` naming the member when it is missing, of
 // the wrong type or out of its bounds.
