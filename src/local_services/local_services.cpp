@@ -26,6 +26,7 @@
 #include "local_services/crash/crash.h"
 #include "local_services/gifts/gifts.h"
 #include "local_services/helpdesk/helpdesk.h"
+#include "local_services/social/social.h"
 #include "local_services/storage/storage.h"
 
 extern char** environ;
@@ -48,6 +49,7 @@ std::vector<std::string> Schema() {
         std::string(core::kCoreTables) + accounts::kTables + gifts::kTables + commondb::kTables,
         std::string(control::kTables) + cloudsdk::kTables + crash::kTables + helpdesk::kTables +
             storage::kTables,
+        social::kTables,
     };
 }
 
@@ -90,6 +92,7 @@ bool Server::Impl::Open(std::string* error) {
     crash::AddRoutes(*router);
     helpdesk::AddRoutes(*router);
     storage::AddRoutes(*router);
+    social::AddRoutes(*router);
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);

@@ -69,6 +69,12 @@ class ServicesProcess {
         EXPECT_EQ(made.record.value("result", ""), "success");
         return made.record;
     }
+    // A person signed in to a provider's sign-in: their "socialId", "token" and "displayName".
+    nlohmann::json SignIn(const std::string& provider, const std::string& name) {
+        Answer signedIn = Post("/signin/SignIn", {{"provider", provider}, {"name", name}});
+        EXPECT_EQ(signedIn.status, 200) << signedIn.record.dump();
+        return signedIn.record;
+    }
     std::string PostGift(const std::string& userId, const std::string& itemId, int count) {
         Answer posted = Post("/developer/PostGift", {{"userId", userId},
                                                      {"type", "inventory"},

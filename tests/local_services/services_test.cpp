@@ -59,11 +59,12 @@ TEST(Services, ADeletedAccountLosesItsSessionsAndItsData) {
     services.PostGift(account["userId"], "coin", 5);
     ASSERT_EQ(services.Post("/commondb/Update", {{"intDataMap", {{"level", 4}}}}, Session(account)).status,
               200);
-    ASSERT_EQ(services
-                  .Post("/orlim/social/LinkSocialId",
-                        {{"socialType", "GOOGLE"}, {"socialId", "g-1"}, {"previousId", ""}}, Session(account))
-                  .status,
-              200);
+    const json person = services.SignIn("GOOGLE", "Grace");
+    const json social = {
+        {"socialType", "GOOGLE"}, {"socialId", person["socialId"]}, {"socialToken", person["token"]}};
+    json link = social;
+    link["previousId"] = "";
+    ASSERT_EQ(services.Post("/orlim/social/LinkSocialId", link, Session(account)).status, 200);
 
     EXPECT_EQ(services.Post("/orlim/login/DeleteId", nullptr, Session(account)).record["result"], "success");
     Answer after = services.Post("/wendrow/LoadItems", nullptr, Session(account));
@@ -75,10 +76,7 @@ TEST(Services, ADeletedAccountLosesItsSessionsAndItsData) {
     EXPECT_FALSE(login.record.contains("session"));
 
     const json other = services.NewAccount();
-    EXPECT_EQ(services
-                  .Post("/orlim/social/GetSocialId", {{"socialType", "GOOGLE"}, {"socialId", "g-1"}},
-                        Session(other))
-                  .record["result"],
+    EXPECT_EQ(services.Post("/orlim/social/GetSocialId", social, Session(other)).record["result"],
               "not found");
 }
 
@@ -86,7 +84,9 @@ TEST(Services, ASocialIdLeadsASecondDeviceToTheAccountItIsLinkedTo) {
     ServicesProcess services;
     const json first = services.NewAccount();
     const json second = services.NewAccount();
-    const json social = {{"socialType", "FACEBOOK"}, {"socialId", "fb-42"}};
+    const json person = services.SignIn("FACEBOOK", "Ada Lovelace");
+    const json social = {
+        {"socialType", "FACEBOOK"}, {"socialId", person["socialId"]}, {"socialToken", person["token"]}};
     json link = social;
     link["previousId"] = "";
     ASSERT_EQ(services.Post("/orlim/social/LinkSocialId", link, Session(first)).record["result"], "success");
@@ -115,6 +115,60 @@ TEST(Services, ASocialIdLeadsASecondDeviceToTheAccountItIsLinkedTo) {
               "success");
     EXPECT_EQ(services.Post("/orlim/social/GetSocialId", social, Session(first)).record["result"],
               "not found");
+}
+
+// The accounts take a social id only with a live token of that person's sign-in.
+TEST(Services, ASocialIdNeedsATokenThatVouchesForIt) {
+    ServicesProcess services;
+    const json owner = services.NewAccount();
+    const json intruder = services.NewAccount();
+    const json ada = services.SignIn("GOOGLE", "Ada");
+    // The same name in another case is the same person; another provider is another person.
+    const json again = services.SignIn("GOOGLE", "ADA");
+    EXPECT_EQ(again["socialId"], ada["socialId"]);
+    EXPECT_EQ(again["displayName"], "Ada");
+    EXPECT_NE(again["token"], ada["token"]);
+    EXPECT_NE(services.SignIn("FACEBOOK", "Ada")["socialId"], ada["socialId"]);
+    const json link = {{"socialType", "GOOGLE"},
+                       {"socialId", ada["socialId"]},
+                       {"socialToken", ada["token"]},
+                       {"previousId", ""}};
+    ASSERT_EQ(services.Post("/orlim/social/LinkSocialId", link, Session(owner)).status, 200);
+
+    const json bob = services.SignIn("GOOGLE", "Bob");
+    struct Case {
+        const char* why;
+        json token;
+        std::string type = "GOOGLE";
+    };
+    const std::vector<Case> cases = {
+        {"another person's token", bob["token"]},
+        {"a token of another provider", services.SignIn("FACEBOOK", "Ada")["token"]},
+        {"a made-up token", "0123456789abcdef"},
+        {"a type with no sign-in", ada["token"], "APPLE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const json claim = {{"socialType", c.type}, {"socialId", ada["socialId"]}, {"socialToken", c.token}};
+        Answer found = services.Post("/orlim/social/GetSocialId", claim, Session(intruder));
+        EXPECT_EQ(found.status, 403);
+        EXPECT_FALSE(found.record.contains("password"));
+        json moved = claim;
+        moved["previousId"] = owner["userId"];
+        EXPECT_EQ(services.Post("/orlim/social/LinkSocialId", moved, Session(intruder)).status, 403);
+    }
+
+    // A signed-out token and one past its lifetime vouch no more.
+    const json signedOut = services.SignIn("GOOGLE", "Ada");
+    ASSERT_EQ(services.Post("/signin/SignOut", {{"token", signedOut["token"]}}).status, 200);
+    json claim = {
+        {"socialType", "GOOGLE"}, {"socialId", ada["socialId"]}, {"socialToken", signedOut["token"]}};
+    EXPECT_EQ(services.Post("/orlim/social/GetSocialId", claim, Session(intruder)).status, 403);
+    claim["socialToken"] = ada["token"];
+    EXPECT_EQ(services.Post("/orlim/social/GetSocialId", claim, Session(intruder)).record["userId"],
+              owner["userId"]);
+    services.Post("/developer/AdvanceClock", {{"seconds", 61 * 24 * 3600}});
+    EXPECT_EQ(services.Post("/orlim/social/GetSocialId", claim, Session(intruder)).status, 403);
 }
 
 TEST(Services, AGiftIsListedUntilReceivedAndReceivedOnce) {
@@ -209,6 +263,9 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
         return httplib::detail::encode_query_param(*local_services::core::SealText(text, cipher));
     };
     const std::string profile = "/control/api/v1/profile";
+    const json person = services.SignIn("GOOGLE", "Kept");
+    const json claim = {
+        {"socialType", "GOOGLE"}, {"socialId", person["socialId"]}, {"socialToken", person["token"]}};
     const auto snapshot = [&] {
         std::string controlAnswer;
         services.Get(profile + "?data=" + sealed("protocolVer=2.1&vid=v"), Session(player), &controlAnswer);
@@ -216,10 +273,7 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
             services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"],
             services.Post("/wendrow/LoadItems", nullptr, Session(other)).record["items"],
             services.Post("/commondb/Read", nullptr, Session(player)).record["common"],
-            services
-                .Post("/orlim/social/GetSocialId", {{"socialType", "APPLE"}, {"socialId", "a"}},
-                      Session(player))
-                .record["result"],
+            services.Post("/orlim/social/GetSocialId", claim, Session(player)).record["result"],
             services.Post("/push/Receive", {{"token", token}}, Session(player)).record["messages"],
             services.Post("/push/Receive", {{"token", theirToken}}, Session(other)).record["messages"],
             *local_services::core::OpenText(controlAnswer, cipher),
@@ -248,7 +302,12 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
         {"/wendrow/ReceiveItems", "\"text\"", 400, key},
         // wrong types
         {"/orlim/login/Login", R"({"userId":5,"password":"x"})", 400, ""},
-        {"/orlim/social/GetSocialId", R"({"socialType":"GOOGLE","socialId":7})", 400, key},
+        {"/orlim/social/GetSocialId", R"({"socialType":"GOOGLE","socialId":7,"socialToken":"t"})", 400, key},
+        {"/signin/SignIn", R"({"provider":"GOOGLE","name":["Ada"]})", 400, ""},
+        {"/signin/SignIn", R"({"provider":"APPLE","name":"Ada"})", 400, ""},
+        {"/signin/SignIn", R"({"provider":"GOOGLE","name":"Ada'; DROP TABLE accounts"})", 400, ""},
+        {"/signin/SignIn", R"({"provider":"GOOGLE","name":"   "})", 400, ""},
+        {"/signin/SignIn", json({{"provider", "GOOGLE"}, {"name", std::string(33, 'a')}}).dump(), 400, ""},
         {"/orlim/social/LinkSocialId", R"({"socialType":"MYSPACE","socialId":"a","previousId":""})", 400,
          key},
         {"/wendrow/ReceiveMultipleItems", R"({"itemIds":"abc"})", 400, key},
@@ -262,6 +321,9 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
         {"/orlim/login/Login", R"({"userId":"u"})", 400, ""},
         {"/orlim/social/LinkSocialId", R"({"socialType":"GOOGLE","socialId":"a"})", 400, key},
         {"/orlim/social/UnlinkSocialId", R"({"socialType":"GOOGLE"})", 400, key},
+        {"/orlim/social/GetSocialId", R"({"socialType":"GOOGLE","socialId":"a"})", 400, key},
+        {"/signin/SignIn", R"({"provider":"GOOGLE"})", 400, ""},
+        {"/signin/SignOut", "{}", 400, ""},
         {"/wendrow/ReceiveItems", "{}", 400, key},
         // bodies too large, plain or inflated, and a broken gzip form
         {"/commondb/Replace", tenMegabytes, 413, key},

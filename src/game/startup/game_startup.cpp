@@ -34,6 +34,7 @@
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
+#include "platform/accounts/login_bridges.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/commondb/common_db.h"
 #include "platform/core/module.h"
@@ -115,6 +116,7 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     // The account logs in (or is made, on the first start) while the splash plays; nothing waits
     // for it here.
     platform::commondb::CommonDBHelper::Instance().Install();
+    platform::orlim::InstallLoginBridges();
     platform::orlim::OrlimHelper::Instance().Init();
 }
 

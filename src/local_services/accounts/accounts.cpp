@@ -3,6 +3,7 @@
 #include <array>
 
 #include "local_services/core/secrets.h"
+#include "local_services/social/social.h"
 
 namespace local_services::accounts {
 namespace {
@@ -14,6 +15,7 @@ using core::Json;
 constexpr std::size_t kMaxIdLength = 64;
 constexpr std::size_t kMaxPasswordLength = 256;
 constexpr std::size_t kMaxSocialIdLength = 128;
+constexpr std::size_t kMaxSocialTokenLength = 128;
 constexpr std::array kSocialTypes = {"FACEBOOK", "APPLE", "GOOGLE"};
 
 // A password is "<credential id>.<secret>": every device that reaches an account holds a
@@ -40,6 +42,16 @@ std::string SocialType(const Json& body) {
     for (const char* known : kSocialTypes)
         if (type == known) return type;
     throw Failure{400, "socialType is not FACEBOOK, APPLE or GOOGLE"};
+}
+
+// The social id the caller names, vouched for by a live token of the social sign-in: nobody
+// reaches an account, or moves its link, through an id that is not theirs.
+std::string VouchedSocialId(Call& call, const std::string& type) {
+    std::string socialId = core::TextMember(call.body, "socialId", kMaxSocialIdLength);
+    const std::string token = core::TextMember(call.body, "socialToken", kMaxSocialTokenLength);
+    if (!social::Vouches(call.db, type, socialId, token, call.now))
+        throw Failure{403, "The social sign-in is not valid"};
+    return socialId;
 }
 
 std::optional<std::string> LinkedAccount(core::Db& db, const std::string& type, const std::string& socialId) {
@@ -118,7 +130,7 @@ void AddRoutes(core::Router& router) {
     // The account a social id is linked to, with a credential of its own for this device.
     router.Post(social + "/GetSocialId", core::Access::Player, [](Call& call) {
         const std::string type = SocialType(call.body);
-        const std::string socialId = core::TextMember(call.body, "socialId", kMaxSocialIdLength);
+        const std::string socialId = VouchedSocialId(call, type);
         const auto owner = LinkedAccount(call.db, type, socialId);
         if (!owner) {
             Json answer = core::FailureRecord("The social id is linked to no account");
@@ -135,7 +147,7 @@ void AddRoutes(core::Router& router) {
     // that account as `previousId`; an account keeps one id per social type.
     router.Post(social + "/LinkSocialId", core::Access::Player, [](Call& call) {
         const std::string type = SocialType(call.body);
-        const std::string socialId = core::TextMember(call.body, "socialId", kMaxSocialIdLength);
+        const std::string socialId = VouchedSocialId(call, type);
         const std::string previousId = core::TextMember(call.body, "previousId", kMaxIdLength, true);
         const auto owner = LinkedAccount(call.db, type, socialId);
         if (owner && *owner != call.userId && *owner != previousId)

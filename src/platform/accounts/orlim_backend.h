@@ -28,24 +28,37 @@ struct LoginParam {
 struct GetSocialIdParam {
     std::string socialType;  // "FACEBOOK", "APPLE" or "GOOGLE"
     std::string socialId;
+    std::string socialToken;  // the provider's token that vouches for the id
     template <class V>
     void Fields(V& v) {
         v("socialType", socialType);
         v("socialId", socialId);
+        v("socialToken", socialToken);
     }
 };
 struct LinkSocialIdParam {
     std::string socialType;
     std::string socialId;
+    std::string socialToken;
     std::string previousId;  // the account the id was linked to before; empty for a first link
     template <class V>
     void Fields(V& v) {
         v("socialType", socialType);
         v("socialId", socialId);
+        v("socialToken", socialToken);
         v("previousId", previousId);
     }
 };
-using UnlinkSocialIdParam = GetSocialIdParam;
+// Unlinking needs no token: it only ever takes a link off the caller's own account.
+struct UnlinkSocialIdParam {
+    std::string socialType;
+    std::string socialId;
+    template <class V>
+    void Fields(V& v) {
+        v("socialType", socialType);
+        v("socialId", socialId);
+    }
+};
 
 struct CreateIdResponse {
     std::string result;

@@ -9,6 +9,7 @@
 #include "host/core/scheduler.h"
 #include "platform/accounts/orlim_backend.h"
 #include "platform/accounts/protected_store.h"
+#include "platform/accounts/social_sign_in.h"
 #include "platform/backend/backend_request.h"
 #include "platform/native/native_interface.h"
 #include "platform/startup/delayed_quit.h"
@@ -24,19 +25,6 @@ struct HelperHolder {
     ~HelperHolder() { helper->CloseTasks(); }
 };
 
-std::string_view TypeName(LoginBridgeType type) {
-    switch (type) {
-        case LoginBridgeType::FACEBOOK:
-            return "FACEBOOK";
-        case LoginBridgeType::APPLE:
-            return "APPLE";
-        case LoginBridgeType::GOOGLE:
-            return "GOOGLE";
-        default:
-            return "NONE";
-    }
-}
-
 std::string_view ChoiceName(ResolveDuplicateLoginResult result) {
     switch (result) {
         case ResolveDuplicateLoginResult::SelectClient:
@@ -49,6 +37,19 @@ std::string_view ChoiceName(ResolveDuplicateLoginResult result) {
 }
 
 }  // namespace
+
+std::string_view TypeName(LoginBridgeType type) {
+    switch (type) {
+        case LoginBridgeType::FACEBOOK:
+            return "FACEBOOK";
+        case LoginBridgeType::APPLE:
+            return "APPLE";
+        case LoginBridgeType::GOOGLE:
+            return "GOOGLE";
+        default:
+            return "NONE";
+    }
+}
 
 OrlimHelper& OrlimHelper::Instance() {
     return *host::App::Get().Service<HelperHolder>().helper;
@@ -95,22 +96,13 @@ void OrlimHelper::SetLoggedInType(LoginBridgeType type) {
 }
 
 const std::optional<LoginInfo>& OrlimHelper::Info() {
-    if (!info_) {
-        if (const auto stored = ProtectedStore::Instance().Get(kLoginInfoKey)) {
-            try {
-                info_ = foundation::FromJson<LoginInfo>(*stored);
-            } catch (const std::exception&) {
-                Debugger::Error("OrlimHelper :: the stored login info cannot be read");
-            }
-        }
-    }
+    if (!info_) info_ = ProtectedStore::Instance().GetRecord<LoginInfo>(kLoginInfoKey);
     return info_;
 }
 
 void OrlimHelper::SetInfo(LoginInfo info) {
     info_ = std::move(info);
-    if (!ProtectedStore::Instance().Set(kLoginInfoKey, foundation::ToJson(*info_)))
-        Debugger::Error("OrlimHelper :: the login info could not be stored");
+    ProtectedStore::Instance().SetRecord(kLoginInfoKey, *info_);
 }
 
 void OrlimHelper::SetState(LoginState state) {
@@ -172,16 +164,15 @@ host::Task<> OrlimHelper::InitAsync() {
                 co_return;
             }
             sessionKey_ = login.record->session;
-            if (type != LoginBridgeType::NONE) {
-                // No social bridge is registered in this game: the link cannot be checked, so it
-                // is dropped and the device keeps its own account.
-                Debugger::Verbose("OrlimHelper :: InitAsync :: FinishInitWithSocialLogout");
-                SetLoggedInType(LoginBridgeType::NONE);
-                EndConnected(LoginResult::Success, LoginBridgeType::NONE);
+            if (type == LoginBridgeType::NONE) {
+                Debugger::Verbose("Login Success !!");
+                EndConnected(LoginResult::Success, type);
                 co_return;
             }
-            Debugger::Verbose("Login Success !!");
-            EndConnected(LoginResult::Success, type);
+            const LoginResult checked = co_await CheckSocialLink(type);
+            EndConnected(checked, checked == LoginResult::Success && !IsSocialLoggedIn()
+                                      ? LoginBridgeType::NONE
+                                      : type);
             co_return;
         }
 
@@ -200,12 +191,14 @@ host::Task<> OrlimHelper::InitAsync() {
         Debugger::Verbose("Success CreateId : " + made.record->userId);
         if (type != LoginBridgeType::NONE) {
             Debugger::Verbose("you are old login-base user. will logout");
-            SetLoggedInType(LoginBridgeType::NONE);
+            co_await SocialLogout();
         }
         EndConnected(LoginResult::Success, type);
     } catch (const host::Cancelled&) {
         // A start-up login always ends, also when its request is stopped.
         EndFailed("the login was cancelled", type);
+    } catch (const std::exception& error) {
+        EndFailed(std::string("the login failed : ") + error.what(), type);
     }
 }
 
@@ -236,6 +229,39 @@ host::Task<bool> OrlimHelper::WaitReady() {
     co_return false;
 }
 
+// ---- bridges and the resolver
+
+void OrlimHelper::AddLoginBridge(host::Ref<LoginBridge> bridge) {
+    if (!bridge) {
+        Debugger::LogAssert("OrlimHelper.AddLoginBridge loginBridge is null");
+        return;
+    }
+    const LoginBridgeType type = bridge->Type();
+    if (loginBridges_.contains(type)) {
+        Debugger::Error(
+            fmt::format("OrlimHelper.AddLoginBridge : a bridge of {} is there already", TypeName(type)));
+        return;
+    }
+    loginBridges_.emplace(type, std::move(bridge));
+}
+
+LoginBridge* OrlimHelper::GetLoginBridge(LoginBridgeType type) const {
+    if (type == LoginBridgeType::NONE) return nullptr;
+    const auto found = loginBridges_.find(type);
+    return found == loginBridges_.end() ? nullptr : found->second.Get();
+}
+
+bool OrlimHelper::IsCurrentPlatformSupported(LoginBridgeType type) const {
+    LoginBridge* bridge = GetLoginBridge(type);
+    if (!bridge) return false;
+    try {
+        return bridge->IsCurrentPlatformSupported();
+    } catch (const std::exception& error) {
+        Debugger::Verbose(std::string("LoginHelper::") + error.what());
+        return false;
+    }
+}
+
 void OrlimHelper::SetDuplicateLoginResolver(host::Ref<IDuplicateLoginResolver> resolver) {
     if (!resolver) {
         Debugger::LogAssert("OrlimHelper.SetDuplicateLoginResolver resolver is null");
@@ -245,16 +271,100 @@ void OrlimHelper::SetDuplicateLoginResolver(host::Ref<IDuplicateLoginResolver> r
         duplicateLoginResolver_ = std::move(resolver);
 }
 
+void OrlimHelper::CloseTasks() {
+    tasks_.Close();
+    for (auto& [type, bridge] : loginBridges_)
+        bridge->CloseTasks();
+}
+
+host::Task<bool> OrlimHelper::WaitBridgeReady(LoginBridge& bridge) {
+    const auto now = [] { return host::App::Get().Time().unscaledTime; };
+    const double until = now() + kBridgeReadySeconds;
+    if (!bridge.IsReady()) co_await host::WaitUntil([&] { return bridge.IsReady() || now() >= until; });
+    if (!bridge.IsReady())
+        Debugger::Verbose(
+            fmt::format("OrlimHelper :: the {} bridge did not get ready", TypeName(bridge.Type())));
+    co_return bridge.IsReady();
+}
+
+host::Task<bool> OrlimHelper::BridgeLogin(LoginBridge& bridge) {
+    host::CompletionSource<bool> done;
+    bridge.Login([done](bool succeeded) mutable { done.TrySetResult(succeeded); });
+    co_return co_await done.GetTask();
+}
+
+host::Task<> OrlimHelper::DropSocialLink(LoginBridge* bridge) {
+    Debugger::Verbose("OrlimHelper :: InitAsync :: FinishInitWithSocialLogout");
+    if (!bridge) {
+        Debugger::Verbose("OrlimHelper :: no bridge for the linked type: the link is dropped");
+    } else if (co_await WaitBridgeReady(*bridge)) {
+        bridge->Logout();
+    }
+    SetLoggedInType(LoginBridgeType::NONE);
+}
+
+// Every way out of the check that does not keep the link drops it and keeps the device's own
+// account.
+host::Task<LoginResult> OrlimHelper::DroppedLink(LoginBridge* bridge) {
+    co_await DropSocialLink(bridge);
+    co_return LoginResult::Success;
+}
+
+host::Task<LoginResult> OrlimHelper::CheckSocialLink(LoginBridgeType type) {
+    Debugger::Verbose(
+        fmt::format("already social login ({}). but need check conflict. try GetSocialId", TypeName(type)));
+    LoginBridge* bridge = GetLoginBridge(type);
+    if (!bridge) co_return co_await DroppedLink(bridge);
+    try {
+        if (!co_await WaitBridgeReady(*bridge)) {
+            SetLoggedInType(LoginBridgeType::NONE);
+            co_return LoginResult::Success;
+        }
+        const std::string socialId = bridge->UniqueId().value_or("");
+        Debugger::Verbose(
+            fmt::format("------------ Orlim :: type : {} / social id : {}", TypeName(type), socialId));
+        const auto found = co_await Backend::GetSocialId(
+            sessionKey_, {std::string(TypeName(type)), socialId, bridge->SocialToken().value_or("")});
+        if (!found || found.record->result != "success") co_return co_await DroppedLink(bridge);
+        Debugger::Verbose(fmt::format("------------ Orlim :: result : {} / reason {}", found.record->result,
+                                      found.record->reason));
+        if (found.record->userId == UserId()) co_return LoginResult::Success;
+
+        Debugger::Verbose("Conflict !! (Duplicate Login)");
+        Debugger::Verbose("local userId : " + UserId().value_or(""));
+        Debugger::Verbose("server userId : " + found.record->userId);
+        Debugger::Verbose("try Login by server userId");
+        Debugger::Verbose("OrlimHelper :: InitAsync :: try login by social linked info : " +
+                          found.record->userId);
+        const auto login = co_await Backend::Login({found.record->userId, found.record->password});
+        if (login)
+            Debugger::Verbose(fmt::format("OrlimHelper :: InitAsync :: login response : {} / {}",
+                                          login.record->result, login.record->reason));
+        if (!login || login.record->result != "success" || login.record->session.empty())
+            co_return co_await DroppedLink(bridge);
+        Debugger::Verbose("get server userId's info. try resolve conflict");
+        const bool resolved = co_await ResolveDuplicateLogin(
+            type, socialId, LoginInfo{found.record->userId, found.record->password}, login.record->session);
+        if (!resolved) co_return co_await DroppedLink(bridge);
+        co_return LoginResult::SuccessWithResolveDuplicateLogin;
+    } catch (const host::Cancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        Debugger::Verbose(std::string("OrlimHelper :: the social check failed : ") + error.what());
+    }
+    co_return co_await DroppedLink(bridge);
+}
+
 host::Task<bool> OrlimHelper::WaitUntilReadyToResolveDuplicateLogin() {
     Debugger::Verbose("Orlim :: WaitUntilReadyToResolveDuplicateLogin");
     if (!duplicateLoginResolver_) co_return false;
-    for (int check = 0; check < 15; ++check) {
+    for (int check = 0; check < kResolverReadyChecks; ++check) {
         if (duplicateLoginResolver_->IsReadyToResolve()) {
             Debugger::Verbose("Orlim :: WaitUntilReadyToResolveDuplicateLogin : wait complete");
             co_return true;
         }
         Debugger::Verbose("Orlim :: WaitUntilReadyToResolveDuplicateLogin : wait ..");
-        co_await host::Delay(1.0);
+        co_await host::Delay(1.0, host::TimeKind::Unscaled);
     }
     Debugger::Verbose("--------------------- Orlim :: WaitUnitlReadyToResolve : timeout !!");
     co_return false;
@@ -281,6 +391,7 @@ host::Task<bool> OrlimHelper::ResolveDuplicateLogin(LoginBridgeType socialType, 
         }
     } backToConnected{this};
 
+    // Held for the whole resolution: a resolver replaced meanwhile finishes what it began.
     const host::Ref<IDuplicateLoginResolver> resolver = duplicateLoginResolver_;
     if (!co_await WaitUntilReadyToResolveDuplicateLogin()) co_return fail();
     const std::string clientUserId = UserId().value_or("");
@@ -313,7 +424,9 @@ host::Task<bool> OrlimHelper::ResolveDuplicateLogin(LoginBridgeType socialType, 
     }
     if (choice == ResolveDuplicateLoginResult::SelectClient) {
         Debugger::Verbose("OrlimHelper :: ResolveDuplicateLogin : select client");
-        LinkSocialIdParam param{std::string(TypeName(socialType)), socialId, server.userId};
+        LoginBridge* bridge = GetLoginBridge(socialType);
+        LinkSocialIdParam param{std::string(TypeName(socialType)), socialId,
+                                bridge ? bridge->SocialToken().value_or("") : "", server.userId};
         Debugger::Verbose(fmt::format("OrlimHelper :: ResolveDuplicateLogin : linkSocialParam : {} / {} / {}",
                                       param.socialType, param.socialId, param.previousId));
         const auto linked = co_await Backend::LinkSocialId(sessionKey_, param);
@@ -331,6 +444,181 @@ host::Task<bool> OrlimHelper::ResolveDuplicateLogin(LoginBridgeType socialType, 
     const bool done = co_await resolver->ProcessAfterResolve(choice);
     OnCompleteResolveDuplicateLogin.Emit(done, ResolveDuplicateLoginResult::Error);
     co_return done;
+}
+
+// ---- what the player starts
+
+host::Task<LoginResult> OrlimHelper::SocialLogin(LoginBridgeType type) {
+    LoginResult answer = LoginResult::NorvLoginFail;
+    try {
+        answer = co_await SocialLoginSteps(type);
+    } catch (const host::Cancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        Debugger::Verbose(std::string("OrlimHelper :: SocialLogin : ") + error.what());
+        if (state_ == LoginState::DuplicateLogin) SetState(LoginState::Connected);
+    }
+    OnCompleteSocialLogin.Emit(answer, type);
+    co_return answer;
+}
+
+host::Task<LoginResult> OrlimHelper::SocialLoginSteps(LoginBridgeType type) {
+    LoginBridge* bridge = GetLoginBridge(type);
+    if (!bridge) co_return LoginResult::NotSupportedSocial;
+    if (sessionKey_.empty()) {
+        Debugger::Verbose("OrlimHelper :: SocialLogin : SessionKey is null");
+        co_return LoginResult::NorvLoginFail;
+    }
+    if (!co_await BridgeLogin(*bridge)) {
+        Debugger::Verbose("OrlimHelper :: SocialLogin : fail bridge login");
+        co_return LoginResult::NativeLoginFail;
+    }
+    const std::string socialType(TypeName(type));
+    const std::string socialId = bridge->UniqueId().value_or("");
+    const std::string token = bridge->SocialToken().value_or("");
+    Debugger::Verbose("OrlimBase :: SocialLogin :: getSocialParam : " + socialType + " / " + socialId);
+    const auto found = co_await Backend::GetSocialId(sessionKey_, {socialType, socialId, token});
+    Debugger::Verbose("OrlimBase :: SocialLogin :: socialId : " + socialId);
+    if (!found) co_return LoginResult::NorvLoginFail;
+    Debugger::Verbose(fmt::format("OrlimBase :: SocialLogin :: getSocialIdResponse result : {} / reason : {}",
+                                  found.record->result, found.record->reason));
+    Debugger::Verbose("OrlimBase :: SocialLogin :: getSocialIdResponse userId : " + found.record->userId);
+    if (found.record->result == "failure") co_return LoginResult::NorvLoginFail;
+    if (found.record->result == "not found") {
+        Debugger::Verbose("OrlimHelper :: SocialLogin : result is not found");
+        Debugger::Verbose("OrlimHelper :: SocialLogin : LinkSocialId param : socialType : " + socialType +
+                          " / socialId : " + socialId + " / previousId : ");
+        const auto linked = co_await Backend::LinkSocialId(sessionKey_, {socialType, socialId, token, ""});
+        if (!linked) co_return LoginResult::NorvLoginFail;
+        Debugger::Verbose(fmt::format("OrlimHelper :: SocialLogin : LinkSocialId Response : {} / {}",
+                                      linked.record->result, linked.record->reason));
+        if (linked.record->result != "success") co_return LoginResult::NorvLoginFail;
+        SetLoggedInType(type);
+        co_return LoginResult::Success;
+    }
+    if (found.record->userId.empty()) {
+        Debugger::Verbose("linkedUserId is null");
+        co_return LoginResult::NorvLoginFail;
+    }
+    if (found.record->password.empty()) {
+        Debugger::Verbose("linkedPassword is null");
+        co_return LoginResult::NorvLoginFail;
+    }
+    if (found.record->userId == UserId()) {
+        SetLoggedInType(type);
+        co_return LoginResult::Success;
+    }
+    Debugger::Verbose("OrlimHelper :: social linked userId : " + found.record->userId +
+                      " / local saved userId : " + UserId().value_or(""));
+    Debugger::Verbose("OrlimHelper :: login with social linked id and pw. id : " + found.record->userId);
+    const auto login = co_await Backend::Login({found.record->userId, found.record->password});
+    if (login)
+        Debugger::Verbose(fmt::format("OrlimHelper :: SocialLogin : Login Response : {} / {}",
+                                      login.record->result, login.record->reason));
+    if (!login || login.record->result != "success" || login.record->session.empty())
+        co_return LoginResult::NorvLoginFail;
+    const bool resolved = co_await ResolveDuplicateLogin(
+        type, socialId, LoginInfo{found.record->userId, found.record->password}, login.record->session);
+    if (!resolved) co_return LoginResult::NorvLoginFail;
+    SetLoggedInType(type);
+    co_return LoginResult::SuccessWithResolveDuplicateLogin;
+}
+
+host::Task<> OrlimHelper::SocialLogout() {
+    Debugger::Verbose("OrlimHelper :: SocialLogout");
+    if (LoginBridge* bridge = GetLoginBridge(LoggedInType())) {
+        // A bridge that does not get ready within the bound is not asked; the link goes anyway.
+        try {
+            if (co_await WaitBridgeReady(*bridge)) bridge->Logout();
+            Debugger::Verbose("OrlimHelper :: success SocialLogout .. ?");
+        } catch (const host::Cancelled&) {
+            throw;
+        } catch (const std::exception& error) {
+            Debugger::Verbose(std::string("OrlimHelper :: SocialLogout : ") + error.what());
+        }
+    }
+    SetLoggedInType(LoginBridgeType::NONE);
+    OnCompleteSocialLogout.Emit();
+}
+
+host::Task<bool> OrlimHelper::DisconnectSocialLogin() {
+    Debugger::Verbose("OrlimHelper :: DisconnectSocialLogin");
+    if (!IsReady()) {
+        Debugger::Verbose("OrlimHelper :: fail DisconnectSocialLogin : IsReady is false");
+        co_return false;
+    }
+    const LoginBridgeType type = LoggedInType();
+    LoginBridge* bridge = GetLoginBridge(type);
+    // Nothing linked, or no bridge of the linked type: nothing to remove.
+    if (!bridge) {
+        Debugger::Verbose("OrlimHelper :: fail DisconnectSocialLogin : no social account is linked");
+        co_return false;
+    }
+    const auto unlinked = co_await Backend::UnlinkSocialId(
+        sessionKey_, {std::string(TypeName(type)), bridge->UniqueId().value_or("")});
+    if (!unlinked) {
+        Debugger::Verbose(
+            "OrlimHelper::DisconnectSocialLogin fail. reason : UnlinkSocialId response is null");
+        co_return false;
+    }
+    if (unlinked.record->result != "success") {
+        Debugger::Verbose("OrlimHelper::DisconnectSocialLogin fail. reason : " + unlinked.record->reason);
+        co_return false;
+    }
+    Debugger::Verbose(fmt::format("OrlimHelper::Logout {}", TypeName(type)));
+    bridge->Logout();
+    SetLoggedInType(LoginBridgeType::NONE);
+    co_return true;
+}
+
+host::Task<std::vector<std::string>> OrlimHelper::GetFriends() {
+    if (!IsSocialLoggedIn()) co_return std::vector<std::string>{};
+    LoginBridge* bridge = GetLoginBridge(LoggedInType());
+    if (!bridge) {
+        Debugger::Verbose("LoginHelper::no bridge of the linked type");
+        co_return std::vector<std::string>{};
+    }
+    host::CompletionSource<std::vector<std::string>> done;
+    try {
+        bridge->GetFriends(
+            [done](std::vector<std::string> ids) mutable { done.TrySetResult(std::move(ids)); });
+    } catch (const std::exception& error) {
+        Debugger::Verbose(std::string("LoginHelper::") + error.what());
+        co_return std::vector<std::string>{};
+    }
+    co_return co_await done.GetTask();
+}
+
+host::Task<foundation::ErrorReason> OrlimHelper::DeleteUser() {
+    Debugger::Verbose(fmt::format("OrlimHelper.DeleteUser type:{}", TypeName(LoggedInType())));
+    if (!IsReady()) co_return foundation::ErrorReason::Fail("Not Logined");
+    co_return co_await DeleteUserInternal(GetLoginBridge(LoggedInType()));
+}
+
+host::Task<foundation::ErrorReason> OrlimHelper::DeleteUserInternal(LoginBridge* bridge) {
+    Debugger::Verbose("OrlimHelper.DeleteUserInternal");
+    if (!IsReady()) co_return foundation::ErrorReason::Fail("Not Logined");
+    try {
+        Debugger::Verbose("OrlimHelper.DeleteUserInternal. Relogin");
+        if (bridge) {
+            // The player proves once more that the linked provider is theirs.
+            if (LoggedInType() == LoginBridgeType::APPLE) bridge->Reset();
+            const bool signedIn = co_await BridgeLogin(*bridge);
+            Debugger::Verbose("OrlimHelper.DeleteUser. Relogin Done");
+            if (!signedIn) co_return foundation::ErrorReason::Fail("Login Failed");
+        }
+        const auto deleted = co_await Backend::DeleteId(sessionKey_);
+        if (!deleted) co_return foundation::ErrorReason::Fail("DeleteId response is null");
+        if (deleted.record->result != "success")
+            co_return foundation::ErrorReason::Fail(deleted.record->reason);
+        Debugger::Verbose("OrlimHelper.DeleteUserAsync. userid: " + UserId().value_or(""));
+        Debugger::Verbose("OrlimHelper.DeleteUserAsync success. userid: " + UserId().value_or(""));
+        co_return foundation::ErrorReason::Ok();
+    } catch (const host::Cancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        co_return foundation::ErrorReason::Fail(error.what());
+    }
 }
 
 }  // namespace platform::orlim

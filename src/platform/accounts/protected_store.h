@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "foundation/data/json_record.h"
+#include "foundation/diagnostics/debugger.h"
+
 namespace platform {
 
 class ProtectedStore {
@@ -19,6 +22,25 @@ class ProtectedStore {
     // Seals and stores the value, and saves the preferences at once.
     bool Set(const std::string& key, const std::string& value);
     void Delete(const std::string& key);
+
+    // A record stored sealed as JSON; none when nothing is stored or it does not read (logged).
+    template <class T>
+    std::optional<T> GetRecord(const std::string& key) {
+        const auto stored = Get(key);
+        if (!stored) return std::nullopt;
+        try {
+            return foundation::FromJson<T>(*stored);
+        } catch (const std::exception&) {
+            foundation::Debugger::Error("ProtectedStore: the stored record cannot be read: " + key);
+            return std::nullopt;
+        }
+    }
+    template <class T>
+    bool SetRecord(const std::string& key, T record) {
+        if (Set(key, foundation::ToJson(record))) return true;
+        foundation::Debugger::Error("ProtectedStore: the record could not be stored: " + key);
+        return false;
+    }
 
     // The prefix of a sealed value: a stored value without it is an old record in the clear.
     static constexpr const char* kSealedPrefix = "sealed1:";

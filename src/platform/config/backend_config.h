@@ -42,6 +42,8 @@ inline constexpr std::string_view LevelPatch = "levelpatch";
 inline constexpr std::string_view CommonDB = "commondb";
 inline constexpr std::string_view Tibbet = "tibbet";
 inline constexpr std::string_view RemoteConfig = "remoteconfig";
+inline constexpr std::string_view SignIn = "signin";
+inline constexpr std::string_view Realtime = "realtime";
 }  // namespace ConfigKey
 
 // Account sign-in and social linking.
@@ -86,6 +88,8 @@ using WendrowConfig = UrlConfig<ConfigKey::Wendrow>;    // server gifts
 using QuorrelConfig = UrlConfig<ConfigKey::Quorrel>;    // leaderboard
 using CommonDBConfig = UrlConfig<ConfigKey::CommonDB>;  // shared key-value store
 using TibbetConfig = UrlConfig<ConfigKey::Tibbet>;      // player profile statistics
+using SignInConfig = UrlConfig<ConfigKey::SignIn>;      // the social providers' sign-in
+using RealtimeConfig = UrlConfig<ConfigKey::Realtime>;  // the realtime database
 // Teams and chat.
 struct BandConfig {
     static constexpr std::string_view kKey = ConfigKey::Band;

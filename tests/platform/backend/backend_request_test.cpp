@@ -10,6 +10,7 @@
 #include "foundation/time/server_time.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_backend.h"
+#include "platform/accounts/social_sign_in.h"
 #include "platform/support/platform_app.h"
 #include "support/temp_folder.h"
 
@@ -239,18 +240,22 @@ TEST_F(OrlimBackendTest, MakesAnAccountLogsInLinksAndDeletes) {
     EXPECT_EQ(login.record->result, "success");
     const std::string session = login.record->session;
 
-    EXPECT_EQ(Await(Backend::LinkSocialId(session, {"GOOGLE", "g-7", ""})).record->result, "success");
-    const auto found = Await(Backend::GetSocialId(made.record->session, {"GOOGLE", "g-7"}));
+    const auto person = Await(SocialSignIn::SignIn({"GOOGLE", "Grace"}));
+    ASSERT_TRUE(person) << platform::ToString(person.failure);
+    const std::string id = person.record->socialId;
+    const std::string token = person.record->token;
+    EXPECT_EQ(Await(Backend::LinkSocialId(session, {"GOOGLE", id, token, ""})).record->result, "success");
+    const auto found = Await(Backend::GetSocialId(made.record->session, {"GOOGLE", id, token}));
     ASSERT_TRUE(found);
     EXPECT_EQ(found.record->userId, made.record->userId);
-    EXPECT_EQ(Await(Backend::UnlinkSocialId(session, {"GOOGLE", "g-7"})).record->result, "success");
-    EXPECT_EQ(Await(Backend::GetSocialId(session, {"GOOGLE", "g-7"})).record->result, "not found");
+    EXPECT_EQ(Await(Backend::UnlinkSocialId(session, {"GOOGLE", id})).record->result, "success");
+    EXPECT_EQ(Await(Backend::GetSocialId(session, {"GOOGLE", id, token})).record->result, "not found");
 
     EXPECT_EQ(Await(Backend::DeleteId(session)).record->result, "success");
     // The deleted account's key is refused, which expires the session on the device.
     int expiries = 0;
     auto expiry = platform::BackendSession::Instance().onExpired.Connect([&] { ++expiries; });
-    const auto refused = Await(Backend::GetSocialId(session, {"GOOGLE", "g-7"}));
+    const auto refused = Await(Backend::GetSocialId(session, {"GOOGLE", id, token}));
     EXPECT_EQ(refused.failure, platform::BackendFailure::SessionExpired);
     EXPECT_EQ(expiries, 1);
     const auto deleted = Await(Backend::Login({made.record->userId, made.record->password}));
