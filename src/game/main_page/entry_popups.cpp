@@ -15,6 +15,7 @@
 #include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/events/event_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "host/core/log.h"
@@ -37,9 +38,9 @@ const bool* AsBool(const ui::HandlerParam& param) {
 
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
     // The game's features in the fixed order; the welcome back stands just before the day's gift.
-    return {host::MakeRef<BundlePopupCheck>(), host::MakeRef<DragonUnlockPopupCheck>(),
-            host::MakeRef<RateUsPopupCheck>(), host::MakeRef<WelcomeBackPopupCheck>(),
-            host::MakeRef<DailyGiftPopupCheck>()};
+    return {host::MakeRef<BundlePopupCheck>(),      host::MakeRef<DragonUnlockPopupCheck>(),
+            host::MakeRef<RateUsPopupCheck>(),      host::MakeRef<DailyMissionPopupCheck>(),
+            host::MakeRef<WelcomeBackPopupCheck>(), host::MakeRef<DailyGiftPopupCheck>()};
 }
 
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage) {

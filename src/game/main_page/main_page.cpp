@@ -7,6 +7,7 @@
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/events/event_setup.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_widgets.h"
 #include "host/animation/tween.h"
@@ -100,9 +101,10 @@ void MainPage::OnDidEnter(const ui::HandlerParam& param) {
 host::Task<> MainPage::DidEnterSequence() {
     try {
         DragonSystemHelper::UpdateDragonInfo();
+        ResetDueEvents();
         InitUI();
         for (const auto& handler : PageBannerHandlers()) {
-            if (handler) handler->SetActive();
+            if (handler) handler->Redraw();
         }
         co_await ShowUIAnimation();
         InboxSystem::RefreshInboxCount();

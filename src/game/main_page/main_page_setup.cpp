@@ -9,6 +9,7 @@
 #include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/reward_view/gauges.h"
+#include "game/events/event_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
@@ -207,6 +208,7 @@ void RegisterMainPageComponents(Registry& registry) {
     RegisterPopups(registry);
     RegisterDragonComponents(registry);  // the nest tab is the dragons'
     RegisterBundleComponents(registry);  // and the offers' side-bar buttons
+    RegisterEventComponents(registry);   // and the events' buttons and banners
 }
 
 void InstallMainPage(host::App& app) {
@@ -214,6 +216,7 @@ void InstallMainPage(host::App& app) {
     RegisterMainPageComponents(library.GetRegistry());
     InstallShop(app);     // the page holds the shop tab
     InstallBundles(app);  // and the offers' side-bar buttons
+    InstallEvents(app);   // and the events'
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
                               RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);

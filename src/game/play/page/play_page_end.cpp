@@ -7,6 +7,8 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
 #include "game/economy/progress/player_info.h"
+#include "game/economy/progress/user_level_data.h"
+#include "game/events/event_setup.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
@@ -143,6 +145,10 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
         const int stars = DoubleScoreHolder::IsDoubleScoreGame() ? 2 : 1;
         StarRewardBanner::GainStar(stars);
         StarRewardBanner::SetGainedStarCount(StarRewardBanner::GainedStarCount() + stars);
+        const int levelIndex = CurrentLevelIndex();
+        const bool firstTry = levelIndex >= PlayerInfo::HighestClearedLevelIndex() &&
+                              result->retryCount == 0 && FailCount::Get(levelIndex + 1) == 0;
+        CountLevelWon(firstTry, result->remainMove);
     }
     // A lost level from the editor goes back to it without an end popup; while the game has no
     // editor it ends as any lost level does.
