@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "local_services/accounts/accounts.h"
+#include "local_services/analytics/analytics.h"
 #include "local_services/cloudsdk/cloudsdk.h"
 #include "local_services/commondb/commondb.h"
 #include "local_services/control/control.h"
@@ -50,6 +51,7 @@ std::vector<std::string> Schema() {
         std::string(control::kTables) + cloudsdk::kTables + crash::kTables + helpdesk::kTables +
             storage::kTables,
         social::kTables,
+        analytics::kTables,
     };
 }
 
@@ -93,6 +95,7 @@ bool Server::Impl::Open(std::string* error) {
     helpdesk::AddRoutes(*router);
     storage::AddRoutes(*router);
     social::AddRoutes(*router);
+    analytics::AddRoutes(http, *router, options.dataDir);
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);

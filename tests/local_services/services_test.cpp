@@ -325,6 +325,14 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
         {"/signin/SignIn", R"({"provider":"GOOGLE"})", 400, ""},
         {"/signin/SignOut", "{}", 400, ""},
         {"/wendrow/ReceiveItems", "{}", 400, key},
+        // analytics records: names and values within their rules
+        {"/analytics/cloud/log", R"({"id":"i","appInstanceId":"a","name":"two words","values":{}})", 400, ""},
+        {"/analytics/cloud/log", R"({"id":"i","appInstanceId":"a","name":"n","values":{"k":[1]}})", 400, ""},
+        {"/analytics/cloud/log", R"({"appInstanceId":"a","name":"n"})", 400, ""},
+        {"/analytics/cloud/property", R"({"appInstanceId":"a","key":"a-b","value":""})", 400, ""},
+        {"/analytics/attribution/event",
+         R"({"id":"i","appId":"a","deviceId":"d","name":"n","values":{"k":2}})", 400, ""},
+        {"/analytics/attribution/start", "{}", 400, ""},
         // bodies too large, plain or inflated, and a broken gzip form
         {"/commondb/Replace", tenMegabytes, 413, key},
         {"/commondb/Replace", tenMegabytes, 413, key, true},

@@ -36,6 +36,7 @@
 #include "host/scene/scene.h"
 #include "platform/accounts/login_bridges.h"
 #include "platform/accounts/orlim_helper.h"
+#include "platform/analytics/analytics.h"
 #include "platform/commondb/common_db.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
@@ -187,6 +188,9 @@ void InstallGame(host::App& app) {
         return DailyGiftHelper::IsAvailableLevel() && DailyGiftHelper::HasLeftGift();
     };
     platform::InstallAlarms(app);
+    // Analytics: the pipeline's senders before the first scene, an earlier run's stored events
+    // after it.
+    platform::analytics::InstallAnalytics(app);
 
     // Gifts from the services go into the wallet as the store grants them.
     auto& gifts = platform::wendrow::WendrowHooks::Instance();
