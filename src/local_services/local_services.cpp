@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "local_services/accounts/accounts.h"
+#include "local_services/ads/ads.h"
 #include "local_services/analytics/analytics.h"
 #include "local_services/cloudsdk/cloudsdk.h"
 #include "local_services/commondb/commondb.h"
@@ -52,6 +53,7 @@ std::vector<std::string> Schema() {
             storage::kTables,
         social::kTables,
         analytics::kTables,
+        ads::kTables,
     };
 }
 
@@ -96,6 +98,7 @@ bool Server::Impl::Open(std::string* error) {
     storage::AddRoutes(*router);
     social::AddRoutes(*router);
     analytics::AddRoutes(http, *router, options.dataDir);
+    ads::AddRoutes(*router);
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);

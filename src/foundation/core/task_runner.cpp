@@ -44,6 +44,10 @@ void TaskRunner::ExecuteOnMainThread(std::function<void()> action) {
         action();
         return;
     }
+    QueueOnMainThread(std::move(action));
+}
+
+void TaskRunner::QueueOnMainThread(std::function<void()> action) {
     int length = 0;
     {
         std::lock_guard lock(queueMutex_);

@@ -26,6 +26,10 @@ class TaskRunner {
     // On the main thread: runs `action` at once. From another thread: queues it for the next frame,
     // after actions queued earlier. A failing action is logged and the others still run.
     void ExecuteOnMainThread(std::function<void()> action);
+    // From any thread, the main one included: runs `action` on the main thread in a later frame,
+    // after actions queued earlier, never inside this call. For a completion that must not run
+    // in the middle of the code that finished the work.
+    void QueueOnMainThread(std::function<void()> action);
 
     // Calls `action` after `frames` frames; with 0 or fewer, at once.
     void DoNextFrame(std::function<void()> action, int frames = 1);

@@ -44,6 +44,7 @@ inline constexpr std::string_view Tibbet = "tibbet";
 inline constexpr std::string_view RemoteConfig = "remoteconfig";
 inline constexpr std::string_view SignIn = "signin";
 inline constexpr std::string_view Realtime = "realtime";
+inline constexpr std::string_view HouseAds = "houseads";
 }  // namespace ConfigKey
 
 // Account sign-in and social linking.
@@ -90,6 +91,7 @@ using CommonDBConfig = UrlConfig<ConfigKey::CommonDB>;  // shared key-value stor
 using TibbetConfig = UrlConfig<ConfigKey::Tibbet>;      // player profile statistics
 using SignInConfig = UrlConfig<ConfigKey::SignIn>;      // the social providers' sign-in
 using RealtimeConfig = UrlConfig<ConfigKey::Realtime>;  // the realtime database
+using HouseAdsConfig = UrlConfig<ConfigKey::HouseAds>;  // the house-ad network
 // Teams and chat.
 struct BandConfig {
     static constexpr std::string_view kKey = ConfigKey::Band;

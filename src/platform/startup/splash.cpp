@@ -16,6 +16,7 @@
 #include "host/render/graphics.h"
 #include "host/scene/scene.h"
 #include "platform/bundles/asset_bundles.h"
+#include "platform/promotion/house_ads.h"
 #include "platform/startup/device_quality.h"
 #include "platform/startup/director.h"
 #include "platform/startup/startup_popups.h"
@@ -158,6 +159,7 @@ void RegisterStartupComponents(host::prefab::Registry& registry) {
         .Reference<host::Node>("button", &UpdatePopup::button);
     ui::SetPopupPrefabFolder(NoConnectionPopup::kName, "startup");
     ui::SetPopupPrefabFolder(UpdatePopup::kName, "startup");
+    promotion::RegisterPromotionComponents(registry);
 }
 
 }  // namespace platform
