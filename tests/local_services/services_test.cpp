@@ -280,7 +280,9 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
             services.Post("/developer/CrashEntries", {{"deviceId", "d"}}).record["entries"],
             services.Post("/developer/HelpdeskRecords", {{"userId", player["userId"]}}).record,
             services.Post("/storage/metadata/Get", {{"key", "k"}}).status,
-            services.Get("/storage/object?path=o").status};
+            services.Get("/storage/object?path=o").status,
+            services.Post("/developer/AdRequests").record["requests"],
+            services.Post("/developer/AdSwitches").record["switches"]};
     };
     const json before = snapshot();
 
@@ -437,6 +439,15 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
         {"/developer/PutObject", R"({"path":"o","content":"!!!!"})", 400, ""},
         {"/developer/PutObject", R"({"path":"/o","content":""})", 400, ""},
         {"/developer/SetMetadata", R"({"key":"k"})", 400, ""},
+        // the house-ad network: an unknown format, "npa" out of 0..1, a missing ad unit, switches
+        // of the wrong type or range
+        {"/ads/Request", R"({"format":"video","adUnit":"u","npa":0})", 400, ""},
+        {"/ads/Request", R"({"format":"rewarded","adUnit":"u","npa":2})", 400, ""},
+        {"/ads/Request", R"({"format":"rewarded","npa":0})", 400, ""},
+        {"/ads/Request", json({{"format", "banner"}, {"adUnit", std::string(65, 'u')}, {"npa", 0}}).dump(),
+         400, ""},
+        {"/developer/AdSwitches", R"({"noFill":"yes"})", 400, ""},
+        {"/developer/AdSwitches", R"({"noFill":true,"slowLoadMs":-1})", 400, ""},
     };
     for (const Case& c : cases) {
         httplib::Headers headers = c.headers;
@@ -451,6 +462,53 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
         ASSERT_TRUE(services.Alive());
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST(Services, HouseAdsFillRecordTheirNpaAndObeyTheDeveloperSwitches) {
+    ServicesProcess services;
+    const auto request = [&](const char* format, int npa) {
+        return services.Post("/ads/Request", {{"format", format}, {"adUnit", "house_main"}, {"npa", npa}});
+    };
+    Answer rewarded = request("rewarded", 1);
+    ASSERT_EQ(rewarded.status, 200);
+    EXPECT_TRUE(rewarded.record["fill"].get<bool>());
+    EXPECT_GT(rewarded.record["ad"]["playSeconds"].get<int>(), 0);
+    EXPECT_EQ(rewarded.record["ad"]["closeAfterSeconds"], 0);
+    EXPECT_FALSE(rewarded.record["ad"]["creative"].get<std::string>().empty());
+    // A second ad shows another picture.
+    EXPECT_NE(request("interstitial", 0).record["ad"]["creative"], rewarded.record["ad"]["creative"]);
+
+    ASSERT_EQ(services.Post("/developer/AdSwitches", {{"noFill", true}}).status, 200);
+    Answer empty = request("interstitial", 0);
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_FALSE(empty.record["fill"].get<bool>());
+    EXPECT_EQ(empty.record["reason"], "No fill");
+    EXPECT_FALSE(empty.record.contains("ad"));
+
+    // Switches left out keep their setting.
+    ASSERT_EQ(
+        services
+            .Post("/developer/AdSwitches", {{"noFill", false}, {"closeEarly", true}, {"slowLoadMs", 1500}})
+            .status,
+        200);
+    Answer cut = request("rewarded", 0);
+    EXPECT_GT(cut.record["ad"]["closeAfterSeconds"].get<int>(), 0);
+    EXPECT_EQ(cut.record["ad"]["loadMs"], 1500);
+    EXPECT_EQ(request("interstitial", 0).record["ad"]["closeAfterSeconds"], 0);
+    ASSERT_EQ(services.Post("/developer/AdSwitches", {{"fail", true}}).record["switches"]["closeEarly"],
+              true);
+    Answer failed = request("rewarded", 0);
+    EXPECT_EQ(failed.status, 503);
+    EXPECT_EQ(failed.record["result"], "failure");
+
+    // Every request that reached the network is listed with its "npa", the failed one not.
+    const json requests = services.Post("/developer/AdRequests").record["requests"];
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0],
+              json({{"format", "rewarded"}, {"adUnit", "house_main"}, {"npa", 1}, {"filled", true}}));
+    EXPECT_EQ(requests[2]["filled"], false);
+    EXPECT_EQ(requests[4]["npa"], 0);
+    EXPECT_EQ(services.Post("/developer/AdRequests").status, 200);
 }
 
 TEST(Services, AGzipBodyIsReadInflated) {
@@ -503,6 +561,8 @@ TEST(Services, TheDeveloperRoutesAreAbsentWithoutTheSwitch) {
                   .status,
               404);
     EXPECT_EQ(services.Post("/developer/RevokeSessions", {{"userId", player["userId"]}}).status, 404);
+    EXPECT_EQ(services.Post("/developer/AdSwitches", {{"noFill", true}}).status, 404);
+    EXPECT_EQ(services.Post("/developer/AdRequests").status, 404);
 }
 
 TEST(Services, SigtermEndsTheProcessWithItsDataKept) {

@@ -10,6 +10,13 @@
 namespace foundation {
 namespace {
 
+bool IsAboveLock(const host::Node* node) {
+    for (; node; node = node->Parent()) {
+        if (node->GetComponent<AboveScreenLock>()) return true;
+    }
+    return false;
+}
+
 // The state of both locks, one per app run.
 struct ScreenLockState {
     ScreenLockState() {
@@ -17,7 +24,7 @@ struct ScreenLockState {
         input_ = &input;
         // Chains to a filter installed before, so that other refusals still hold.
         input.pressFilter = [previous = input.pressFilter, this](const host::input::PointerEvent& event) {
-            if (isLock || lockCount > 0) return false;
+            if ((isLock || lockCount > 0) && !IsAboveLock(event.pressed.Get())) return false;
             return previous ? previous(event) : true;
         };
     }

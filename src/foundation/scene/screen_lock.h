@@ -56,6 +56,10 @@ class IndicatorWithMessage : public host::Component {
     bool IsShown() const;
 };
 
+// Marks a screen drawn over the lock (an ad, a consent window): presses on it and below it are
+// taken while a lock holds, since it is what the lock waits for.
+class AboveScreenLock : public host::Component {};
+
 class ScreenLock {
   public:
     static constexpr std::string_view kDefaultMessage = "Loading...";

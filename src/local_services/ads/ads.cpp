@@ -96,7 +96,8 @@ void AddRoutes(core::Router& router) {
             answer["reason"] = "No fill";
             return answer;
         }
-        const auto count = call.db.QueryInt("SELECT COUNT(*) FROM ad_requests WHERE filled = 1", {}).value_or(0);
+        const auto count =
+            call.db.QueryInt("SELECT COUNT(*) FROM ad_requests WHERE filled = 1", {}).value_or(0);
         answer["ad"] = {
             {"adId", core::RandomToken(8)},
             {"creative", kCreatives[static_cast<std::size_t>(count) % kCreatives.size()]},
@@ -114,16 +115,19 @@ void AddRoutes(core::Router& router) {
     // Developer: the network's faults. Members left out keep their setting.
     router.Post("/developer/AdSwitches", core::Access::Developer, [](Call& call) {
         const auto put = [&](const char* name, std::int64_t value) {
-            call.db.Run("INSERT INTO ad_switches (name, value) VALUES (?, ?) "
-                        "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
-                        {std::string(name), value});
+            call.db.Run(
+                "INSERT INTO ad_switches (name, value) VALUES (?, ?) "
+                "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+                {std::string(name), value});
         };
         for (const char* name : {"noFill", "fail", "closeEarly"}) {
             if (!call.body.contains(name)) continue;
-            if (!call.body[name].is_boolean()) throw Failure{400, std::string(name) + " must be true or false"};
+            if (!call.body[name].is_boolean())
+                throw Failure{400, std::string(name) + " must be true or false"};
             put(name, call.body[name].get<bool>() ? 1 : 0);
         }
-        if (call.body.contains("slowLoadMs")) put("slowLoadMs", core::IntegerMember(call.body, "slowLoadMs", 0, kMaxDelayMs));
+        if (call.body.contains("slowLoadMs"))
+            put("slowLoadMs", core::IntegerMember(call.body, "slowLoadMs", 0, kMaxDelayMs));
         Json answer = core::SuccessRecord();
         answer["switches"] = SwitchesRecord(ReadSwitches(call.db));
         return answer;
@@ -136,8 +140,10 @@ void AddRoutes(core::Router& router) {
             "SELECT format, ad_unit, npa, filled FROM (SELECT * FROM ad_requests ORDER BY request_id DESC "
             "LIMIT ?) ORDER BY request_id",
             {kListedRequests}, [&](const core::Row& row) {
-                requests.push_back(
-                    {{"format", row.Text(0)}, {"adUnit", row.Text(1)}, {"npa", row.Int(2)}, {"filled", row.Int(3) != 0}});
+                requests.push_back({{"format", row.Text(0)},
+                                    {"adUnit", row.Text(1)},
+                                    {"npa", row.Int(2)},
+                                    {"filled", row.Int(3) != 0}});
             });
         Json answer = core::SuccessRecord();
         answer["requests"] = std::move(requests);

@@ -60,7 +60,8 @@ std::optional<std::vector<InterstitialZone>> ParseZones(const std::string& json)
         if (const Value* when = item.Find("When")) zone.When = ParseWhen(*when);
         if (const Value* interval = item.Find("Interval")) {
             if (!interval->IsInteger()) throw ShapeError{"Interval is not a whole number"};
-            zone.Interval = static_cast<int>(std::clamp<std::int64_t>(interval->AsInt(), INT32_MIN, INT32_MAX));
+            zone.Interval =
+                static_cast<int>(std::clamp<std::int64_t>(interval->AsInt(), INT32_MIN, INT32_MAX));
         }
         zones.push_back(std::move(zone));
     }
@@ -81,9 +82,12 @@ struct ZoneUpdaterList {
 
 std::string_view ToString(WHEN when) noexcept {
     switch (when) {
-        case WHEN::IN: return "IN";
-        case WHEN::OUT: return "OUT";
-        case WHEN::NONE: break;
+        case WHEN::IN:
+            return "IN";
+        case WHEN::OUT:
+            return "OUT";
+        case WHEN::NONE:
+            break;
     }
     return "NONE";
 }
@@ -174,8 +178,8 @@ std::shared_ptr<Configuration> Configuration::LoadFromJson(const std::string& js
         Debugger::Error(std::string("AdManager.LoadFromJson : ") + error.what());
         return nullptr;
     }
-    Debugger::Verbose(fmt::format("Configuration.LoadFromJson Mediation:{}, Order Count:{}, ", config->mediation,
-                                  config->order.size()));
+    Debugger::Verbose(fmt::format("Configuration.LoadFromJson Mediation:{}, Order Count:{}, ",
+                                  config->mediation, config->order.size()));
     return config;
 }
 
@@ -256,7 +260,8 @@ std::optional<std::vector<Order>> Configuration::GetOrdersByFilter(
     AdType typeFilter, const std::optional<std::string>& networkFilter) const {
     std::vector<Order> found;
     for (const auto& item : order)
-        if (item.adType == typeFilter && (!networkFilter || item.adNetwork == *networkFilter)) found.push_back(item);
+        if (item.adType == typeFilter && (!networkFilter || item.adNetwork == *networkFilter))
+            found.push_back(item);
     if (found.empty()) return std::nullopt;
     return found;
 }
@@ -267,7 +272,8 @@ std::string Configuration::Validate() const {
     for (const auto& item : order) {
         if (item.adType != AdType::NONE && item.adNetwork != lowered)
             return fmt::format(
-                "Error: Order AdType:{}, Network:{}, Mediation:{} order's network must be equal to mediation!",
+                "Error: Order AdType:{}, Network:{}, Mediation:{} order's network must be equal to "
+                "mediation!",
                 promotion::ToString(item.adType), item.adNetwork, lowered);
     }
     return "success";

@@ -25,7 +25,9 @@ struct InterstitialZone {
     WHEN When = WHEN::NONE;
     int Interval = 0;  // whole seconds since the last full-screen ad
 
-    bool IsStatusMatch(const std::string& condition, WHEN when) const { return Name == condition && When == when; }
+    bool IsStatusMatch(const std::string& condition, WHEN when) const {
+        return Name == condition && When == when;
+    }
     std::string ToString() const;
 };
 
@@ -75,8 +77,8 @@ class Configuration {
         return GetZoneByCondition(zoneName, isEnter) != nullptr;
     }
     // The orders of a type (and network, when given); none rather than an empty list.
-    std::optional<std::vector<Order>> GetOrdersByFilter(AdType typeFilter,
-                                                        const std::optional<std::string>& networkFilter) const;
+    std::optional<std::vector<Order>> GetOrdersByFilter(
+        AdType typeFilter, const std::optional<std::string>& networkFilter) const;
     std::string Validate() const;
     static bool GetVersionChanged();
 };

@@ -32,8 +32,8 @@ std::shared_ptr<T> Invoke(const std::vector<F>& factories, const Args&... args) 
 }
 
 constexpr std::array<std::string_view, 4> kAdTypes = {"NONE", "INTERSTITIAL", "BANNER", "VIDEO"};
-constexpr std::array<std::string_view, 7> kAdSizes = {"None",        "Banner",      "MediumRectangle", "IABBanner",
-                                                      "Leaderboard", "SmartBanner", "AdaptiveBanner"};
+constexpr std::array<std::string_view, 7> kAdSizes = {
+    "None", "Banner", "MediumRectangle", "IABBanner", "Leaderboard", "SmartBanner", "AdaptiveBanner"};
 
 }  // namespace
 
@@ -71,8 +71,8 @@ std::string_view ToString(Interstitial::Result result) noexcept {
 }
 
 std::string_view ToString(Video::Result result) noexcept {
-    static constexpr std::array<std::string_view, 5> kNames = {"COMPLETE_SHOW", "USER_CANCELED", "SHOW_FAILED",
-                                                               "NOT_POSSIBLE_TO_SHOW", "LOAD_TIMEOUT"};
+    static constexpr std::array<std::string_view, 5> kNames = {
+        "COMPLETE_SHOW", "USER_CANCELED", "SHOW_FAILED", "NOT_POSSIBLE_TO_SHOW", "LOAD_TIMEOUT"};
     return kNames[static_cast<std::size_t>(result)];
 }
 
@@ -135,7 +135,8 @@ std::shared_ptr<Video> Video::Create(const std::string& stype, const std::string
     return video;
 }
 
-void Video::RegisterClosedCallbackSafeResolver(std::function<void(Result)> callback, Result result, float delay) {
+void Video::RegisterClosedCallbackSafeResolver(std::function<void(Result)> callback, Result result,
+                                               float delay) {
     AdManagerVideoClosedCallbackSafeResolver::SetCallback(std::move(callback), result, delay);
 }
 

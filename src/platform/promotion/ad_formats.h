@@ -5,7 +5,8 @@
 // the network, sets its volume and measures banners.
 //
 //   Video::AddFactory([](const std::string& network, const std::string& key,
-//                        const std::vector<std::string>& placements) { return std::make_shared<MyVideo>(...); });
+//                        const std::vector<std::string>& placements) { return std::make_shared<MyVideo>(...);
+//                        });
 //   auto video = Video::Create("house", "rewarded_main", {"main"});
 
 #include <functional>
@@ -22,7 +23,15 @@ std::string_view ToString(AdType type) noexcept;
 std::optional<AdType> ParseAdType(std::string_view name) noexcept;
 
 // None stands for the platform's default size.
-enum class AdSize { None = 0, Banner = 1, MediumRectangle = 2, IABBanner = 3, Leaderboard = 4, SmartBanner = 5, AdaptiveBanner = 6 };
+enum class AdSize {
+    None = 0,
+    Banner = 1,
+    MediumRectangle = 2,
+    IABBanner = 3,
+    Leaderboard = 4,
+    SmartBanner = 5,
+    AdaptiveBanner = 6
+};
 std::string_view ToString(AdSize size) noexcept;
 // By name, or by number as text.
 std::optional<AdSize> ParseAdSize(std::string_view text) noexcept;
@@ -39,8 +48,8 @@ class Banner {
     using Factory = std::function<std::shared_ptr<Banner>(const std::string& networkType, bool onBottom,
                                                           const std::string& key, AdSize size)>;
     static void AddFactory(Factory factory);
-    static std::shared_ptr<Banner> Create(const std::string& stype, const std::string& key1, AdSize bannerSize,
-                                          bool bannerOnBottom);
+    static std::shared_ptr<Banner> Create(const std::string& stype, const std::string& key1,
+                                          AdSize bannerSize, bool bannerOnBottom);
 
     virtual ~Banner() = default;
     virtual void Reload() = 0;
@@ -69,8 +78,9 @@ class Interstitial {
   public:
     enum class Result { CLICKED = 0, CLOSED = 1, SHOW_FAILED = 2, NOT_POSSIBLE_TO_SHOW = 3, NOT_LOADED = 4 };
     enum class Status { None = 0, Init = 1, Loading = 2, Loaded = 3, Show = 4 };
-    using Factory = std::function<std::shared_ptr<Interstitial>(const std::string& networkType, const std::string& key,
-                                                                const std::vector<std::string>& placementIds)>;
+    using Factory =
+        std::function<std::shared_ptr<Interstitial>(const std::string& networkType, const std::string& key,
+                                                    const std::vector<std::string>& placementIds)>;
     struct CallbackListener {
         std::function<void(bool)> OnAdLoad;
         std::function<void()> OnAdShown;
@@ -86,7 +96,8 @@ class Interstitial {
     virtual bool IsLoadableImpl() const = 0;
     virtual void Initialize() = 0;
     virtual void Load(std::function<void(bool)> callback) = 0;
-    virtual void Show(const std::string& zone, std::function<void()> onShown, std::function<void(Result)> onClosed) = 0;
+    virtual void Show(const std::string& zone, std::function<void()> onShown,
+                      std::function<void(Result)> onClosed) = 0;
     virtual void Destroy() = 0;
     virtual std::string GetNetworkAdapterName() const = 0;
 
@@ -100,10 +111,17 @@ std::string_view ToString(Interstitial::Result result) noexcept;
 
 class Video {
   public:
-    enum class Result { COMPLETE_SHOW = 0, USER_CANCELED = 1, SHOW_FAILED = 2, NOT_POSSIBLE_TO_SHOW = 3, LOAD_TIMEOUT = 4 };
+    enum class Result {
+        COMPLETE_SHOW = 0,
+        USER_CANCELED = 1,
+        SHOW_FAILED = 2,
+        NOT_POSSIBLE_TO_SHOW = 3,
+        LOAD_TIMEOUT = 4
+    };
     enum class Status { None = 0, Init = 1, Loading = 2, Loaded = 3, Show = 4 };
-    using Factory = std::function<std::shared_ptr<Video>(const std::string& networkType, const std::string& key,
-                                                         const std::vector<std::string>& placementIds)>;
+    using Factory =
+        std::function<std::shared_ptr<Video>(const std::string& networkType, const std::string& key,
+                                             const std::vector<std::string>& placementIds)>;
     struct CallbackListener {
         std::function<void(bool)> OnAdLoad;
         std::function<void()> OnAdShown;
@@ -121,7 +139,8 @@ class Video {
     virtual bool IsLoadableImpl() const = 0;
     virtual void Initialize() = 0;
     virtual void Load(std::function<void(bool)> callback) = 0;
-    virtual void Show(const std::string& zone, std::function<void()> onShown, std::function<void(Result)> onClosed) = 0;
+    virtual void Show(const std::string& zone, std::function<void()> onShown,
+                      std::function<void(Result)> onClosed) = 0;
     virtual bool IsAvailableImpl() const = 0;
     virtual std::string GetNetworkAdapterName() const = 0;
 
@@ -129,7 +148,8 @@ class Video {
     bool IsLoadable() const { return IsLoadableImpl(); }
     bool IsAvailable() const { return IsAvailableImpl(); }
     // Makes sure `callback` hears of the close after a return from the background.
-    static void RegisterClosedCallbackSafeResolver(std::function<void(Result)> callback, Result result, float delay);
+    static void RegisterClosedCallbackSafeResolver(std::function<void(Result)> callback, Result result,
+                                                   float delay);
 
     std::string zoneId;  // the ad unit key given at creation
     AdType adType = AdType::VIDEO;

@@ -35,9 +35,12 @@ AdState& State() {
 
 std::string_view ToString(AdAllowedType status) {
     switch (status) {
-        case AdAllowedType::PROHIBITED: return "PROHIBITED";
-        case AdAllowedType::RESTRICTED: return "RESTRICTED";
-        case AdAllowedType::ALL: break;
+        case AdAllowedType::PROHIBITED:
+            return "PROHIBITED";
+        case AdAllowedType::RESTRICTED:
+            return "RESTRICTED";
+        case AdAllowedType::ALL:
+            break;
     }
     return "ALL";
 }
@@ -121,9 +124,11 @@ void AdManager::Initialize() {
     }
     if (ApplicationUtil::IsRuntimeAndroid()) {
         const int memory = SystemMemoryMB();
-        state.status = state.config->mediation == "max" || memory >= 2048 ? AdAllowedType::ALL : AdAllowedType::RESTRICTED;
-        Debugger::Verbose(fmt::format("Called AdManager.Initialize() Set AdAllowedType to {}(systemMemorySize={})",
-                                      ToString(state.status), memory));
+        state.status = state.config->mediation == "max" || memory >= 2048 ? AdAllowedType::ALL
+                                                                          : AdAllowedType::RESTRICTED;
+        Debugger::Verbose(
+            fmt::format("Called AdManager.Initialize() Set AdAllowedType to {}(systemMemorySize={})",
+                        ToString(state.status), memory));
     }
     if (state.status == AdAllowedType::PROHIBITED) return;
     subscriptions_ += foundation::Profile::Instance().onSetEduUserCode.Connect([this] {
@@ -138,7 +143,8 @@ void AdManager::Initialize() {
 host::Task<> AdManager::StartMediationAfterFirstFrame() {
     co_await host::NextFrame();
     auto& state = State();
-    if (state.mediation && state.timing == MediationInitTiming::AfterFirstFrame) state.mediation->Initialize();
+    if (state.mediation && state.timing == MediationInitTiming::AfterFirstFrame)
+        state.mediation->Initialize();
 }
 
 void AdManager::CreateAdsInstance() {
@@ -151,7 +157,8 @@ void AdManager::CreateAdsInstance() {
         switch (order.adType) {
             case AdType::INTERSTITIAL:
                 useInterstitial_ = true;
-                interstitialInst_ = Interstitial::Create(order.adNetwork, order.primaryKey, order.placementID);
+                interstitialInst_ =
+                    Interstitial::Create(order.adNetwork, order.primaryKey, order.placementID);
                 break;
             case AdType::VIDEO:
                 useVideo_ = true;
@@ -277,8 +284,9 @@ void AdManager::SetAdsMuted(bool muted) {
 
 void AdManager::SetAdsCheckerInterstitialLimit(std::int64_t ms) {
     if (ms < 1) {
-        Debugger::Error("[promotion-base] AdManager :: SetAdsCheckerInterstitialLimit : wrong parameter. ms is must "
-                        "greater than 0");
+        Debugger::Error(
+            "[promotion-base] AdManager :: SetAdsCheckerInterstitialLimit : wrong parameter. ms is must "
+            "greater than 0");
         return;
     }
     adsCheckerInterstitialLimit_ = ms;
@@ -287,7 +295,8 @@ void AdManager::SetAdsCheckerInterstitialLimit(std::int64_t ms) {
 void AdManager::SetAdsCheckerVideoLimit(std::int64_t ms) {
     if (ms < 1) {
         Debugger::Error(
-            "[promotion-base] AdManager :: SetAdsCheckerVideoLimit : wrong parameter. ms is must greater than 0");
+            "[promotion-base] AdManager :: SetAdsCheckerVideoLimit : wrong parameter. ms is must greater "
+            "than 0");
         return;
     }
     adsCheckerVideoLimit_ = ms;
@@ -318,8 +327,8 @@ const InterstitialZone* AdManager::IsTimeToShow(const std::string& zoneName, boo
     }
     const double passed = now - lastDisplayTime_;
     if (passed > zone->Interval) return zone;
-    Debugger::Verbose(fmt::format("AdManager.IsIntervalPassed fail. {} Wait for more {} seconds", zone->ToString(),
-                                  zone->Interval - passed));
+    Debugger::Verbose(fmt::format("AdManager.IsIntervalPassed fail. {} Wait for more {} seconds",
+                                  zone->ToString(), zone->Interval - passed));
     return nullptr;
 }
 
@@ -339,7 +348,8 @@ bool AdManager::IsPossibleToShowInterstitial(const std::string& zone, bool isEnt
         return false;
     }
     if (!IsTimeToShow(zone, isEnter)) {
-        Debugger::Verbose(fmt::format("AdManager.IsPossibleToShowInterstitial({}, {}) not time to show", zone, isEnter));
+        Debugger::Verbose(
+            fmt::format("AdManager.IsPossibleToShowInterstitial({}, {}) not time to show", zone, isEnter));
         return false;
     }
     if (skipInterstitial_) {
@@ -349,7 +359,8 @@ bool AdManager::IsPossibleToShowInterstitial(const std::string& zone, bool isEnt
     }
     if (AdAllowedStatus() == AdAllowedType::RESTRICTED) return true;
     if (interstitialInst_->IsLoaded(zone)) return true;
-    Debugger::Verbose(fmt::format("AdManager.IsPossibleToShowInterstitial({}, {}) not loaded", zone, isEnter));
+    Debugger::Verbose(
+        fmt::format("AdManager.IsPossibleToShowInterstitial({}, {}) not loaded", zone, isEnter));
     return false;
 }
 
@@ -374,7 +385,9 @@ void AdManager::ShowInterstitial(const std::string& zone, bool isEnter,
     }
     const int countAtShow = impressionCount_;
     auto closed = std::make_shared<std::function<void(Interstitial::Result)>>(
-        [this, countAtShow, onClose](Interstitial::Result result) { OnInterstitialClosed(countAtShow, result, onClose); });
+        [this, countAtShow, onClose](Interstitial::Result result) {
+            OnInterstitialClosed(countAtShow, result, onClose);
+        });
     if (useAdsKiller_) {
         AdsKiller::ReserveKillAds(adsKillerWaitSeconds_, [this, closed] {
             useAdsKiller_ = false;
@@ -384,8 +397,9 @@ void AdManager::ShowInterstitial(const std::string& zone, bool isEnter,
     tasks_.Start(ShowInterstitialLater(weak_from_this(), zone, std::move(closed)));
 }
 
-host::Task<> AdManager::ShowInterstitialLater(std::weak_ptr<AdManager> weak, std::string zone,
-                                              std::shared_ptr<std::function<void(Interstitial::Result)>> closed) {
+host::Task<> AdManager::ShowInterstitialLater(
+    std::weak_ptr<AdManager> weak, std::string zone,
+    std::shared_ptr<std::function<void(Interstitial::Result)>> closed) {
     co_await host::Delay(1.0, host::TimeKind::Real);
     auto self = weak.lock();
     if (!self) co_return;
@@ -439,8 +453,8 @@ void AdManager::ShowVideo(const std::string& zone, std::function<void(Video::Res
         AdsChecker::SetDurationLimit(adsCheckerVideoLimit_);
         AdsChecker::SetAlertCallback([zone, this](bool answer) {
             PromotionHooks::Instance().LogEvent(
-                "AdsChecker",
-                {answer ? "True" : "False", "VIDEO", zone, videoInst_ ? videoInst_->GetNetworkAdapterName() : "unknown"});
+                "AdsChecker", {answer ? "True" : "False", "VIDEO", zone,
+                               videoInst_ ? videoInst_->GetNetworkAdapterName() : "unknown"});
         });
     }
     const double invokeTime = Now();
@@ -460,12 +474,13 @@ void AdManager::ShowVideo(const std::string& zone, std::function<void(Video::Res
         zone, [this, type] { OnShown.Emit(type); }, [closed](Video::Result result) { (*closed)(result); });
 }
 
-void AdManager::OnVideoClosed(int countAtShow, double invokeTime, const std::string& zone, Video::Result result,
-                              const std::function<void(Video::Result)>& onClose) {
+void AdManager::OnVideoClosed(int countAtShow, double invokeTime, const std::string& zone,
+                              Video::Result result, const std::function<void(Video::Result)>& onClose) {
     AdManagerVideoClosedCallbackSafeResolver::SetResolved();
     const AdType type = videoInst_ ? videoInst_->adType : AdType::VIDEO;
     if (result == Video::Result::LOAD_TIMEOUT && AdAllowedStatus() == AdAllowedType::RESTRICTED) {
-        Debugger::Verbose("Called AdManager:ShowVideoAd.CloseCallback [RestrictedAds]  Skipped because LoadTimeout");
+        Debugger::Verbose(
+            "Called AdManager:ShowVideoAd.CloseCallback [RestrictedAds]  Skipped because LoadTimeout");
         foundation::ScreenLock::Unlock();
         if (onClose) onClose(Video::Result::LOAD_TIMEOUT);
         OnClosed.Emit(type);
@@ -474,8 +489,9 @@ void AdManager::OnVideoClosed(int countAtShow, double invokeTime, const std::str
     if (impressionCount_ != countAtShow) return;
     const auto& hooks = PromotionHooks::Instance();
     if (result == Video::Result::USER_CANCELED && Now() - invokeTime >= kRewardAfterSeconds) {
-        hooks.LogEvent("UserCanceledRewardAds",
-                       {"USER_CANCELED", "VIDEO", zone, videoInst_ ? videoInst_->GetNetworkAdapterName() : "unknown"});
+        hooks.LogEvent(
+            "UserCanceledRewardAds",
+            {"USER_CANCELED", "VIDEO", zone, videoInst_ ? videoInst_->GetNetworkAdapterName() : "unknown"});
         result = Video::Result::COMPLETE_SHOW;
     }
     if (result == Video::Result::COMPLETE_SHOW) hooks.AddActionEvent("AEO_RVADS", 1);

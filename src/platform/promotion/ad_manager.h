@@ -107,7 +107,8 @@ class AdManager : public IModuleContext, public std::enable_shared_from_this<AdM
     const InterstitialZone* IsTimeToShow(const std::string& zoneName, bool isEnter) const;
 
     void ShowVideo(const std::string& zone, std::function<void(Video::Result)> onClose);
-    void ShowInterstitial(const std::string& zone, bool isEnter, std::function<void(Interstitial::Result)> onClose = {});
+    void ShowInterstitial(const std::string& zone, bool isEnter,
+                          std::function<void(Interstitial::Result)> onClose = {});
 
     // The handler of a return from the background: the "resume" zone unless a video just played.
     void OnEnterFromApplicationPause();
@@ -115,8 +116,9 @@ class AdManager : public IModuleContext, public std::enable_shared_from_this<AdM
   private:
     void CreateAdsInstance();
     static host::Task<> StartMediationAfterFirstFrame();
-    static host::Task<> ShowInterstitialLater(std::weak_ptr<AdManager> weak, std::string zone,
-                                              std::shared_ptr<std::function<void(Interstitial::Result)>> closed);
+    static host::Task<> ShowInterstitialLater(
+        std::weak_ptr<AdManager> weak, std::string zone,
+        std::shared_ptr<std::function<void(Interstitial::Result)>> closed);
     void OnInterstitialClosed(int countAtShow, Interstitial::Result result,
                               const std::function<void(Interstitial::Result)>& onClose);
     void OnVideoClosed(int countAtShow, double invokeTime, const std::string& zone, Video::Result result,

@@ -62,7 +62,8 @@ void AdsChecker::SetAlertCallback(std::function<void(bool)>) {
 }
 
 void AdsChecker::SetDurationLimit(std::int64_t durationMs) {
-    Debugger::Verbose(fmt::format("NorvPlatform.Promotion.AdsCheckerDummy::SetDurationLimit : {}", durationMs));
+    Debugger::Verbose(
+        fmt::format("NorvPlatform.Promotion.AdsCheckerDummy::SetDurationLimit : {}", durationMs));
 }
 
 void AdsChecker::SetDescription(const std::string& desc) {
@@ -81,8 +82,9 @@ void AdManagerVideoClosedCallbackSafeResolver::SetCallback(std::function<void(Vi
         return;
     }
     ResolverLog(fmt::format("SetCallback registered, delay:{}f", delay));
-    Debugger::Assert(!self.cachedCallback_,
-                     "AdManagerVideoClosedCallbackSafeResolver.SetCallback _cachedCallback already registered");
+    Debugger::Assert(
+        !self.cachedCallback_,
+        "AdManagerVideoClosedCallbackSafeResolver.SetCallback _cachedCallback already registered");
     self.cachedCallback_ = std::move(callback);
     self.result_ = result;
     self.delay_ = delay;
@@ -123,8 +125,8 @@ host::Task<> AdManagerVideoClosedCallbackSafeResolver::Resolve() {
     ResolverLog("Resolve wait done");
     auto& self = Instance();
     if (auto callback = std::exchange(self.cachedCallback_, nullptr)) {
-        Debugger::LogAssert(fmt::format("{}.Resolve _cachedCallback hasn't been called in {} seconds after resume",
-                                        CLASS_NAME, delay));
+        Debugger::LogAssert(fmt::format(
+            "{}.Resolve _cachedCallback hasn't been called in {} seconds after resume", CLASS_NAME, delay));
         callback(self.result_);
     }
 }

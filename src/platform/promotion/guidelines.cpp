@@ -44,9 +44,10 @@ void StoreInt(const char* key, int value) {
 }  // namespace
 
 std::string_view ToString(ContinueVideoStatus status) noexcept {
-    static constexpr std::string_view kNames[] = {"CanShow",         "NotInitialized",    "BeforeUnlockLevel",
-                                                  "IsPurchasedUser", "ContinuedWithCoin", "ContinuedWithVideo",
-                                                  "PassThisTry",     "LastContinuedIn5Minute", "BlockVideo"};
+    static constexpr std::string_view kNames[] = {
+        "CanShow",         "NotInitialized",         "BeforeUnlockLevel",
+        "IsPurchasedUser", "ContinuedWithCoin",      "ContinuedWithVideo",
+        "PassThisTry",     "LastContinuedIn5Minute", "BlockVideo"};
     return kNames[static_cast<int>(status)];
 }
 

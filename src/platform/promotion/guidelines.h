@@ -30,10 +30,14 @@ std::string_view ToString(ContinueVideoStatus status) noexcept;
 class ContinueVideoGuide {
   public:
     static constexpr const char* kCurrentLevelKey = "PromotionGuidelines_ContinueVideoGuide_CurrentLevel";
-    static constexpr const char* kTryCountKey = "PromotionGuidelines_ContinueVideoGuide_CurrentLevelContinueTryCount";
-    static constexpr const char* kLastCoinLevelKey = "PromotionGuidelines_ContinueVideoGuide_LastLevelContinueWithCoin";
-    static constexpr const char* kLastVideoLevelKey = "PromotionGuidelines_ContinueVideoGuide_LastLevelShownVideo";
-    static constexpr const char* kLastVideoTimeKey = "PromotionGuidelines_ContinueVideoGuide_LastTimeShownVideo";
+    static constexpr const char* kTryCountKey =
+        "PromotionGuidelines_ContinueVideoGuide_CurrentLevelContinueTryCount";
+    static constexpr const char* kLastCoinLevelKey =
+        "PromotionGuidelines_ContinueVideoGuide_LastLevelContinueWithCoin";
+    static constexpr const char* kLastVideoLevelKey =
+        "PromotionGuidelines_ContinueVideoGuide_LastLevelShownVideo";
+    static constexpr const char* kLastVideoTimeKey =
+        "PromotionGuidelines_ContinueVideoGuide_LastTimeShownVideo";
     static constexpr int kUnlockLevel = 19;
     static constexpr const char* kRewardVideoItem = "reward_video";
 
@@ -51,13 +55,16 @@ class ContinueVideoGuide {
     static void OnContinueWithCoin();
     static void OnContinueWithVideo();
     static ContinueVideoStatus CanShowVideo();
-    static bool IsPassTryCount(int tryCount) { return tryCount == 5 || tryCount == 9 || tryCount == 13 || tryCount == 17; }
+    static bool IsPassTryCount(int tryCount) {
+        return tryCount == 5 || tryCount == 9 || tryCount == 13 || tryCount == 17;
+    }
 };
 
 class VideoShowFailHandleGuide {
   public:
     static constexpr int MaxFailCountOnThisTry = 2;
-    static constexpr const char* kLastRewardKey = "PromotionGuidelines_VideoShowFailHandleGuide_LastTimeRewardGranted";
+    static constexpr const char* kLastRewardKey =
+        "PromotionGuidelines_VideoShowFailHandleGuide_LastTimeRewardGranted";
 
     static void RecordVideoShowResult(Video::Result result, const std::string& zone);
     static void ResetFailCount();

@@ -77,9 +77,12 @@ MediationState& Mediation() {
 
 std::string_view FormatName(HouseAdFormat format) {
     switch (format) {
-        case HouseAdFormat::Rewarded: return "rewarded";
-        case HouseAdFormat::Banner: return "banner";
-        case HouseAdFormat::Interstitial: break;
+        case HouseAdFormat::Rewarded:
+            return "rewarded";
+        case HouseAdFormat::Banner:
+            return "banner";
+        case HouseAdFormat::Interstitial:
+            break;
     }
     return "interstitial";
 }
@@ -115,7 +118,8 @@ class HouseFullScreen : public Base, public std::enable_shared_from_this<HouseFu
         tasks_.Start(LoadAsync(weak, key_, format_));
     }
 
-    static host::Task<> LoadAsync(std::weak_ptr<HouseFullScreen> weak, std::string key, HouseAdFormat format) {
+    static host::Task<> LoadAsync(std::weak_ptr<HouseFullScreen> weak, std::string key,
+                                  HouseAdFormat format) {
         HouseAdLoad load = co_await HouseAdNetwork::Load(format, key);
         auto self = weak.lock();
         if (!self) co_return;
@@ -127,9 +131,7 @@ class HouseFullScreen : public Base, public std::enable_shared_from_this<HouseFu
         }
     }
 
-    void ScheduleRetry() {
-        tasks_.Start(RetryLater(this->weak_from_this()));
-    }
+    void ScheduleRetry() { tasks_.Start(RetryLater(this->weak_from_this())); }
 
     static host::Task<> RetryLater(std::weak_ptr<HouseFullScreen> weak) {
         co_await host::Delay(kRetrySeconds, host::TimeKind::Real);
@@ -146,7 +148,8 @@ class HouseFullScreen : public Base, public std::enable_shared_from_this<HouseFu
         tasks_.Start(CloseRestrictedWindow(this->weak_from_this(), std::move(missed)));
     }
 
-    static host::Task<> CloseRestrictedWindow(std::weak_ptr<HouseFullScreen> weak, std::function<void()> missed) {
+    static host::Task<> CloseRestrictedWindow(std::weak_ptr<HouseFullScreen> weak,
+                                              std::function<void()> missed) {
         co_await host::Delay(AdManager::RestrictedAdShowingSec, host::TimeKind::Real);
         auto self = weak.lock();
         if (!self) co_return;
@@ -185,11 +188,13 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
     void Load(std::function<void(bool)> callback) override {
         std::weak_ptr<HouseFullScreen> weak = shared_from_this();
         HouseMediationHelper::DoWithInitSafety([weak, callback = std::move(callback)]() mutable {
-            if (auto self = std::static_pointer_cast<HouseInterstitial>(weak.lock())) self->LoadNow(std::move(callback));
+            if (auto self = std::static_pointer_cast<HouseInterstitial>(weak.lock()))
+                self->LoadNow(std::move(callback));
         });
     }
 
-    void Show(const std::string& zone, std::function<void()> onShown, std::function<void(Result)> onClosed) override {
+    void Show(const std::string& zone, std::function<void()> onShown,
+              std::function<void(Result)> onClosed) override {
         LogImpression({"chance", zone, GetNetworkAdapterName(), "INTERSTITIAL"});
         admanagerCallback.OnAdShown = std::move(onShown);
         admanagerCallback.OnAdClosed = std::move(onClosed);
@@ -199,9 +204,10 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
                 Load({});
                 const double invoked = Now();
                 OpenRestrictedWindow([this, invoked] {
-                    Debugger::Verbose(fmt::format(
-                        "HouseInterstitial.Show : RestrictedAds : Couldn't show interstitial Ads on time. (in {} sec)",
-                        Now() - invoked));
+                    Debugger::Verbose(
+                        fmt::format("HouseInterstitial.Show : RestrictedAds : Couldn't show interstitial Ads "
+                                    "on time. (in {} sec)",
+                                    Now() - invoked));
                     Closed(Result::SHOW_FAILED);
                 });
                 return;
@@ -232,7 +238,8 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
         if (ad_) Destroy();
         if (status_ == Status::None) status_ = Status::Init;
         if (!IsLoadableImpl()) {
-            Debugger::Warning(fmt::format("HouseInterstitial] Load(). Not loadable status : {}", static_cast<int>(status_)));
+            Debugger::Warning(fmt::format("HouseInterstitial] Load(). Not loadable status : {}",
+                                          static_cast<int>(status_)));
             return;
         }
         if (callback) admanagerCallback.OnAdLoad = std::move(callback);
@@ -281,7 +288,8 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
             if (auto me = self()) me->didClicked_ = true;
         };
         events.paid = [self] {
-            if (auto me = self(); me && me->ad_) HouseMediationHelper::SendAdRevenueEvent(AdType::INTERSTITIAL, *me->ad_);
+            if (auto me = self(); me && me->ad_)
+                HouseMediationHelper::SendAdRevenueEvent(AdType::INTERSTITIAL, *me->ad_);
         };
         events.closed = [self] {
             auto me = self();
@@ -289,15 +297,16 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
             LogImpression({me->didClicked_ ? "success" : "fail", me->targetZone_, me->GetNetworkAdapterName(),
                            "INTERSTITIAL"});
             if (me->didClicked_)
-                PromotionHooks::Instance().LogAttributionEvent(
-                    "af_ad_clicked", {{"ad_type", "interstitial"},
-                                      {"ad_network", me->GetNetworkAdapterName()},
-                                      {"ad_zone", me->targetZone_}});
+                PromotionHooks::Instance().LogAttributionEvent("af_ad_clicked",
+                                                               {{"ad_type", "interstitial"},
+                                                                {"ad_network", me->GetNetworkAdapterName()},
+                                                                {"ad_zone", me->targetZone_}});
             me->Closed(me->didClicked_ ? Result::CLICKED : Result::CLOSED);
         };
         auto* screen = HouseAdScreen::Show(*ad_, HouseAdFormat::Interstitial, std::move(events));
         if (!screen) {
-            Debugger::Verbose("HouseInterstitial] OnAdFullScreenContentFailed Reason : the ad's screen does not load");
+            Debugger::Verbose(
+                "HouseInterstitial] OnAdFullScreenContentFailed Reason : the ad's screen does not load");
             LogImpression({"fail", targetZone_, GetNetworkAdapterName(), "INTERSTITIAL"});
             Closed(Result::SHOW_FAILED);
         }
@@ -332,11 +341,13 @@ class HouseVideo final : public HouseFullScreen<Video> {
     void Load(std::function<void(bool)> callback) override {
         std::weak_ptr<HouseFullScreen> weak = shared_from_this();
         HouseMediationHelper::DoWithInitSafety([weak, callback = std::move(callback)]() mutable {
-            if (auto self = std::static_pointer_cast<HouseVideo>(weak.lock())) self->LoadNow(std::move(callback));
+            if (auto self = std::static_pointer_cast<HouseVideo>(weak.lock()))
+                self->LoadNow(std::move(callback));
         });
     }
 
-    void Show(const std::string& zone, std::function<void()> onShown, std::function<void(Result)> onClosed) override {
+    void Show(const std::string& zone, std::function<void()> onShown,
+              std::function<void(Result)> onClosed) override {
         LogImpression({"chance", zone, GetNetworkAdapterName(), "VIDEO"});
         if (onShown) admanagerCallback.OnAdShown = std::move(onShown);
         if (onClosed) admanagerCallback.OnRewarded = onClosed;
@@ -348,7 +359,8 @@ class HouseVideo final : public HouseFullScreen<Video> {
                 const double invoked = Now();
                 OpenRestrictedWindow([this, invoked] {
                     Debugger::Verbose(fmt::format(
-                        "HouseVideo.Show [RestrictedAds] Couldn't show video Ads on time. (in {} sec)", Now() - invoked));
+                        "HouseVideo.Show [RestrictedAds] Couldn't show video Ads on time. (in {} sec)",
+                        Now() - invoked));
                     if (auto rewarded = std::exchange(admanagerCallback.OnRewarded, nullptr))
                         rewarded(Result::LOAD_TIMEOUT);
                 });
@@ -428,16 +440,19 @@ class HouseVideo final : public HouseFullScreen<Video> {
             if (auto me = self()) me->isCompleteShow_ = true;
         };
         events.paid = [self] {
-            if (auto me = self(); me && me->ad_) HouseMediationHelper::SendAdRevenueEvent(AdType::VIDEO, *me->ad_);
+            if (auto me = self(); me && me->ad_)
+                HouseMediationHelper::SendAdRevenueEvent(AdType::VIDEO, *me->ad_);
         };
         events.closed = [self] {
             auto me = self();
             if (!me) return;
-            LogImpression({me->isCompleteShow_ ? "success" : "fail", me->targetZone_, me->GetNetworkAdapterName(), "VIDEO"});
+            LogImpression({me->isCompleteShow_ ? "success" : "fail", me->targetZone_,
+                           me->GetNetworkAdapterName(), "VIDEO"});
             me->Closed(me->isCompleteShow_ ? Result::COMPLETE_SHOW : Result::USER_CANCELED);
         };
         if (!HouseAdScreen::Show(*ad_, HouseAdFormat::Rewarded, std::move(events))) {
-            Debugger::Verbose("HouseVideo] OnAdFullScreenContentFailed Reason : the ad's screen does not load)");
+            Debugger::Verbose(
+                "HouseVideo] OnAdFullScreenContentFailed Reason : the ad's screen does not load)");
             LogImpression({"fail", targetZone_, GetNetworkAdapterName(), "VIDEO"});
             Closed(Result::SHOW_FAILED);
         }
@@ -510,7 +525,9 @@ class HouseBanner final : public Banner, public std::enable_shared_from_this<Hou
         if (IsVisibleImpl()) status_ = Status::Hide;
     }
     bool IsVisibleImpl() const override { return created_ && status_ == Status::Show; }
-    bool IsLoadableImpl() const override { return created_ && (status_ == Status::None || status_ == Status::Init); }
+    bool IsLoadableImpl() const override {
+        return created_ && (status_ == Status::None || status_ == Status::Init);
+    }
     bool IsLoadedImpl() const override {
         return created_ && (status_ == Status::Loaded || status_ == Status::Show || status_ == Status::Hide);
     }
@@ -550,10 +567,13 @@ host::Task<HouseAdLoad> HouseAdNetwork::Load(HouseAdFormat format, std::string a
     const BackendClient& client = *host::App::Get().Service<NetworkClient>().client;
     RequestParam param{std::string(FormatName(format)), adUnit, NonPersonalizedAds() == "1" ? 1 : 0};
     auto answer = co_await client.Post<RequestAnswer>("/Request", foundation::ToJson(param));
-    if (!answer) co_return HouseAdLoad{std::nullopt, answer.reason.empty() ? std::string(ToString(answer.failure)) : answer.reason};
+    if (!answer)
+        co_return HouseAdLoad{std::nullopt,
+                              answer.reason.empty() ? std::string(ToString(answer.failure)) : answer.reason};
     if (answer.record->result == "failure") co_return HouseAdLoad{std::nullopt, answer.record->reason};
     if (!answer.record->fill || !answer.record->ad)
-        co_return HouseAdLoad{std::nullopt, answer.record->reason.empty() ? "No fill" : answer.record->reason};
+        co_return HouseAdLoad{std::nullopt,
+                              answer.record->reason.empty() ? "No fill" : answer.record->reason};
     HouseAd ad = std::move(*answer.record->ad);
     // The creative arrives after the answer; one slower than the client's time-out is given up.
     const double wait = std::max(0, ad.loadMs) / 1000.0;
@@ -589,6 +609,7 @@ HouseAdScreen* HouseAdScreen::Show(const HouseAd& ad, HouseAdFormat format, Hous
     auto* screen = node->GetComponent<HouseAdScreen>();
     if (!screen) return nullptr;
     node->name = kNodeName;
+    node->AddComponent<foundation::AboveScreenLock>();
     screen->ad_ = ad;
     screen->format_ = format;
     screen->events_ = std::move(events);
@@ -608,7 +629,8 @@ void HouseAdScreen::Start() {
         }
     }
     const bool rewarded = format_ == HouseAdFormat::Rewarded;
-    if (caption) caption->SetText(rewarded ? "Watch to the end for your reward" : "From the makers of Glimmerfall");
+    if (caption)
+        caption->SetText(rewarded ? "Watch to the end for your reward" : "From the makers of Glimmerfall");
     if (countdown) countdown->GetNode().SetActive(rewarded);
     if (gauge) gauge->SetActive(rewarded);
     Tasks().Start(Play());
@@ -637,9 +659,12 @@ host::Task<> HouseAdScreen::Play() {
                 if (events_.rewardEarned) events_.rewardEarned();
             }
             if (countdown)
-                countdown->SetText(rewardEarned_ ? "Reward earned!"
-                                                 : fmt::format("Reward in {}", static_cast<int>(play - t) + 1));
-            if (gaugeFill) gaugeFill->geometry.fillAmount = play > 0 ? static_cast<float>(std::min(1.0, t / play)) : 1.0f;
+                countdown->SetText(rewardEarned_
+                                       ? "Reward earned!"
+                                       : fmt::format("Reward in {}", static_cast<int>(play - t) + 1));
+            if (gaugeFill)
+                gaugeFill->geometry.fillAmount =
+                    play > 0 ? static_cast<float>(std::min(1.0, t / play)) : 1.0f;
         }
         if (t >= kMostSeconds) {
             Close();
@@ -712,30 +737,40 @@ int HouseMediationHelper::GetBannerAdditionalRequiredHeight() {
 int HouseMediationHelper::GetBannerHeightInPixel(AdSize adSize) {
     const auto height = AdSizeUtil::BannerHeight(adSize);
     const int pixels = height.value_or(60) + GetBannerAdditionalRequiredHeight();
-    Debugger::Verbose(fmt::format("NativeInterface.GetBannerHeightInPixel : {} => {}", ToString(adSize), pixels));
+    Debugger::Verbose(
+        fmt::format("NativeInterface.GetBannerHeightInPixel : {} => {}", ToString(adSize), pixels));
     return pixels;
 }
 
 std::optional<int> AdSizeUtil::BannerHeight(AdSize size) {
     if (size == AdSize::None) size = GetDefaultAdSize();
     switch (size) {
-        case AdSize::Banner: return 50;
-        case AdSize::MediumRectangle: return 250;
-        case AdSize::IABBanner: return 60;
-        case AdSize::Leaderboard: return 90;
-        case AdSize::SmartBanner: return 50;
-        case AdSize::AdaptiveBanner: return 60;
-        case AdSize::None: break;
+        case AdSize::Banner:
+            return 50;
+        case AdSize::MediumRectangle:
+            return 250;
+        case AdSize::IABBanner:
+            return 60;
+        case AdSize::Leaderboard:
+            return 90;
+        case AdSize::SmartBanner:
+            return 50;
+        case AdSize::AdaptiveBanner:
+            return 60;
+        case AdSize::None:
+            break;
     }
-    Debugger::Assert(false, fmt::format("HouseMediationHelper::GetBannerHeightInPixel _ Not support AdSize : {}",
-                                        ToString(size)));
+    Debugger::Assert(false,
+                     fmt::format("HouseMediationHelper::GetBannerHeightInPixel _ Not support AdSize : {}",
+                                 ToString(size)));
     return std::nullopt;
 }
 
 void HouseMediationHelper::SendAdRevenueEvent(AdType adType, const HouseAd& ad) {
-    Debugger::Verbose(fmt::format(
-        "HouseAds] OnAdPaid received with ad value (in micros): {}, precision: {}, currency: {} from ad network adapter {}",
-        ad.valueMicros, ad.precision, ad.currency, ad.adapter));
+    Debugger::Verbose(
+        fmt::format("HouseAds] OnAdPaid received with ad value (in micros): {}, precision: {}, currency: {} "
+                    "from ad network adapter {}",
+                    ad.valueMicros, ad.precision, ad.currency, ad.adapter));
     const double revenue = static_cast<double>(ad.valueMicros) * 0.000001;
     const std::map<std::string, std::string> params = {
         {"ad_status", "ilrd"},
@@ -753,19 +788,22 @@ void HouseMediationHelper::SendAdRevenueEvent(AdType adType, const HouseAd& ad) 
 }
 
 void InstallHouseAds(host::App&) {
-    Interstitial::AddFactory([](const std::string& network, const std::string& key, const std::vector<std::string>&) {
-        Debugger::Assert(!key.empty(), "HouseInterstitial key is null");
-        return std::make_shared<HouseInterstitial>(key, network, HouseAdFormat::Interstitial);
-    });
-    Video::AddFactory([](const std::string& network, const std::string& key, const std::vector<std::string>&) {
-        Debugger::Assert(!network.empty(), "HouseVideo network is null");
-        return std::make_shared<HouseVideo>(key, network, HouseAdFormat::Rewarded);
-    });
+    Interstitial::AddFactory(
+        [](const std::string& network, const std::string& key, const std::vector<std::string>&) {
+            Debugger::Assert(!key.empty(), "HouseInterstitial key is null");
+            return std::make_shared<HouseInterstitial>(key, network, HouseAdFormat::Interstitial);
+        });
+    Video::AddFactory(
+        [](const std::string& network, const std::string& key, const std::vector<std::string>&) {
+            Debugger::Assert(!network.empty(), "HouseVideo network is null");
+            return std::make_shared<HouseVideo>(key, network, HouseAdFormat::Rewarded);
+        });
     Banner::AddFactory([](const std::string& network, bool, const std::string& key, AdSize size) {
         Debugger::Assert(!network.empty(), "HouseBanner network is null");
         return std::make_shared<HouseBanner>(key, size);
     });
-    AdManager::SetMediationHelper(std::make_shared<HouseMediationHelper>(), MediationInitTiming::AtInitialize);
+    AdManager::SetMediationHelper(std::make_shared<HouseMediationHelper>(),
+                                  MediationInitTiming::AtInitialize);
 }
 
 void RegisterPromotionComponents(host::prefab::Registry& registry) {

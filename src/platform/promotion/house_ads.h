@@ -40,9 +40,9 @@ namespace platform::promotion {
 // One ad as the network serves it.
 struct HouseAd {
     std::string adId;
-    std::string creative;     // the picture's sprite
-    int loadMs = 0;           // how long its creative takes to arrive
-    int playSeconds = 0;      // a rewarded ad plays this long before its reward is earned
+    std::string creative;       // the picture's sprite
+    int loadMs = 0;             // how long its creative takes to arrive
+    int playSeconds = 0;        // a rewarded ad plays this long before its reward is earned
     int closeAfterSeconds = 0;  // > 0: the ad closes itself this soon, without its reward
     std::int64_t valueMicros = 0;
     std::string currency;
@@ -83,8 +83,8 @@ class HouseAdNetwork {
 // What an ad on screen tells its format.
 struct HouseAdEvents {
     std::function<void()> opened;
-    std::function<void()> impression;     // on screen long enough to count
-    std::function<void()> rewardEarned;   // a rewarded ad played to its end
+    std::function<void()> impression;    // on screen long enough to count
+    std::function<void()> rewardEarned;  // a rewarded ad played to its end
     std::function<void()> paid;
     std::function<void()> closed;
 };

@@ -26,7 +26,8 @@ struct PromotionHooks {
     void LogEvent(const std::string& name, const std::vector<std::string>& values) const {
         if (logEvent) logEvent(name, values);
     }
-    void LogAttributionEvent(const std::string& name, const std::map<std::string, std::string>& params) const {
+    void LogAttributionEvent(const std::string& name,
+                             const std::map<std::string, std::string>& params) const {
         if (logAttributionEvent) logAttributionEvent(name, params);
     }
     void AddActionEvent(const std::string& name, int count) const {

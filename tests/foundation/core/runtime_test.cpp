@@ -78,6 +78,16 @@ TEST_F(TaskRunnerTest, MainThreadRunsAtOnceWorkersQueueInOrderAndSurviveFailures
     EXPECT_TRUE(capture.Contains("TaskComponent.Update Exception: bad"));
 }
 
+TEST_F(TaskRunnerTest, QueuedActionsRunInALaterFrameEvenFromTheMainThread) {
+    std::vector<std::string> ran;
+    runner.QueueOnMainThread([&] { ran.push_back("queued"); });
+    runner.ExecuteOnMainThread([&] { ran.push_back("at once"); });
+    std::thread([&] { runner.QueueOnMainThread([&] { ran.push_back("worker"); }); }).join();
+    EXPECT_EQ(ran, std::vector<std::string>{"at once"});
+    app.RunFrame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"at once", "queued", "worker"}));
+}
+
 TEST(TaskRunnerDoor, WorkersReachTheRunnerOfTheRunningApp) {
     foundation::Debugger::RecordMainThread();
     std::vector<std::string> ran;
