@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/model/util/editor_logger.h"
 
@@ -104,7 +105,7 @@ std::optional<TileList> RemoveLineAbility::GetAffectedTiles(IPlayGameController&
             Walk(controller, &center, Direction::RIGHT, affected);
             break;
         default:
-            if (EditorLogger::EnableLogError())
+            if (controller.Services().logger.ErrorEnabled())
                 EditorLogger::LogError(
                     fmt::format("INVALID LineDirection: {}", LineDirectionName(lineDirection_)));
     }

@@ -4,6 +4,7 @@
 
 #include "kestrova/abilities/paced_by_view.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
@@ -15,7 +16,7 @@ host::Task<> HitAbility::Run(IPlayGameController& controller, TileList targets) 
     tileOnActivated = targets.at(0).Get();
     std::optional<TileList> affected = GetAffectedTiles(controller, targets);
     if (!affected) {
-        if (EditorLogger::EnableLogWarning())
+        if (controller.Services().logger.WarningEnabled())
             EditorLogger::LogWarning(
                 fmt::format("<color=yellow>AffectedTiles Not Found. {}</color>", ToString()));
         return host::Task<>::Done();

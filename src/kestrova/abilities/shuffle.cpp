@@ -9,6 +9,7 @@
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/random.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
@@ -47,7 +48,7 @@ host::Task<StepResult> ShuffleTries(host::Ref<IPlayGameController> controller, S
                                     bool isUnstable, bool inject) {
     ShuffleRuleBasic rule;
     if (!AnyCanShuffle(controller->PlayingTiles())) {
-        if (EditorLogger::EnableLogError())
+        if (controller->Services().logger.ErrorEnabled())
             EditorLogger::LogError("Cannot Shuffle: CanShuffle Count is ZERO.");
         co_return StepResult::GAME_OVER;
     }
@@ -61,7 +62,7 @@ host::Task<StepResult> ShuffleTries(host::Ref<IPlayGameController> controller, S
     }
     for (int attempt = 0;; ++attempt) {
         if (attempt >= kShuffleTries) {
-            if (EditorLogger::EnableLogError())
+            if (controller->Services().logger.ErrorEnabled())
                 EditorLogger::LogError("Cannot Found Proper Shuffle Combination");
             co_return StepResult::GAME_OVER;
         }

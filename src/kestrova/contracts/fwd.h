@@ -9,6 +9,8 @@ namespace kestrova {
 
 class Ability;
 class AfterMatchStep;
+struct BoardServices;
+class EntityScoreManager;
 class Entity;
 class FlyAwayAttackData;
 class GameState;

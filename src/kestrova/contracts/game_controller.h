@@ -47,6 +47,9 @@ class IGameController : public virtual host::Counted {
     virtual TileLinks GetRectAreaTiles(const IRect& rect) = 0;
     virtual std::vector<host::Ref<GlobalSetting>>& GlobalSettings() = 0;
     virtual IGameInitializer& Initializer() const = 0;
+    // What the board uses beyond its level, taken from the initializer when it was made and
+    // shared with its clones.
+    virtual const BoardServices& Services() const = 0;
     virtual int InitialAllowedMove() const = 0;
     virtual void SetInitialAllowedMove(int value) = 0;
     // Lookups answer null outside the board. A direction without an offset is a caller error.

@@ -71,6 +71,9 @@ class IGameInitializer {
     virtual bool SuppressMultiHit() const = 0;
     virtual const std::vector<INarrownessCalculationStrategy*>& NarrownessCalculationStrategies() const = 0;
     virtual std::unique_ptr<IEntityMoveStrategy> CreateEntityMoveStrategy() = 0;
+    // What a new board uses beyond its level (pool, configuration, seeds, score tables, logger);
+    // each controller asks once when it is made, and its clones share its answer.
+    virtual BoardServices MakeBoardServices() const = 0;
 };
 
 }  // namespace kestrova

@@ -46,7 +46,7 @@ void Mission::AfterInitialize(IGameController& controller, TileList missionTiles
     initialGoalCount = GetRemainCount(controller);
 }
 
-int Mission::GetTotalScore() const {
+int Mission::GetTotalScore(const EntityScoreManager*) const {
     return missionEntity ? missionEntity->GetScore() * initialGoalCount : 0;
 }
 

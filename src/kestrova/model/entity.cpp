@@ -19,24 +19,13 @@ Tile* Entity::GetTile(IPlayGameController& controller) const {
     return nullptr;
 }
 
-namespace {
-// The app's entity scores once loaded; a kind scores 0 before that (a headless board, a test).
-const EntityScoreManager* LoadedEntityScores() {
-    const ScoreTables* tables = ScoreTables::Find();
-    return tables && tables->entityScores.IsLoaded() ? &tables->entityScores : nullptr;
-}
-}  // namespace
-
-std::int32_t Entity::DestroyScore() const {
-    const auto* scores = LoadedEntityScores();
+std::int32_t Entity::DestroyScore(const EntityScoreManager* scores) const {
     return scores ? scores->GetDestroyScore(index_) : 0;
 }
-std::int32_t Entity::HitScore() const {
-    const auto* scores = LoadedEntityScores();
+std::int32_t Entity::HitScore(const EntityScoreManager* scores) const {
     return scores ? scores->GetHitScore(index_) : 0;
 }
-std::int32_t Entity::CreateScore() const {
-    const auto* scores = LoadedEntityScores();
+std::int32_t Entity::CreateScore(const EntityScoreManager* scores) const {
     return scores ? scores->GetCreateScore(index_) : 0;
 }
 

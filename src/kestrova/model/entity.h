@@ -30,9 +30,10 @@ class Entity : public host::Counted {
     // The first tile of the board (in board order) that holds this entity, or null.
     Tile* GetTile(IPlayGameController& controller) const;
 
-    std::int32_t DestroyScore() const;
-    std::int32_t HitScore() const;
-    std::int32_t CreateScore() const;
+    // The kind's scores in the board's tables (BoardServices::EntityScores); 0 without them.
+    std::int32_t DestroyScore(const EntityScoreManager* scores) const;
+    std::int32_t HitScore(const EntityScoreManager* scores) const;
+    std::int32_t CreateScore(const EntityScoreManager* scores) const;
 
     // Overridable rules, in the order of the entity's table.
     virtual std::string ToString() const;  // "(Entity: {0}, {1})"

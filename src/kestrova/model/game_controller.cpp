@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "kestrova/model/board_services.h"
+#include "kestrova/model/util/pool.h"
+
 namespace kestrova {
 
 namespace {
@@ -20,7 +23,18 @@ const Entity* SpawnCreatorEntity(const GlobalSetting& setting) {
 
 }  // namespace
 
-GameController::GameController(IGameInitializer& initializer) : initializer_(&initializer) {}
+namespace {
+
+std::shared_ptr<const BoardServices> ServicesOf(IGameInitializer& initializer) {
+    BoardServices services = initializer.MakeBoardServices();
+    if (!services.pool) services.pool = std::make_shared<PoolHelper>();
+    return std::make_shared<const BoardServices>(std::move(services));
+}
+
+}  // namespace
+
+GameController::GameController(IGameInitializer& initializer)
+    : initializer_(&initializer), services_(ServicesOf(initializer)) {}
 
 // A copy for a clone: plain values and the shared links; tiles, missions and settings are
 // replaced by the clone's own.
@@ -32,7 +46,8 @@ GameController::GameController(const GameController& other)
       author_(other.author_),
       initialAllowedMove_(other.initialAllowedMove_),
       allowedMove_(other.allowedMove_),
-      initializer_(other.initializer_) {}
+      initializer_(other.initializer_),
+      services_(other.services_) {}
 
 GameController::~GameController() = default;
 

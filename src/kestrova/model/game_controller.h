@@ -4,6 +4,7 @@
 // per-level global settings and the initializer. It answers the board's geometric questions and
 // runs the load pipeline that wires a freshly read level together.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ class GameController : public virtual IGameController {
     TileList& Tiles() override { return tiles_; }
     std::vector<host::Ref<GlobalSetting>>& GlobalSettings() override { return globalSettings_; }
     IGameInitializer& Initializer() const override { return *initializer_; }
+    const BoardServices& Services() const override { return *services_; }
     int InitialAllowedMove() const override { return initialAllowedMove_; }
     void SetInitialAllowedMove(int value) override { initialAllowedMove_ = value; }
 
@@ -91,7 +93,8 @@ class GameController : public virtual IGameController {
     TileList tiles_;
     std::vector<host::Ref<Mission>> missions_;
     std::vector<host::Ref<GlobalSetting>> globalSettings_;
-    IGameInitializer* initializer_;  // the game's single initializer outlives every board
+    IGameInitializer* initializer_;                  // the game's single initializer outlives every board
+    std::shared_ptr<const BoardServices> services_;  // the board's, shared with its clones
     host::TaskScope tasks_{"Board"};
 
   private:

@@ -8,6 +8,7 @@
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/ability.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/model/util/editor_logger.h"
 
@@ -211,7 +212,7 @@ host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& 
         }
     }
     if (!tile.RemoveEntity(&entity)) {
-        if (entity.Index() != EntityIndex::MYSTERY_PIECE && EditorLogger::EnableLogWarning())
+        if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
             EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
         co_return false;
     }

@@ -31,7 +31,7 @@ class Mission : public host::Counted {
     virtual const Parameter* GetParameter() const = 0;
     virtual const std::type_info* GetParameterType() const = 0;
     virtual bool IsSuppressSpawn() const { return true; }
-    virtual int GetTotalScore() const;
+    virtual int GetTotalScore(const EntityScoreManager* scores) const;
     virtual std::string ToString() const;
 
     host::Ref<Entity> missionEntity;  // the kind counted, and the mission's icon

@@ -4,6 +4,7 @@
 
 #include "host/core/task.h"
 #include "kestrova/model/ability.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/play_game_controller.h"
 
 namespace kestrova {
@@ -11,7 +12,7 @@ namespace kestrova {
 void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoading, bool ignoreMission) {
     if (!isLoading) entity.OnCreateInGame(*this, tile);
     if (!ignoreMission) {
-        AddScoreWithTile(entity.CreateScore(), &tile, &entity);
+        AddScoreWithTile(entity.CreateScore(services_->EntityScores()), &tile, &entity);
         const auto missions = missions_;
         for (const auto& mission : missions)
             if (mission) HandleMissionResult(&tile, &entity, mission->OnCreateEntity(tile, entity), *mission);
@@ -23,7 +24,7 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
 }
 
 void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
-    AddScoreWithTile(entity.HitScore(), &tile, &entity);
+    AddScoreWithTile(entity.HitScore(services_->EntityScores()), &tile, &entity);
     const auto missions = missions_;
     for (const auto& mission : missions)
         if (mission) HandleMissionResult(&tile, &entity, mission->OnHitEntity(tile, entity), *mission);
@@ -64,7 +65,7 @@ void PlayGameController::TellStatesOfDestroy(Tile& tile, Entity& entity) {
 int PlayGameController::CalculateScoreByHitType(Entity& entity, HitType) {
     if (entity.didCalculatedScore) return 0;
     entity.didCalculatedScore = true;
-    return entity.DestroyScore();
+    return entity.DestroyScore(services_->EntityScores());
 }
 
 host::Ref<Entity> PlayGameController::CreateEntity(EntityIndex index) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "host/core/app.h"
 #include "host/core/log.h"
 #include "kestrova/model/ability.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/config/configuration.h"
 #include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/score/narrowness.h"
@@ -21,26 +21,12 @@ namespace {
 
 constexpr const char* kLogCategory = "Kestrova";
 
-std::int32_t DrawSeed() {
-    if (host::App::Exists()) {
-        if (auto* source = host::App::Get().FindService<SeedSource>()) return source->Next();
-    }
-    foundation::Random unpredictable;
-    return unpredictable.Next(0, 2147483647);
-}
-
 }  // namespace
-
-std::int32_t SeedSource::Next() {
-    if (draw) return draw();
-    foundation::Random unpredictable;
-    return unpredictable.Next(0, 2147483647);
-}
 
 PlayGameController::PlayGameController(IGameInitializer& initializer, IPlayGameView* view, std::int32_t seed)
     : GameController(initializer),
       currentDynamicDifficulty(DynamicDifficulty::NORMAL),
-      seed_(seed == -1 ? DrawSeed() : seed),
+      seed_(seed == -1 ? services_->DrawSeed() : seed),
       random_(seed_),
       view_(view) {
     for (const auto& [index, state] : initializer.States())
@@ -169,7 +155,7 @@ void PlayGameController::DisableInputOnDrop() {
 }
 
 void PlayGameController::ShowCurrentStates() const {
-    if (!EditorLogger::EnableLog()) return;
+    if (!services_->logger.LogEnabled()) return;
     EditorLogger::Log(fmt::format("ShowCurrentStates: {}", currentStates_.size()));
     for (auto it = currentStates_.rbegin(); it != currentStates_.rend(); ++it)
         EditorLogger::Log(fmt::format("    State: {}", ToString((*it)->Index())));
@@ -190,7 +176,7 @@ void PlayGameController::CalculateDynamicDifficulty(int fails, int winStreak) {
 // ---- state stack
 
 void PlayGameController::StartGame() {
-    if (EditorLogger::EnableLog()) EditorLogger::Log("StartGame");
+    if (services_->logger.LogEnabled()) EditorLogger::Log("StartGame");
     currentStates_.clear();
     const auto settings = globalSettings_;
     for (const auto& setting : settings)
@@ -212,13 +198,13 @@ void PlayGameController::PushState(GameStateIndex index, host::Ref<StateParam> p
     auto it = states_.find(index);
     if (it == states_.end() || !it->second) return;
     host::Ref<GameState> state = it->second;
-    if (EditorLogger::EnableLog()) EditorLogger::Log(fmt::format("PushState: {}", ToString(index)));
+    if (services_->logger.LogEnabled()) EditorLogger::Log(fmt::format("PushState: {}", ToString(index)));
     currentStates_.push_back(state);
     state->OnEnterState(*this, param.Get());
 }
 
 void PlayGameController::PopState(host::Ref<StateParam> param) {
-    if (EditorLogger::EnableLog())
+    if (services_->logger.LogEnabled())
         EditorLogger::Log(
             fmt::format("PopState: {}, {}", currentStates_.size(),
                         currentStates_.empty() ? "" : ToString(currentStates_.back()->Index())));

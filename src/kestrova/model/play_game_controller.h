@@ -23,13 +23,6 @@ namespace kestrova {
 class Configuration;
 class NarrownessCalculator;
 
-// Where a seed of -1 comes from: an unpredictable source of the host, replaceable so that a
-// headless play is reproducible. An app service; without an app, the host's entropy.
-struct SeedSource {
-    std::function<std::int32_t()> draw;
-    std::int32_t Next();
-};
-
 class PlayGameController : public GameController, public virtual IPlayGameController {
   public:
     static constexpr int RANDOM_RETRY_COUNT = 100;

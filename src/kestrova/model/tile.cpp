@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "host/core/app.h"
 #include "host/core/log.h"
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/util/pool.h"
 
 namespace kestrova {
@@ -76,9 +76,10 @@ void Tile::Initialize(const Tile& tile) {
 
 namespace {
 
-host::Ref<Tile> PooledTile() {
-    if (!host::App::Exists()) return host::MakeRef<Tile>();
-    host::Ref<Tile> tile = host::App::Get().Service<PoolHelper>().Get<Tile>();
+// From the pool of the board the tile is for (a board and its clones share one).
+host::Ref<Tile> PooledTile(IGameController* owner) {
+    if (!owner) return host::MakeRef<Tile>();
+    host::Ref<Tile> tile = owner->Services().pool->Get<Tile>();
     // What Initialize keeps would otherwise carry another board's objects into this one.
     tile->hideEntities.clear();
     tile->dropFromTiles.clear();
@@ -97,13 +98,13 @@ host::Ref<Tile> PooledTile() {
 }  // namespace
 
 host::Ref<Tile> Tile::Get(IGameController* owner, int tileX, int tileY) {
-    host::Ref<Tile> tile = PooledTile();
+    host::Ref<Tile> tile = PooledTile(owner);
     tile->Initialize(owner, tileX, tileY);
     return tile;
 }
 
 host::Ref<Tile> Tile::Get(IGameController* owner, const Tile& source) {
-    host::Ref<Tile> tile = PooledTile();
+    host::Ref<Tile> tile = PooledTile(owner);
     tile->Initialize(owner, source);
     return tile;
 }

@@ -8,6 +8,7 @@
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/ability.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/model/util/editor_logger.h"
@@ -27,7 +28,8 @@ void AbilityInteraction::Initialize(host::Ref<Ability> ability, TileList tiles) 
 }
 
 void AbilityInteraction::Execute(IPlayGameController& controller, int combo) {
-    if (EditorLogger::EnableLog()) EditorLogger::Log(fmt::format("ExecuteAbility: {}", ToString()));
+    if (controller.Services().logger.LogEnabled())
+        EditorLogger::Log(fmt::format("ExecuteAbility: {}", ToString()));
     if (!SelectedAbility) return;
     controller.Tasks().Start(SelectedAbility->Run(controller, Tiles));
 }

@@ -4,6 +4,7 @@
 
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/interaction_helper.h"
@@ -127,10 +128,11 @@ host::Task<> MatchInteraction::Match(IPlayGameController& controller, int combo)
 
 void MatchInteraction::CalculateScore(IPlayGameController& controller, MatchInteraction& data, int combo) {
     int destroyedScore = 0;
+    const EntityScoreManager* scores = controller.Services().EntityScores();
     auto count = [&](const host::Ref<Tile>& tile) {
         if (!tile) return;
         if (Entity* piece = tile->Piece()) {
-            destroyedScore += piece->DestroyScore();
+            destroyedScore += piece->DestroyScore(scores);
             piece->didCalculatedScore = true;
         }
     };

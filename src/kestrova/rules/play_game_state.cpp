@@ -6,6 +6,7 @@
 
 #include "host/core/log.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/model/util/editor_logger.h"
@@ -74,7 +75,7 @@ void PlayGameState::PopIfStable(IPlayGameController& controller) {
 }
 
 void PlayGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
-    if (EditorLogger::EnableLog()) EditorLogger::Log("DropAndMatch.OnEnterState");
+    if (controller.Services().logger.LogEnabled()) EditorLogger::Log("DropAndMatch.OnEnterState");
     Initialize();
     ResetMatchStates(controller);
     if (auto* interactions = dynamic_cast<InteractionsParam*>(param)) {
@@ -132,7 +133,7 @@ bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
 }
 
 void PlayGameState::DropAndMatch(IPlayGameController& controller) {
-    if (EditorLogger::EnableLog()) {
+    if (controller.Services().logger.LogEnabled()) {
         const auto locked = std::count_if(controller.Tiles().begin(), controller.Tiles().end(),
                                           [](const auto& tile) { return tile && tile->IsLocked(); });
         EditorLogger::Log(fmt::format("DropAndMatch: {}", locked));

@@ -1,9 +1,11 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "host/core/app.h"
 #include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
+#include "kestrova/model/score/score_tables.h"
 #include "kestrova/support/board_fixture.h"
 #include "kestrova/support/recording_view.h"
 #include "support/log_capture.h"
@@ -172,16 +174,45 @@ TEST(PlayGameController, ContinuingAddsMovesOnlyWhenNoneAreLeft) {
     }
 }
 
-TEST(PlayGameController, AnUnpredictableSeedComesFromTheHostAndIsUsedAsGiven) {
+// Score tables in which a normal piece's destruction scores `destroyScore`.
+TextResources ScoreTexts(int destroyScore) {
+    return [destroyScore](std::string_view path) -> std::optional<std::string> {
+        if (path == EntityScoreManager::kResource)
+            return fmt::format(R"([{{"EntityIndex": 1, "DestroyScore": {}}}])", destroyScore);
+        if (path == MissionScoreManager::kResource) return "[]";
+        if (path == ScoreVariableManager::kResource) return R"([{"Key": 1, "Value": 1}])";
+        return std::nullopt;
+    };
+}
+
+TEST(PlayGameController, ABoardAndItsClonesUseWhatTheBoardWasHanded) {
+    host::App app({.virtualClock = true});
+    app.Service<ScoreTables>().LoadAll(ScoreTexts(50));  // the app's tables reach no board
+    auto tables = std::make_shared<ScoreTables>();
+    tables->LoadAll(ScoreTexts(20));
+    auto scored =
+        Board::Build([&](test::TestInitializer& init) { init.boardServices.scoreTables = tables; }, {"R"});
+    auto bare = Board::Build({"R"});
+    const auto clone = scored.controller->Clone();
+    EXPECT_EQ(&clone->Services(), &scored.controller->Services());
+    EXPECT_NE(scored.controller->Services().pool, bare.controller->Services().pool);
+    ASSERT_TRUE(scored.controller->Services().pool);
+    EXPECT_EQ(scored.controller->CalculateScoreByHitType(*scored.At(0, 0).Piece(), HitType::NONE), 20);
+    EXPECT_EQ(bare.controller->CalculateScoreByHitType(*bare.At(0, 0).Piece(), HitType::NONE), 0);
+    clone->DestroySelf();
+}
+
+TEST(PlayGameController, AnUnpredictableSeedComesFromTheBoardsSourceAndIsUsedAsGiven) {
     test::TestInitializer init;
     auto drawn = host::MakeRef<test::TestPlayController>(init, nullptr, -1);
     EXPECT_GE(drawn->Seed(), 0);
     EXPECT_LT(drawn->Seed(), 2147483647);
-    // A headless play replaces the source, and is reproducible.
+    // A headless play hands in its own source, and is reproducible; a running app changes nothing.
     {
         host::App app({.virtualClock = true});
-        app.SetService(std::make_shared<SeedSource>(SeedSource{[] { return 7; }}));
+        init.boardServices.drawSeed = [] { return 7; };
         EXPECT_EQ(host::MakeRef<test::TestPlayController>(init, nullptr, -1)->Seed(), 7);
+        init.boardServices.drawSeed = nullptr;
     }
     auto a = host::MakeRef<test::TestPlayController>(init, nullptr, 42);
     auto b = host::MakeRef<test::TestPlayController>(init, nullptr, 42);

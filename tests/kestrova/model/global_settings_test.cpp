@@ -21,17 +21,22 @@ Configuration HighRatio(int normal) {
     return config;
 }
 
-TEST(NormalPieceSetting, WeighsEachColourByItsPriorityForTheDifficulty) {
+TEST(NormalPieceSetting, WeighsEachColourByItsPriorityInTheConfigurationOfItsBoard) {
     test::TestInitializer init;
     init.colorNames = {"red", "green", "blue"};
-    const Configuration config = HighRatio(150);
-    NormalPieceGlobalSetting setting(init, &config);
+    NormalPieceGlobalSetting setting(init);
     NormalPieceGlobalSettingParameter record;
     record.colorPriorities = std::vector<P>{P::LOW, P::HIGH, P::NONE};
     setting.SetParameter(record);
-    setting.ResetProbabilities(DynamicDifficulty::NORMAL);
-    EXPECT_EQ(setting.probabilities, (std::vector<int>{100, 150, 0}));
-    EXPECT_FLOAT_EQ(setting.GetRatio(DynamicDifficulty::NORMAL, P::HIGH), 0.6f);
+    for (const int high : {150, 300}) {
+        init.boardServices.configuration = std::make_shared<const Configuration>(HighRatio(high));
+        auto controller = host::MakeRef<test::TestPlayController>(init);
+        setting.AfterInitialize(*controller);
+        EXPECT_EQ(setting.probabilities, (std::vector<int>{100, high, 0}));
+        EXPECT_FLOAT_EQ(setting.GetRatio(DynamicDifficulty::NORMAL, P::HIGH),
+                        static_cast<float>(high) / static_cast<float>(100 + high));
+        controller->DestroySelf();
+    }
 }
 
 TEST(NormalPieceSetting, AStoredRecordIsFittedToTheGamesColours) {
@@ -235,15 +240,16 @@ TEST(ScoreSetting, AutomaticStarsFollowTheMissionsTheMovesAndTheScoreVariables) 
          {1150, 1152, 1158}},
     };
     for (const Case& c : cases) {
-        host::App app({.virtualClock = true});
         const std::string variables = c.variables;
-        app.Service<ScoreTables>().LoadAll([&](std::string_view path) -> std::optional<std::string> {
+        auto tables = std::make_shared<ScoreTables>();
+        tables->LoadAll([&](std::string_view path) -> std::optional<std::string> {
             if (path == EntityScoreManager::kResource) return R"([{"EntityIndex": 1, "HitScore": 10}])";
             if (path == MissionScoreManager::kResource) return "[]";
             if (path == ScoreVariableManager::kResource) return variables;
             return std::nullopt;
         });
         test::TestInitializer init;
+        init.boardServices.scoreTables = tables;
         auto prototype = host::MakeRef<ScoreGlobalSetting>(init);
         prototype->parameter->isAuto = true;
         init.globalSettings.push_back(prototype);

@@ -25,10 +25,8 @@ TEST(EditorLogger, SwitchesFollowTheFilter) {
         EXPECT_EQ(logger.WarningEnabled(), c.warning);
         EXPECT_EQ(logger.ErrorEnabled(), c.error);
     }
-    EXPECT_TRUE(EditorLogger::EnableLogWarning());  // the start-up setting, with no app
-    host::App app(host::AppOptions{.virtualClock = true});
-    app.Service<EditorLogger>().filter = T::Exception;
-    EXPECT_FALSE(EditorLogger::EnableLogError());
+    EXPECT_TRUE(EditorLogger::EnableLogWarning());  // the start-up setting
+    EXPECT_FALSE(EditorLogger::EnableLog());
 }
 
 TEST(Collections, ShuffleDrawsOneNumberPerElementEachTimeItIsOrdered) {

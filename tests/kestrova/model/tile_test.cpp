@@ -273,7 +273,6 @@ TEST(EditGameController, DestroyingAMultiTileEntityClearsEveryTileItCovers) {
 namespace {
 
 TEST(TilePool, AReusedTileStartsLikeANewOne) {
-    host::App app({.virtualClock = true});
     auto board = Board::Build({"R ."});
     Tile* reused = nullptr;
     {

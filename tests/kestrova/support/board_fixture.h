@@ -20,6 +20,7 @@
 
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/initializer.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/conditions.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/game_state.h"
@@ -285,6 +286,7 @@ class TestInitializer : public IGameInitializer {
         return narrownessStrategies;
     }
     std::unique_ptr<IEntityMoveStrategy> CreateEntityMoveStrategy() override { return nullptr; }
+    BoardServices MakeBoardServices() const override { return boardServices; }
 
     std::map<EntityIndex, host::Ref<Entity>> entityTemplates;
     std::map<MissionIndex, host::Ref<Mission>> missionTemplates;
@@ -303,6 +305,7 @@ class TestInitializer : public IGameInitializer {
     IRandomColorCalculator* randomColorCalculator = nullptr;
     bool suppressMultiHit = false;
     std::vector<INarrownessCalculationStrategy*> narrownessStrategies;
+    BoardServices boardServices;  // what every board made from here is handed
 };
 
 // A play controller as the game would derive it.

@@ -26,7 +26,10 @@
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/floor/creators.h"
+#include "kestrova/model/board_services.h"
+#include "kestrova/model/config/configuration.h"
 #include "kestrova/model/mission.h"
+#include "kestrova/model/score/score_tables.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/after_play_game_state.h"
 #include "kestrova/rules/colour_strategies.h"
@@ -110,6 +113,18 @@ std::unique_ptr<kestrova::IEntityMoveStrategy> CustomGameInitializer::CreateEnti
         if (services && services->makeMaker) moveStrategyMaker_ = services->makeMaker(*this);
     }
     return moveStrategyMaker_ ? moveStrategyMaker_->Create() : nullptr;
+}
+
+kestrova::BoardServices CustomGameInitializer::MakeBoardServices() const {
+    kestrova::BoardServices services;
+    if (!host::App::Exists()) return services;
+    host::App& app = host::App::Get();
+    services.configuration = std::make_shared<const kestrova::Configuration>(
+        app.Service<kestrova::ConfigurationUtility>().GetCurrentConfiguration());
+    if (const auto* tables = app.FindService<kestrova::ScoreTables>())
+        services.scoreTables = std::make_shared<const kestrova::ScoreTables>(*tables);
+    if (const auto* logger = app.FindService<kestrova::EditorLogger>()) services.logger = *logger;
+    return services;
 }
 
 CustomGameInitializer& CustomGameInitializer::Initializer() {

@@ -129,6 +129,10 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     // A new strategy for every view, from the maker that the board's view installed; none when no
     // view installed one.
     std::unique_ptr<kestrova::IEntityMoveStrategy> CreateEntityMoveStrategy() override;
+    // Copies of the running app's engine configuration, score tables and diagnostic switch as they
+    // stand when the board is made (a later change reaches later boards); without an app, the
+    // built-in configuration and no scores. Every board gets a tile pool of its own.
+    kestrova::BoardServices MakeBoardServices() const override;
 
     // Start boosters, handed over before the first after-play pass; the steps keep them until
     // they place them.

@@ -17,8 +17,9 @@ namespace {
 // A new asset takes its bonus score from the score tables when they are loaded.
 GameParametersManager Defaults() {
     GameParametersManager defaults;
-    if (kestrova::ScoreTables* tables = kestrova::ScoreTables::Find();
-        tables && tables->variables.IsLoaded()) {
+    const kestrova::ScoreTables* tables =
+        host::App::Exists() ? host::App::Get().FindService<kestrova::ScoreTables>() : nullptr;
+    if (tables && tables->variables.IsLoaded()) {
         try {
             defaults.bonusScore = static_cast<int>(
                 std::lround(tables->variables.GetValue(kestrova::ScoreVariableKey::BonusScore)));

@@ -3,6 +3,7 @@
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/model/util/editor_logger.h"
 #include "kestrova/rules/colour_strategies.h"
@@ -26,7 +27,7 @@ void CustomRandomColorCalculator::Calculate(IPlayGameController& controller) {
         if (InteractionHelper::IsInteractable(controller, std::nullopt)) return;
         RollbackRandomColor();
     }
-    if (EditorLogger::EnableLogWarning())
+    if (controller.Services().logger.WarningEnabled())
         EditorLogger::LogWarning("Cannot Found Matchable Color Combination");
 }
 

@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "host/core/app.h"
 #include "host/core/json.h"
 #include "host/core/log.h"
 #include "kestrova/contracts/capabilities.h"
@@ -389,10 +388,6 @@ void ScoreTables::LoadAll(const TextResources& resources) {
     variables.Load(resources);
     entityScores.Load(resources);
     missionScores.Load(resources);
-}
-
-ScoreTables* ScoreTables::Find() {
-    return host::App::Exists() ? &host::App::Get().Service<ScoreTables>() : nullptr;
 }
 
 }  // namespace kestrova

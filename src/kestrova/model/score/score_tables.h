@@ -113,8 +113,6 @@ struct ScoreTables {
 
     // In the order the start-up sequence uses: variables, entity scores, mission scores.
     void LoadAll(const TextResources& resources);
-    // The app's tables, or null when no app is running.
-    static ScoreTables* Find();
 };
 
 // The name of an entity kind as the tables and messages write it, or its number.

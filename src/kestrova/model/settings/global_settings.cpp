@@ -3,11 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "host/core/app.h"
 #include "kestrova/abilities/multi_abilities.h"
 #include "kestrova/abilities/spread_entity_abilities.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_services.h"
 #include "kestrova/model/config/configuration.h"
 #include "kestrova/model/random.h"
 #include "kestrova/model/score/score_tables.h"
@@ -15,14 +15,6 @@
 namespace kestrova {
 
 namespace {
-
-const Configuration& ConfigurationInForce(const Configuration* given, Configuration& fallback) {
-    if (given) return *given;
-    if (host::App::Exists())
-        return host::App::Get().Service<ConfigurationUtility>().GetCurrentConfiguration();
-    fallback = Configuration::CreateDefault();
-    return fallback;
-}
 
 bool PreventsMatch(const Tile& tile) {
     for (const auto& entity : tile.entities)
@@ -39,15 +31,14 @@ int RoundHalfEven(float value) {
 
 // ---- normal pieces
 
-NormalPieceGlobalSetting::NormalPieceGlobalSetting(IGameInitializer& initializer, const Configuration* config)
+NormalPieceGlobalSetting::NormalPieceGlobalSetting(IGameInitializer& initializer)
     : GlobalSettingWithParameter(GlobalSettingIndex::NORMAL_PIECE, initializer),
       colorCount(static_cast<int>(initializer.ColorNames().size())) {
     NormalPieceGlobalSettingParameter record;
     record.colorPriorities = std::vector<NormalPieceColorPriority>(static_cast<std::size_t>(colorCount),
                                                                    NormalPieceColorPriority::LOW);
     parameter = record;
-    Configuration fallback;
-    CreateProbabilities(ConfigurationInForce(config, fallback));
+    CreateProbabilities(Configuration::CreateDefault());
 }
 
 void NormalPieceGlobalSetting::CreateProbabilities(const Configuration& config) {
@@ -103,6 +94,7 @@ void NormalPieceGlobalSetting::OnStartGame(IPlayGameController& controller) {
 }
 
 void NormalPieceGlobalSetting::AfterInitialize(IGameController& controller) {
+    CreateProbabilities(controller.Services().ConfigurationInForce());
     if (auto* play = dynamic_cast<IPlayGameController*>(&controller))
         ResetProbabilities(play->CurrentDynamicDifficulty());
 }
@@ -207,8 +199,7 @@ void ScoreGlobalSetting::AfterInitialize(IGameController& controller) {
 
 void ScoreGlobalSetting::CalculateScore(IGameController& controller) {
     if (!parameter || parameter->scores.size() < 3) throw std::out_of_range("three star scores are needed");
-    ScoreTables* tables = ScoreTables::Find();
-    if (tables && !tables->entityScores.IsLoaded()) tables = nullptr;
+    const ScoreTables* tables = controller.Services().LoadedScoreTables();
     const int hitScore = tables ? tables->entityScores.GetHitScore(EntityIndex::NORMAL_PIECE) : 0;
     auto variable = [&](ScoreVariableKey key) { return tables ? tables->variables.GetValue(key) : 0.0f; };
     const int moves = controller.GetAllowedMove();
@@ -226,7 +217,7 @@ void ScoreGlobalSetting::CalculateScore(IGameController& controller) {
 int ScoreGlobalSetting::GetMissionScore(IGameController& controller) {
     int total = 0;
     for (const auto& mission : controller.Missions())
-        if (mission) total += mission->GetTotalScore();
+        if (mission) total += mission->GetTotalScore(controller.Services().EntityScores());
     return total;
 }
 

@@ -31,9 +31,9 @@ class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGl
         bool operator==(const Key&) const = default;
     };
 
-    // The weight table comes from the engine configuration: the app's current one when `config`
-    // is null and an app runs, else the built-in record.
-    explicit NormalPieceGlobalSetting(IGameInitializer& initializer, const Configuration* config = nullptr);
+    // The weight table comes from the built-in configuration until a level loads, then from the
+    // configuration of the board that loaded it.
+    explicit NormalPieceGlobalSetting(IGameInitializer& initializer);
 
     bool Exclusive() const override { return true; }
     host::Ref<GlobalSetting> Clone() const override { return CopyOf(*this); }

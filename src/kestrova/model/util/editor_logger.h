@@ -1,6 +1,8 @@
 #pragma once
-// The engine's diagnostic switch. Code asks the matching Enable... before it builds a message; in
-// the game the writers discard what they are given, so only the switches are live.
+// The engine's diagnostic switch. Code asks the matching switch before it builds a message; in
+// the game the writers discard what they are given, so only the switches are live. A board asks
+// its own (BoardServices::logger); code with no board at hand, as the level readers, asks the
+// start-up setting through the static Enable... functions.
 
 #include <cstdint>
 #include <string_view>
@@ -17,11 +19,9 @@ class EditorLogger {
     bool WarningEnabled() const { return filter == LogType::Warning || filter == LogType::Log; }
     bool ErrorEnabled() const { return filter != LogType::Exception; }
 
-    // The app's switch (an app service), or the start-up setting when no app is running.
-    static const EditorLogger& Current();
-    static bool EnableLog() { return Current().LogEnabled(); }
-    static bool EnableLogWarning() { return Current().WarningEnabled(); }
-    static bool EnableLogError() { return Current().ErrorEnabled(); }
+    static bool EnableLog() { return EditorLogger{}.LogEnabled(); }
+    static bool EnableLogWarning() { return EditorLogger{}.WarningEnabled(); }
+    static bool EnableLogError() { return EditorLogger{}.ErrorEnabled(); }
 
     static void Log(std::string_view) {}
     static void LogWarning(std::string_view) {}

@@ -159,8 +159,9 @@ class Pool : public IPool {
     std::vector<host::Ref<T>> lent_;
 };
 
-// The pools of the engine by class, made on first use. One lives in the app (a service), so
-// every board of a process shares it and a test can start from an empty one.
+// The pools of the engine by class, made on first use. Each board has one in its services, which
+// its clones share, so the look-ahead copies of a board reuse each other's tiles and no two
+// boards draw on one pool unless they were handed it.
 class PoolHelper {
   public:
     template <class T>

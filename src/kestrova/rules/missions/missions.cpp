@@ -37,8 +37,8 @@ int HitEntityMission::GetMissionCountByEntity(const Entity& entity) const {
     if (const auto* durable = dynamic_cast<const IDurability*>(&entity)) return durable->Durability();
     return 1;
 }
-int HitEntityMission::GetTotalScore() const {
-    return missionEntity ? missionEntity->HitScore() * initialGoalCount : 0;
+int HitEntityMission::GetTotalScore(const EntityScoreManager* scores) const {
+    return missionEntity ? missionEntity->HitScore(scores) * initialGoalCount : 0;
 }
 
 FillEntityMission::FillEntityMission(host::Ref<Entity> entity) : MissionWithGoal(MissionIndex::FILL_ENTITY) {
@@ -106,8 +106,8 @@ int EliminateDurabilityEntityMission::GetGoalCount() const {
     }
     return total;
 }
-int EliminateDurabilityEntityMission::GetTotalScore() const {
-    return missionEntity ? missionEntity->HitScore() * initialGoalCount : 0;
+int EliminateDurabilityEntityMission::GetTotalScore(const EntityScoreManager* scores) const {
+    return missionEntity ? missionEntity->HitScore(scores) * initialGoalCount : 0;
 }
 
 MergeSpecialPieceMission::MergeSpecialPieceMission(host::Ref<Entity> piece1, host::Ref<Entity> piece2)

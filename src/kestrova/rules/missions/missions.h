@@ -72,7 +72,7 @@ class HitEntityMission : public MissionWithGoal<GoalParameter> {
     MissionResult OnHitEntity(Tile& tile, Entity& entity) override { return CountDown(&tile, entity); }
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     int GetMissionCountByEntity(const Entity& entity) const override;
-    int GetTotalScore() const override;
+    int GetTotalScore(const EntityScoreManager* scores) const override;
 };
 
 class FillEntityMission : public MissionWithGoal<GoalParameter> {
@@ -110,7 +110,7 @@ class EliminateDurabilityEntityMission : public EliminateEntityMission {
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     // The durability left on the mission tiles.
     int GetGoalCount() const override;
-    int GetTotalScore() const override;
+    int GetTotalScore(const EntityScoreManager* scores) const override;
 };
 
 class MergeSpecialPieceMission : public MissionWithGoal<EntityAndGoalParameter> {

@@ -2,6 +2,7 @@
 
 #include "host/core/app.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
+#include "kestrova/model/board_services.h"
 #include "play_board.h"
 
 namespace play_test {
@@ -124,7 +125,8 @@ TEST(BonusTime, MovesLeftBecomeLinePiecesThatFireUntilNoneIsLeftAndTheCoinsArePa
 
     EXPECT_EQ(board.controller->AllowedMove(), 2) << "one move for each of the three pieces there were";
     EXPECT_EQ(board.Render()[0], ". . .") << "every line piece fired";
-    const int destroyScore = TestSpecial(EntityIndex::LINE_PIECE).DestroyScore();
+    const int destroyScore =
+        TestSpecial(EntityIndex::LINE_PIECE).DestroyScore(board.controller->Services().EntityScores());
     EXPECT_EQ(board.controller->Score() - scoreBefore, 3 * 7 + 2 * 7 + 3 * destroyScore)
         << "a bonus for each piece made and for each move left unmade";
     // 10 to start, 2 for each line piece destroyed, 2 for each move left.
