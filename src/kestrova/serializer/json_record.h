@@ -104,9 +104,20 @@ void ItemFromJson(std::string_view name, const host::json::Value& json, T& value
                 if (!element.IsBool()) ThrowJsonKind(name, "true or false", element);
                 item = element.AsBool();
             } else {
-                // A null element of a record list has no record to read into.
-                if constexpr (JsonRecord<typename IsVector<T>::Element>)
-                    if (element.IsNull()) ThrowJsonKind(name, "an object", element);
+                using Element = typename IsVector<T>::Element;
+                if constexpr (JsonRecord<Element>) {
+                    // A null element is an absent record where the record can say so (a tile
+                    // left as the board made it); other record lists have no record to read into.
+                    if (element.IsNull()) {
+                        if constexpr (requires { item.absent = true; }) {
+                            item.absent = true;
+                            value.push_back(std::move(item));
+                            continue;
+                        } else {
+                            ThrowJsonKind(name, "an object", element);
+                        }
+                    }
+                }
                 ItemFromJson(name, element, item);
             }
             value.push_back(std::move(item));

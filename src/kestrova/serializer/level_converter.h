@@ -312,7 +312,7 @@ class LevelConverter {
             const auto x = width > 0 ? index % width : index;
             const auto y = width > 0 ? index / width : 0;
             auto tile = controller.CreateTile(static_cast<int>(x), static_cast<int>(y));
-            converter.Deserialize((*level.tiles)[i], *tile);
+            if (!(*level.tiles)[i].absent) converter.Deserialize((*level.tiles)[i], *tile);
             controller.Tiles().push_back(std::move(tile));
         }
     }

@@ -62,6 +62,8 @@ struct TileRecord {
     // (so a binary tile reads 0, DOWN, here).
     std::int32_t dropDirection = 0;
     std::optional<std::vector<EntityRecord<C>>> entities;
+    // Read from a JSON null in the tile list: the tile stays as the board made it. Not stored.
+    bool absent = false;
 };
 template <class V, class C>
 void Fields(V& v, TileRecord<C>& r) {

@@ -62,6 +62,26 @@ TEST_F(LevelConverterTest, TilesTakeTheirPlaceFromTheirOrder) {
     }
 }
 
+TEST_F(LevelConverterTest, ANullTileLeavesThatTileAsTheBoardMadeIt) {
+    JsonTile stored = TileOf({Piece(2)});
+    stored.visible = false;
+    stored.dropDirections = std::vector<std::int32_t>{2};
+    std::string text = RecordToJsonText(Level(3, {TileOf({Piece(1)}), stored, TileOf({Piece(3)})}));
+    const std::string tile = RecordToJsonText(stored);
+    text.replace(text.find(tile), tile.size(), "null");
+
+    auto controller = host::MakeRef<TestPlayController>(*world.initializer);
+    json_level::Load(*controller, text);
+    ASSERT_EQ(controller->Tiles().size(), 3u);
+    const Tile& made = *controller->Tiles()[1];
+    EXPECT_EQ(made.x, 1);
+    EXPECT_TRUE(made.visible);
+    EXPECT_EQ(made.dropDirections, std::vector<Direction>{Direction::DOWN});
+    EXPECT_EQ(made.entities.Count(), 0);
+    EXPECT_EQ(ColorOf(*controller->Tiles()[0]), 1);
+    EXPECT_EQ(ColorOf(*controller->Tiles()[2]), 3);
+}
+
 TEST_F(LevelConverterTest, ATileWithoutDropDirectionsTakesItsSingleOne) {
     auto level = Level(3, {TileOf({}), TileOf({}), TileOf({})});
     (*level.tiles)[0].dropDirections = std::vector<std::int32_t>{};

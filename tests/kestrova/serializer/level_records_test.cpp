@@ -89,9 +89,15 @@ TEST(LevelRecords, JsonReadingMatchesKeysLooselyAndTypesStrictly) {
     EXPECT_FALSE((*level.tiles)[0].entities);
     EXPECT_FALSE(level.missions);
     EXPECT_FALSE(level.author);
+    // A null tile is an absent one; a null mission or entity has no record to stand for.
+    const auto holed = RecordFromJsonText<JsonLevel>(R"({"tiles":[null,{"visible":true}]})");
+    ASSERT_EQ(holed.tiles->size(), 2u);
+    EXPECT_TRUE((*holed.tiles)[0].absent);
+    EXPECT_FALSE((*holed.tiles)[1].absent);
 
-    for (const char* bad : {R"({"width":"3"})", R"({"width":null})", R"({"width":4294967296})",
-                            R"({"tiles":[null]})", R"({"author":5})", "null", "", "[1]", "{"}) {
+    for (const char* bad :
+         {R"({"width":"3"})", R"({"width":null})", R"({"width":4294967296})", R"({"missions":[null]})",
+          R"({"tiles":[{"entities":[null]}]})", R"({"author":5})", "null", "", "[1]", "{"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(RecordFromJsonText<JsonLevel>(bad), JsonFormatError);
     }
