@@ -38,4 +38,20 @@ TEST_F(MissionFlight, AStraightFlightLandsOnTheGoalAtTheViewersDepth) {
     EXPECT_EQ(copy->WorldPosition(), glm::vec3(4, -3, 0));
 }
 
+TEST_F(MissionFlight, AnEaseGivenIsFlownAsGivenAndNoneTakesTheTuningsEase) {
+    // Linear is an ease like any other: it is not read as "none given".
+    host::Ref<host::Node> linear = host::Node::Create("Linear");
+    host::Ref<host::Node> tuned = host::Node::Create("Tuned");
+    scene->AddRoot(*linear);
+    scene->AddRoot(*tuned);
+    auto straight = MissionMoveAnimator::MoveOnly({4, 0, 0}, *linear, 0.4f, custom::ParameterEase::Linear);
+    auto eased = MissionMoveAnimator::MoveOnly({4, 0, 0}, *tuned, 0.4f);  // in-out quad: slow to start
+    Frames(6);
+    EXPECT_NEAR(linear->WorldPosition().x, 1.0f, 0.35f);
+    EXPECT_LT(tuned->WorldPosition().x, linear->WorldPosition().x - 0.3f);
+    Frames(30);
+    EXPECT_TRUE(straight.IsDone() && eased.IsDone());
+    EXPECT_EQ(tuned->WorldPosition(), glm::vec3(4, 0, 0));
+}
+
 }  // namespace

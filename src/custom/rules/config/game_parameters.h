@@ -11,8 +11,8 @@
 
 namespace custom {
 
-// The standard easing curves, named as the host's tweens name them, so a view maps one to the other
-// by name or by position.
+// The standard easing curves, named as the host's tweens name them; a view maps one to the other by
+// the table of custom/view/mission/ease_conversion.h, which checks that the two lists stay in step.
 enum class ParameterEase {
     Linear,
     InSine,

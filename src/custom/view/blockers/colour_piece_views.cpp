@@ -6,6 +6,7 @@
 #include "custom/rules/config/colors.h"
 #include "custom/rules/config/game_parameters.h"
 #include "custom/view/blockers/blocker_view_support.h"
+#include "custom/view/mission/ease_conversion.h"
 #include "foundation/utility/random.h"
 #include "host/animation/animator.h"
 #include "host/animation/animator_component.h"
@@ -182,8 +183,7 @@ host::Task<> CustomCapturePieceView::CatchAndFly(glm::vec3 goal) {
     // Cosmetic: the app's unseeded generator.
     const auto& range = tuning.missionMoveRandomDuration;
     const double d = range.min + (range.max - range.min) * foundation::SharedRandom().NextDouble();
-    host::Tween move =
-        host::Tween::Move(GetNode(), goal, d).Ease(static_cast<host::Ease>(tuning.missionMoveEase));
+    host::Tween move = host::Tween::Move(GetNode(), goal, d).Ease(ToHostEase(tuning.missionMoveEase));
     host::Tween shrink = host::Tween::Scale(GetNode(), 0.55f, d);
     co_await move;
     co_await shrink;

@@ -147,7 +147,7 @@ host::Task<> CustomTimeBombPieceView::WaitMatchDelay() {
 
 host::Task<> CustomTimeBombPieceView::OnAchieveMission(kestrova::view::PlayGameView&, glm::vec3 goalPosition,
                                                        kestrova::Tile*, Entity*) {
-    return MissionMoveAnimator::MoveOnly(goalPosition, GetNode(), 0, ParameterEase::Linear);
+    return MissionMoveAnimator::MoveOnly(goalPosition, GetNode(), 0);
 }
 
 // ---- add-move piece

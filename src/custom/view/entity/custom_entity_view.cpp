@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "custom/rules/config/game_parameters.h"
+#include "custom/view/mission/ease_conversion.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/singleton_component.h"
 #include "foundation/utility/random.h"
@@ -217,8 +218,7 @@ host::Task<> CustomEntityView::OnAchieveMission(PlayGameView& view, glm::vec3 go
     const float scaleSeconds = RandomBetween(tuning.missionScaleRandomDuration);
     const float moveSeconds = RandomBetween(tuning.missionMoveRandomDuration);
     flight.Append(host::Tween::Scale(node, 1.0f, scaleSeconds));
-    flight.Join(host::Tween::Move(node, goalPosition, moveSeconds)
-                    .Ease(static_cast<host::Ease>(tuning.missionMoveEase)));
+    flight.Join(host::Tween::Move(node, goalPosition, moveSeconds).Ease(ToHostEase(tuning.missionMoveEase)));
     flight.Target(node);
     return flight.Wait();
 }

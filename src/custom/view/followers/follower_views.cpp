@@ -4,6 +4,7 @@
 #include "custom/rules/config/game_parameters.h"
 #include "custom/rules/entities/obstacles.h"
 #include "custom/view/blockers/blocker_view_support.h"
+#include "custom/view/mission/ease_conversion.h"
 #include "custom/view/parts/view_parts.h"
 #include "foundation/utility/random.h"
 #include "host/animation/animator.h"
@@ -130,8 +131,7 @@ host::Task<> CustomFollowerBlockerPieceView::OnAchieveMission(PlayGameView&, glm
     host::Node& node = GetNode();
     goalPosition.z = 0;
     host::Sequence flight;
-    flight.Append(
-        host::Tween::Move(node, goalPosition, seconds).Ease(static_cast<host::Ease>(tuning.missionMoveEase)));
+    flight.Append(host::Tween::Move(node, goalPosition, seconds).Ease(ToHostEase(tuning.missionMoveEase)));
     flight.Join(host::Tween::Scale(node, kFlownScale, seconds));
     flight.Target(node);
     co_await flight.Wait();

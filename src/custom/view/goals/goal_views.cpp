@@ -8,6 +8,7 @@
 #include "custom/rules/entities/obstacles.h"
 #include "custom/rules/entities/rect_pieces.h"
 #include "custom/view/blockers/blocker_view_support.h"
+#include "custom/view/mission/ease_conversion.h"
 #include "custom/view/mission/mission_move_animator.h"
 #include "custom/view/pieces/rect_piece_views.h"
 #include "foundation/utility/random.h"
@@ -261,9 +262,9 @@ host::Task<> CustomPuzzleView::OnAchieveMission(PlayGameView& view, glm::vec3 go
     host::Sequence flight;
     flight.AppendInterval(tuning.puzzleModeDelay);
     flight.Append(host::Tween::Move(GetNode(), goalPosition, tuning.puzzleMoveSecond)
-                      .Ease(static_cast<host::Ease>(tuning.puzzleMoveEasing)));
+                      .Ease(ToHostEase(tuning.puzzleMoveEasing)));
     flight.Join(host::Tween::Scale(renderer->GetNode(), 20.0f, tuning.puzzleMoveSecond)
-                    .Ease(static_cast<host::Ease>(tuning.puzzleScaleEasing)));
+                    .Ease(ToHostEase(tuning.puzzleScaleEasing)));
     flight.Target(GetNode());
     co_await flight.Wait();
 }

@@ -1,5 +1,6 @@
 #include "custom/view/mission/mission_move_animator.h"
 
+#include "custom/view/mission/ease_conversion.h"
 #include "foundation/utility/random.h"
 #include "host/animation/tween.h"
 #include "host/scene/node.h"
@@ -65,15 +66,14 @@ std::array<glm::vec3, 3> MissionMoveAnimator::GetMovePath(glm::vec3 startPos, gl
 }
 
 host::Task<> MissionMoveAnimator::MoveOnly(glm::vec3 goalPosition, host::Node& transform, float duration,
-                                           ParameterEase ease) {
+                                           std::optional<ParameterEase> ease) {
     goalPosition.z = 0;
     const auto& tuning = GameParametersManager::Instance();
     if (duration == 0) duration = RandomBetween(tuning.missionMoveRandomDuration);
-    if (ease == ParameterEase{}) ease = tuning.missionMoveEase;
+    const ParameterEase curve = ease.value_or(tuning.missionMoveEase);
     host::Sequence flight;
     flight.Append(host::Tween::Move(transform, transform.WorldPosition(), 0));
-    flight.Append(
-        host::Tween::Move(transform, goalPosition, duration).Ease(static_cast<host::Ease>(ease), 2.5f));
+    flight.Append(host::Tween::Move(transform, goalPosition, duration).Ease(ToHostEase(curve), 2.5f));
     flight.Target(transform);
     return flight.Wait();
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <glm/vec3.hpp>
+#include <optional>
 
 #include "custom/rules/config/game_parameters.h"
 #include "host/animation/ease.h"
@@ -21,10 +22,9 @@ class MissionMoveAnimator {
     // The flight curve of the arcs: slow start, fast middle, soft arrival.
     static host::Curve FlightCurve();
 
-    // A duration of 0 draws one from the tuning's range; the unset ease (Linear, value 0) takes
-    // the tuning's ease.
+    // A duration of 0 draws one from the tuning's range; no ease takes the tuning's ease.
     static host::Task<> MoveOnly(glm::vec3 goalPosition, host::Node& transform, float duration,
-                                 ParameterEase ease);
+                                 std::optional<ParameterEase> ease = std::nullopt);
     static host::Task<> MoveSinker(glm::vec3 goalPosition, host::Node& transform);
     static host::Task<> ElasticScaleUp(glm::vec3 goalPosition, host::Node& transform, float startScale);
     static host::Task<> OutBackScaleUp(glm::vec3 startPosition, glm::vec3 goalPosition, host::Node& transform,

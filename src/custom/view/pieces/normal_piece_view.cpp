@@ -168,7 +168,7 @@ void CustomNormalPieceView::ClearMatchEffect() {
 }
 
 host::Task<> CustomNormalPieceView::OnAchieveMission(PlayGameView&, glm::vec3 goalPosition, Tile*, Entity*) {
-    return MissionMoveAnimator::MoveOnly(goalPosition, GetNode(), 0, ParameterEase{});
+    return MissionMoveAnimator::MoveOnly(goalPosition, GetNode(), 0);
 }
 
 host::Task<> CustomNormalPieceView::Move(kestrova::IPlayGameView& view, Tile& start, Tile& end,

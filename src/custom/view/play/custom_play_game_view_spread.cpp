@@ -13,6 +13,7 @@
 #include "custom/rules/config/game_parameters.h"
 #include "custom/rules/entities/pieces.h"
 #include "custom/rules/play/match_conditions.h"
+#include "custom/view/mission/ease_conversion.h"
 #include "custom/view/parts/view_parts.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "foundation/utility/random.h"
@@ -225,7 +226,7 @@ host::Task<> CustomPlayGameView::OnCollectEntity(Tile& startTile, Entity& entity
     const double d = RandomBetween(tuning.missionMoveRandomDuration);
     host::Sequence sequence;
     sequence.Append(host::Tween::Move(node, endView->GetNode().WorldPosition(), d)
-                        .Ease(static_cast<host::Ease>(tuning.missionMoveEase)));
+                        .Ease(ToHostEase(tuning.missionMoveEase)));
     sequence.Insert(0.9 * d, host::Tween::Scale(node, glm::vec3(kCollectEndScale), 0.1 * d));
     {
         const KillOnExit killOnExit{sequence};
