@@ -19,6 +19,7 @@
 #include "local_services/accounts/accounts.h"
 #include "local_services/ads/ads.h"
 #include "local_services/analytics/analytics.h"
+#include "local_services/cloud_save/cloud_save.h"
 #include "local_services/cloudsdk/cloudsdk.h"
 #include "local_services/commondb/commondb.h"
 #include "local_services/control/control.h"
@@ -54,6 +55,7 @@ std::vector<std::string> Schema() {
         social::kTables,
         analytics::kTables,
         ads::kTables,
+        cloud_save::kTables,
     };
 }
 
@@ -99,6 +101,7 @@ bool Server::Impl::Open(std::string* error) {
     social::AddRoutes(*router);
     analytics::AddRoutes(http, *router, options.dataDir);
     ads::AddRoutes(*router);
+    cloud_save::AddRoutes(*router);
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);

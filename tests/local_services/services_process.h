@@ -51,7 +51,12 @@ class ServicesProcess {
         httplib::Client client("127.0.0.1", process_.Port());
         client.set_read_timeout(10);
         client.set_compress(gzip);
-        auto answer = client.Post(path.c_str(), headers, body, "application/json");
+        std::string type = "application/json";
+        if (const auto given = headers.find("Content-Type"); given != headers.end()) {
+            type = given->second;
+            headers.erase(given);
+        }
+        auto answer = client.Post(path.c_str(), headers, body, type);
         if (!answer) return {};
         return {answer->status, nlohmann::json::parse(answer->body, nullptr, false)};
     }

@@ -282,7 +282,11 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
             services.Post("/storage/metadata/Get", {{"key", "k"}}).status,
             services.Get("/storage/object?path=o").status,
             services.Post("/developer/AdRequests").record["requests"],
-            services.Post("/developer/AdSwitches").record["switches"]};
+            services.Post("/developer/AdSwitches").record["switches"],
+            services
+                .Post("/plessary/LoadDataIfNotEqual", {{"deviceId", "d"}, {"lastUpdatedAt", "NONE"}, {"keyCounts", 1}},
+                      Session(player))
+                .record};
     };
     const json before = snapshot();
 
@@ -448,6 +452,25 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
          400, ""},
         {"/developer/AdSwitches", R"({"noFill":"yes"})", 400, ""},
         {"/developer/AdSwitches", R"({"noFill":true,"slowLoadMs":-1})", 400, ""},
+        // cloud save: wrong types, missing members, slices that are no JSON object, bad forms
+        {"/plessary/LoadDataIfNotEqual", R"({"deviceId":"d","lastUpdatedAt":"NONE","keyCounts":"1"})", 400,
+         key},
+        {"/plessary/LoadDataIfNotEqual", R"({"deviceId":"d","keyCounts":1})", 400, key},
+        {"/plessary/UpdateDeviceId", R"({"deviceId":5})", 400, key},
+        {"/plessary/UpdateData", R"({"deviceId":"d","maps":{"userglobaldata":"not json"}})", 400, key},
+        {"/plessary/UpdateData", R"({"deviceId":"d","maps":{}})", 400, key},
+        {"/plessary/UpdateData", R"({"deviceId":"d","maps":{"a b":"{}"}})", 400, key},
+        {"/plessary/ReplaceDataIfNotEqual", R"({"deviceId":"d","clientData":{"k":{"x":1}}})", 400, key},
+        {"/plessary/ReplaceDataIfNotEqual", "deviceId=d&clientData%5Bk%5D=%7B%7D&deviceId=e", 400, key, false,
+         {{"Content-Type", "application/x-www-form-urlencoded"}}},
+        {"/plessary/UpdateData", "deviceId=d&maps[k=%ZZ", 400, key, false,
+         {{"Content-Type", "application/x-www-form-urlencoded"}}},
+        {"/plessary/UpdateData", tenMegabytes, 413, key, true},
+        {"/plessary/UpdateData", "not gzip", 400, key, false,
+         {{"Content-Encoding", "gzip"}, {"Content-Type", "application/x-www-form-urlencoded"}}},
+        {"/plessary/LoadDataIfNotEqual", R"({"deviceId":"d","lastUpdatedAt":"NONE","keyCounts":1})", 401, "x"},
+        {"/plessary/UpdateData", R"({"deviceId":"d","maps":{"k":"{}"}})", 401, ""},
+        {"/plessary/ReplaceDataIfNotEqual", R"({"deviceId":"d","clientData":{}})", 401, Session(other) + "0"},
     };
     for (const Case& c : cases) {
         httplib::Headers headers = c.headers;

@@ -44,7 +44,75 @@ const char* ReasonOfStatus(int status) {
     }
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A form value or key: "+" is a blank, "%XY" a byte.
+std::optional<std::string> FormUnescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            const int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+            if (high < 0 || low < 0) return std::nullopt;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+bool IsForm(std::string_view contentType) {
+    return contentType.rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+std::optional<Json> FormToObject(std::string_view form) {
+    Json object = Json::object();
+    while (!form.empty()) {
+        const auto end = form.find('&');
+        const std::string_view pair = form.substr(0, end);
+        form = end == std::string_view::npos ? std::string_view() : form.substr(end + 1);
+        if (pair.empty()) continue;
+        const auto equals = pair.find('=');
+        if (equals == std::string_view::npos) return std::nullopt;
+        const auto key = FormUnescape(pair.substr(0, equals));
+        const auto value = FormUnescape(pair.substr(equals + 1));
+        if (!key || !value || key->empty()) return std::nullopt;
+        // "a[b][c]" names the member c of the member b of a.
+        std::vector<std::string> path;
+        const auto open = key->find('[');
+        path.push_back(key->substr(0, open));
+        for (auto at = open; at != std::string::npos;) {
+            const auto close = key->find(']', at);
+            if (close == std::string::npos) return std::nullopt;
+            path.push_back(key->substr(at + 1, close - at - 1));
+            at = close + 1 == key->size() ? std::string::npos : close + 1;
+            if (at != std::string::npos && (*key)[at] != '[') return std::nullopt;
+        }
+        Json* node = &object;
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+            if (path[i].empty()) return std::nullopt;
+            Json& next = (*node)[path[i]];
+            if (next.is_null()) next = Json::object();
+            if (!next.is_object()) return std::nullopt;
+            node = &next;
+        }
+        if (path.back().empty() || node->contains(path.back())) return std::nullopt;  // a name given twice
+        (*node)[path.back()] = *value;
+    }
+    return object;
+}
 
 const char* const kCoreTables = R"(
 CREATE TABLE sessions (
@@ -80,8 +148,13 @@ Router::Router(httplib::Server& http, Store& store, Clock& clock, bool developer
     });
 }
 
-Json ParseBody(std::string_view text) {
+Json ParseBody(std::string_view text, bool form) {
     if (text.empty()) return Json::object();
+    if (form) {
+        auto object = FormToObject(text);
+        if (!object) throw Failure{400, "The body is not a form"};
+        return std::move(*object);
+    }
     Json body = Json::parse(text, nullptr, false);
     if (body.is_discarded() || !body.is_object()) throw Failure{400, "The body is not a JSON object"};
     return body;
@@ -113,7 +186,8 @@ void Router::Post(const std::string& path, Access access, std::function<Json(Cal
         if (tooLarge || seen > kMaxReadBytes)
             return Answer(response, 413, FailureRecord(ReasonOfStatus(413)));
         if (!read) return Answer(response, 400, FailureRecord("The body could not be read"));
-        const Dispatched answer = DispatchPost(path, request.get_header_value("apiKey"), text);
+        const Dispatched answer = DispatchPost(path, request.get_header_value("apiKey"), text,
+                                                  IsForm(request.get_header_value("Content-Type")));
         response.status = answer.status;
         response.set_content(answer.body, answer.contentType);
     });
@@ -137,11 +211,12 @@ void Router::Get(const std::string& path, Access access, std::function<Reply(Cal
     });
 }
 
-Dispatched Router::DispatchPost(const std::string& path, const std::string& apiKey, std::string_view text) {
+Dispatched Router::DispatchPost(const std::string& path, const std::string& apiKey, std::string_view text,
+                                bool form) {
     const auto route = posts_.find(path);
     if (route == posts_.end()) return {404, Dump(FailureRecord(ReasonOfStatus(404)))};
     try {
-        return Run(route->second, apiKey, ParseBody(text));
+        return Run(route->second, apiKey, ParseBody(text, form));
     } catch (const Failure& failure) {
         return {failure.status, Dump(FailureRecord(failure.reason))};
     }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -79,9 +81,10 @@ class Router {
     void Get(const std::string& path, Access access, std::function<Reply(Call&)> route);
 
     // Runs the route of `path` on a request already read, as the HTTP layer does: the body's
-    // text (empty, or a JSON object) for a POST, or the query members for a GET. Tools that
-    // exercise the routes without a socket call it too.
-    Dispatched DispatchPost(const std::string& path, const std::string& apiKey, std::string_view text);
+    // text (empty, a JSON object, or with `form` a form) for a POST, or the query members for a
+    // GET. Tools that exercise the routes without a socket call it too.
+    Dispatched DispatchPost(const std::string& path, const std::string& apiKey, std::string_view text,
+                            bool form = false);
     Dispatched DispatchGet(const std::string& path, const std::string& apiKey, const Json& query);
 
     // What a service keeps of a player goes when the account is deleted: each service that keeps
@@ -113,8 +116,9 @@ class Router {
 std::string IssueSession(Db& db, const std::string& userId, std::int64_t now);
 void RevokeSessions(Db& db, const std::string& userId);
 
-// Reads a request body: empty text is {}, anything but a JSON object throws a 400 failure.
-Json ParseBody(std::string_view text);
+// Reads a request body: empty text is {}, anything but a JSON object (or with `form`, a form)
+// throws a 400 failure.
+Json ParseBody(std::string_view text, bool form = false);
 
 // Readers of request members: each throws a `Failure` naming the member when it is missing, of
 // the wrong type or out of its bounds.
@@ -123,6 +127,13 @@ std::int64_t IntegerMember(const Json& body, const char* name, std::int64_t leas
 // An array or object member; `required` false lets it be absent (an empty one is answered).
 const Json& ArrayMember(const Json& body, const char* name, std::size_t maxItems);
 Json ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bool required);
+
+// Whether a request's content type is a form ("application/x-www-form-urlencoded").
+bool IsForm(std::string_view contentType);
+// A form body ("a=1&b%5Bc%5D=2") as the object it names ({"a": "1", "b": {"c": "2"}}): every value
+// is text, "name[member]" names a member of an object. None for a body that is not a form or
+// names a member twice.
+std::optional<Json> FormToObject(std::string_view form);
 
 // The tables of the core.
 extern const char* const kCoreTables;

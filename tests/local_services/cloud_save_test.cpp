@@ -1,0 +1,140 @@
+#include <signal.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "local_services/services_process.h"
+
+namespace {
+
+using nlohmann::json;
+using test::Answer;
+using test::ServicesProcess;
+
+std::string Session(const json& account) {
+    return account.value("session", "");
+}
+
+// A form value as the game's client escapes it.
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+            out += static_cast<char>(c);
+        else
+        {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Posts a form, gzip-compressed, as the game sends its saves.
+Answer PostForm(ServicesProcess& services, const std::string& path, const std::string& form,
+                const std::string& apiKey) {
+    httplib::Client client("127.0.0.1", services.Process().Port());
+    client.set_read_timeout(5);
+    client.set_compress(true);
+    auto answer = client.Post(path.c_str(), {{"apiKey", apiKey}}, form, "application/x-www-form-urlencoded");
+    if (!answer) return {};
+    return {answer->status, json::parse(answer->body, nullptr, false)};
+}
+
+json Load(ServicesProcess& services, const json& player, const std::string& mark, int keyCounts) {
+    return services
+        .Post("/plessary/LoadDataIfNotEqual", {{"deviceId", "dev"}, {"lastUpdatedAt", mark}, {"keyCounts", keyCounts}},
+              Session(player))
+        .record;
+}
+
+TEST(CloudSaveService, ASaveIsWrittenWholeThenBySliceAndComparedByItsMark) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const json other = services.NewAccount();
+    EXPECT_EQ(Load(services, player, "NONE", 1)["result"], "firstSync");
+
+    // A slice whose text holds what a form must escape arrives intact.
+    const std::string slice = json{{"note", "a&b=c d+e%"}, {"coins", 5}}.dump();
+    Answer replaced = PostForm(services, "/plessary/ReplaceDataIfNotEqual",
+                               "deviceId=dev&lastUpdatedAt=NONE&clientData[userglobaldata]=" + Escape(slice),
+                               Session(player));
+    ASSERT_EQ(replaced.status, 200) << replaced.record.dump();
+    ASSERT_EQ(replaced.record["result"], "success");
+    const std::string mark = replaced.record["lastUpdatedAt"];
+
+    // The device that wrote it hears that nothing changed; one with another mark gets the save.
+    json same = Load(services, player, mark, 1);
+    EXPECT_EQ(same["result"], "success");
+    EXPECT_TRUE(same["isEqual"]);
+    EXPECT_EQ(same["lastUpdatedAt"], mark);
+    json stale = Load(services, player, "NONE", 1);
+    EXPECT_FALSE(stale["isEqual"]);
+    EXPECT_EQ(stale["serverData"]["userglobaldata"], slice);
+    EXPECT_FALSE(Load(services, player, mark, 2)["isEqual"]);  // a device that holds another slice
+
+    // The same data again changes nothing, the mark included.
+    Answer again = PostForm(services, "/plessary/ReplaceDataIfNotEqual",
+                            "deviceId=dev&clientData[userglobaldata]=" + Escape(slice), Session(player));
+    EXPECT_EQ(again.record["result"], "No Need for Data Sync");
+    EXPECT_EQ(again.record["lastUpdatedAt"], mark);
+
+    // A slice's update renews the mark; the other player's save stays their own.
+    const std::string next = json{{"coins", 9}}.dump();
+    Answer updated =
+        PostForm(services, "/plessary/UpdateData", "deviceId=dev&maps[userglobaldata]=" + Escape(next), Session(player));
+    ASSERT_EQ(updated.record["result"], "success");
+    EXPECT_NE(updated.record["lastUpdatedAt"], mark);
+    EXPECT_EQ(Load(services, player, mark, 1)["serverData"]["userglobaldata"], next);
+    EXPECT_EQ(Load(services, other, "NONE", 1)["result"], "firstSync");
+
+    // The save outlives a restart of the services and goes with the account.
+    services.Restart();
+    EXPECT_TRUE(Load(services, player, updated.record["lastUpdatedAt"], 1)["isEqual"]);
+    ASSERT_EQ(services.Post("/orlim/login/DeleteId", nullptr, Session(player)).status, 200);
+    const json fresh = services.NewAccount();
+    EXPECT_EQ(Load(services, fresh, "NONE", 1)["result"], "firstSync");
+}
+
+// Killed at random moments while a device's uploads stream in, the services come back with their
+// database intact, holding the last acknowledged save (or the one in flight at the kill).
+TEST(CloudSaveService, AKillDuringUploadsKeepsTheLastAcknowledgedSave) {
+    const char* given = std::getenv("GF_CLOUD_SAVE_KILLS");
+    const int kills = given ? std::atoi(given) : 200;
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    std::mt19937 random(29);
+    int acknowledged = 0;
+    for (int round = 0; round < kills; ++round) {
+        std::atomic<int> last{acknowledged};
+        std::atomic<bool> stop{false};
+        std::thread uploader([&] {
+            for (int value = last + 1; !stop; ++value) {
+                const std::string form = "deviceId=dev&maps[userglobaldata]=" + Escape(json{{"saves", value}}.dump());
+                Answer answer = PostForm(services, "/plessary/UpdateData", form, Session(player));
+                if (answer.status != 200) break;
+                last = value;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 12'000));
+        kill(services.Process().Pid(), SIGKILL);
+        stop = true;
+        uploader.join();
+        services.Process().Terminate();
+        services.Start();
+        const json read = Load(services, player, "NONE", 1);
+        ASSERT_EQ(read["result"], "success") << "round " << round;
+        const int stored = json::parse(read["serverData"].value("userglobaldata", "{}")).value("saves", 0);
+        EXPECT_GE(stored, last.load()) << "round " << round;
+        EXPECT_LE(stored, last.load() + 1) << "round " << round;
+        acknowledged = stored;
+    }
+    EXPECT_GT(acknowledged, kills / 2);  // the uploads did stream in between the kills
+}
+
+}  // namespace
