@@ -29,6 +29,7 @@
 #endif
 #if GF_WITH_GAME
 #include "game/bundles/bundle_popup.h"
+#include "game/cloud_save/sync_popups.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/heart_store/heart_store_popup.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterPlayPageComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterSyncPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif

@@ -25,8 +25,7 @@ std::string Escape(const std::string& text) {
     for (const unsigned char c : text) {
         if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
             out += static_cast<char>(c);
-        else
-        {
+        else {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", c);
             out += hex;
@@ -48,8 +47,8 @@ Answer PostForm(ServicesProcess& services, const std::string& path, const std::s
 
 json Load(ServicesProcess& services, const json& player, const std::string& mark, int keyCounts) {
     return services
-        .Post("/plessary/LoadDataIfNotEqual", {{"deviceId", "dev"}, {"lastUpdatedAt", mark}, {"keyCounts", keyCounts}},
-              Session(player))
+        .Post("/plessary/LoadDataIfNotEqual",
+              {{"deviceId", "dev"}, {"lastUpdatedAt", mark}, {"keyCounts", keyCounts}}, Session(player))
         .record;
 }
 
@@ -86,8 +85,8 @@ TEST(CloudSaveService, ASaveIsWrittenWholeThenBySliceAndComparedByItsMark) {
 
     // A slice's update renews the mark; the other player's save stays their own.
     const std::string next = json{{"coins", 9}}.dump();
-    Answer updated =
-        PostForm(services, "/plessary/UpdateData", "deviceId=dev&maps[userglobaldata]=" + Escape(next), Session(player));
+    Answer updated = PostForm(services, "/plessary/UpdateData",
+                              "deviceId=dev&maps[userglobaldata]=" + Escape(next), Session(player));
     ASSERT_EQ(updated.record["result"], "success");
     EXPECT_NE(updated.record["lastUpdatedAt"], mark);
     EXPECT_EQ(Load(services, player, mark, 1)["serverData"]["userglobaldata"], next);
@@ -115,7 +114,8 @@ TEST(CloudSaveService, AKillDuringUploadsKeepsTheLastAcknowledgedSave) {
         std::atomic<bool> stop{false};
         std::thread uploader([&] {
             for (int value = last + 1; !stop; ++value) {
-                const std::string form = "deviceId=dev&maps[userglobaldata]=" + Escape(json{{"saves", value}}.dump());
+                const std::string form =
+                    "deviceId=dev&maps[userglobaldata]=" + Escape(json{{"saves", value}}.dump());
                 Answer answer = PostForm(services, "/plessary/UpdateData", form, Session(player));
                 if (answer.status != 200) break;
                 last = value;

@@ -4,6 +4,7 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
+#include "game/cloud_save/user_global_data.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
@@ -15,6 +16,7 @@
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
+#include "platform/cloud_save/plessary_helper.h"
 #include "ui/page/overlay.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/sound_catalogue.h"
@@ -160,6 +162,7 @@ host::Task<> MainPage::ShowUIAnimation() {
 
 host::Task<> MainPage::DoProcessWithPopup() {
     co_await host::WaitUntil([] { return !foundation::ScreenMultiLock::IsLock(); });
+    platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
     co_await QueueOnEnterPagePopupsAsync();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/game_time.h"
+#include "game/cloud_save/user_global_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
@@ -15,6 +16,7 @@
 #include "game/shop/store_data.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
+#include "platform/cloud_save/plessary_helper.h"
 #include "platform/startup/startup_popups.h"
 #include "ui/popup/popup_manager.h"
 
@@ -140,6 +142,7 @@ void StoreSystem::GiveIapItem(const ShopItem& shopItem) {
     StoreData::SetIsRich(true);
     RewardManager::WalletGainAllRewardFrom(shopItem, "iap");
     if (const auto& countUp = ShopHooks::Instance().countUpPurchaseOf) countUp(shopItem.id);
+    platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
 }
 
 }  // namespace game

@@ -10,6 +10,9 @@
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
+#include "game/cloud_save/cloud_save_setup.h"
+#include "game/cloud_save/data_conflict_resolver.h"
+#include "game/cloud_save/user_global_data.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
@@ -37,6 +40,8 @@
 #include "platform/accounts/login_bridges.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/analytics/analytics.h"
+#include "platform/cloud_save/duplicate_login_resolver.h"
+#include "platform/cloud_save/plessary_helper.h"
 #include "platform/commondb/common_db.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
@@ -44,6 +49,7 @@
 #include "platform/native/native_interface.h"
 #include "platform/notifications/alarm_manager.h"
 #include "platform/startup/director.h"
+#include "platform/startup/login_listeners.h"
 #include "platform/startup/splash.h"
 #include "platform/store_update/desktop_store.h"
 #include "platform/wendrow/wendrow.h"
@@ -102,8 +108,14 @@ void RuntimeGeneratedInitializer::SubsystemRegistration() {
 }
 
 void RuntimeGeneratedInitializer::AfterAssembliesLoaded() {
-    // Cloud save, accounts, consent, competitive events, the leaderboard and the action events
-    // bind here once the game has them. The splash's own hook only raises the log level.
+    // Consent, competitive events, the leaderboard and the action events bind here once the game
+    // has them. The splash's own hook only raises the log level.
+    auto& cloudSave = platform::cloud_save::PlessaryHelper::Instance();
+    cloudSave.SetDataConflictResolver(host::MakeRef<DataConflictResolver>());
+    cloudSave.AddDataConverter(host::MakeRef<UserGlobalDataConverter>());
+    platform::orlim::OrlimHelper::Instance().SetDuplicateLoginResolver(
+        host::MakeRef<platform::cloud_save::DuplicateLoginResolver>());
+    cloudSave.Init();
     foundation::Debugger::SetCurrentLogLevel(host::LogLevel::Verbose);
     platform::PublisherTransfer::Init();
 }
@@ -118,6 +130,7 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     // for it here.
     platform::commondb::CommonDBHelper::Instance().Install();
     platform::orlim::InstallLoginBridges();
+    platform::InstallLoginListeners();
     platform::orlim::OrlimHelper::Instance().Init();
 }
 
@@ -161,6 +174,7 @@ void InstallGame(host::App& app) {
     InstallPlayPopups(registry);
     InstallPlayPage(app);
     InstallMainPage(app);
+    InstallCloudSave(app);
     app.Service<custom::PlayServices>().coinRewards = &app.Service<WalletCoinRewards>();
     // The end popups' titles record the attempt and the clear.
     ui::ThemeHooks::Get().updateFirstTryLevel = &PlayerInfo::UpdateFirstTryLevel;

@@ -66,7 +66,8 @@ Slices StoredSlices(Call& call) {
 // A new mark for the save: unique to this write, opaque to the devices.
 std::string Renew(Call& call) {
     const std::int64_t revision =
-        call.db.QueryInt("SELECT revision FROM plessary_saves WHERE user_id = ?", {call.userId}).value_or(0) + 1;
+        call.db.QueryInt("SELECT revision FROM plessary_saves WHERE user_id = ?", {call.userId}).value_or(0) +
+        1;
     const std::string mark = fmt::format("{}-{}-{}", call.now, revision, core::RandomToken(6));
     call.db.Run(
         "INSERT INTO plessary_saves (user_id, last_updated_at, revision, updated) VALUES (?, ?, ?, ?) "
@@ -152,8 +153,8 @@ void AddRoutes(core::Router& router) {
         RegisterDevice(call, deviceId);
         const auto stored = StoredMark(call);
         if (stored && StoredSlices(call) == slices)
-            return WithMark(Json{{"result", "No Need for Data Sync"}, {"reason", "The saved data is the same"}},
-                            *stored);
+            return WithMark(
+                Json{{"result", "No Need for Data Sync"}, {"reason", "The saved data is the same"}}, *stored);
         call.db.Run("DELETE FROM plessary_slices WHERE user_id = ?", {call.userId});
         WriteSlices(call, slices);
         return WithMark(core::SuccessRecord(), Renew(call));

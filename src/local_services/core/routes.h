@@ -14,7 +14,9 @@
 #include <optional>
 #include <string_view>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "local_services/core/clock.h"

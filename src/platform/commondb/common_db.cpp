@@ -7,6 +7,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "host/core/app.h"
 #include "platform/accounts/orlim_helper.h"
+#include "platform/cloud_save/plessary_helper.h"
 
 namespace platform::commondb {
 namespace {
@@ -246,6 +247,10 @@ CommonDBHelper::~CommonDBHelper() {
 void CommonDBHelper::Install() {
     login_ = orlim::OrlimHelper::Instance().OnCompleteInit.Connect(
         [this](orlim::LoginResult, orlim::LoginBridgeType) { tasks_.Start(AfterLogin()); });
+    synced_ = cloud_save::PlessaryHelper::Instance().OnCompleteDataSync.Connect(
+        [this](cloud_save::SyncResult result, cloud_save::ResolveDataConflictResult conflict) {
+            tasks_.Start(AfterDataSync(result, conflict));
+        });
     save_ = CommonDBPrefs::Instance().OnSave.Connect(
         [this](const UpdateRequest& request) { tasks_.Start(SendSave(request)); });
 }
@@ -254,10 +259,40 @@ host::Task<> CommonDBHelper::AfterLogin() {
     if (!HasUrl()) co_return;
     auto& prefs = CommonDBPrefs::Instance();
     prefs.Init(ConfigManager::Instance().TargetEnvironment());
-    // No cloud-save sync runs in this game, so none decides between the copies: the device's
+    // With cloud save allowed, its sync decides which copy wins (below); without, the device's
     // copy is uploaded.
+    if (cloud_save::PlessaryHelper::Instance().IsAllowedDataSync()) co_return;
     Debugger::Verbose("CommonDBHelper :: not allowed plessary sync. upload local data");
     co_await UploadLocalData();
+    prefs.SetReady();
+}
+
+host::Task<> CommonDBHelper::AfterDataSync(cloud_save::SyncResult result,
+                                           cloud_save::ResolveDataConflictResult conflict) {
+    using cloud_save::ResolveDataConflictResult;
+    using cloud_save::SyncResult;
+    if (!HasUrl()) co_return;
+    auto& prefs = CommonDBPrefs::Instance();
+    if (result != SyncResult::Success) {
+        Debugger::Verbose(
+            fmt::format("CommonDBHelper :: plessary sync result is not success ({}). Do nothing",
+                        result == SyncResult::Fail ? "Fail" : "NotAllowed"));
+    } else if (conflict == ResolveDataConflictResult::None) {
+        Debugger::Verbose("CommonDBHelper :: plessary sync without conflict. download server data");
+        co_await DownloadServerData();
+    } else if (conflict == ResolveDataConflictResult::SelectClient) {
+        Debugger::Verbose(
+            "CommonDBHelper :: plessary sync with conflict and select local. upload local data");
+        co_await UploadLocalData();
+    } else if (conflict == ResolveDataConflictResult::SelectServer) {
+        Debugger::Verbose(
+            "CommonDBHelper :: plessary sync with conflict and select server. download server data");
+        co_await DownloadServerData();
+    } else {
+        Debugger::Verbose(fmt::format(
+            "CommonDBHelper :: plessary sync with conflict but unknown ConflictResult ({}). Do nothing",
+            static_cast<int>(conflict)));
+    }
     prefs.SetReady();
 }
 

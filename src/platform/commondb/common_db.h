@@ -3,8 +3,10 @@
 // each its own name space) kept on the device and on the services. The game reads and writes
 // through `CommonDBPrefs`; each `Save` stores the copy and sends the keys changed since the last
 // save as an update, and an update that does not go through marks its keys changed again, so the
-// next save carries them. After the account's start-up login the local copy is uploaded whole:
-// no cloud-save sync decides otherwise in this game yet.
+// next save carries them. The copies follow cloud save's decision after each sync: the server's
+// copy is taken when the sync found no conflict or the player took the server's progress, the
+// device's is uploaded when the player kept the device's; when cloud save may not sync at all, the
+// device's copy is uploaded after the login.
 
 #include <cstdint>
 #include <map>
@@ -15,6 +17,7 @@
 #include "host/core/signal.h"
 #include "host/core/task.h"
 #include "platform/backend/backend_request.h"
+#include "platform/cloud_save/plessary_helper.h"
 #include "platform/config/backend_config.h"
 
 namespace platform::commondb {
@@ -161,9 +164,10 @@ class CommonDBHelper : public host::Counted {
 
   private:
     host::Task<> AfterLogin();
+    host::Task<> AfterDataSync(cloud_save::SyncResult result, cloud_save::ResolveDataConflictResult conflict);
     host::Task<> SendSave(UpdateRequest request);
 
-    host::Subscription login_, save_;
+    host::Subscription login_, synced_, save_;
     host::TaskScope tasks_{"CommonDBHelper"};
 };
 

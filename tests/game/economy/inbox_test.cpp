@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "foundation/storage/player_prefs.h"
+#include "game/cloud_save/user_global_data.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/lives/inbox_system.h"
-#include "game/economy/progress/user_global_data.h"
 #include "game/economy/store/wallet.h"
 #include "ui/badge/badge.h"
 

@@ -6,12 +6,14 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/utility/random.h"
+#include "game/cloud_save/user_global_data.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/ready_booster_handler.h"
+#include "platform/cloud_save/plessary_helper.h"
 
 namespace game {
 namespace {
@@ -125,6 +127,7 @@ void RewardManager::GainRewards(const RewardList& infos, const std::string& wher
             fmt::format("RewardManager.GainRewards {} {} {}", where, info->GetDisplayName(), info->count));
     }
     Wallet::Save();
+    platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
 }
 
 void RewardManager::WalletGainRewardFrom(const RewardInfo& info, const std::string& where) {

@@ -6,6 +6,7 @@
 #include "foundation/data/data_sets.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
+#include "game/cloud_save/user_global_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
 #include "game/events/event_setup.h"
@@ -26,6 +27,7 @@
 #include "host/core/scheduler.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/settings/global_settings.h"
+#include "platform/cloud_save/plessary_helper.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/sound_catalogue.h"
@@ -240,6 +242,7 @@ void PlayPage::ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
         case EndChoice::Nothing:
             break;
     }
+    platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
 }
 
 host::Task<> PlayPage::AwaitPopup(host::Task<ui::HandlerParam> shown) {

@@ -1,0 +1,123 @@
+#pragma once
+// The popups of cloud save. "SyncDataSelectPopup" shows the device's save and the one kept
+// online side by side and closes with the one the player uses (a `host::Ref<UserGlobalData>`),
+// once "DataOverwriteConfirmPopup" has confirmed it; closed any other way it answers nothing.
+// "DataSyncSuccessPopup" tells that a sign-in or sign-out went through, "LogoutConfirmPopup" asks
+// before a sign-out (true to sign out, false to stay, nothing for the back key).
+
+#include <string>
+
+#include "game/cloud_save/user_global_data.h"
+#include "host/core/handle.h"
+#include "host/scene/component.h"
+#include "ui/popup/base_popup.h"
+
+namespace host {
+class Node;
+namespace text {
+class Label;
+}
+namespace prefab {
+class Registry;
+}
+}  // namespace host
+
+namespace game {
+
+// One panel showing one save: its name, level, coins and when it was last synced.
+class DataSyncSelectItem : public host::Component {
+  public:
+    host::Handle<host::text::Label> dataNameText;
+    host::Handle<host::text::Label> lastSyncTimeText;
+    host::Handle<host::text::Label> highLevelText;
+    host::Handle<host::text::Label> coinText;
+    host::Handle<host::Node> deviceIcon;
+    host::Handle<host::Node> cloudIcon;
+    host::Handle<host::Node> useButton;
+    // Set by the including popup: the card's name, whether it is the online save, whether the
+    // card has its use button.
+    std::string title;
+    bool online = false;
+    bool withButton = true;
+
+    void Setup(host::Ref<UserGlobalData> document);
+    void SetOnline(bool value);
+    const host::Ref<UserGlobalData>& Data() const noexcept { return data_; }
+    // "Last Sync : 2026-12-29 09:30", in the device's local time.
+    static std::string LastSyncText(std::int64_t milliseconds);
+    // The panel's use button: hands the panel to the select popup above it.
+    void OnClickUse();
+
+  protected:
+    void Start() override { ApplyLook(); }
+
+  private:
+    void ApplyLook();
+
+    host::Ref<UserGlobalData> data_;
+    bool lookApplied_ = false;
+};
+
+class SyncDataSelectPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "SyncDataSelectPopup";
+    struct Param {
+        host::Ref<UserGlobalData> localData;
+        host::Ref<UserGlobalData> remoteData;
+    };
+
+    host::Handle<DataSyncSelectItem> serverItem;
+    host::Handle<DataSyncSelectItem> localItem;
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    // Asks to confirm the panel's save; a confirmation closes this popup with it.
+    void OnClickUse(DataSyncSelectItem& item);
+
+  private:
+    Param param_;
+};
+
+class DataOverwriteConfirmPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "DataOverwriteConfirmPopup";
+    struct Param {
+        bool showLastSyncDate = false;
+        std::string dataName;
+        host::Ref<UserGlobalData> data;
+    };
+
+    host::Handle<DataSyncSelectItem> dataInfo;
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnClickConfirm();
+};
+
+class DataSyncSuccessPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "DataSyncSuccessPopup";
+    enum class Type { Login = 0, Logout = 1 };
+    struct Param {
+        Type type = Type::Login;
+    };
+
+    host::Handle<host::text::Label> description;
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+};
+
+class LogoutConfirmPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "LogoutConfirmPopup";
+
+    std::string ClassName() const override { return kName; }
+    void OnClickLogout();
+    // Plays the click alone, without the pulse.
+    void OnClickCancel();
+};
+
+void RegisterSyncPopups(host::prefab::Registry& registry);
+
+}  // namespace game

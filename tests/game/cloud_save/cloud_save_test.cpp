@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "foundation/storage/player_prefs.h"
+#include "foundation/time/server_time.h"
+#include "game/bundles/quiet_offers.h"
+#include "game/cloud_save/user_global_data.h"
+#include "game/economy/lives/inbox_system.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
+#include "game/main_page/main_page.h"
+#include "game/play/booster/booster_data.h"
+#include "game/startup/game_startup.h"
+#include "host/core/app.h"
+#include "host/prefab/driver.h"
+#include "host/scene/scene.h"
+#include "local_services/local_services.h"
+#include "platform/accounts/orlim_helper.h"
+#include "platform/cloud_save/plessary_helper.h"
+#include "platform/core/module.h"
+#include "platform/core/player_prefs_util.h"
+#include "platform/startup/splash.h"
+#include "support/game_app.h"
+#include "support/temp_folder.h"
+#include "ui/page/page_manager.h"
+#include "ui/popup/popup_manager.h"
+
+namespace {
+
+using game::UserGlobalData;
+using platform::cloud_save::PlessaryHelper;
+
+TEST(UserGlobalData, SavesAreTheSameByLevelAndCoinsAloneAndOldNamesRead) {
+    UserGlobalData a, b;
+    a.highestClearedLevelIndex = b.highestClearedLevelIndex = 12;
+    a.inventoryItems = {{"coin", 300}, {"rocket", 2}};
+    b.inventoryItems = {{"coin", 300}};
+    b.inboxCount = 4;
+    EXPECT_TRUE(UserGlobalData::Same(&a, &b));
+    b.inventoryItems = {{"coin", 301}};
+    EXPECT_FALSE(UserGlobalData::Same(&a, &b));
+    EXPECT_FALSE(UserGlobalData::Same(&a, nullptr));
+    EXPECT_TRUE(UserGlobalData::Same(nullptr, nullptr));
+
+    // Documents written with the capitalised progress names read the same.
+    game::UserGlobalDataConverter converter;
+    const auto old =
+        converter.LoadFromJsonStr(R"({"HighestClearedLevelIndex":7,"HighestAttemptedLevelIndex":8})");
+    const auto& read = dynamic_cast<const UserGlobalData&>(*old);
+    EXPECT_EQ(read.highestClearedLevelIndex, 7);
+    EXPECT_EQ(read.highestAttemptedLevelIndex, 8);
+    EXPECT_NE(foundation::ToJson(read).find("\"highestClearedLevelIndex\":7"), std::string::npos);
+    EXPECT_EQ(read.winStreakEndTime, 0);
+    EXPECT_THROW(converter.LoadFromJsonStr("{\"highestClearedLevelIndex\":"), std::exception);
+}
+
+// Two installs of the whole game, each on a data folder of its own, against one services process.
+// Only one app runs at a time: a device is started when the test turns to it.
+class CloudSaveRun : public ::testing::Test {
+  protected:
+    CloudSaveRun() {
+        std::string error;
+        EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String()})) << error;
+    }
+    ~CloudSaveRun() override { Drop(); }
+
+    struct Device {
+        test::TempFolder folder{"gf-cloud-device"};
+    };
+
+    // Starts the game from the splash on the device's data as it is; `beforeLogin` runs once the
+    // app is up and before its sync.
+    void Launch(Device& device, const std::function<void()>& beforeLogin = {}) {
+        Drop();
+        app = test::AppOnFolder(device.folder.Path());
+        auto& endpoints = foundation::ServiceEndpoints::Instance();
+        endpoints.apiBaseUrl = services.BaseUrl();
+        endpoints.cloudFunctionBaseUrl = services.BaseUrl();
+        // A later run: the first (level 1) was played, so the main page opens.
+        platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
+                                               host::DateTime::UtcNow());
+        if (beforeLogin) beforeLogin();
+        game::InstallGame(*app);
+        app->RunStartup();
+        test::CacheBoardMasks();
+        test::QuietOffers();
+        driver = std::make_unique<host::drive::Driver>(*app);
+        app->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
+    }
+    void Drop() {
+        driver.reset();
+        app.reset();
+    }
+    // Quits in order.
+    void Quit() {
+        app->Quit();
+        Drop();
+    }
+    template <class F>
+    bool FramesUntil(F done, double maxSeconds = 40) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i)
+            driver->Frame();
+        return done();
+    }
+    static std::string TopPopup() {
+        auto* top = ui::PopupManager::Instance().CurrentPopup();
+        return top ? top->GetName() : std::string();
+    }
+    bool OnMainPage() {
+        auto* page = ui::PageManager::Instance().CurrentPage();
+        return page && page->GetName() == game::MainPage::kName && !ui::PageManager::Instance().IsChanging();
+    }
+    bool SyncEnded() { return PlessaryHelper::Instance().IsSyncInitialized(); }
+    ::testing::AssertionResult Tap(const std::string& popup, const std::string& button) {
+        if (!FramesUntil([&] { return TopPopup() == popup && !ui::PopupManager::Instance().IsChanging(); }))
+            return ::testing::AssertionFailure() << popup << " never opened; top: '" << TopPopup() << "'";
+        driver->Seconds(0.3);
+        if (!driver->Tap("PopupParent/" + popup + "/" + button))
+            return ::testing::AssertionFailure() << driver->Error();
+        return ::testing::AssertionSuccess();
+    }
+    nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& key = "") {
+        httplib::Client client("127.0.0.1", services.Port());
+        httplib::Headers headers;
+        if (!key.empty()) headers.emplace("apiKey", key);
+        auto answer =
+            client.Post(path.c_str(), headers, body.is_null() ? "" : body.dump(), "application/json");
+        return answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json();
+    }
+
+    test::TempFolder data{"gf-cloud-services"};
+    local_services::ChildProcess services;
+    std::unique_ptr<host::App> app;
+    std::unique_ptr<host::drive::Driver> driver;
+};
+
+// A player's progress, wallet and seen marks follow the account to a second device, where the
+// two saves differ and the player picks the online one; afterwards both devices hold that copy,
+// also after the second is killed.
+TEST_F(CloudSaveRun, ASecondDeviceTakesTheFirstDevicesSaveByThePlayersChoice) {
+    const auto allowSync = [] { PlessaryHelper::Instance().SetUseAlwaysSync(true); };
+    Device first, second;
+    Launch(first, [] {
+        PlessaryHelper::Instance().SetUseAlwaysSync(true);
+        game::PlayerInfo::SetHighestClearedLevelIndex(20);
+        game::PlayerInfo::SetHighestAttemptedLevelIndex(21);
+    });
+    ASSERT_TRUE(FramesUntil([&] { return SyncEnded() && OnMainPage(); }));
+    game::Wallet::Gain(std::string(game::item::kCoin), 900, "test");
+    game::Wallet::Save();
+    PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
+    ASSERT_TRUE(FramesUntil([] { return !PlessaryHelper::Instance().HasUploadsInFlight(); }));
+    const int firstCoins = game::Wallet::GetItemCount(std::string(game::item::kCoin));
+    // The player links a social account on this device.
+    const std::string firstUser = platform::orlim::OrlimHelper::Instance().UserId().value_or("");
+    ASSERT_EQ(Post("/orlim/social/LinkSocialId",
+                   {{"socialType", "GOOGLE"}, {"socialId", "player-1"}, {"previousId", ""}},
+                   platform::orlim::OrlimHelper::Instance().SessionKey())
+                  .value("result", ""),
+              "success");
+    Quit();
+
+    // The second device signs in with that social account: the account's credential is its own.
+    const nlohmann::json made = Post("/orlim/login/CreateId", nullptr);
+    const nlohmann::json found = Post("/orlim/social/GetSocialId",
+                                      {{"socialType", "GOOGLE"}, {"socialId", "player-1"}}, made["session"]);
+    ASSERT_EQ(found.value("userId", ""), firstUser);
+    Launch(second, [&] {
+        allowSync();
+        platform::orlim::OrlimHelper::Instance().SetInfo({found["userId"], found["password"]});
+    });
+    EXPECT_FALSE(game::BoosterData::HasReadyBoosterTutorialShown());
+    ASSERT_TRUE(Tap("SyncDataSelectPopup", "Root/Server/Use"));
+    ASSERT_TRUE(Tap("DataOverwriteConfirmPopup", "Root/Confirm"));
+    ASSERT_TRUE(FramesUntil([&] { return SyncEnded() && TopPopup().empty(); }));
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 20);
+    EXPECT_EQ(game::PlayerInfo::HighestAttemptedLevelIndex(), 21);
+    EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kCoin)), firstCoins);
+    EXPECT_TRUE(game::BoosterData::HasReadyBoosterTutorialShown());
+
+    // Killed: what was applied was written out, the wallet with it; the next start asks nothing.
+    Drop();
+    Launch(second);
+    ASSERT_TRUE(FramesUntil([&] { return SyncEnded() && OnMainPage(); }));
+    driver->Seconds(1);
+    EXPECT_NE(TopPopup(), "SyncDataSelectPopup");
+    EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kCoin)), firstCoins);
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 20);
+    Quit();
+
+    Launch(first);
+    ASSERT_TRUE(FramesUntil([&] { return SyncEnded() && OnMainPage(); }));
+    driver->Seconds(1);
+    EXPECT_NE(TopPopup(), "SyncDataSelectPopup");
+    EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kCoin)), firstCoins);
+}
+
+}  // namespace
