@@ -284,8 +284,8 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
             services.Post("/developer/AdRequests").record["requests"],
             services.Post("/developer/AdSwitches").record["switches"],
             services
-                .Post("/plessary/LoadDataIfNotEqual", {{"deviceId", "d"}, {"lastUpdatedAt", "NONE"}, {"keyCounts", 1}},
-                      Session(player))
+                .Post("/plessary/LoadDataIfNotEqual",
+                      {{"deviceId", "d"}, {"lastUpdatedAt", "NONE"}, {"keyCounts", 1}}, Session(player))
                 .record};
     };
     const json before = snapshot();

@@ -187,7 +187,7 @@ void Router::Post(const std::string& path, Access access, std::function<Json(Cal
             return Answer(response, 413, FailureRecord(ReasonOfStatus(413)));
         if (!read) return Answer(response, 400, FailureRecord("The body could not be read"));
         const Dispatched answer = DispatchPost(path, request.get_header_value("apiKey"), text,
-                                                  IsForm(request.get_header_value("Content-Type")));
+                                               IsForm(request.get_header_value("Content-Type")));
         response.status = answer.status;
         response.set_content(answer.body, answer.contentType);
     });

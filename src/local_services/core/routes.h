@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
-#include <string_view>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>

@@ -157,17 +157,19 @@ TEST_F(CloudSaveRun, ASecondDeviceTakesTheFirstDevicesSaveByThePlayersChoice) {
     const int firstCoins = game::Wallet::GetItemCount(std::string(game::item::kCoin));
     // The player links a social account on this device.
     const std::string firstUser = platform::orlim::OrlimHelper::Instance().UserId().value_or("");
-    ASSERT_EQ(Post("/orlim/social/LinkSocialId",
-                   {{"socialType", "GOOGLE"}, {"socialId", "player-1"}, {"previousId", ""}},
-                   platform::orlim::OrlimHelper::Instance().SessionKey())
-                  .value("result", ""),
-              "success");
+    const nlohmann::json person = Post("/signin/SignIn", {{"provider", "GOOGLE"}, {"name", "Ada"}});
+    const nlohmann::json claim = {
+        {"socialType", "GOOGLE"}, {"socialId", person["socialId"]}, {"socialToken", person["token"]}};
+    nlohmann::json link = claim;
+    link["previousId"] = "";
+    const nlohmann::json linked =
+        Post("/orlim/social/LinkSocialId", link, platform::orlim::OrlimHelper::Instance().SessionKey());
+    ASSERT_EQ(linked.value("result", ""), "success") << linked.dump();
     Quit();
 
     // The second device signs in with that social account: the account's credential is its own.
     const nlohmann::json made = Post("/orlim/login/CreateId", nullptr);
-    const nlohmann::json found = Post("/orlim/social/GetSocialId",
-                                      {{"socialType", "GOOGLE"}, {"socialId", "player-1"}}, made["session"]);
+    const nlohmann::json found = Post("/orlim/social/GetSocialId", claim, made["session"]);
     ASSERT_EQ(found.value("userId", ""), firstUser);
     Launch(second, [&] {
         allowSync();

@@ -166,19 +166,29 @@ class CloudSaveTest : public ::testing::Test {
         if (record.value("result", "") != "success") return -1;
         return nlohmann::json::parse(record["serverData"].value("progress", "{}")).value("level", -1);
     }
-    // Device B takes the account of device A through a social id that A linked.
+    // A sign-in at the services' social sign-in: the social id and the token that vouches for it.
+    std::pair<std::string, std::string> SignIn(const std::string& name) {
+        httplib::Client client("127.0.0.1", port);
+        auto answer =
+            client.Post("/signin/SignIn", nlohmann::json{{"provider", "GOOGLE"}, {"name", name}}.dump(),
+                        "application/json");
+        if (!answer) return {};
+        const auto record = nlohmann::json::parse(answer->body);
+        return {record.value("socialId", ""), record.value("token", "")};
+    }
+    // Device B takes the account of device A through a social account that A linked.
     void JoinAccountOf(test::PlatformApp& first, test::PlatformApp& second) {
-        const std::string socialId = fmt::format("g-{}", ++socialIds);
+        const auto [socialId, token] = SignIn(fmt::format("player-{}", ++socialIds));
         auto linked = platform::orlim::Backend::LinkSocialId(OrlimHelper::Instance().SessionKey(),
-                                                             {"GOOGLE", socialId, ""});
+                                                             {"GOOGLE", socialId, token, ""});
         RunWhile(first, [&] { return !linked.IsDone(); });
         const auto link = linked.Result();
         ASSERT_TRUE(link && link.record->result == "success");
         Boot(second);
         auto found = platform::orlim::Backend::CreateId();
         RunWhile(second, [&] { return !found.IsDone(); });
-        auto credential =
-            platform::orlim::Backend::GetSocialId(found.Result().record->session, {"GOOGLE", socialId});
+        auto credential = platform::orlim::Backend::GetSocialId(found.Result().record->session,
+                                                                {"GOOGLE", socialId, token});
         RunWhile(second, [&] { return !credential.IsDone(); });
         const auto answer = credential.Result();
         ASSERT_TRUE(answer && answer.record->result == "success");
@@ -355,9 +365,9 @@ TEST_F(CloudSaveTest, ADuplicateLoginTakesTheOtherAccountsSaveOnlyWhenItCanBeFin
         Boot(first);
         ProgressConverter::Set(9);
         ASSERT_EQ(LoginAndSync(first), SyncResult::Success);
-        const std::string socialId = fmt::format("d-{}", joins);
+        const auto [socialId, token] = SignIn(fmt::format("duplicate-{}", joins));
         auto linked = platform::orlim::Backend::LinkSocialId(OrlimHelper::Instance().SessionKey(),
-                                                             {"GOOGLE", socialId, ""});
+                                                             {"GOOGLE", socialId, token, ""});
         RunWhile(first, [&] { return !linked.IsDone(); });
         const std::string firstUser = OrlimHelper::Instance().UserId().value_or("");
 
@@ -368,7 +378,7 @@ TEST_F(CloudSaveTest, ADuplicateLoginTakesTheOtherAccountsSaveOnlyWhenItCanBeFin
         const std::string ownKey = OrlimHelper::Instance().SessionKey();
         const std::string ownMark = Helper().LastUpdatedAt();
         // The other account, as the social check finds it.
-        auto credential = platform::orlim::Backend::GetSocialId(ownKey, {"GOOGLE", socialId});
+        auto credential = platform::orlim::Backend::GetSocialId(ownKey, {"GOOGLE", socialId, token});
         RunWhile(second, [&] { return !credential.IsDone(); });
         const auto found = credential.Result();
         const LoginInfo server{found.record->userId, found.record->password};
