@@ -9,8 +9,9 @@ namespace game {
 
 void InstallCloudSave(host::App& app) {
     RegisterSyncPopups(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
-    for (const char* popup : {SyncDataSelectPopup::kName, DataOverwriteConfirmPopup::kName,
-                              DataSyncSuccessPopup::kName, LogoutConfirmPopup::kName})
+    for (const char* popup :
+         {SyncDataSelectPopup::kName, DataOverwriteConfirmPopup::kName, DataSyncSuccessPopup::kName,
+          LogoutConfirmPopup::kName, SaveYourProgressPopup::kName, TryAgainPopup::kName})
         ui::SetPopupPrefabFolder(popup, "cloud_save");
 }
 

@@ -2,12 +2,17 @@
 
 #include <fmt/format.h>
 
+#include "foundation/scene/screen_lock.h"
 #include "game/economy/store/item_ids.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/core/date_time.h"
 #include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/cloud_save/plessary_helper.h"
+#include "platform/startup/director.h"
+#include "platform/startup/startup_popups.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/popup/popup_prefabs.h"
 #include "ui/sound/sound_catalogue.h"
@@ -115,6 +120,145 @@ void LogoutConfirmPopup::OnClickCancel() {
     ui::PopupManager::Instance().CloseByName(kName, false, true);
 }
 
+// ---- SaveYourProgressPopup
+
+namespace {
+
+using platform::orlim::LoginBridgeType;
+using platform::orlim::LoginResult;
+using platform::orlim::OrlimHelper;
+
+bool SignedIn(LoginResult result) {
+    return result == LoginResult::Success || result == LoginResult::SuccessWithResolveDuplicateLogin;
+}
+
+// Releases the curtain taken for a sign-in on every way out.
+struct SignInLock {
+    SignInLock() { foundation::ScreenLock::Lock(true); }
+    ~SignInLock() { foundation::ScreenLock::Unlock(); }
+    SignInLock(const SignInLock&) = delete;
+    SignInLock& operator=(const SignInLock&) = delete;
+};
+
+host::Task<LoginResult> SignIn(LoginBridgeType type) {
+    const SignInLock lock;
+    co_return co_await OrlimHelper::Instance().SocialLogin(type);
+}
+
+void CloseOfferWithTrue() {
+    auto& popups = ui::PopupManager::Instance();
+    if (const auto* top = popups.CurrentPopup(); top && top->GetName() == SaveYourProgressPopup::kName)
+        popups.CloseImmediate(true);
+}
+
+host::Task<> TellSignedIn() {
+    CloseOfferWithTrue();
+    co_await ui::PopupManager::Instance().QueueAsync(
+        DataSyncSuccessPopup::kName, DataSyncSuccessPopup::Param{DataSyncSuccessPopup::Type::Login});
+}
+
+}  // namespace
+
+void SaveYourProgressPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    if (auto* apple = gameCenterButton.Get())
+        apple->SetActive(OrlimHelper::Instance().IsCurrentPlatformSupported(LoginBridgeType::APPLE));
+}
+
+void SaveYourProgressPopup::OnClickFacebook() {
+    ButtonFeedback();
+    tasks_.Start(Login(LoginBridgeType::FACEBOOK));
+}
+
+void SaveYourProgressPopup::OnClickApple() {
+    ButtonFeedback();
+    tasks_.Start(Login(LoginBridgeType::APPLE));
+}
+
+host::Task<> SaveYourProgressPopup::Login(LoginBridgeType type) {
+    if (!platform::Director::IsNetworkOK()) {
+        ui::PopupManager::Instance().Show(platform::NoConnectionPopup::kName);
+        co_return;
+    }
+    co_await OrlimHelper::Instance().SocialLogout();
+    const LoginResult result = co_await SignIn(type);
+    if (!SignedIn(result)) {
+        co_await TryAgain(type);
+        co_return;
+    }
+    const auto synced =
+        co_await platform::cloud_save::PlessaryHelper::Instance().SyncWithSocialLoginResult(result, type);
+    if (synced != platform::cloud_save::SyncResult::Success) {
+        co_await OrlimHelper::Instance().SocialLogout();
+        co_await TryAgain(type);
+        co_return;
+    }
+    co_await TellSignedIn();
+}
+
+host::Task<> SaveYourProgressPopup::TryAgain(LoginBridgeType type) {
+    const ui::HandlerParam answer =
+        co_await ui::PopupManager::Instance().QueueAsync(TryAgainPopup::kName, type);
+    if (std::any_cast<bool>(&answer)) co_await TellSignedIn();
+}
+
+// ---- TryAgainPopup
+
+void TryAgainPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    const auto* given = std::any_cast<LoginBridgeType>(&param);
+    bridgeType = given ? *given : LoginBridgeType::NONE;
+    for (auto* button : {okBtn.Get(), fbLoginBtn.Get(), appleLoginBtn.Get()})
+        if (button) button->SetActive(false);
+    const host::render::Sprite* icon = nullptr;
+    host::Node* shown = nullptr;
+    switch (bridgeType) {
+        case LoginBridgeType::APPLE:
+            icon = appleIconSprite;
+            shown = appleLoginBtn.Get();
+            break;
+        case LoginBridgeType::FACEBOOK:
+            icon = facebookIconSprite;
+            shown = fbLoginBtn.Get();
+            break;
+        case LoginBridgeType::NONE:
+            icon = nowifiIconSprite;
+            shown = okBtn.Get();
+            break;
+        default:  // no retry exists for the others
+            break;
+    }
+    if (shown) shown->SetActive(true);
+    if (auto* image = errorImage.Get()) {
+        if (icon) image->sprite = icon;
+        // The image takes its sprite's own size.
+        if (image->sprite) image->GetNode().EnsureRect().sizeDelta = image->sprite->size;
+    }
+}
+
+void TryAgainPopup::OnClickRetry() {
+    ButtonFeedback();
+    tasks_.Start(Retry());
+}
+
+void TryAgainPopup::OnClickOk() {
+    ButtonFeedback();
+    ui::PopupManager::Instance().CloseByName(kName, {}, true);
+}
+
+host::Task<> TryAgainPopup::Retry() {
+    const LoginBridgeType type = bridgeType;
+    const LoginResult result = co_await SignIn(type);
+    if (!SignedIn(result)) co_return;
+    const auto synced =
+        co_await platform::cloud_save::PlessaryHelper::Instance().SyncWithSocialLoginResult(result, type);
+    if (synced == platform::cloud_save::SyncResult::Success) {
+        ui::PopupManager::Instance().CloseByName(kName, true, true);
+        co_return;
+    }
+    co_await OrlimHelper::Instance().SocialLogout();
+}
+
 // ---- registration
 
 void RegisterSyncPopups(host::prefab::Registry& registry) {
@@ -143,6 +287,24 @@ void RegisterSyncPopups(host::prefab::Registry& registry) {
     ui::AddPopupType<LogoutConfirmPopup>(registry, LogoutConfirmPopup::kName)
         .Action("OnClickLogout", [](LogoutConfirmPopup& c) { c.OnClickLogout(); })
         .Action("OnClickCancel", [](LogoutConfirmPopup& c) { c.OnClickCancel(); });
+    ui::AddPopupType<SaveYourProgressPopup>(registry, SaveYourProgressPopup::kName)
+        .Reference<host::Node>("gameCenterButton", &SaveYourProgressPopup::gameCenterButton)
+        .Reference<host::Node>("facebookButton", &SaveYourProgressPopup::facebookButton)
+        .Action("OnClickFacebook", [](SaveYourProgressPopup& c) { c.OnClickFacebook(); })
+        .Action("OnClickApple", [](SaveYourProgressPopup& c) { c.OnClickApple(); });
+    ui::AddPopupType<TryAgainPopup>(registry, TryAgainPopup::kName)
+        .Reference<host::render::UiImage>("errorImage", &TryAgainPopup::errorImage)
+        .Reference<host::Node>("okBtn", &TryAgainPopup::okBtn)
+        .Reference<host::Node>("fbLoginBtn", &TryAgainPopup::fbLoginBtn)
+        .Reference<host::Node>("appleLoginBtn", &TryAgainPopup::appleLoginBtn)
+        .Field("facebookIconSprite",
+               [](TryAgainPopup& c, const host::prefab::Attribute& a) { c.facebookIconSprite = a.Sprite(); })
+        .Field("appleIconSprite",
+               [](TryAgainPopup& c, const host::prefab::Attribute& a) { c.appleIconSprite = a.Sprite(); })
+        .Field("nowifiIconSprite",
+               [](TryAgainPopup& c, const host::prefab::Attribute& a) { c.nowifiIconSprite = a.Sprite(); })
+        .Action("OnClickRetry", [](TryAgainPopup& c) { c.OnClickRetry(); })
+        .Action("OnClickOk", [](TryAgainPopup& c) { c.OnClickOk(); });
 }
 
 }  // namespace game

@@ -9,7 +9,9 @@
 
 #include "game/cloud_save/user_global_data.h"
 #include "host/core/handle.h"
+#include "host/core/task.h"
 #include "host/scene/component.h"
+#include "platform/accounts/orlim_helper.h"
 #include "ui/popup/base_popup.h"
 
 namespace host {
@@ -17,6 +19,10 @@ class Node;
 namespace text {
 class Label;
 }
+namespace render {
+class UiImage;
+struct Sprite;
+}  // namespace render
 namespace prefab {
 class Registry;
 }
@@ -116,6 +122,55 @@ class LogoutConfirmPopup : public ui::BasePopupHandler {
     void OnClickLogout();
     // Plays the click alone, without the pulse.
     void OnClickCancel();
+};
+
+// The offer to keep progress with a social account: signs in, syncs and closes with true once
+// both went through; a failure offers the retry of "TryAgainPopup". The Apple button shows only
+// where that sign-in exists.
+class SaveYourProgressPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "SaveYourProgressPopup";
+
+    host::Handle<host::Node> gameCenterButton;  // Apple's sign-in
+    host::Handle<host::Node> facebookButton;
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnClickFacebook();
+    void OnClickApple();
+
+    // Offers a retry of the sign-in; when it goes through, this popup closes with true and the
+    // success is told.
+    static host::Task<> TryAgain(platform::orlim::LoginBridgeType type);
+
+  private:
+    host::Task<> Login(platform::orlim::LoginBridgeType type);
+    host::TaskScope tasks_{"SaveYourProgressPopup"};
+};
+
+// A sign-in or its sync did not go through: the provider's button retries (closing with true
+// once both succeed); without a provider only OK shows.
+class TryAgainPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "TryAgainPopup";
+
+    host::Handle<host::render::UiImage> errorImage;
+    host::Handle<host::Node> okBtn;
+    host::Handle<host::Node> fbLoginBtn;
+    host::Handle<host::Node> appleLoginBtn;
+    const host::render::Sprite* facebookIconSprite = nullptr;
+    const host::render::Sprite* appleIconSprite = nullptr;
+    const host::render::Sprite* nowifiIconSprite = nullptr;
+    platform::orlim::LoginBridgeType bridgeType = platform::orlim::LoginBridgeType::NONE;
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnClickRetry();
+    void OnClickOk();
+
+  private:
+    host::Task<> Retry();
+    host::TaskScope tasks_{"TryAgainPopup"};
 };
 
 void RegisterSyncPopups(host::prefab::Registry& registry);
