@@ -495,8 +495,8 @@ host::Task<SyncResult> PlessaryHelper::LoginSync(LoginResult result, orlim::Logi
             outcome = {SyncResult::Fail, ResolveDataConflictResult::None};
         }
         Debugger::Verbose("Plessary :: Sync end ?");
-        Debugger::Verbose(fmt::format("Plessary :: {} : invoke callback with {}, {}", operation,
-                                      Name(outcome.first), Name(type)));
+        Debugger::Verbose(fmt::format("Plessary :: {} : invoke callback with {} ({}), {}", operation,
+                                      Name(outcome.first), Name(outcome.second), Name(type)));
     }
     Debugger::Verbose(fmt::format("Plessary :: {} end ?", operation));
     syncInitialized_ = true;
