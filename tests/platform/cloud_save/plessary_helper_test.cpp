@@ -327,7 +327,24 @@ TEST_F(CloudSaveTest, UploadsGoOneAtATimeFoldedToTheNewest) {
 TEST_F(CloudSaveTest, AnUploadTheServicesMissedIsSentWhenTheyAreBack) {
     test::PlatformApp device;
     Boot(device, false);
+    // Unreachable at the start: the login and its sync fail, the game plays on and its save
+    // waits for a start that reaches them.
     ASSERT_EQ(LoginAndSync(device), SyncResult::Success);
+    services.Terminate();
+    Boot(device);
+    EXPECT_EQ(LoginAndSync(device), SyncResult::Fail);
+    ProgressConverter::Set(6);
+    Helper().UploadClientData("progress", -1);
+    EXPECT_TRUE(Helper().HasUploadsInFlight());  // kept, stored, for a start that reaches them
+    device.Frames(30);
+    StartServices();
+    Boot(device);
+    ASSERT_EQ(LoginAndSync(device), SyncResult::Success);
+    SettleUploads(device);
+    EXPECT_EQ(ServerLevel(), 6);
+    EXPECT_EQ(resolver->asked, 0);
+
+    // Gone between the sync and an upload.
     kill(services.Pid(), SIGKILL);
     services.Terminate();
     ProgressConverter::Set(7);
@@ -431,6 +448,32 @@ TEST_F(CloudSaveTest, ADuplicateLoginTakesTheOtherAccountsSaveOnlyWhenItCanBeFin
         }
         resolver->beforeAnswer = nullptr;
     }
+}
+
+// The session ends only when the services refuse the key: a save whose text holds the words of
+// that refusal (a player's note) comes and goes like any other.
+TEST_F(CloudSaveTest, OnlyARefusedKeyEndsTheSessionNotTheWordsInASave) {
+    test::PlatformApp device;
+    Boot(device, false);
+    ProgressConverter::Set(3, "Invalid authentication credentials");
+    ASSERT_EQ(LoginAndSync(device), SyncResult::Success);
+    Helper().UploadClientData("progress", -1);
+    SettleUploads(device);
+    Boot(device);
+    ASSERT_EQ(LoginAndSync(device), SyncResult::Success);
+    auto load = platform::cloud_save::Backend::LoadDataIfNotEqual(OrlimHelper::Instance().SessionKey(),
+                                                                  {"probe", "NONE", 1});
+    RunWhile(device, [&] { return !load.IsDone(); });
+    const auto loaded = load.Result();
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded.record->serverData->at("progress").find("Invalid authentication credentials"),
+              std::string::npos);
+    EXPECT_TRUE(OrlimHelper::Instance().IsReady());
+
+    auto refused = platform::cloud_save::Backend::UpdateData("not-a-key", {"probe", {{"progress", "{}"}}});
+    RunWhile(device, [&] { return !refused.IsDone(); });
+    EXPECT_EQ(refused.Result().failure, platform::BackendFailure::SessionExpired);
+    EXPECT_EQ(OrlimHelper::Instance().CurrentState(), platform::orlim::LoginState::SessionExpired);
 }
 
 }  // namespace
