@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/config/configuration.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
@@ -28,6 +29,7 @@
 #include "host/render/window.h"
 #include "host/scene/scene.h"
 #include "local_services/local_services.h"
+#include "platform/request/request.h"
 #include "platform/startup/content_preload.h"
 #include "platform/startup/device_quality.h"
 #include "platform/startup/splash.h"
@@ -87,7 +89,14 @@ int main(int argc, char** argv) {
     if (servicesUrl.empty()) {
         // What the services keep (the account, gifts, stored values) lives beside the game's own data.
         const auto servicesData = (host::DataFolder(app.Options()) / "services").string();
-        if (services.Launch(ServicesProgram(), &error, 5, {"--data-dir", servicesData})) {
+        std::vector<std::string> arguments{"--data-dir", servicesData};
+        // The control center seals its answers with the key and IV of the game's settings.
+        auto& settings = foundation::Configuration::Instance();
+        const auto key = settings.Get<std::string>(platform::Encryptor::kKeySetting, "");
+        const auto iv = settings.Get<std::string>(platform::Encryptor::kIvSetting, "");
+        if (key.size() == 16 && iv.size() == 16)
+            arguments.insert(arguments.end(), {"--request-key", key, "--request-iv", iv});
+        if (services.Launch(ServicesProgram(), &error, 5, arguments)) {
             servicesUrl = services.BaseUrl();
         } else {
             host::LogWarning("Glimmerfall", "local services not started: {}", error);

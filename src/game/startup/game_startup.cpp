@@ -42,6 +42,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/cloud_save/duplicate_login_resolver.h"
 #include "platform/cloud_save/plessary_helper.h"
+#include "platform/cloud_sdk/firebase_initializer.h"
 #include "platform/commondb/common_db.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
@@ -128,6 +129,7 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     OmbrickInstance::Register();
     // The account logs in (or is made, on the first start) while the splash plays; nothing waits
     // for it here.
+    platform::FirebaseInitializer::BeforeSceneLoad();
     platform::commondb::CommonDBHelper::Instance().Install();
     platform::orlim::InstallLoginBridges();
     platform::InstallLoginListeners();

@@ -45,6 +45,11 @@ inline constexpr std::string_view RemoteConfig = "remoteconfig";
 inline constexpr std::string_view SignIn = "signin";
 inline constexpr std::string_view Realtime = "realtime";
 inline constexpr std::string_view HouseAds = "houseads";
+inline constexpr std::string_view Control = "control";
+inline constexpr std::string_view CloudSdk = "cloudsdk";
+inline constexpr std::string_view Crash = "crash";
+inline constexpr std::string_view HelpDesk = "helpdesk";
+inline constexpr std::string_view Storage = "storage";
 }  // namespace ConfigKey
 
 // Account sign-in and social linking.
@@ -92,6 +97,23 @@ using TibbetConfig = UrlConfig<ConfigKey::Tibbet>;      // player profile statis
 using SignInConfig = UrlConfig<ConfigKey::SignIn>;      // the social providers' sign-in
 using RealtimeConfig = UrlConfig<ConfigKey::Realtime>;  // the realtime database
 using HouseAdsConfig = UrlConfig<ConfigKey::HouseAds>;  // the house-ad network
+using ControlConfig = UrlConfig<ConfigKey::Control>;    // the control center (operator messages)
+using CrashConfig = UrlConfig<ConfigKey::Crash>;        // crash reports
+using HelpDeskConfig = UrlConfig<ConfigKey::HelpDesk>;  // the help desk
+using StorageConfig = UrlConfig<ConfigKey::Storage>;    // content bundles and their catalogue
+// The cloud SDK's start-up check and push token registry, and its push messages.
+struct CloudSdkConfig {
+    static constexpr std::string_view kKey = ConfigKey::CloudSdk;
+    std::string url;
+    std::string pushUrl;
+    int timeOutSec = 15;
+    template <class V>
+    void Fields(V& v) {
+        v("url", url);
+        v("pushUrl", pushUrl);
+        v("timeOutSec", timeOutSec);
+    }
+};
 // Teams and chat.
 struct BandConfig {
     static constexpr std::string_view kKey = ConfigKey::Band;

@@ -17,6 +17,7 @@
 #include "host/scene/scene.h"
 #include "platform/bundles/asset_bundles.h"
 #include "platform/promotion/house_ads.h"
+#include "platform/cloud_sdk/firebase_initializer.h"
 #include "platform/startup/device_quality.h"
 #include "platform/startup/director.h"
 #include "platform/startup/startup_popups.h"
@@ -85,6 +86,12 @@ host::Task<> SplashHandler::StartProcessAsync() {
 host::Task<> SplashHandler::LoadMainScene() {
     co_await host::WaitUntil([] { return Director::IsDirectorInitialized(); });
     Tasks().Start(CheckStoreUpdateAsync());
+    {
+        // The cloud SDK's check ends either way; a start without the SDK has nothing to wait for.
+        const StallTimer timer("Wait_FirebaseInitializer.FinishedCheckFirebase");
+        co_await host::WaitUntil(
+            [] { return !FirebaseInitializer::IsInstalled() || FirebaseInitializer::FinishedCheckFirebase(); });
+    }
     AssetBundleHelper::Instance().InitializeOffline();
     co_await host::NextFrame();
     if (auto load = StartupHooks::Instance().loadAllLevelsDifficulty) co_await load();
