@@ -29,6 +29,7 @@
 #include "host/render/window.h"
 #include "host/scene/scene.h"
 #include "local_services/local_services.h"
+#include "platform/deep_link/deep_link.h"
 #include "platform/request/request.h"
 #include "platform/startup/content_preload.h"
 #include "platform/startup/device_quality.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
            "--next-purchase", nextPurchase,
            "How the local store answers the next purchase: succeed, cancel, fail, pending, offline or broken")
         ->check(CLI::IsMember({"succeed", "cancel", "fail", "pending", "offline", "broken"}));
+    std::string link;
+    cli.add_option("--link", link,
+                   "Start as if opened through this link of the game's scheme (game-qledu://...)");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
 
     // The splash draws from these two; the rest decode while its opening plays.
     platform::ContentPreload::Start(app, {"startup", "ui"});
+    platform::DeepLinkReceiver::SetLaunchUrl(link);
     game::InstallGame(app);
     app.RunStartup();
     if (const auto outcome = game::LocalStoreSettings::Parse(nextPurchase)) {

@@ -44,6 +44,7 @@
 #include "platform/cloud_save/plessary_helper.h"
 #include "platform/cloud_sdk/firebase_initializer.h"
 #include "platform/commondb/common_db.h"
+#include "platform/control_center/control_center.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
 #include "platform/core/player_prefs_util.h"
@@ -101,6 +102,31 @@ void WatchSaveFailures(host::App& app) {
     });
 }
 
+// Operator messages grant from the store's catalogue into the wallet.
+void InstallControlCenterHooks() {
+    using Entry = platform::ControlCenterHooks::CatalogueEntry;
+    auto& hooks = platform::ControlCenterHooks::Instance();
+    hooks.findInventoryItem = [](const std::string& id) -> std::optional<Entry> {
+        OmbrickInstance* store = OmbrickInstance::Instance();
+        const InventoryItem* item = store ? store->GetInventoryItemByID(id) : nullptr;
+        if (!item) return std::nullopt;
+        return Entry{item->id, item->name, {}};
+    };
+    hooks.findShopItem = [](const std::string& id) -> std::optional<Entry> {
+        OmbrickInstance* store = OmbrickInstance::Instance();
+        const ShopItem* item = store ? store->GetShopItemByID(id) : nullptr;
+        if (!item) return std::nullopt;
+        Entry entry{item->id, item->name, {}};
+        for (const auto& reward : item->rewards)
+            entry.content.push_back({reward.itemId, reward.count});
+        return entry;
+    };
+    hooks.gain = [](const std::string& itemId, int count, const std::string& reason) {
+        Wallet::Gain(itemId, count, reason);
+    };
+    hooks.saveWallet = [] { Wallet::Save(); };
+}
+
 }  // namespace
 
 void RuntimeGeneratedInitializer::SubsystemRegistration() {
@@ -130,6 +156,7 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     // The account logs in (or is made, on the first start) while the splash plays; nothing waits
     // for it here.
     platform::FirebaseInitializer::BeforeSceneLoad();
+    platform::ControlCenter::BeforeSceneLoad();
     platform::commondb::CommonDBHelper::Instance().Install();
     platform::orlim::InstallLoginBridges();
     platform::InstallLoginListeners();
@@ -220,6 +247,7 @@ void InstallGame(host::App& app) {
         return item != nullptr;
     };
     gifts.saveWallet = [] { Wallet::Save(); };
+    InstallControlCenterHooks();
 
     auto& scenes = app.Service<host::SceneManager>();
     platform::RegisterSplashScene(scenes);

@@ -51,10 +51,10 @@ void SubscribeMessaging() {
     if (state.messagingSubscribed) return;
     state.messagingSubscribed = true;
     auto& sdk = FirebaseInitializer::Sdk();
-    state.sdkToken = sdk.tokenReceived.Connect([](const std::string& token) { FirebaseInitializer::OnFIRTokenReceived(token); });
-    state.sdkMessage = sdk.messageReceived.Connect([](const CloudMessage& message) {
-        FirebaseInitializer::OnFIRMessageReceived(message);
-    });
+    state.sdkToken = sdk.tokenReceived.Connect(
+        [](const std::string& token) { FirebaseInitializer::OnFIRTokenReceived(token); });
+    state.sdkMessage = sdk.messageReceived.Connect(
+        [](const CloudMessage& message) { FirebaseInitializer::OnFIRMessageReceived(message); });
 }
 
 void RegisterTokenAtStart() {
@@ -132,7 +132,8 @@ void FirebaseInitializer::BeforeSceneLoad() {
 }
 
 void FirebaseInitializer::Init() {
-    foundation::TaskRunner::Instance().DoNextFrame([] { host::App::Get().Tasks().Start(DelayInit()); }, kDelayFrames);
+    foundation::TaskRunner::Instance().DoNextFrame([] { host::App::Get().Tasks().Start(DelayInit()); },
+                                                   kDelayFrames);
 }
 
 host::Task<> FirebaseInitializer::DelayInit() {
@@ -230,7 +231,8 @@ host::Task<> FirebaseInitializer::SendDeviceTokenDailyAsync() {
     const std::string key = DEVICE_TOKEN_SENDDATE;
     if (foundation::StoredPreferences().HasKey(key)) {
         const host::DateTime sent = PlayerPrefsUtil::GetDateTime(key);
-        Verbose(fmt::format("FirebaseInitializer.SendDeviceTokenDaily: senddate: {}", sent.Format("yyyy-MM-dd HH:mm:ss")));
+        Verbose(fmt::format("FirebaseInitializer.SendDeviceTokenDaily: senddate: {}",
+                            sent.Format("yyyy-MM-dd HH:mm:ss")));
         if ((host::DateTime::Today() - sent).Days() == 0) co_return;
     }
     Verbose("FirebaseInitializer.SendDeviceTokenDaily: GetTokenAsync");
@@ -241,7 +243,8 @@ host::Task<> FirebaseInitializer::SendDeviceTokenDailyAsync() {
         throw;
     } catch (const std::exception& error) {
         Verbose("FirebaseInitializer.SendDeviceTokenDaily: GetTokenAsync complete");
-        Debugger::Error(fmt::format("FirebaseInitializer.SendDeviceTokenDaily.GetTokenAsync failed {}", error.what()));
+        Debugger::Error(
+            fmt::format("FirebaseInitializer.SendDeviceTokenDaily.GetTokenAsync failed {}", error.what()));
         co_return;
     }
     Verbose("FirebaseInitializer.SendDeviceTokenDaily: GetTokenAsync complete");
@@ -321,14 +324,16 @@ void FirebaseInitializer::InvokeWithInitSafety(std::function<void()> action) {
     try {
         state.onFinishInitialize.push_back([action = std::move(action)] { SafeInvoke(action); });
     } catch (const std::exception& error) {
-        Debugger::Error(fmt::format("FirebaseInitializer :: InvokeWithInitSafety OnFinishInitialize callback exception : {}",
-                                    error.what()));
+        Debugger::Error(fmt::format(
+            "FirebaseInitializer :: InvokeWithInitSafety OnFinishInitialize callback exception : {}",
+            error.what()));
     }
 }
 
 void FirebaseInitializer::OnChangeConsent(UmpStatusType result) {
-    static constexpr const char* kNames[] = {"NoInstance", "BeforeLoad",  "UpdateError", "LoadError", "ShowError",
-                                             "ReadyToShow", "NotRequired", "Obtained",    "Agreed",    "Rejected"};
+    static constexpr const char* kNames[] = {"NoInstance", "BeforeLoad",  "UpdateError", "LoadError",
+                                             "ShowError",  "ReadyToShow", "NotRequired", "Obtained",
+                                             "Agreed",     "Rejected"};
     Verbose(std::string("---------- Firebase :: OnChangeConsent : ") + kNames[static_cast<int>(result)]);
     switch (result) {
         case UmpStatusType::NotRequired:
@@ -345,7 +350,8 @@ void FirebaseInitializer::OnChangeConsent(UmpStatusType result) {
 
 host::Task<> FirebaseInitializer::SetConsent(ConsentStatus status) {
     co_await host::WaitUntil([] { return FinishedCheckFirebase(); });
-    Verbose(std::string("---------- Firebase :: SetConsent : ") + (status == ConsentStatus::Granted ? "Granted" : "Denied"));
+    Verbose(std::string("---------- Firebase :: SetConsent : ") +
+            (status == ConsentStatus::Granted ? "Granted" : "Denied"));
     Sdk().SetConsent({{ConsentType::AdStorage, status},
                       {ConsentType::AdUserData, status},
                       {ConsentType::AdPersonalization, status},

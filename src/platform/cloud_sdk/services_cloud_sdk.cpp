@@ -132,7 +132,8 @@ ServicesCloudSdk::ServicesCloudSdk() {
 }
 
 host::Task<DependencyStatus> ServicesCloudSdk::CheckAndFixDependenciesAsync() {
-    const auto answer = co_await host::App::Get().Service<CloudSdkClients>().sdk->Post<StartResult>("/Start", "");
+    const auto answer =
+        co_await host::App::Get().Service<CloudSdkClients>().sdk->Post<StartResult>("/Start", "");
     if (!answer || answer.record->result == "failure" || answer.record->status != "Available")
         co_return DependencyStatus::UnavailableOther;
     remoteConfig_ = answer.record->config;
@@ -166,8 +167,9 @@ host::Task<std::string> ServicesCloudSdk::RegisterDevice() {
     auto& helper = orlim::OrlimHelper::Instance();
     if (!helper.IsReady()) co_return std::string();
     const std::string deviceId = foundation::Profile::Instance().VID();
-    const auto answer = co_await Keyed(*host::App::Get().Service<CloudSdkClients>().sdk)
-                            .Post<RegisterDeviceResult>("/RegisterDevice", foundation::ToJson(RegisterDeviceParam{deviceId}));
+    const auto answer =
+        co_await Keyed(*host::App::Get().Service<CloudSdkClients>().sdk)
+            .Post<RegisterDeviceResult>("/RegisterDevice", foundation::ToJson(RegisterDeviceParam{deviceId}));
     if (!answer || answer.record->result == "failure" || answer.record->token.empty())
         throw std::runtime_error(fmt::format("the push token was not given: {}", answer.reason));
     token_ = answer.record->token;
@@ -200,7 +202,8 @@ host::Task<> ServicesCloudSdk::ReceivePushes() {
     for (const auto& push : answer.record->messages) {
         CloudMessage message;
         if (!push.data.empty()) message.data = push.data;
-        if (!push.title.empty() || !push.body.empty()) message.notification = CloudMessage::Notification{push.title, push.body};
+        if (!push.title.empty() || !push.body.empty())
+            message.notification = CloudMessage::Notification{push.title, push.body};
         messageReceived.Emit(message);
     }
 }

@@ -133,4 +133,8 @@ bool ApplicationUtil::IsRuntimeWindowsStore() {
     return IsRuntimeWindows() && IsWindowsStore();
 }
 
+BuildInfo& BuildInfo::Instance() {
+    return host::App::Get().Service<BuildInfo>();
+}
+
 }  // namespace platform

@@ -61,6 +61,18 @@ struct RuntimeInfo {
     }
 };
 
+// What kind of build runs: a development build (the debug and sanitizer presets) takes links
+// that change the device's developer flags; a release build does not. An app service, so a test
+// can play either.
+struct BuildInfo {
+#ifdef NDEBUG
+    bool isDevelopmentBuild = false;
+#else
+    bool isDevelopmentBuild = true;
+#endif
+    static BuildInfo& Instance();
+};
+
 struct ApplicationUtil {
     static bool HasNotStore();
     static bool IsAppleStore();

@@ -37,9 +37,16 @@ std::vector<char32_t> CodePoints(std::string_view text) {
     std::vector<char32_t> points;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         bool ok = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        char32_t point = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        char32_t point = length == 1   ? lead
+                         : length == 2 ? (lead & 0x1F)
+                         : length == 3 ? (lead & 0x0F)
+                                       : (lead & 0x07);
         for (int k = 1; ok && k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
             if ((next & 0xC0) != 0x80) ok = false;
@@ -118,7 +125,8 @@ host::Task<> RunWithCallback(host::HttpRequest request, std::string success, Req
     request.timeoutSeconds = Request::QL_REQUEST_TIMEOUT;
     request.connectTimeoutSeconds = Request::QL_REQUEST_TIMEOUT;
     AddPending(request.headers);
-    const host::HttpResponse response = co_await host::App::Get().Service<host::HttpClient>().Send(std::move(request));
+    const host::HttpResponse response =
+        co_await host::App::Get().Service<host::HttpClient>().Send(std::move(request));
     if (response.error != host::HttpError::None && response.error != host::HttpError::Http) {
         Debugger::Error(response.errorText);
         co_return;
@@ -131,9 +139,11 @@ host::Task<std::string> SendAwaited(host::HttpRequest request) {
     request.timeoutSeconds = Request::QL_REQUEST_TIMEOUT;
     request.connectTimeoutSeconds = Request::QL_REQUEST_TIMEOUT;
     AddPending(request.headers);
-    const host::HttpResponse response = co_await host::App::Get().Service<host::HttpClient>().Send(std::move(request));
+    const host::HttpResponse response =
+        co_await host::App::Get().Service<host::HttpClient>().Send(std::move(request));
     if (!response.Ok()) {
-        Debugger::Error(response.errorText.empty() ? fmt::format("HTTP {}", response.status) : response.errorText);
+        Debugger::Error(response.errorText.empty() ? fmt::format("HTTP {}", response.status)
+                                                   : response.errorText);
         co_return std::string();
     }
     co_return response.Text();
@@ -157,8 +167,8 @@ std::string UrlEscape(std::string_view text) {
     std::string escaped;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
         if (keep) {
             escaped += c;
         } else {
@@ -173,7 +183,8 @@ std::string UrlEscape(std::string_view text) {
 std::string UrlUnescape(std::string_view text) {
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+            HexDigit(text[i + 2]) >= 0) {
             plain += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
             i += 2;
         } else {
@@ -205,7 +216,8 @@ void Request::GET(const std::string& url, Callback callback) {
     Debugger::Verbose("Request.Get url : " + url);
     host::HttpRequest request;
     request.url = url;
-    host::App::Get().Tasks().Start(RunWithCallback(std::move(request), "Request::GET success!", std::move(callback)));
+    host::App::Get().Tasks().Start(
+        RunWithCallback(std::move(request), "Request::GET success!", std::move(callback)));
 }
 
 void Request::PUT(const std::string& url, std::vector<std::uint8_t> data, Callback callback) {
@@ -216,7 +228,8 @@ void Request::PUT(const std::string& url, std::vector<std::uint8_t> data, Callba
     request.url = url;
     request.body = std::move(data);
     request.hasBody = true;
-    host::App::Get().Tasks().Start(RunWithCallback(std::move(request), "Request::PUT success!", std::move(callback)));
+    host::App::Get().Tasks().Start(
+        RunWithCallback(std::move(request), "Request::PUT success!", std::move(callback)));
 }
 
 void Request::PUT(const std::string& url, const std::string& method, std::vector<std::uint8_t> data,
@@ -228,7 +241,8 @@ void Request::PUT(const std::string& url, const std::string& method, std::vector
     request.url = url;
     request.body = std::move(data);
     request.hasBody = true;
-    host::App::Get().Tasks().Start(RunWithCallback(std::move(request), "Request::PUT success!", std::move(callback)));
+    host::App::Get().Tasks().Start(
+        RunWithCallback(std::move(request), "Request::PUT success!", std::move(callback)));
 }
 
 void Request::POST(const std::string& url, RequestParameters form, Callback callback) {
@@ -239,7 +253,8 @@ void Request::POST(const std::string& url, RequestParameters form, Callback call
     request.url = url;
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.SetBody(FormBody(form));
-    host::App::Get().Tasks().Start(RunWithCallback(std::move(request), "Form upload complete!", std::move(callback)));
+    host::App::Get().Tasks().Start(
+        RunWithCallback(std::move(request), "Form upload complete!", std::move(callback)));
 }
 
 host::Task<std::string> Request::PostAsync(const std::string& url, RequestParameters form) {
@@ -285,9 +300,11 @@ std::string Encryptor::PKCS7_UnPad(const std::string& text) {
     return Utf8(points, keep);
 }
 
-std::optional<std::string> Encryptor::Encrypt(const std::string& text, const std::string& key, const std::string& iv) {
+std::optional<std::string> Encryptor::Encrypt(const std::string& text, const std::string& key,
+                                              const std::string& iv) {
     const std::string padded = PKCS7_Pad(text);
-    auto sealed = host::AesCbcEncrypt(host::AsBytes(padded), host::AsBytes(key), host::AsBytes(iv), host::AesPadding::Zeros);
+    auto sealed = host::AesCbcEncrypt(host::AsBytes(padded), host::AsBytes(key), host::AsBytes(iv),
+                                      host::AesPadding::Zeros);
     if (!sealed) return std::nullopt;
     return host::Base64Encode(*sealed);
 }
@@ -295,8 +312,10 @@ std::optional<std::string> Encryptor::Encrypt(const std::string& text, const std
 std::string Encryptor::Decrypt(const std::string& base64, const std::string& key, const std::string& iv) {
     const auto bytes = host::Base64Decode(base64);
     if (!bytes) throw std::runtime_error("the text is not Base64");
-    if (bytes->empty() || bytes->size() % 16 != 0) throw std::runtime_error("the cipher text is not whole blocks");
-    const auto plain = host::AesCbcDecrypt(*bytes, host::AsBytes(key), host::AsBytes(iv), host::AesPadding::Zeros);
+    if (bytes->empty() || bytes->size() % 16 != 0)
+        throw std::runtime_error("the cipher text is not whole blocks");
+    const auto plain =
+        host::AesCbcDecrypt(*bytes, host::AsBytes(key), host::AsBytes(iv), host::AesPadding::Zeros);
     if (!plain) throw std::runtime_error("the cipher text does not decrypt");
     std::string text = host::AsText(*plain);
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
@@ -307,7 +326,8 @@ std::optional<std::string> Encryptor::Encrypt(const std::string& text) {
     const auto key = Setting(kKeySetting);
     const auto iv = Setting(kIvSetting);
     if (!key || !iv) {
-        Debugger::Error("Encryptor: the settings QuenlithRequestKey and QuenlithRequestIV must be 16 characters each");
+        Debugger::Error(
+            "Encryptor: the settings QuenlithRequestKey and QuenlithRequestIV must be 16 characters each");
         return std::nullopt;
     }
     return Encrypt(text, *key, *iv);
@@ -352,7 +372,8 @@ std::optional<std::string> Cipher::Encrypt(const std::string& plainText, const s
     return host::Base64Encode(*sealed);
 }
 
-std::optional<std::string> Cipher::Decrypt(const std::string& cipherText, const std::vector<std::uint8_t>& key,
+std::optional<std::string> Cipher::Decrypt(const std::string& cipherText,
+                                           const std::vector<std::uint8_t>& key,
                                            const std::vector<std::uint8_t>& iv) {
     const auto bytes = host::Base64Decode(cipherText);
     if (!bytes) return std::nullopt;
@@ -400,10 +421,12 @@ host::Task<std::string> QuenlithRequest::GetAsync(std::string url, RequestParame
     request.connectTimeoutSeconds = QL_REQUEST_TIMEOUT;
     Debugger::Assert(!request.url.empty(), "QuenlithRequest.WaitForRequestGet url instance is null or empty");
     try {
-        const host::HttpResponse response = co_await host::App::Get().Service<host::HttpClient>().Send(std::move(request));
+        const host::HttpResponse response =
+            co_await host::App::Get().Service<host::HttpClient>().Send(std::move(request));
         if (!response.Ok()) {
-            Debugger::Verbose("QuenlithRequest.WaitForRequestGet request failed: " +
-                              (response.errorText.empty() ? fmt::format("HTTP {}", response.status) : response.errorText));
+            Debugger::Verbose(
+                "QuenlithRequest.WaitForRequestGet request failed: " +
+                (response.errorText.empty() ? fmt::format("HTTP {}", response.status) : response.errorText));
             co_return std::string();
         }
         co_return DecryptResponse(response.Text());

@@ -88,9 +88,11 @@ class Encryptor {
 // key or IV of a wrong size, or cipher text that does not decrypt.
 class Cipher {
   public:
-    static std::optional<std::string> Encrypt(const std::string& plainText, const std::vector<std::uint8_t>& key,
+    static std::optional<std::string> Encrypt(const std::string& plainText,
+                                              const std::vector<std::uint8_t>& key,
                                               const std::vector<std::uint8_t>& iv);
-    static std::optional<std::string> Decrypt(const std::string& cipherText, const std::vector<std::uint8_t>& key,
+    static std::optional<std::string> Decrypt(const std::string& cipherText,
+                                              const std::vector<std::uint8_t>& key,
                                               const std::vector<std::uint8_t>& iv);
 };
 

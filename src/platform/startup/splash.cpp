@@ -89,8 +89,9 @@ host::Task<> SplashHandler::LoadMainScene() {
     {
         // The cloud SDK's check ends either way; a start without the SDK has nothing to wait for.
         const StallTimer timer("Wait_FirebaseInitializer.FinishedCheckFirebase");
-        co_await host::WaitUntil(
-            [] { return !FirebaseInitializer::IsInstalled() || FirebaseInitializer::FinishedCheckFirebase(); });
+        co_await host::WaitUntil([] {
+            return !FirebaseInitializer::IsInstalled() || FirebaseInitializer::FinishedCheckFirebase();
+        });
     }
     AssetBundleHelper::Instance().InitializeOffline();
     co_await host::NextFrame();

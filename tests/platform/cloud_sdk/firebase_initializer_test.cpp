@@ -39,14 +39,17 @@ class FakeSdk : public platform::ICloudSdk {
         if (check == Check::ThrowsAtStart) throw std::runtime_error("no SDK library");
         return Answer();
     }
-    void SetAnalyticsCollectionEnabled(bool enabled) override { calls.push_back(fmt::format("collection {}", enabled)); }
+    void SetAnalyticsCollectionEnabled(bool enabled) override {
+        calls.push_back(fmt::format("collection {}", enabled));
+    }
     void SetUserId(const std::string& id) override { calls.push_back("user " + id); }
     void SetUserProperty(const std::string& key, const std::string& value) override {
         calls.push_back("property " + key + "=" + value);
     }
     void SetConsent(const std::map<platform::ConsentType, platform::ConsentStatus>& consent) override {
-        calls.push_back(fmt::format("consent {} {}", consent.size(),
-                                    consent.begin()->second == platform::ConsentStatus::Granted ? "granted" : "denied"));
+        calls.push_back(
+            fmt::format("consent {} {}", consent.size(),
+                        consent.begin()->second == platform::ConsentStatus::Granted ? "granted" : "denied"));
     }
     void SetTokenRegistrationOnInitEnabled(bool) override { calls.push_back("register at start"); }
     host::Task<std::string> GetTokenAsync() override {
@@ -60,7 +63,8 @@ class FakeSdk : public platform::ICloudSdk {
     host::Task<DependencyStatus> Answer() {
         co_await host::NextFrame();
         if (check == Check::FaultsLater) throw std::runtime_error("the check broke");
-        co_return check == Check::Available ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
+        co_return check == Check::Available ? DependencyStatus::Available
+                                            : DependencyStatus::UnavailableOther;
     }
 };
 
@@ -138,7 +142,8 @@ TEST_F(FirebaseInitializerTest, EveryCheckEndsAndDecidesWhatWasQueued) {
 
 TEST_F(FirebaseInitializerTest, ATokenIsHandedOnNeverLoggedAndTheDailyHandOverWaitsADay) {
     std::vector<std::string> heard;
-    const auto listening = FirebaseInitializer::OnTokenReceived().Connect([&](const std::string& t) { heard.push_back(t); });
+    const auto listening =
+        FirebaseInitializer::OnTokenReceived().Connect([&](const std::string& t) { heard.push_back(t); });
     test::LogCapture log;
     RunCheck();
     ASSERT_TRUE(FirebaseInitializer::CheckAndFixedFirebase());
@@ -187,8 +192,10 @@ TEST(FirebaseMessages, PushesReachTheListenersAsMessageArguments) {
     std::vector<platform::FirebaseMessageArgs> heard;
     const auto listening = FirebaseInitializer::OnMessageReceived().Connect(
         [&](const platform::FirebaseMessageArgs& args) { heard.push_back(args); });
-    FirebaseInitializer::OnFIRMessageReceived({std::map<std::string, std::string>{{"idx", "7"}}, std::nullopt});
-    FirebaseInitializer::OnFIRMessageReceived({std::nullopt, platform::CloudMessage::Notification{"Hi", "There"}});
+    FirebaseInitializer::OnFIRMessageReceived(
+        {std::map<std::string, std::string>{{"idx", "7"}}, std::nullopt});
+    FirebaseInitializer::OnFIRMessageReceived(
+        {std::nullopt, platform::CloudMessage::Notification{"Hi", "There"}});
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].Data.at("idx"), "7");
     EXPECT_TRUE(heard[0].NotificationTitle.empty());
@@ -212,9 +219,12 @@ TEST(ServicesCloudSdk, ChecksRegistersTheDeviceAndDeliversPushes) {
     test::TempFolder data("gf-services");
     local_services::ChildProcess services;
     std::string error;
-    ASSERT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"})) << error;
+    ASSERT_TRUE(
+        services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
+        << error;
     httplib::Client operatorClient(services.BaseUrl());
-    ASSERT_TRUE(operatorClient.Post("/developer/SetRemoteConfig", R"({"values":{"hint":"on"}})", "application/json"));
+    ASSERT_TRUE(
+        operatorClient.Post("/developer/SetRemoteConfig", R"({"values":{"hint":"on"}})", "application/json"));
 
     test::PlatformApp app;
     foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl();
@@ -237,7 +247,8 @@ TEST(ServicesCloudSdk, ChecksRegistersTheDeviceAndDeliversPushes) {
     FirebaseInitializer::BeforeSceneLoad();
     std::vector<std::string> tokens;
     std::vector<platform::FirebaseMessageArgs> messages;
-    const auto onToken = FirebaseInitializer::OnTokenReceived().Connect([&](const std::string& t) { tokens.push_back(t); });
+    const auto onToken =
+        FirebaseInitializer::OnTokenReceived().Connect([&](const std::string& t) { tokens.push_back(t); });
     const auto onMessage = FirebaseInitializer::OnMessageReceived().Connect(
         [&](const platform::FirebaseMessageArgs& m) { messages.push_back(m); });
     platform::Platform::Instance().InitBAAS.Emit();
@@ -245,12 +256,13 @@ TEST(ServicesCloudSdk, ChecksRegistersTheDeviceAndDeliversPushes) {
     ASSERT_TRUE(FirebaseInitializer::CheckAndFixedFirebase());
     auto& sdk = static_cast<platform::ServicesCloudSdk&>(FirebaseInitializer::Sdk());
     EXPECT_EQ(sdk.RemoteConfig().at("hint"), "on");
-    run([&] { return !sdk.Token().empty(); });
+    run([&] { return !FirebaseInitializer::FirebaseDeviceToken().empty(); });
     ASSERT_EQ(sdk.Token().size(), 64u);
     EXPECT_EQ(FirebaseInitializer::FirebaseDeviceToken(), sdk.Token());
 
     const std::string userId = *platform::orlim::OrlimHelper::Instance().UserId();
-    const nlohmann::json push = {{"userId", userId}, {"title", "Gift"}, {"body", "Coins"}, {"data", {{"idx", "p-1"}}}};
+    const nlohmann::json push = {
+        {"userId", userId}, {"title", "Gift"}, {"body", "Coins"}, {"data", {{"idx", "p-1"}}}};
     ASSERT_EQ(operatorClient.Post("/developer/PostPush", push.dump(), "application/json")->status, 200);
     platform::Platform::Instance().InvokeOnEnterFromApplicationPause();  // coming back asks at once
     run([&] { return !messages.empty(); });
