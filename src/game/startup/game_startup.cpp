@@ -46,6 +46,7 @@
 #include "platform/commondb/common_db.h"
 #include "platform/control_center/control_center.h"
 #include "platform/core/module.h"
+#include "platform/crash/crash_reports.h"
 #include "platform/core/platform.h"
 #include "platform/core/player_prefs_util.h"
 #include "platform/native/native_interface.h"
@@ -157,6 +158,7 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     // for it here.
     platform::FirebaseInitializer::BeforeSceneLoad();
     platform::ControlCenter::BeforeSceneLoad();
+    platform::CrashlyticsInitializer::BeforeSceneLoad();
     platform::commondb::CommonDBHelper::Instance().Install();
     platform::orlim::InstallLoginBridges();
     platform::InstallLoginListeners();

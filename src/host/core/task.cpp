@@ -1,6 +1,9 @@
 #include "host/core/task.h"
 
+#include <mutex>
+
 #include "host/core/log.h"
+#include "host/core/unobserved_error.h"
 
 namespace host {
 
@@ -57,16 +60,49 @@ void detail::FreeFrame(void* frame, std::size_t size) noexcept {
     ::operator delete(frame);
 }
 
+namespace {
+
+std::mutex& HandlerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+UnobservedErrorHandler& Handler() {
+    static UnobservedErrorHandler handler;
+    return handler;
+}
+
+void CallUnobservedErrorHandler(std::exception_ptr error) noexcept {
+    try {
+        UnobservedErrorHandler handler;
+        {
+            std::lock_guard lock(HandlerMutex());
+            handler = Handler();
+        }
+        if (handler) handler(error);
+    } catch (...) {
+        Log(LogLevel::Error, "Task", "the handler of unobserved errors failed");
+    }
+}
+
+}  // namespace
+
+UnobservedErrorHandler SetUnobservedErrorHandler(UnobservedErrorHandler handler) {
+    std::lock_guard lock(HandlerMutex());
+    return std::exchange(Handler(), std::move(handler));
+}
+
 void detail::LogUnobservedError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const Cancelled&) {
         // Cancellation is an expected end, not a failure.
+        return;
     } catch (const std::exception& e) {
         Log(LogLevel::Error, "Task", fmt::format("unobserved task error: {}", e.what()));
     } catch (...) {
         Log(LogLevel::Error, "Task", "unobserved task error of unknown type");
     }
+    CallUnobservedErrorHandler(error);
 }
 
 void detail::ScopeFinished(PromiseBase& promise) noexcept {
@@ -111,11 +147,13 @@ void TaskScope::LogFailure(std::exception_ptr error) const noexcept {
     try {
         std::rethrow_exception(error);
     } catch (const Cancelled&) {
+        return;
     } catch (const std::exception& e) {
         Log(LogLevel::Error, name_, fmt::format("task failed: {}", e.what()));
     } catch (...) {
         Log(LogLevel::Error, name_, "task failed with an error of unknown type");
     }
+    CallUnobservedErrorHandler(error);
 }
 
 Task<> WhenAll(std::vector<Task<>> tasks) {

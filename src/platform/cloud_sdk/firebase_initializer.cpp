@@ -228,6 +228,15 @@ void FirebaseInitializer::SendDeviceTokenDaily() {
 }
 
 host::Task<> FirebaseInitializer::SendDeviceTokenDailyAsync() {
+    // After a failed check a token is not expected to come (a start without the services): its
+    // absence is a warning then, an error only when the SDK was ready.
+    const auto failed = [](const std::string& message) {
+        if (CheckAndFixedFirebase()) {
+            Debugger::Error(message);
+        } else {
+            Debugger::Warning(message);
+        }
+    };
     const std::string key = DEVICE_TOKEN_SENDDATE;
     if (foundation::StoredPreferences().HasKey(key)) {
         const host::DateTime sent = PlayerPrefsUtil::GetDateTime(key);
@@ -249,7 +258,7 @@ host::Task<> FirebaseInitializer::SendDeviceTokenDailyAsync() {
     }
     Verbose("FirebaseInitializer.SendDeviceTokenDaily: GetTokenAsync complete");
     if (token.empty()) {
-        Debugger::Error("FirebaseInitializer.SendDeviceTokenDaily.GetTokenAsync failed result null");
+        failed("FirebaseInitializer.SendDeviceTokenDaily.GetTokenAsync failed result null");
         co_return;
     }
     OnTokenReceived().Emit(token);
