@@ -10,6 +10,7 @@
 #include "host/core/log.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
+#include "platform/help/help.h"
 #include "platform/notifications/alarm_manager.h"
 #include "platform/startup/delayed_quit.h"
 #include "ui/popup/popup_manager.h"
@@ -73,6 +74,8 @@ void RateUsPopup::OnClickNo() {
 void SendUsFeedbackPopup::OnClickYes() {
     ButtonFeedback();
     CloseNamed(kName);
+    // The help desk's pages, with the player's details sent along.
+    platform::Help::ShowHelp();
 }
 
 void SendUsFeedbackPopup::OnClickNo() {

@@ -79,7 +79,7 @@ class SendUsFeedbackPopup : public YesNoPopup {
     static constexpr const char* kName = "SendUsFeedbackPopup";
 
     std::string ClassName() const override { return kName; }
-    // The help desk comes with a later feature: until then yes closes as no does.
+    // Yes opens the help desk's pages.
     void OnClickYes() override;
     void OnClickNo() override;
 };

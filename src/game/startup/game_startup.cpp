@@ -46,9 +46,10 @@
 #include "platform/commondb/common_db.h"
 #include "platform/control_center/control_center.h"
 #include "platform/core/module.h"
-#include "platform/crash/crash_reports.h"
 #include "platform/core/platform.h"
 #include "platform/core/player_prefs_util.h"
+#include "platform/crash/crash_reports.h"
+#include "platform/help/help.h"
 #include "platform/native/native_interface.h"
 #include "platform/notifications/alarm_manager.h"
 #include "platform/startup/director.h"
@@ -154,6 +155,8 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     platform::Module::Instance().AddModuleContext(std::make_shared<platform::PlatformContext>(),
                                                   "PlatformContext");
     OmbrickInstance::Register();
+    platform::Module::Instance().AddModuleContext(std::make_shared<platform::HelpShiftManager>(),
+                                                  "HelpShiftManager");
     // The account logs in (or is made, on the first start) while the splash plays; nothing waits
     // for it here.
     platform::FirebaseInitializer::BeforeSceneLoad();

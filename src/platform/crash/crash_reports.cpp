@@ -164,10 +164,12 @@ void CrashlyticsInitializer::OnUnresolvedExceptionHandler(std::exception_ptr err
     }
 }
 
-void CrashlyticsInitializer::ReportCrashlyticsNonFatal(std::string type, std::string message, std::string stack) {
-    FirebaseInitializer::InvokeWithInitSafety([type = std::move(type), message = std::move(message), stack = std::move(stack)] {
-        Reporter().RecordException(type, message, stack);
-    });
+void CrashlyticsInitializer::ReportCrashlyticsNonFatal(std::string type, std::string message,
+                                                       std::string stack) {
+    FirebaseInitializer::InvokeWithInitSafety(
+        [type = std::move(type), message = std::move(message), stack = std::move(stack)] {
+            Reporter().RecordException(type, message, stack);
+        });
 }
 
 }  // namespace platform

@@ -25,7 +25,8 @@ class ICrashReporter : public host::Counted {
     virtual void SetUserId(const std::string& userId) = 0;
     virtual void SetCustomKey(const std::string& key, const std::string& value) = 0;
     virtual void Log(const std::string& line) = 0;
-    virtual void RecordException(const std::string& type, const std::string& message, const std::string& stack) = 0;
+    virtual void RecordException(const std::string& type, const std::string& message,
+                                 const std::string& stack) = 0;
 };
 
 class ServicesCrashReporter : public ICrashReporter {
@@ -35,9 +36,12 @@ class ServicesCrashReporter : public ICrashReporter {
     static constexpr double kFlushSeconds = 1;
 
     void SetUserId(const std::string& userId) override { Add("user", "", userId, ""); }
-    void SetCustomKey(const std::string& key, const std::string& value) override { Add("key", key, value, ""); }
+    void SetCustomKey(const std::string& key, const std::string& value) override {
+        Add("key", key, value, "");
+    }
     void Log(const std::string& line) override { Add("log", "", line, ""); }
-    void RecordException(const std::string& type, const std::string& message, const std::string& stack) override {
+    void RecordException(const std::string& type, const std::string& message,
+                         const std::string& stack) override {
         Add("nonfatal", type, message, stack);
     }
     std::size_t Pending() const { return entries_.size(); }

@@ -31,7 +31,9 @@ TEST(CrashReports, WaitForTheCloudSdkAndArriveInOrder) {
     test::TempFolder data("gf-services");
     local_services::ChildProcess services;
     std::string error;
-    ASSERT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"})) << error;
+    ASSERT_TRUE(
+        services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
+        << error;
     test::PlatformApp app;
     foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl();
     platform::ConfigurationTable table;
@@ -46,7 +48,9 @@ TEST(CrashReports, WaitForTheCloudSdkAndArriveInOrder) {
     platform::CrashlyticsInitializer::BeforeSceneLoad();
     // Forwarded before the SDK is ready, one of them from another thread.
     foundation::Debugger::InvokeSendAllowedLog(host::LogLevel::Assert, "an assertion");
-    std::thread([] { foundation::Debugger::InvokeSendAllowedLog(host::LogLevel::Error, "an error line"); }).join();
+    std::thread([] {
+        foundation::Debugger::InvokeSendAllowedLog(host::LogLevel::Error, "an error line");
+    }).join();
     app.Frames(2);
     host::App::Get().Tasks().Start(Fails(true));
     host::App::Get().Tasks().Start(Fails(false));
@@ -71,7 +75,9 @@ TEST(CrashReports, WaitForTheCloudSdkAndArriveInOrder) {
     EXPECT_EQ(entries[1]["name"], "it");
     EXPECT_TRUE(entries[1]["text"].get<std::string>().ends_with("%20GMT"));
     EXPECT_EQ(entries[2]["name"], "iv");
-    EXPECT_EQ(entries[3], nlohmann::json({{"kind", "nonfatal"}, {"name", "Exception"}, {"text", "an assertion"}, {"stack", ""}}));
+    EXPECT_EQ(entries[3],
+              nlohmann::json(
+                  {{"kind", "nonfatal"}, {"name", "Exception"}, {"text", "an assertion"}, {"stack", ""}}));
     EXPECT_EQ(entries[4]["kind"], "log");
     EXPECT_NE(entries[4]["text"].get<std::string>().find("an error line"), std::string::npos);
     // The unhandled error of the base type is reported; the derived one only logged.
