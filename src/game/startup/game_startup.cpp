@@ -42,6 +42,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/cloud_save/duplicate_login_resolver.h"
 #include "platform/cloud_save/plessary_helper.h"
+#include "platform/bundles/services_backends.h"
 #include "platform/cloud_sdk/firebase_initializer.h"
 #include "platform/commondb/common_db.h"
 #include "platform/control_center/control_center.h"
@@ -169,10 +170,12 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
 }
 
 void RuntimeGeneratedInitializer::AfterSceneLoad() {
-    // The store-update check asks the desktop's sources. The bundles' cloud back ends bind here
-    // once the game has them; until then the bundles keep their stand-ins and serve the shipped
-    // copies.
+    // The store-update check asks the desktop's sources; the bundles' cloud back ends are the
+    // services' content storage (nothing starts the remote update yet, so the shipped copies serve).
     platform::InstallDesktopStoreUpdate();
+    auto& bundles = platform::AssetBundleHelper::Instance();
+    bundles.storage = host::MakeRef<platform::ServicesStorage>();
+    bundles.database = host::MakeRef<platform::ServicesDatabase>();
 }
 
 void GrantFirstRun() {

@@ -127,8 +127,18 @@ std::filesystem::path AssetBundleHelper::ChooseCopy(const std::string& bundleNam
     const int shipped =
         localVersionCatalog_ ? localVersionCatalog_->GetHighestAvailableVersion(bundleName, true) : 0;
     if (shipped < user) {
-        assetBundleVersions_[bundleName] = user;
-        return GetCachePath(bundleName);
+        const auto cached = GetCachePath(bundleName);
+        std::error_code code;
+        if (std::filesystem::is_directory(cached, code)) {
+            assetBundleVersions_[bundleName] = user;
+            return cached;
+        }
+        // The downloaded copy is gone (removed, or never finished): the shipped one serves, and
+        // the next remote update may download again.
+        host::LogWarning(kCategory,
+                         "the downloaded copy of {} (version {}) is missing; the shipped one is used",
+                         bundleName, user);
+        AssetBundleVersionHelper::SetUserVersion(bundleName, 0);
     }
     assetBundleVersions_[bundleName] = shipped;
     return GetLocalPath(GetCurrentRuntimePlatformString(), bundleName);

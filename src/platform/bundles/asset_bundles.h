@@ -8,8 +8,10 @@
 //       "dataset/master", "Assets/Data/binary/MASTER/000_NORMAL/000_NORMAL/1.bytes");
 //
 // The shipped copies and their version catalogue serve every load. The remote update compares
-// them with the cloud catalogue and downloads newer copies; nothing in the game starts it, and its
-// back ends stay the stand-ins below, which answer that the cloud cannot be reached.
+// them with the cloud catalogue and downloads newer copies; nothing in the game starts it. Its back
+// ends are the stand-ins below (the cloud cannot be reached) until the start-up binds the
+// services' own (services_backends.h). A downloaded copy whose folder has gone is not used: the
+// shipped one serves and the stored version is reset.
 
 #include <cstdint>
 #include <filesystem>

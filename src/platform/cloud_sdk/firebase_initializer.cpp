@@ -105,10 +105,6 @@ host::Signal<FirebaseMessageArgs>& FirebaseInitializer::OnMessageReceived() {
     return State().messageReceived;
 }
 
-void FirebaseInitializer::AfterAssembliesLoaded() {
-    // The consent form raises OnChangeConsent once it is in the game; nothing else listens here.
-}
-
 void FirebaseInitializer::BeforeSceneLoad() {
     auto& state = State();
     const std::string text = FirebaseHelper::ImplementationType;

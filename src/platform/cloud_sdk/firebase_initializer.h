@@ -76,12 +76,11 @@ class FirebaseInitializer {
     static void SetUserPropertyWithInitSafety(const std::string& key, const std::string& value);
     static void InvokeWithInitSafety(std::function<void()> action);
 
-    // Load stage 2: the consent listener (the consent form raises OnChangeConsent).
-    static void AfterAssembliesLoaded();
     // Load stage 4: the type, the backend-step handler and the push-permission listener.
     static void BeforeSceneLoad();
 
-    // The consent form's outcome, mapped to the analytics consents.
+    // The consent form's outcome, mapped to the analytics consents (the consent form, once the
+    // game has it, calls this from load stage 2 on).
     static void OnChangeConsent(UmpStatusType result);
     // The messaging client's events.
     static void OnFIRTokenReceived(const std::string& token);
