@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "foundation/config/profile.h"
 #include "foundation/core/task_runner.h"
 #include "foundation/diagnostics/debugger.h"
@@ -134,13 +136,21 @@ void FirebaseInitializer::Init() {
 
 host::Task<> FirebaseInitializer::DelayInit() {
     if (ApplicationUtil::IsGoogleStore() || ApplicationUtil::IsAmazonStore()) {
+        // A check that cannot start, or faults, is a failed check: the splash waits for its end.
+        std::optional<host::Task<DependencyStatus>> check;
+        try {
+            check.emplace(Sdk().CheckAndFixDependenciesAsync());
+        } catch (const std::exception& error) {
+            Debugger::Error(fmt::format("Firebase Initialize Exception: {}", error.what()));
+            OnFailInitialize();
+            co_return;
+        }
         DependencyStatus status = DependencyStatus::UnavailableOther;
         try {
-            status = co_await Sdk().CheckAndFixDependenciesAsync();
+            status = co_await std::move(*check);
         } catch (const host::Cancelled&) {
             throw;
         } catch (const std::exception& error) {
-            // A check that cannot start or faults is a failed check: the splash waits for its end.
             Debugger::Error(fmt::format("Firebase Initialize Exception(not invalid): {}", error.what()));
             OnFailInitialize();
             co_return;
@@ -234,11 +244,16 @@ host::Task<> FirebaseInitializer::SendDeviceTokenDailyAsync() {
         }
     };
     const std::string key = DEVICE_TOKEN_SENDDATE;
-    if (foundation::StoredPreferences().HasKey(key)) {
-        const host::DateTime sent = PlayerPrefsUtil::GetDateTime(key);
-        Verbose(fmt::format("FirebaseInitializer.SendDeviceTokenDaily: senddate: {}",
-                            sent.Format("yyyy-MM-dd HH:mm:ss")));
-        if ((host::DateTime::Today() - sent).Days() == 0) co_return;
+    try {
+        if (foundation::StoredPreferences().HasKey(key)) {
+            const host::DateTime sent = PlayerPrefsUtil::GetDateTime(key);
+            Verbose(fmt::format("FirebaseInitializer.SendDeviceTokenDaily: senddate: {}",
+                                sent.Format("yyyy-MM-dd HH:mm:ss")));
+            if ((host::DateTime::Today() - sent).Days() == 0) co_return;
+        }
+    } catch (const std::exception& error) {
+        failed(fmt::format("FirebaseInitializer.SendDeviceTokenDaily failed {}", error.what()));
+        co_return;
     }
     Verbose("FirebaseInitializer.SendDeviceTokenDaily: GetTokenAsync");
     std::string token;

@@ -196,6 +196,14 @@ HelpShiftManager::HelpShiftManager() {
         if (auto* manager = Instance()) manager->ShowContact();
     };
     hooks.OnSetCustomMetaData = &HelpShiftManager::SetCustomMetaDataWithInitSafety;
+    // The account's start-up sign-in names the player to support.
+    signIn_ = orlim::OrlimHelper::Instance().OnCompleteInit.Connect(
+        [](orlim::LoginResult result, orlim::LoginBridgeType) {
+            const auto userId = orlim::OrlimHelper::Instance().UserId().value_or("");
+            const bool ok = result == orlim::LoginResult::Success ||
+                            result == orlim::LoginResult::SuccessWithResolveDuplicateLogin;
+            Help::SetCustomMetaData(ok ? "orlim_user_id" : "orlim_fail_user_id", userId);
+        });
 }
 
 HelpShiftManager::~HelpShiftManager() {
@@ -231,6 +239,7 @@ void HelpShiftManager::Initialize() {
         const auto& table = LoadedConfigurationTable::Get();
         helpshiftSdk_->Install(table.helpshift_appid.value_or(""), table.helpshift_domain.value_or(""),
                                {{"enableLogging", "YES"}});
+        // The client's "receivedUnreadMessageCount" event.
         unread_ = helpshiftSdk_->unreadMessageCount.Connect([this](bool fromCache, int count) {
             Debugger::Verbose(fmt::format("Is Unread count from cache: {}", fromCache));
             Debugger::Verbose(fmt::format("Unread count: {}", count));

@@ -105,6 +105,7 @@ class HelpShiftManager : public IModuleContext {
     host::Subscription token_;
     host::Subscription message_;
     host::Subscription unread_;
+    host::Subscription signIn_;
 };
 
 }  // namespace platform

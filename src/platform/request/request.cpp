@@ -17,7 +17,7 @@ namespace {
 using foundation::Debugger;
 
 struct PendingHeaders {
-    host::HttpHeaders headers;
+    host::HttpHeaders tempHeaders;
 };
 
 PendingHeaders& Pending() {
@@ -197,7 +197,7 @@ std::string UrlUnescape(std::string_view text) {
 bool Request::SetHeader(const std::string& name, const std::string& value) {
     Debugger::Assert(!name.empty(), "Request.SetHeader name instance is null or empty");
     Debugger::Assert(!value.empty(), "Request.SetHeader value instance is null or empty");
-    auto& pending = Pending().headers;
+    auto& pending = Pending().tempHeaders;
     for (const auto& [present, old] : pending) {
         if (present == name) {
             Debugger::Error("Request.SetHeader: a header named " + name + " is pending already");
@@ -209,7 +209,7 @@ bool Request::SetHeader(const std::string& name, const std::string& value) {
 }
 
 host::HttpHeaders Request::TakeHeaders() {
-    return std::exchange(Pending().headers, {});
+    return std::exchange(Pending().tempHeaders, {});
 }
 
 void Request::GET(const std::string& url, Callback callback) {

@@ -69,8 +69,12 @@ TEST_F(HelpDeskTest, DetailsAndTokensWaitForTheContextAndGoWithEveryOpening) {
     platform::FirebaseInitializer::OnTokenReceived().Emit("early-token");
     EXPECT_TRUE(manager->CustomMetaData().empty());
 
+    platform::orlim::OrlimHelper::Instance().OnCompleteInit.Emit(platform::orlim::LoginResult::NorvLoginFail,
+                                                                 platform::orlim::LoginBridgeType::NONE);
     manager->Initialize();
     EXPECT_EQ(manager->CustomMetaData().at("tibbet_pu"), "false");
+    EXPECT_EQ(manager->CustomMetaData().at("orlim_fail_user_id"),
+              *platform::orlim::OrlimHelper::Instance().UserId());
     test::LogCapture log;
     Help::SetCustomMetaData("tibbet_pu", "true");  // recorded at once now, as an edit
     EXPECT_EQ(manager->CustomMetaData().at("tibbet_pu"), "true");
