@@ -158,11 +158,12 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     OmbrickInstance::Register();
     platform::Module::Instance().AddModuleContext(std::make_shared<platform::HelpShiftManager>(),
                                                   "HelpShiftManager");
-    // The account logs in (or is made, on the first start) while the splash plays; nothing waits
-    // for it here.
+    // The cloud SDK's check, the control center and crash reports start with the platform.
     platform::FirebaseInitializer::BeforeSceneLoad();
     platform::ControlCenter::BeforeSceneLoad();
     platform::CrashlyticsInitializer::BeforeSceneLoad();
+    // The account logs in (or is made, on the first start) while the splash plays; nothing waits
+    // for it here.
     platform::commondb::CommonDBHelper::Instance().Install();
     platform::orlim::InstallLoginBridges();
     platform::InstallLoginListeners();
