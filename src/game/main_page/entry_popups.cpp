@@ -8,6 +8,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "game/bundles/bundle_items.h"
 #include "game/bundles/bundle_popup.h"
+#include "game/cloud_save/sync_popups.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_popup.h"
 #include "game/economy/daily_gift/welcome_back_popup.h"
@@ -18,8 +19,11 @@
 #include "game/events/event_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
+#include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "platform/accounts/orlim_helper.h"
+#include "platform/startup/director.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
@@ -38,9 +42,10 @@ const bool* AsBool(const ui::HandlerParam& param) {
 
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
     // The game's features in the fixed order; the welcome back stands just before the day's gift.
-    return {host::MakeRef<BundlePopupCheck>(),      host::MakeRef<DragonUnlockPopupCheck>(),
-            host::MakeRef<RateUsPopupCheck>(),      host::MakeRef<DailyMissionPopupCheck>(),
-            host::MakeRef<WelcomeBackPopupCheck>(), host::MakeRef<DailyGiftPopupCheck>()};
+    return {host::MakeRef<BundlePopupCheck>(),          host::MakeRef<DragonUnlockPopupCheck>(),
+            host::MakeRef<RateUsPopupCheck>(),          host::MakeRef<DailyMissionPopupCheck>(),
+            host::MakeRef<WelcomeBackPopupCheck>(),     host::MakeRef<DailyGiftPopupCheck>(),
+            host::MakeRef<SaveYourProgressPopupCheck>()};
 }
 
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage) {
@@ -140,6 +145,39 @@ bool DailyGiftPopupCheck::CanShow() {
 host::Task<> DailyGiftPopupCheck::CloseCallbackAsync(ui::HandlerParam closeParam) {
     if (const auto* rewards = std::any_cast<RewardList>(&closeParam))
         co_await DailyGiftPopup::ObtainRewardAfterCloseAsync(*rewards);
+}
+
+// ---- SaveYourProgressPopupCheck
+
+namespace {
+struct SaveYourProgressOffer {
+    bool needShow = false;
+};
+}  // namespace
+
+bool SaveYourProgressPopupCheck::NeedShow() {
+    return host::App::Get().Service<SaveYourProgressOffer>().needShow;
+}
+
+void SaveYourProgressPopupCheck::SetNeedShow(bool value) {
+    host::App::Get().Service<SaveYourProgressOffer>().needShow = value;
+}
+
+std::string SaveYourProgressPopupCheck::PopupName() const {
+    return SaveYourProgressPopup::kName;
+}
+
+bool SaveYourProgressPopupCheck::CanShow() {
+    return platform::orlim::OrlimHelper::Instance().IsReadyToSocialLogin() &&
+           platform::Director::IsNetworkOK() && NeedShow();
+}
+
+ui::CloseCallback SaveYourProgressPopupCheck::GetCloseCallback() {
+    return [](const ui::HandlerParam& result) {
+        SetNeedShow(false);
+        if (const bool* signedIn = AsBool(result); signedIn && *signedIn)
+            ui::PopupManager::Instance().CloseByName(SaveYourProgressPopup::kName, {}, true);
+    };
 }
 
 }  // namespace game

@@ -75,4 +75,17 @@ class DailyGiftPopupCheck : public ui::BaseCheckablePopup {
     host::Task<> CloseCallbackAsync(ui::HandlerParam closeParam) override;
 };
 
+// The offer to keep progress with a social account, after something was bought during a level,
+// while no social account is linked and the network is there.
+class SaveYourProgressPopupCheck : public ui::BaseCheckablePopup {
+  public:
+    // Set when a shop item changes during a level; not stored.
+    static bool NeedShow();
+    static void SetNeedShow(bool value);
+
+    std::string PopupName() const override;
+    bool CanShow() override;
+    ui::CloseCallback GetCloseCallback() override;
+};
+
 }  // namespace game

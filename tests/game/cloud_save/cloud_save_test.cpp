@@ -7,11 +7,13 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "game/bundles/quiet_offers.h"
+#include "game/cloud_save/sync_popups.h"
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/play/booster/booster_data.h"
 #include "game/startup/game_startup.h"
@@ -199,6 +201,35 @@ TEST_F(CloudSaveRun, ASecondDeviceTakesTheFirstDevicesSaveByThePlayersChoice) {
     driver->Seconds(1);
     EXPECT_NE(TopPopup(), "SyncDataSelectPopup");
     EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kCoin)), firstCoins);
+}
+
+// After a purchase during a level the main page offers to keep the progress with a social
+// account, once; the Apple button stays hidden where that sign-in does not exist.
+TEST_F(CloudSaveRun, TheMainPageOffersASocialSignInAfterAPurchaseInALevel) {
+    Device device;
+    Launch(device);
+    ASSERT_TRUE(
+        FramesUntil([&] { return platform::orlim::OrlimHelper::Instance().IsReady() && OnMainPage(); }));
+    driver->Seconds(2);  // the page's own greetings are let go
+    ui::PopupManager::Instance().CloseAllImmediate();
+    driver->Seconds(0.5);
+    auto* page = dynamic_cast<game::MainPage*>(ui::PageManager::Instance().CurrentPage());
+    ASSERT_TRUE(page);
+    const auto walk = [&] {
+        app->Tasks().Start(
+            page->QueueOnEnterPagePopupsAsync({host::MakeRef<game::SaveYourProgressPopupCheck>()}));
+        driver->Seconds(1);
+    };
+    walk();
+    EXPECT_EQ(TopPopup(), "");  // nothing was bought
+    game::SaveYourProgressPopupCheck::SetNeedShow(true);
+    walk();
+    ASSERT_EQ(TopPopup(), game::SaveYourProgressPopup::kName);
+    EXPECT_FALSE(driver->Find("PopupParent/SaveYourProgressPopup/Root/Apple")->IsActiveInHierarchy());
+    ASSERT_TRUE(Tap(game::SaveYourProgressPopup::kName, "Root/Close"));
+    driver->Seconds(1);
+    EXPECT_EQ(TopPopup(), "");
+    EXPECT_FALSE(game::SaveYourProgressPopupCheck::NeedShow());
 }
 
 }  // namespace

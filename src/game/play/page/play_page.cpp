@@ -8,6 +8,7 @@
 #include "foundation/utility/random.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
+#include "game/main_page/entry_popups.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/ingame_booster_handler.h"
@@ -18,6 +19,7 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/ready_ribbon_popup.h"
 #include "game/play/settings/setting_play_scene.h"
+#include "game/shop/store_system.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -31,6 +33,7 @@
 #include "kestrova/serializer/binary_serializer.h"
 #include "kestrova/serializer/json_serializer.h"
 #include "kestrova_view/util/view_tasks.h"
+#include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
@@ -100,6 +103,11 @@ void PlayPage::Awake() {
     CurrentGameData::Get().Reset();
     appEvents_ += app.onFocus.Connect([this](bool focused) { OnFocus(focused); });
     appEvents_ += app.onQuit.Connect([this] { OnQuit(); });
+    // Something bought during a level: the main page offers to keep the progress with a social
+    // account when the player is back.
+    appEvents_ += StoreSystem::OnShopItemStatusChanged().Connect([this](const std::string&) {
+        if (ui::PageManager::Instance().CurrentPage() == this) SaveYourProgressPopupCheck::SetNeedShow(true);
+    });
 }
 
 void PlayPage::OnEnable() {
