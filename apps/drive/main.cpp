@@ -32,6 +32,7 @@
 #include "game/cloud_save/sync_popups.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
+#include "game/episodes/episodes_setup.h"
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/inbox_popup.h"
 #include "game/economy/reward_popup/reward_popups_setup.h"
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
         game::RegisterPlayPageComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterSyncPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::episode::RegisterEpisodeComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif

@@ -9,6 +9,8 @@
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/events/event_setup.h"
+#include "game/episodes/episode_manager.h"
+#include "game/episodes/episode_popups.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_widgets.h"
 #include "host/animation/tween.h"
@@ -88,6 +90,7 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
     PageHandler::OnWillEnter(param);
     PlayBGM(kBgm);
     if (MainTab) MainTab->Initialize(MainPageTabType::Home);
+    if (homeTab) homeTab->LoadEpisode();
     SetPageEnterCount(PageEnterCount() + 1);
     ++entry_;
     StatusOverlay::SetLazyCoinMediator(*this);
@@ -109,6 +112,9 @@ host::Task<> MainPage::DidEnterSequence() {
             if (handler) handler->Redraw();
         }
         co_await ShowUIAnimation();
+        // An episode finished away from the main page: its picture flies into the episode button.
+        if (episode::EpisodeCompletePicturePopup::NeedShowMainPage())
+            (void)co_await ui::PopupManager::Instance().ShowAsync(episode::EpisodeCompletePicturePopup::kName, true);
         InboxSystem::RefreshInboxCount();
         co_await StatusOverlay::BreakCoinJarAsync();
         if (homeTab) homeTab->SetPlayButtonInteractable(false);
@@ -194,6 +200,26 @@ void MainPage::OnWillLeave() {
     }
     CloseOverlay(kOverlay);
     CloseOverlay(StatusOverlay::kName);
+}
+
+void MainPage::OnDidLeave() {
+    PageHandler::OnDidLeave();
+    if (homeTab) homeTab->UnloadEpisode();
+}
+
+void MainPage::OnEnable() {
+    PageHandler::OnEnable();
+    completeEpisode_ = episode::EpisodeManager::Instance().OnCompleteEpisode().Connect([this] { OnCompleteEpisode(); });
+}
+
+void MainPage::OnDisable() {
+    PageHandler::OnDisable();
+    completeEpisode_ = {};
+}
+
+void MainPage::OnCompleteEpisode() {
+    if (homeTab) homeTab->LoadEpisode();
+    ui::PopupManager::Instance().Show(episode::EpisodeCompletePicturePopup::kName, true);
 }
 
 void MainPage::OnEscape() {

@@ -8,8 +8,9 @@
 // Once the bars are in, the side bars play their icons' pending gains and the page walks its
 // entry popups (entry_popups.h); the play button takes taps again when the walk has ended.
 //
-// Features that are not in the game yet (episodes, events, tutorials, cloud save) are not
-// called; the page behaves as with them switched off.
+// The home tab shows the episode before the current one behind the play button. Features that
+// are not in the game yet (events, tutorials, cloud save) are not called; the page behaves as
+// with them switched off.
 
 #include <optional>
 #include <vector>
@@ -55,7 +56,10 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     void OnWillEnter(const ui::HandlerParam& param) override;
     void OnDidEnter(const ui::HandlerParam& param) override;
     void OnWillLeave() override;
+    void OnDidLeave() override;
     void OnEscape() override;
+    // A jigsaw finished over the page: the home scene moves on and the picture flies in.
+    void OnCompleteEpisode();
 
     void PlayBGM(const std::string& name);
     // Places the bars off screen.
@@ -70,6 +74,10 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     // The side bars under the page, found at the first use.
     const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
 
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     host::Task<> DidEnterSequence();
     // The bars that slide in, with where each rests; found once, when the page first enters.
@@ -83,6 +91,7 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     std::vector<host::Handle<PageBannerHandler>> bannerHandlers_;
     bool bannersFound_ = false;
     int entry_ = 0;  // counts the page's entries, redraws too
+    host::Subscription completeEpisode_;
 };
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "game/episodes/episodes_setup.h"
 #include "game/main_page/main_page_setup.h"
 
 #include <filesystem>
@@ -156,7 +157,8 @@ void RegisterMainPageComponents(Registry& registry) {
         .Reference<MainPlayButtonHolder>("playButton", &HomeTab::playButton)
         .Reference<host::Node>("playButtonRoot", &HomeTab::playButtonRoot)
         .Reference<host::Node>("leftUIRoot", &HomeTab::leftUIRoot)
-        .Reference<host::Node>("rightUIRoot", &HomeTab::rightUIRoot);
+        .Reference<host::Node>("rightUIRoot", &HomeTab::rightUIRoot)
+        .Reference<host::Node>("episodeRoot", &HomeTab::episodeRoot);
     registry.Add<MainPlayButtonHolder>("MainPlayButtonHolder")
         .Reference<host::text::Label>("levelTitle", &MainPlayButtonHolder::levelTitle)
         .Reference<host::render::ParticleSystem>("buttonFlare", &MainPlayButtonHolder::buttonFlare)
@@ -217,6 +219,7 @@ void InstallMainPage(host::App& app) {
     InstallShop(app);     // the page holds the shop tab
     InstallBundles(app);  // and the offers' side-bar buttons
     InstallEvents(app);   // and the events'
+    episode::InstallEpisodes(app);  // the episode button and the home tab's scene
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
                               RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "game/episodes/episode_manager.h"
+#include "game/episodes/renovation_scene.h"
 #include "game/economy/progress/player_info.h"
 #include "game/main_page/main_play_button.h"
 #include "host/controls/layout.h"
@@ -243,6 +245,34 @@ void AnimatableMainPageTabButton::OnWillEnd() {
 void HomeTab::Initialize(ui::TabSwiper& parent) {
     Tab::Initialize(parent);
     if (playButton) playButton->Init(PlayerInfo::HighestClearedLevelIndex());
+}
+
+void HomeTab::LoadEpisode() {
+    auto* manager = episode::RenovationManager::Existing();
+    if (!manager || !episodeRoot) return;
+    manager->Release();
+    showsEpisode_ = false;
+    // Until the episodes open, the castle alone stands behind the play button.
+    auto& episodes = episode::EpisodeManager::Instance();
+    if (!episodes.IsAvailableLevel()) return;
+    const int previous = std::max(episodes.CurrentEpisodeIndex() - 1, 0);
+    showsEpisode_ = manager->Instantiate(previous, episodeRoot.Get()) != nullptr;
+}
+
+void HomeTab::UnloadEpisode() {
+    showsEpisode_ = false;
+    if (auto* manager = episode::RenovationManager::Existing()) manager->Abandon();
+}
+
+void HomeTab::OnEnable() {
+    ui::Tab::OnEnable();
+    if (!showsEpisode_ || !episodeRoot) return;
+    if (auto* manager = episode::RenovationManager::Existing()) manager->GetRenovationHandler(episodeRoot.Get());
+}
+
+void HomeTab::OnDisable() {
+    ui::Tab::OnDisable();
+    if (auto* manager = episode::RenovationManager::Existing()) manager->AbandonFrom(GetNode());
 }
 
 void HomeTab::InitUI() {

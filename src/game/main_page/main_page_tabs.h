@@ -164,8 +164,13 @@ class HomeTab : public ui::Tab {
     host::Handle<host::Node> playButtonRoot;
     host::Handle<host::Node> leftUIRoot;
     host::Handle<host::Node> rightUIRoot;
+    host::Handle<host::Node> episodeRoot;  // behind the play button: the previous episode's scene
 
     ui::TabType GetTabType() const override { return MainPageTabType::Home; }
+    // The kept episode scene, loaded again for the episode before the current one.
+    void LoadEpisode();
+    // The kept scene goes back to its keeper.
+    void UnloadEpisode();
     // The kit's set-up, then the play button on the player's next level.
     void Initialize(ui::TabSwiper& parent) override;
     // The play button below the screen and the side columns beside it.
@@ -173,6 +178,15 @@ class HomeTab : public ui::Tab {
     // Slides them back in; nothing waits for it.
     void ShowUIAnimation();
     void SetPlayButtonInteractable(bool interactable);
+
+  protected:
+    // A tab switched off or destroyed with its page never takes the kept scene with it; it
+    // borrows the scene again when it comes back.
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    bool showsEpisode_ = false;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/episodes/renovation_scene.h"
 #include "game/play/page/level_data_loader.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -124,6 +125,8 @@ void RegisterMainScene(host::SceneManager& scenes) {
         popups->AddComponent<ui::PopupParent>();
         auto* curtain = ui::BackgroundTransition::Create(scene);
         if (!curtain) throw std::runtime_error("the curtain does not load");
+        // The keeper of the episode scene that the home tab and the renovation page borrow.
+        scene.CreateRoot("RenovationManager")->AddComponent<episode::RenovationManager>();
         host::Ref<host::Node> starter = scene.CreateRoot("MainPageCaller");
         starter->AddComponent<MainPageCaller>().TransitionObject = &curtain->GetNode();
     });

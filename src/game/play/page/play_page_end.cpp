@@ -11,6 +11,7 @@
 #include "game/economy/progress/user_level_data.h"
 #include "game/events/event_setup.h"
 #include "game/main_page/play_button_result.h"
+#include "game/episodes/episode_manager.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/ingame_booster_handler.h"
@@ -151,6 +152,9 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
         const bool firstTry = levelIndex >= PlayerInfo::HighestClearedLevelIndex() &&
                               result->retryCount == 0 && FailCount::Get(levelIndex + 1) == 0;
         CountLevelWon(firstTry, result->remainMove);
+        // A won level gathers one magic power for the episodes, carried into the wallet by the
+        // main page's episode button.
+        episode::EpisodeManager::Instance().AddMagicPowerInGame(1);
     }
     // A lost level from the editor goes back to it without an end popup; while the game has no
     // editor it ends as any lost level does.

@@ -5,6 +5,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
 #include "game/economy/progress/player_info.h"
+#include "game/episodes/episode_manager.h"
 #include "game/economy/progress/user_level_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/continue_popup.h"
@@ -58,9 +59,9 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
     SetShown(quitButton, true);
     const custom::CustomPlayGameController* controller = CurrentGameData::Get().PlayController();
     SetText(bonusCoinCount, fmt::to_string(controller ? controller->bonusCoin : 0));
-    // Nothing is collected for events or episodes yet.
+    // Nothing is collected for events yet; magic power while the episodes can still use it.
     SetShown(collectBlockRoot, false);
-    SetShown(magicPower, false);
+    SetShown(magicPower, episode::EpisodeManager::Instance().GainableMagicPower());
     ContinuePopup::ResetWatchVideoAd();
     PlayState(starAnimator, "off");
     SetShown(raceBanner, false);

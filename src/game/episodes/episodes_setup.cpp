@@ -1,0 +1,138 @@
+#include "game/episodes/episodes_setup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "foundation/utility/text.h"
+#include "game/economy/reward_view/gauges.h"
+#include "game/episodes/episode_popups.h"
+#include "game/episodes/renovation_button.h"
+#include "game/episodes/renovation_page.h"
+#include "game/episodes/renovation_scene.h"
+#include "host/animation/animator_component.h"
+#include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_prefabs.h"
+
+namespace game::episode {
+
+namespace {
+
+constexpr const char* kFolder = "episodes";
+
+using host::Node;
+using host::animation::AnimatorComponent;
+using host::prefab::Attribute;
+using host::prefab::Registry;
+using host::render::UiImage;
+using host::text::Label;
+
+template <class C>
+void AddMarker(Registry& registry, const std::string& tag) {
+    registry.Add<C>(tag)
+        .template Reference<UiImage>("taskIcon", &C::taskIcon)
+        .template Reference<Label>("taskAmount", &C::taskAmount)
+        .template Reference<host::controls::Button>("button", &C::button);
+}
+
+template <class C>
+void AddObject(Registry& registry, const std::string& tag) {
+    registry.Add<C>(tag)
+        .Field("taskNumber", [](C& c, const Attribute& a) { c.taskNumber = a.Int(); })
+        .Field("stateName", [](C& c, const Attribute& a) { c.stateName = std::string(a.Text()); })
+        .template Reference<AnimatorComponent>("animator", &C::animator);
+}
+
+template <class C>
+void AddScene(Registry& registry, const std::string& tag) {
+    registry.Add<C>(tag)
+        .Field("episodeIndex", [](C& c, const Attribute& a) { c.episodeIndex = a.Int(); })
+        .template Reference<Node>("taskRoot", &C::taskRoot)
+        .template Reference<Node>("objectRoot", &C::objectRoot)
+        .template Reference<AnimatorComponent>("animator", &C::animator)
+        .Field("episodeAtlas", [](C& c, const Attribute& a) { c.episodeAtlas = std::string(a.Text()); });
+}
+
+void ServePage(host::prefab::PrefabLibrary& library, const char* name, const char* prefab) {
+    const std::string file = std::string(prefab) + ".xml";
+    std::ifstream in(std::filesystem::path(library.Folder()) / file, std::ios::binary);
+    if (!in) {
+        host::LogError("Episode", "The page's prefab {} is missing", file);
+        return;
+    }
+    library.AddText(name, std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+}  // namespace
+
+void RegisterEpisodeComponents(Registry& registry) {
+    AddMarker<RenovationTaskHandler>(registry, "RenovationTaskHandler");
+    AddObject<RenovationObjectHandler>(registry, "RenovationObjectHandler");
+    AddScene<RenovationHandler>(registry, "RenovationHandler");
+
+    registry.Add<RenovationStatusHandler>("RenovationStatusHandler")
+        .Reference<Gauge>("gauge", &RenovationStatusHandler::gauge)
+        .Reference<Label>("magicPowerCount", &RenovationStatusHandler::magicPowerCount)
+        .Reference<Node>("chestRoot", &RenovationStatusHandler::chestRoot)
+        .Action("OnClickChest1", [](RenovationStatusHandler& c) { c.OnClickChest(0); })
+        .Action("OnClickChest2", [](RenovationStatusHandler& c) { c.OnClickChest(1); })
+        .Action("OnClickChest3", [](RenovationStatusHandler& c) { c.OnClickChest(2); });
+    registry.Add<RenovationPage>("RenovationPage")
+        .Reference<Node>("canvas", &RenovationPage::canvas)
+        .Reference<Node>("canvasEpisode", &RenovationPage::canvasEpisode)
+        .Reference<Node>("topUI", &RenovationPage::topUI)
+        .Reference<Node>("backButton", &RenovationPage::backButton)
+        .Reference<RenovationStatusHandler>("status", &RenovationPage::status)
+        .Action("OnClickBack", [](RenovationPage& c) { c.OnClickBack(); });
+
+    registry.Add<RenovationGainHandler>("RenovationGainHandler")
+        .Reference<Node>("iconTr", &RenovationGainHandler::iconTr);
+    registry.Inherit<EventGainHandler, RenovationGainHandler>("EventGainHandler", "RenovationGainHandler");
+    registry.Add<RenovationButton>("RenovationButton")
+        .Reference<UiImage>("background", &RenovationButton::background)
+        .Reference<Node>("textBG", &RenovationButton::textBG)
+        .Reference<UiImage>("textBGImage", &RenovationButton::textBGImage)
+        .Reference<Node>("badge", &RenovationButton::badge)
+        .Reference<Label>("titleText", &RenovationButton::titleText)
+        .Reference<Label>("badgeText", &RenovationButton::badgeText)
+        .Reference<AnimatorComponent>("animator", &RenovationButton::animator)
+        .Reference<RenovationGainHandler>("gainHandler", &RenovationButton::gainHandler);
+
+    ui::AddPopupType<RenovationNotEnoughPopup>(registry, RenovationNotEnoughPopup::kName)
+        .Action("OnClickPlay", [](RenovationNotEnoughPopup& p) { p.OnClickPlay(); });
+    ui::AddPopupType<RenovationRewardChestPopup>(registry, RenovationRewardChestPopup::kName)
+        .Field("rewardChests", [](RenovationRewardChestPopup& p, const Attribute& a) {
+            p.rewardChests.clear();
+            for (const auto& step : foundation::SplitList(a.Text(), ';'))
+                p.rewardChests.push_back(foundation::SplitList(step, ','));
+        });
+    registry.Inherit<RewardChestPopup, RenovationRewardChestPopup>(RewardChestPopup::kName,
+                                                                   RenovationRewardChestPopup::kName);
+    ui::AddPopupType<EpisodeCompletePopup>(registry, EpisodeCompletePopup::kName)
+        .Reference<AnimatorComponent>("animator", &EpisodeCompletePopup::animator);
+    ui::AddPopupType<EpisodeCompletePicturePopup>(registry, EpisodeCompletePicturePopup::kName)
+        .Reference<Label>("episodeNumberText", &EpisodeCompletePicturePopup::episodeNumberText)
+        .Reference<Label>("episodeTitleText", &EpisodeCompletePicturePopup::episodeTitleText)
+        .Reference<Node>("pictureRoot", &EpisodeCompletePicturePopup::pictureRoot)
+        .Reference<Node>("root", &EpisodeCompletePicturePopup::root)
+        .Reference<UiImage>("backCurtain", &EpisodeCompletePicturePopup::backCurtain)
+        .Reference<UiImage>("frontCurtain", &EpisodeCompletePicturePopup::frontCurtain);
+}
+
+void InstallEpisodes(host::App& app) {
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    RegisterEpisodeComponents(library.GetRegistry());
+    for (const char* popup : {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName,
+                              EpisodeCompletePopup::kName, EpisodeCompletePicturePopup::kName})
+        ui::SetPopupPrefabFolder(popup, kFolder);
+    ServePage(library, RenovationPage::kName, RenovationPage::kPrefab);
+}
+
+}  // namespace game::episode
