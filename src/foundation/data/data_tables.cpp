@@ -12,7 +12,8 @@ VidurudozIrideru& VidurudozIrideru::Instance() {
 }
 
 std::string VidurudozIrideru::LoadText(std::string_view table) const {
-    const auto path = fmt::format("{}/{}", kRootDirectory, table);
+    // The content build copies the design tables under data/, beside the rules' own.
+    const auto path = fmt::format("data/{}/{}", kRootDirectory, table);
     auto text = host::App::Get().Service<host::Resources>().LoadText(path);
     if (!text) throw std::runtime_error(fmt::format("no table at {}", path));
     return std::move(*text);

@@ -1,5 +1,5 @@
 #pragma once
-// Design tables shipped as JSON arrays of rows under "Deririvid/<table>": loaded on first request,
+// Design tables shipped as JSON arrays of rows under "data/Deririvid/<table>": loaded on first request,
 // parsed once, and shared by every caller until Reset. A row type names its table:
 //
 //   struct EpisodeStoryInfo { static constexpr std::string_view kTableName = "EpisodeStoryInfo"; ... };

@@ -75,6 +75,9 @@ void ServePage(host::prefab::PrefabLibrary& library, const char* name, const cha
 void RegisterEpisodeComponents(Registry& registry) {
     AddMarker<RenovationTaskHandler>(registry, "RenovationTaskHandler");
     AddObject<RenovationObjectHandler>(registry, "RenovationObjectHandler");
+    AddObject<RenovationEpisode2ObjectHandler>(registry, "RenovationEpisode2ObjectHandler");
+    registry.Add<RenovationEpisode3AnimationHandler>("RenovationEpisode3AnimationHandler")
+        .Reference<Node>("door", &RenovationEpisode3AnimationHandler::door);
     AddScene<RenovationHandler>(registry, "RenovationHandler");
 
     registry.Add<RenovationStatusHandler>("RenovationStatusHandler")

@@ -175,6 +175,8 @@ host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
 
     co_await EpisodeSteps::WaitForPopups();
     co_await EpisodeStoryManager::ShowStory(renovationHandler);
+    // The scene settles on the look of the paid tasks, whatever the story showed of them.
+    if (isTaskAnimation && renovationHandler) renovationHandler->DrawObject();
     co_await ShowUIAnimation();
     {
         const auto lock = foundation::ScreenMultiLock::Hold();

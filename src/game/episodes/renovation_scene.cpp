@@ -108,6 +108,31 @@ void RenovationObjectHandler::HideByRenderTexture() { GetNode().SetActive(false)
 
 host::Task<> RenovationObjectHandler::Hide(bool) { co_return; }
 
+// ---- the office's windowed objects and the door
+
+void RenovationEpisode2ObjectHandler::Draw(int episodeIndex, const std::string&) {
+    GetNode().SetActive(false);
+    int t = EM().CurrentTaskIndex();
+    if (episodeIndex < EM().CurrentEpisodeIndex()) t = TaskCountOf(episodeIndex) - 1;
+    const bool shown = (taskNumber == 2 && t >= 2) || (taskNumber == 1 && t == 1);
+    if (!shown) return;
+    GetNode().SetActive(true);
+    if (animator) animator->Play(stateName);
+}
+
+host::Task<> RenovationEpisode2ObjectHandler::ShowAnimation() {
+    if (EM().CurrentTaskIndex() != TaskIndex() + 1) {
+        GetNode().SetActive(false);
+        co_return;
+    }
+    Draw(kEpisode, "");
+    co_await host::Delay(kRevealSeconds);
+}
+
+void RenovationEpisode3AnimationHandler::OnEnable() {
+    if (door) door->SetActive(EM().CurrentTaskIndex() == 0 && !EM().DidShowCurrentStory());
+}
+
 // ---- RenovationHandler
 
 std::string RenovationHandler::PrefabOf(int episodeIndex) { return fmt::format("episodes/episode{}", episodeIndex); }

@@ -105,6 +105,26 @@ class RenovationObjectHandler : public host::Component {
     int taskIndex_ = 0;
 };
 
+// An object of the principal's office that stands for a window of tasks: the object of the
+// first task only until the second is paid, the object of the second from then on (the tilted
+// bookshelf and the bookshelf put right).
+class RenovationEpisode2ObjectHandler : public RenovationObjectHandler {
+  public:
+    static constexpr int kEpisode = 2;
+    static constexpr double kRevealSeconds = 0.5;
+    void Draw(int episodeIndex, const std::string& stateName) override;
+    host::Task<> ShowAnimation() override;
+};
+
+// The door of a scene that stands only before the episode's first story.
+class RenovationEpisode3AnimationHandler : public host::Component {
+  public:
+    host::Handle<host::Node> door;
+
+  protected:
+    void OnEnable() override;
+};
+
 class RenovationHandler : public host::Component {
   public:
     static constexpr double kStateHoldSeconds = 1.0;

@@ -167,12 +167,14 @@ void AnimatorSound::PlaySound(const std::string& clipName) {
     SimpleSound::Instance().Play(clipName, false, 0.02f, 1, 1);
 }
 
+// A state that does not loop holds its last pose at the end (its time stops there), so its end is
+// the animator's own; a looping one has ended its first pass once its time runs past one.
 bool AnimatorExtension::IsPlaying(const host::animation::Animator& animator) {
-    return animator.NormalizedTime() <= 1.01f;
+    return animator.IsPlaying() && animator.NormalizedTime() <= 1.01f;
 }
 
 bool AnimatorExtension::IsPlaying(const host::animation::Animator& animator, const std::string& stateName) {
-    return animator.IsInState(stateName) && animator.NormalizedTime() <= 1.0f;
+    return animator.IsInState(stateName) && animator.IsPlaying() && animator.NormalizedTime() <= 1.0f;
 }
 
 // ---- AnimatorPlayHandler

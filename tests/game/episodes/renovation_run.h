@@ -1,0 +1,82 @@
+#pragma once
+// The whole game on the main page with the episodes open, driven by taps: the episode button of
+// the side bar, the task markers of the renovation page and the popups that follow a payment.
+
+#include <string>
+
+#include "foundation/scene/screen_lock.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
+#include "game/episodes/episode_manager.h"
+#include "game/episodes/renovation_page.h"
+#include "game/main_page/main_page_run.h"
+#include "host/controls/selectable.h"
+#include "ui/page/page_manager.h"
+
+namespace episodes_test {
+
+inline constexpr const char* kEpisodeButton = "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/Episode/Bg";
+inline constexpr const char* kRenovationPage = "PageParent/RenovationPage";
+inline constexpr const char* kChestPopup = "RenovationRewardChestPopup";
+
+class RenovationRun : public main_page_test::MainPageRun {
+  protected:
+    static game::episode::EpisodeManager& Episodes() { return game::episode::EpisodeManager::Instance(); }
+    static int Magic() { return game::Wallet::GetItemCount(std::string(game::item::kMagicPower)); }
+    static void GiveMagic(int count) {
+        game::Wallet::Gain(std::string(game::item::kMagicPower), count);
+        game::Wallet::Save();
+    }
+    static void SetMagic(int count) {
+        if (Magic() > count) game::Wallet::Use(std::string(game::item::kMagicPower), Magic() - count);
+        GiveMagic(count - Magic());
+    }
+    static game::episode::RenovationPage* Page() { return game::episode::RenovationPage::Current(); }
+    // The renovation page is current and its redraw has ended.
+    bool PageSettled() {
+        auto* page = Page();
+        return page && !ui::PageManager::Instance().IsChanging() && !page->IsRedrawing() && page->CanEscape() &&
+               TopPopup().empty() && !foundation::ScreenMultiLock::IsLock();
+    }
+    bool WaitForRenovationPage(double seconds = 20) { return FramesUntil([this] { return PageSettled(); }, seconds); }
+    // Why the renovation page has not settled, for failure messages.
+    std::string PageState() {
+        auto* page = Page();
+        if (!page) return "no renovation page; " + Why();
+        return "redrawing " + std::to_string(page->IsRedrawing()) + ", back key " + std::to_string(page->CanEscape()) +
+               ", popup '" + TopPopup() + "', locked " + std::to_string(foundation::ScreenMultiLock::IsLock()) + "; " +
+               Why();
+    }
+    std::string Scene() const { return std::string(kRenovationPage) + "/Episode/Episode" + std::to_string(episode); }
+    std::string Marker(int task) const {
+        return Scene() + "/Tasks/Task" + (task < 10 ? "0" : "") + std::to_string(task) + "/Disc";
+    }
+    bool ObjectShown(const std::string& object) { return Shown(Scene() + "/Objects/" + object); }
+
+    // Opens the chest of a reached reward step and claims it.
+    void ClaimChest() {
+        ASSERT_TRUE(WaitForPopup(kChestPopup)) << Why();
+        const std::string chest = std::string(kChestPopup) + "/Root/Chest/";
+        ASSERT_TRUE(FramesUntil([&] { return ChestTakesTaps(chest); }, 5));
+        ASSERT_TRUE(TapPopup(chest + "Tap"));
+        ASSERT_TRUE(Driver().WaitFor("PopupParent/" + chest + "Claim", 5)) << Why();
+        ASSERT_TRUE(FramesUntil([&] { return ChestTakesTaps(chest); }, 5));
+        ASSERT_TRUE(TapPopup(chest + "Claim"));
+    }
+    bool ChestTakesTaps(const std::string& chest) {
+        host::Node* tap = Driver().Find("PopupParent/" + chest + "Tap");
+        auto* button = tap ? tap->GetComponent<host::controls::Button>() : nullptr;
+        return button && button->IsInteractable() && !foundation::ScreenMultiLock::IsLock();
+    }
+    // Taps the marker of `task` and sees the payment's redraw through, claiming a reached chest.
+    void PayTask(int task) {
+        ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+        ASSERT_TRUE(Tap(Marker(task)));
+        const auto& data = Episodes().CurrentEpisodeData().tasks;
+        if (data[static_cast<std::size_t>(task)].hasReward) ClaimChest();
+    }
+
+    int episode = 1;
+};
+
+}  // namespace episodes_test
