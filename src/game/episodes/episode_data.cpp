@@ -13,11 +13,21 @@ std::vector<Task> Tasks(std::initializer_list<std::string_view> words) {
     for (const auto word : words) {
         Task task;
         switch (word.front()) {
-            case 'M': task.type = TaskType::Magic; break;
-            case 'H': task.type = TaskType::Hammer; break;
-            case 'N': task.type = TaskType::Hand; break;
-            case 'J': task.type = TaskType::Jigsaw; break;
-            default: task.type = TaskType::None; break;
+            case 'M':
+                task.type = TaskType::Magic;
+                break;
+            case 'H':
+                task.type = TaskType::Hammer;
+                break;
+            case 'N':
+                task.type = TaskType::Hand;
+                break;
+            case 'J':
+                task.type = TaskType::Jigsaw;
+                break;
+            default:
+                task.type = TaskType::None;
+                break;
         }
         task.hasReward = word.back() == 'R';
         task.amount = 0;
@@ -37,15 +47,20 @@ std::vector<Episode> Build() {
         {2, Renovation, "Principal's Office",
          Tasks({"M1R", "H2", "H2", "N3", "H3", "H3", "N4", "M5R", "H3", "N2", "N4", "M5R"})},
         {3, Jigsaw, "Dizurivev's Dormitory",
-         Tasks({"J1", "J2", "J1", "J3", "J4R", "J2", "J5", "J3", "J3", "J4R", "J1", "J2", "J1", "J2", "J6R"})},
+         Tasks(
+             {"J1", "J2", "J1", "J3", "J4R", "J2", "J5", "J3", "J3", "J4R", "J1", "J2", "J1", "J2", "J6R"})},
         {4, Jigsaw, "Admission Ceremony",
-         Tasks({"J1", "J2", "J2", "J3", "M4R", "J3", "J5", "J4", "J3", "M5R", "J2", "J2", "J1", "J2", "M6R"})},
+         Tasks(
+             {"J1", "J2", "J2", "J3", "M4R", "J3", "J5", "J4", "J3", "M5R", "J2", "J2", "J1", "J2", "M6R"})},
         {5, Renovation, "Herbology Class",
-         Tasks({"M2", "M3", "M2", "M5R", "H1", "N2", "N3", "N3", "N6R", "N2", "M3", "N4", "N3", "N4", "N7R"})},
+         Tasks(
+             {"M2", "M3", "M2", "M5R", "H1", "N2", "N3", "N3", "N6R", "N2", "M3", "N4", "N3", "N4", "N7R"})},
         {6, Jigsaw, "Lunch Time",
-         Tasks({"J2", "J1", "J3", "J3", "M5R", "J4", "J5", "J4", "J5", "M6R", "J3", "J4", "J1", "J2", "M7R"})},
+         Tasks(
+             {"J2", "J1", "J3", "J3", "M5R", "J4", "J5", "J4", "J5", "M6R", "J3", "J4", "J1", "J2", "M7R"})},
         {7, Jigsaw, "Magic School Tour",
-         Tasks({"J2", "J2", "J4", "J3", "M5R", "J4", "J5", "J5", "J5", "M6R", "J3", "J4", "J2", "J3", "M7R"})},
+         Tasks(
+             {"J2", "J2", "J4", "J3", "M5R", "J4", "J5", "J5", "J5", "M6R", "J3", "J4", "J2", "J3", "M7R"})},
         {999, Renovation, "Coming Soon", {}},
     };
 }

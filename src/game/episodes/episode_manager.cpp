@@ -16,9 +16,13 @@ namespace game::episode {
 
 namespace {
 
-host::Preferences& Prefs() { return foundation::StoredPreferences(); }
+host::Preferences& Prefs() {
+    return foundation::StoredPreferences();
+}
 
-int RowCount() { return static_cast<int>(Data::Episodes().size()); }
+int RowCount() {
+    return static_cast<int>(Data::Episodes().size());
+}
 
 int TaskCount(int row) {
     const auto& rows = Data::Episodes();
@@ -36,7 +40,9 @@ struct EpisodeAtlasSlot {
     host::render::SpriteAtlas* raw = nullptr;
 };
 
-EpisodeAtlasSlot& AtlasSlot() { return host::App::Get().Service<EpisodeAtlasSlot>(); }
+EpisodeAtlasSlot& AtlasSlot() {
+    return host::App::Get().Service<EpisodeAtlasSlot>();
+}
 
 }  // namespace
 
@@ -51,25 +57,39 @@ EpisodeManager::EpisodeManager() {
     SetRewardInfo();
 }
 
-EpisodeManager& EpisodeManager::Instance() { return host::App::Get().Service<EpisodeManager>(); }
+EpisodeManager& EpisodeManager::Instance() {
+    return host::App::Get().Service<EpisodeManager>();
+}
 
-int EpisodeManager::EpisodeCount() { return RowCount() - 1; }
+int EpisodeManager::EpisodeCount() {
+    return RowCount() - 1;
+}
 
-host::render::SpriteAtlas* EpisodeManager::CurrentEpisodeAtlas() { return AtlasSlot().raw; }
+host::render::SpriteAtlas* EpisodeManager::CurrentEpisodeAtlas() {
+    return AtlasSlot().raw;
+}
 
-void EpisodeManager::SetCurrentEpisodeAtlas(host::render::SpriteAtlas* atlas) { AtlasSlot().raw = atlas; }
+void EpisodeManager::SetCurrentEpisodeAtlas(host::render::SpriteAtlas* atlas) {
+    AtlasSlot().raw = atlas;
+}
 
 // ---- stored progress
 
-int EpisodeManager::CurrentEpisodeIndex() const { return Prefs().GetInt(kCurrentEpisodeIndexKey, 0); }
+int EpisodeManager::CurrentEpisodeIndex() const {
+    return Prefs().GetInt(kCurrentEpisodeIndexKey, 0);
+}
 
 void EpisodeManager::SetCurrentEpisodeIndexValue(int value) {
     StoreInt(kCurrentEpisodeIndexKey, std::min(value, RowCount() - 1));
 }
 
-int EpisodeManager::CurrentTaskIndex() const { return Prefs().GetInt(kCurrentTaskIndexKey, 0); }
+int EpisodeManager::CurrentTaskIndex() const {
+    return Prefs().GetInt(kCurrentTaskIndexKey, 0);
+}
 
-void EpisodeManager::SetCurrentTaskIndexValue(int value) { StoreInt(kCurrentTaskIndexKey, value); }
+void EpisodeManager::SetCurrentTaskIndexValue(int value) {
+    StoreInt(kCurrentTaskIndexKey, value);
+}
 
 int EpisodeManager::LastShownEpisodeIndex() {
     const int stored = Prefs().GetInt(kLastShownEpisodeIndexKey, -1);
@@ -83,13 +103,21 @@ void EpisodeManager::SetLastShownEpisodeIndex(int value) {
     StoreInt(kLastShownEpisodeIndexKey, std::min(value, RowCount() - 1));
 }
 
-int EpisodeManager::LastUnlockedEpisodeIndex() const { return Prefs().GetInt(kLastUnlockedEpisodeIndexKey, 0); }
+int EpisodeManager::LastUnlockedEpisodeIndex() const {
+    return Prefs().GetInt(kLastUnlockedEpisodeIndexKey, 0);
+}
 
-void EpisodeManager::SetLastUnlockedEpisodeIndex(int value) { StoreInt(kLastUnlockedEpisodeIndexKey, value); }
+void EpisodeManager::SetLastUnlockedEpisodeIndex(int value) {
+    StoreInt(kLastUnlockedEpisodeIndexKey, value);
+}
 
-int EpisodeManager::LastShownRewardProgress() const { return Prefs().GetInt(kLastShownRewardProgressKey, 0); }
+int EpisodeManager::LastShownRewardProgress() const {
+    return Prefs().GetInt(kLastShownRewardProgressKey, 0);
+}
 
-void EpisodeManager::SetLastShownRewardProgress(int value) { StoreInt(kLastShownRewardProgressKey, value); }
+void EpisodeManager::SetLastShownRewardProgress(int value) {
+    StoreInt(kLastShownRewardProgressKey, value);
+}
 
 int EpisodeManager::LastShownCompleteOnEpisodeItem() const {
     return Prefs().GetInt(kLastShownCompleteOnEpisodeItemKey, -1);
@@ -99,17 +127,29 @@ void EpisodeManager::SetLastShownCompleteOnEpisodeItem(int value) {
     StoreInt(kLastShownCompleteOnEpisodeItemKey, value);
 }
 
-int EpisodeManager::CurrentMagicPowerInGame() const { return Prefs().GetInt(kMagicPowerInGameKey, 0); }
+int EpisodeManager::CurrentMagicPowerInGame() const {
+    return Prefs().GetInt(kMagicPowerInGameKey, 0);
+}
 
-void EpisodeManager::SetCurrentMagicPowerInGame(int value) { StoreInt(kMagicPowerInGameKey, value); }
+void EpisodeManager::SetCurrentMagicPowerInGame(int value) {
+    StoreInt(kMagicPowerInGameKey, value);
+}
 
-bool EpisodeManager::DidShowCurrentStory() const { return Prefs().GetInt(kDidShowStoryKey, 0) == 1; }
+bool EpisodeManager::DidShowCurrentStory() const {
+    return Prefs().GetInt(kDidShowStoryKey, 0) == 1;
+}
 
-void EpisodeManager::SetDidShowCurrentStory(bool value) { StoreInt(kDidShowStoryKey, value ? 1 : 0); }
+void EpisodeManager::SetDidShowCurrentStory(bool value) {
+    StoreInt(kDidShowStoryKey, value ? 1 : 0);
+}
 
-bool EpisodeManager::HasUnlockEpisode() const { return Prefs().GetInt(kHasUnlockEpisodeKey, 0) == 1; }
+bool EpisodeManager::HasUnlockEpisode() const {
+    return Prefs().GetInt(kHasUnlockEpisodeKey, 0) == 1;
+}
 
-void EpisodeManager::SetHasUnlockEpisode(bool value) { StoreInt(kHasUnlockEpisodeKey, value ? 1 : 0); }
+void EpisodeManager::SetHasUnlockEpisode(bool value) {
+    StoreInt(kHasUnlockEpisodeKey, value ? 1 : 0);
+}
 
 // ---- magic power
 
@@ -133,7 +173,9 @@ void EpisodeManager::AddMagicPowerInGame(int count) {
     if (GainableMagicPower()) SetCurrentMagicPowerInGame(CurrentMagicPowerInGame() + count);
 }
 
-void EpisodeManager::ResetMagicPowerInGame() { SetCurrentMagicPowerInGame(0); }
+void EpisodeManager::ResetMagicPowerInGame() {
+    SetCurrentMagicPowerInGame(0);
+}
 
 void EpisodeManager::CollectMagicPowerInGame() {
     const StoredWriteBatch batch;
@@ -166,7 +208,8 @@ bool EpisodeManager::GainableMagicPower() const {
     for (int e = std::max(CurrentEpisodeIndex(), 0); e < EpisodeCount(); ++e) {
         const auto& tasks = rows[static_cast<std::size_t>(e)].tasks;
         const int from = e == CurrentEpisodeIndex() ? std::max(CurrentTaskIndex(), 0) : 0;
-        for (int t = from; t < static_cast<int>(tasks.size()); ++t) remaining += tasks[static_cast<std::size_t>(t)].amount;
+        for (int t = from; t < static_cast<int>(tasks.size()); ++t)
+            remaining += tasks[static_cast<std::size_t>(t)].amount;
     }
     return MagicPowerCount() < remaining;
 }
@@ -198,7 +241,8 @@ int EpisodeManager::GetCurrentRewardProgress() const {
     const int index = CurrentTaskIndex();
     if (index < 1) return 0;
     const auto& tasks = CurrentEpisodeData().tasks;
-    const auto end = tasks.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(tasks.size()));
+    const auto end =
+        tasks.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(tasks.size()));
     return static_cast<int>(std::count_if(tasks.begin(), end, [](const Task& t) { return t.hasReward; }));
 }
 
@@ -240,8 +284,8 @@ void EpisodeManager::SetRewardInfo() {
     infos[1] = {RewardInfo::InfiniteHeart(15),
                 CurrentEpisodeIndex() >= 2 ? RewardInfo::InfiniteRocket(15) : RewardInfo::Coin(50)};
     infos[2] = {RewardInfo::InfiniteHeart(30), RewardInfo::InfiniteRocket(15), RewardInfo::InfiniteBomb(15)};
-    infos[3] = {RewardInfo::Coin(250), RewardInfo::InfiniteHeart(60), RewardInfo::Rocket(1), RewardInfo::Bomb(1),
-                RewardInfo::SpellBook(1)};
+    infos[3] = {RewardInfo::Coin(250), RewardInfo::InfiniteHeart(60), RewardInfo::Rocket(1),
+                RewardInfo::Bomb(1), RewardInfo::SpellBook(1)};
     rewardInfos_ = std::move(infos);
 }
 

@@ -23,7 +23,9 @@ struct PictureState {
     bool needShowMainPage = false;
 };
 
-PictureState& Picture() { return host::App::Get().Service<PictureState>(); }
+PictureState& Picture() {
+    return host::App::Get().Service<PictureState>();
+}
 
 }  // namespace
 
@@ -59,17 +61,27 @@ host::Task<> EpisodeCompletePopup::Play() {
     OnCompleteAnimation();
 }
 
-void EpisodeCompletePopup::OnCompleteAnimation() { host::App::Get().Tasks().Start(CloseOwnPopup(kName)); }
+void EpisodeCompletePopup::OnCompleteAnimation() {
+    host::App::Get().Tasks().Start(CloseOwnPopup(kName));
+}
 
 // ---- EpisodeCompletePicturePopup
 
-void EpisodeCompletePicturePopup::SetEpisodeTab(host::Node* target) { Picture().episodeTab = target; }
+void EpisodeCompletePicturePopup::SetEpisodeTab(host::Node* target) {
+    Picture().episodeTab = target;
+}
 
-host::Node* EpisodeCompletePicturePopup::EpisodeTab() { return Picture().episodeTab.Get(); }
+host::Node* EpisodeCompletePicturePopup::EpisodeTab() {
+    return Picture().episodeTab.Get();
+}
 
-bool EpisodeCompletePicturePopup::NeedShowMainPage() { return Picture().needShowMainPage; }
+bool EpisodeCompletePicturePopup::NeedShowMainPage() {
+    return Picture().needShowMainPage;
+}
 
-void EpisodeCompletePicturePopup::SetNeedShowMainPage(bool value) { Picture().needShowMainPage = value; }
+void EpisodeCompletePicturePopup::SetNeedShowMainPage(bool value) {
+    Picture().needShowMainPage = value;
+}
 
 void EpisodeCompletePicturePopup::SetData(int index) {
     const auto& rows = Data::Episodes();
@@ -77,7 +89,8 @@ void EpisodeCompletePicturePopup::SetData(int index) {
     SetText(episodeNumberText, fmt::format("Episode.{}", index));
     SetText(episodeTitleText, rows[row].name);
     if (!pictureRoot) return;
-    for (std::size_t i = pictureRoot->ChildCount(); i-- > 0;) pictureRoot->Child(i)->Destroy();
+    for (std::size_t i = pictureRoot->ChildCount(); i-- > 0;)
+        pictureRoot->Child(i)->Destroy();
     // The picture is the finished scene itself, drawn as it stands once every task is done.
     if (auto* scene = RenovationHandler::GetInstance(index, pictureRoot.Get())) {
         scene->HideTasks();

@@ -16,6 +16,7 @@
 #include "host/core/log.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
+#include "host/render/particles.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
 #include "ui/popup/memory_policy.h"
@@ -96,8 +97,11 @@ void RegisterEpisodeComponents(Registry& registry) {
         .Action("OnClickBack", [](RenovationPage& c) { c.OnClickBack(); });
 
     registry.Add<RenovationGainHandler>("RenovationGainHandler")
+        .Field("isLeft", [](RenovationGainHandler& c, const Attribute& a) { c.isLeft = a.Bool(); })
+        .Reference<Node>("icon", &RenovationGainHandler::icon)
+        .Reference<host::render::ParticleSystem>("gainEffect", &RenovationGainHandler::gainEffect)
+        .Reference<Node>("gain", &RenovationGainHandler::gain)
         .Reference<Node>("iconTr", &RenovationGainHandler::iconTr);
-    registry.Inherit<EventGainHandler, RenovationGainHandler>("EventGainHandler", "RenovationGainHandler");
     registry.Add<RenovationButton>("RenovationButton")
         .Reference<UiImage>("background", &RenovationButton::background)
         .Reference<Node>("textBG", &RenovationButton::textBG)
@@ -111,13 +115,20 @@ void RegisterEpisodeComponents(Registry& registry) {
     ui::AddPopupType<RenovationNotEnoughPopup>(registry, RenovationNotEnoughPopup::kName)
         .Action("OnClickPlay", [](RenovationNotEnoughPopup& p) { p.OnClickPlay(); });
     ui::AddPopupType<RenovationRewardChestPopup>(registry, RenovationRewardChestPopup::kName)
+        .Reference<RewardChest>("chest", &RenovationRewardChestPopup::chest)
+        .Field("chestImages",
+               [](RenovationRewardChestPopup& p, const Attribute& a) {
+                   p.chestImagePaths = foundation::SplitList(a.Text(), ',');
+               })
+        .Field("chestSprites",
+               [](RenovationRewardChestPopup& p, const Attribute& a) {
+                   p.chestSprites = foundation::SplitList(a.Text(), ',');
+               })
         .Field("rewardChests", [](RenovationRewardChestPopup& p, const Attribute& a) {
             p.rewardChests.clear();
             for (const auto& step : foundation::SplitList(a.Text(), ';'))
                 p.rewardChests.push_back(foundation::SplitList(step, ','));
         });
-    registry.Inherit<RewardChestPopup, RenovationRewardChestPopup>(RewardChestPopup::kName,
-                                                                   RenovationRewardChestPopup::kName);
     ui::AddPopupType<EpisodeCompletePopup>(registry, EpisodeCompletePopup::kName)
         .Reference<AnimatorComponent>("animator", &EpisodeCompletePopup::animator);
     ui::AddPopupType<EpisodeCompletePicturePopup>(registry, EpisodeCompletePicturePopup::kName)

@@ -23,7 +23,9 @@ namespace game::episode {
 
 namespace {
 
-EpisodeManager& EM() { return EpisodeManager::Instance(); }
+EpisodeManager& EM() {
+    return EpisodeManager::Instance();
+}
 
 }  // namespace
 
@@ -45,7 +47,9 @@ host::Task<> RenovationGainHandler::GainWithAnimation() {
 
 // ---- RenovationButton
 
-bool RenovationButton::CanShow() const { return EM().NeedShowRenovationButton(); }
+bool RenovationButton::CanShow() const {
+    return EM().NeedShowRenovationButton();
+}
 
 int RenovationButton::AvailableRenovationCount() {
     const auto& tasks = EM().CurrentEpisodeData().tasks;
@@ -74,9 +78,13 @@ void RenovationButton::DrawNormal() {
     SetShown(textBG, EM().CurrentEpisodeIndex() < EpisodeManager::EpisodeCount());
 }
 
-bool RenovationButton::CanAnimation() { return EM().CurrentMagicPowerInGame() > 0; }
+bool RenovationButton::CanAnimation() {
+    return EM().CurrentMagicPowerInGame() > 0;
+}
 
-int RenovationButton::GetCurrentProgressInGame() { return EM().CurrentMagicPowerInGame(); }
+int RenovationButton::GetCurrentProgressInGame() {
+    return EM().CurrentMagicPowerInGame();
+}
 
 host::Task<> RenovationButton::GainAnimation() {
     Tasks().Start(GainAnimationAsync());
@@ -107,7 +115,9 @@ void RenovationButton::Start() {
     Redraw();  // the first enabling came before the prefab's references were bound
 }
 
-void RenovationButton::OnEnable() { Redraw(); }
+void RenovationButton::OnEnable() {
+    Redraw();
+}
 
 void RenovationButton::OnClick() {
     ButtonFeedback();

@@ -26,7 +26,9 @@ namespace game::episode {
 
 namespace {
 
-EpisodeManager& EM() { return EpisodeManager::Instance(); }
+EpisodeManager& EM() {
+    return EpisodeManager::Instance();
+}
 
 float TaskFraction(int taskIndex) {
     const auto count = static_cast<float>(EM().CurrentEpisodeData().tasks.size());
@@ -55,7 +57,8 @@ void RenovationStatusHandler::Collect() {
 
 void RenovationStatusHandler::Setup(bool isTaskAnimation) {
     Collect();
-    SetText(magicPowerCount, fmt::to_string(Wallet::IsValid() ? Wallet::GetItemCount(std::string(item::kMagicPower)) : 0));
+    SetText(magicPowerCount,
+            fmt::to_string(Wallet::IsValid() ? Wallet::GetItemCount(std::string(item::kMagicPower)) : 0));
     const int task = EM().CurrentTaskIndex();
     if (gauge) gauge->UpdateGaugeSlider(TaskFraction(isTaskAnimation ? task - 1 : task), true, kGaugeSeconds);
     SetupChestPosition();
@@ -160,7 +163,9 @@ void RenovationPage::OnWillEnter(const ui::HandlerParam& param) {
     StartRedraw(false);
 }
 
-void RenovationPage::StartRedraw(bool isTaskAnimation) { Tasks().Start(Redraw(isTaskAnimation)); }
+void RenovationPage::StartRedraw(bool isTaskAnimation) {
+    Tasks().Start(Redraw(isTaskAnimation));
+}
 
 host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
     ++redraws_;
@@ -205,7 +210,8 @@ host::Task<> RenovationPage::ShowUIAnimation() {
         host::Tween::AnchorMove(*topUI, {topUI->EnsureRect().anchoredPosition.x, 0}, kSlideSeconds)
             .Ease(host::Ease::OutBack);
     if (backButton)
-        co_await host::Tween::AnchorMove(*backButton, {60, backButton->EnsureRect().anchoredPosition.y}, kSlideSeconds)
+        co_await host::Tween::AnchorMove(*backButton, {60, backButton->EnsureRect().anchoredPosition.y},
+                                         kSlideSeconds)
             .Ease(host::Ease::OutBack);
 }
 

@@ -1,8 +1,8 @@
 #include "game/episodes/renovation_scene.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "game/economy/progress/player_info.h"
 #include "game/episodes/episode_manager.h"
@@ -29,7 +29,9 @@ namespace {
 
 constexpr const char* kLog = "Episode";
 
-EpisodeManager& EM() { return EpisodeManager::Instance(); }
+EpisodeManager& EM() {
+    return EpisodeManager::Instance();
+}
 
 int TaskCountOf(int row) {
     const auto& rows = Data::Episodes();
@@ -37,8 +39,12 @@ int TaskCountOf(int row) {
     return static_cast<int>(rows[static_cast<std::size_t>(row)].tasks.size());
 }
 
-std::string MetaState(int taskIndex) { return fmt::format("meta_{:02}", taskIndex); }
-std::string MetaIdleState(int taskIndex) { return fmt::format("meta_{:02}_idle", taskIndex); }
+std::string MetaState(int taskIndex) {
+    return fmt::format("meta_{:02}", taskIndex);
+}
+std::string MetaIdleState(int taskIndex) {
+    return fmt::format("meta_{:02}_idle", taskIndex);
+}
 
 }  // namespace
 
@@ -77,9 +83,12 @@ host::Task<> BaseTaskHandler::OfferLevels() {
 
 const host::render::Sprite* RenovationTaskHandler::GetSprite(TaskType type) {
     switch (type) {
-        case TaskType::Magic: return FindSprite("icon_episode_wand");
-        case TaskType::Hand: return FindSprite("icon_episode_hand");
-        default: return FindSprite("icon_episode_hammer");
+        case TaskType::Magic:
+            return FindSprite("icon_episode_wand");
+        case TaskType::Hand:
+            return FindSprite("icon_episode_hand");
+        default:
+            return FindSprite("icon_episode_hammer");
     }
 }
 
@@ -89,14 +98,18 @@ void RenovationTaskHandler::Redraw() {
 
 // ---- RenovationObjectHandler
 
-void RenovationObjectHandler::Init(int) { SetTaskIndex(taskNumber - 1); }
+void RenovationObjectHandler::Init(int) {
+    SetTaskIndex(taskNumber - 1);
+}
 
 void RenovationObjectHandler::Draw(int episodeIndex, const std::string&) {
     const bool finished = episodeIndex < EM().CurrentEpisodeIndex();
     GetNode().SetActive(finished || TaskIndex() < EM().CurrentTaskIndex());
 }
 
-host::Task<> RenovationObjectHandler::DrawAsync(int, std::string) { co_return; }
+host::Task<> RenovationObjectHandler::DrawAsync(int, std::string) {
+    co_return;
+}
 
 host::Task<> RenovationObjectHandler::ShowAnimation() {
     if (EM().CurrentTaskIndex() != TaskIndex() + 1) co_return;
@@ -104,9 +117,13 @@ host::Task<> RenovationObjectHandler::ShowAnimation() {
     co_await host::Delay(kRevealSeconds);
 }
 
-void RenovationObjectHandler::HideByRenderTexture() { GetNode().SetActive(false); }
+void RenovationObjectHandler::HideByRenderTexture() {
+    GetNode().SetActive(false);
+}
 
-host::Task<> RenovationObjectHandler::Hide(bool) { co_return; }
+host::Task<> RenovationObjectHandler::Hide(bool) {
+    co_return;
+}
 
 // ---- the office's windowed objects and the door
 
@@ -135,7 +152,9 @@ void RenovationEpisode3AnimationHandler::OnEnable() {
 
 // ---- RenovationHandler
 
-std::string RenovationHandler::PrefabOf(int episodeIndex) { return fmt::format("episodes/episode{}", episodeIndex); }
+std::string RenovationHandler::PrefabOf(int episodeIndex) {
+    return fmt::format("episodes/episode{}", episodeIndex);
+}
 
 RenovationHandler* RenovationHandler::GetInstance(int targetIndex, host::Node* parent) {
     auto& library = host::App::Get().Service<host::prefab::PrefabLibrary>();
@@ -146,7 +165,8 @@ RenovationHandler* RenovationHandler::GetInstance(int targetIndex, host::Node* p
     }
     std::vector<host::prefab::PrefabError> errors;
     host::Ref<host::Node> node = library.Instantiate(prefab, parent, &errors);
-    for (const auto& error : errors) host::LogError(kLog, "{}", error.ToString());
+    for (const auto& error : errors)
+        host::LogError(kLog, "{}", error.ToString());
     auto* handler = node ? node->GetComponent<RenovationHandler>() : nullptr;
     if (!handler) {
         if (node) node->Destroy();
@@ -193,7 +213,9 @@ void RenovationHandler::SetData(const Episode& episodeData) {
     }
 }
 
-host::Task<> RenovationHandler::OnClear() { co_return; }
+host::Task<> RenovationHandler::OnClear() {
+    co_return;
+}
 
 void RenovationHandler::DrawObject() {
     if (objectRoot) {
@@ -216,7 +238,8 @@ void RenovationHandler::DrawObject() {
     animator->Play(MetaIdleState(t));
 }
 
-host::Task<> RenovationHandler::ShowObjectAnimation(int taskIndex, std::optional<std::string> stateName, bool) {
+host::Task<> RenovationHandler::ShowObjectAnimation(int taskIndex, std::optional<std::string> stateName,
+                                                    bool) {
     if (objectRoot) {
         std::vector<host::Task<>> reveals;
         for (const auto& object : objects)
@@ -292,7 +315,8 @@ void RenovationManager::Init() {
         made->EnsureRect();
         root = made.Get();
     }
-    if (auto* handler = Instantiate(std::max(EpisodeManager::Instance().CurrentEpisodeIndex() - 1, 0), root.Get()))
+    if (auto* handler =
+            Instantiate(std::max(EpisodeManager::Instance().CurrentEpisodeIndex() - 1, 0), root.Get()))
         handler->GetNode().SetActive(false);
 }
 

@@ -154,7 +154,8 @@ class RenovationHandler : public host::Component {
     // The scene as the stored progress stands, without animation.
     virtual void DrawObject();
     // Reveals what a task brought (`stateName` may be absent or empty: the task's own state).
-    virtual host::Task<> ShowObjectAnimation(int taskIndex, std::optional<std::string> stateName, bool instantly);
+    virtual host::Task<> ShowObjectAnimation(int taskIndex, std::optional<std::string> stateName,
+                                             bool instantly);
     // The same as a routine of the scene's own that nothing waits for.
     void StartObjectAnimation(int taskIndex, std::optional<std::string> stateName);
     void HideByRenderTexture();

@@ -114,7 +114,8 @@ host::Task<> MainPage::DidEnterSequence() {
         co_await ShowUIAnimation();
         // An episode finished away from the main page: its picture flies into the episode button.
         if (episode::EpisodeCompletePicturePopup::NeedShowMainPage())
-            (void)co_await ui::PopupManager::Instance().ShowAsync(episode::EpisodeCompletePicturePopup::kName, true);
+            (void)co_await ui::PopupManager::Instance().ShowAsync(episode::EpisodeCompletePicturePopup::kName,
+                                                                  true);
         InboxSystem::RefreshInboxCount();
         co_await StatusOverlay::BreakCoinJarAsync();
         if (homeTab) homeTab->SetPlayButtonInteractable(false);
@@ -209,7 +210,8 @@ void MainPage::OnDidLeave() {
 
 void MainPage::OnEnable() {
     PageHandler::OnEnable();
-    completeEpisode_ = episode::EpisodeManager::Instance().OnCompleteEpisode().Connect([this] { OnCompleteEpisode(); });
+    completeEpisode_ =
+        episode::EpisodeManager::Instance().OnCompleteEpisode().Connect([this] { OnCompleteEpisode(); });
 }
 
 void MainPage::OnDisable() {

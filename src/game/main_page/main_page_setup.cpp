@@ -1,4 +1,3 @@
-#include "game/episodes/episodes_setup.h"
 #include "game/main_page/main_page_setup.h"
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/events/event_setup.h"
+#include "game/episodes/episodes_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "game/economy/progress/player_info.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_scene.h"
-#include "game/economy/progress/player_info.h"
 #include "game/main_page/main_play_button.h"
 #include "host/controls/layout.h"
 #include "host/core/app.h"
@@ -267,7 +267,8 @@ void HomeTab::UnloadEpisode() {
 void HomeTab::OnEnable() {
     ui::Tab::OnEnable();
     if (!showsEpisode_ || !episodeRoot) return;
-    if (auto* manager = episode::RenovationManager::Existing()) manager->GetRenovationHandler(episodeRoot.Get());
+    if (auto* manager = episode::RenovationManager::Existing())
+        manager->GetRenovationHandler(episodeRoot.Get());
 }
 
 void HomeTab::OnDisable() {

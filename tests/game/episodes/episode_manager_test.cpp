@@ -58,7 +58,8 @@ TEST_F(EpisodeManagerTest, TheCatalogueHasEightEpisodesWithThreeRewardStepsEach)
         EXPECT_EQ(rows[e].tasks.size(), counts[e]) << "episode " << e;
         if (e == 0) continue;
         int rewards = 0;
-        for (const auto& task : rows[e].tasks) rewards += task.hasReward ? 1 : 0;
+        for (const auto& task : rows[e].tasks)
+            rewards += task.hasReward ? 1 : 0;
         EXPECT_EQ(rewards, 3) << "episode " << e;
     }
     EXPECT_EQ(rows[2].tasks[7].amount, 5);
@@ -189,7 +190,8 @@ TEST_F(EpisodeManagerTest, GatheredMagicPowerMovesIntoTheWalletOnce) {
 TEST_F(EpisodeManagerTest, AKillOnTheCompletionPopupsNeitherSkipsNorRepeatsAnEpisode) {
     game::PlayerInfo::SetHighestClearedLevelIndex(200);
     for (const int finished : {1, 3, 5, 6}) {
-        const int last = static_cast<int>(Data::Episodes()[static_cast<std::size_t>(finished)].tasks.size()) - 1;
+        const int last =
+            static_cast<int>(Data::Episodes()[static_cast<std::size_t>(finished)].tasks.size()) - 1;
         Store(finished, last, finished);
         auto& manager = AfterKill();
         Balance(20);

@@ -73,8 +73,9 @@ TEST_F(RenovationPageTest, MagicPowerFromLevelsPaysTheTasksOfTheFirstEpisodeToIt
     ASSERT_TRUE(WaitForPopup(EpisodeCompletePopup::kName, 10)) << Why();
     ASSERT_TRUE(WaitForPopup(EpisodeCompletePicturePopup::kName, 10)) << Why();
     // On the main page the picture flies into the episode button.
-    ASSERT_TRUE(FramesUntil([this] { return PageReady() && !EpisodeCompletePicturePopup::NeedShowMainPage(); }))
-        << Why();
+    ASSERT_TRUE(FramesUntil([this] {
+        return PageReady() && !EpisodeCompletePicturePopup::NeedShowMainPage();
+    })) << Why();
     EXPECT_EQ(Episodes().CurrentEpisodeIndex(), 2);
     EXPECT_EQ(Episodes().CurrentTaskIndex(), 0);
     EXPECT_EQ(Magic(), 0);

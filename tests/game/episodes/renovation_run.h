@@ -15,7 +15,8 @@
 
 namespace episodes_test {
 
-inline constexpr const char* kEpisodeButton = "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/Episode/Bg";
+inline constexpr const char* kEpisodeButton =
+    "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/Episode/Bg";
 inline constexpr const char* kRenovationPage = "PageParent/RenovationPage";
 inline constexpr const char* kChestPopup = "RenovationRewardChestPopup";
 
@@ -35,19 +36,23 @@ class RenovationRun : public main_page_test::MainPageRun {
     // The renovation page is current and its redraw has ended.
     bool PageSettled() {
         auto* page = Page();
-        return page && !ui::PageManager::Instance().IsChanging() && !page->IsRedrawing() && page->CanEscape() &&
-               TopPopup().empty() && !foundation::ScreenMultiLock::IsLock();
+        return page && !ui::PageManager::Instance().IsChanging() && !page->IsRedrawing() &&
+               page->CanEscape() && TopPopup().empty() && !foundation::ScreenMultiLock::IsLock();
     }
-    bool WaitForRenovationPage(double seconds = 20) { return FramesUntil([this] { return PageSettled(); }, seconds); }
+    bool WaitForRenovationPage(double seconds = 20) {
+        return FramesUntil([this] { return PageSettled(); }, seconds);
+    }
     // Why the renovation page has not settled, for failure messages.
     std::string PageState() {
         auto* page = Page();
         if (!page) return "no renovation page; " + Why();
-        return "redrawing " + std::to_string(page->IsRedrawing()) + ", back key " + std::to_string(page->CanEscape()) +
-               ", popup '" + TopPopup() + "', locked " + std::to_string(foundation::ScreenMultiLock::IsLock()) + "; " +
-               Why();
+        return "redrawing " + std::to_string(page->IsRedrawing()) + ", back key " +
+               std::to_string(page->CanEscape()) + ", popup '" + TopPopup() + "', locked " +
+               std::to_string(foundation::ScreenMultiLock::IsLock()) + "; " + Why();
     }
-    std::string Scene() const { return std::string(kRenovationPage) + "/Episode/Episode" + std::to_string(episode); }
+    std::string Scene() const {
+        return std::string(kRenovationPage) + "/Episode/Episode" + std::to_string(episode);
+    }
     std::string Marker(int task) const {
         return Scene() + "/Tasks/Task" + (task < 10 ? "0" : "") + std::to_string(task) + "/Disc";
     }
