@@ -9,8 +9,8 @@
 #include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/reward_view/gauges.h"
-#include "game/events/event_setup.h"
 #include "game/episodes/episodes_setup.h"
+#include "game/events/event_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
@@ -216,9 +216,9 @@ void RegisterMainPageComponents(Registry& registry) {
 void InstallMainPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterMainPageComponents(library.GetRegistry());
-    InstallShop(app);     // the page holds the shop tab
-    InstallBundles(app);  // and the offers' side-bar buttons
-    InstallEvents(app);   // and the events'
+    InstallShop(app);               // the page holds the shop tab
+    InstallBundles(app);            // and the offers' side-bar buttons
+    InstallEvents(app);             // and the events'
     episode::InstallEpisodes(app);  // the episode button and the home tab's scene
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
                               RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})

@@ -17,10 +17,12 @@ class DataTablesTest : public testing::Test {
     void SetUp() override {
         root = run.Folder() / "content";
         std::filesystem::create_directories(root / "Deririvid");
+        std::filesystem::create_directories(root / "data" / "Deririvid");
         run.App().Service<host::Resources>().SetRoot(root);
     }
+    // Where the content build puts the design tables.
     void Write(const std::string& table, const std::string& text) {
-        std::ofstream(root / "Deririvid" / (table + ".json")) << text;
+        std::ofstream(root / "data" / "Deririvid" / (table + ".json")) << text;
     }
     test::AppRun run;
     std::filesystem::path root;
