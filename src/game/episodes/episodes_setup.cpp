@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/scene/asset_pool.h"
 #include "foundation/utility/text.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/episodes/episode_popups.h"
+#include "game/episodes/jigsaw.h"
 #include "game/episodes/renovation_button.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_scene.h"
@@ -44,16 +46,16 @@ void AddMarker(Registry& registry, const std::string& tag) {
 }
 
 template <class C>
-void AddObject(Registry& registry, const std::string& tag) {
-    registry.Add<C>(tag)
+auto AddObject(Registry& registry, const std::string& tag) {
+    return registry.Add<C>(tag)
         .Field("taskNumber", [](C& c, const Attribute& a) { c.taskNumber = a.Int(); })
         .Field("stateName", [](C& c, const Attribute& a) { c.stateName = std::string(a.Text()); })
         .template Reference<AnimatorComponent>("animator", &C::animator);
 }
 
 template <class C>
-void AddScene(Registry& registry, const std::string& tag) {
-    registry.Add<C>(tag)
+auto AddScene(Registry& registry, const std::string& tag) {
+    return registry.Add<C>(tag)
         .Field("episodeIndex", [](C& c, const Attribute& a) { c.episodeIndex = a.Int(); })
         .template Reference<Node>("taskRoot", &C::taskRoot)
         .template Reference<Node>("objectRoot", &C::objectRoot)
@@ -80,6 +82,20 @@ void RegisterEpisodeComponents(Registry& registry) {
     registry.Add<RenovationEpisode3AnimationHandler>("RenovationEpisode3AnimationHandler")
         .Reference<Node>("door", &RenovationEpisode3AnimationHandler::door);
     AddScene<RenovationHandler>(registry, "RenovationHandler");
+
+    AddMarker<JigsawTaskHandler>(registry, "JigsawTaskHandler");
+    AddObject<JigsawObjectHandler>(registry, "JigsawObjectHandler")
+        .Reference<UiImage>("jigsawImage", &JigsawObjectHandler::jigsawImage);
+    AddScene<JigsawHandler>(registry, "JigsawHandler")
+        .Reference<UiImage>("backgroundImage", &JigsawHandler::backgroundImage)
+        .Reference<host::render::CanvasGroup>("rootCanvasGroup", &JigsawHandler::rootCanvasGroup);
+    registry.Add<JigsawPieceHandler>("JigsawPieceHandler")
+        .Reference<UiImage>("jigsawImage", &JigsawPieceHandler::jigsawImage)
+        .Reference<UiImage>("shadow", &JigsawPieceHandler::shadow);
+    ui::AddPopupType<JigsawPopup>(registry, JigsawPopup::kName)
+        .Reference<Node>("jigsawRoot", &JigsawPopup::jigsawRoot)
+        .Reference<RenovationStatusHandler>("status", &JigsawPopup::status)
+        .Reference<Node>("closeButton", &JigsawPopup::closeButton);
 
     registry.Add<RenovationStatusHandler>("RenovationStatusHandler")
         .Reference<Gauge>("gauge", &RenovationStatusHandler::gauge)
@@ -143,9 +159,11 @@ void RegisterEpisodeComponents(Registry& registry) {
 void InstallEpisodes(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterEpisodeComponents(library.GetRegistry());
-    for (const char* popup : {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName,
-                              EpisodeCompletePopup::kName, EpisodeCompletePicturePopup::kName})
+    for (const char* popup :
+         {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName, EpisodeCompletePopup::kName,
+          EpisodeCompletePicturePopup::kName, JigsawPopup::kName})
         ui::SetPopupPrefabFolder(popup, kFolder);
+    foundation::Pool::RegisterPrefabPool(JigsawObjectHandler::kPieceItem, "episodes/jigsaw_piece", "Episode");
     ServePage(library, RenovationPage::kName, RenovationPage::kPrefab);
 }
 
