@@ -7,7 +7,9 @@
 #include "foundation/scene/asset_pool.h"
 #include "foundation/utility/text.h"
 #include "game/economy/reward_view/gauges.h"
+#include "game/episodes/episode_events.h"
 #include "game/episodes/episode_popups.h"
+#include "game/episodes/herbology_class.h"
 #include "game/episodes/jigsaw.h"
 #include "game/episodes/renovation_button.h"
 #include "game/episodes/renovation_page.h"
@@ -82,6 +84,9 @@ void RegisterEpisodeComponents(Registry& registry) {
     registry.Add<RenovationEpisode3AnimationHandler>("RenovationEpisode3AnimationHandler")
         .Reference<Node>("door", &RenovationEpisode3AnimationHandler::door);
     AddScene<RenovationHandler>(registry, "RenovationHandler");
+    AddScene<RenovationEpisode5Handler>(registry, "RenovationEpisode5Handler");
+    AddObject<RenovationEpisode5ObjectHandler>(registry, "RenovationEpisode5ObjectHandler");
+    registry.Add<EpisodeAnimationEventHandler>("EpisodeAnimationEventHandler");
 
     AddMarker<JigsawTaskHandler>(registry, "JigsawTaskHandler");
     AddObject<JigsawObjectHandler>(registry, "JigsawObjectHandler")

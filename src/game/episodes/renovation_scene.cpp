@@ -225,17 +225,17 @@ void RenovationHandler::DrawObject() {
     if (!animator) return;
     const int current = EM().CurrentEpisodeIndex();
     if (episodeIndex < current) {
-        animator->Play(MetaIdleState(TaskCountOf(std::max(current - 1, 0)) - 1));
+        PlayScene(MetaIdleState(TaskCountOf(std::max(current - 1, 0)) - 1));
         return;
     }
     int t = EM().CurrentTaskIndex();
     const int count = TaskCountOf(current);
     if (t >= count) t = count - 1;
     if (t <= 0) {
-        if (EM().DidShowCurrentStory()) animator->Play("meta_00");
+        if (EM().DidShowCurrentStory()) PlayScene("meta_00");
         return;
     }
-    animator->Play(MetaIdleState(t));
+    PlayScene(MetaIdleState(t));
 }
 
 host::Task<> RenovationHandler::ShowObjectAnimation(int taskIndex, std::optional<std::string> stateName,
@@ -258,8 +258,19 @@ host::Task<> RenovationHandler::ShowObjectAnimation(int taskIndex, std::optional
     co_await PlayState(std::move(state));
 }
 
-host::Task<> RenovationHandler::PlayState(std::string state) {
+void RenovationHandler::PlayScene(const std::string& state) {
+    if (!animator) return;
+    sceneState_ = state;
     animator->Play(state);
+}
+
+void RenovationHandler::Update() {
+    auto* played = animator ? animator->GetAnimator() : nullptr;
+    if (played && !sceneState_.empty() && !played->IsInState(sceneState_)) animator->Play(sceneState_);
+}
+
+host::Task<> RenovationHandler::PlayState(std::string state) {
+    PlayScene(state);
     co_await host::Delay(kStateHoldSeconds);
     co_await host::WaitUntil([this, state] {
         auto* played = animator ? animator->GetAnimator() : nullptr;

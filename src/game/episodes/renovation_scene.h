@@ -167,6 +167,14 @@ class RenovationHandler : public host::Component {
 
   protected:
     host::Task<> PlayState(std::string state);
+    // Plays a look of the scene's animator and keeps it: the animator starts over from its default
+    // state whenever it is enabled again (the kept scene moving between screens), so the scene
+    // plays its look again then.
+    void PlayScene(const std::string& state);
+    void Update() override;
+
+  private:
+    std::string sceneState_;
 };
 
 class RenovationManager : public foundation::SingletonComponent<RenovationManager> {
