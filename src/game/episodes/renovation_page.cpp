@@ -200,15 +200,16 @@ host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
 }
 
 void RenovationPage::InitUI() {
-    if (topUI) topUI->EnsureRect().anchoredPosition = {0, 150};
+    // The top bar rests where the page lays it out and starts 150 above that.
+    if (topUI && !topRest_) topRest_ = topUI->EnsureRect().anchoredPosition;
+    if (topUI) topUI->EnsureRect().anchoredPosition = *topRest_ + glm::vec2(0, 150);
     if (backButton) backButton->EnsureRect().anchoredPosition = {-100, 0};
 }
 
 host::Task<> RenovationPage::ShowUIAnimation() {
     const auto lock = foundation::ScreenMultiLock::Hold();
-    if (topUI)
-        host::Tween::AnchorMove(*topUI, {topUI->EnsureRect().anchoredPosition.x, 0}, kSlideSeconds)
-            .Ease(host::Ease::OutBack);
+    if (topUI && topRest_)
+        host::Tween::AnchorMove(*topUI, *topRest_, kSlideSeconds).Ease(host::Ease::OutBack);
     if (backButton)
         co_await host::Tween::AnchorMove(*backButton, {60, backButton->EnsureRect().anchoredPosition.y},
                                          kSlideSeconds)

@@ -9,6 +9,8 @@
 // its first task in one write), and a reward step is granted and booked in one write, so a kill
 // at any popup neither skips an episode, loses a task nor pays anything twice.
 
+#include <glm/vec2.hpp>
+#include <optional>
 #include <vector>
 
 #include "game/economy/reward/reward_info.h"
@@ -105,6 +107,7 @@ class RenovationPage : public ui::PageHandler {
   private:
     bool canEscape_ = true;
     int redraws_ = 0;
+    std::optional<glm::vec2> topRest_;
 };
 
 }  // namespace game::episode

@@ -90,6 +90,7 @@ TEST_F(JigsawTest, PaidTasksPlaceTheirPiecesAndTheLastOneFinishesThePicture) {
     EXPECT_EQ(Material(next), "Default");
     EXPECT_TRUE(foundation::Pool::GetUsingItems("JigsawPiece").empty());
     EXPECT_EQ(Magic(), 1);
+    Shot("jigsaw.png");
 
     // Too little for the last piece: nothing moves.
     ASSERT_TRUE(Tap(MarkerOf(14)));

@@ -128,6 +128,22 @@ TEST_F(RenovationPageTest, ATaskTheBalanceDoesNotCoverOffersTheNextLevel) {
     EXPECT_EQ(Magic(), 2);
 }
 
+TEST_F(RenovationPageTest, APaidTaskOfTheOfficeBringsItsObjectBackAndLeavesTheOthersStanding) {
+    StartAt(2, 6, 5);  // task 6 costs 4
+    ASSERT_TRUE(Tap(kEpisodeButton));
+    ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+    EXPECT_FALSE(ObjectShown("Chandelier"));
+    PayTask(6);
+    ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+    for (const char* object : {"Rug", "Shelf", "Curtains", "Fireplace", "Desk", "Chandelier"})
+        EXPECT_TRUE(ObjectShown(object)) << object;
+    EXPECT_FALSE(ObjectShown("ShelfTilted"));
+    EXPECT_FALSE(ObjectShown("Hourglass"));
+    EXPECT_TRUE(Shown(Marker(7)));
+    EXPECT_EQ(Magic(), 1);
+    Shot("renovation.png");
+}
+
 TEST_F(RenovationPageTest, TheBackButtonAndTheBackKeyLeaveForTheMainPageOnceTheRedrawEnds) {
     StartAt(2, 5, 0);
     ASSERT_TRUE(Tap(kEpisodeButton));

@@ -2,6 +2,7 @@
 // The whole game on the main page with the episodes open, driven by taps: the episode button of
 // the side bar, the task markers of the renovation page and the popups that follow a payment.
 
+#include <cstdlib>
 #include <string>
 
 #include "foundation/scene/screen_lock.h"
@@ -79,6 +80,16 @@ class RenovationRun : public main_page_test::MainPageRun {
         ASSERT_TRUE(Tap(Marker(task)));
         const auto& data = Episodes().CurrentEpisodeData().tasks;
         if (data[static_cast<std::size_t>(task)].hasReward) ClaimChest();
+    }
+
+    // GF_SHOTS=<folder> keeps a picture of the screen there, drawn offscreen.
+    void Shot(const std::string& name) {
+        const char* folder = std::getenv("GF_SHOTS");
+        if (!folder) return;
+        if (!Driver().GetWindow() && !Driver().OpenWindow({.width = 720, .height = 1280, .offscreen = true}))
+            return;
+        Driver().Frames(2);
+        Driver().Screenshot(std::string(folder) + "/" + name);
     }
 
     int episode = 1;
