@@ -13,6 +13,7 @@
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/episodes/episode_manager.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "game/shop/store_data.h"
@@ -88,6 +89,7 @@ host::Ref<DataObjectBase> UserGlobalDataConverter::LoadFromClient(int) {
     InboxSystem::SaveData(*data);
     HeartManager::Instance().SaveData(*data);
     DailyGiftHelper::SaveData(*data);
+    episode::EpisodeManager::Instance().SaveData(data.Get());
     return data;
 }
 
@@ -99,7 +101,8 @@ bool UserGlobalDataConverter::CanSaveToClient(const DataObjectBase& object) cons
     return inRange(data->highestClearedLevelIndex, kMaxLevelIndex) &&
            inRange(data->highestAttemptedLevelIndex, kMaxLevelIndex) &&
            inRange(data->inboxCount, kMaxInboxCount) && data->beginnerBuyCount >= 0 &&
-           data->luckyBuyCount >= 0 && data->dailyGiftStackCount >= 0;
+           data->luckyBuyCount >= 0 && data->dailyGiftStackCount >= 0 &&
+           inRange(data->currEpisodeIdx, episode::EpisodeManager::EpisodeCount()) && data->currTaskIdx >= 0;
 }
 
 void UserGlobalDataConverter::SaveToClient(const DataObjectBase& object) {
@@ -119,6 +122,12 @@ void UserGlobalDataConverter::SaveToClient(const DataObjectBase& object) {
     InboxSystem::LoadData(*data);
     HeartManager::Instance().LoadData(*data);
     DailyGiftHelper::LoadData(*data);
+    // The restored episode keeps its paid tasks; its unlock and the chests already reached are
+    // taken as shown.
+    auto& episodes = episode::EpisodeManager::Instance();
+    episodes.LoadData(data);
+    episodes.SetLastUnlockedEpisodeIndex(episodes.CurrentEpisodeIndex());
+    episodes.SetLastShownRewardProgress(episodes.GetCurrentRewardProgress());
     CheckAlreadyUnlocked();
 }
 

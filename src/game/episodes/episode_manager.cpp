@@ -4,8 +4,8 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
-#include "game/economy/progress/player_info.h"
 #include "game/cloud_save/user_global_data.h"
+#include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "host/core/app.h"
@@ -296,7 +296,7 @@ void EpisodeManager::SaveData(UserGlobalData* data) const {
     data->currTaskIdx = CurrentTaskIndex();
 }
 
-void EpisodeManager::LoadData(UserGlobalData* data) {
+void EpisodeManager::LoadData(const UserGlobalData* data) {
     foundation::Debugger::Assert(data != nullptr, "Episode :: EpisodeManager :: LoadData : data is null");
     if (!data) return;
     const StoredWriteBatch batch;

@@ -114,7 +114,7 @@ class EpisodeManager {
 
     // The cloud-save document's episode fields.
     void SaveData(UserGlobalData* data) const;
-    void LoadData(UserGlobalData* data);
+    void LoadData(const UserGlobalData* data);
 
   private:
     std::map<int, RewardList> rewardInfos_;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/storage/player_prefs.h"
+#include "game/cloud_save/user_global_data.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/progress/player_info.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "host/core/app.h"
