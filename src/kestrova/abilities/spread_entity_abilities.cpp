@@ -178,7 +178,8 @@ host::Task<> AbstractSpreadEntityAbility::Run(IPlayGameController& controller, T
                     controller.Tasks().Start(std::move(batch));
                 co_return;
             }
-            if (pieceCount > 0) co_await WaitBetweenBatches(controller);
+            // Every batch is followed by its wait, the last one too.
+            co_await WaitBetweenBatches(controller);
         }
         for (auto& batch : batches)
             co_await batch;

@@ -23,12 +23,21 @@ bool Holds(Tile& tile, EntityIndex index) {
 }
 
 TEST(SpreadPieces, TheNearestPlainPiecesTakeTheCopiesAndNoLockIsLeft) {
+    host::App app(host::AppOptions{.virtualClock = true});
     auto board = Board::Build({". . . ."});
     for (int x : {3, 1, 2})
         board.At(x, 0).AddOrUpdateEntity(host::MakeRef<NormalPiece>(ColorIndex(0)));
     auto spread = host::MakeRef<SpreadPieceNearbyAbility>(2, Thrown(), TileList{}, 0.0f);
     ASSERT_TRUE(spread->CanUseAbility(*board.controller, {host::RefOf(&board.At(0, 0))}));
     auto run = spread->Run(*board.controller, {host::RefOf(&board.At(0, 0))});
+    // One batch took both copies; the run still waits its 0.1 s after it, as after every batch.
+    EXPECT_EQ(spread->pieceCount, 0);
+    EXPECT_FALSE(run.IsDone());
+    for (int frame = 0; frame < 4; ++frame)
+        app.RunFrame();
+    EXPECT_FALSE(run.IsDone());
+    for (int frame = 0; frame < 4; ++frame)
+        app.RunFrame();
     EXPECT_TRUE(run.IsDone());
     EXPECT_TRUE(Holds(board.At(1, 0), EntityIndex::MOVABLE_BLOCKER_PIECE));
     EXPECT_TRUE(Holds(board.At(2, 0), EntityIndex::MOVABLE_BLOCKER_PIECE));

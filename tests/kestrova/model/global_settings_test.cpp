@@ -144,6 +144,18 @@ TEST_F(SpawnSettingTest, WaitsItsIntervalAndRestartsItAfterASpawn) {
     EXPECT_EQ(remain, (std::vector<int>{1, 0, 1, 0}));
 }
 
+TEST(SpawnSetting, PlaceableTilesAreTheVisibleOnesWithoutALockEmptyOnesIncluded) {
+    host::Ref<SpawnPieceGlobalSetting> setting;
+    auto board = Board::Build(
+        [&](test::TestInitializer& init) {
+            setting = host::MakeRef<SpawnPieceGlobalSetting>(init, host::MakeRef<test::TestBlocker>(1));
+            init.globalSettings.push_back(setting);
+        },
+        {"R . #", "LR X ."});
+    auto* live = board.controller->GetGlobalSetting<SpawnPieceGlobalSetting>(GlobalSettingIndex::SPAWN_PIECE);
+    EXPECT_EQ(live->GetPlaceableTileCount(*board.controller), 4);  // not the hole, not the locked piece
+}
+
 TEST_F(SpawnSettingTest, SpawnsBelowTheMinimumUnlessAMissionNeedsNoMore) {
     live->parameter->minCount = 1;
     live->parameter->generateInterval = 5;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/core/app.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/entities/rect/boss_piece.h"
 #include "kestrova/model/settings/global_settings.h"
@@ -75,12 +76,20 @@ std::string Row(const Board& board) {
     return row;
 }
 
+// A throw waits its 0.1 s after its last batch, as after every batch: frames until the step ends.
+bool Finishes(host::Task<StepResult> step, host::App& app) {
+    for (int frame = 0; frame < 60 && !step.IsDone(); ++frame)
+        app.RunFrame();
+    return step.IsDone();
+}
+
 TEST(BossStep, ABossThrowsItsAttackPiecesOntoTheNearestPiecesThenJumps) {
+    host::App app({.virtualClock = true});
     BossBoard b(true, 0);
     for (int x = 0; x < 5; ++x)
         b.board.At(x, 0).AddOrUpdateEntity(host::MakeRef<NormalPiece>(ColorIndex(x % 3)));
     auto step = host::MakeRef<CheckBossStep>(nullptr, nullptr);
-    ASSERT_TRUE(step->Activate(*b.board.controller, false).IsDone());
+    ASSERT_TRUE(Finishes(step->Activate(*b.board.controller, false), app));
     // Two throws beside the boss's tile, then a jump of two tiles onto the first of them.
     EXPECT_EQ(Row(b.board), "nnX@Xn");
     for (const auto& tile : b.board.controller->Tiles())
@@ -89,7 +98,7 @@ TEST(BossStep, ABossThrowsItsAttackPiecesOntoTheNearestPiecesThenJumps) {
     // At most three attack pieces on the board: the next turn throws one, nearest to the boss.
     b.board.controller->GetGlobalSetting<BossGlobalSetting>(GlobalSettingIndex::BOSS)
         ->parameter->maxAttackEntityOnScreen = 3;
-    ASSERT_TRUE(step->Activate(*b.board.controller, false).IsDone());
+    ASSERT_TRUE(Finishes(step->Activate(*b.board.controller, false), app));
     EXPECT_EQ(Row(b.board), "n@XXXn");
 }
 

@@ -140,7 +140,7 @@ int SpawnPieceGlobalSetting::GetEntityCount(IPlayGameController& controller, con
 int SpawnPieceGlobalSetting::GetPlaceableTileCount(IPlayGameController& controller) {
     int count = 0;
     for (const auto& tile : controller.Tiles())
-        if (tile->visible && !tile->entities.Empty() && !PreventsMatch(*tile) && !tile->HasLock()) ++count;
+        if (tile->visible && !PreventsMatch(*tile) && !tile->HasLock()) ++count;
     return count;
 }
 
