@@ -6,6 +6,7 @@
 // tile); queries named Can... are capabilities (the tile allows the action when some entity
 // answers true and none vetoes it).
 
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -19,11 +20,26 @@ namespace kestrova {
 
 class IRect;
 
+// What a kind is, as data that the kind sets once in its constructor (a clone copies it). Hot
+// loops over the board ask these bits where a dynamic_cast would compare type names at each step
+// of the class tree; a set bit can still be followed by the cast, which then runs only for the
+// few entities it succeeds on.
+enum class EntityTrait : std::uint16_t {
+    NormalPiece = 1 << 0,       // a NormalPiece or a kind derived from it
+    ValidatesItself = 1 << 1,   // an IValidateEntity
+    ChangesEveryTurn = 1 << 2,  // an IChangeEveryTurnEntity
+    TurnInvincible = 1 << 3,    // a MovableTurnInvincibleBlockerPiece
+    Regenerating = 1 << 4,      // a RegenerateBlockerPiece
+};
+
 class Entity : public host::Counted {
   public:
     ~Entity() override;
 
     EntityIndex Index() const noexcept { return index_; }
+    bool Has(EntityTrait trait) const noexcept { return (traits_ & static_cast<std::uint16_t>(trait)) != 0; }
+    // Whether every trait bit agrees with the entity's class (a check for debug builds).
+    bool TraitsMatchClass() const;
     Layer GetLayer() const noexcept { return layer_; }
     MatchState GetMatchState() const noexcept { return matchState_; }
 
@@ -147,8 +163,11 @@ class Entity : public host::Counted {
 
     Layer layer_ = Layer::NONE;  // set by the kind's constructor, never changed in play
 
+    void AddTrait(EntityTrait trait) noexcept { traits_ |= static_cast<std::uint16_t>(trait); }
+
   private:
     EntityIndex index_;
+    std::uint16_t traits_ = 0;
     MatchState matchState_ = MatchState::READY;
 };
 

@@ -1,8 +1,13 @@
 #pragma once
 // A tile's entities: at most one per layer, kept in insertion order, with a view sorted by layer
-// (highest first), the entities that validate themselves, and the piece cached.
+// (highest first), the entities that validate themselves, and the piece cached. It also keeps what
+// the drop search asks of every tile on every pass: whether any entity passes pieces through,
+// blocks placing a piece, is a creator or prevents moving. A kind answers these four the same for
+// its whole life (they say what the kind is), so they are read once when an entity comes.
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <vector>
 
 #include "host/core/counted.h"
@@ -27,11 +32,14 @@ class EntityListWithCache {
         const Layer layer = entity->GetLayer();
         if (Find(layer)) throw ConstraintError("Layer entity already have");
         list_.push_back(entity);
+        fixed_ |= FixedAnswersOf(*entity);
         auto at = std::find_if(sorted_.begin(), sorted_.end(),
                                [&](Entity* other) { return other->GetLayer() < layer; });
         sorted_.insert(at, entity.Get());
         if (layer == Layer::PIECE) piece_ = entity.Get();
-        if (auto* validator = dynamic_cast<IValidateEntity*>(entity.Get())) validators_.push_back(validator);
+        assert(entity->TraitsMatchClass());
+        if (entity->Has(EntityTrait::ValidatesItself))
+            validators_.push_back(dynamic_cast<IValidateEntity*>(entity.Get()));
     }
 
     bool Remove(Layer layer) {
@@ -39,9 +47,13 @@ class EntityListWithCache {
         if (!entity) return false;
         if (layer == Layer::PIECE) piece_ = nullptr;
         sorted_.erase(std::find(sorted_.begin(), sorted_.end(), entity));
-        if (auto* validator = dynamic_cast<IValidateEntity*>(entity))
-            validators_.erase(std::remove(validators_.begin(), validators_.end(), validator),
-                              validators_.end());
+        if (entity->Has(EntityTrait::ValidatesItself))
+            validators_.erase(
+                std::remove(validators_.begin(), validators_.end(), dynamic_cast<IValidateEntity*>(entity)),
+                validators_.end());
+        fixed_ = 0;
+        for (const Entity* other : sorted_)
+            fixed_ |= FixedAnswersOf(*other);
         // Erasing from the list may release the last count, so it goes last.
         list_.erase(std::find(list_.begin(), list_.end(), entity));
         return true;
@@ -59,6 +71,7 @@ class EntityListWithCache {
     Entity* Piece() const { return piece_; }
 
     void Clear() {
+        fixed_ = 0;
         piece_ = nullptr;
         sorted_.clear();
         validators_.clear();
@@ -71,6 +84,10 @@ class EntityListWithCache {
     // Highest layer first.
     const std::vector<Entity*>& Sorted() const { return sorted_; }
     const std::vector<IValidateEntity*>& Validators() const { return validators_; }
+    bool AnyPassesThrough() const { return (fixed_ & kPassesThrough) != 0; }
+    bool AnyBlocksPlacing() const { return (fixed_ & kBlocksPlacing) != 0; }
+    bool AnyCreator() const { return (fixed_ & kCreator) != 0; }
+    bool AnyPreventsMove() const { return (fixed_ & kPreventsMove) != 0; }
     std::size_t Count() const { return list_.size(); }
     bool Empty() const { return list_.empty(); }
     auto begin() const { return list_.begin(); }
@@ -80,10 +97,18 @@ class EntityListWithCache {
     EntityList movables;
 
   private:
+    static constexpr std::uint8_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8;
+    static std::uint8_t FixedAnswersOf(const Entity& entity) {
+        return static_cast<std::uint8_t>(
+            (entity.CanPassThrough() ? kPassesThrough : 0) | (entity.CanPlacePiece() ? 0 : kBlocksPlacing) |
+            (entity.IsCreator() ? kCreator : 0) | (entity.PreventMove() ? kPreventsMove : 0));
+    }
+
     EntityList list_;
     std::vector<Entity*> sorted_;
     std::vector<IValidateEntity*> validators_;
     Entity* piece_ = nullptr;
+    std::uint8_t fixed_ = 0;
 };
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include "host/core/log.h"
 #include "kestrova/contracts/game_controller.h"
@@ -472,7 +473,9 @@ bool Tile::CanMakeEntity() const {
 }
 
 bool Tile::PreventMove() const {
-    return entities.Empty() || AnyEntity(entities, [](const Entity& e) { return e.PreventMove(); });
+    assert(entities.AnyPreventsMove() ==
+           AnyEntity(entities, [](const Entity& e) { return e.PreventMove(); }));
+    return entities.Empty() || entities.AnyPreventsMove();
 }
 
 bool Tile::CanMove() const {
@@ -518,7 +521,9 @@ bool Tile::CanShow(DrawMode mode) const {
 
 bool Tile::CanPlacePiece() const {
     if (!visible) return false;
-    if (AnyEntity(entities, [](const Entity& e) { return !e.CanPlacePiece(); })) return false;
+    assert(entities.AnyBlocksPlacing() ==
+           AnyEntity(entities, [](const Entity& e) { return !e.CanPlacePiece(); }));
+    if (entities.AnyBlocksPlacing()) return false;
     for (const auto& hidden : hideEntities)
         if (!hidden->CanPlacePiece()) return false;
     return true;
@@ -536,11 +541,14 @@ int Tile::GetTotalScore() const {
 }
 
 bool Tile::HasCreator() const {
-    return AnyEntity(entities, [](const Entity& e) { return e.IsCreator(); });
+    assert(entities.AnyCreator() == AnyEntity(entities, [](const Entity& e) { return e.IsCreator(); }));
+    return entities.AnyCreator();
 }
 
 bool Tile::CanPassThrough() const {
-    if (AnyEntity(entities, [](const Entity& e) { return e.CanPassThrough(); })) return true;
+    assert(entities.AnyPassesThrough() ==
+           AnyEntity(entities, [](const Entity& e) { return e.CanPassThrough(); }));
+    if (entities.AnyPassesThrough()) return true;
     return !visible && canPassThroughPiece;
 }
 

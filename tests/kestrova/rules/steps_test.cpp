@@ -267,6 +267,7 @@ TEST(TurnChangeStep, AMultiTileEntityChangesOncePerTurn) {
     // Counts its turn changes; a 2x2 rectangle on four tiles.
     class Turning : public test::TestRectBlocker, public IChangeEveryTurnEntity {
       public:
+        Turning() { AddTrait(EntityTrait::ChangesEveryTurn); }
         host::Ref<Entity> Clone() const override { return CopyOf(*this); }
         bool OnChangeTurn(IPlayGameController&) override {
             ++turns;

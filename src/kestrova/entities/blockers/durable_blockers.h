@@ -208,8 +208,11 @@ class MovableTurnInvincibleBlockerPiece : public BlockerPiece<DurabilityAndActiv
   public:
     MovableTurnInvincibleBlockerPiece(bool isInvincibleOnSpawn, std::int32_t durability)
         : BlockerPiece(EntityIndex::MOVABLE_TURN_INVINCIBLE_BLOCK_PIECE, durability) {
+        AddTrait(EntityTrait::TurnInvincible);
+        AddTrait(EntityTrait::ChangesEveryTurn);
         Required().isActive = isInvincibleOnSpawn;
     }
+    static constexpr EntityTrait kTrait = EntityTrait::TurnInvincible;
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool IsInvincible() const { return GetParameter() && GetParameter()->isActive; }
@@ -237,7 +240,11 @@ class RegenerateBlockerPiece : public BlockerPiece<DurabilityParameter>, public 
     RegenerateBlockerPiece(RegenerateType regenerateType, std::int32_t durability)
         : BlockerPiece(EntityIndex::REGENERATE_BLOCKER_PIECE, durability),
           regenerateType_(regenerateType),
-          maxDurability_(durability) {}
+          maxDurability_(durability) {
+        AddTrait(EntityTrait::Regenerating);
+        AddTrait(EntityTrait::ChangesEveryTurn);
+    }
+    static constexpr EntityTrait kTrait = EntityTrait::Regenerating;
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     RegenerateType GetRegenerateType() const { return regenerateType_; }

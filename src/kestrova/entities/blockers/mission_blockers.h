@@ -62,7 +62,10 @@ class HitMissionBlockerPiece : public Piece<ZeroParameter> {
 // Collected as soon as no capture lock holds it.
 class CapturePiece : public Piece<ZeroParameter>, public IValidateEntity {
   public:
-    CapturePiece() : Piece(EntityIndex::CAPTURE_PIECE) { MakeParameter(); }
+    CapturePiece() : Piece(EntityIndex::CAPTURE_PIECE) {
+        AddTrait(EntityTrait::ValidatesItself);
+        MakeParameter();
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool PreventMatch() const override { return true; }

@@ -24,7 +24,9 @@ class BaseEatColorEntity : public Coloured<EntityWithParameter<ColorParameter>>,
     virtual bool CanEat(const Tile& dropFromTile) const;
 
   protected:
-    BaseEatColorEntity(ColorIndex color, EntityIndex index) : Coloured(index, color) {}
+    BaseEatColorEntity(ColorIndex color, EntityIndex index) : Coloured(index, color) {
+        AddTrait(EntityTrait::ValidatesItself);
+    }
     virtual const std::vector<EntityIndex>& CanEatTypes() const = 0;
     // Moves the fitting entities of `from` into `tile` and lets the view show them eaten.
     host::Task<> Swallow(IPlayGameController& controller, host::Ref<Tile> from, host::Ref<Tile> tile,

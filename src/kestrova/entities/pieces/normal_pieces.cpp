@@ -24,13 +24,13 @@ std::string NormalPiece::ToString() const {
 }
 
 bool NormalPiece::IsValidMission(const Tile*, const Entity& missionEntity) const {
-    if (!dynamic_cast<const NormalPiece*>(&missionEntity)) return false;
+    if (!missionEntity.Has(EntityTrait::NormalPiece)) return false;
     return CountsForColour(missionEntity, GetColor());
 }
 
 int NormalPiece::CompareTo(const Entity* other) const {
-    const auto* piece = dynamic_cast<const NormalPiece*>(other);
-    if (!piece) return -1;
+    if (!other || !other->Has(EntityTrait::NormalPiece)) return -1;
+    const auto* piece = static_cast<const NormalPiece*>(other);
     if (const int byKind = Entity::CompareTo(other); byKind != 0) return byKind;
     const ColorIndex mine = GetColor();
     const ColorIndex theirs = piece->GetColor();

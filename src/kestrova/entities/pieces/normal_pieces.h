@@ -41,7 +41,9 @@ class ColouredSpecialPiece : public Coloured<SpecialPiece<T>> {
 
 class NormalPiece : public Coloured<Piece<ColorParameter>> {
   public:
-    explicit NormalPiece(ColorIndex color) : Coloured(EntityIndex::NORMAL_PIECE, color) {}
+    explicit NormalPiece(ColorIndex color) : Coloured(EntityIndex::NORMAL_PIECE, color) {
+        AddTrait(EntityTrait::NormalPiece);
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
     std::string ToString() const override;
 
@@ -58,7 +60,9 @@ class NormalPiece : public Coloured<Piece<ColorParameter>> {
     int CompareTo(const Entity* other) const override;
 
   protected:
-    NormalPiece(EntityIndex index, ColorIndex color) : Coloured(index, color) {}
+    NormalPiece(EntityIndex index, ColorIndex color) : Coloured(index, color) {
+        AddTrait(EntityTrait::NormalPiece);
+    }
 };
 
 class LinePiece : public ColouredSpecialPiece<ColorAndLineDirectionParameter> {

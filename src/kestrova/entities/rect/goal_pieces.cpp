@@ -30,6 +30,7 @@ void Puzzle::InitializeAfterCreateEntityInGame(IPlayGameController& controller, 
 
 TreasurePiece::TreasurePiece(std::int32_t width, std::int32_t height)
     : EntityWithRect(EntityIndex::TREASURE_PIECE) {
+    AddTrait(EntityTrait::ValidatesItself);
     layer_ = Layer::PIECE;
     MakeRect(width, height);
 }

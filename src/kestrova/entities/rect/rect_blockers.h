@@ -18,6 +18,7 @@ class ChangeColorBlockerPiece final : public EntityWithRectBlockerPiece<ColorAnd
                             std::int32_t height)
         : EntityWithRectBlockerPiece(EntityIndex::CHANGE_COLOR_BLOCKER_PIECE, durability, durability, width,
                                      height) {
+        AddTrait(EntityTrait::ChangesEveryTurn);
         Required().color = startColor;
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

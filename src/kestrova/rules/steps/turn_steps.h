@@ -3,6 +3,7 @@
 // regeneration, colour-changing blockers), chameleon and panel recolouring, growth and the return
 // of hiding moles.
 
+#include <type_traits>
 #include <vector>
 
 #include "kestrova/contracts/capabilities.h"
@@ -17,14 +18,23 @@ class GrowPiece;
 class MovableTurnInvincibleBlockerPiece;
 class RegenerateBlockerPiece;
 
+// The trait bit of the kinds a turn step looks for (EntityTrait: a bit, not a cast per entity).
+template <class T>
+constexpr EntityTrait TurnTraitOf() {
+    if constexpr (std::is_same_v<T, IChangeEveryTurnEntity>)
+        return EntityTrait::ChangesEveryTurn;
+    else
+        return T::kTrait;
+}
+
 // Gives every entity of kind T on the playing board its turn change; a multi-tile entity once.
 template <class T>
 class CheckTurnChangeStep : public AfterMatchStep {
   public:
     bool IsValidForStep(const Tile& tile) const override {
-        for (const auto& entity : tile.entities) {
-            if (!dynamic_cast<T*>(entity.Get())) continue;
-            const auto* rect = dynamic_cast<const IRect*>(entity.Get());
+        for (const Entity* entity : tile.entities.Sorted()) {
+            if (!entity->Has(TurnTraitOf<T>())) continue;
+            const IRect* rect = entity->AsRect();
             if (!rect || tile.IsRootInRect(*rect)) return true;
         }
         return false;
@@ -37,7 +47,7 @@ class CheckTurnChangeStep : public AfterMatchStep {
         for (const auto& tile : controller.PlayingTiles()) {
             if (!IsValidForStep(*tile)) continue;
             for (const auto& entity : tile->entities)
-                if (dynamic_cast<T*>(entity.Get())) gathered.push_back(entity);
+                if (entity->Has(TurnTraitOf<T>())) gathered.push_back(entity);
         }
         for (const auto& entity : gathered) {
             auto* changing = dynamic_cast<IChangeEveryTurnEntity*>(entity.Get());

@@ -1,0 +1,21 @@
+// The trait bits beside the kinds they name: each bit must agree with the class it stands for.
+
+#include "kestrova/contracts/capabilities.h"
+#include "kestrova/entities/blockers/durable_blockers.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
+#include "kestrova/model/entity.h"
+
+namespace kestrova {
+
+bool Entity::TraitsMatchClass() const {
+    const auto agrees = [&](EntityTrait trait, bool isOfClass) { return Has(trait) == isOfClass; };
+    return agrees(EntityTrait::NormalPiece, dynamic_cast<const NormalPiece*>(this) != nullptr) &&
+           agrees(EntityTrait::ValidatesItself, dynamic_cast<const IValidateEntity*>(this) != nullptr) &&
+           agrees(EntityTrait::ChangesEveryTurn,
+                  dynamic_cast<const IChangeEveryTurnEntity*>(this) != nullptr) &&
+           agrees(EntityTrait::TurnInvincible,
+                  dynamic_cast<const MovableTurnInvincibleBlockerPiece*>(this) != nullptr) &&
+           agrees(EntityTrait::Regenerating, dynamic_cast<const RegenerateBlockerPiece*>(this) != nullptr);
+}
+
+}  // namespace kestrova
