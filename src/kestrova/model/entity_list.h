@@ -2,8 +2,9 @@
 // A tile's entities: at most one per layer, kept in insertion order, with a view sorted by layer
 // (highest first), the entities that validate themselves, and the piece cached. It also keeps what
 // the drop search asks of every tile on every pass: whether any entity passes pieces through,
-// blocks placing a piece, is a creator or prevents moving. A kind answers these four the same for
-// its whole life (they say what the kind is), so they are read once when an entity comes.
+// blocks placing a piece, is a creator or prevents moving, and whether a wall stands on its top
+// or right side. A kind answers these the same for its whole life (they say what the kind is), so
+// they are read once when an entity comes.
 
 #include <algorithm>
 #include <cassert>
@@ -88,6 +89,8 @@ class EntityListWithCache {
     bool AnyBlocksPlacing() const { return (fixed_ & kBlocksPlacing) != 0; }
     bool AnyCreator() const { return (fixed_ & kCreator) != 0; }
     bool AnyPreventsMove() const { return (fixed_ & kPreventsMove) != 0; }
+    bool HasTopWall() const { return (fixed_ & kTopWall) != 0; }
+    bool HasRightWall() const { return (fixed_ & kRightWall) != 0; }
     std::size_t Count() const { return list_.size(); }
     bool Empty() const { return list_.empty(); }
     auto begin() const { return list_.begin(); }
@@ -97,11 +100,14 @@ class EntityListWithCache {
     EntityList movables;
 
   private:
-    static constexpr std::uint8_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8;
+    static constexpr std::uint8_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,
+                                  kTopWall = 16, kRightWall = 32;
     static std::uint8_t FixedAnswersOf(const Entity& entity) {
         return static_cast<std::uint8_t>(
             (entity.CanPassThrough() ? kPassesThrough : 0) | (entity.CanPlacePiece() ? 0 : kBlocksPlacing) |
-            (entity.IsCreator() ? kCreator : 0) | (entity.PreventMove() ? kPreventsMove : 0));
+            (entity.IsCreator() ? kCreator : 0) | (entity.PreventMove() ? kPreventsMove : 0) |
+            (entity.Index() == EntityIndex::TOP_WALL ? kTopWall : 0) |
+            (entity.Index() == EntityIndex::RIGHT_WALL ? kRightWall : 0));
     }
 
     EntityList list_;

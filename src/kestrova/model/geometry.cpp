@@ -10,10 +10,10 @@ namespace kestrova {
 namespace {
 
 bool HasTopWall(const Tile* tile) {
-    return tile && tile->HasEntity(EntityIndex::TOP_WALL);
+    return tile && tile->entities.HasTopWall();
 }
 bool HasRightWall(const Tile* tile) {
-    return tile && tile->HasEntity(EntityIndex::RIGHT_WALL);
+    return tile && tile->entities.HasRightWall();
 }
 
 // The step from t to its up-right neighbour.

@@ -36,9 +36,11 @@ void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
 host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission,
                                                    bool ignoreEffect, HitType hitType) {
     host::Ref<Entity> keep(&entity);  // taken off every tile below, yet shown by the view after
-    const TileList tiles = tiles_;
-    for (const auto& each : tiles)
-        each->OnDestroyEntities(*this, tile, entity);
+    // The board's tiles are fixed during play; each is held while it reacts.
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        const host::Ref<Tile> each = tiles_[i];
+        if (each) each.Get()->OnDestroyEntities(*this, tile, entity);
+    }
     if (!ignoreMission) {
         AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
         const auto missions = missions_;

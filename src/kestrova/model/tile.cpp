@@ -40,6 +40,8 @@ Tile::Tile(IGameController* owner, const Tile& tile) {
 
 Tile::~Tile() = default;
 
+// Every member of the tile's state, as a new tile has it: the constructor and the pool share this
+// one reset, so a reused tile carries nothing of another board.
 void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     controller = owner;
     x = tileX;
@@ -48,7 +50,18 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     canPassThroughPiece = true;
     checked = false;
     dropDirections = {Direction::DOWN};
+    riseDirections.clear();
     entities.Clear();
+    hideEntities.clear();
+    dropFromTiles.clear();
+    lastDropFromTile = nullptr;
+    down = left = up = right = nullptr;
+    downLeft = downRight = upLeft = upRight = nullptr;
+    adjacentTiles.clear();
+    dropDirectionTiles.clear();
+    riseDirectionTiles.clear();
+    dropCount = 0;
+    sideDropFrame = 0;
     lockedDrop_ = 0;
     lockedFlyAway_ = 0;
     locked_ = 0;
@@ -77,23 +90,11 @@ void Tile::Initialize(const Tile& tile) {
 
 namespace {
 
-// From the pool of the board the tile is for (a board and its clones share one).
+// From the pool of the board the tile is for (a board and its clones share one); the caller
+// initialises it like a new one.
 host::Ref<Tile> PooledTile(IGameController* owner) {
     if (!owner) return host::MakeRef<Tile>();
-    host::Ref<Tile> tile = owner->Services().pool->Get<Tile>();
-    // What Initialize keeps would otherwise carry another board's objects into this one.
-    tile->hideEntities.clear();
-    tile->dropFromTiles.clear();
-    tile->lastDropFromTile = nullptr;
-    tile->riseDirections.clear();
-    tile->down = tile->left = tile->up = tile->right = nullptr;
-    tile->downLeft = tile->downRight = tile->upLeft = tile->upRight = nullptr;
-    tile->adjacentTiles.clear();
-    tile->dropDirectionTiles.clear();
-    tile->riseDirectionTiles.clear();
-    tile->dropCount = 0;
-    tile->sideDropFrame = 0;
-    return tile;
+    return owner->Services().pool->Get<Tile>();
 }
 
 }  // namespace
@@ -135,8 +136,8 @@ std::string Tile::ToString() const {
 // ---- entity access
 
 Entity* Tile::GetEntity(EntityIndex index) const {
-    for (const auto& entity : entities)
-        if (entity->Index() == index) return entity.Get();
+    for (const auto& entity : entities.List())  // the list holds no empty links
+        if (entity.Get()->Index() == index) return entity.Get();
     return nullptr;
 }
 
@@ -666,6 +667,19 @@ void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     if (cachedColorConnectedTiles && !isForceToUpdate) return;
     if (!JoinsColorGroup(*this)) return;  // a tile that joins no group starts none
     TraverseColorConnected(*this, std::make_shared<ColorGroup>());
+}
+
+void Tile::FindColorConnectedTiles(bool isForceToUpdate, std::vector<std::shared_ptr<ColorGroup>>& spares) {
+    if (cachedColorConnectedTiles && !isForceToUpdate) return;
+    if (!JoinsColorGroup(*this)) return;
+    if (spares.empty()) {
+        TraverseColorConnected(*this, std::make_shared<ColorGroup>());
+        return;
+    }
+    std::shared_ptr<ColorGroup> group = std::move(spares.back());
+    spares.pop_back();
+    group->tiles.clear();
+    TraverseColorConnected(*this, group);
 }
 
 }  // namespace kestrova

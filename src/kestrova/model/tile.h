@@ -54,8 +54,7 @@ class Tile : public host::Leasable, public IPoolable {
     void Initialize(IGameController* controller, const Tile& tile);
     // Copies the flags, the drop directions and a clone of every entity; counters stay.
     void Initialize(const Tile& tile);
-    // A tile from the engine's pool (the app's, when one runs), initialised like a new one. A
-    // reused tile also forgets its hidden entities, drop sources, rise directions and links.
+    // A tile from the pool of the owner's board, initialised like a new one (one reset serves both).
     static host::Ref<Tile> Get(IGameController* controller, int x, int y);
     static host::Ref<Tile> Get(IGameController* controller, const Tile& tile);
     // Copies the flags and drop directions of a tile of the same position, for another controller.
@@ -209,8 +208,14 @@ class Tile : public host::Leasable, public IPoolable {
     }
 
     // Cached gravity neighbours: the tiles this tile drops into, and those that feed it.
-    const TileLinks& GravityDirectionTiles();
-    const TileLinks& GravityRiseDirectionTiles();
+    // Cached until the tile's gravity changes; the drop search asks on every pass.
+    const TileLinks& GravityDirectionTiles() {
+        return gravityDirectionTilesCache_ ? *gravityDirectionTilesCache_ : CacheGravityDirectionTiles();
+    }
+    const TileLinks& GravityRiseDirectionTiles() {
+        return gravityRiseDirectionTilesCache_ ? *gravityRiseDirectionTilesCache_
+                                               : CacheGravityRiseDirectionTiles();
+    }
     void ClearGravityCaches();
     TileLinks GravityRiseDirectionTilesExceptPortal() const;
     TileLinks DropDirectionTilesInARow() const;
@@ -239,6 +244,9 @@ class Tile : public host::Leasable, public IPoolable {
 
     // Same-colour group.
     void FindColorConnectedTiles(bool isForceToUpdate = false);
+    // The same, drawing a new group from `spares` (emptied groups nobody else holds) while any
+    // is left, so that rebuilding every group of a board allocates none once it has run.
+    void FindColorConnectedTiles(bool isForceToUpdate, std::vector<std::shared_ptr<ColorGroup>>& spares);
     void ClearCachedColorConnectedTiles() { cachedColorConnectedTiles.reset(); }
 
     // Lets go of everything the tile holds: its entities (shown and hidden), the abilities that
@@ -288,6 +296,8 @@ class Tile : public host::Leasable, public IPoolable {
     int lockedDrop_ = 0;
     int lockedFlyAway_ = 0;
     int lockRainbow_ = 0;
+    const TileLinks& CacheGravityDirectionTiles();
+    const TileLinks& CacheGravityRiseDirectionTiles();
     std::optional<TileLinks> gravityDirectionTilesCache_;
     std::optional<TileLinks> gravityRiseDirectionTilesCache_;
     std::optional<EntityList> shuffleEntitiesCache_;

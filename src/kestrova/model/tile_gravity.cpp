@@ -163,33 +163,28 @@ bool Tile::CanRiseToOtherWithoutCheckCanDrop(const Tile& toTile) const {
     return !TileLinksHold(toTile.OutgoingTiles(), this);
 }
 
-const TileLinks& Tile::GravityDirectionTiles() {
-    if (!gravityDirectionTilesCache_) {
-        TileLinks tiles;
-        if (HasLayer(Layer::PORTAL)) {
-            tiles = dropDirectionTiles;
-        } else {
-            for (Direction direction : GravityDirections())
-                if (Tile* tile = Neighbour(direction); tile && tile->CanDroppedFromOther(*this))
-                    tiles.push_back(tile);
-        }
-        gravityDirectionTilesCache_ = std::move(tiles);
+const TileLinks& Tile::CacheGravityDirectionTiles() {
+    TileLinks tiles;
+    if (HasLayer(Layer::PORTAL)) {
+        tiles = dropDirectionTiles;
+    } else {
+        for (Direction direction : GravityDirections())
+            if (Tile* tile = Neighbour(direction); tile && tile->CanDroppedFromOther(*this))
+                tiles.push_back(tile);
     }
+    gravityDirectionTilesCache_ = std::move(tiles);
     return *gravityDirectionTilesCache_;
 }
 
-const TileLinks& Tile::GravityRiseDirectionTiles() {
-    if (!gravityRiseDirectionTilesCache_) {
-        TileLinks tiles;
-        if (HasLayer(Layer::PORTAL)) {
-            tiles = riseDirectionTiles;
-        } else {
-            for (Direction direction : GravityRiseDirections())
-                if (Tile* tile = Neighbour(direction); tile && tile->CanRiseToOther(*this))
-                    tiles.push_back(tile);
-        }
-        gravityRiseDirectionTilesCache_ = std::move(tiles);
+const TileLinks& Tile::CacheGravityRiseDirectionTiles() {
+    TileLinks tiles;
+    if (HasLayer(Layer::PORTAL)) {
+        tiles = riseDirectionTiles;
+    } else {
+        for (Direction direction : GravityRiseDirections())
+            if (Tile* tile = Neighbour(direction); tile && tile->CanRiseToOther(*this)) tiles.push_back(tile);
     }
+    gravityRiseDirectionTilesCache_ = std::move(tiles);
     return *gravityRiseDirectionTilesCache_;
 }
 

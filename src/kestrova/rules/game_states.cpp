@@ -69,7 +69,7 @@ void ReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* p
 
 void ReadyGameState::Initialize(IPlayGameController& controller) {
     for (const auto& tile : controller.PlayingTiles())
-        tile->ClearAbilityResistance();
+        tile.Get()->ClearAbilityResistance();
     useAbility = false;
     lastCombo = 0;
 }

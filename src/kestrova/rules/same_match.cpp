@@ -204,7 +204,7 @@ host::Ref<Entity> SameMatchCondition::MakeLineEntity(IPlayGameController& contro
 
 void SameMatchPlayGameState::FindMatch(IPlayGameController& controller) {
     for (const auto& tile : controller.PlayingTiles())
-        tile->checked = false;
+        tile.Get()->checked = false;  // the playing tiles are never empty links
 }
 
 void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& controller,
@@ -215,10 +215,21 @@ void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& contro
 
 void RefreshColorGroups(IPlayGameController& controller) {
     const TileList& tiles = controller.PlayingTiles();
+    // The old groups, each once (by its first member), are reused for the new ones when only
+    // their members held them; one still held elsewhere stays as it was for its holder.
+    std::vector<std::shared_ptr<ColorGroup>> spares;
+    spares.reserve(tiles.size());
+    for (const auto& tile : tiles) {
+        Tile* each = tile.Get();
+        if (const auto& group = each->cachedColorConnectedTiles;
+            group && !group->tiles.empty() && group->tiles.front() == each)
+            spares.push_back(group);
+    }
     for (const auto& tile : tiles)
         tile.Get()->ClearCachedColorConnectedTiles();
+    std::erase_if(spares, [](const std::shared_ptr<ColorGroup>& group) { return group.use_count() > 1; });
     for (const auto& tile : tiles)
-        tile.Get()->FindColorConnectedTiles(false);
+        tile.Get()->FindColorConnectedTiles(false, spares);
     if (auto* view = controller.View()) {
         const TileList shown = tiles;  // a view may change the board as it answers
         for (const auto& tile : shown)

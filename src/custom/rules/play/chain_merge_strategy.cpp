@@ -118,8 +118,9 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
         return at < regrouped.size() && regrouped[at];
     };
     bool found = false;
-    for (const auto& tile : controller.Tiles()) {
-        if (!tile) continue;
+    for (const auto& link : controller.Tiles()) {
+        if (!link) continue;
+        Tile* tile = link.Get();  // checked once: this walk runs after every move
         if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
         if (!tile->CanMatch()) continue;
         if (!found && tile->CanSingleTouchActivation()) found = true;

@@ -78,7 +78,7 @@ int EliminateEntityMission::GetGoalCount() const {
                 if (entity && entity->IsAchievableMission(tile.Get(), *missionEntity)) return true;
             return false;
         };
-        if (achievable(tile->entities.List()) || achievable(tile->hideEntities)) ++count;
+        if (achievable(tile.Get()->entities.List()) || achievable(tile.Get()->hideEntities)) ++count;
     }
     return count;
 }
