@@ -275,7 +275,10 @@ void Tile::OnDestroyEntities(Entity& destroyedEntity) {
 }
 
 void Tile::OnDestroyEntities(IPlayGameController& play, Tile& tile, Entity& destroyedEntity) {
-    DestroyEntity(&destroyedEntity, HitType::NONE);
+    // Every tile hears of every destruction; only one that holds the entity too (a multi-tile
+    // entity) loses it here, and asking the layer first spares the others the rest of the call.
+    if (entities.Find(destroyedEntity.GetLayer()) == &destroyedEntity)
+        DestroyEntity(&destroyedEntity, HitType::NONE);
     std::size_t i = 0;
     while (i < entities.Count()) {
         host::Ref<Entity> entity = entities.List()[i];
