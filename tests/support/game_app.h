@@ -26,13 +26,14 @@ inline std::unique_ptr<host::App> AppOnFolder(const std::filesystem::path& folde
     return app;
 }
 
-// The whole game installed and through its start-up, with the local services unreachable and the
-// board's masks cached; no scene is loaded yet.
-inline std::unique_ptr<host::App> StartGameOffline(const std::filesystem::path& folder) {
+// The whole game installed and through its start-up, with the local services at `servicesUrl`
+// (unreachable unless given) and the board's masks cached; no scene is loaded yet.
+inline std::unique_ptr<host::App> StartGameOffline(const std::filesystem::path& folder,
+                                                   const std::string& servicesUrl = kUnreachable) {
     auto app = AppOnFolder(folder);
     auto& endpoints = foundation::ServiceEndpoints::Instance();
-    endpoints.apiBaseUrl = kUnreachable;
-    endpoints.cloudFunctionBaseUrl = kUnreachable;
+    endpoints.apiBaseUrl = servicesUrl;
+    endpoints.cloudFunctionBaseUrl = servicesUrl;
     game::InstallGame(*app);
     app->RunStartup();
     CacheBoardMasks();

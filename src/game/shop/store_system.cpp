@@ -12,6 +12,7 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/common_log.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/shop/store_data.h"
 #include "host/core/app.h"
@@ -60,8 +61,8 @@ host::Task<> ShowResultPopup(std::string popupName, ui::HandlerParam param = {})
     co_await ui::PopupManager::Instance().ShowAsync(std::move(popupName), std::move(param));
 }
 
-host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, StoreSystem::Callback callback,
-                                                     bool showGainAnimation) {
+host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, std::string where,
+                                                     StoreSystem::Callback callback, bool showGainAnimation) {
     const PurchaseOutput output = co_await PurchaseLocked(shopItem.productId);
     auto answer = [&] {
         if (callback) callback(output);
@@ -81,6 +82,7 @@ host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, StoreSys
     std::optional<CountersHeld> counters;
     counters.emplace(showGainAnimation);
     StoreSystem::GiveIapItem(shopItem);
+    common_log::OmbrickLogger::SendIapLog(where, shopItem.id);
     co_await ShowResultPopup(StoreSystem::kBuySuccessPopup);
     answer();
     co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
@@ -122,8 +124,8 @@ host::Task<std::optional<PurchaseOutput>> StoreSystem::BuyItemAsync(ShopItem* sh
         foundation::Debugger::Assert(false, "StoreSystem :: BuyItemAsync : shopItem is null");
         return host::Task<std::optional<PurchaseOutput>>::FromResult(std::nullopt);
     }
-    // `where` names the caller for the purchase logs, which come with analytics.
-    return BuyRoutine(*shopItem, std::move(callback), showGainAnimation);
+    // `where` names the caller in the purchase logs.
+    return BuyRoutine(*shopItem, std::move(where), std::move(callback), showGainAnimation);
 }
 
 host::Signal<const std::string&>& StoreSystem::OnShopItemStatusChanged() {

@@ -25,12 +25,14 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/log_helper.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
 #include "game/shop/store_data.h"
+#include "game/shop/store_system.h"
 #include "game/startup/main_scene.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
@@ -150,7 +152,9 @@ void RuntimeGeneratedInitializer::AfterAssembliesLoaded() {
     platform::PublisherTransfer::Init();
 }
 
-void RuntimeGeneratedInitializer::BeforeSplashScreen() {}
+void RuntimeGeneratedInitializer::BeforeSplashScreen() {
+    common_log::BootTimeLogger::RegisterEvent();
+}
 
 void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     platform::Module::Instance().AddModuleContext(std::make_shared<platform::PlatformContext>(),
@@ -187,6 +191,10 @@ void GrantFirstRun() {
     Wallet::Gain(std::string(item::kCoin), foundation::InventoryInitialInfo::kCoin, "initial");
     Wallet::Gain(std::string(item::kHeart), foundation::InventoryInitialInfo::kHeart, "initial");
     Wallet::Save();
+    common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN, "initial",
+                                            std::string(item::kCoin), StoreSystem::Coin());
+    common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN, "initial",
+                                            std::string(item::kHeart), StoreSystem::Heart());
 }
 
 void InstallGame(host::App& app) {
@@ -224,7 +232,11 @@ void InstallGame(host::App& app) {
     auto& hooks = platform::StartupHooks::Instance();
     hooks.loadScoreTables = [] { custom::LoadRulesTables(); };
     hooks.isWalletValid = [] { return Wallet::IsValid(); };
-    hooks.initializeGameServices = [] { StoreData::Initialize(); };
+    hooks.initializeGameServices = [] {
+        StoreData::Initialize();
+        LogHelper::Initialize();
+        common_log::PerformanceInfoLogger::Initialize();
+    };
     hooks.grantFirstRun = &GrantFirstRun;
     hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
 

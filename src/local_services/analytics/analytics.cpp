@@ -47,7 +47,8 @@ class Journal {
         std::error_code code;
         std::filesystem::create_directories(folder, code);
         std::ofstream file(folder / (sink + ".jsonl"), std::ios::app);
-        file << line.dump() << '\n';
+        // A text that is not UTF-8 is kept with its bad bytes replaced rather than refused.
+        file << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         file.flush();
         if (!file) throw Failure{500, "The record could not be kept"};
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
@@ -59,8 +60,13 @@ std::string MaskName(ANALYTICS_TYPE mask) {
 AnalyticsManager::AnalyticsManager() {
     auto& app = host::App::Get();
     foundation::ApplicationEventHelper::Instance().AddListener(*this);
+    // The main thread is the one that runs the app's frames.
+    mainThread_ = std::this_thread::get_id();
     // Events from other threads are delivered at the start of the next frame.
-    subscriptions_.Add(app.OnFrame(host::FrameSlot::EarlyUpdate, [this] { DrainQueue(); }));
+    subscriptions_.Add(app.OnFrame(host::FrameSlot::EarlyUpdate, [this] {
+        mainThread_ = std::this_thread::get_id();
+        DrainQueue();
+    }));
 }
 
 AnalyticsManager::~AnalyticsManager() {
@@ -223,7 +229,7 @@ bool AnalyticsManager::LogEvent(const std::string& eventName, ANALYTICS_TYPE ana
         }
         EventParameters parameters = *eventParameters;
         parameters.CheckAndConvert();
-        const bool mainThread = Debugger::IsMainThread();
+        const bool mainThread = std::this_thread::get_id() == mainThread_.load();
         for (const auto& sender : SendersSnapshot()) {
             try {
                 if (!IsInside(sender->AnalyticsType(), analyticsType)) continue;
@@ -247,7 +253,7 @@ bool AnalyticsManager::LogEvent(const std::string& eventName, ANALYTICS_TYPE ana
 }
 
 void AnalyticsManager::DrainQueue() {
-    if (!Debugger::IsMainThread()) return;
+    if (std::this_thread::get_id() != mainThread_.load()) return;
     while (true) {
         AnalyticsInfo info;
         {

@@ -11,6 +11,7 @@
 // Nothing is logged before consent allows it: where targeting ads need the player's agreement,
 // only once the terms are agreed. Refused events are not kept for later.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "foundation/core/app_events.h"
@@ -177,6 +179,7 @@ class AnalyticsManager : public foundation::IApplicationEventListener {
 
     mutable std::mutex sendersMutex_;
     std::vector<std::shared_ptr<IAnalyticsSender>> senders_;
+    std::atomic<std::thread::id> mainThread_;
     mutable std::mutex queueMutex_;
     std::deque<AnalyticsInfo> analyticsInfos_;
 

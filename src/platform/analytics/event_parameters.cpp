@@ -265,12 +265,47 @@ std::string AnalyticsUtils::AddEventQueries2Uri(const std::string& uri, const st
     return Join(base, merged);
 }
 
+namespace {
+
+// The byte after the first `count` characters of `text` from `from`.
+std::size_t CharacterEnd(std::string_view text, std::size_t from, std::size_t count) {
+    std::size_t at = from;
+    for (std::size_t n = 0; at < text.size() && n < count; ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
+std::size_t AnalyticsUtils::CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string AnalyticsUtils::CutCharacters(std::string_view text, std::size_t count) {
+    return std::string(text.substr(0, CharacterEnd(text, 0, count)));
+}
+
+std::vector<std::string> AnalyticsUtils::SplitCharacters(std::string_view text, std::size_t count) {
+    std::vector<std::string> pieces;
+    if (count == 0) return pieces;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = CharacterEnd(text, at, count);
+        pieces.emplace_back(text.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
+}
+
 std::string AnalyticsUtils::TruncateText(const std::optional<std::string>& text, std::size_t maxLen,
                                          std::string_view suffix) {
     if (!text) return {};
-    if (text->size() <= maxLen) return *text;
+    if (CharacterCount(*text) <= maxLen) return *text;
     const std::size_t keep = maxLen > suffix.size() ? maxLen - suffix.size() : 0;
-    return text->substr(0, keep) + std::string(suffix);
+    return CutCharacters(*text, keep) + std::string(suffix);
 }
 
 std::string AnalyticsUtils::EscapeDataString(std::string_view text) {

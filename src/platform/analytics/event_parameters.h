@@ -89,6 +89,11 @@ struct AnalyticsUtils {
     static std::string ConvertDict2UriQuery(const StringDict& dict);
     static std::string TruncateText(const std::optional<std::string>& text, std::size_t maxLen,
                                     std::string_view suffix);
+    // Lengths and cuts count characters of UTF-8 text, never splitting one.
+    static std::size_t CharacterCount(std::string_view text);
+    static std::string CutCharacters(std::string_view text, std::size_t count);
+    // The text in pieces of at most `count` characters; none for an empty text.
+    static std::vector<std::string> SplitCharacters(std::string_view text, std::size_t count);
     // Percent-encoding of a URI data string: all but A-Z a-z 0-9 - _ . ~ as %XX of each byte.
     static std::string EscapeDataString(std::string_view text);
 };

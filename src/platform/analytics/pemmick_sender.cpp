@@ -129,6 +129,9 @@ FastlogStore::FastlogStore(const std::string& path) {
     // A write-ahead log keeps every committed record through a kill of the process.
     const bool made =
         Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL") &&
+        // The log is cut back after each checkpoint, so a long offline spell leaves no
+        // megabytes behind once it is sent.
+        Exec("PRAGMA journal_size_limit=262144") &&
         Exec(
             "CREATE TABLE IF NOT EXISTS fastlog (id TEXT PRIMARY KEY, time_stamp INTEGER NOT NULL, "
             "event_name TEXT NOT NULL, log TEXT NOT NULL, state INTEGER NOT NULL, "

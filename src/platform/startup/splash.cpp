@@ -15,6 +15,7 @@
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/scene/scene.h"
+#include "platform/analytics/loading_time.h"
 #include "platform/bundles/asset_bundles.h"
 #include "platform/cloud_sdk/firebase_initializer.h"
 #include "platform/promotion/house_ads.h"
@@ -86,6 +87,8 @@ host::Task<> SplashHandler::StartProcessAsync() {
 host::Task<> SplashHandler::LoadMainScene() {
     co_await host::WaitUntil([] { return Director::IsDirectorInitialized(); });
     Tasks().Start(CheckStoreUpdateAsync());
+    analytics::LoadingTimeRecorder::StartRecord("All_load");
+    analytics::LoadingTimeRecorder::StartRecord("Firebase_init");
     {
         // The cloud SDK's check ends either way; a start without the SDK has nothing to wait for.
         const StallTimer timer("Wait_FirebaseInitializer.FinishedCheckFirebase");
@@ -93,16 +96,20 @@ host::Task<> SplashHandler::LoadMainScene() {
             return !FirebaseInitializer::IsInstalled() || FirebaseInitializer::FinishedCheckFirebase();
         });
     }
+    analytics::LoadingTimeRecorder::EndRecord("Firebase_init");
     AssetBundleHelper::Instance().InitializeOffline();
     co_await host::NextFrame();
     if (auto load = StartupHooks::Instance().loadAllLevelsDifficulty) co_await load();
     co_await host::NextFrame();
 
     auto& scenes = host::App::Get().Service<host::SceneManager>();
+    analytics::LoadingTimeRecorder::EndRecord("All_load");
     mainSceneLoad_ = scenes.Load(kMainSceneName);
     if (mainSceneLoad_->IsFailed()) throw std::runtime_error("the main scene does not load");
     mainSceneLoad_->allowActivation = false;
+    analytics::LoadingTimeRecorder::StartRecord("Scene_load");
     co_await WaitAndUpdateProgressBarAsync(mainSceneLoad_);
+    analytics::LoadingTimeRecorder::EndRecord("Scene_load");
     co_await host::WaitUntil([] { return StoreUpdateChecked(); });
     co_await host::NextFrame();
     QualitySettingHandler::Initialize();

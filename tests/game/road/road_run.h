@@ -70,7 +70,8 @@ class RoadRun : public ::testing::Test {
 
     // Starts the game from the splash on the data folder as it is.
     void Launch() {
-        app_ = test::StartGameOffline(folder_);
+        // A test that brings the services up has the game reach them from its start on.
+        app_ = test::StartGameOffline(folder_, servicesUrl.empty() ? test::kUnreachable : servicesUrl);
         test::QuietOffers();
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
@@ -216,6 +217,8 @@ class RoadRun : public ::testing::Test {
     host::EntropyOverride entropy{
         [draw = std::mt19937(20261228)]() mutable { return static_cast<std::uint32_t>(draw()); }};
     test::LogCapture log;
+    // The services' address for the game; empty: unreachable, as by default.
+    std::string servicesUrl;
 
   private:
     void RemoveFolder() {

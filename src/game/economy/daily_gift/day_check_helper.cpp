@@ -6,6 +6,7 @@
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
 #include "game/economy/progress/player_info.h"
+#include "game/logs/log_helper.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "platform/startup/director.h"
@@ -46,7 +47,9 @@ void DayCheckHelper::Check() {
     auto& state = State();
     const double now = host::App::Get().Time().unscaledTime;
     if (state.lastUpdate && now - *state.lastUpdate < kInterval) return;
+    const double elapsed = state.lastUpdate ? now - *state.lastUpdate : kInterval;
     state.lastUpdate = now;
+    LogHelper::TickPlayTime(static_cast<float>(elapsed));
 
     const bool reachable = foundation::DeviceNetwork::Instance().isAvailable();
     if (!state.networkOk) {
@@ -70,7 +73,6 @@ void DayCheckHelper::Check() {
         SaveStoredPreferences();
         state.onDayChanged.Emit();
     }
-    // The game logs' time bookkeeping comes with analytics.
 }
 
 void DayCheckHelper::Install(host::App& app) {

@@ -14,6 +14,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/common_log.h"
 #include "host/core/app.h"
 
 namespace game {
@@ -71,6 +72,8 @@ int HeartManager::GetCurrentHeartCount() {
             Timers().SetTimer(TimerHeartKey, timer->DestTime().AddMinutes(HEART_CHARGE_MINUTE), true);
         Wallet::Gain(kHeart, 1, "TIMER_HEART");
         Wallet::Save();
+        common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN,
+                                                common_log::OmbrickWhere::PLAYSCENE, std::string(kHeart), 1);
     }
     return Wallet::GetItemCount(kHeart);
 }

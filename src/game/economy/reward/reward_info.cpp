@@ -11,6 +11,7 @@
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/common_log.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "platform/cloud_save/plessary_helper.h"
@@ -133,6 +134,7 @@ void RewardManager::GainRewards(const RewardList& infos, const std::string& wher
 void RewardManager::WalletGainRewardFrom(const RewardInfo& info, const std::string& where) {
     Wallet::Gain(info.itemId, info.count, where);
     Wallet::Save();
+    common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN, where, info.itemId, info.count);
 }
 
 void RewardManager::WalletGainAllRewardFrom(const ShopItem& shopItem, const std::string& whereName) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/diagnostics/debugger.h"
@@ -12,9 +13,31 @@
 #include "game/economy/store/ombrick.h"
 #include "host/core/app.h"
 #include "host/core/json.h"
+#include "platform/analytics/action_events.h"
+#include "platform/analytics/analytics.h"
 
 namespace game {
 namespace {
+
+// A unit price as the logs carry it: four decimals, halves to even.
+float LogUnitPrice(const InventoryItem& item) {
+    return static_cast<float>(std::nearbyint(item.unitPrice * 10000.0f) / 10000.0);
+}
+
+// The purchase or earning log of a gain, and the coins' money value for the action events.
+void LogGain(const InventoryItem& held, int count, const std::string& where, bool purchase) {
+    if (purchase) {
+        platform::analytics::AnalyticsHelper::LogItemBuy(held.id, count, held.count, where,
+                                                         LogUnitPrice(held));
+    } else {
+        platform::analytics::AnalyticsHelper::LogItemEarn(held.id, count, held.count, where,
+                                                          LogUnitPrice(held));
+    }
+    if (held.id == platform::analytics::ActionEventManager::CoinInventoryId())
+        platform::analytics::ActionEventManager::AddPrice(
+            platform::analytics::Constants::AEO_Events::GAIN_COIN_PRICE,
+            held.unitPrice * static_cast<float>(count));
+}
 
 struct WalletSlot {
     std::unique_ptr<WalletInstance> current;
@@ -162,7 +185,8 @@ void WalletInstance::Gain(const ShopItem& shopItem, const std::string& where) {
             held.count = AddFinite(held.count, package.count);
         }
         Wallet::FireItemChangedEvent(held, package.count);
-        (void)where;  // purchase and earning logs come with analytics
+        if (where == "restore") continue;
+        LogGain(held, package.count, where, where == "iap" || where == "recovery");
     }
     WriteThrough();
 }
@@ -173,7 +197,7 @@ void WalletInstance::Gain(const std::string& inventoryItemId, int count, const s
     auto& held = GetOrCreate(inventoryItemId);
     if (!held.IsInfinite()) held.count = count == item::kInfiniteCount ? count : AddFinite(held.count, count);
     Wallet::FireItemChangedEvent(held, count);
-    (void)where;
+    if (where != "restore") LogGain(held, count, where, where == "iap");
     WriteThrough();
 }
 
@@ -189,6 +213,14 @@ bool WalletInstance::Use(const std::string& id, int count, const std::string& wh
     held->count = AddFinite(held->count, -static_cast<std::int64_t>(count));
     Wallet::FireItemChangedEvent(*held, -count);
     if (where == "iap") foundation::Debugger::Assert(false, "WalletInstance.Use where is iap!!");
+    if (where != "restore_expired") {
+        platform::analytics::AnalyticsHelper::LogItemUse(held->id, count, held->count, where,
+                                                         LogUnitPrice(*held));
+        if (held->id == platform::analytics::ActionEventManager::CoinInventoryId())
+            platform::analytics::ActionEventManager::AddPrice(
+                platform::analytics::Constants::AEO_Events::USE_COIN_PRICE,
+                held->unitPrice * static_cast<float>(count));
+    }
     WriteThrough();
     return true;
 }

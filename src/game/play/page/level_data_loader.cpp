@@ -10,6 +10,7 @@
 #include "foundation/data/json_record.h"
 #include "foundation/diagnostics/debugger.h"
 #include "game/economy/progress/data_helpers.h"
+#include "game/logs/log_helper.h"
 #include "host/core/app.h"
 #include "host/core/resources.h"
 #include "kestrova/serializer/binary_serializer.h"
@@ -89,6 +90,7 @@ std::optional<LevelBytes> LevelDataLoader::LoadBinaryAsset(int index, const std:
 
 host::Ref<kestrova::IGameController> LevelDataLoader::GetLevelData(int levelIndex,
                                                                    const std::string& dataPrefix) {
+    const ANRLoggingTimeTracker::Scope slow("LevelDataLoader.GetLevelData");
     auto level = host::MakeRef<HeadlessLevel>();
     const auto bytes = LoadBinaryAsset(levelIndex, dataPrefix);
     if (!bytes) return nullptr;

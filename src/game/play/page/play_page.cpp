@@ -4,10 +4,12 @@
 
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "foundation/config/game_constants.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
+#include "game/logs/log_helper.h"
 #include "game/main_page/entry_popups.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_holder.h"
@@ -108,6 +110,7 @@ void PlayPage::Awake() {
     appEvents_ += StoreSystem::OnShopItemStatusChanged().Connect([this](const std::string&) {
         if (ui::PageManager::Instance().CurrentPage() == this) SaveYourProgressPopupCheck::SetNeedShow(true);
     });
+    appEvents_ += app.onPause.Connect([this](bool paused) { OnPause(paused); });
 }
 
 void PlayPage::OnEnable() {
@@ -175,6 +178,7 @@ void PlayPage::OnWillEnter(const ui::HandlerParam& enterParam) {
     if (const auto* given = std::any_cast<custom::view::PlayPageParam>(&enterParam)) param = *given;
     if (custom::view::CustomPlayGameView* view = gameView.Get()) view->GetNode().SetLocalPosition({0, 0, 0});
     if (BoosterHolder* holder = boosterHolder.Get()) holder->UpdateBoosters(CurrentLevelIndex(), false);
+    LogHelper::SendSlLogOnLevelEnterance(CurrentLevelIndex() + 1);
 }
 
 void PlayPage::OnDidEnter(const ui::HandlerParam&) {
@@ -230,6 +234,8 @@ void PlayPage::InitializeBeforeStartGame() {
     controller->CalculateDynamicDifficulty(!param.fromEdit);
     LoadGameData();
     ApplyTheme();
+    LogHelper::OnStartGame(param, *controller);
+    if (levelIndex >= 0 && levelIndex <= 5) LogHelper::SendLog(foundation::Define::EnterLevelLog(levelIndex));
 }
 
 void PlayPage::InitializeController() {
@@ -394,6 +400,13 @@ void PlayPage::OnFocus(bool focused) {
         hearts.SetHeartCheckerForInterruptiveQuit(true);
     else if (focused)
         hearts.SetHeartCheckerForInterruptiveQuit(false);
+}
+
+void PlayPage::OnPause(bool paused) {
+    // The level goes on when the app comes back; its record is kept in case it never does.
+    if (!paused || !controller) return;
+    const auto result = ProcessWhenGameQuit(false);
+    if (result) LogHelper::OnPauseGame(*result, *controller);
 }
 
 void PlayPage::OnQuit() {

@@ -125,7 +125,9 @@ class PlayPage : public ui::PageHandler,
 
     void PlayBGM();
     // The record of the player quitting the level, logged as its end.
-    host::Ref<custom::view::GameEndResult> ProcessWhenGameQuit();
+    // The record of a quit at this moment; a level that ends by it (a retry, the quit button)
+    // also stops its music and closes the level's log.
+    host::Ref<custom::view::GameEndResult> ProcessWhenGameQuit(bool endsLevel = true);
     // Acts on an end popup's answer: the next level or home, a retry, or the continue popups.
     void ClosePopupJustBeforeLeave(ui::HandlerParam closePopupParam,
                                    host::Ref<custom::view::GameEndResult> gameResult,
@@ -179,6 +181,7 @@ class PlayPage : public ui::PageHandler,
     void RetireController();
 
     void OnFocus(bool focused);
+    void OnPause(bool paused);
     void OnQuit();
 
     // An initializer must outlive its controller, which tasks may still hold after the page has

@@ -11,6 +11,7 @@
 #include "game/economy/progress/user_level_data.h"
 #include "game/episodes/episode_manager.h"
 #include "game/events/event_setup.h"
+#include "game/logs/log_helper.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
@@ -28,6 +29,7 @@
 #include "host/core/scheduler.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/settings/global_settings.h"
+#include "platform/analytics/analytics.h"
 #include "platform/cloud_save/plessary_helper.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
@@ -177,8 +179,12 @@ host::Task<> PlayPage::WaitBonusTime() {
     // Level 1 plays its bonus time through; the screen is locked meanwhile.
     const BonusTimeGuard guard(tapToSkipButton.Get(), CurrentLevelIndex() != 0);
     level->StartBonusTime();
+    const double started = host::App::Get().Time().time;
     co_await host::WaitUntil([level] { return level->GetCurrentStateIndex() != GameStateIndex::BONUS; });
     co_await level->WaitBonusTimeView();
+    platform::analytics::AnalyticsHelper::LogEvent(
+        "BonusTime",
+        {platform::analytics::ParamValue(static_cast<float>(host::App::Get().Time().time - started))});
 }
 
 void PlayPage::OnClickTapToSkip() {
@@ -205,7 +211,11 @@ host::Task<ui::HandlerParam> PlayPage::ShowPopupWhenGameEnd(host::Ref<GameEndRes
         popup = kContinuePopup;
         endPopup_ = EndPopup::Continue;
     }
-    if (!PopupAvailable(popup)) co_return ui::HandlerParam{};
+    if (!PopupAvailable(popup)) {
+        // The end popups close the level's log; without one the level ends here.
+        LogHelper::OnEndGame(*result, controller.Get());
+        co_return ui::HandlerParam{};
+    }
     switch (endPopup_) {
         case EndPopup::Clear:
             co_return co_await ClearPopup::QueueClearPopup(result);
@@ -261,6 +271,8 @@ host::Task<> PlayPage::WatchAdContinue() {
 
 host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
     lifeTaken_ = true;
+    // The level ends here as a lost one, whatever the fail popup does.
+    if (gameResult) LogHelper::OnEndGame(*gameResult, controller.Get());
     ui::HandlerParam answer;
     if (PopupAvailable(kFailPopup))
         answer = co_await ui::PopupManager::Instance().QueueAsync(kFailPopup, gameResult);
@@ -307,6 +319,7 @@ void PlayPage::GoToLevel(int levelIndex) {
 // ---- a retry
 
 void PlayPage::ReplayGame() {
+    LogHelper::SendEventLog("retry_clicked");
     tasks_.Start(ReplayRoutine());
 }
 
@@ -342,8 +355,8 @@ host::Task<> PlayPage::FailAfterQuit(host::Ref<GameEndResult> result) {
     ClosePopupJustBeforeLeave(std::move(answer), result, EndPopup::Fail);
 }
 
-host::Ref<GameEndResult> PlayPage::ProcessWhenGameQuit() {
-    ui::SimpleSound::Instance().StopBGM(0);
+host::Ref<GameEndResult> PlayPage::ProcessWhenGameQuit(bool endsLevel) {
+    if (endsLevel) ui::SimpleSound::Instance().StopBGM(0);
     if (!controller) return nullptr;
     auto* score =
         controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(kestrova::GlobalSettingIndex::SCORE);
@@ -351,10 +364,11 @@ host::Ref<GameEndResult> PlayPage::ProcessWhenGameQuit() {
         host::MakeRef<GameEndResult>(param, controller->Score(), host::RefOf(score), controller->Missions(),
                                      GameEndReason::CANCEL, true, controller->AllowedMove());
     result->retryCount = retryCount;
+    if (endsLevel) LogHelper::OnEndGame(*result, controller.Get());
     return result;
 }
 
-void PlayPage::OnContinueGame(int) {
+void PlayPage::OnContinueGame(int addMoveCount) {
     auto& sound = ui::SimpleSound::Instance();
     sound.PlayBGM(playBGMNames[static_cast<std::size_t>(
                       foundation::SharedRandom().Next(static_cast<std::int32_t>(playBGMNames.size())))],
@@ -362,6 +376,7 @@ void PlayPage::OnContinueGame(int) {
     isGameEnd = false;
     lifeTaken_ = false;
     ++retryCount;
+    LogHelper::OnContinueGame(addMoveCount);
 }
 
 }  // namespace game

@@ -4,9 +4,11 @@
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
+#include "foundation/config/game_constants.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
 #include "game/episodes/episode_manager.h"
+#include "game/logs/log_helper.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/popup_parts.h"
@@ -15,6 +17,7 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/analytics/action_events.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/title_holder.h"
@@ -31,6 +34,14 @@ void PlayState(const host::Handle<host::animation::AnimatorComponent>& animator,
 // ---- ClearPopup
 
 host::Task<ui::HandlerParam> ClearPopup::QueueClearPopup(host::Ref<custom::view::GameEndResult> result) {
+    if (result) {
+        LogHelper::OnEndGame(*result, CurrentGameData::Get().PlayController());
+        const int levelIndex = result->playPageParam ? result->playPageParam->oneBasedLevelIndex : -1;
+        if (levelIndex >= 0 && levelIndex <= 5)
+            LogHelper::SendLog(foundation::Define::EndLevelLog(levelIndex));
+    }
+    platform::analytics::ActionEventManager::AddValue(
+        std::string(platform::analytics::Constants::AEO_Events::CLEAR_LEVEL), 1);
     co_return co_await ui::PopupManager::Instance().QueueAsync(kName, result);
 }
 

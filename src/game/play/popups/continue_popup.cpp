@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "custom/view/play/game_end_result.h"
+#include "foundation/network/network_checker.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
 #include "game/bundles/bundle_items.h"
@@ -12,6 +13,7 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/log_helper.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page_popups.h"
@@ -27,6 +29,7 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/analytics/action_events.h"
 #include "ui/page/overlay.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/popup_manager.h"
@@ -129,6 +132,8 @@ void ContinuePopup::OnWillEnter(const ui::HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
     givingUp_ = false;
     PlaySound("continue_appear");
+    platform::analytics::ActionEventManager::AddValue(
+        std::string(platform::analytics::Constants::AEO_Events::CONTINUE), 1);
     auto& state = State();
     state.totalRetryCount = std::min(state.totalRetryCount + 1, kMaxRetryCount);
     continueReward_ = GetContinueReward();
@@ -141,6 +146,11 @@ void ContinuePopup::OnWillEnter(const ui::HandlerParam& param) {
     SetUpUIs();
     // The wallet shows over the offer.
     ShowStatusOverPopup();
+    LogHelper::CreateChanceLoggerIfNotExist(GetWhere(), common_log::How::EVENT_EXPOSURE);
+    platform::analytics::AnalyticsHelper::LogEvent(
+        "continue",
+        {platform::analytics::ParamValue(foundation::DeviceNetwork::Instance().isAvailable()),
+         platform::analytics::ParamValue(false), platform::analytics::ParamValue(CanWatchVideoAd())});
 }
 
 void ContinuePopup::SetUpUIs() {
@@ -181,6 +191,7 @@ void ContinuePopup::SetUpBonus() {
 
 void ContinuePopup::OnClickPlayOn() {
     ButtonFeedback();
+    LogHelper::ChanceClassification(GetWhere(), common_log::Classification::USECOIN, "playon");
     if (!continueReward_) return;
     const int price = continueReward_->cost;
     if (Wallet::GetItemCount(std::string(item::kCoin)) < price) {
@@ -192,6 +203,8 @@ void ContinuePopup::OnClickPlayOn() {
         }
         return;
     }
+    LogHelper::EndChanceProcessIfExist(GetWhere(), "success");
+    LogHelper::SendUseCoinLog(GetWhere(), price);
     if (!Wallet::Use(std::string(item::kCoin), price, GetWhere())) return;
     SetDidContinueCoinToday(true);
     SetUsedCoinContinue(true);

@@ -7,6 +7,7 @@
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
+#include "game/logs/log_helper.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/play_buttons_holder.h"
 #include "game/play/booster/booster_holder.h"
@@ -82,6 +83,7 @@ host::Task<> FailInfoHolder::ShowFailInfoAsync() {
 
 host::Task<ui::HandlerParam> FailPopup::QueueFailPopup(host::Ref<custom::view::GameEndResult> result) {
     ui::QLSoundHelper::Instance().StopBGM(0, true, 0.5);
+    if (result) LogHelper::OnEndGame(*result, CurrentGameData::Get().PlayController());
     co_return co_await ui::PopupManager::Instance().QueueAsync(kName);
 }
 
