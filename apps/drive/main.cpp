@@ -28,6 +28,7 @@
 #endif
 #endif
 #if GF_WITH_GAME
+#include "game/account/account_popups.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/cloud_save/sync_popups.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
         game::RegisterSyncPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::episode::RegisterEpisodeComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterAccountComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif

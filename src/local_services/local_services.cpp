@@ -29,6 +29,8 @@
 #include "local_services/crash/crash.h"
 #include "local_services/gifts/gifts.h"
 #include "local_services/helpdesk/helpdesk.h"
+#include "local_services/profile/profile.h"
+#include "local_services/realtime/realtime.h"
 #include "local_services/social/social.h"
 #include "local_services/storage/storage.h"
 
@@ -56,6 +58,7 @@ std::vector<std::string> Schema() {
         analytics::kTables,
         ads::kTables,
         cloud_save::kTables,
+        std::string(profile::kTables) + realtime::kTables,
     };
 }
 
@@ -102,6 +105,8 @@ bool Server::Impl::Open(std::string* error) {
     analytics::AddRoutes(http, *router, options.dataDir);
     ads::AddRoutes(*router);
     cloud_save::AddRoutes(*router);
+    profile::AddRoutes(*router);
+    realtime::AddRoutes(*router);
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);

@@ -171,6 +171,98 @@ TEST(Services, ASocialIdNeedsATokenThatVouchesForIt) {
     EXPECT_EQ(services.Post("/orlim/social/GetSocialId", claim, Session(intruder)).status, 403);
 }
 
+TEST(Services, TheProfileCountsPurchasesAndReadsAPersonAcrossAccounts) {
+    ServicesProcess services;
+    const json first = services.NewAccount();
+    const json second = services.NewAccount();
+    const std::string repo = "glimmerfall";
+    const json own = {{"repoId", repo}, {"socialId", "empty"}};
+    Answer read = services.Post("/tibbet/user/Read", own, Session(first));
+    ASSERT_EQ(read.status, 200) << read.record.dump();
+    ASSERT_EQ(read.record["user"].size(), 1u);
+    EXPECT_EQ(read.record["user"][0]["userId"], first["userId"]);
+    EXPECT_EQ(read.record["user"][0]["purchaseCount"], 0);
+    Answer bought = services.Post("/tibbet/user/UpdatePurchase",
+                                  {{"repoId", repo}, {"purchaseItem", "coins_1"}, {"purchaseSum", "US$4.99"}},
+                                  Session(first));
+    EXPECT_EQ(bought.record["user"]["purchaseCount"], 1);
+    EXPECT_DOUBLE_EQ(bought.record["user"]["purchaseSum"].get<double>(), 4.99);
+    EXPECT_EQ(bought.record["user"]["isRich"], true);
+    EXPECT_EQ(bought.record["user"]["lastPurchaseItem"], "coins_1");
+
+    // A social id reads only once it is linked to the caller's account.
+    const json ada = services.SignIn("FACEBOOK", "Ada");
+    const json social = {{"repoId", repo}, {"socialId", ada["socialId"]}};
+    EXPECT_EQ(services.Post("/tibbet/user/UpdateSocial", social, Session(first)).status, 403);
+    json link = {{"socialType", "FACEBOOK"},
+                 {"socialId", ada["socialId"]},
+                 {"socialToken", ada["token"]},
+                 {"previousId", ""}};
+    ASSERT_EQ(services.Post("/orlim/social/LinkSocialId", link, Session(first)).status, 200);
+    ASSERT_EQ(services.Post("/tibbet/user/UpdateSocial", social, Session(first)).status, 200);
+
+    // The person moves their link to a second account, which buys too: the social id reads both.
+    link["previousId"] = first["userId"];
+    ASSERT_EQ(services.Post("/orlim/social/LinkSocialId", link, Session(second)).status, 200);
+    ASSERT_EQ(services.Post("/tibbet/user/UpdateSocial", social, Session(second)).status, 200);
+    services.Post("/tibbet/user/UpdatePurchase",
+                  {{"repoId", repo}, {"purchaseItem", "lives"}, {"purchaseSum", "2,50 €"}}, Session(second));
+    EXPECT_EQ(services.Post("/tibbet/user/Read", social, Session(second)).record["user"].size(), 2u);
+    const json all =
+        services.Post("/tibbet/user/ReadAll", {{"socialId", ada["socialId"]}}, Session(second)).record;
+    EXPECT_EQ(all["response"]["purchaseCount"], 2);
+    EXPECT_NEAR(all["response"]["purchaseSum"].get<double>(), 7.49, 1e-9);
+    EXPECT_EQ(services.Post("/tibbet/user/ReadAll", {{"socialId", ada["socialId"]}}, Session(first)).status,
+              403);
+
+    // The app's own data is replaced; the counts stay the services'.
+    Answer replaced = services.Post(
+        "/tibbet/user/Replace",
+        {{"repoId", repo}, {"newData", {{"purchaseCount", 99}, {"dataMap", {{"theme", "night"}}}}}},
+        Session(first));
+    EXPECT_EQ(replaced.record["user"]["dataMap"], json({{"theme", "night"}}));
+    EXPECT_EQ(replaced.record["user"]["purchaseCount"], 1);
+
+    // A deleted account's records go.
+    ASSERT_EQ(services.Post("/orlim/login/DeleteId", nullptr, Session(first)).status, 200);
+    EXPECT_EQ(services.Post("/tibbet/user/Read", social, Session(second)).record["user"].size(), 1u);
+}
+
+TEST(Services, TheRealtimeDatabaseKeepsEachPlayersOwnBranch) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const json other = services.NewAccount();
+    const std::string branch = "user_root/" + player["userId"].get<std::string>();
+    const auto set = [&](const std::string& path, const json& value) {
+        return services.Post("/realtime/Set", {{"path", path}, {"json", value.dump()}}, Session(player));
+    };
+    const auto get = [&](const std::string& path) {
+        return services.Post("/realtime/Get", {{"path", path}}, Session(player)).record;
+    };
+    ASSERT_EQ(set(branch + "/settings", {{"music", true}, {"pad", {{"x", 2}}}}).status, 200);
+    EXPECT_EQ(get(branch + "/settings/pad/x")["json"], "2");
+    ASSERT_EQ(set(branch + "/settings/pad/y", 3).status, 200);
+    EXPECT_EQ(json::parse(get(branch)["json"].get<std::string>()),
+              json({{"settings", {{"music", true}, {"pad", {{"x", 2}, {"y", 3}}}}}}));
+    // Writing null removes, and an object left empty goes with it.
+    ASSERT_EQ(set(branch + "/settings/pad/x", nullptr).status, 200);
+    ASSERT_EQ(
+        services.Post("/realtime/Remove", {{"path", branch + "/settings/pad/y"}}, Session(player)).status,
+        200);
+    EXPECT_EQ(get(branch + "/settings/pad")["exists"], false);
+    EXPECT_EQ(get(branch + "/never/written"),
+              json({{"result", "success"}, {"reason", ""}, {"exists", false}, {"json", ""}}));
+
+    // Another player's branch and the rest of the tree are out of reach.
+    const std::string theirs = "user_root/" + other["userId"].get<std::string>() + "/x";
+    EXPECT_EQ(set(theirs, 1).status, 403);
+    EXPECT_EQ(services.Post("/realtime/Get", {{"path", theirs}}, Session(player)).status, 403);
+    EXPECT_EQ(set("leaderboard/top", 1).status, 403);
+
+    services.Restart();
+    EXPECT_EQ(get(branch + "/settings/music")["json"], "true");
+}
+
 TEST(Services, AGiftIsListedUntilReceivedAndReceivedOnce) {
     ServicesProcess services;
     const json player = services.NewAccount();
@@ -330,6 +422,20 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
         {"/orlim/social/GetSocialId", R"({"socialType":"GOOGLE","socialId":"a"})", 400, key},
         {"/signin/SignIn", R"({"provider":"GOOGLE"})", 400, ""},
         {"/signin/SignOut", "{}", 400, ""},
+        {"/tibbet/user/Read", R"({"socialId":"empty"})", 400, key},
+        {"/tibbet/user/UpdatePurchase", R"({"repoId":"g","purchaseItem":"i","purchaseSum":"free"})", 400,
+         key},
+        {"/tibbet/user/UpdatePurchase", R"({"repoId":"g","purchaseItem":"i","purchaseSum":4.99})", 400, key},
+        {"/tibbet/user/Replace", R"({"repoId":"g","newData":{"dataMap":[1]}})", 400, key},
+        {"/tibbet/user/ReadAll", R"({"socialId":"not-mine"})", 403, key},
+        {"/realtime/Set", R"({"path":"user_root/x/../y","json":"1"})", 400, key},
+        {"/realtime/Set",
+         json({{"path", "user_root/" + player["userId"].get<std::string>() + "/k"}, {"json", "{bad"}}).dump(),
+         400, key},
+        {"/realtime/Get", R"({"path":"user_root//k"})", 400, key},
+        {"/realtime/Remove", R"({"path":"other/k"})", 403, key},
+        {"/tibbet/user/Read", R"({"repoId":"g","socialId":"empty"})", 401, "x"},
+        {"/realtime/Get", R"({"path":"user_root/x"})", 401, "x"},
         {"/wendrow/ReceiveItems", "{}", 400, key},
         // analytics records: names and values within their rules
         {"/analytics/cloud/log", R"({"id":"i","appInstanceId":"a","name":"two words","values":{}})", 400, ""},

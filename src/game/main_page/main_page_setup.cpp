@@ -68,6 +68,16 @@ void AddYesNoPopup(Registry& registry) {
 
 void RegisterPopups(Registry& registry) {
     ui::AddPopupType<SettingPopup>(registry, SettingPopup::kName)
+        .Reference<host::Node>("loginButton", &SettingPopup::loginButton)
+        .Reference<host::Node>("logoutButton", &SettingPopup::logoutButton)
+        .Reference<host::Node>("noConnectButton", &SettingPopup::noConnectButton)
+        .Reference<host::render::UiImage>("logoutBadgeImage", &SettingPopup::logoutBadgeImage)
+        .Reference<host::text::Label>("userIdText", &SettingPopup::userIdText)
+        .Action("OnClickConnect", [](SettingPopup& c) { c.OnClickConnect(); })
+        .Action("OnClickDisconnect", [](SettingPopup& c) { c.OnClickDisconnect(); })
+        .Action("OnClickNoConnection", [](SettingPopup& c) { c.OnClickNoConnection(); })
+        .Action("OnClickUID", [](SettingPopup& c) { c.OnClickUID(); })
+        .Action("OnClickDeleteAccount", [](SettingPopup& c) { c.OnClickDeleteAccount(); })
         .Reference<host::Node>("hapticButton", &SettingPopup::hapticButton)
         .Reference<host::Node>("debugRoot", &SettingPopup::debugRoot)
         .Reference<host::text::Label>("usedMemory", &SettingPopup::usedMemory)

@@ -4,14 +4,25 @@
 
 #include "foundation/config/game_constants.h"
 #include "foundation/config/profile.h"
+#include "foundation/scene/screen_lock.h"
+#include "foundation/storage/player_prefs.h"
 #include "foundation/utility/random.h"
+#include "game/account/account_popups.h"
 #include "game/economy/store/ombrick.h"
 #include "game/play/page/play_page.h"
+#include "game/play/page/play_page_popups.h"
 #include "game/play/popups/popup_parts.h"
+#include "host/core/app.h"
+#include "host/core/completion.h"
+#include "host/render/graphics.h"
+#include "host/render/window.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/accounts/orlim_helper.h"
 #include "platform/notifications/alarm_manager.h"
+#include "platform/startup/delayed_quit.h"
 #include "platform/startup/director.h"
+#include "ui/popup/notice_popup.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
@@ -103,6 +114,158 @@ void SettingPopup::OnWillEnter(const ui::HandlerParam& param) {
     const bool testing = foundation::Define::IsTesting();
     SetShown(debugRoot, testing);
     if (testing) SetText(usedMemory, fmt::format("{:.0f}MB", foundation::Profile::Instance().UsedMemory()));
+    UpdateLoginUI();
+    auto& account = platform::orlim::OrlimHelper::Instance();
+    account_.Clear();
+    account_ += account.OnCompleteSocialLogin.Connect([this](platform::orlim::LoginResult result, auto) {
+        using platform::orlim::LoginResult;
+        if (result == LoginResult::Success || result == LoginResult::SuccessWithResolveDuplicateLogin)
+            UpdateLoginUI();
+    });
+    account_ += account.OnCompleteSocialLogout.Connect([this] { UpdateLoginUI(); });
+}
+
+void SettingPopup::OnWillLeave() {
+    account_.Clear();
+    BasePopupHandler::OnWillLeave();
+}
+
+void SettingPopup::UpdateLoginUI() {
+    using platform::orlim::LoginBridgeType;
+    auto& account = platform::orlim::OrlimHelper::Instance();
+    const LoginBridgeType type = account.LoggedInType();
+    const bool online = platform::Director::IsNetworkOK();
+    const bool login = account.IsReadyToSocialLogin() && online;
+    const bool logout = type != LoginBridgeType::NONE && online;
+    SetShown(loginButton, login);
+    SetShown(logoutButton, logout);
+    SetShown(noConnectButton, !online || (!login && !logout));
+    if (type != LoginBridgeType::NONE)
+        SetSprite(logoutBadgeImage, FindSprite(type == LoginBridgeType::GOOGLE ? "icon_signout_google"
+                                                                               : "icon_signout_facebook"));
+    SetText(userIdText, account.IsReady() ? "UID: " + account.UserId().value_or("") + " (tap to copy)" : "");
+}
+
+void SettingPopup::OnClickConnect() {
+    ButtonFeedback();
+    host::App::Get().Tasks().Start(Connect());
+}
+
+host::Task<> SettingPopup::Connect() {
+    auto& popups = ui::PopupManager::Instance();
+    if (PopupAvailable(kSaveYourProgressPopup)) {
+        const ui::HandlerParam answer = co_await popups.ShowAsync(kSaveYourProgressPopup);
+        if (std::any_cast<bool>(&answer)) popups.CloseByName(kName, {}, true);
+        co_return;
+    }
+    // Without the offer popup, the sign-in it offers on this device (the one provider whose
+    // button shows) runs from here: the provider's own sign-in first, with the screen free for
+    // its prompt, then the link under the curtain.
+    auto& account = platform::orlim::OrlimHelper::Instance();
+    platform::orlim::LoginBridge* bridge = account.GetLoginBridge(platform::orlim::LoginBridgeType::FACEBOOK);
+    if (!bridge) co_return;
+    host::CompletionSource<bool> signedIn;
+    bridge->Login([signedIn](bool succeeded) mutable { signedIn.TrySetResult(succeeded); });
+    if (!co_await signedIn.GetTask()) co_return;
+    foundation::ScreenLock::Lock(true);
+    platform::orlim::LoginResult result = platform::orlim::LoginResult::NorvLoginFail;
+    try {
+        result = co_await account.SocialLogin(platform::orlim::LoginBridgeType::FACEBOOK);
+    } catch (...) {
+        foundation::ScreenLock::Unlock();
+        throw;
+    }
+    foundation::ScreenLock::Unlock();
+    using platform::orlim::LoginResult;
+    if (result == LoginResult::Success || result == LoginResult::SuccessWithResolveDuplicateLogin)
+        ShowToast("Your progress is saved with your account");
+    else if (result != LoginResult::NativeLoginFail)
+        ShowToast("Could not sign in. Please try again later.");
+}
+
+void SettingPopup::OnClickDisconnect() {
+    ButtonFeedback();
+    if (!platform::Director::IsNetworkOK()) {
+        ui::PopupManager::Instance().Show(kNoConnectionPopup);
+        return;
+    }
+    host::App::Get().Tasks().Start(Disconnect());
+}
+
+host::Task<> SettingPopup::Disconnect() {
+    auto& popups = ui::PopupManager::Instance();
+    ui::HandlerParam answer;
+    if (PopupAvailable(kLogoutConfirmPopup)) {
+        answer = co_await popups.ShowAsync(kLogoutConfirmPopup);
+    } else {
+        answer = co_await popups.ShowAsync(
+            ui::NoticePopup::kName,
+            ui::NoticePopup::Content{
+                "Sign out", "Sign out of your account on this device? Your progress stays saved with it.",
+                "Sign out"});
+    }
+    const bool* yes = std::any_cast<bool>(&answer);
+    if (!yes || !*yes) co_return;
+    host::App::Get().Tasks().Start(platform::orlim::OrlimHelper::Instance().SocialLogout());
+    ShowToast("Signed out");
+}
+
+void SettingPopup::OnClickNoConnection() {
+    ButtonFeedback();
+    ui::PopupManager::Instance().Show(kNoConnectionPopup);
+}
+
+void SettingPopup::OnClickUID() {
+    auto& account = platform::orlim::OrlimHelper::Instance();
+    if (!account.IsReady()) return;
+    host::render::SetClipboardText(account.UserId().value_or(""));
+    ShowToast("Copied");
+}
+
+void SettingPopup::OnClickDeleteAccount() {
+    host::App::Get().Tasks().Start(ShowDeleteAccountPopupAsync());
+}
+
+host::Task<> SettingPopup::ShowDeleteAccountPopupAsync() {
+    auto& popups = ui::PopupManager::Instance();
+    if (!platform::Director::IsNetworkOK()) {
+        co_await popups.ShowAsync(kNoConnectionPopup);
+        co_return;
+    }
+    if (!co_await AccountDeletionHelper::Show()) co_return;
+    foundation::ScreenLock::Lock(true);
+    foundation::ErrorReason result = foundation::ErrorReason::Fail("the deletion did not end");
+    try {
+        result = co_await ProcessDeleteAccount();
+    } catch (...) {
+        foundation::ScreenLock::Unlock();
+        throw;
+    }
+    foundation::ScreenLock::Unlock();
+    if (result.isOk) {
+        co_await AccountDeletionHelper::ShowCompleteAndQuitPopup();
+        platform::DelayedQuitHelper::QuitApplication();
+    } else {
+        co_await AccountDeletionHelper::ShowFailPopup(result);
+    }
+}
+
+host::Task<foundation::ErrorReason> SettingPopup::ProcessDeleteAccount() {
+    auto& account = platform::orlim::OrlimHelper::Instance();
+    if (!account.IsReady()) co_return foundation::ErrorReason::Fail("orlim not connected");
+    foundation::ErrorReason result = co_await account.DeleteUser();
+    if (!result.isOk) co_return result;
+    auto& prefs = foundation::StoredPreferences();
+    prefs.SetInt(kAccountDeletedKey, 1);
+    prefs.Save();
+    co_return foundation::ErrorReason::Ok();
+}
+
+void SettingPopup::CheckAccountDeletion() {
+    auto& prefs = foundation::StoredPreferences();
+    if (prefs.GetInt(kAccountDeletedKey, 0) == 0) return;
+    prefs.DeleteAll();
+    prefs.Save();
 }
 
 void SettingPopup::ShowStoreRating() {

@@ -5,18 +5,25 @@
 // switching sound effects off is silent and switching them on clicks. Switching music on starts
 // the theme of the screen the switch sits on; off stops it at once.
 //
-// The popup holds the switches, the store rating and the way out of the game (the exit popup).
-// The account, consent and support rows belong to features that are not in the game yet and are
-// not shown.
+// The popup holds the switches, the account (saving progress with a social account, signing out
+// of it, the player id, deleting the account), the store rating and the way out of the game (the
+// exit popup). The consent and support rows belong to features that are not in the game yet and
+// are not shown.
 
 #include <string>
 
+#include "foundation/diagnostics/debugger.h"
 #include "host/core/handle.h"
+#include "host/core/signal.h"
+#include "host/core/task.h"
 #include "host/scene/component.h"
 #include "ui/popup/base_popup.h"
 
 namespace host::text {
 class Label;
+}
+namespace host::render {
+class UiImage;
 }
 
 namespace game {
@@ -48,20 +55,47 @@ class SettingPopup : public ui::BasePopupHandler {
     static constexpr const char* kName = "SettingPopup";
     static constexpr const char* kExitPopup = "ExitPopup";
     static constexpr const char* kNoConnectionPopup = "NoConnectionPopup";
+    static constexpr const char* kSaveYourProgressPopup = "SaveYourProgressPopup";
+    static constexpr const char* kLogoutConfirmPopup = "LogoutConfirmPopup";
+    static constexpr const char* kDataSyncSuccessPopup = "DataSyncSuccessPopup";
+    // Set once the account was deleted: the next start wipes what the device kept.
+    static constexpr const char* kAccountDeletedKey = "ACCOUNT_DELETED";
 
     // Handed to every level start as its fixed difficulty; no setting changes it.
     static constexpr int fixedDifficulty = 0;
 
+    host::Handle<host::Node> loginButton;
+    host::Handle<host::Node> logoutButton;
+    host::Handle<host::Node> noConnectButton;
+    host::Handle<host::render::UiImage> logoutBadgeImage;
+    host::Handle<host::text::Label> userIdText;
     host::Handle<host::Node> hapticButton;
     host::Handle<host::Node> debugRoot;
     host::Handle<host::text::Label> usedMemory;
 
     // The store's review page; without a network, the no-connection popup.
     static void ShowStoreRating();
+    // The consent, the confirmation, the deletion under the curtain, then the completion and a
+    // quit, or the failure.
+    static host::Task<> ShowDeleteAccountPopupAsync();
+    // Deletes the account on the services and marks the device to start afresh.
+    static host::Task<foundation::ErrorReason> ProcessDeleteAccount();
+    // At the earliest start: a device whose account was deleted forgets all it kept.
+    static void CheckAccountDeletion();
 
     std::string ClassName() const override { return kName; }
     bool HandleClickOutside() const override { return true; }
     void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnWillLeave() override;
+    // Which of the sign-in, sign-out and offline buttons shows, and the player id.
+    void UpdateLoginUI();
+
+    void OnClickConnect();
+    void OnClickDisconnect();
+    void OnClickNoConnection();
+    // Copies the player id.
+    void OnClickUID();
+    void OnClickDeleteAccount();
 
     void OnClickRateUs();
     // Closes the popup without a value.
@@ -73,6 +107,11 @@ class SettingPopup : public ui::BasePopupHandler {
     }
     // Leaving the game: this popup makes way for the exit popup, which asks.
     void OnClickQuitGame();
+
+  private:
+    static host::Task<> Connect();
+    static host::Task<> Disconnect();
+    host::Subscriptions account_;
 };
 
 }  // namespace game

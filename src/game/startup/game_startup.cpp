@@ -13,6 +13,7 @@
 #include "game/cloud_save/cloud_save_setup.h"
 #include "game/cloud_save/data_conflict_resolver.h"
 #include "game/cloud_save/user_global_data.h"
+#include "game/account/account_popups.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
@@ -27,6 +28,7 @@
 #include "game/economy/store/wallet.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_page_setup.h"
+#include "game/main_page/setting_popup.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/play_page.h"
@@ -55,6 +57,7 @@
 #include "platform/help/help.h"
 #include "platform/native/native_interface.h"
 #include "platform/notifications/alarm_manager.h"
+#include "platform/profile/tibbet.h"
 #include "platform/startup/director.h"
 #include "platform/startup/login_listeners.h"
 #include "platform/startup/splash.h"
@@ -135,6 +138,8 @@ void InstallControlCenterHooks() {
 }  // namespace
 
 void RuntimeGeneratedInitializer::SubsystemRegistration() {
+    // Before anything reads what the device kept: a deleted account's device starts afresh.
+    SettingPopup::CheckAccountDeletion();
     foundation::Debugger::SetInitializer(std::make_shared<platform::DebuggerInitializer>());
     foundation::Profile::Instance().SetDevice(platform::NativeInterface::ProfileDevice());
 }
@@ -171,6 +176,7 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     platform::commondb::CommonDBHelper::Instance().Install();
     platform::orlim::InstallLoginBridges();
     platform::InstallLoginListeners();
+    platform::tibbet::InstallTibbet();
     platform::orlim::OrlimHelper::Instance().Init();
 }
 
@@ -221,6 +227,7 @@ void InstallGame(host::App& app) {
     InstallPlayPage(app);
     InstallMainPage(app);
     InstallCloudSave(app);
+    InstallAccountScreens(app);
     app.Service<custom::PlayServices>().coinRewards = &app.Service<WalletCoinRewards>();
     // The end popups' titles record the attempt and the clear.
     ui::ThemeHooks::Get().updateFirstTryLevel = &PlayerInfo::UpdateFirstTryLevel;

@@ -305,4 +305,27 @@ void Window::Present() {
     if (offscreen_) glFlush();
 }
 
+namespace {
+std::string& LocalClipboard() {
+    static std::string text;
+    return text;
+}
+bool HasDesktopClipboard() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0;
+}
+}  // namespace
+
+void SetClipboardText(const std::string& text) {
+    LocalClipboard() = text;
+    if (HasDesktopClipboard()) SDL_SetClipboardText(text.c_str());
+}
+
+std::string ClipboardText() {
+    if (!HasDesktopClipboard()) return LocalClipboard();
+    char* text = SDL_GetClipboardText();
+    std::string copy = text ? text : "";
+    SDL_free(text);
+    return copy;
+}
+
 }  // namespace host::render

@@ -99,4 +99,9 @@ class Window : public Counted {
     bool offscreen_ = false;
 };
 
+// The desktop's clipboard while a window is open (a real one: an offscreen window has none), else
+// a copy that lives with the process, so that headless runs read back what they put there.
+void SetClipboardText(const std::string& text);
+std::string ClipboardText();
+
 }  // namespace host::render

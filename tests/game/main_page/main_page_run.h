@@ -53,6 +53,7 @@ class MainPageRun : public ::testing::Test {
     // page takes taps.
     void Launch(int clearedLevels = 0, int hearts = 5, bool waitForPage = true) {
         app_ = test::AppOnFolder(folder_.Path());
+        if (beforeStartup) beforeStartup();
         game::InstallGame(*app_);
         app_->RunStartup();
         if (quietOffers) test::QuietOffers();
@@ -166,6 +167,8 @@ class MainPageRun : public ::testing::Test {
     bool quietOffers = true;
     // Run on the stored data before the main scene loads, at each launch.
     std::function<void()> beforeScene;
+    // Run on the new app before the game's start-up, at each launch (the services' address).
+    std::function<void()> beforeStartup;
 
   private:
     test::TempFolder folder_{"gf-main-page"};
