@@ -19,6 +19,7 @@
 #include "host/scene/node.h"
 #include "host/text/label.h"
 #include "platform/accounts/orlim_helper.h"
+#include "platform/analytics/analytics.h"
 #include "platform/notifications/alarm_manager.h"
 #include "platform/startup/delayed_quit.h"
 #include "platform/startup/director.h"
@@ -258,6 +259,7 @@ host::Task<foundation::ErrorReason> SettingPopup::ProcessDeleteAccount() {
     auto& prefs = foundation::StoredPreferences();
     prefs.SetInt(kAccountDeletedKey, 1);
     prefs.Save();
+    platform::analytics::AnalyticsHelper::LogAccountDeleteSucceed("");
     co_return foundation::ErrorReason::Ok();
 }
 

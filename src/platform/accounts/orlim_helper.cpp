@@ -10,6 +10,7 @@
 #include "platform/accounts/orlim_backend.h"
 #include "platform/accounts/protected_store.h"
 #include "platform/accounts/social_sign_in.h"
+#include "platform/analytics/analytics.h"
 #include "platform/backend/backend_request.h"
 #include "platform/native/native_interface.h"
 #include "platform/startup/delayed_quit.h"
@@ -591,8 +592,11 @@ host::Task<std::vector<std::string>> OrlimHelper::GetFriends() {
 
 host::Task<foundation::ErrorReason> OrlimHelper::DeleteUser() {
     Debugger::Verbose(fmt::format("OrlimHelper.DeleteUser type:{}", TypeName(LoggedInType())));
-    if (!IsReady()) co_return foundation::ErrorReason::Fail("Not Logined");
-    co_return co_await DeleteUserInternal(GetLoginBridge(LoggedInType()));
+    const foundation::ErrorReason answer = IsReady()
+                                               ? co_await DeleteUserInternal(GetLoginBridge(LoggedInType()))
+                                               : foundation::ErrorReason::Fail("Not Logined");
+    if (!answer.isOk) analytics::AnalyticsHelper::LogAccountDeleteFailed(answer.reason);
+    co_return answer;
 }
 
 host::Task<foundation::ErrorReason> OrlimHelper::DeleteUserInternal(LoginBridge* bridge) {
