@@ -66,6 +66,16 @@ host::Task<ui::HandlerParam> OpenOnTop(std::string name, ui::HandlerParam param 
 
 }  // namespace
 
+void AboveLockPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BasePopupHandler::OnWillEnter(param);
+    if (auto* canvas = Canvas()) {
+        canvas->sortingLayer = host::render::SortingLayer::Front;
+        canvas->sortingOrder = kSortingOrder;
+    }
+    if (HasNode() && !GetNode().GetComponent<foundation::AboveScreenLock>())
+        GetNode().AddComponent<foundation::AboveScreenLock>();
+}
+
 // ---- the provider's sign-in
 
 std::string SocialSignInPopup::Filtered(const std::string& typed) {
@@ -90,7 +100,7 @@ host::Task<std::optional<std::string>> SocialSignInPopup::AskName(LoginBridgeTyp
 }
 
 void SocialSignInPopup::OnWillEnter(const ui::HandlerParam& param) {
-    BasePopupHandler::OnWillEnter(param);
+    AboveLockPopup::OnWillEnter(param);
     const auto* provider = std::any_cast<LoginBridgeType>(&param);
     const bool google = provider && *provider == LoginBridgeType::GOOGLE;
     SetText(title, google ? "Google" : "Facebook");

@@ -40,7 +40,17 @@ class Label;
 
 namespace game {
 
-class SocialSignInPopup : public ui::BasePopupHandler {
+// Drawn over the screen lock and taking its presses: the sign-in it asks for may run under a lock
+// that waits for it, and an expired session ends whatever held one.
+class AboveLockPopup : public ui::BasePopupHandler {
+  public:
+    // Above the lock's overlay.
+    static constexpr int kSortingOrder = 32100;
+    bool AutoSetSortingOrder() const override { return false; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+};
+
+class SocialSignInPopup : public AboveLockPopup {
   public:
     static constexpr const char* kName = "SocialSignInPopup";
     static constexpr std::size_t kMaxNameLength = 32;
@@ -67,7 +77,7 @@ class SocialSignInPopup : public ui::BasePopupHandler {
     host::Subscriptions typing_;
 };
 
-class SessionExpiredPopup : public ui::BasePopupHandler {
+class SessionExpiredPopup : public AboveLockPopup {
   public:
     static constexpr const char* kName = "SessionExpiredPopup";
 

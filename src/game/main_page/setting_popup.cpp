@@ -8,12 +8,11 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/utility/random.h"
 #include "game/account/account_popups.h"
+#include "game/cloud_save/sync_popups.h"
 #include "game/economy/store/ombrick.h"
 #include "game/play/page/play_page.h"
-#include "game/play/page/play_page_popups.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/core/app.h"
-#include "host/core/completion.h"
 #include "host/render/graphics.h"
 #include "host/render/window.h"
 #include "host/scene/node.h"
@@ -23,7 +22,6 @@
 #include "platform/notifications/alarm_manager.h"
 #include "platform/startup/delayed_quit.h"
 #include "platform/startup/director.h"
-#include "ui/popup/notice_popup.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
@@ -154,34 +152,8 @@ void SettingPopup::OnClickConnect() {
 
 host::Task<> SettingPopup::Connect() {
     auto& popups = ui::PopupManager::Instance();
-    if (PopupAvailable(kSaveYourProgressPopup)) {
-        const ui::HandlerParam answer = co_await popups.ShowAsync(kSaveYourProgressPopup);
-        if (std::any_cast<bool>(&answer)) popups.CloseByName(kName, {}, true);
-        co_return;
-    }
-    // Without the offer popup, the sign-in it offers on this device (the one provider whose
-    // button shows) runs from here: the provider's own sign-in first, with the screen free for
-    // its prompt, then the link under the curtain.
-    auto& account = platform::orlim::OrlimHelper::Instance();
-    platform::orlim::LoginBridge* bridge = account.GetLoginBridge(platform::orlim::LoginBridgeType::FACEBOOK);
-    if (!bridge) co_return;
-    host::CompletionSource<bool> signedIn;
-    bridge->Login([signedIn](bool succeeded) mutable { signedIn.TrySetResult(succeeded); });
-    if (!co_await signedIn.GetTask()) co_return;
-    foundation::ScreenLock::Lock(true);
-    platform::orlim::LoginResult result = platform::orlim::LoginResult::NorvLoginFail;
-    try {
-        result = co_await account.SocialLogin(platform::orlim::LoginBridgeType::FACEBOOK);
-    } catch (...) {
-        foundation::ScreenLock::Unlock();
-        throw;
-    }
-    foundation::ScreenLock::Unlock();
-    using platform::orlim::LoginResult;
-    if (result == LoginResult::Success || result == LoginResult::SuccessWithResolveDuplicateLogin)
-        ShowToast("Your progress is saved with your account");
-    else if (result != LoginResult::NativeLoginFail)
-        ShowToast("Could not sign in. Please try again later.");
+    const ui::HandlerParam answer = co_await popups.ShowAsync(kSaveYourProgressPopup);
+    if (std::any_cast<bool>(&answer)) popups.CloseByName(kName, {}, true);
 }
 
 void SettingPopup::OnClickDisconnect() {
@@ -195,20 +167,12 @@ void SettingPopup::OnClickDisconnect() {
 
 host::Task<> SettingPopup::Disconnect() {
     auto& popups = ui::PopupManager::Instance();
-    ui::HandlerParam answer;
-    if (PopupAvailable(kLogoutConfirmPopup)) {
-        answer = co_await popups.ShowAsync(kLogoutConfirmPopup);
-    } else {
-        answer = co_await popups.ShowAsync(
-            ui::NoticePopup::kName,
-            ui::NoticePopup::Content{
-                "Sign out", "Sign out of your account on this device? Your progress stays saved with it.",
-                "Sign out"});
-    }
+    const ui::HandlerParam answer = co_await popups.ShowAsync(LogoutConfirmPopup::kName);
     const bool* yes = std::any_cast<bool>(&answer);
     if (!yes || !*yes) co_return;
     host::App::Get().Tasks().Start(platform::orlim::OrlimHelper::Instance().SocialLogout());
-    ShowToast("Signed out");
+    co_await popups.ShowAsync(DataSyncSuccessPopup::kName,
+                              DataSyncSuccessPopup::Param{DataSyncSuccessPopup::Type::Logout});
 }
 
 void SettingPopup::OnClickNoConnection() {

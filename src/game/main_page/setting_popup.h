@@ -56,8 +56,6 @@ class SettingPopup : public ui::BasePopupHandler {
     static constexpr const char* kExitPopup = "ExitPopup";
     static constexpr const char* kNoConnectionPopup = "NoConnectionPopup";
     static constexpr const char* kSaveYourProgressPopup = "SaveYourProgressPopup";
-    static constexpr const char* kLogoutConfirmPopup = "LogoutConfirmPopup";
-    static constexpr const char* kDataSyncSuccessPopup = "DataSyncSuccessPopup";
     // Set once the account was deleted: the next start wipes what the device kept.
     static constexpr const char* kAccountDeletedKey = "ACCOUNT_DELETED";
 

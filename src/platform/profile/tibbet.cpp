@@ -259,8 +259,38 @@ host::Task<> TibbetHelper::RunUpdatePurchase(std::string purchaseItem, std::stri
 
 void TibbetHelper::OnCompleteInitOrlim(LoginResult, orlim::LoginBridgeType) {
     Debugger::Verbose("TibbetHelper :: OnCompleteInitOrlim");
-    // No cloud save syncs in this game yet, so the account's start is all readiness waits for.
+    if (cloud_save::PlessaryHelper::Instance().IsAllowedDataSync()) return;  // the sync's event decides
     Debugger::Verbose("TibbetHelper :: not allowed plessary sync. upload local data");
+    SetIsReady(true);
+}
+
+void TibbetHelper::OnCompleteDataSync(cloud_save::SyncResult syncResult,
+                                      cloud_save::ResolveDataConflictResult resolveDataConflictResult) {
+    using cloud_save::ResolveDataConflictResult;
+    using cloud_save::SyncResult;
+    Debugger::Verbose("TibbetHelper :: OnCompleteDataSync");
+    if (syncResult != SyncResult::Success) {
+        Debugger::Verbose(fmt::format("TibbetHelper :: plessary sync result is not success ({}). Do nothing",
+                                      syncResult == SyncResult::Fail ? "Fail" : "NotAllowed"));
+        return;
+    }
+    switch (resolveDataConflictResult) {
+        case ResolveDataConflictResult::None:
+            Debugger::Verbose("TibbetHelper :: plessary sync without conflict. download server data");
+            break;
+        case ResolveDataConflictResult::SelectClient:
+            Debugger::Verbose(
+                "TibbetHelper :: plessary sync with conflict and select local. upload local data");
+            break;
+        case ResolveDataConflictResult::SelectServer:
+            Debugger::Verbose(
+                "TibbetHelper :: plessary sync with conflict and select server. download server data");
+            break;
+        default:
+            Debugger::Verbose(
+                "TibbetHelper :: plessary sync with conflict but unknown ConflictResult (Error). Do nothing");
+            return;
+    }
     SetIsReady(true);
 }
 
@@ -278,6 +308,10 @@ void TibbetHelper::Install() {
     account_ +=
         account.OnCompleteSocialLogin.Connect([this](LoginResult result, orlim::LoginBridgeType type) {
             OnCompleteOrlimSocialLogin(result, type);
+        });
+    account_ += cloud_save::PlessaryHelper::Instance().OnCompleteDataSync.Connect(
+        [this](cloud_save::SyncResult sync, cloud_save::ResolveDataConflictResult conflict) {
+            OnCompleteDataSync(sync, conflict);
         });
 }
 

@@ -2,7 +2,9 @@
 // The player profile on the services: one record per account and app (purchases, a payer flag,
 // the app's own data), linked to the player's social id after a social sign-in, so that the
 // person's statistics add up across their installs. `TibbetHelper` keeps it in step with the
-// account by itself and tells the help desk whether the player has paid ("tibbet_pu").
+// account by itself and tells the help desk whether the player has paid ("tibbet_pu"). It is
+// ready once the account's start has ended, or, where cloud save may sync, once a sync has
+// succeeded (the record then follows the save the player kept).
 
 #include <functional>
 #include <map>
@@ -16,6 +18,7 @@
 #include "host/core/task.h"
 #include "platform/accounts/orlim_types.h"
 #include "platform/backend/backend_request.h"
+#include "platform/cloud_save/plessary_helper.h"
 
 namespace platform::tibbet {
 
@@ -181,6 +184,8 @@ class TibbetHelper : public host::Counted {
 
     void OnCompleteInitOrlim(orlim::LoginResult result, orlim::LoginBridgeType type);
     void OnCompleteOrlimSocialLogin(orlim::LoginResult result, orlim::LoginBridgeType type);
+    void OnCompleteDataSync(cloud_save::SyncResult syncResult,
+                            cloud_save::ResolveDataConflictResult resolveDataConflictResult);
     // Listens to the account's start and social sign-ins.
     void Install();
     // Ends the routines under way.

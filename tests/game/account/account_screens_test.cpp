@@ -9,6 +9,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "game/account/account_popups.h"
+#include "game/cloud_save/sync_popups.h"
 #include "game/main_page/setting_popup.h"
 #include "host/controls/selectable.h"
 #include "host/render/window.h"
@@ -17,7 +18,6 @@
 #include "platform/accounts/orlim_helper.h"
 #include "platform/startup/delayed_quit.h"
 #include "platform/wendrow/wendrow.h"
-#include "ui/popup/notice_popup.h"
 
 namespace {
 
@@ -79,7 +79,10 @@ TEST_F(AccountScreensTest, SavingProgressSignsInByNameAndSigningOutLetsGo) {
     ASSERT_TRUE(Tap(std::string(kSettings) + "UserId"));
     EXPECT_EQ(host::render::ClipboardText(), userId);
 
+    // The offer to save progress, then the provider's prompt over it.
     ASSERT_TRUE(Tap(std::string(kSettings) + "Account/Login"));
+    ASSERT_TRUE(WaitForPopup(game::SaveYourProgressPopup::kName));
+    ASSERT_TRUE(TapPopup("SaveYourProgressPopup/Root/Facebook"));
     ASSERT_TRUE(WaitForPopup(game::SocialSignInPopup::kName));
     const std::string prompt = "PopupParent/SocialSignInPopup/Root/";
     EXPECT_FALSE(Pressable(prompt + "SignIn"));
@@ -89,16 +92,23 @@ TEST_F(AccountScreensTest, SavingProgressSignsInByNameAndSigningOutLetsGo) {
     ASSERT_TRUE(Pressable(prompt + "SignIn"));
     ASSERT_TRUE(Tap(prompt + "SignIn"));
     ASSERT_TRUE(FramesUntil([] { return OrlimHelper::Instance().IsSocialLoggedIn(); })) << Why();
-    Settle();
     EXPECT_EQ(OrlimHelper::Instance().LoggedInType(), LoginBridgeType::FACEBOOK);
     EXPECT_EQ(OrlimHelper::Instance().UserId(), userId);
+    // The success is told, and the settings give way to it.
+    ASSERT_TRUE(WaitForPopup(game::DataSyncSuccessPopup::kName, 10)) << Why();
+    EXPECT_EQ(ui::PopupManager::Instance().Find(game::SettingPopup::kName), nullptr);
+    ASSERT_TRUE(TapPopup("DataSyncSuccessPopup/Root/Close"));
+    Settle();
+
+    OpenSettings();
     EXPECT_TRUE(Shown(std::string(kSettings) + "Account/Logout"));
     EXPECT_FALSE(Shown(std::string(kSettings) + "Account/Login"));
-
     ASSERT_TRUE(Tap(std::string(kSettings) + "Account/Logout"));
-    ASSERT_TRUE(WaitForPopup(ui::NoticePopup::kName));
-    ASSERT_TRUE(TapPopup("NoticePopup/Root/Ok"));
+    ASSERT_TRUE(WaitForPopup(game::LogoutConfirmPopup::kName));
+    ASSERT_TRUE(TapPopup("LogoutConfirmPopup/Root/Logout"));
     ASSERT_TRUE(FramesUntil([] { return !OrlimHelper::Instance().IsSocialLoggedIn(); }));
+    ASSERT_TRUE(WaitForPopup(game::DataSyncSuccessPopup::kName));
+    ASSERT_TRUE(TapPopup("DataSyncSuccessPopup/Root/Close"));
     Settle();
     EXPECT_TRUE(Shown(std::string(kSettings) + "Account/Login"));
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;

@@ -93,6 +93,29 @@ TEST_F(TibbetTest, ASocialSignInLinksTheProfileSoThePersonsPurchasesCountOnEvery
     EXPECT_EQ(PayerEntry(), "true");
 }
 
+TEST_F(TibbetTest, OnlyASyncThatSucceededMakesItReady) {
+    using platform::cloud_save::ResolveDataConflictResult;
+    using platform::cloud_save::SyncResult;
+    struct Case {
+        SyncResult sync;
+        ResolveDataConflictResult conflict;
+        bool ready;
+    };
+    const Case cases[] = {
+        {SyncResult::Fail, ResolveDataConflictResult::None, false},
+        {SyncResult::NotAllowed, ResolveDataConflictResult::None, false},
+        {SyncResult::Success, ResolveDataConflictResult::Error, false},
+        {SyncResult::Success, ResolveDataConflictResult::SelectServer, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.sync) * 10 + static_cast<int>(c.conflict));
+        NewDevice();
+        Ready();
+        platform::cloud_save::PlessaryHelper::Instance().OnCompleteDataSync.Emit(c.sync, c.conflict);
+        EXPECT_EQ(Profile().IsReady(), c.ready);
+    }
+}
+
 TEST_F(TibbetTest, MergingAddsEveryRecordsPurchasesAndKeepsTheAccountsOwnMembers) {
     ASSERT_EQ(StartLogin(), LoginResult::Success);
     const std::string own = Helper().UserId().value_or("");
