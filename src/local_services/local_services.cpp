@@ -58,7 +58,7 @@ std::vector<std::string> Schema() {
         analytics::kTables,
         ads::kTables,
         cloud_save::kTables,
-        std::string(profile::kTables) + realtime::kTables,
+        std::string(profile::kTables) + realtime::kTables + social::kRequestTables,
     };
 }
 

@@ -59,6 +59,30 @@ Person PersonOf(Call& call) {
     return person;
 }
 
+constexpr std::size_t kMaxRecipients = 50;
+constexpr std::size_t kMaxMessageLength = 256;
+constexpr std::size_t kMaxRequestDataLength = 1024;
+constexpr std::size_t kMaxTitleLength = 64;
+
+// The provider keeps no pictures here: every person's picture record is there, with no address.
+Json PictureOf(const std::string&) {
+    return {{"data", {{"url", ""}}}};
+}
+
+// The person's friends; `toInvite` keeps those whose id is linked to no account of the game.
+Json Friends(Call& call, const Person& person, bool toInvite) {
+    Json data = Json::array();
+    call.db.Query(
+        "SELECT p.social_id, p.display_name FROM social_friends f JOIN social_people p "
+        "ON p.provider = f.provider AND p.social_id = f.friend_id "
+        "WHERE f.provider = ? AND f.social_id = ? AND (? = 0 OR NOT EXISTS (SELECT 1 FROM social_links l "
+        "WHERE l.social_type = f.provider AND l.social_id = f.friend_id)) ORDER BY p.name_key",
+        {person.provider, person.socialId, std::int64_t{toInvite ? 1 : 0}}, [&](const core::Row& row) {
+            data.push_back({{"id", row.Text(0)}, {"name", row.Text(1)}, {"picture", PictureOf(row.Text(0))}});
+        });
+    return data;
+}
+
 std::string PersonByName(core::Db& db, const std::string& provider, const std::string& name) {
     const auto id = db.QueryText("SELECT social_id FROM social_people WHERE provider = ? AND name_key = ?",
                                  {provider, NameKey(name)});
@@ -91,6 +115,20 @@ CREATE TABLE social_tokens (
     expires INTEGER NOT NULL,
     revoked INTEGER NOT NULL DEFAULT 0
 );
+)";
+
+const char* const kRequestTables = R"(
+CREATE TABLE social_requests (
+    request_id TEXT PRIMARY KEY,
+    provider TEXT NOT NULL,
+    from_id TEXT NOT NULL,
+    to_id TEXT NOT NULL,
+    message TEXT NOT NULL,
+    data TEXT NOT NULL,
+    title TEXT NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE INDEX social_requests_by_recipient ON social_requests(provider, to_id);
 )";
 
 bool Vouches(core::Db& db, std::string_view provider, std::string_view socialId, std::string_view token,
@@ -136,18 +174,83 @@ void AddRoutes(core::Router& router) {
         return answer;
     });
 
+    // The signed-in person.
+    router.Post(root + "/graph/Me", core::Access::Open, [](Call& call) {
+        const Person person = PersonOf(call);
+        Json answer = core::SuccessRecord();
+        answer["id"] = person.socialId;
+        answer["name"] =
+            call.db
+                .QueryText("SELECT display_name FROM social_people WHERE provider = ? AND social_id = ?",
+                           {person.provider, person.socialId})
+                .value_or("");
+        answer["picture"] = PictureOf(person.socialId);
+        return answer;
+    });
+
     // The person's friends with the provider, by name.
     router.Post(root + "/graph/Friends", core::Access::Open, [](Call& call) {
+        Json answer = core::SuccessRecord();
+        answer["data"] = Friends(call, PersonOf(call), false);
+        return answer;
+    });
+
+    // The friends whose social id is linked to no account of the game: those to invite.
+    router.Post(root + "/graph/InvitableFriends", core::Access::Open, [](Call& call) {
+        Json answer = core::SuccessRecord();
+        answer["data"] = Friends(call, PersonOf(call), true);
+        return answer;
+    });
+
+    // The requests friends sent the person, oldest first.
+    router.Post(root + "/graph/AppRequests", core::Access::Open, [](Call& call) {
         const Person person = PersonOf(call);
         Json data = Json::array();
         call.db.Query(
-            "SELECT p.social_id, p.display_name FROM social_friends f JOIN social_people p "
-            "ON p.provider = f.provider AND p.social_id = f.friend_id "
-            "WHERE f.provider = ? AND f.social_id = ? ORDER BY p.name_key",
-            {person.provider, person.socialId},
-            [&](const core::Row& row) { data.push_back({{"id", row.Text(0)}, {"name", row.Text(1)}}); });
+            "SELECT r.request_id, r.from_id, p.display_name, r.message, r.data, r.title FROM social_requests "
+            "r "
+            "JOIN social_people p ON p.provider = r.provider AND p.social_id = r.from_id "
+            "WHERE r.provider = ? AND r.to_id = ? ORDER BY r.created, r.rowid LIMIT 100",
+            {person.provider, person.socialId}, [&](const core::Row& row) {
+                data.push_back({{"id", row.Text(0)},
+                                {"from", {{"id", row.Text(1)}, {"name", row.Text(2)}}},
+                                {"message", row.Text(3)},
+                                {"data", row.Text(4)},
+                                {"title", row.Text(5)}});
+            });
         Json answer = core::SuccessRecord();
         answer["data"] = std::move(data);
+        return answer;
+    });
+
+    // A request to friends; every recipient must be one (403 otherwise, and none is sent).
+    router.Post(root + "/graph/SendAppRequest", core::Access::Open, [](Call& call) {
+        const Person person = PersonOf(call);
+        const Json& to = core::ArrayMember(call.body, "to", kMaxRecipients);
+        if (to.empty()) throw Failure{400, "to names nobody"};
+        const std::string message = core::TextMember(call.body, "message", kMaxMessageLength);
+        const std::string data = core::TextMember(call.body, "data", kMaxRequestDataLength, true);
+        const std::string title = core::TextMember(call.body, "title", kMaxTitleLength, true);
+        Json ids = Json::array();
+        for (const Json& recipient : to) {
+            if (!recipient.is_string() || recipient.get_ref<const std::string&>().empty() ||
+                recipient.get_ref<const std::string&>().size() > kMaxTokenLength)
+                throw Failure{400, "to must hold ids"};
+            const std::string& friendId = recipient.get_ref<const std::string&>();
+            if (!call.db.QueryInt(
+                    "SELECT 1 FROM social_friends WHERE provider = ? AND social_id = ? AND friend_id = ?",
+                    {person.provider, person.socialId, friendId}))
+                throw Failure{403, "A request goes to friends only"};
+            const std::string id = core::RandomToken(10);
+            call.db.Run(
+                "INSERT INTO social_requests (request_id, provider, from_id, to_id, message, data, title, "
+                "created) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                {id, person.provider, person.socialId, friendId, message, data, title, call.now});
+            ids.push_back(id);
+        }
+        Json answer = core::SuccessRecord();
+        answer["request"] = std::move(ids);
         return answer;
     });
 

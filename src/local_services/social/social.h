@@ -3,6 +3,8 @@
 // provider's id of them and a token that vouches for it. The account service links a social id
 // to an account, or hands out the account it is linked to, only with a live token of that id,
 // so a device cannot name somebody else's id. A token lives for 60 days or until its sign-out.
+// The provider's graph answers the signed-in person, their friends, the friends who do not play
+// yet, and the requests friends send each other.
 
 #include <cstdint>
 #include <string_view>
@@ -16,6 +18,8 @@ inline constexpr const char* kRoot = "/signin";
 inline constexpr std::int64_t kTokenLifetime = std::int64_t{60} * 24 * 3600;
 
 extern const char* const kTables;
+// The requests people send their friends (invitations and presents), a later schema step.
+extern const char* const kRequestTables;
 
 void AddRoutes(core::Router& router);
 

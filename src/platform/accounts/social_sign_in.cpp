@@ -20,26 +20,26 @@ struct SignInClient {
     std::optional<BackendClient> client;
 };
 
-const BackendClient& Client() {
-    return *host::App::Get().Service<SignInClient>().client;
-}
-
 host::Task<> EndToken(std::string token) {
     co_await SocialSignIn::SignOut({std::move(token)});
 }
 
 }  // namespace
 
+const BackendClient& SignInServiceClient() {
+    return *host::App::Get().Service<SignInClient>().client;
+}
+
 SocialSignInHooks& SocialSignInHooks::Instance() {
     return host::App::Get().Service<SocialSignInHooks>();
 }
 
 host::Task<BackendAnswer<SignInResponse>> SocialSignIn::SignIn(SignInParam param) {
-    return Client().Post<SignInResponse>("/SignIn", foundation::ToJson(param));
+    return SignInServiceClient().Post<SignInResponse>("/SignIn", foundation::ToJson(param));
 }
 
 host::Task<BackendAnswer<ResultResponse>> SocialSignIn::SignOut(TokenParam param) {
-    return Client().Post<ResultResponse>("/SignOut", foundation::ToJson(param));
+    return SignInServiceClient().Post<ResultResponse>("/SignOut", foundation::ToJson(param));
 }
 
 host::Task<std::optional<SignInResponse>> SocialSignIn::SignInWithPrompt(LoginBridgeType provider) {
@@ -58,11 +58,6 @@ host::Task<std::optional<SignInResponse>> SocialSignIn::SignInWithPrompt(LoginBr
         co_return std::nullopt;
     }
     co_return answer.record;
-}
-
-host::Task<BackendAnswer<GraphPeopleResponse>> SocialGraph::Friends(std::string token) {
-    return Client().Post<GraphPeopleResponse>("/graph/Friends",
-                                              foundation::ToJson(TokenParam{std::move(token)}));
 }
 
 void SocialSignIn::ForgetToken(std::string token) {

@@ -55,6 +55,9 @@ struct SocialSignInHooks {
     std::function<host::Task<std::optional<std::string>>(LoginBridgeType provider)> askName;
 };
 
+// The client of the sign-in service, made once per run.
+const BackendClient& SignInServiceClient();
+
 class SocialSignIn {
   public:
     static host::Task<BackendAnswer<SignInResponse>> SignIn(SignInParam param);
