@@ -128,8 +128,13 @@ TEST(CloudSaveService, AKillDuringUploadsKeepsTheLastAcknowledgedSave) {
         services.Process().Terminate();
         services.Start();
         const json read = Load(services, player, "NONE", 1);
-        ASSERT_EQ(read["result"], "success") << "round " << round;
-        const int stored = json::parse(read["serverData"].value("userglobaldata", "{}")).value("saves", 0);
+        // Before the first upload lands there is no save yet.
+        ASSERT_TRUE(read["result"] == "success" || (read["result"] == "firstSync" && last == 0))
+            << "round " << round;
+        const int stored =
+            read["result"] == "success"
+                ? json::parse(read["serverData"].value("userglobaldata", "{}")).value("saves", 0)
+                : 0;
         EXPECT_GE(stored, last.load()) << "round " << round;
         EXPECT_LE(stored, last.load() + 1) << "round " << round;
         acknowledged = stored;
