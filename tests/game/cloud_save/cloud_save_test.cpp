@@ -7,6 +7,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "game/bundles/quiet_offers.h"
+#include "game/cloud_save/data_conflict_resolver.h"
 #include "game/cloud_save/sync_popups.h"
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/lives/inbox_system.h"
@@ -230,6 +231,55 @@ TEST_F(CloudSaveRun, TheMainPageOffersASocialSignInAfterAPurchaseInALevel) {
     driver->Seconds(1);
     EXPECT_EQ(TopPopup(), "");
     EXPECT_FALSE(game::SaveYourProgressPopupCheck::NeedShow());
+}
+
+// The game's choice: saves the same to the player keep the device's without a question; others
+// are asked on the main page (the sign-in offer on top gives way first), and a closed choice
+// decides nothing.
+TEST_F(CloudSaveRun, TheResolverAsksOnlyWhenTheSavesDifferForThePlayer) {
+    using platform::cloud_save::ResolveDataConflictResult;
+    Device device;
+    Launch(device);
+    ASSERT_TRUE(
+        FramesUntil([&] { return platform::orlim::OrlimHelper::Instance().IsReady() && OnMainPage(); }));
+    driver->Seconds(2);
+    ui::PopupManager::Instance().CloseAllImmediate();
+    driver->Seconds(0.5);
+    const auto save = [](int cleared, int coins, int inbox) {
+        auto data = host::MakeRef<UserGlobalData>();
+        data->highestClearedLevelIndex = cleared;
+        data->inventoryItems = {{"coin", coins}};
+        data->inboxCount = inbox;
+        return platform::cloud_save::DataObjects{{UserGlobalData::kKey, data}};
+    };
+    auto resolver = host::MakeRef<game::DataConflictResolver>();
+    EXPECT_TRUE(resolver->IsReadyToResolve());
+    const auto decide = [&](platform::cloud_save::DataObjects client,
+                            platform::cloud_save::DataObjects server, const std::function<void()>& player) {
+        auto task = resolver->Execute("NONE", std::move(client), "m", std::move(server));
+        if (player) player();
+        EXPECT_TRUE(FramesUntil([&] { return task.IsDone(); }, 10));
+        return task.IsDone() ? task.Result() : ResolveDataConflictResult::Error;
+    };
+    EXPECT_EQ(decide(save(4, 100, 0), save(4, 100, 3), nullptr), ResolveDataConflictResult::SelectClient);
+    EXPECT_EQ(decide(save(4, 100, 0), {}, nullptr), ResolveDataConflictResult::Error);
+    EXPECT_EQ(TopPopup(), "");
+
+    ui::PopupManager::Instance().Show(game::SaveYourProgressPopup::kName);
+    driver->Seconds(1);
+    ASSERT_EQ(TopPopup(), game::SaveYourProgressPopup::kName);
+    EXPECT_EQ(decide(save(4, 100, 0), save(9, 100, 0),
+                     [&] {
+                         ASSERT_TRUE(Tap(game::SyncDataSelectPopup::kName, "Root/Close"));
+                         EXPECT_EQ(ui::PopupManager::Instance().GetPopupStackCount(), 0);
+                     }),
+              ResolveDataConflictResult::None);
+    EXPECT_EQ(decide(save(4, 100, 0), save(9, 100, 0),
+                     [&] {
+                         ASSERT_TRUE(Tap(game::SyncDataSelectPopup::kName, "Root/Local/Use"));
+                         ASSERT_TRUE(Tap(game::DataOverwriteConfirmPopup::kName, "Root/Confirm"));
+                     }),
+              ResolveDataConflictResult::SelectClient);
 }
 
 }  // namespace
