@@ -134,6 +134,7 @@ class AppsFlyerManager : public IModuleContext, public std::enable_shared_from_t
     void InitializeInternal();
     bool isInitialized_ = false;
     ListenerList<Platform::OnChangeConsentAgreeEvent>::Id consent_ = 0;
+    host::Subscription token_;
     host::TaskScope tasks_{"AppsFlyerManager"};
 };
 
