@@ -78,7 +78,7 @@ TEST(Encryptor, TakesItsKeyFromTheSettingsAndLogsNoAnswer) {
 class EchoServer {
   public:
     EchoServer() {
-        const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+        const auto handle = [](const httplib::Request& request, httplib::Response& response) {
             if (request.path == "/missing") {
                 response.status = 404;
                 response.set_content("not here", "text/plain");
