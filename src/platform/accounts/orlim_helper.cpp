@@ -12,6 +12,8 @@
 #include "platform/accounts/social_sign_in.h"
 #include "platform/analytics/analytics.h"
 #include "platform/backend/backend_request.h"
+#include "platform/cloud_sdk/firebase_initializer.h"
+#include "platform/help/help.h"
 #include "platform/native/native_interface.h"
 #include "platform/startup/delayed_quit.h"
 
@@ -59,6 +61,10 @@ OrlimHelper& OrlimHelper::Instance() {
 OrlimHelper::OrlimHelper() {
     // Every backend client tells of a refused key here.
     expiry_ = BackendSession::Instance().onExpired.Connect([this] { SetSessionExpire(); });
+    for (auto* results : {&OnCompleteInit, &OnCompleteSocialLogin})
+        results_ += results->Connect([this](LoginResult result, LoginBridgeType type) {
+            SetUserPropertyWhenCompleteInit(result, type);
+        });
 }
 
 OrlimHelper::~OrlimHelper() {
@@ -109,6 +115,26 @@ void OrlimHelper::SetInfo(LoginInfo info) {
 void OrlimHelper::SetState(LoginState state) {
     if (state == LoginState::SessionExpired && state_ != LoginState::SessionExpired) OnSessionExpired.Emit();
     state_ = state;
+}
+
+void OrlimHelper::SetUserPropertyWhenCompleteInit(LoginResult result, LoginBridgeType type) {
+    const auto userId = UserId();
+    if (result == LoginResult::Success || result == LoginResult::SuccessWithResolveDuplicateLogin) {
+        if (!userId) {
+            Debugger::Verbose("OrlimHelper :: could not set userId to user property. because userId is null");
+            return;
+        }
+        FirebaseInitializer::SetUserPropertyWithInitSafety("orlim_user_id", *userId);
+        Help::SetCustomMetaData("orlim_user_id", *userId);
+        return;
+    }
+    Debugger::Verbose(fmt::format(
+        "OrlimHelper :: could not set userId to user property. because login result : {} / bridge : {}",
+        static_cast<int>(result), TypeName(type)));
+    if (userId) {
+        Debugger::Verbose("$OrlimHelper :: but have a UserId");
+        Help::SetCustomMetaData("orlim_fail_user_id", *userId);
+    }
 }
 
 void OrlimHelper::SetSessionExpire() {
@@ -564,6 +590,8 @@ host::Task<bool> OrlimHelper::DisconnectSocialLogin() {
     }
     if (unlinked.record->result != "success") {
         Debugger::Verbose("OrlimHelper::DisconnectSocialLogin fail. reason : " + unlinked.record->reason);
+        Debugger::Verbose("OrlimHelper :: UnlinkSocial response : result : " + unlinked.record->result +
+                          " / reason : " + unlinked.record->reason);
         co_return false;
     }
     Debugger::Verbose(fmt::format("OrlimHelper::Logout {}", TypeName(type)));

@@ -83,6 +83,8 @@ class OrlimHelper : public host::Counted {
     // Waits for the start-up login; true when it left the account connected.
     host::Task<bool> WaitReady();
     void SetSessionExpire();
+    // Tells the cloud analytics and the help desk which account signed in (or that it failed).
+    void SetUserPropertyWhenCompleteInit(LoginResult result, LoginBridgeType type);
     // Ends the routines under way; they keep the helper alive while they wait.
     void CloseTasks();
 
@@ -128,6 +130,7 @@ class OrlimHelper : public host::Counted {
     std::map<LoginBridgeType, host::Ref<LoginBridge>> loginBridges_;
     host::Ref<IDuplicateLoginResolver> duplicateLoginResolver_;
     host::Subscription expiry_;
+    host::Subscriptions results_;
     host::TaskScope tasks_{"OrlimHelper"};
 };
 

@@ -10,6 +10,7 @@
 #include "platform/accounts/orlim_helper.h"
 #include "platform/config/backend_config.h"
 #include "platform/core/module.h"
+#include "platform/help/help.h"
 
 namespace platform::tibbet {
 namespace {
@@ -75,10 +76,6 @@ host::Task<BackendAnswer<ReplaceResponse>> Backend::Replace(std::string apiKey, 
 }
 const std::string& Backend::RootUrl() {
     return Client().root;
-}
-
-TibbetHooks& TibbetHooks::Instance() {
-    return host::App::Get().Service<TibbetHooks>();
 }
 
 TibbetHelper& TibbetHelper::Instance() {
@@ -185,7 +182,7 @@ host::Task<std::optional<std::map<std::string, float>>> TibbetHelper::GetGlobalD
 
 void TibbetHelper::WriteHelpMetaData(const std::string& value) {
     payerEntry_ = value;
-    if (auto& write = TibbetHooks::Instance().setHelpMetaData) write(TIBBET_PU_KEY, value);
+    Help::SetCustomMetaData(TIBBET_PU_KEY, value);
 }
 
 void TibbetHelper::SetPuToHelpMetaData() {

@@ -148,13 +148,6 @@ class Backend {
     static const std::string& RootUrl();
 };
 
-// What the profile asks of the features around it; empty members are those switched off.
-struct TibbetHooks {
-    static TibbetHooks& Instance();
-    // The help desk's custom data (the payer entry); none: nobody is told.
-    std::function<void(const std::string& key, const std::string& value)> setHelpMetaData;
-};
-
 class TibbetHelper : public host::Counted {
   public:
     static constexpr const char* TIBBET_PU_KEY = "tibbet_pu";
@@ -176,7 +169,8 @@ class TibbetHelper : public host::Counted {
     host::Task<std::optional<TibbetData>> GetData();
     std::optional<TibbetData> MergeRawData(const std::vector<TibbetData>& rawData);
     host::Task<std::optional<std::map<std::string, float>>> GetGlobalData();
-    // Recomputes the payer entry (fire and forget); `LastPayerEntry` keeps what it wrote.
+    // Recomputes the payer entry of the help desk (fire and forget); `LastPayerEntry` keeps what
+    // it wrote.
     void SetPuToHelpMetaData();
     void UpdateSocial();
     void UpdatePurchase(std::string purchaseItem, std::string purchasePrice);

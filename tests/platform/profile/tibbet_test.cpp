@@ -2,6 +2,7 @@
 
 #include "../accounts/social_devices.h"
 #include "foundation/time/server_time.h"
+#include "platform/help/help.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class TibbetTest : public SocialDevices {
     TibbetTest() { Ready(); }
     void Ready() {
         platform::tibbet::InstallTibbet();
-        platform::tibbet::TibbetHooks::Instance().setHelpMetaData =
+        platform::Help::GetHooks().OnSetCustomMetaData =
             [this](const std::string& key, const std::string& value) { helpDesk[key] = value; };
     }
     // The next payer entry written, once the refreshes under way have ended.
