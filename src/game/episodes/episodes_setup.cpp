@@ -9,6 +9,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/episodes/episode_events.h"
 #include "game/episodes/episode_popups.h"
+#include "game/episodes/episode_unlock.h"
 #include "game/episodes/herbology_class.h"
 #include "game/episodes/jigsaw.h"
 #include "game/episodes/renovation_button.h"
@@ -102,6 +103,25 @@ void RegisterEpisodeComponents(Registry& registry) {
         .Reference<RenovationStatusHandler>("status", &JigsawPopup::status)
         .Reference<Node>("closeButton", &JigsawPopup::closeButton);
 
+    registry.Add<EpisodeItem>("EpisodeItem")
+        .Reference<Node>("root", &EpisodeItem::root)
+        .Reference<Label>("episodeNumberText", &EpisodeItem::episodeNumberText)
+        .Reference<Label>("episodeTitleText", &EpisodeItem::episodeTitleText)
+        .Reference<UiImage>("episodeImage", &EpisodeItem::episodeImage)
+        .Reference<Node>("comingsoonImage", &EpisodeItem::comingsoonImage)
+        .Reference<UiImage>("episodeBadge", &EpisodeItem::episodeBadge)
+        .Reference<AnimatorComponent>("locker", &EpisodeItem::locker)
+        .Reference<AnimatorComponent>("completed", &EpisodeItem::completed)
+        .Reference<Node>("line", &EpisodeItem::line)
+        .Reference<Node>("unlockLevelHolder", &EpisodeItem::unlockLevelHolder);
+    ui::AddPopupType<EpisodeUnlockPopup>(registry, EpisodeUnlockPopup::kName)
+        .Reference<EpisodeItem>("episodeItem", &EpisodeUnlockPopup::episodeItem)
+        .Reference<AnimatorComponent>("titleAnimator", &EpisodeUnlockPopup::titleAnimator)
+        .Reference<Node>("continueButton", &EpisodeUnlockPopup::continueButton)
+        .Action("OnClickContinue", [](EpisodeUnlockPopup& p) { p.OnClickContinue(); });
+    ui::AddPopupType<Episode1LoadingPopup>(registry, Episode1LoadingPopup::kName)
+        .Reference<AnimatorComponent>("animator", &Episode1LoadingPopup::animator);
+
     registry.Add<RenovationStatusHandler>("RenovationStatusHandler")
         .Reference<Gauge>("gauge", &RenovationStatusHandler::gauge)
         .Reference<Label>("magicPowerCount", &RenovationStatusHandler::magicPowerCount)
@@ -164,9 +184,9 @@ void RegisterEpisodeComponents(Registry& registry) {
 void InstallEpisodes(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterEpisodeComponents(library.GetRegistry());
-    for (const char* popup :
-         {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName, EpisodeCompletePopup::kName,
-          EpisodeCompletePicturePopup::kName, JigsawPopup::kName})
+    for (const char* popup : {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName,
+                              EpisodeCompletePopup::kName, EpisodeCompletePicturePopup::kName,
+                              JigsawPopup::kName, EpisodeUnlockPopup::kName, Episode1LoadingPopup::kName})
         ui::SetPopupPrefabFolder(popup, kFolder);
     foundation::Pool::RegisterPrefabPool(JigsawObjectHandler::kPieceItem, "episodes/jigsaw_piece", "Episode");
     ServePage(library, RenovationPage::kName, RenovationPage::kPrefab);

@@ -4,6 +4,7 @@
 
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_story.h"
+#include "game/episodes/episode_unlock.h"
 #include "game/episodes/renovation_page.h"
 #include "game/main_page/main_page.h"
 #include "game/play/page/play_page_popups.h"
@@ -136,9 +137,7 @@ host::Task<> RenovationButton::Open(host::Handle<RenovationButton> self) {
         co_await EpisodeSteps::WaitForPopups();
         co_await EpisodeStoryManager::ShowStory({});
         EM().SetCurrentEpisodeIndex(EM().CurrentEpisodeIndex() + 1);
-        if (PopupAvailable(kLoadingPopup) && EM().CurrentEpisodeIndex() == 1 &&
-            !ui::BasePopupHandler::HaveEverSeen(kLoadingPopup))
-            (void)co_await popups.ShowAsync(kLoadingPopup);
+        if (Episode1LoadingPopup::CanShow()) (void)co_await popups.ShowAsync(Episode1LoadingPopup::kName);
     }
     if (EM().CurrentEpisodeData().type != EpisodeType::Jigsaw) {
         ui::PageUtility::Change(RenovationPage::kName);

@@ -36,7 +36,6 @@ class RenovationGainHandler : public EventGainHandler {
 class RenovationButton : public SideBarIcon, public IEventGainHandler {
   public:
     static constexpr const char* kJigsawPopup = "JigsawPopup";
-    static constexpr const char* kLoadingPopup = "Episode1LoadingPopup";
 
     host::Handle<host::render::UiImage> background;
     host::Handle<host::Node> textBG;

@@ -16,6 +16,8 @@
 #include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/episodes/episode_manager.h"
+#include "game/episodes/episode_unlock.h"
 #include "game/events/event_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
@@ -42,10 +44,18 @@ const bool* AsBool(const ui::HandlerParam& param) {
 
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
     // The game's features in the fixed order; the welcome back stands just before the day's gift.
-    return {host::MakeRef<BundlePopupCheck>(),          host::MakeRef<DragonUnlockPopupCheck>(),
-            host::MakeRef<RateUsPopupCheck>(),          host::MakeRef<DailyMissionPopupCheck>(),
-            host::MakeRef<WelcomeBackPopupCheck>(),     host::MakeRef<DailyGiftPopupCheck>(),
-            host::MakeRef<SaveYourProgressPopupCheck>()};
+    return {host::MakeRef<BundlePopupCheck>(),      host::MakeRef<DragonUnlockPopupCheck>(),
+            host::MakeRef<RateUsPopupCheck>(),      host::MakeRef<DailyMissionPopupCheck>(),
+            host::MakeRef<WelcomeBackPopupCheck>(), host::MakeRef<EpisodeUnlockPopupCheck>(),
+            host::MakeRef<DailyGiftPopupCheck>(),   host::MakeRef<SaveYourProgressPopupCheck>()};
+}
+
+std::string EpisodeUnlockPopupCheck::PopupName() const {
+    return episode::EpisodeUnlockPopup::kName;
+}
+
+bool EpisodeUnlockPopupCheck::CanShow() {
+    return episode::EpisodeManager::Instance().NeedShowUnlockPopup();
 }
 
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage) {

@@ -66,6 +66,13 @@ class WelcomeBackPopupCheck : public ui::BaseCheckablePopup {
     bool CanShow() override;
 };
 
+// A newly reached episode, announced once.
+class EpisodeUnlockPopupCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override;
+    bool CanShow() override;
+};
+
 // Today's gift of the seven-day calendar, while one is left; a claim closes the popup with the
 // rewards, which are granted after it.
 class DailyGiftPopupCheck : public ui::BaseCheckablePopup {

@@ -105,15 +105,13 @@ TEST_F(JigsawTest, PaidTasksPlaceTheirPiecesAndTheLastOneFinishesThePicture) {
     ClaimChest();
     ASSERT_TRUE(WaitForPopup(game::episode::EpisodeCompletePopup::kName, 10)) << Why();
     EXPECT_EQ(Episodes().CurrentEpisodeIndex(), 4) << "moved on before the completion shows";
-    ASSERT_TRUE(FramesUntil([] {
-        return !JigsawPopup::Current() && ui::PopupManager::Instance().GetPopupStackCount() == 0;
-    })) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !JigsawPopup::Current(); })) << Why();
+    ContinueAfterAnnouncement();  // the episode button announces the next episode
     EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + 250);
     EXPECT_EQ(Episodes().CurrentTaskIndex(), 0);
     EXPECT_EQ(Magic(), 0);
     // The next episode is a jigsaw too: its popup opens on its first piece.
     GiveMagic(1);
-    ASSERT_TRUE(FramesUntil([this] { return PageReady(); })) << Why();
     ASSERT_TRUE(Tap(episodes_test::kEpisodeButton));
     ASSERT_TRUE(FramesUntil([this] { return PopupSettled(); })) << Why();
     EXPECT_NE(Driver().Find("PopupParent/JigsawPopup/Root/Jigsaw/Episode4"), nullptr);

@@ -73,9 +73,8 @@ TEST_F(RenovationPageTest, MagicPowerFromLevelsPaysTheTasksOfTheFirstEpisodeToIt
     ASSERT_TRUE(WaitForPopup(EpisodeCompletePopup::kName, 10)) << Why();
     ASSERT_TRUE(WaitForPopup(EpisodeCompletePicturePopup::kName, 10)) << Why();
     // On the main page the picture flies into the episode button.
-    ASSERT_TRUE(FramesUntil([this] {
-        return PageReady() && !EpisodeCompletePicturePopup::NeedShowMainPage();
-    })) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !EpisodeCompletePicturePopup::NeedShowMainPage(); })) << Why();
+    ContinueAfterAnnouncement();  // then the next episode is announced
     EXPECT_EQ(Episodes().CurrentEpisodeIndex(), 2);
     EXPECT_EQ(Episodes().CurrentTaskIndex(), 0);
     EXPECT_EQ(Magic(), 0);
@@ -95,6 +94,7 @@ TEST_F(RenovationPageTest, AKillOnEachCompletionPopupKeepsTheNextEpisodeAndPaysN
         EXPECT_EQ(Coins(), coins + 250) << "the last chest";
         Drop();
         Launch(-1, -1);
+        ContinueAfterAnnouncement();  // the next episode is announced on the main page
         EXPECT_EQ(Episodes().CurrentEpisodeIndex(), 2);
         EXPECT_EQ(Episodes().CurrentTaskIndex(), 0);
         EXPECT_EQ(Magic(), 0);
@@ -147,7 +147,7 @@ TEST_F(RenovationPageTest, APaidTaskOfTheOfficeBringsItsObjectBackAndLeavesTheOt
 TEST_F(RenovationPageTest, TheBackButtonAndTheBackKeyLeaveForTheMainPageOnceTheRedrawEnds) {
     StartAt(2, 5, 0);
     ASSERT_TRUE(Tap(kEpisodeButton));
-    ASSERT_TRUE(FramesUntil([this] { return Page() != nullptr; })) << Why();
+    ASSERT_TRUE(FramesUntil([] { return Page() != nullptr; })) << Why();
     Driver().Back();  // refused while the page draws itself
     ASSERT_TRUE(WaitForRenovationPage()) << PageState();
     EXPECT_NE(Page(), nullptr);

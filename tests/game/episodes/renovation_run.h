@@ -74,6 +74,15 @@ class RenovationRun : public main_page_test::MainPageRun {
         auto* button = tap ? tap->GetComponent<host::controls::Button>() : nullptr;
         return button && button->IsInteractable() && !foundation::ScreenMultiLock::IsLock();
     }
+    // Answers the announcement of a newly reached episode on the main page, and waits for the page.
+    void ContinueAfterAnnouncement() {
+        ASSERT_TRUE(WaitForPopup("EpisodeUnlockPopup", 20)) << Why();
+        const std::string next = "PopupParent/EpisodeUnlockPopup/Root/Next";
+        ASSERT_TRUE(
+            FramesUntil([&] { return Shown(next) && Driver().Find(next)->LocalScale().x > 0.99f; }, 6));
+        ASSERT_TRUE(Tap(next));
+        ASSERT_TRUE(WaitForPage()) << Why();
+    }
     // Taps the marker of `task` and sees the payment's redraw through, claiming a reached chest.
     void PayTask(int task) {
         ASSERT_TRUE(WaitForRenovationPage()) << PageState();

@@ -34,6 +34,7 @@
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
+#include "ui/popup/base_popup.h"
 #include "ui/popup/popup_handler.h"
 #include "ui/popup/popup_manager.h"
 
@@ -65,6 +66,8 @@ class MainPageRun : public ::testing::Test {
             game::PlayerInfo::SetHighestClearedLevelIndex(clearedLevels);
             // Today's gift was taken on the run before, unless the test greets the player.
             if (greeted) game::DailyGiftHelper::SetDidToday();
+            // The episodes, open from level 41, were announced on an earlier run too.
+            if (episodesAnnounced) ui::BasePopupHandler::SetHaveEverSeen("EpisodeUnlockPopup", true);
         }
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load("MainScene");
@@ -163,6 +166,8 @@ class MainPageRun : public ::testing::Test {
     // Whether the player has had today's greetings (the daily gift) before the test starts; a
     // test of the greetings clears it before launching.
     bool greeted = true;
+    // Whether the episodes' unlock popup was seen before the test starts.
+    bool episodesAnnounced = true;
     // Whether the offer bundles keep away from the page (see quiet_offers.h).
     bool quietOffers = true;
     // Run on the stored data before the main scene loads, at each launch.
