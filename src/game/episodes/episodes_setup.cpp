@@ -9,6 +9,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/episodes/episode_events.h"
 #include "game/episodes/episode_popups.h"
+#include "game/episodes/episode_tab.h"
 #include "game/episodes/episode_unlock.h"
 #include "game/episodes/herbology_class.h"
 #include "game/episodes/jigsaw.h"
@@ -24,6 +25,7 @@
 #include "host/render/particles.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "ui/list/table_view.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_prefabs.h"
 
@@ -121,6 +123,9 @@ void RegisterEpisodeComponents(Registry& registry) {
         .Action("OnClickContinue", [](EpisodeUnlockPopup& p) { p.OnClickContinue(); });
     ui::AddPopupType<Episode1LoadingPopup>(registry, Episode1LoadingPopup::kName)
         .Reference<AnimatorComponent>("animator", &Episode1LoadingPopup::animator);
+
+    registry.Add<EpisodeTab>("EpisodeTab").Reference<ui::TableView>("tableView", &EpisodeTab::tableView);
+    registry.Add<EpisodeTabTarget>("EpisodeTabTarget");
 
     registry.Add<RenovationStatusHandler>("RenovationStatusHandler")
         .Reference<Gauge>("gauge", &RenovationStatusHandler::gauge)

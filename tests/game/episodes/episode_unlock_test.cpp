@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/scene/asset_pool.h"
+#include "game/episodes/episode_tab.h"
 #include "host/animation/animator_component.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
@@ -78,6 +80,38 @@ TEST_F(EpisodeUnlockTest, TheMainPageAnnouncesTheFirstEpisodeOnceTheEpisodesOpen
     ASSERT_TRUE(WaitForPage()) << Why();
     Relaunch();
     EXPECT_TRUE(PageReady()) << "announced once: " << TopPopup();
+}
+
+TEST_F(EpisodeUnlockTest, TheEpisodeTabListsEveryEpisodeAndRestsOnTheNextAfterANewFinish) {
+    beforeScene = [] {
+        Episodes().SetCurrentEpisodeIndex(3);
+        Episodes().ResetEpisode();
+        Episodes().SetLastUnlockedEpisodeIndex(3);
+        Episodes().SetLastShownCompleteOnEpisodeItem(1);  // episode 2's finish not shown yet
+    };
+    Launch(60);
+    EXPECT_EQ(game::episode::EpisodeTab::FocusIndex(), 6);
+    ASSERT_TRUE(Tap("PageParent/MainPage/TabsRoot/Buttons/Episode"));
+    // The row of episode 2 swings its mark in, and the list moves on to episode 3.
+    ASSERT_TRUE(FramesUntil([] { return Episodes().LastShownCompleteOnEpisodeItem() == 2; }, 5)) << Why();
+    EXPECT_EQ(game::episode::EpisodeTab::FocusIndex(), 5);
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 5));
+    int rows = 0;
+    bool sawCurrent = false;
+    for (host::Node* node : foundation::Pool::GetUsingItems(game::episode::EpisodeTab::kItem)) {
+        auto* row = node->GetComponent<EpisodeItem>();
+        if (!row) continue;
+        ++rows;
+        if (row->Index() == 3)
+            sawCurrent = State(row->locker) == "unlock_idle" && State(row->completed) == "off";
+    }
+    EXPECT_GE(rows, 2);
+    EXPECT_TRUE(sawCurrent) << "the current episode's row is on screen, open and not done";
+    // Leaving the tab gives its rows back.
+    ASSERT_TRUE(Tap("PageParent/MainPage/TabsRoot/Buttons/Home"));
+    ASSERT_TRUE(FramesUntil(
+        [] { return foundation::Pool::GetUsingItems(game::episode::EpisodeTab::kItem).empty(); }, 5));
+    EXPECT_TRUE(log.Errors().empty()) << Why();
 }
 
 }  // namespace
