@@ -14,6 +14,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/episodes/episode_manager.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/play/booster/booster_data.h"
@@ -30,6 +31,7 @@
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
+#include "ui/popup/base_popup.h"
 #include "ui/popup/popup_manager.h"
 
 namespace {
@@ -151,6 +153,13 @@ TEST_F(CloudSaveRun, ASecondDeviceTakesTheFirstDevicesSaveByThePlayersChoice) {
         PlessaryHelper::Instance().SetUseAlwaysSync(true);
         game::PlayerInfo::SetHighestClearedLevelIndex(20);
         game::PlayerInfo::SetHighestAttemptedLevelIndex(21);
+        // Far into the episodes: six tasks of the classroom paid, on this device alone.
+        auto& episodes = game::episode::EpisodeManager::Instance();
+        episodes.SetCurrentEpisodeIndex(5);
+        episodes.ResetEpisode();
+        episodes.SetCurrentTaskIndex(6);
+        episodes.SetLastUnlockedEpisodeIndex(5);
+        ui::BasePopupHandler::SetHaveEverSeen(game::episode::EpisodeManager::kUnlockPopup, true);
     });
     ASSERT_TRUE(FramesUntil([&] { return SyncEnded() && OnMainPage(); }));
     game::Wallet::Gain(std::string(game::item::kCoin), 900, "test");
@@ -186,6 +195,8 @@ TEST_F(CloudSaveRun, ASecondDeviceTakesTheFirstDevicesSaveByThePlayersChoice) {
     EXPECT_EQ(game::PlayerInfo::HighestAttemptedLevelIndex(), 21);
     EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kCoin)), firstCoins);
     EXPECT_TRUE(game::BoosterData::HasReadyBoosterTutorialShown());
+    EXPECT_EQ(game::episode::EpisodeManager::Instance().CurrentEpisodeIndex(), 5);
+    EXPECT_EQ(game::episode::EpisodeManager::Instance().CurrentTaskIndex(), 6);
 
     // Killed: what was applied was written out, the wallet with it; the next start asks nothing.
     Drop();
@@ -195,6 +206,9 @@ TEST_F(CloudSaveRun, ASecondDeviceTakesTheFirstDevicesSaveByThePlayersChoice) {
     EXPECT_NE(TopPopup(), "SyncDataSelectPopup");
     EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kCoin)), firstCoins);
     EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 20);
+    // The restored episode counts as shown here, so its paid tasks survive the next start.
+    EXPECT_EQ(game::episode::EpisodeManager::Instance().CurrentEpisodeIndex(), 5);
+    EXPECT_EQ(game::episode::EpisodeManager::Instance().CurrentTaskIndex(), 6);
     Quit();
 
     Launch(first);
