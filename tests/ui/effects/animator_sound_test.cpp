@@ -55,4 +55,29 @@ TEST(AnimatorSoundTest, ClipEventsPlayTheirSoundsThroughTheCatalogue) {
     EXPECT_EQ(Playing(sound.sfxAudios()), 1) << "the new animator's events are heard too";
 }
 
+// A state counts as playing until its pass has ended: a state that does not loop holds its last
+// pose there, a looping one has ended its first pass once its time runs past one.
+TEST(AnimatorExtensionTest, AStateStopsPlayingAtTheEndOfItsFirstPass) {
+    auto controller = std::make_shared<host::animation::ControllerData>();
+    controller->defaultState = "once";
+    controller->states.push_back({"once", "once", 1});
+    controller->states.push_back({"loop", "loop", 1});
+    controller->clips["once"] = host::animation::Clip{"once", 0.5f, false, {}, {}, {}};
+    controller->clips["loop"] = host::animation::Clip{"loop", 0.5f, true, {}, {}, {}};
+    host::animation::Animator animator(controller);
+    for (const char* state : {"once", "loop"}) {
+        SCOPED_TRACE(state);
+        animator.Play(state);
+        animator.Update(0.25f, nullptr);
+        EXPECT_TRUE(ui::AnimatorExtension::IsPlaying(animator, state));
+        EXPECT_TRUE(ui::AnimatorExtension::IsPlaying(animator));
+        EXPECT_FALSE(
+            ui::AnimatorExtension::IsPlaying(animator, state == std::string("once") ? "loop" : "once"));
+        for (int i = 0; i < 4; ++i)
+            animator.Update(0.25f, nullptr);
+        EXPECT_FALSE(ui::AnimatorExtension::IsPlaying(animator, state));
+        EXPECT_FALSE(ui::AnimatorExtension::IsPlaying(animator));
+    }
+}
+
 }  // namespace
