@@ -192,9 +192,15 @@ TEST_F(MainPageTest, EveryTabSwipesAndTaps) {
     EXPECT_TRUE(focused("Nest"));
     ASSERT_TRUE(Driver().Drag(middle - glm::vec2(200, 0), middle + glm::vec2(200, 0))) << Driver().Error();
     ASSERT_TRUE(settled(game::MainPageTabType::Home));
+    // Left of home lies the episodes' list, and left of that the shop.
+    ASSERT_TRUE(Driver().Drag(middle - glm::vec2(200, 0), middle + glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Episode));
+    EXPECT_TRUE(focused("Episode"));
     ASSERT_TRUE(Driver().Drag(middle - glm::vec2(200, 0), middle + glm::vec2(200, 0))) << Driver().Error();
     ASSERT_TRUE(settled(game::MainPageTabType::Shop));
     EXPECT_TRUE(focused("Shop"));
+    ASSERT_TRUE(Driver().Drag(middle + glm::vec2(200, 0), middle - glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Episode));
     ASSERT_TRUE(Driver().Drag(middle + glm::vec2(200, 0), middle - glm::vec2(200, 0))) << Driver().Error();
     ASSERT_TRUE(settled(game::MainPageTabType::Home));
     ASSERT_TRUE(Tap(buttons + "Shop"));
