@@ -19,18 +19,6 @@ constexpr std::size_t kMaxConfigMembers = 100;
 constexpr std::int64_t kMaxWaitingPushes = 100;
 constexpr std::int64_t kKeptSeconds = 30 * 24 * 3600;
 
-// A map of text to text, as push data and remote configuration are.
-Json TextMap(const Json& body, const char* name, std::size_t maxMembers, bool required) {
-    Json map = core::ObjectMember(body, name, maxMembers, required);
-    for (const auto& [key, value] : map.items()) {
-        if (key.empty() || key.size() > 128)
-            throw Failure{400, std::string(name) + " has a key of bad length"};
-        if (!value.is_string() || value.get_ref<const std::string&>().size() > kMaxDataText)
-            throw Failure{400, std::string(name) + " must map keys to texts of up to 1024 bytes"};
-    }
-    return map;
-}
-
 }  // namespace
 
 const char* const kTables = R"(
@@ -131,7 +119,7 @@ void AddRoutes(core::Router& router) {
             call.body.contains("title") ? core::TextMember(call.body, "title", kMaxDataText, true) : "";
         const std::string text =
             call.body.contains("body") ? core::TextMember(call.body, "body", kMaxDataText, true) : "";
-        const Json data = TextMap(call.body, "data", kMaxDataMembers, false);
+        const Json data = core::TextMapMember(call.body, "data", kMaxDataMembers, kMaxDataText, false);
         if (data.empty() && (title.empty() || text.empty()))
             throw Failure{400, "A push needs data or a title and a body"};
         if (!call.db.QueryInt("SELECT 1 FROM accounts WHERE user_id = ? AND deleted = 0", {userId}))
@@ -157,7 +145,7 @@ void AddRoutes(core::Router& router) {
 
     // Developer: the remote configuration every start-up check answers (replaced whole).
     router.Post("/developer/SetRemoteConfig", core::Access::Developer, [](Call& call) {
-        const Json values = TextMap(call.body, "values", kMaxConfigMembers, true);
+        const Json values = core::TextMapMember(call.body, "values", kMaxConfigMembers, kMaxDataText, true);
         call.db.Run("DELETE FROM remote_config");
         for (const auto& [name, value] : values.items())
             call.db.Run("INSERT INTO remote_config (name, value) VALUES (?, ?)",

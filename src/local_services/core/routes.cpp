@@ -316,4 +316,17 @@ Json ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bo
     return *member;
 }
 
+Json TextMapMember(const Json& body, const char* name, std::size_t maxMembers, std::size_t maxText,
+                   bool required) {
+    Json map = ObjectMember(body, name, maxMembers, required);
+    for (const auto& [key, value] : map.items()) {
+        if (key.empty() || key.size() > 128)
+            throw Failure{400, std::string(name) + " has a key of bad length"};
+        if (!value.is_string() || value.get_ref<const std::string&>().size() > maxText)
+            throw Failure{400, std::string(name) + " must map keys to texts of up to " +
+                                   std::to_string(maxText) + " bytes"};
+    }
+    return map;
+}
+
 }  // namespace local_services::core

@@ -127,6 +127,9 @@ std::int64_t IntegerMember(const Json& body, const char* name, std::int64_t leas
 // An array or object member; `required` false lets it be absent (an empty one is answered).
 const Json& ArrayMember(const Json& body, const char* name, std::size_t maxItems);
 Json ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bool required);
+// An object member of texts: keys of 1 to 128 bytes, each value text of up to `maxText` bytes.
+Json TextMapMember(const Json& body, const char* name, std::size_t maxMembers, std::size_t maxText,
+                   bool required);
 
 // Whether a request's content type is a form ("application/x-www-form-urlencoded").
 bool IsForm(std::string_view contentType);

@@ -13,17 +13,6 @@ constexpr std::size_t kMaxText = 1024;
 constexpr std::size_t kMaxTokenLength = 256;
 constexpr std::int64_t kKeptPerPlayer = 200;
 
-Json TextMap(const Json& body, const char* name) {
-    Json map = core::ObjectMember(body, name, kMaxMembers, true);
-    for (const auto& [key, value] : map.items()) {
-        if (key.empty() || key.size() > 128)
-            throw Failure{400, std::string(name) + " has a key of bad length"};
-        if (!value.is_string() || value.get_ref<const std::string&>().size() > kMaxText)
-            throw Failure{400, std::string(name) + " must map keys to texts of up to 1024 bytes"};
-    }
-    return map;
-}
-
 std::int64_t Unread(core::Db& db, const std::string& userId) {
     return db.QueryInt("SELECT unread FROM helpdesk_players WHERE user_id = ?", {userId}).value_or(0);
 }
@@ -76,7 +65,7 @@ void AddRoutes(core::Router& router) {
     router.Post(root + "/Open", core::Access::Player, [root](Call& call) {
         const std::string screen = core::TextMember(call.body, "screen", 16);
         if (screen != "faq" && screen != "contact") throw Failure{400, "screen is not faq or contact"};
-        const Json metadata = TextMap(call.body, "metadata");
+        const Json metadata = core::TextMapMember(call.body, "metadata", kMaxMembers, kMaxText, true);
         call.db.Run("INSERT INTO helpdesk_players (user_id) VALUES (?) ON CONFLICT(user_id) DO NOTHING",
                     {call.userId});
         Record(call.db, call.userId, screen == "faq" ? "faq" : "contact", metadata.dump(), call.now);
@@ -105,7 +94,7 @@ void AddRoutes(core::Router& router) {
 
     // A push of the help desk's own, handed over by the device.
     router.Post(root + "/Notification", core::Access::Player, [](Call& call) {
-        const Json data = TextMap(call.body, "data");
+        const Json data = core::TextMapMember(call.body, "data", kMaxMembers, kMaxText, true);
         if (data.value("origin", "") != "helpshift") throw Failure{400, "data is not the help desk's"};
         Record(call.db, call.userId, "notification", data.dump(), call.now);
         return core::SuccessRecord();

@@ -44,6 +44,17 @@ struct BackendAnswer {
     explicit operator bool() const noexcept { return record.has_value(); }
 };
 
+// The answer of a call that carries nothing but its outcome.
+struct BackendResult {
+    std::string result;
+    std::string reason;
+    template <class V>
+    void Fields(V& v) {
+        v("result", result);
+        v("reason", reason);
+    }
+};
+
 // Where an expired session is heard (the account service listens). An app service.
 struct BackendSession {
     static BackendSession& Instance();

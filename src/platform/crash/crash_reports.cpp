@@ -39,15 +39,6 @@ struct RecordParam {
         v("entries", entries);
     }
 };
-struct RecordResult {
-    std::string result;
-    std::string reason;
-    template <class V>
-    void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
-    }
-};
 
 struct CrashClient {
     CrashClient() {
@@ -97,7 +88,7 @@ host::Task<> ServicesCrashReporter::Flush() {
             const Entry& entry = entries_[i];
             param.entries.push_back({entry.kind, entry.name, entry.text, entry.stack});
         }
-        const auto answer = co_await host::App::Get().Service<CrashClient>().client->Post<RecordResult>(
+        const auto answer = co_await host::App::Get().Service<CrashClient>().client->Post<BackendResult>(
             "/Record", foundation::ToJson(param));
         // A batch the services refuse as such would be refused again: it goes; one that did not
         // arrive waits for the next round.

@@ -70,15 +70,6 @@ struct DataParam {
         v("data", data);
     }
 };
-struct PlainResult {
-    std::string result;
-    std::string reason;
-    template <class V>
-    void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
-    }
-};
 
 struct HelpDeskClient {
     HelpDeskClient() {
@@ -170,13 +161,13 @@ host::Task<> ServicesHelpDesk::AskUnreadCount() {
 host::Task<> ServicesHelpDesk::SendToken(std::string token) {
     auto client = co_await Keyed();
     if (client)
-        (void)co_await client->Post<PlainResult>("/RegisterToken", foundation::ToJson(TokenParam{token}));
+        (void)co_await client->Post<BackendResult>("/RegisterToken", foundation::ToJson(TokenParam{token}));
 }
 
 host::Task<> ServicesHelpDesk::SendPush(std::map<std::string, std::string> data) {
     auto client = co_await Keyed();
     if (client)
-        (void)co_await client->Post<PlainResult>("/Notification", foundation::ToJson(DataParam{data}));
+        (void)co_await client->Post<BackendResult>("/Notification", foundation::ToJson(DataParam{data}));
 }
 
 HelpShiftManager::ClientFactory& HelpShiftManager::Factory() {
