@@ -11,6 +11,7 @@
 #include "host/core/json.h"
 #include "host/core/scheduler.h"
 #include "platform/backend/backend_request.h"
+#include "platform/cloud_sdk/firebase_initializer.h"
 #include "platform/config/backend_config.h"
 #include "platform/config/configuration_table.h"
 #include "platform/core/module.h"
@@ -57,6 +58,16 @@ std::string AppInstanceId() {
         prefs.Save();
     }
     return prefs.GetString(kKey);
+}
+
+// Runs `action` once the cloud SDK's start-up check has passed (queued until then), or at once
+// where the app has no cloud SDK.
+void WhenCloudSdkReady(std::function<void()> action) {
+    if (FirebaseInitializer::IsInstalled()) {
+        FirebaseInitializer::InvokeWithInitSafety(std::move(action));
+    } else {
+        action();
+    }
 }
 
 }  // namespace
@@ -110,7 +121,8 @@ void AnalyticsFirebaseSender::SetUserProperty(const std::string& key, const std:
     body.Insert("appInstanceId", AppInstanceId());
     body.Insert("key", key);
     body.Insert("value", value);
-    poster_->Post("/cloud/property", host::json::Dump(body));
+    WhenCloudSdkReady(
+        [poster = poster_, text = host::json::Dump(body)] { poster->Post("/cloud/property", text); });
 }
 
 ParamValue AnalyticsFirebaseSender::ConvertEntryToParameter(const std::string& key, const ParamValue& value,
@@ -139,7 +151,8 @@ void AnalyticsFirebaseSender::SendLog(const std::string& eventName, const EventP
     body.Insert("appInstanceId", AppInstanceId());
     body.Insert("name", eventName);
     body.Insert("values", std::move(values));
-    poster_->Post("/cloud/log", host::json::Dump(body));
+    WhenCloudSdkReady(
+        [poster = poster_, text = host::json::Dump(body)] { poster->Post("/cloud/log", text); });
 }
 
 // ---- FirebaseActionEventConfigHelper
@@ -264,6 +277,9 @@ AppsFlyerManager::AppsFlyerManager() {
                                                              if (auto* manager = Instance())
                                                                  manager->TrackingONOFF(!agreed);
                                                          });
+    // Every messaging token goes to the client for uninstall measurement, and to no log.
+    token_ = FirebaseInitializer::OnTokenReceived().Connect(
+        [](std::string token) { Client().UpdateServerUninstallToken(token); });
 }
 
 AppsFlyerManager::~AppsFlyerManager() {
