@@ -180,6 +180,9 @@ class CollectEventController : public EventController {
     std::shared_ptr<foundation::CountdownTimer> TimerForView() const;
     void SetUserEventTimer(host::DateTime destTime);
 
+    // The collect-block event's level progress goes with a lost level.
+    static void ResetAllProgressInLevel();
+
   protected:
     void OnDayChanged() override;
     // When a quest that starts now ends.

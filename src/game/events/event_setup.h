@@ -64,6 +64,21 @@ class DailyMissionPopupCheck : public ui::BaseCheckablePopup {
     bool CanShow() override;
 };
 
+// The collect-block event's popup when its track is complete and unclaimed, or once a run when
+// the week ended.
+class CollectBlockEndCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override;
+    bool CanShow() override;
+};
+
+// The week's announcement, from the second entry of a run on, while the week collects.
+class CollectBlockOpenCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override;
+    bool CanShow() override;
+};
+
 // Once at start-up, after the main page: tags, popup folders and the events' hooks.
 void InstallEvents(host::App& app);
 

@@ -18,6 +18,8 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_unlock.h"
+#include "game/events/black_friday/black_friday.h"
+#include "game/events/daily_spin/daily_spin.h"
 #include "game/events/event_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
@@ -44,10 +46,12 @@ const bool* AsBool(const ui::HandlerParam& param) {
 
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
     // The game's features in the fixed order; the welcome back stands just before the day's gift.
-    return {host::MakeRef<BundlePopupCheck>(),      host::MakeRef<DragonUnlockPopupCheck>(),
-            host::MakeRef<RateUsPopupCheck>(),      host::MakeRef<DailyMissionPopupCheck>(),
-            host::MakeRef<WelcomeBackPopupCheck>(), host::MakeRef<EpisodeUnlockPopupCheck>(),
-            host::MakeRef<DailyGiftPopupCheck>(),   host::MakeRef<SaveYourProgressPopupCheck>()};
+    return {host::MakeRef<BundlePopupCheck>(),        host::MakeRef<BlackFridayPopupCheck>(),
+            host::MakeRef<DragonUnlockPopupCheck>(),  host::MakeRef<RateUsPopupCheck>(),
+            host::MakeRef<CollectBlockEndCheck>(),    host::MakeRef<CollectBlockOpenCheck>(),
+            host::MakeRef<DailyMissionPopupCheck>(),  host::MakeRef<WelcomeBackPopupCheck>(),
+            host::MakeRef<EpisodeUnlockPopupCheck>(), host::MakeRef<DailyGiftPopupCheck>(),
+            host::MakeRef<DailySpinOpenCheck>(),      host::MakeRef<SaveYourProgressPopupCheck>()};
 }
 
 std::string EpisodeUnlockPopupCheck::PopupName() const {

@@ -1,16 +1,25 @@
 #pragma once
 // Offer bundles pop up by themselves on the main page (the beginner bundle after four levels, the
-// weekend bundle on Saturdays and Sundays). Tests of other screens keep them away, so that what
-// they test does not depend on the day they run.
+// weekend bundle on Saturdays and Sundays, the Black Friday bundle in its November week), and so
+// does the week's collect-block announcement from Tuesday to Friday. Tests of other screens keep them away,
+// so that what they test does not depend on the day they run.
 
 #include "foundation/time/game_time.h"
 #include "game/bundles/bundle_items.h"
+#include "game/events/collect_block/collect_block_manager.h"
+#include "ui/popup/base_popup.h"
 
 namespace test {
 
 inline void QuietOffers() {
     game::BundleItemManager::SetAsEverShown(game::bundle_id::kBeginner, true);
     game::BundleItemManager::data_Weekend.OnShowPopup();
+    // This week's collect-block event started, its announcement seen.
+    auto& blocks = game::CollectBlockManager::Instance();
+    if (blocks.IsAvailableDay() && blocks.IsEventOver()) blocks.ResetEvent();
+    blocks.SetDidShowOpenPopup(true);
+    foundation::DatePlayerPrefsHelper::SetDidToday(ui::BasePopupHandler::GetShowCheckKey("BlackFridayPopup"),
+                                                   true);
 }
 
 }  // namespace test

@@ -9,6 +9,7 @@
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/progress/player_info.h"
+#include "game/events/daily_spin/daily_spin.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 
@@ -122,6 +123,8 @@ bool DailyGiftManager::CountToday() {
     Store(DailyGiftLastDateRefreshDayKey, today);
     Store(DailyGiftPopupShowKey, host::DateTime());
     foundation::StoredPreferences().SetInt(DailyGiftStackCountKey, stack + 1);
+    // The wheel waits for a day on which no gift was counted.
+    DailySpinManager::LockToday();
     SaveStoredPreferences();
     host::LogInfo("DailyGift", "day {} of the gift calendar counted", stack + 1);
     return true;

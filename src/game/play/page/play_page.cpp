@@ -9,6 +9,7 @@
 #include "foundation/utility/random.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
+#include "game/events/collect_block/collect_block_manager.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/entry_popups.h"
 #include "game/play/booster/booster_data.h"
@@ -216,6 +217,8 @@ void PlayPage::InitializeBeforeStartGame() {
     lifeTaken_ = false;
     if (host::Node* skip = tapToSkipButton.Get()) skip->SetActive(false);
 
+    // The collect-block event counts this level's pieces afresh.
+    CollectBlockManager::Instance().ResetProgressInLevel();
     const int levelIndex = CurrentLevelIndex();
     auto& data = CurrentGameData::Get();
     data.levelIndex = levelIndex;

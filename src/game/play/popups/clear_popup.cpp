@@ -8,6 +8,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
 #include "game/episodes/episode_manager.h"
+#include "game/events/collect_block/collect_block_manager.h"
 #include "game/logs/log_helper.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/continue_popup.h"
@@ -70,8 +71,15 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
     SetShown(quitButton, true);
     const custom::CustomPlayGameController* controller = CurrentGameData::Get().PlayController();
     SetText(bonusCoinCount, fmt::to_string(controller ? controller->bonusCoin : 0));
-    // Nothing is collected for events yet; magic power while the episodes can still use it.
-    SetShown(collectBlockRoot, false);
+    // The blocks the level collected for the week's event, and magic power while the episodes can
+    // still use it.
+    const CollectBlockManager& blocks = CollectBlockManager::Instance();
+    const int collected = blocks.CurrentProgressInGame;
+    SetShown(collectBlockRoot, collected > 0);
+    if (collected > 0) {
+        SetSprite(collectBlockImage, FindSprite(blocks.GetCurrentTargetSprite(false)));
+        SetText(collectBlockCount, fmt::to_string(collected));
+    }
     SetShown(magicPower, episode::EpisodeManager::Instance().GainableMagicPower());
     ContinuePopup::ResetWatchVideoAd();
     PlayState(starAnimator, "off");

@@ -1,0 +1,177 @@
+// The daily spin: its costs, tables and landing angles; and on the whole game by taps, after the
+// seven daily gifts: the free spin on the lucky wheel landing on the sector it granted, the bonus
+// wheel's rising costs, a spin kept whole across a kill, too few coins leading to the shop, and
+// the lock on a day the daily gift counted.
+#include "game/events/daily_spin/daily_spin.h"
+
+#include "foundation/storage/player_prefs.h"
+#include "foundation/utility/random.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
+#include "game/events/events_run.h"
+#include "host/scene/node.h"
+
+namespace {
+
+using game::DailySpinManager;
+using game::DailySpinRules;
+
+TEST(DailySpinRules, CostsStepUpAndTheCoinSectorsPayTheCostBack) {
+    const int costs[] = {0, 300, 400, 500, 500, 500};
+    for (int n = 0; n < 6; ++n)
+        EXPECT_EQ(DailySpinRules::SpinCost(n), costs[n]) << n;
+    for (const auto& table : {DailySpinRules::LuckyTable(), DailySpinRules::BonusTable(300)})
+        EXPECT_EQ(table.TotalWeight(), 100);
+    EXPECT_EQ(DailySpinRules::BonusTable(300).rewards[4]->itemId, "coin");
+    EXPECT_EQ(DailySpinRules::BonusTable(300).rewards[4]->count, 300);
+    const game::RewardList jackpot = DailySpinRules::JackpotRewards(400);
+    ASSERT_EQ(jackpot.size(), 5u);
+    EXPECT_EQ(jackpot[0]->itemId, "coin");
+    EXPECT_EQ(jackpot[0]->count, 400);
+}
+
+TEST(DailySpinRules, EveryStopLiesInsideItsSectorAtLeastThreeDegreesFromItsEdges) {
+    // The jackpot's narrow sector: 1872.85 to 1894.35 degrees.
+    EXPECT_NEAR(DailySpinRules::StopAngle(1, 2, 24.5f), 1872.85f, 0.01f);
+    EXPECT_NEAR(DailySpinRules::StopAngle(1, 2, 3), 1894.35f, 0.01f);
+    for (int n : {0, 1}) {
+        const auto& angles = n == 0 ? DailySpinRules::angles_free : DailySpinRules::angles_bonus;
+        for (int sector = 0; sector < 8; ++sector) {
+            const float width = angles[static_cast<std::size_t>(sector)];
+            for (float r : {3.0f, width / 2, width - 3})
+                EXPECT_EQ(DailySpinRules::SectorAt(n, DailySpinRules::StopAngle(n, sector, r)), sector)
+                    << "wheel " << n << " sector " << sector << " r " << r;
+        }
+    }
+}
+
+constexpr const char* kButton = "PageParent/MainPage/Swiper/Tabs/Home/RightUIRoot/Banners/DailySpin";
+constexpr const char* kPopup = "DailySpinPopup";
+
+class DailySpinTest : public events_test::EventsRun {
+  protected:
+    // The seven daily gifts taken long ago, the wheel announced.
+    void LaunchAfterTheGifts(int coins) {
+        beforeScene = [] {
+            foundation::StoredPreferences().SetInt(game::DailyGiftManager::DailyGiftStackCountKey, 7);
+            ui::BasePopupHandler::SetHaveEverSeen(game::DailySpinOpenPopup::kName, true);
+        };
+        Launch(20);
+        game::Wallet::Gain("coin", coins - Coins(), "test");
+        game::Wallet::Save();
+    }
+    static int Spins() { return DailySpinManager::Instance().GetSpinCountToday(); }
+    // The popup's wheel has stopped and takes the next spin.
+    bool SpinReady() {
+        const bool ready = FramesUntil(
+            [this] {
+                return TopPopup() == kPopup && Shown("PopupParent/DailySpinPopup/Root/Spin") &&
+                       !foundation::ScreenMultiLock::IsLock();
+            },
+            20);
+        if (!ready)
+            ADD_FAILURE() << "top " << TopPopup() << " spin " << Shown("PopupParent/DailySpinPopup/Root/Spin")
+                          << " locks " << foundation::ScreenMultiLock::LockCount() << " " << Why();
+        return ready;
+    }
+    game::DailySpinPopup* Popup() {
+        host::Node* node = Driver().Find("PopupParent/DailySpinPopup");
+        return node ? node->GetComponent<game::DailySpinPopup>() : nullptr;
+    }
+    float WheelTurn() {
+        const glm::quat q = Driver().Find("PopupParent/DailySpinPopup/Root/Wheel")->LocalRotation();
+        return glm::degrees(2.0f * std::atan2(q.z, q.w));
+    }
+};
+
+TEST_F(DailySpinTest, TheFreeSpinLandsOnWhatItGrantedAndTheBonusSpinsCostMoreEachTime) {
+    LaunchAfterTheGifts(2000);
+    ASSERT_TRUE(Shown(kButton)) << Why();
+    EXPECT_EQ(Text(std::string(kButton) + "/Title/Text"), "Free Spin");
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(SpinReady());
+    Shot("daily_spin_lucky.png");
+    ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Spin"));
+    EXPECT_EQ(Spins(), 1) << "counted, paid and granted at the press";
+    ASSERT_TRUE(WaitForPopup(game::DailySpinRewardPopup::kName, 10));
+    // The wheel stopped inside the sector of the reward granted.
+    const auto reward = Popup()->spinReward;
+    ASSERT_TRUE(reward);
+    const int sector = DailySpinRules::SectorAt(0, WheelTurn());
+    EXPECT_EQ(DailySpinRules::LuckyTable().rewards[static_cast<std::size_t>(sector)]->itemId, reward->itemId);
+    Shot("daily_spin_reward.png");
+    ASSERT_TRUE(FramesUntil([this] { return Shown("PopupParent/DailySpinRewardPopup/Root/Claim"); }, 3));
+    ASSERT_TRUE(TapPopup("DailySpinRewardPopup/Root/Claim"));
+
+    const char* texts[] = {"Spin!      300", "Spin!      400", "Spin!      500", "Spin!      500"};
+    for (int spin = 1; spin <= 4; ++spin) {
+        ASSERT_TRUE(SpinReady()) << "spin " << spin << ": " << Why();
+        EXPECT_EQ(Text("PopupParent/DailySpinPopup/Root/Spin/Label"), texts[spin - 1]);
+        if (spin == 1) Shot("daily_spin_bonus.png");
+        const int before = Coins();
+        ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Spin"));
+        EXPECT_EQ(Spins(), spin + 1);
+        const auto drawn = Popup()->spinReward;
+        ASSERT_TRUE(drawn);
+        int paidBack = drawn->itemId == "coin" ? drawn->count : 0;
+        if (drawn->itemId == "jackpot") paidBack = DailySpinRules::SpinCost(spin);
+        EXPECT_EQ(Coins(), before - DailySpinRules::SpinCost(spin) + paidBack);
+        ASSERT_TRUE(WaitForPopup(game::DailySpinRewardPopup::kName, 10));
+        EXPECT_EQ(DailySpinRules::BonusTable(0)
+                      .rewards[static_cast<std::size_t>(DailySpinRules::SectorAt(1, WheelTurn()))]
+                      ->itemId,
+                  drawn->itemId);
+        ASSERT_TRUE(FramesUntil(
+            [this] {
+                return Shown("PopupParent/DailySpinRewardPopup/Root/Claim") ||
+                       Shown("PopupParent/DailySpinRewardPopup/Root/Chest/Claim");
+            },
+            5));
+        ASSERT_TRUE(TapPopup(Shown("PopupParent/DailySpinRewardPopup/Root/Claim")
+                                 ? "DailySpinRewardPopup/Root/Claim"
+                                 : "DailySpinRewardPopup/Root/Chest/Claim"));
+    }
+    ASSERT_TRUE(SpinReady());
+    ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed(15));
+    EXPECT_EQ(Text(std::string(kButton) + "/Title/Text"), "Bonus spin");
+}
+
+TEST_F(DailySpinTest, ASpinKilledWhileTheWheelTurnsIsPaidForAndCountedOnce) {
+    LaunchAfterTheGifts(2000);
+    DailySpinManager::Instance().AddSpinCountToday(1);
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(SpinReady());
+    ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Spin"));
+    const int after = Coins();
+    Driver().Seconds(1);
+    Drop();
+    Launch(-1, -1);
+    EXPECT_EQ(Spins(), 2);
+    EXPECT_EQ(Coins(), after) << "the price and any coins won, once";
+}
+
+TEST_F(DailySpinTest, TooFewCoinsLeadToTheShopAndSpendNothing) {
+    LaunchAfterTheGifts(299);
+    DailySpinManager::Instance().AddSpinCountToday(1);
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(SpinReady());
+    ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Spin"));
+    ASSERT_TRUE(WaitForPopup("ShopPopup"));
+    EXPECT_EQ(Spins(), 1);
+    EXPECT_EQ(Coins(), 299);
+}
+
+TEST_F(DailySpinTest, TheWheelWaitsWhileGiftsAreLeftAndOnTheDayTheLastOneCame) {
+    Launch(20);
+    EXPECT_FALSE(Shown(kButton)) << "gifts are left";
+    foundation::StoredPreferences().SetInt(game::DailyGiftManager::DailyGiftStackCountKey, 7);
+    DailySpinManager::LockToday();
+    EXPECT_FALSE(DailySpinManager::IsAbailable());
+    clock.Pass(24 * 3600);
+    EXPECT_TRUE(DailySpinManager::IsAbailable());
+    DailySpinManager::LockToday();
+    clock.Pass(-2 * 24 * 3600);  // the clock set back behind the lock
+    EXPECT_FALSE(DailySpinManager::IsAbailable());
+}
+
+}  // namespace
