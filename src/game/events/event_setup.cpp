@@ -251,6 +251,8 @@ void InstallEvents(host::App& app) {
     };
     // The board's rules report cleared pieces of the week's colour.
     app.Service<custom::PlayServices>().collectBlock = &CollectBlockManager::Instance();
+    // ... and the special pieces a level sets off, for the daily quest.
+    app.Service<custom::PlayServices>().dailyMission = &DailyMissionManager::Instance();
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gauges.h"
+#include "game/events/event_parts.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
@@ -27,16 +28,10 @@ namespace game {
 
 namespace {
 
+using event_parts::CountersHeld;
+using event_parts::ShowPart;
+
 using Status = CollectEventController::Status;
-
-template <class T>
-void ShowPart(const host::Handle<T>& component, bool shown) {
-    if (component) component->GetNode().SetActive(shown);
-}
-
-void ShowPart(const host::Handle<host::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 
 template <class T>
 bool IsActive(const host::Handle<T>& component) {

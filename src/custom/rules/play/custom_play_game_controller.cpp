@@ -9,6 +9,7 @@
 #include "kestrova/contracts/views.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/settings/global_settings.h"
+#include "kestrova/rules/coloured_rainbow.h"
 
 namespace custom {
 
@@ -141,8 +142,21 @@ host::Task<> CustomPlayGameController::SendDestroyEntity(Tile& tile, Entity& ent
     } else if (const auto* piece = dynamic_cast<const NormalPiece*>(&entity); piece && !simulation_) {
         if (auto* services = FindPlayServices(); services && services->collectBlock)
             services->collectBlock->CheckAchieveQuest(piece->GetColor(), 1);
+    } else if (!simulation_) {
+        CountSpecialPiece(entity);
     }
     return PlayGameController::SendDestroyEntity(tile, entity, ignoreMission, ignoreEffect, hitType);
+}
+
+void CustomPlayGameController::CountSpecialPiece(const Entity& entity) {
+    auto* services = FindPlayServices();
+    if (!services || !services->dailyMission) return;
+    if (dynamic_cast<const kestrova::LinePiece*>(&entity))
+        services->dailyMission->CountSpecialPiece(SpecialPieceKind::Rocket);
+    else if (dynamic_cast<const kestrova::BombPiece*>(&entity))
+        services->dailyMission->CountSpecialPiece(SpecialPieceKind::Bomb);
+    else if (dynamic_cast<const kestrova::ColoredRainbowPiece*>(&entity))
+        services->dailyMission->CountSpecialPiece(SpecialPieceKind::Rainbow);
 }
 
 void CustomPlayGameController::CalculateDynamicDifficultyInternal() {

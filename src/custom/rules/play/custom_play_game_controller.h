@@ -100,6 +100,9 @@ class CustomPlayGameController : public PlayGameController {
     };
 
   private:
+    // A rocket, bomb or rainbow set off, for the daily quest.
+    static void CountSpecialPiece(const Entity& entity);
+
     void Track(host::Task<> animation);
     CustomPlayGameState* PlayState();
     CustomAfterPlayGameState* AfterPlayState();

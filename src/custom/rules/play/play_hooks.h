@@ -67,6 +67,14 @@ class ICollectBlockEvent {
     virtual void CheckAchieveQuest(ColorIndex color, int count) = 0;
 };
 
+// The daily quest: special pieces that a level sets off.
+enum class SpecialPieceKind { Rocket, Bomb, Rainbow };
+class IDailyMissionEvent {
+  public:
+    virtual ~IDailyMissionEvent() = default;
+    virtual void CountSpecialPiece(SpecialPieceKind kind) = 0;
+};
+
 // The play page of the running level, when one exists.
 class IPlayPage {
   public:
@@ -80,6 +88,7 @@ struct PlayServices {
     ILevelRecord* levelRecord = nullptr;
     ICoinRewards* coinRewards = nullptr;
     ICollectBlockEvent* collectBlock = nullptr;
+    IDailyMissionEvent* dailyMission = nullptr;
     IPlayPage* playPage = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "game/shop/store_system.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
+#include "host/core/text_format.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
 #include "ui/popup/popup_manager.h"
@@ -100,9 +101,9 @@ void BlackFridayBundle::OnShopItemStatusChanged(const std::string& itemID) {
 }
 
 std::string BlackFridayBundle::RemainText(host::TimeSpan remain, bool withLeft) {
-    const char* left = withLeft ? " Left" : "";
-    if (remain.Days() > 1) return fmt::format("{} Days{}", remain.Days(), left);
-    if (remain.Days() == 1) return fmt::format("1 Day{}", left);
+    if (remain.Days() > 1)
+        return host::FormatComposite(withLeft ? "{0} Days Left" : "{0} Days", remain.Days());
+    if (remain.Days() == 1) return host::FormatComposite(withLeft ? "{0} Day Left" : "{0} Day", 1);
     if (remain.Ticks() > 0)
         return fmt::format("{:02}:{:02}:{:02}", remain.Hours(), remain.Minutes(), remain.Seconds());
     return "Finished";

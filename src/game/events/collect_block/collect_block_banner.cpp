@@ -9,6 +9,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/events/event_parts.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/tween.h"
@@ -27,24 +28,10 @@ namespace game {
 
 namespace {
 
+using event_parts::CountersHeld;
+using event_parts::ShowPart;
+
 using Status = CollectEventController::Status;
-
-template <class T>
-void ShowPart(const host::Handle<T>& component, bool shown) {
-    if (component) component->GetNode().SetActive(shown);
-}
-
-void ShowPart(const host::Handle<host::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
-// The counters wait for the rewards' flight, on every way out.
-struct CountersHeld {
-    CountersHeld() { StatusOverlay::DisableAutoUpdate(); }
-    ~CountersHeld() { StatusOverlay::EnableAutoUpdate(); }
-    CountersHeld(const CountersHeld&) = delete;
-    CountersHeld& operator=(const CountersHeld&) = delete;
-};
 
 // The banner's own drawing layer over the page while the gain flies (pages sort below -5000 on
 // the canvas layer, popups from -4000 up); gone on every way out.
@@ -69,13 +56,6 @@ class OwnLayer {
   private:
     host::Handle<host::render::Canvas> canvas_;
 };
-
-void SetAlpha(const host::Handle<host::render::UiImage>& image, float alpha) {
-    if (!image) return;
-    glm::vec4 colour = image->GetColour();
-    colour.a = alpha;
-    image->SetColour(colour);
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/events/event_parts.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
@@ -29,16 +30,10 @@ namespace game {
 
 namespace {
 
+using event_parts::CountersHeld;
+using event_parts::ShowPart;
+
 using EventStatus = CollectEventController::Status;
-
-template <class T>
-void ShowPart(const host::Handle<T>& component, bool shown) {
-    if (component) component->GetNode().SetActive(shown);
-}
-
-void ShowPart(const host::Handle<host::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 
 const RewardList* AsRewards(const ui::HandlerParam& param) {
     return std::any_cast<RewardList>(&param);
@@ -54,13 +49,6 @@ void CollectDrawers(const host::Handle<host::Node>& root, std::vector<host::Hand
     for (RewardDrawer* drawer : root->GetComponentsInChildren<RewardDrawer>(true))
         drawers.emplace_back(drawer);
 }
-
-struct CountersHeld {
-    CountersHeld() { StatusOverlay::DisableAutoUpdate(); }
-    ~CountersHeld() { StatusOverlay::EnableAutoUpdate(); }
-    CountersHeld(const CountersHeld&) = delete;
-    CountersHeld& operator=(const CountersHeld&) = delete;
-};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/events/event_parts.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/core/app.h"
 #include "host/core/text_format.h"
@@ -20,6 +21,9 @@
 namespace game {
 
 namespace {
+
+using event_parts::CountersHeld;
+using event_parts::ShowPart;
 
 using Status = CollectEventController::Status;
 
@@ -51,19 +55,6 @@ QuestLook LookOf(DailyMissionType type) {
 
 constexpr std::array<const char*, 7> kDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                "Thursday", "Friday", "Saturday"};
-
-template <class T>
-void ShowPart(const host::Handle<T>& component, bool shown) {
-    if (component) component->GetNode().SetActive(shown);
-}
-
-// The counters wait for the reward's flight, on every way out.
-struct CountersHeld {
-    CountersHeld() { StatusOverlay::DisableAutoUpdate(); }
-    ~CountersHeld() { StatusOverlay::EnableAutoUpdate(); }
-    CountersHeld(const CountersHeld&) = delete;
-    CountersHeld& operator=(const CountersHeld&) = delete;
-};
 
 void SetNativeSprite(const host::Handle<host::render::UiImage>& image, const std::string& name) {
     SetSprite(image, FindSprite(name));
@@ -98,6 +89,20 @@ const DailyMissionData& DailyMissionManager::GetCurrentQuest() const {
 
 void DailyMissionManager::CountUpAchieveOf(DailyMissionType type, int howMany) {
     if (GetCurrentStatus() == Status::NORMAL && type == GetTodayQuest().type) AddProgressInLevel(howMany);
+}
+
+void DailyMissionManager::CountSpecialPiece(custom::SpecialPieceKind kind) {
+    switch (kind) {
+        case custom::SpecialPieceKind::Rocket:
+            CountUpAchieveOf(DailyMissionType::COLLECT_ROCKET, 1);
+            break;
+        case custom::SpecialPieceKind::Bomb:
+            CountUpAchieveOf(DailyMissionType::COLLECT_BOMB, 1);
+            break;
+        case custom::SpecialPieceKind::Rainbow:
+            CountUpAchieveOf(DailyMissionType::COLLECT_RAINBOW, 1);
+            break;
+    }
 }
 
 std::string DailyMissionManager::GetQuestIconSprite(DailyMissionType type, bool small) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "custom/rules/play/play_hooks.h"
 #include "game/events/quest_button.h"
 
 namespace host::render {
@@ -37,7 +38,7 @@ struct DailyMissionData {
     int dayOfWeek = 0;  // Sunday 0
 };
 
-class DailyMissionManager : public CollectEventController {
+class DailyMissionManager : public CollectEventController, public custom::IDailyMissionEvent {
   public:
     static constexpr const char* kName = "DailyMissionManager";
     static constexpr const char* kPopup = "DailyMissionPopup";
@@ -61,6 +62,8 @@ class DailyMissionManager : public CollectEventController {
     const DailyMissionData& GetCurrentQuest() const;
     // Counts toward today's quest while it collects.
     void CountUpAchieveOf(DailyMissionType type, int howMany);
+    // A rocket, bomb or rainbow that a level set off.
+    void CountSpecialPiece(custom::SpecialPieceKind kind) override;
 
     static std::string GetQuestIconSprite(DailyMissionType type, bool small);
     static std::string GetQuestDestription(const DailyMissionData& data);

@@ -18,6 +18,7 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/events/event_parts.h"
 #include "game/main_page/main_page.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
@@ -39,16 +40,10 @@ namespace game {
 
 namespace {
 
+using event_parts::CountersHeld;
+using event_parts::ShowPart;
+
 using foundation::DatePlayerPrefsHelper;
-
-template <class T>
-void ShowPart(const host::Handle<T>& component, bool shown) {
-    if (component) component->GetNode().SetActive(shown);
-}
-
-void ShowPart(const host::Handle<host::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 
 std::shared_ptr<RewardAndProbInfo> Entry(std::string_view id, int count, int weight) {
     const RewardType type = id == item::kInfiniteHeart ? RewardType::TIME : RewardType::COUNT;
@@ -456,14 +451,29 @@ void DailySpinButton::OnClickButton() {
 }
 
 void DailySpinButton::Redraw() {
-    const bool bonus = DailySpinManager::Instance().GetSpinCountToday() > 0;
-    SetSprite(backgroumd, FindSprite(bonus ? "btn_mainicon_bg01" : "btn_mainicon_freespin"));
-    ShowPart(freeSpin, !bonus);
-    ShowPart(bonusSpin, bonus);
-    SetSprite(titleBG, FindSprite(bonus ? "img_iconbar_bonusspin_bg" : "img_iconbar_freespin_bg"));
-    SetText(titleText, bonus ? "Bonus spin" : "Free Spin");
-    ShowPart(timerHolder, !bonus);
-    if (!bonus && timerHolder) timerHolder->SetTimer(EndTimer());
+    if (DailySpinManager::Instance().GetSpinCountToday() > 0)
+        DrawBonusSpin();
+    else
+        DrawFreeSpin();
+}
+
+void DailySpinButton::DrawFreeSpin() {
+    SetSprite(backgroumd, FindSprite("btn_mainicon_freespin"));
+    ShowPart(freeSpin, true);
+    ShowPart(bonusSpin, false);
+    SetSprite(titleBG, FindSprite("img_iconbar_freespin_bg"));
+    SetText(titleText, "Free Spin");
+    ShowPart(timerHolder, true);
+    if (timerHolder) timerHolder->SetTimer(EndTimer());
+}
+
+void DailySpinButton::DrawBonusSpin() {
+    SetSprite(backgroumd, FindSprite("btn_mainicon_bg01"));
+    ShowPart(freeSpin, false);
+    ShowPart(bonusSpin, true);
+    SetSprite(titleBG, FindSprite("img_iconbar_bonusspin_bg"));
+    SetText(titleText, "Bonus spin");
+    ShowPart(timerHolder, false);
 }
 
 // ---- DailySpinOpenCheck

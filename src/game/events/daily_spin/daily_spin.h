@@ -210,6 +210,8 @@ class DailySpinButton : public SideBarIcon, public IEventView {
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void DrawFreeSpin();
+    void DrawBonusSpin();
 
   private:
     host::Subscription click_;

@@ -3,6 +3,7 @@
 #include "host/core/app.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/board_services.h"
+#include "kestrova/rules/coloured_rainbow.h"
 #include "play_board.h"
 
 namespace play_test {
@@ -12,7 +13,10 @@ using custom::CustomPlayGameController;
 using custom::Difficulty;
 
 // The game around the board, as far as the controller asks it.
-struct FakeGame : custom::ILevelRecord, custom::ICoinRewards, custom::ICollectBlockEvent {
+struct FakeGame : custom::ILevelRecord,
+                  custom::ICoinRewards,
+                  custom::ICollectBlockEvent,
+                  custom::IDailyMissionEvent {
     int LevelIndex() const override { return 6; }
     Difficulty GetLevelDifficulty(int levelKey) const override {
         keysAsked.push_back(levelKey);
@@ -24,12 +28,14 @@ struct FakeGame : custom::ILevelRecord, custom::ICoinRewards, custom::ICollectBl
     void CheckAchieveQuest(ColorIndex color, int count) override {
         progress.push_back({color.Value(), count});
     }
+    void CountSpecialPiece(custom::SpecialPieceKind kind) override { specials.push_back(kind); }
 
     Difficulty difficulty = Difficulty::NORMAL;
     mutable std::vector<int> keysAsked;
     int jar = 0;
     std::vector<std::pair<int, std::string>> gained;
     std::vector<std::pair<int, int>> progress;
+    std::vector<custom::SpecialPieceKind> specials;
 };
 
 struct WithGame {
@@ -38,6 +44,7 @@ struct WithGame {
         services->levelRecord = &game;
         services->coinRewards = &game;
         services->collectBlock = &game;
+        services->dailyMission = &game;
         app.SetService(services);
     }
     host::App app{{.virtualClock = true}};
@@ -92,6 +99,22 @@ TEST(CustomPlayGameController,
     board.controller->PushState(GameStateIndex::SUCCESS, nullptr);
     destroy(*board.controller, 1);
     EXPECT_EQ(world.game.progress.size(), 1u) << "nor one after the win";
+}
+
+TEST(CustomPlayGameController, RocketsBombsAndRainbowsSetOffCountForTheDailyQuestAndPiecesForNothingElse) {
+    WithGame world;
+    GameBoard board({"R R R R"});
+    ASSERT_TRUE(board.Settle());
+    auto destroy = [&board](int x, host::Ref<Entity> entity) {
+        board.controller->Tasks().Start(
+            board.controller->SendDestroyEntity(*board.controller->GetTile(x, 0), *entity));
+    };
+    destroy(0, host::MakeRef<kestrova::LinePiece>(ColorIndex(0), kestrova::LineDirection::HORIZONTAL));
+    destroy(1, host::MakeRef<kestrova::BombPiece>(ColorIndex(0)));
+    destroy(2, host::MakeRef<kestrova::ColoredRainbowPiece>(ColorIndex(0)));
+    destroy(3, host::MakeRef<NormalPiece>(ColorIndex(0)));
+    using K = custom::SpecialPieceKind;
+    EXPECT_EQ(world.game.specials, (std::vector<K>{K::Rocket, K::Bomb, K::Rainbow}));
 }
 
 TEST(CustomPlayGameController, TheGameChoosesTheDynamicDifficultyOnlyWhenAsked) {
