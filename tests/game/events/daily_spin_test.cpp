@@ -77,6 +77,19 @@ class DailySpinTest : public events_test::EventsRun {
         host::Node* node = Driver().Find("PopupParent/DailySpinPopup");
         return node ? node->GetComponent<game::DailySpinPopup>() : nullptr;
     }
+    // The single reward's claim once it has grown in, or the jackpot's chest: a tap opens it, then
+    // its own claim.
+    bool ClaimReward() {
+        const std::string popup = "PopupParent/DailySpinRewardPopup/Root/";
+        if (!FramesUntil([&] { return Shown(popup + "Claim") || Shown(popup + "Chest"); }, 5)) return false;
+        if (Shown(popup + "Chest")) {
+            if (!FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 5)) return false;
+            if (!TapPopup("DailySpinRewardPopup/Root/Chest/Tap")) return false;
+            if (!FramesUntil([&] { return Shown(popup + "Chest/Claim"); }, 5)) return false;
+            return TapPopup("DailySpinRewardPopup/Root/Chest/Claim");
+        }
+        return TapPopup("DailySpinRewardPopup/Root/Claim");
+    }
     float WheelTurn() {
         const glm::quat q = Driver().Find("PopupParent/DailySpinPopup/Root/Wheel")->LocalRotation();
         return glm::degrees(2.0f * std::atan2(q.z, q.w));
@@ -85,6 +98,7 @@ class DailySpinTest : public events_test::EventsRun {
 
 TEST_F(DailySpinTest, TheFreeSpinLandsOnWhatItGrantedAndTheBonusSpinsCostMoreEachTime) {
     LaunchAfterTheGifts(2000);
+    foundation::SharedRandom() = foundation::Random(7);  // the same draws in every run
     ASSERT_TRUE(Shown(kButton)) << Why();
     EXPECT_EQ(Text(std::string(kButton) + "/Title/Text"), "Free Spin");
     ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
@@ -99,8 +113,7 @@ TEST_F(DailySpinTest, TheFreeSpinLandsOnWhatItGrantedAndTheBonusSpinsCostMoreEac
     const int sector = DailySpinRules::SectorAt(0, WheelTurn());
     EXPECT_EQ(DailySpinRules::LuckyTable().rewards[static_cast<std::size_t>(sector)]->itemId, reward->itemId);
     Shot("daily_spin_reward.png");
-    ASSERT_TRUE(FramesUntil([this] { return Shown("PopupParent/DailySpinRewardPopup/Root/Claim"); }, 3));
-    ASSERT_TRUE(TapPopup("DailySpinRewardPopup/Root/Claim"));
+    ASSERT_TRUE(ClaimReward());
 
     const char* texts[] = {"Spin!      300", "Spin!      400", "Spin!      500", "Spin!      500"};
     for (int spin = 1; spin <= 4; ++spin) {
@@ -120,20 +133,38 @@ TEST_F(DailySpinTest, TheFreeSpinLandsOnWhatItGrantedAndTheBonusSpinsCostMoreEac
                       .rewards[static_cast<std::size_t>(DailySpinRules::SectorAt(1, WheelTurn()))]
                       ->itemId,
                   drawn->itemId);
-        ASSERT_TRUE(FramesUntil(
-            [this] {
-                return Shown("PopupParent/DailySpinRewardPopup/Root/Claim") ||
-                       Shown("PopupParent/DailySpinRewardPopup/Root/Chest/Claim");
-            },
-            5));
-        ASSERT_TRUE(TapPopup(Shown("PopupParent/DailySpinRewardPopup/Root/Claim")
-                                 ? "DailySpinRewardPopup/Root/Claim"
-                                 : "DailySpinRewardPopup/Root/Chest/Claim"));
+        ASSERT_TRUE(ClaimReward()) << "spin " << spin;
     }
     ASSERT_TRUE(SpinReady());
     ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Close"));
     ASSERT_TRUE(AllClosed(15));
     EXPECT_EQ(Text(std::string(kButton) + "/Title/Text"), "Bonus spin");
+}
+
+TEST_F(DailySpinTest, AJackpotGrantsItsFiveRewardsThroughItsChest) {
+    LaunchAfterTheGifts(2000);
+    DailySpinManager::Instance().AddSpinCountToday(1);
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(SpinReady());
+    // A seed whose first draw on the bonus wheel falls on the jackpot.
+    const game::RewardProbTable table = DailySpinRules::BonusTable(300);
+    int seed = 0;
+    for (; seed < 10000; ++seed) {
+        foundation::Random random(seed);
+        if (table.EntryAt(random.Next(0, table.TotalWeight()))->itemId == "jackpot") break;
+    }
+    const int fireBalls = game::Wallet::GetItemCount("fire_ball");
+    const int coins = Coins();
+    foundation::SharedRandom() = foundation::Random(seed);
+    ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Spin"));
+    ASSERT_EQ(Popup()->spinReward->itemId, "jackpot");
+    EXPECT_EQ(Coins(), coins - 300 + 300) << "the jackpot's coins are the spin's price";
+    EXPECT_EQ(game::Wallet::GetItemCount("fire_ball"), fireBalls + 1);
+    ASSERT_TRUE(WaitForPopup(game::DailySpinRewardPopup::kName, 10));
+    EXPECT_EQ(DailySpinRules::SectorAt(1, WheelTurn()), 2) << "the narrow sector";
+    EXPECT_TRUE(FramesUntil([this] { return Shown("PopupParent/DailySpinRewardPopup/Root/Chest"); }, 3));
+    ASSERT_TRUE(ClaimReward());
+    ASSERT_TRUE(SpinReady());
 }
 
 TEST_F(DailySpinTest, ASpinKilledWhileTheWheelTurnsIsPaidForAndCountedOnce) {
