@@ -89,7 +89,7 @@ class SessionExpiredPopup : public AboveLockPopup {
 
 class SessionExpiredHelper {
   public:
-    // Shows the popup (once a run; a second call waits for the first) and quits in order once
+    // Shows the popup (once a run; a later call ends at once) and quits in order once
     // the player presses OK. Completes as the quit begins.
     static host::Task<> Show();
 };

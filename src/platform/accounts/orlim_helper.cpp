@@ -167,6 +167,7 @@ host::Task<> OrlimHelper::InitAsync() {
     try {
         if (const auto info = Info()) {
             Debugger::Verbose("try Login by local userId : " + info->userId);
+            analytics::AnalyticsHelper::SetUserProperty(kOrlimIdProperty, info->userId);
             const auto login = co_await Backend::Login({info->userId, info->password});
             if (!login) {
                 EndFailed("Login fail. Backend.Login response is null", type);
@@ -216,6 +217,7 @@ host::Task<> OrlimHelper::InitAsync() {
         SetInfo({made.record->userId, made.record->password});
         sessionKey_ = made.record->session;
         Debugger::Verbose("Success CreateId : " + made.record->userId);
+        analytics::AnalyticsHelper::SetUserProperty(kOrlimIdProperty, made.record->userId);
         if (type != LoginBridgeType::NONE) {
             Debugger::Verbose("you are old login-base user. will logout");
             co_await SocialLogout();

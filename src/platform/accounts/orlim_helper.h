@@ -32,6 +32,8 @@ class OrlimHelper : public host::Counted {
     static constexpr const char* kLoginInfoKey = "ORLIM_LOGIN_INFO";
     static constexpr const char* kLoggedInTypeKey = "LH_LOGGEDIN_TYPE";
     static constexpr const char* kAccountDeletedKey = "ACCOUNT_DELETED_BY_ORLIM";
+    // The analytics user property that names the account on every in-house record.
+    static constexpr const char* kOrlimIdProperty = "OrlimId";
     // How long a bridge may take to get ready before its link is dropped.
     static constexpr double kBridgeReadySeconds = 10;
     // Checks of the resolver's readiness, one second apart.

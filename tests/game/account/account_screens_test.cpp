@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../main_page/main_page_run.h"
+#include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "game/account/account_popups.h"
@@ -192,6 +193,51 @@ TEST_F(AccountScreensTest, DeletingTheAccountByTheTypedWordRemovesItOnTheService
     Relaunch();
     ASSERT_TRUE(FramesUntil([] { return OrlimHelper::Instance().IsReady(); })) << Why();
     EXPECT_NE(OrlimHelper::Instance().UserId(), userId);
+    EXPECT_EQ(foundation::StoredPreferences().GetInt(game::SettingPopup::kAccountDeletedKey), 0);
+}
+
+TEST_F(AccountScreensTest, TheBackActionStepsOutOfTheDeletionAndAFailedDeletionKeepsTheAccount) {
+    Start();
+    const std::string userId = OrlimHelper::Instance().UserId().value_or("");
+    const std::string consent = "PopupParent/AccountDeletionConsentPopup/Root/";
+    const std::string confirm = "PopupParent/AccountDeletionConfirmPopup/Root/";
+    const auto top = [] {
+        auto* popup = ui::PopupManager::Instance().CurrentPopup();
+        return popup ? popup->GetName() : std::string();
+    };
+    const auto toTheWord = [&] {
+        ASSERT_TRUE(Tap(std::string(kSettings) + "DeleteAccount"));
+        ASSERT_TRUE(WaitForPopup(game::AccountDeletionConsentPopup::kName));
+        ASSERT_TRUE(Tap(consent + "DataNotice"));
+        ASSERT_TRUE(Tap(consent + "SubscribeNotice"));
+        ASSERT_TRUE(Tap(consent + "Agree"));
+        ASSERT_TRUE(WaitForPopup(game::AccountDeletionConfirmPopup::kName));
+    };
+    OpenSettings();
+
+    // Back from the word returns to the notices; back again leaves the deletion.
+    toTheWord();
+    game::AccountDeletionHelper::ClosePopup();
+    Settle();
+    EXPECT_EQ(top(), game::AccountDeletionConsentPopup::kName);
+    game::AccountDeletionHelper::ClosePopup();
+    Settle();
+    EXPECT_EQ(top(), game::SettingPopup::kName);
+
+    // The services go away before the deletion is sent: the failure is told, and the game goes on
+    // with the same account.
+    toTheWord();
+    Driver().Type("DELETE");
+    services.Terminate();
+    ASSERT_TRUE(Tap(confirm + "Agree"));
+    ASSERT_TRUE(WaitForPopup(game::AccountDeletionFailPopup::kName, 20)) << Why();
+    Settle();
+    ASSERT_TRUE(TapPopup("AccountDeletionFailPopup/Root/Ok"));
+    Settle();
+    EXPECT_EQ(ui::PopupManager::Instance().Find(game::AccountDeletionFailPopup::kName), nullptr);
+    EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    EXPECT_FALSE(platform::DelayedQuitHelper::IsShuttingDown());
+    EXPECT_EQ(OrlimHelper::Instance().UserId(), userId);
     EXPECT_EQ(foundation::StoredPreferences().GetInt(game::SettingPopup::kAccountDeletedKey), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_backend.h"
 #include "platform/accounts/protected_store.h"
+#include "platform/analytics/analytics_support.h"
 #include "platform/startup/delayed_quit.h"
 #include "platform/support/platform_app.h"
 #include "support/temp_folder.h"
@@ -70,12 +71,20 @@ class OrlimHelperTest : public ::testing::Test {
 };
 
 TEST_F(OrlimHelperTest, AFreshInstallMakesOneAccountAndLaterStartsOnlyLogIn) {
+    // Each login names its account to the in-house analytics.
+    const auto recordIn = [](test::RecordingSender& sender) {
+        platform::analytics::AnalyticsHelper::AddSender(
+            std::shared_ptr<test::RecordingSender>(&sender, [](auto*) {}));
+    };
+    test::RecordingSender firstRun{platform::analytics::ANALYTICS_TYPE::PEMMICK};
+    recordIn(firstRun);
     ASSERT_EQ(StartLogin(), LoginResult::Success);
     EXPECT_EQ(Helper().CurrentState(), LoginState::Connected);
     EXPECT_TRUE(Helper().IsReady());
     const std::string userId = Helper().UserId().value_or("");
     const std::string firstSession = Helper().SessionKey();
     ASSERT_FALSE(userId.empty());
+    EXPECT_EQ(firstRun.properties[OrlimHelper::kOrlimIdProperty], userId);
 
     // The login info is stored sealed: neither the id nor the password is in the clear.
     const std::string stored = StoredInfo();
@@ -87,8 +96,11 @@ TEST_F(OrlimHelperTest, AFreshInstallMakesOneAccountAndLaterStartsOnlyLogIn) {
 
     game.Relaunch();
     Point();
+    test::RecordingSender secondRun{platform::analytics::ANALYTICS_TYPE::PEMMICK};
+    recordIn(secondRun);
     ASSERT_EQ(StartLogin(), LoginResult::Success);
     EXPECT_EQ(Helper().UserId(), userId);
+    EXPECT_EQ(secondRun.properties[OrlimHelper::kOrlimIdProperty], userId);
     EXPECT_NE(Helper().SessionKey(), firstSession);
     EXPECT_EQ(StoredInfo(), stored);  // logging in writes nothing
     // The session works on the services.
