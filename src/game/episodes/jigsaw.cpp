@@ -207,11 +207,7 @@ void JigsawPopup::StartRedraw(bool isTaskAnimation) {
 }
 
 host::Task<> JigsawPopup::Redraw(bool isTaskAnimation) {
-    ++redraws_;
-    struct Count {
-        int& n;
-        ~Count() { --n; }
-    } count{redraws_};
+    const EpisodeSteps::Running running(redraws_);
     canEscape_ = false;
     if (status) status->Setup(isTaskAnimation);
     InitUI();
@@ -220,10 +216,7 @@ host::Task<> JigsawPopup::Redraw(bool isTaskAnimation) {
     co_await EpisodeSteps::WaitForPopups();
     co_await EpisodeStoryManager::ShowStory(renovationHandler);
     ShowUI();
-    {
-        const auto lock = foundation::ScreenMultiLock::Hold();
-        if (status) co_await status->UpdateProgress();
-    }
+    co_await EpisodeSteps::UpdateProgress(status);
     co_await EpisodeSteps::GainReward("Renovation");
     if (renovationHandler) co_await renovationHandler->ShowTasks();
 

@@ -107,6 +107,11 @@ void RenovationStatusHandler::OnClickChest(int index) {
 
 // ---- the shared steps
 
+host::Task<> EpisodeSteps::UpdateProgress(host::Handle<RenovationStatusHandler> status) {
+    const auto lock = foundation::ScreenMultiLock::Hold();
+    if (status) co_await status->UpdateProgress();
+}
+
 host::Task<> EpisodeSteps::WaitForPopups() {
     co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
 }
@@ -168,11 +173,7 @@ void RenovationPage::StartRedraw(bool isTaskAnimation) {
 }
 
 host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
-    ++redraws_;
-    struct Count {
-        int& n;
-        ~Count() { --n; }
-    } count{redraws_};
+    const EpisodeSteps::Running running(redraws_);
     canEscape_ = false;
     if (status) status->Setup(isTaskAnimation);
     InitUI();
@@ -183,10 +184,7 @@ host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
     // The scene settles on the look of the paid tasks, whatever the story showed of them.
     if (isTaskAnimation && renovationHandler) renovationHandler->DrawObject();
     co_await ShowUIAnimation();
-    {
-        const auto lock = foundation::ScreenMultiLock::Hold();
-        if (status) co_await status->UpdateProgress();
-    }
+    co_await EpisodeSteps::UpdateProgress(status);
     co_await EpisodeSteps::GainReward(EpisodeSteps::RenovationRewardSource());
     if (renovationHandler) co_await renovationHandler->ShowTasks();
 

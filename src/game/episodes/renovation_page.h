@@ -60,6 +60,19 @@ class RenovationStatusHandler : public host::Component {
 
 // The steps shared by the renovation page and the jigsaw popup.
 struct EpisodeSteps {
+    // Counts a running redraw while it lives, on every way out.
+    class Running {
+      public:
+        explicit Running(int& count) : count_(count) { ++count_; }
+        ~Running() { --count_; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+      private:
+        int& count_;
+    };
+    // The gauge moves on, and a reached chest is punched, under the screen lock.
+    static host::Task<> UpdateProgress(host::Handle<RenovationStatusHandler> status);
     // Opens the chest of a newly reached reward step, then grants it and books it in one write.
     static host::Task<> GainReward(std::string where);
     // The completion picture, the ribbon and the flash.
