@@ -121,6 +121,16 @@ TEST(CloudSaveService, AKillDuringUploadsKeepsTheLastAcknowledgedSave) {
                 last = value;
             }
         });
+        // The kill comes at a random moment once this round's uploads are streaming, so that
+        // every round kills during uploads however slow the machine is.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (last == acknowledged && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (last == acknowledged) {
+            stop = true;
+            uploader.join();
+            FAIL() << "no upload landed in round " << round;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 12'000));
         kill(services.Process().Pid(), SIGKILL);
         stop = true;
@@ -128,18 +138,13 @@ TEST(CloudSaveService, AKillDuringUploadsKeepsTheLastAcknowledgedSave) {
         services.Process().Terminate();
         services.Start();
         const json read = Load(services, player, "NONE", 1);
-        // Before the first upload lands there is no save yet.
-        ASSERT_TRUE(read["result"] == "success" || (read["result"] == "firstSync" && last == 0))
-            << "round " << round;
-        const int stored =
-            read["result"] == "success"
-                ? json::parse(read["serverData"].value("userglobaldata", "{}")).value("saves", 0)
-                : 0;
+        ASSERT_EQ(read["result"], "success") << "round " << round;
+        const int stored = json::parse(read["serverData"].value("userglobaldata", "{}")).value("saves", 0);
         EXPECT_GE(stored, last.load()) << "round " << round;
         EXPECT_LE(stored, last.load() + 1) << "round " << round;
         acknowledged = stored;
     }
-    EXPECT_GT(acknowledged, kills / 2);  // the uploads did stream in between the kills
+    EXPECT_GE(acknowledged, kills);  // every round acknowledged at least one upload
 }
 
 }  // namespace
