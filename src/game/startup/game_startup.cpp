@@ -26,6 +26,7 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/events/custom_wendrow_helper.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/main_page/setting_popup.h"
@@ -275,6 +276,7 @@ void InstallGame(host::App& app) {
         return item != nullptr;
     };
     gifts.saveWallet = [] { Wallet::Save(); };
+    CustomWendrowHelper::Install();
     InstallControlCenterHooks();
 
     auto& scenes = app.Service<host::SceneManager>();

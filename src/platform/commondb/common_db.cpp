@@ -246,16 +246,16 @@ CommonDBHelper::~CommonDBHelper() {
 
 void CommonDBHelper::Install() {
     login_ = orlim::OrlimHelper::Instance().OnCompleteInit.Connect(
-        [this](orlim::LoginResult, orlim::LoginBridgeType) { tasks_.Start(AfterLogin()); });
+        [this](orlim::LoginResult, orlim::LoginBridgeType) { tasks_.Start(OnCompleteInitOrlim()); });
     synced_ = cloud_save::PlessaryHelper::Instance().OnCompleteDataSync.Connect(
         [this](cloud_save::SyncResult result, cloud_save::ResolveDataConflictResult conflict) {
-            tasks_.Start(AfterDataSync(result, conflict));
+            tasks_.Start(OnCompleteDataSync(result, conflict));
         });
     save_ = CommonDBPrefs::Instance().OnSave.Connect(
-        [this](const UpdateRequest& request) { tasks_.Start(SendSave(request)); });
+        [this](const UpdateRequest& request) { tasks_.Start(OnSaveCommonDBPrefs(request)); });
 }
 
-host::Task<> CommonDBHelper::AfterLogin() {
+host::Task<> CommonDBHelper::OnCompleteInitOrlim() {
     if (!HasUrl()) co_return;
     auto& prefs = CommonDBPrefs::Instance();
     prefs.Init(ConfigManager::Instance().TargetEnvironment());
@@ -267,8 +267,8 @@ host::Task<> CommonDBHelper::AfterLogin() {
     prefs.SetReady();
 }
 
-host::Task<> CommonDBHelper::AfterDataSync(cloud_save::SyncResult result,
-                                           cloud_save::ResolveDataConflictResult conflict) {
+host::Task<> CommonDBHelper::OnCompleteDataSync(cloud_save::SyncResult result,
+                                                cloud_save::ResolveDataConflictResult conflict) {
     using cloud_save::ResolveDataConflictResult;
     using cloud_save::SyncResult;
     if (!HasUrl()) co_return;
@@ -324,7 +324,7 @@ host::Task<> CommonDBHelper::DownloadServerData() {
     CommonDBPrefs::Instance().ReplaceDataSet(answer.record->common);
 }
 
-host::Task<> CommonDBHelper::SendSave(UpdateRequest request) {
+host::Task<> CommonDBHelper::OnSaveCommonDBPrefs(UpdateRequest request) {
     auto& account = orlim::OrlimHelper::Instance();
     if (!co_await account.WaitReady()) {
         Debugger::Verbose("CommonDBHelper :: Update fail. because Orlim is not ready");

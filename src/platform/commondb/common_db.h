@@ -163,9 +163,10 @@ class CommonDBHelper : public host::Counted {
     host::Task<> DownloadServerData();
 
   private:
-    host::Task<> AfterLogin();
-    host::Task<> AfterDataSync(cloud_save::SyncResult result, cloud_save::ResolveDataConflictResult conflict);
-    host::Task<> SendSave(UpdateRequest request);
+    host::Task<> OnCompleteInitOrlim();
+    host::Task<> OnCompleteDataSync(cloud_save::SyncResult result,
+                                    cloud_save::ResolveDataConflictResult conflict);
+    host::Task<> OnSaveCommonDBPrefs(UpdateRequest request);
 
     host::Subscription login_, synced_, save_;
     host::TaskScope tasks_{"CommonDBHelper"};

@@ -105,14 +105,17 @@ host::Task<DefaultReceiveItemsResult> WendrowHelper::ShowDefaultReceiveItemsPopu
     struct LockHeld {
         bool mine = !foundation::ScreenLock::IsLock();
         LockHeld() {
-            if (mine) foundation::ScreenLock::Lock(true);
+            if (mine) foundation::ScreenLock::Lock(WendrowHooks::Instance().lockWithCurtain);
         }
         ~LockHeld() {
             if (mine) foundation::ScreenLock::Unlock();
         }
     };
     const LockHeld lock;
+    // What a failure reports: loading until the alert is answered, receiving after.
+    auto failed = DefaultReceiveItemsResult::LoadItemFail;
     try {
+        if (!co_await orlim::OrlimHelper::Instance().WaitReady()) co_return failed;
         const auto items = co_await LoadItems();
         if (!items) co_return DefaultReceiveItemsResult::LoadItemFail;
         if (items->empty()) co_return DefaultReceiveItemsResult::Empty;
@@ -125,17 +128,23 @@ host::Task<DefaultReceiveItemsResult> WendrowHelper::ShowDefaultReceiveItemsPopu
         host::CompletionSource<bool> answered;
         NativeInterface::SystemAlert("Receive Items", lines, "receive", "",
                                      [answered](bool yes) mutable { answered.TrySetResult(yes); });
-        if (!co_await answered.GetTask()) co_return DefaultReceiveItemsResult::ReceiveItemFail;
+        if (!co_await answered.GetTask()) co_return DefaultReceiveItemsResult::UserCancelled;
+        failed = DefaultReceiveItemsResult::ReceiveItemFail;
         // Granted only once the services have taken the receipt.
-        if (!co_await ReceiveMultipleItems(std::move(ids)))
-            co_return DefaultReceiveItemsResult::ReceiveItemFail;
-        for (const auto& item : *items)
-            item.Gain();
-        if (auto& save = WendrowHooks::Instance().saveWallet) save();
+        if (!co_await ReceiveMultipleItems(std::move(ids))) co_return failed;
+        const auto& hooks = WendrowHooks::Instance();
+        for (const auto& item : *items) {
+            if (hooks.grant) {
+                hooks.grant(item);
+            } else {
+                item.Gain();
+            }
+        }
+        if (hooks.saveWallet) hooks.saveWallet();
         co_return DefaultReceiveItemsResult::Success;
     } catch (const std::exception& error) {
         Debugger::Error(fmt::format("WendrowHelper :: ShowDefaultReceiveItemsPopup : {}", error.what()));
-        co_return DefaultReceiveItemsResult::LoadItemFail;
+        co_return failed;
     }
 }
 

@@ -84,6 +84,11 @@ struct WendrowHooks {
     // Grants one package of the shop item; false when the catalogue has no such item.
     std::function<bool(const std::string& shopItemId)> gainShopPackage;
     std::function<void()> saveWallet;
+    // The game's own rule for one gift, in place of `ItemInfo::Gain`; it may grant through the
+    // wallet hooks above. The flow saves the wallet once after all gifts.
+    std::function<void(const ItemInfo&)> grant;
+    // Whether the flow's screen lock shows the curtain and its "Loading..." text.
+    bool lockWithCurtain = true;
 };
 
 class Backend {
@@ -103,7 +108,8 @@ class WendrowHelper {
     static host::Task<bool> ReceiveItem(std::string itemId);
     static host::Task<bool> ReceiveMultipleItems(std::vector<std::string> itemIds);
     // Lists the waiting gifts in an alert with the screen locked; on "receive" receives them all
-    // in one call, then grants them and saves the wallet once. The lock taken here is released
+    // in one call, then grants them (by the game's rule when it set one) and saves the wallet
+    // once. A closed alert is the player's cancel: the gifts stay waiting. The lock taken here is released
     // on every way out, a failed or thrown call included.
     static host::Task<DefaultReceiveItemsResult> ShowDefaultReceiveItemsPopup();
 };

@@ -11,6 +11,7 @@
 #include "foundation/time/server_time.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
+#include "platform/native/native_interface.h"
 #include "platform/support/platform_app.h"
 #include "support/temp_folder.h"
 
@@ -113,6 +114,27 @@ TEST_F(WendrowTest, NothingWaitingOrNoServicesGrantsNothingAndLeavesNoLock) {
     foundation::ScreenLock::Unlock();
     EXPECT_TRUE(inventory.empty());
     EXPECT_EQ(saves, 0);
+}
+
+// A device whose alert is closed without its button.
+class ClosedAlert : public platform::DummyExt {
+  public:
+    void SystemAlert(const std::string&, const std::string&, const std::string&, const std::string&,
+                     std::function<void(bool)> callback) override {
+        if (callback) callback(false);
+    }
+};
+
+TEST_F(WendrowTest, AClosedAlertIsTheCancelOfThePlayerAndLeavesTheGiftWaiting) {
+    PostGift("inventory", "coin", "Coins", 100);
+    platform::NativeInterface::Use(std::make_unique<ClosedAlert>());
+    EXPECT_EQ(Receive(), DefaultReceiveItemsResult::UserCancelled);
+    EXPECT_TRUE(inventory.empty());
+    EXPECT_FALSE(foundation::ScreenLock::IsLock());
+
+    platform::NativeInterface::Use(nullptr);
+    EXPECT_EQ(Receive(), DefaultReceiveItemsResult::Success);
+    EXPECT_EQ(inventory["coin"], 100);
 }
 
 }  // namespace
