@@ -109,7 +109,11 @@ TEST_F(LevelLogsTest, AWonLevelSendsItsFifteenValuesAndALostOnePaidOnSendsItsSpe
     EXPECT_EQ(lost[0], "0");
     EXPECT_EQ(lost[7], "1");  // one continue
     EXPECT_EQ(lost[8], "MOVE");
-    ExpectNoErrors();
+    // With the services reachable the store-update check runs too; under a slow (sanitizer) build
+    // its five-second wait may run out, which it reports as an error of its own.
+    for (const auto& line : log.Errors())
+        if (line.message.find("ServerVersionSuggestionsGetter") == std::string::npos)
+            ADD_FAILURE() << line.category << ": " << line.message;
 }
 
 TEST_F(LevelLogsTest, ALevelKilledInTheBackgroundIsReportedAsForceQuitAtTheNextLevelStart) {
