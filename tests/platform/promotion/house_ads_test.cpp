@@ -65,14 +65,23 @@ class HouseAdsTest : public ::testing::Test {
         auto answer = client.Post("/developer/AdRequests", "", "application/json");
         return answer ? nlohmann::json::parse(answer->body)["requests"] : nlohmann::json();
     }
-    // Frames of real time (the services answer on their own thread meanwhile).
+    // Frames until `done`, for at most `seconds` of the app's clock. The services answer on their
+    // own process in wall time, so frames are paced to keep the app's clock from running ahead of
+    // the wall's: a slow answer costs as many app seconds as it takes, however fast frames run.
     template <class Condition>
     bool FramesUntil(Condition done, double seconds = 10) {
+        const auto started = std::chrono::steady_clock::now();
         for (int frame = 0; frame < static_cast<int>(seconds * 60) && !done(); ++frame) {
             driver->Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::this_thread::sleep_until(started + (frame + 1) * std::chrono::microseconds(16667));
         }
         return done();
+    }
+    double Now() { return game.App().Time().realTime; }
+    // Moves the app's clock on to `time`, which must lie ahead.
+    void StepTo(double time) {
+        ASSERT_GT(time, Now());
+        driver->Seconds(time - Now());
     }
     void Wait(double seconds) {
         FramesUntil([] { return false; }, seconds);
@@ -168,21 +177,28 @@ TEST_F(HouseAdsTest, InterstitialsWaitTheirIntervalFromTheLastFullScreenAd) {
     EXPECT_FALSE(ads.IsPossibleToShowInterstitial("failpopup", false));
 
     std::optional<Interstitial::Result> closed;
-    ads.ShowInterstitial("FailPopup", false, [&](Interstitial::Result result) { closed = result; });
+    double closedAt = 0;
+    ads.ShowInterstitial("FailPopup", false, [&](Interstitial::Result result) {
+        closed = result;
+        closedAt = Now();
+    });
     ASSERT_TRUE(FramesUntil([] { return HouseAdScreen::Current() != nullptr; }));
-    Wait(1.5);  // on screen long enough to count
+    driver->Seconds(1.5);  // on screen long enough to count
     EXPECT_TRUE(driver->Tap(kClose)) << driver->Error();
     ASSERT_TRUE(FramesUntil([&] { return closed.has_value(); }));
     EXPECT_EQ(closed, Interstitial::Result::CLICKED);
     ASSERT_TRUE(FramesUntil([&] { return ads.InterstitialInst()->IsLoaded(""); }));
 
-    driver->Seconds(100);
+    // The waits count from the close, however long the next ad took to load.
+    StepTo(closedAt + 119);
     EXPECT_FALSE(ads.IsPossibleToShowInterstitial("FailPopup", false));
-    driver->Seconds(25);
+    StepTo(closedAt + 121);
     EXPECT_TRUE(ads.IsPossibleToShowInterstitial("FailPopup", false));
     // The other zone never showed, yet waits its own interval from that same ad.
     EXPECT_FALSE(ads.IsPossibleToShowInterstitial("ClearPopup", false));
-    driver->Seconds(60);
+    StepTo(closedAt + 179);
+    EXPECT_FALSE(ads.IsPossibleToShowInterstitial("ClearPopup", false));
+    StepTo(closedAt + 181);
     EXPECT_TRUE(ads.IsPossibleToShowInterstitial("ClearPopup", false));
 
     // A rewarded video closed now starts every wait again.
