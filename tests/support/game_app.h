@@ -26,11 +26,23 @@ inline std::unique_ptr<host::App> AppOnFolder(const std::filesystem::path& folde
     return app;
 }
 
+// Marks the terms as agreed in the data folder's preferences, as a player who accepted them on an
+// earlier start: the splash then goes past the consent steps at once.
+inline void AgreeToTerms(host::App& app) {
+    auto& prefs = app.Service<host::Preferences>();
+    if (!prefs.HasKey("TOS_Agreed")) {
+        prefs.SetString("TOS_Agreed", "yes");
+        prefs.Save();
+    }
+}
+
 // The whole game installed and through its start-up, with the local services at `servicesUrl`
-// (unreachable unless given) and the board's masks cached; no scene is loaded yet.
+// (unreachable unless given), the terms agreed and the board's masks cached; no scene is loaded
+// yet.
 inline std::unique_ptr<host::App> StartGameOffline(const std::filesystem::path& folder,
                                                    const std::string& servicesUrl = kUnreachable) {
     auto app = AppOnFolder(folder);
+    AgreeToTerms(*app);
     auto& endpoints = foundation::ServiceEndpoints::Instance();
     endpoints.apiBaseUrl = servicesUrl;
     endpoints.cloudFunctionBaseUrl = servicesUrl;

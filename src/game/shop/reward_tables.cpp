@@ -6,6 +6,8 @@
 #include "foundation/utility/random.h"
 #include "host/core/app.h"
 #include "platform/core/platform.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/toast/toast.h"
 
 namespace game {
 namespace {
@@ -64,6 +66,23 @@ void RewardVideoAds::ShowVideoAd(const std::string& zone, std::function<void(Vid
         if (callback) callback(result);
         if (result == Video::Result::COMPLETE_SHOW) OnSuccessAdRewardWatching().Emit();
     });
+}
+
+void RewardVideoAds::ShowFailure(Video::Result result) {
+    switch (result) {
+        case Video::Result::COMPLETE_SHOW:
+        case Video::Result::USER_CANCELED:
+            return;
+        case Video::Result::LOAD_TIMEOUT:
+            if (auto* toast = ui::ToastMessageSystem::Instance())
+                toast->ShowMessage("The ad is currently unavailable,\ncould you try again in a minute?", 0);
+            return;
+        default:
+            break;
+    }
+    const bool online = foundation::DeviceNetwork::Instance().isAvailable();
+    const bool noFill = result == Video::Result::NOT_POSSIBLE_TO_SHOW && online;
+    ui::PopupManager::Instance().Show(noFill ? "NoAdsPopup" : "NoConnectionPopup");
 }
 
 host::Signal<>& RewardVideoAds::OnSuccessAdRewardWatching() {

@@ -10,6 +10,7 @@
 #include "game/economy/reward/reward_info.h"
 #include "host/core/date_time.h"
 #include "host/core/signal.h"
+#include "platform/promotion/ad_formats.h"
 
 namespace game {
 
@@ -36,15 +37,8 @@ class RewardProbTable {
     int TotalWeight() const;
 };
 
-struct Video {
-    enum class Result {
-        COMPLETE_SHOW = 0,
-        USER_CANCELED = 1,
-        SHOW_FAILED = 2,
-        NOT_POSSIBLE_TO_SHOW = 3,
-        LOAD_TIMEOUT = 4
-    };
-};
+// The rewarded video of the ad module, whose Result every video offer answers with.
+using Video = platform::promotion::Video;
 
 // What rewarded videos need of the ad module. Empty is ads switched off: no video is possible.
 struct RewardVideoHooks {
@@ -62,6 +56,10 @@ struct RewardVideoAds {
     static void ShowVideoAd(const std::string& zone, std::function<void(Video::Result)> callback = {});
     // After every completed view.
     static host::Signal<>& OnSuccessAdRewardWatching();
+    // What a video offer says when its video did not complete: nothing for a video the player
+    // closed, a toast for one that did not load in time, else "NoAdsPopup" while online and
+    // "NoConnectionPopup" without a network. The offer stays where it is.
+    static void ShowFailure(Video::Result result);
 };
 
 // The week of the year, weeks starting on Monday and week 1 the one that holds 1 January.

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/game_time.h"
@@ -18,6 +19,7 @@
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
 #include "platform/cloud_save/plessary_helper.h"
+#include "platform/promotion/ad_manager.h"
 #include "platform/startup/startup_popups.h"
 #include "ui/popup/popup_manager.h"
 
@@ -124,6 +126,8 @@ host::Task<std::optional<PurchaseOutput>> StoreSystem::BuyItemAsync(ShopItem* sh
         foundation::Debugger::Assert(false, "StoreSystem :: BuyItemAsync : shopItem is null");
         return host::Task<std::optional<PurchaseOutput>>::FromResult(std::nullopt);
     }
+    // No interstitial interrupts a purchase, nor comes straight after it.
+    if (auto* ads = platform::promotion::AdManager::Instance()) ads->SkipInterstitial(kNoInterstitialSeconds);
     // `where` names the caller in the purchase logs.
     return BuyRoutine(*shopItem, std::move(where), std::move(callback), showGainAnimation);
 }

@@ -26,6 +26,8 @@ class StoreSystem {
     static constexpr const char* kBuyTimeKeyPrefix = "STORE_ITEM_BUY_DATETIME_";
     static constexpr const char* kBuySuccessPopup = "BuySuccessPopup";
     static constexpr const char* kBuyFailPopup = "BuyFailPopup";
+    // A purchase holds interstitials back this long.
+    static constexpr float kNoInterstitialSeconds = 50;
 
     using Callback = std::function<void(const PurchaseOutput&)>;
 

@@ -34,6 +34,7 @@
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
+#include "game/shop/reward_tables.h"
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
 #include "game/startup/main_scene.h"
@@ -51,6 +52,7 @@
 #include "platform/cloud_sdk/firebase_initializer.h"
 #include "platform/commondb/common_db.h"
 #include "platform/control_center/control_center.h"
+#include "platform/consent/consent_flow.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
 #include "platform/core/player_prefs_util.h"
@@ -59,6 +61,8 @@
 #include "platform/native/native_interface.h"
 #include "platform/notifications/alarm_manager.h"
 #include "platform/profile/tibbet.h"
+#include "platform/promotion/ad_manager.h"
+#include "platform/promotion/promotion_hooks.h"
 #include "platform/startup/director.h"
 #include "platform/startup/login_listeners.h"
 #include "platform/startup/splash.h"
@@ -156,6 +160,8 @@ void RuntimeGeneratedInitializer::AfterAssembliesLoaded() {
     cloudSave.Init();
     foundation::Debugger::SetCurrentLogLevel(host::LogLevel::Verbose);
     platform::PublisherTransfer::Init();
+    // The consent form prepares now, after the publisher check may have reset the consents.
+    platform::consent::InstallConsent(host::App::Get());
 }
 
 void RuntimeGeneratedInitializer::BeforeSplashScreen() {
@@ -172,6 +178,7 @@ void RuntimeGeneratedInitializer::BeforeSceneLoad() {
     platform::FirebaseInitializer::BeforeSceneLoad();
     platform::ControlCenter::BeforeSceneLoad();
     platform::CrashlyticsInitializer::BeforeSceneLoad();
+    platform::promotion::InstallAds(host::App::Get());
     // The account logs in (or is made, on the first start) while the splash plays; nothing waits
     // for it here.
     platform::commondb::CommonDBHelper::Instance().Install();
@@ -188,6 +195,34 @@ void RuntimeGeneratedInitializer::AfterSceneLoad() {
     auto& bundles = platform::AssetBundleHelper::Instance();
     bundles.storage = host::MakeRef<platform::ServicesStorage>();
     bundles.database = host::MakeRef<platform::ServicesDatabase>();
+}
+
+void InstallAdHooks(host::App& app) {
+    using platform::promotion::AdManager;
+    auto& ads = app.Service<platform::promotion::PromotionHooks>();
+    ads.itemCount = [](const std::string& itemId) { return Wallet::GetItemCount(itemId); };
+    ads.isPayingPlayer = &Ombrick::IsRich;
+    auto& popups = ui::PopupHooks::Instance();
+    popups.isPossibleToShowInterstitial = [](const std::string& zone, bool isEnter) {
+        auto* manager = AdManager::Instance();
+        return manager && manager->IsPossibleToShowInterstitial(zone, isEnter);
+    };
+    popups.showInterstitial = [](const std::string& zone, bool isEnter) {
+        if (auto* manager = AdManager::Instance()) manager->ShowInterstitial(zone, isEnter);
+    };
+    auto& videos = RewardVideoHooks::Instance();
+    videos.isPossibleToShowVideo = [] {
+        auto* manager = AdManager::Instance();
+        return manager && manager->IsPossibleToShowVideo();
+    };
+    videos.showRewardedVideo = [](const std::string& zone, std::function<void(Video::Result)> closed) {
+        auto* manager = AdManager::Instance();
+        if (!manager) {
+            if (closed) closed(Video::Result::NOT_POSSIBLE_TO_SHOW);
+            return;
+        }
+        manager->ShowVideo(zone, std::move(closed));
+    };
 }
 
 void GrantFirstRun() {
@@ -235,6 +270,7 @@ void InstallGame(host::App& app) {
     auto& popups = ui::PopupHooks::Instance();
     popups.isInterstitialTarget = &platform::Director::IsInterstitialTarget;
     popups.isPayingPlayer = &Ombrick::IsRich;
+    InstallAdHooks(app);
     WatchSaveFailures(app);
 
     auto& hooks = platform::StartupHooks::Instance();

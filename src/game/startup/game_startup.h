@@ -24,6 +24,8 @@ struct RuntimeGeneratedInitializer {
 // The first run's starting coins and lives. The end of the first run is stored in the same write
 // as the wallet, so that a run killed after the grant neither loses it nor gets it again.
 void GrantFirstRun();
+// Ads serve the popups' interstitials and the rewarded videos, and read the wallet and the store.
+void InstallAdHooks(host::App& app);
 
 // What the player reads, once a run, when progress could not be written out.
 inline constexpr const char* kSaveFailureText = "Your progress can't be saved";

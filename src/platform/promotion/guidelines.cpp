@@ -5,6 +5,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "host/core/app.h"
+#include "platform/analytics/analytics.h"
 #include "platform/core/player_prefs_util.h"
 #include "platform/promotion/ad_manager.h"
 #include "platform/promotion/promotion_hooks.h"
@@ -177,6 +178,19 @@ namespace platform::promotion {
 
 PromotionHooks& PromotionHooks::Instance() {
     return host::App::Get().Service<PromotionHooks>();
+}
+
+void PromotionHooks::LogEvent(const std::string& name, const std::vector<std::string>& values) const {
+    std::vector<analytics::ParamValue> params(values.begin(), values.end());
+    analytics::AnalyticsHelper::LogEvent(name, std::move(params));
+}
+
+void PromotionHooks::LogAttributionEvent(const std::string& name,
+                                         const std::map<std::string, std::string>& params) const {
+    analytics::StringDict dict;
+    for (const auto& [key, value] : params)
+        dict.emplace_back(key, value);
+    analytics::AnalyticsHelper::LogEvent(name, analytics::ANALYTICS_TYPE::APPSFLYER, dict);
 }
 
 }  // namespace platform::promotion

@@ -12,6 +12,8 @@
 #include "platform/bundles/dotted_version.h"
 #include "platform/core/module.h"
 #include "platform/core/platform.h"
+#include "platform/promotion/ad_manager.h"
+#include "platform/promotion/promotion_hooks.h"
 #include "platform/startup/content_preload.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
@@ -62,6 +64,24 @@ bool Director::IsInterstitialTarget() {
     return installed >= DottedVersion("23.1116.00");
 }
 
+void Director::StartAdManager() {
+    auto* ads = promotion::AdManager::Instance();
+    if (!ads) return;
+    try {
+        const auto& hooks = promotion::PromotionHooks::Instance();
+        const bool paying = hooks.isPayingPlayer && hooks.isPayingPlayer();
+        if (paying || foundation::Define::kIsEditor) {
+            ads->Stop();
+        } else {
+            ads->Run(IsInterstitialTarget() ? promotion::AdManagerMode::Video | promotion::AdManagerMode::Interstitial
+                                            : promotion::AdManagerMode::Video);
+        }
+    } catch (const std::exception& error) {
+        host::Log(host::LogLevel::Assert, kCategory,
+                  fmt::format("Fail to Initialize AdManager: {} / {}", typeid(error).name(), error.what()));
+    }
+}
+
 host::Task<> Director::Initialize(ProgressSink directorProgressHandler) {
     if (IsDirectorInitialized()) co_return;
     if (!ContentPreload::IsReady()) co_await host::WaitUntil([] { return ContentPreload::IsReady(); });
@@ -75,6 +95,11 @@ host::Task<> Director::Initialize(ProgressSink directorProgressHandler) {
         co_await Platform::InitAsync([directorProgressHandler](float value) {
             if (directorProgressHandler) directorProgressHandler(value);
         });
+    }
+    co_await host::NextFrame();
+    {
+        StallTimer timer("InitializeAdManager");
+        StartAdManager();
     }
     co_await host::NextFrame();
 

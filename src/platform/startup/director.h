@@ -41,6 +41,9 @@ class Director {
     static bool IsNetworkOK();
     // Not on the first run; otherwise when the game was installed at 23.1116.00 or later.
     static bool IsInterstitialTarget();
+    // Runs the ads (272 for interstitial targets: interstitials and videos; 256: videos only), or
+    // stops them for a paying player.
+    static void StartAdManager();
 };
 
 // Reports a start-up step that stalls: a warning above 1250 ms, an assertion above 2500 ms, on

@@ -18,6 +18,7 @@
 #include "platform/analytics/loading_time.h"
 #include "platform/bundles/asset_bundles.h"
 #include "platform/cloud_sdk/firebase_initializer.h"
+#include "platform/consent/consent_flow.h"
 #include "platform/promotion/house_ads.h"
 #include "platform/startup/device_quality.h"
 #include "platform/startup/director.h"
@@ -70,10 +71,12 @@ host::Task<> SplashHandler::LateInitialize() {
 }
 
 host::Task<> SplashHandler::StartGameAsync() {
-    // The terms, consent form and tracking prompt come with the ads and consent feature; until
-    // then there is nothing to agree to here.
+    // The terms, the consent form and the tracking prompt, one after another; each has a time
+    // limit, so none holds the start for long.
+    co_await consent::QLConsentHelper::BeginAsync();
+    co_await consent::QLConsentHelper::BeginCmpAsync();
+    co_await consent::QLConsentHelper::BeginATTAsync();
     Tasks().Start(StartProcessAsync());
-    return host::Task<>::Done();
 }
 
 host::Task<> SplashHandler::StartProcessAsync() {
@@ -175,6 +178,7 @@ void RegisterStartupComponents(host::prefab::Registry& registry) {
     ui::SetPopupPrefabFolder(NoConnectionPopup::kName, "startup");
     ui::SetPopupPrefabFolder(UpdatePopup::kName, "startup");
     promotion::RegisterPromotionComponents(registry);
+    consent::RegisterConsentComponents(registry);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
 #include "platform/core/module.h"
+#include "platform/core/platform.h"
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
 #include "ui/components.h"
@@ -44,6 +45,8 @@ class StartupRun {
         auto& library = run.App().Service<host::prefab::PrefabLibrary>();
         ui::RegisterComponents(library.GetRegistry());
         platform::RegisterStartupComponents(library.GetRegistry());
+        // These players agreed to the terms before: the start goes past the consent steps.
+        platform::Platform::Instance().SetTOSAgreed(true);
         platform::Module::Instance().AddModuleContext(std::make_shared<platform::PlatformContext>());
         auto& scenes = run.App().Service<host::SceneManager>();
         platform::RegisterSplashScene(scenes);

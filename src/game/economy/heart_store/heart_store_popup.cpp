@@ -11,7 +11,10 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/play/popups/continue_popup.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/shop/reward_tables.h"
+#include "game/shop/store_data.h"
 #include "host/animation/tween.h"
 #include "host/controls/layout.h"
 #include "host/core/app.h"
@@ -19,6 +22,7 @@
 #include "host/render/particles.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/promotion/guidelines.h"
 #include "ui/page/overlay.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/memory_policy.h"
@@ -79,6 +83,7 @@ void HeartStorePopup::OnWillEnter(const ui::HandlerParam& param) {
         if (*from == "ReadyPopup") fetchingFrom_ = FetchingFromPopup::READYPOPUP;
         if (*from == "FailPopup") fetchingFrom_ = FetchingFromPopup::FAILPOPUP;
     }
+    platform::promotion::VideoShowFailHandleGuide::ResetFailCount();
     Rebuild();
     // Raised once for this opening: the rebuilds that follow the lives must not stack more.
     if (!overlayRaised_) {
@@ -105,7 +110,8 @@ void HeartStorePopup::UpdateToSetButtonsActive() {
     const bool inbox = lacking && InboxSystem::MailCount() > 0;
     SetShown(inboxButton, inbox);
     SetShown(useOneInboxButton, inbox && fetchingFrom_ == FetchingFromPopup::FAILPOPUP);
-    // A video for one life needs ads, which are not in the game: its button never shows.
+    SetShown(watchAdButton, lacking && !StoreData::IsRich() && !ContinuePopup::DidContinueCoinToday() && !inbox);
+    UpdateWatchAdButton();
 }
 
 void HeartStorePopup::Update() {
@@ -145,6 +151,39 @@ void HeartStorePopup::OnClickRefill() {
     }
     ui::PopupManager::Instance().CloseByName(kName);
     StatusOverlay::Tasks().Start(StatusOverlay::AnimateRewardGain(RewardInfo::Heart(cap - held)));
+}
+
+void HeartStorePopup::UpdateWatchAdButton() {
+    const bool enabled =
+        platform::promotion::VideoShowFailHandleGuide::IsVideoButtonEnabled(platform::promotion::ContinueVideoGuide::ChanceInfoZone());
+    SetShown(watchAdButtonOn, enabled);
+    SetShown(watchAdButtonOff, !enabled);
+}
+
+void HeartStorePopup::OnClickWatchAd() {
+    using platform::promotion::ContinueVideoGuide;
+    using platform::promotion::VideoShowFailHandleGuide;
+    ButtonFeedback();
+    if (!VideoShowFailHandleGuide::IsVideoButtonEnabled(ContinueVideoGuide::ChanceInfoZone())) {
+        ShowToast("The Ad is currently unavailable!");
+        return;
+    }
+    const host::Handle<HeartStorePopup> self(this);
+    RewardVideoAds::ShowVideoAd(kName, [self](Video::Result result) {
+        VideoShowFailHandleGuide::RecordVideoShowResult(result, ContinueVideoGuide::ChanceInfoZone());
+        if (result != Video::Result::COMPLETE_SHOW) {
+            if (self) self->UpdateWatchAdButton();
+            RewardVideoAds::ShowFailure(result);
+            return;
+        }
+        {
+            const StoredWriteBatch batch;
+            HeartStatus::DisableAutoUpdate();
+            Hearts().AddHeart(1, "life");
+        }
+        ui::PopupManager::Instance().CloseByName(kName);
+        StatusOverlay::Tasks().Start(StatusOverlay::AnimateRewardGain(RewardInfo::Heart(1)));
+    });
 }
 
 bool HeartStorePopup::TryBuyHeart(int price) {
@@ -224,6 +263,9 @@ void RegisterHeartStoreComponents(host::prefab::Registry& registry) {
     using host::text::Label;
     ui::AddPopupType<HeartStorePopup>(registry, HeartStorePopup::kName)
         .Reference<Node>("refillButton", &HeartStorePopup::refillButton)
+        .Reference<Node>("watchAdButton", &HeartStorePopup::watchAdButton)
+        .Reference<Node>("watchAdButtonOn", &HeartStorePopup::watchAdButtonOn)
+        .Reference<Node>("watchAdButtonOff", &HeartStorePopup::watchAdButtonOff)
         .Reference<Node>("inboxButton", &HeartStorePopup::inboxButton)
         .Reference<Node>("useOneInboxButton", &HeartStorePopup::useOneInboxButton)
         .Reference<Label>("currentHeartCountText", &HeartStorePopup::currentHeartCountText)
@@ -235,6 +277,7 @@ void RegisterHeartStoreComponents(host::prefab::Registry& registry) {
         .Reference<Node>("itemAnimDestPos", &HeartStorePopup::itemAnimDestPos)
         .Reference<host::render::ParticleSystem>("buttonFlare", &HeartStorePopup::buttonFlare)
         .Action("OnClickRefill", [](HeartStorePopup& p) { p.OnClickRefill(); })
+        .Action("OnClickWatchAd", [](HeartStorePopup& p) { p.OnClickWatchAd(); })
         .Action("OnClickTake1HeartInbox", [](HeartStorePopup& p) { p.OnClickTake1HeartInbox(); })
         .Action("OnClickShowInBox", [](HeartStorePopup& p) { p.OnClickShowInBox(); });
 }

@@ -4,8 +4,8 @@
 // the next life. It opens when a play button finds no life (the ready and fail popups pass their
 // name) and from the heart counter. While open it lifts the counters above itself, once per
 // opening, and takes rewards that fly to "HeartStorePopup". Its content follows the lives: a life
-// that arrives while it is open rebuilds it. A video for a life comes with ads; until then no
-// video button shows.
+// that arrives while it is open rebuilds it. A player who has not paid and has not bought a coin
+// continue today may watch a video for one life.
 //
 //   HeartStorePopup::Show("FailPopup");
 
@@ -38,6 +38,9 @@ class HeartStorePopup : public ui::BasePopupHandler, public IGainAnimatable {
     static constexpr int HeartPrice = 180;
 
     host::Handle<host::Node> refillButton;
+    host::Handle<host::Node> watchAdButton;
+    host::Handle<host::Node> watchAdButtonOn;   // its look while videos can be asked for
+    host::Handle<host::Node> watchAdButtonOff;  // and after two failed videos
     host::Handle<host::Node> inboxButton;
     host::Handle<host::Node> useOneInboxButton;
     host::Handle<host::text::Label> currentHeartCountText;
@@ -64,6 +67,9 @@ class HeartStorePopup : public ui::BasePopupHandler, public IGainAnimatable {
     void OnClickCurtain() override { OnClickObject(); }
 
     void OnClickRefill();
+    // A video watched to its end gives one life.
+    void OnClickWatchAd();
+    void UpdateWatchAdButton();
     void OnClickTake1HeartInbox();
     void OnClickShowInBox();
 

@@ -37,6 +37,7 @@
 #include "kestrova/serializer/json_serializer.h"
 #include "kestrova_view/util/view_tasks.h"
 #include "ui/page/page_manager.h"
+#include "platform/promotion/guidelines.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
@@ -207,6 +208,8 @@ host::Task<> PlayPage::EnterSequence() {
 void PlayPage::InitializeBeforeStartGame() {
     if (!param.isSolver) PlayBGM();
     ContinuePopup::ResetRetryCount();
+    // A start without a continue: the play-on video's rules count tries of this level.
+    platform::promotion::ContinueVideoGuide::OnLevelStartWithoutContinue(CurrentLevelIndex() + 1);
     DoubleScoreHolder::ResetDoubleScore();
     // A booster armed on the level before is let go.
     IngameBoosterHandler::DeselectPlayBooster();

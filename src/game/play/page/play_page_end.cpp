@@ -31,6 +31,7 @@
 #include "kestrova/model/settings/global_settings.h"
 #include "platform/analytics/analytics.h"
 #include "platform/cloud_save/plessary_helper.h"
+#include "platform/promotion/guidelines.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/sound_catalogue.h"
@@ -265,8 +266,10 @@ host::Task<> PlayPage::AwaitPopup(host::Task<ui::HandlerParam> shown) {
 
 host::Task<> PlayPage::WatchAdContinue() {
     const ui::HandlerParam watched = co_await ui::PopupManager::Instance().ShowAsync(kContinueWatchADPopup);
-    if (const int* videos = std::any_cast<int>(&watched))
+    if (const int* videos = std::any_cast<int>(&watched)) {
+        platform::promotion::ContinueVideoGuide::OnContinueWithVideo();
         co_await ContinueWatchADRewardPopup::ShowVideoContinue(*videos);
+    }
 }
 
 host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {

@@ -21,6 +21,7 @@
 #include "game/play/popups/fail_popup.h"
 #include "game/play/popups/missions_holder.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/shop/reward_tables.h"
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
 #include "host/core/app.h"
@@ -30,6 +31,7 @@
 #include "host/scene/node.h"
 #include "host/text/label.h"
 #include "platform/analytics/action_events.h"
+#include "platform/promotion/guidelines.h"
 #include "ui/page/overlay.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/popup_manager.h"
@@ -40,6 +42,13 @@ namespace game {
 namespace {
 
 using kestrova::BoosterIndex;
+using platform::promotion::ContinueVideoGuide;
+using platform::promotion::ContinueVideoStatus;
+using platform::promotion::VideoShowFailHandleGuide;
+
+// Both offers of the first try side by side: each drawn this much smaller, this far off centre.
+constexpr float kSharedOfferScale = 0.62f;
+constexpr float kOfferShift = 132;
 
 // The offer on screen and how many offers this attempt has had: kept for the run.
 struct ContinueState {
@@ -128,12 +137,18 @@ std::string ContinuePopup::GetWhere() const {
     return CanWatchVideoAd() ? fmt::format("continue_{}_ad", n) : fmt::format("continue_{}", n);
 }
 
+bool ContinuePopup::CanWatchVideoAd() {
+    return ContinueVideoGuide::CanShowVideo() == ContinueVideoStatus::CanShow;
+}
+
 void ContinuePopup::OnWillEnter(const ui::HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
     givingUp_ = false;
     PlaySound("continue_appear");
     platform::analytics::ActionEventManager::AddValue(
         std::string(platform::analytics::Constants::AEO_Events::CONTINUE), 1);
+    ContinueVideoGuide::OnEnterContinuePopup();
+    VideoShowFailHandleGuide::ResetFailCount();
     auto& state = State();
     state.totalRetryCount = std::min(state.totalRetryCount + 1, kMaxRetryCount);
     continueReward_ = GetContinueReward();
@@ -166,9 +181,19 @@ void ContinuePopup::SetUpUIs() {
     const int price = continueReward_ ? continueReward_->cost : 0;
     SetText(playOnMultiplePriceText, fmt::to_string(price));
     SetText(playOnFirstPriceText, fmt::to_string(price));
+    UpdateWatchAdButton(ContinueVideoGuide::ChanceInfoZone());
     const int retry = TotalRetryCount();
     SetShown(continue1stButtonRoot, retry == 1);
-    if (continue1stVideoButtonRoot) continue1stVideoButtonRoot->GetNode().SetActive(CanWatchVideoAd());
+    const bool video = CanWatchVideoAd();
+    if (continue1stVideoButtonRoot) continue1stVideoButtonRoot->GetNode().SetActive(video);
+    // Side by side when both offers show, the coin offer alone in the middle otherwise.
+    for (auto* offer : {continue1stPlayButtonRoot.Get(), continue1stVideoButtonRoot.Get()}) {
+        if (!offer) continue;
+        auto& rect = offer->GetNode().EnsureRect();
+        const bool left = offer == continue1stPlayButtonRoot.Get();
+        rect.anchoredPosition.x = video ? (left ? -kOfferShift : kOfferShift) : 0;
+        offer->GetNode().SetLocalScale({video ? kSharedOfferScale : 1.0f, video ? kSharedOfferScale : 1.0f, 1});
+    }
     SetText(addMovesDescriptionText, fmt::format("Add {} moves to play on", AddMovesHelper::AddMoves()));
     SetShown(multipleContinueButtonRoot, retry > 1);
     if (retry > 1) SetUpBonus();
@@ -206,9 +231,42 @@ void ContinuePopup::OnClickPlayOn() {
     LogHelper::EndChanceProcessIfExist(GetWhere(), "success");
     LogHelper::SendUseCoinLog(GetWhere(), price);
     if (!Wallet::Use(std::string(item::kCoin), price, GetWhere())) return;
+    ContinueVideoGuide::OnContinueWithCoin();
     SetDidContinueCoinToday(true);
     SetUsedCoinContinue(true);
     ui::PopupManager::Instance().CloseByName(kName, ContinueResult::Continue, true);
+}
+
+void ContinuePopup::UpdateWatchAdButton(const std::string& zone) {
+    const bool enabled = VideoShowFailHandleGuide::IsVideoButtonEnabled(zone);
+    SetShown(watchAdButtonOn, enabled);
+    SetShown(watchAdButtonOff, !enabled);
+}
+
+void ContinuePopup::OnClickPlayOnVideo() {
+    ButtonFeedback();
+    const std::string zone = ContinueVideoGuide::ChanceInfoZone();
+    if (!VideoShowFailHandleGuide::IsVideoButtonEnabled(zone)) {
+        ShowToast("The Ad is currently unavailable!");
+        return;
+    }
+    const host::Handle<ContinuePopup> self(this);
+    RewardVideoAds::ShowVideoAd(zone, [self, zone](Video::Result result) {
+        if (self) self->OnVideoClosed(result, zone);
+    });
+}
+
+void ContinuePopup::OnVideoClosed(Video::Result result, const std::string& zone) {
+    VideoShowFailHandleGuide::RecordVideoShowResult(result, zone);
+    if (result == Video::Result::COMPLETE_SHOW) {
+        ContinueVideoGuide::OnShowVideo();
+        foundation::DatePlayerPrefsHelper::SetDateTime(watchVideoAdKey,
+                                                       foundation::DatePlayerPrefsHelper::GetStandardTime());
+        ui::PopupManager::Instance().CloseByName(kName, ContinueResult::WatchAd, true);
+        return;
+    }
+    UpdateWatchAdButton(zone);
+    RewardVideoAds::ShowFailure(result);
 }
 
 void ContinuePopup::OnClickQuit() {

@@ -8,13 +8,17 @@
 // The popup grants nothing itself: it takes the coins and closes with its result, and the play
 // page applies the continue through the reward popup.
 //
-// Videos are not offered: with no rewarded video available the video button stays hidden.
+// The first offer of an attempt may also offer a rewarded video instead of coins, by the
+// play-on video's rules; watched to its end, the popup closes with WatchAd and the video steps
+// follow. A failed video says why and keeps the popup open; after two failures in one offer
+// its button turns grey.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/play/popups/result_popup.h"
+#include "game/shop/reward_tables.h"
 #include "game/shop/store_items.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
@@ -68,6 +72,8 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     host::Handle<host::Node> bonus1, bonus2, bonus3, bonus4;
     host::Handle<host::render::UiImage> continue1stPlayButtonRoot;
     host::Handle<host::render::UiImage> continue1stVideoButtonRoot;
+    host::Handle<host::Node> watchAdButtonOn;   // the video button's look while it can be used
+    host::Handle<host::Node> watchAdButtonOff;  // and after two failed videos
 
     // Counts the offer and queues the popup; yields what it closes with, a ContinueResult.
     static host::Task<ui::HandlerParam> QueueContinuePopup(host::Ref<custom::view::GameEndResult> result);
@@ -81,8 +87,8 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     static const ContinueInfo* GetContinueReward();
     // Clears the continue counters once a level is cleared.
     static void ResetWatchVideoAd();
-    // No rewarded video is available here, so the video offer never applies.
-    static bool CanWatchVideoAd() { return false; }
+    // The play-on video's rules allow the video offer.
+    static bool CanWatchVideoAd();
 
     // Continue offers since the last cleared level; the continue's moves follow from it.
     static int TotalContinueCount();
@@ -110,10 +116,13 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     // The back key gives up as the close button does.
     void OnEscape() override;
     void OnClickPlayOn();
+    void OnClickPlayOnVideo();
     void OnClickQuit();
 
   private:
     void SetUpUIs();
+    void UpdateWatchAdButton(const std::string& zone);
+    void OnVideoClosed(Video::Result result, const std::string& zone);
     void SetUpBonus();
     void QuitPopup();
     // Giving up may bring the don't-give-up bundle first; bought, the offer to play on stays.

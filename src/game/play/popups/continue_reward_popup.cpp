@@ -10,10 +10,12 @@
 #include "game/play/popups/add_moves.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/shop/reward_tables.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
+#include "platform/promotion/guidelines.h"
 #include "ui/effects/effect_handler.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
@@ -206,6 +208,7 @@ std::string ContinueWatchADPopup::GetWhere() const {
 void ContinueWatchADPopup::OnWillEnter(const ui::HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
     currentIndex_ = 1;
+    platform::promotion::VideoShowFailHandleGuide::ResetFailCount();
     StartRoutine(RedrawAsync());
 }
 
@@ -218,9 +221,31 @@ host::Task<> ContinueWatchADPopup::RedrawAsync() {
 }
 
 void ContinueWatchADPopup::OnClickWatchAd() {
+    using platform::promotion::ContinueVideoGuide;
+    using platform::promotion::VideoShowFailHandleGuide;
     ButtonFeedback();
-    // No rewarded video can be shown here.
-    ShowToast("The Ad is currently unavailable!");
+    const std::string zone = ContinueVideoGuide::ChanceInfoZone();
+    if (currentIndex_ >= ITEM_COUNT || !VideoShowFailHandleGuide::IsVideoButtonEnabled(zone)) {
+        ShowToast("The Ad is currently unavailable!");
+        return;
+    }
+    const host::Handle<ContinueWatchADPopup> self(this);
+    RewardVideoAds::ShowVideoAd(zone, [self, zone](Video::Result result) {
+        VideoShowFailHandleGuide::RecordVideoShowResult(result, zone);
+        if (result != Video::Result::COMPLETE_SHOW) {
+            RewardVideoAds::ShowFailure(result);
+            return;
+        }
+        ContinueVideoGuide::OnShowVideo();
+        if (!self) return;
+        ++self->currentIndex_;
+        // Every step watched: the continue takes all three.
+        if (self->currentIndex_ >= ITEM_COUNT) {
+            ui::PopupManager::Instance().CloseByName(kName, self->currentIndex_, true);
+            return;
+        }
+        self->StartRoutine(self->RedrawAsync());
+    });
 }
 
 void ContinueWatchADPopup::OnClickClose() {

@@ -7,8 +7,8 @@
 //   continue (opened with the number of videos watched). It is a show the player waits
 //   through: the back key and the curtain leave it alone, so a continue that was paid for is
 //   always applied, and at its end only this popup closes.
-// - ContinueWatchADPopup is the three-step video continue. No rewarded video is available here:
-//   the continue popup never leads to it, and its video button answers that no ad can show.
+// - ContinueWatchADPopup is the three-step video continue after the continue popup's video: each
+//   further video watched to its end raises the reward; the player may stop after any step.
 
 #include <string>
 #include <vector>

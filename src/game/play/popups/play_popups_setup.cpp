@@ -123,7 +123,10 @@ void RegisterPopups(Registry& registry) {
                                               &ContinuePopup::continue1stPlayButtonRoot)
             .Reference<host::render::UiImage>("continue1stVideoButtonRoot",
                                               &ContinuePopup::continue1stVideoButtonRoot)
+            .Reference<host::Node>("watchAdButtonOn", &ContinuePopup::watchAdButtonOn)
+            .Reference<host::Node>("watchAdButtonOff", &ContinuePopup::watchAdButtonOff)
             .Action("OnClickPlayOn", [](ContinuePopup& c) { c.OnClickPlayOn(); })
+            .Action("OnClickPlayOnVideo", [](ContinuePopup& c) { c.OnClickPlayOnVideo(); })
             .Action("OnClickQuit", [](ContinuePopup& c) { c.OnClickQuit(); });
         TitledFrame(type);
     }
