@@ -2,7 +2,6 @@
 
 #include <exception>
 
-
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/game_time.h"

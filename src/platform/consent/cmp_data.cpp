@@ -81,7 +81,8 @@ std::string CMPDataAccess::GetHumanReadableTCString() {
     line("IABTCF_PublisherConsent", GetPublisherConsent());
     line("IABTCF_PublisherLegitimateInterests", GetPublisherLegitimateInterests());
     line("IABTCF_PublisherCustomPurposesConsents", GetPublisherCustomPurposesConsents());
-    line("IABTCF_PublisherCustomPurposesLegitimateInterests", GetPublisherCustomPurposesLegitimateInterests());
+    line("IABTCF_PublisherCustomPurposesLegitimateInterests",
+         GetPublisherCustomPurposesLegitimateInterests());
     return text;
 }
 

@@ -39,7 +39,9 @@ class NativeDataStore {
     static INativeDataStoreInterface& Impl();
     static void SetImpl(std::shared_ptr<INativeDataStoreInterface> impl);
     static int GetInt(const std::string& key, int defaultValue) { return Impl().GetInt(key, defaultValue); }
-    static float GetFloat(const std::string& key, float defaultValue) { return Impl().GetFloat(key, defaultValue); }
+    static float GetFloat(const std::string& key, float defaultValue) {
+        return Impl().GetFloat(key, defaultValue);
+    }
     static std::string GetString(const std::string& key, const std::string& defaultValue) {
         return Impl().GetString(key, defaultValue);
     }
@@ -62,7 +64,9 @@ class CMPDataAccess {
     static std::string GetSpecialFeaturesOptIns() { return Text("IABTCF_SpecialFeaturesOptIns"); }
     static std::string GetPublisherRestrictions(int id);
     static std::string GetPublisherConsent() { return Text("IABTCF_PublisherConsent"); }
-    static std::string GetPublisherLegitimateInterests() { return Text("IABTCF_PublisherLegitimateInterests"); }
+    static std::string GetPublisherLegitimateInterests() {
+        return Text("IABTCF_PublisherLegitimateInterests");
+    }
     static std::string GetPublisherCustomPurposesConsents() {
         return Text("IABTCF_PublisherCustomPurposesConsents");
     }

@@ -41,10 +41,14 @@ FlowState& State() {
 
 std::string_view StatusName(TrackingStatus status) {
     switch (status) {
-        case TrackingStatus::RESTRICTED: return "RESTRICTED";
-        case TrackingStatus::DENIED: return "DENIED";
-        case TrackingStatus::AUTHORIZED: return "AUTHORIZED";
-        case TrackingStatus::NOT_DETERMINED: break;
+        case TrackingStatus::RESTRICTED:
+            return "RESTRICTED";
+        case TrackingStatus::DENIED:
+            return "DENIED";
+        case TrackingStatus::AUTHORIZED:
+            return "AUTHORIZED";
+        case TrackingStatus::NOT_DETERMINED:
+            break;
     }
     return "NOT_DETERMINED";
 }
@@ -70,9 +74,12 @@ void LogCmp(const char* step, const UmpResult& result) {
         case UmpStatusType::ShowError:
             Debugger::Verbose(fmt::format("{} :: {} : {}", step, ToString(result.status), result.message));
             break;
-        case UmpStatusType::NotRequired: Debugger::Verbose(fmt::format("{} :: NotRequired", step)); break;
+        case UmpStatusType::NotRequired:
+            Debugger::Verbose(fmt::format("{} :: NotRequired", step));
+            break;
         default:
-            Debugger::Verbose(fmt::format("{} :: result type {} is not supported type", step, ToString(result.status)));
+            Debugger::Verbose(
+                fmt::format("{} :: result type {} is not supported type", step, ToString(result.status)));
             break;
     }
 }
@@ -108,7 +115,8 @@ void ConsentWindow::CheckToggleStatus() {
     if (mainButton) mainButton->SetInteractable(can);
 }
 
-void ConsentWindow::Watch(const host::Handle<host::controls::Toggle>& toggle, std::function<void(bool)> changed) {
+void ConsentWindow::Watch(const host::Handle<host::controls::Toggle>& toggle,
+                          std::function<void(bool)> changed) {
     if (!toggle) return;
     subscriptions_ += toggle->onValueChanged.Connect([this, changed = std::move(changed)](bool on) {
         if (changed) changed(on);
@@ -256,7 +264,8 @@ ConsentWindow* QLConsentBehaviour::ShowConsentWindow(WindowType type, std::strin
         host::LogError("Consent", "{}", error.ToString());
     auto* window = node ? node->GetComponent<ConsentWindow>() : nullptr;
     if (!window) {
-        Debugger::Assert(false, fmt::format("QLConsentBehaviour.ShowWindow {} resource is null", static_cast<int>(type)));
+        Debugger::Assert(
+            false, fmt::format("QLConsentBehaviour.ShowWindow {} resource is null", static_cast<int>(type)));
         if (node) node->Destroy();
         return nullptr;
     }
@@ -284,7 +293,8 @@ void QLConsentBehaviour::StartWindowTimeLimit(double seconds, const char* what) 
 host::Task<> QLConsentBehaviour::EndAfter(double seconds, std::string what) {
     co_await host::Delay(seconds, host::TimeKind::Real);
     if (finished_) co_return;
-    Debugger::Warning(fmt::format("QLConsent : the {} had no answer in {} s; the start goes on", what, seconds));
+    Debugger::Warning(
+        fmt::format("QLConsent : the {} had no answer in {} s; the start goes on", what, seconds));
     FinishConsent();
 }
 
@@ -379,18 +389,20 @@ bool QLConsentBehaviour::CanShowATT() const {
     const auto& prompt = State().prompt;
     if (!prompt || !prompt->IsIOS() || IsGdprRejected()) return false;
     const std::string current = prompt->OsVersion();
-    host::LogInfo("Consent", "ATT.Begin : CanShowATT:: currentiOSVersion: {}, ATTVersion: {}", current, kATTVersion);
+    host::LogInfo("Consent", "ATT.Begin : CanShowATT:: currentiOSVersion: {}, ATTVersion: {}", current,
+                  kATTVersion);
     DottedVersion version("0.0");
     if (!DottedVersion::TryParse(current, version) || version < DottedVersion(kATTVersion)) return false;
-    host::LogInfo("Consent", "ATT.Begin : Current authorization status: {}", StatusName(prompt->CurrentStatus()));
+    host::LogInfo("Consent", "ATT.Begin : Current authorization status: {}",
+                  StatusName(prompt->CurrentStatus()));
     return true;
 }
 
 void QLConsentBehaviour::ShowATT() {
     // A player who installed an older version and updated since sees the pre-prompt first.
     const auto& prefs = foundation::StoredPreferences();
-    const bool firstRun =
-        !prefs.HasKey("InstallVersion") || prefs.GetString("InstallVersion") == NativeInterface::GetBundleVersion();
+    const bool firstRun = !prefs.HasKey("InstallVersion") ||
+                          prefs.GetString("InstallVersion") == NativeInterface::GetBundleVersion();
     if (firstRun) {
         ShowATTAlert();
     } else if (!ShowConsentWindow(WindowType::ATT, kPrePrompt)) {
@@ -408,7 +420,8 @@ void QLConsentBehaviour::ShowATTAlert() {
     prompt->Request([self, request](TrackingStatus status) {
         // The answer may come on another thread, and after the step gave up waiting.
         foundation::TaskRunner::Instance().QueueOnMainThread([self, request, status] {
-            if (self && !self->finished_ && self->requestId_ == request) self->OnAuthorizationRequestDone(status);
+            if (self && !self->finished_ && self->requestId_ == request)
+                self->OnAuthorizationRequestDone(status);
         });
     });
 }
@@ -423,12 +436,23 @@ void QLConsentBehaviour::ShowWindow(WindowType type) {
     if (window_) window_->DestroyImmediate();
     window_ = {};
     switch (type) {
-        case WindowType::ConsentKR: ShowConsentWindow(type, kKR); break;
-        case WindowType::ConsentEU: ShowConsentWindow(type, UmpHelper::UmpImplemented() ? kWorld : kEU); break;
-        case WindowType::ConsentWorld: ShowConsentWindow(type, kWorld); break;
-        case WindowType::TargetingAds: ShowConsentWindow(type, kTargetingAds); break;
-        case WindowType::ATT: ShowConsentWindow(type, kPrePrompt); break;
-        default: throw std::out_of_range("type");
+        case WindowType::ConsentKR:
+            ShowConsentWindow(type, kKR);
+            break;
+        case WindowType::ConsentEU:
+            ShowConsentWindow(type, UmpHelper::UmpImplemented() ? kWorld : kEU);
+            break;
+        case WindowType::ConsentWorld:
+            ShowConsentWindow(type, kWorld);
+            break;
+        case WindowType::TargetingAds:
+            ShowConsentWindow(type, kTargetingAds);
+            break;
+        case WindowType::ATT:
+            ShowConsentWindow(type, kPrePrompt);
+            break;
+        default:
+            throw std::out_of_range("type");
     }
 }
 

@@ -9,8 +9,8 @@
 #include "host/prefab/prefab.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
-#include "platform/consent/consent_flow.h"
 #include "platform/config/configuration_table.h"
+#include "platform/consent/consent_flow.h"
 #include "platform/core/module.h"
 #include "platform/native/native_interface.h"
 
@@ -118,8 +118,10 @@ void FindAndLocalizeAllText::ReloadAll(DeviceLanguage language) {
             if (IsBlank(label->GetText())) continue;
             const std::string& key = label->GetNode().name;
             std::string message;
-            const bool own = manager.localizationString.TryGetString(language, key, message) && !message.empty();
-            if (!own && !(manager.TryGetEnglishString(key, message) && !message.empty())) message = label->GetText();
+            const bool own =
+                manager.localizationString.TryGetString(language, key, message) && !message.empty();
+            if (!own && !(manager.TryGetEnglishString(key, message) && !message.empty()))
+                message = label->GetText();
             ReplaceAll(message, "\\n", "\n");
             if (message.find("{0}") != std::string::npos)
                 ReplaceAll(message, "{0}", QLConsentBehaviour::Setting().companyDisplayName);
@@ -143,7 +145,8 @@ void TextLinkHandler::OnClickLink() {
 void RegisterConsentTextComponents(host::prefab::Registry& registry) {
     registry.Add<FindAndLocalizeAllText>("FindAndLocalizeAllText");
     registry.Add<TextLinkHandler>("TextLinkHandler")
-        .Field("linkId", [](TextLinkHandler& c, const host::prefab::Attribute& a) { c.linkId = std::string(a.Text()); })
+        .Field("linkId",
+               [](TextLinkHandler& c, const host::prefab::Attribute& a) { c.linkId = std::string(a.Text()); })
         .Action("OnClickLink", [](TextLinkHandler& handler) { handler.OnClickLink(); });
 }
 

@@ -51,7 +51,8 @@ struct QLConsentSetting {
 class CustomLocalizationManager : public foundation::BaseLocalizationManager {
   public:
     static constexpr const char* kResource = "data/QLConsentLocalization";
-    explicit CustomLocalizationManager(foundation::DeviceLanguage deviceLanguage = foundation::CurrentDeviceLanguage())
+    explicit CustomLocalizationManager(
+        foundation::DeviceLanguage deviceLanguage = foundation::CurrentDeviceLanguage())
         : BaseLocalizationManager(deviceLanguage) {}
     void Initialize() override;
     bool TryGetEnglishString(std::string_view key, std::string& message) const;
@@ -62,7 +63,8 @@ class FindAndLocalizeAllText : public host::Component, public foundation::ILocal
     // The language the screen is shown in; the device's unless set.
     CustomLocalizationManager& Manager();
     void ReloadAll(foundation::DeviceLanguage language);
-    void OnChangeLanguage(foundation::DeviceLanguage oldLanguage, foundation::DeviceLanguage newLanguage) override;
+    void OnChangeLanguage(foundation::DeviceLanguage oldLanguage,
+                          foundation::DeviceLanguage newLanguage) override;
 
   protected:
     void OnEnable() override;

@@ -8,6 +8,7 @@
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
 #include "host/core/app.h"
+#include "host/core/cancellation.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
@@ -158,8 +159,33 @@ class HouseFullScreen : public Base, public std::enable_shared_from_this<HouseFu
         if (!self->restrictAdsDidShowOnTime_) missed();
     }
 
-    virtual void OnLoaded() = 0;
-    virtual void OnLoadFailed(const std::string& error) = 0;
+    // The ad arrived: it can be shown, and in the restricted mode it shows now when its show
+    // is still waiting for it.
+    void OnLoaded() {
+        Debugger::Verbose(fmt::format("{} ad loaded with response : {}", Name(), ad_->adId));
+        didClicked_ = false;
+        status_ = Status::Loaded;
+        adapterName_ = networkInConfig_ != kNetworkType ? networkInConfig_ : ad_->adapter;
+        if (this->admanagerCallback.OnAdLoad) this->admanagerCallback.OnAdLoad(true);
+        if (AdManager::AdAllowedStatus() == AdAllowedType::RESTRICTED && restrictAdsCanShow_) {
+            ShowNow(currentZone_);
+            restrictAdsDidShowOnTime_ = true;
+        }
+    }
+    // No ad: tried again 30 s later, except in the restricted mode, which loads only to show.
+    void OnLoadFailed(const std::string& error) {
+        Debugger::Verbose(fmt::format("{} ad failed to load an ad with error : {}", Name(), error));
+        this->Destroy();
+        if (this->admanagerCallback.OnAdLoad) this->admanagerCallback.OnAdLoad(false);
+        if (AdManager::AdAllowedStatus() == AdAllowedType::RESTRICTED) {
+            status_ = Status::Init;
+        } else {
+            status_ = Status::Loading;  // not loadable until the retry
+            ScheduleRetry();
+        }
+    }
+    virtual void ShowNow(const std::string& zone) = 0;
+    virtual const char* Name() const = 0;
 
     std::string key_;
     std::string networkInConfig_;
@@ -246,31 +272,9 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
         StartLoad();
     }
 
-    void OnLoaded() override {
-        Debugger::Verbose("Interstitial ad loaded with response : " + ad_->adId);
-        didClicked_ = false;
-        status_ = Status::Loaded;
-        adapterName_ = networkInConfig_ != kNetworkType ? networkInConfig_ : ad_->adapter;
-        if (admanagerCallback.OnAdLoad) admanagerCallback.OnAdLoad(true);
-        if (AdManager::AdAllowedStatus() == AdAllowedType::RESTRICTED && restrictAdsCanShow_) {
-            ShowNow(currentZone_);
-            restrictAdsDidShowOnTime_ = true;
-        }
-    }
+    const char* Name() const override { return "Interstitial"; }
 
-    void OnLoadFailed(const std::string& error) override {
-        Debugger::Verbose("HouseInterstitial] OnAdFailedToLoad Interstitial.LResult : " + error);
-        Destroy();
-        if (admanagerCallback.OnAdLoad) admanagerCallback.OnAdLoad(false);
-        if (AdManager::AdAllowedStatus() == AdAllowedType::RESTRICTED) {
-            status_ = Status::Init;
-        } else {
-            status_ = Status::Loading;  // not loadable until the retry
-            ScheduleRetry();
-        }
-    }
-
-    void ShowNow(const std::string& zone) {
+    void ShowNow(const std::string& zone) override {
         status_ = Status::Show;
         targetZone_ = zone;
         showInvokeTime_ = Now();
@@ -395,30 +399,9 @@ class HouseVideo final : public HouseFullScreen<Video> {
         StartLoad();
     }
 
-    void OnLoaded() override {
-        Debugger::Verbose("Rewarded ad loaded with response : " + ad_->adId);
-        didClicked_ = false;
-        status_ = Status::Loaded;
-        adapterName_ = networkInConfig_ != kNetworkType ? networkInConfig_ : ad_->adapter;
-        if (admanagerCallback.OnAdLoad) admanagerCallback.OnAdLoad(true);
-        if (AdManager::AdAllowedStatus() == AdAllowedType::RESTRICTED && restrictAdsCanShow_) {
-            ShowNow(currentZone_);
-            restrictAdsDidShowOnTime_ = true;
-        }
-    }
+    const char* Name() const override { return "Rewarded"; }
 
-    void OnLoadFailed(const std::string& error) override {
-        Debugger::Verbose("HouseVideo] OnAdFailedToLoad Reason : " + error);
-        Destroy();
-        if (admanagerCallback.OnAdLoad) admanagerCallback.OnAdLoad(false);
-        if (AdManager::AdAllowedStatus() == AdAllowedType::RESTRICTED) {
-            status_ = Status::Init;
-        } else {
-            ScheduleRetry();
-        }
-    }
-
-    void ShowNow(const std::string& zone) {
+    void ShowNow(const std::string& zone) override {
         status_ = Status::Show;
         targetZone_ = zone;
         showInvokeTime_ = Now();
@@ -535,7 +518,12 @@ class HouseBanner final : public Banner, public std::enable_shared_from_this<Hou
 
   private:
     static host::Task<> LoadAsync(std::weak_ptr<HouseBanner> weak, std::string key) {
-        HouseAdLoad load = co_await HouseAdNetwork::Load(HouseAdFormat::Banner, key);
+        HouseAdLoad load;
+        try {
+            load = co_await HouseAdNetwork::Load(HouseAdFormat::Banner, key);
+        } catch (const host::Cancelled&) {
+            co_return;
+        }
         auto self = weak.lock();
         if (!self) co_return;
         if (!load.ad) {
@@ -630,7 +618,7 @@ void HouseAdScreen::Start() {
     }
     const bool rewarded = format_ == HouseAdFormat::Rewarded;
     if (caption)
-        caption->SetText(rewarded ? "Watch to the end for your reward" : "From the makers of Glimmerfall");
+        caption->SetText(rewarded ? "Watch it all for your reward" : "From the makers of Glimmerfall");
     if (countdown) countdown->GetNode().SetActive(rewarded);
     if (gauge) gauge->SetActive(rewarded);
     Tasks().Start(Play());

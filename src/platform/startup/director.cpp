@@ -73,8 +73,9 @@ void Director::StartAdManager() {
         if (paying || foundation::Define::kIsEditor) {
             ads->Stop();
         } else {
-            ads->Run(IsInterstitialTarget() ? promotion::AdManagerMode::Video | promotion::AdManagerMode::Interstitial
-                                            : promotion::AdManagerMode::Video);
+            ads->Run(IsInterstitialTarget()
+                         ? promotion::AdManagerMode::Video | promotion::AdManagerMode::Interstitial
+                         : promotion::AdManagerMode::Video);
         }
     } catch (const std::exception& error) {
         host::Log(host::LogLevel::Assert, kCategory,

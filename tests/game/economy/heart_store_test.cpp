@@ -63,7 +63,7 @@ TEST_F(HeartStoreTest, ThePlayButtonWithNoLifeOpensItAndTheRefillPaysForTheMissi
     EXPECT_TRUE(shown.size() == 5 && shown[2] == ':') << shown;
     EXPECT_TRUE(ButtonShown("Refill"));
     EXPECT_FALSE(ButtonShown("Inbox")) << "no mails";
-    EXPECT_EQ(Driver().Find(std::string(kStore) + "Buttons/WatchAd"), nullptr) << "no video without ads";
+    EXPECT_TRUE(ButtonShown("WatchAd")) << "a player who has not paid may watch a video for a life";
     Shot("heart_store.png");
 
     // A life arrives while it is open: the content follows, and the counters stay raised once.

@@ -70,6 +70,8 @@ class GameStart {
   private:
     void Launch() {
         app_ = test::AppOnFolder(folder_.Path());
+        // The terms were agreed on an earlier start: the splash goes past its consent steps.
+        test::AgreeToTerms(*app_);
         game::InstallGame(*app_);
         auto& library = app_->Service<host::prefab::PrefabLibrary>();
         library.GetRegistry().Add<StandInPage>("StandInPage");

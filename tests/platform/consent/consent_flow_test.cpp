@@ -2,6 +2,8 @@
 // consent form and what it stores, the tracking prompt, the settings' second ask, and the time
 // limits that keep every step from holding the start.
 
+#include "platform/consent/consent_flow.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,7 +13,6 @@
 #include "host/prefab/prefab.h"
 #include "host/text/label.h"
 #include "platform/consent/cmp_data.h"
-#include "platform/consent/consent_flow.h"
 #include "platform/consent/ump.h"
 #include "platform/core/platform.h"
 #include "platform/support/platform_app.h"
@@ -52,7 +53,8 @@ class ConsentFlowTest : public ::testing::Test {
   protected:
     void Start(const std::string& country, bool withForm = true) {
         platform::NativeInterface::Use(std::make_unique<LinkDevice>(host::DataFolder(), country, opened));
-        platform::consent::RegisterConsentComponents(run.App().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        platform::consent::RegisterConsentComponents(
+            run.App().Service<host::prefab::PrefabLibrary>().GetRegistry());
         if (withForm) platform::consent::InstallConsent(run.App());
         driver = std::make_unique<host::drive::Driver>(run.App());
         driver->Stage();
@@ -90,8 +92,9 @@ TEST_F(ConsentFlowTest, TheWorldWindowStoresTheTermsOnlyOnceTheirToggleIsOn) {
     StartTerms();
     ASSERT_TRUE(driver->WaitFor(std::string(kWorld) + "Start")) << driver->Error();
     EXPECT_TRUE(foundation::ScreenLock::IsLock());
-    EXPECT_EQ(Text(std::string(kWorld) + "WorldIntro"),
-              "Before you play, please read the Terms of Service and the Privacy Policy of Glimmerfall Games.");
+    EXPECT_EQ(
+        Text(std::string(kWorld) + "WorldIntro"),
+        "Before you play, please read the Terms of Service and the Privacy Policy of Glimmerfall Games.");
 
     // The start button does nothing before the toggle.
     driver->Tap(std::string(kWorld) + "Start");

@@ -110,7 +110,8 @@ void HeartStorePopup::UpdateToSetButtonsActive() {
     const bool inbox = lacking && InboxSystem::MailCount() > 0;
     SetShown(inboxButton, inbox);
     SetShown(useOneInboxButton, inbox && fetchingFrom_ == FetchingFromPopup::FAILPOPUP);
-    SetShown(watchAdButton, lacking && !StoreData::IsRich() && !ContinuePopup::DidContinueCoinToday() && !inbox);
+    SetShown(watchAdButton,
+             lacking && !StoreData::IsRich() && !ContinuePopup::DidContinueCoinToday() && !inbox);
     UpdateWatchAdButton();
 }
 
@@ -154,8 +155,8 @@ void HeartStorePopup::OnClickRefill() {
 }
 
 void HeartStorePopup::UpdateWatchAdButton() {
-    const bool enabled =
-        platform::promotion::VideoShowFailHandleGuide::IsVideoButtonEnabled(platform::promotion::ContinueVideoGuide::ChanceInfoZone());
+    const bool enabled = platform::promotion::VideoShowFailHandleGuide::IsVideoButtonEnabled(
+        platform::promotion::ContinueVideoGuide::ChanceInfoZone());
     SetShown(watchAdButtonOn, enabled);
     SetShown(watchAdButtonOff, !enabled);
 }

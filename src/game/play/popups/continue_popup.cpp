@@ -192,7 +192,8 @@ void ContinuePopup::SetUpUIs() {
         auto& rect = offer->GetNode().EnsureRect();
         const bool left = offer == continue1stPlayButtonRoot.Get();
         rect.anchoredPosition.x = video ? (left ? -kOfferShift : kOfferShift) : 0;
-        offer->GetNode().SetLocalScale({video ? kSharedOfferScale : 1.0f, video ? kSharedOfferScale : 1.0f, 1});
+        offer->GetNode().SetLocalScale(
+            {video ? kSharedOfferScale : 1.0f, video ? kSharedOfferScale : 1.0f, 1});
     }
     SetText(addMovesDescriptionText, fmt::format("Add {} moves to play on", AddMovesHelper::AddMoves()));
     SetShown(multipleContinueButtonRoot, retry > 1);

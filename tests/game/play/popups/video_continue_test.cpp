@@ -37,7 +37,8 @@ class VideoContinueTest : public popups_test::LevelPopupsTest {
   protected:
     VideoContinueTest() {
         std::string error;
-        EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", servicesData.String(), "--developer"}))
+        EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                                    {"--data-dir", servicesData.String(), "--developer"}))
             << error;
         foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl();
         auto& registry = app.Service<host::prefab::PrefabLibrary>().GetRegistry();
@@ -113,7 +114,8 @@ TEST_F(VideoContinueTest, AVideoWatchedToItsEndContinuesAndOneClosedEarlyDoesNot
     // The next video, watched to its end, closes the popup with the video continue.
     ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowVideo(); }));
     ASSERT_TRUE(Tap(kVideoButton));
-    ASSERT_TRUE(FramesUntil([] { return HouseAdScreen::Current() && HouseAdScreen::Current()->RewardEarned(); }));
+    ASSERT_TRUE(
+        FramesUntil([] { return HouseAdScreen::Current() && HouseAdScreen::Current()->RewardEarned(); }));
     ASSERT_TRUE(driver.Tap("HouseAd/Root/Close")) << driver.Error();
     ASSERT_TRUE(FramesUntil([&] { return closedEarly.IsDone(); }, 3));
     EXPECT_EQ(ResultOf(closedEarly), ContinueResult::WatchAd);
@@ -123,7 +125,8 @@ TEST_F(VideoContinueTest, AVideoWatchedToItsEndContinuesAndOneClosedEarlyDoesNot
     // Continued with a video, the same play's next offer is coins only.
     ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowVideo(); }));
     ContinueVideoGuide::OnEnterContinuePopup();
-    EXPECT_EQ(ContinueVideoGuide::CanShowVideo(), platform::promotion::ContinueVideoStatus::ContinuedWithVideo);
+    EXPECT_EQ(ContinueVideoGuide::CanShowVideo(),
+              platform::promotion::ContinueVideoStatus::ContinuedWithVideo);
 }
 
 TEST_F(VideoContinueTest, WithNoFillTheHeartStoreSaysSoAndStaysOpen) {
@@ -153,7 +156,8 @@ TEST_F(VideoContinueTest, WithNoFillTheHeartStoreSaysSoAndStaysOpen) {
     ASSERT_TRUE(FramesUntil([] { return AdManager::Instance()->IsPossibleToShowVideo(); }));
     const int before = hearts.GetCurrentHeartCount();
     ASSERT_TRUE(Tap("HeartStorePopup/Root/Buttons/WatchAd"));
-    ASSERT_TRUE(FramesUntil([] { return HouseAdScreen::Current() && HouseAdScreen::Current()->RewardEarned(); }));
+    ASSERT_TRUE(
+        FramesUntil([] { return HouseAdScreen::Current() && HouseAdScreen::Current()->RewardEarned(); }));
     ASSERT_TRUE(driver.Tap("HouseAd/Root/Close")) << driver.Error();
     Settle();
     EXPECT_EQ(hearts.GetCurrentHeartCount(), before + 1);
