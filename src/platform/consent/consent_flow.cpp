@@ -456,9 +456,15 @@ void QLConsentBehaviour::ShowWindow(WindowType type) {
     }
 }
 
+void QLConsentBehaviour::OnDestroy() {
+    // The time limits hold the root; they go with it.
+    limits_.Close();
+}
+
 void QLConsentBehaviour::FinishConsent() {
     if (finished_) return;
     finished_ = true;
+    limits_.Close();
     foundation::ScreenLock::Unlock();
     if (State().instance.Get() == this) State().instance = {};
     GetNode().Destroy();

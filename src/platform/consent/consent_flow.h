@@ -169,6 +169,9 @@ class QLConsentBehaviour : public host::Component {
     // The window on screen, or null.
     ConsentWindow* CurrentWindow() const;
 
+  protected:
+    void OnDestroy() override;
+
   private:
     ConsentWindow* ShowConsentWindow(WindowType type, std::string_view prefab);
     void StartWindowTimeLimit(double seconds, const char* what);

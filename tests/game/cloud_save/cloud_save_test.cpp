@@ -85,7 +85,8 @@ class CloudSaveRun : public ::testing::Test {
         auto& endpoints = foundation::ServiceEndpoints::Instance();
         endpoints.apiBaseUrl = services.BaseUrl();
         endpoints.cloudFunctionBaseUrl = services.BaseUrl();
-        // A later run: the first (level 1) was played, so the main page opens.
+        // A later run: the first (level 1) was played and its terms agreed, so the main page opens.
+        test::AgreeToTerms(*app);
         platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
                                                host::DateTime::UtcNow());
         if (beforeLogin) beforeLogin();
