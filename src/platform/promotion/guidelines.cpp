@@ -5,6 +5,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "host/core/app.h"
+#include "platform/analytics/action_events.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/player_prefs_util.h"
 #include "platform/promotion/ad_manager.h"
@@ -183,6 +184,10 @@ PromotionHooks& PromotionHooks::Instance() {
 void PromotionHooks::LogEvent(const std::string& name, const std::vector<std::string>& values) const {
     std::vector<analytics::ParamValue> params(values.begin(), values.end());
     analytics::AnalyticsHelper::LogEvent(name, std::move(params));
+}
+
+void PromotionHooks::AddActionEvent(const std::string& name, int count) const {
+    analytics::ActionEventManager::AddValue(name, count);
 }
 
 void PromotionHooks::LogAttributionEvent(const std::string& name,

@@ -1,6 +1,6 @@
 #pragma once
 // What the ads ask of features above the platform, and their logs. An empty member is that
-// feature switched off: no action event counts, no item counts, nobody has paid.
+// feature switched off: no item counts, nobody has paid.
 
 #include <functional>
 #include <map>
@@ -10,8 +10,6 @@
 namespace platform::promotion {
 
 struct PromotionHooks {
-    // The action events counted per player ("AEO_INADS", "AEO_RVADS").
-    std::function<void(const std::string& name, int count)> addActionEvent;
     // The wallet's count of an item, 0 without it.
     std::function<int(const std::string& itemId)> itemCount;
     // The store: whether the player has ever paid.
@@ -23,9 +21,8 @@ struct PromotionHooks {
     void LogEvent(const std::string& name, const std::vector<std::string>& values) const;
     // An event for the attribution sender alone.
     void LogAttributionEvent(const std::string& name, const std::map<std::string, std::string>& params) const;
-    void AddActionEvent(const std::string& name, int count) const {
-        if (addActionEvent) addActionEvent(name, count);
-    }
+    // An action event counted per player ("AEO_INADS", "AEO_RVADS").
+    void AddActionEvent(const std::string& name, int count) const;
 };
 
 }  // namespace platform::promotion
