@@ -442,21 +442,6 @@ std::vector<std::string> AnalyticsHelper::SplitStrByPartLen(const std::string& s
 
 namespace {
 
-host::json::Value ParamToJson(const ParamValue& value) {
-    return std::visit(
-        [](const auto& v) -> host::json::Value {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::monostate>) {
-                return nullptr;
-            } else if constexpr (std::is_same_v<V, float>) {
-                return host::json::Value(static_cast<double>(v));
-            } else {
-                return host::json::Value(v);
-            }
-        },
-        value);
-}
-
 ParamValue ParamFromJson(const host::json::Value& value) {
     switch (value.GetType()) {
         case host::json::Type::Bool:
@@ -523,12 +508,12 @@ void BackupHandler::BackupAllLogEvent() {
                 auto data = host::json::Value::MakeObject();
                 auto dict = host::json::Value::MakeObject();
                 for (const auto& [key, value] : backup.eventParamData->dict)
-                    dict.Insert(key, ParamToJson(value));
+                    dict.Insert(key, ToJsonValue(value));
                 data.Insert("dict", std::move(dict));
                 if (backup.eventParamData->array) {
                     auto array = host::json::Value::MakeArray();
                     for (const auto& value : *backup.eventParamData->array)
-                        array.PushBack(ParamToJson(value));
+                        array.PushBack(ToJsonValue(value));
                     data.Insert("array", std::move(array));
                 } else {
                     data.Insert("array", nullptr);

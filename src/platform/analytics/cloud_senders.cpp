@@ -43,7 +43,7 @@ struct MapAnswer {
     }
 };
 
-host::json::Value ToJsonValue(const ParamValue& value) {
+host::json::Value ToTypedValue(const ParamValue& value) {
     if (const auto* number = std::get_if<double>(&value)) return host::json::Value(*number);
     return host::json::Value(ToText(value));
 }
@@ -143,7 +143,7 @@ ParamValue AnalyticsFirebaseSender::ConvertEntryToParameter(const std::string& k
 void AnalyticsFirebaseSender::SendLog(const std::string& eventName, const EventParameters& eventParameters) {
     auto values = host::json::Value::MakeObject();
     for (const auto& [key, value] : eventParameters.GetDict())
-        values.Insert(key, ToJsonValue(ConvertEntryToParameter(key, value, eventName)));
+        values.Insert(key, ToTypedValue(ConvertEntryToParameter(key, value, eventName)));
     Debugger::Verbose("AnalyticsFirebaseSender.SendLog::eventName: " + eventName +
                       ", data: " + eventParameters.ToJson());
     auto body = host::json::Value::MakeObject();

@@ -20,6 +20,8 @@ bool IsLegal(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+}  // namespace
+
 host::json::Value ToJsonValue(const ParamValue& value) {
     return std::visit(
         [](const auto& v) -> host::json::Value {
@@ -34,8 +36,6 @@ host::json::Value ToJsonValue(const ParamValue& value) {
         },
         value);
 }
-
-}  // namespace
 
 std::string ToText(const ParamValue& value) {
     return std::visit(

@@ -14,6 +14,10 @@
 #include <variant>
 #include <vector>
 
+namespace host::json {
+class Value;
+}
+
 namespace platform::analytics {
 
 class IAnalyticsSender;
@@ -23,6 +27,8 @@ using ParamValue = std::variant<std::monostate, bool, std::int64_t, float, doubl
 
 // The value's default text form, invariant culture (a quarter is "0.25"); missing is empty.
 std::string ToText(const ParamValue& value);
+// The value as JSON: missing is null, a float a number.
+host::json::Value ToJsonValue(const ParamValue& value);
 
 // Named entries in the order they were added.
 using ParamDict = std::vector<std::pair<std::string, ParamValue>>;
