@@ -10,6 +10,7 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/road/road_run.h"
 #include "local_services/local_services.h"
+#include "platform/accounts/orlim_helper.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -109,6 +110,15 @@ TEST_F(LevelLogsTest, AWonLevelSendsItsFifteenValuesAndALostOnePaidOnSendsItsSpe
     EXPECT_EQ(lost[0], "0");
     EXPECT_EQ(lost[7], "1");  // one continue
     EXPECT_EQ(lost[8], "MOVE");
+    // Nothing of the player's sign-in reaches a log line, at any level.
+    const auto& account = platform::orlim::OrlimHelper::Instance();
+    ASSERT_FALSE(account.SessionKey().empty());
+    ASSERT_FALSE(log.Lines().empty());
+    for (const auto& line : log.Lines())
+        for (const std::string& secret : {account.SessionKey(), account.ServerSessionKey()})
+            if (!secret.empty() && (line.message.find(secret) != std::string::npos ||
+                                    line.category.find(secret) != std::string::npos))
+                ADD_FAILURE() << "a session key is logged: " << line.category << ": " << line.message;
     // With the services reachable the store-update check runs too; under a slow (sanitizer) build
     // its five-second wait may run out, which it reports as an error of its own.
     for (const auto& line : log.Errors())
