@@ -229,7 +229,12 @@ host::Task<foundation::ErrorReason> SettingPopup::ProcessDeleteAccount() {
 
 void SettingPopup::CheckAccountDeletion() {
     auto& prefs = foundation::StoredPreferences();
-    if (prefs.GetInt(kAccountDeletedKey, 0) == 0) return;
+    // Deleted from these settings, or found deleted by the start-up login (from another device):
+    // either way the alert promised a fresh start, and the stored credentials would only be
+    // refused again.
+    if (prefs.GetInt(kAccountDeletedKey, 0) == 0 &&
+        prefs.GetInt(platform::orlim::OrlimHelper::kAccountDeletedKey, 0) == 0)
+        return;
     prefs.DeleteAll();
     prefs.Save();
 }

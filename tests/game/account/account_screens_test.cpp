@@ -196,6 +196,29 @@ TEST_F(AccountScreensTest, DeletingTheAccountByTheTypedWordRemovesItOnTheService
     EXPECT_EQ(foundation::StoredPreferences().GetInt(game::SettingPopup::kAccountDeletedKey), 0);
 }
 
+TEST_F(AccountScreensTest, AnAccountDeletedFromAnotherDeviceIsToldOnceAndTheNextStartBeginsAfresh) {
+    Start();
+    const std::string userId = OrlimHelper::Instance().UserId().value_or("");
+    httplib::Client client(services.BaseUrl());
+    ASSERT_TRUE(client.Post("/orlim/login/DeleteId", {{"apiKey", OrlimHelper::Instance().SessionKey()}}, "",
+                            "application/json"));
+
+    // The start-up login finds the account deleted: the alert, then the game quits.
+    App().Quit();
+    Drop();
+    Launch(-1, -1, false);
+    ASSERT_TRUE(FramesUntil([] { return platform::DelayedQuitHelper::IsShuttingDown(); })) << Why();
+    EXPECT_EQ(foundation::StoredPreferences().GetInt(OrlimHelper::kAccountDeletedKey), 1);
+
+    // The start after it is a new install's, with an account of its own.
+    App().Quit();
+    Drop();
+    Launch(-1, -1, false);
+    ASSERT_TRUE(FramesUntil([] { return OrlimHelper::Instance().IsReady(); })) << Why();
+    EXPECT_NE(OrlimHelper::Instance().UserId(), userId);
+    EXPECT_EQ(foundation::StoredPreferences().GetInt(OrlimHelper::kAccountDeletedKey), 0);
+}
+
 TEST_F(AccountScreensTest, TheBackActionStepsOutOfTheDeletionAndAFailedDeletionKeepsTheAccount) {
     Start();
     const std::string userId = OrlimHelper::Instance().UserId().value_or("");
