@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -143,6 +144,8 @@ TEST_F(RequestTest, PendingHeadersGoWithTheNextRequestOnly) {
                   [&](const std::string& body) { answers.push_back(body); });
     RunUntil([&] { return answers.size() == 2; });
     ASSERT_EQ(answers.size(), 2u);
+    // Both are in flight at once: either may answer first.
+    std::sort(answers.begin(), answers.end());
     EXPECT_EQ(answers[0], "GET  X-One=1 X-Two=2");
     EXPECT_EQ(answers[1], "POST k=v%20w Content-Type=application/x-www-form-urlencoded");
 
