@@ -6,16 +6,52 @@
 #include "foundation/config/game_constants.h"
 #include "game/play/popups/continue_popup.h"
 #include "host/text/label.h"
+#include "local_services/local_services.h"
+#include "platform/accounts/orlim_helper.h"
 #include "road_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using kestrova::GameStateIndex;
 using road_test::RoadRun;
 
-class RoadTest : public RoadRun {};
+class RoadTest : public RoadRun {
+  protected:
+    void PlaysLevelOneToAWinAndKeepsItAcrossARelaunch();
+};
+
+// The same road with the game's own services up: the start-up signs in, and nothing online
+// stands in the player's way.
+class RoadWithServicesTest : public RoadTest {
+  protected:
+    RoadWithServicesTest() {
+        std::string error;
+        EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String()})) << error;
+        servicesUrl = services.BaseUrl();
+    }
+    test::TempFolder data{"gf-road-services"};
+    local_services::ChildProcess services;
+};
 
 TEST_F(RoadTest, AFreshInstallPlaysLevelOneToAWinAndKeepsItAcrossARelaunch) {
+    PlaysLevelOneToAWinAndKeepsItAcrossARelaunch();
+    ExpectNoErrors();
+}
+
+TEST_F(RoadWithServicesTest, AFreshInstallPlaysLevelOneToAWinAndKeepsItAcrossARelaunch) {
+    PlaysLevelOneToAWinAndKeepsItAcrossARelaunch();
+    EXPECT_EQ(platform::orlim::OrlimHelper::Instance().CurrentState(),
+              platform::orlim::LoginState::Connected);
+    EXPECT_FALSE(platform::orlim::OrlimHelper::Instance().SessionKey().empty()) << "never signed in";
+    // A slow (sanitizer) build may let the store-update check's wait run out, which it reports
+    // as an error of its own.
+    for (const auto& line : log.Errors())
+        if (line.message.find("ServerVersionSuggestionsGetter") == std::string::npos)
+            ADD_FAILURE() << line.category << ": " << line.message;
+}
+
+void RoadTest::PlaysLevelOneToAWinAndKeepsItAcrossARelaunch() {
     Launch();
     ASSERT_TRUE(WaitForTaps());
     EXPECT_EQ(Play()->CurrentLevelIndex(), 0);
@@ -47,7 +83,6 @@ TEST_F(RoadTest, AFreshInstallPlaysLevelOneToAWinAndKeepsItAcrossARelaunch) {
     ASSERT_TRUE(PlayFromMainPage(1));
     EXPECT_EQ(Cleared(), 1);
     EXPECT_EQ(Coins(), coins);
-    ExpectNoErrors();
 }
 
 TEST_F(RoadTest, ALostLevelIsPaidForAndPlayedOnThenDeclinedFailedAndRetried) {
