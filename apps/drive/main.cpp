@@ -42,6 +42,7 @@
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
+#include "game/tutorial/tutorial_setup.h"
 #include "platform/startup/splash.h"
 #endif
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
 #if GF_WITH_GAME
         game::RegisterBoosterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::InstallPlayPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::InstallTutorials(driver.GetApp());
         game::RegisterMainPageComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterEconomyViewComponents(

@@ -7,6 +7,8 @@
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/scene/screen_lock.h"
+#include "game/tutorial/tutorial_data.h"
+#include "game/tutorial/tutorial_popup.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
@@ -15,12 +17,28 @@
 
 namespace test {
 
+// A level tutorial is on top and its step lets the board take the taps it cuts out.
+inline bool TutorialTakesTaps() {
+    const auto& popups = ui::PopupManager::Instance();
+    const ui::PopupHandler* top = popups.CurrentPopup();
+    return top && !popups.IsChanging() && top->GetName() == game::TutorialPopup::kName &&
+           game::TutorialPopup::IsProcessingTutorial() && game::TutorialPopup::CanPlay();
+}
+
+// Whether a tap on the tile is played: while a tutorial runs, only on the cells it shows.
+inline bool TileTakesTap(const kestrova::Tile& tile) {
+    return !game::TutorialPopup::IsProcessingTutorial() ||
+           game::TutorialManager::CanClickTile({tile.x, tile.y});
+}
+
 // The level waits for a tap: its controller is ready and nothing is locked, moving, changing
-// pages or covering the board.
+// pages or covering the board (a tutorial that shows a tap covers only the rest of it).
 inline bool LevelTakesTaps(custom::CustomPlayGameController* controller) {
     if (!controller || controller->GetCurrentStateIndex() != kestrova::GameStateIndex::READY) return false;
     if (controller->IsLockedInput() || foundation::ScreenLock::IsLock()) return false;
-    if (ui::PopupManager::Instance().CurrentPopup() || ui::PageManager::Instance().IsChanging()) return false;
+    if ((ui::PopupManager::Instance().CurrentPopup() && !TutorialTakesTaps()) ||
+        ui::PageManager::Instance().IsChanging())
+        return false;
     for (const auto& tile : controller->Tiles())
         if (tile->IsLocked() || tile->IsLockedDrop()) return false;
     return true;
@@ -41,7 +59,7 @@ inline kestrova::Tile* ChooseTile(custom::CustomPlayGameController* controller, 
     std::size_t bestScore = toWin ? 1 : ~std::size_t{0};
     for (const auto& tile : controller->PlayingTiles()) {
         const kestrova::Entity* piece = tile->Piece();
-        if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
+        if (!tile->visible || !piece || piece->GetColor().Value() < 0 || !TileTakesTap(*tile)) continue;
         tile->FindColorConnectedTiles(true);
         if (!tile->cachedColorConnectedTiles) continue;
         std::size_t score = tile->cachedColorConnectedTiles->Count();
@@ -61,7 +79,7 @@ inline std::vector<kestrova::Tile*> TilesInGroups(custom::CustomPlayGameControll
     if (!controller) return found;
     for (const auto& tile : controller->PlayingTiles()) {
         const kestrova::Entity* piece = tile->Piece();
-        if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
+        if (!tile->visible || !piece || piece->GetColor().Value() < 0 || !TileTakesTap(*tile)) continue;
         tile->FindColorConnectedTiles(true);
         if (tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() >= 2)
             found.push_back(tile.Get());

@@ -38,6 +38,7 @@
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
 #include "game/startup/main_scene.h"
+#include "game/tutorial/tutorial_setup.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
 #include "host/core/scheduler.h"
@@ -261,6 +262,7 @@ void InstallGame(host::App& app) {
     InstallDailyGift(app);
     InstallPlayPopups(registry);
     InstallPlayPage(app);
+    InstallTutorials(app);
     InstallMainPage(app);
     InstallCloudSave(app);
     InstallAccountScreens(app);

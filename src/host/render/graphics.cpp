@@ -156,7 +156,7 @@ void SpriteMask::Collect(RenderContext& context) {
     const glm::vec2 drawn = size != glm::vec2(0, 0) ? size : sprite->size / kUnitsPerWorldUnit;
     DrawState state;
     state.mask = MaskMode::WriteMask;
-    state.maskValue = 1;
+    state.maskValue = maskValue;
     state.alphaCutoff = alphaCutoff;
     AppendImage(context.list, sprite, {}, -drawn * sprite->pivot, drawn, ToWorld2D(GetNode()),
                 {255, 255, 255, 255}, context.KeyFor(sortingLayer, sortingOrder), state);

@@ -62,6 +62,7 @@ class SpriteMask : public Renderable {
     const Sprite* sprite = nullptr;
     glm::vec2 size{0, 0};
     float alphaCutoff = 0.2f;
+    std::uint8_t maskValue = 1;  // another value keeps apart a mask drawn over the board's own
     void Collect(RenderContext& context) override;
 };
 

@@ -129,6 +129,8 @@ const Material& FindMaterial(const std::string& name) {
         add({"MaskSprite1", Shading::Plain, MaskMode::VisibleInside, 1});
         add({"MaskSprite2", Shading::Plain, MaskMode::VisibleOutside, 1});
         add({"MaskSprite3", Shading::Plain, MaskMode::VisibleInside, 1});
+        // Dimming with holes: drawn outside the cut-outs that write 7 (the board's mask writes 1).
+        add({"TutorialDim", Shading::Plain, MaskMode::VisibleOutside, 7});
         return table;
     }();
     auto it = materials.find(name);

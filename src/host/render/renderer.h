@@ -99,7 +99,8 @@ struct Material {
 
 // The materials by name: "Default", "Greyscale", "TextureScroll", and the sprite-mask clip modes
 // "MaskSprite0" (ignores masks), "MaskSprite1" (inside the mask), "MaskSprite2" (outside it) and
-// "MaskSprite3" (inside, greyed for backgrounds that sit under pieces).
+// "MaskSprite3" (inside, greyed for backgrounds that sit under pieces), and "TutorialDim"
+// (outside the cut-outs that a SpriteMask of mask value 7 writes).
 const Material& FindMaterial(const std::string& name);
 
 struct Vertex {

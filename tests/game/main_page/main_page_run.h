@@ -58,6 +58,7 @@ class MainPageRun : public ::testing::Test {
         game::InstallGame(*app_);
         app_->RunStartup();
         if (quietOffers) test::QuietOffers();
+        game::PlayerInfo::SetAlwaysDisableTutorial(!levelTutorials);
         if (beforeScene) beforeScene();
         // A later run: the first has been played.
         platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
@@ -170,6 +171,8 @@ class MainPageRun : public ::testing::Test {
     bool episodesAnnounced = true;
     // Whether the offer bundles keep away from the page (see quiet_offers.h).
     bool quietOffers = true;
+    // Whether levels show their tutorials (the developer's switch keeps them away otherwise).
+    bool levelTutorials = false;
     // Run on the stored data before the main scene loads, at each launch.
     std::function<void()> beforeScene;
     // Run on the new app before the game's start-up, at each launch (the services' address).

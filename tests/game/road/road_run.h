@@ -73,6 +73,8 @@ class RoadRun : public ::testing::Test {
         // A test that brings the services up has the game reach them from its start on.
         app_ = test::StartGameOffline(folder_, servicesUrl.empty() ? test::kUnreachable : servicesUrl);
         test::QuietOffers();
+        // The level tutorials stay away unless the test plays them (the developer's switch).
+        game::PlayerInfo::SetAlwaysDisableTutorial(!levelTutorials);
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
     }
@@ -86,6 +88,9 @@ class RoadRun : public ::testing::Test {
         Kill();
         Launch();
     }
+
+    // Whether levels show their tutorials; tests of the tutorials turn them on.
+    bool levelTutorials = false;
 
     host::App& App() { return *app_; }
     host::drive::Driver& Driver() { return *driver_; }

@@ -23,6 +23,8 @@
 #include "game/play/popups/ready_ribbon_popup.h"
 #include "game/play/settings/setting_play_scene.h"
 #include "game/shop/store_system.h"
+#include "game/tutorial/tutorial_data.h"
+#include "game/tutorial/tutorial_popup.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -321,6 +323,14 @@ host::Task<> PlayPage::CheckAndQueueStartPopups() {
     host::Ref<custom::CustomPlayGameController> level = controller;
     if (!level) co_return;
 
+    // The level's own tutorial comes first.
+    if (TutorialManager::CanShowTutorial(levelIndex, Tutorial::Type::PLAY, false) &&
+        PopupAvailable(TutorialPopup::kName)) {
+        co_await ui::PopupManager::Instance().ShowAsync(
+            TutorialPopup::kName, TutorialPopupParameter{levelIndex, Tutorial::Type::PLAY});
+        if (level != controller) co_return;
+    }
+
     // The chosen dragon: one whose ability is a start booster hands it over without a show;
     // the move dragon gives its move in the start show. The win streak, which would add its own
     // reward on both ways, is not part of the game yet.
@@ -363,6 +373,17 @@ host::Task<> PlayPage::CheckAndQueueStartPopups() {
     });
     if (level != controller) co_return;
     level->PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<kestrova::AfterPlayParam>(true));
+
+    // A booster's first use is shown once the start boosters are on the board.
+    if (TutorialManager::CanShowTutorial(levelIndex, Tutorial::Type::PLAY, true) &&
+        PopupAvailable(TutorialPopup::kName)) {
+        co_await host::WaitUntil([this, level] {
+            return level != controller || level->GetCurrentStateIndex() == GameStateIndex::READY;
+        });
+        if (level != controller) co_return;
+        ui::PopupManager::Instance().Show(TutorialPopup::kName,
+                                          TutorialPopupParameter{levelIndex, Tutorial::Type::PLAY});
+    }
 }
 
 // ---- each frame

@@ -6,6 +6,8 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "game/play/page/play_page_events.h"
+#include "game/tutorial/tutorial_data.h"
+#include "game/tutorial/tutorial_popup.h"
 #include "host/core/log.h"
 #include "host/input/input.h"
 #include "kestrova/abilities/board_abilities.h"
@@ -28,7 +30,8 @@ using kestrova::view::TouchData;
 // ---- the board's pointer
 
 bool CustomEditorTouch::CanPress() {
-    // A tutorial that lets the player play would count too; the game has no tutorials yet.
+    // A running tutorial whose step lets the player play counts as no popup.
+    if (TutorialPopup::IsProcessingTutorial() && TutorialPopup::CanPlay()) return true;
     return ui::PopupManager::Instance().CurrentPopup() == nullptr;
 }
 
@@ -117,6 +120,20 @@ Tile* TouchHandler::SelectTile(const host::Handle<host::Node>& selectedObject,
 }
 
 void TouchHandler::HandleSingleTile(const TouchData& touchData, IPlayGameController& controller) {
+    // While a tutorial runs, only the tiles its step cuts out take a tap.
+    if (TutorialPopup::IsProcessingTutorial()) {
+        const int index = GetTileIndexByObject(touchData.SelectedObjects.front().Get());
+        const auto& tiles = controller.Tiles();
+        const bool allowed =
+            index >= 0 && static_cast<std::size_t>(index) < tiles.size() &&
+            tiles[static_cast<std::size_t>(index)] &&
+            TutorialManager::CanClickTile(foundation::Point(tiles[static_cast<std::size_t>(index)]->x,
+                                                            tiles[static_cast<std::size_t>(index)]->y));
+        if (!allowed) {
+            defaultInput.RemoveTouchInfo(touchData.TouchId);
+            return;
+        }
+    }
     Tile* tile = SelectTile(touchData.SelectedObjects.front(), controller);
     if (tile) HandleDefaultInput(controller, {host::RefOf(tile)});
     defaultInput.RemoveTouchInfo(touchData.TouchId);

@@ -1,0 +1,111 @@
+#pragma once
+// "TutorialPopup": runs one level tutorial step by step over the board. Each step sets its text,
+// points the hand and cuts its masks out of the dimming (the cut-outs are stencil masks, so the
+// board shows through them sharp at any window size), then waits for what the step asks: a tap
+// on an allowed tile, a booster, or the player's go-ahead. While it runs, the board takes a tap
+// only on the cut-out tiles (TutorialManager::CanClickTile) and the booster bar only the named
+// booster. The last step records the tutorial as cleared and closes the popup by its name,
+// wherever it stands, so a popup opened above it at the end never leaves the board stuck.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/play/page/play_page_events.h"
+#include "game/tutorial/tutorial_data.h"
+#include "host/core/handle.h"
+#include "host/core/signal.h"
+#include "host/core/task.h"
+#include "ui/popup/base_popup.h"
+
+namespace host::render {
+class SpriteAtlas;
+class UiImage;
+}  // namespace host::render
+namespace host::text {
+class Label;
+}
+
+namespace game {
+
+class TutorialPopup : public ui::BasePopupHandler {
+  public:
+    static constexpr const char* kName = "TutorialPopup";
+
+    // --- the template
+    host::Handle<host::render::UiImage> maskBackground;  // the dimming, drawn outside the cut-outs
+    host::Handle<host::Node> maskRoot;                   // holds the cut-outs of a step
+    host::Handle<host::Node> descriptionBox;
+    host::Handle<host::text::Label> description;
+    host::Handle<host::Node> continueButton;
+    host::Handle<host::text::Label> continueLabel;
+    host::Handle<host::Node> hand;
+    float descriptionStartScale = 0.8f;
+    float descriptionScaleDuration = 0.25f;
+    float maskBgFadeInDuration = 0.25f;
+    float maskBgFadeOutDuration = 0.2f;
+
+    std::string ClassName() const override { return kName; }
+    bool AutoSetSortingOrder() const override { return false; }
+    bool UseBlocker() const override { return false; }
+    bool HandleClickOutside() const override { return false; }
+    bool CanEscape() const override { return false; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnDidEnter(const ui::HandlerParam& param) override;
+    void OnWillLeave() override;
+
+    // --- what level play asks while the popup runs
+    static const TutorialInfo* GetCurrentTutorialInfo();
+    static bool IsTargetBooster(BoosterType boosterType);
+    static bool CanPlay();
+    static bool IsWaitingPlayerInput();
+    static bool IsProcessingTutorial();
+    static int CurrentStepIndex();
+
+    // The continue button: the next step.
+    void ShowNextTutorial();
+    void OnClickSkip();
+    // A booster picked during a step that cuts out an in-level booster.
+    void OnClickIngameBooster();
+    void OnOneTileInput(kestrova::Tile& tile);
+
+    // Which steps show the continue button.
+    static bool CanClickContinue(const Tutorial& tutorial, const TutorialInfo* step);
+    // Where the text box stands for a step.
+    static glm::vec3 DescriptionPosition(TextPos textPos, TutorialTrigger trigger);
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    host::Task<> StartTutorial();
+    void ShowNextTutorialInfo();
+    void UpdateTutorialInfos(TutorialInfo& step);
+    void UpdateDescription(const TutorialInfo& step);
+    void PlayAnimation(const std::optional<TutorialAnimInfo>& info);
+    host::Task<> CoWaitForPlayerInput();
+    host::Task<> CoWaitForBoardReady();
+    host::Task<> QuitTutorial();
+    void ResetAll(bool playAnim);
+    // --- the masks of a step
+    void UpdateMasks(TutorialInfo& step);
+    void UpdateBoardMask(MaskType maskType, BoardMaskInfo& mask);
+    void AddRectMask(host::Node& target);
+    void ResetAllMasks();
+    host::Task<> ToggleMaskBackground(bool active, bool playAnim);
+    void CheckAndRemoveSpecialPieceMaskInfo(TutorialInfo* step);
+
+    TutorialPopupParameter tutoParam_;
+    bool wasSpecialPiece_ = false;
+    bool waiting_ = false;  // a wait routine runs
+    float maskBgInitAlpha_ = 0.7f;
+    host::TaskScope waitScope_{"TutorialPopup.wait"};
+    host::TaskScope tasks_{"TutorialPopup"};
+    host::Subscription tileInput_;
+    host::Subscription boosterSelection_;
+    std::vector<host::Ref<host::render::SpriteAtlas>> maskAtlases_;
+};
+
+}  // namespace game
