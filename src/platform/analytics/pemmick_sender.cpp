@@ -476,7 +476,8 @@ host::Task<std::optional<bool>> FastlogDispatcher::SendLogInternal(StringDict di
         if (error.isNetworkError) co_return std::nullopt;
         co_return false;
     } catch (const host::Cancelled&) {
-        Debugger::Error("AnalyticsPemmickSender.SendLog:: Exception cancelled");
+        // Sends are cancelled when the app quits or the sender stops: the record stays queued.
+        Debugger::Verbose("AnalyticsPemmickSender.SendLog:: Exception cancelled");
         throw;
     } catch (const std::exception& failure) {
         Debugger::Error(std::string("AnalyticsPemmickSender.SendLog:: Exception ") + failure.what());

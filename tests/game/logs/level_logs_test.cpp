@@ -119,11 +119,7 @@ TEST_F(LevelLogsTest, AWonLevelSendsItsFifteenValuesAndALostOnePaidOnSendsItsSpe
             if (!secret.empty() && (line.message.find(secret) != std::string::npos ||
                                     line.category.find(secret) != std::string::npos))
                 ADD_FAILURE() << "a session key is logged: " << line.category << ": " << line.message;
-    // With the services reachable the store-update check runs too; under a slow (sanitizer) build
-    // its five-second wait may run out, which it reports as an error of its own.
-    for (const auto& line : log.Errors())
-        if (line.message.find("ServerVersionSuggestionsGetter") == std::string::npos)
-            ADD_FAILURE() << line.category << ": " << line.message;
+    ExpectNoErrorsButSlowness();
 }
 
 TEST_F(LevelLogsTest, ALevelKilledInTheBackgroundIsReportedAsForceQuitAtTheNextLevelStart) {

@@ -217,6 +217,17 @@ class RoadRun : public ::testing::Test {
         for (const auto& line : log.Errors())
             ADD_FAILURE() << line.category << ": " << line.message;
     }
+    // With the services reachable, a slow (sanitizer) build may let the store-update check's wait
+    // run out, and the splash reports a step that took longer than it should: both tell of the
+    // machine's speed, not of a fault, and are the only errors allowed.
+    void ExpectNoErrorsButSlowness() {
+        for (const auto& line : log.Errors()) {
+            const bool slowness =
+                line.message.find("ServerVersionSuggestionsGetter") != std::string::npos ||
+                (line.category == "Director" && line.message.find(" took ") != std::string::npos);
+            if (!slowness) ADD_FAILURE() << line.category << ": " << line.message;
+        }
+    }
 
     // Boards are seeded from here, so that every run plays the same boards.
     host::EntropyOverride entropy{

@@ -44,11 +44,7 @@ TEST_F(RoadWithServicesTest, AFreshInstallPlaysLevelOneToAWinAndKeepsItAcrossARe
     EXPECT_EQ(platform::orlim::OrlimHelper::Instance().CurrentState(),
               platform::orlim::LoginState::Connected);
     EXPECT_FALSE(platform::orlim::OrlimHelper::Instance().SessionKey().empty()) << "never signed in";
-    // A slow (sanitizer) build may let the store-update check's wait run out, which it reports
-    // as an error of its own.
-    for (const auto& line : log.Errors())
-        if (line.message.find("ServerVersionSuggestionsGetter") == std::string::npos)
-            ADD_FAILURE() << line.category << ": " << line.message;
+    ExpectNoErrorsButSlowness();
 }
 
 void RoadTest::PlaysLevelOneToAWinAndKeepsItAcrossARelaunch() {
