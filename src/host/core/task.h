@@ -47,9 +47,16 @@ void LogUnobservedError(std::exception_ptr error);
 void* AllocateFrame(std::size_t size);
 void FreeFrame(void* frame, std::size_t size) noexcept;
 
-// The objects a task keeps alive: most tasks retain one or two, so those need no allocation.
+// The objects a task keeps alive: most tasks retain up to four (a member routine's object and the
+// counted links it takes), so those need no allocation; the rest are reserved once, as the
+// routine's declared links are counted when its frame is made.
 class KeepAlive {
   public:
+    static constexpr int kInline = 4;
+
+    void Reserve(std::size_t links) {
+        if (links > kInline) more_.reserve(links - kInline);
+    }
     void Add(const Counted* object) {
         if (count_ < kInline) {
             inline_[count_++] = Ref<const Counted>(object);
@@ -71,7 +78,6 @@ class KeepAlive {
     }
 
   private:
-    static constexpr int kInline = 2;
     Ref<const Counted> inline_[kInline];
     int count_ = 0;
     std::vector<Ref<const Counted>> more_;
@@ -260,12 +266,19 @@ struct Promise : PromiseOf<T> {
     // Called with the parameters in their declared order, so each can be told by its declared type.
     template <class... A>
     explicit Promise(A&... args) {
+        this->keepAlive.Reserve(kLinks);
         (Retain<Args>(args), ...);
     }
 
     Task<T> get_return_object() noexcept;
 
   private:
+    // The parameters that may be retained: counted links taken by reference or pointer.
+    static constexpr std::size_t kLinks =
+        (std::size_t{0} + ... +
+         std::size_t{(std::is_reference_v<Args> || std::is_pointer_v<std::remove_cv_t<Args>>) &&
+                     kIsCountedLink<Args>});
+
     // Links are retained; a counted object taken by value is the frame's own copy and is not.
     template <class Declared, class A>
     void Retain(A& arg) {

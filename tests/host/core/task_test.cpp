@@ -98,6 +98,29 @@ TEST_F(TaskTest, RetainsItsObjectWhileRunning) {
     EXPECT_EQ(Tracked::alive, 0);
 }
 
+Task<int> StepsOfMany(Tracked& a, Tracked& b, Tracked* c, Tracked* none, Tracked& d, Tracked& e) {
+    co_await NextFrame();
+    co_return a.steps + b.steps + c->steps + d.steps + e.steps + (none ? 1 : 0);
+}
+
+TEST_F(TaskTest, RetainsMoreLinksThanItKeepsInPlace) {
+    Tracked::alive = 0;
+    Task<int> task;
+    {
+        std::vector<Ref<Tracked>> objects;
+        for (int i = 0; i < 5; ++i) {
+            objects.push_back(host::MakeRef<Tracked>());
+            objects.back()->steps = i + 1;
+        }
+        task = StepsOfMany(*objects[0], *objects[1], objects[2].Get(), nullptr, *objects[3], *objects[4]);
+    }
+    EXPECT_EQ(Tracked::alive, 5);
+    Frames(1);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 15);
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
 Task<int> StepsOfCopy(Tracked copy) {
     co_await NextFrame();
     co_return copy.steps;
