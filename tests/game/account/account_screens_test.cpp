@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "../main_page/main_page_run.h"
 #include "foundation/scene/screen_lock.h"
@@ -39,7 +40,16 @@ class AccountScreensTest : public main_page_test::MainPageRun {
     // The game on the main page with its account logged in.
     void Start() {
         Launch(2);
-        ASSERT_TRUE(FramesUntil([] { return OrlimHelper::Instance().IsReady(); })) << Why();
+        // The start-up's login and sync are answered by the services in real time, and the sync
+        // holds the screen lock: frames with a moment of real time each until both are done.
+        const auto settled = [] {
+            return OrlimHelper::Instance().IsReady() && !foundation::ScreenMultiLock::IsLock();
+        };
+        for (int frame = 0; frame < 6000 && !settled(); ++frame) {
+            Driver().Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        ASSERT_TRUE(settled()) << Why();
     }
     void OpenSettings() {
         ASSERT_TRUE(Tap(main_page_test::kSettingsButton));

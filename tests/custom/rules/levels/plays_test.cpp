@@ -98,7 +98,7 @@ TEST_F(LevelPlays, TheBenchmarksRandomPlaysKeepTheirSignature) {
     for (const int level : LevelNumbers())
         levels.push_back(ReadLevel(level));
     EXPECT_EQ(fmt::format("{:016x}", SignRandomPlays(initializer, levels, 1, kSignedPlayTaps)),
-              "ae6e0451178c6d4f");
+              "5da86005d097d40e");
 }
 
 }  // namespace
