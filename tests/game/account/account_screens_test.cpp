@@ -43,7 +43,8 @@ class AccountScreensTest : public main_page_test::MainPageRun {
         // The start-up's login and sync are answered by the services in real time, and the sync
         // holds the screen lock: frames with a moment of real time each until both are done.
         const auto settled = [] {
-            return OrlimHelper::Instance().IsReady() && !foundation::ScreenMultiLock::IsLock();
+            return OrlimHelper::Instance().IsReady() && !foundation::ScreenMultiLock::IsLock() &&
+                   !foundation::ScreenLock::IsLock();
         };
         for (int frame = 0; frame < 6000 && !settled(); ++frame) {
             Driver().Frame();
