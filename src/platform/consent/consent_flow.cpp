@@ -287,15 +287,16 @@ ConsentWindow* QLConsentBehaviour::ShowConsentWindow(WindowType type, std::strin
 }
 
 void QLConsentBehaviour::StartWindowTimeLimit(double seconds, const char* what) {
-    limits_.Start(EndAfter(seconds, what));
+    limits_.Start(EndAfter(host::Handle<QLConsentBehaviour>(this), seconds, what));
 }
 
-host::Task<> QLConsentBehaviour::EndAfter(double seconds, std::string what) {
+host::Task<> QLConsentBehaviour::EndAfter(host::Handle<QLConsentBehaviour> self, double seconds,
+                                          std::string what) {
     co_await host::Delay(seconds, host::TimeKind::Real);
-    if (finished_) co_return;
+    if (!self || self->finished_) co_return;
     Debugger::Warning(
         fmt::format("QLConsent : the {} had no answer in {} s; the start goes on", what, seconds));
-    FinishConsent();
+    self->FinishConsent();
 }
 
 void QLConsentBehaviour::Begin(std::function<void()> callback) {

@@ -178,7 +178,8 @@ class QLConsentBehaviour : public host::Component {
     void ShowATT();
     void ShowATTAlert();
     void OnAuthorizationRequestDone(TrackingStatus status);
-    host::Task<> EndAfter(double seconds, std::string what);
+    // Holds the behaviour by a weak link, so that a time limit still running never keeps it alive.
+    static host::Task<> EndAfter(host::Handle<QLConsentBehaviour> self, double seconds, std::string what);
     host::Task<> ShowOptOutWithForm(std::function<void()> callback);
 
     std::function<void()> callback_;
