@@ -31,7 +31,9 @@
 #include "local_services/helpdesk/helpdesk.h"
 #include "local_services/profile/profile.h"
 #include "local_services/realtime/realtime.h"
+#include "local_services/sheets/sheets.h"
 #include "local_services/social/social.h"
+#include "local_services/solver_log/solver_log.h"
 #include "local_services/storage/storage.h"
 
 extern char** environ;
@@ -59,6 +61,7 @@ std::vector<std::string> Schema() {
         ads::kTables,
         cloud_save::kTables,
         std::string(profile::kTables) + realtime::kTables + social::kRequestTables,
+        std::string(sheets::kTables) + solver_log::kTables,
     };
 }
 
@@ -107,6 +110,8 @@ bool Server::Impl::Open(std::string* error) {
     cloud_save::AddRoutes(*router);
     profile::AddRoutes(*router);
     realtime::AddRoutes(*router);
+    sheets::AddRoutes(*router);
+    solver_log::AddRoutes(*router);
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);

@@ -358,8 +358,27 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
     const json person = services.SignIn("GOOGLE", "Kept");
     const json claim = {
         {"socialType", "GOOGLE"}, {"socialId", person["socialId"]}, {"socialToken", person["token"]}};
+    const httplib::Headers form = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    ASSERT_EQ(
+        services.PostRaw("/sheets/exec", "order=createSheet&sheetId=doc&sheetName=kept", form, false).status,
+        401);
+    httplib::Headers keyedForm = form;
+    keyedForm.emplace("apiKey", Session(player));
+    ASSERT_EQ(
+        services.PostRaw("/sheets/exec", "order=createSheet&sheetId=doc&sheetName=kept", keyedForm).status,
+        200);
+    ASSERT_EQ(
+        services
+            .PostRaw("/sheets/exec",
+                     "order=setRow&sheetId=doc&sheetName=kept&row=1&col=1&value=%5B%22a%22%5D", keyedForm)
+            .status,
+        200);
     const auto snapshot = [&] {
         std::string controlAnswer;
+        std::string sheet;
+        services.Get("/sheets/csv?sheetId=doc&sheetName=kept", Session(player), &sheet);
+        std::string solverLog;
+        services.Get("/log.xlg/csv?RunGroup=g", Session(player), &solverLog);
         services.Get(profile + "?data=" + sealed("protocolVer=2.1&vid=v"), Session(player), &controlAnswer);
         return json{
             services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"],
@@ -370,6 +389,8 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
             services.Post("/push/Receive", {{"token", theirToken}}, Session(other)).record["messages"],
             *local_services::core::OpenText(controlAnswer, cipher),
             services.Post("/developer/CrashEntries", {{"deviceId", "d"}}).record["entries"],
+            sheet,
+            solverLog,
             services.Post("/developer/HelpdeskRecords", {{"userId", player["userId"]}}).record,
             services.Post("/storage/metadata/Get", {{"key", "k"}}).status,
             services.Get("/storage/object?path=o").status,
@@ -591,6 +612,61 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
          false,
          {{"Content-Type", "application/x-www-form-urlencoded"}}},
         {"/plessary/UpdateData", tenMegabytes, 413, key, true},
+        // the sheets' web app: unknown orders, bad ids and names, numbers and cells out of bounds or
+        // of the wrong type, a sheet that does not exist or exists already, no key
+        {"/sheets/exec", "order=drop&sheetId=doc&sheetName=kept", 400, key, false, form},
+        {"/sheets/exec", "order=hasSheet&sheetId=../doc&sheetName=kept", 400, key, false, form},
+        {"/sheets/exec", "order=hasSheet&sheetId=doc&sheetName=a%0Ab", 400, key, false, form},
+        {"/sheets/exec", "order=setRow&sheetId=doc&sheetName=kept&row=0&col=1&value=%5B%5D", 400, key, false,
+         form},
+        {"/sheets/exec", "order=setRow&sheetId=doc&sheetName=kept&row=1e3&col=1&value=%5B%5D", 400, key,
+         false, form},
+        {"/sheets/exec", "order=setRow&sheetId=doc&sheetName=kept&row=1&col=1001&value=%5B%5D", 400, key,
+         false, form},
+        {"/sheets/exec", "order=setRow&sheetId=doc&sheetName=kept&row=1&col=1&value=%5B1%5D", 400, key, false,
+         form},
+        {"/sheets/exec", "order=setRow&sheetId=doc&sheetName=kept&row=1&col=1&value=%5B", 400, key, false,
+         form},
+        {"/sheets/exec", "order=setRange&sheetId=doc&sheetName=kept&row=1&col=1&value=%5B%22a%22%5D", 400,
+         key, false, form},
+        {"/sheets/exec", "order=getRange&sheetId=doc&sheetName=kept&row=1&col=1&width=1000&height=1000", 400,
+         key, false, form},
+        {"/sheets/exec", "order=setRow&sheetId=doc&sheetName=absent&row=1&col=1&value=%5B%5D", 404, key,
+         false, form},
+        {"/sheets/exec", "order=createSheet&sheetId=doc&sheetName=kept", 409, key, false, form},
+        {"/sheets/exec", "order=setRow&sheetId=doc&sheetName=kept&row=1&col=1&value=%5B%22b%22%5D", 401, "",
+         false, form},
+        {"/sheets/csv", "sheetId=doc&sheetName=absent", 404, key, false, {}, true},
+        {"/sheets/csv", "sheetId=doc&sheetName=kept", 401, "x", false, {}, true},
+        // the solver log: numbers that are not, cells with a gap, no key
+        {"/log.xlg",
+         "RunGroup=g&LevelIndex=one&EndResult=WIN&InitialMoveCount=1&UsedMoveCount=1",
+         400,
+         key,
+         false,
+         {},
+         true},
+        {"/log.xlg",
+         "RunGroup=g&LevelIndex=1&EndResult=WIN&InitialMoveCount=1&UsedMoveCount=1&v2=x",
+         400,
+         key,
+         false,
+         {},
+         true},
+        {"/log.xlg",
+         "LevelIndex=1&EndResult=WIN&InitialMoveCount=1&UsedMoveCount=1",
+         400,
+         key,
+         false,
+         {},
+         true},
+        {"/log.xlg",
+         "RunGroup=g&LevelIndex=1&EndResult=WIN&InitialMoveCount=1&UsedMoveCount=1",
+         401,
+         "",
+         false,
+         {},
+         true},
         {"/plessary/UpdateData",
          "not gzip",
          400,
