@@ -1,5 +1,6 @@
 #include "ui/components.h"
 
+#include "ui/dialogue/dialogue_roots.h"
 #include "ui/effects/effect_prefabs.h"
 #include "ui/list/list_prefabs.h"
 #include "ui/page/page_prefabs.h"
@@ -18,6 +19,7 @@ void RegisterComponents(host::prefab::Registry& registry) {
     RegisterEffectComponents(registry);
     RegisterScreenComponents(registry);
     RegisterSmallWidgetComponents(registry);
+    dialogue::RegisterDialogueComponents(registry);
 }
 
 }  // namespace ui
