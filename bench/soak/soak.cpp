@@ -351,7 +351,11 @@ std::optional<std::pair<std::size_t, std::size_t>> PlayLevels(Soak& soak, int le
             soak.Driver().Frame();
         return done();
     };
-    if (!until([] { return Soak::Playable(); }, 60)) return std::nullopt;
+    // A fresh install starts in level 1's tutorial, whose first steps wait for its button.
+    until([] { return Soak::Playable(); }, 60);
+    for (int round = 0; round < kEscapeRounds && !Soak::Playable(); ++round)
+        soak.EscapeRound();
+    if (!Soak::Playable()) return std::nullopt;
     std::size_t afterFive = 0, afterLast = 0;
     for (int level = 0; level < levels; ++level) {
         custom::view::PlayPageParam param;

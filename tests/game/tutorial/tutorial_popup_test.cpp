@@ -126,6 +126,20 @@ TEST_F(TutorialPopupTest, APopupAboveTheTutorialAsItEndsNeverLeavesTheBoardStuck
     ASSERT_TRUE(WaitForTaps());
 }
 
+TEST_F(TutorialPopupTest, LeavingTheLevelMidTutorialTakesTheTutorialAlongAndItRunsAgainNextTime) {
+    AddStandInPage("MainPage");
+    ASSERT_TRUE(EnterLevelOne());
+    ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
+    ASSERT_TRUE(AtStep(1));
+    ui::PageUtility::Change("MainPage");
+    ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }));
+    ASSERT_TRUE(RunUntil([&] { return !TutorialOpen(); }));
+    EXPECT_FALSE(TutorialPopup::IsProcessingTutorial());
+    EXPECT_EQ(foundation::StoredPreferences().GetInt("LAST_CLEARED_TUTORIAL_INDEX@PLAY@1"), 0);
+    ASSERT_TRUE(EnterLevelOne());
+    ExpectNoErrors();
+}
+
 TEST_F(TutorialPopupTest, SkippingEndsTheTutorialAndABoosterPickLaterClosesNothing) {
     ASSERT_TRUE(EnterLevelOne());
     driver.Seconds(0.5);

@@ -446,6 +446,9 @@ void PlayPage::OnQuit() {
 // ---- leaving
 
 void PlayPage::OnWillLeave() {
+    // A level's tutorial goes with its level: left unfinished (a deep link, a forced page change),
+    // it would cover the next page and hold its taps. It runs again the next time.
+    ui::PopupManager::Instance().CloseByName(TutorialPopup::kName);
     boosterSelection_ = {};
     IngameBoosterHandler::DeselectPlayBooster();
     CurrentGameData::Get().Reset();
