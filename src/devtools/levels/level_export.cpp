@@ -108,14 +108,14 @@ CustomLevelExporter::CustomLevelExporter(host::Ref<LevelSheets> sheets, LevelDif
     }
 }
 
-SheetRow CustomLevelExporter::Header() {
+TableRow CustomLevelExporter::Header() {
     return {"Index", "Difficulty", "width", "height", "Allowed Moves", "Mission", "Goal"};
 }
 
-SheetRow CustomLevelExporter::ReadRow(custom::CustomEditGameController& level, int levelNumber,
+TableRow CustomLevelExporter::ReadRow(custom::CustomEditGameController& level, int levelNumber,
                                       int difficulty) {
     using namespace kestrova;
-    SheetRow row;
+    TableRow row;
     row.push_back(std::to_string(levelNumber));
     row.push_back(DifficultyName(difficulty));
     row.push_back(std::to_string(level.Width()));
@@ -166,7 +166,7 @@ host::Task<std::optional<std::string>> CustomLevelExporter::Export(std::filesyst
     if (!co_await sheets_->CreateSheet(sheet)) co_return std::nullopt;
 
     const auto initializer = std::make_unique<custom::CustomGameInitializer>();
-    SheetGrid grid;
+    TableGrid grid;
     std::size_t longest = 0;
     for (int levelNumber = 1;; ++levelNumber) {
         const auto file = LevelFile(folder, levelNumber);

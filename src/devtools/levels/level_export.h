@@ -46,9 +46,9 @@ class CustomLevelExporter : public host::Counted {
     // the table refused a write.
     host::Task<std::optional<std::string>> Export(std::filesystem::path folder);
 
-    static SheetRow Header();
+    static TableRow Header();
     // The cells of one loaded level.
-    static SheetRow ReadRow(custom::CustomEditGameController& level, int levelNumber, int difficulty);
+    static TableRow ReadRow(custom::CustomEditGameController& level, int levelNumber, int difficulty);
 
   private:
     host::Ref<LevelSheets> sheets_;

@@ -20,7 +20,7 @@ std::vector<PuzzleCount> CustomPuzzleCountReader::Count(kestrova::IGameControlle
     return counts;
 }
 
-void CustomPuzzleCountReader::ReadLayerPuzzle(SheetRow& row, kestrova::IGameController& level) {
+void CustomPuzzleCountReader::ReadLayerPuzzle(TableRow& row, kestrova::IGameController& level) {
     int covered = 0;
     for (const auto& size : Count(level)) {
         row.push_back(std::to_string(size.count / (size.width * size.height)));

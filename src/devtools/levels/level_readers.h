@@ -23,7 +23,7 @@ struct CustomCountReader {
             if (tile && (... || (tile->GetEntity<Kinds>() != nullptr))) ++count;
         return count;
     }
-    static void Read(SheetRow& row, kestrova::IGameController& level) {
+    static void Read(TableRow& row, kestrova::IGameController& level) {
         row.push_back(std::to_string(Count(level)));
     }
 };
@@ -53,7 +53,7 @@ struct CustomDurabilityReader {
         }
         return counts;
     }
-    static void Read(SheetRow& row, kestrova::IGameController& level, int maxDurability,
+    static void Read(TableRow& row, kestrova::IGameController& level, int maxDurability,
                      int displayType = -1) {
         for (const auto& entry : Count(level, maxDurability, displayType))
             row.push_back(std::to_string(entry.count));
@@ -70,7 +70,7 @@ struct CustomPuzzleCountReader {
     // The sizes counted, in their cell order.
     static std::vector<PuzzleCount> Count(kestrova::IGameController& level);
     // Nine cells: the number of puzzles of each size, then the tiles they cover together.
-    static void ReadLayerPuzzle(SheetRow& row, kestrova::IGameController& level);
+    static void ReadLayerPuzzle(TableRow& row, kestrova::IGameController& level);
 };
 
 // The distinct drop directions of the board's tiles, by name, joined by "|".

@@ -10,7 +10,7 @@ namespace devtools {
 
 namespace csv {
 
-std::string Write(const SheetGrid& grid) {
+std::string Write(const TableGrid& grid) {
     std::string out;
     for (const auto& row : grid) {
         for (std::size_t i = 0; i < row.size(); ++i) {
@@ -32,9 +32,9 @@ std::string Write(const SheetGrid& grid) {
     return out;
 }
 
-SheetGrid Read(std::string_view text) {
-    SheetGrid grid;
-    SheetRow row;
+TableGrid Read(std::string_view text) {
+    TableGrid grid;
+    TableRow row;
     std::string cell;
     bool quoted = false;
     bool rowStarted = false;
@@ -89,14 +89,14 @@ std::filesystem::path CsvSheets::FileOf(const std::string& sheet) const {
     return folder_ / (name + ".csv");
 }
 
-std::optional<SheetGrid> CsvSheets::Read(const std::string& sheet) const {
+std::optional<TableGrid> CsvSheets::Read(const std::string& sheet) const {
     std::ifstream in(FileOf(sheet), std::ios::binary);
     if (!in) return std::nullopt;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return csv::Read(text);
 }
 
-bool CsvSheets::Write(const std::string& sheet, const SheetGrid& grid) const {
+bool CsvSheets::Write(const std::string& sheet, const TableGrid& grid) const {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     const auto file = FileOf(sheet);
@@ -116,7 +116,7 @@ bool CsvSheets::Write(const std::string& sheet, const SheetGrid& grid) const {
     return !error;
 }
 
-bool CsvSheets::Put(const std::string& sheet, int row, int column, const SheetGrid& cells) const {
+bool CsvSheets::Put(const std::string& sheet, int row, int column, const TableGrid& cells) const {
     if (row < 1 || column < 1) return false;
     auto grid = Read(sheet);
     if (!grid) {
@@ -140,25 +140,25 @@ host::Task<bool> CsvSheets::CreateSheet(std::string sheet) {
     return host::Task<bool>::FromResult(Write(sheet, {}));
 }
 
-host::Task<bool> CsvSheets::SetRow(std::string sheet, int row, int column, SheetRow cells) {
-    return host::Task<bool>::FromResult(Put(sheet, row, column, SheetGrid{std::move(cells)}));
+host::Task<bool> CsvSheets::SetRow(std::string sheet, int row, int column, TableRow cells) {
+    return host::Task<bool>::FromResult(Put(sheet, row, column, TableGrid{std::move(cells)}));
 }
 
-host::Task<bool> CsvSheets::SetRange(std::string sheet, int row, int column, SheetGrid cells) {
+host::Task<bool> CsvSheets::SetRange(std::string sheet, int row, int column, TableGrid cells) {
     return host::Task<bool>::FromResult(Put(sheet, row, column, cells));
 }
 
-host::Task<std::optional<SheetRow>> CsvSheets::GetColumn(std::string sheet, int row, int column, int count) {
+host::Task<std::optional<TableRow>> CsvSheets::GetColumn(std::string sheet, int row, int column, int count) {
     auto grid = Read(sheet);
     if (!grid || row < 1 || column < 1 || count < 0)
-        return host::Task<std::optional<SheetRow>>::FromResult({});
-    SheetRow cells;
+        return host::Task<std::optional<TableRow>>::FromResult({});
+    TableRow cells;
     for (int r = row - 1; r < row - 1 + count; ++r) {
         const auto at = static_cast<std::size_t>(r);
         const auto x = static_cast<std::size_t>(column - 1);
         cells.push_back(at < grid->size() && x < (*grid)[at].size() ? (*grid)[at][x] : std::string());
     }
-    return host::Task<std::optional<SheetRow>>::FromResult(std::move(cells));
+    return host::Task<std::optional<TableRow>>::FromResult(std::move(cells));
 }
 
 }  // namespace devtools

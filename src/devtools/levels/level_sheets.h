@@ -14,19 +14,19 @@
 
 namespace devtools {
 
-using SheetRow = std::vector<std::string>;
-using SheetGrid = std::vector<SheetRow>;
+using TableRow = std::vector<std::string>;
+using TableGrid = std::vector<TableRow>;
 
 class LevelSheets : public host::Counted {
   public:
     virtual host::Task<bool> CreateSheet(std::string sheet) = 0;
     // The cells from (row, column) to the right.
-    virtual host::Task<bool> SetRow(std::string sheet, int row, int column, SheetRow cells) = 0;
+    virtual host::Task<bool> SetRow(std::string sheet, int row, int column, TableRow cells) = 0;
     // The grid with its first cell at (row, column).
-    virtual host::Task<bool> SetRange(std::string sheet, int row, int column, SheetGrid cells) = 0;
+    virtual host::Task<bool> SetRange(std::string sheet, int row, int column, TableGrid cells) = 0;
     // `count` cells from (row, column) downwards, empty text past the sheet's end; none when there
     // is no such sheet.
-    virtual host::Task<std::optional<SheetRow>> GetColumn(std::string sheet, int row, int column,
+    virtual host::Task<std::optional<TableRow>> GetColumn(std::string sheet, int row, int column,
                                                           int count) = 0;
 };
 
@@ -40,14 +40,14 @@ class CsvSheets final : public LevelSheets {
     std::filesystem::path FileOf(const std::string& sheet) const;
 
     host::Task<bool> CreateSheet(std::string sheet) override;
-    host::Task<bool> SetRow(std::string sheet, int row, int column, SheetRow cells) override;
-    host::Task<bool> SetRange(std::string sheet, int row, int column, SheetGrid cells) override;
-    host::Task<std::optional<SheetRow>> GetColumn(std::string sheet, int row, int column, int count) override;
+    host::Task<bool> SetRow(std::string sheet, int row, int column, TableRow cells) override;
+    host::Task<bool> SetRange(std::string sheet, int row, int column, TableGrid cells) override;
+    host::Task<std::optional<TableRow>> GetColumn(std::string sheet, int row, int column, int count) override;
 
   private:
-    std::optional<SheetGrid> Read(const std::string& sheet) const;
-    bool Write(const std::string& sheet, const SheetGrid& grid) const;
-    bool Put(const std::string& sheet, int row, int column, const SheetGrid& cells) const;
+    std::optional<TableGrid> Read(const std::string& sheet) const;
+    bool Write(const std::string& sheet, const TableGrid& grid) const;
+    bool Put(const std::string& sheet, int row, int column, const TableGrid& cells) const;
 
     std::filesystem::path folder_;
 };
@@ -55,8 +55,8 @@ class CsvSheets final : public LevelSheets {
 namespace csv {
 // RFC 4180: cells with a comma, a quote or a line break are quoted, quotes doubled; rows end in
 // CRLF. Reading takes LF or CRLF line ends.
-std::string Write(const SheetGrid& grid);
-SheetGrid Read(std::string_view text);
+std::string Write(const TableGrid& grid);
+TableGrid Read(std::string_view text);
 }  // namespace csv
 
 }  // namespace devtools

@@ -22,7 +22,7 @@
 namespace {
 
 using devtools::CsvSheets;
-using devtools::SheetGrid;
+using devtools::TableGrid;
 
 std::filesystem::path ShippedLevels() {
     return std::filesystem::path(GF_SOURCE_DIR) / "content" / "levels";
@@ -96,8 +96,8 @@ class LevelTable : public testing::Test {
     std::optional<int> Import(int levelCount = 60) {
         return Run(devtools::CustomLevelImporter::Import(sheets_, levels_, levelCount));
     }
-    SheetGrid Sheet(const std::string& name) { return devtools::csv::Read(ReadText(sheets_->FileOf(name))); }
-    void SaveAsImport(const SheetGrid& grid) {
+    TableGrid Sheet(const std::string& name) { return devtools::csv::Read(ReadText(sheets_->FileOf(name))); }
+    void SaveAsImport(const TableGrid& grid) {
         std::filesystem::create_directories(work_ / "sheets");
         WriteText(sheets_->FileOf("Import"), devtools::csv::Write(grid));
     }
@@ -109,13 +109,13 @@ class LevelTable : public testing::Test {
 };
 
 TEST(CsvSheetsTest, CellsWithSeparatorsQuotesAndLineBreaksReadBackAsWritten) {
-    const SheetGrid grid{{"plain", "a,b", "say \"hi\"", ""}, {"two\nlines", "", "x"}, {}};
+    const TableGrid grid{{"plain", "a,b", "say \"hi\"", ""}, {"two\nlines", "", "x"}, {}};
     const auto text = devtools::csv::Write(grid);
     EXPECT_EQ(text, "plain,\"a,b\",\"say \"\"hi\"\"\",\r\n\"two\nlines\",,x\r\n\r\n");
     EXPECT_EQ(devtools::csv::Read(text),
-              (SheetGrid{{"plain", "a,b", "say \"hi\"", ""}, {"two\nlines", "", "x"}, {""}}));
+              (TableGrid{{"plain", "a,b", "say \"hi\"", ""}, {"two\nlines", "", "x"}, {""}}));
     // A table saved by another program, with LF line ends and no end of line at the last row.
-    EXPECT_EQ(devtools::csv::Read("a,b\n1,2"), (SheetGrid{{"a", "b"}, {"1", "2"}}));
+    EXPECT_EQ(devtools::csv::Read("a,b\n1,2"), (TableGrid{{"a", "b"}, {"1", "2"}}));
 }
 
 TEST(CsvSheetsTest, ASheetNameNeverLeavesTheFolder) {
@@ -223,7 +223,7 @@ TEST_F(LevelTable, AnEmptyFolderGivesTheHeaderAlone) {
     std::filesystem::create_directories(levels_);
     const auto sheet = Export();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(Sheet(*sheet), SheetGrid{devtools::CustomLevelExporter::Header()});
+    EXPECT_EQ(Sheet(*sheet), TableGrid{devtools::CustomLevelExporter::Header()});
 }
 
 TEST_F(LevelTable, ACellThatIsNoNumberStopsTheImportThereAndKeepsWhatCameBefore) {
