@@ -9,6 +9,7 @@
 #include "game/main_page/main_page.h"
 #include "game/shop/store_data.h"
 #include "host/animation/animator_component.h"
+#include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "ui/list/table_view.h"
 #include "ui/popup/memory_policy.h"
@@ -69,6 +70,7 @@ void RegisterCollectBlock(Registry& registry) {
         .Reference<host::render::UiImage>("gainIcon", &CollectBlockBannerButton::gainIcon)
         .Reference<host::text::Label>("gainCount", &CollectBlockBannerButton::gainCount)
         .Reference<host::render::ParticleSystem>("gainEffect", &CollectBlockBannerButton::gainEffect)
+        .Reference<host::controls::Button>("button", &CollectBlockBannerButton::button)
         .Action("OnClick", [](CollectBlockBannerButton& c) { c.OnClick(); });
     auto button = registry.Add<CollectBlockButton>("CollectBlockButton");
     QuestButtonFields(button);

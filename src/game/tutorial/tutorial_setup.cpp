@@ -1,5 +1,6 @@
 #include "game/tutorial/tutorial_setup.h"
 
+#include "game/tutorial/feature_tutorials.h"
 #include "game/tutorial/tutorial_popup.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
@@ -25,6 +26,7 @@ void InstallTutorials(host::App& app) {
         .Action("ShowNextTutorial", [](TutorialPopup& c) { c.ShowNextTutorial(); })
         .Action("OnClickSkip", [](TutorialPopup& c) { c.OnClickSkip(); });
     ui::SetPopupPrefabFolder(TutorialPopup::kName, "tutorial");
+    RegisterFeatureTutorials(library.GetRegistry());
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// Start-up of the level tutorials: the tutorial popup's tag and its prefab folder.
+// Start-up of the tutorials: the level tutorial's and the feature tutorials' tags and prefab folder.
 
 namespace host {
 class App;

@@ -12,6 +12,7 @@
 #include "game/events/event_parts.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "host/animation/tween.h"
 #include "host/controls/selectable.h"
 #include "host/core/scheduler.h"
@@ -152,6 +153,7 @@ void CollectBlockTargetSpriteHandler::OnEnable() {
 
 void CollectBlockBannerButton::Start() {
     started_ = true;
+    CollectBlockTutorialPopup::collectBlockButton = host::Handle<CollectBlockBannerButton>(this);
     Redraw();
 }
 

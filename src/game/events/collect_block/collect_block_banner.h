@@ -92,9 +92,11 @@ class CollectBlockBannerButton : public SideBarIcon, public IEventView, public I
     host::Handle<host::render::UiImage> gainIcon;
     host::Handle<host::text::Label> gainCount;
     host::Handle<host::render::ParticleSystem> gainEffect;  // optional
+    host::Handle<host::controls::Button> button;            // the banner's tap, the tutorial's target
 
     static CollectBlockManager& Manager() { return CollectBlockManager::Instance(); }
     host::Node* BannerRoot() const { return banner.Get(); }
+    host::controls::Button* ClickButton() const { return button.Get(); }
 
     bool CanShow() const override { return Manager().CanShow(); }
     void Redraw() override;
