@@ -60,16 +60,13 @@ struct UnlinkSocialIdParam {
     }
 };
 
-struct CreateIdResponse {
-    std::string result;
-    std::string reason;
+struct CreateIdResponse : BackendResult {
     std::string userId;
     std::string password;
     std::string session;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("userId", userId);
         v("password", password);
         v("session", session);
@@ -100,15 +97,7 @@ struct GetSocialIdResponse {
     }
 };
 // The answers that carry no more than their outcome.
-struct ResultResponse {
-    std::string result;
-    std::string reason;
-    template <class V>
-    void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
-    }
-};
+using ResultResponse = BackendResult;
 using DeleteIdResponse = ResultResponse;
 using LinkSocialIdResponse = ResultResponse;
 using UnlinkSocialIdResponse = ResultResponse;

@@ -45,27 +45,21 @@ struct GraphPerson {
         v("picture", picture);
     }
 };
-struct GraphPeopleResponse {
-    std::string result;
-    std::string reason;
+struct GraphPeopleResponse : BackendResult {
     std::vector<GraphPerson> data;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("data", data);
     }
 };
-struct GraphMeResponse {
-    std::string result;
-    std::string reason;
+struct GraphMeResponse : BackendResult {
     std::string id;
     std::string name;
     GraphPicture picture;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("id", id);
         v("name", name);
         v("picture", picture);
@@ -86,14 +80,11 @@ struct GraphRequest {
         v("title", title);
     }
 };
-struct GraphRequestsResponse {
-    std::string result;
-    std::string reason;
+struct GraphRequestsResponse : BackendResult {
     std::vector<GraphRequest> data;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("data", data);
     }
 };
@@ -112,14 +103,11 @@ struct SendAppRequestParam {
         v("title", title);
     }
 };
-struct SendAppRequestResponse {
-    std::string result;
-    std::string reason;
+struct SendAppRequestResponse : BackendResult {
     std::vector<std::string> request;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("request", request);
     }
 };

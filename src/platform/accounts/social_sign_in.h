@@ -25,16 +25,13 @@ struct SignInParam {
         v("name", name);
     }
 };
-struct SignInResponse {
-    std::string result;
-    std::string reason;
+struct SignInResponse : BackendResult {
     std::string socialId;
     std::string token;
     std::string displayName;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("socialId", socialId);
         v("token", token);
         v("displayName", displayName);

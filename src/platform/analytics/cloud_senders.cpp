@@ -29,15 +29,12 @@ host::Preferences& Prefs() {
 constexpr float kTimeOutSec = 10;
 
 // What the routes answer: their result and whichever map the caller reads.
-struct MapAnswer {
-    std::string result;
-    std::string reason;
+struct MapAnswer : BackendResult {
     std::map<std::string, std::string> config;
     std::map<std::string, std::string> conversionData;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("config", config);
         v("conversionData", conversionData);
     }

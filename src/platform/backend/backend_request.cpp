@@ -15,15 +15,7 @@ bool IsBlank(std::string_view text) {
 }
 
 // What a failure answer says of itself, when it is one.
-struct FailureRecord {
-    std::string result;
-    std::string reason;
-    template <class V>
-    void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
-    }
-};
+using FailureRecord = BackendResult;
 
 std::optional<FailureRecord> ReadFailure(const std::string& body) {
     try {

@@ -55,13 +55,10 @@ struct UpdateDeviceIdParam {
         v("deviceId", deviceId);
     }
 };
-struct UpdateDeviceIdResult {
-    std::string result;
-    std::string reason;
+struct UpdateDeviceIdResult : BackendResult {
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
     }
 };
 struct ReplaceDataIfNotEqualParam {

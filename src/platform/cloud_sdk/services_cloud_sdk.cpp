@@ -16,15 +16,12 @@ namespace {
 
 using foundation::Debugger;
 
-struct StartResult {
-    std::string result;
-    std::string reason;
+struct StartResult : BackendResult {
     std::string status;
     std::map<std::string, std::string> config;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("status", status);
         v("config", config);
     }
@@ -36,14 +33,11 @@ struct RegisterDeviceParam {
         v("deviceId", deviceId);
     }
 };
-struct RegisterDeviceResult {
-    std::string result;
-    std::string reason;
+struct RegisterDeviceResult : BackendResult {
     std::string token;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("token", token);
     }
 };
@@ -67,14 +61,11 @@ struct PushRecord {
         v("data", data);
     }
 };
-struct ReceiveResult {
-    std::string result;
-    std::string reason;
+struct ReceiveResult : BackendResult {
     std::vector<PushRecord> messages;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("messages", messages);
     }
 };

@@ -52,14 +52,11 @@ struct UpdateRequest {
     }
 };
 using ReplaceRequest = UpdateRequest;
-struct CommonResponse {
-    std::string result;
-    std::string reason;
+struct CommonResponse : BackendResult {
     Common common;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("common", common);
     }
 };

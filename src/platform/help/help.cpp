@@ -43,15 +43,12 @@ struct OpenParam {
         v("metadata", metadata);
     }
 };
-struct OpenResult {
-    std::string result;
-    std::string reason;
+struct OpenResult : BackendResult {
     int unreadCount = 0;
     std::string page;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("unreadCount", unreadCount);
         v("page", page);
     }

@@ -94,14 +94,11 @@ struct ReplaceRequest {
 };
 
 // The answers of one record.
-struct UserResponse {
-    std::string result;
-    std::string reason;
+struct UserResponse : BackendResult {
     std::optional<TibbetData> user;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("user", user);
     }
 };
@@ -109,25 +106,19 @@ using CreateResponse = UserResponse;
 using UpdateSocialResponse = UserResponse;
 using UpdatePurchaseResponse = UserResponse;
 using ReplaceResponse = UserResponse;
-struct ReadResponse {
-    std::string result;
-    std::string reason;
+struct ReadResponse : BackendResult {
     std::vector<TibbetData> user;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("user", user);
     }
 };
-struct ReadAllResponse {
-    std::string result;
-    std::string reason;
+struct ReadAllResponse : BackendResult {
     std::map<std::string, float> response;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("response", response);
     }
 };

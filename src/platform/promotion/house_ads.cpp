@@ -43,15 +43,12 @@ struct RequestParam {
     }
 };
 
-struct RequestAnswer {
-    std::string result;
-    std::string reason;
+struct RequestAnswer : BackendResult {
     bool fill = false;
     std::optional<HouseAd> ad;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("fill", fill);
         v("ad", ad);
     }

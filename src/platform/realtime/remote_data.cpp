@@ -27,15 +27,12 @@ struct SetParam {
         v("json", json);
     }
 };
-struct ValueResponse {
-    std::string result;
-    std::string reason;
+struct ValueResponse : BackendResult {
     bool exists = false;
     std::string json;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("exists", exists);
         v("json", json);
     }

@@ -47,24 +47,18 @@ struct ReceiveMultipleItemsParam {
         v("itemIds", itemIds);
     }
 };
-struct LoadItemsResult {
-    std::string result;
-    std::string reason;
+struct LoadItemsResult : BackendResult {
     std::vector<ItemInfo> items;
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
         v("items", items);
     }
 };
-struct ReceiveItemsResult {
-    std::string result;
-    std::string reason;
+struct ReceiveItemsResult : BackendResult {
     template <class V>
     void Fields(V& v) {
-        v("result", result);
-        v("reason", reason);
+        BackendResult::Fields(v);
     }
 };
 using ReceiveMultipleItemsResult = ReceiveItemsResult;
