@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#ifdef GF_WITH_DEVTOOLS
+#include "devtools/devtools.h"
+#endif
 #include "foundation/config/configuration.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
@@ -69,6 +72,11 @@ int main(int argc, char** argv) {
     std::string link;
     cli.add_option("--link", link,
                    "Start as if opened through this link of the game's scheme (game-qledu://...)");
+#ifdef GF_WITH_DEVTOOLS
+    bool developer = false;
+    cli.add_flag("--developer", developer,
+                 "Developer mode: the cheat panel (hold the right mouse button), hot keys and overlays");
+#endif
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -115,6 +123,9 @@ int main(int argc, char** argv) {
     platform::ContentPreload::Start(app, {"startup", "ui"});
     platform::DeepLinkReceiver::SetLaunchUrl(link);
     game::InstallGame(app);
+#ifdef GF_WITH_DEVTOOLS
+    devtools::InstallDevTools(app, developer);
+#endif
     app.RunStartup();
     if (const auto outcome = game::LocalStoreSettings::Parse(nextPurchase)) {
         game::LocalStoreSettings::SetNextPurchase(*outcome);

@@ -126,6 +126,11 @@ void Profile::SetUserLv(std::int32_t lv) {
     onCompleteSetUserLv.Emit();
 }
 
+void Profile::SetDeveloperFlag(bool on) {
+    developerFlag_ = on;
+    onCompleteSetUserLv.Emit();
+}
+
 const std::string& Profile::VID() {
     if (!vid_) {
         std::string id = device_.vendorIdentifier ? device_.vendorIdentifier() : std::string();

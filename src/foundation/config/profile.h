@@ -52,7 +52,11 @@ class Profile {
     bool IsSuperUser() const noexcept { return (userLv_ & kSuperUser) != 0; }
     bool IsLogLocal() const noexcept { return (userLv_ & kLogLocal) != 0; }
     bool IsLogRemote() const noexcept { return (userLv_ & kLogRemote) != 0; }
-    bool IsEnableCheat() const noexcept { return (userLv_ & kEnableCheat) != 0; }
+    bool IsEnableCheat() const noexcept { return developerFlag_ || (userLv_ & kEnableCheat) != 0; }
+    // A desktop run started for developers: cheats stay enabled whatever level the operator
+    // service sets. Raises the user-level event, as a level with the cheat bit would.
+    void SetDeveloperFlag(bool on);
+    bool HasDeveloperFlag() const noexcept { return developerFlag_; }
     bool IsAdTest() const noexcept { return (userLv_ & kAdTest) != 0; }
     bool IsDummyAd() const noexcept { return (userLv_ & kDummyAd) != 0; }
     bool IsEchoInput() const noexcept { return (userLv_ & kEchoInput) != 0; }
@@ -122,6 +126,7 @@ class Profile {
     Device device_;
     std::string appVersion_;
     std::int32_t userLv_ = kDefaultUserLv;
+    bool developerFlag_ = false;
     double sessionStartTime_ = 0;
     double extraDailySessionTime_ = 0;
     std::string eduUserCode_;

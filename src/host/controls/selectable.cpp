@@ -227,6 +227,7 @@ void TextField::Focus() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;
     auto& input = App::Get().Service<input::InputSystem>();
+    input.typingInto = &GetNode();
     typing_ += input.onText.Connect([this](const std::string& typed) { OnTyped(typed); });
     typing_ += input.onKeyDown.Connect([this](render::KeyCode key) { OnKey(key); });
 }
@@ -235,6 +236,9 @@ void TextField::Blur() {
     if (!focused_) return;
     focused_ = false;
     typing_.Clear();
+    if (auto* input = App::Get().FindService<input::InputSystem>();
+        input && input->typingInto.Get() == &GetNode())
+        input->typingInto = {};
     onEndEdit.Emit(text_);
 }
 

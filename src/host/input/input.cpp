@@ -84,12 +84,14 @@ void InputSystem::Feed(const render::PlatformEvent& event) {
     onEvent.Emit(event);
     switch (event.type) {
         case Type::PointerDown:
+            if (event.pointer == -1) heldButtons_.insert(event.button);
             Down(event);
             break;
         case Type::PointerMove:
             Move(event);
             break;
         case Type::PointerUp:
+            if (event.pointer == -1) heldButtons_.erase(event.button);
             Up(event);
             break;
         case Type::Wheel:
@@ -97,11 +99,13 @@ void InputSystem::Feed(const render::PlatformEvent& event) {
             break;
         case Type::KeyDown: {
             const auto key = static_cast<render::KeyCode>(event.key);
+            heldKeys_.insert(key);
             onKeyDown.Emit(key);
             if (key == render::KeyCode::Escape) onBack.Emit();
             break;
         }
         case Type::KeyUp:
+            heldKeys_.erase(static_cast<render::KeyCode>(event.key));
             onKeyUp.Emit(static_cast<render::KeyCode>(event.key));
             break;
         case Type::Text:

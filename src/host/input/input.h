@@ -9,6 +9,7 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "host/core/handle.h"
@@ -130,6 +131,11 @@ class InputSystem {
     render::RenderSystem& Renderer();
     // The fingers on the screen now (the mouse is none).
     int FingerCount() const;
+    // Keys and mouse buttons (1 left, 2 middle, 3 right) held down now.
+    bool IsKeyHeld(render::KeyCode key) const { return heldKeys_.contains(key); }
+    bool IsMouseButtonHeld(int button) const { return heldButtons_.contains(button); }
+    // The text field that takes the keyboard now, if any: shortcuts keep off its keys.
+    Handle<Node> typingInto;
 
   private:
     struct Pointer {
@@ -146,6 +152,8 @@ class InputSystem {
     void EnsureCollected();
 
     std::map<std::int64_t, Pointer> pointers_;
+    std::set<render::KeyCode> heldKeys_;
+    std::set<int> heldButtons_;
     glm::vec2 lastMouse_{0, 0};
     render::DrawList scratch_;
 };

@@ -250,6 +250,34 @@ void Driver::Back() {
     Frame();
 }
 
+void Driver::PressKey(render::KeyCode key, std::initializer_list<render::KeyCode> held) {
+    PlatformEvent event;
+    event.type = PlatformEvent::Type::KeyDown;
+    for (const auto modifier : held) {
+        event.key = static_cast<int>(modifier);
+        Feed(event);
+    }
+    event.key = static_cast<int>(key);
+    Feed(event);
+    Frame();
+    event.type = PlatformEvent::Type::KeyUp;
+    Feed(event);
+    for (const auto modifier : held) {
+        event.key = static_cast<int>(modifier);
+        Feed(event);
+    }
+}
+
+void Driver::MouseButton(int button, bool down, glm::vec2 pixel) {
+    PlatformEvent event;
+    event.type = down ? PlatformEvent::Type::PointerDown : PlatformEvent::Type::PointerUp;
+    event.pointer = -1;
+    event.button = button;
+    event.x = pixel.x;
+    event.y = pixel.y;
+    Feed(event);
+}
+
 void Driver::Type(std::string_view text) {
     PlatformEvent event;
     event.type = PlatformEvent::Type::Text;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -74,6 +75,10 @@ class Driver {
     bool Drag(glm::vec2 from, glm::vec2 to, int frames = 10);
     // The back key (Escape).
     void Back();
+    // Presses `key` while the `held` keys are down, releases them all and runs a frame.
+    void PressKey(render::KeyCode key, std::initializer_list<render::KeyCode> held = {});
+    // Puts a mouse button (1 left, 3 right) down or up at a screen pixel, without a frame.
+    void MouseButton(int button, bool down, glm::vec2 pixel = {0, 0});
     void Type(std::string_view text);
     // A click through the window's own event queue, as a desktop delivers it; needs a window.
     // When the node carries a Button, fails unless that button reports the click.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #if defined(__GLIBC__)
@@ -65,7 +66,37 @@ KeyCode ToKey(SDL_Keycode key) {
             return KeyCode::F4;
         case SDLK_F5:
             return KeyCode::F5;
+        case SDLK_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_LGUI:
+            return KeyCode::LeftCommand;
+        case SDLK_RGUI:
+            return KeyCode::RightCommand;
         default:
+            if (key >= SDLK_a && key <= SDLK_z)
+                return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+            if (key >= SDLK_0 && key <= SDLK_9)
+                return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
             return KeyCode::Unknown;
     }
 }
@@ -326,6 +357,76 @@ std::string ClipboardText() {
     std::string copy = text ? text : "";
     SDL_free(text);
     return copy;
+}
+
+const char* KeyName(KeyCode key) {
+    static constexpr const char* kNames[] = {"None",
+                                             "Escape",
+                                             "Return",
+                                             "Backspace",
+                                             "Tab",
+                                             "LeftArrow",
+                                             "RightArrow",
+                                             "UpArrow",
+                                             "DownArrow",
+                                             "Space",
+                                             "F1",
+                                             "F2",
+                                             "F3",
+                                             "F4",
+                                             "F5",
+                                             "A",
+                                             "B",
+                                             "C",
+                                             "D",
+                                             "E",
+                                             "F",
+                                             "G",
+                                             "H",
+                                             "I",
+                                             "J",
+                                             "K",
+                                             "L",
+                                             "M",
+                                             "N",
+                                             "O",
+                                             "P",
+                                             "Q",
+                                             "R",
+                                             "S",
+                                             "T",
+                                             "U",
+                                             "V",
+                                             "W",
+                                             "X",
+                                             "Y",
+                                             "Z",
+                                             "Alpha0",
+                                             "Alpha1",
+                                             "Alpha2",
+                                             "Alpha3",
+                                             "Alpha4",
+                                             "Alpha5",
+                                             "Alpha6",
+                                             "Alpha7",
+                                             "Alpha8",
+                                             "Alpha9",
+                                             "LeftBracket",
+                                             "RightBracket",
+                                             "Comma",
+                                             "Period",
+                                             "Delete",
+                                             "LeftShift",
+                                             "RightShift",
+                                             "LeftControl",
+                                             "RightControl",
+                                             "LeftAlt",
+                                             "RightAlt",
+                                             "LeftCommand",
+                                             "RightCommand"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(KeyCode::RightCommand) + 1);
+    const auto index = static_cast<std::size_t>(key);
+    return index < std::size(kNames) ? kNames[index] : "None";
 }
 
 }  // namespace host::render

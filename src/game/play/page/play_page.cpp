@@ -242,6 +242,8 @@ void PlayPage::InitializeBeforeStartGame() {
     controller->CalculateDynamicDifficulty(!param.fromEdit);
     LoadGameData();
     ApplyTheme();
+    if (auto& hooks = PlayPageHooks::Get(); hooks.onDeveloperLevelStart && foundation::Define::IsTesting())
+        hooks.onDeveloperLevelStart(*this);
     LogHelper::OnStartGame(param, *controller);
     if (levelIndex >= 0 && levelIndex <= 5) LogHelper::SendLog(foundation::Define::EnterLevelLog(levelIndex));
 }
@@ -415,6 +417,8 @@ void PlayPage::PlayBGM() {
 
 void PlayPage::OnMove() {
     ++movesUsed_;
+    if (auto& hooks = PlayPageHooks::Get(); hooks.onDeveloperMove && foundation::Define::IsTesting())
+        hooks.onDeveloperMove(*this);
 }
 
 // ---- the app around the level

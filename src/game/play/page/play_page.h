@@ -43,6 +43,7 @@ namespace game {
 
 class TouchHandler;
 class BoosterHolder;
+class PlayPage;
 class SettingPlaySceneHandler;
 
 // The popups that end a level; a popup closed with no answer (the back key, a tap on its
@@ -54,6 +55,9 @@ enum class EndPopup { Clear, Continue, Fail };
 struct PlayPageHooks {
     // The player left the app in the middle of a level: the win streak is lost.
     std::function<void()> failWinStreak;
+    // Developer mode: a level starts on the page, and a move was made (the developer overlay).
+    std::function<void(PlayPage&)> onDeveloperLevelStart;
+    std::function<void(PlayPage&)> onDeveloperMove;
     static PlayPageHooks& Get();
 };
 
