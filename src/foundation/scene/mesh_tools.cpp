@@ -311,9 +311,61 @@ std::vector<Point> MeshTools::CreateEdgePointsForLabel(const BlockGrid& labels, 
     return {};
 }
 
+std::vector<glm::vec3> MeshTools::GetOffsetPoints(const std::vector<Point>& points, const BlockGrid& grid,
+                                                  glm::vec2 blockSize, bool invert, bool level) {
+    // Each point of the rim moves off the blocks: sideways on a vertical run, up or down on a
+    // horizontal one, diagonally at a corner (by the step from the point before to the one after).
+    const float bx = blockSize.x, by = blockSize.y;
+    const float side = 0.06f * bx;
+    const float up = level ? 0 : 0.2f * by;
+    const float down = level ? 0 : -0.16f * by;
+    const int xmax = grid.Width(), ymax = grid.Height();
+    const std::size_t n = points.size();
+    std::vector<glm::vec3> out;
+    out.reserve(n);
+    glm::vec2 shift{0, 0};  // a corner that is no unit diagonal keeps the one before
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point p = points[i];
+        const Point prev = i == 0 ? points[n >= 2 ? n - 2 : 0] : points[i - 1];
+        const Point next = i + 1 == n ? points[n >= 2 ? 1 : 0] : points[i + 1];
+        if (prev.x == next.x) {
+            bool left;
+            if (p.x <= -1)
+                left = true;
+            else if (p.x >= xmax - 1)
+                left = false;
+            else
+                left = grid.At(p.x + 1, p.y >= ymax ? p.y : p.y + 1) == 1;
+            shift = {left ? -side : side, 0};
+        } else if (prev.y == next.y) {
+            bool raise;
+            if (p.y >= ymax - 1)
+                raise = true;
+            else if (p.y <= -1)
+                raise = false;
+            else
+                raise = grid.At(p.x >= xmax ? p.x : p.x + 1, p.y + 1) != 1;
+            shift = {0, raise ? up : down};
+        } else {
+            const int dx = prev.x - next.x, dy = prev.y - next.y;
+            if (std::abs(dx) == 1 && std::abs(dy) == 1) {
+                const float sign = invert ? 1.0f : -1.0f;
+                shift = {sign * static_cast<float>(dy) * side, (dx == 1) == invert ? down : up};
+            } else {
+                Debugger::Assert(false, fmt::format("a rim corner [{},{}] is no unit diagonal", dx, dy));
+            }
+        }
+        const float ox = shift.x, oy = shift.y;
+        out.emplace_back(bx * static_cast<float>(p.x) + 0.5f * bx + ox,
+                         by * static_cast<float>(p.y) + 0.5f * by + oy, 0);
+    }
+    return out;
+}
+
 Mesh MeshTools::CreateBoundMeshFromBlocks(const std::vector<Point>& blocks, float blockSizeX,
                                           float blockSizeY, float round, float lineWidth, float lineUVScale,
-                                          LineOffset outsideOffset, LineOffset insideOffset) {
+                                          LineOffset outsideOffset, LineOffset insideOffset,
+                                          BlockOutlineStyle style) {
     Mesh merged;
     if (blocks.empty()) return merged;
     int width = 0, height = 0;
@@ -321,21 +373,26 @@ Mesh MeshTools::CreateBoundMeshFromBlocks(const std::vector<Point>& blocks, floa
         width = std::max(width, block.x + 1);
         height = std::max(height, block.y + 1);
     }
-    auto outline = [&](const BlockGrid& labels, int label, bool flip, LineOffset offset) {
-        const auto edge = CreateEdgePointsForLabel(labels, label);
-        if (edge.empty()) return;
-        std::vector<glm::vec3> path;
-        for (const Point& p : edge)
-            path.push_back({blockSizeX * p.x + blockSizeX / 2, blockSizeY * p.y + blockSizeY / 2, 0});
-        merged.Append(CreateLineMesh(MakeRound(path, round), lineWidth, lineUVScale, flip, true, offset));
-    };
-
     BlockGrid shape(width, height), shapeLabels(width, height);
     for (const Point& block : blocks)
         shape.Set(block.x, block.y, 1);
+    auto outline = [&](const BlockGrid& labels, int label, bool hole, LineOffset offset) {
+        const auto edge = CreateEdgePointsForLabel(labels, label);
+        if (edge.empty()) return;
+        std::vector<glm::vec3> path;
+        if (hole && style.insetHoles) {
+            path = GetOffsetPoints(edge, shape, {blockSizeX, blockSizeY}, true, style.levelHoles);
+        } else {
+            for (const Point& p : edge)
+                path.push_back({blockSizeX * p.x + blockSizeX / 2, blockSizeY * p.y + blockSizeY / 2, 0});
+        }
+        merged.Append(CreateLineMesh(MakeRound(path, round), lineWidth, lineUVScale, hole, true, offset));
+    };
+
     const int shapes = ConnectedComponentLabeling(shape, shapeLabels, true);
-    for (int label = 1; label <= shapes; ++label)
-        outline(shapeLabels, label, false, outsideOffset);
+    if (style.outerBorders)
+        for (int label = 1; label <= shapes; ++label)
+            outline(shapeLabels, label, false, outsideOffset);
 
     BlockGrid empty(width, height), holeLabels(width, height);
     for (int y = 0; y < height; ++y) {

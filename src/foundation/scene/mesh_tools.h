@@ -33,6 +33,15 @@ struct Mesh {
 
 enum class LineOffset : std::int32_t { Centered = 0, Inner = 1, Outer = 2 };
 
+// What a block outline draws: the outer borders of its regions, and the rims of the holes inside
+// them either on the blocks' edges or set into the hole, clear of the blocks around it (as a
+// highlight drawn over pieces wants), optionally kept level with the rows above and below.
+struct BlockOutlineStyle {
+    bool outerBorders = true;
+    bool insetHoles = false;
+    bool levelHoles = false;
+};
+
 // A block grid indexed [x][y]; reading outside it gives 0.
 class BlockGrid {
   public:
@@ -67,7 +76,14 @@ class MeshTools {
     // Block (x, y) is a square centred at (blockSizeX * x, blockSizeY * y); coordinates are 0 or more.
     static Mesh CreateBoundMeshFromBlocks(const std::vector<Point>& blocks, float blockSizeX,
                                           float blockSizeY, float round, float lineWidth, float lineUVScale,
-                                          LineOffset outsideOffset, LineOffset insideOffset);
+                                          LineOffset outsideOffset, LineOffset insideOffset,
+                                          BlockOutlineStyle style = {});
+    // A hole's rim (grid corner points around empty cells of `grid`) as positions set into the
+    // hole: 0.06 of a block from the blocks at its sides, 0.16 below the blocks above and 0.2
+    // above the blocks below (0 both when `level`). `invert` swaps the corner directions, as a
+    // rim traced around empty cells needs.
+    static std::vector<glm::vec3> GetOffsetPoints(const std::vector<Point>& points, const BlockGrid& grid,
+                                                  glm::vec2 blockSize, bool invert, bool level);
 
     // Labels the non-zero cells into regions; answers the largest label. At most 255 labels.
     static int ConnectedComponentLabeling(const BlockGrid& data, BlockGrid& labels, bool use8Way);

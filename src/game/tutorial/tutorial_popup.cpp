@@ -14,12 +14,14 @@
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/play_page.h"
 #include "game/play/page/touch_handler.h"
+#include "game/tutorial/dash_bound.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/render/graphics.h"
 #include "host/render/sprite.h"
+#include "host/render/trail.h"
 #include "host/text/label.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/model/entity.h"
@@ -34,6 +36,12 @@ namespace {
 constexpr const char* kCategory = "TutorialPopup";
 // The stencil value the cut-outs write and the dimming avoids; the board's own mask writes 1.
 constexpr std::uint8_t kCutOutValue = 7;
+// The room a cut-out leaves around a rectangle target, in the popup's units.
+constexpr float kRectMaskMargin = 16;
+// From the text box's centre down to the continue button's.
+constexpr float kContinueBelowText = 165;
+// The dashes' colour: warm gold, bright on the dimming.
+constexpr host::render::Rgba kBoundColour{255, 226, 122, 255};
 
 // One tutorial runs at a time; what level play reads of it.
 struct TutorialRunState {
@@ -83,6 +91,14 @@ float AxisScale(const glm::mat4& m, int axis) {
     return glm::length(glm::vec3(m[axis]));
 }
 
+// The lowest and highest world corner of a node's rectangle.
+std::pair<glm::vec2, glm::vec2> WorldBounds(const host::Node& target) {
+    glm::vec2 corners[4];
+    host::render::WorldCorners(target, corners);
+    return {glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3])),
+            glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]))};
+}
+
 }  // namespace
 
 // ---- level play's questions
@@ -116,6 +132,7 @@ int TutorialPopup::CurrentStepIndex() {
 void TutorialPopup::Awake() {
     BasePopupHandler::Awake();
     if (auto* dim = maskBackground.Get()) maskBgInitAlpha_ = dim->colour.a / 255.0f;
+    if (host::Node* button = continueButton.Get()) continueRestY_ = button->EnsureRect().anchoredPosition.y;
 }
 
 void TutorialPopup::OnEnable() {
@@ -240,6 +257,7 @@ void TutorialPopup::UpdateTutorialInfos(TutorialInfo& step) {
         }
     }
     UpdateMasks(step);
+    SetBoundBlocks(step);
     run.canPlay = interactable;
 }
 
@@ -294,6 +312,16 @@ void TutorialPopup::UpdateDescription(const TutorialInfo& step) {
     }
     if (auto* text = description.Get()) text->SetText(step.description);
     const TutorialRunState& run = Run();
+    // The button keeps off the board, below it; over a cut-out booster bar it stands under the
+    // text instead, so that the bar stays free to tap.
+    if (host::Node* button = continueButton.Get()) {
+        const bool overBar = std::any_of(step.maskInfos.begin(), step.maskInfos.end(), [](const auto& mask) {
+            return dynamic_cast<const BoosterMaskInfo*>(mask.get()) != nullptr;
+        });
+        button->EnsureRect().anchoredPosition.y =
+            overBar ? DescriptionPosition(step.textPos, step.continueTrigger).y - kContinueBelowText
+                    : continueRestY_;
+    }
     SetShown(continueButton, run.tutorial && CanClickContinue(*run.tutorial, &step));
     if (auto* label = continueLabel.Get()) {
         const bool more = run.tutorial &&
@@ -481,10 +509,7 @@ void TutorialPopup::UpdateBoardMask(MaskType maskType, BoardMaskInfo& mask) {
 void TutorialPopup::AddRectMask(host::Node& target) {
     host::Node* root = maskRoot.Get();
     if (!root || !target.rect) return;
-    glm::vec2 corners[4];
-    host::render::WorldCorners(target, corners);
-    const glm::vec2 low = glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3]));
-    const glm::vec2 high = glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]));
+    const auto [low, high] = WorldBounds(target);
     const kestrova::view::MaskTexture texture =
         kestrova::view::MaskGenerator::CreateMaskTexture(0, 64, 64, 1, 1, {true}, true);
     host::render::Sprite sprite;
@@ -502,16 +527,93 @@ void TutorialPopup::AddRectMask(host::Node& target) {
     const glm::vec2 scale{std::max(1e-6f, AxisScale(parentWorld, 0)),
                           std::max(1e-6f, AxisScale(parentWorld, 1))};
     // A little room around the target.
-    cut.size = (high - low) / scale + glm::vec2(16, 16);
+    cut.size = (high - low) / scale + glm::vec2(kRectMaskMargin, kRectMaskMargin);
     node.SetWorldPosition(glm::vec3((low + high) * 0.5f, 0));
 }
 
-void TutorialPopup::ResetAllMasks() {
-    if (host::Node* root = maskRoot.Get()) {
-        const auto children = root->Children();
-        for (const auto& child : children)
-            child->Destroy();
+// ---- dashed outlines
+
+namespace {
+
+host::Node& NewBound(host::Node& root, const char* name) {
+    host::Node& node = *host::Node::Create(name, &root);
+    auto& renderer = node.AddComponent<host::render::MeshRenderer>();
+    renderer.colour = kBoundColour;
+    node.AddComponent<DashBound>();
+    return node;
+}
+
+}  // namespace
+
+void TutorialPopup::SetBoundBlocks(const TutorialInfo& step) {
+    for (const auto& mask : step.maskInfos) {
+        if (const auto* board = dynamic_cast<const BoardMaskInfo*>(mask.get())) {
+            AddBoardBound(*board);
+        } else if (dynamic_cast<const MissionMaskInfo*>(mask.get())) {
+            if (PlayPage* page = PlayPage::Instance())
+                if (auto* panel = page->missionBackground.Get()) AddRectBound(panel->GetNode());
+        } else if (const auto* booster = dynamic_cast<const BoosterMaskInfo*>(mask.get())) {
+            // Only the in-level boosters, on the board's bar, are outlined.
+            if (IsIngameBooster(booster->boosterType))
+                if (BoosterHandler* button = BoosterData::GetBoosterButton(booster->boosterType))
+                    AddRectBound(button->GetNode());
+        }
     }
+}
+
+void TutorialPopup::AddBoardBound(const BoardMaskInfo& mask) {
+    auto* controller = Controller();
+    auto* view = BoardView();
+    host::Node* root = boundRoot.Get();
+    if (mask.maskedTileCoords.empty() || !controller || !view || !root) return;
+    kestrova::Tile* origin = TileAt(*controller, {0, 0});
+    kestrova::Tile* right = TileAt(*controller, {1, 0});
+    kestrova::Tile* up = TileAt(*controller, {0, 1});
+    auto* originView = origin ? view->GetTileView(*origin) : nullptr;
+    auto* rightView = right ? view->GetTileView(*right) : nullptr;
+    auto* upView = up ? view->GetTileView(*up) : nullptr;
+    if (!originView || !rightView || !upView) return;
+    // The outline's cell (x, y) sits 1.2 (x, y) from its origin: one tile step per 1.2 units
+    // along each of the board's axes, whichever way its rows run on screen.
+    const glm::vec3 at = originView->GetNode().WorldPosition();
+    const glm::vec3 alongX = (rightView->GetNode().WorldPosition() - at) / 1.2f;
+    const glm::vec3 alongY = (upView->GetNode().WorldPosition() - at) / 1.2f;
+    host::Node& node = NewBound(*root, "TutorialBound");
+    node.SetWorldPosition(at);
+    const glm::mat4 parentWorld = root->WorldMatrix();
+    const float sx = AxisScale(parentWorld, 0), sy = AxisScale(parentWorld, 1);
+    node.SetLocalScale({glm::length(alongX) / std::max(1e-6f, sx),
+                        (alongY.y < 0 ? -1.0f : 1.0f) * glm::length(alongY) / std::max(1e-6f, sy), 1});
+    auto* bound = node.GetComponent<DashBound>();
+    bound->SetBlockPositions(mask.maskedTileCoords, false, false);
+    bound->AnimateTex();
+}
+
+void TutorialPopup::AddRectBound(host::Node& target) {
+    host::Node* root = boundRoot.Get();
+    if (!root || !target.rect) return;
+    const auto [low, high] = WorldBounds(target);
+    const glm::mat4 parentWorld = root->WorldMatrix();
+    const glm::vec2 scale{std::max(1e-6f, AxisScale(parentWorld, 0)),
+                          std::max(1e-6f, AxisScale(parentWorld, 1))};
+    // In hundreds of the popup's units, as the line's width is given; around the cut-out's edge.
+    constexpr float kUnits = 100;
+    const glm::vec2 size = ((high - low) / scale + glm::vec2(kRectMaskMargin)) / kUnits;
+    host::Node& node = NewBound(*root, "TutorialBound");
+    node.SetWorldPosition(glm::vec3((low + high) * 0.5f, 0));
+    node.SetLocalScale({kUnits, kUnits, 1});
+    auto* bound = node.GetComponent<DashBound>();
+    bound->SetRect({-size * 0.5f, size});
+    bound->AnimateTex();
+}
+
+void TutorialPopup::ResetAllMasks() {
+    for (const host::Handle<host::Node>& holder : {maskRoot, boundRoot})
+        if (host::Node* root = holder.Get()) {
+            const auto children = root->Children();
+            for (const auto& child : children)
+                child->Destroy();
+        }
     maskAtlases_.clear();
     ui::MaskHandler::UpdateBoosterOrderInLayerToDefault();
 }

@@ -4,7 +4,8 @@
 // board shows through them sharp at any window size), then waits for what the step asks: a tap
 // on an allowed tile, a booster, or the player's go-ahead. While it runs, the board takes a tap
 // only on the cut-out tiles (TutorialManager::CanClickTile) and the booster bar only the named
-// booster. The last step records the tutorial as cleared and closes the popup by its name,
+// booster. Dashed outlines run around the cut-out cells, the goal panel and an in-level booster.
+// The last step records the tutorial as cleared and closes the popup by its name,
 // wherever it stands, so a popup opened above it at the end never leaves the board stuck.
 
 #include <optional>
@@ -35,6 +36,7 @@ class TutorialPopup : public ui::BasePopupHandler {
     // --- the template
     host::Handle<host::render::UiImage> maskBackground;  // the dimming, drawn outside the cut-outs
     host::Handle<host::Node> maskRoot;                   // holds the cut-outs of a step
+    host::Handle<host::Node> boundRoot;                  // holds the dashed outlines, over the dimming
     host::Handle<host::Node> descriptionBox;
     host::Handle<host::text::Label> description;
     host::Handle<host::Node> continueButton;
@@ -93,6 +95,10 @@ class TutorialPopup : public ui::BasePopupHandler {
     void UpdateMasks(TutorialInfo& step);
     void UpdateBoardMask(MaskType maskType, BoardMaskInfo& mask);
     void AddRectMask(host::Node& target);
+    // The dashed outlines around the step's cells, goal panel and in-level booster.
+    void SetBoundBlocks(const TutorialInfo& step);
+    void AddBoardBound(const BoardMaskInfo& mask);
+    void AddRectBound(host::Node& target);
     void ResetAllMasks();
     host::Task<> ToggleMaskBackground(bool active, bool playAnim);
     void CheckAndRemoveSpecialPieceMaskInfo(TutorialInfo* step);
@@ -101,6 +107,7 @@ class TutorialPopup : public ui::BasePopupHandler {
     bool wasSpecialPiece_ = false;
     bool waiting_ = false;  // a wait routine runs
     float maskBgInitAlpha_ = 0.7f;
+    float continueRestY_ = 0;  // the continue button's place in the template
     host::TaskScope waitScope_{"TutorialPopup.wait"};
     host::TaskScope tasks_{"TutorialPopup"};
     host::Subscription tileInput_;

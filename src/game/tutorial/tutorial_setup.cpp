@@ -18,6 +18,7 @@ void InstallTutorials(host::App& app) {
     ui::AddPopupType<TutorialPopup>(library.GetRegistry(), TutorialPopup::kName)
         .Reference<host::render::UiImage>("maskBackground", &TutorialPopup::maskBackground)
         .Reference<Node>("maskRoot", &TutorialPopup::maskRoot)
+        .Reference<Node>("boundRoot", &TutorialPopup::boundRoot)
         .Reference<Node>("descriptionBox", &TutorialPopup::descriptionBox)
         .Reference<host::text::Label>("description", &TutorialPopup::description)
         .Reference<Node>("continueButton", &TutorialPopup::continueButton)

@@ -81,6 +81,52 @@ TEST(MeshToolsTest, BlockOutlinesTraceBordersAndHoles) {
               2 * MeshTools::MakeRound(border, 0).size());
 }
 
+// A highlight over pieces sets each hole's rim into the hole, clear of the blocks around it.
+TEST(MeshToolsTest, InsetHoleRimsLieInsideTheHoleAndBoardOutlinesDrawOnlyThem) {
+    std::vector<Point> ring;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (x != 1 || y != 1) ring.push_back({x, y});
+    auto outline = [&](foundation::BlockOutlineStyle style) {
+        return MeshTools::CreateBoundMeshFromBlocks(ring, 1.2f, 1.2f, 0.084f, 0.18f, 3, LineOffset::Centered,
+                                                    LineOffset::Centered, style);
+    };
+    const auto holeOnly = outline({.outerBorders = false, .insetHoles = true});
+    const auto both = outline({.outerBorders = true, .insetHoles = true});
+    ASSERT_FALSE(holeOnly.vertices.empty());
+    EXPECT_GT(both.vertices.size(), holeOnly.vertices.size());
+    // The centre cell spans 0.6 to 1.8: the rim's middle keeps 0.06 of a block from the side
+    // blocks, 0.16 from the blocks above and 0.2 from those below; its texture runs flipped.
+    float lowest = 10, highest = -10;
+    for (std::size_t i = 0; i + 1 < holeOnly.vertices.size(); i += 2) {
+        const glm::vec3 middle = (holeOnly.vertices[i] + holeOnly.vertices[i + 1]) * 0.5f;
+        EXPECT_GE(middle.x, 0.6f + 0.072f - 1e-4f);
+        EXPECT_LE(middle.x, 1.8f - 0.072f + 1e-4f);
+        lowest = std::min(lowest, middle.y), highest = std::max(highest, middle.y);
+    }
+    EXPECT_NEAR(lowest, 0.6f + 0.24f, 1e-4f);
+    EXPECT_NEAR(highest, 1.8f - 0.192f, 1e-4f);
+    EXPECT_FLOAT_EQ(holeOnly.uv[0].y, 1.0f);
+    // Kept level, the rim runs on the rows' edges and only moves in from the sides.
+    const auto level = outline({.outerBorders = false, .insetHoles = true, .levelHoles = true});
+    float levelHighest = -10;
+    for (std::size_t i = 0; i + 1 < level.vertices.size(); i += 2)
+        levelHighest = std::max(levelHighest, (level.vertices[i].y + level.vertices[i + 1].y) * 0.5f);
+    EXPECT_NEAR(levelHighest, 1.8f, 1e-4f);
+    // Open at the top, the centre is no hole, and a board outline has nothing to draw.
+    std::erase(ring, Point(1, 2));
+    EXPECT_TRUE(outline({.outerBorders = false, .insetHoles = true}).vertices.empty());
+}
+
+TEST(MeshToolsTest, ARectangleOutlineIsOneClosedStripWithWholeTextureRepeats) {
+    const auto mesh = MeshTools::CreateBoundMeshFromRect({{0, 0}, {2, 1}}, 0.15f, 0.14f, 3);
+    ASSERT_GE(mesh.vertices.size(), 4u);
+    EXPECT_EQ(mesh.triangles.size(), (mesh.vertices.size() / 2 - 1) * 6);
+    // Six units around, less the cut corners: six whole repeats of three.
+    EXPECT_NEAR(mesh.uv.back().x, 18.0f, 1e-3);
+    EXPECT_FLOAT_EQ(mesh.uv[0].x, 0.0f);
+}
+
 TEST(MeshToolsTest, TexturesAndColours) {
     using host::render::Image;
     using host::render::Rgba;

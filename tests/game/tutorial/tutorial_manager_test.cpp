@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/storage/player_prefs.h"
+#include "game/play/booster/booster_data.h"
 #include "game/tutorial/tutorial_data.h"
 #include "host/core/app.h"
 #include "host/core/resources.h"
@@ -128,6 +129,34 @@ TEST_F(TutorialTable, ABrokenTableShowsNoTutorial) {
     Write(R"({"tutorialDataList":[{"levelIndex":1,"type":1,"infoList":[{"textPos":"far"}]}]})");
     EXPECT_FALSE(TutorialManager::IsTutorialLevel(0));
     EXPECT_FALSE(TutorialManager::CanClickTile({0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped table introduces each in-level booster on the level it unlocks at, and only once
+// the start boosters are on the board.
+TEST(ShippedTutorials, EachInLevelBoosterIsIntroducedOnItsUnlockLevel) {
+    test::TempFolder data{"tutorial-data"};
+    host::App app{host::AppOptions{.dataDir = data.String()}};
+    app.Service<host::Resources>().SetRoot(std::string(GF_SOURCE_DIR) + "/content");
+    TutorialManager::ClearTutorialCacheData();
+    for (BoosterType booster :
+         {BoosterType::FIREBALL, BoosterType::HORIZONTAL, BoosterType::VERTICAL, BoosterType::TORNADO}) {
+        const int levelIndex = game::BoosterData::GetBoosterMinLevel(booster) - 1;
+        SCOPED_TRACE(levelIndex + 1);
+        const Tutorial* tutorial = TutorialManager::GetTutorial(levelIndex, Tutorial::Type::PLAY);
+        ASSERT_NE(tutorial, nullptr);
+        const game::BoosterMaskInfo* last = nullptr;
+        for (const auto& step : tutorial->tutorialInfos)
+            for (const auto& mask : step.maskInfos)
+                if (const auto* shown = dynamic_cast<const game::BoosterMaskInfo*>(mask.get())) last = shown;
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->boosterType, booster);
+        EXPECT_FALSE(TutorialManager::CanShowTutorial(levelIndex, Tutorial::Type::PLAY, false));
+        EXPECT_TRUE(TutorialManager::CanShowTutorial(levelIndex, Tutorial::Type::PLAY, true));
+    }
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
-// Level 1's tutorial played through the pointer on the play page: its steps, the one tap it
-// lets through, and its end with or without a popup above it.
+// The level tutorials played through the pointer on the play page: level 1's steps, the one tap
+// it lets through, and its end with or without a popup above it; a booster's first use at its
+// unlock level, with its cut-out and dashed outline on the bar.
 
 #include "game/tutorial/tutorial_popup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/store/wallet.h"
+#include "game/play/booster/booster_data.h"
+#include "game/play/booster/booster_handler.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/play_page_fixture.h"
+#include "game/tutorial/dash_bound.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "host/render/graphics.h"
+#include "host/render/trail.h"
 
 namespace {
 
@@ -20,6 +28,14 @@ class TutorialPopupTest : public play_page_test::PlayPageFixture {
     TutorialPopupTest() {
         game::InstallTutorials(app);
         game::TutorialManager::ClearTutorialCacheData();
+        // GF_SHOTS=dir keeps pictures of two steps for the readme.
+        if (std::getenv("GF_SHOTS"))
+            EXPECT_TRUE(driver.OpenWindow({.width = 720, .height = 1280, .offscreen = true}))
+                << driver.Error();
+    }
+    void Shot(const std::string& name) {
+        if (const char* folder = std::getenv("GF_SHOTS"))
+            EXPECT_TRUE(driver.Screenshot(std::string(folder) + "/" + name + ".png")) << driver.Error();
     }
 
     // Enters level 1 and waits until its tutorial shows step `step` (from 0).
@@ -56,6 +72,31 @@ class TutorialPopupTest : public play_page_test::PlayPageFixture {
                     if (child->GetComponent<host::render::SpriteMask>()) ++count;
         return count;
     }
+    kestrova::Tile& AnyPiece() {
+        for (const auto& tile : Controller()->PlayingTiles())
+            if (tile->visible && tile->Piece()) return *tile;
+        return *Controller()->PlayingTiles().front();
+    }
+    // The dashed outlines of the step shown, with the dashes they draw.
+    std::vector<const game::DashBound*> Outlines() const {
+        std::vector<const game::DashBound*> found;
+        if (TutorialPopup* popup = Popup())
+            if (host::Node* root = popup->boundRoot.Get())
+                for (const auto& child : root->Children())
+                    if (const auto* bound = child->GetComponent<game::DashBound>()) found.push_back(bound);
+        return found;
+    }
+    static std::size_t Dashes(const game::DashBound& bound) {
+        const auto* renderer = bound.GetNode().GetComponent<host::render::MeshRenderer>();
+        return renderer ? renderer->indices.size() / 6 : 0;
+    }
+    ::testing::AssertionResult TapBooster(game::BoosterType type) {
+        game::BoosterHandler* button = game::BoosterData::GetBoosterButton(type);
+        if (!button) return ::testing::AssertionFailure() << "no button for the booster";
+        if (!driver.TapAt(driver.ScreenPoint(button->GetNode())))
+            return ::testing::AssertionFailure() << driver.Error();
+        return ::testing::AssertionSuccess();
+    }
     // Plays the tutorial to its last step: the goal panel, then the one tap it shows.
     ::testing::AssertionResult PlayToLastStep() {
         if (auto entered = EnterLevelOne(); !entered) return entered;
@@ -73,6 +114,8 @@ TEST_F(TutorialPopupTest, LevelOneGuidesTheFirstTapAndTakesOnlyTheShownTiles) {
     driver.Seconds(0.5);
     // The goal panel first: cut out, no hand, the board takes no tap.
     EXPECT_EQ(CutOuts(), 1);
+    ASSERT_EQ(Outlines().size(), 1u);
+    EXPECT_GT(Dashes(*Outlines()[0]), 8u);
     EXPECT_FALSE(TutorialPopup::CanPlay());
     EXPECT_FALSE(Popup()->hand->IsActiveInHierarchy());
     ASSERT_TRUE(TapTile(TileAt(3, 4)));
@@ -82,8 +125,20 @@ TEST_F(TutorialPopupTest, LevelOneGuidesTheFirstTapAndTakesOnlyTheShownTiles) {
     ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
     ASSERT_TRUE(AtStep(1));
     driver.Seconds(0.5);
+    Shot("tutorial_level");
     EXPECT_TRUE(TutorialPopup::CanPlay());
     EXPECT_EQ(CutOuts(), 1);
+    // The three cells' outline spans them: 3 tiles across, 1 high, in the tiles' own space.
+    ASSERT_EQ(Outlines().size(), 1u);
+    {
+        const auto& mesh = Outlines()[0]->Mesh();
+        EXPECT_NEAR(mesh.boundsMax.x - mesh.boundsMin.x, 3 * 1.2f + 0.18f, 0.01f);
+        EXPECT_NEAR(mesh.boundsMax.y - mesh.boundsMin.y, 1.2f + 0.18f, 0.01f);
+        const glm::vec3 left = Outlines()[0]->GetNode().WorldMatrix() * glm::vec4(mesh.boundsMin, 1);
+        const glm::vec3 right = Outlines()[0]->GetNode().WorldMatrix() * glm::vec4(mesh.boundsMax, 1);
+        const float middle = (left.x + right.x) / 2;
+        EXPECT_NEAR(middle, Page()->gameView->GetTileView(TileAt(3, 4))->GetNode().WorldPosition().x, 0.02f);
+    }
     EXPECT_TRUE(Popup()->hand->IsActiveInHierarchy());
     EXPECT_EQ(Popup()->continueLabel->GetText(), "Skip");
     // The hand points at the cell it names.
@@ -108,6 +163,59 @@ TEST_F(TutorialPopupTest, LevelOneGuidesTheFirstTapAndTakesOnlyTheShownTiles) {
     ASSERT_TRUE(WaitForTaps());
     ASSERT_TRUE(TapTile(*BestTile()));
     ASSERT_TRUE(RunUntil([&] { return Page()->MovesUsed() == 2; }));
+    ExpectNoErrors();
+}
+
+// The tornado opens on level 16: after its free pack, the tutorial cuts out and outlines its
+// button, lets only it be picked, and goes as the pick arms it. Afterwards the bar is as ever.
+TEST_F(TutorialPopupTest, ABoosterIsIntroducedAtItsUnlockLevelAndOnlyItAnswers) {
+    using game::BoosterType;
+    using game::IngameBoosterHandler;
+    game::Wallet::Gain("ice_arrow", 2);
+    ui::PageUtility::Change(game::PlayPage::kPageName, LevelParam(15));
+    ASSERT_TRUE(TapInPopup("BoosterStoreUnlockPopup", "Claim"));
+    ASSERT_TRUE(RunUntil(
+        [&] { return PopupShown(TutorialPopup::kName) && TutorialPopup::CurrentStepIndex() == 0; }, 20));
+    driver.Seconds(0.5);
+    EXPECT_EQ(CutOuts(), 1);
+    ASSERT_EQ(Outlines().size(), 1u);
+    EXPECT_GT(Dashes(*Outlines()[0]), 8u);
+    // The outline rings the tornado's button.
+    const glm::vec3 button =
+        game::BoosterData::GetBoosterButton(BoosterType::TORNADO)->GetNode().WorldPosition();
+    EXPECT_NEAR(Outlines()[0]->GetNode().WorldPosition().x, button.x, 0.01f);
+    ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
+    ASSERT_TRUE(AtStep(1));
+    driver.Seconds(0.5);
+    Shot("tutorial_booster");
+    EXPECT_NEAR(Popup()->hand->WorldPosition().x, button.x, 0.01f);
+    EXPECT_EQ(Popup()->continueLabel->GetText(), "OK");
+
+    // Another booster, though held and unlocked, does not answer; nor does the board.
+    ASSERT_TRUE(TapBooster(BoosterType::HORIZONTAL));
+    driver.Seconds(0.3);
+    EXPECT_EQ(IngameBoosterHandler::SelectedIngameBooster(), nullptr);
+    EXPECT_EQ(TutorialPopup::CurrentStepIndex(), 1);
+    EXPECT_EQ(BestTile(), nullptr);  // no tile is the player's
+    ASSERT_TRUE(TapTile(AnyPiece()));
+    driver.Seconds(0.3);
+    EXPECT_EQ(Page()->MovesUsed(), 0);
+
+    ASSERT_TRUE(TapBooster(BoosterType::TORNADO));
+    ASSERT_TRUE(RunUntil([&] { return !TutorialOpen(); }));
+    ASSERT_NE(IngameBoosterHandler::SelectedIngameBooster(), nullptr);
+    EXPECT_EQ(IngameBoosterHandler::SelectedIngameBooster()->boosterType, BoosterType::TORNADO);
+    // The armed tornado goes off on any tile.
+    driver.Seconds(0.3);
+    ASSERT_TRUE(TapTile(AnyPiece()));
+    ASSERT_TRUE(RunUntil([&] { return IngameBoosterHandler::SelectedIngameBooster() == nullptr; }));
+    ASSERT_TRUE(WaitForTaps());
+    // With the tutorial gone, the other booster arms as it always does.
+    ASSERT_TRUE(TapBooster(BoosterType::HORIZONTAL));
+    driver.Frames(3);
+    ASSERT_NE(IngameBoosterHandler::SelectedIngameBooster(), nullptr);
+    EXPECT_EQ(IngameBoosterHandler::SelectedIngameBooster()->boosterType, BoosterType::HORIZONTAL);
+    IngameBoosterHandler::DeselectPlayBooster();
     ExpectNoErrors();
 }
 

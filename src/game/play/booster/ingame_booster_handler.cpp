@@ -7,6 +7,7 @@
 #include "foundation/scene/asset_pool.h"
 #include "game/play/booster/booster_animation.h"
 #include "game/play/page/current_game_data.h"
+#include "game/tutorial/tutorial_popup.h"
 #include "host/core/app.h"
 #include "host/core/completion.h"
 #include "host/core/log.h"
@@ -120,8 +121,9 @@ void IngameBoosterHandler::OnClickBooster() {
         controller->IsLockedInput() || boosterItemId.empty())
         return;
     const auto chosen = ChosenIngameBoosterNow();
-    // The in-level tutorial is not part of the game yet, so no tutorial restricts the bar.
     if ((chosen != BoosterType::NONE && chosen != boosterType) || IsBoosterAnimating()) return;
+    // While a level tutorial runs, only the booster it shows answers.
+    if (TutorialPopup::IsProcessingTutorial() && !TutorialPopup::IsTargetBooster(boosterType)) return;
     if (!BoosterData::IsBoosterUnlocked(boosterType, levelIndex)) {
         ShowUnlockToast(boosterType, GetNode());
         return;
