@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "devtools/develop_view.h"
+#include "devtools/editor/editor_setup.h"
 #include "devtools/hot_key_view.h"
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
@@ -57,6 +58,7 @@ void CreateDeveloperViews() {
             state.hotKeyView = node->GetComponent<HotKeyView>();
             if (auto* view = state.hotKeyView.Get()) view->HideImmediately();
             ui::HotKeyHelper::Instance().Initialize(GlobalHotKeys());
+            AddEditorEntryKey();
         }
     }
 }
@@ -65,6 +67,7 @@ void InstallDevTools(host::App& app, bool developerFlag) {
     auto& registry = app.Service<host::prefab::PrefabLibrary>().GetRegistry();
     RegisterDevelopViews(registry);
     RegisterHotKeyView(registry);
+    InstallEditor(app);
 
     auto& profile = app.Service<foundation::Profile>();
     State().userLevelWatch = profile.onCompleteSetUserLv.Connect([] { CreateDeveloperViews(); });

@@ -134,6 +134,9 @@ class InputSystem {
     // Keys and mouse buttons (1 left, 2 middle, 3 right) held down now.
     bool IsKeyHeld(render::KeyCode key) const { return heldKeys_.contains(key); }
     bool IsMouseButtonHeld(int button) const { return heldButtons_.contains(button); }
+    bool AnyKeyHeld() const noexcept { return !heldKeys_.empty() || !heldButtons_.empty(); }
+    // The mouse's last position, window pixels, y down.
+    glm::vec2 MousePosition() const noexcept { return lastMouse_; }
     // The text field that takes the keyboard now, if any: shortcuts keep off its keys.
     Handle<Node> typingInto;
 

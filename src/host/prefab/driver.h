@@ -79,6 +79,9 @@ class Driver {
     void PressKey(render::KeyCode key, std::initializer_list<render::KeyCode> held = {});
     // Puts a mouse button (1 left, 3 right) down or up at a screen pixel, without a frame.
     void MouseButton(int button, bool down, glm::vec2 pixel = {0, 0});
+    // Hands any platform event to the input system as the window would (the wheel, a pointer
+    // moving with no button held), without a frame.
+    void Send(const render::PlatformEvent& event) { Feed(event); }
     void Type(std::string_view text);
     // A click through the window's own event queue, as a desktop delivers it; needs a window.
     // When the node carries a Button, fails unless that button reports the click.
