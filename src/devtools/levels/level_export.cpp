@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "devtools/levels/level_file.h"
 #include "devtools/levels/level_readers.h"
+#include "devtools/text_numbers.h"
 #include "foundation/diagnostics/debugger.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/level_data_loader.h"
@@ -37,18 +37,6 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::optional<int> ParseWhole(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 // The level text with only its move count changed: what else the file holds stays as the
@@ -201,7 +189,7 @@ host::Task<std::optional<int>> CustomLevelImporter::Import(host::Ref<LevelSheets
         auto level = LoadLevelFile(*initializer, file);
         if (!level) break;
         const auto& cell = (*moves)[static_cast<std::size_t>(levelNumber - 1)];
-        const auto count = ParseWhole(cell);
+        const auto count = ParseInt(cell);
         if (!count) {
             Debugger::Error("CustomLevelImporter::Import: level {}: \"{}\" is not a move count", levelNumber,
                             cell);

@@ -304,6 +304,16 @@ void Dropdown::Open() {
     layout.pivot = {0.5f, 1};
     layout.sizeDelta = {width, rowHeight * static_cast<float>(options.size())};
     list->AddComponent<render::UiImage>().colour = {250, 246, 236, 255};
+    // The open list draws and takes taps above whatever follows the drop-down in its canvas.
+    auto& over = list->AddComponent<render::Canvas>();
+    over.overrideSorting = true;
+    for (Node* up = &self; up; up = up->Parent()) {
+        if (auto* canvas = up->GetComponent<render::Canvas>()) {
+            over.sortingLayer = canvas->sortingLayer;
+            over.sortingOrder = canvas->sortingOrder + 1;
+            if (canvas->overrideSorting || !up->Parent()) break;
+        }
+    }
     for (std::size_t i = 0; i < options.size(); ++i) {
         Ref<Node> row = Node::Create("Option" + std::to_string(i), list.Get());
         auto& rect = row->EnsureRect();
