@@ -135,7 +135,19 @@ void MissionDrawer::SetSlot(host::Ref<Mission> mission) {
     (*list)[static_cast<std::size_t>(missionIndex)] = std::move(mission);
 }
 
+void MissionDrawer::FitHeight() {
+    // An empty slot, or one with no count to show, takes the drop-down's line alone.
+    const bool count = (missionCountRoot && missionCountRoot->IsActiveSelf()) ||
+                       (currentCountRoot && currentCountRoot->IsActiveSelf());
+    if (auto* element = GetNode().GetComponent<host::controls::LayoutElement>())
+        element->preferredHeight = count ? kFullHeight : kKindHeight;
+}
+
 void MissionDrawer::DrawMission(host::Ref<Mission> mission) {
+    struct Fit {
+        MissionDrawer& drawer;
+        ~Fit() { drawer.FitHeight(); }
+    } fit{*this};
     drawing_ = true;
     if (!mission) {
         cachedMission.Reset();

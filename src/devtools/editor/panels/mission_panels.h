@@ -59,6 +59,9 @@ class MissionDrawer : public host::Component {
     int CurrentCount() const;
 
   private:
+    static constexpr float kFullHeight = 110;
+    static constexpr float kKindHeight = 54;
+    void FitHeight();
     kestrova::Mission* Slot() const;
     void SetSlot(host::Ref<kestrova::Mission> mission);
     // One undoable change of the slot's mission and goal; the drawer, while it lives, draws again.

@@ -182,6 +182,8 @@ void SpawnPieceComponent::DrawEditorUI() {
     if (!setting || !setting->parameter) return;
     const auto& p = *setting->parameter;
     ShowLabel(titleLabel.Get(), "특수 장치 등장 확률 설정: " + creatorDetail.name);
+    // Folded, the panels of the spawn settings still tell their pieces apart.
+    if (title) ShowLabel(title->label.Get(), creatorDetail.name);
     ShowText(minCountInput.Get(), std::to_string(p.minCount));
     ShowText(maxCountInput.Get(), std::to_string(p.maxCount));
     ShowText(generateIntervalInput.Get(), std::to_string(p.generateInterval));

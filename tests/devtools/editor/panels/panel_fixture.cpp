@@ -66,6 +66,12 @@ bool PanelFixture::Open(int levelNumber) {
     return true;
 }
 
+void PanelFixture::AddSetting(host::Ref<kestrova::GlobalSetting> setting) {
+    controller->GlobalSettings().push_back(std::move(setting));
+    column->CreateComponents();
+    driver.Frames(2);
+}
+
 host::Node* PanelFixture::Find(const std::string& path) {
     return driver.Find("Canvas/Column/" + path);
 }

@@ -12,6 +12,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "devtools/editor/edit_inspector.h"
 #include "host/prefab/driver.h"
+#include "kestrova/model/global_setting.h"
 #include "support/temp_folder.h"
 
 namespace panels_test {
@@ -24,6 +25,8 @@ class PanelFixture {
 
     // Copies the shipped level in and opens it; its panels are built.
     bool Open(int levelNumber);
+    // Gives the open level a setting the game's levels do not carry, and builds the panels again.
+    void AddSetting(host::Ref<kestrova::GlobalSetting> setting);
     // The node of a panel by its path below the column ("ClearInfoComponent/Moves/Field").
     host::Node* Find(const std::string& path);
     template <class T>

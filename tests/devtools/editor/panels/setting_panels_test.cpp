@@ -1,8 +1,10 @@
 // The inspector's setting panels over shipped levels, by pointer and keyboard: every edit lands
 // in the level, marks it modified, and is undone and redone; what a panel refuses changes nothing.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <numeric>
 
 #include "devtools/editor/panels/level_panels.h"
@@ -208,6 +210,222 @@ TEST(SettingPanels, TheOverviewKeepsThreeLinesOfNoteAndGoesToAnotherLevelAfterAs
     ASSERT_TRUE(f.TypeInto("OverviewComponent/Number/Index/Field", "1")) << f.error;
     ASSERT_TRUE(f.Tap("OverviewComponent/Number/Go")) << f.error;
     EXPECT_EQ(f.inspector->LevelIndex(), 1);
+}
+
+TEST(SettingPanels, CameraStopsAreAddedEditedMovedAndRemovedAndEveryEditMarksTheLevel) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Open(1));  // 7 columns, 9 rows
+    f.AddSetting(host::MakeRef<kestrova::CameraGlobalSetting>(f.initializer));
+    auto* camera = f.controller->GetGlobalSetting<kestrova::CameraGlobalSetting>(GlobalSettingIndex::CAMERA);
+    ASSERT_TRUE(camera && camera->parameter);
+    auto& stops = camera->parameter->cameraDetails;
+
+    ASSERT_TRUE(f.Tap("CameraComponent/Stops/Add")) << f.error;
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].x, kestrova::MinMax(0, 6));
+    EXPECT_EQ(stops[0].y, kestrova::MinMax(0, 8));
+    EXPECT_EQ(stops[0].initialX, kestrova::MinMax(0, 6));
+    EXPECT_EQ(stops[0].cameraType, kestrova::CameraType::STATIC);
+    EXPECT_EQ(stops[0].searchDirection, kestrova::SearchDirection::DOWN_TO_TOP);
+    EXPECT_EQ(stops[0].offset, 0);
+    EXPECT_EQ(stops[0].missions.size(), 4u);
+    ASSERT_TRUE(f.Tap("CameraComponent/Stops/Add")) << f.error;
+    ASSERT_TRUE(f.Tap("CameraComponent/Stops/Add")) << f.error;
+    ASSERT_EQ(stops.size(), 3u);
+    auto* panel = f.Get<devtools::CameraComponent>("CameraComponent");
+    ASSERT_EQ(panel->cameraDrawers.size(), 3u);
+    EXPECT_EQ(panel->cameraDrawers[2]->title->GetText(), "3 Camera");
+
+    // A rectangle stays on the board and never turns inside out.
+    const std::string row = "CameraComponent/Stops/CameraDrawer/";
+    int borders = 0;
+    auto watch = panel->onCameraChanged.Connect([&] { ++borders; });
+    ASSERT_TRUE(f.TypeInto(row + "Columns/MaxX/Field", "20")) << f.error;
+    EXPECT_EQ(stops[0].x.max, 6);
+    ASSERT_TRUE(f.TypeInto(row + "Columns/MaxX/Field", "5")) << f.error;
+    ASSERT_TRUE(f.TypeInto(row + "Columns/MinX/Field", "12")) << f.error;
+    EXPECT_EQ(stops[0].x, kestrova::MinMax(5, 5));
+    ASSERT_TRUE(f.TypeInto(row + "Rows/MinY/Field", "-3")) << f.error;
+    EXPECT_EQ(stops[0].y.min, 0);
+    EXPECT_GE(borders, 3);
+
+    // The camera's type, search and offset are edits like any other.
+    f.inspector->SetModified(false);
+    ASSERT_TRUE(f.Choose(row + "Type/Choice", 1)) << f.error;
+    EXPECT_EQ(stops[0].cameraType, kestrova::CameraType::CHASE_MISSION);
+    EXPECT_TRUE(f.inspector->Modified());
+    f.inspector->SetModified(false);
+    ASSERT_TRUE(f.Choose(row + "Search/Choice", 2)) << f.error;
+    EXPECT_EQ(stops[0].searchDirection, kestrova::SearchDirection::LEFT_TO_RIGHT);
+    EXPECT_TRUE(f.inspector->Modified());
+    f.inspector->SetModified(false);
+    ASSERT_TRUE(f.TypeInto(row + "Offset/Field", "3")) << f.error;
+    EXPECT_EQ(stops[0].offset, 3);
+    EXPECT_TRUE(f.inspector->Modified());
+
+    // The first stop cannot go up; down, it swaps with the second and the rows count again.
+    const auto edits = f.Edits();
+    ASSERT_TRUE(f.Tap(row + "Head/Up")) << f.error;
+    EXPECT_EQ(f.Edits(), edits);
+    ASSERT_TRUE(f.Tap(row + "Head/Down")) << f.error;
+    EXPECT_EQ(stops[1].offset, 3);
+    EXPECT_EQ(stops[0].offset, 0);
+    panel = f.Get<devtools::CameraComponent>("CameraComponent");
+    EXPECT_EQ(panel->cameraDrawers[0]->title->GetText(), "1 Camera");
+    EXPECT_EQ(panel->cameraDrawers[1]->title->GetText(), "2 Camera");
+    ASSERT_TRUE(f.Tap(row + "Head/Remove")) << f.error;
+    EXPECT_EQ(stops.size(), 2u);
+
+    // Every step undoes, back to no stop at all.
+    while (f.Edits() > 0)
+        f.Undo();
+    EXPECT_TRUE(stops.empty());
+    EXPECT_TRUE(f.Get<devtools::CameraComponent>("CameraComponent")->cameraDrawers.empty());
+}
+
+TEST(SettingPanels, AStopsGoalCountsOnlyTheTilesInsideIt) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Open(1));
+    f.AddSetting(host::MakeRef<kestrova::CameraGlobalSetting>(f.initializer));
+    ASSERT_TRUE(f.Tap("CameraComponent/Stops/Add")) << f.error;
+    const std::string row = "CameraComponent/Stops/CameraDrawer/";
+    ASSERT_TRUE(f.Choose(row + "Mission1/Kind", 1)) << f.error;  // red pieces
+    ASSERT_TRUE(f.Tap(row + "Mission1/Goal/Auto")) << f.error;
+    auto& stop = f.controller->GetGlobalSetting<kestrova::CameraGlobalSetting>(GlobalSettingIndex::CAMERA)
+                     ->parameter->cameraDetails[0];
+    EXPECT_EQ(stop.missions[0]->tiles.size(), 63u);
+    // The rectangle shrinks to the bottom row; once the panel draws again, a goal chosen there
+    // counts on that row's tiles alone.
+    ASSERT_TRUE(f.TypeInto(row + "Rows/MaxY/Field", "0")) << f.error;
+    f.column->CreateComponents();
+    f.driver.Frames(2);
+    ASSERT_TRUE(f.Choose(row + "Mission2/Kind", 1)) << f.error;
+    const auto& tiles = stop.missions[1]->tiles;
+    EXPECT_EQ(tiles.size(), 7u);
+    for (const auto& tile : tiles)
+        EXPECT_EQ(tile->y, 0);
+}
+
+TEST(SettingPanels, MysteryWeightsSpawnRulesTimeBombSpreaderAndBossAreSetAndUndone) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Open(1));
+    // A mystery table with every weight below 1 opens folded.
+    auto* mysteryTitle = f.Get<devtools::GlobalSettingUITitle>("MysteryComponent/Title");
+    ASSERT_NE(mysteryTitle, nullptr);
+    EXPECT_TRUE(mysteryTitle->IsFolded());
+    ASSERT_TRUE(f.Tap("MysteryComponent/Title/Unfold")) << f.error;
+    EXPECT_TRUE(Shown(f, "MysteryComponent/Rows"));
+    auto* mystery =
+        f.controller->GetGlobalSetting<kestrova::MysteryGlobalSetting>(GlobalSettingIndex::MYSTERY);
+    ASSERT_TRUE(mystery && mystery->parameter);
+    ASSERT_TRUE(f.TypeInto("MysteryComponent/Rows/MysteryParameterDrawer/Field", "150")) << f.error;
+    EXPECT_EQ(mystery->parameter->generatableEntities[0].probability, 150);
+    auto* slider = f.Get<host::controls::Slider>("MysteryComponent/Rows/MysteryParameterDrawer/Slider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->Value(), 100);
+    f.Undo();
+    EXPECT_EQ(mystery->parameter->generatableEntities[0].probability, 0);
+
+    // The first spawn panel: whole numbers when they differ, rates always.
+    auto* spawn = f.Get<devtools::SpawnPieceComponent>("SpawnPieceComponent");
+    ASSERT_NE(spawn, nullptr);
+    auto* spawnSetting = spawn->Setting();
+    ASSERT_TRUE(f.Tap("SpawnPieceComponent/Title/Unfold") || f.Tap("SpawnPieceComponent/Title/Fold"));
+    if (!Shown(f, "SpawnPieceComponent/MinCount")) ASSERT_TRUE(f.Tap("SpawnPieceComponent/Title/Unfold"));
+    ASSERT_TRUE(f.TypeInto("SpawnPieceComponent/MaxCount/Field", "7")) << f.error;
+    EXPECT_EQ(spawnSetting->parameter->maxCount, 7);
+    const auto edits = f.Edits();
+    ASSERT_TRUE(f.TypeInto("SpawnPieceComponent/MaxCount/Field", "7")) << f.error;
+    EXPECT_EQ(f.Edits(), edits);
+    spawn->SpawnProbability(spawnSetting->parameter->spawnProbability);
+    EXPECT_EQ(f.Edits(), edits + 1) << "a rate is written on every change";
+    f.Undo();
+    f.Undo();
+    EXPECT_EQ(spawnSetting->parameter->maxCount, 100);
+
+    f.AddSetting(host::MakeRef<kestrova::TimeBombGlobalSetting>(f.initializer));
+    auto* bomb =
+        f.controller->GetGlobalSetting<kestrova::TimeBombGlobalSetting>(GlobalSettingIndex::TIME_BOMB);
+    ASSERT_TRUE(f.TypeInto("TimeBombComponent/Count/Field", "abc")) << f.error;
+    EXPECT_EQ(FieldText(f, "TimeBombComponent/Count/Field"), "0");
+    ASSERT_TRUE(f.TypeInto("TimeBombComponent/Count/Field", "4")) << f.error;
+    EXPECT_EQ(bomb->parameter->creationTimeCount, 4);
+
+    // No boss goal and no spreader on the board: both open folded.
+    f.AddSetting(host::MakeRef<kestrova::BossGlobalSetting>(f.initializer));
+    auto* boss = f.controller->GetGlobalSetting<kestrova::BossGlobalSetting>(GlobalSettingIndex::BOSS);
+    EXPECT_TRUE(f.Get<devtools::GlobalSettingUITitle>("BossComponent/Title")->IsFolded());
+    ASSERT_TRUE(f.Tap("BossComponent/Title/Unfold")) << f.error;
+    ASSERT_TRUE(f.TypeInto("BossComponent/Health/Field", "25")) << f.error;
+    EXPECT_EQ(boss->parameter->health, 25);
+    ASSERT_TRUE(f.Choose("BossComponent/Side/Choice", 0)) << f.error;
+    EXPECT_EQ(boss->parameter->spawnDirection, kestrova::Direction::UP);
+    ASSERT_TRUE(f.Tap("BossComponent/SpawnAlways/Toggle")) << f.error;
+    EXPECT_TRUE(boss->parameter->spawnEvenIfNotInMission);
+    f.Undo();
+    f.Undo();
+    f.Undo();
+    EXPECT_EQ(boss->parameter->health, 10);
+    EXPECT_EQ(boss->parameter->spawnDirection, kestrova::Direction::LEFT);
+    EXPECT_FALSE(boss->parameter->spawnEvenIfNotInMission);
+
+    f.AddSetting(host::MakeRef<kestrova::SpreaderGlobalSetting>(f.initializer));
+    auto* spreader = f.Get<devtools::PieceSpreaderComponent>("PieceSpreaderComponent");
+    ASSERT_NE(spreader, nullptr);
+    EXPECT_TRUE(f.Get<devtools::GlobalSettingUITitle>("PieceSpreaderComponent/Title")->IsFolded());
+    auto* spreaderSetting =
+        f.controller->GetGlobalSetting<kestrova::SpreaderGlobalSetting>(GlobalSettingIndex::PIECE_SPREADER);
+    ASSERT_FALSE(spreader->details.empty());
+    const auto before = f.Edits();
+    spreader->EntityIndex(0);  // the entity it already throws
+    EXPECT_EQ(f.Edits(), before);
+    if (auto* coloured = dynamic_cast<kestrova::IColor*>(spreaderSetting->parameter->entity.Get())) {
+        spreader->Color(static_cast<int>(spreader->availableColors.size()) - 1);
+        EXPECT_EQ(coloured->GetColor(), kestrova::ColorIndex::RANDOM);
+        EXPECT_EQ(f.Get<host::controls::Dropdown>("PieceSpreaderComponent/Colour/Choice")->caption->GetText(),
+                  "Random");
+    }
+}
+
+TEST(SettingPanels, FoldingAPanelHidesItsContentsAndTheColumnClosesUp) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Open(1));
+    auto* panel = f.Find("OverviewComponent");
+    auto* next = f.Find("ResizeComponent");
+    ASSERT_TRUE(panel && next);
+    auto gap = [&] { return f.driver.ScreenPoint(*next).y - f.driver.ScreenPoint(*panel).y; };
+    const float before = gap();
+    ASSERT_TRUE(f.Tap("OverviewComponent/Title/Fold")) << f.error;
+    EXPECT_FALSE(Shown(f, "OverviewComponent/Author"));
+    EXPECT_TRUE(Shown(f, "OverviewComponent/Title/Unfold"));
+    EXPECT_LT(gap(), before - 100) << "the panel below moved up at once";
+    ASSERT_TRUE(f.Tap("OverviewComponent/Title/Unfold")) << f.error;
+    EXPECT_TRUE(Shown(f, "OverviewComponent/Author"));
+}
+
+}  // namespace
+
+namespace {
+
+// With GF_SCREENSHOT_DIR set, the column of level 1's panels is captured a screen at a time.
+TEST(SettingPanelsSheet, TheColumnIsCapturedScreenByScreen) {
+    const char* folder = std::getenv("GF_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "GF_SCREENSHOT_DIR is not set";
+    PanelFixture f(true);
+    ASSERT_TRUE(f.Open(1));
+    int shot = 0;
+    f.AddSetting(host::MakeRef<kestrova::CameraGlobalSetting>(f.initializer));
+    f.AddSetting(host::MakeRef<kestrova::BossGlobalSetting>(f.initializer));
+    ASSERT_TRUE(f.Tap("CameraComponent/Stops/Add")) << f.error;
+    ASSERT_TRUE(f.Choose("CameraComponent/Stops/CameraDrawer/Mission1/Kind", 2)) << f.error;
+    ASSERT_TRUE(f.Tap("MysteryComponent/Title/Unfold")) << f.error;
+    ASSERT_TRUE(f.Tap("BossComponent/Title/Unfold")) << f.error;
+    for (const char* panel : {"OverviewComponent", "ClearInfoComponent", "DifficultyComponent",
+                              "MysteryComponent", "ColorComponent", "CameraComponent", "BossComponent"}) {
+        ASSERT_TRUE(f.Reveal(panel)) << f.error;
+        f.driver.Frames(2);
+        EXPECT_TRUE(f.driver.Screenshot(fmt::format("{}/panels_{}.png", folder, shot++))) << f.driver.Error();
+    }
 }
 
 }  // namespace
