@@ -15,6 +15,8 @@
 
 #ifdef GF_WITH_DEVTOOLS
 #include "devtools/devtools.h"
+#include "devtools/solver/solver_setup.h"
+#include "devtools/solver/unattended_run.h"
 #endif
 #include "foundation/config/configuration.h"
 #include "foundation/diagnostics/debugger.h"
@@ -76,13 +78,38 @@ int main(int argc, char** argv) {
     bool developer = false;
     cli.add_flag("--developer", developer,
                  "Developer mode: the cheat panel (hold the right mouse button), hot keys and overlays");
-#endif
+    // key=value arguments start an unattended solver run; the rest are the game's options.
+    std::vector<std::string> pairs;
+    std::vector<char*> gameArguments;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (i > 0 && !argument.starts_with('-') && argument.find('=') != std::string_view::npos) {
+            pairs.emplace_back(argument);
+        } else {
+            gameArguments.push_back(argv[i]);
+        }
+    }
+    const bool unattended = devtools::EnvironmentArgumentHelper::ParseArguments(pairs);
+    try {
+        cli.parse(static_cast<int>(gameArguments.size()), gameArguments.data());
+    } catch (const CLI::ParseError& failure) {
+        return cli.exit(failure);
+    }
+    // Nobody watches an unattended run: a small window with no display.
+    if (unattended) offscreen = true;
+    const int windowWidth = unattended ? 90 : 450;
+    const int windowHeight = unattended ? 160 : 800;
+#else
     CLI11_PARSE(cli, argc, argv);
+    const int windowWidth = 450;
+    const int windowHeight = 800;
+#endif
 
     std::string error;
     // The window and renderer outlive the app, whose services hold textures of their context.
     auto window = host::render::Window::Open(
-        {.title = "Glimmerfall", .width = 450, .height = 800, .offscreen = offscreen}, &error);
+        {.title = "Glimmerfall", .width = windowWidth, .height = windowHeight, .offscreen = offscreen},
+        &error);
     if (!window) {
         fmt::print(stderr, "Glimmerfall: {}\n", error);
         return EXIT_FAILURE;
@@ -125,6 +152,7 @@ int main(int argc, char** argv) {
     game::InstallGame(app);
 #ifdef GF_WITH_DEVTOOLS
     devtools::InstallDevTools(app, developer);
+    devtools::InstallSolverTools(app);
 #endif
     app.RunStartup();
     if (const auto outcome = game::LocalStoreSettings::Parse(nextPurchase)) {

@@ -26,6 +26,9 @@ struct StartupHooks {
     std::function<void()> grantFirstRun;           // the first run's starting coins and lives
     // Splash: the difficulty of every level of every data set.
     std::function<host::Task<>()> loadAllLevelsDifficulty;
+    // An unattended run (the developer tools' solver runs): nobody answers the consent windows,
+    // so the splash goes past them.
+    std::function<bool()> isUnattended;
     // Whether the device has any network; a desktop always has one.
     std::function<bool()> isNetworkReachable = [] { return true; };
 };

@@ -72,7 +72,11 @@ host::Task<> SplashHandler::LateInitialize() {
 
 host::Task<> SplashHandler::StartGameAsync() {
     // The terms, the consent form and the tracking prompt, one after another; each has a time
-    // limit, so none holds the start for long.
+    // limit, so none holds the start for long. An unattended run has nobody to ask.
+    if (const auto& unattended = StartupHooks::Instance().isUnattended; unattended && unattended()) {
+        Tasks().Start(StartProcessAsync());
+        co_return;
+    }
     co_await consent::QLConsentHelper::BeginAsync();
     co_await consent::QLConsentHelper::BeginCmpAsync();
     co_await consent::QLConsentHelper::BeginATTAsync();

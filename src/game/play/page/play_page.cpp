@@ -245,6 +245,8 @@ void PlayPage::InitializeBeforeStartGame() {
     if (auto& hooks = PlayPageHooks::Get(); hooks.onDeveloperLevelStart && foundation::Define::IsTesting())
         hooks.onDeveloperLevelStart(*this);
     LogHelper::OnStartGame(param, *controller);
+    if (const auto& record = PlayPageHooks::Get().onRecordLevelStart; record && !param.isSolver)
+        record(levelIndex + 1);
     if (levelIndex >= 0 && levelIndex <= 5) LogHelper::SendLog(foundation::Define::EnterLevelLog(levelIndex));
 }
 

@@ -58,6 +58,10 @@ struct PlayPageHooks {
     // Developer mode: a level starts on the page, and a move was made (the developer overlay).
     std::function<void(PlayPage&)> onDeveloperLevelStart;
     std::function<void(PlayPage&)> onDeveloperMove;
+    // Play records: a level (one-based) starts by hand, and it ends with the moves it still allowed
+    // before any bonus time used them.
+    std::function<void(int levelNumber)> onRecordLevelStart;
+    std::function<void(kestrova::IPlayGameController& controller, int movesLeft)> onRecordLevelEnd;
     static PlayPageHooks& Get();
 };
 

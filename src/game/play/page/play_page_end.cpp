@@ -142,6 +142,8 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
             subject.Notify([&](IPlayPageEvent* listener) { listener->OnEndGame(result->endReason, *level); });
         co_return;
     }
+    if (const auto& record = PlayPageHooks::Get().onRecordLevelEnd; record && level)
+        record(*level, level->AllowedMove());
     ui::SimpleSound::Instance().StopBGM(0);
 
     if (result->endReason == GameEndReason::WIN && !result->isForced) {
