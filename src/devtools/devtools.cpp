@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "devtools/cheats/cheat_pad.h"
+#include "devtools/cheats/cheat_views.h"
 #include "devtools/develop_view.h"
 #include "devtools/editor/editor_setup.h"
 #include "devtools/hot_key_view.h"
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
+#include "game/economy/lives/heart_manager.h"
 #include "game/play/page/play_page.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
@@ -20,6 +23,8 @@ namespace {
 // What the tools keep per app.
 struct DevToolsState {
     host::Handle<HotKeyView> hotKeyView;
+    host::Handle<CheatPadObject> cheatPad;
+    std::vector<ui::CheatPadViewCreator> defaultCreators{kCheatViewCreator};
     host::Subscription userLevelWatch;
 };
 
@@ -45,7 +50,31 @@ DevelopGameView* DevelopViewOf(game::PlayPage& page) {
     return made ? made->GetComponentInChildren<DevelopGameView>(true) : nullptr;
 }
 
+// The lives' refill follows the developer clock.
+struct LivesTimeListener : ITimeCheatListener {
+    void OnChangeTime() override { game::HeartManager::Instance().UpdateTimer(); }
+    void OnResetTime() override { game::HeartManager::Instance().OnResetTime(); }
+};
+
+void CreateCheatPad(DevToolsState& state) {
+    if (state.cheatPad) return;
+    foundation::Debugger::Info("<color=cyan>CreateCheatPadManager</color>");
+    auto* scenes = host::SceneManager::Current();
+    auto node = Instantiate(CheatPadObject::kPrefab, nullptr);
+    if (!node || !scenes) return;
+    scenes->KeepAcrossLoads(*node);
+    auto* pad = node->GetComponent<CheatPadObject>();
+    if (!pad) return;
+    pad->defaultCreators = state.defaultCreators;
+    state.cheatPad = pad;
+    ui::CheatPadManager::Instance().SetCheatPad(pad);
+}
+
 }  // namespace
+
+std::vector<ui::CheatPadViewCreator>& DefaultCheatPadCreators() {
+    return State().defaultCreators;
+}
 
 void CreateDeveloperViews() {
     if (!foundation::Profile::Instance().IsEnableCheat()) return;
@@ -61,12 +90,16 @@ void CreateDeveloperViews() {
             AddEditorEntryKey();
         }
     }
+    CreateCheatPad(state);
 }
 
 void InstallDevTools(host::App& app, bool developerFlag) {
     auto& registry = app.Service<host::prefab::PrefabLibrary>().GetRegistry();
     RegisterDevelopViews(registry);
     RegisterHotKeyView(registry);
+    RegisterCheatPad(registry);
+    RegisterCheatViews(registry);
+    TimeUtilityCheatView::Listeners().push_back(std::make_shared<LivesTimeListener>());
     InstallEditor(app);
 
     auto& profile = app.Service<foundation::Profile>();

@@ -5,6 +5,10 @@
 // flag does) the shortcut list and the cheat panel are made, once each; the play page's
 // developer overlay follows each level. A run without the flag shows and reacts to none of them.
 
+#include <vector>
+
+#include "ui/developer/developer_tools.h"
+
 namespace host {
 class App;
 }
@@ -17,5 +21,10 @@ void InstallDevTools(host::App& app, bool developerFlag = false);
 // Makes the shortcut list (and with it switches the shortcuts on) once cheats are enabled; the
 // user-level watch calls it, and it does nothing a second time.
 void CreateDeveloperViews();
+
+// The cheat panel's tabs of its first opening, in order (the cheat buttons first); tools add
+// theirs at start-up.
+std::vector<ui::CheatPadViewCreator>& DefaultCheatPadCreators();
+inline const ui::CheatPadViewCreator kCheatViewCreator{"Cheat", "CheatView"};
 
 }  // namespace devtools

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "foundation/config/game_constants.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
 #include "game/cloud_save/user_global_data.h"
@@ -96,6 +97,13 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
     StatusOverlay::SetLazyCoinMediator(*this);
     ShowOverlay(StatusOverlay::kName);
     ShowOverlay(kOverlay);
+    if (foundation::Define::IsTesting()) {
+        ui::HotKeyHelper::Instance().AddKeyBindings(*this);
+        auto& pad = ui::CheatPadManager::Instance();
+        pad.AddCheatPadView(ui::kTimeUtilityCreator, kName);
+        pad.AddCheatPadView(ui::kMainPageCheatPadViewCreator, kName);
+        ui::CheatManager::Instance().AddCheatButtons(*this);
+    }
 }
 
 void MainPage::OnDidEnter(const ui::HandlerParam& param) {
@@ -205,6 +213,12 @@ void MainPage::OnWillLeave() {
 
 void MainPage::OnDidLeave() {
     PageHandler::OnDidLeave();
+    if (foundation::Define::IsTesting()) {
+        ui::CheatPadManager::Instance().RemoveCheatPadView(std::string(kName));
+        ui::CheatPadManager::Instance().RemoveCheatPadView(std::string("RenovationPage"));
+    }
+    ui::CheatManager::Instance().RemoveCheatButtons(this);
+    ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
     if (homeTab) homeTab->UnloadEpisode();
 }
 

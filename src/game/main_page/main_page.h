@@ -21,6 +21,7 @@
 #include "game/main_page/side_bar.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
+#include "ui/developer/developer_tools.h"
 #include "ui/page/page_manager.h"
 
 namespace game {
@@ -60,6 +61,19 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     void OnEscape() override;
     // A jigsaw finished over the page: the home scene moves on and the picture flies in.
     void OnCompleteEpisode();
+
+    // --- developer commands (cheat buttons and hot keys, developer mode only)
+    static const std::vector<ui::DeveloperCommand<MainPage>>& DeveloperCommands();
+    void SetFaster();
+    void SetSlower();
+    void ShowStoreUpdate();
+    void ShowRenovationTutorial();
+    void ShowEpisodeUnlockCheat();
+    void ResetCollectBlockLevel();
+    void ResetCollectBlock();
+    void ResetBeginnerData();
+    void ResetDontgive();
+    void ResetIsRich();
 
     void PlayBGM(const std::string& name);
     // Places the bars off screen.

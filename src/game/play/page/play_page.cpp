@@ -142,6 +142,8 @@ void PlayPage::OnDisable() {
 }
 
 void PlayPage::OnDestroy() {
+    if (auto* cheats = host::App::Get().FindService<ui::CheatManager>()) cheats->RemoveCheatButtons(this);
+    if (auto* keys = host::App::Get().FindService<ui::HotKeyHelper>()) keys->RemoveKeyBindings(this);
     appEvents_.Clear();
     endSequences_.Close();
     tasks_.Close();
@@ -183,6 +185,10 @@ void PlayPage::OnWillEnter(const ui::HandlerParam& enterParam) {
     if (custom::view::CustomPlayGameView* view = gameView.Get()) view->GetNode().SetLocalPosition({0, 0, 0});
     if (BoosterHolder* holder = boosterHolder.Get()) holder->UpdateBoosters(CurrentLevelIndex(), false);
     LogHelper::SendSlLogOnLevelEnterance(CurrentLevelIndex() + 1);
+    // The developer commands: hot keys (they act only once the tools are on), buttons in
+    // developer mode.
+    ui::HotKeyHelper::Instance().AddKeyBindings(*this);
+    if (foundation::Define::IsTesting()) ui::CheatManager::Instance().AddCheatButtons(*this);
 }
 
 void PlayPage::OnDidEnter(const ui::HandlerParam&) {
@@ -452,6 +458,7 @@ void PlayPage::OnQuit() {
 // ---- leaving
 
 void PlayPage::OnWillLeave() {
+    ui::CheatManager::Instance().RemoveCheatButtons(this);
     // A level's tutorial goes with its level: left unfinished (a deep link, a forced page change),
     // it would cover the next page and hold its taps. It runs again the next time.
     ui::PopupManager::Instance().CloseByName(TutorialPopup::kName);
@@ -461,6 +468,7 @@ void PlayPage::OnWillLeave() {
 }
 
 void PlayPage::OnDidLeave() {
+    ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
     if (touchHandler) touchHandler->ClearSelectedTile();
     if (custom::view::CustomPlayGameView* view = gameView.Get()) view->ClearAll();
     RetireController();

@@ -23,6 +23,7 @@
 #include "host/core/signal.h"
 #include "host/core/task.h"
 #include "kestrova/model/util/subject.h"
+#include "ui/developer/developer_tools.h"
 #include "ui/page/page_manager.h"
 
 namespace custom {
@@ -147,6 +148,20 @@ class PlayPage : public ui::PageHandler,
     // The player gives the level up (the settings panel's quit): logged as a quit, and the fail
     // popup's answer leads on.
     void QuitLevel();
+
+    // --- developer commands (cheat buttons and hot keys, developer mode only)
+    static const std::vector<ui::DeveloperCommand<PlayPage>>& DeveloperCommands();
+    // In the ready state: scores up to `cheatClearStarCount` stars and wins the level.
+    void ClearGame();
+    // In the ready state: books the level as cleared and plays the next one on this page at once.
+    void ClearAndPlayNextGame();
+    // Unless already failing: closes the popups and loses the level.
+    void FailGame();
+    void EditMoveCountAs1();
+    void EditMoveCountAs5();
+    void UpdateTimeScaleDown();
+    void UpdateTimeScaleUp();
+    void ResetFreeContinueButton();
 
     // Moves the player has made since the level started.
     int MovesUsed() const { return movesUsed_; }

@@ -1,0 +1,90 @@
+// The main page's developer commands: time speed, popups out of turn, event and offer resets and
+// the way to the level editor. The page registers them as cheat buttons and hot keys, with its
+// tabs of the cheat panel, in developer mode (main_page.cpp).
+#include "foundation/storage/player_prefs.h"
+#include "game/bundles/bundle_items.h"
+#include "game/events/collect_block/collect_block_manager.h"
+#include "game/main_page/main_page.h"
+#include "game/play/page/play_page_popups.h"
+#include "game/shop/store_data.h"
+#include "host/core/app.h"
+#include "host/core/preferences.h"
+#include "ui/page/page_utility.h"
+#include "ui/popup/popup_manager.h"
+
+namespace game {
+
+using ui::KeyCode;
+
+namespace {
+
+host::Scheduler& Clock() {
+    return host::App::Get().GetScheduler();
+}
+
+void ShowIfAvailable(const std::string& popup) {
+    if (PopupAvailable(popup)) ui::PopupManager::Instance().Show(popup);
+}
+
+}  // namespace
+
+const std::vector<ui::DeveloperCommand<MainPage>>& MainPage::DeveloperCommands() {
+    static const std::vector<ui::DeveloperCommand<MainPage>> commands{
+        {"Set Faster", {KeyCode::RightBracket, {}, "빠르게"}, &MainPage::SetFaster},
+        {"Set Slower", {KeyCode::LeftBracket, {}, "느리게"}, &MainPage::SetSlower},
+        {"Show Store Update", {}, &MainPage::ShowStoreUpdate},
+        {"ShowRenovationTutorial",
+         {KeyCode::J, {}, "레노베이션 튜토리얼"},
+         &MainPage::ShowRenovationTutorial},
+        {"Show Episode Unlock", {KeyCode::U, {}, "에피소드 언락"}, &MainPage::ShowEpisodeUnlockCheat},
+        {"Reset Collect Block Level", {}, &MainPage::ResetCollectBlockLevel},
+        {"Reset Collect Block", {}, &MainPage::ResetCollectBlock},
+        {"Reset Beginner Flag", {}, &MainPage::ResetBeginnerData},
+        {"Reset Dont give up", {}, &MainPage::ResetDontgive},
+        {"Reset StoreData.IsRich", {}, &MainPage::ResetIsRich},
+    };
+    return commands;
+}
+
+void MainPage::SetFaster() {
+    Clock().SetTimeScale(Clock().Time().timeScale < 1 ? 1 : 10);
+}
+
+void MainPage::SetSlower() {
+    Clock().SetTimeScale(Clock().Time().timeScale > 1 ? 1 : 0.1);
+}
+
+void MainPage::ShowStoreUpdate() {
+    ShowIfAvailable("StoreUpdatePopup");
+}
+
+void MainPage::ShowRenovationTutorial() {
+    ShowIfAvailable("RenovationPageTutorialPopup");
+}
+
+void MainPage::ShowEpisodeUnlockCheat() {
+    ShowIfAvailable("EpisodeUnlockPopup");
+}
+
+void MainPage::ResetCollectBlockLevel() {
+    CollectBlockManager::Instance().SetCurrentProgress(0);
+}
+
+void MainPage::ResetCollectBlock() {
+    CollectBlockManager::Instance().ResetEvent();
+}
+
+void MainPage::ResetBeginnerData() {
+    BundleItemManager::CheatToResetBeginnerFlag();
+    ui::CheatPadManager::Instance().CloseCheatPad();
+}
+
+void MainPage::ResetDontgive() {
+    foundation::StoredPreferences().DeleteKey("LAST_DGU_SHOW_TIME_KEY");
+}
+
+void MainPage::ResetIsRich() {
+    StoreData::SetIsRich(false);
+}
+
+}  // namespace game

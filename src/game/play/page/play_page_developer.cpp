@@ -1,0 +1,105 @@
+// The play page's developer commands: clear, fail or restart the level, play the next one at
+// once, set the moves, change the time scale, reset stored flags and leave for the level editor.
+// The page registers them as cheat buttons and hot keys in developer mode (play_page.cpp).
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/view/play/custom_play_game_view.h"
+#include "foundation/storage/player_prefs.h"
+#include "game/economy/progress/player_info.h"
+#include "game/play/booster/ingame_booster_handler.h"
+#include "game/play/page/level_data_loader.h"
+#include "game/play/page/play_page.h"
+#include "game/play/page/play_page_popups.h"
+#include "host/core/app.h"
+#include "host/core/preferences.h"
+#include "kestrova/model/settings/global_settings.h"
+#include "kestrova/rules/game_states.h"
+#include "ui/page/page_utility.h"
+#include "ui/popup/popup_manager.h"
+
+namespace game {
+
+using kestrova::GameStateIndex;
+using ui::KeyCode;
+
+namespace {
+
+host::Scheduler& Clock() {
+    return host::App::Get().GetScheduler();
+}
+
+}  // namespace
+
+const std::vector<ui::DeveloperCommand<PlayPage>>& PlayPage::DeveloperCommands() {
+    static const std::vector<ui::DeveloperCommand<PlayPage>> commands{
+        {"Clear Level And Move Next Level",
+         {KeyCode::M, {}, "현재 레벨 클리어하고 MainPage로 진입"},
+         &PlayPage::ClearGame},
+        {"Clear Level", {KeyCode::C, {}, "현재 레벨 클리어"}, &PlayPage::ClearAndPlayNextGame},
+        {"Fail Level", {KeyCode::F, {}, "현재 레벨 실패"}, &PlayPage::FailGame},
+        {"Restart Level", {KeyCode::R, {}, "현재 레벨 재시작"}, &PlayPage::ReplayGame},
+        {"Move to 1", {KeyCode::Alpha0, {}, "무브 수 1개로 변경"}, &PlayPage::EditMoveCountAs1},
+        {"Move to 5", {KeyCode::Alpha9, {}, "무브 수 5개로 변경"}, &PlayPage::EditMoveCountAs5},
+        {"TimeScale Down", {KeyCode::LeftBracket, {}, "타임스케일 다운"}, &PlayPage::UpdateTimeScaleDown},
+        {"TimeScale Up", {KeyCode::RightBracket, {}, "타임스케일 업"}, &PlayPage::UpdateTimeScaleUp},
+        {"Reset FreeBtn in ContinuePopup ", {}, &PlayPage::ResetFreeContinueButton},
+    };
+    return commands;
+}
+
+void PlayPage::ClearGame() {
+    if (!controller || controller->GetCurrentStateIndex() != GameStateIndex::READY) return;
+    ui::PopupManager::Instance().CloseAll({}, true);
+    if (auto* score =
+            controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(kestrova::GlobalSettingIndex::SCORE)) {
+        const int missing = score->GetScore(cheatClearStarCount) - controller->Score();
+        if (missing > 0) controller->AddScore(missing);
+    }
+    // A normal win, not a forced one: the end sequence follows as for a played win.
+    controller->PushState(GameStateIndex::SUCCESS, host::MakeRef<kestrova::ForcedParam>(false));
+}
+
+void PlayPage::ClearAndPlayNextGame() {
+    if (!controller || controller->GetCurrentStateIndex() != GameStateIndex::READY) return;
+    PlayerInfo::ClearThisLevel();
+    ProcessWhenGameQuit();
+    const int next = PlayerInfo::HighestClearedLevelIndex();
+    custom::view::PlayPageParam nextParam;
+    nextParam.oneBasedLevelIndex = next;
+    nextParam.levelBytes = LevelDataLoader::LoadLevel(next, false);
+    nextParam.isSolver = false;
+    nextParam.useFixedDifficulty = param.useFixedDifficulty;
+    param = std::move(nextParam);
+    if (custom::view::CustomPlayGameView* view = gameView.Get()) view->ClearAll();
+    InitializeBeforeStartGame();
+    controller->StartGame();
+}
+
+void PlayPage::FailGame() {
+    if (!controller || controller->GetCurrentStateIndex() == GameStateIndex::FAIL) return;
+    ui::PopupManager::Instance().CloseAll({}, true);
+    controller->PushState(GameStateIndex::FAIL, nullptr);
+}
+
+void PlayPage::EditMoveCountAs1() {
+    if (controller) controller->SetAllowedMove(1);
+}
+
+void PlayPage::EditMoveCountAs5() {
+    if (controller) controller->SetAllowedMove(5);
+}
+
+void PlayPage::UpdateTimeScaleDown() {
+    const double scale = Clock().Time().timeScale;
+    Clock().SetTimeScale(scale > 1 ? 1 : 0.1);
+}
+
+void PlayPage::UpdateTimeScaleUp() {
+    const double scale = Clock().Time().timeScale;
+    Clock().SetTimeScale(scale == 1 ? 10 : scale < 1 ? 1 : scale + 1);
+}
+
+void PlayPage::ResetFreeContinueButton() {
+    foundation::StoredPreferences().SetInt("HasEverFreeContinueButtonSeen", 0);
+}
+
+}  // namespace game

@@ -1,0 +1,255 @@
+// The cheat panel and the pages' developer commands in the whole game, with and without the
+// developer flag: the same presses (keys, the held right mouse button, taps on the panel's
+// buttons) change the moves, the clock, the wallet and the next level only with the flag.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "devtools/cheats/cheat_pad.h"
+#include "devtools/cheats/cheat_views.h"
+#include "devtools/devtools.h"
+#include "foundation/scene/screen_lock.h"
+#include "foundation/time/server_time.h"
+#include "game/bundles/quiet_offers.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
+#include "game/main_page/main_page.h"
+#include "game/main_page/main_play_button.h"
+#include "game/play/page/level_data_loader.h"
+#include "game/play/page/play_page.h"
+#include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/prefab/driver.h"
+#include "host/scene/scene.h"
+#include "host/text/label.h"
+#include "platform/startup/splash.h"
+#include "support/game_app.h"
+#include "support/level_play.h"
+#include "support/temp_folder.h"
+#include "ui/developer/developer_tools.h"
+#include "ui/page/page_manager.h"
+#include "ui/page/page_utility.h"
+#include "ui/popup/popup_manager.h"
+
+namespace {
+
+using ui::KeyCode;
+
+constexpr const char* kPanel = "CheatPadObject/Canvas";
+
+class CheatPanelTest : public testing::TestWithParam<bool> {
+  protected:
+    CheatPanelTest() {
+        app = test::StartGameOffline(folder.Path());
+        devtools::InstallDevTools(*app, Developer());
+        test::QuietOffers();
+        game::PlayerInfo::SetAlwaysDisableTutorial(true);
+        driver = std::make_unique<host::drive::Driver>(*app);
+        // A screenshot of the panel is kept where GF_SCREENSHOT_DIR names.
+        if (std::getenv("GF_SCREENSHOT_DIR"))
+            driver->OpenWindow({.width = 720, .height = 1280, .offscreen = true});
+        app->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
+    }
+    static bool Developer() { return GetParam(); }
+
+    template <class F>
+    bool FramesUntil(F done, double seconds = 30) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i)
+            driver->Frame();
+        return done();
+    }
+    static game::PlayPage* Play() {
+        auto* page = game::PlayPage::Instance();
+        return page && ui::PageManager::Instance().CurrentPage() == page ? page : nullptr;
+    }
+    static custom::CustomPlayGameController* Controller() {
+        return Play() ? Play()->GetGameController() : nullptr;
+    }
+    bool WaitForLevel() {
+        return FramesUntil([] { return test::LevelTakesTaps(Controller()); });
+    }
+    bool WaitForMainPage() {
+        return FramesUntil([] {
+            auto& pages = ui::PageManager::Instance();
+            return dynamic_cast<game::MainPage*>(pages.CurrentPage()) && !pages.IsChanging() &&
+                   !foundation::ScreenMultiLock::IsLock() && !ui::PopupManager::Instance().CurrentPopup();
+        });
+    }
+    // Holds the right mouse button as long as it takes the panel to open.
+    void HoldRightButton(double seconds = 0.6) {
+        driver->MouseButton(3, true, {20, 20});
+        driver->Seconds(seconds);
+        driver->MouseButton(3, false, {20, 20});
+        driver->Frame();
+    }
+    static bool PanelOpen() { return ui::CheatPadManager::Instance().IsActive(); }
+    // Taps the panel's cheat button with this label; false when there is none.
+    bool TapCheat(const std::string& label) {
+        host::Node* grid = driver->Find(std::string(kPanel) + "/Card/Views/CheatView/Buttons");
+        if (!grid) return false;
+        for (const auto& child : grid->Children()) {
+            auto* button = child->GetComponent<devtools::CheatPadButton>();
+            if (button && button->buttonName && button->buttonName->GetText() == label)
+                return driver->TapAt(driver->ScreenPoint(*child));
+        }
+        return false;
+    }
+    bool SelectTab(const std::string& title) {
+        host::Node* tabs = driver->Find(std::string(kPanel) + "/Card/Tabs");
+        if (!tabs) return false;
+        for (const auto& child : tabs->Children()) {
+            auto* tab = child->GetComponent<devtools::CheatPadTabView>();
+            if (tab && tab->titleText && tab->titleText->GetText() == title) {
+                const bool tapped = driver->TapAt(driver->ScreenPoint(*child));
+                driver->Frame();
+                return tapped;
+            }
+        }
+        return false;
+    }
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("GF_SCREENSHOT_DIR"))
+            driver->Screenshot(std::string(dir) + "/" + name);
+    }
+    static int Coins() { return game::Wallet::GetItemCount(std::string(game::item::kCoin)); }
+    double TimeScale() const { return app->Time().timeScale; }
+
+    test::TempFolder folder{"gf-cheat-panel"};
+    std::unique_ptr<host::App> app;
+    std::unique_ptr<host::drive::Driver> driver;
+};
+
+TEST_P(CheatPanelTest, ThePlayPagesKeysAndButtonsActOnlyWithTheFlag) {
+    ASSERT_TRUE(WaitForLevel());
+    const int moves = Controller()->AllowedMove();
+    struct Case {
+        KeyCode key;
+        int movesAfter;
+        double scaleAfter;
+    };
+    // Each hot key of the page, then what it left: the moves and the time scale.
+    const Case cases[] = {
+        {KeyCode::Alpha0, 1, 1},        {KeyCode::Alpha9, 5, 1},      {KeyCode::RightBracket, 5, 10},
+        {KeyCode::RightBracket, 5, 11}, {KeyCode::LeftBracket, 5, 1}, {KeyCode::LeftBracket, 5, 0.1},
+        {KeyCode::RightBracket, 5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(host::render::KeyName(c.key));
+        driver->PressKey(c.key);
+        EXPECT_EQ(Controller()->AllowedMove(), Developer() ? c.movesAfter : moves);
+        EXPECT_DOUBLE_EQ(TimeScale(), Developer() ? c.scaleAfter : 1);
+    }
+
+    // The panel opens by the held right button, and only with the flag.
+    HoldRightButton(0.3);
+    EXPECT_FALSE(PanelOpen());
+    HoldRightButton();
+    EXPECT_EQ(PanelOpen(), Developer());
+    EXPECT_EQ(ui::CheatPadManager::Instance().HasCheatPad(), Developer());
+    if (!Developer()) return;
+    Shot("cheat_panel_play.png");
+    EXPECT_TRUE(TapCheat("Move to 1"));
+    EXPECT_EQ(Controller()->AllowedMove(), 1);
+    EXPECT_TRUE(TapCheat("TimeScale Up"));
+    EXPECT_DOUBLE_EQ(TimeScale(), 10);
+    EXPECT_TRUE(TapCheat("TimeScale Down"));
+    EXPECT_DOUBLE_EQ(TimeScale(), 1);
+    // Closed by its button; the level goes on.
+    ASSERT_TRUE(driver->Tap(std::string(kPanel) + "/Card/Close"));
+    EXPECT_FALSE(PanelOpen());
+    // Fail now: the level ends as lost.
+    driver->PressKey(KeyCode::F);
+    EXPECT_EQ(Controller()->GetCurrentStateIndex(), kestrova::GameStateIndex::FAIL);
+}
+
+TEST_P(CheatPanelTest, WinNowEndsTheLevelAndClearPlaysTheNextAtOnce) {
+    ASSERT_TRUE(WaitForLevel());
+    // C: level 1 is booked as cleared and level 2 starts on the same page.
+    driver->PressKey(KeyCode::C);
+    ASSERT_TRUE(WaitForLevel());
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), Developer() ? 1 : 0);
+    EXPECT_EQ(Play()->CurrentLevelIndex(), Developer() ? 1 : 0);
+    // M: the level is won with the score of three stars.
+    driver->PressKey(KeyCode::M);
+    driver->Frames(3);
+    EXPECT_EQ(Controller() && Controller()->GetCurrentStateIndex() == kestrova::GameStateIndex::READY,
+              !Developer());
+}
+
+TEST_P(CheatPanelTest, TheMainPagesTabsChangeCoinsLivesTheClockAndTheNextLevel) {
+    ASSERT_TRUE(WaitForLevel());
+    ui::PageUtility::Change(game::MainPage::kName);
+    ASSERT_TRUE(WaitForMainPage());
+    HoldRightButton();
+    ASSERT_EQ(PanelOpen(), Developer());
+    if (!Developer()) {
+        // The same keys on the main page change nothing either.
+        driver->PressKey(KeyCode::RightBracket);
+        EXPECT_DOUBLE_EQ(TimeScale(), 1);
+        return;
+    }
+    // The page's tabs came before the first opening, so the oldest of them shows first.
+    ASSERT_NE(driver->Find(std::string(kPanel) + "/Card/Views/TimeUtilityCheatView"), nullptr);
+    ASSERT_TRUE(SelectTab("Cheat"));
+    EXPECT_TRUE(TapCheat("Set Faster"));
+    EXPECT_DOUBLE_EQ(TimeScale(), 10);
+    EXPECT_TRUE(TapCheat("Set Slower"));
+    EXPECT_DOUBLE_EQ(TimeScale(), 1);
+
+    ASSERT_TRUE(SelectTab("MainPage"));
+    Shot("cheat_panel_main_page.png");
+    const std::string view = std::string(kPanel) + "/Card/Views/MainPageCheatView/Rows/";
+    const int coins = Coins();
+    ASSERT_TRUE(driver->Tap(view + "PlusCoin"));
+    EXPECT_EQ(Coins(), coins + 10000);
+    // Shown again, the tab still adds exactly once a press.
+    ASSERT_TRUE(SelectTab("Cheat"));
+    ASSERT_TRUE(SelectTab("MainPage"));
+    ASSERT_TRUE(driver->Tap(view + "PlusCoin"));
+    EXPECT_EQ(Coins(), coins + 20000);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(driver->Tap(view + "MinusCoin"));
+    EXPECT_EQ(Coins(), 0);
+
+    // Jump to a level: typed into the field, then the button.
+    ASSERT_TRUE(driver->Tap(view + "Level")) << driver->Error();
+    auto* field = driver->Find(view + "Level")->GetComponent<host::controls::TextField>();
+    ASSERT_NE(field, nullptr);
+    field->SetText("");
+    driver->Type("12");
+    ASSERT_TRUE(driver->Tap(view + "SelectLevel"));
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 11);
+    EXPECT_FALSE(devtools::MainPageCheatView::JumpToLevel("abc"));
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 11);
+    EXPECT_TRUE(devtools::MainPageCheatView::JumpToLevel("500"));
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), game::LevelDataLoader::MaxLevel() - 1);
+
+    // The clock: 60 minutes, then 10 more, then back to now.
+    ASSERT_TRUE(SelectTab("Time Utility"));
+    Shot("cheat_panel_time.png");
+    auto& clock = foundation::ClientTime::Instance();
+    const std::string time = std::string(kPanel) + "/Card/Views/TimeUtilityCheatView/Rows/";
+    ASSERT_TRUE(driver->Tap(time + "Jump60"));
+    ASSERT_TRUE(driver->Tap(time + "Jump10"));
+    EXPECT_EQ(clock.JumpSec(), 70 * 60);
+    ASSERT_TRUE(driver->Tap(time + "Reset"));
+    EXPECT_EQ(clock.JumpSec(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flag, CheatPanelTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Developer" : "Player"; });
+
+TEST(CheatPadSlider, SettlesOnOneDecimalHalvesToEvenAndShowsItsValue) {
+    EXPECT_FLOAT_EQ(devtools::CheatPadSliderField::RoundToOneDecimal(0.25f), 0.2f);
+    EXPECT_FLOAT_EQ(devtools::CheatPadSliderField::RoundToOneDecimal(0.35f), 0.4f);
+    EXPECT_FLOAT_EQ(devtools::CheatPadSliderField::RoundToOneDecimal(1.26f), 1.3f);
+    EXPECT_EQ(devtools::CheatPadSliderField::ValueText(3, true), "x3");
+    EXPECT_EQ(devtools::CheatPadSliderField::ValueText(1.5f, false), "x1.5");
+}
+
+}  // namespace
