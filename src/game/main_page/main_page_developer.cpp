@@ -9,7 +9,6 @@
 #include "game/shop/store_data.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
-#include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 
 namespace game {

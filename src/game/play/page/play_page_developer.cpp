@@ -5,15 +5,12 @@
 #include "custom/view/play/custom_play_game_view.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/economy/progress/player_info.h"
-#include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
-#include "game/play/page/play_page_popups.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/rules/game_states.h"
-#include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 
 namespace game {
