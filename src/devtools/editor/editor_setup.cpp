@@ -1,6 +1,7 @@
 #include "devtools/editor/editor_setup.h"
 
 #include "devtools/editor/editor_popups.h"
+#include "devtools/editor/modifiers/modifier_views.h"
 #include "devtools/editor/panels/panel_setup.h"
 #include "foundation/config/profile.h"
 #include "host/core/app.h"
@@ -38,6 +39,7 @@ void InstallEditor(host::App& app) {
     auto& registry = app.Service<host::prefab::PrefabLibrary>().GetRegistry();
     RegisterEditorPopupComponents(registry);
     InstallSettingPanels(app);
+    InstallModifierViews(app);
 }
 
 }  // namespace devtools
