@@ -3,6 +3,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -132,24 +133,34 @@ std::string SolverWebRequest::BuildUrl(const DefaultSolverWebRequestParameter& p
 
 namespace {
 
-// One GET; whatever its end, it no longer counts as pending.
-host::Task<> SendReport(std::string url) {
-    host::HttpRequest request;
-    request.url = std::move(url);
-    request.timeoutSeconds = platform::Request::QL_REQUEST_TIMEOUT;
-    request.connectTimeoutSeconds = platform::Request::QL_REQUEST_TIMEOUT;
-    if (const auto& key = platform::orlim::OrlimHelper::Instance().SessionKey(); !key.empty())
-        request.headers.emplace_back("apiKey", key);
-    ++pendingReports;
-    try {
-        const host::HttpResponse response =
-            co_await host::App::Get().Service<host::HttpClient>().Send(std::move(request));
-        if (!response.Ok()) host::LogWarning(kCategory, "a report was not taken: {}", response.errorText);
-    } catch (...) {
+std::deque<std::string> queuedReports;
+bool sending = false;
+
+// The queued GETs one after another, so that the reports of a process arrive in the order of its
+// plays; whatever a GET's end, the next one follows.
+host::Task<> SendQueuedReports() {
+    sending = true;
+    while (!queuedReports.empty()) {
+        host::HttpRequest request;
+        request.url = queuedReports.front();
+        request.timeoutSeconds = platform::Request::QL_REQUEST_TIMEOUT;
+        request.connectTimeoutSeconds = platform::Request::QL_REQUEST_TIMEOUT;
+        if (const auto& key = platform::orlim::OrlimHelper::Instance().SessionKey(); !key.empty())
+            request.headers.emplace_back("apiKey", key);
+        try {
+            const host::HttpResponse response =
+                co_await host::App::Get().Service<host::HttpClient>().Send(std::move(request));
+            if (!response.Ok()) host::LogWarning(kCategory, "a report was not taken: {}", response.errorText);
+        } catch (...) {
+            queuedReports.clear();
+            pendingReports = 0;
+            sending = false;
+            throw;
+        }
+        queuedReports.pop_front();
         --pendingReports;
-        throw;
     }
-    --pendingReports;
+    sending = false;
 }
 
 host::Task<> QuitOnceReported() {
@@ -160,7 +171,9 @@ host::Task<> QuitOnceReported() {
 }  // namespace
 
 void SolverWebRequest::SendLog(const DefaultSolverWebRequestParameter& parameter) {
-    foundation::TaskRunner::Instance().StartRoutine(SendReport(BuildUrl(parameter)));
+    queuedReports.push_back(BuildUrl(parameter));
+    ++pendingReports;
+    if (!sending) foundation::TaskRunner::Instance().StartRoutine(SendQueuedReports());
 }
 
 int SolverWebRequest::PendingCount() {
@@ -276,6 +289,8 @@ const std::string& EnvironmentArgumentHelper::LogFileName() {
 void EnvironmentArgumentHelper::Reset() {
     State() = RunState{};
     pendingReports = 0;
+    queuedReports.clear();
+    sending = false;
 }
 
 }  // namespace devtools
