@@ -6,6 +6,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/events/season_pass/season_pass_controller.h"
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
 #include "host/core/app.h"
@@ -229,7 +230,7 @@ bool BundleItemManager::GetDidBuyWithinTime(const std::string& itemId, host::Tim
 }
 
 bool BundleItemManager::IsAvailable(const std::string& bundleId) {
-    // The season pass is a later feature: its premium pass is not on sale.
+    if (bundleId == bundle_id::kGlimmerPass) return SeasonPassController::Instance().CanBuyPremiumPass();
     if (bundleId == bundle_id::kBeginner) return data_Beginner.BuyCount() < 1 && !data_Lucky.IsPurchasable();
     if (bundleId == bundle_id::kLucky) return data_Lucky.IsPurchasable();
     if (bundleId == bundle_id::kWeekend) return data_Weekend.IsAvailableTime();
@@ -269,6 +270,10 @@ std::optional<foundation::CountdownTimer> BundleItemManager::GetTimer(const std:
         return std::nullopt;
     }
     if (bundleId == bundle_id::kWeekend) return data_Weekend.GetTimer();
+    if (bundleId == bundle_id::kGlimmerPass) {
+        if (const foundation::CountdownTimer* timer = SeasonPassController::Instance().GetUserEventTimer())
+            return *timer;
+    }
     return std::nullopt;
 }
 

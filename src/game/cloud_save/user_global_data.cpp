@@ -14,6 +14,7 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/episodes/episode_manager.h"
+#include "game/events/season_pass/season_pass_controller.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "game/shop/store_data.h"
@@ -55,6 +56,10 @@ void CheckAlreadyUnlocked() {
     DragonSystemHelper::Initiate();
     DragonSystemHelper::UpdateDragonInfo();
     DragonSystemHelper::UpdateDragonInfoAfterDataSync();
+    // A restored game past the season pass's level has been through its tutorial and joined.
+    const bool seasonPassOpen = SeasonPassController::Instance().IsAvailableLevel();
+    SeasonPassController::SetHaveEverSeenTutorial(seasonPassOpen);
+    SeasonPassController::SetShowPopupThisSeason(seasonPassOpen);
 }
 
 }  // namespace
@@ -90,6 +95,7 @@ host::Ref<DataObjectBase> UserGlobalDataConverter::LoadFromClient(int) {
     HeartManager::Instance().SaveData(*data);
     DailyGiftHelper::SaveData(*data);
     episode::EpisodeManager::Instance().SaveData(data.Get());
+    SeasonPassController::Instance().SaveData(*data);
     return data;
 }
 
@@ -122,6 +128,7 @@ void UserGlobalDataConverter::SaveToClient(const DataObjectBase& object) {
     InboxSystem::LoadData(*data);
     HeartManager::Instance().LoadData(*data);
     DailyGiftHelper::LoadData(*data);
+    SeasonPassController::Instance().LoadData(*data);
     // The restored episode keeps its paid tasks; its unlock and the chests already reached are
     // taken as shown.
     auto& episodes = episode::EpisodeManager::Instance();

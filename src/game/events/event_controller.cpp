@@ -19,10 +19,14 @@ void EventViewList::RemoveView(IEventView& view) {
 }
 
 void EventViewList::SendRedraw() {
+    SendRedraw([](IEventView&) { return true; });
+}
+
+void EventViewList::SendRedraw(const std::function<bool(IEventView&)>& filter) {
     const std::vector<IEventView*> snapshot = views_;
     for (IEventView* view : snapshot) {
         // A view that left during an earlier redraw may be gone already.
-        if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->Redraw();
+        if (std::find(views_.begin(), views_.end(), view) != views_.end() && filter(*view)) view->Redraw();
     }
 }
 

@@ -11,6 +11,7 @@
 // from its stored keys. Event days and hours follow the trusted clock (server time in the local
 // zone, CurrentTime).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,8 @@ class EventViewList {
     void RemoveView(IEventView& view);
     // Each view of a snapshot of the list that is still registered when its turn comes.
     void SendRedraw();
+    // The same for the views that `filter` picks.
+    void SendRedraw(const std::function<bool(IEventView&)>& filter);
     int Count() const noexcept { return static_cast<int>(views_.size()); }
 
   private:
@@ -109,6 +112,7 @@ class EventController {
     void AddView(IEventView& view) { views_.AddView(view); }
     void RemoveView(IEventView& view) { views_.RemoveView(view); }
     void SendRedraw() { views_.SendRedraw(); }
+    void SendRedrawWhere(const std::function<bool(IEventView&)>& filter) { views_.SendRedraw(filter); }
 
   protected:
     virtual void OnDayChanged() { SendRedraw(); }

@@ -6,6 +6,8 @@
 #include "game/events/collect_block/collect_block_popups.h"
 #include "game/events/daily_mission/daily_mission.h"
 #include "game/events/daily_spin/daily_spin.h"
+#include "game/events/season_pass/season_pass_controller.h"
+#include "game/events/season_pass/season_pass_screens.h"
 #include "game/main_page/main_page.h"
 #include "game/shop/store_data.h"
 #include "host/animation/animator_component.h"
@@ -185,12 +187,14 @@ void RegisterEventComponents(Registry& registry) {
     RegisterCollectBlock(registry);
     RegisterDailySpin(registry);
     RegisterBlackFriday(registry);
+    RegisterSeasonPassComponents(registry);
 }
 
 void ResetDueEvents() {
     for (CollectEventController* event :
          {static_cast<CollectEventController*>(&DailyMissionManager::Instance()),
-          static_cast<CollectEventController*>(&CollectBlockManager::Instance())}) {
+          static_cast<CollectEventController*>(&CollectBlockManager::Instance()),
+          static_cast<CollectEventController*>(&SeasonPassController::Instance())}) {
         if (event->GetCurrentStatus() == CollectEventController::Status::NEED_RESET) event->ResetEvent();
     }
 }
@@ -243,6 +247,7 @@ void InstallEvents(host::App& app) {
     foundation::Pool::RegisterPrefabPool(CollectBlockItem::kPoolName, "events/collect_block_item", "Events");
     foundation::Pool::RegisterPrefabPool(CollectBlockDoubleScoreEffector::kPoolName,
                                          "events/collect_block_double_score_effector", "Events");
+    InstallSeasonPass(app);
     // The Black Friday bundle's purchase is counted with its goods, in the shop's one write.
     ShopHooks& shop = ShopHooks::Instance();
     shop.countUpPurchaseOf = [offers = shop.countUpPurchaseOf](const std::string& id) {

@@ -21,6 +21,7 @@
 #include "game/events/black_friday/black_friday.h"
 #include "game/events/daily_spin/daily_spin.h"
 #include "game/events/event_setup.h"
+#include "game/events/season_pass/season_pass_screens.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "host/core/app.h"
@@ -46,9 +47,11 @@ const bool* AsBool(const ui::HandlerParam& param) {
 
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
     // The game's features in the fixed order; the welcome back stands just before the day's gift.
-    return {host::MakeRef<BundlePopupCheck>(),        host::MakeRef<BlackFridayPopupCheck>(),
-            host::MakeRef<DragonUnlockPopupCheck>(),  host::MakeRef<RateUsPopupCheck>(),
-            host::MakeRef<CollectBlockEndCheck>(),    host::MakeRef<CollectBlockOpenCheck>(),
+    // The season pass's end comes first of all.
+    return {host::MakeRef<SeasonPassEndCheck>(),      host::MakeRef<BundlePopupCheck>(),
+            host::MakeRef<BlackFridayPopupCheck>(),   host::MakeRef<DragonUnlockPopupCheck>(),
+            host::MakeRef<RateUsPopupCheck>(),        host::MakeRef<CollectBlockEndCheck>(),
+            host::MakeRef<CollectBlockOpenCheck>(),   host::MakeRef<SeasonPassPopupCheck>(),
             host::MakeRef<DailyMissionPopupCheck>(),  host::MakeRef<WelcomeBackPopupCheck>(),
             host::MakeRef<EpisodeUnlockPopupCheck>(), host::MakeRef<DailyGiftPopupCheck>(),
             host::MakeRef<DailySpinOpenCheck>(),      host::MakeRef<SaveYourProgressPopupCheck>()};

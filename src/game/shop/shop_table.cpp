@@ -5,6 +5,7 @@
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/asset_pool.h"
 #include "game/economy/store/catalog.h"
+#include "game/events/season_pass/season_pass_screens.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/shop/store_system.h"
 #include "host/core/scheduler.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr const char* kSeasonPassId = "glimmerpass";
 constexpr const char* kBeginnerBundleId = "beginnerbundle";
-
-// Where the season pass's popup was opened from.
-enum class PremiumPassOpenPlace { StorePage = 1, StorePopup = 2 };
 
 bool IsCoinRow(const StoreItemInfo& info) {
     return dynamic_cast<const StoreCoinInfo*>(&info) != nullptr;
@@ -40,13 +38,13 @@ std::shared_ptr<StoreItemInfo> BundleRow(const std::string& id) {
 // Opens the season pass's own popup where the season pass exists.
 host::Task<> OpenSeasonPass() {
     co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
-    constexpr const char* kPassPopup = "BuyPremiumPassPopup";
+    constexpr const char* kPassPopup = BuyPremiumPassPopup::kName;
     if (!PopupAvailable(kPassPopup)) co_return;
     const bool onMainPage = ui::PageManager::Instance().CurrentPage() &&
                             ui::PageManager::Instance().CurrentPage()->GetName() == "MainPage";
     co_await ui::PopupManager::Instance().ShowAsync(
-        kPassPopup,
-        ui::HandlerParam(onMainPage ? PremiumPassOpenPlace::StorePage : PremiumPassOpenPlace::StorePopup));
+        kPassPopup, ui::HandlerParam(onMainPage ? BuyPremiumPassPopup::OpenWhere::StorePage
+                                                : BuyPremiumPassPopup::OpenWhere::StorePopup));
 }
 
 }  // namespace

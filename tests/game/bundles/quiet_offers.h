@@ -1,12 +1,14 @@
 #pragma once
 // Offer bundles pop up by themselves on the main page (the beginner bundle after four levels, the
 // weekend bundle on Saturdays and Sundays, the Black Friday bundle in its November week), and so
-// does the week's collect-block announcement from Tuesday to Friday. Tests of other screens keep them away,
+// does the week's collect-block announcement from Tuesday to Friday, and the Glimmer Pass's season from
+// level 26. Tests of other screens keep them away,
 // so that what they test does not depend on the day they run.
 
 #include "foundation/time/game_time.h"
 #include "game/bundles/bundle_items.h"
 #include "game/events/collect_block/collect_block_manager.h"
+#include "game/events/season_pass/season_pass_controller.h"
 #include "ui/popup/base_popup.h"
 
 namespace test {
@@ -18,6 +20,11 @@ inline void QuietOffers() {
     auto& blocks = game::CollectBlockManager::Instance();
     if (blocks.IsAvailableDay() && blocks.IsEventOver()) blocks.ResetEvent();
     blocks.SetDidShowOpenPopup(true);
+    // The season running, joined and its tutorial seen.
+    auto& pass = game::SeasonPassController::Instance();
+    if (pass.IsEventOver()) pass.ResetEvent();
+    game::SeasonPassController::SetShowPopupThisSeason(true);
+    game::SeasonPassController::SetHaveEverSeenTutorial(true);
     foundation::DatePlayerPrefsHelper::SetDidToday(ui::BasePopupHandler::GetShowCheckKey("BlackFridayPopup"),
                                                    true);
 }

@@ -11,6 +11,7 @@
 #include "game/economy/progress/user_level_data.h"
 #include "game/episodes/episode_manager.h"
 #include "game/events/event_setup.h"
+#include "game/events/season_pass/season_pass_controller.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/star_reward_banner.h"
@@ -160,6 +161,8 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
         // A won level gathers one magic power for the episodes, carried into the wallet by the
         // main page's episode button.
         episode::EpisodeManager::Instance().AddMagicPowerInGame(1);
+        // ... and Glimmer Keys, banked by the season pass's button.
+        SeasonPassController::Instance().CheckAddProgress();
     }
     // A lost level from the editor goes back to it without an end popup; while the game has no
     // editor it ends as any lost level does.

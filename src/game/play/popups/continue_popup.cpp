@@ -13,6 +13,8 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/events/season_pass/season_pass_controller.h"
+#include "game/events/season_pass/season_pass_screens.h"
 #include "game/logs/log_helper.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/current_game_data.h"
@@ -315,7 +317,21 @@ host::Task<> ContinuePopup::ShowBundleBanners() {
 }
 
 void ContinuePopup::Buy(ShopItem& shopItem) {
+    if (shopItem.id == SeasonPassController::kPassItem) {
+        StoreSystem::Tasks().Start(BuyPremiumPass(host::Ref<ContinuePopup>(this)));
+        return;
+    }
     StoreSystem::Tasks().Start(BuyBundle(host::Ref<ContinuePopup>(this), shopItem.id));
+}
+
+host::Task<> ContinuePopup::BuyPremiumPass(host::Ref<ContinuePopup> self) {
+    // The pass has a popup of its own; bought there, the level plays on without paying coins.
+    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
+    const ui::HandlerParam answer = co_await ui::PopupManager::Instance().ShowAsync(
+        BuyPremiumPassPopup::kName, BuyPremiumPassPopup::OpenWhere::ContinuePopup);
+    const bool* bought = std::any_cast<bool>(&answer);
+    if (bought && *bought && !self->IsExpired())
+        ui::PopupManager::Instance().CloseByName(kName, ContinueResult::Continue, true);
 }
 
 host::Task<> ContinuePopup::BuyBundle(host::Ref<ContinuePopup> self, std::string itemId) {

@@ -113,6 +113,7 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     void OnWillLeave() override;
     // A special bundle bought from the strip of bundles under the offer.
     void Buy(ShopItem& shopItem) override;
+    static host::Task<> BuyPremiumPass(host::Ref<ContinuePopup> self);
     // The back key gives up as the close button does.
     void OnEscape() override;
     void OnClickPlayOn();

@@ -1,0 +1,333 @@
+// The Glimmer Pass: its track, season clock, statuses and keys on a bare app, and on the whole
+// game by taps: the announcement and the first opening from its level, keys flying into the
+// button after a won level, claims paying once across a kill, the premium unlock after a purchase
+// playing once, and a season's end granting what is left once.
+#include "custom/view/play/game_end_result.h"
+#include "foundation/scene/screen_lock.h"
+#include "game/cloud_save/user_global_data.h"
+#include "game/economy/lives/heart_manager.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/ombrick.h"
+#include "game/economy/store/wallet.h"
+#include "game/events/events_run.h"
+#include "game/events/season_pass/season_pass_controller.h"
+#include "game/events/season_pass/season_pass_popup.h"
+#include "game/events/season_pass/season_pass_screens.h"
+#include "game/play/booster/ready_booster_handler.h"
+#include "game/play/page/current_game_data.h"
+#include "game/play/page/play_page.h"
+#include "game/play/popups/ready_popup.h"
+#include "support/game_app.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using game::SeasonPassController;
+using Status = game::CollectEventController::Status;
+
+SeasonPassController& Pass() {
+    return SeasonPassController::Instance();
+}
+
+game::SeasonPassUserData& Data() {
+    return *Pass().UserData();
+}
+
+// ---- the rules, on an app of their own
+
+class SeasonPassRules : public ::testing::Test {
+  protected:
+    SeasonPassRules() {
+        clock_.utc = host::DateTime(2030, 6, 4, 12, 0, 0, host::DateTimeKind::Utc);
+        Launch();
+    }
+    void Launch() {
+        app_.reset();
+        app_ = test::AppOnFolder(folder_.Path());
+        game::OmbrickInstance::Context().Initialize();  // the wallet
+        game::PlayerInfo::SetHighestClearedLevelIndex(25);
+    }
+    // A season started and joined, its first step shown unlocked.
+    void Join() {
+        Pass().ResetEvent();
+        SeasonPassController::SetShowPopupThisSeason(true);
+        Data().lastCheckedRewardIndex = 1;
+    }
+
+    test::DeviceClock clock_;
+    test::TempFolder folder_{"season-pass"};
+    std::unique_ptr<host::App> app_;
+};
+
+TEST_F(SeasonPassRules, TheTrackHasThirtyTwoStepsUpToTwoHundredSixtyKeys) {
+    const game::SeasonPassRewardTable table;
+    EXPECT_EQ(table.RewardCount(), 32);
+    EXPECT_EQ(table.MaxLevel(), 30);
+    EXPECT_EQ(table.TotalAccumulatedGoal(), 260);
+    EXPECT_EQ(table[5].AccumulatedGoal, 12);
+    EXPECT_EQ(table[30].AccumulatedGoal, table[31].AccumulatedGoal) << "the bonus comes with the last step";
+    EXPECT_TRUE(table[31].freeRewards.empty());
+    EXPECT_EQ(table[0].premiumRewards.front()->itemId, game::item::kBonusMaxHeart);
+    EXPECT_EQ(table[0].premiumRewards.front()->count, 3600);
+    for (const auto& step : table.rewards)
+        EXPECT_FALSE(step.premiumRewards.empty()) << step.ZeroBasedIndex;
+}
+
+TEST_F(SeasonPassRules, SeasonsOfThirtyDaysCountFromTheFirstAndEndAtMidnight) {
+    struct Case {
+        host::DateTime now;
+        int season;
+        host::DateTime end;
+    };
+    const Case cases[] = {
+        {host::DateTime(2023, 3, 20, 0, 0, 0), 1, host::DateTime(2023, 4, 19)},
+        {host::DateTime(2023, 4, 18, 23, 59, 0), 1, host::DateTime(2023, 4, 19)},
+        {host::DateTime(2023, 4, 19, 0, 0, 0), 2, host::DateTime(2023, 5, 19)},
+        {host::DateTime(2023, 5, 19, 0, 0, 1), 3, host::DateTime(2023, 6, 18)},
+        {host::DateTime(2023, 6, 1, 12, 0, 0), 3, host::DateTime(2023, 6, 18)},
+    };
+    for (const Case& c : cases) {
+        clock_.utc = c.now.ToUniversalTime();  // the cases are local times
+        Launch();                              // the trusted clock starts from the device's
+        EXPECT_EQ(Pass().GetSeasonNumber(), c.season) << c.now.ToString();
+        Pass().ResetEvent();
+        ASSERT_NE(Pass().GetUserEventTimer(), nullptr);
+        EXPECT_EQ(Pass().GetUserEventTimer()->DestTime(), c.end) << c.now.ToString();
+        EXPECT_EQ(Data().seasonNumber, c.season);
+        EXPECT_FALSE(Pass().IsBreakSeason());
+    }
+}
+
+TEST_F(SeasonPassRules, TheStatusFollowsTheSeasonAndTheClaims) {
+    game::PlayerInfo::SetHighestClearedLevelIndex(24);
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::NOT_AVAILABLE_LEVEL);
+    game::PlayerInfo::SetHighestClearedLevelIndex(25);
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::NEED_RESET) << "no season yet";
+    Pass().ResetEvent();
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::CLAIM) << "step 0 is reached as the season starts";
+    EXPECT_EQ(Pass().GetAvailableRewardCount(), 1);
+    Data().lastCheckedRewardIndex = 1;
+    Data().SetReceived(0, false);
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::NORMAL);
+    Pass().SetCurrentProgress(3);  // steps 1 and 2
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::CLAIM);
+    EXPECT_EQ(Pass().GetAvailableRewardCount(), 2);
+    game::Wallet::Gain(SeasonPassController::kPassItem, 1);
+    EXPECT_EQ(Pass().GetAvailableRewardCount(), 5) << "and the premium lane of steps 0 to 2";
+    Pass().SetCurrentProgress(1000);
+    EXPECT_EQ(Pass().CurrentProgress(), 260);
+    EXPECT_TRUE(Pass().IsAllClear());
+    EXPECT_EQ(Pass().GetAvailableRewardCount(), 30 + 32) << "step 0's free claimed; the bonus has none";
+    for (int step = 0; step < 32; ++step) {
+        Data().SetReceived(step, false);
+        Data().SetReceived(step, true);
+    }
+    Data().lastCheckedRewardIndex = 32;
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::CLEAR);
+
+    // The season's end: what is left waits for a player who joined, else a new season is due.
+    Data().receivedPremiumRewards[7] = 0;
+    clock_.Pass(30 * 24 * 3600);
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::NEED_RESET) << "not joined";
+    SeasonPassController::SetShowPopupThisSeason(true);
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::CLAIM_PAST);
+    Pass().ResetEvent();
+    EXPECT_EQ(game::Wallet::GetItemCount(SeasonPassController::kPassItem), 0)
+        << "the pass ends with its season";
+    EXPECT_FALSE(SeasonPassController::ShowPopupThisSeason());
+    EXPECT_EQ(Pass().CurrentProgress(), 0);
+    EXPECT_EQ(Data().lastCheckedRewardIndex, -1);
+}
+
+TEST_F(SeasonPassRules, AWonLevelEarnsKeysByItsDifficultyOnceTheSeasonIsJoined) {
+    Pass().ResetEvent();
+    Pass().CheckAddProgress();
+    EXPECT_EQ(Pass().CurrentProgressInGame, 0) << "not joined";
+    SeasonPassController::SetShowPopupThisSeason(true);
+    Pass().CheckAddProgress();
+    EXPECT_EQ(Pass().CurrentProgressInGame, 0) << "its tutorial is due";
+    Data().lastCheckedRewardIndex = 1;
+    struct Case {
+        ui::Difficulty difficulty;
+        int keys;
+    };
+    for (const Case& c : {Case{ui::Difficulty::NORMAL, 1}, Case{ui::Difficulty::HARD, 3},
+                          Case{ui::Difficulty::VERY_HARD, 5}}) {
+        Pass().ResetProgressInLevel();
+        game::CurrentGameData::Get().difficulty = c.difficulty;
+        Pass().CheckAddProgress();
+        EXPECT_EQ(Pass().CurrentProgressInGame, c.keys);
+    }
+    // 259 and a hard level: banked as the track's end, and nothing more is gathered.
+    Pass().SetCurrentProgress(259);
+    Pass().AddProgress(3, false);
+    EXPECT_EQ(Pass().CurrentProgress(), 260);
+    EXPECT_EQ(Pass().CurrentProgressInGame, 0);
+    Pass().CheckAddProgress();
+    EXPECT_EQ(Pass().CurrentProgressInGame, 0);
+}
+
+TEST_F(SeasonPassRules, AWinOnAnEndedSeasonStartsTheNextOneFirst) {
+    Join();
+    Pass().SetCurrentProgress(40);
+    Data().Save();
+    clock_.Pass(31 * 24 * 3600);
+    SeasonPassController::SetHaveEverSeenTutorial(true);
+    SeasonPassController::SetShowPopupThisSeason(true);
+    // Every reached step claimed, so the ended season is only due to reset.
+    for (int step = 0; step < 32; ++step)
+        Data().SetReceived(step, false);
+    ASSERT_EQ(Pass().GetCurrentStatus(), Status::NEED_RESET);
+    game::CurrentGameData::Get().difficulty = ui::Difficulty::NORMAL;
+    Pass().CheckAddProgress();
+    EXPECT_EQ(Pass().CurrentProgress(), 0);
+    EXPECT_EQ(Data().seasonNumber, Pass().GetSeasonNumber());
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::CLAIM);
+    EXPECT_EQ(Pass().CurrentProgressInGame, 1) << "the new season collects the level's key";
+}
+
+TEST_F(SeasonPassRules, TheGaugesShowTheKeysWithinTheNextStep) {
+    Join();
+    struct Case {
+        int progress, reached, shown, goal;
+    };
+    const Case cases[] = {{0, 1, 0, 1}, {1, 2, 0, 2}, {10, 5, 2, 4}, {259, 30, 19, 20}, {260, 32, 0, 0}};
+    for (const Case& c : cases) {
+        Pass().SetCurrentProgress(c.progress);
+        EXPECT_EQ(Pass().GetHighestClearedZeroBasedIndex(false), c.reached) << c.progress;
+        EXPECT_EQ(Pass().GetDisplayProgress(), c.shown) << c.progress;
+        EXPECT_EQ(Pass().GetDisplayGoalCount(), c.goal) << c.progress;
+    }
+}
+
+TEST_F(SeasonPassRules, TheCloudDocumentCarriesTheSeasonAndAnEmptyOneChangesNothing) {
+    Join();
+    Pass().SetCurrentProgress(33);
+    game::UserGlobalData data;
+    Pass().SaveData(data);
+    ASSERT_TRUE(data.seasonPassUserData);
+    EXPECT_NE(data.seasonPassDestTime, 0);
+
+    Launch();
+    Pass().ResetEvent();
+    for (const auto& empty : {std::optional<std::string>(), std::optional<std::string>("not json"),
+                              std::optional<std::string>(R"({"seasonNumber":0,"progress":99})")}) {
+        game::UserGlobalData other;
+        other.seasonPassUserData = empty;
+        Pass().LoadData(other);
+        EXPECT_EQ(Pass().CurrentProgress(), 0);
+    }
+    Pass().LoadData(data);
+    EXPECT_EQ(Pass().CurrentProgress(), 33);
+    Launch();
+    EXPECT_EQ(Pass().CurrentProgress(), 33) << "stored on the device";
+    EXPECT_EQ(foundation::ToTimestamp(Pass().GetUserEventTimer()->DestTime()), data.seasonPassDestTime);
+}
+
+TEST_F(SeasonPassRules, TheSummaryMergesTheUnclaimedRewardsWithoutTheRaisedLifeCap) {
+    Join();
+    game::Wallet::Gain(SeasonPassController::kPassItem, 1);
+    Pass().SetCurrentProgress(8);  // steps 0 to 4
+    Data().SetReceived(0, false);
+    Data().SetReceived(1, true);
+    const game::RewardList rewards = game::SeasonPassRewardPopup::GetUnclaimedRewards();
+    std::vector<std::tuple<std::string, game::RewardType, int>> seen;
+    for (const auto& reward : rewards)
+        seen.emplace_back(reward->itemId, reward->type, reward->count);
+    using T = game::RewardType;
+    const std::vector<std::tuple<std::string, T, int>> expected = {
+        {"coin", T::COUNT, 150},       {"infinite_heart", T::TIME, 15}, {"rocket", T::COUNT, 2},
+        {"bomb", T::COUNT, 1},         {"fire_ball", T::COUNT, 2},      {"ice_arrow", T::COUNT, 1},
+        {"thunder_bolt", T::COUNT, 1}, {"tornado", T::COUNT, 2}};
+    EXPECT_EQ(seen, expected);
+}
+
+// ---- on the whole game
+
+constexpr const char* kButton = "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/SeasonPass";
+constexpr const char* kPopup = "SeasonPassPopup";
+constexpr const char* kRows = "PopupParent/SeasonPassPopup/Root/Track/List/Content/";
+
+class SeasonPassTest : public events_test::EventsRun {
+  protected:
+    // The main page at `cleared` levels, the season running: joined with its first step shown,
+    // or not yet joined.
+    void Start(int cleared, bool joined) {
+        beforeScene = [joined] {
+            if (joined) {
+                Pass().UserData()->lastCheckedRewardIndex = 1;
+                Pass().UserData()->Save();
+            } else {
+                SeasonPassController::SetShowPopupThisSeason(false);
+            }
+        };
+        Launch(cleared);
+        beforeScene = {};
+    }
+    static std::string Row(int step, const std::string& part) {
+        return std::string(kRows) + "SeasonPassItem_" + std::to_string(step + 1) + "/" + part;
+    }
+    bool OpenTrack() { return Tap(std::string(kButton) + "/Bg") && WaitForPopup(kPopup) && Unlocked(15); }
+    static int Count(std::string_view id) { return game::Wallet::GetItemCount(std::string(id)); }
+};
+
+TEST_F(SeasonPassTest, FromItsLevelTheSeasonIsAnnouncedJoinedAndItsFirstRewardPaidOnce) {
+    Start(24, false);
+    EXPECT_FALSE(Shown(kButton));
+    game::PlayerInfo::SetHighestClearedLevelIndex(25);
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
+    EXPECT_EQ(Text("PopupParent/SeasonPassOpenPopup/Root/Ok/Label"), "Let's Play");
+    Shot("season_pass_open.png");
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+    // The track opens at its end and sweeps back to the first step, which unlocks.
+    ASSERT_TRUE(WaitForPopup(kPopup, 5)) << TopPopup();
+    EXPECT_TRUE(SeasonPassController::ShowPopupThisSeason()) << "joined";
+    EXPECT_TRUE(foundation::ScreenMultiLock::IsLock());
+    ASSERT_TRUE(Unlocked(15));
+    EXPECT_EQ(Data().lastCheckedRewardIndex, 1);
+    ASSERT_TRUE(Shown(Row(0, "Free/Claim")));
+    EXPECT_FALSE(Shown(Row(0, "Premium/Claim"))) << "no pass";
+    EXPECT_TRUE(Shown(Row(1, "Free/Dim"))) << "step 1 is ahead";
+    Shot("season_pass_popup.png");
+
+    EXPECT_FALSE(game::HeartManager::Instance().IsInfiniteHeart());
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Track/List/Content/SeasonPassItem_1/Free/Claim"));
+    // Killed at once: the claim and its goods were written together.
+    EXPECT_TRUE(Data().Received(0, false));
+    Drop();
+    Launch(-1, -1);
+    EXPECT_TRUE(Data().Received(0, false));
+    ASSERT_TRUE(game::HeartManager::Instance().IsInfiniteHeart());
+    const host::DateTime unlimited = game::HeartManager::Instance().GetInfiniteHeartTimer()->DestTime();
+    EXPECT_NEAR((unlimited - game::EventController::CurrentTime()).TotalMinutes(), 15, 0.5);
+    ASSERT_TRUE(Shown(kButton));
+    Shot("season_pass_button.png");
+    EXPECT_EQ(Text(std::string(kButton) + "/Gauge/Value"), "0/1");
+    EXPECT_FALSE(Shown(std::string(kButton) + "/Badge"));
+    ASSERT_TRUE(OpenTrack()) << TopPopup();
+    EXPECT_FALSE(Shown(Row(0, "Free/Claim")));
+    EXPECT_TRUE(Shown(Row(0, "Free/Check")));
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Track/List/Content/SeasonPassItem_1/Free/Hit"));
+    Settle();
+    EXPECT_EQ(game::HeartManager::Instance().GetInfiniteHeartTimer()->DestTime(), unlimited) << "paid once";
+}
+
+TEST_F(SeasonPassTest, APopupGoneMidUnlockGivesTheScreenBack) {
+    Start(24, false);
+    game::PlayerInfo::SetHighestClearedLevelIndex(25);
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10));
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+    ASSERT_TRUE(WaitForPopup(kPopup, 5));
+    Driver().Seconds(1);
+    ASSERT_TRUE(foundation::ScreenMultiLock::IsLock());
+    Driver().Find("PopupParent/SeasonPassPopup")->Destroy();
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 5))
+        << "locks held: " << foundation::ScreenMultiLock::LockCount();
+    EXPECT_FALSE(game::SeasonPassPopup::IsShowingUnlockAnimation());
+}
+
+}  // namespace
