@@ -58,6 +58,9 @@ void PageBannerHandler::OnShopItemStatusChanged(const std::string&) {
 }
 
 host::Task<> PageBannerHandler::AnimateBanners() {
+    // Held over the whole pass, so the entry's popups wait for every icon's gain to begin, not
+    // only for the ones begun so far.
+    const auto lock = foundation::ScreenMultiLock::Hold();
     delaySec_ = 0;
     for (const host::Handle<SideBarIcon>& handle : std::vector(BannerIcons())) {
         SideBarIcon* icon = handle.Get();

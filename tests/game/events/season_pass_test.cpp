@@ -5,6 +5,7 @@
 #include "custom/view/play/game_end_result.h"
 #include "foundation/scene/screen_lock.h"
 #include "game/cloud_save/user_global_data.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
@@ -14,9 +15,12 @@
 #include "game/events/season_pass/season_pass_popup.h"
 #include "game/events/season_pass/season_pass_screens.h"
 #include "game/play/booster/ready_booster_handler.h"
+#include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/ready_popup.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 
@@ -269,6 +273,33 @@ class SeasonPassTest : public events_test::EventsRun {
     }
     bool OpenTrack() { return Tap(std::string(kButton) + "/Bg") && WaitForPopup(kPopup) && Unlocked(15); }
     static int Count(std::string_view id) { return game::Wallet::GetItemCount(std::string(id)); }
+    // Plays the next level from the main page and ends it won, as its board does, then goes on.
+    bool WinNextLevel() {
+        if (!Tap(main_page_test::kPlayButton)) return false;
+        // A hard level offers its bundle first.
+        const bool ready = FramesUntil(
+            [this] {
+                if (TopPopup() == "BundlePopup" && Unlocked(0)) TapPopup("BundlePopup/Root/Close");
+                return TopPopup() == game::ReadyPopup::kName && Unlocked(0);
+            },
+            10);
+        if (!ready) return false;
+        if (Shown("PopupParent/ReadyPopup/Tutorial") && !TapPopup("ReadyPopup/Tutorial/Card/Ok"))
+            return false;
+        if (!TapPopup("ReadyPopup/Root/Play")) return false;
+        auto playing = [] {
+            auto* page = game::PlayPage::Instance();
+            return page && ui::PageManager::Instance().CurrentPage() == page && page->GetGameController() &&
+                   !ui::PageManager::Instance().IsChanging();
+        };
+        if (!FramesUntil(playing)) return false;
+        Driver().Seconds(1);
+        game::PlayPage::Instance()->OnGameEnd(host::MakeRef<custom::view::GameEndResult>(
+            std::nullopt, 1000, nullptr, std::vector<host::Ref<kestrova::Mission>>{},
+            custom::view::GameEndReason::WIN, false, 0));
+        if (!WaitForPopup("ClearPopup", 60) || !Unlocked()) return false;
+        return TapPopup("ClearPopup/Root/Next");
+    }
 };
 
 TEST_F(SeasonPassTest, FromItsLevelTheSeasonIsAnnouncedJoinedAndItsFirstRewardPaidOnce) {
@@ -312,6 +343,131 @@ TEST_F(SeasonPassTest, FromItsLevelTheSeasonIsAnnouncedJoinedAndItsFirstRewardPa
     ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Track/List/Content/SeasonPassItem_1/Free/Hit"));
     Settle();
     EXPECT_EQ(game::HeartManager::Instance().GetInfiniteHeartTimer()->DestTime(), unlimited) << "paid once";
+}
+
+TEST_F(SeasonPassTest, KeysOfAWonLevelFlyIntoTheButtonMoreForAHardLevel) {
+    Start(25, true);
+    // The levels' difficulties, which the splash loads on the way to the main page.
+    auto difficulties = game::LevelDifficultyHelper::LoadAllLevelsDifficultyAsync();
+    ASSERT_TRUE(FramesUntil([&] { return difficulties.IsDone(); }, 5));
+    ASSERT_TRUE(Shown(kButton));
+    EXPECT_EQ(Text(std::string(kButton) + "/Gauge/Value"), "0/1");
+    struct Case {
+        int keys, progress;
+        const char* gauge;
+    };
+    // Level 26 is a normal level, level 27 a hard one.
+    for (const Case& c : {Case{1, 1, "0/2"}, Case{3, 4, "1/3"}}) {
+        SCOPED_TRACE(c.progress);
+        ASSERT_TRUE(WinNextLevel()) << TopPopup();
+        EXPECT_EQ(Pass().CurrentProgressInGame, c.keys) << "held until the main page";
+        ASSERT_TRUE(FramesUntil([this] { return Shown(std::string(kButton) + "/Icon/Gain"); }, 20)) << Why();
+        EXPECT_EQ(Text(std::string(kButton) + "/Icon/Gain/Count"), "+" + std::to_string(c.keys));
+        if (c.keys == 3) Shot("season_pass_gain.png");
+        ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 10));
+        ASSERT_TRUE(WaitForPageOrGreeting()) << Why();
+        EXPECT_EQ(Pass().CurrentProgress(), c.progress);
+        EXPECT_EQ(Pass().CurrentProgressInGame, 0);
+        EXPECT_EQ(Text(std::string(kButton) + "/Gauge/Value"), c.gauge);
+        EXPECT_TRUE(Shown(std::string(kButton) + "/Badge")) << "a reached step waits";
+    }
+}
+
+TEST_F(SeasonPassTest, ThePremiumUnlockPlaysOnceAfterAPurchase) {
+    Start(25, true);
+    Pass().SetCurrentProgress(3);  // steps 0 to 2
+    ASSERT_TRUE(OpenTrack()) << TopPopup();
+    EXPECT_EQ(Data().lastCheckedRewardIndex, 3) << "steps 1 and 2 unlocked on opening";
+    EXPECT_TRUE(Shown(Row(2, "Free/Claim")));
+    EXPECT_FALSE(Shown(Row(0, "Premium/Claim")));
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Header/Activate"));
+    ASSERT_TRUE(WaitForPopup(game::BuyPremiumPassPopup::kName));
+    ASSERT_TRUE(Unlocked());
+    EXPECT_FALSE(Text("PopupParent/BuyPremiumPassPopup/Root/Buy/Label").empty());
+    Shot("season_pass_buy.png");
+    ASSERT_TRUE(TapPopup("BuyPremiumPassPopup/Root/Buy"));
+    ASSERT_TRUE(FramesUntil([] { return Pass().HasPremiumPass(); }, 5));
+    // The store's thanks and the pass's guide, in whatever order they come; then the lane lights up.
+    bool guided = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            const std::string top = TopPopup();
+            if (top == "BuySuccessPopup" && Unlocked(0)) TapPopup("BuySuccessPopup/Root/Ok");
+            if (top == game::PremiumPassGuidePopup::kName && Unlocked(0)) {
+                guided = true;
+                TapPopup("PremiumPassGuidePopup/Root/Ok");
+            }
+            return guided && top == kPopup && !foundation::ScreenMultiLock::IsLock();
+        },
+        30))
+        << TopPopup();
+    EXPECT_TRUE(SeasonPassController::ShowPremiumUnlockAnim());
+    EXPECT_FALSE(game::SeasonPassPopup::IsShowingUnlockAnimation());
+    EXPECT_FALSE(Shown("PopupParent/SeasonPassPopup/Root/Header/Activate"));
+    ASSERT_TRUE(Shown(Row(0, "Premium/Claim")));
+    Shot("season_pass_premium.png");
+
+    // Step 0's raised life cap lasts to the season's end.
+    const double left =
+        (Pass().GetUserEventTimer()->DestTime() - game::EventController::CurrentTime()).TotalMinutes();
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Track/List/Content/SeasonPassItem_1/Premium/Claim"));
+    ASSERT_TRUE(game::HeartManager::Instance().IsBonusMaxHeart());
+    EXPECT_NEAR((game::HeartManager::Instance().GetBonusMaxHeartTimer()->DestTime() -
+                 game::EventController::CurrentTime())
+                    .TotalMinutes(),
+                left, 1.5);
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed());
+    Reenter();
+    ASSERT_TRUE(WaitForPage()) << Why();
+    Driver().Seconds(2);
+    EXPECT_EQ(TopPopup(), "") << "the unlock played once";
+    Relaunch();
+    Driver().Seconds(2);
+    EXPECT_EQ(TopPopup(), "");
+}
+
+TEST_F(SeasonPassTest, TheSeasonsEndGrantsWhatIsLeftOnceAndStartsTheNext) {
+    Start(25, true);
+    Pass().SetCurrentProgress(8);  // steps 0 to 4
+    Data().SetReceived(0, false);
+    Data().Save();
+    const int season = Data().seasonNumber;
+    const int rockets = Count("rocket"), tornados = Count("tornado"), bombs = Count("bomb");
+    clock.Pass(
+        (Pass().GetUserEventTimer()->DestTime() - game::EventController::CurrentTime()).TotalSeconds() +
+        3600);
+    game::DailyGiftHelper::SetDidToday();
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
+    EXPECT_EQ(Text("PopupParent/SeasonPassOpenPopup/Root/Ok/Label"), "Claim!");
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+    ASSERT_TRUE(WaitForPopup(game::SeasonPassRewardPopup::kName, 5)) << TopPopup();
+    ASSERT_TRUE(Unlocked());
+    Shot("season_pass_end.png");
+    ASSERT_TRUE(TapPopup("SeasonPassRewardPopup/Root/Claim"));
+    ASSERT_TRUE(FramesUntil([&] { return Count("rocket") == rockets + 1; }, 5));
+    EXPECT_EQ(Count("tornado"), tornados + 1);
+    EXPECT_EQ(Count("bomb"), bombs + 1);
+    EXPECT_EQ(Data().seasonNumber, season + 1) << "the next season started with the grant";
+    EXPECT_EQ(Pass().CurrentProgress(), 0);
+    // Then the new season is announced (after the new collect-block week's).
+    ASSERT_TRUE(FramesUntil(
+        [this] {
+            if (TopPopup() == "CollectBlockOpenPopup" && Unlocked(0))
+                TapPopup("CollectBlockOpenPopup/Root/Continue");
+            return TopPopup() == game::SeasonPassOpenPopup::kName && Unlocked(0);
+        },
+        20))
+        << TopPopup();
+    EXPECT_EQ(Text("PopupParent/SeasonPassOpenPopup/Root/Ok/Label"), "Let's Play");
+    Drop();
+    Launch(-1, -1, false);
+    Driver().Seconds(3);
+    EXPECT_EQ(Count("rocket"), rockets + 1) << "granted once";
+    EXPECT_NE(TopPopup(), game::SeasonPassRewardPopup::kName);
 }
 
 TEST_F(SeasonPassTest, APopupGoneMidUnlockGivesTheScreenBack) {

@@ -178,7 +178,7 @@ int SeasonPassController::RemainingSeasonMinutes() const {
 }
 
 bool SeasonPassController::HasPremiumPass() const {
-    return Wallet::GetItemCount(kPassItem) > 0;
+    return Wallet::IsValid() && Wallet::GetItemCount(kPassItem) > 0;
 }
 
 bool SeasonPassController::CanBuyPremiumPass() const {
@@ -259,7 +259,7 @@ void SeasonPassController::ResetEvent() {
         SetShowPopupThisSeason(false);
         SetShowPremiumUnlockAnim(false);
         // The premium pass ends with its season.
-        if (const int passes = Wallet::GetItemCount(kPassItem); passes > 0) {
+        if (const int passes = HasPremiumPass() ? Wallet::GetItemCount(kPassItem) : 0; passes > 0) {
             Wallet::Use(kPassItem, passes);
             Wallet::Save();
         }
