@@ -45,19 +45,6 @@ SeasonPassController& Pass() {
     return SeasonPassController::Instance();
 }
 
-void Feedback() {
-    ui::SimpleSound::Instance().Play("btn_click");
-    ui::HapticHelper::PlayButton();
-}
-
-void BindTimer(const host::Handle<ui::TimerHolder>& holder) {
-    if (!holder) return;
-    if (auto timer = Pass().TimerForView())
-        holder->SetTimer(std::move(timer));
-    else
-        holder->TimerOff();
-}
-
 void CollectDrawers(const host::Handle<host::Node>& root, std::vector<host::Handle<RewardDrawer>>& drawers) {
     if (!drawers.empty() || !root) return;
     for (RewardDrawer* drawer : root->GetComponentsInChildren<RewardDrawer>(true))
@@ -100,6 +87,14 @@ struct SeasonPassPopup::UnlockShowing {
     UnlockShowing(const UnlockShowing&) = delete;
     UnlockShowing& operator=(const UnlockShowing&) = delete;
 };
+
+void BindSeasonTimer(const host::Handle<ui::TimerHolder>& holder) {
+    if (!holder) return;
+    if (auto timer = Pass().TimerForView())
+        holder->SetTimer(std::move(timer));
+    else
+        holder->TimerOff();
+}
 
 bool SeasonPassPopup::IsShowingUnlockAnimation() {
     return UnlockShowing::Count() > 0;
@@ -258,7 +253,7 @@ host::Task<> SeasonPassRewardHolder::GainRewardAnimation() {
 }
 
 void SeasonPassRewardHolder::OnClickClaim() {
-    Feedback();
+    ButtonFeedback();
     if (SeasonPassPopup* popup = GetComponentInParent<SeasonPassPopup>()) popup->OnClickClaim(*this);
 }
 
@@ -267,7 +262,7 @@ void SeasonPassRewardHolder::OnClickItem() {
         OnClickClaim();
         return;
     }
-    Feedback();
+    ButtonFeedback();
     if (hasChest_) {
         if (rewardPreviewer) rewardPreviewer->OnClick();
         return;
@@ -321,7 +316,7 @@ void SeasonPassBonusItemHolder::Start() {
 }
 
 void SeasonPassBonusItemHolder::OnClick() {
-    Feedback();
+    ButtonFeedback();
     if (talkBox && talkBox->IsActiveSelf())
         Hide();
     else
@@ -413,7 +408,7 @@ void SeasonPassInfoHolder::Start() {
 
 void SeasonPassInfoHolder::Redraw(SeasonPassPopup& popup) {
     popup_ = &popup;
-    BindTimer(timerHolder);
+    BindSeasonTimer(timerHolder);
     RedrawLevelHolder();
     SeasonPassController& pass = Pass();
     if (gauge) {
@@ -436,7 +431,7 @@ void SeasonPassInfoHolder::RedrawLevelHolder() {
 
 void SeasonPassInfoHolder::OnClickBuyPremiumPass() {
     if (Pass().HasPremiumPass()) return;
-    Feedback();
+    ButtonFeedback();
     StartRoutine(BuyPremiumPass());
 }
 
@@ -759,7 +754,7 @@ host::Task<> SeasonPassPopup::Claim(host::Handle<SeasonPassRewardHolder> holder)
 }
 
 void SeasonPassPopup::OnClickHowToPlay() {
-    Feedback();
+    ButtonFeedback();
     ui::PopupManager::Instance().Show(HowToPlaySeasonPassPopup::kName);
 }
 

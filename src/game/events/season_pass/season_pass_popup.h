@@ -51,6 +51,9 @@ class SeasonPassPopup;
 enum class SeasonPassRewardStatus { None = 0, Locked = 1, Received = 2 };
 enum class SeasonPassRank { Silver = 0, Gold = 1 };
 
+// Counts the season's time down on `holder`, or switches it off without a season.
+void BindSeasonTimer(const host::Handle<ui::TimerHolder>& holder);
+
 // Told when the premium pass was bought from the popup's header.
 class IPremiumPassBuyListener {
   public:

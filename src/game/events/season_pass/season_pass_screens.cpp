@@ -58,19 +58,6 @@ SeasonPassController& Pass() {
     return SeasonPassController::Instance();
 }
 
-void Feedback() {
-    ui::SimpleSound::Instance().Play("btn_click");
-    ui::HapticHelper::PlayButton();
-}
-
-void BindTimer(const host::Handle<ui::TimerHolder>& holder) {
-    if (!holder) return;
-    if (auto timer = Pass().TimerForView())
-        holder->SetTimer(std::move(timer));
-    else
-        holder->TimerOff();
-}
-
 host::Tween GrowFromZero(host::Node& node, double seconds) {
     node.SetLocalScale(glm::vec3(0));
     return host::Tween::Scale(node, 1.0f, seconds).Ease(host::Ease::OutBack).Target(node);
@@ -136,7 +123,7 @@ void SeasonPassButton::Redraw() {
     if (!pass.IsAllClear() && gauge)
         (void)gauge->UpdateGauge(pass.GetDisplayProgress(), pass.GetDisplayGoalCount(), true, kGaugeSeconds,
                                  0);
-    if (timerHolder && timerHolder->GetNode().IsActiveInHierarchy()) BindTimer(timerHolder);
+    if (timerHolder && timerHolder->GetNode().IsActiveInHierarchy()) BindSeasonTimer(timerHolder);
 }
 
 void SeasonPassButton::DrawClaim() {
@@ -153,7 +140,7 @@ void SeasonPassButton::DrawCleared() {
 }
 
 void SeasonPassButton::OnClick() {
-    Feedback();
+    ButtonFeedback();
     SeasonPassController& pass = Pass();
     switch (pass.GetCurrentStatus()) {
         case Status::NOT_AVAILABLE_DATE:
@@ -222,7 +209,7 @@ void SeasonPassOpenPopup::OnWillEnter(const ui::HandlerParam& param) {
         SetText(buttonText, needClaim ? "Claim!" : "Continue");
     } else {
         ShowPart(timerHolder, true);
-        BindTimer(timerHolder);
+        BindSeasonTimer(timerHolder);
         StartRoutine(PlayAnimation());
         SetText(description, "Glimmer Pass admission is now open!\nVarious rewards are waiting for you!");
         SetText(buttonText, "Let's Play");
@@ -245,7 +232,7 @@ ui::HandlerParam SeasonPassOpenPopup::Answer() const {
 }
 
 void SeasonPassOpenPopup::OnClickClose() {
-    Feedback();
+    ButtonFeedback();
     ui::PopupManager::Instance().CloseByName(kName, Answer(), true);
 }
 
@@ -328,7 +315,7 @@ void SeasonPassRewardPopup::DrawRewards(const RewardList& rewards) {
 }
 
 void SeasonPassRewardPopup::OnClickClose() {
-    Feedback();
+    ButtonFeedback();
     ui::PopupManager::Instance().CloseByName(kName, rewardInfos, true);
 }
 
@@ -389,11 +376,11 @@ void BuyPremiumPassPopup::OnWillEnter(const ui::HandlerParam& param) {
     if (const OpenWhere* where = std::any_cast<OpenWhere>(&param)) openWhere = *where;
     purchased = false;
     if (ShopItem* item = GetShopItem()) SetText(priceText, StoreSystem::GetServerPriceString(*item));
-    BindTimer(timerHolder);
+    BindSeasonTimer(timerHolder);
 }
 
 void BuyPremiumPassPopup::OnClickBuy() {
-    Feedback();
+    ButtonFeedback();
     // The store's flow outlives this popup, which closes as soon as the pass is paid for.
     StoreSystem::Tasks().Start(Buy(this, openWhere));
 }
@@ -428,7 +415,7 @@ host::Task<> PremiumPassGuidePopup::PlayEnterAnimation() {
 }
 
 void PremiumPassGuidePopup::OnClickClose() {
-    Feedback();
+    ButtonFeedback();
     // The exit plays as the popup goes; closing at once keeps the unlock that waits on it going.
     if (animator) animator->SetTrigger("01off");
     ui::PopupManager::Instance().CloseByName(kName, {}, true);
