@@ -67,8 +67,10 @@ class Ref {
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
     // Adopts a raw pointer by adding a count: an object made by MakeRef, or `this` inside one.
+    // The counting calls name their class, so a type's own `Retain` or `Release` (a manager that
+    // "releases" what it holds) never hides them.
     explicit Ref(T* object) noexcept : ptr_(object) {
-        if (ptr_) ptr_->Retain();
+        if (ptr_) ptr_->Counted::Retain();
     }
     Ref(const Ref& other) noexcept : Ref(other.ptr_) {}
     Ref(Ref&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
@@ -79,7 +81,7 @@ class Ref {
         requires std::is_convertible_v<U*, T*>
     Ref(Ref<U>&& other) noexcept : ptr_(other.Detach()) {}
     ~Ref() {
-        if (ptr_) ptr_->Release();
+        if (ptr_) ptr_->Counted::Release();
     }
 
     Ref& operator=(Ref other) noexcept {

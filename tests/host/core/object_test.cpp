@@ -28,6 +28,27 @@ TEST(RefAndHandle, HandleTurnsFalseWhenTheObjectGoesOrExpires) {
     EXPECT_FALSE(other);
 }
 
+// A type with counting-like names of its own (a manager that releases what it holds) is still
+// counted and freed by its Refs.
+struct Holder : host::Counted {
+    void Retain() { ++retains; }
+    void Release() { ++releases; }
+    int retains = 0;
+    int releases = 0;
+};
+
+TEST(RefAndHandle, ATypesOwnReleaseNeitherHidesTheCountNorRunsForIt) {
+    host::Handle<Holder> handle;
+    {
+        auto holder = host::MakeRef<Holder>();
+        handle = holder;
+        host::Ref<Holder> copy = holder;
+        EXPECT_EQ(holder->RefCount(), 2u);
+        EXPECT_EQ(holder->retains + holder->releases, 0);
+    }
+    EXPECT_FALSE(handle);
+}
+
 TEST(RefAndHandle, EmptyRefThrowsInsteadOfCrashing) {
     host::Ref<Node> empty;
     EXPECT_THROW((void)empty->value, host::DeadReference);
