@@ -7,6 +7,7 @@
 #include "devtools/develop_view.h"
 #include "devtools/editor/editor_setup.h"
 #include "devtools/hot_key_view.h"
+#include "devtools/solver/solver_config_view.h"
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
 #include "game/economy/lives/heart_manager.h"
@@ -101,6 +102,7 @@ void InstallDevTools(host::App& app, bool developerFlag) {
     RegisterCheatViews(registry);
     TimeUtilityCheatView::Listeners().push_back(std::make_shared<LivesTimeListener>());
     InstallEditor(app);
+    InstallSolverConfigView(app);
 
     auto& profile = app.Service<foundation::Profile>();
     State().userLevelWatch = profile.onCompleteSetUserLv.Connect([] { CreateDeveloperViews(); });
