@@ -201,12 +201,14 @@ bool EditInspector::CheckLevelClearVerification() {
 }
 
 host::Task<bool> EditInspector::CheckModifiedLevel() {
+    saveRefused_ = false;
     if (!modified_) co_return true;
     const bool yes =
         co_await DisplayDialog("MODIFIED", "레벨이 변경되었습니다. 저장하시겠습니까?", "YES", "NO");
     if (!yes) co_return false;
-    // A save the checks refused keeps the level open: the caller must not replace it.
-    co_return SaveLevel();
+    // A save the checks refuse keeps the level open: whoever asked must not replace it.
+    saveRefused_ = !SaveLevel();
+    co_return !saveRefused_;
 }
 
 host::Task<bool> EditInspector::IsRequireInitialize(bool checkInitializeDialog) {
@@ -244,20 +246,22 @@ void EditInspector::CreateNewLevelWithoutSave() {
 }
 
 host::Task<> EditInspector::CheckAndCreateNewLevel() {
-    // Whatever the answer, a new level follows, as the shortcut promises; a refused save has
-    // kept the old file as it was.
+    // NO drops the changes and a new level follows; a save the checks refused keeps the level.
     (void)co_await CheckModifiedLevel();
+    if (saveRefused_) co_return;
     CreateNewLevel();
 }
 
 host::Task<> EditInspector::MoveNextLevel() {
-    if (!co_await CheckModifiedLevel()) co_return;
+    (void)co_await CheckModifiedLevel();
+    if (saveRefused_) co_return;
     SetLevelIndex(lastIndex_ + 1);
     if (!LoadLevel(true)) SetLevelIndex(lastIndex_ - 1);
 }
 
 host::Task<> EditInspector::MovePrevLevel() {
-    if (!co_await CheckModifiedLevel()) co_return;
+    (void)co_await CheckModifiedLevel();
+    if (saveRefused_) co_return;
     if (lastIndex_ <= 1) co_return;
     SetLevelIndex(lastIndex_ - 1);
     if (!LoadLevel(true)) SetLevelIndex(lastIndex_ + 1);

@@ -95,9 +95,11 @@ class EditInspector : public host::Component {
     void CreateNewLevelWithoutSave();
     int FindEmptyIndex() const;
 
-    // True when nothing is unsaved, or the developer saved it; false on NO and when the save was
-    // refused, so that whoever asked keeps the level open instead of replacing it.
+    // Asks to save unsaved changes: true when nothing was unsaved or the developer saved it,
+    // false on NO (the changes may go) and when the level checks refused the save, which
+    // SaveRefused() then tells: whoever asked keeps the level open instead of replacing it.
     host::Task<bool> CheckModifiedLevel();
+    bool SaveRefused() const noexcept { return saveRefused_; }
     bool CheckLevelClearVerification();
     void ChangeAuthors(int start, int end, const std::string& author);
     // The open number's file text for a play test, remembered as the number to come back to.
@@ -142,6 +144,7 @@ class EditInspector : public host::Component {
     kestrova::ILevelInitializer* levelInitializer_ = nullptr;
     int lastIndex_ = 1;
     bool modified_ = false;
+    bool saveRefused_ = false;
     int width_ = kSizeUnset;
     int height_ = kSizeUnset;
 };

@@ -108,6 +108,14 @@ host::Task<bool> MessageBoxPopup::Show(std::string titleText, std::string messag
     }
 }
 
+void MessageBoxPopup::OnEnable() {
+    foundation::EscapeButtonHandler::Instance().PushListener(*this);
+}
+
+void MessageBoxPopup::OnDisable() {
+    foundation::EscapeButtonHandler::Instance().RemoveListener(*this);
+}
+
 void MessageBoxPopup::OnClickOk() {
     closed = true;
     okSelected = true;

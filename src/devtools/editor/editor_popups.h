@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/scene/escape_button.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "host/scene/component.h"
@@ -83,7 +84,7 @@ class PopupUtility {
 
 // The question box of the inspector: a title, a message, OK and (when its text is not blank)
 // cancel.
-class MessageBoxPopup : public host::Component, public ILevelEditorPopup {
+class MessageBoxPopup : public host::Component, public ILevelEditorPopup, public foundation::IEscapeListener {
   public:
     static constexpr const char* kPrefab = "editor/message_box_popup";
 
@@ -104,6 +105,12 @@ class MessageBoxPopup : public host::Component, public ILevelEditorPopup {
     host::Node* GetPopupTransform() override { return popupTfm.Get(); }
     host::Node* GetRootTransform() override { return HasNode() ? &GetNode() : nullptr; }
     void ClosePopup() override;
+    // The back key answers cancel.
+    void OnEscape() override { OnClickCancel(); }
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 void RegisterEditorPopupComponents(host::prefab::Registry& registry);

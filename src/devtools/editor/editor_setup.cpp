@@ -1,11 +1,23 @@
 #include "devtools/editor/editor_setup.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "devtools/editor/edit_game_view.h"
+#include "devtools/editor/edit_page.h"
+#include "devtools/editor/editor_pickers.h"
 #include "devtools/editor/editor_popups.h"
 #include "devtools/editor/modifiers/modifier_views.h"
 #include "devtools/editor/panels/panel_setup.h"
 #include "foundation/config/profile.h"
+#include "foundation/scene/asset_pool.h"
 #include "host/core/app.h"
+#include "host/core/log.h"
 #include "host/prefab/prefab.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/entity.h"
+#include "kestrova_view/board/tile_debug_view.h"
 #include "ui/developer/developer_tools.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
@@ -36,10 +48,25 @@ void AddEditorEntryKey() {
 }
 
 void InstallEditor(host::App& app) {
-    auto& registry = app.Service<host::prefab::PrefabLibrary>().GetRegistry();
+    auto& library = app.Service<host::prefab::PrefabLibrary>();
+    auto& registry = library.GetRegistry();
     RegisterEditorPopupComponents(registry);
     InstallSettingPanels(app);
     InstallModifierViews(app);
+    RegisterEditorPickerComponents(registry);
+    RegisterEditPageComponents(registry);
+    if (!registry.Find("TileDebugView")) registry.Add<kestrova::view::TileDebugView>("TileDebugView");
+    foundation::Pool::RegisterPrefabPool(kestrova::view::TileDebugView::kPoolName, "editor/tile_debug_view",
+                                         "Editor");
+    foundation::Pool::RegisterPrefabPool(CameraView::kPoolName, "editor/camera_view", "Editor");
+    // Pages are found by name: the page's prefab is served under it as it stands.
+    const std::string file = std::string(EditPage::kPrefab) + ".xml";
+    std::ifstream in(std::filesystem::path(library.Folder()) / file, std::ios::binary);
+    if (!in) {
+        host::LogError("Editor", "The editor page's prefab {} is missing", file);
+        return;
+    }
+    library.AddText(EditPage::kPageName, std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 }  // namespace devtools

@@ -165,6 +165,9 @@ void CustomGameInitializer::BuildPalette(EntityList& palette) const {
          MakeRef<CustomMysteryPiece>(ColorIndex::NO_COLOR, 3), MakeRef<CustomChainObstaclePiece>(2)});
     row({MakeRef<Snow>(Snow::DISPLAY_SNOW, true, 2), MakeRef<Snow>(Snow::DISPLAY_PAPER_STAR, false, 2)});
     row({MakeRef<CustomGrowPiece>(1, 1), MakeRef<CustomMovableDestroyWithShadeBlockerPiece>(1)});
+    // The drop directions a tile can be given, each painted on or erased from a tile.
+    row({MakeRef<DropDirectionModifier>(Direction::DOWN), MakeRef<DropDirectionModifier>(Direction::LEFT),
+         MakeRef<DropDirectionModifier>(Direction::UP), MakeRef<DropDirectionModifier>(Direction::RIGHT)});
 }
 
 }  // namespace custom

@@ -143,14 +143,14 @@ TEST(MissionCatalogue, PaletteRowsOfSevenStartingWithTheEditorTools) {
     CustomGameInitializer initializer;
     const EntityList& palette = initializer.ForPlacementEntities();
     EXPECT_EQ(&palette, &initializer.ForPlacementEntities());
-    ASSERT_EQ(palette.size(), 17u * 7u);
+    ASSERT_EQ(palette.size(), 18u * 7u);
     const Entity& first = *palette[static_cast<std::size_t>(initializer.FirstSelectedEntityForPlacement())];
     EXPECT_NE(dynamic_cast<const custom::CustomNormalPiece*>(&first), nullptr);
     EXPECT_EQ(first.GetColor(), ColorIndex::RANDOM);
     EXPECT_NE(dynamic_cast<const TileModifier*>(palette[0].Get()), nullptr);
     EXPECT_NE(dynamic_cast<const DefaultCreator*>(palette[3].Get()), nullptr);
     // Each row's entries come first, blanks fill its end.
-    for (std::size_t row = 0; row < 17; ++row) {
+    for (std::size_t row = 0; row < 18; ++row) {
         bool blank = false;
         for (std::size_t column = 0; column < 7; ++column) {
             const bool isBlank =

@@ -1,0 +1,629 @@
+#include "devtools/editor/edit_game_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "devtools/editor/copy_paste_handler.h"
+#include "devtools/editor/edit_inspector.h"
+#include "devtools/editor/edit_tool.h"
+#include "devtools/editor/editor_input.h"
+#include "devtools/editor/editor_popups.h"
+#include "devtools/undo/rellun_helper.h"
+#include "foundation/scene/asset_pool.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/input/input.h"
+#include "host/render/graphics.h"
+#include "host/text/label.h"
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/contracts/initializer.h"
+#include "kestrova/entities/floor/creators.h"
+#include "kestrova/entities/rect/collect_colour_pieces.h"
+#include "kestrova/model/ability.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/global_setting.h"
+#include "kestrova/model/parameters/setting_parameters.h"
+#include "kestrova/model/settings/global_settings.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/serializer/level_names.h"
+#include "kestrova_view/board/tile_debug_view.h"
+#include "kestrova_view/board/tile_view.h"
+#include "kestrova_view/entity/entity_view.h"
+
+namespace devtools {
+
+using kestrova::DrawMode;
+using kestrova::Layer;
+using kestrova::Tile;
+using kestrova::view::EntityView;
+using kestrova::view::TileView;
+
+namespace {
+
+constexpr const char* kCategory = "Editor";
+
+std::string LayerName(Layer layer) {
+    switch (layer) {
+        case Layer::NONE:
+            return "NONE";
+        case Layer::CREATOR:
+            return "CREATOR";
+        case Layer::PUZZLE:
+            return "PUZZLE";
+        case Layer::SHADE:
+            return "SHADE";
+        case Layer::SPREAD:
+            return "SPREAD";
+        case Layer::CONVEYOR:
+            return "CONVEYOR";
+        case Layer::ROAD:
+            return "ROAD";
+        case Layer::PANEL:
+            return "PANEL";
+        case Layer::PORTAL:
+            return "PORTAL";
+        case Layer::REVERSE_GRAVITY_PORTAL:
+            return "REVERSE_GRAVITY_PORTAL";
+        case Layer::PIECE:
+            return "PIECE";
+        case Layer::COVER:
+            return "COVER";
+        case Layer::LOCK:
+            return "LOCK";
+        case Layer::PASS_THROUGH:
+            return "PASS_THROUGH";
+        case Layer::TOP_WALL:
+            return "TOP_WALL";
+        case Layer::RIGHT_WALL:
+            return "RIGHT_WALL";
+        case Layer::FOLLOWER:
+            return "FOLLOWER";
+        case Layer::TREASURE_GOAL:
+            return "TREASURE_GOAL";
+        case Layer::CLIMBER_CHANGER:
+            return "CLIMBER_CHANGER";
+        case Layer::BOSS:
+            return "BOSS";
+        case Layer::END:
+            return "END";
+    }
+    return std::to_string(kestrova::ToInt(layer));
+}
+
+}  // namespace
+
+// --- camera frames
+
+void CameraView::Initialize(int cameraIndex) {
+    index = cameraIndex;
+    if (auto* label = indexText.Get()) label->SetText(fmt::format("{}", cameraIndex + 1));
+}
+
+void CameraView::SetRect(glm::vec2 min, glm::vec2 size) {
+    GetNode().SetLocalPosition({min.x + size.x / 2, min.y + size.y / 2, 0});
+    if (auto* area = areaSprite.Get()) area->size = size;
+    if (auto* label = indexText.Get(); label && label->HasNode())
+        label->GetNode().SetLocalPosition({-size.x / 2 + 24, size.y / 2 - 24, 0});
+}
+
+// --- life
+
+void EditGameView::Initialize(kestrova::IEditGameController& controller, EditTool& editTool,
+                              EditInspector& editInspector, kestrova::IEntityEventListener* listener) {
+    controller_ = &controller;
+    editTool_ = host::Handle<EditTool>(&editTool);
+    editInspector_ = host::Handle<EditInspector>(&editInspector);
+    listener_ = listener;
+    visibleMaxLayer_ = Layer::END;
+    InitializeWheelKeyCodeCombinations();
+}
+
+void EditGameView::Awake() {
+    if (!tileParent) {
+        if (auto* found = GetNode().FindChild("TileParent")) tileParent = found;
+    }
+    if (!cameraParent && tileParent) {
+        if (auto* found = tileParent->FindChild("CameraParent")) cameraParent = found;
+    }
+}
+
+void EditGameView::OnEnable() {
+    ui::HotKeyHelper::Instance().AddKeyBindings(*this);
+    RellunHelper::Instance().Reset();
+    loadFrames_ = 0;
+}
+
+void EditGameView::OnDisable() {
+    ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
+    RellunHelper::Instance().Reset();
+}
+
+void EditGameView::InitializeWheelKeyCodeCombinations() {
+    using K = host::render::KeyCode;
+    wheelKeyCodeCombinations_.clear();
+    const std::pair<K, Layer> defaults[] = {
+        {K::B, Layer::BOSS},
+        {K::C, Layer::CONVEYOR},
+        {K::D, Layer::PIECE},
+        {K::N, Layer::CONVEYOR},
+        {K::O, Layer::PIECE},
+        {K::P, Layer::PORTAL},
+        {K::Q, Layer::PORTAL},
+        {K::R, Layer::PIECE},
+        {K::S, Layer::PANEL},
+        {K::T, Layer::PIECE},
+        {K::V, Layer::REVERSE_GRAVITY_PORTAL},
+        {K::W, Layer::LOCK},
+        {K::X, Layer::LOCK},
+    };
+    for (const auto& [key, layer] : defaults)
+        AddWheelKeyCodeCombinations(key, layer);
+}
+
+bool EditGameView::AddWheelKeyCodeCombinations(host::render::KeyCode key, Layer layer) {
+    for (const auto& [bound, _] : wheelKeyCodeCombinations_) {
+        if (bound == key) return false;
+    }
+    wheelKeyCodeCombinations_.emplace_back(key, layer);
+    return true;
+}
+
+// --- the controller's events
+
+void EditGameView::OnLoadStarted() {
+    for (auto& [index, handle] : tileViews_) {
+        if (auto* view = handle.Get()) view->DestroySelf();
+    }
+    tileViews_.clear();
+    draggedTiles_.clear();
+    cachedInput_.reset();
+    tileDragStarted_ = false;
+}
+
+void EditGameView::OnCreateTile(Tile& tile) {
+    if (!controller_ || !tileParent) return;
+    auto* view = foundation::Pool::GetItem<TileView>(TileView::kPoolName, tileParent.Get());
+    if (!view) {
+        host::LogError(kCategory, "No tile view in the pool");
+        return;
+    }
+    host::Node& node = view->GetNode();
+    node.name = std::to_string(tile.Index());
+    node.SetLocalScale(glm::vec3(1));
+    view->OnCreate(*controller_, tile,
+                   GetTilePosition(static_cast<float>(tile.x), static_cast<float>(tile.y)), DrawMode::EDITOR);
+    tileViews_[tile.Index()] = view;
+}
+
+void EditGameView::OnUpdateTile(Tile& tile) {
+    if (auto* view = GetTileView(tile)) view->OnUpdateTile(tile, DrawMode::EDITOR);
+}
+
+void EditGameView::OnCreateEntity(Tile& tile, kestrova::Entity& entity) {
+    CalculateLayers();
+    auto* tileView = GetTileView(tile);
+    if (!tileView) return;
+    EntityView* view = kestrova::view::ViewFactory::CreateEntityView(controller_, &tile, entity,
+                                                                     DrawMode::EDITOR, visibleMaxLayer_);
+    if (!view) return;
+    tileView->AddEntityView(*view, false);
+    tileView->OnUpdateTile(tile, DrawMode::EDITOR);
+    if (listener_) listener_->OnEntityChanged();
+    if (view->IsRequireAdjacentUpdateOnCreate()) SendUpdateToAdjacentEntityView(&tile, entity.GetLayer());
+}
+
+host::Task<> EditGameView::OnDestroyEntity(Tile& tile, kestrova::Entity& entity, bool) {
+    auto* tileView = GetTileView(tile);
+    EntityView* view = tileView ? tileView->GetEntityView(entity) : nullptr;
+    if (!view) co_return;
+    if (view->IsRequireAdjacentUpdateOnDestroy()) SendUpdateToAdjacentEntityView(&tile, entity.GetLayer());
+    tileView->DestroyEntityView(*view);
+    tileView->OnUpdateTile(tile, DrawMode::EDITOR);
+    CalculateLayers();
+    if (listener_) listener_->OnEntityChanged();
+}
+
+void EditGameView::OnUpdateEntity(Tile& tile, kestrova::Entity& entity) {
+    auto* tileView = GetTileView(tile);
+    if (!tileView) return;
+    tileView->OnUpdateEntity(entity, DrawMode::EDITOR, visibleMaxLayer_);
+    if (listener_) listener_->OnEntityChanged();
+}
+
+void EditGameView::OnAddEntity(Tile& originTile, Tile& extraTile, kestrova::Entity& entity) {
+    auto* origin = GetTileView(originTile);
+    auto* extra = GetTileView(extraTile);
+    EntityView* view = origin ? origin->GetEntityView(entity) : nullptr;
+    if (view && extra) extra->AddEntityViewWithoutChangeParent(*view);
+}
+
+void EditGameView::OnLoadCompleted() {
+    CalculateLayers();
+    kestrova::GlobalSetting* camera = nullptr;
+    if (controller_) {
+        for (auto& setting : controller_->GlobalSettings()) {
+            if (setting && setting->Index() == kestrova::GlobalSettingIndex::CAMERA) {
+                camera = setting.Get();
+                break;
+            }
+        }
+    }
+    UpdateCameras(camera);
+    AdjustTileParentPosition();
+}
+
+void EditGameView::OnUpdateCamera(kestrova::GlobalSetting& cameraSetting) {
+    UpdateCameras(&cameraSetting);
+}
+
+void EditGameView::UpdateCameras(kestrova::GlobalSetting* cameraSetting) {
+    auto* camera = dynamic_cast<kestrova::CameraGlobalSetting*>(cameraSetting);
+    if (!camera || !camera->parameter) {
+        ClearCameraList();
+        return;
+    }
+    const auto& details = camera->parameter->cameraDetails;
+    for (std::size_t i = 0; i < details.size(); ++i)
+        SetCamera(static_cast<int>(i), details[i]);
+    while (cameras_.size() > details.size()) {
+        if (auto* frame = cameras_.back().Get()) foundation::Pool::AbandonImmediate(frame->GetNode());
+        cameras_.pop_back();
+    }
+}
+
+void EditGameView::SetCamera(int index, const kestrova::CameraDetailParameter& detail) {
+    CameraView* frame = nullptr;
+    for (auto& handle : cameras_) {
+        if (auto* each = handle.Get(); each && each->index == index) frame = each;
+    }
+    if (!frame) {
+        frame = foundation::Pool::GetItem<CameraView>(CameraView::kPoolName, cameraParent.Get());
+        if (!frame) return;
+        frame->GetNode().SetLocalScale(glm::vec3(1));
+        frame->Initialize(index);
+        cameras_.emplace_back(frame);
+    }
+    const float tw = controller_->Initializer().TileWidth();
+    const float th = controller_->Initializer().TileHeight();
+    // Tile centres sit at whole multiples of the tile size, so the frame encloses its tiles.
+    frame->SetRect(
+        {tw * (static_cast<float>(detail.x.min) - 0.5f), th * (static_cast<float>(detail.y.min) - 0.5f)},
+        {tw * static_cast<float>(detail.x.max - detail.x.min + 1),
+         th * static_cast<float>(detail.y.max - detail.y.min + 1)});
+}
+
+void EditGameView::ClearCameraList() {
+    for (auto& handle : cameras_) {
+        if (auto* frame = handle.Get()) foundation::Pool::AbandonImmediate(frame->GetNode());
+    }
+    cameras_.clear();
+}
+
+// --- queries
+
+TileView* EditGameView::GetTileView(const Tile& tile) const {
+    const int index = tile.Index();
+    if (index < 0 || index >= static_cast<int>(tileViews_.size())) return nullptr;
+    const auto found = tileViews_.find(index);
+    return found == tileViews_.end() ? nullptr : found->second.Get();
+}
+
+glm::vec3 EditGameView::GetTilePosition(float x, float y) const {
+    if (!controller_) return {0, 0, 0};
+    return {x * controller_->Initializer().TileWidth(), y * controller_->Initializer().TileHeight(), 0};
+}
+
+void EditGameView::CalculateLayers() {
+    layers_.clear();
+    if (!controller_) return;
+    for (const auto& tile : controller_->Tiles()) {
+        for (Layer layer : tile->GetLayers())
+            layers_.insert(layer);
+    }
+    visibleMaxLayer_ = layers_.empty() ? Layer::NONE : *layers_.rbegin();
+}
+
+void EditGameView::UpdateAllEntities() {
+    for (auto& [index, handle] : tileViews_) {
+        if (auto* view = handle.Get()) view->UpdateAllEntities(DrawMode::EDITOR, visibleMaxLayer_);
+    }
+}
+
+void EditGameView::AdjustTileParentPosition() {
+    auto* parent = tileParent.Get();
+    auto* area = viewport.Get();
+    if (!parent || !area || !controller_ || controller_->Width() <= 0 || controller_->Height() <= 0) return;
+    glm::vec2 corners[4];
+    host::render::WorldCorners(*area, corners);
+    host::Node& root = GetNode();
+    // The viewport in the space of the board's own parent (the world, when it has none).
+    const auto toLocal = [&root](glm::vec2 world) {
+        const host::Node* above = root.Parent();
+        const glm::vec3 local =
+            above ? above->InverseTransformPoint({world.x, world.y, 0}) : glm::vec3(world, 0);
+        return glm::vec2(local);
+    };
+    const glm::vec2 a = toLocal(corners[0]);
+    const glm::vec2 b = toLocal(corners[2]);
+    const glm::vec2 areaMin = glm::min(a, b);
+    const glm::vec2 areaSize = glm::abs(b - a);
+    const float tw = controller_->Initializer().TileWidth();
+    const float th = controller_->Initializer().TileHeight();
+    const glm::vec2 board{static_cast<float>(controller_->Width()) * tw,
+                          static_cast<float>(controller_->Height()) * th};
+    // The whole board in view, centred, with a little room around it.
+    const float scale = std::min(areaSize.x / board.x, areaSize.y / board.y) * 0.96f;
+    const glm::vec2 centre = areaMin + areaSize * 0.5f;
+    root.SetLocalScale({scale, scale, 1});
+    root.SetLocalPosition({centre.x, centre.y, 0});
+    parent->SetLocalPosition({-(board.x - tw) / 2, -(board.y - th) / 2, 0});
+    // The pieces draw inside the board's mask, which covers the whole board.
+    if (auto* maskNode = root.FindChild("GameSpriteMask")) {
+        if (auto* mask = maskNode->GetComponent<host::render::SpriteMask>())
+            mask->size = board + glm::vec2(4);
+    }
+}
+
+glm::vec2 EditGameView::ToWorld(glm::vec2 pixel) const {
+    return host::App::Get().Service<host::render::RenderSystem>().ScreenToWorld(pixel);
+}
+
+bool EditGameView::InsideViewport(glm::vec2 pixel) const {
+    auto* area = viewport.Get();
+    if (!area) return true;
+    glm::vec2 corners[4];
+    host::render::WorldCorners(*area, corners);
+    const glm::vec2 world = ToWorld(pixel);
+    const glm::vec2 low = glm::min(corners[0], corners[2]);
+    const glm::vec2 high = glm::max(corners[0], corners[2]);
+    return world.x >= low.x && world.y >= low.y && world.x <= high.x && world.y <= high.y;
+}
+
+Tile* EditGameView::TileAt(glm::vec2 pixel, bool insideViewport) const {
+    if (!controller_ || (insideViewport && !InsideViewport(pixel))) return nullptr;
+    const glm::vec2 world = ToWorld(pixel);
+    for (const auto& [index, handle] : tileViews_) {
+        auto* view = handle.Get();
+        auto* collider = view ? view->Collider() : nullptr;
+        if (collider && view->GetNode().IsActiveInHierarchy() && collider->Contains(world))
+            return controller_->GetTile(std::stoi(view->GetNode().name));
+    }
+    return nullptr;
+}
+
+// --- input
+
+void EditGameView::Update() {
+    if (loadFrames_ < 1) {
+        ++loadFrames_;
+        return;
+    }
+    // The board follows its viewport, which follows the window's size.
+    AdjustTileParentPosition();
+    if (!controller_ || PopupUtility::Instance().CurrentPopup()) return;
+    if (auto* tool = editTool_.Get())
+        tool->SetScrollEnabled(!keys::AnyKeyHeld() || EditorInput::Instance().ButtonHeld(EditorInput::kLeft));
+    if (!keys::ShiftHeld()) MouseEditing();
+    WheelCombinations();
+}
+
+void EditGameView::MouseEditing() {
+    auto& input = EditorInput::Instance();
+    auto* tool = editTool_.Get();
+    EntityView* brushView = tool ? tool->GetCurrentEntityView() : nullptr;
+    kestrova::Entity* brush = brushView ? brushView->entity.Get() : nullptr;
+    const glm::vec2 pointer = input.MousePosition();
+
+    if (input.ButtonUp(EditorInput::kLeft) || input.ButtonUp(EditorInput::kRight)) {
+        if (tileDragStarted_ && brush) brush->DragFinished(*controller_, draggedTiles_);
+        tileDragStarted_ = false;
+    }
+    if (input.ButtonDown(EditorInput::kLeft) || input.ButtonDown(EditorInput::kRight)) {
+        if (TileAt(pointer, true)) {
+            tileDragStarted_ = true;
+            draggedTiles_.clear();
+        }
+    }
+    if (!tileDragStarted_ || !brush) return;
+    Tile* tile = TileAt(pointer, true);
+    if (!tile) return;
+    const int button = input.ButtonHeld(EditorInput::kLeft)    ? 0
+                       : input.ButtonHeld(EditorInput::kRight) ? 1
+                                                               : -1;
+    if (button < 0) return;
+    const InputData data{tile, brush, button};
+    // The pointer resting on the tile just painted paints it no more.
+    if (cachedInput_ && *cachedInput_ == data) return;
+    cachedInput_ = data;
+    if (button == 0) {
+        Paint(*tile, *brush);
+    } else {
+        Erase(*tile, *brush);
+    }
+}
+
+EditGameView::TileSnapshot EditGameView::Snapshot(const Tile& tile) const {
+    TileSnapshot snapshot;
+    for (const auto& entity : tile.entities)
+        snapshot.entities.push_back(entity->Clone());
+    snapshot.visible = tile.visible;
+    snapshot.canPassThroughPiece = tile.canPassThroughPiece;
+    snapshot.dropDirections = tile.dropDirections;
+    return snapshot;
+}
+
+void EditGameView::Restore(Tile& tile, const TileSnapshot& snapshot) {
+    // Everything the tile held goes, the flags and drop directions come back, then the entities:
+    // the tile ends as it was, a hole's hidden tile and its entities included.
+    tile.DestroyAllEntitiesForce();
+    tile.visible = snapshot.visible;
+    tile.canPassThroughPiece = snapshot.canPassThroughPiece;
+    tile.dropDirections = snapshot.dropDirections;
+    for (const auto& entity : snapshot.entities)
+        tile.SetEntity(entity->Clone());
+    controller_->OnUpdateTile(tile);
+}
+
+void EditGameView::MarkModified() {
+    if (auto* inspector = editInspector_.Get()) inspector->SetModified(true);
+}
+
+void EditGameView::Paint(Tile& tile, kestrova::Entity& brush) {
+    auto snapshot = std::make_shared<TileSnapshot>(Snapshot(tile));
+    host::Handle<EditGameView> self(this);
+    host::Ref<Tile> target(&tile);
+    host::Ref<kestrova::Entity> painted = brush.Clone();  // the brush as it is now, for every redo
+    RellunHelper::Instance().Do(
+        [self, target, painted] {
+            auto* view = self.Get();
+            if (!view || !view->controller_) return;
+            painted->Apply(*view->controller_, target.Get());
+            view->MarkModified();
+            auto& dragged = view->draggedTiles_;
+            if (std::find(dragged.begin(), dragged.end(), target) == dragged.end()) dragged.push_back(target);
+        },
+        [self, target, snapshot] {
+            auto* view = self.Get();
+            if (!view || !view->controller_) return;
+            view->Restore(*target, *snapshot);
+            view->MarkModified();
+            std::erase(view->draggedTiles_, target);
+            view->cachedInput_.reset();
+        });
+}
+
+void EditGameView::Erase(Tile& tile, kestrova::Entity& brush) {
+    auto snapshot = std::make_shared<TileSnapshot>(Snapshot(tile));
+    host::Handle<EditGameView> self(this);
+    host::Ref<Tile> target(&tile);
+    host::Ref<kestrova::Entity> erased = brush.Clone();
+    RellunHelper::Instance().Do(
+        [self, target, erased] {
+            auto* view = self.Get();
+            if (!view || !view->controller_) return;
+            erased->UndoApply(*view->controller_, target.Get());
+            view->MarkModified();
+        },
+        [self, target, snapshot] {
+            auto* view = self.Get();
+            if (!view || !view->controller_) return;
+            view->Restore(*target, *snapshot);
+            view->MarkModified();
+            view->cachedInput_.reset();
+        });
+}
+
+void EditGameView::WheelCombinations() {
+    using K = host::render::KeyCode;
+    auto& input = EditorInput::Instance();
+    int amount = 0;
+    if (input.KeyDown(K::Left)) {
+        amount = -1;
+    } else if (input.KeyDown(K::Right)) {
+        amount = 1;
+    } else if (input.Wheel() != 0) {
+        amount = input.Wheel() > 0 ? 1 : -1;
+    }
+    if (amount == 0) return;
+    auto& keyboard = host::App::Get().Service<host::input::InputSystem>();
+    Tile* tile = TileAt(input.MousePosition(), false);
+    EditTool* tool = editTool_.Get();
+    EntityView* sample = tool ? tool->SampleAt(input.MousePosition()) : nullptr;
+    for (const auto& [key, layer] : wheelKeyCodeCombinations_) {
+        if (!keyboard.IsKeyHeld(key)) continue;
+        // The entities' rules name their keys by letter.
+        const char letter = static_cast<char>('A' + (static_cast<int>(key) - static_cast<int>(K::A)));
+        if (kestrova::Entity* entity = tile ? tile->GetEntity(layer) : nullptr) {
+            if (entity->OnWheelScrollCombination(*controller_, *tile, amount, letter)) MarkModified();
+        } else if (sample && sample->entity) {
+            // A palette sample stands on no tile of the board: a tile off the board takes its
+            // change notice, which no view draws.
+            host::Ref<Tile> offBoard = controller_->CreateTile(-1, -1);
+            sample->entity->OnWheelScrollCombination(*controller_, *offBoard, amount, letter);
+            sample->OnUpdate(nullptr, *sample->entity, Layer::NONE);
+        }
+    }
+}
+
+// --- shortcuts
+
+const std::vector<ui::DeveloperCommand<EditGameView>>& EditGameView::DeveloperCommands() {
+    using K = ui::KeyCode;
+    static const std::vector<ui::DeveloperCommand<EditGameView>> commands{
+        {"", {K::Up, {}, "레이어 한 칸 올리기"}, &EditGameView::LayerUp},
+        {"", {K::Down, {}, "레이어 한 칸 내리기"}, &EditGameView::LayerDown},
+        {"", {K::Comma, {}, "인덱스, 좌표 보이기"}, &EditGameView::ShowCoordinate},
+        {"", {K::C, {}, "Creator, ColorCollect피스 설정 팝업 열기"}, &EditGameView::ShowPiecePopup},
+    };
+    return commands;
+}
+
+void EditGameView::LayerUp() {
+    auto* handler = GetNode().GetComponent<EditGameViewCopyAndPasteHandler>();
+    if ((handler && handler->AnySelected()) || layers_.empty()) return;
+    const std::vector<Layer> ordered(layers_.begin(), layers_.end());
+    const auto found = std::find(ordered.begin(), ordered.end(), visibleMaxLayer_);
+    const int position = found == ordered.end() ? -1 : static_cast<int>(found - ordered.begin());
+    if (position < 1) return;
+    visibleMaxLayer_ = ordered[static_cast<std::size_t>(position - 1)];
+    host::LogInfo(kCategory, "<color=lime>visibleMaxLayer Changed: {}</color>", LayerName(visibleMaxLayer_));
+    RedrawAllTiles();
+}
+
+void EditGameView::LayerDown() {
+    auto* handler = GetNode().GetComponent<EditGameViewCopyAndPasteHandler>();
+    if ((handler && handler->AnySelected()) || layers_.empty()) return;
+    const std::vector<Layer> ordered(layers_.begin(), layers_.end());
+    const auto found = std::find(ordered.begin(), ordered.end(), visibleMaxLayer_);
+    const int position = found == ordered.end() ? -1 : static_cast<int>(found - ordered.begin());
+    if (position == static_cast<int>(ordered.size()) - 1) return;
+    visibleMaxLayer_ = ordered[static_cast<std::size_t>(position + 1)];
+    host::LogInfo(kCategory, "<color=lime>visibleMaxLayer Changed: {}</color>", LayerName(visibleMaxLayer_));
+    RedrawAllTiles();
+}
+
+void EditGameView::RedrawAllTiles() {
+    UpdateAllEntities();
+}
+
+void EditGameView::ShowCoordinate() {
+    for (auto& [index, handle] : tileViews_) {
+        auto* view = handle.Get();
+        auto* debug = view ? view->DebugView() : nullptr;
+        if (debug) debug->ActivateCoordinateText(!debug->IsActiveCoordinateText());
+    }
+}
+
+void EditGameView::ShowPiecePopup() {
+    auto* handler = GetNode().GetComponent<EditGameViewCopyAndPasteHandler>();
+    if (handler && handler->AnySelected()) return;
+    if (!popupCreator || !controller_) return;
+    Tile* tile = TileAt(EditorInput::Instance().MousePosition(), false);
+    if (!tile) return;
+    host::Handle<EditGameView> self(this);
+    host::Ref<Tile> target(tile);
+    for (const auto& entity : tile->entities) {
+        if (auto* creator = dynamic_cast<kestrova::Creator*>(entity.Get())) {
+            host::Ref<kestrova::Entity> held(creator);
+            popupCreator->CreateSelectionPopup(*creator, [self, target, held] {
+                if (auto* view = self.Get(); view && view->controller_) {
+                    view->controller_->OnChangeEntity(*target, *held);
+                    view->MarkModified();
+                }
+            });
+        }
+    }
+    for (const auto& entity : tile->entities) {
+        if (auto* piece = dynamic_cast<kestrova::CollectColorPiece*>(entity.Get())) {
+            host::Ref<kestrova::Entity> held(piece);
+            popupCreator->CreateCollectColorPopup(*piece, [self, target, held] {
+                if (auto* view = self.Get(); view && view->controller_) {
+                    view->controller_->OnChangeEntity(*target, *held);
+                    view->MarkModified();
+                }
+            });
+        }
+    }
+}
+
+}  // namespace devtools

@@ -1,0 +1,167 @@
+#pragma once
+// The level editor's board: it draws the edited level in the editor's drawing mode and mirrors
+// every change the editor's controller reports. With a palette entity chosen as the brush, the
+// left button paints it on every tile a drag enters and the right button erases its layer; each
+// tile is one undoable step, whose undo puts back the tile's entities, its flags (shown, hidden,
+// a hole) and its drop directions. Held letter keys with the wheel or the side arrows step the
+// entity of a layer on the tile (or the palette sample) under the pointer; the up and down
+// arrows peel layers off the view; comma shows the tiles' coordinates; C opens a piece's picker.
+//
+// The board fits itself, centred, into its viewport (a rectangle of the page), and draws the
+// level's camera windows as numbered frames.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "host/core/handle.h"
+#include "host/scene/component.h"
+#include "host/scene/node.h"
+#include "kestrova/contracts/enums.h"
+#include "kestrova/contracts/events.h"
+#include "kestrova/contracts/fwd.h"
+#include "kestrova/contracts/views.h"
+#include "kestrova_view/board/game_view.h"
+#include "ui/developer/developer_tools.h"
+
+namespace host::text {
+class Label;
+}
+namespace host::render {
+class SpriteRenderer;
+}
+namespace kestrova {
+class IEditGameController;
+struct CameraDetailParameter;
+}  // namespace kestrova
+namespace kestrova::view {
+class TileView;
+class EntityView;
+}  // namespace kestrova::view
+
+namespace devtools {
+
+class EditTool;
+class EditInspector;
+class IPopupCreator;
+class EditGameViewCopyAndPasteHandler;
+
+// The frame of one camera window, numbered from 1.
+class CameraView : public host::Component {
+  public:
+    static constexpr const char* kPoolName = "Camera";
+    host::Handle<host::text::Label> indexText;
+    host::Handle<host::render::SpriteRenderer> areaSprite;
+    int index = 0;
+
+    void Initialize(int cameraIndex);
+    // Tile units of the board: the frame's centre and size.
+    void SetRect(glm::vec2 min, glm::vec2 size);
+};
+
+class EditGameView : public kestrova::view::GameView, public kestrova::IEditGameView {
+  public:
+    host::Handle<host::Node> tileParent;
+    host::Handle<host::Node> cameraParent;
+    // The page's rectangle that the board fits into; presses outside it paint nothing.
+    host::Handle<host::Node> viewport;
+    IPopupCreator* popupCreator = nullptr;  // the board's piece pickers; none: C does nothing
+
+    void Initialize(kestrova::IEditGameController& controller, EditTool& editTool,
+                    EditInspector& editInspector, kestrova::IEntityEventListener* listener);
+    kestrova::IEditGameController* Controller() const { return controller_; }
+    EditTool* Tool() const { return editTool_.Get(); }
+    EditInspector* Inspector() const { return editInspector_.Get(); }
+
+    // --- the controller's events
+    void OnLoadStarted() override;
+    void OnLoadCompleted() override;
+    void OnCreateTile(kestrova::Tile& tile) override;
+    void OnUpdateTile(kestrova::Tile& tile) override;
+    void OnCreateEntity(kestrova::Tile& tile, kestrova::Entity& entity) override;
+    void OnUpdateEntity(kestrova::Tile& tile, kestrova::Entity& entity) override;
+    host::Task<> OnDestroyEntity(kestrova::Tile& tile, kestrova::Entity& entity,
+                                 bool ignoreEffect = false) override;
+    void OnAddEntity(kestrova::Tile& originTile, kestrova::Tile& extraTile,
+                     kestrova::Entity& entity) override;
+    void OnUpdateCamera(kestrova::GlobalSetting& cameraSetting) override;
+    // Redraws the camera frames, none without a setting.
+    void UpdateCameras(kestrova::GlobalSetting* cameraSetting);
+
+    kestrova::view::TileView* GetTileView(const kestrova::Tile& tile) const;
+    const std::map<int, host::Handle<kestrova::view::TileView>>& TileViewList() const { return tileViews_; }
+    glm::vec3 GetTilePosition(float x, float y) const;
+    const std::vector<host::Handle<CameraView>>& CameraList() const { return cameras_; }
+
+    void CalculateLayers();
+    void UpdateAllEntities();
+    // Fits the board, centred, into the viewport.
+    void AdjustTileParentPosition();
+    void SetCamera(int index, const kestrova::CameraDetailParameter& detail);
+    void ClearCameraList();
+
+    kestrova::Layer VisibleMaxLayer() const noexcept { return visibleMaxLayer_; }
+    const std::set<kestrova::Layer>& Layers() const noexcept { return layers_; }
+
+    // --- shortcuts
+    static const std::vector<ui::DeveloperCommand<EditGameView>>& DeveloperCommands();
+    void LayerUp();
+    void LayerDown();
+    void ShowCoordinate();
+    void ShowPiecePopup();
+    // A held key that routes the wheel to a layer; a key is bound once, a second binding fails.
+    bool AddWheelKeyCodeCombinations(host::render::KeyCode key, kestrova::Layer layer);
+
+    // The tile under the pointer (inside the viewport when asked), or null.
+    kestrova::Tile* TileAt(glm::vec2 pixel, bool insideViewport) const;
+    bool InsideViewport(glm::vec2 pixel) const;
+    const kestrova::TileList& DraggedTiles() const noexcept { return draggedTiles_; }
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+  private:
+    struct InputData {
+        kestrova::Tile* tile = nullptr;
+        kestrova::Entity* brush = nullptr;
+        int button = 0;
+        bool operator==(const InputData&) const = default;
+    };
+    // What an undo puts back on a tile.
+    struct TileSnapshot {
+        kestrova::EntityList entities;  // clones
+        bool visible = true;
+        bool canPassThroughPiece = true;
+        std::vector<kestrova::Direction> dropDirections;
+    };
+    TileSnapshot Snapshot(const kestrova::Tile& tile) const;
+    void Restore(kestrova::Tile& tile, const TileSnapshot& snapshot);
+    void MouseEditing();
+    void Paint(kestrova::Tile& tile, kestrova::Entity& brush);
+    void Erase(kestrova::Tile& tile, kestrova::Entity& brush);
+    void WheelCombinations();
+    void RedrawAllTiles();
+    void MarkModified();
+    glm::vec2 ToWorld(glm::vec2 pixel) const;
+    void InitializeWheelKeyCodeCombinations();
+
+    kestrova::IEditGameController* controller_ = nullptr;
+    host::Handle<EditTool> editTool_;
+    host::Handle<EditInspector> editInspector_;
+    kestrova::IEntityEventListener* listener_ = nullptr;
+    std::map<int, host::Handle<kestrova::view::TileView>> tileViews_;
+    std::vector<host::Handle<CameraView>> cameras_;
+    kestrova::Layer visibleMaxLayer_ = kestrova::Layer::END;
+    std::set<kestrova::Layer> layers_;
+    std::vector<std::pair<host::render::KeyCode, kestrova::Layer>> wheelKeyCodeCombinations_;
+    bool tileDragStarted_ = false;
+    kestrova::TileList draggedTiles_;
+    std::optional<InputData> cachedInput_;
+    int loadFrames_ = 0;  // input waits for the frame after the view starts
+};
+
+}  // namespace devtools

@@ -1,0 +1,332 @@
+#include "devtools/editor/edit_page.h"
+
+#include <fmt/format.h>
+
+#include "custom/rules/config/game_initializer.h"
+#include "custom/rules/config/level_initializer.h"
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/view/play/game_end_result.h"
+#include "devtools/editor/copy_paste_handler.h"
+#include "devtools/editor/edit_game_view.h"
+#include "devtools/editor/edit_inspector.h"
+#include "devtools/editor/edit_tool.h"
+#include "devtools/editor/editor_input.h"
+#include "devtools/editor/editor_pickers.h"
+#include "devtools/editor/editor_popups.h"
+#include "devtools/undo/rellun_helper.h"
+#include "game/play/booster/booster_data.h"
+#include "game/play/page/current_game_data.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/prefab/prefab.h"
+#include "host/scene/scene.h"
+#include "host/text/label.h"
+#include "kestrova/model/tile.h"
+#include "kestrova_view/entity/entity_view.h"
+#include "ui/page/page_utility.h"
+
+namespace devtools {
+
+namespace {
+
+constexpr const char* kCategory = "Editor";
+
+const char* BoosterName(kestrova::BoosterIndex index) {
+    switch (index) {
+        case kestrova::BoosterIndex::START_WITH_LINE_PIECE:
+            return "START_WITH_LINE_PIECE";
+        case kestrova::BoosterIndex::START_WITH_BOMB_PIECE:
+            return "START_WITH_BOMB_PIECE";
+        case kestrova::BoosterIndex::START_WITH_RAINBOW_PIECE:
+            return "START_WITH_RAINBOW_PIECE";
+        case kestrova::BoosterIndex::START_WITH_LINE_AND_BOMB_PIECE:
+            return "START_WITH_LINE_AND_BOMB_PIECE";
+        default:
+            return "NONE";
+    }
+}
+
+}  // namespace
+
+EditPage::EditPage() = default;
+
+EditPage::~EditPage() {
+    // The controller goes before the configuration it was made from.
+    editGameController_ = {};
+}
+
+EditInspector* EditPage::Inspector() const {
+    return HasNode() ? GetNode().GetComponent<EditInspector>() : nullptr;
+}
+
+const std::vector<ui::DeveloperCommand<EditPage>>& EditPage::DeveloperCommands() {
+    using K = ui::KeyCode;
+    static const std::vector<ui::DeveloperCommand<EditPage>> commands{
+        {"", {K::A, {}, "게임 실행"}, &EditPage::Play},
+        {"", {K::Alpha1, {}, "레디 라인부스터 활성화"}, &EditPage::ActivateBooster1},
+        {"", {K::Alpha2, {}, "레디 폭탄부스터 활성화"}, &EditPage::ActivateBooster2},
+        {"", {K::Alpha3, {}, "레디 레인보우부스터 활성화"}, &EditPage::ActivateBooster3},
+        {"", {K::Alpha4, {}, "레디 라인+폭탄부스터 활성화"}, &EditPage::ActivateBooster4},
+        // The undo history and the clipboard: Command on desktops that have it, else Control.
+        {"", {K::Z, {K::LeftCommand}, "실행 취소"}, &EditPage::Undo},
+        {"", {K::Z, {K::LeftControl}, "실행 취소"}, &EditPage::Undo},
+        {"", {K::Z, {K::LeftCommand, K::LeftShift}, "다시 실행"}, &EditPage::Redo},
+        {"", {K::Z, {K::LeftControl, K::LeftShift}, "다시 실행"}, &EditPage::Redo},
+        {"", {K::C, {K::LeftCommand}, "복사"}, &EditPage::Copy},
+        {"", {K::C, {K::LeftControl}, "복사"}, &EditPage::Copy},
+        {"", {K::V, {K::LeftCommand}, "붙여넣기"}, &EditPage::Paste},
+        {"", {K::V, {K::LeftControl}, "붙여넣기"}, &EditPage::Paste},
+    };
+    return commands;
+}
+
+void EditPage::OnWillEnter(const ui::HandlerParam& param) {
+    PageHandler::OnWillEnter(param);
+    host::App::Get().GetScheduler().SetTimeScale(1);
+    leaving_ = false;
+    SetUp();
+    ui::HotKeyHelper::Instance().AddKeyBindings(*this);
+}
+
+void EditPage::OnDidLeave() {
+    PageHandler::OnDidLeave();
+    ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
+    PopupUtility::Instance().SetRoot(nullptr);
+}
+
+void EditPage::SetUp() {
+    auto* inspector = Inspector();
+    auto* view = editGameView.Get();
+    auto* tool = editTool.Get();
+    if (!inspector || !view || !tool) {
+        host::LogError(kCategory, "The editor page lacks its board, palette or inspector");
+        return;
+    }
+    game::BoosterData::ClearBoosterIndices();
+    PopupUtility::Instance().SetRoot(popupLayer.Get());
+    // A new configuration and controller every entry; the old controller goes first.
+    editGameController_ = {};
+    initializer_ = std::make_unique<custom::CustomGameInitializer>(std::vector<kestrova::BoosterIndex>{});
+    levelInitializer_ = std::make_unique<custom::CustomLevelInitializer>();
+    popupCreator_ = std::make_unique<LevelEditorPopupCreator>();
+    editGameController_ = host::MakeRef<custom::CustomEditGameController>(*initializer_, view);
+    inspector->Initialize(*editGameController_, *levelInitializer_);
+    if (auto* column = editInspectorUI.Get(); column && !column->IsInitialized())
+        column->Initialize(*inspector);
+    view->Initialize(*editGameController_, *tool, *inspector, this);
+    view->popupCreator = popupCreator_.get();
+    tool->Initialize(*initializer_);
+    game::CurrentGameData::Get().InitOnEdit(*editGameController_);
+
+    // Back from a play test: the folder that was open then, and the level played.
+    auto& session = EditorSession::Instance();
+    if (!session.cachedSavePath.empty()) {
+        EditInspector::SetSavePath(session.cachedSavePath);
+        session.cachedSavePath.clear();
+    }
+    if (session.lastLevelIndex != -1) inspector->SetLevelIndex(session.lastLevelIndex);
+    // The level opens at the page's first frame, once its board is live and laid out.
+    loadPending_ = true;
+}
+
+void EditPage::OpenRememberedLevel() {
+    loadPending_ = false;
+    auto* inspector = Inspector();
+    if (!inspector) return;
+    if (!inspector->LoadLevel(false)) {
+        inspector->SetSize(9, 10);
+        StartRoutine(inspector->InitializeLevel(false));
+    }
+}
+
+void EditPage::PlaceInWorld(host::Node* world) {
+    // World objects keep their own sorting layers only outside the interface canvas.
+    if (!world || !world->Parent()) return;
+    host::Scene* scene = GetNode().GetScene();
+    if (!scene) scene = host::SceneManager::Current()->ActiveScene();
+    if (!scene) return;
+    scene->AddRoot(*world);
+    world->SetLocalPosition(glm::vec3(0));
+    world->SetLocalScale(glm::vec3(1));
+}
+
+void EditPage::OnEnable() {
+    for (host::Node* world : {board.Get(), palette.Get()}) {
+        PlaceInWorld(world);
+        if (world) world->SetActive(true);
+    }
+}
+
+void EditPage::OnDisable() {
+    for (host::Node* world : {board.Get(), palette.Get()}) {
+        if (world && !world->Parent()) world->SetActive(false);
+    }
+}
+
+void EditPage::OnDestroy() {
+    for (host::Node* world : {board.Get(), palette.Get()}) {
+        if (world && !world->Parent()) world->Destroy();
+    }
+    auto& data = game::CurrentGameData::Get();
+    if (data.initializer == initializer_.get()) data.Reset();
+}
+
+bool EditPage::TakesInput() const {
+    return !leaving_ && !PopupUtility::Instance().CurrentPopup() && !ui::PageManager::Instance().IsChanging();
+}
+
+void EditPage::Update() {
+    if (loadPending_) OpenRememberedLevel();
+    RefreshBar();
+}
+
+void EditPage::RefreshBar() {
+    auto* inspector = Inspector();
+    if (!inspector) return;
+    if (auto* label = levelText.Get()) label->SetText(fmt::format("Level {}", inspector->LevelIndex()));
+    if (auto* label = statusText.Get()) label->SetText(inspector->Modified() ? "Unsaved changes" : "Saved");
+    if (auto* label = layerText.Get()) {
+        auto* tool = editTool.Get();
+        auto* brush = tool ? tool->GetCurrentEntityView() : nullptr;
+        label->SetText(brush && brush->entity
+                           ? fmt::format("Brush: {}", kestrova::view::ViewFactory::ItemName(*brush->entity))
+                           : std::string("Select: click, Shift or Ctrl"));
+    }
+}
+
+// --- play test and leaving
+
+void EditPage::Play() {
+    if (TakesInput()) StartRoutine(PlayRoutine());
+}
+
+host::Task<> EditPage::PlayRoutine() {
+    auto* inspector = Inspector();
+    if (!inspector) co_return;
+    // The answer does not stop the play test: NO plays the file as last saved.
+    (void)co_await inspector->CheckModifiedLevel();
+    EditorSession::Instance().cachedSavePath = EditInspector::SavePath();
+    custom::view::PlayPageParam param;
+    param.oneBasedLevelIndex = inspector->LevelIndex() - 1;
+    param.levelString = inspector->LoadCurrentLevelData().value_or(std::string());
+    param.fromEdit = true;
+    if (param.levelString.empty()) {
+        host::LogError(kCategory, "Level {} has no saved file to play", inspector->LevelIndex());
+        co_return;
+    }
+    leaving_ = true;
+    ui::PageUtility::Change("PlayPage", std::move(param));
+}
+
+void EditPage::OnEscape() {
+    auto* tool = editTool.Get();
+    if (tool && tool->IsSelectedEntity()) return;  // the palette puts its brush down
+    auto* view = editGameView.Get();
+    auto* handler = view ? view->GetNode().GetComponent<EditGameViewCopyAndPasteHandler>() : nullptr;
+    if (handler && handler->AnySelected()) return;  // the selection lets go of its copy, then itself
+    EscapeToMainPage();
+}
+
+void EditPage::EscapeToMainPage() {
+    if (TakesInput()) StartRoutine(LeaveRoutine());
+}
+
+host::Task<> EditPage::LeaveRoutine() {
+    auto* inspector = Inspector();
+    if (inspector) {
+        (void)co_await inspector->CheckModifiedLevel();
+        // A save the level checks refused keeps the editor open with the changes.
+        if (inspector->SaveRefused()) co_return;
+    }
+    leaving_ = true;
+    ui::PageUtility::Change("MainPage");
+}
+
+void EditPage::ChangeBooster(kestrova::BoosterIndex index) {
+    if (!TakesInput()) return;
+    const bool selected = game::BoosterData::ToggleReadyBooster(index);
+    if (selected) {
+        host::LogInfo(kCategory, "<color=lime>Booster Added: {}</color>", BoosterName(index));
+    } else {
+        host::LogInfo(kCategory, "<color=lime>Booster Removed: {}</color>", BoosterName(index));
+    }
+}
+
+// --- the tool bar
+
+void EditPage::Undo() {
+    if (TakesInput()) RellunHelper::Instance().Undo();
+}
+
+void EditPage::Redo() {
+    if (TakesInput()) RellunHelper::Instance().Redo();
+}
+
+void EditPage::Copy() {
+    if (TakesInput()) CopyAndPasteHelper::Instance().Copy();
+}
+
+void EditPage::Paste() {
+    if (TakesInput()) CopyAndPasteHelper::Instance().Paste();
+}
+
+void EditPage::NewLevel() {
+    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->NewLevelKey();
+}
+
+void EditPage::ResetLevel() {
+    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->ResetKey();
+}
+
+void EditPage::SaveLevel() {
+    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->Save();
+}
+
+void EditPage::PrevLevel() {
+    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->PrevLevelKey();
+}
+
+void EditPage::NextLevel() {
+    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->NextLevelKey();
+}
+
+void RegisterEditPageComponents(host::prefab::Registry& registry) {
+    registry.Add<EditPage>("EditPage")
+        .Reference<EditTool>("editTool", &EditPage::editTool)
+        .Reference<EditGameView>("editGameView", &EditPage::editGameView)
+        .Reference<EditInspectorUI>("editInspectorUI", &EditPage::editInspectorUI)
+        .Reference<host::Node>("popupLayer", &EditPage::popupLayer)
+        .Reference<host::Node>("board", &EditPage::board)
+        .Reference<host::Node>("palette", &EditPage::palette)
+        .Reference<host::text::Label>("levelText", &EditPage::levelText)
+        .Reference<host::text::Label>("statusText", &EditPage::statusText)
+        .Reference<host::text::Label>("layerText", &EditPage::layerText)
+        .Action("Play", [](EditPage& page) { page.Play(); })
+        .Action("EscapeToMainPage", [](EditPage& page) { page.EscapeToMainPage(); })
+        .Action("Undo", [](EditPage& page) { page.Undo(); })
+        .Action("Redo", [](EditPage& page) { page.Redo(); })
+        .Action("Copy", [](EditPage& page) { page.Copy(); })
+        .Action("Paste", [](EditPage& page) { page.Paste(); })
+        .Action("NewLevel", [](EditPage& page) { page.NewLevel(); })
+        .Action("ResetLevel", [](EditPage& page) { page.ResetLevel(); })
+        .Action("SaveLevel", [](EditPage& page) { page.SaveLevel(); })
+        .Action("PrevLevel", [](EditPage& page) { page.PrevLevel(); })
+        .Action("NextLevel", [](EditPage& page) { page.NextLevel(); });
+    registry.Add<EditInspector>("EditInspector");
+    registry.Add<EditInspectorUI>("EditInspectorUI")
+        .Reference<host::Node>("componentRoot", &EditInspectorUI::componentRoot);
+    registry.Add<EditGameView>("EditGameView")
+        .Reference<host::Node>("tileParent", &EditGameView::tileParent)
+        .Reference<host::Node>("cameraParent", &EditGameView::cameraParent)
+        .Reference<host::Node>("viewport", &EditGameView::viewport);
+    registry.Add<EditGameViewCopyAndPasteHandler>("EditGameViewCopyAndPasteHandler");
+    registry.Add<EditTool>("EditTool")
+        .Reference<host::Node>("area", &EditTool::area)
+        .Reference<host::Node>("content", &EditTool::content)
+        .Reference<host::Node>("selectObj", &EditTool::selectObj);
+    registry.Add<CameraView>("CameraView")
+        .Reference<host::text::Label>("indexText", &CameraView::indexText)
+        .Reference<host::render::SpriteRenderer>("areaSprite", &CameraView::areaSprite);
+}
+
+}  // namespace devtools

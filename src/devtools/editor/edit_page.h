@@ -1,0 +1,112 @@
+#pragma once
+// The level editor's page, "EditPage": the board, the palette, the inspector's column of panels
+// and a tool bar. Each entry makes a new configuration and editor controller, wires the board,
+// palette and inspector to them and opens the level the inspector remembers (a new one when
+// there is none). A play test saves on request and plays the saved file on the play page, which
+// comes back here when the level is not won. Leaving (the home button or Escape) asks first when
+// the level has unsaved changes, and stays when the level checks refuse the save.
+
+#include <memory>
+#include <vector>
+
+#include "host/core/handle.h"
+#include "host/core/task.h"
+#include "kestrova/contracts/enums.h"
+#include "kestrova/contracts/events.h"
+#include "ui/developer/developer_tools.h"
+#include "ui/page/page_manager.h"
+
+namespace custom {
+class CustomGameInitializer;
+class CustomEditGameController;
+class CustomLevelInitializer;
+}  // namespace custom
+namespace host::text {
+class Label;
+}
+namespace host::prefab {
+class Registry;
+}
+
+namespace devtools {
+
+class EditTool;
+class EditGameView;
+class EditInspector;
+class EditInspectorUI;
+class LevelEditorPopupCreator;
+
+class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
+  public:
+    static constexpr const char* kPageName = "EditPage";
+    static constexpr const char* kPrefab = "editor/edit_page";
+
+    host::Handle<EditTool> editTool;
+    host::Handle<EditGameView> editGameView;
+    host::Handle<EditInspectorUI> editInspectorUI;
+    host::Handle<host::Node> popupLayer;
+    // The world objects the page takes out of its canvas: the board and the palette's samples.
+    host::Handle<host::Node> board;
+    host::Handle<host::Node> palette;
+    host::Handle<host::text::Label> levelText;
+    host::Handle<host::text::Label> statusText;
+    host::Handle<host::text::Label> layerText;
+
+    EditPage();
+    ~EditPage() override;
+
+    EditInspector* Inspector() const;
+    custom::CustomEditGameController* Controller() const { return editGameController_.Get(); }
+
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnDidLeave() override;
+    // Escape puts down the brush, or drops the copy and then the selection, before it leaves.
+    void OnEscape() override;
+    void OnEntityChanged() override {}
+
+    // --- the tool bar and shortcuts
+    static const std::vector<ui::DeveloperCommand<EditPage>>& DeveloperCommands();
+    void Play();
+    void EscapeToMainPage();
+    void ActivateBooster1() { ChangeBooster(kestrova::BoosterIndex::START_WITH_LINE_PIECE); }
+    void ActivateBooster2() { ChangeBooster(kestrova::BoosterIndex::START_WITH_BOMB_PIECE); }
+    void ActivateBooster3() { ChangeBooster(kestrova::BoosterIndex::START_WITH_RAINBOW_PIECE); }
+    void ActivateBooster4() { ChangeBooster(kestrova::BoosterIndex::START_WITH_LINE_AND_BOMB_PIECE); }
+    void ChangeBooster(kestrova::BoosterIndex index);
+    void Undo();
+    void Redo();
+    void Copy();
+    void Paste();
+    void NewLevel();
+    void ResetLevel();
+    void SaveLevel();
+    void PrevLevel();
+    void NextLevel();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+  private:
+    host::Task<> PlayRoutine();
+    host::Task<> LeaveRoutine();
+    void SetUp();
+    void OpenRememberedLevel();
+    void PlaceInWorld(host::Node* world);
+    void RefreshBar();
+    bool TakesInput() const;
+
+    // Each entry makes these anew; the controller is dropped before its configuration.
+    std::unique_ptr<custom::CustomGameInitializer> initializer_;
+    std::unique_ptr<custom::CustomLevelInitializer> levelInitializer_;
+    std::unique_ptr<LevelEditorPopupCreator> popupCreator_;
+    host::Ref<custom::CustomEditGameController> editGameController_;
+    bool leaving_ = false;
+    bool loadPending_ = false;
+};
+
+void RegisterEditPageComponents(host::prefab::Registry& registry);
+
+}  // namespace devtools

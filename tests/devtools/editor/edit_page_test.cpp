@@ -1,0 +1,215 @@
+// The level editor driven as a designer drives it: the pointer on the palette and the board,
+// shortcuts with modifiers, the tool bar's buttons.
+
+#include "devtools/editor/copy_paste_handler.h"
+#include "devtools/editor/editor_fixture.h"
+#include "devtools/undo/rellun_helper.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/serializer/json_serializer.h"
+
+namespace editor_test {
+namespace {
+
+// The level's tiles as its file holds them, without its settings.
+std::string TilesOf(kestrova::IEditGameController& level) {
+    const std::string text = kestrova::json_level::Save(level);
+    const auto from = text.find("\"tiles\"");
+    return text.substr(from, text.find("\"missions\"") - from);
+}
+
+TEST_F(EditorFixture, OpensOnANewLevelAndLooksThePart) {
+    ASSERT_TRUE(OpenEditor());
+    EXPECT_EQ(Level()->Width(), 9);
+    EXPECT_EQ(Level()->Height(), 10);
+    EXPECT_EQ(Board()->TileViewList().size(), 90u);
+    EXPECT_GT(Palette()->Tools().size(), 40u);
+    // The editor's tools have their samples too.
+    EXPECT_NE(Sample("TileModifier"), nullptr);
+    EXPECT_NE(Sample("DropDirectionModifier"), nullptr);
+    ExpectNoErrors();
+    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
+        EXPECT_TRUE(driver.Screenshot((std::filesystem::path(out) / "editor.png").string()))
+            << driver.Error();
+}
+
+// Each tile a drag enters is one undoable step, whose undo gives the tile back exactly: its
+// entities, its flags (a hole, a hidden tile) and its drop directions; redo paints it again.
+TEST_F(EditorFixture, PaintsPiecesHolesBlockersAndDropDirectionsAndUndoesEach) {
+    ASSERT_TRUE(OpenEditor());
+    auto& history = devtools::RellunHelper::Instance();
+    const auto boardText = [&] { return kestrova::json_level::Save(*Level()); };
+    const std::string blank = boardText();
+
+    struct Stroke {
+        const char* brush;
+        int nth;
+        glm::ivec2 from, to;
+        int tiles;
+        std::function<bool(const kestrova::Tile&)> painted;
+    };
+    const std::vector<Stroke> strokes{
+        {"CustomNormalPiece",
+         1,
+         {0, 1},
+         {4, 1},
+         5,
+         [](const kestrova::Tile& tile) {
+             return tile.Piece() && tile.Piece()->GetColor() != kestrova::ColorIndex::RANDOM;
+         }},
+        {"TileModifier", 2, {0, 3}, {2, 3}, 3, [](const kestrova::Tile& tile) { return !tile.visible; }},
+        {"CustomFixedBlockerPiece",
+         0,
+         {5, 5},
+         {5, 7},
+         3,
+         [](const kestrova::Tile& tile) {
+             return tile.HasEntity(kestrova::EntityIndex::FIXED_BLOCKER_PIECE);
+         }},
+        {"DropDirectionModifier",
+         1,
+         {6, 2},
+         {8, 2},
+         3,
+         [](const kestrova::Tile& tile) { return tile.dropDirections.size() == 2; }},
+    };
+    for (const auto& stroke : strokes) {
+        SCOPED_TRACE(stroke.brush);
+        const std::string before = boardText();
+        // A colour (not the random piece), the hole, the left arrow.
+        ASSERT_TRUE(ChooseBrush(stroke.brush, stroke.nth));
+        const std::size_t done = history.DoneCount();
+        DragTiles(stroke.from, stroke.to);
+        EXPECT_EQ(history.DoneCount() - done, static_cast<std::size_t>(stroke.tiles));
+        for (int x = stroke.from.x; x <= stroke.to.x; ++x)
+            for (int y = stroke.from.y; y <= stroke.to.y; ++y)
+                EXPECT_TRUE(stroke.painted(*Level()->GetTile(x, y)))
+                    << x << "," << y << ": " << EntitiesAt(x, y);
+        EXPECT_TRUE(Inspector()->Modified());
+        const std::string after = boardText();
+        for (int i = 0; i < stroke.tiles; ++i)
+            driver.PressKey(KeyCode::Z, {KeyCode::LeftControl});
+        EXPECT_TRUE(boardText() == before) << "undo gives every tile back as it was";
+        for (int i = 0; i < stroke.tiles; ++i)
+            driver.PressKey(KeyCode::Z, {KeyCode::LeftControl, KeyCode::LeftShift});
+        EXPECT_TRUE(boardText() == after) << "redo paints them again";
+        driver.PressKey(KeyCode::Escape);  // puts the brush down
+        EXPECT_FALSE(Palette()->IsSelectedEntity());
+    }
+    EXPECT_NE(boardText(), blank);
+    ExpectNoErrors();
+}
+
+// With no brush, a click, a Shift-click and Control + C copy a range; a click elsewhere and
+// Control + V paste it there as one undoable step, every layer of every tile.
+TEST_F(EditorFixture, CopiesAndPastesARangeAsOneStep) {
+    ASSERT_TRUE(OpenEditor());
+    ASSERT_TRUE(ChooseBrush("CustomNormalPiece", 2));
+    DragTiles({0, 1}, {2, 1});
+    ASSERT_TRUE(ChooseBrush("CustomFixedBlockerPiece"));
+    DragTiles({0, 2}, {1, 2});
+    driver.PressKey(KeyCode::Escape);
+    ASSERT_FALSE(Palette()->IsSelectedEntity());
+    auto* handler = Board()->GetNode().GetComponent<devtools::EditGameViewCopyAndPasteHandler>();
+    ClickTile(0, 1);
+    ClickTile(2, 2, {KeyCode::LeftShift});
+    ASSERT_EQ(handler->Selected().size(), 6u);
+    EXPECT_EQ(handler->Cursor(), Level()->GetTile(0, 1));
+    driver.PressKey(KeyCode::C, {KeyCode::LeftControl});
+    ClickTile(4, 6);
+    EXPECT_EQ(handler->TempCursor(), Level()->GetTile(4, 6));
+    const std::string before = kestrova::json_level::Save(*Level());
+    const std::size_t done = devtools::RellunHelper::Instance().DoneCount();
+    driver.PressKey(KeyCode::V, {KeyCode::LeftControl});
+    EXPECT_EQ(devtools::RellunHelper::Instance().DoneCount(), done + 1);
+    for (int dx = 0; dx <= 2; ++dx)
+        for (int dy = 0; dy <= 1; ++dy)
+            EXPECT_EQ(EntitiesAt(4 + dx, 6 + dy), EntitiesAt(dx, 1 + dy)) << dx << "," << dy;
+    EXPECT_EQ(Level()->GetTile(6, 6)->Piece()->GetColor(), Level()->GetTile(2, 1)->Piece()->GetColor());
+    // Pasting near the edge pastes what fits.
+    ClickTile(8, 0);
+    driver.PressKey(KeyCode::V, {KeyCode::LeftControl});
+    EXPECT_EQ(EntitiesAt(8, 1), EntitiesAt(0, 2));
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl});
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl});
+    EXPECT_TRUE(kestrova::json_level::Save(*Level()) == before) << "one undo a paste";
+    // Escape drops the copy and keeps the selection, a second Escape the selection; the editor stays.
+    driver.PressKey(KeyCode::Escape);
+    EXPECT_EQ(handler->Selected().size(), 6u);
+    EXPECT_EQ(handler->TempCursor(), nullptr);
+    driver.PressKey(KeyCode::Escape);
+    EXPECT_FALSE(handler->AnySelected());
+    EXPECT_TRUE(PageShown(devtools::EditPage::kPageName));
+}
+
+// The level checks refuse an unsound level with their message and nothing is written; leaving
+// with unsaved changes asks first, by the home button or by Escape, and a refused save stays.
+TEST_F(EditorFixture, RefusesAnUnsoundSaveAndAsksBeforeLeaving) {
+    ASSERT_TRUE(OpenEditor());
+    ASSERT_TRUE(ChooseBrush("CustomNormalPiece", 3));
+    DragTiles({0, 1}, {3, 1});
+    driver.PressKey(KeyCode::Escape);
+    driver.PressKey(KeyCode::S, {KeyCode::LeftControl});
+    EXPECT_EQ(MessageText(), "스코어가 모두 0임 (미션: NORMAL_PIECE)");
+    ASSERT_TRUE(Answer(true));
+    const auto file = levels / (std::to_string(Inspector()->LevelIndex()) + ".json");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(Inspector()->Modified());
+
+    ASSERT_TRUE(TapBar("Home"));
+    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    ASSERT_TRUE(Answer(true));  // YES: the save is tried and refused
+    ASSERT_TRUE(Answer(true));  // the checks' message
+    driver.Frames(5);
+    EXPECT_TRUE(PageShown(devtools::EditPage::kPageName)) << "a refused save keeps the editor open";
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    driver.PressKey(KeyCode::Escape);
+    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    ASSERT_TRUE(Answer(false));  // NO: the changes go with the editor
+    EXPECT_TRUE(RunUntil([&] { return PageShown("MainPage"); }, 3));
+}
+
+// Drawn, saved, opened again and played: the play page's board is the board drawn.
+TEST_F(EditorFixture, ALevelSavedAndReopenedPlaysAsDrawn) {
+    ASSERT_TRUE(OpenEditor());
+    ASSERT_TRUE(ChooseBrush("CustomNormalPiece", 1));
+    DragTiles({0, 1}, {8, 1});
+    ASSERT_TRUE(ChooseBrush("TileModifier", 2));
+    DragTiles({0, 5}, {1, 5});
+    ASSERT_TRUE(ChooseBrush("CustomFixedBlockerPiece"));
+    DragTiles({4, 3}, {4, 4});
+    driver.PressKey(KeyCode::Escape);
+    SetScores({1000, 2000, 3000});
+    driver.PressKey(KeyCode::S, {KeyCode::LeftControl});
+    ASSERT_FALSE(MessageBox()) << MessageText();
+    ASSERT_FALSE(Inspector()->Modified());
+    const int number = Inspector()->LevelIndex();
+    const kestrova::ColorIndex colour = Level()->GetTile(0, 1)->Piece()->GetColor();
+    ASSERT_NE(colour, kestrova::ColorIndex::RANDOM);
+    const std::string drawn = TilesOf(*Level());
+
+    // Away and back: the editor opens the level it had open, from its file.
+    ASSERT_TRUE(TapBar("Home"));
+    ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }, 3));
+    ui::PageUtility::Change(devtools::EditPage::kPageName);
+    ASSERT_TRUE(RunUntil([&] { return Board() && !Board()->TileViewList().empty(); }, 5));
+    driver.Frames(3);
+    EXPECT_EQ(Inspector()->LevelIndex(), number);
+    EXPECT_TRUE(TilesOf(*Level()) == drawn) << "the tiles as drawn";
+
+    driver.PressKey(KeyCode::A);
+    ASSERT_TRUE(WaitForTaps(15));
+    EXPECT_TRUE(Page()->IsFromEdit());
+    auto* played = Controller();
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(played->GetTile(x, 1)->Piece()->GetColor(), colour) << x;
+    EXPECT_FALSE(played->GetTile(0, 5)->visible);
+    EXPECT_FALSE(played->GetTile(1, 5)->visible);
+    EXPECT_TRUE(played->GetTile(4, 3)->HasEntity(kestrova::EntityIndex::FIXED_BLOCKER_PIECE));
+    EXPECT_TRUE(played->GetTile(4, 4)->HasEntity(kestrova::EntityIndex::FIXED_BLOCKER_PIECE));
+    EXPECT_EQ(played->GetAllowedMove(), 30);
+}
+
+}  // namespace
+}  // namespace editor_test
