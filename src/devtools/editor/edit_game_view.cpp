@@ -559,25 +559,24 @@ const std::vector<ui::DeveloperCommand<EditGameView>>& EditGameView::DeveloperCo
 }
 
 void EditGameView::LayerUp() {
-    auto* handler = GetNode().GetComponent<EditGameViewCopyAndPasteHandler>();
-    if ((handler && handler->AnySelected()) || layers_.empty()) return;
-    const std::vector<Layer> ordered(layers_.begin(), layers_.end());
-    const auto found = std::find(ordered.begin(), ordered.end(), visibleMaxLayer_);
-    const int position = found == ordered.end() ? -1 : static_cast<int>(found - ordered.begin());
-    if (position < 1) return;
-    visibleMaxLayer_ = ordered[static_cast<std::size_t>(position - 1)];
-    host::LogInfo(kCategory, "<color=lime>visibleMaxLayer Changed: {}</color>", LayerName(visibleMaxLayer_));
-    RedrawAllTiles();
+    StepVisibleLayer(-1);
 }
 
 void EditGameView::LayerDown() {
+    StepVisibleLayer(1);
+}
+
+void EditGameView::StepVisibleLayer(int step) {
+    // While a range is selected the arrows move its cursor instead.
     auto* handler = GetNode().GetComponent<EditGameViewCopyAndPasteHandler>();
     if ((handler && handler->AnySelected()) || layers_.empty()) return;
     const std::vector<Layer> ordered(layers_.begin(), layers_.end());
     const auto found = std::find(ordered.begin(), ordered.end(), visibleMaxLayer_);
+    // A limit that no layer has counts as below the lowest.
     const int position = found == ordered.end() ? -1 : static_cast<int>(found - ordered.begin());
-    if (position == static_cast<int>(ordered.size()) - 1) return;
-    visibleMaxLayer_ = ordered[static_cast<std::size_t>(position + 1)];
+    const int next = position + step;
+    if (next < 0 || next >= static_cast<int>(ordered.size()) || (position < 0 && step < 0)) return;
+    visibleMaxLayer_ = ordered[static_cast<std::size_t>(next)];
     host::LogInfo(kCategory, "<color=lime>visibleMaxLayer Changed: {}</color>", LayerName(visibleMaxLayer_));
     RedrawAllTiles();
 }

@@ -145,6 +145,8 @@ class EditGameView : public kestrova::view::GameView, public kestrova::IEditGame
     void Erase(kestrova::Tile& tile, kestrova::Entity& brush);
     void WheelCombinations();
     void RedrawAllTiles();
+    // Moves the highest layer drawn one layer down (-1) or up (+1) among those on the board.
+    void StepVisibleLayer(int step);
     void MarkModified();
     glm::vec2 ToWorld(glm::vec2 pixel) const;
     void InitializeWheelKeyCodeCombinations();

@@ -215,6 +215,8 @@ host::Task<> EditPage::PlayRoutine() {
         co_return;
     }
     leaving_ = true;
+    // The arrows double as the time-scale shortcuts: the play test starts at normal speed.
+    host::App::Get().GetScheduler().SetTimeScale(1);
     ui::PageUtility::Change("PlayPage", std::move(param));
 }
 

@@ -24,6 +24,17 @@ TEST_F(EditorFixture, OpensOnANewLevelAndLooksThePart) {
     EXPECT_EQ(Level()->Height(), 10);
     EXPECT_EQ(Board()->TileViewList().size(), 90u);
     EXPECT_GT(Palette()->Tools().size(), 40u);
+    // The arrows peel the layers: creators (100) and pieces (10000) stand on a new level.
+    EXPECT_EQ(Board()->VisibleMaxLayer(), kestrova::Layer::PIECE);
+    auto* pieceView = Board()->GetTileView(*Level()->GetTile(0, 0))->GetEntityView(kestrova::Layer::PIECE);
+    driver.PressKey(KeyCode::Up);
+    EXPECT_EQ(Board()->VisibleMaxLayer(), kestrova::Layer::CREATOR);
+    EXPECT_FALSE(pieceView->GetNode().IsActiveSelf());
+    driver.PressKey(KeyCode::Up);
+    EXPECT_EQ(Board()->VisibleMaxLayer(), kestrova::Layer::CREATOR);
+    driver.PressKey(KeyCode::Down);
+    EXPECT_EQ(Board()->VisibleMaxLayer(), kestrova::Layer::PIECE);
+    EXPECT_TRUE(pieceView->GetNode().IsActiveSelf());
     // The editor's tools have their samples too.
     EXPECT_NE(Sample("TileModifier"), nullptr);
     EXPECT_NE(Sample("DropDirectionModifier"), nullptr);
