@@ -19,6 +19,7 @@
 #include "custom/view/pieces/piece_view_setup.h"
 #include "custom/view/pieces/special_piece_views.h"
 #include "custom/view/play/combine_effects.h"
+#include "custom/view/play/win_streak_show.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -116,6 +117,7 @@ void InstallBoardViews(host::App& app) {
 }
 
 void RegisterViewPools() {
+    RegisterWinStreakShowPools();
     RegisterPrefabPool(kestrova::view::TileView::kPoolName, "board/custom_tile_view");
     RegisterPrefabPool(kestrova::view::MissionView::kPoolName, "board/custom_mission_view");
     for (const auto& row : AllViewPrefabs())

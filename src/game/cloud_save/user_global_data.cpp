@@ -14,10 +14,14 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/episodes/episode_manager.h"
+#include "game/events/collect_block/collect_block_manager.h"
+#include "game/events/piggy_bank/piggy_bank.h"
 #include "game/events/season_pass/season_pass_controller.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "game/shop/store_data.h"
+#include "game/tutorial/feature_tutorials.h"
 
 namespace game {
 namespace {
@@ -60,6 +64,20 @@ void CheckAlreadyUnlocked() {
     const bool seasonPassOpen = SeasonPassController::Instance().IsAvailableLevel();
     SeasonPassController::SetHaveEverSeenTutorial(seasonPassOpen);
     SeasonPassController::SetShowPopupThisSeason(seasonPassOpen);
+    PiggyBankManager& bank = PiggyBankManager::Instance();
+    const bool bankOpen = PiggyBankManager::IsAvailableLevel();
+    ui::BasePopupHandler::SetHaveEverSeen(PiggyBankPopup::kName, bankOpen);
+    bank.SetHaveEverFullySeen(bankOpen && bank.IsShowtimeToFullPopup());
+    // Teams are not in the game: their tutorial waits for them.
+    TeamTutorialPopup::SetIsClear(false);
+    const bool collectBlockOpen = CollectBlockManager::Instance().IsAvailableLevel();
+    CollectBlockTutorialPopup::SetIsClear(collectBlockOpen);
+    if (WinStreakController::IsAvailableLevel()) {
+        WinStreakController::OnFinishTutorial();
+        WinStreakController::OnShowOpenPopup();
+    } else {
+        WinStreakController::ResetTutorial();
+    }
 }
 
 }  // namespace
@@ -94,6 +112,8 @@ host::Ref<DataObjectBase> UserGlobalDataConverter::LoadFromClient(int) {
     InboxSystem::SaveData(*data);
     HeartManager::Instance().SaveData(*data);
     DailyGiftHelper::SaveData(*data);
+    PiggyBankManager::Instance().SaveData(*data);
+    WinStreakController::SaveData(*data);
     episode::EpisodeManager::Instance().SaveData(data.Get());
     SeasonPassController::Instance().SaveData(*data);
     return data;
@@ -128,6 +148,8 @@ void UserGlobalDataConverter::SaveToClient(const DataObjectBase& object) {
     InboxSystem::LoadData(*data);
     HeartManager::Instance().LoadData(*data);
     DailyGiftHelper::LoadData(*data);
+    PiggyBankManager::Instance().LoadData(*data);
+    WinStreakController::LoadData(*data);
     SeasonPassController::Instance().LoadData(*data);
     // The restored episode keeps its paid tasks; its unlock and the chests already reached are
     // taken as shown.

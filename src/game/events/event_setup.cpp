@@ -6,8 +6,10 @@
 #include "game/events/collect_block/collect_block_popups.h"
 #include "game/events/daily_mission/daily_mission.h"
 #include "game/events/daily_spin/daily_spin.h"
+#include "game/events/piggy_bank/piggy_bank.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_screens.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/main_page.h"
 #include "game/shop/store_data.h"
 #include "host/animation/animator_component.h"
@@ -239,6 +241,8 @@ bool CollectBlockOpenCheck::CanShow() {
 
 void InstallEvents(host::App& app) {
     RegisterEventComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+    InstallWinStreak(app);
+    InstallPiggyBank(app);
     for (const char* popup :
          {DailyMissionPopup::kName, CollectBlockPopup::kName, CollectBlockOpenPopup::kName,
           CollectBlockRewardAllPopup::kName, CollectBlockRewardPopup::kName, DailySpinPopup::kName,
@@ -250,11 +254,17 @@ void InstallEvents(host::App& app) {
     InstallSeasonPass(app);
     // The Black Friday bundle's purchase is counted with its goods, in the shop's one write.
     ShopHooks& shop = ShopHooks::Instance();
+    // So is the piggy bank's: it empties in the write that grants its coins.
     shop.countUpPurchaseOf = [offers = shop.countUpPurchaseOf](const std::string& id) {
-        if (id == BlackFridayBundle::ID)
+        if (id == BlackFridayBundle::ID) {
             BlackFridayBundle::OnShopItemStatusChanged(id);
-        else if (offers)
+        } else if (id == PiggyBankManager::SHOP_ITEM_ID) {
+            PiggyBankManager& bank = PiggyBankManager::Instance();
+            bank.SetHaveEverFullySeen(false);
+            bank.ResetPiggyBank();
+        } else if (offers) {
             offers(id);
+        }
     };
     // The board's rules report cleared pieces of the week's colour.
     app.Service<custom::PlayServices>().collectBlock = &CollectBlockManager::Instance();

@@ -21,7 +21,9 @@
 #include "game/events/black_friday/black_friday.h"
 #include "game/events/daily_spin/daily_spin.h"
 #include "game/events/event_setup.h"
+#include "game/events/piggy_bank/piggy_bank.h"
 #include "game/events/season_pass/season_pass_screens.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "host/core/app.h"
@@ -48,10 +50,11 @@ const bool* AsBool(const ui::HandlerParam& param) {
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
     // The game's features in the fixed order; the welcome back stands just before the day's gift.
     // The season pass's end comes first of all.
-    return {host::MakeRef<SeasonPassEndCheck>(),      host::MakeRef<BundlePopupCheck>(),
-            host::MakeRef<BlackFridayPopupCheck>(),   host::MakeRef<DragonUnlockPopupCheck>(),
-            host::MakeRef<RateUsPopupCheck>(),        host::MakeRef<CollectBlockEndCheck>(),
-            host::MakeRef<CollectBlockOpenCheck>(),   host::MakeRef<SeasonPassPopupCheck>(),
+    return {host::MakeRef<SeasonPassEndCheck>(),      host::MakeRef<PiggyBankOpenPopupCheck>(),
+            host::MakeRef<BundlePopupCheck>(),        host::MakeRef<BlackFridayPopupCheck>(),
+            host::MakeRef<DragonUnlockPopupCheck>(),  host::MakeRef<RateUsPopupCheck>(),
+            host::MakeRef<CollectBlockEndCheck>(),    host::MakeRef<CollectBlockOpenCheck>(),
+            host::MakeRef<WinStreakOpenCheck>(),      host::MakeRef<SeasonPassPopupCheck>(),
             host::MakeRef<DailyMissionPopupCheck>(),  host::MakeRef<WelcomeBackPopupCheck>(),
             host::MakeRef<EpisodeUnlockPopupCheck>(), host::MakeRef<DailyGiftPopupCheck>(),
             host::MakeRef<DailySpinOpenCheck>(),      host::MakeRef<SaveYourProgressPopupCheck>()};

@@ -104,24 +104,6 @@ void RegisterPopups(Registry& registry) {
         .Action("OnClickPlayOn", [](QuitPopup& c) { c.OnClickPlayOn(); });
 }
 
-// A field of the banner's animation record, bound by node path like a reference of its own.
-template <class T>
-std::function<void(StarRewardBanner&, const Attribute&)> AnimField(
-    host::Handle<T> EventBannerAnimHolder::* member) {
-    return [member](StarRewardBanner& banner, const Attribute& attribute) {
-        host::Ref<EventBannerAnimHolder> holder = banner.animHolder;
-        attribute.BindNode([holder, member, attribute](host::Node& node) {
-            if constexpr (std::is_same_v<T, host::Node>) {
-                (*holder).*member = &node;
-            } else if (T* found = node.GetComponent<T>()) {
-                (*holder).*member = found;
-            } else {
-                attribute.Fail("names a node without the component it needs");
-            }
-        });
-    };
-}
-
 void RegisterSideBars(Registry& registry) {
     registry.Add<PageBannerHandler>("PageBannerHandler")
         .Field("isLeft", [](PageBannerHandler& c, const Attribute& a) { c.isLeft = a.Bool(); });
@@ -135,13 +117,13 @@ void RegisterSideBars(Registry& registry) {
         .Reference<host::text::Label>("gainCountText", &StarRewardBanner::gainCountText)
         .Reference<GaugeWithText>("gauge", &StarRewardBanner::gauge)
         .Reference<host::animation::AnimatorComponent>("animator", &StarRewardBanner::animator)
-        .Field("animIcon", AnimField(&EventBannerAnimHolder::icon))
-        .Field("animTimeBG", AnimField(&EventBannerAnimHolder::timeBG))
-        .Field("animFullRoot", AnimField(&EventBannerAnimHolder::fullRoot))
-        .Field("animGain", AnimField(&EventBannerAnimHolder::gain))
-        .Field("animGainCount", AnimField(&EventBannerAnimHolder::gainCount))
-        .Field("animProgress", AnimField(&EventBannerAnimHolder::progress))
-        .Field("animFlareParticle", AnimField(&EventBannerAnimHolder::flareParticle))
+        .Field("animIcon", AnimHolderField<StarRewardBanner>(&EventBannerAnimHolder::icon))
+        .Field("animTimeBG", AnimHolderField<StarRewardBanner>(&EventBannerAnimHolder::timeBG))
+        .Field("animFullRoot", AnimHolderField<StarRewardBanner>(&EventBannerAnimHolder::fullRoot))
+        .Field("animGain", AnimHolderField<StarRewardBanner>(&EventBannerAnimHolder::gain))
+        .Field("animGainCount", AnimHolderField<StarRewardBanner>(&EventBannerAnimHolder::gainCount))
+        .Field("animProgress", AnimHolderField<StarRewardBanner>(&EventBannerAnimHolder::progress))
+        .Field("animFlareParticle", AnimHolderField<StarRewardBanner>(&EventBannerAnimHolder::flareParticle))
         .Action("OnClickPopup", [](StarRewardBanner& c) { c.OnClickPopup(); });
 }
 

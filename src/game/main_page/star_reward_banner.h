@@ -20,6 +20,7 @@
 #include "host/core/cancellation.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
+#include "host/prefab/prefab.h"
 
 namespace host::animation {
 class AnimatorComponent;
@@ -101,6 +102,25 @@ class EventBannerAnimHolder : public host::Counted {
     IEventAnimBanner* banner_ = nullptr;  // owns this holder
     glm::vec2 originGainPos_{0, 0};
 };
+
+// A field of a banner's animation record (its `animHolder`), bound by node path like a reference
+// of the banner's own.
+template <class Banner, class T>
+std::function<void(Banner&, const host::prefab::Attribute&)> AnimHolderField(
+    host::Handle<T> EventBannerAnimHolder::* member) {
+    return [member](Banner& banner, const host::prefab::Attribute& attribute) {
+        host::Ref<EventBannerAnimHolder> holder = banner.animHolder;
+        attribute.BindNode([holder, member, attribute](host::Node& node) {
+            if constexpr (std::is_same_v<T, host::Node>) {
+                (*holder).*member = &node;
+            } else if (T* found = node.GetComponent<T>()) {
+                (*holder).*member = found;
+            } else {
+                attribute.Fail("names a node without the component it needs");
+            }
+        });
+    };
+}
 
 class StarRewardBanner : public SideBarIcon, public IEventAnimBanner {
   public:

@@ -3,6 +3,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/events/collect_block/collect_block_banner.h"
+#include "game/events/win_streak/win_streak.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/log.h"
@@ -60,6 +61,39 @@ void CollectBlockTutorialPopup::Step1() {
 
 void CollectBlockTutorialPopup::OnClickButton() {
     SetIsClear(true);
+    CloseSelf();
+    ResetAllLayer();
+    ReleaseSwiper();
+}
+
+// ---- win streak
+
+void WinStreakTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BaseTutorialPopup::OnWillEnter(param);
+    tasks_.Start(StepOnHomeTab([this] { Step1(); }));
+}
+
+void WinStreakTutorialPopup::Step1() {
+    WinStreakButton* target = winStreakButton.Get();
+    host::controls::Button* button = target ? target->button.Get() : nullptr;
+    if (!target || !button || !target->GetNode().IsActiveInHierarchy()) {
+        // Nothing to point at: the tutorial counts as seen rather than waiting over the page.
+        host::LogWarning("Tutorial", "WinStreakTutorialPopup :: Step1 : winStreakButton is null");
+        WinStreakController::OnFinishTutorial();
+        ReleaseSwiper();
+        CloseSelf();
+        return;
+    }
+    ShowHighlight({.target = &target->GetNode(),
+                   .button = button,
+                   .onClick = [this] { OnClickButton(); },
+                   .handState = "HandClick",
+                   .handPosition = button->GetNode().WorldPosition(),
+                   .panelY = kPanelY});
+}
+
+void WinStreakTutorialPopup::OnClickButton() {
+    WinStreakController::OnFinishTutorial();
     CloseSelf();
     ResetAllLayer();
     ReleaseSwiper();
@@ -139,6 +173,8 @@ void RegisterFeatureTutorials(host::prefab::Registry& registry) {
     FeatureTutorialFields(
         ui::AddPopupType<CollectBlockTutorialPopup>(registry, CollectBlockTutorialPopup::kName))
         .Reference<Node>("maskRoot", &CollectBlockTutorialPopup::maskRoot);
+    FeatureTutorialFields(ui::AddPopupType<WinStreakTutorialPopup>(registry, WinStreakTutorialPopup::kName))
+        .Reference<Node>("maskRoot", &WinStreakTutorialPopup::maskRoot);
     FeatureTutorialFields(ui::AddPopupType<TeamTutorialPopup>(registry, TeamTutorialPopup::kName))
         .Reference<host::render::SpriteRenderer>("maskRoot", &TeamTutorialPopup::maskRoot);
     registry.Add<TutorialButtonAssignor>("TutorialButtonAssignor")
@@ -147,7 +183,8 @@ void RegisterFeatureTutorials(host::prefab::Registry& registry) {
                    c.buttonType = static_cast<TutorialButtonAssignor::Type>(a.Int());
                })
         .Reference<Node>("root", &TutorialButtonAssignor::root);
-    for (const char* popup : {CollectBlockTutorialPopup::kName, TeamTutorialPopup::kName})
+    for (const char* popup :
+         {CollectBlockTutorialPopup::kName, WinStreakTutorialPopup::kName, TeamTutorialPopup::kName})
         ui::SetPopupPrefabFolder(popup, "tutorial");
 }
 

@@ -6,6 +6,8 @@
 // - "CollectBlockTutorialPopup": on the home tab, points at the week's banner; its tap marks the
 //   tutorial done (stored "collect_block_tutorial_clear" = 1) and opens the event as usual. With
 //   no banner to point at, it marks itself done and closes, so it is not offered again.
+// - "WinStreakTutorialPopup": on the home tab, points at the win-streak button; its tap marks the
+//   tutorial done and opens the streak's popup as usual. With no button it marks itself done too.
 // - "TeamTutorialPopup": points at the Team tab's button, then, inside the tab, at the join
 //   button. Teams are not in the game yet, so the chain never opens it.
 
@@ -35,6 +37,25 @@ class CollectBlockTutorialPopup : public BaseTutorialPopup {
     // Done only when the stored flag holds 1.
     static bool IsClear();
     static void SetIsClear(bool clear);
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnClickButton();
+
+  private:
+    void Step1();
+};
+
+class WinStreakButton;
+
+class WinStreakTutorialPopup : public BaseTutorialPopup {
+  public:
+    static constexpr const char* kName = "WinStreakTutorialPopup";
+    static constexpr float kPanelY = -300;
+
+    host::Handle<host::Node> maskRoot;
+    // The side bar's win-streak button; it sets itself here when it starts.
+    static inline host::Handle<WinStreakButton> winStreakButton;
 
     std::string ClassName() const override { return kName; }
     void OnWillEnter(const ui::HandlerParam& param) override;

@@ -28,6 +28,7 @@ class FeatureTutorialTest : public events_test::EventsRun {
     void StartWeek() {
         Launch(12);
         CollectBlockManager::Instance().SetDidShowOpenPopup(true);
+        CollectBlockTutorialPopup::SetIsClear(false);
         ASSERT_TRUE(Shown(kBanner));
     }
     void Open(const std::string& name) { ui::PopupManager::Instance().Queue(name); }

@@ -16,6 +16,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/play/game_states.h"
 #include "custom/rules/play/match_conditions.h"
+#include "custom/rules/play/play_hooks.h"
 #include "custom/rules/play/random_colour_calculator.h"
 #include "custom/rules/steps/board_steps.h"
 #include "custom/rules/steps/booster_steps.h"
@@ -78,6 +79,8 @@ CustomGameInitializer::CustomGameInitializer(std::optional<std::vector<BoosterIn
     BuildEntityTemplates();
     BuildMissions();
     checkDragonBoosterStep_ = host::MakeRef<CustomCheckDragonBoosterStep>();
+    if (const PlayServices* services = FindPlayServices())
+        checkDragonBoosterStep_->winStreak = services->winStreak;
     checkWinStreakBoosterStep_ = host::MakeRef<CheckWinStreakBoosterStep>();
     checkBoosterStep_ = host::MakeRef<CustomCheckBoosterStep>();
     checkFreeBoosterStep_ = host::MakeRef<CustomCheckFreeBoosterStep>();
@@ -99,8 +102,8 @@ void CustomGameInitializer::AddStartDragonBooster(BoosterIndex boosterIndex) {
     checkDragonBoosterStep_->AddStartBooster(boosterIndex);
 }
 
-void CustomGameInitializer::AddWinStreakBooster() {
-    checkWinStreakBoosterStep_->SetWinStreakReward(std::nullopt);
+void CustomGameInitializer::AddWinStreakBooster(WinStreakReward reward) {
+    checkWinStreakBoosterStep_->SetWinStreakReward(std::move(reward));
 }
 
 CustomGameInitializer::~CustomGameInitializer() = default;

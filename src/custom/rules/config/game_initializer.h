@@ -46,6 +46,7 @@ struct EntityMoveStrategyServices {
 class CustomCheckFreeBoosterStep;
 class CustomCheckDragonBoosterStep;
 class CheckWinStreakBoosterStep;
+struct WinStreakReward;
 
 class CustomGameInitializer : public kestrova::IGameInitializer {
   public:
@@ -139,8 +140,8 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     void AddStartBooster(kestrova::BoosterIndex boosterIndex);
     void AddStartFreeBooster(kestrova::BoosterIndex boosterIndex);
     void AddStartDragonBooster(kestrova::BoosterIndex boosterIndex);
-    // The live events give no win-streak reward yet, so the step has nothing to place.
-    void AddWinStreakBooster();
+    // The player's win-streak reward, placed at the first after-play pass the board allows.
+    void AddWinStreakBooster(WinStreakReward reward);
 
     // The four- and five-colour lists keep six entries; the unused colours are empty names.
     const std::vector<std::string>& Color4Names() const { return color4Names_; }

@@ -76,6 +76,8 @@ class IDailyMissionEvent {
 };
 
 // The play page of the running level, when one exists.
+class IWinStreakSource;
+
 class IPlayPage {
   public:
     virtual ~IPlayPage() = default;
@@ -90,6 +92,7 @@ struct PlayServices {
     ICollectBlockEvent* collectBlock = nullptr;
     IDailyMissionEvent* dailyMission = nullptr;
     IPlayPage* playPage = nullptr;
+    const IWinStreakSource* winStreak = nullptr;  // none: no streak
 };
 
 // The app's services, or null without an app or without any installed.

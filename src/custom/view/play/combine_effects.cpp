@@ -5,6 +5,7 @@
 #include "custom/view/pieces/special_piece_views.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "custom/view/play/fly_away_animator.h"
+#include "custom/view/play/win_streak_show.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/animation/animator_component.h"
 #include "host/core/scheduler.h"
@@ -96,6 +97,7 @@ const std::vector<const char*>& PlayViewEffects() {
 }
 
 void RegisterPlayViewComponents(host::prefab::Registry& registry) {
+    RegisterWinStreakShow(registry);
     using View = CustomPlayGameView;
     registry.Add<View>("CustomPlayGameView")
         .Reference<host::text::Label>("moveLeftText", &View::moveLeftText)

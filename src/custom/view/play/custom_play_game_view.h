@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "custom/rules/play/play_hooks.h"
+#include "custom/rules/steps/booster_steps.h"
 #include "custom/view/play/game_end_result.h"
 #include "host/animation/tween.h"
 #include "host/core/handle.h"
@@ -60,7 +61,9 @@ class IGameListener {
     virtual void OnInitialize(IPlayGameController& controller) = 0;
 };
 
-class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPlayGameView {
+class CustomPlayGameView : public kestrova::view::PlayGameView,
+                           public ICustomPlayGameView,
+                           public IWinStreakRewardView {
   public:
     CustomPlayGameView();
     ~CustomPlayGameView() override;
@@ -163,6 +166,8 @@ class CustomPlayGameView : public kestrova::view::PlayGameView, public ICustomPl
     host::Task<> OnBeforeCreateFreeBooster(Tile& tile) override;
     host::Task<> OnCreateFreeBooster(Tile& tile, Entity& entity, host::Ref<Entity> previousEntity,
                                      kestrova::CreateBoosterReason reason) override;
+    // The win streak's presents, shown with the board's input locked; the show adds the moves.
+    host::Task<> OnCreateWinStreakReward(WinStreakBoosterInfo info) override;
 
     // --- shakes
     void ShakeBoard();

@@ -13,6 +13,7 @@
 #include "custom/view/play/combine_effects.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "custom/view/play/fly_away_animator.h"
+#include "custom/view/play/win_streak_show.h"
 #include "foundation/scene/asset_pool.h"
 #include "foundation/utility/random.h"
 #include "host/core/scheduler.h"
@@ -396,6 +397,14 @@ host::Task<> CustomPlayGameView::OnCreateFreeBooster(Tile& tile, Entity& entity,
                                                      kestrova::CreateBoosterReason reason) {
     ui::HapticHelper::PlayPreset(ui::HapticHelper::PresetType::AppearBooster);
     return PlayGameView::OnCreateBooster(tile, entity, std::move(previousEntity), reason);
+}
+
+host::Task<> CustomPlayGameView::OnCreateWinStreakReward(WinStreakBoosterInfo info) {
+    IPlayGameController* controller = Controller();
+    if (!controller) co_return;
+    const InputLockHold hold(*controller);
+    const host::Ref<WinStreakAnimator> show = host::MakeRef<WinStreakAnimator>();
+    co_await show->Animate(*this, std::move(info));
 }
 
 // ---- shakes

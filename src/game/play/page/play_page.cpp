@@ -4,12 +4,14 @@
 
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/rules/steps/booster_steps.h"
 #include "foundation/config/game_constants.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/events/collect_block/collect_block_manager.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/entry_popups.h"
 #include "game/play/booster/booster_data.h"
@@ -342,20 +344,31 @@ host::Task<> PlayPage::CheckAndQueueStartPopups() {
     }
 
     // The chosen dragon: one whose ability is a start booster hands it over without a show;
-    // the move dragon gives its move in the start show. The win streak, which would add its own
-    // reward on both ways, is not part of the game yet.
+    // the move dragon gives its move in the start show, which a running win streak does not wait
+    // out for more than a second.
+    const bool streak = WinStreakController::CurrentWinStreak() > 0 && !IsProcessingSolver();
     if (ReadyRibbonPopup::CanShow() && !IsProcessingSolver()) {
         if (DragonSystemHelper::HasSelectedDragonBoosterAbility()) {
             for (kestrova::BoosterIndex booster : BoosterData::CloneDragonBoosters())
                 initializer->AddStartDragonBooster(booster);
         } else if (DragonSystemHelper::SelectedDragon().Type == DragonType::Dovurid &&
                    PopupAvailable(ReadyRibbonPopup::kName)) {
-            co_await ui::PopupManager::Instance().ShowAsync(
+            host::Task<ui::HandlerParam> ribbon = ui::PopupManager::Instance().ShowAsync(
                 ReadyRibbonPopup::kName,
                 std::vector<std::any>{level.Get(), static_cast<kestrova::Tile*>(nullptr)});
+            if (!streak) {
+                co_await std::move(ribbon);
+            } else {
+                const double until = host::App::Get().Time().time + kStreakRibbonWaitSeconds;
+                co_await host::WaitUntil(
+                    [&ribbon, until] { return ribbon.IsDone() || host::App::Get().Time().time >= until; });
+                if (!ribbon.IsDone()) tasks_.Start(std::move(ribbon));
+            }
         }
     }
     if (level != controller) co_return;
+    // A running win streak brings its presents onto the board.
+    if (streak) initializer->AddWinStreakBooster(WinStreakController::GetCurrentReward());
 
     // A booster that unlocks here comes with a free pack, offered once.
     BoosterItemInfo unlockInfo;

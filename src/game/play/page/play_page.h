@@ -75,6 +75,8 @@ class PlayPage : public ui::PageHandler,
     static constexpr const char* kPrefab = "play/play_page";
     static inline const std::vector<std::string> playBGMNames{"bgm_play1", "bgm_play2", "bgm_play3"};
     static constexpr const char* mainBGMName = "bgm_main";
+    // How long a running win streak lets the move dragon's start show hold its presents back.
+    static constexpr double kStreakRibbonWaitSeconds = 1.0;
 
     // --- the scene's parts, bound by the prefab
     host::Handle<host::Node> uiCanvas;

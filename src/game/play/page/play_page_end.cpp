@@ -11,6 +11,7 @@
 #include "game/economy/progress/user_level_data.h"
 #include "game/episodes/episode_manager.h"
 #include "game/events/event_setup.h"
+#include "game/events/piggy_bank/piggy_bank.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/play_button_result.h"
@@ -158,6 +159,11 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
         const bool firstTry = levelIndex >= PlayerInfo::HighestClearedLevelIndex() &&
                               result->retryCount == 0 && FailCount::Get(levelIndex + 1) == 0;
         CountLevelWon(firstTry, result->remainMove);
+        // The piggy bank saves the level's coins and shows them going in.
+        PiggyBankManager& bank = PiggyBankManager::Instance();
+        bank.Collect(result->remainMove);
+        if (PiggyBankManager::IsAvailableLevel() && PopupAvailable(PiggyBankSavePopup::kName))
+            co_await ui::PopupManager::Instance().ShowAsync(PiggyBankSavePopup::kName);
         // A won level gathers one magic power for the episodes, carried into the wallet by the
         // main page's episode button.
         episode::EpisodeManager::Instance().AddMagicPowerInGame(1);

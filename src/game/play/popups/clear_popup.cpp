@@ -9,6 +9,7 @@
 #include "game/economy/progress/user_level_data.h"
 #include "game/episodes/episode_manager.h"
 #include "game/events/collect_block/collect_block_manager.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/logs/log_helper.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/continue_popup.h"
@@ -62,6 +63,8 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
                                                   : CurrentGameData::Get().levelIndex;
     const int h = PlayerInfo::HighestClearedLevelIndex();
     result_.emplace(i, i >= h);
+    // A first clear grows the win streak.
+    if (i >= h) WinStreakController::AddWinStreak();
     StraightFailCount::Reset(i + 1);
     SetShown(quitButton, false);
     // The title books the clear; the moves left are kept for the next level's difficulty.

@@ -8,6 +8,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
 #include "game/events/event_controller.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/play_buttons_holder.h"
@@ -97,8 +98,9 @@ void FailPopup::OnWillEnter(const ui::HandlerParam& param) {
     PlayerInfo::SetFailStreak(PlayerInfo::FailStreak() + 1);
     StraightFailCount::Add(levelIndex + 1);
     FailCount::Add(levelIndex + 1);
-    // What the level collected for the events goes with it.
+    // What the level collected for the events goes with it, and the win streak ends.
     CollectEventController::ResetAllProgressInLevel();
+    WinStreakController::FailWinStreak();
     UpdatePopup(levelIndex);
     // No race runs yet, so the body sits in the middle and no race banner shows.
     if (popupRoot && popupRoot->rect) popupRoot->rect->anchoredPosition = {0, 0};

@@ -1,0 +1,182 @@
+// The win streak: its rules on a bare app, and on the whole game by taps: first clears from its
+// level fill the streak and put a line, a bomb and one more move on the next board; a loss empties
+// it; the bag's show never leaves the board locked, even when the bag goes midway; the streak and
+// what its button last showed survive a relaunch.
+#include "game/events/win_streak/win_streak.h"
+
+#include "custom/rules/entities/pieces.h"
+#include "custom/rules/play/custom_play_game_controller.h"
+#include "custom/view/play/custom_play_game_view.h"
+#include "custom/view/play/win_streak_show.h"
+#include "foundation/scene/asset_pool.h"
+#include "foundation/storage/player_prefs.h"
+#include "game/cloud_save/user_global_data.h"
+#include "game/economy/daily_gift/daily_gift_manager.h"
+#include "game/economy/progress/player_info.h"
+#include "game/events/levels_run.h"
+#include "game/main_page/main_page.h"
+#include "game/play/popups/continue_popup.h"
+#include "kestrova/model/tile.h"
+#include "support/game_app.h"
+#include "support/temp_folder.h"
+#include "ui/popup/base_popup.h"
+
+namespace {
+
+using game::WinStreakController;
+
+// ---- the rules, on an app of their own
+
+class WinStreakRules : public ::testing::Test {
+  protected:
+    WinStreakRules() {
+        app_ = test::AppOnFolder(folder_.Path());
+        game::PlayerInfo::SetHighestClearedLevelIndex(19);
+    }
+    static int ShownOnButton() { return WinStreakController::LastShownWinStreakOnButton(); }
+    static int ShownOnPopup() { return WinStreakController::LastShownWinStreakOnPopup(); }
+
+    test::TempFolder folder_{"win-streak"};
+    std::unique_ptr<host::App> app_;
+};
+
+TEST_F(WinStreakRules, FirstClearsClimbToThreeALossEmptiesItAndTheViewsAnimateFromWhatTheyShowed) {
+    struct Step {
+        bool win;
+        int streak, onButton, onPopup;
+    };
+    const Step steps[] = {
+        {true, 1, 0, 0},  {true, 2, 1, 1},
+        {true, 3, 2, 2},  {true, 3, 2, 2},  // at 3 a win changes nothing, not even what the views showed
+        {false, 0, 0, 3},  // the popup remembers what was lost; the button has nothing to show
+        {false, 0, 0, 3},
+    };
+    for (const Step& step : steps) {
+        step.win ? WinStreakController::AddWinStreak() : WinStreakController::FailWinStreak();
+        EXPECT_EQ(WinStreakController::CurrentWinStreak(), step.streak);
+        EXPECT_EQ(ShownOnButton(), step.onButton);
+        EXPECT_EQ(ShownOnPopup(), step.onPopup);
+    }
+    EXPECT_FALSE(WinStreakController::NeedShowUpdateButton());
+
+    // Below its level the feature is closed: the stored streak reads 0 and nothing moves it.
+    WinStreakController::SetCurrentWinStreak(2);
+    game::PlayerInfo::SetHighestClearedLevelIndex(18);
+    EXPECT_FALSE(WinStreakController::CanShow());
+    EXPECT_EQ(WinStreakController::CurrentWinStreak(), 0);
+    WinStreakController::AddWinStreak();
+    WinStreakController::FailWinStreak();
+    game::UserGlobalData document;
+    WinStreakController::SaveData(document);
+    EXPECT_EQ(document.winStreak, 0) << "a closed feature carries no streak";
+    game::PlayerInfo::SetHighestClearedLevelIndex(19);
+    EXPECT_EQ(WinStreakController::CurrentWinStreak(), 2);
+}
+
+TEST_F(WinStreakRules, ARestoredStreakIsClampedAndCountsAsShown) {
+    const std::pair<int, int> cases[] = {{7, 3}, {-2, 0}, {2, 2}};
+    for (const auto& [stored, read] : cases) {
+        game::UserGlobalData document;
+        document.winStreak = stored;
+        WinStreakController::LoadData(document);
+        EXPECT_EQ(WinStreakController::CurrentWinStreak(), read) << stored;
+        EXPECT_FALSE(WinStreakController::NeedShowUpdateButton()) << stored;
+        EXPECT_FALSE(WinStreakController::NeedShowUpdateProgressOnPopup()) << stored;
+    }
+}
+
+TEST_F(WinStreakRules, EachStreakBringsOneMoveAndFromTwoOnItsSpecialPieces) {
+    for (int streak = 0; streak <= 3; ++streak) {
+        WinStreakController::SetCurrentWinStreak(streak);
+        const custom::WinStreakReward reward = WinStreakController::GetCurrentReward();
+        EXPECT_EQ(reward.streakCount, streak);
+        EXPECT_EQ(reward.moveCount, 1);
+        ASSERT_EQ(reward.boosterEntities.size(), streak < 2 ? 0u : static_cast<std::size_t>(streak - 1))
+            << streak;
+        for (const auto& entity : reward.boosterEntities)
+            EXPECT_EQ(entity->GetColor(), kestrova::ColorIndex::NO_COLOR);
+    }
+    const custom::WinStreakReward three = WinStreakController::GetCurrentReward();
+    auto* line = dynamic_cast<custom::CustomLinePiece*>(three.boosterEntities[0].Get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetLineDirection(), kestrova::LineDirection::RANDOM);
+    EXPECT_NE(dynamic_cast<custom::CustomBombPiece*>(three.boosterEntities[1].Get()), nullptr);
+    // The hop onto a tile stays between 100 and 450 units high.
+    EXPECT_EQ(custom::view::WinStreakAnimator::JumpPower(-500), 100);
+    EXPECT_EQ(custom::view::WinStreakAnimator::JumpPower(-100), 200);
+    EXPECT_EQ(custom::view::WinStreakAnimator::JumpPower(400), 450);
+}
+
+// ---- on the whole game
+
+class WinStreakRun : public events_test::LevelsRun {
+  protected:
+    static constexpr const char* kButton =
+        "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/WinStreak";
+    std::string GaugeText() {
+        host::Node* node = Driver().Find(std::string(kButton) + "/Gauge/Value");
+        auto* label = node ? node->GetComponent<host::text::Label>() : nullptr;
+        return label ? label->GetText() : "<none>";
+    }
+};
+
+TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALossEmptiesIt) {
+    // Level 20 was the first clear of the streak, on an earlier run; 21 and 22 are played here
+    // (greedy taps win them, given moves enough, where they cannot win 20 or 23).
+    StartAt(20, 1);
+    ASSERT_TRUE(Driver().Find(kButton) && Driver().Find(kButton)->IsActiveInHierarchy())
+        << "the button at its level";
+    EXPECT_EQ(GaugeText(), "1/3");
+    for (int win = 2; win <= 3; ++win) {
+        const int level = 20 + win - 2;
+        ASSERT_TRUE(StartNext(level)) << "win " << win;
+        // Each level after the first starts with the streak so far.
+        ASSERT_TRUE(WinAndGoHome()) << "win " << win;
+        EXPECT_EQ(WinStreakController::CurrentWinStreak(), win);
+        ASSERT_TRUE(FramesUntil([this, win] { return GaugeText() == std::to_string(win) + "/3"; }, 5))
+            << GaugeText() << " shown " << WinStreakController::LastShownWinStreakOnButton() << " streak "
+            << WinStreakController::CurrentWinStreak();
+        EXPECT_FALSE(WinStreakController::NeedShowUpdateButton()) << "the button's gain is recorded as shown";
+    }
+
+    // The next board: the bag's line and bomb on two tiles, one move more than the level's own.
+    ASSERT_TRUE(StartNext(22));
+    EXPECT_EQ(Specials(), 2);
+    EXPECT_EQ(Controller()->AllowedMove(), Controller()->InitialAllowedMove() + 1);
+
+    // A loss empties the streak, and the next board starts plain.
+    ASSERT_TRUE(PlayToEnd(false, 120));
+    // Every offer to play on declined, to the fail popup.
+    ASSERT_TRUE(WaitForPopup(game::ContinuePopup::kName, 30));
+    for (int offer = 0; offer < 6 && TopPopup() != "FailPopup"; ++offer) {
+        ASSERT_TRUE(FramesUntil(
+            [] { return !TopPopup().empty() && !ui::PopupManager::Instance().IsChanging(); }, 10));
+        if (TopPopup() != "FailPopup") ASSERT_TRUE(TapPopup(TopPopup(), "Root/Close"));
+        FramesUntil([] { return ui::PopupManager::Instance().IsChanging(); }, 1);
+    }
+    ASSERT_TRUE(WaitForPopup("FailPopup"));
+    EXPECT_EQ(WinStreakController::CurrentWinStreak(), 0);
+    Relaunch();
+    ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); })) << TopPopup();
+    EXPECT_EQ(GaugeText(), "0/3");
+    ASSERT_TRUE(StartNext(22));
+    EXPECT_EQ(Specials(), 0);
+    EXPECT_EQ(Controller()->AllowedMove(), Controller()->InitialAllowedMove());
+}
+
+TEST_F(WinStreakRun, ABagTakenAwayMidwayStillGivesTheMoveAndTheBoardBack) {
+    StartAt(20, 3);
+    ASSERT_TRUE(TapPlay());
+    // The show starts: the bag is out, the board locked.
+    ASSERT_TRUE(FramesUntil(
+        [] { return !foundation::Pool::GetUsingItems(custom::view::WinStreakEffect::kPoolName).empty(); },
+        10));
+    const int before = Controller()->AllowedMove();
+    for (host::Node* bag : foundation::Pool::GetUsingItems(custom::view::WinStreakEffect::kPoolName))
+        foundation::Pool::AbandonImmediate(*bag);
+    ASSERT_TRUE(WaitForTaps(10)) << "the board takes taps again";
+    EXPECT_EQ(Controller()->AllowedMove(), before + 1) << "the move is added anyway";
+    EXPECT_EQ(Specials(), 2) << "the pieces are on the board";
+}
+
+}  // namespace
