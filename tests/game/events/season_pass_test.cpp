@@ -14,6 +14,7 @@
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_popup.h"
 #include "game/events/season_pass/season_pass_screens.h"
+#include "game/events/season_pass/season_pass_tutorial.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/current_game_data.h"
@@ -256,8 +257,9 @@ class SeasonPassTest : public events_test::EventsRun {
   protected:
     // The main page at `cleared` levels, the season running: joined with its first step shown,
     // or not yet joined.
-    void Start(int cleared, bool joined) {
-        beforeScene = [joined] {
+    void Start(int cleared, bool joined, bool tutorialSeen = true) {
+        beforeScene = [joined, tutorialSeen] {
+            SeasonPassController::SetHaveEverSeenTutorial(tutorialSeen);
             if (joined) {
                 Pass().UserData()->lastCheckedRewardIndex = 1;
                 Pass().UserData()->Save();
@@ -468,6 +470,74 @@ TEST_F(SeasonPassTest, TheSeasonsEndGrantsWhatIsLeftOnceAndStartsTheNext) {
     Driver().Seconds(3);
     EXPECT_EQ(Count("rocket"), rockets + 1) << "granted once";
     EXPECT_NE(TopPopup(), game::SeasonPassRewardPopup::kName);
+}
+
+TEST_F(SeasonPassTest, AClaimAfterTheSeasonEndedPaysNoRaisedLifeCap) {
+    Start(25, true);
+    game::Wallet::Gain(SeasonPassController::kPassItem, 1);
+    SeasonPassController::SetShowPremiumUnlockAnim(true);
+    const int tornados = Count("tornado");
+    // The season ends while the page is up; the button is still there for what is left.
+    clock.Pass(
+        (Pass().GetUserEventTimer()->DestTime() - game::EventController::CurrentTime()).TotalSeconds() + 60);
+    Pass().SendRedraw();
+    ASSERT_EQ(Pass().GetCurrentStatus(), Status::CLAIM_PAST);
+    ASSERT_TRUE(OpenTrack()) << TopPopup();
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Track/List/Content/SeasonPassItem_1/Premium/Claim"));
+    EXPECT_TRUE(Data().Received(0, true));
+    EXPECT_EQ(Count("tornado"), tornados + 1);
+    EXPECT_FALSE(game::HeartManager::Instance().IsBonusMaxHeart()) << "no minutes are left of the season";
+    ASSERT_TRUE(Unlocked());
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+TEST_F(SeasonPassTest, TheTutorialLeadsFromTheButtonThroughTheFirstRewardAndTheGaugeToThePass) {
+    Start(24, false, false);
+    game::PlayerInfo::SetHighestClearedLevelIndex(25);
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+    const std::string tutorial = "PopupParent/SeasonPassTutorialPopup/";
+    auto atStep = [&](int step) {
+        return FramesUntil(
+                   [&] {
+                       return Shown(tutorial + "Hand") && Shown(tutorial + "Root/Panel") &&
+                              Text(tutorial + "Root/Panel/Text") ==
+                                  game::SeasonPassTutorialPopup::Message(step);
+                   },
+                   15) &&
+               Unlocked();
+    };
+    ASSERT_TRUE(atStep(1)) << TopPopup();
+    EXPECT_TRUE(game::SeasonPassTutorialPopup::IsRunning());
+    Shot("season_pass_tutorial.png");
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(WaitForPopup(kPopup)) << TopPopup();
+    ASSERT_TRUE(atStep(2)) << "after the track's opening";
+    Driver().Back();
+    Settle();
+    EXPECT_EQ(TopPopup(), kPopup) << "the back key waits for the tutorial";
+    ASSERT_TRUE(Tap(Row(0, "Free/Claim")));
+    EXPECT_TRUE(Data().Received(0, false));
+    ASSERT_TRUE(atStep(3));
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Header"));
+    ASSERT_TRUE(WaitForPopup(game::HowToPlaySeasonPassPopup::kName)) << TopPopup();
+    EXPECT_FALSE(Shown(tutorial + "Root/Panel")) << "the tutorial stands aside";
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("HowToPlaySeasonPassPopup/Root/Ok"));
+    ASSERT_TRUE(atStep(4));
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Header/Activate"));
+    EXPECT_TRUE(SeasonPassController::HaveEverSeenTutorial());
+    ASSERT_TRUE(WaitForPopup(game::BuyPremiumPassPopup::kName)) << TopPopup();
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("BuyPremiumPassPopup/Root/Close"));
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup() == kPopup && Unlocked(0); }, 5));
+    EXPECT_TRUE(game::SeasonPassTutorialPopup::IsRunning()) << "until the track is closed";
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed()) << TopPopup();
+    EXPECT_FALSE(game::SeasonPassTutorialPopup::IsRunning());
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
 TEST_F(SeasonPassTest, APopupGoneMidUnlockGivesTheScreenBack) {

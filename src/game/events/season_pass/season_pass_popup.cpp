@@ -14,6 +14,7 @@
 #include "game/events/event_parts.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_screens.h"
+#include "game/events/season_pass/season_pass_tutorial.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/play/popups/popup_parts.h"
@@ -213,7 +214,13 @@ void SeasonPassRewardHolder::DrawReward(const RewardList& rewards) {
         if (chest && sprite < iconItemSprites.size())
             SetSprite(chestImage, FindSprite(iconItemSprites[sprite]));
     }
-    if (rewardPreviewer) rewardPreviewer->Setup(rewards);
+    if (RewardPreviewer* previewer = rewardPreviewer.Get(); previewer && rewards.size() > 1) {
+        // The bubble rests inactive, so its own start has not gathered its drawers yet.
+        if (previewer->rewardViewer.empty())
+            for (RewardDrawer* drawer : previewer->GetNode().GetComponentsInChildren<RewardDrawer>(true))
+                previewer->rewardViewer.emplace_back(drawer);
+        previewer->Setup(rewards);
+    }
 }
 
 std::vector<host::Handle<RewardDrawer>>& SeasonPassRewardHolder::GainDrawers() {
@@ -355,6 +362,7 @@ void SeasonPassBonusItemHolder::Hide() {
 // ---- SeasonPassFirstItemHolder
 
 void SeasonPassFirstItemHolder::OnEnable() {
+    if (Pass().NeedShowTutorial()) SeasonPassTutorialPopup::glimmerPass = &GetNode();
     if (glimmerPassButtonTweener) glimmerPassButtonTweener->SetEnabled(!Pass().HasPremiumPass());
 }
 
@@ -403,6 +411,10 @@ void SeasonPassAnimationEvent::Update() {
 // ---- SeasonPassInfoHolder
 
 void SeasonPassInfoHolder::Start() {
+    if (Pass().NeedShowTutorial()) {
+        SeasonPassTutorialPopup::seasonPassGauge = &GetNode();
+        SeasonPassTutorialPopup::seasonPassActiveButton = buyPremiumButton;
+    }
     if (buyPremiumButton) buyClick_ = buyPremiumButton->onClick.Connect([this] { OnClickBuyPremiumPass(); });
 }
 
@@ -479,6 +491,10 @@ void SeasonPassPopup::OnWillEnter(const ui::HandlerParam& param) {
     }
     BindList();
     Redraw();
+    if (Pass().NeedShowTutorial()) {
+        SeasonPassTutorialPopup::seasonPassTableView = tableView;
+        SeasonPassTutorialPopup::seasonPassPopup = this;
+    }
     Pass().LogEventOpen();
 }
 
@@ -505,6 +521,8 @@ void SeasonPassPopup::OnDidLeave() {
 }
 
 bool SeasonPassPopup::CanEscape() const {
+    // The tutorial leads the player out of the popup itself.
+    if (SeasonPassTutorialPopup::IsRunning()) return false;
     return BasePopupHandler::CanEscape();
 }
 

@@ -21,6 +21,7 @@
 #include "game/events/event_setup.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_popup.h"
+#include "game/events/season_pass/season_pass_tutorial.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/shop/store_system.h"
@@ -82,6 +83,11 @@ void SeasonPassButton::Start() {
     Pass().AddView(*this);
     registered_ = true;
     QuestButton::Start();
+}
+
+void SeasonPassButton::OnEnable() {
+    QuestButton::OnEnable();
+    SeasonPassTutorialPopup::seasonPassButton = this;
 }
 
 void SeasonPassButton::OnDestroy() {
@@ -162,7 +168,8 @@ void SeasonPassButton::OnClick() {
 }
 
 void SeasonPassButton::ShowRelatedPopup() {
-    ui::PopupManager::Instance().Queue(SeasonPassPopup::kName);
+    // Opened at once: over the pass's tutorial too, which waits beneath it.
+    ui::PopupManager::Instance().Show(SeasonPassPopup::kName);
 }
 
 host::Task<> SeasonPassButton::GainWithAnimation(int count) {
@@ -424,24 +431,10 @@ void PremiumPassGuidePopup::OnClickClose() {
 // ---- HowToPlaySeasonPassPopup
 
 void HowToPlaySeasonPassPopup::OnWillEnter(const ui::HandlerParam& param) {
-    BasePopupHandler::OnWillEnter(param);
-    if (pictures)
+    if (animateTargetInfos.empty() && pictures)
         for (const auto& picture : pictures->Children())
-            picture->SetLocalScale(glm::vec3(0));
-    StartRoutine(ShowTutorial());
-}
-
-host::Task<> HowToPlaySeasonPassPopup::ShowTutorial() {
-    const auto lock = foundation::ScreenMultiLock::Hold();
-    if (!pictures) co_return;
-    host::Sequence sequence;
-    double at = 0;
-    for (const auto& picture : pictures->Children()) {
-        sequence.Insert(at, host::Tween::Scale(*picture, 1.0f, 0.3).Ease(host::Ease::OutBack, 1));
-        at += 0.1;
-    }
-    sequence.Target(GetNode());
-    co_await sequence;
+            animateTargetInfos.push_back({.target = picture.Get()});
+    BaseHowToPlayPopup::OnWillEnter(param);
 }
 
 // ---- the main page's checks
@@ -560,10 +553,12 @@ void RegisterSeasonPassComponents(host::prefab::Registry& registry) {
         .Reference<host::animation::AnimatorComponent>("animator", &PremiumPassGuidePopup::animator);
     ui::AddPopupType<HowToPlaySeasonPassPopup>(registry, HowToPlaySeasonPassPopup::kName)
         .Reference<host::Node>("pictures", &HowToPlaySeasonPassPopup::pictures);
+    RegisterSeasonPassTutorial(registry);
 }
 
 void InstallSeasonPass(host::App& app) {
     RegisterSeasonPassComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+    ui::SetPopupPrefabFolder(SeasonPassTutorialPopup::kName, "tutorial");
     for (const char* popup :
          {SeasonPassPopup::kName, SeasonPassOpenPopup::kName, SeasonPassRewardPopup::kName,
           BuyPremiumPassPopup::kName, PremiumPassGuidePopup::kName, HowToPlaySeasonPassPopup::kName})

@@ -15,6 +15,7 @@
 
 #include "game/economy/reward/reward_info.h"
 #include "game/events/quest_button.h"
+#include "game/tutorial/feature_tutorial.h"
 #include "ui/popup/base_popup.h"
 
 namespace host::animation {
@@ -53,6 +54,7 @@ class SeasonPassButton : public QuestButton {
 
   protected:
     void Start() override;
+    void OnEnable() override;
     void OnDestroy() override;
     void BeforeRedraw() override;
     void DrawClaim() override;
@@ -154,16 +156,13 @@ class PremiumPassGuidePopup : public ui::BasePopupHandler {
 };
 
 // How keys are earned and what they unlock; its pictures pop in one after another.
-class HowToPlaySeasonPassPopup : public ui::BasePopupHandler {
+class HowToPlaySeasonPassPopup : public BaseHowToPlayPopup {
   public:
     static constexpr const char* kName = "HowToPlaySeasonPassPopup";
     host::Handle<host::Node> pictures;  // its children pop in, in order
 
     std::string ClassName() const override { return kName; }
     void OnWillEnter(const ui::HandlerParam& param) override;
-
-  private:
-    host::Task<> ShowTutorial();
 };
 
 // The first check of the main page: a season that ended with rewards left.
