@@ -27,6 +27,9 @@
 #include "custom/view/view_setup.h"
 #endif
 #endif
+#if GF_WITH_DEVTOOLS
+#include "devtools/automation/test_hooks.h"
+#endif
 #if GF_WITH_GAME
 #include "game/account/account_popups.h"
 #include "game/bundles/bundle_popup.h"
@@ -129,6 +132,10 @@ int main(int argc, char** argv) {
         game::RegisterAccountComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+#endif
+#if GF_WITH_DEVTOOLS
+        // The test automation hooks, for the script's "call" steps.
+        devtools::automation::InstallTestAutomationHooks(driver.GetApp());
 #endif
         if (!driver.OpenWindow({.width = screen->first, .height = screen->second, .offscreen = !window})) {
             fmt::print(stderr, "{}\n", driver.Error());

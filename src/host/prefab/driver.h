@@ -121,6 +121,8 @@ class Driver {
 //   drag X Y X2 Y2    drag between two pixels    click PATH     a click through the window's queue
 //   back              the back key               type TEXT      type the rest of the line
 //   load PREFAB       put a prefab on the stage  shot FILE      save a screenshot
+//   call HOOK [ARGS]  a hook by Class.Method     answer TEXT    the last call answered the rest
+//                     (driver_hooks.h)                          of the line
 // One step; false with the reason in `error`.
 bool RunStep(Driver& driver, std::string_view line, std::string& error);
 // Every step of `in` until the first that fails, reporting one line per step ("name:line: step:

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host/prefab/driver.h"
+#include "host/prefab/driver_hooks.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/node.h"
 
@@ -127,6 +128,25 @@ bool RunStep(Driver& driver, std::string_view text, std::string& error) {
         }
         driver.Type(line.substr(start));
         return true;
+    }
+    if (command == "call") {
+        if (args.empty()) {
+            error = "call takes a hook's Class.Method and its arguments";
+            return false;
+        }
+        auto& hooks = DriverHooks::Of(driver.GetApp());
+        const auto answer = hooks.Call(args[0], {args.begin() + 1, args.end()}, error);
+        if (!answer) return false;
+        hooks.lastAnswer = *answer;
+        return true;
+    }
+    if (command == "answer") {
+        const auto start = line.find_first_not_of(" \t", line.find(command) + command.size());
+        const std::string expected = start == std::string::npos ? std::string() : line.substr(start);
+        const std::string& answer = DriverHooks::Of(driver.GetApp()).lastAnswer;
+        if (answer == expected) return true;
+        error = fmt::format("the last call answered \"{}\", not \"{}\"", answer, expected);
+        return false;
     }
     if (command == "load") return argsAre(1, 1) && driverSays(driver.Show(args[0]) != nullptr);
     if (command == "shot") return argsAre(1, 1) && driverSays(driver.Screenshot(args[0]));
