@@ -10,6 +10,7 @@
 #include "devtools/editor/editor_popups.h"
 #include "devtools/editor/modifiers/modifier_views.h"
 #include "devtools/editor/panels/panel_setup.h"
+#include "devtools/levels/level_export.h"
 #include "foundation/config/profile.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/core/app.h"
@@ -53,6 +54,7 @@ void InstallEditor(host::App& app) {
     RegisterEditorPopupComponents(registry);
     InstallSettingPanels(app);
     InstallModifierViews(app);
+    AddLevelTableCheats();
     RegisterEditorPickerComponents(registry);
     RegisterEditPageComponents(registry);
     if (!registry.Find("TileDebugView")) registry.Add<kestrova::view::TileDebugView>("TileDebugView");

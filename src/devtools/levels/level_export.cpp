@@ -8,12 +8,16 @@
 
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "devtools/editor/edit_inspector.h"
 #include "devtools/levels/level_file.h"
 #include "devtools/levels/level_readers.h"
+#include "devtools/sheets/google_sheet_manager.h"
 #include "devtools/text_numbers.h"
+#include "foundation/config/configuration.h"
 #include "foundation/diagnostics/debugger.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/level_data_loader.h"
+#include "host/core/app.h"
 #include "host/core/date_time.h"
 #include "host/core/json.h"
 #include "host/core/scheduler.h"
@@ -25,6 +29,7 @@
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/serializer/json_serializer.h"
+#include "ui/developer/developer_tools.h"
 
 namespace devtools {
 
@@ -205,6 +210,35 @@ host::Task<std::optional<int>> CustomLevelImporter::Import(host::Ref<LevelSheets
         co_await host::NextFrame();
     }
     co_return rewritten;
+}
+
+namespace {
+
+// The runs the cheat buttons start, for the app's life.
+struct LevelTableRuns {
+    host::TaskScope tasks{"LevelTable"};
+};
+
+host::Ref<LevelSheets> LevelSpreadsheet() {
+    const auto document = foundation::Configuration::Instance().Get<std::string>("LevelSheetId", "levels");
+    return host::MakeRef<SpreadsheetSheets>(host::MakeRef<GoogleSheetManager>(document));
+}
+
+}  // namespace
+
+void AddLevelTableCheats() {
+    static const int kCaller = 0;
+    auto& runs = host::App::Get().Service<LevelTableRuns>();
+    ui::CheatManager::Instance().AddCheatButtons(
+        &kCaller,
+        {{&kCaller, "Export levels to the table",
+          [&runs] {
+              auto exporter = host::MakeRef<CustomLevelExporter>(LevelSpreadsheet());
+              runs.tasks.Start(exporter->Export(EditInspector::SavePath()));
+          }},
+         {&kCaller, "Import moves from the table", [&runs] {
+              runs.tasks.Start(CustomLevelImporter::Import(LevelSpreadsheet(), EditInspector::SavePath()));
+          }}});
 }
 
 }  // namespace devtools

@@ -65,4 +65,8 @@ class CustomLevelImporter {
                                                  int levelCount = 0);
 };
 
+// The cheat panel's buttons that export the editor's level folder to the developers' spreadsheet
+// (document id: the setting "LevelSheetId") and import its moves back.
+void AddLevelTableCheats();
+
 }  // namespace devtools

@@ -1,9 +1,11 @@
 #include "devtools/levels/level_sheets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "devtools/sheets/google_sheet_manager.h"
 #include "foundation/diagnostics/debugger.h"
 
 namespace devtools {
@@ -159,6 +161,76 @@ host::Task<std::optional<TableRow>> CsvSheets::GetColumn(std::string sheet, int 
         cells.push_back(at < grid->size() && x < (*grid)[at].size() ? (*grid)[at][x] : std::string());
     }
     return host::Task<std::optional<TableRow>>::FromResult(std::move(cells));
+}
+
+// --- the spreadsheet
+
+namespace {
+
+SheetLine ToLine(const TableRow& cells) {
+    SheetLine line;
+    line.reserve(cells.size());
+    for (const auto& cell : cells)
+        line.emplace_back(cell);
+    return line;
+}
+
+void LogFailure(const std::exception& error) {
+    foundation::Debugger::Error("SpreadsheetSheets: {}", error.what());
+}
+
+}  // namespace
+
+SpreadsheetSheets::SpreadsheetSheets(host::Ref<GoogleSheetManager> client) : client_(std::move(client)) {}
+SpreadsheetSheets::~SpreadsheetSheets() = default;
+
+host::Task<bool> SpreadsheetSheets::CreateSheet(std::string sheet) {
+    try {
+        co_return (co_await client_->CreateSheet(std::move(sheet))).has_value();
+    } catch (const SheetRequestError& error) {
+        LogFailure(error);
+    }
+    co_return false;
+}
+
+host::Task<bool> SpreadsheetSheets::SetRow(std::string sheet, int row, int column, TableRow cells) {
+    try {
+        co_return (co_await client_->SetRow(std::move(sheet), row, column, ToLine(cells))).has_value();
+    } catch (const SheetRequestError& error) {
+        LogFailure(error);
+    }
+    co_return false;
+}
+
+host::Task<bool> SpreadsheetSheets::SetRange(std::string sheet, int row, int column, TableGrid cells) {
+    // An empty grid writes nothing: the web app takes no range without a cell.
+    if (cells.empty()) co_return true;
+    SheetGrid grid;
+    grid.reserve(cells.size());
+    for (const auto& line : cells)
+        grid.push_back(ToLine(line));
+    try {
+        co_return (co_await client_->SetRange(std::move(sheet), row, column, std::move(grid))).has_value();
+    } catch (const SheetRequestError& error) {
+        LogFailure(error);
+    }
+    co_return false;
+}
+
+host::Task<std::optional<TableRow>> SpreadsheetSheets::GetColumn(std::string sheet, int row, int column,
+                                                                 int count) {
+    std::optional<SheetLine> line;
+    try {
+        line = co_await client_->GetColumn(std::move(sheet), row, column, count);
+    } catch (const SheetRequestError& error) {
+        LogFailure(error);
+    }
+    if (!line) co_return std::nullopt;
+    TableRow cells;
+    for (const auto& cell : *line)
+        cells.push_back(cell.value_or(std::string()));
+    cells.resize(static_cast<std::size_t>(std::max(count, 0)));
+    co_return cells;
 }
 
 }  // namespace devtools

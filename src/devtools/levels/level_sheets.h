@@ -52,6 +52,24 @@ class CsvSheets final : public LevelSheets {
     std::filesystem::path folder_;
 };
 
+class GoogleSheetManager;
+
+// The sheets of the developers' spreadsheet, through its client; a failed exchange is false or
+// none, as the level table's runs expect.
+class SpreadsheetSheets final : public LevelSheets {
+  public:
+    explicit SpreadsheetSheets(host::Ref<GoogleSheetManager> client);
+    ~SpreadsheetSheets() override;
+
+    host::Task<bool> CreateSheet(std::string sheet) override;
+    host::Task<bool> SetRow(std::string sheet, int row, int column, TableRow cells) override;
+    host::Task<bool> SetRange(std::string sheet, int row, int column, TableGrid cells) override;
+    host::Task<std::optional<TableRow>> GetColumn(std::string sheet, int row, int column, int count) override;
+
+  private:
+    host::Ref<GoogleSheetManager> client_;
+};
+
 namespace csv {
 // RFC 4180: cells with a comma, a quote or a line break are quoted, quotes doubled; rows end in
 // CRLF. Reading takes LF or CRLF line ends.
