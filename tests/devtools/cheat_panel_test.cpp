@@ -3,38 +3,16 @@
 // buttons) change the moves, the clock, the wallet and the next level only with the flag.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "custom/rules/play/custom_play_game_controller.h"
 #include "devtools/cheats/cheat_pad.h"
 #include "devtools/cheats/cheat_views.h"
-#include "devtools/devtools.h"
-#include "foundation/scene/screen_lock.h"
+#include "devtools/support/dev_game.h"
 #include "foundation/time/server_time.h"
-#include "game/bundles/quiet_offers.h"
-#include "game/economy/progress/player_info.h"
-#include "game/economy/store/item_ids.h"
-#include "game/economy/store/wallet.h"
-#include "game/main_page/main_page.h"
-#include "game/main_page/main_play_button.h"
 #include "game/play/page/level_data_loader.h"
-#include "game/play/page/play_page.h"
 #include "host/controls/selectable.h"
-#include "host/core/app.h"
-#include "host/prefab/driver.h"
-#include "host/scene/scene.h"
 #include "host/text/label.h"
-#include "platform/startup/splash.h"
-#include "support/game_app.h"
-#include "support/level_play.h"
-#include "support/temp_folder.h"
-#include "ui/developer/developer_tools.h"
-#include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
-#include "ui/popup/popup_manager.h"
 
 namespace {
 
@@ -42,44 +20,8 @@ using ui::KeyCode;
 
 constexpr const char* kPanel = "CheatPadObject/Canvas";
 
-class CheatPanelTest : public testing::TestWithParam<bool> {
+class CheatPanelTest : public devtools_test::DevGameWithFlag {
   protected:
-    CheatPanelTest() {
-        app = test::StartGameOffline(folder.Path());
-        devtools::InstallDevTools(*app, Developer());
-        test::QuietOffers();
-        game::PlayerInfo::SetAlwaysDisableTutorial(true);
-        driver = std::make_unique<host::drive::Driver>(*app);
-        // A screenshot of the panel is kept where GF_SCREENSHOT_DIR names.
-        if (std::getenv("GF_SCREENSHOT_DIR"))
-            driver->OpenWindow({.width = 720, .height = 1280, .offscreen = true});
-        app->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
-    }
-    static bool Developer() { return GetParam(); }
-
-    template <class F>
-    bool FramesUntil(F done, double seconds = 30) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i)
-            driver->Frame();
-        return done();
-    }
-    static game::PlayPage* Play() {
-        auto* page = game::PlayPage::Instance();
-        return page && ui::PageManager::Instance().CurrentPage() == page ? page : nullptr;
-    }
-    static custom::CustomPlayGameController* Controller() {
-        return Play() ? Play()->GetGameController() : nullptr;
-    }
-    bool WaitForLevel() {
-        return FramesUntil([] { return test::LevelTakesTaps(Controller()); });
-    }
-    bool WaitForMainPage() {
-        return FramesUntil([] {
-            auto& pages = ui::PageManager::Instance();
-            return dynamic_cast<game::MainPage*>(pages.CurrentPage()) && !pages.IsChanging() &&
-                   !foundation::ScreenMultiLock::IsLock() && !ui::PopupManager::Instance().CurrentPopup();
-        });
-    }
     // Holds the right mouse button as long as it takes the panel to open.
     void HoldRightButton(double seconds = 0.6) {
         driver->MouseButton(3, true, {20, 20});
@@ -112,16 +54,6 @@ class CheatPanelTest : public testing::TestWithParam<bool> {
         }
         return false;
     }
-    void Shot(const std::string& name) {
-        if (const char* dir = std::getenv("GF_SCREENSHOT_DIR"))
-            driver->Screenshot(std::string(dir) + "/" + name);
-    }
-    static int Coins() { return game::Wallet::GetItemCount(std::string(game::item::kCoin)); }
-    double TimeScale() const { return app->Time().timeScale; }
-
-    test::TempFolder folder{"gf-cheat-panel"};
-    std::unique_ptr<host::App> app;
-    std::unique_ptr<host::drive::Driver> driver;
 };
 
 TEST_P(CheatPanelTest, ThePlayPagesKeysAndButtonsActOnlyWithTheFlag) {
@@ -241,8 +173,7 @@ TEST_P(CheatPanelTest, TheMainPagesTabsChangeCoinsLivesTheClockAndTheNextLevel) 
     EXPECT_EQ(clock.JumpSec(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flag, CheatPanelTest, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Developer" : "Player"; });
+INSTANTIATE_TEST_SUITE_P(Flag, CheatPanelTest, testing::Bool(), devtools_test::FlagName);
 
 TEST(CheatPadSlider, SettlesOnOneDecimalHalvesToEvenAndShowsItsValue) {
     EXPECT_FLOAT_EQ(devtools::CheatPadSliderField::RoundToOneDecimal(0.25f), 0.2f);

@@ -7,6 +7,7 @@
 
 #include "devtools/cheats/cheat_pad.h"
 #include "foundation/config/game_constants.h"
+#include "foundation/data/data_sets.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
@@ -16,6 +17,7 @@
 #include "game/economy/store/wallet.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_play_button.h"
+#include "game/play/booster/booster_data.h"
 #include "game/play/page/level_data_loader.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -82,6 +84,70 @@ bool MainPageCheatView::UseSkipPopupTutorial() {
 
 void MainPageCheatView::SetUseSkipPopupTutorial(bool on) {
     foundation::StoredPreferences().SetInt(kUseSkipPopupTutorialKey, on ? 1 : 0);
+}
+
+std::vector<std::string> MainPageCheatView::DataSetOptions() {
+    std::vector<std::string> options;
+    for (const auto& set : foundation::DataSetManager::Instance().Sets())
+        options.push_back(set.postfix);
+    options.emplace_back("Default");
+    return options;
+}
+
+std::string MainPageCheatView::ChooseDataSet(int index) {
+    auto& sets = foundation::DataSetManager::Instance();
+    const auto options = DataSetOptions();
+    if (index >= 0 && index + 1 < static_cast<int>(options.size())) {
+        sets.SetManualPostfix(options[static_cast<std::size_t>(index)]);
+    } else if (index + 1 == static_cast<int>(options.size())) {
+        // "Default": the hand-picked set goes and the player's share decides again.
+        sets.SetManualPostfix("");
+        sets.CalculateDataSet();
+    }
+    game::BoosterData::RefreshBoosterData();
+    return sets.GetPostfix();
+}
+
+const std::vector<std::string>& MainPageCheatView::LogLevelOptions() {
+    static const std::vector<std::string> levels{"Verbose", "Debug",  "Info",  "Warning",
+                                                 "Error",   "Assert", "Silent"};
+    return levels;
+}
+
+bool MainPageCheatView::ChooseLogLevel(int index) {
+    if (index < 0 || index >= static_cast<int>(LogLevelOptions().size())) {
+        Debugger::Error("Error : Out Of Range Of Log Level");
+        return false;
+    }
+    Debugger::SetCurrentLogLevel(static_cast<host::LogLevel>(index));
+    return true;
+}
+
+void MainPageCheatView::ShowDataSet() {
+    if (auto* label = dataSetDisplay.Get())
+        label->SetText(foundation::DataSetManager::Instance().GetPostfix());
+}
+
+void MainPageCheatView::Start() {
+    if (auto* dropdown = dataSetDropdown.Get()) {
+        dropdown->options = DataSetOptions();
+        const auto current = foundation::DataSetManager::Instance().GetPostfix();
+        const auto found = std::find(dropdown->options.begin(), dropdown->options.end(), current);
+        dropdown->SetValue(found == dropdown->options.end()
+                               ? static_cast<int>(dropdown->options.size()) - 1
+                               : static_cast<int>(found - dropdown->options.begin()),
+                           false);
+        choices_ += dropdown->onValueChanged.Connect([this](int index) {
+            ChooseDataSet(index);
+            ShowDataSet();
+        });
+    }
+    ShowDataSet();
+    if (auto* dropdown = logDropdown.Get()) {
+        dropdown->options = LogLevelOptions();
+        dropdown->SetValue(static_cast<int>(Debugger::CurrentLogLevel()), false);
+        choices_ += dropdown->onValueChanged.Connect([](int index) { ChooseLogLevel(index); });
+    }
 }
 
 void MainPageCheatView::OnClickPlusHeart() {
@@ -235,7 +301,10 @@ void RegisterCheatViews(host::prefab::Registry& registry) {
         .Reference("minusInfiniteHeart", &MainPageCheatView::minusInfiniteHeart)
         .Reference("selectLevel", &MainPageCheatView::selectLevel)
         .Reference("copyOrlimId", &MainPageCheatView::copyOrlimId)
-        .Reference("levelInputField", &MainPageCheatView::levelInputField);
+        .Reference("levelInputField", &MainPageCheatView::levelInputField)
+        .Reference("dataSetDropdown", &MainPageCheatView::dataSetDropdown)
+        .Reference("dataSetDisplay", &MainPageCheatView::dataSetDisplay)
+        .Reference("logDropdown", &MainPageCheatView::logDropdown);
     registry.Add<TimeUtilityCheatView>("TimeUtilityCheatView")
         .Reference("dateText", &TimeUtilityCheatView::dateText)
         .Reference("jumpMinutesInput", &TimeUtilityCheatView::jumpMinutesInput)

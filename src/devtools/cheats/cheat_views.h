@@ -21,6 +21,7 @@ class Label;
 }
 namespace host::controls {
 class Button;
+class Dropdown;
 class TextField;
 class Toggle;
 }  // namespace host::controls
@@ -56,6 +57,16 @@ class MainPageCheatView : public host::Component {
     host::Handle<host::controls::Button> plusHeart, minusHeart, plusCoin, minusCoin, plusInfiniteHeart,
         minusInfiniteHeart, selectLevel, copyOrlimId;
     host::Handle<host::controls::TextField> levelInputField;
+    host::Handle<host::controls::Dropdown> dataSetDropdown, logDropdown;
+    host::Handle<host::text::Label> dataSetDisplay;
+
+    // The data sets by postfix in file order, then "Default" (the set the player's share gives).
+    static std::vector<std::string> DataSetOptions();
+    // Picks option `index` of DataSetOptions and rebuilds the booster data; answers the postfix now.
+    static std::string ChooseDataSet(int index);
+    static const std::vector<std::string>& LogLevelOptions();
+    // False, logged, for a position outside the list.
+    static bool ChooseLogLevel(int index);
 
     static bool UseSkipPopupTutorial();
     static void SetUseSkipPopupTutorial(bool on);
@@ -73,11 +84,14 @@ class MainPageCheatView : public host::Component {
     void OnCopyOrlimIdToClipboard();
 
   protected:
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 
   private:
+    void ShowDataSet();
     host::Subscriptions bound_;
+    host::Subscriptions choices_;
 };
 
 // Told when the developer clock jumps or goes back to the real time.

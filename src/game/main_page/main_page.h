@@ -69,7 +69,12 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     void ShowStoreUpdate();
     void ShowRenovationTutorial();
     void ShowEpisodeUnlockCheat();
+    void AddCollectBlock10000();
+    void AddCollectBlock100();
+    void CollectBlockComplete();
     void ResetCollectBlockLevel();
+    void ResetLuckyBundle();
+    void ResetHardLevel();
     void ResetCollectBlock();
     void ResetBeginnerData();
     void ResetDontgive();

@@ -1,12 +1,14 @@
 // The main page's developer commands: time speed, popups out of turn, event and offer resets and
 // the way to the level editor. The page registers them as cheat buttons and hot keys, with its
 // tabs of the cheat panel, in developer mode (main_page.cpp).
+#include "foundation/config/game_constants.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/bundles/bundle_items.h"
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/main_page/main_page.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/shop/store_data.h"
+#include "game/shop/store_system.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
 #include "ui/popup/popup_manager.h"
@@ -36,10 +38,19 @@ const std::vector<ui::DeveloperCommand<MainPage>>& MainPage::DeveloperCommands()
          {KeyCode::J, {}, "레노베이션 튜토리얼"},
          &MainPage::ShowRenovationTutorial},
         {"Show Episode Unlock", {KeyCode::U, {}, "에피소드 언락"}, &MainPage::ShowEpisodeUnlockCheat},
+        {"Add Collect Block 100", {KeyCode::B, {}, "Add Collect Block 100"}, &MainPage::AddCollectBlock10000},
+        {"Add Collect Block 100000",
+         {KeyCode::N, {}, "Add Collect Block 100000"},
+         &MainPage::AddCollectBlock100},
+        {"Collect Block Complete",
+         {KeyCode::V, {}, "Collect Block Complete"},
+         &MainPage::CollectBlockComplete},
         {"Reset Collect Block Level", {}, &MainPage::ResetCollectBlockLevel},
+        {"Reset Lucky Bundle", {}, &MainPage::ResetLuckyBundle},
         {"Reset Collect Block", {}, &MainPage::ResetCollectBlock},
         {"Reset Beginner Flag", {}, &MainPage::ResetBeginnerData},
         {"Reset Dont give up", {}, &MainPage::ResetDontgive},
+        {"Reset Hard Level", {}, &MainPage::ResetHardLevel},
         {"Reset StoreData.IsRich", {}, &MainPage::ResetIsRich},
     };
     return commands;
@@ -63,6 +74,36 @@ void MainPage::ShowRenovationTutorial() {
 
 void MainPage::ShowEpisodeUnlockCheat() {
     ShowIfAvailable("EpisodeUnlockPopup");
+}
+
+// The method names keep the amounts they once had; the buttons say what they add.
+void MainPage::AddCollectBlock10000() {
+    CollectBlockManager::Instance().AddProgressInLevel(100);
+}
+
+void MainPage::AddCollectBlock100() {
+    CollectBlockManager::Instance().AddProgressInLevel(100000);
+}
+
+void MainPage::CollectBlockComplete() {
+    if (PopupAvailable("CollectBlockOpenPopup"))
+        ui::PopupManager::Instance().Show("CollectBlockOpenPopup", true);
+}
+
+void MainPage::ResetLuckyBundle() {
+    BundleItemManager::data_Lucky.SetBuyCount(0);
+    BundleItemManager::data_Lucky.ResetForCheat();
+}
+
+void MainPage::ResetHardLevel() {
+    BundleDataModel_HardLevel::SetLastShowedLevelIndex(0);
+    for (const auto id :
+         {foundation::catalog::kHardLevelBundleId, foundation::catalog::kSuperHardLevelBundleId}) {
+        const std::string item(id);
+        StoreSystem::ResetLastBuyTimeNow(item);
+        BundleItemManager::ResetDidShowNow(item);
+        BundleItemManager::ResetDidShowNow(item + "_banner");
+    }
 }
 
 void MainPage::ResetCollectBlockLevel() {

@@ -278,6 +278,16 @@ void Driver::MouseButton(int button, bool down, glm::vec2 pixel) {
     Feed(event);
 }
 
+void Driver::Finger(std::int64_t id, bool down, glm::vec2 pixel) {
+    PlatformEvent event;
+    event.type = down ? PlatformEvent::Type::PointerDown : PlatformEvent::Type::PointerUp;
+    event.pointer = id;
+    event.button = 1;
+    event.x = pixel.x;
+    event.y = pixel.y;
+    Feed(event);
+}
+
 void Driver::Type(std::string_view text) {
     PlatformEvent event;
     event.type = PlatformEvent::Type::Text;

@@ -10,6 +10,7 @@
 //
 // Steps that can fail answer false and leave the reason in Error().
 
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -79,6 +80,8 @@ class Driver {
     void PressKey(render::KeyCode key, std::initializer_list<render::KeyCode> held = {});
     // Puts a mouse button (1 left, 3 right) down or up at a screen pixel, without a frame.
     void MouseButton(int button, bool down, glm::vec2 pixel = {0, 0});
+    // Puts a finger (id 0 and up) down or up at a screen pixel, without a frame.
+    void Finger(std::int64_t id, bool down, glm::vec2 pixel);
     // Hands any platform event to the input system as the window would (the wheel, a pointer
     // moving with no button held), without a frame.
     void Send(const render::PlatformEvent& event) { Feed(event); }

@@ -164,6 +164,7 @@ class PlayPage : public ui::PageHandler,
     void UpdateTimeScaleDown();
     void UpdateTimeScaleUp();
     void ResetFreeContinueButton();
+    void ResetIngameBoosterUnlockKey();
 
     // Moves the player has made since the level started.
     int MovesUsed() const { return movesUsed_; }

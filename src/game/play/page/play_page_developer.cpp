@@ -5,6 +5,8 @@
 #include "custom/view/play/custom_play_game_view.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/economy/progress/player_info.h"
+#include "game/play/booster/booster_data.h"
+#include "game/play/booster/booster_type.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "host/core/app.h"
@@ -39,6 +41,7 @@ const std::vector<ui::DeveloperCommand<PlayPage>>& PlayPage::DeveloperCommands()
         {"TimeScale Down", {KeyCode::LeftBracket, {}, "타임스케일 다운"}, &PlayPage::UpdateTimeScaleDown},
         {"TimeScale Up", {KeyCode::RightBracket, {}, "타임스케일 업"}, &PlayPage::UpdateTimeScaleUp},
         {"Reset FreeBtn in ContinuePopup ", {}, &PlayPage::ResetFreeContinueButton},
+        {"Reset IngameBooster UnlockKey", {}, &PlayPage::ResetIngameBoosterUnlockKey},
     };
     return commands;
 }
@@ -97,6 +100,18 @@ void PlayPage::UpdateTimeScaleUp() {
 
 void PlayPage::ResetFreeContinueButton() {
     foundation::StoredPreferences().SetInt("HasEverFreeContinueButtonSeen", 0);
+}
+
+void PlayPage::ResetIngameBoosterUnlockKey() {
+    // The boosters unlocked at this level or later are offered free again.
+    auto& prefs = foundation::StoredPreferences();
+    for (int value = static_cast<int>(BoosterType::NONE);
+         value <= static_cast<int>(BoosterType::DRAGON_BOMB1); ++value) {
+        const auto type = static_cast<BoosterType>(value);
+        if (BoosterData::IsIngameboosterType(type) &&
+            BoosterData::GetBoosterMinLevel(type) >= CurrentLevelIndex() + 1)
+            prefs.DeleteKey(BoosterData::kFreeUnlockBoosterKey + std::string(BoosterTypeName(type)));
+    }
 }
 
 }  // namespace game
