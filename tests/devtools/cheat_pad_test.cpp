@@ -105,15 +105,21 @@ TEST_F(CheatPadTest, TabsGoByKeyAndTheOldestIsSelectedOnTheFirstOpening) {
     pad.OpenCheatPad();
     driver->Frame();
     EXPECT_TRUE(Open());
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"Time Utility", "MainPage", "Renovation", "Cheat"}));
+    // The pages' tabs, then the default ones (the cheat buttons first).
+    const auto titles = Titles();
+    ASSERT_GE(titles.size(), 4u);
+    EXPECT_EQ(std::vector(titles.begin(), titles.begin() + 4),
+              (std::vector<std::string>{"Time Utility", "MainPage", "Renovation", "Cheat"}));
     ASSERT_NE(Pad()->SelectedTab(), nullptr);
     EXPECT_EQ(Pad()->SelectedTab()->tab->titleText->GetText(), "Time Utility");
     // Opening an open panel or closing a closed one changes nothing.
     pad.OpenCheatPad();
-    EXPECT_EQ(Titles().size(), 4u);
+    EXPECT_EQ(Titles(), titles);
     pad.RemoveCheatPadView(std::string("MainPage"));
     driver->Frame();
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"Renovation", "Cheat"}));
+    auto left = titles;
+    left.erase(left.begin(), left.begin() + 2);
+    EXPECT_EQ(Titles(), left);
     pad.CloseCheatPad();
     pad.CloseCheatPad();
     EXPECT_FALSE(Open());
