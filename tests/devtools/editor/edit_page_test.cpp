@@ -24,6 +24,11 @@ TEST_F(EditorFixture, OpensOnANewLevelAndLooksThePart) {
     EXPECT_EQ(Level()->Height(), 10);
     EXPECT_EQ(Board()->TileViewList().size(), 90u);
     EXPECT_GT(Palette()->Tools().size(), 40u);
+    driver.Seconds(0.5);
+    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
+        EXPECT_TRUE(driver.Screenshot((std::filesystem::path(out) / "editor.png").string()))
+            << driver.Error();
+
     // The arrows peel the layers: creators (100) and pieces (10000) stand on a new level.
     EXPECT_EQ(Board()->VisibleMaxLayer(), kestrova::Layer::PIECE);
     auto* pieceView = Board()->GetTileView(*Level()->GetTile(0, 0))->GetEntityView(kestrova::Layer::PIECE);
@@ -39,9 +44,6 @@ TEST_F(EditorFixture, OpensOnANewLevelAndLooksThePart) {
     EXPECT_NE(Sample("TileModifier"), nullptr);
     EXPECT_NE(Sample("DropDirectionModifier"), nullptr);
     ExpectNoErrors();
-    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
-        EXPECT_TRUE(driver.Screenshot((std::filesystem::path(out) / "editor.png").string()))
-            << driver.Error();
 }
 
 // Each tile a drag enters is one undoable step, whose undo gives the tile back exactly: its
