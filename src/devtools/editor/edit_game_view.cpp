@@ -354,7 +354,7 @@ void EditGameView::AdjustTileParentPosition() {
     // The whole board in view, centred, with a little room around it.
     const float scale = std::min(areaSize.x / board.x, areaSize.y / board.y) * 0.96f;
     const glm::vec2 centre = areaMin + areaSize * 0.5f;
-    root.SetLocalScale({scale, scale, 1});
+    root.SetLocalScale(glm::vec3(scale));
     root.SetLocalPosition({centre.x, centre.y, 0});
     parent->SetLocalPosition({-(board.x - tw) / 2, -(board.y - th) / 2, 0});
     // The pieces draw inside the board's mask, which covers the whole board.

@@ -104,6 +104,11 @@ void EditPage::SetUp() {
     }
     game::BoosterData::ClearBoosterIndices();
     PopupUtility::Instance().SetRoot(popupLayer.Get());
+    // The page's parts are bound by now (they are not yet when it is first enabled).
+    for (host::Node* world : {board.Get(), palette.Get()}) {
+        PlaceInWorld(world);
+        if (world) world->SetActive(true);
+    }
     // A new configuration and controller every entry; the old controller goes first.
     editGameController_ = {};
     initializer_ = std::make_unique<custom::CustomGameInitializer>(std::vector<kestrova::BoosterIndex>{});

@@ -99,6 +99,9 @@ TEST_F(EditorFixture, PaintsPiecesHolesBlockersAndDropDirectionsAndUndoesEach) {
                 EXPECT_TRUE(stroke.painted(*Level()->GetTile(x, y)))
                     << x << "," << y << ": " << EntitiesAt(x, y);
         EXPECT_TRUE(Inspector()->Modified());
+        if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
+            driver.Screenshot(
+                (std::filesystem::path(out) / (std::string("editor_") + stroke.brush + ".png")).string());
         const std::string after = boardText();
         for (int i = 0; i < stroke.tiles; ++i)
             driver.PressKey(KeyCode::Z, {KeyCode::LeftControl});
