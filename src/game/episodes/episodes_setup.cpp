@@ -9,6 +9,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/episodes/episode_events.h"
 #include "game/episodes/episode_popups.h"
+#include "game/episodes/episode_story_popup.h"
 #include "game/episodes/episode_tab.h"
 #include "game/episodes/episode_unlock.h"
 #include "game/episodes/herbology_class.h"
@@ -177,6 +178,33 @@ void RegisterEpisodeComponents(Registry& registry) {
         });
     ui::AddPopupType<EpisodeCompletePopup>(registry, EpisodeCompletePopup::kName)
         .Reference<AnimatorComponent>("animator", &EpisodeCompletePopup::animator);
+    registry.Add<EpisodeStoryDialogue>("EpisodeStoryDialogue")
+        .Reference<UiImage>("nameHolder", &EpisodeStoryDialogue::nameHolder)
+        .Reference<Label>("nameText", &EpisodeStoryDialogue::nameText)
+        .Reference<Label>("messageText", &EpisodeStoryDialogue::messageText);
+    registry.Add<EpisodeStoryDialogueItem>("EpisodeStoryDialogueItem")
+        .Field("isLeft", [](EpisodeStoryDialogueItem& c, const Attribute& a) { c.isLeft = a.Bool(); })
+        .Reference<EpisodeStoryDialogue>("dialogue1", &EpisodeStoryDialogueItem::dialogue1)
+        .Reference<EpisodeStoryDialogue>("dialogue2", &EpisodeStoryDialogueItem::dialogue2)
+        .Reference<Node>("characterRoot", &EpisodeStoryDialogueItem::characterRoot);
+    registry.Add<EpisodeStoryIllustItem>("EpisodeStoryIllustItem")
+        .Reference<UiImage>("image", &EpisodeStoryIllustItem::image);
+    registry.Add<EpisodeStoryItem>("EpisodeStoryItem")
+        .Reference<EpisodeStoryDialogueItem>("left", &EpisodeStoryItem::left)
+        .Reference<EpisodeStoryDialogueItem>("right", &EpisodeStoryItem::right)
+        .Reference<EpisodeStoryIllustItem>("illust", &EpisodeStoryItem::illust);
+    ui::AddPopupType<EpisodeStoryPopup>(registry, EpisodeStoryPopup::kName)
+        .Reference<UiImage>("curtain", &EpisodeStoryPopup::curtain)
+        .Reference<ui::TableView>("tableView", &EpisodeStoryPopup::tableView)
+        .Reference<Node>("continueButton", &EpisodeStoryPopup::continueButton)
+        .Reference<Node>("tabToContinueButton", &EpisodeStoryPopup::tabToContinueButton)
+        .Reference<EpisodeStoryItem>("storyItem", &EpisodeStoryPopup::storyItem)
+        .Action("OnClickNext", [](EpisodeStoryPopup& p) { p.OnClickNext(); })
+        .Action("OnClickSkip", [](EpisodeStoryPopup& p) { p.OnClickSkip(); })
+        .Action("OnClickContinue", [](EpisodeStoryPopup& p) { p.OnClickContinue(); });
+    ui::AddPopupType<EpisodeStoryEffectPopup>(registry, EpisodeStoryEffectPopup::kName)
+        .Reference<Node>("effectRoot", &EpisodeStoryEffectPopup::effectRoot);
+
     ui::AddPopupType<EpisodeCompletePicturePopup>(registry, EpisodeCompletePicturePopup::kName)
         .Reference<Label>("episodeNumberText", &EpisodeCompletePicturePopup::episodeNumberText)
         .Reference<Label>("episodeTitleText", &EpisodeCompletePicturePopup::episodeTitleText)
@@ -189,9 +217,10 @@ void RegisterEpisodeComponents(Registry& registry) {
 void InstallEpisodes(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterEpisodeComponents(library.GetRegistry());
-    for (const char* popup : {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName,
-                              EpisodeCompletePopup::kName, EpisodeCompletePicturePopup::kName,
-                              JigsawPopup::kName, EpisodeUnlockPopup::kName, Episode1LoadingPopup::kName})
+    for (const char* popup :
+         {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName, EpisodeCompletePopup::kName,
+          EpisodeCompletePicturePopup::kName, JigsawPopup::kName, EpisodeUnlockPopup::kName,
+          Episode1LoadingPopup::kName, EpisodeStoryPopup::kName, EpisodeStoryEffectPopup::kName})
         ui::SetPopupPrefabFolder(popup, kFolder);
     foundation::Pool::RegisterPrefabPool(JigsawObjectHandler::kPieceItem, "episodes/jigsaw_piece", "Episode");
     ServePage(library, RenovationPage::kName, RenovationPage::kPrefab);

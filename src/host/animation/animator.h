@@ -105,6 +105,7 @@ class Animator {
     void SetTrigger(const std::string& trigger);
     void ResetTrigger(const std::string& trigger);
     void SetSpeed(float speed) noexcept { speed_ = speed; }
+    float Speed() const noexcept { return speed_; }
 
     // Advances by `deltaTime` seconds: fires the events passed, follows transitions, and writes
     // the current pose to `target` (which may be null with no one to show it).

@@ -24,6 +24,7 @@
 #include "support/game_app.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
+#include "ui/popup/popup_manager.h"
 #include "ui/sound/sound_catalogue.h"
 
 namespace {
@@ -200,12 +201,26 @@ TEST_F(EpisodeScenesTest, AStoryPlaysOnceAtItsPositionAndAMissingOneCountsAsPlay
     EXPECT_TRUE(again.IsDone()) << "a played story does nothing";
     picture->Release();
 
-    // The prologue without a scene, and a position past the episode's end.
+    // The prologue without a scene (its effect, dialogue and effect, each closed as it comes),
+    // and a position past the episode's end, which shows nothing.
     for (const auto& [episode, task] : {std::pair{0, 0}, std::pair{1, 9}}) {
         At(episode, task, false);
         auto prologue = EpisodeStoryManager::ShowStory({});
-        ASSERT_TRUE(FramesUntil([&] { return prologue.IsDone(); }));
+        std::vector<std::string> shown;
+        ASSERT_TRUE(FramesUntil([&] {
+            auto& popups = ui::PopupManager::Instance();
+            if (auto* top = popups.CurrentPopup(); top && !popups.IsChanging()) {
+                shown.push_back(top->GetName());
+                popups.CloseByName(top->GetName());
+            }
+            return prologue.IsDone();
+        }));
         EXPECT_TRUE(Episodes().DidShowCurrentStory()) << episode << "/" << task;
+        if (episode == 0)
+            EXPECT_EQ(shown, (std::vector<std::string>{"EpisodeStoryEffectPopup", "EpisodeStoryPopup",
+                                                       "EpisodeStoryEffectPopup"}));
+        else
+            EXPECT_TRUE(shown.empty());
     }
     // Every dialogue step names a group of lines in the table.
     for (const auto& [key, infos] : game::episode::EpisodeStoryData::Map()) {

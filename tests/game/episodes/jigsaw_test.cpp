@@ -103,7 +103,7 @@ TEST_F(JigsawTest, PaidTasksPlaceTheirPiecesAndTheLastOneFinishesThePicture) {
     const int coins = game::Wallet::GetItemCount("coin");
     ASSERT_TRUE(Tap(MarkerOf(14)));
     ClaimChest();
-    ASSERT_TRUE(WaitForPopup(game::episode::EpisodeCompletePopup::kName, 10)) << Why();
+    ASSERT_TRUE(WaitForPopupPassingStories(game::episode::EpisodeCompletePopup::kName)) << Why();
     EXPECT_EQ(Episodes().CurrentEpisodeIndex(), 4) << "moved on before the completion shows";
     ASSERT_TRUE(FramesUntil([] { return !JigsawPopup::Current(); })) << Why();
     ContinueAfterAnnouncement();  // the episode button announces the next episode

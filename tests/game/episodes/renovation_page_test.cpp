@@ -20,22 +20,6 @@ using game::episode::EpisodeCompletePopup;
 class RenovationPageTest : public episodes_test::RenovationRun {
   protected:
     static int Coins() { return game::Wallet::GetItemCount("coin"); }
-    // Stored as a run before this one left it.
-    void StartAt(int episodeIndex, int taskIndex, int magic) {
-        beforeScene = [=] {
-            auto& episodes = Episodes();
-            episodes.SetCurrentEpisodeIndex(episodeIndex);
-            episodes.ResetEpisode();
-            episodes.SetCurrentTaskIndex(taskIndex);
-            episodes.SetLastShownRewardProgress(episodes.GetCurrentRewardProgress());
-            episodes.SetHasUnlockEpisode(false);
-            episodes.SetLastUnlockedEpisodeIndex(episodeIndex);
-        };
-        episode = episodeIndex;
-        Launch(60);
-        beforeScene = {};
-        SetMagic(magic);
-    }
     bool MainPageBack() { return WaitForPage(); }
 };
 
@@ -70,8 +54,8 @@ TEST_F(RenovationPageTest, MagicPowerFromLevelsPaysTheTasksOfTheFirstEpisodeToIt
     EXPECT_TRUE(ObjectShown("Lanterns"));
     PayTask(2);
     // The last task finishes the episode: the ribbon, the picture, then home.
-    ASSERT_TRUE(WaitForPopup(EpisodeCompletePopup::kName, 10)) << Why();
-    ASSERT_TRUE(WaitForPopup(EpisodeCompletePicturePopup::kName, 10)) << Why();
+    ASSERT_TRUE(WaitForPopupPassingStories(EpisodeCompletePopup::kName)) << Why();
+    ASSERT_TRUE(WaitForPopupPassingStories(EpisodeCompletePicturePopup::kName)) << Why();
     // On the main page the picture flies into the episode button.
     ASSERT_TRUE(FramesUntil([] { return !EpisodeCompletePicturePopup::NeedShowMainPage(); })) << Why();
     ContinueAfterAnnouncement();  // then the next episode is announced
@@ -90,7 +74,7 @@ TEST_F(RenovationPageTest, AKillOnEachCompletionPopupKeepsTheNextEpisodeAndPaysN
         const int coins = Coins();
         ASSERT_TRUE(Tap(kEpisodeButton));
         PayTask(2);
-        ASSERT_TRUE(WaitForPopup(popup, 10)) << Why();
+        ASSERT_TRUE(WaitForPopupPassingStories(popup)) << Why();
         EXPECT_EQ(Coins(), coins + 250) << "the last chest";
         Drop();
         Launch(-1, -1);

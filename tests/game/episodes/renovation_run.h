@@ -20,6 +20,8 @@ inline constexpr const char* kEpisodeButton =
     "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/Episode/Bg";
 inline constexpr const char* kRenovationPage = "PageParent/RenovationPage";
 inline constexpr const char* kChestPopup = "RenovationRewardChestPopup";
+inline constexpr const char* kStoryPopup = "EpisodeStoryPopup";
+inline constexpr const char* kEffectPopup = "EpisodeStoryEffectPopup";
 
 class RenovationRun : public main_page_test::MainPageRun {
   protected:
@@ -33,6 +35,22 @@ class RenovationRun : public main_page_test::MainPageRun {
         if (Magic() > count) game::Wallet::Use(std::string(game::item::kMagicPower), Magic() - count);
         GiveMagic(count - Magic());
     }
+    // Stored as a run before this one left it.
+    void StartAt(int episodeIndex, int taskIndex, int magic) {
+        beforeScene = [=] {
+            auto& episodes = Episodes();
+            episodes.SetCurrentEpisodeIndex(episodeIndex);
+            episodes.ResetEpisode();
+            episodes.SetCurrentTaskIndex(taskIndex);
+            episodes.SetLastShownRewardProgress(episodes.GetCurrentRewardProgress());
+            episodes.SetHasUnlockEpisode(false);
+            episodes.SetLastUnlockedEpisodeIndex(episodeIndex);
+        };
+        episode = episodeIndex;
+        Launch(60);
+        beforeScene = {};
+        SetMagic(magic);
+    }
     static game::episode::RenovationPage* Page() { return game::episode::RenovationPage::Current(); }
     // The renovation page is current and its redraw has ended.
     bool PageSettled() {
@@ -41,7 +59,27 @@ class RenovationRun : public main_page_test::MainPageRun {
                page->CanEscape() && TopPopup().empty() && !foundation::ScreenMultiLock::IsLock();
     }
     bool WaitForRenovationPage(double seconds = 20) {
-        return FramesUntil([this] { return PageSettled(); }, seconds);
+        return FramesUntil(
+            [this] {
+                if (passStories) PassStory();
+                return PageSettled();
+            },
+            seconds);
+    }
+    // A player who has seen the story taps it away: Skip on a dialogue, Close on an effect.
+    void PassStory() {
+        if (ui::PopupManager::Instance().IsChanging() || foundation::ScreenMultiLock::IsLock()) return;
+        const std::string top = TopPopup();
+        if (top == kStoryPopup) (void)Driver().Tap(std::string("PopupParent/") + kStoryPopup + "/Root/Skip");
+        if (top == kEffectPopup) (void)Driver().Tap(std::string("PopupParent/") + kEffectPopup + "/Close");
+    }
+    bool WaitForPopupPassingStories(const std::string& name, double seconds = 10) {
+        return FramesUntil(
+            [&] {
+                if (passStories) PassStory();
+                return TopPopup() == name && !ui::PopupManager::Instance().IsChanging();
+            },
+            seconds);
     }
     // Why the renovation page has not settled, for failure messages.
     std::string PageState() {
@@ -61,7 +99,7 @@ class RenovationRun : public main_page_test::MainPageRun {
 
     // Opens the chest of a reached reward step and claims it.
     void ClaimChest() {
-        ASSERT_TRUE(WaitForPopup(kChestPopup)) << Why();
+        ASSERT_TRUE(WaitForPopupPassingStories(kChestPopup)) << Why();
         const std::string chest = std::string(kChestPopup) + "/Root/Chest/";
         ASSERT_TRUE(FramesUntil([&] { return ChestTakesTaps(chest); }, 5));
         ASSERT_TRUE(TapPopup(chest + "Tap"));
@@ -102,6 +140,8 @@ class RenovationRun : public main_page_test::MainPageRun {
     }
 
     int episode = 1;
+    // Whether the waits for the page tap the story away as it comes.
+    bool passStories = true;
 };
 
 }  // namespace episodes_test
