@@ -67,6 +67,7 @@
 #include "game/play/page/play_page.h"
 #include "game/play/settings/setting_play_scene.h"
 #include "game/startup/game_startup.h"
+#include "game/tutorial/feature_tutorial.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/date_time.h"
@@ -214,6 +215,17 @@ class Soak {
         return found;
     }
     void TapButton(host::controls::Button& button) { driver_->TapAt(driver_->ScreenPoint(button.GetNode())); }
+    // A feature tutorial on top is ended only by a tap on what it lifts above its curtain: those
+    // buttons, or none.
+    std::vector<host::controls::Button*> TutorialTargets() const {
+        std::vector<host::controls::Button*> found;
+        auto* tutorial = dynamic_cast<game::BaseTutorialPopup*>(ui::PopupManager::Instance().CurrentPopup());
+        if (!tutorial) return found;
+        for (host::Node* node : tutorial->LiftedNodes())
+            for (auto* button : Buttons(node))
+                found.push_back(button);
+        return found;
+    }
     // The node of the popup on top, or null.
     static host::Node* TopPopupNode() {
         auto* component = dynamic_cast<host::Component*>(ui::PopupManager::Instance().CurrentPopup());
@@ -244,6 +256,10 @@ class Soak {
             if (onEscapeFrame) onEscapeFrame();
         }
         if (Playable()) return;
+        if (const auto targets = TutorialTargets(); !targets.empty()) {
+            TapButton(*targets.front());
+            return;
+        }
         if (host::Node* node = TopPopupNode()) {
             for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Button"}) {
                 for (host::controls::Button* button : Buttons(node)) {
@@ -611,7 +627,7 @@ void PlayerStep(Soak& soak, std::mt19937& draw, Counts& counts, AwayClock& clock
     }
     std::vector<host::controls::Button*> buttons;
     if (host::Node* popup = Soak::TopPopupNode())
-        buttons = soak.Buttons(popup);
+        buttons = soak.TutorialTargets().empty() ? soak.Buttons(popup) : soak.TutorialTargets();
     else if (!Soak::Play())  // a level that does not take taps is busy: it moves, starts or ends
         buttons = soak.Buttons();
     if (host::controls::Button* button = Soak::Choose(buttons, draw)) {

@@ -8,6 +8,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/episodes/renovation_tutorials.h"
 #include "host/core/app.h"
 #include "host/render/sprite.h"
 #include "ui/popup/base_popup.h"
@@ -305,6 +306,7 @@ void EpisodeManager::LoadData(const UserGlobalData* data) {
     // The restored episode counts as shown on this device too, so the next start or page entry
     // does not take it for a newly reached one and set its paid tasks back to the first.
     SetLastShownEpisodeIndex(CurrentEpisodeIndex());
+    MarkRenovationTutorialsSeen(IsAvailableLevel());
 }
 
 }  // namespace game::episode

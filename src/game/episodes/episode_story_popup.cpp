@@ -66,10 +66,6 @@ std::pair<std::string, std::string> SpeakerAndMood(const std::string& spriteName
             spriteName.substr(cut + 1, next == std::string::npos ? next : next - cut - 1)};
 }
 
-float HeightOf(host::Node& node) {
-    return node.EnsureRect().sizeDelta.y;
-}
-
 void SetHeight(host::Node& node, float height) {
     node.EnsureRect().sizeDelta.y = height;
 }

@@ -17,6 +17,7 @@
 #include "game/episodes/renovation_button.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_scene.h"
+#include "game/episodes/renovation_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -205,6 +206,11 @@ void RegisterEpisodeComponents(Registry& registry) {
     ui::AddPopupType<EpisodeStoryEffectPopup>(registry, EpisodeStoryEffectPopup::kName)
         .Reference<Node>("effectRoot", &EpisodeStoryEffectPopup::effectRoot);
 
+    FeatureTutorialFields(
+        ui::AddPopupType<RenovationButtonTutorialPopup>(registry, RenovationButtonTutorialPopup::kName));
+    FeatureTutorialFields(
+        ui::AddPopupType<RenovationPageTutorialPopup>(registry, RenovationPageTutorialPopup::kName));
+
     ui::AddPopupType<EpisodeCompletePicturePopup>(registry, EpisodeCompletePicturePopup::kName)
         .Reference<Label>("episodeNumberText", &EpisodeCompletePicturePopup::episodeNumberText)
         .Reference<Label>("episodeTitleText", &EpisodeCompletePicturePopup::episodeTitleText)
@@ -220,7 +226,8 @@ void InstallEpisodes(host::App& app) {
     for (const char* popup :
          {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName, EpisodeCompletePopup::kName,
           EpisodeCompletePicturePopup::kName, JigsawPopup::kName, EpisodeUnlockPopup::kName,
-          Episode1LoadingPopup::kName, EpisodeStoryPopup::kName, EpisodeStoryEffectPopup::kName})
+          Episode1LoadingPopup::kName, EpisodeStoryPopup::kName, EpisodeStoryEffectPopup::kName,
+          RenovationButtonTutorialPopup::kName, RenovationPageTutorialPopup::kName})
         ui::SetPopupPrefabFolder(popup, kFolder);
     foundation::Pool::RegisterPrefabPool(JigsawObjectHandler::kPieceItem, "episodes/jigsaw_piece", "Episode");
     ServePage(library, RenovationPage::kName, RenovationPage::kPrefab);

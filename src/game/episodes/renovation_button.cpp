@@ -6,6 +6,7 @@
 #include "game/episodes/episode_story.h"
 #include "game/episodes/episode_unlock.h"
 #include "game/episodes/renovation_page.h"
+#include "game/episodes/renovation_tutorials.h"
 #include "game/main_page/main_page.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/play/popups/popup_parts.h"
@@ -108,6 +109,7 @@ void RenovationButton::OnComplete() {
 }
 
 void RenovationButton::Start() {
+    RenovationButtonTutorialPopup::renovationButton = host::Handle<RenovationButton>(this);
     if (auto* button = GetNode().GetComponentInChildren<host::controls::Button>(true))
         click_ = button->onClick.Connect([this] { OnClick(); });
     if (!gainHandler) gainHandler = GetNode().GetComponent<RenovationGainHandler>();

@@ -13,6 +13,7 @@
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_story.h"
 #include "game/episodes/renovation_scene.h"
+#include "game/episodes/renovation_tutorials.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/tween.h"
@@ -187,6 +188,11 @@ host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
     co_await EpisodeSteps::UpdateProgress(status);
     co_await EpisodeSteps::GainReward(EpisodeSteps::RenovationRewardSource());
     if (renovationHandler) co_await renovationHandler->ShowTasks();
+    if (RenovationPageTutorialPopup::NeedShow() && PopupAvailable(RenovationPageTutorialPopup::kName)) {
+        co_await EpisodeSteps::WaitForPopups();
+        (void)co_await ui::PopupManager::Instance().ShowAsync(RenovationPageTutorialPopup::kName);
+    }
+    MarkRenovationTutorialsSeen(true);
 
     if (EM().CurrentTaskIndex() >= static_cast<int>(EM().CurrentEpisodeData().tasks.size())) {
         EM().AdvanceToNextEpisode();

@@ -7,6 +7,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_page.h"
+#include "game/episodes/renovation_tutorials.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
 #include "host/animation/animator_component.h"
@@ -211,6 +212,7 @@ void RenovationHandler::SetData(const Episode& episodeData) {
         const auto i = static_cast<std::size_t>(marker->Index());
         if (i < episodeData.tasks.size()) marker->SetData(episodeData.tasks[i], *this);
     }
+    if (!tasks.empty() && tasks.front()) RenovationPageTutorialPopup::task1 = &tasks.front()->GetNode();
 }
 
 host::Task<> RenovationHandler::OnClear() {

@@ -120,6 +120,13 @@ void BaseTutorialPopup::ConnectStep(host::controls::Button& button, std::functio
     }));
 }
 
+std::vector<host::Node*> BaseTutorialPopup::LiftedNodes() const {
+    std::vector<host::Node*> nodes;
+    for (const auto& canvas : canvases_)
+        if (canvas && canvas->HasNode()) nodes.push_back(&canvas->GetNode());
+    return nodes;
+}
+
 std::size_t BaseTutorialPopup::StepHandlerCount() const noexcept {
     std::size_t count = 0;
     for (const auto& step : steps_)

@@ -71,6 +71,8 @@ class BaseTutorialPopup : public ui::BasePopupHandler {
 
     // What this popup has added, for tests and the layout checks.
     std::size_t LiftedCount() const noexcept { return canvases_.size(); }
+    // The objects lifted above the curtain now (the taps a player is shown).
+    std::vector<host::Node*> LiftedNodes() const;
     std::size_t StepHandlerCount() const noexcept;
 
     // The main page's tab swiper switched on or off; nothing when the main page is not current.

@@ -69,6 +69,11 @@ class MainPageRun : public ::testing::Test {
             if (greeted) game::DailyGiftHelper::SetDidToday();
             // The episodes, open from level 41, were announced on an earlier run too.
             if (episodesAnnounced) ui::BasePopupHandler::SetHaveEverSeen("EpisodeUnlockPopup", true);
+            // So were the episode button's and the renovation page's tutorials.
+            if (renovationTutorialsSeen) {
+                ui::BasePopupHandler::SetHaveEverSeen("RenovationButtonTutorialPopup", true);
+                ui::BasePopupHandler::SetHaveEverSeen("RenovationPageTutorialPopup", true);
+            }
         }
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load("MainScene");
@@ -169,6 +174,8 @@ class MainPageRun : public ::testing::Test {
     bool greeted = true;
     // Whether the episodes' unlock popup was seen before the test starts.
     bool episodesAnnounced = true;
+    // Whether the episodes' tutorials were seen before the test starts.
+    bool renovationTutorialsSeen = true;
     // Whether the offer bundles keep away from the page (see quiet_offers.h).
     bool quietOffers = true;
     // Whether levels show their tutorials (the developer's switch keeps them away otherwise).
