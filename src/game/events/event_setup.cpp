@@ -201,10 +201,11 @@ void ResetDueEvents() {
     }
 }
 
-void CountLevelWon(bool firstTry, int remainMove) {
+void CountLevelWon(bool firstTry, int remainMove, int stars) {
     DailyMissionManager& mission = DailyMissionManager::Instance();
     if (firstTry) mission.CountUpAchieveOf(DailyMissionType::FIRST_TRY_CLEAR, 1);
     if (remainMove > 0) mission.CountUpAchieveOf(DailyMissionType::COLLECT_REMAIN_MOVE, remainMove);
+    if (stars >= 3) mission.CountUpAchieveOf(DailyMissionType::CLEAR_3STAR, 1);
 }
 
 std::string DailyMissionPopupCheck::PopupName() const {

@@ -54,8 +54,8 @@ void RegisterEventComponents(host::prefab::Registry& registry);
 // The main page's entry: every event whose quest ended on one of its days starts its next one.
 void ResetDueEvents();
 // What a won level counts toward the events; the main page commits it. `firstTry`: the level's
-// first clear, with no loss and no continue on the way.
-void CountLevelWon(bool firstTry, int remainMove);
+// first clear, with no loss and no continue on the way; `stars`: its grade, 0 to 3.
+void CountLevelWon(bool firstTry, int remainMove, int stars = 0);
 
 // The daily quest's claim, by itself, once its goal is reached.
 class DailyMissionPopupCheck : public ui::BaseCheckablePopup {

@@ -99,3 +99,33 @@ TEST_F(DailyMissionTest, ATapInTheSecondBeforeAHiddenStatusIsDrawnRedrawsTheButt
 }
 
 }  // namespace
+
+namespace {
+
+class WeekendQuestTest : public events_test::EventsRun {
+  protected:
+    // 2030-06-08 is a Saturday.
+    WeekendQuestTest() : EventsRun({2030, 6, 8, 12, 0, 0, host::DateTimeKind::Utc}) {}
+    static game::DailyMissionManager& Mission() { return game::DailyMissionManager::Instance(); }
+};
+
+TEST_F(WeekendQuestTest, SaturdayCountsThreeStarWinsAndSundayRainbowPairs) {
+    Launch(42);
+    ASSERT_EQ(Mission().GetTodayQuest().type, game::DailyMissionType::CLEAR_3STAR);
+    game::CountLevelWon(false, 0, 2);
+    game::CountLevelWon(false, 0, 3);
+    Mission().CountSpecialPiece(custom::SpecialPieceKind::RainbowPair);
+    EXPECT_EQ(Mission().CurrentProgressInGame, 1) << "only the three-star win";
+    Mission().CurrentProgressInGame = 0;
+
+    clock.Pass(24 * 3600);  // Sunday
+    game::DailyGiftHelper::SetDidToday();
+    Reenter();
+    ASSERT_EQ(Mission().GetTodayQuest().type, game::DailyMissionType::RAINBOWRAINBOW);
+    Mission().CountSpecialPiece(custom::SpecialPieceKind::RainbowPair);
+    Mission().CountSpecialPiece(custom::SpecialPieceKind::Rainbow);
+    game::CountLevelWon(false, 0, 3);
+    EXPECT_EQ(Mission().CurrentProgressInGame, 1) << "only the pair";
+}
+
+}  // namespace

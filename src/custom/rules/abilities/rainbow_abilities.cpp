@@ -219,6 +219,8 @@ void CustomRainbowTargetColorAbility::Activate(IPlayGameController& controller, 
 
 host::Task<> CustomHitAllAbility::Run(IPlayGameController& controller, TileList targets) {
     if (targets.empty() || !targets[0]) co_return;
+    if (customType_ == Type::RAINBOW_DOUBLE)
+        if (auto* game = CustomPlayGameController::From(controller)) game->CountRainbowPair();
     tileOnActivated = targets[0].Get();
     TileList affected = *GetAffectedTiles(controller, targets);
     if (!controller.View()) {

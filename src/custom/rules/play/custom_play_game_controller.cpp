@@ -159,6 +159,12 @@ void CustomPlayGameController::CountSpecialPiece(const Entity& entity) {
         services->dailyMission->CountSpecialPiece(SpecialPieceKind::Rainbow);
 }
 
+void CustomPlayGameController::CountRainbowPair() {
+    if (simulation_) return;
+    if (auto* services = FindPlayServices(); services && services->dailyMission)
+        services->dailyMission->CountSpecialPiece(SpecialPieceKind::RainbowPair);
+}
+
 void CustomPlayGameController::CalculateDynamicDifficultyInternal() {
     DynamicDifficulty difficulty = DynamicDifficulty::NORMAL;
     if (needCalculateGameDifficulty) {

@@ -42,6 +42,8 @@ class CustomPlayGameController : public PlayGameController {
     // The game's play view, or null without a view or with one of another kind.
     ICustomPlayGameView* CustomView() const;
     bool IsSimulation() const { return simulation_; }
+    // Two rainbow jewels set off together, for the daily quest; nothing in a simulation.
+    void CountRainbowPair();
 
     void StartGame() override;
     void ContinueGame(int moveToAddCount) override;

@@ -68,7 +68,8 @@ class ICollectBlockEvent {
 };
 
 // The daily quest: special pieces that a level sets off.
-enum class SpecialPieceKind { Rocket, Bomb, Rainbow };
+// RainbowPair: two rainbow jewels set off together.
+enum class SpecialPieceKind { Rocket, Bomb, Rainbow, RainbowPair };
 class IDailyMissionEvent {
   public:
     virtual ~IDailyMissionEvent() = default;

@@ -102,6 +102,9 @@ void DailyMissionManager::CountSpecialPiece(custom::SpecialPieceKind kind) {
         case custom::SpecialPieceKind::Rainbow:
             CountUpAchieveOf(DailyMissionType::COLLECT_RAINBOW, 1);
             break;
+        case custom::SpecialPieceKind::RainbowPair:
+            CountUpAchieveOf(DailyMissionType::RAINBOWRAINBOW, 1);
+            break;
     }
 }
 

@@ -158,7 +158,14 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
         const int levelIndex = CurrentLevelIndex();
         const bool firstTry = levelIndex >= PlayerInfo::HighestClearedLevelIndex() &&
                               result->retryCount == 0 && FailCount::Get(levelIndex + 1) == 0;
-        CountLevelWon(firstTry, result->remainMove);
+        // The level's grade against its score thresholds, for the three-star quest.
+        int grade = 0;
+        if (controller)
+            if (const auto* grades = controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(
+                    kestrova::GlobalSettingIndex::SCORE))
+                for (int star = 1; star <= 3; ++star)
+                    if (controller->Score() >= grades->GetScore(star)) grade = star;
+        CountLevelWon(firstTry, result->remainMove, grade);
         // The piggy bank saves the level's coins and shows them going in.
         PiggyBankManager& bank = PiggyBankManager::Instance();
         bank.Collect(result->remainMove);

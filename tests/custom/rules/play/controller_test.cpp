@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "custom/rules/abilities/rainbow_abilities.h"
 #include "host/core/app.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/board_services.h"
@@ -115,6 +118,18 @@ TEST(CustomPlayGameController, RocketsBombsAndRainbowsSetOffCountForTheDailyQues
     destroy(3, host::MakeRef<NormalPiece>(ColorIndex(0)));
     using K = custom::SpecialPieceKind;
     EXPECT_EQ(world.game.specials, (std::vector<K>{K::Rocket, K::Bomb, K::Rainbow}));
+
+    // Two rainbows set off together count once as a pair; the plain sweep of the whole board not.
+    world.game.specials.clear();
+    using custom::CustomHitAllAbility;
+    for (auto type : {CustomHitAllAbility::Type::HIT_ALL, CustomHitAllAbility::Type::RAINBOW_DOUBLE}) {
+        ASSERT_TRUE(board.Settle());
+        const auto sweep = host::MakeRef<CustomHitAllAbility>(type);
+        board.controller->Tasks().Start(
+            sweep->Run(*board.controller, {host::RefOf(board.controller->GetTile(0, 0))}));
+        ASSERT_TRUE(board.Settle());
+    }
+    EXPECT_EQ(std::count(world.game.specials.begin(), world.game.specials.end(), K::RainbowPair), 1);
 }
 
 TEST(CustomPlayGameController, TheGameChoosesTheDynamicDifficultyOnlyWhenAsked) {
