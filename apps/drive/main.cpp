@@ -29,6 +29,8 @@
 #endif
 #if GF_WITH_DEVTOOLS
 #include "devtools/automation/test_hooks.h"
+#include "devtools/devtools.h"
+#include "devtools/solver/solver_views.h"
 #endif
 #if GF_WITH_GAME
 #include "game/account/account_popups.h"
@@ -134,7 +136,9 @@ int main(int argc, char** argv) {
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
 #if GF_WITH_DEVTOOLS
-        // The test automation hooks, for the script's "call" steps.
+        // The tools' screens, and the test automation hooks for the script's "call" steps.
+        devtools::InstallDevTools(driver.GetApp());
+        devtools::InstallSolverViews(driver.GetApp());
         devtools::automation::InstallTestAutomationHooks(driver.GetApp());
 #endif
         if (!driver.OpenWindow({.width = screen->first, .height = screen->second, .offscreen = !window})) {

@@ -4,6 +4,7 @@
 
 #include "devtools/records/play_log_sender.h"
 #include "devtools/solver/solver_handler.h"
+#include "devtools/solver/solver_views.h"
 #include "devtools/solver/unattended_run.h"
 #include "foundation/core/task_runner.h"
 #include "game/play/page/play_page.h"
@@ -47,7 +48,7 @@ host::Task<> StartUnattendedRun() {
 }  // namespace
 
 void InstallSolverTools(host::App& app) {
-    (void)app;
+    InstallSolverViews(app);
     SolverManager::Instance().SetSolverHandler(host::MakeRef<SolverHandler>(), SheetHeader());
     KestrovaPlayLogSender::Init(host::MakeRef<PlayRecordHander>());
     auto& hooks = game::PlayPageHooks::Get();

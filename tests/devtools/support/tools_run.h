@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "devtools/devtools.h"
 #include "devtools/solver/solver_setup.h"
 #include "game/road/road_run.h"
 #include "local_services/local_services.h"
@@ -35,6 +36,7 @@ class ToolsRun : public road_test::RoadRun {
         if (laterRun)
             platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
                                                    host::DateTime::UtcNow());
+        devtools::InstallDevTools(App());
         devtools::InstallSolverTools(App());
         const bool ready = FramesUntilAnswered(
             [&] {
