@@ -28,12 +28,13 @@ host::Ref<host::Node> MakeRow(const char* prefab, host::Node* parent) {
     return node;
 }
 
-// Rows stack downwards from the top of their parent.
-void Stack(host::Node& row, int position, float height) {
+// Rows stack downwards from the top of their parent, in `columns` columns side by side.
+void Stack(host::Node& row, int position, float height, int columns = 1) {
     auto& rect = row.EnsureRect();
-    rect.anchorMin = rect.anchorMax = {0.5f, 1};
+    const int column = position % columns;
+    rect.anchorMin = rect.anchorMax = {(static_cast<float>(column) + 0.5f) / static_cast<float>(columns), 1};
     rect.pivot = {0.5f, 1};
-    rect.anchoredPosition = {0, -static_cast<float>(position) * height};
+    rect.anchoredPosition = {0, -static_cast<float>(position / columns) * height};
 }
 
 kestrova::ColorListAndRectParameter* ColoursOf(kestrova::Entity& piece) {
@@ -104,7 +105,7 @@ void CreatorSelectionPopup::Initialize(kestrova::Creator& creator, std::function
         auto row = MakeRow(CreatorSelectToggle::kPrefab, toggleRoot.Get());
         auto* toggleRow = row ? row->GetComponent<CreatorSelectToggle>() : nullptr;
         if (!toggleRow) continue;
-        Stack(*row, static_cast<int>(i), 52);
+        Stack(*row, static_cast<int>(i), 52, 2);
         toggleRow->Initialize(selections[i]);
     }
 }

@@ -95,6 +95,12 @@ host::Task<bool> MessageBoxPopup::Show(std::string titleText, std::string messag
     const bool withCancel = !IsBlank(cancelText);
     SetText(cancelButtonText, std::move(cancelText));
     if (auto* button = cancelButton.Get()) button->SetActive(withCancel);
+    // A lone OK stands in the middle.
+    if (auto* label = okButtonText.Get(); label && label->HasNode()) {
+        if (host::Node* ok = label->GetNode().Parent(); ok && ok->rect) {
+            if (!withCancel) ok->rect->anchoredPosition.x = 0;
+        }
+    }
     try {
         co_await host::WaitUntil([this] { return closed || IsExpired(); });
         const bool answer = okSelected && !IsExpired();

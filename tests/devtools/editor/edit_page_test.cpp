@@ -3,8 +3,12 @@
 
 #include "devtools/editor/copy_paste_handler.h"
 #include "devtools/editor/editor_fixture.h"
+#include "devtools/editor/editor_pickers.h"
 #include "devtools/undo/rellun_helper.h"
+#include "host/controls/selectable.h"
+#include "kestrova/entities/floor/creators.h"
 #include "kestrova/model/entity.h"
+#include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/serializer/json_serializer.h"
 
@@ -167,6 +171,8 @@ TEST_F(EditorFixture, RefusesAnUnsoundSaveAndAsksBeforeLeaving) {
     driver.PressKey(KeyCode::Escape);
     driver.PressKey(KeyCode::S, {KeyCode::LeftControl});
     EXPECT_EQ(MessageText(), "스코어가 모두 0임 (미션: NORMAL_PIECE)");
+    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
+        driver.Screenshot((std::filesystem::path(out) / "editor_refused.png").string());
     ASSERT_TRUE(Answer(true));
     const auto file = levels / (std::to_string(Inspector()->LevelIndex()) + ".json");
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -225,6 +231,35 @@ TEST_F(EditorFixture, ALevelSavedAndReopenedPlaysAsDrawn) {
     EXPECT_TRUE(played->GetTile(4, 3)->HasEntity(kestrova::EntityIndex::FIXED_BLOCKER_PIECE));
     EXPECT_TRUE(played->GetTile(4, 4)->HasEntity(kestrova::EntityIndex::FIXED_BLOCKER_PIECE));
     EXPECT_EQ(played->GetAllowedMove(), 30);
+}
+
+// C over a creator opens its spawn list at the pointer; a toggle there changes the creator, and
+// closing the list (here by the back key) marks the level modified.
+TEST_F(EditorFixture, CreatorPickerEditsTheSpawnList) {
+    ASSERT_TRUE(OpenEditor());
+    auto* creatorTile = Level()->GetTile(4, 9);
+    auto* creator = dynamic_cast<kestrova::Creator*>(creatorTile->GetEntity(kestrova::Layer::CREATOR));
+    ASSERT_NE(creator, nullptr);
+    ASSERT_FALSE(Inspector()->Modified());
+    MoveMouse(PixelOf(*creatorTile));
+    driver.PressKey(KeyCode::C);
+    auto* picker =
+        dynamic_cast<devtools::CreatorSelectionPopup*>(devtools::PopupUtility::Instance().CurrentPopup());
+    ASSERT_NE(picker, nullptr);
+    driver.Frames(2);
+    EXPECT_EQ(picker->RowCount(), creator->GetParameter()->creatorSelections.size());
+    auto* first = picker->toggleRoot->Child(0)->GetComponent<devtools::CreatorSelectToggle>();
+    ASSERT_NE(first, nullptr);
+    const bool before = creator->GetParameter()->creatorSelections[0].selected;
+    ASSERT_TRUE(driver.TapAt(driver.ScreenPoint(first->toggle->GetNode())));
+    driver.Frames(2);
+    EXPECT_NE(creator->GetParameter()->creatorSelections[0].selected, before);
+    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
+        driver.Screenshot((std::filesystem::path(out) / "editor_creator_picker.png").string());
+    driver.PressKey(KeyCode::Escape);
+    EXPECT_EQ(devtools::PopupUtility::Instance().CurrentPopup(), nullptr);
+    EXPECT_TRUE(Inspector()->Modified());
+    EXPECT_TRUE(PageShown(devtools::EditPage::kPageName));
 }
 
 }  // namespace
