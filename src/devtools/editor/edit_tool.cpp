@@ -90,6 +90,9 @@ void EditTool::Layout() {
         const int column = slots_[i] % kColumns;
         const bool shown = row >= 0 && row < visibleRows;
         view->GetNode().SetActive(shown);
+        // Samples draw over the palette's frame, whatever layer their view sorts its art on.
+        if (auto* group = view->GetNode().GetComponent<host::render::SortingGroup>())
+            group->sortingLayer = host::render::SortingLayer::Tool;
         view->GetNode().SetLocalPosition(
             {static_cast<float>(column) * cellSize, -static_cast<float>(row) * cellSize, 0});
     }
