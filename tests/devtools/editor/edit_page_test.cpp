@@ -264,3 +264,32 @@ TEST_F(EditorFixture, CreatorPickerEditsTheSpawnList) {
 
 }  // namespace
 }  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+// Without developer mode the editor's key does nothing: the main page stays.
+class EditorWithoutFlag : public play_page_test::PlayPageFixture {};
+
+TEST_F(EditorWithoutFlag, TheEntryKeyDoesNothing) {
+    devtools::InstallDevTools(app, false);
+    AddStandInPage("MainPage");
+    ui::PageUtility::Change("MainPage");
+    ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }, 3));
+    driver.PressKey(KeyCode::E);
+    driver.Frames(10);
+    EXPECT_TRUE(PageShown("MainPage"));
+    EXPECT_FALSE(devtools::OpenEditor());
+    driver.Frames(5);
+    EXPECT_TRUE(PageShown("MainPage"));
+}
+
+TEST_F(EditorFixture, TheEntryKeyOpensTheEditorFromTheMainPage) {
+    ui::PageUtility::Change("MainPage");
+    ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }, 3));
+    driver.PressKey(KeyCode::E);
+    EXPECT_TRUE(RunUntil([&] { return PageShown(devtools::EditPage::kPageName); }, 3));
+}
+
+}  // namespace
+}  // namespace editor_test

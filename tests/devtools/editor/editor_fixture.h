@@ -14,6 +14,7 @@
 #include "devtools/editor/edit_page.h"
 #include "devtools/editor/edit_tool.h"
 #include "devtools/editor/editor_popups.h"
+#include "devtools/editor/editor_setup.h"
 #include "game/play/page/play_page_fixture.h"
 #include "host/text/label.h"
 #include "kestrova/model/settings/global_settings.h"
