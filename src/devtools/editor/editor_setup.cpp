@@ -8,6 +8,7 @@
 #include "devtools/editor/edit_page.h"
 #include "devtools/editor/editor_pickers.h"
 #include "devtools/editor/editor_popups.h"
+#include "devtools/editor/input_widgets.h"
 #include "devtools/editor/modifiers/modifier_views.h"
 #include "devtools/editor/panels/panel_setup.h"
 #include "devtools/levels/level_export.h"
@@ -56,6 +57,7 @@ void InstallEditor(host::App& app) {
     InstallModifierViews(app);
     AddLevelTableCheats();
     RegisterEditorPickerComponents(registry);
+    RegisterInputWidgets(registry);
     RegisterEditPageComponents(registry);
     if (!registry.Find("TileDebugView")) registry.Add<kestrova::view::TileDebugView>("TileDebugView");
     foundation::Pool::RegisterPrefabPool(kestrova::view::TileDebugView::kPoolName, "editor/tile_debug_view",
