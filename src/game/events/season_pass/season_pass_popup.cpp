@@ -133,6 +133,7 @@ bool SeasonPassRewardHolder::IsClaimable() const {
 }
 
 void SeasonPassRewardHolder::Setup(int index, bool isPremium) {
+    if (SeasonPassPopup* popup = GetComponentInParent<SeasonPassPopup>()) popup_ = popup;
     index_ = index;
     isPremium_ = isPremium;
     Redraw();
@@ -261,7 +262,10 @@ host::Task<> SeasonPassRewardHolder::GainRewardAnimation() {
 
 void SeasonPassRewardHolder::OnClickClaim() {
     ButtonFeedback();
-    if (SeasonPassPopup* popup = GetComponentInParent<SeasonPassPopup>()) popup->OnClickClaim(*this);
+    // The tutorial may hold the cell outside its popup for a moment.
+    SeasonPassPopup* popup = GetComponentInParent<SeasonPassPopup>();
+    if (!popup) popup = popup_.Get();
+    if (popup) popup->OnClickClaim(*this);
 }
 
 void SeasonPassRewardHolder::OnClickItem() {

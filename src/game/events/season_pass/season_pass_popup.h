@@ -118,6 +118,7 @@ class SeasonPassRewardHolder : public host::Component {
     const RewardList& Rewards() const;
     std::vector<host::Handle<RewardDrawer>>& GainDrawers();
     std::vector<host::Handle<RewardDrawer>> gainDrawers_;
+    host::Handle<SeasonPassPopup> popup_;
     host::Subscription claimClick_;
     host::Subscription itemClick_;
     int index_ = 0;

@@ -68,6 +68,24 @@ void SeasonPassTutorialPopup::ShowAll(bool shown) {
     if (!shown) ShowHand(false);
 }
 
+void SeasonPassTutorialPopup::Lift(host::Node& node) {
+    lifted_.push_back({&node, node.Parent(), node.SiblingIndex(), node.LocalPosition(), node.LocalScale()});
+    node.SetParent(&GetNode(), true);
+    // Over the curtain and the panel, under the hand.
+    node.SetAsLastSibling();
+}
+
+void SeasonPassTutorialPopup::PutBack() {
+    for (auto it = lifted_.rbegin(); it != lifted_.rend(); ++it) {
+        if (!it->node || !it->parent) continue;
+        it->node->SetParent(it->parent.Get(), false);
+        it->node->SetSiblingIndex(it->sibling);
+        it->node->SetLocalPosition(it->localPosition);
+        it->node->SetLocalScale(it->localScale);
+    }
+    lifted_.clear();
+}
+
 void SeasonPassTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
     BaseTutorialPopup::OnWillEnter(param);
     running_ = true;
@@ -76,6 +94,7 @@ void SeasonPassTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
 
 void SeasonPassTutorialPopup::OnDisable() {
     running_ = false;
+    PutBack();
     SetTableEnabled(true);
     BaseTutorialPopup::OnDisable();
 }
@@ -84,6 +103,7 @@ void SeasonPassTutorialPopup::End() {
     running_ = false;
     DropSteps();
     ResetAllLayer();
+    PutBack();
     ReleaseSwiper();
     SetTableEnabled(true);
     CloseSelf();
@@ -111,6 +131,7 @@ void SeasonPassTutorialPopup::Step1() {
 void SeasonPassTutorialPopup::OnClickStep1() {
     // The button's own handler opens the track on the same tap.
     ResetAllLayer();
+    PutBack();
     ReleaseSwiper();
     ShowHand(false);
     ShowPanel(false);
@@ -131,8 +152,8 @@ host::Task<> SeasonPassTutorialPopup::Step2() {
     if (!holder || !holder->claimButton) co_return End();
     SetTableEnabled(false);
     SetDescription(2);
-    ShowHighlight({.target = &holder->GetNode(),
-                   .button = holder->claimButton.Get(),
+    Lift(holder->GetNode());
+    ShowHighlight({.button = holder->claimButton.Get(),
                    .onClick = [this] { OnClickStep2(); },
                    .handPosition = holder->claimButton->GetNode().WorldPosition(),
                    .panelY = kPanelY[1]});
@@ -143,6 +164,7 @@ void SeasonPassTutorialPopup::OnClickStep2() {
     // The claim button's own handler claims the reward on the same tap; the other way in goes.
     DropSteps();
     ResetAllLayer();
+    PutBack();
     ShowHand(false);
     ShowPanel(false);
     tasks_.Start(Step3());
@@ -160,8 +182,8 @@ host::Task<> SeasonPassTutorialPopup::Step3() {
     if (!button) co_return End();
     auto* medal = target->GetComponentInChildren<SeasonPassLevelHolder>(true);
     SetDescription(3);
-    ShowHighlight({.target = target,
-                   .button = button,
+    Lift(*target);
+    ShowHighlight({.button = button,
                    .onClick = [this] { OnClickStep3(); },
                    .handPosition = (medal ? medal->GetNode() : *target).WorldPosition(),
                    .panelY = kPanelY[2]});
@@ -170,6 +192,7 @@ host::Task<> SeasonPassTutorialPopup::Step3() {
 void SeasonPassTutorialPopup::OnClickStep3() {
     // The header's own handler opens the how-to-play popup on the same tap.
     ResetAllLayer();
+    PutBack();
     ShowHand(false);
     ShowPanel(false);
     tasks_.Start(Step4());
@@ -196,18 +219,20 @@ host::Task<> SeasonPassTutorialPopup::Step4() {
         co_return End();
     }
     SetDescription(4);
-    ShowHighlight({.target = &active->GetNode(),
-                   .button = active,
+    // The premium lane's heading and first reward are shown too; the button alone leads on.
+    if (glimmerPass) Lift(*glimmerPass);
+    if (premium) Lift(premium->GetNode());
+    Lift(active->GetNode());
+    ShowHighlight({.button = active,
                    .onClick = [this] { OnClickStep4(); },
                    .handPosition = active->GetNode().WorldPosition(),
                    .panelY = kPanelY[3]});
-    if (glimmerPass) SetFrontLayer(*glimmerPass);
-    if (premium) SetFrontLayer(premium->GetNode());
 }
 
 void SeasonPassTutorialPopup::OnClickStep4() {
     // The button's own handler opens the purchase on the same tap.
     ResetAllLayer();
+    PutBack();
     SetTableEnabled(true);
     ShowAll(false);
     SeasonPassController::OnFinishTutorial();

@@ -11,7 +11,9 @@
 // A step that finds its target missing, or the tutorial seen already, ends it: it never stays
 // open over the page.
 
+#include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
 #include "game/tutorial/feature_tutorial.h"
 #include "host/core/handle.h"
@@ -72,7 +74,20 @@ class SeasonPassTutorialPopup : public BaseTutorialPopup {
     // Shows or hides everything the popup draws while it keeps running.
     void ShowAll(bool shown);
     void SetDescription(int step);
+    // A target inside the track's popup is drawn over the dimming by moving it into this popup
+    // for its step (a canvas of its own there would not draw it inside the popup's list), and put
+    // back where it was afterwards.
+    void Lift(host::Node& node);
+    void PutBack();
 
+    struct Lifted {
+        host::Handle<host::Node> node;
+        host::Handle<host::Node> parent;
+        std::size_t sibling = 0;
+        glm::vec3 localPosition{0};
+        glm::vec3 localScale{1};
+    };
+    std::vector<Lifted> lifted_;
     static inline bool running_ = false;
 };
 
