@@ -151,8 +151,9 @@ int main(int argc, char** argv) {
     platform::DeepLinkReceiver::SetLaunchUrl(link);
     game::InstallGame(app);
 #ifdef GF_WITH_DEVTOOLS
-    devtools::InstallDevTools(app, developer);
+    // The solver's tabs join the cheat panel's first tabs before the panel can be made.
     devtools::InstallSolverTools(app);
+    devtools::InstallDevTools(app, developer);
 #endif
     app.RunStartup();
     if (const auto outcome = game::LocalStoreSettings::Parse(nextPurchase)) {

@@ -19,6 +19,7 @@
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/ready_popup.h"
+#include "game/startup/main_scene.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/model/score/score_tables.h"
@@ -26,7 +27,9 @@
 #include "kestrova/solver/simulation.h"
 #include "kestrova/solver/strategies.h"
 #include "platform/native/native_interface.h"
+#include "ui/developer/developer_tools.h"
 #include "ui/page/page_manager.h"
+#include "ui/page/page_utility.h"
 
 namespace devtools {
 
@@ -105,6 +108,9 @@ void SolverHandler::StartSolver() {
 
 void SolverHandler::StopSolver() {
     cancelTokenSourceCache.Cancel();
+    // A run on screen leaves its last level for the main page: a solver's level has no end popups.
+    if (SolverConfigHelper::WithView() && game::PlayPage::IsProcessingSolver() && PlayPageWithBoard())
+        ui::PageUtility::Change(std::string(game::MainPageCaller::kMainPage));
 }
 
 host::Ref<kestrova::ISolver> SolverHandler::GetSolver() {
@@ -178,6 +184,9 @@ host::Task<> SolverHandler::Play(host::CancellationToken token) {
     host::Ref<kestrova::IPlayGameController> controller;
     host::Ref<kestrova::ISolver> solver;
     failure_.clear();
+    // A play on screen is watched: the cheat panel gives way to the board.
+    if (auto& pad = ui::CheatPadManager::Instance(); SolverConfigHelper::WithView() && pad.IsActive())
+        pad.CloseCheatPad();
     try {
         solver = GetSolver();
         controller = co_await GetController(token);
