@@ -4,6 +4,7 @@
 // playing once, and a season's end granting what is left once.
 #include "custom/view/play/game_end_result.h"
 #include "foundation/scene/screen_lock.h"
+#include "game/bundles/bundle_items.h"
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/lives/heart_manager.h"
@@ -470,6 +471,40 @@ TEST_F(SeasonPassTest, TheSeasonsEndGrantsWhatIsLeftOnceAndStartsTheNext) {
     Driver().Seconds(3);
     EXPECT_EQ(Count("rocket"), rockets + 1) << "granted once";
     EXPECT_NE(TopPopup(), game::SeasonPassRewardPopup::kName);
+}
+
+TEST_F(SeasonPassTest, ThePassBoughtInTheShopOpensTheTrackOnTheHomeTabWithItsUnlock) {
+    Start(25, true);
+    const std::string list = "PageParent/MainPage/Swiper/Tabs/Shop/Table/List/Content/";
+    ASSERT_TRUE(Tap("PageParent/MainPage/TabsRoot/Buttons/Shop"));
+    ASSERT_TRUE(FramesUntil([&] { return Shown(list + "glimmerpass") && Unlocked(0); }, 5))
+        << "on sale this season";
+    Settle();
+    ASSERT_TRUE(Tap(list + "glimmerpass/Buy"));
+    ASSERT_TRUE(WaitForPopup(game::BuyPremiumPassPopup::kName)) << TopPopup();
+    auto* popup = dynamic_cast<game::BuyPremiumPassPopup*>(ui::PopupManager::Instance().CurrentPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->openWhere, game::BuyPremiumPassPopup::OpenWhere::StorePage);
+    EXPECT_EQ(popup->GetWhere(), "shop_scene");
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("BuyPremiumPassPopup/Root/Buy"));
+    bool guided = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            const std::string top = TopPopup();
+            if (top == "BuySuccessPopup" && Unlocked(0)) TapPopup("BuySuccessPopup/Root/Ok");
+            if (top == game::PremiumPassGuidePopup::kName && Unlocked(0)) {
+                guided = true;
+                TapPopup("PremiumPassGuidePopup/Root/Ok");
+            }
+            return guided && top == kPopup && !foundation::ScreenMultiLock::IsLock();
+        },
+        30))
+        << TopPopup();
+    EXPECT_EQ(game::MainPage::GetTabType(), game::MainPageTabType::Home);
+    EXPECT_TRUE(SeasonPassController::ShowPremiumUnlockAnim());
+    EXPECT_TRUE(Shown(Row(0, "Premium/Claim")));
+    EXPECT_FALSE(game::BundleItemManager::IsAvailable("glimmerpass")) << "held for the season";
 }
 
 TEST_F(SeasonPassTest, AClaimAfterTheSeasonEndedPaysNoRaisedLifeCap) {
