@@ -6,6 +6,7 @@
 #include "devtools/editor/editor_pickers.h"
 #include "devtools/undo/rellun_helper.h"
 #include "host/controls/selectable.h"
+#include "kestrova/entities/blockers/group_blockers.h"
 #include "kestrova/entities/floor/creators.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/parameters/entity_parameters.h"
@@ -289,6 +290,42 @@ TEST_F(EditorFixture, TheEntryKeyOpensTheEditorFromTheMainPage) {
     ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }, 3));
     driver.PressKey(KeyCode::E);
     EXPECT_TRUE(RunUntil([&] { return PageShown(devtools::EditPage::kPageName); }, 3));
+}
+
+}  // namespace
+}  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+// A held letter with the wheel steps the entity of its layer on the tile under the pointer (T:
+// a group blocker's group), or the palette's sample when the pointer is on the palette.
+TEST_F(EditorFixture, HeldKeysWithTheWheelStepTheEntityUnderThePointer) {
+    ASSERT_TRUE(OpenEditor());
+    ASSERT_TRUE(ChooseBrush("CustomGroupBlockerPiece"));
+    DragTiles({3, 3}, {3, 3});
+    driver.PressKey(KeyCode::Escape);
+    auto* placed = dynamic_cast<kestrova::GroupBlockerPiece*>(Level()->GetTile(3, 3)->Piece());
+    ASSERT_NE(placed, nullptr);
+    const auto group = placed->Group();
+    const auto wheel = [&](glm::vec2 at) {
+        MoveMouse(at);
+        HoldKey(KeyCode::T, true);
+        host::render::PlatformEvent scroll;
+        scroll.type = host::render::PlatformEvent::Type::Wheel;
+        scroll.y = 1;
+        driver.Send(scroll);
+        driver.Frames(2);
+        HoldKey(KeyCode::T, false);
+    };
+    wheel(PixelOfTile(3, 3));
+    placed = dynamic_cast<kestrova::GroupBlockerPiece*>(Level()->GetTile(3, 3)->Piece());
+    EXPECT_NE(placed->Group(), group);
+    auto* sample = Sample("CustomGroupBlockerPiece");
+    auto* brush = dynamic_cast<kestrova::GroupBlockerPiece*>(sample->entity.Get());
+    const auto sampleGroup = brush->Group();
+    wheel(driver.ScreenPoint(sample->GetNode()));
+    EXPECT_NE(brush->Group(), sampleGroup);
 }
 
 }  // namespace
