@@ -68,6 +68,7 @@
 #include "game/play/settings/setting_play_scene.h"
 #include "game/startup/game_startup.h"
 #include "game/tutorial/feature_tutorial.h"
+#include "game/tutorial/page_tutorial.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/date_time.h"
@@ -215,9 +216,11 @@ class Soak {
         return found;
     }
     void TapButton(host::controls::Button& button) { driver_->TapAt(driver_->ScreenPoint(button.GetNode())); }
-    // A feature tutorial on top is ended only by a tap on what it lifts above its curtain: those
-    // buttons, or none.
+    // A feature tutorial on top is ended only by a tap on what it lifts above its curtain, and the
+    // main page's own tutorial by its overlay's buttons: those buttons, or none.
     std::vector<host::controls::Button*> TutorialTargets() const {
+        if (game::PageTutorialObject* overlay = game::MainPageTutorialHelper::DialogueObject())
+            return Buttons(&overlay->GetNode());
         std::vector<host::controls::Button*> found;
         auto* tutorial = dynamic_cast<game::BaseTutorialPopup*>(ui::PopupManager::Instance().CurrentPopup());
         if (!tutorial) return found;
@@ -255,11 +258,11 @@ class Soak {
             driver_->Frame();
             if (onEscapeFrame) onEscapeFrame();
         }
-        if (Playable()) return;
         if (const auto targets = TutorialTargets(); !targets.empty()) {
             TapButton(*targets.front());
             return;
         }
+        if (Playable()) return;
         if (host::Node* node = TopPopupNode()) {
             for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Button"}) {
                 for (host::controls::Button* button : Buttons(node)) {
@@ -625,11 +628,14 @@ void PlayerStep(Soak& soak, std::mt19937& draw, Counts& counts, AwayClock& clock
             return;
         }
     }
-    std::vector<host::controls::Button*> buttons;
-    if (host::Node* popup = Soak::TopPopupNode())
-        buttons = soak.TutorialTargets().empty() ? soak.Buttons(popup) : soak.TutorialTargets();
-    else if (!Soak::Play())  // a level that does not take taps is busy: it moves, starts or ends
-        buttons = soak.Buttons();
+    // A tutorial shows what to tap; else the top popup's buttons, or the page's.
+    std::vector<host::controls::Button*> buttons = soak.TutorialTargets();
+    if (buttons.empty()) {
+        if (host::Node* popup = Soak::TopPopupNode())
+            buttons = soak.Buttons(popup);
+        else if (!Soak::Play())  // a level that does not take taps is busy: it moves, starts or ends
+            buttons = soak.Buttons();
+    }
     if (host::controls::Button* button = Soak::Choose(buttons, draw)) {
         soak.TapButton(*button);
         ++counts.choices;

@@ -26,6 +26,7 @@
 #include "game/events/win_streak/win_streak.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
+#include "game/tutorial/page_tutorial.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
@@ -122,7 +123,8 @@ std::string DragonUnlockPopupCheck::PopupName() const {
 }
 
 bool DragonUnlockPopupCheck::CanShow() {
-    return DragonUnlockPopup::IsDue();
+    // The nest's tutorial comes first: the dragon's arrival follows on a later entry.
+    return MainPageTutorialHelper::IsClearTutorial() && DragonUnlockPopup::IsDue();
 }
 
 // ---- RateUsPopupCheck

@@ -14,6 +14,8 @@
 #include "game/events/event_setup.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_widgets.h"
+#include "game/main_page/tutorial_chain.h"
+#include "game/tutorial/page_tutorial.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -94,6 +96,8 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
     if (homeTab) homeTab->LoadEpisode();
     SetPageEnterCount(PageEnterCount() + 1);
     ++entry_;
+    tutorialCancellation.Cancel();
+    tutorialCancellation = host::CancellationSource();
     StatusOverlay::SetLazyCoinMediator(*this);
     ShowOverlay(StatusOverlay::kName);
     ShowOverlay(kOverlay);
@@ -131,6 +135,7 @@ host::Task<> MainPage::DidEnterSequence() {
             if (handler && handler->IsActiveAndEnabled()) StartRoutine(handler->AnimateBanners());
         }
         co_await DoProcessWithPopup();
+        co_await DoProcessWithTutorial();
     } catch (const host::Cancelled&) {
         throw;  // the page went: nothing is left to give taps back to
     } catch (const std::exception& error) {
@@ -179,6 +184,15 @@ host::Task<> MainPage::DoProcessWithPopup() {
     co_await host::WaitUntil([] { return !foundation::ScreenMultiLock::IsLock(); });
     platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
     co_await QueueOnEnterPagePopupsAsync();
+}
+
+host::Task<> MainPage::DoProcessWithTutorial() {
+    co_await MainPageTutorialChain::Instance().RunForEntry(tutorialCancellation.Token());
+}
+
+void MainPage::CancelTutorial() {
+    if (auto* page = dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage()))
+        page->tutorialCancellation.Cancel();
 }
 
 host::Task<> MainPage::QueueOnEnterPagePopupsAsync(PopupCheckList checks) {
@@ -241,6 +255,8 @@ void MainPage::OnCompleteEpisode() {
 void MainPage::OnEscape() {
     if (foundation::ScreenLock::IsLock() || foundation::ScreenMultiLock::IsLock()) return;
     if (ui::PopupManager::Instance().CurrentPopup()) return;
+    // The page's own tutorial holds the screen until its last step.
+    if (MainPageTutorialHelper::DialogueObject()) return;
     ui::PopupManager::Instance().Show(kExitPopup);
 }
 

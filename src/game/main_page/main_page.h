@@ -8,9 +8,13 @@
 // Once the bars are in, the side bars play their icons' pending gains and the page walks its
 // entry popups (entry_popups.h); the play button takes taps again when the walk has ended.
 //
+// After the walk the page runs its tutorial chain (tutorial_chain.h) on this entry's tutorial
+// cancellation, which each entry replaces and going to a level cancels; the play button takes
+// taps once the chain has ended or been cancelled.
+//
 // The home tab shows the episode before the current one behind the play button. Features that
-// are not in the game yet (events, tutorials, cloud save) are not called; the page behaves as
-// with them switched off.
+// are not in the game yet (events, cloud save) are not called; the page behaves as with them
+// switched off.
 
 #include <optional>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/main_page/side_bar.h"
+#include "host/core/cancellation.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "ui/developer/developer_tools.h"
@@ -90,6 +95,10 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     // Walks the checks (the game's list by default) for this entry of the page.
     host::Task<> QueueOnEnterPagePopupsAsync(
         PopupCheckList checks = CheckablePopupHelper::GetAllPopupCheckList());
+    // This entry's tutorial chain; completes when it has ended or been cancelled.
+    host::Task<> DoProcessWithTutorial();
+    // Cancels the current main page's tutorial chain: no further tutorial of it shows.
+    static void CancelTutorial();
     // The side bars under the page, found at the first use.
     const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
 
@@ -109,7 +118,8 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     std::vector<Bar> bars_;
     std::vector<host::Handle<PageBannerHandler>> bannerHandlers_;
     bool bannersFound_ = false;
-    int entry_ = 0;  // counts the page's entries, redraws too
+    int entry_ = 0;                                 // counts the page's entries, redraws too
+    host::CancellationSource tutorialCancellation;  // replaced on every entry
     host::Subscription completeEpisode_;
 };
 

@@ -6,6 +6,7 @@
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_scene.h"
 #include "game/main_page/main_play_button.h"
+#include "game/tutorial/page_tutorial.h"
 #include "host/controls/layout.h"
 #include "host/core/app.h"
 #include "host/render/particles.h"
@@ -87,6 +88,7 @@ void MainPageTabButton::Initialize(int buttonIndex, ui::TabSwiper& parent) {
     tabWidth_ = swiperNode.LocalRect().size.x / static_cast<float>(MainPageTabType::Count + 1);
     if (host::controls::LayoutElement* element = layoutElement.Get()) element->SetEnabled(true);
     PlayGrowingAnim(false);
+    RegisterAsTarget();
 }
 
 void MainPageTabButton::OnClickTab() {
@@ -290,6 +292,34 @@ void HomeTab::ShowUIAnimation() {
 
 void HomeTab::SetPlayButtonInteractable(bool interactable) {
     if (playButton) playButton->SetInteractable(interactable);
+}
+
+}  // namespace game
+
+namespace game {
+
+std::function<void()> MainPageTabButton::OnClickTutorialButton() {
+    host::Handle<MainPageTabButton> self(this);
+    return [self] {
+        if (self) self->OnClickTab();
+    };
+}
+
+// A prefab enables the button before it sets its type, so the swiper's set-up registers it too.
+void MainPageTabButton::RegisterAsTarget() {
+    if (registered_ || !IsNestButton() || !IsActiveAndEnabled()) return;
+    registered_ = true;
+    MainPageTutorialHelper::RegisterAsTutorialButton(*this, *this);
+}
+
+void MainPageTabButton::OnEnable() {
+    ui::TabButton::OnEnable();
+    RegisterAsTarget();
+}
+
+void MainPageTabButton::OnDisable() {
+    if (std::exchange(registered_, false)) MainPageTutorialHelper::UnregisterAsTutorialButton(*this);
+    ui::TabButton::OnDisable();
 }
 
 }  // namespace game

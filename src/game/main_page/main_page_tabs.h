@@ -14,6 +14,7 @@
 
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/reward_view/gain_item_helper.h"
+#include "game/tutorial/tutorial_button_holder.h"
 #include "host/animation/tween.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -86,7 +87,8 @@ class TabSwiperMainPage : public ui::TabSwiper {
     std::optional<MainPageTabType> CurrentTabType() const;
 };
 
-class MainPageTabButton : public ui::TabButton {
+// The nest tab's button is also the main page tutorial's target "NestTabButton" while it is active.
+class MainPageTabButton : public ui::TabButton, public ITutorialButtonHolder {
   public:
     static constexpr float TabHeight = 128;
     static constexpr float kGrowSeconds = 0.3f;
@@ -111,7 +113,19 @@ class MainPageTabButton : public ui::TabButton {
     void ToggleTabButton(int activeButtonIndex, bool playAnim) override;
     void PlayGrowingAnim(bool playAnim);
 
+    T_Page PageType() const override { return T_Page::MAIN; }
+    std::string typeName() const override { return "NestTabButton"; }
+    host::Node* ButtonTransform() override { return &GetNode(); }
+    std::function<void()> OnClickTutorialButton() override;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
+    bool IsNestButton() const { return tabType == "Nest"; }
+    void RegisterAsTarget();
+    bool registered_ = false;
     void Grow(bool playAnim);
     void Degrow(bool playAnim);
     void SetTitleAlpha(float alpha);

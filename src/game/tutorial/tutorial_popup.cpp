@@ -34,8 +34,8 @@ namespace game {
 namespace {
 
 constexpr const char* kCategory = "TutorialPopup";
-// The stencil value the cut-outs write and the dimming avoids; the board's own mask writes 1.
-constexpr std::uint8_t kCutOutValue = 7;
+// The cut-outs' stencil value (TutorialPopup::kCutOutValue) keeps apart from the board's own 1.
+constexpr std::uint8_t kCutOutValue = TutorialPopup::kCutOutValue;
 // The room a cut-out leaves around a rectangle target, in the popup's units.
 constexpr float kRectMaskMargin = 16;
 // From the text box's centre down to the continue button's.
@@ -506,10 +506,7 @@ void TutorialPopup::UpdateBoardMask(MaskType maskType, BoardMaskInfo& mask) {
                         100 * worldPerTileUnit / std::max(1e-6f, AxisScale(parentWorld, 1)), 1});
 }
 
-void TutorialPopup::AddRectMask(host::Node& target) {
-    host::Node* root = maskRoot.Get();
-    if (!root || !target.rect) return;
-    const auto [low, high] = WorldBounds(target);
+host::Ref<host::render::SpriteAtlas> TutorialPopup::AddRectCutOut(host::Node& node, glm::vec2 size) {
     const kestrova::view::MaskTexture texture =
         kestrova::view::MaskGenerator::CreateMaskTexture(0, 64, 64, 1, 1, {true}, true);
     host::render::Sprite sprite;
@@ -518,16 +515,25 @@ void TutorialPopup::AddRectMask(host::Node& target) {
     sprite.height = texture.height;
     sprite.pivot = {0.5f, 0.5f};
     auto atlas = host::render::SpriteAtlas::FromImage(texture.ToImage(), {sprite}, 1.0f);
-    maskAtlases_.push_back(atlas);
+    auto* cut = node.GetComponent<host::render::SpriteMask>();
+    if (!cut) cut = &node.AddComponent<host::render::SpriteMask>();
+    cut->sprite = atlas->Find(sprite.name);
+    cut->maskValue = kCutOutValue;
+    cut->size = size;
+    return atlas;
+}
+
+void TutorialPopup::AddRectMask(host::Node& target) {
+    host::Node* root = maskRoot.Get();
+    if (!root || !target.rect) return;
+    const auto [low, high] = WorldBounds(target);
     host::Node& node = *host::Node::Create("TutorialRectMask", root);
-    auto& cut = node.AddComponent<host::render::SpriteMask>();
-    cut.sprite = atlas->Find(sprite.name);
-    cut.maskValue = kCutOutValue;
     const glm::mat4 parentWorld = root->WorldMatrix();
     const glm::vec2 scale{std::max(1e-6f, AxisScale(parentWorld, 0)),
                           std::max(1e-6f, AxisScale(parentWorld, 1))};
     // A little room around the target.
-    cut.size = (high - low) / scale + glm::vec2(kRectMaskMargin, kRectMaskMargin);
+    maskAtlases_.push_back(
+        AddRectCutOut(node, (high - low) / scale + glm::vec2(kRectMaskMargin, kRectMaskMargin)));
     node.SetWorldPosition(glm::vec3((low + high) * 0.5f, 0));
 }
 

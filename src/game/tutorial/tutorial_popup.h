@@ -8,6 +8,8 @@
 // The last step records the tutorial as cleared and closes the popup by its name,
 // wherever it stands, so a popup opened above it at the end never leaves the board stuck.
 
+#include <cstdint>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +72,13 @@ class TutorialPopup : public ui::BasePopupHandler {
     // A booster picked during a step that cuts out an in-level booster.
     void OnClickIngameBooster();
     void OnOneTileInput(kestrova::Tile& tile);
+
+    // The stencil value of the tutorials' cut-outs; their dimmings (material "TutorialDim") draw
+    // outside it.
+    static constexpr std::uint8_t kCutOutValue = 7;
+    // A rounded rectangle cut-out on `node`, `size` units across in its space; its atlas is the
+    // caller's to keep.
+    static host::Ref<host::render::SpriteAtlas> AddRectCutOut(host::Node& node, glm::vec2 size);
 
     // Which steps show the continue button.
     static bool CanClickContinue(const Tutorial& tutorial, const TutorialInfo* step);

@@ -1,6 +1,8 @@
 #include "game/tutorial/tutorial_setup.h"
 
+#include "game/tutorial/event_tutorials.h"
 #include "game/tutorial/feature_tutorials.h"
+#include "game/tutorial/page_tutorial.h"
 #include "game/tutorial/tutorial_popup.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
@@ -28,6 +30,8 @@ void InstallTutorials(host::App& app) {
         .Action("OnClickSkip", [](TutorialPopup& c) { c.OnClickSkip(); });
     ui::SetPopupPrefabFolder(TutorialPopup::kName, "tutorial");
     RegisterFeatureTutorials(library.GetRegistry());
+    RegisterPageTutorialComponents(library.GetRegistry());
+    RegisterEventTutorials(library.GetRegistry());
 }
 
 }  // namespace game

@@ -21,6 +21,8 @@
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_play_button.h"
 #include "game/startup/game_startup.h"
+#include "game/tutorial/feature_tutorials.h"
+#include "game/tutorial/page_tutorial.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
 #include "host/prefab/driver.h"
@@ -59,6 +61,11 @@ class MainPageRun : public ::testing::Test {
         app_->RunStartup();
         if (quietOffers) test::QuietOffers();
         game::PlayerInfo::SetAlwaysDisableTutorial(!levelTutorials);
+        // The main page's tutorials were seen on an earlier run, unless the test plays them.
+        if (!pageTutorials) {
+            game::MainPageTutorialHelper::SetClearTutorial(true);
+            game::CollectBlockTutorialPopup::SetIsClear(true);
+        }
         if (beforeScene) beforeScene();
         // A later run: the first has been played.
         platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
@@ -180,6 +187,8 @@ class MainPageRun : public ::testing::Test {
     bool quietOffers = true;
     // Whether levels show their tutorials (the developer's switch keeps them away otherwise).
     bool levelTutorials = false;
+    // Whether the main page's tutorial chain plays its tutorials (the nest's, the features').
+    bool pageTutorials = false;
     // Run on the stored data before the main scene loads, at each launch.
     std::function<void()> beforeScene;
     // Run on the new app before the game's start-up, at each launch (the services' address).

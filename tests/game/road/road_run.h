@@ -27,6 +27,8 @@
 #include "game/main_page/main_play_button.h"
 #include "game/play/page/play_page.h"
 #include "game/startup/game_startup.h"
+#include "game/tutorial/feature_tutorials.h"
+#include "game/tutorial/page_tutorial.h"
 #include "host/core/app.h"
 #include "host/core/entropy.h"
 #include "host/core/preferences.h"
@@ -75,6 +77,10 @@ class RoadRun : public ::testing::Test {
         test::QuietOffers();
         // The level tutorials stay away unless the test plays them (the developer's switch).
         game::PlayerInfo::SetAlwaysDisableTutorial(!levelTutorials);
+        if (!levelTutorials) {
+            game::MainPageTutorialHelper::SetClearTutorial(true);
+            game::CollectBlockTutorialPopup::SetIsClear(true);
+        }
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
     }

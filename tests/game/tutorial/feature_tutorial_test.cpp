@@ -27,6 +27,8 @@ class FeatureTutorialTest : public events_test::EventsRun {
     // The collect-block week running on its level, its announcement seen.
     void StartWeek() {
         Launch(12);
+        // The run had the main page's chain pass it by; the tests open it themselves.
+        CollectBlockTutorialPopup::SetIsClear(false);
         CollectBlockManager::Instance().SetDidShowOpenPopup(true);
         CollectBlockTutorialPopup::SetIsClear(false);
         ASSERT_TRUE(Shown(kBanner));

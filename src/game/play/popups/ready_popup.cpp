@@ -4,6 +4,7 @@
 #include "game/bundles/bundle_items.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_system.h"
+#include "game/main_page/main_page.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/play_buttons_holder.h"
 #include "game/main_page/setting_popup.h"
@@ -205,7 +206,8 @@ void ReadyPopup::OnDidLeave() {
 }
 
 void ReadyPopup::GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimation) {
-    // The main page's tutorials come later: there is no tutorial wait to cancel yet.
+    // The main page's tutorial chain shows nothing more once a level is on its way.
+    MainPage::CancelTutorial();
     auto bytes = LevelDataLoader::LoadLevel(levelIndex, false);
     if (!bytes) return;
     custom::view::PlayPageParam param;

@@ -1,0 +1,88 @@
+#include "game/main_page/tutorial_chain.h"
+
+#include "game/economy/dragon/dragon_system.h"
+#include "game/events/collect_block/collect_block_manager.h"
+#include "game/main_page/main_page.h"
+#include "game/play/page/play_page_popups.h"
+#include "game/tutorial/feature_tutorials.h"
+#include "game/tutorial/page_tutorial.h"
+#include "host/core/app.h"
+#include "host/core/log.h"
+#include "host/core/scheduler.h"
+#include "ui/page/page_manager.h"
+#include "ui/popup/popup_manager.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kCategory = "MainPageTutorialChain";
+
+struct ChainHolder {
+    host::Ref<MainPageTutorialChain> chain = host::MakeRef<MainPageTutorialChain>();
+};
+
+bool MainPageIsCurrent() {
+    return dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage()) != nullptr;
+}
+
+}  // namespace
+
+MainPageTutorialChain& MainPageTutorialChain::Instance() {
+    return *host::App::Get().Service<ChainHolder>().chain;
+}
+
+host::Task<bool> MainPageTutorialChain::CanTutorial(host::CancellationToken token) {
+    co_await host::WaitUntil([] { return ui::PopupManager::Instance().GetPopupStackCount() == 0; });
+    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
+    co_return MainPageIsCurrent() && !token.IsCancellationRequested();
+}
+
+host::Task<> MainPageTutorialChain::RunForEntry(host::CancellationToken token) {
+    // An earlier entry's chain ends here, at whatever it waits for.
+    tasks_.Close();
+    const int run = ++runs_;
+    tasks_.Start(Run(token, run));
+    const host::Handle<MainPageTutorialChain> self(this);
+    co_await host::WaitUntil(
+        [self, run, token] { return !self || self->finished_ >= run || token.IsCancellationRequested(); });
+}
+
+host::Task<> MainPageTutorialChain::Run(host::CancellationToken token, int run) {
+    running_ = run;
+    // However the chain ends (its last step, a step that fails, a later entry's chain), the
+    // entry that waits for it goes on.
+    struct End {
+        MainPageTutorialChain& chain;
+        int run;
+        ~End() {
+            chain.finished_ = std::max(chain.finished_, run);
+            if (chain.running_ == run) chain.running_ = 0;
+        }
+    } end{*this, run};
+    try {
+        co_await Chain(token);
+    } catch (const host::Cancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        host::LogError(kCategory, "the tutorial chain stopped: {}", error.what());
+    }
+}
+
+host::Task<> MainPageTutorialChain::Chain(host::CancellationToken token) {
+    // The page's own tutorial: the nest, once dragons are open.
+    if (DragonSystemHelper::IsOpen()) {
+        for (int frame = 0; frame < 4; ++frame)
+            co_await host::NextFrame();
+        co_await host::WaitUntil([] { return ui::PopupManager::Instance().GetPopupStackCount() == 0; });
+        if (!MainPageIsCurrent() || token.IsCancellationRequested()) co_return;
+        (void)co_await MainPageTutorialHelper::ShowTutorial();
+    }
+    // The collect-block week, while it collects.
+    if (CollectBlockManager::Instance().CanCollect() && !CollectBlockTutorialPopup::IsClear() &&
+        PopupAvailable(CollectBlockTutorialPopup::kName)) {
+        if (!co_await CanTutorial(token)) co_return;
+        (void)co_await ui::PopupManager::Instance().ShowAsync(CollectBlockTutorialPopup::kName);
+    }
+}
+
+}  // namespace game

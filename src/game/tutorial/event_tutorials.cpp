@@ -1,0 +1,146 @@
+#include "game/tutorial/event_tutorials.h"
+
+#include "foundation/diagnostics/debugger.h"
+#include "host/animation/animator_component.h"
+#include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/core/scheduler.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/popup/popup_prefabs.h"
+
+namespace game {
+namespace {
+
+constexpr float kPanelY = -400;
+// The hand sits a little right of and below the how-to-play button, in world units.
+constexpr glm::vec3 kHowToPlayHandOffset{0.2f, -0.2f, 0};
+
+struct EventTutorialState {
+    bool rushRunning = false;
+    bool raceRunning = false;
+};
+
+EventTutorialState& State() {
+    return host::App::Get().Service<EventTutorialState>();
+}
+
+}  // namespace
+
+void EventTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BaseTutorialPopup::OnWillEnter(param);
+    SetRunning(true);
+    tasks_.Start(StepOnHomeTab([this] { Step1(); }));
+}
+
+void EventTutorialPopup::Step1() {
+    host::controls::Button* button = EventButton();
+    if (!button) {
+        foundation::Debugger::Assert(false, Step1Assertion());
+        End();
+        return;
+    }
+    ShowHighlight({.target = &button->GetNode(),
+                   .button = button,
+                   .onClick = [this] { OnClickStep1(); },
+                   .handState = "HandClick",
+                   .handPosition = button->GetNode().WorldPosition(),
+                   .panelY = kPanelY});
+}
+
+void EventTutorialPopup::OnClickStep1() {
+    ResetAllLayer();
+    ReleaseSwiper();
+    ShowHand(false);
+    ShowPanel(false);
+    // The button's own tap opens the event's popup meanwhile.
+    tasks_.Start(Step2());
+}
+
+host::Task<> EventTutorialPopup::Step2() {
+    HideCurtain();  // the event's popup is seen opening
+    co_await host::Delay(Step2Seconds());
+    host::controls::Button* button = HowToPlayButton();
+    if (!button) {
+        foundation::Debugger::Assert(false,
+                                     fmt::format("{} :: Step2 : howToPlayButton is null", ClassName()));
+        End();
+        co_return;
+    }
+    ShowCurtain();
+    ShowHighlight({.target = &button->GetNode(),
+                   .button = button,
+                   .onClick = [this] { OnClickStep2(); },
+                   .handState = "HandClick",
+                   .handPosition = button->GetNode().WorldPosition() + kHowToPlayHandOffset});
+    ShowPanel(false);
+}
+
+void EventTutorialPopup::End() {
+    ResetAllLayer();
+    ReleaseSwiper();
+    SetRunning(false);
+    CloseSelf();
+}
+
+void EventTutorialPopup::OnDisable() {
+    // Closed from outside too, the event's popups take the back key again.
+    SetRunning(false);
+    BaseTutorialPopup::OnDisable();
+}
+
+// ---- rush
+
+bool RushTutorialPopup::IsRunning() {
+    return State().rushRunning;
+}
+
+void RushTutorialPopup::SetRunning(bool running) {
+    State().rushRunning = running;
+}
+
+void RushTutorialPopup::OnClickStep2() {
+    ResetAllLayer();
+    ShowHand(false);
+    ShowPanel(false);
+    tasks_.Start(CloseWhenBackOnTop());
+}
+
+host::Task<> RushTutorialPopup::CloseWhenBackOnTop() {
+    // Out of sight but on the stack, until the how-to-play popup and the rush's popup beneath it
+    // have closed.
+    auto* canvas = GetNode().GetComponent<host::render::Canvas>();
+    if (canvas) canvas->SetEnabled(false);
+    const host::Handle<RushTutorialPopup> self(this);
+    co_await host::WaitUntil(
+        [self] { return !self || ui::PopupManager::Instance().CurrentPopup() == self.Get(); });
+    if (!self) co_return;
+    if (canvas) canvas->SetEnabled(true);
+    End();
+}
+
+// ---- race
+
+bool RaceTutorialPopup::IsRunning() {
+    return State().raceRunning;
+}
+
+void RaceTutorialPopup::SetRunning(bool running) {
+    State().raceRunning = running;
+}
+
+void RaceTutorialPopup::OnClickStep2() {
+    End();
+    BasePopupHandler::SetAdditionalSortingOrder(BasePopupHandler::AdditionalSortingOrder() + kSortingRaise);
+}
+
+void RegisterEventTutorials(host::prefab::Registry& registry) {
+    FeatureTutorialFields(ui::AddPopupType<RushTutorialPopup>(registry, RushTutorialPopup::kName));
+    FeatureTutorialFields(ui::AddPopupType<RaceTutorialPopup>(registry, RaceTutorialPopup::kName));
+    for (const char* popup : {RushTutorialPopup::kName, RaceTutorialPopup::kName})
+        ui::SetPopupPrefabFolder(popup, "tutorial");
+}
+
+}  // namespace game
