@@ -56,7 +56,7 @@ class PageTutorialTest : public main_page_test::MainPageRun {
             count += static_cast<int>(root->GetComponentsInChildren<game::PageTutorialObject>(true).size());
         return count;
     }
-    // GF_SHOTS=dir keeps pictures of the steps.
+    // GF_SHOTS=dir keeps the readme's picture of the nest's tutorial.
     void Shot(const std::string& name) {
         const char* folder = std::getenv("GF_SHOTS");
         if (!folder) return;
@@ -69,7 +69,6 @@ class PageTutorialTest : public main_page_test::MainPageRun {
     void PlayNestTutorial() {
         ASSERT_TRUE(FramesUntil([&] { return Shown(kOverlay + "/Tutorial_1/Box/Done"); })) << Why();
         Driver().Seconds(0.4);
-        Shot("page_tutorial_1");
         // The page beneath takes no tap meanwhile.
         ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*Driver().Find(main_page_test::kPlayButton))));
         Driver().Seconds(0.3);
@@ -82,7 +81,6 @@ class PageTutorialTest : public main_page_test::MainPageRun {
         ASSERT_TRUE(FramesUntil([&] { return MaskShows() && HoleOver(*nest); }));
         EXPECT_TRUE(Shown(kOverlay + "/Hand_1/Pivot"));
         Driver().Seconds(0.3);
-        Shot("page_tutorial_2");
 
         ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*Driver().Find(kOverlay + "/Mask_1/Tap"))))
             << Driver().Error();
@@ -92,7 +90,7 @@ class PageTutorialTest : public main_page_test::MainPageRun {
         // Then the first dragon's cell, whose tap chooses it.
         ASSERT_TRUE(FramesUntil([&] { return MaskShows() && FirstDragon() && HoleOver(*FirstDragon()); }));
         Driver().Seconds(0.3);
-        Shot("page_tutorial_3");
+        Shot("tutorial_nest");
         host::Node* cell = FirstDragon();
         const std::size_t cellComponents = Components(*cell);
         ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*Driver().Find(kOverlay + "/Mask_1/Tap"))))
@@ -104,7 +102,6 @@ class PageTutorialTest : public main_page_test::MainPageRun {
         // The chosen dragon on display; a tap anywhere ends the tutorial.
         ASSERT_TRUE(FramesUntil([&] { return Shown(kOverlay + "/Mask_1/TapAnywhere"); }));
         Driver().Seconds(0.3);
-        Shot("page_tutorial_4");
         ASSERT_TRUE(Tap(kOverlay + "/Mask_1/Curtain"));
         ASSERT_TRUE(FramesUntil([&] { return !MainPageTutorialHelper::DialogueObject(); }));
     }
