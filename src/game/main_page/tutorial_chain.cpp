@@ -2,6 +2,8 @@
 
 #include "game/economy/dragon/dragon_system.h"
 #include "game/events/collect_block/collect_block_manager.h"
+#include "game/events/season_pass/season_pass_controller.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/main_page.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/tutorial/feature_tutorials.h"
@@ -16,6 +18,7 @@ namespace game {
 namespace {
 
 constexpr const char* kCategory = "MainPageTutorialChain";
+constexpr const char* kSeasonPassTutorialPopup = "SeasonPassTutorialPopup";
 
 struct ChainHolder {
     host::Ref<MainPageTutorialChain> chain = host::MakeRef<MainPageTutorialChain>();
@@ -23,6 +26,14 @@ struct ChainHolder {
 
 bool MainPageIsCurrent() {
     return dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage()) != nullptr;
+}
+
+// A feature's tutorial when it is due and the game has its popup; false when the chain ends here.
+host::Task<bool> ShowFeatureTutorial(bool due, std::string popup, host::CancellationToken token) {
+    if (!due || !PopupAvailable(popup)) co_return true;
+    if (!co_await MainPageTutorialChain::CanTutorial(token)) co_return false;
+    (void)co_await ui::PopupManager::Instance().ShowAsync(popup);
+    co_return true;
 }
 
 }  // namespace
@@ -77,12 +88,21 @@ host::Task<> MainPageTutorialChain::Chain(host::CancellationToken token) {
         if (!MainPageIsCurrent() || token.IsCancellationRequested()) co_return;
         (void)co_await MainPageTutorialHelper::ShowTutorial();
     }
-    // The collect-block week, while it collects.
-    if (CollectBlockManager::Instance().CanCollect() && !CollectBlockTutorialPopup::IsClear() &&
-        PopupAvailable(CollectBlockTutorialPopup::kName)) {
-        if (!co_await CanTutorial(token)) co_return;
-        (void)co_await ui::PopupManager::Instance().ShowAsync(CollectBlockTutorialPopup::kName);
-    }
+    // Then each feature's, in order, while it is due (each is asked when the chain reaches it,
+    // so a tutorial may change what the ones after it find). The renovation button's and the
+    // team's are not due while their features are out of the game.
+    if (!co_await ShowFeatureTutorial(
+            CollectBlockManager::Instance().CanCollect() && !CollectBlockTutorialPopup::IsClear(),
+            CollectBlockTutorialPopup::kName, token))
+        co_return;
+    if (!co_await ShowFeatureTutorial(WinStreakController::NeedShowTutorial(), WinStreakTutorialPopup::kName,
+                                      token))
+        co_return;
+    if (!co_await ShowFeatureTutorial(SeasonPassController::Instance().IsAvailable() &&
+                                          SeasonPassController::Instance().NeedShowTutorial(),
+                                      kSeasonPassTutorialPopup, token))
+        co_return;
+    // The rush's and the race's tutorials are never due until their events are in the game.
 }
 
 }  // namespace game

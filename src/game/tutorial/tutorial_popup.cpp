@@ -34,8 +34,6 @@ namespace game {
 namespace {
 
 constexpr const char* kCategory = "TutorialPopup";
-// The cut-outs' stencil value (TutorialPopup::kCutOutValue) keeps apart from the board's own 1.
-constexpr std::uint8_t kCutOutValue = TutorialPopup::kCutOutValue;
 // The room a cut-out leaves around a rectangle target, in the popup's units.
 constexpr float kRectMaskMargin = 16;
 // From the text box's centre down to the continue button's.

@@ -73,8 +73,8 @@ class TutorialPopup : public ui::BasePopupHandler {
     void OnClickIngameBooster();
     void OnOneTileInput(kestrova::Tile& tile);
 
-    // The stencil value of the tutorials' cut-outs; their dimmings (material "TutorialDim") draw
-    // outside it.
+    // The stencil value of the tutorials' cut-outs, apart from the board's own 1; their dimmings
+    // (material "TutorialDim") draw outside it.
     static constexpr std::uint8_t kCutOutValue = 7;
     // A rounded rectangle cut-out on `node`, `size` units across in its space; its atlas is the
     // caller's to keep.

@@ -18,6 +18,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_play_button.h"
 #include "game/startup/game_startup.h"
@@ -65,6 +66,7 @@ class MainPageRun : public ::testing::Test {
         if (!pageTutorials) {
             game::MainPageTutorialHelper::SetClearTutorial(true);
             game::CollectBlockTutorialPopup::SetIsClear(true);
+            game::WinStreakController::OnFinishTutorial();
         }
         if (beforeScene) beforeScene();
         // A later run: the first has been played.

@@ -23,6 +23,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_play_button.h"
 #include "game/play/page/play_page.h"
@@ -80,6 +81,7 @@ class RoadRun : public ::testing::Test {
         if (!levelTutorials) {
             game::MainPageTutorialHelper::SetClearTutorial(true);
             game::CollectBlockTutorialPopup::SetIsClear(true);
+            game::WinStreakController::OnFinishTutorial();
         }
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);
