@@ -124,6 +124,8 @@ void RenovationButton::OnEnable() {
 
 void RenovationButton::OnClick() {
     ButtonFeedback();
+    // The main page's tutorial chain shows nothing more once the player heads for the episode.
+    MainPage::CancelTutorial();
     if (EM().HasUnlockEpisode()) {
         EM().SetHasUnlockEpisode(false);
         DrawNormal();

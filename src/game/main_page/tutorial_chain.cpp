@@ -1,6 +1,7 @@
 #include "game/main_page/tutorial_chain.h"
 
 #include "game/economy/dragon/dragon_system.h"
+#include "game/episodes/renovation_tutorials.h"
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/win_streak/win_streak.h"
@@ -89,8 +90,11 @@ host::Task<> MainPageTutorialChain::Chain(host::CancellationToken token) {
         (void)co_await MainPageTutorialHelper::ShowTutorial();
     }
     // Then each feature's, in order, while it is due (each is asked when the chain reaches it,
-    // so a tutorial may change what the ones after it find). The renovation button's and the
-    // team's are not due while their features are out of the game.
+    // so a tutorial may change what the ones after it find). The team's is not due while teams
+    // are out of the game.
+    if (!co_await ShowFeatureTutorial(episode::RenovationButtonTutorialPopup::NeedShow(),
+                                      episode::RenovationButtonTutorialPopup::kName, token))
+        co_return;
     if (!co_await ShowFeatureTutorial(
             CollectBlockManager::Instance().CanCollect() && !CollectBlockTutorialPopup::IsClear(),
             CollectBlockTutorialPopup::kName, token))

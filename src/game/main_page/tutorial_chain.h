@@ -9,7 +9,7 @@
 // is left): one chain runs at a time, and an entry's new chain ends the one before it. Each chain
 // tests its own entry's cancellation, so an older chain left waiting on a tutorial never goes on
 // beside a newer one. In order: the nest (the page's own tutorial, once dragons open), the
-// collect-block week, the win streak and the season pass; the renovation button, teams, rush,
+// episode button, the collect-block week, the win streak and the season pass; the teams, rush,
 // race and daily spin tutorials join as their features do (until then none is due).
 
 #include "host/core/cancellation.h"
