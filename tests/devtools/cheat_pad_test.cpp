@@ -156,6 +156,9 @@ TEST_F(CheatPadTest, TheCheatTabShowsEachObjectsButtonsInOrderAndEachClickOnce) 
     Screen screen{&calls};
     Quiet quiet;
     auto& cheats = ui::CheatManager::Instance();
+    // Only this test's objects: the game's own cheat buttons step aside.
+    for (const auto& info : cheats.GetCheatInfos())
+        cheats.RemoveCheatButtons(info.caller);
     cheats.AddCheatButtons(quiet);
     cheats.AddCheatButtons(screen);
     cheats.AddCheatButtons(screen);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "game/bundles/quiet_offers.h"
@@ -125,6 +126,8 @@ class CloudSaveRun : public ::testing::Test {
         if (!FramesUntil([&] { return TopPopup() == popup && !ui::PopupManager::Instance().IsChanging(); }))
             return ::testing::AssertionFailure() << popup << " never opened; top: '" << TopPopup() << "'";
         driver->Seconds(0.3);
+        // The main page's entry may still be playing its side bar's gains under its lock.
+        FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); });
         if (!driver->Tap("PopupParent/" + popup + "/" + button))
             return ::testing::AssertionFailure() << driver->Error();
         return ::testing::AssertionSuccess();

@@ -78,6 +78,8 @@ class MainPageRun : public ::testing::Test {
             if (greeted) game::DailyGiftHelper::SetDidToday();
             // The episodes, open from level 41, were announced on an earlier run too.
             if (episodesAnnounced) ui::BasePopupHandler::SetHaveEverSeen("EpisodeUnlockPopup", true);
+            // So was the piggy bank, open from level 20.
+            if (piggyBankAnnounced) ui::BasePopupHandler::SetHaveEverSeen("PiggyBankPopup", true);
             // So were the episode button's and the renovation page's tutorials.
             if (renovationTutorialsSeen) {
                 ui::BasePopupHandler::SetHaveEverSeen("RenovationButtonTutorialPopup", true);
@@ -183,6 +185,8 @@ class MainPageRun : public ::testing::Test {
     bool greeted = true;
     // Whether the episodes' unlock popup was seen before the test starts.
     bool episodesAnnounced = true;
+    // Whether the piggy bank's first opening was seen before the test starts.
+    bool piggyBankAnnounced = true;
     // Whether the episodes' tutorials were seen before the test starts.
     bool renovationTutorialsSeen = true;
     // Whether the offer bundles keep away from the page (see quiet_offers.h).
