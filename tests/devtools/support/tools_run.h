@@ -10,9 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "devtools/devtools.h"
+#include "devtools/cheats/cheat_pad.h"
 #include "devtools/solver/solver_setup.h"
 #include "game/road/road_run.h"
+#include "host/prefab/prefab.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/core/module.h"
@@ -36,7 +37,8 @@ class ToolsRun : public road_test::RoadRun {
         if (laterRun)
             platform::PlayerPrefsUtil::SetDateTime(std::string(platform::PlatformContext::kLastPlayedKey),
                                                    host::DateTime::UtcNow());
-        devtools::InstallDevTools(App());
+        // The panel elements' tags, for the solver's tabs; the panel itself stays away.
+        devtools::RegisterCheatPad(App().Service<host::prefab::PrefabLibrary>().GetRegistry());
         devtools::InstallSolverTools(App());
         const bool ready = FramesUntilAnswered(
             [&] {
