@@ -13,6 +13,7 @@
 #include "host/core/app.h"
 #include "host/core/json.h"
 #include "platform/native/native_interface.h"
+#include "platform/startup/director.h"
 
 namespace platform::analytics {
 
@@ -200,6 +201,9 @@ bool AnalyticsManager::IsOkToSendLogEvent(const std::string& eventName, ANALYTIC
         Debugger::Assert(false, "AnalyticsManager.LogEvent:: eventParameters is null " + eventName);
         return false;
     }
+    // An unattended solver run plays no real player's game: nothing of it is counted.
+    if (const auto& unattended = StartupHooks::Instance().isUnattended; unattended && unattended())
+        return false;
     if (!HasConsent()) {
         Debugger::Verbose("AnalyticsManager.LogEvent:: refused without consent: " + eventName);
         return false;
