@@ -3,6 +3,7 @@
 // page with some levels behind the player, levels entered by the play button (past a hard level's
 // bundle offer and the ready popup) and won by taps.
 
+#include <cstdlib>
 #include <string>
 
 #include "custom/rules/entities/pieces.h"
@@ -99,6 +100,15 @@ class LevelsRun : public road_test::RoadRun {
         if (!FramesUntil([this] { return MainPageReady(); }, 30))
             return ::testing::AssertionFailure() << "never home: " << TopPopup();
         return ::testing::AssertionSuccess();
+    }
+    // GF_SHOTS=<folder> keeps a picture of the screen there, drawn offscreen.
+    void Shot(const std::string& name) {
+        const char* folder = std::getenv("GF_SHOTS");
+        if (!folder) return;
+        if (!Driver().GetWindow() && !Driver().OpenWindow({.width = 720, .height = 1280, .offscreen = true}))
+            return;
+        Driver().Frames(2);
+        Driver().Screenshot(std::string(folder) + "/" + name);
     }
     ::testing::AssertionResult WinAndGoHome() {
         if (auto won = Win(); !won) return won;

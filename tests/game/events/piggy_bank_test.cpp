@@ -211,6 +211,8 @@ TEST_F(PiggyBankRun, AWonLevelsCoinsGoInAtItsEndAndTheButtonTakesThemInOnTheMain
     auto* popup = dynamic_cast<game::PiggyBankSavePopup*>(ui::PopupManager::Instance().CurrentPopup());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->TotalCoinCount(), 1900 + pending);
+    Driver().Seconds(1.2);
+    Shot("piggy_bank_save.png");
     ASSERT_TRUE(ClearAndGoHome()) << "the save popup closes itself";
     EXPECT_EQ(Bank().CoinCount(), 1900 + pending) << "taken in by the button's gain";
     EXPECT_EQ(Bank().CollectCount, 0);

@@ -139,6 +139,13 @@ TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALoss
         EXPECT_FALSE(WinStreakController::NeedShowUpdateButton()) << "the button's gain is recorded as shown";
     }
 
+    ASSERT_TRUE(Driver().Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(WaitForPopup(game::WinStreakPopup::kName));
+    Driver().Seconds(1);
+    Shot("win_streak_popup.png");
+    ASSERT_TRUE(TapPopup(game::WinStreakPopup::kName, "Root/Close"));
+    ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); }, 10));
+
     // The next board: the bag's line and bomb on two tiles, one move more than the level's own.
     ASSERT_TRUE(StartNext(22));
     EXPECT_EQ(Specials(), 2);
