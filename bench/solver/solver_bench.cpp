@@ -1,8 +1,8 @@
 // Solver plays a second over the 60 shipped levels, with the solver the runner builds from the
 // default settings (the game's hint scoring, moves when the board is ready, the best pick) and the
 // levels' own move limits. Loading a level is left out of the time. "OneCore" plays level after
-// level in this process; "AllCores" starts one process a core, each playing every level once with
-// seeds of its own, and times them from the first start to the last exit.
+// level in this process; "AllCores" starts one process a core, each playing every level five times
+// with seeds of its own, and times them from the first start to the last exit.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -70,7 +70,10 @@ void SolverPlaysOneCore(benchmark::State& state) {
 }
 BENCHMARK(SolverPlaysOneCore)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
-// A child's share: every level once, its plays timed alone; exits with 0 when all ran.
+// Rounds of every level a process plays, so that its start weighs little.
+constexpr int kRounds = 5;
+
+// A child's share: every level kRounds times; exits with 0 when all ran.
 [[noreturn]] void PlayEveryLevel(int child) {
     int failed = 0;
     {
@@ -78,10 +81,13 @@ BENCHMARK(SolverPlaysOneCore)->Unit(benchmark::kMillisecond)->MinTime(5.0);
         custom::LoadRulesTables();
         custom::CustomGameInitializer initializer;
         const auto levels = ReadLevels();
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            auto controller = Load(initializer, levels[i], static_cast<std::int32_t>(1000 * (child + 1) + i));
-            failed += Solve(*controller) ? 0 : 1;
-            controller->DestroySelf();
+        for (int round = 0; round < kRounds; ++round) {
+            for (std::size_t i = 0; i < levels.size(); ++i) {
+                const auto seed = static_cast<std::int32_t>(100000 * (child + 1) + 1000 * round + i);
+                auto controller = Load(initializer, levels[i], seed);
+                failed += Solve(*controller) ? 0 : 1;
+                controller->DestroySelf();
+            }
         }
     }
     _exit(failed == 0 ? 0 : 1);
@@ -109,7 +115,7 @@ void SolverPlaysAllCores(benchmark::State& state) {
     }
     state.counters["processes"] = cores;
     state.counters["plays/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * cores * levelCount, benchmark::Counter::kIsRate);
+        static_cast<double>(state.iterations()) * cores * levelCount * kRounds, benchmark::Counter::kIsRate);
 }
 // Each process also pays its start (rules tables, reading the levels), as a split run does.
 BENCHMARK(SolverPlaysAllCores)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
