@@ -12,6 +12,7 @@
 #include "game/events/win_streak/win_streak.h"
 #include "game/main_page/main_page.h"
 #include "game/shop/store_data.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -235,9 +236,10 @@ std::string CollectBlockOpenCheck::PopupName() const {
 }
 
 bool CollectBlockOpenCheck::CanShow() {
-    // The event's own tutorial is not in the game: nothing waits for it.
+    // The week's announcement waits until the event's tutorial has pointed at the banner.
     CollectBlockManager& event = CollectBlockManager::Instance();
-    return MainPage::PageEnterCount() > 1 && event.CanCollect() && !event.DidShowOpenPopup();
+    return MainPage::PageEnterCount() > 1 && event.CanCollect() && !event.DidShowOpenPopup() &&
+           CollectBlockTutorialPopup::IsClear();
 }
 
 void InstallEvents(host::App& app) {

@@ -143,6 +143,24 @@ TEST_F(FeatureTutorialTest, AMissingTargetMarksTheTutorialDoneAndClosesIt) {
     EXPECT_EQ(foundation::IntPlayerPrefs{game::TeamTutorialPopup::kClearKey}.Get(), 1);
 }
 
+TEST_F(FeatureTutorialTest, TheMainPagesTutorialsPointAtTheBannerOnceItsWeekCollects) {
+    Launch(12);
+    CollectBlockTutorialPopup::SetIsClear(false);
+    CollectBlockManager::Instance().SetDidShowOpenPopup(false);
+    Reenter();
+    // The week's announcement waits for the tutorial, which the page's tutorials open.
+    ASSERT_TRUE(WaitForPopup(CollectBlockTutorialPopup::kName, 15)) << TopPopup();
+    Settle();
+    ASSERT_TRUE(Tap(kBannerTap));
+    ASSERT_TRUE(WaitForPopup("CollectBlockOpenPopup", 5));
+    EXPECT_TRUE(CollectBlockTutorialPopup::IsClear());
+    ASSERT_TRUE(TapPopup("CollectBlockOpenPopup/Root/Continue"));
+    ASSERT_TRUE(AllClosed());
+    Reenter();
+    ASSERT_TRUE(AllClosed()) << "once: " << TopPopup();
+    EXPECT_EQ(ui::PopupManager::Instance().Find(CollectBlockTutorialPopup::kName), nullptr);
+}
+
 // ---- how-to-play pictures
 
 class ThreePictures : public game::BaseHowToPlayPopup {};
