@@ -8,6 +8,7 @@
 #include "game/events/collect_block/collect_block_banner.h"
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/events_run.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/render/graphics.h"
@@ -159,6 +160,23 @@ TEST_F(FeatureTutorialTest, TheMainPagesTutorialsPointAtTheBannerOnceItsWeekColl
     Reenter();
     ASSERT_TRUE(AllClosed()) << "once: " << TopPopup();
     EXPECT_EQ(ui::PopupManager::Instance().Find(CollectBlockTutorialPopup::kName), nullptr);
+}
+
+TEST_F(FeatureTutorialTest, TheWinStreakTutorialPointsAtItsButtonWhoseTapOpensTheStreakAndEndsIt) {
+    Launch(19);
+    game::WinStreakController::ResetTutorial();
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(game::WinStreakTutorialPopup::kName, 15)) << TopPopup();
+    Settle();
+    const std::string button = std::string(events_test::kLeftBar) + "WinStreak/Bg";
+    EXPECT_FALSE(Driver().Tap(main_page_test::kPlayButton)) << "only the streak's button takes a tap";
+    ASSERT_TRUE(Tap(button));
+    ASSERT_TRUE(WaitForPopup(game::WinStreakPopup::kName, 5)) << "its own tap opens the streak";
+    EXPECT_TRUE(game::WinStreakController::HaveEverSeenTutorial());
+    ASSERT_TRUE(TapPopup("WinStreakPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed());
+    Reenter();
+    ASSERT_TRUE(AllClosed()) << "once: " << TopPopup();
 }
 
 // ---- how-to-play pictures
