@@ -274,16 +274,17 @@ std::string TimeUtilityCheatView::DateLine() {
 }
 
 void TimeUtilityCheatView::OnEnable() {
-    tasks_.Start(Clock());
+    tasks_.Start(Clock(host::Handle<TimeUtilityCheatView>(this)));
 }
 
 void TimeUtilityCheatView::OnDisable() {
     tasks_.Close();
 }
 
-host::Task<> TimeUtilityCheatView::Clock() {
-    for (;;) {
-        if (auto* label = dateText.Get()) label->SetText(DateLine());
+host::Task<> TimeUtilityCheatView::Clock(host::Handle<TimeUtilityCheatView> view) {
+    // The view owns this routine, so it holds the view by a weak link only.
+    while (view) {
+        if (auto* label = view->dateText.Get()) label->SetText(DateLine());
         co_await host::Delay(1, host::TimeKind::Real);
     }
 }

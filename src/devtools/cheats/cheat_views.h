@@ -120,7 +120,7 @@ class TimeUtilityCheatView : public host::Component {
     void OnDisable() override;
 
   private:
-    host::Task<> Clock();
+    static host::Task<> Clock(host::Handle<TimeUtilityCheatView> view);
     host::TaskScope tasks_{"TimeUtilityCheatView"};
 };
 
