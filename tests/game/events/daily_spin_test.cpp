@@ -1,14 +1,22 @@
 // The daily spin: its costs, tables and landing angles; and on the whole game by taps, after the
 // seven daily gifts: the free spin on the lucky wheel landing on the sector it granted, the bonus
 // wheel's rising costs, a spin kept whole across a kill, too few coins leading to the shop, and
-// the lock on a day the daily gift counted.
+// the lock on a day the daily gift counted; the spins and the leaving as the in-house sink keeps them.
 #include "game/events/daily_spin/daily_spin.h"
 
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
 #include "foundation/storage/player_prefs.h"
+#include "foundation/time/server_time.h"
 #include "foundation/utility/random.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/events/events_run.h"
 #include "host/scene/node.h"
+#include "local_services/local_services.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -203,6 +211,63 @@ TEST_F(DailySpinTest, TheWheelWaitsWhileGiftsAreLeftAndOnTheDayTheLastOneCame) {
     DailySpinManager::LockToday();
     clock.Pass(-2 * 24 * 3600);  // the clock set back behind the lock
     EXPECT_FALSE(DailySpinManager::IsAbailable());
+}
+
+class DailySpinLogTest : public DailySpinTest {
+  protected:
+    DailySpinLogTest() {
+        std::string error;
+        EXPECT_TRUE(
+            services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
+            << error;
+        beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
+    }
+    // The values of every "daily_spin" record kept so far, in order.
+    std::vector<std::vector<std::string>> SpinRecords() const {
+        std::vector<std::vector<std::string>> found;
+        std::ifstream file(data.Path() / "analytics" / "fastlog.jsonl");
+        for (std::string line; std::getline(file, line);) {
+            const auto record = nlohmann::json::parse(line)["record"];
+            if (record.value("event", "") != "daily_spin") continue;
+            std::vector<std::string> values;
+            for (int i = 1; record.contains("v" + std::to_string(i)); ++i)
+                values.push_back(record["v" + std::to_string(i)]);
+            found.push_back(values);
+        }
+        return found;
+    }
+    bool WaitForSpinRecords(std::size_t count) {
+        for (int frame = 0; frame < 2400; ++frame) {
+            if (SpinRecords().size() >= count) return true;
+            Driver().Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    test::TempFolder data{"gf-daily-spin-logs"};
+    local_services::ChildProcess services;
+};
+
+TEST_F(DailySpinLogTest, EachSpinAndTheLeavingSendTheirPriceItemCountAndCoins) {
+    LaunchAfterTheGifts(2000);
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(SpinReady());
+    std::vector<std::vector<std::string>> expected;
+    for (int spin = 0; spin < 2; ++spin) {
+        ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Spin"));
+        expected.push_back({"1", std::to_string(DailySpinRules::SpinCost(spin)), Popup()->spinReward->itemId,
+                            std::to_string(spin + 1), std::to_string(Coins())});
+        ASSERT_TRUE(WaitForPopup(game::DailySpinRewardPopup::kName, 10));
+        ASSERT_TRUE(ClaimReward());
+        ASSERT_TRUE(SpinReady());
+    }
+    const int coins = Coins();
+    ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed(15));
+    expected.push_back({"0", "400", "", "2", std::to_string(coins)});
+    ASSERT_TRUE(WaitForSpinRecords(3));
+    EXPECT_EQ(SpinRecords(), expected);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/events/event_parts.h"
+#include "game/logs/common_log.h"
+#include "game/logs/log_helper.h"
 #include "game/main_page/main_page.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
@@ -30,6 +32,7 @@
 #include "host/render/particles.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/analytics/analytics.h"
 #include "platform/startup/director.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
@@ -217,6 +220,17 @@ void DailySpinPopup::OnWillLeave() {
 void DailySpinPopup::OnDidLeave() {
     BasePopupHandler::OnDidLeave();
     if (wheel) host::Tween::KillTarget(*wheel);
+    const int n = DailySpinManager::Instance().GetSpinCountToday();
+    LogSpinEvent(false, DailySpinRules::SpinCost(n), "", n);
+    LogHelper::RemoveChanceProcessIfExist(kBonusZone);
+}
+
+void DailySpinPopup::LogSpinEvent(bool spun, int cost, const std::string& itemId, int count) {
+    using platform::analytics::ParamValue;
+    auto number = [](int value) { return ParamValue(static_cast<std::int64_t>(value)); };
+    const int coins = Wallet::GetItemCount(std::string(item::kCoin));
+    platform::analytics::AnalyticsHelper::LogEvent(
+        "daily_spin", {number(spun ? 1 : 0), number(cost), ParamValue(itemId), number(count), number(coins)});
 }
 
 void DailySpinPopup::Setup() {
@@ -234,6 +248,7 @@ void DailySpinPopup::Setup() {
         ShowPart(spinButtonCoin, true);
         ShowPart(timerHolder, false);
         if (wheelBonusAnimator) wheelBonusAnimator->Play("idle0");
+        LogHelper::CreateChanceLoggerIfNotExist(kBonusZone, common_log::How::ICON_TOUCH);
     } else {
         ShowPart(wheelFree, true);
         ShowPart(wheelBonus, false);
@@ -269,8 +284,10 @@ void DailySpinPopup::OnClickSpin() {
     DailySpinManager& manager = DailySpinManager::Instance();
     const int n = manager.GetSpinCountToday();
     const int cost = DailySpinRules::SpinCost(n);
+    if (cost > 0) LogHelper::ChanceClassification(kBonusZone, common_log::Classification::USECOIN, "spin");
     if (Wallet::GetItemCount(std::string(item::kCoin)) < cost) {
         ui::PopupManager::Instance().Show("ShopPopup");
+        LogHelper::EndChanceProcessIfExist(kBonusZone, "lack_of_coin");
         return;
     }
     const RewardList rewards = Spin(n);
@@ -279,9 +296,14 @@ void DailySpinPopup::OnClickSpin() {
         // The price, the rewards and the spin counted reach the disk together.
         const StoredWriteBatch batch;
         if (cost > 0) Wallet::Use(std::string(item::kCoin), cost);
-        RewardManager::GainRewards(rewards, n > 0 ? "daily_bonusspin" : "daily_luckyspin");
+        RewardManager::GainRewards(rewards, n > 0 ? kBonusZone : "daily_luckyspin");
         manager.AddSpinCountToday(1);
     }
+    if (cost > 0) {
+        LogHelper::SendUseCoinLog(kBonusZone, cost);
+        LogHelper::EndChanceProcessIfExist(kBonusZone, "success");
+    }
+    LogSpinEvent(true, cost, spinReward ? spinReward->itemId : std::string(), n + 1);
 }
 
 RewardList DailySpinPopup::Spin(int spinCount) {

@@ -120,6 +120,8 @@ class DailySpinPopup : public ui::BasePopupHandler, public IGainAnimatable {
     static constexpr const char* kName = "DailySpinPopup";
     static constexpr const char* kRewardPopup = "DailySpinRewardPopup";
     static constexpr double kTurnSeconds = 4.5;
+    // The zone of the bonus wheel's coin spins, in the offer and currency logs.
+    static constexpr const char* kBonusZone = "daily_bonusspin";
 
     host::Handle<host::Node> wheel;
     host::Handle<DailySpinWheelHandler> wheelFree;
@@ -161,6 +163,9 @@ class DailySpinPopup : public ui::BasePopupHandler, public IGainAnimatable {
     // Draws, sets the wheel turning and answers what to grant.
     RewardList Spin(int spinCount);
     host::Task<> Turn(float degrees, RewardList rewards);
+    // "daily_spin": after a spin (1, its price, the item drawn, the count) or on leaving (0, the
+    // next price, no item, the count), with the coins then held.
+    static void LogSpinEvent(bool spun, int cost, const std::string& itemId, int count);
     int prevRotatePinIndex_ = -1;
     bool registered_ = false;
 };
