@@ -78,6 +78,7 @@ host::Task<> SerialBundlePopupItem::OnBuySuccess() {
     if (!item) co_return;
     RewardPopup::Param param;
     param.zone = PopupName();
+    param.status = common_log::OmbrickStatus::EARN_IAP;
     param.rewards = RewardManager::ShopItemToRewardInfos(*item);
     param.willSendLog = false;
     param.willUpdateWallet = false;  // the purchase has put the goods into the wallet

@@ -4,6 +4,7 @@
 #include "foundation/network/network_checker.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
+#include "game/logs/log_helper.h"
 #include "host/core/app.h"
 #include "platform/core/platform.h"
 #include "ui/popup/popup_manager.h"
@@ -64,7 +65,9 @@ void RewardVideoAds::ShowVideoAd(const std::string& zone, std::function<void(Vid
     hooks.showRewardedVideo(zone, [callback = std::move(callback)](Video::Result result) {
         foundation::ScreenLock::Unlock();
         if (callback) callback(result);
-        if (result == Video::Result::COMPLETE_SHOW) OnSuccessAdRewardWatching().Emit();
+        if (result != Video::Result::COMPLETE_SHOW) return;
+        LogHelper::SendEventLog("reward_watch_all");
+        OnSuccessAdRewardWatching().Emit();
     });
 }
 

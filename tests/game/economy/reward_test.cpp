@@ -7,6 +7,7 @@
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/recorded_logs.h"
 
 namespace {
 
@@ -47,6 +48,21 @@ TEST_F(RewardTest, EachRewardGoesWhereItBelongs) {
     EXPECT_EQ(game::InboxSystem::MailCount(), 3);
     EXPECT_EQ(Wallet::GetItemCount("coin"), 100);
     EXPECT_NE(Timer("TIMER_INFINITE_ROCKET"), nullptr);
+}
+
+TEST_F(RewardTest, EachGrantedRewardIsLoggedAsEarnedAtItsPlaceUnderItsShownName) {
+    logs_test::RecordedLogs logs;
+    RewardManager::GainRewards({RewardInfo::Coin(50), RewardInfo::InfiniteRocket(15), RewardInfo::Heart(2)},
+                               "daily_gift");
+    using T = logs_test::RecordedLogs::Transaction;
+    const std::vector<T> earned = {{"Earn", "daily_gift", "coin", "50", "50"},
+                                   {"Earn", "daily_gift", "infinite_rocket", "15", "0"},
+                                   {"Earn", "daily_gift", "heart", "2", "0"}};
+    // The wallet's own record of the coins' gain (with no place) comes first; lives wait in the inbox.
+    const auto logged = logs.Transactions();
+    ASSERT_GE(logged.size(), earned.size());
+    EXPECT_EQ(std::vector<T>(logged.end() - static_cast<std::ptrdiff_t>(earned.size()), logged.end()),
+              earned);
 }
 
 TEST_F(RewardTest, TheRaisedCapRewardFillsLivesToEight) {

@@ -1,10 +1,7 @@
 #include "game/economy/reward/reward_info.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
-#include "foundation/diagnostics/debugger.h"
 #include "foundation/utility/random.h"
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/lives/heart_manager.h"
@@ -124,8 +121,9 @@ void RewardManager::GainRewards(const RewardList& infos, const std::string& wher
         } else {
             Wallet::Gain(info->itemId, info->count);
         }
-        foundation::Debugger::Info(
-            fmt::format("RewardManager.GainRewards {} {} {}", where, info->GetDisplayName(), info->count));
+        // A period of an unlimited booster is logged under its "infinite_" name.
+        common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN, where,
+                                                info->GetDisplayName(), info->count);
     }
     Wallet::Save();
     platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);

@@ -9,6 +9,7 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/log_helper.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/tween.h"
 #include "host/controls/layout.h"
@@ -88,6 +89,8 @@ host::Task<> RewardPopup::Claim() {
         // What the caller records on claim and the grant reach the disk together.
         const StoredWriteBatch batch;
         if (param_.onClickClaim) param_.onClickClaim();
+        if (sendLog_ && param_.willUpdateWallet && !granted_)
+            LogHelper::SendGainLog(param_.rewards, param_.status, param_.zone);
         if (param_.willUpdateWallet && !granted_) {
             // The counters hold still until each icon lands, then count what the wallet holds.
             StatusOverlay::DisableAutoUpdate();

@@ -12,6 +12,7 @@
 
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/reward/reward_info.h"
+#include "game/logs/common_log.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "ui/popup/base_popup.h"
@@ -37,6 +38,7 @@ class RewardPopup : public ui::BasePopupHandler {
 
     struct Param {
         std::string zone;  // where the rewards come from: the grant's place name
+        common_log::OmbrickStatus status = common_log::OmbrickStatus::EARN;  // of the claim's currency logs
         RewardList rewards;
         std::string titleSpriteName;
         std::function<void()> onClickClaim;

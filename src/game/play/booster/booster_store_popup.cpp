@@ -9,6 +9,8 @@
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/common_log.h"
+#include "game/logs/log_helper.h"
 #include "game/play/booster/booster_handler.h"
 #include "host/controls/selectable.h"
 #include "host/core/log.h"
@@ -22,6 +24,9 @@
 
 namespace game {
 namespace {
+
+// The offer's zone in the chance logs.
+constexpr const char* kChanceZone = "shop_booster";
 
 void SetActive(const host::Handle<host::Node>& node, bool active) {
     if (node) node->SetActive(active);
@@ -83,6 +88,7 @@ void BoosterStoreUnlockPopup::OnWillEnter(const ui::HandlerParam& param) {
         // The player sees the coins the offer is paid with.
         StatusOverlay::ShowUpOnPopup(true, true, GainItemHelper::kCoinStatus);
         raisedOverlay_ = true;
+        LogHelper::CreateChanceLoggerIfNotExist(kChanceZone, common_log::How::ICON_TOUCH);
     }
 }
 
@@ -133,8 +139,10 @@ void BoosterStoreUnlockPopup::OnClickClaim() {
 
 void BoosterStoreUnlockPopup::TryToBuyBooster() {
     ui::PopupHooks::Instance().PlayButtonFeedback();
+    LogHelper::ChanceClassification(kChanceZone, common_log::Classification::USECOIN, "buy");
     const int price = GetBoosterPrice(boosterInfo.boosterType);
     if (Wallet::GetItemCount("coin") < price) {
+        LogHelper::EndChanceProcessIfExist(kChanceZone, "lack_of_coin");
         // The shop over this offer, which stays open; where no shop is installed, say why.
         if (IsPopupBuilt("ShopPopup")) {
             ui::PopupManager::Instance().Show("ShopPopup");
@@ -143,6 +151,8 @@ void BoosterStoreUnlockPopup::TryToBuyBooster() {
         }
         return;
     }
+    LogHelper::EndChanceProcessIfExist(kChanceZone, "success");
+    common_log::OmbrickLogger::ExchangeLog(kChanceZone, "coin", price, boosterInfo.itemId, kPackSize);
     Wallet::Use("coin", price, "BoosterStorePopup");
     GainBooster(boosterInfo.itemId, kPackSize);
     ui::SimpleSound::Instance().Play("coin_use");
@@ -152,6 +162,9 @@ void BoosterStoreUnlockPopup::TryToBuyBooster() {
 void BoosterStoreUnlockPopup::GainBooster(const std::string& itemId, int gainAmount) {
     Wallet::Gain(itemId, gainAmount);
     Wallet::Save();
+    if (boosterInfo.isFree)
+        common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN_AD, "initial", itemId,
+                                                gainAmount);
     SetBuyButton(buyButton, buyButtonText, false);
 }
 
@@ -178,6 +191,7 @@ void BoosterStoreUnlockPopup::OnClickCurtain() {
 
 void BoosterStoreUnlockPopup::OnWillLeave() {
     BasePopupHandler::OnWillLeave();
+    LogHelper::RemoveChanceProcessIfExist(kChanceZone);
 }
 
 }  // namespace game

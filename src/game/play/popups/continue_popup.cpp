@@ -60,6 +60,10 @@ ContinueState& State() {
     return host::App::Get().Service<ContinueState>();
 }
 
+int RetryNumber(const ContinueInfo* offer) {
+    return offer && offer->retryCount >= 0 ? offer->retryCount : 1;
+}
+
 }  // namespace
 
 const std::vector<ContinueInfo>& ContinuePopup::ContinueRewards() {
@@ -135,7 +139,7 @@ void ContinuePopup::SetDidContinueCoinToday(bool value) {
 }
 
 std::string ContinuePopup::GetWhere() const {
-    const int n = continueReward_ && continueReward_->retryCount >= 0 ? continueReward_->retryCount : 1;
+    const int n = RetryNumber(continueReward_);
     return CanWatchVideoAd() ? fmt::format("continue_{}_ad", n) : fmt::format("continue_{}", n);
 }
 
@@ -253,21 +257,30 @@ void ContinuePopup::OnClickPlayOnVideo() {
         ShowToast("The Ad is currently unavailable!");
         return;
     }
+    const std::string where = GetWhere();
+    LogHelper::ChanceClassification(where, common_log::Classification::REWARD, "watchad");
     const host::Handle<ContinuePopup> self(this);
-    RewardVideoAds::ShowVideoAd(zone, [self, zone](Video::Result result) {
-        if (self) self->OnVideoClosed(result, zone);
+    RewardVideoAds::ShowVideoAd(zone, [self, zone, where](Video::Result result) {
+        if (self) self->OnVideoClosed(result, zone, where);
     });
 }
 
-void ContinuePopup::OnVideoClosed(Video::Result result, const std::string& zone) {
+void ContinuePopup::OnVideoClosed(Video::Result result, const std::string& zone, const std::string& where) {
     VideoShowFailHandleGuide::RecordVideoShowResult(result, zone);
     if (result == Video::Result::COMPLETE_SHOW) {
         ContinueVideoGuide::OnShowVideo();
+        // The moves a video gives are earned and spent at once, at no coin price.
+        const std::string place = fmt::format("continue_{}", RetryNumber(continueReward_));
+        common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN_AD, place, "inst_move", 0);
+        common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::USE, place, "inst_move", 0);
+        LogHelper::EndChanceProcessIfExist(where, "success");
+        LogHelper::SendEventLog("reward_click_continue");
         foundation::DatePlayerPrefsHelper::SetDateTime(watchVideoAdKey,
                                                        foundation::DatePlayerPrefsHelper::GetStandardTime());
         ui::PopupManager::Instance().CloseByName(kName, ContinueResult::WatchAd, true);
         return;
     }
+    LogHelper::EndChanceProcessIfExist(where, std::string(platform::promotion::ToString(result)));
     UpdateWatchAdButton(zone);
     RewardVideoAds::ShowFailure(result);
 }

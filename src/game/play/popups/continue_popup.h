@@ -123,7 +123,8 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
   private:
     void SetUpUIs();
     void UpdateWatchAdButton(const std::string& zone);
-    void OnVideoClosed(Video::Result result, const std::string& zone);
+    // `where` is the offer's zone in the chance logs, taken when the video was asked for.
+    void OnVideoClosed(Video::Result result, const std::string& zone, const std::string& where);
     void SetUpBonus();
     void QuitPopup();
     // Giving up may bring the don't-give-up bundle first; bought, the offer to play on stays.

@@ -6,6 +6,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "foundation/scene/screen_lock.h"
+#include "game/logs/log_helper.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/add_moves.h"
 #include "game/play/popups/continue_popup.h"
@@ -166,6 +167,7 @@ void ContinueWatchADRewardPopup::CoinContinueGame(const ContinueInfo& info) {
             current.initializer->AddStartBooster(piece);
     }
     if (auto* controller = current.PlayController()) controller->ContinueGame(AddMovesHelper::AddMoves());
+    LogHelper::SendEventLog("continue_clicked_all");
 }
 
 void ContinueWatchADRewardPopup::AdContinueGame(int videos) {
@@ -176,6 +178,7 @@ void ContinueWatchADRewardPopup::AdContinueGame(int videos) {
             current.initializer->AddStartBooster(kestrova::BoosterIndex::START_WITH_LINE_PIECE);
     }
     if (auto* controller = current.PlayController()) controller->ContinueGame(granted.moves);
+    LogHelper::SendEventLog("continue_clicked_all");
 }
 
 // ---- the video steps

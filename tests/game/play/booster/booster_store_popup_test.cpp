@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/recorded_logs.h"
 #include "game/play/booster/booster_handler.h"
 #include "game/play/booster/booster_setup.h"
 #include "host/controls/selectable.h"
@@ -65,7 +67,10 @@ class BoosterStorePopupTest : public ::testing::Test {
     host::drive::Driver driver{host::AppOptions{.dataDir = folder.string()}};
     host::App& app = driver.GetApp();
     std::optional<bool> answer;
+    logs_test::RecordedLogs logs;
 };
+
+using Transaction = logs_test::RecordedLogs::Transaction;
 
 TEST_F(BoosterStorePopupTest, TheUnlockGiftIsLeftOnlyByClaimingIt) {
     const int held = Wallet::GetItemCount("tornado");
@@ -90,6 +95,10 @@ TEST_F(BoosterStorePopupTest, TheUnlockGiftIsLeftOnlyByClaimingIt) {
     EXPECT_EQ(answer, false);
     EXPECT_EQ(Wallet::GetItemCount("tornado"), held + 3);
     EXPECT_TRUE(game::BoosterData::DidReceivedFreeUnlockBooster(BoosterType::TORNADO));
+    const auto logged = logs.Transactions();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), (Transaction{"Earn_ad", "initial", "tornado", "3", std::to_string(held + 3)}));
+    EXPECT_TRUE(logs.Events("Chanceinfo").empty()) << "a gift is no offer";
 }
 
 TEST_F(BoosterStorePopupTest, APurchaseSpendsThePriceForAPackOfThree) {
@@ -111,6 +120,16 @@ TEST_F(BoosterStorePopupTest, APurchaseSpendsThePriceForAPackOfThree) {
     EXPECT_EQ(Wallet::GetItemCount("coin"), 300);
     EXPECT_EQ(Wallet::GetItemCount("fire_ball"), held + 3);
     EXPECT_FALSE(IsOpen());
+    // One exchange at the offer's place, logged as the price is taken.
+    const auto logged = logs.Transactions();
+    const std::vector<Transaction> exchange = {
+        {"Use", "shop_booster", "coin", "1200", "1500"},
+        {"Earn", "shop_booster", "fire_ball", "3", std::to_string(held)}};
+    EXPECT_NE(std::search(logged.begin(), logged.end(), exchange.begin(), exchange.end()), logged.end());
+    const auto chances = logs.Events("Chanceinfo");
+    ASSERT_EQ(chances.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(chances[0].begin(), chances[0].begin() + 5),
+              (std::vector<std::string>{"usecoin", "success", "icon_touch", "shop_booster", "buy"}));
 }
 
 TEST_F(BoosterStorePopupTest, WithTooFewCoinsNothingIsSpentAndThePopupStays) {
@@ -123,6 +142,9 @@ TEST_F(BoosterStorePopupTest, WithTooFewCoinsNothingIsSpentAndThePopupStays) {
     EXPECT_FALSE(answer);
     EXPECT_EQ(Wallet::GetItemCount("coin"), 100);
     EXPECT_EQ(Wallet::GetItemCount("bomb"), held);
+    EXPECT_TRUE(logs.Transactions().empty());
+    ASSERT_EQ(logs.Events("Chanceinfo").size(), 1u);
+    EXPECT_EQ(logs.Events("Chanceinfo")[0][1], "fail") << "a coin spend's outcome shows in its status";
 
     driver.Back();  // a paid offer may be left any way
     driver.Seconds(0.6);
