@@ -2,6 +2,7 @@
 // days away with usable server time, its claim grants the gift once through the reward popup
 // (back key and button alike), records the player as online, and survives a kill; a reward popup
 // whose caller paid already only animates.
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "game/economy/reward_popup/reward_chest.h"
 #include "game/economy/reward_popup/reward_popup.h"
 #include "game/economy/store/item_ids.h"
+#include "game/logs/recorded_logs.h"
 #include "gifts_run.h"
 #include "host/controls/layout.h"
 
@@ -72,6 +74,7 @@ TEST_F(WelcomeBackTest, TheClaimGrantsTheGiftOnceAndAKillKeepsIt) {
     PlayerInfo::SetLastOnlineLoginDate(Now().AddDays(-6));
     const int coins = Coins();
     const int fireBalls = FireBalls();
+    logs_test::RecordedLogs logs;
     ASSERT_TRUE(OpenWelcomeBack());
     Shot("welcome_back.png");
     ASSERT_TRUE(TapPopup("WelcomeBackPopup/Root/Claim"));
@@ -84,6 +87,12 @@ TEST_F(WelcomeBackTest, TheClaimGrantsTheGiftOnceAndAKillKeepsIt) {
     Driver().Frame();
     EXPECT_EQ(Coins(), coins + 30);
     EXPECT_EQ(FireBalls(), fireBalls + 1);
+    // The popup's claim logs the gift as earned before the grant, which logs each reward again.
+    using T = logs_test::RecordedLogs::Transaction;
+    const auto logged = logs.Transactions();
+    for (const T& earned : {T{"Earn", "welcomebackpopup", "coin", "30", std::to_string(coins)},
+                            T{"Earn", "welcomebackpopup", "coin", "30", std::to_string(coins + 30)}})
+        EXPECT_NE(std::find(logged.begin(), logged.end(), earned), logged.end()) << earned;
     if (Shown("PopupParent/RewardPopup/Root/Claim")) TapPopup("RewardPopup/Root/Claim");
     ASSERT_TRUE(AllClosed()) << Why();
     EXPECT_EQ(Coins(), coins + 30);
@@ -100,6 +109,7 @@ TEST_F(WelcomeBackTest, TheClaimGrantsTheGiftOnceAndAKillKeepsIt) {
 
 TEST_F(WelcomeBackTest, ARewardPopupOfPaidRewardsOnlyAnimatesAndSpacesItsIconsByTheirCount) {
     Launch(3);
+    logs_test::RecordedLogs logs;
     struct Case {
         int rewards;
         float spacing;
@@ -120,6 +130,7 @@ TEST_F(WelcomeBackTest, ARewardPopupOfPaidRewardsOnlyAnimatesAndSpacesItsIconsBy
         ASSERT_TRUE(TapPopup("RewardPopup/Root/Claim"));
         ASSERT_TRUE(AllClosed());
         EXPECT_EQ(Coins(), coins) << "the caller had paid";
+        EXPECT_TRUE(logs.Transactions().empty()) << "and logged";
     }
 }
 

@@ -14,6 +14,7 @@
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/status/economy_views.h"
+#include "game/logs/recorded_logs.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/shop/shop_setup.h"
 #include "game/startup/game_startup.h"
@@ -96,6 +97,7 @@ constexpr const char* kVideoButton = "ContinuePopup/Root/First/Video/Button";
 
 TEST_F(VideoContinueTest, AVideoWatchedToItsEndContinuesAndOneClosedEarlyDoesNot) {
     AdManager& ads = StartAds();
+    logs_test::RecordedLogs logs;
     ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowVideo(); }));
 
     // Level 19's first try offers the video; closed after a second, it gives nothing and the
@@ -110,6 +112,12 @@ TEST_F(VideoContinueTest, AVideoWatchedToItsEndContinuesAndOneClosedEarlyDoesNot
     EXPECT_FALSE(closedEarly.IsDone());
     EXPECT_TRUE(IsOpen("ContinuePopup"));
     EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    // The offer's chance ends as failed, and no moves are logged.
+    const auto chances = logs.Events("Chanceinfo");
+    ASSERT_EQ(chances.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(chances[0].begin(), chances[0].begin() + 5),
+              (std::vector<std::string>{"reward", "fail", "event_exposure", "continue_1_ad", "watchad"}));
+    EXPECT_TRUE(logs.Transactions().empty());
 
     // The next video, watched to its end, closes the popup with the video continue.
     ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowVideo(); }));
@@ -120,6 +128,12 @@ TEST_F(VideoContinueTest, AVideoWatchedToItsEndContinuesAndOneClosedEarlyDoesNot
     ASSERT_TRUE(FramesUntil([&] { return closedEarly.IsDone(); }, 3));
     EXPECT_EQ(ResultOf(closedEarly), ContinueResult::WatchAd);
     EXPECT_EQ(ContinueVideoGuide::ContinueCountWithVideoOnThisPlay(), 1);
+    // The moves the video gave are logged as earned by the ad and spent at once.
+    using T = logs_test::RecordedLogs::Transaction;
+    EXPECT_EQ(logs.Transactions(), (std::vector<T>{{"Earn_ad", "continue_1", "inst_move", "0", "0"},
+                                                   {"Use", "continue_1", "inst_move", "0", "0"}}));
+    ASSERT_EQ(logs.Events("Chanceinfo").size(), 2u);
+    EXPECT_EQ(logs.Events("Chanceinfo")[1][1], "success");
     ContinueVideoGuide::OnContinueWithVideo();
 
     // Continued with a video, the same play's next offer is coins only.
