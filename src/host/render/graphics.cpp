@@ -13,6 +13,9 @@ namespace host::render {
 
 namespace {
 
+// The value of an outermost rect mask; nested ones count up from it.
+constexpr std::uint8_t kRectMaskBase = 128;
+
 constexpr const char* kLayerNames[kSortingLayerCount] = {
     "Default", "Game", "GameFront", "GameEffect", "Canvas", "MissionEffect", "Tool", "Front"};
 
@@ -289,7 +292,11 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
         WorldCorners(node, maskCorners);
         DrawState state;
         state.mask = MaskMode::WriteMask;
-        state.maskValue = static_cast<std::uint8_t>(context.maskValue + 1);
+        // Rect masks count from a value of their own, apart from the board's sprite masks (1 to 3),
+        // whose values stay in the stencil while the interface draws: a scroll view's contents
+        // would otherwise show through wherever a board is.
+        state.maskValue =
+            static_cast<std::uint8_t>(context.maskValue == 0 ? kRectMaskBase : context.maskValue + 1);
         state.alphaCutoff = 0;
         Vertex quad[4];
         for (int i = 0; i < 4; ++i)
@@ -324,7 +331,7 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
     if (masked) {
         DrawState state;
         state.mask = MaskMode::WriteMask;
-        state.maskValue = static_cast<std::uint8_t>(context.maskValue - 1);
+        state.maskValue = parent.maskValue;
         state.alphaCutoff = 0;
         Vertex quad[4];
         for (int i = 0; i < 4; ++i)

@@ -68,8 +68,9 @@ void Label::Collect(render::RenderContext& context) {
                             glm::vec3(glm::vec2(m * glm::vec4(rect.min.x, rect.Max().y, 0, 1)), 1));
     TextEffects faded = effects;
     faded.alpha *= context.alpha * static_cast<float>(colour.a) / 255.0f;
-    AppendText(context.list, layout, toWorld, context.KeyFor(sortingLayer, sortingOrder), faded,
-               context.StateFor(material).mask);
+    const render::DrawState state = context.StateFor(material);
+    AppendText(context.list, layout, toWorld, context.KeyFor(sortingLayer, sortingOrder), faded, state.mask,
+               state.maskValue);
 }
 
 }  // namespace host::text

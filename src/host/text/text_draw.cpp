@@ -10,7 +10,7 @@ render::Rgba Faded(render::Rgba colour, float alpha) {
 
 void AppendPass(render::DrawList& list, const TextLayout& layout, const glm::mat3& toWorld,
                 render::SortKey key, glm::vec2 offset, const render::Rgba* override, float edge,
-                float softness, float alpha, render::MaskMode mask) {
+                float softness, float alpha, render::MaskMode mask, std::uint8_t maskValue) {
     auto& atlas = GlyphAtlas::Shared();
     for (const auto& glyph : layout.glyphs) {
         render::DrawState state;
@@ -20,6 +20,7 @@ void AppendPass(render::DrawList& list, const TextLayout& layout, const glm::mat
         state.sdfEdge = edge;
         state.sdfSoftness = softness;
         state.mask = mask;
+        state.maskValue = maskValue;
         const render::Rgba colour = Faded(override ? *override : glyph.colour, alpha);
         auto at = [&](float x, float y) {
             const glm::vec3 p = toWorld * glm::vec3(x + offset.x, y + offset.y, 1.0f);
@@ -38,16 +39,17 @@ void AppendPass(render::DrawList& list, const TextLayout& layout, const glm::mat
 }  // namespace
 
 void AppendText(render::DrawList& list, const TextLayout& layout, const glm::mat3& toWorld,
-                render::SortKey key, const TextEffects& effects, render::MaskMode mask) {
+                render::SortKey key, const TextEffects& effects, render::MaskMode mask,
+                std::uint8_t maskValue) {
     if (effects.shadow) {
         AppendPass(list, layout, toWorld, key, effects.shadowOffset, &effects.shadowColour,
-                   0.5f - effects.outline, effects.shadowSoftness, effects.alpha, mask);
+                   0.5f - effects.outline, effects.shadowSoftness, effects.alpha, mask, maskValue);
     }
     if (effects.outline > 0) {
         AppendPass(list, layout, toWorld, key, {0, 0}, &effects.outlineColour, 0.5f - effects.outline, 0,
-                   effects.alpha, mask);
+                   effects.alpha, mask, maskValue);
     }
-    AppendPass(list, layout, toWorld, key, {0, 0}, nullptr, 0.5f, 0, effects.alpha, mask);
+    AppendPass(list, layout, toWorld, key, {0, 0}, nullptr, 0.5f, 0, effects.alpha, mask, maskValue);
 }
 
 }  // namespace host::text

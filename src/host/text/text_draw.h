@@ -22,6 +22,6 @@ struct TextEffects {
 // share the key, so they stay together in the order and batch by page.
 void AppendText(render::DrawList& list, const TextLayout& layout, const glm::mat3& toWorld,
                 render::SortKey key, const TextEffects& effects = {},
-                render::MaskMode mask = render::MaskMode::None);
+                render::MaskMode mask = render::MaskMode::None, std::uint8_t maskValue = 1);
 
 }  // namespace host::text
