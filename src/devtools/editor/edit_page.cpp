@@ -13,6 +13,7 @@
 #include "devtools/editor/editor_input.h"
 #include "devtools/editor/editor_pickers.h"
 #include "devtools/editor/editor_popups.h"
+#include "devtools/levels/level_export.h"
 #include "devtools/undo/rellun_helper.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
@@ -86,11 +87,13 @@ void EditPage::OnWillEnter(const ui::HandlerParam& param) {
     leaving_ = false;
     SetUp();
     ui::HotKeyHelper::Instance().AddKeyBindings(*this);
+    AddLevelTableCheats();
 }
 
 void EditPage::OnDidLeave() {
     PageHandler::OnDidLeave();
     ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
+    RemoveLevelTableCheats();
     PopupUtility::Instance().SetRoot(nullptr);
 }
 

@@ -226,8 +226,16 @@ host::Ref<LevelSheets> LevelSpreadsheet() {
 
 }  // namespace
 
+namespace {
+const int kLevelTableCaller = 0;  // the buttons' owner in the cheat panel
+}  // namespace
+
+void RemoveLevelTableCheats() {
+    ui::CheatManager::Instance().RemoveCheatButtons(&kLevelTableCaller);
+}
+
 void AddLevelTableCheats() {
-    static const int kCaller = 0;
+    const void* kCaller = &kLevelTableCaller;
     auto& runs = host::App::Get().Service<LevelTableRuns>();
     ui::CheatManager::Instance().AddCheatButtons(
         &kCaller,

@@ -66,7 +66,9 @@ class CustomLevelImporter {
 };
 
 // The cheat panel's buttons that export the editor's level folder to the developers' spreadsheet
-// (document id: the setting "LevelSheetId") and import its moves back.
+// (document id: the setting "LevelSheetId") and import its moves back; the editor page adds them as
+// it enters and takes them out as it leaves.
 void AddLevelTableCheats();
+void RemoveLevelTableCheats();
 
 }  // namespace devtools

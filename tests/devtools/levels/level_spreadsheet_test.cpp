@@ -84,7 +84,7 @@ TEST_F(LevelSpreadsheet, TheCheatPanelsButtonExportsTheEditorsFolder) {
         std::filesystem::copy_file(shipped / fmt::format("{}.json", n), levels / fmt::format("{}.json", n));
     devtools::EditInspector::SetSavePath(levels.String());
     foundation::Configuration::Instance().Set<std::string>("LevelSheetId", "from-button");
-    devtools::AddLevelTableCheats();  // as the editor's installation adds them
+    devtools::AddLevelTableCheats();  // as the editor page adds them while it is shown
     std::function<void()> press;
     for (const auto& info : ui::CheatManager::Instance().GetCheatInfos())
         if (info.buttonName == "Export levels to the table") press = info.method;
