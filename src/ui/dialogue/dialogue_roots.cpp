@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <regex>
@@ -31,6 +32,19 @@ void Enable(const host::Handle<host::render::UiImage>& image, bool enabled) {
 
 void SetLabel(const host::Handle<host::text::Label>& label, std::string text) {
     if (label) label->SetText(std::move(text));
+}
+
+// Moves `index` past the trailing bytes of a multi-byte character, so that a step of the reveal
+// always ends on a whole character.
+std::size_t CharacterEnd(const std::string& text, std::size_t index) {
+    while (index < text.size() && (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80)
+        ++index;
+    return index;
+}
+
+std::size_t CharacterCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Waits for a tween bound to the line: a fired token stops it where it stands.
@@ -102,21 +116,23 @@ host::Task<> TextAnimation(host::Handle<host::text::Label> label, std::string te
     cleanText = first == std::string::npos ? std::string() : cleanText.substr(first, last - first + 1);
 
     const double timePerCharacter = 0.05 / std::max(0.001f, textSpeed);
-    const double duration = timePerCharacter * static_cast<double>(text.size());
+    const double duration = timePerCharacter * static_cast<double>(CharacterCount(text));
     double timer = 0;
+    // Byte positions, each moved by whole characters.
     std::size_t characterIndex = 0;
     std::size_t cleanCharacterIndex = 0;
     auto& scheduler = host::Scheduler::Current();
     while (timer < duration) {
         timer += timePerCharacter * scheduler.Time().deltaTime;
-        if (++characterIndex >= text.size()) break;
-        ++cleanCharacterIndex;
+        characterIndex = CharacterEnd(text, characterIndex + 1);
+        if (characterIndex >= text.size()) break;
+        cleanCharacterIndex = CharacterEnd(cleanText, cleanCharacterIndex + 1);
         if (text[characterIndex - 1] == '<') {
             const auto close = text.find('>', characterIndex);
             if (close == std::string::npos)
                 characterIndex = text.size();
             else
-                characterIndex = close + 1 < text.size() ? close + 2 : close + 1;
+                characterIndex = close + 1 < text.size() ? CharacterEnd(text, close + 2) : close + 1;
         }
         std::string shown = text.substr(0, characterIndex);
         if (fixText && cleanCharacterIndex < cleanText.size())

@@ -318,7 +318,8 @@ TEST_F(DialogueTest, CurtainHandAndMasksFollowTheirArguments) {
 }
 
 // The reveal: one step a frame, a tag with the letter after it in one step, a "<" without its
-// ">" shows the rest at once, an empty or one-letter text ends without a frame.
+// ">" shows the rest at once, an empty or one-letter text ends without a frame, a letter of
+// several bytes shows whole.
 TEST_F(DialogueTest, TextRevealStepsThroughTags) {
     host::Node& node = Ui("Label", *canvas, {400, 100});
     auto& label = node.AddComponent<host::text::Label>();
@@ -339,6 +340,10 @@ TEST_F(DialogueTest, TextRevealStepsThroughTags) {
               (std::vector<std::string>{"<b>H", "<b>Hi", "<b>Hi</b>", "<b>Hi</b>"}));
     EXPECT_EQ(reveal("<b>Hi</b>", true).front(), "<b>H<color=#00000000>i</color>");
     EXPECT_EQ(reveal("a<b", false), (std::vector<std::string>{"a", "a<b", "a<b"}));
+    // A letter of several bytes shows whole in one step, never cut into its bytes.
+    EXPECT_EQ(reveal("Ah\u2026!", false), (std::vector<std::string>{"A", "Ah", "Ah\u2026", "Ah\u2026!"}));
+    EXPECT_EQ(reveal("\u00e9t\u00e9", true).front(), "\u00e9<color=#00000000>t\u00e9</color>");
+    EXPECT_EQ(reveal("<b>\u00e9</b>t", false).front(), "<b>\u00e9");
     host::CancellationSource cut;
     cut.Cancel();
     EXPECT_EQ(reveal("Hello", false, cut.Token()), (std::vector<std::string>{"H", "Hello"}));
