@@ -202,6 +202,16 @@ void TutorialPopup::OnClickSkip() {
     tasks_.Start(QuitTutorial());
 }
 
+void TutorialPopup::OnClickContinue() {
+    const TutorialRunState& run = Run();
+    const bool more =
+        run.tutorial && run.currentTutoInfoIndex + 1 < static_cast<int>(run.tutorial->tutorialInfos.size());
+    if (more)
+        OnClickSkip();
+    else
+        ShowNextTutorial();
+}
+
 void TutorialPopup::OnClickIngameBooster() {
     ui::PopupManager::Instance().CloseByName(kName);
 }
@@ -257,6 +267,10 @@ void TutorialPopup::UpdateTutorialInfos(TutorialInfo& step) {
     UpdateMasks(step);
     SetBoundBlocks(step);
     run.canPlay = interactable;
+    // A step that waits for a tile or a booster leaves the screen to them; any other goes on
+    // with a tap anywhere.
+    SetShown(tapArea, !waiting_);
+    SetShown(tapHint, !waiting_);
 }
 
 glm::vec3 TutorialPopup::DescriptionPosition(TextPos textPos, TutorialTrigger trigger) {
@@ -408,6 +422,7 @@ host::Task<> TutorialPopup::QuitTutorial() {
     ResetAllMasks();
     SetShown(descriptionBox, false);
     SetShown(continueButton, false);
+    SetShown(tapArea, false);
     PlayAnimation(std::nullopt);
     if (const Tutorial* tutorial = Run().tutorial) TutorialManager::SetTutorialCleared(*tutorial);
     host::Handle<TutorialPopup> alive(this);
@@ -423,6 +438,7 @@ void TutorialPopup::ResetAll(bool playAnim) {
     ResetAllMasks();
     PlayAnimation(std::nullopt);
     SetShown(descriptionBox, false);
+    SetShown(tapArea, false);
 }
 
 // ---- masks

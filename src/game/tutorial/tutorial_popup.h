@@ -43,6 +43,10 @@ class TutorialPopup : public ui::BasePopupHandler {
     host::Handle<host::text::Label> description;
     host::Handle<host::Node> continueButton;
     host::Handle<host::text::Label> continueLabel;
+    // Over the whole screen, under the continue button: a tap there goes on to the next step
+    // while the step waits for nothing else.
+    host::Handle<host::Node> tapArea;
+    host::Handle<host::Node> tapHint;  // says so under the text
     host::Handle<host::Node> hand;
     float descriptionStartScale = 0.8f;
     float descriptionScaleDuration = 0.25f;
@@ -66,9 +70,13 @@ class TutorialPopup : public ui::BasePopupHandler {
     static bool IsProcessingTutorial();
     static int CurrentStepIndex();
 
-    // The continue button: the next step.
+    // The tap area and the hot key: the next step.
     void ShowNextTutorial();
+    // Ends the tutorial at once.
     void OnClickSkip();
+    // The continue button does what it reads: "Skip" ends the tutorial, "OK" (the last step)
+    // goes on, which ends it too.
+    void OnClickContinue();
     // A booster picked during a step that cuts out an in-level booster.
     void OnClickIngameBooster();
     void OnOneTileInput(kestrova::Tile& tile);

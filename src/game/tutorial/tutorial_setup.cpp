@@ -25,9 +25,12 @@ void InstallTutorials(host::App& app) {
         .Reference<host::text::Label>("description", &TutorialPopup::description)
         .Reference<Node>("continueButton", &TutorialPopup::continueButton)
         .Reference<host::text::Label>("continueLabel", &TutorialPopup::continueLabel)
+        .Reference<Node>("tapArea", &TutorialPopup::tapArea)
+        .Reference<Node>("tapHint", &TutorialPopup::tapHint)
         .Reference<Node>("hand", &TutorialPopup::hand)
         .Action("ShowNextTutorial", [](TutorialPopup& c) { c.ShowNextTutorial(); })
-        .Action("OnClickSkip", [](TutorialPopup& c) { c.OnClickSkip(); });
+        .Action("OnClickSkip", [](TutorialPopup& c) { c.OnClickSkip(); })
+        .Action("OnClickContinue", [](TutorialPopup& c) { c.OnClickContinue(); });
     ui::SetPopupPrefabFolder(TutorialPopup::kName, "tutorial");
     RegisterFeatureTutorials(library.GetRegistry());
     RegisterPageTutorialComponents(library.GetRegistry());

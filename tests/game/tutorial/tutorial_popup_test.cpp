@@ -100,7 +100,7 @@ class TutorialPopupTest : public play_page_test::PlayPageFixture {
     // Plays the tutorial to its last step: the goal panel, then the one tap it shows.
     ::testing::AssertionResult PlayToLastStep() {
         if (auto entered = EnterLevelOne(); !entered) return entered;
-        if (auto tapped = TapInPopup(TutorialPopup::kName, "Ok"); !tapped) return tapped;
+        if (auto tapped = TapInPopup(TutorialPopup::kName, "TapArea"); !tapped) return tapped;
         if (!AtStep(1)) return ::testing::AssertionFailure() << "the tap step never came";
         driver.Seconds(0.5);
         if (auto tapped = TapTile(TileAt(3, 4)); !tapped) return tapped;
@@ -118,14 +118,15 @@ TEST_F(TutorialPopupTest, LevelOneGuidesTheFirstTapAndTakesOnlyTheShownTiles) {
     EXPECT_GT(Dashes(*Outlines()[0]), 8u);
     EXPECT_FALSE(TutorialPopup::CanPlay());
     EXPECT_FALSE(Popup()->hand->IsActiveInHierarchy());
+    EXPECT_EQ(Popup()->continueLabel->GetText(), "Skip");
+    // It waits for nothing: a tap anywhere, even on a tile, goes on, and plays no tile.
     ASSERT_TRUE(TapTile(TileAt(3, 4)));
-    driver.Seconds(0.3);
-    EXPECT_EQ(Page()->MovesUsed(), 0);
-
-    ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
     ASSERT_TRUE(AtStep(1));
+    EXPECT_EQ(Page()->MovesUsed(), 0);
     driver.Seconds(0.5);
     Shot("tutorial_level");
+    // The tap step leaves the screen to the shown tiles.
+    EXPECT_FALSE(Popup()->tapArea->IsActiveInHierarchy());
     EXPECT_TRUE(TutorialPopup::CanPlay());
     EXPECT_EQ(CutOuts(), 1);
     // The three cells' outline spans them: 3 tiles across, 1 high, in the tiles' own space.
@@ -184,7 +185,7 @@ TEST_F(TutorialPopupTest, ABoosterIsIntroducedAtItsUnlockLevelAndOnlyItAnswers) 
     const glm::vec3 button =
         game::BoosterData::GetBoosterButton(BoosterType::TORNADO)->GetNode().WorldPosition();
     EXPECT_NEAR(Outlines()[0]->GetNode().WorldPosition().x, button.x, 0.01f);
-    ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
+    ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "TapArea"));
     ASSERT_TRUE(AtStep(1));
     driver.Seconds(0.5);
     Shot("tutorial_booster");
@@ -237,7 +238,7 @@ TEST_F(TutorialPopupTest, APopupAboveTheTutorialAsItEndsNeverLeavesTheBoardStuck
 TEST_F(TutorialPopupTest, LeavingTheLevelMidTutorialTakesTheTutorialAlongAndItRunsAgainNextTime) {
     AddStandInPage("MainPage");
     ASSERT_TRUE(EnterLevelOne());
-    ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
+    ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "TapArea"));
     ASSERT_TRUE(AtStep(1));
     ui::PageUtility::Change("MainPage");
     ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }));
@@ -248,12 +249,28 @@ TEST_F(TutorialPopupTest, LeavingTheLevelMidTutorialTakesTheTutorialAlongAndItRu
     ExpectNoErrors();
 }
 
+// The button that reads "Skip" ends the tutorial there and then, from the first step or from
+// one that waits for a tap.
 TEST_F(TutorialPopupTest, SkippingEndsTheTutorialAndABoosterPickLaterClosesNothing) {
-    ASSERT_TRUE(EnterLevelOne());
-    driver.Seconds(0.5);
-    Popup()->OnClickSkip();
-    ASSERT_TRUE(RunUntil([&] { return !TutorialOpen(); }));
-    ASSERT_TRUE(WaitForTaps());
+    AddStandInPage("MainPage");
+    for (const int step : {0, 1}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(EnterLevelOne());
+        if (step == 1) ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "TapArea"));
+        ASSERT_TRUE(AtStep(step));
+        driver.Seconds(0.5);
+        ASSERT_EQ(Popup()->continueLabel->GetText(), "Skip");
+        ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
+        ASSERT_TRUE(RunUntil([&] { return !TutorialOpen(); }));
+        EXPECT_EQ(TutorialPopup::CurrentStepIndex(), step);
+        EXPECT_EQ(foundation::StoredPreferences().GetInt("LAST_CLEARED_TUTORIAL_INDEX@PLAY@1"), 1);
+        ASSERT_TRUE(WaitForTaps());
+        EXPECT_EQ(Page()->MovesUsed(), 0);
+        if (step == 0) {
+            ui::PageUtility::Change("MainPage");
+            ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }));
+        }
+    }
     // Nothing the tutorial joined is left: a booster pick now changes no popup.
     AddStandInPopup("NoticeAbove");
     ui::PopupManager::Instance().Show("NoticeAbove");
