@@ -7,6 +7,7 @@
 #include "game/economy/lives/inbox_popup.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
+#include "game/economy/reward_popup/video_show_fail_reward_popup.h"
 #include "game/economy/status/heart_status.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
@@ -174,7 +175,7 @@ void HeartStorePopup::OnClickWatchAd() {
         VideoShowFailHandleGuide::RecordVideoShowResult(result, ContinueVideoGuide::ChanceInfoZone());
         if (result != Video::Result::COMPLETE_SHOW) {
             if (self) self->UpdateWatchAdButton();
-            RewardVideoAds::ShowFailure(result);
+            if (!VideoShowFailRewardPopup::ConsoleIfOwed("life")) RewardVideoAds::ShowFailure(result);
             return;
         }
         {

@@ -3,6 +3,7 @@
 #include "foundation/utility/text.h"
 #include "game/economy/reward_popup/reward_chest.h"
 #include "game/economy/reward_popup/reward_popup.h"
+#include "game/economy/reward_popup/video_show_fail_reward_popup.h"
 #include "game/economy/reward_view/reward_drawer.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/layout.h"
@@ -47,12 +48,16 @@ void RegisterRewardPopupComponents(host::prefab::Registry& registry) {
         .Field("chestSprites", [](RewardChestPopup& p, const Attribute& a) {
             p.chestSprites = foundation::SplitList(a.Text(), ',');
         });
+    ui::AddPopupType<VideoShowFailRewardPopup>(registry, VideoShowFailRewardPopup::kName)
+        .Reference<RewardDrawer>("drawer", &VideoShowFailRewardPopup::drawer)
+        .Action("OnClickOk", [](VideoShowFailRewardPopup& p) { p.OnClickOk(); });
 }
 
 void InstallRewardPopups(host::App& app) {
     RegisterRewardPopupComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
     ui::SetPopupPrefabFolder(RewardPopup::kName, "reward_popup");
     ui::SetPopupPrefabFolder(RewardChestPopup::kName, "reward_popup");
+    ui::SetPopupPrefabFolder(VideoShowFailRewardPopup::kName, "reward_popup");
 }
 
 }  // namespace game

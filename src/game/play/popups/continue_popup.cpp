@@ -10,6 +10,7 @@
 #include "foundation/time/game_time.h"
 #include "game/bundles/bundle_items.h"
 #include "game/bundles/bundle_popup.h"
+#include "game/economy/reward_popup/video_show_fail_reward_popup.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
@@ -282,7 +283,7 @@ void ContinuePopup::OnVideoClosed(Video::Result result, const std::string& zone,
     }
     LogHelper::EndChanceProcessIfExist(where, std::string(platform::promotion::ToString(result)));
     UpdateWatchAdButton(zone);
-    RewardVideoAds::ShowFailure(result);
+    if (!VideoShowFailRewardPopup::ConsoleIfOwed(where)) RewardVideoAds::ShowFailure(result);
 }
 
 void ContinuePopup::OnClickQuit() {

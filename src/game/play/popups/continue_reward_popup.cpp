@@ -6,6 +6,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "foundation/scene/screen_lock.h"
+#include "game/economy/reward_popup/video_show_fail_reward_popup.h"
 #include "game/logs/log_helper.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/add_moves.h"
@@ -233,10 +234,11 @@ void ContinueWatchADPopup::OnClickWatchAd() {
         return;
     }
     const host::Handle<ContinueWatchADPopup> self(this);
-    RewardVideoAds::ShowVideoAd(zone, [self, zone](Video::Result result) {
+    const std::string where = GetWhere();
+    RewardVideoAds::ShowVideoAd(zone, [self, zone, where](Video::Result result) {
         VideoShowFailHandleGuide::RecordVideoShowResult(result, zone);
         if (result != Video::Result::COMPLETE_SHOW) {
-            RewardVideoAds::ShowFailure(result);
+            if (!VideoShowFailRewardPopup::ConsoleIfOwed(where)) RewardVideoAds::ShowFailure(result);
             return;
         }
         ContinueVideoGuide::OnShowVideo();
