@@ -1,10 +1,11 @@
 // The weekly collect-block event: its track and counting rules on a bare app, and on the whole
 // game by taps: the banner from its level on its days, the gain flight paying the steps it
 // crosses, a banner gone mid-flight giving the screen back, the final claim kept across a kill,
-// and a finished week shown once and reset.
+// a finished week shown once and reset, and the claim as the in-house sink keeps it.
 #include "custom/rules/config/colors.h"
 #include "foundation/scene/screen_lock.h"
 #include "game/cloud_save/user_global_data.h"
+#include "game/events/analytics_sink.h"
 #include "game/events/collect_block/collect_block_banner.h"
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/events_run.h"
@@ -247,6 +248,24 @@ TEST_F(CollectBlockTest, AFinishedWeekShowsOnceAndItsPopupLeftResetsIt) {
     ASSERT_TRUE(AllClosed());
     EXPECT_EQ(Event().CurrentProgress(), 0);
     EXPECT_EQ(Event().GetCurrentStatus(), Status::NOT_AVAILABLE_DATE);
+}
+
+class CollectBlockLogTest : public CollectBlockTest {
+  protected:
+    CollectBlockLogTest() { beforeStartup = sink.Endpoint(); }
+    events_test::AnalyticsSink sink;
+};
+
+TEST_F(CollectBlockLogTest, TheClaimSendsTheWeekLevelColourStepAndProgress) {
+    StartWeek(87530);
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(kPopup, 10));
+    const std::vector<std::string> claim = {
+        std::to_string(game::GetWeekOfYear(game::EventController::CurrentTime())), "12",
+        Event().TargetColor(), "25",
+        std::to_string(Event().GetDisplayProgress()) + "/" + std::to_string(Event().GetDisplayGoalCount())};
+    ASSERT_TRUE(sink.WaitFor("glimmerpotion", 1, [this] { Driver().Frame(); }));
+    EXPECT_EQ(sink.Values("glimmerpotion").front(), claim);
 }
 
 }  // namespace

@@ -4,19 +4,12 @@
 // the lock on a day the daily gift counted; the spins and the leaving as the in-house sink keeps them.
 #include "game/events/daily_spin/daily_spin.h"
 
-#include <chrono>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <thread>
-
 #include "foundation/storage/player_prefs.h"
-#include "foundation/time/server_time.h"
 #include "foundation/utility/random.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
+#include "game/events/analytics_sink.h"
 #include "game/events/events_run.h"
 #include "host/scene/node.h"
-#include "local_services/local_services.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -215,38 +208,8 @@ TEST_F(DailySpinTest, TheWheelWaitsWhileGiftsAreLeftAndOnTheDayTheLastOneCame) {
 
 class DailySpinLogTest : public DailySpinTest {
   protected:
-    DailySpinLogTest() {
-        std::string error;
-        EXPECT_TRUE(
-            services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
-            << error;
-        beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
-    }
-    // The values of every "daily_spin" record kept so far, in order.
-    std::vector<std::vector<std::string>> SpinRecords() const {
-        std::vector<std::vector<std::string>> found;
-        std::ifstream file(data.Path() / "analytics" / "fastlog.jsonl");
-        for (std::string line; std::getline(file, line);) {
-            const auto record = nlohmann::json::parse(line)["record"];
-            if (record.value("event", "") != "daily_spin") continue;
-            std::vector<std::string> values;
-            for (int i = 1; record.contains("v" + std::to_string(i)); ++i)
-                values.push_back(record["v" + std::to_string(i)]);
-            found.push_back(values);
-        }
-        return found;
-    }
-    bool WaitForSpinRecords(std::size_t count) {
-        for (int frame = 0; frame < 2400; ++frame) {
-            if (SpinRecords().size() >= count) return true;
-            Driver().Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
-    test::TempFolder data{"gf-daily-spin-logs"};
-    local_services::ChildProcess services;
+    DailySpinLogTest() { beforeStartup = sink.Endpoint(); }
+    events_test::AnalyticsSink sink;
 };
 
 TEST_F(DailySpinLogTest, EachSpinAndTheLeavingSendTheirPriceItemCountAndCoins) {
@@ -266,8 +229,8 @@ TEST_F(DailySpinLogTest, EachSpinAndTheLeavingSendTheirPriceItemCountAndCoins) {
     ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Close"));
     ASSERT_TRUE(AllClosed(15));
     expected.push_back({"0", "400", "", "2", std::to_string(coins)});
-    ASSERT_TRUE(WaitForSpinRecords(3));
-    EXPECT_EQ(SpinRecords(), expected);
+    ASSERT_TRUE(sink.WaitFor("daily_spin", 3, [this] { Driver().Frame(); }));
+    EXPECT_EQ(sink.Values("daily_spin"), expected);
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/events/event_parts.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/shop/reward_tables.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/scheduler.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/analytics/analytics.h"
 #include "ui/list/table_view.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
@@ -212,12 +214,26 @@ void CollectBlockPopup::DrawClaim() {
     ShowPart(timerHolder, true);
     ShowPart(claimButton, true);
     ShowPart(closeButton, false);
+    CustomLog();
 }
 
 void CollectBlockPopup::DrawFinished() {
     SetSprite(storyImage, FindSprite("collect_fail"));
     DimdColor();
     ShowPart(timerHolder, true);
+    CustomLog();
+}
+
+void CollectBlockPopup::CustomLog() {
+    using platform::analytics::ParamValue;
+    auto number = [](int value) { return ParamValue(static_cast<std::int64_t>(value)); };
+    const CollectBlockManager& event = CollectBlockManager::Instance();
+    platform::analytics::AnalyticsHelper::LogEvent(
+        "glimmerpotion",
+        {number(GetWeekOfYear(EventController::CurrentTime())),
+         number(PlayerInfo::HighestClearedLevelIndex()), ParamValue(event.TargetColor()),
+         number(event.CurrentRewardIndex() + 1),
+         ParamValue(fmt::format("{}/{}", event.GetDisplayProgress(), event.GetDisplayGoalCount()))});
 }
 
 void CollectBlockPopup::InitColor() {
