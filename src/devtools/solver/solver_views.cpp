@@ -15,6 +15,7 @@
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/date_time.h"
+#include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/text/label.h"
 #include "platform/core/module.h"
@@ -87,9 +88,29 @@ void SolverView::SetJobNumber(int value) {
     foundation::StoredPreferences().SetInt(JobNumberKey, value);
 }
 
+void SolverView::Start() {
+    if (timeScale)
+        timeScaleChanges_ =
+            timeScale->onValueChanged.Connect([this](float value) { OnChangedTimeScale(value); });
+    ShowTimeScale();
+}
+
 void SolverView::OnEnable() {
     UpdateUI();
+    ShowTimeScale();
     filled_ = false;
+}
+
+void SolverView::OnChangedTimeScale(float value) {
+    host::App::Get().GetScheduler().SetTimeScale(value);
+    if (timeScaleText) timeScaleText->SetText(CheatPadSliderField::ValueText(value, false));
+}
+
+void SolverView::ShowTimeScale() {
+    // The speed may have changed elsewhere (the hot keys, a play test) since the tab last showed.
+    const float now = host::App::Get().GetScheduler().Time().timeScale;
+    if (timeScale) timeScale->SetValue(now, false);
+    if (timeScaleText) timeScaleText->SetText(CheatPadSliderField::ValueText(now, false));
 }
 
 void SolverView::Update() {
@@ -187,6 +208,8 @@ void InstallSolverViews(host::App& app) {
         .Reference<CheatPadSliderField>("allowedMoveMultiplier", &SolverView::allowedMoveMultiplier)
         .Reference<Button>("solveButton", &SolverView::solveButton)
         .Reference<Button>("stopButton", &SolverView::stopButton)
+        .Reference<host::controls::Slider>("timeScale", &SolverView::timeScale)
+        .Reference<Label>("timeScaleText", &SolverView::timeScaleText)
         .Action("OnClickSolve", [](SolverView& view) { view.OnClickSolve(); })
         .Action("OnClickStop", [](SolverView& view) { view.OnClickStop(); });
     registry.Add<PlayRecordView>("PlayRecordView")

@@ -17,6 +17,7 @@ class App;
 }
 namespace host::controls {
 class Button;
+class Slider;
 class TextField;
 }  // namespace host::controls
 namespace host::text {
@@ -72,19 +73,26 @@ class SolverView : public host::Component {
     host::Handle<CheatPadSliderField> allowedMoveMultiplier;
     host::Handle<host::controls::Button> solveButton;
     host::Handle<host::controls::Button> stopButton;
+    // The game's speed while the solver plays on screen; not one of the run's stored fields.
+    host::Handle<host::controls::Slider> timeScale;
+    host::Handle<host::text::Label> timeScaleText;
 
     // While a run is active the fields and the solve button are off and the stop button on.
     void UpdateUI();
     void OnClickSolve();
     void OnClickStop();
+    void OnChangedTimeScale(float value);
     static int JobNumber();
     static void SetJobNumber(int value);
 
   protected:
+    void Start() override;
     void OnEnable() override;
     void Update() override;
 
   private:
+    void ShowTimeScale();
+    host::Subscription timeScaleChanges_;
     bool shownActive_ = false;
     bool filled_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "devtools/cheats/cheat_pad.h"
 #include "devtools/records/play_log_sender.h"
 #include "devtools/records/play_record_manager.h"
 #include "devtools/solver/solver_config.h"
@@ -13,6 +14,8 @@
 #include "devtools/solver/solver_manager.h"
 #include "devtools/support/tools_run.h"
 #include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/core/scheduler.h"
 #include "host/text/label.h"
 
 namespace {
@@ -69,6 +72,23 @@ TEST_F(SolverTabs, TheSolverTabBuildsTheSheetNameAndStartsAndStopsARun) {
     Driver().Frames(2);
     EXPECT_TRUE(Interactable(card + "Buttons/Solve"));
     EXPECT_FALSE(Interactable(card + "Buttons/Stop"));
+}
+
+TEST_F(SolverTabs, TheSpeedSliderSetsTheGamesTimeScaleAndShowsTheSpeedInForce) {
+    ASSERT_TRUE(LaunchWithTools(true));
+    auto& scheduler = host::App::Get().GetScheduler();
+    scheduler.SetTimeScale(2);
+    ASSERT_NE(Driver().Show("devtools/solver_view"), nullptr) << Driver().Error();
+    Driver().Frames(3);
+    const std::string speed = "Canvas/SolverView/Card/Speed/";
+    EXPECT_EQ(LabelText(speed + "Value"), "x2.0");  // the speed in force when the tab shows
+    ASSERT_TRUE(Driver().Tap(speed + "Slider")) << Driver().Error();
+    auto* slider = Driver().Find(speed + "Slider")->GetComponent<host::controls::Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_GT(slider->Value(), 4.0f) << "the middle of 0.5 to 10";
+    EXPECT_FLOAT_EQ(static_cast<float>(scheduler.Time().timeScale), slider->Value());
+    EXPECT_EQ(LabelText(speed + "Value"), devtools::CheatPadSliderField::ValueText(slider->Value(), false));
+    scheduler.SetTimeScale(1);
 }
 
 TEST_F(SolverTabs, ThePlayRecordTabStartsAndStopsARecordingIntoItsSheet) {
