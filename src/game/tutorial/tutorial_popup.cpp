@@ -38,6 +38,8 @@ constexpr const char* kCategory = "TutorialPopup";
 constexpr float kRectMaskMargin = 16;
 // From the text box's centre down to the continue button's.
 constexpr float kContinueBelowText = 165;
+// From the text box's centre to the tap hint's, above or below it.
+constexpr float kHintFromText = 124;
 // The dashes' colour: warm gold, bright on the dimming.
 constexpr host::render::Rgba kBoundColour{255, 226, 122, 255};
 
@@ -271,6 +273,12 @@ void TutorialPopup::UpdateTutorialInfos(TutorialInfo& step) {
     // with a tap anywhere.
     SetShown(tapArea, !waiting_);
     SetShown(tapHint, !waiting_);
+    // The hint keeps to the side of the text away from the continue button: above a text in the
+    // lower half, below one higher up.
+    if (host::Node* hint = tapHint.Get()) {
+        const bool low = DescriptionPosition(step.textPos, step.continueTrigger).y < 0;
+        hint->EnsureRect().anchoredPosition.y = low ? kHintFromText : -kHintFromText;
+    }
 }
 
 glm::vec3 TutorialPopup::DescriptionPosition(TextPos textPos, TutorialTrigger trigger) {

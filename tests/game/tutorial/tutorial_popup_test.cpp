@@ -156,6 +156,10 @@ TEST_F(TutorialPopupTest, LevelOneGuidesTheFirstTapAndTakesOnlyTheShownTiles) {
     EXPECT_EQ(Page()->MovesUsed(), 1);
     EXPECT_FALSE(TutorialPopup::CanPlay());
     EXPECT_EQ(Popup()->continueLabel->GetText(), "OK");
+    // Its tap hint keeps clear of the button below the text: it stands above the text.
+    ASSERT_TRUE(Popup()->tapHint->IsActiveInHierarchy());
+    EXPECT_LT(Popup()->continueButton->WorldPosition().y, Popup()->descriptionBox->WorldPosition().y);
+    EXPECT_GT(Popup()->tapHint->WorldPosition().y, Popup()->descriptionBox->WorldPosition().y);
 
     ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
     ASSERT_TRUE(RunUntil([&] { return !TutorialOpen(); }));
