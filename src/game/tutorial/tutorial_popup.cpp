@@ -28,6 +28,7 @@
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
 #include "kestrova_view/mask/mask_generator.h"
+#include "ui/developer/developer_tools.h"
 #include "ui/popup/popup_manager.h"
 
 namespace game {
@@ -141,9 +142,12 @@ void TutorialPopup::OnEnable() {
         tileInput_ = page->touchHandler->onOneTileInput.Connect(
             [this](kestrova::Tile& tile) { OnOneTileInput(tile); });
     Run().isProcessingTutorial = true;
+    ui::HotKeyHelper::Instance().AddKeyBinding(
+        this, {host::render::KeyCode::S, {}, "튜토리얼 Next", [this] { ShowNextTutorial(); }});
 }
 
 void TutorialPopup::OnDisable() {
+    ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
     tileInput_.Reset();
     Run().isProcessingTutorial = false;
     BasePopupHandler::OnDisable();

@@ -49,8 +49,8 @@ class TutorialPopup : public ui::BasePopupHandler {
     host::Handle<host::Node> tapHint;  // says so under the text
     host::Handle<host::Node> hand;
     float descriptionStartScale = 0.8f;
-    float descriptionScaleDuration = 0.25f;
-    float maskBgFadeInDuration = 0.25f;
+    float descriptionScaleDuration = 0.3f;
+    float maskBgFadeInDuration = 0.2f;
     float maskBgFadeOutDuration = 0.2f;
 
     std::string ClassName() const override { return kName; }

@@ -18,6 +18,7 @@
 #include "game/tutorial/tutorial_setup.h"
 #include "host/render/graphics.h"
 #include "host/render/trail.h"
+#include "ui/developer/developer_tools.h"
 
 namespace {
 
@@ -282,6 +283,26 @@ TEST_F(TutorialPopupTest, SkippingEndsTheTutorialAndABoosterPickLaterClosesNothi
     game::IngameBoosterHandler::OnSelectPlayBooster()();
     driver.Seconds(0.5);
     EXPECT_TRUE(PopupShown("NoticeAbove"));
+}
+
+// The developer's S key goes on to the next step while a tutorial shows, and only then.
+TEST_F(TutorialPopupTest, TheDevelopersKeyGoesOnWhileATutorialShowsAndLeavesWithIt) {
+    auto& keys = ui::HotKeyHelper::Instance();
+    keys.Initialize({});
+    const auto next = [&]() -> const ui::HotKeyBinding* {
+        for (const auto& entry : keys.KeyRegistries())
+            if (entry.binding.keyCode == host::render::KeyCode::S) return &entry.binding;
+        return nullptr;
+    };
+    ASSERT_TRUE(EnterLevelOne());
+    const ui::HotKeyBinding* binding = next();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->comment, "튜토리얼 Next");
+    binding->method();
+    ASSERT_TRUE(AtStep(1));
+    ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
+    ASSERT_TRUE(RunUntil([&] { return !TutorialOpen(); }));
+    EXPECT_EQ(next(), nullptr);
 }
 
 }  // namespace
