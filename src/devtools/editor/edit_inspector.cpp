@@ -203,9 +203,15 @@ bool EditInspector::CheckLevelClearVerification() {
 host::Task<bool> EditInspector::CheckModifiedLevel() {
     saveRefused_ = false;
     if (!modified_) co_return true;
-    const bool yes =
-        co_await DisplayDialog("MODIFIED", "레벨이 변경되었습니다. 저장하시겠습니까?", "YES", "NO");
-    if (!yes) co_return false;
+    using Answer = PopupUtility::Answer;
+    const Answer answer = co_await PopupUtility::Instance().AskMessageBox(
+        "MODIFIED", "레벨이 변경되었습니다. 저장하시겠습니까?", "YES", "NO");
+    // The back key on the question is no answer: the level and its changes stay where they are.
+    if (answer == Answer::Dismissed) {
+        saveRefused_ = true;
+        co_return false;
+    }
+    if (answer != Answer::Ok) co_return false;
     // A save the checks refuse keeps the level open: whoever asked must not replace it.
     saveRefused_ = !SaveLevel();
     co_return !saveRefused_;

@@ -96,8 +96,9 @@ class EditInspector : public host::Component {
     int FindEmptyIndex() const;
 
     // Asks to save unsaved changes: true when nothing was unsaved or the developer saved it,
-    // false on NO (the changes may go) and when the level checks refused the save, which
-    // SaveRefused() then tells: whoever asked keeps the level open instead of replacing it.
+    // false on NO (the changes may go), when the level checks refused the save and when the
+    // question was put away with the back key; the last two SaveRefused() then tells: whoever
+    // asked keeps the level open instead of replacing it.
     host::Task<bool> CheckModifiedLevel();
     bool SaveRefused() const noexcept { return saveRefused_; }
     bool CheckLevelClearVerification();

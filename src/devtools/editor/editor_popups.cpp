@@ -58,13 +58,19 @@ void PopupUtility::Forget(ILevelEditorPopup* popup) {
 
 host::Task<bool> PopupUtility::ShowMessageBox(std::string title, std::string message, std::string ok,
                                               std::string cancel) {
+    co_return co_await AskMessageBox(std::move(title), std::move(message), std::move(ok),
+                                     std::move(cancel)) == Answer::Ok;
+}
+
+host::Task<PopupUtility::Answer> PopupUtility::AskMessageBox(std::string title, std::string message,
+                                                             std::string ok, std::string cancel) {
     auto* box = Instance().CreatePopup<MessageBoxPopup>(MessageBoxPopup::kPrefab);
-    if (!box) co_return false;
+    if (!box) co_return Answer::Cancel;
     host::Ref<MessageBoxPopup> keep(box);
     const bool answer =
         co_await box->Show(std::move(title), std::move(message), std::move(ok), std::move(cancel));
     Instance().Forget(box);
-    co_return answer;
+    co_return answer ? Answer::Ok : box->dismissed ? Answer::Dismissed : Answer::Cancel;
 }
 
 void PopupUtility::PlaceAtMouse(ILevelEditorPopup& popup) {

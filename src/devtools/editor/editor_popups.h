@@ -70,6 +70,10 @@ class PopupUtility {
     // OK answers true; cancel, a close or any failure false.
     static host::Task<bool> ShowMessageBox(std::string title, std::string message, std::string ok,
                                            std::string cancel);
+    // The same, telling a box the back key put away unanswered from one cancelled.
+    enum class Answer { Ok, Cancel, Dismissed };
+    static host::Task<Answer> AskMessageBox(std::string title, std::string message, std::string ok,
+                                            std::string cancel);
     void ShowCollectColorPopup(kestrova::Entity& piece, std::function<void()> action);
     void ShowCreatorSelectionPopup(kestrova::Creator& creator, std::function<void()> action);
     // Puts the popup's body with its top-left corner at the mouse, kept inside its root.
@@ -96,6 +100,7 @@ class MessageBoxPopup : public host::Component, public ILevelEditorPopup, public
     host::Handle<host::Node> cancelButton;
     bool closed = false;
     bool okSelected = false;
+    bool dismissed = false;  // closed by the back key, neither button pressed
 
     host::Task<bool> Show(std::string titleText, std::string messageText, std::string okText,
                           std::string cancelText);
@@ -105,8 +110,11 @@ class MessageBoxPopup : public host::Component, public ILevelEditorPopup, public
     host::Node* GetPopupTransform() override { return popupTfm.Get(); }
     host::Node* GetRootTransform() override { return HasNode() ? &GetNode() : nullptr; }
     void ClosePopup() override;
-    // The back key answers cancel.
-    void OnEscape() override { OnClickCancel(); }
+    // The back key answers cancel, and the box remembers it was put away unanswered.
+    void OnEscape() override {
+        OnClickCancel();
+        dismissed = true;
+    }
 
   protected:
     void OnEnable() override;

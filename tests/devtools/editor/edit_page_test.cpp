@@ -187,6 +187,15 @@ TEST_F(EditorFixture, RefusesAnUnsoundSaveAndAsksBeforeLeaving) {
     EXPECT_TRUE(PageShown(devtools::EditPage::kPageName)) << "a refused save keeps the editor open";
     EXPECT_FALSE(std::filesystem::exists(file));
 
+    // A second Escape puts the question away unanswered: the editor stays with its changes.
+    driver.PressKey(KeyCode::Escape);
+    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    driver.PressKey(KeyCode::Escape);
+    driver.Frames(5);
+    EXPECT_EQ(MessageBox(), nullptr);
+    EXPECT_TRUE(PageShown(devtools::EditPage::kPageName)) << "a dismissed question keeps the editor open";
+    EXPECT_TRUE(Inspector()->Modified());
+
     driver.PressKey(KeyCode::Escape);
     EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
     ASSERT_TRUE(Answer(false));  // NO: the changes go with the editor
