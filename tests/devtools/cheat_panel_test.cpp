@@ -9,6 +9,7 @@
 #include "devtools/cheats/cheat_views.h"
 #include "devtools/support/dev_game.h"
 #include "foundation/time/server_time.h"
+#include "game/episodes/episode_manager.h"
 #include "game/play/page/level_data_loader.h"
 #include "host/controls/selectable.h"
 #include "host/text/label.h"
@@ -160,6 +161,22 @@ TEST_P(CheatPanelTest, TheMainPagesTabsChangeCoinsLivesTheClockAndTheNextLevel) 
     EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 11);
     EXPECT_TRUE(devtools::MainPageCheatView::JumpToLevel("500"));
     EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), game::LevelDataLoader::MaxLevel() - 1);
+
+    // The renovation tab: an episode chosen is current at once; magic power by fifties.
+    ASSERT_TRUE(SelectTab("Renovation"));
+    Shot("cheat_panel_renovation.png");
+    const std::string renovation = std::string(kPanel) + "/Card/Views/RenovationPageCheatView/Rows/";
+    auto* episodes = driver->Find(renovation + "Episode")->GetComponent<host::controls::Dropdown>();
+    ASSERT_NE(episodes, nullptr);
+    episodes->SetValue(2);
+    auto& progress = game::episode::EpisodeManager::Instance();
+    EXPECT_EQ(progress.CurrentEpisodeIndex(), 3);
+    EXPECT_EQ(progress.CurrentTaskIndex(), 0);
+    const int power = progress.MagicPowerCount();
+    ASSERT_TRUE(driver->Tap(renovation + "MagicPower"));
+    EXPECT_EQ(progress.MagicPowerCount(), power + 50);
+    ASSERT_TRUE(driver->Tap(renovation + "Move"));
+    EXPECT_EQ(progress.LastUnlockedEpisodeIndex(), 3);
 
     // The clock: 60 minutes, then 10 more, then back to now.
     ASSERT_TRUE(SelectTab("Time Utility"));

@@ -106,6 +106,7 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
         auto& pad = ui::CheatPadManager::Instance();
         pad.AddCheatPadView(ui::kTimeUtilityCreator, kName);
         pad.AddCheatPadView(ui::kMainPageCheatPadViewCreator, kName);
+        pad.AddCheatPadView(ui::kRenovationPageCheatPadViewCreator, std::string("RenovationPage"));
         ui::CheatManager::Instance().AddCheatButtons(*this);
     }
 }

@@ -168,6 +168,7 @@ struct CheatPadViewCreator {
 // The tabs that the game's pages add under their key.
 inline const CheatPadViewCreator kTimeUtilityCreator{"Time Utility", "TimeUtilityCheatView"};
 inline const CheatPadViewCreator kMainPageCheatPadViewCreator{"MainPage", "MainPageCheatView"};
+inline const CheatPadViewCreator kRenovationPageCheatPadViewCreator{"Renovation", "RenovationPageCheatView"};
 
 // What the tools' panel does for the manager.
 class ICheatPad {
