@@ -43,6 +43,8 @@
 #include "game/economy/reward_popup/reward_popups_setup.h"
 #include "game/economy/status/economy_views.h"
 #include "game/episodes/episodes_setup.h"
+#include "game/events/piggy_bank/piggy_bank.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page.h"
@@ -133,6 +135,11 @@ int main(int argc, char** argv) {
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterAccountComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        // Last: these build on the main page's types.
+        game::RegisterWinStreakComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterPiggyBankComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
 #if GF_WITH_DEVTOOLS

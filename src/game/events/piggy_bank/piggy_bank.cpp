@@ -381,11 +381,10 @@ bool PiggyBankOpenPopupCheck::CanShow() {
 
 // ---- start-up
 
-void InstallPiggyBank(host::App& app) {
+void RegisterPiggyBankComponents(host::prefab::Registry& registry) {
     using host::Node;
     using host::render::UiImage;
     using host::text::Label;
-    auto& registry = app.Service<host::prefab::PrefabLibrary>().GetRegistry();
     registry.Add<PiggyBankButton>("PiggyBankButton")
         .Reference<host::controls::Button>("button", &PiggyBankButton::button)
         .Reference<GaugeWithText>("gauge", &PiggyBankButton::gauge)
@@ -427,6 +426,10 @@ void InstallPiggyBank(host::App& app) {
         .Reference<host::animation::AnimatorComponent>("animator", &PiggyBankSavePopup::animator);
     for (const char* popup : {PiggyBankPopup::kName, PiggyBankSavePopup::kName})
         ui::SetPopupPrefabFolder(popup, "events");
+}
+
+void InstallPiggyBank(host::App& app) {
+    RegisterPiggyBankComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
 }
 
 }  // namespace game

@@ -31,6 +31,9 @@ class AnimatorComponent;
 namespace host::controls {
 class Button;
 }
+namespace host::prefab {
+class Registry;
+}
 namespace host::render {
 class CanvasGroup;
 class UiImage;
@@ -212,6 +215,8 @@ class PiggyBankOpenPopupCheck : public ui::BaseCheckablePopup {
 std::string PiggyIconSprite(int coins);
 std::string PiggySaveSprite(int coins);
 
+// The bank's button and popups, for every app that builds their prefabs.
+void RegisterPiggyBankComponents(host::prefab::Registry& registry);
 void InstallPiggyBank(host::App& app);
 
 }  // namespace game
