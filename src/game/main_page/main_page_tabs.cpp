@@ -5,6 +5,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_scene.h"
+#include "game/logs/log_helper.h"
 #include "game/main_page/main_play_button.h"
 #include "game/tutorial/page_tutorial.h"
 #include "host/controls/layout.h"
@@ -243,6 +244,11 @@ void AnimatableMainPageTabButton::OnWillEnd() {
 }
 
 // ---- HomeTab
+
+host::Task<bool> HomeTab::OnDidLoad() {
+    LogHelper::SendSlLogOnMain();
+    return Tab::OnDidLoad();
+}
 
 void HomeTab::Initialize(ui::TabSwiper& parent) {
     Tab::Initialize(parent);

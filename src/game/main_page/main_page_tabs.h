@@ -192,6 +192,8 @@ class HomeTab : public ui::Tab {
     // Slides them back in; nothing waits for it.
     void ShowUIAnimation();
     void SetPlayButtonInteractable(bool interactable);
+    // The start-up funnel's step of the home screen, then the kit's.
+    host::Task<bool> OnDidLoad() override;
 
   protected:
     // A tab switched off or destroyed with its page never takes the kept scene with it; it

@@ -3,6 +3,7 @@
 #include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/logs/log_helper.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/shop/shop_table.h"
 #include "game/shop/store_system.h"
@@ -26,6 +27,8 @@ void ShopPopup::OnWillEnter(const ui::HandlerParam& param) {
         StatusOverlay::ShowUpOnPopup(false, false);
         raised_ = true;
     }
+    // Opened for want of coins, as offers over a short wallet open it.
+    LogHelper::CreateChanceLoggerIfNotExist(ShopTableHandler::kZone, common_log::How::LACK_OF_COIN);
 }
 
 void ShopPopup::OnWillLeave() {
@@ -38,6 +41,7 @@ void ShopPopup::OnWillLeave() {
     bought_.Reset();
     dayChanged_.Reset();
     if (GainItemHelper::Find(kName) == this) GainItemHelper::ReleaseFromListener(kName);
+    LogHelper::RemoveChanceProcessIfExist(ShopTableHandler::kZone);
 }
 
 glm::vec3 ShopPopup::GetDestPos(const RewardInfo*) {
@@ -65,13 +69,16 @@ void ShopTab::OnWillLoad() {
 }
 
 host::Task<bool> ShopTab::OnDidLoad() {
+    LogHelper::SendSlLogOnShop();
     StatusOverlay::ShowUpOnShopTab();
+    LogHelper::CreateChanceLoggerIfNotExist(ShopTableHandler::kZone, common_log::How::ICON_TOUCH);
     return Tab::OnDidLoad();
 }
 
 void ShopTab::OnDidUnload() {
     Tab::OnDidUnload();
     StatusOverlay::ShowDownOnShopTab();
+    LogHelper::RemoveChanceProcessIfExist(ShopTableHandler::kZone);
     if (shopTable) shopTable->OnDidUnload();
 }
 

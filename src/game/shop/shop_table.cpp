@@ -6,6 +6,7 @@
 #include "foundation/scene/asset_pool.h"
 #include "game/economy/store/catalog.h"
 #include "game/events/season_pass/season_pass_screens.h"
+#include "game/logs/log_helper.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/shop/store_system.h"
 #include "host/core/scheduler.h"
@@ -219,10 +220,13 @@ void ShopTableHandler::Buy(ShopItem& shopItem) {
         StoreSystem::Tasks().Start(OpenSeasonPass());
         return;
     }
+    LogHelper::ChanceClassification(kZone, common_log::Classification::IAP, shopItem.id);
     host::Handle<ShopTableHandler> self(this);
     StoreSystem::Tasks().Start(StoreSystem::BuyItemAsync(
         &shopItem, kZone,
         [self, id = shopItem.id](const PurchaseOutput& output) {
+            LogHelper::EndChanceProcessIfExist(kZone,
+                                               output.ok ? "success" : std::string(ToString(output.reason)));
             // The grant has counted the bundle's purchase; the beginner's row gives way.
             if (output.ok && id == kBeginnerBundleId && self) self->UpdateStoreItemTable();
         },

@@ -285,6 +285,12 @@ void InstallGame(host::App& app) {
     };
     hooks.grantFirstRun = &GrantFirstRun;
     hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
+    hooks.onSessionStart = &LogHelper::SendSlLogOnSessionStart;
+    hooks.onConsentDone = [] {
+        LogHelper::SendLog("completed_gdpr");
+        LogHelper::SendSlLogOnGCPD();
+    };
+    hooks.onLoadingDone = &LogHelper::SendSlLogOnEndLoading;
 
     // Reminders: the lives reminder when lives are counted and not full, the daily gift's while
     // its calendar has gifts left for the player.

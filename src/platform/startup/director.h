@@ -29,6 +29,11 @@ struct StartupHooks {
     // An unattended run (the developer tools' solver runs): nobody answers the consent windows,
     // so the splash goes past them.
     std::function<bool()> isUnattended;
+    // The splash's steps for the game's start-up funnel: the start begins (not in unattended
+    // runs), the consent steps are done, the progress bar has filled.
+    std::function<void()> onSessionStart;
+    std::function<void()> onConsentDone;
+    std::function<void()> onLoadingDone;
     // Whether the device has any network; a desktop always has one.
     std::function<bool()> isNetworkReachable = [] { return true; };
 };

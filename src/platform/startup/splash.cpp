@@ -73,13 +73,16 @@ host::Task<> SplashHandler::LateInitialize() {
 host::Task<> SplashHandler::StartGameAsync() {
     // The terms, the consent form and the tracking prompt, one after another; each has a time
     // limit, so none holds the start for long. An unattended run has nobody to ask.
-    if (const auto& unattended = StartupHooks::Instance().isUnattended; unattended && unattended()) {
+    const auto& hooks = StartupHooks::Instance();
+    if (hooks.isUnattended && hooks.isUnattended()) {
         Tasks().Start(StartProcessAsync());
         co_return;
     }
+    if (hooks.onSessionStart) hooks.onSessionStart();
     co_await consent::QLConsentHelper::BeginAsync();
     co_await consent::QLConsentHelper::BeginCmpAsync();
     co_await consent::QLConsentHelper::BeginATTAsync();
+    if (const auto& done = StartupHooks::Instance().onConsentDone) done();
     Tasks().Start(StartProcessAsync());
 }
 
@@ -117,6 +120,7 @@ host::Task<> SplashHandler::LoadMainScene() {
     analytics::LoadingTimeRecorder::StartRecord("Scene_load");
     co_await WaitAndUpdateProgressBarAsync(mainSceneLoad_);
     analytics::LoadingTimeRecorder::EndRecord("Scene_load");
+    if (const auto& done = StartupHooks::Instance().onLoadingDone) done();
     co_await host::WaitUntil([] { return StoreUpdateChecked(); });
     co_await host::NextFrame();
     QualitySettingHandler::Initialize();

@@ -64,6 +64,21 @@ class LevelLogsTest : public RoadRun {
 TEST_F(LevelLogsTest, AWonLevelSendsItsFifteenValuesAndALostOnePaidOnSendsItsSpend) {
     Launch();
     ASSERT_TRUE(WaitForTaps());
+    // The start-up funnel's first steps, in order and counted up, after the consent steps' own
+    // record.
+    ASSERT_TRUE(WaitForRecord("connection_step", 3));
+    const auto steps = Named("connection_step");
+    int previous = 0;
+    for (const char* place : {"session_start", "TOS_Agreed", "LoadCompleteTime"}) {
+        const auto step = std::find_if(steps.begin(), steps.end(), [&](const nlohmann::json& record) {
+            return record.value("v1", "") == place;
+        });
+        ASSERT_NE(step, steps.end()) << place;
+        const int count = std::stoi(step->value("v3", "0"));
+        EXPECT_GT(count, previous) << place;
+        previous = count;
+    }
+    EXPECT_EQ(Named("completed_gdpr").size(), 1u);
     ASSERT_TRUE(PlayToEnd(true));
     ASSERT_TRUE(WaitForPopup("ClearPopup", 30));
     ASSERT_TRUE(WaitForRecord("Clearinfo"));

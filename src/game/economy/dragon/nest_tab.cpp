@@ -5,6 +5,7 @@
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/dragon/dragon_selection_table.h"
 #include "game/economy/dragon/dragon_system.h"
+#include "game/logs/log_helper.h"
 #include "game/main_page/main_page_tabs.h"
 #include "host/animation/animator_component.h"
 #include "host/scene/node.h"
@@ -50,6 +51,11 @@ void NestTab::OnWillLoad() {
     if (dragonTable) dragonTable->OnWillLoad();
     if (dragonDisplay) dragonDisplay->OnWillLoad();
     ShowNestLightIdle(DragonSystemHelper::SelectedDragon().Type != DragonType::NONE);
+}
+
+host::Task<bool> NestTab::OnDidLoad() {
+    LogHelper::SendSlLogOnNest();
+    return Tab::OnDidLoad();
 }
 
 void NestTab::OnDidUnload() {

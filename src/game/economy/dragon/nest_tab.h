@@ -30,6 +30,7 @@ class NestTab : public ui::Tab {
     ui::TabType GetTabType() const override;
     void Initialize(ui::TabSwiper& parent) override;
     void OnWillLoad() override;
+    host::Task<bool> OnDidLoad() override;
     void OnDidUnload() override;
 
     void CallbackOnSelected(const DragonInfo& theSelected);

@@ -108,6 +108,28 @@ host::Task<> ConnectStore() {
 
 }  // namespace
 
+std::string_view ToString(Reason reason) noexcept {
+    switch (reason) {
+        case Reason::None:
+            return "None";
+        case Reason::NotInitialized:
+            return "NotInitialized";
+        case Reason::NetworkNotReachable:
+            return "NetworkNotReachable";
+        case Reason::ProductUnavailable:
+            return "ProductUnavailable";
+        case Reason::PurchaseInProgress:
+            return "PurchaseInProgress";
+        case Reason::UserCancelled:
+            return "UserCancelled";
+        case Reason::PurchaseFailed:
+            return "PurchaseFailed";
+        case Reason::PaymentPending:
+            return "PaymentPending";
+    }
+    return {};
+}
+
 std::string StoreConstants::IsRichKey() {
     return ApplicationIdentifier() + ".isRich";
 }

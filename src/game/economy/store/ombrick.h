@@ -30,6 +30,8 @@ enum class Reason : std::int32_t {
     PurchaseFailed = 6,
     PaymentPending = 7,
 };
+// The code's own name ("UserCancelled" ...), as the offer logs report a failed purchase.
+std::string_view ToString(Reason reason) noexcept;
 
 // What the local stand-in answers to the next purchase, a developer setting kept in stored
 // preferences so that every path of the purchase flow can be played without a real store. It
