@@ -8,6 +8,7 @@
 #include "foundation/utility/text.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_setup.h"
+#include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/episodes/episodes_setup.h"
 #include "game/events/event_setup.h"
@@ -105,6 +106,8 @@ void RegisterPopups(Registry& registry) {
 }
 
 void RegisterSideBars(Registry& registry) {
+    registry.Add<RewardVideoButton>("RewardVideoButton")
+        .Action("OnClickRewardVideo", [](RewardVideoButton& b) { b.OnClickRewardVideo(); });
     registry.Add<PageBannerHandler>("PageBannerHandler")
         .Field("isLeft", [](PageBannerHandler& c, const Attribute& a) { c.isLeft = a.Bool(); });
     registry.Add<BundleButton>("BundleButton")

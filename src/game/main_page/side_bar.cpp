@@ -3,6 +3,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "game/bundles/bundle_items.h"
 #include "game/economy/daily_gift/day_check_helper.h"
+#include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_view/event_gain_handler.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/shop/store_system.h"
@@ -30,11 +31,14 @@ void PageBannerHandler::OnEnable() {
     shopChanged_ = StoreSystem::OnShopItemStatusChanged().Connect(
         [this](const std::string& id) { OnShopItemStatusChanged(id); });
     bundleBought_ = BundleItemManager::OnBundleBuy().Connect([this] { Redraw(); });
+    // The free-video button goes with the day's last video.
+    videoWatched_ = RewardVideoPopup::OnWatchRewardVideo().Connect([this](int) { Redraw(); });
 }
 
 void PageBannerHandler::OnDisable() {
     shopChanged_.Reset();
     bundleBought_.Reset();
+    videoWatched_.Reset();
 }
 
 void PageBannerHandler::Redraw() {

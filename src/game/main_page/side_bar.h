@@ -62,6 +62,7 @@ class PageBannerHandler : public host::Component {
     std::vector<host::Handle<SideBarIcon>> bannerIcons_;
     host::Subscription shopChanged_;
     host::Subscription bundleBought_;
+    host::Subscription videoWatched_;
     bool collected_ = false;
     double delaySec_ = 0;
 };

@@ -3,7 +3,9 @@
 #include "foundation/utility/text.h"
 #include "game/economy/reward_popup/reward_chest.h"
 #include "game/economy/reward_popup/reward_popup.h"
+#include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_popup/video_show_fail_reward_popup.h"
+#include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/reward_drawer.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/layout.h"
@@ -51,6 +53,14 @@ void RegisterRewardPopupComponents(host::prefab::Registry& registry) {
     ui::AddPopupType<VideoShowFailRewardPopup>(registry, VideoShowFailRewardPopup::kName)
         .Reference<RewardDrawer>("drawer", &VideoShowFailRewardPopup::drawer)
         .Action("OnClickOk", [](VideoShowFailRewardPopup& p) { p.OnClickOk(); });
+    ui::AddPopupType<RewardVideoPopup>(registry, RewardVideoPopup::kName)
+        .Reference<Node>("videoButton", &RewardVideoPopup::videoButton)
+        .Reference<Label>("videoButtonText", &RewardVideoPopup::videoButtonText)
+        .Reference<Gauge>("gauge", &RewardVideoPopup::gauge)
+        .Reference<Node>("days", &RewardVideoPopup::days)
+        .Reference<Label>("timerText", &RewardVideoPopup::timerText)
+        .Action("OnClickWatch", [](RewardVideoPopup& p) { p.OnClickWatch(); })
+        .Action("OnClickQuit", [](RewardVideoPopup& p) { p.OnClickQuit(); });
 }
 
 void InstallRewardPopups(host::App& app) {
@@ -58,6 +68,7 @@ void InstallRewardPopups(host::App& app) {
     ui::SetPopupPrefabFolder(RewardPopup::kName, "reward_popup");
     ui::SetPopupPrefabFolder(RewardChestPopup::kName, "reward_popup");
     ui::SetPopupPrefabFolder(VideoShowFailRewardPopup::kName, "reward_popup");
+    ui::SetPopupPrefabFolder(RewardVideoPopup::kName, "reward_popup");
 }
 
 }  // namespace game
