@@ -88,19 +88,19 @@ void SeasonPassTutorialPopup::PutBack() {
 
 void SeasonPassTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
     BaseTutorialPopup::OnWillEnter(param);
-    running_ = true;
+    running_ = host::Handle<SeasonPassTutorialPopup>(this);
     tasks_.Start(StepOnHomeTab([this] { Step1(); }));
 }
 
 void SeasonPassTutorialPopup::OnDisable() {
-    running_ = false;
+    running_ = {};
     PutBack();
     SetTableEnabled(true);
     BaseTutorialPopup::OnDisable();
 }
 
 void SeasonPassTutorialPopup::End() {
-    running_ = false;
+    running_ = {};
     DropSteps();
     ResetAllLayer();
     PutBack();

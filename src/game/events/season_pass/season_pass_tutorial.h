@@ -45,8 +45,9 @@ class SeasonPassTutorialPopup : public BaseTutorialPopup {
     static inline host::Handle<host::controls::Button> seasonPassActiveButton;
     static inline host::Handle<ui::TableView> seasonPassTableView;
     static inline host::Handle<SeasonPassPopup> seasonPassPopup;  // its laid-out rows by cell index
-    // From the popup's entry until it ends.
-    static bool IsRunning() noexcept { return running_; }
+    // From the popup's entry until it ends. A weak link, so a tutorial that goes with its app (a
+    // quit mid-tutorial) never counts as running in the next one.
+    static bool IsRunning() noexcept { return static_cast<bool>(running_); }
 
     // The messages of the four steps.
     static std::string Message(int step);
@@ -88,7 +89,7 @@ class SeasonPassTutorialPopup : public BaseTutorialPopup {
         glm::vec3 localScale{1};
     };
     std::vector<Lifted> lifted_;
-    static inline bool running_ = false;
+    static inline host::Handle<SeasonPassTutorialPopup> running_;
 };
 
 void RegisterSeasonPassTutorial(host::prefab::Registry& registry);
