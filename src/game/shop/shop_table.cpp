@@ -220,6 +220,9 @@ void ShopTableHandler::Buy(ShopItem& shopItem) {
         StoreSystem::Tasks().Start(OpenSeasonPass());
         return;
     }
+    // The table is on screen, so its offer was seen, even where a shop popup opened and closed
+    // above the shop tab has ended the tab's offer log.
+    LogHelper::CreateChanceLoggerIfNotExist(kZone, common_log::How::ICON_TOUCH);
     LogHelper::ChanceClassification(kZone, common_log::Classification::IAP, shopItem.id);
     host::Handle<ShopTableHandler> self(this);
     StoreSystem::Tasks().Start(StoreSystem::BuyItemAsync(
