@@ -275,6 +275,22 @@ class SeasonPassTest : public events_test::EventsRun {
         return std::string(kRows) + "SeasonPassItem_" + std::to_string(step + 1) + "/" + part;
     }
     bool OpenTrack() { return Tap(std::string(kButton) + "/Bg") && WaitForPopup(kPopup) && Unlocked(15); }
+    // After a purchase: the store's thanks and the pass's guide, in whatever order they come, each
+    // answered; true once the track is back on top with the screen free.
+    bool AnswerThanksAndGuide() {
+        bool guided = false;
+        return FramesUntil(
+            [&] {
+                const std::string top = TopPopup();
+                if (top == "BuySuccessPopup" && Unlocked(0)) TapPopup("BuySuccessPopup/Root/Ok");
+                if (top == game::PremiumPassGuidePopup::kName && Unlocked(0)) {
+                    guided = true;
+                    TapPopup("PremiumPassGuidePopup/Root/Ok");
+                }
+                return guided && top == kPopup && !foundation::ScreenMultiLock::IsLock();
+            },
+            30);
+    }
     static int Count(std::string_view id) { return game::Wallet::GetItemCount(std::string(id)); }
     // Plays the next level from the main page and ends it won, as its board does, then goes on.
     bool WinNextLevel() {
@@ -391,19 +407,7 @@ TEST_F(SeasonPassTest, ThePremiumUnlockPlaysOnceAfterAPurchase) {
     ASSERT_TRUE(TapPopup("BuyPremiumPassPopup/Root/Buy"));
     ASSERT_TRUE(FramesUntil([] { return Pass().HasPremiumPass(); }, 5));
     // The store's thanks and the pass's guide, in whatever order they come; then the lane lights up.
-    bool guided = false;
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-            const std::string top = TopPopup();
-            if (top == "BuySuccessPopup" && Unlocked(0)) TapPopup("BuySuccessPopup/Root/Ok");
-            if (top == game::PremiumPassGuidePopup::kName && Unlocked(0)) {
-                guided = true;
-                TapPopup("PremiumPassGuidePopup/Root/Ok");
-            }
-            return guided && top == kPopup && !foundation::ScreenMultiLock::IsLock();
-        },
-        30))
-        << TopPopup();
+    ASSERT_TRUE(AnswerThanksAndGuide()) << TopPopup();
     EXPECT_TRUE(SeasonPassController::ShowPremiumUnlockAnim());
     EXPECT_FALSE(game::SeasonPassPopup::IsShowingUnlockAnimation());
     EXPECT_FALSE(Shown("PopupParent/SeasonPassPopup/Root/Header/Activate"));
@@ -488,19 +492,7 @@ TEST_F(SeasonPassTest, ThePassBoughtInTheShopOpensTheTrackOnTheHomeTabWithItsUnl
     EXPECT_EQ(popup->GetWhere(), "shop_scene");
     ASSERT_TRUE(Unlocked());
     ASSERT_TRUE(TapPopup("BuyPremiumPassPopup/Root/Buy"));
-    bool guided = false;
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-            const std::string top = TopPopup();
-            if (top == "BuySuccessPopup" && Unlocked(0)) TapPopup("BuySuccessPopup/Root/Ok");
-            if (top == game::PremiumPassGuidePopup::kName && Unlocked(0)) {
-                guided = true;
-                TapPopup("PremiumPassGuidePopup/Root/Ok");
-            }
-            return guided && top == kPopup && !foundation::ScreenMultiLock::IsLock();
-        },
-        30))
-        << TopPopup();
+    ASSERT_TRUE(AnswerThanksAndGuide()) << TopPopup();
     EXPECT_EQ(game::MainPage::GetTabType(), game::MainPageTabType::Home);
     EXPECT_TRUE(SeasonPassController::ShowPremiumUnlockAnim());
     EXPECT_TRUE(Shown(Row(0, "Premium/Claim")));
