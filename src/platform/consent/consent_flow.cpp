@@ -345,13 +345,11 @@ host::Task<> QLConsentBehaviour::ShowOptOutWithForm(std::function<void()> callba
     } catch (const std::exception& error) {
         result = {UmpStatusType::ShowError, error.what()};
     }
-    if (!ApplyFormResult(result)) {
-        LogCmp("ShowOptOutAdsSetting", result.status == UmpStatusType::Obtained
-                                           ? UmpResult{UmpStatusType::ReadyToShow, result.message}
-                                           : result);
-    }
+    if (!ApplyFormResult(result)) LogCmp("ShowOptOutAdsSetting", result);
     if (callback) callback();
-    foundation::ScreenLock::Unlock();
+    // The root's sky and shade would stay over the game and take every tap: it goes with the
+    // lock it held.
+    FinishConsent();
 }
 
 host::Task<> QLConsentBehaviour::BeginCmp() {

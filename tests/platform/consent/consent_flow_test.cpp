@@ -16,6 +16,7 @@
 #include "platform/consent/ump.h"
 #include "platform/core/platform.h"
 #include "platform/support/platform_app.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -251,6 +252,37 @@ TEST_F(ConsentFlowTest, ASilentFormServiceCannotHoldTheConsentStep) {
     driver->Seconds(1.5);
     EXPECT_TRUE(step.IsDone());
     EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    EXPECT_FALSE(Prefs().HasKey("Targeting_Ads_Agreed"));
+}
+
+// A form service that answers at once with a fixed result.
+class AnsweringConsent : public platform::consent::IUmpConsent {
+  public:
+    explicit AnsweringConsent(UmpResult answer) : answer_(std::move(answer)) {}
+    host::Task<std::optional<UmpResult>> Show() override {
+        return host::Task<std::optional<UmpResult>>::FromResult(answer_);
+    }
+    host::Task<std::optional<UmpResult>> ShowAgain() override { return Show(); }
+    bool IsShowingForm() const override { return false; }
+
+  private:
+    UmpResult answer_;
+};
+
+TEST_F(ConsentFlowTest, TheSettingsAskThroughTheFormLeavesNothingOverTheGame) {
+    Start("DE", false);
+    UmpHelper::SetUmpConsent(
+        std::make_shared<AnsweringConsent>(UmpResult{UmpStatusType::Obtained, "ConsentStatus is Obtained"}));
+    test::LogCapture log;
+    bool closed = false;
+    QLConsentHelper::ShowOptOutAdsSetting([&] { closed = true; });
+    EXPECT_TRUE(FramesUntil([&] { return closed; }));
+    driver->Frame();
+    EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    // The root's sky and shade go too, or they would cover the game and take its taps.
+    EXPECT_FALSE(QLConsentBehaviour::HasInstance());
+    EXPECT_EQ(driver->Find("QLConsent"), nullptr);
+    EXPECT_TRUE(log.Contains("ShowOptOutAdsSetting :: result type Obtained is not supported type"));
     EXPECT_FALSE(Prefs().HasKey("Targeting_Ads_Agreed"));
 }
 
