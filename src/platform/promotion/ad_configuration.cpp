@@ -123,7 +123,14 @@ std::shared_ptr<Configuration> Configuration::GetConfig() {
     }
     auto config = LoadFromJson(*text);
     if (config) {
-        config->UpdateZoneList();
+        try {
+            config->UpdateZoneList();
+        } catch (const foundation::JsonError& error) {
+            // Shipped zones that are not JSON at all: the run goes on without ads rather than
+            // without its start.
+            Debugger::Error(std::string("Configuration.GetConfig zone list : ") + error.what());
+            return nullptr;
+        }
     } else {
         Debugger::Info("Configuration.GetConfig is null");
     }

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "foundation/config/profile.h"
 #include "foundation/storage/player_prefs.h"
 #include "host/core/preferences.h"
+#include "host/core/resources.h"
 #include "platform/core/player_prefs_util.h"
 #include "platform/promotion/ad_configuration.h"
 #include "platform/promotion/ad_manager.h"
 #include "platform/promotion/guidelines.h"
 #include "platform/promotion/promotion_hooks.h"
 #include "platform/support/platform_app.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -93,6 +98,23 @@ TEST(AdConfiguration, ZonesMatchByNameAndDirectionAndAreKeptUntilTheVersionChang
         later.UpdateZoneList();
         EXPECT_TRUE(later.IsMatchCondition("Stored", false));
     }
+}
+
+TEST(AdConfiguration, ShippedZonesThatAreNotJsonLeaveTheRunWithoutAds) {
+    test::PlatformApp run;
+    auto& resources = run.App().Service<host::Resources>();
+    const std::filesystem::path shipped = resources.Root();
+    test::TempFolder content("adconfig");
+    std::filesystem::create_directories(content / "data");
+    const std::string setUp = Configuration::ResourceName().substr(std::string("data/").size()) + ".json";
+    std::filesystem::copy_file(shipped / "data" / setUp, content / "data" / setUp);
+    std::ofstream(content / "data" / "InterstitialZone.json") << R"([{"Name":"resume",)";
+    resources.SetRoot(content.Path());
+    std::shared_ptr<Configuration> config;
+    EXPECT_NO_THROW(config = Configuration::GetConfig());
+    EXPECT_EQ(config, nullptr);
+    resources.SetRoot(shipped);
+    EXPECT_NE(Configuration::GetConfig(), nullptr);
 }
 
 // The play-on video's rules with a manager whose video is always loaded.
