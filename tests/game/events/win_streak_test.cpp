@@ -16,7 +16,9 @@
 #include "game/events/levels_run.h"
 #include "game/main_page/main_page.h"
 #include "game/play/popups/continue_popup.h"
+#include "host/render/graphics.h"
 #include "kestrova/model/tile.h"
+#include "kestrova_view/entity/entity_view.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/popup/base_popup.h"
@@ -169,6 +171,33 @@ TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALoss
     ASSERT_TRUE(StartNext(22));
     EXPECT_EQ(Specials(), 0);
     EXPECT_EQ(Controller()->AllowedMove(), Controller()->InitialAllowedMove());
+}
+
+TEST_F(WinStreakRun, TheLinePieceDrawnOverTheBombGoesBackToItsPoolAtItsOwnOrder) {
+    StartAt(20, 3);
+    ASSERT_TRUE(TapPlay());
+    // The presents out of the bag: the line piece first, raised over the bomb beside it.
+    host::Handle<host::render::SpriteRenderer> line;
+    int inBag = 0;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            for (host::Node* bag :
+                 foundation::Pool::GetUsingItems(custom::view::WinStreakEffect::kPoolName)) {
+                host::Node* presents = bag->GetComponent<custom::view::WinStreakEffect>()->GetBoosterParent();
+                if (!presents) continue;
+                for (const auto& child : presents->Children())
+                    if (child->GetComponent<kestrova::view::EntityView>()) {
+                        line = child->GetComponentsInChildren<host::render::SpriteRenderer>().front();
+                        inBag = line->sortingOrder;
+                        return true;
+                    }
+            }
+            return false;
+        },
+        10));
+    ASSERT_TRUE(WaitForTaps(10));
+    ASSERT_TRUE(line) << "the copy is kept by its pool";
+    EXPECT_EQ(line->sortingOrder, inBag - 1);
 }
 
 TEST_F(WinStreakRun, ABagTakenAwayMidwayStillGivesTheMoveAndTheBoardBack) {

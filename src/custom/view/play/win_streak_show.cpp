@@ -207,6 +207,7 @@ void WinStreakAnimator::OnBagOpen() {
         if (k == 0 && count == 2)
             for (auto* renderer : node.GetComponentsInChildren<host::render::SpriteRenderer>()) {
                 ++renderer->sortingOrder;
+                raised_ = renderer;
                 break;
             }
         PopOut(node);
@@ -295,6 +296,8 @@ void WinStreakAnimator::CleanUp() {
     ShowRealPieces();
     opened_.Reset();
     gone_.Reset();
+    if (host::render::SpriteRenderer* renderer = raised_.Get()) --renderer->sortingOrder;
+    raised_ = {};
     for (auto& copy : entityViews_)
         if (EntityView* live = copy.Get()) live->DestroySelf();
     entityViews_.clear();

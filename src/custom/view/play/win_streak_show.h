@@ -95,6 +95,9 @@ class WinStreakAnimator : public host::Counted {
     host::Handle<WinStreakEffect> effect_;
     host::Handle<host::Node> moveItem_;
     std::vector<host::Handle<kestrova::view::EntityView>> entityViews_;
+    // The line piece's renderer raised over the bomb's, lowered again before its view goes back
+    // to the pool, where the next board would take it up still raised.
+    host::Handle<host::render::SpriteRenderer> raised_;
     host::Subscription opened_, gone_;
     bool bagOpened_ = false;
     bool bagGone_ = false;

@@ -7,7 +7,7 @@
 // in the store's one write, so a kill at any moment pays the coins once or not at all, and never
 // leaves a bank that has paid out still full.
 //
-// - PiggyBankButton: the left side bar's piggy, its gauge to 4000, empty, half and full looks.
+// - PiggyBankButton: the right side bar's piggy, its gauge to 4000, empty, half and full looks.
 // - "PiggyBankPopup": the bank's coins and price; Buy from the buy requirement on.
 // - "PiggyBankSavePopup": after a won level, the level's coins dropping into the piggy.
 
