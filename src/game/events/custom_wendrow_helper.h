@@ -2,7 +2,8 @@
 // The game's side of the gifts the services hold for the player. The start-up's gift flow
 // (`platform::wendrow::WendrowHelper::ShowDefaultReceiveItemsPopup`, after the sign-in and its
 // sync) grants each received gift by `Grant`: a few ids are game effects ("levelcontrol" raises
-// the highest cleared level, the "_timer" ids give minutes of an unlimited booster); any other
+// the highest cleared level, the "_timer" ids give minutes of an unlimited booster, "piggybank"
+// pays a full piggy bank's coins and empties the bank); any other
 // gift goes into the wallet as the gift module grants it, and a shop item's unlimited-booster
 // lines are then granted once each. `Install` plugs the rule in and takes the flow's lock
 // without the curtain.

@@ -8,6 +8,7 @@
 #include "foundation/time/server_time.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
+#include "game/events/piggy_bank/piggy_bank.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
@@ -61,10 +62,14 @@ TEST_F(ServerGiftsTest, TheGamesOwnGiftsBecomeGameEffectsOnceAcrossRelaunches) {
     // Two packages of a shop item with a 30-minute bomb line: the item twice, the minutes once.
     PostGift("shop", "hardlevel", 2);
     PostGift("inventory", "coin", 100);
+    // A piggy bank pays a full bank's coins, whatever this one holds, and empties it.
+    game::PiggyBankManager::Instance().SetCoins(1500);
+    PostGift("shop", "piggybank", 1);
     RelaunchAndReceive();
 
     EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 12);
-    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + 100 + 2 * 1500);
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + 100 + 2 * 1500 + 4000);
+    EXPECT_EQ(game::PiggyBankManager::Instance().CoinCount(), 0);
     EXPECT_EQ(game::Wallet::GetItemCount("fire_ball"), fireBalls + 2);
     EXPECT_TRUE(game::ReadyBoosterHandler::IsInfiniteBooster(BoosterType::ROCKET));
     auto* bomb = game::ReadyBoosterHandler::GetInfiniteBoosterTimer(BoosterType::BOMB);
@@ -77,7 +82,7 @@ TEST_F(ServerGiftsTest, TheGamesOwnGiftsBecomeGameEffectsOnceAcrossRelaunches) {
     // Nothing waits any more: the next start grants nothing again.
     Relaunch();
     FramesUntil([] { return false; }, 3);
-    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + 100 + 2 * 1500);
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + 100 + 2 * 1500 + 4000);
     EXPECT_EQ(game::Wallet::GetItemCount("fire_ball"), fireBalls + 2);
 }
 
