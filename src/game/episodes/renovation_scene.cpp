@@ -8,6 +8,7 @@
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_tutorials.h"
+#include "game/main_page/main_play_button.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
 #include "host/animation/animator_component.h"
@@ -79,7 +80,12 @@ host::Task<> BaseTaskHandler::OfferLevels() {
     const bool* play = std::any_cast<bool>(&result);
     if (!play || !*play) co_return;
     popups.CloseAllImmediate();
-    ReadyPopup::Show(PlayerInfo::HighestClearedLevelIndex());
+    // With every level cleared there is no next level to start: the player hears so, as from the
+    // main page's play button, instead of a start popup for a level the game does not have.
+    if (PlayerInfo::CanPlayLevel())
+        ReadyPopup::Show(PlayerInfo::HighestClearedLevelIndex());
+    else
+        ShowToast(MainPlayButtonHolder::kNoLevelMessage);
 }
 
 const host::render::Sprite* RenovationTaskHandler::GetSprite(TaskType type) {

@@ -7,8 +7,10 @@
 #include "game/economy/progress/player_info.h"
 #include "game/episodes/episode_popups.h"
 #include "game/episodes/renovation_scene.h"
+#include "game/main_page/main_play_button.h"
 #include "game/play/popups/ready_popup.h"
 #include "renovation_run.h"
+#include "ui/toast/toast.h"
 
 namespace {
 
@@ -95,6 +97,7 @@ TEST_F(RenovationPageTest, AKillOnEachCompletionPopupKeepsTheNextEpisodeAndPaysN
 
 TEST_F(RenovationPageTest, ATaskTheBalanceDoesNotCoverOffersTheNextLevel) {
     StartAt(2, 3, 2);  // task 3 of episode 2 costs 3
+    game::PlayerInfo::SetHighestClearedLevelIndex(40);
     ASSERT_TRUE(Tap(kEpisodeButton));
     ASSERT_TRUE(WaitForRenovationPage()) << PageState();
     ASSERT_TRUE(Tap(Marker(3)));
@@ -110,6 +113,23 @@ TEST_F(RenovationPageTest, ATaskTheBalanceDoesNotCoverOffersTheNextLevel) {
     ASSERT_TRUE(WaitForPopup(game::ReadyPopup::kName)) << Why();
     EXPECT_EQ(Episodes().CurrentTaskIndex(), 3);
     EXPECT_EQ(Magic(), 2);
+}
+
+TEST_F(RenovationPageTest, WithEveryLevelClearedTheOfferSaysSoInsteadOfStartingALevelTheGameLacks) {
+    StartAt(2, 3, 2);
+    ASSERT_FALSE(game::PlayerInfo::CanPlayLevel());
+    ASSERT_TRUE(Tap(kEpisodeButton));
+    ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+    ASSERT_TRUE(Tap(Marker(3)));
+    ASSERT_TRUE(WaitForPopup(game::episode::RenovationNotEnoughPopup::kName)) << Why();
+    ASSERT_TRUE(TapPopup("RenovationNotEnoughPopup/Root/Play"));
+    ASSERT_TRUE(FramesUntil([] { return !ui::PopupManager::Instance().IsChanging(); }, 2));
+    EXPECT_EQ(TopPopup(), "") << "no level popup opens";
+    auto* toast = ui::ToastMessageSystem::Instance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->messageText->GetText(), game::MainPlayButtonHolder::kNoLevelMessage);
+    EXPECT_EQ(Episodes().CurrentTaskIndex(), 3);
+    EXPECT_TRUE(log.Errors().empty()) << Why();
 }
 
 TEST_F(RenovationPageTest, APaidTaskOfTheOfficeBringsItsObjectBackAndLeavesTheOthersStanding) {
