@@ -3,6 +3,8 @@
 // through the local store, its coins in the wallet once whenever the app is killed.
 #include "game/events/piggy_bank/piggy_bank.h"
 
+#include <algorithm>
+
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/events/events_run.h"
@@ -134,6 +136,8 @@ TEST_F(PiggyBankTest, TheFirstOpeningExplainsTheBankAndLaterOnesSellItFromTheReq
         const char* button;  // the sprite of Buy
     };
     const Case cases[] = {
+        {0, "0", "Beat levels to put coins in Piggy Bank!\nCollect at least 2000 coins to buy it!",
+         "btn_gray"},
         {1999, "1,999", "Beat levels to put coins in Piggy Bank!\nCollect at least 2000 coins to buy it!",
          "btn_gray"},
         {2400, "2,400",
@@ -151,6 +155,11 @@ TEST_F(PiggyBankTest, TheFirstOpeningExplainsTheBankAndLaterOnesSellItFromTheReq
         auto* image =
             Driver().Find("PopupParent/PiggyBankPopup/Root/Buy")->GetComponent<host::render::UiImage>();
         EXPECT_EQ(image->sprite ? image->sprite->name : "", c.button) << c.coins;
+        // The bar is drawn as far as the bank holds, empty at 0.
+        host::Node* fill = Driver().Find("PopupParent/PiggyBankPopup/Root/Gauge/Fill");
+        ASSERT_TRUE(fill && fill->rect);
+        EXPECT_FLOAT_EQ(fill->rect->anchorMax.x, std::min(c.coins, 4000) / 4000.0f) << c.coins;
+        Shot("piggy_bank_popup_" + std::to_string(c.coins) + ".png");
         if (c.coins < 2000) {
             const int coins = Coins();
             ASSERT_TRUE(TapPopup("PiggyBankPopup/Root/Buy"));

@@ -216,7 +216,7 @@ void PiggyBankPopup::OnWillEnter(const ui::HandlerParam& param) {
     const int coins = bank.CoinCount();
     SetText(coinsText, coins >= PiggyBankManager::MAX_COINS ? std::string("FULL")
                                                             : host::FormatComposite("{0:N0}", coins));
-    if (gauge) gauge->UpdateGauge(static_cast<float>(coins) / PiggyBankManager::MAX_COINS, true);
+    if (gauge) gauge->UpdateGaugeSlider(static_cast<float>(coins) / PiggyBankManager::MAX_COINS, true);
     SetImage(buyButtonImage, coins < PiggyBankManager::BUY_REQUIREMENT_COINS() ? deactivatedButtonSpriteName
                                                                                : normalButtonSpriteName);
     SetImage(piggyImage, PiggySaveSprite(coins));
@@ -254,8 +254,8 @@ host::Task<> PiggyBankPopup::AnimateGauge() {
         // Held by this routine: a popup gone midway gives the screen back.
         const auto lock = foundation::ScreenMultiLock::Hold();
         constexpr float kMax = PiggyBankManager::MAX_COINS;
-        gauge->UpdateGauge(static_cast<float>(bank.LastShownProgressOnPopup()) / kMax, true);
-        co_await gauge->UpdateGauge(static_cast<float>(bank.CoinCount()) / kMax, false, kGaugeSeconds);
+        gauge->UpdateGaugeSlider(static_cast<float>(bank.LastShownProgressOnPopup()) / kMax, true);
+        co_await gauge->UpdateGaugeSlider(static_cast<float>(bank.CoinCount()) / kMax, false, kGaugeSeconds);
     }
     bank.OnAfterUpdatePopup();
 }
