@@ -9,6 +9,8 @@
 #include "game/economy/progress/player_info.h"
 #include "game/events/events_run.h"
 #include "game/events/levels_run.h"
+#include "game/logs/log_helper.h"
+#include "game/logs/recorded_logs.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/popup/base_popup.h"
@@ -202,6 +204,30 @@ TEST_F(PiggyBankTest, AFullBankBoughtPaysItsCoinsOnceAndEmptiesWhereverTheAppIsK
     Launch(-1, -1);
     EXPECT_EQ(Coins(), coins + 6500);
     EXPECT_EQ(Bank().CoinCount(), 0);
+}
+
+TEST_F(PiggyBankTest, TheBankIsLoggedAsAnOfferOnlyWhereItCanBeBoughtAndItsPurchaseEndsInSuccess) {
+    Launch(11);
+    logs_test::RecordedLogs logs;
+    Bank().SetCoins(1999);
+    Open();
+    EXPECT_FALSE(game::LogHelper::HasChanceLogger("bank")) << "not for sale yet: no offer";
+    ASSERT_TRUE(TapPopup("PiggyBankPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed());
+    EXPECT_TRUE(logs.Events("Chanceinfo").empty());
+
+    Bank().SetCoins(2500);
+    Open();
+    EXPECT_TRUE(game::LogHelper::HasChanceLogger("bank"));
+    ASSERT_TRUE(TapPopup("PiggyBankPopup/Root/Buy"));
+    ASSERT_TRUE(WaitForPopup("BuySuccessPopup", 10)) << TopPopup();
+    ASSERT_TRUE(TapPopup("BuySuccessPopup/Root/Ok"));
+    ASSERT_TRUE(FramesUntil([] { return !game::LogHelper::HasChanceLogger("bank"); }, 20))
+        << "the offer goes with its popup";
+    const auto chances = logs.Events("Chanceinfo");
+    ASSERT_EQ(chances.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(chances[0].begin(), chances[0].begin() + 5),
+              (std::vector<std::string>{"iap", "success", "icon_touch", "bank", "piggybank"}));
 }
 
 // ---- a won level, by taps

@@ -11,6 +11,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/ombrick.h"
+#include "game/logs/log_helper.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/shop/store_system.h"
 #include "host/animation/animator_component.h"
@@ -228,6 +229,8 @@ void PiggyBankPopup::OnWillEnter(const ui::HandlerParam& param) {
         SetText(priceText, std::move(price));
     }
     DrawStatus(firstOpening);
+    // An offer is seen only where it can be bought.
+    if (bank.CanBuy()) LogHelper::CreateChanceLoggerIfNotExist(kChanceZone, common_log::How::ICON_TOUCH);
     StartRoutine(AnimateGauge());
 }
 
@@ -263,6 +266,7 @@ host::Task<> PiggyBankPopup::AnimateGauge() {
 void PiggyBankPopup::OnWillLeave() {
     BasePopupHandler::OnWillLeave();
     if (animator) animator->Play("piggyBankPopup");
+    LogHelper::RemoveChanceProcessIfExist(kChanceZone);
 }
 
 void PiggyBankPopup::OnClickQuit() {
@@ -284,7 +288,10 @@ host::Task<> PiggyBankPopup::Buy() {
     if (!item) co_return;
     // The purchase pays what the bank holds now; the catalogue's own content is a placeholder.
     item->rewards = {ShopItem::Package{.itemId = "coin", .count = PiggyBankManager::Instance().CoinCount()}};
-    co_await StoreSystem::BuyItemAsync(item, "bank", [](const PurchaseOutput& output) {
+    LogHelper::ChanceClassification(kChanceZone, common_log::Classification::IAP, item->id);
+    co_await StoreSystem::BuyItemAsync(item, kChanceZone, [](const PurchaseOutput& output) {
+        LogHelper::EndChanceProcessIfExist(kChanceZone,
+                                           output.ok ? "success" : std::string(ToString(output.reason)));
         if (!output.ok) return;
         ui::PopupManager::Instance().CloseByName(kName);
     });

@@ -151,6 +151,8 @@ class PiggyBankPopup : public ui::BasePopupHandler {
     static constexpr const char* normalButtonSpriteName = "button_green";
     static constexpr const char* deactivatedButtonSpriteName = "btn_gray";
     static constexpr float kGaugeSeconds = 0.7f;
+    // Where the offer and its purchase are logged.
+    static constexpr const char* kChanceZone = "bank";
 
     host::Handle<host::text::Label> coinsText;
     host::Handle<host::text::Label> descText;
