@@ -4,6 +4,8 @@
 // what its button last showed survive a relaunch.
 #include "game/events/win_streak/win_streak.h"
 
+#include <optional>
+
 #include "custom/rules/entities/pieces.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
@@ -14,6 +16,7 @@
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/events/levels_run.h"
+#include "game/logs/recorded_logs.h"
 #include "game/main_page/main_page.h"
 #include "game/play/popups/continue_popup.h"
 #include "host/render/graphics.h"
@@ -34,12 +37,15 @@ class WinStreakRules : public ::testing::Test {
     WinStreakRules() {
         app_ = test::AppOnFolder(folder_.Path());
         game::PlayerInfo::SetHighestClearedLevelIndex(19);
+        game::PlayerInfo::SetHighestAttemptedLevelIndex(24);
+        logs_.emplace();
     }
     static int ShownOnButton() { return WinStreakController::LastShownWinStreakOnButton(); }
     static int ShownOnPopup() { return WinStreakController::LastShownWinStreakOnPopup(); }
 
     test::TempFolder folder_{"win-streak"};
     std::unique_ptr<host::App> app_;
+    std::optional<logs_test::RecordedLogs> logs_;
 };
 
 TEST_F(WinStreakRules, FirstClearsClimbToThreeALossEmptiesItAndTheViewsAnimateFromWhatTheyShowed) {
@@ -60,6 +66,14 @@ TEST_F(WinStreakRules, FirstClearsClimbToThreeALossEmptiesItAndTheViewsAnimateFr
         EXPECT_EQ(ShownOnPopup(), step.onPopup);
     }
     EXPECT_FALSE(WinStreakController::NeedShowUpdateButton());
+    // Logged as the streak moves, not for the win at 3 nor the loss at 0; away from a level the
+    // stage is the highest attempted one.
+    const std::string stage = "000_NORMAL/000_NORMAL/25@";
+    EXPECT_EQ(logs_->Events("Win_Streak"),
+              (std::vector<std::vector<std::string>>{{stage, "clear", "1", "0"},
+                                                     {stage, "clear", "2", "1"},
+                                                     {stage, "clear", "3", "2"},
+                                                     {stage, "fail", "0", "3"}}));
 
     // Below its level the feature is closed: the stored streak reads 0 and nothing moves it.
     WinStreakController::SetCurrentWinStreak(2);
@@ -126,6 +140,7 @@ TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALoss
     // Level 20 was the first clear of the streak, on an earlier run; 21 and 22 are played here
     // (greedy taps win them, given moves enough, where they cannot win 20 or 23).
     StartAt(20, 1);
+    logs_test::RecordedLogs logs;
     ASSERT_TRUE(Driver().Find(kButton) && Driver().Find(kButton)->IsActiveInHierarchy())
         << "the button at its level";
     EXPECT_EQ(GaugeText(), "1/3");
@@ -165,6 +180,15 @@ TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALoss
     }
     ASSERT_TRUE(WaitForPopup("FailPopup"));
     EXPECT_EQ(WinStreakController::CurrentWinStreak(), 0);
+    // Each change logged with the level in play, by its number and author.
+    const auto logged = logs.Events("Win_Streak");
+    ASSERT_EQ(logged.size(), 3u);
+    const std::vector<std::string> moves[] = {{"clear", "2", "1"}, {"clear", "3", "2"}, {"fail", "0", "3"}};
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+        EXPECT_EQ(logged[i][0].rfind("000_NORMAL/000_NORMAL/" + std::to_string(21 + i) + "@", 0), 0u)
+            << logged[i][0];
+        EXPECT_EQ(std::vector<std::string>(logged[i].begin() + 1, logged[i].end()), moves[i]);
+    }
     Relaunch();
     ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); })) << TopPopup();
     EXPECT_EQ(GaugeText(), "0/3");

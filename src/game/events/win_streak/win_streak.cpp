@@ -1,9 +1,12 @@
 #include "game/events/win_streak/win_streak.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 
 #include "custom/rules/entities/pieces.h"
+#include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/play/play_hooks.h"
 #include "custom/rules/steps/booster_steps.h"
 #include "foundation/config/game_constants.h"
@@ -14,6 +17,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/main_page/main_page.h"
+#include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
@@ -24,6 +28,7 @@
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
+#include "platform/analytics/analytics.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/popup/popup_prefabs.h"
@@ -100,6 +105,7 @@ void WinStreakController::AddWinStreak() {
     kShownOnButton.Set(streak);
     kShownOnPopup.Set(streak);
     SetCurrentWinStreak(streak + 1);
+    WinStreakLogger::SendClearLog(streak);
 }
 
 void WinStreakController::FailWinStreak() {
@@ -108,6 +114,7 @@ void WinStreakController::FailWinStreak() {
     kShownOnPopup.Set(streak);
     SetCurrentWinStreak(0);
     kShownOnButton.Set(0);
+    WinStreakLogger::SendFailLog(streak);
 }
 
 void WinStreakController::OnAfterUpdatePopup() {
@@ -173,6 +180,23 @@ void WinStreakController::DebugSetCurrentWinStreak(int value) {
     SetCurrentWinStreak(value);
     kShownOnButton.Set(value);
     kShownOnPopup.Set(value);
+}
+
+// ---- analytics
+
+std::string WinStreakLogger::StageName() {
+    const CurrentGameData& data = CurrentGameData::Get();
+    if (const auto* controller = data.PlayController())
+        return fmt::format("000_NORMAL/000_NORMAL/{}@{}", data.levelIndex + 1, controller->Author());
+    return fmt::format("000_NORMAL/000_NORMAL/{}@", PlayerInfo::HighestAttemptedLevelIndex() + 1);
+}
+
+void WinStreakLogger::SendLog(bool isClear, int before) {
+    using platform::analytics::ParamValue;
+    platform::analytics::AnalyticsHelper::LogEvent(
+        kEventName, {ParamValue(StageName()), ParamValue(std::string(isClear ? "clear" : "fail")),
+                     ParamValue(std::int64_t{WinStreakController::CurrentWinStreak()}),
+                     ParamValue(std::int64_t{before})});
 }
 
 // ---- the side bar's button

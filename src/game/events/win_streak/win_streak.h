@@ -112,6 +112,21 @@ class WinStreakController {
     static void DebugSetCurrentWinStreak(int value);
 };
 
+// The streak's analytics: one "Win_Streak" event each time a first clear counts and each time a
+// streak is lost, with the stage (the level and its author), "clear" or "fail", the streak after
+// and the streak before.
+class WinStreakLogger {
+  public:
+    static constexpr const char* kEventName = "Win_Streak";
+
+    static void SendClearLog(int before) { SendLog(true, before); }
+    static void SendFailLog(int before) { SendLog(false, before); }
+    static void SendLog(bool isClear, int before);
+    // "000_NORMAL/000_NORMAL/<level>@<author>" of the level in play, else of the highest attempted
+    // level, with no author.
+    static std::string StageName();
+};
+
 class WinStreakGainHandler : public EventGainHandler {
   public:
     host::Handle<host::render::UiImage> iconImage;
