@@ -89,6 +89,7 @@
 #include "support/level_play.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
+#include "ui/popup/base_popup.h"
 #include "ui/popup/popup_handler.h"
 #include "ui/popup/popup_manager.h"
 
@@ -288,6 +289,38 @@ class Soak {
         if (foundation::ScreenLock::IsLock()) where += ", screen locked";
         if (foundation::ScreenMultiLock::IsLock()) where += ", screen multi-locked";
         return where;
+    }
+
+    // What a dead end looks like from inside: the popup stack, whether the top popup takes the
+    // back key, and the buttons it shows.
+    std::string Diagnosis() const {
+        auto& popups = ui::PopupManager::Instance();
+        std::string text = fmt::format("popup stack ({}{}):", popups.GetPopupStackCount(),
+                                       popups.IsChanging() ? ", changing" : "");
+        for (const auto& item : popups.Stack())
+            text += " " + (item->IsPopupAlive() ? item->Popup().GetName() : std::string("<gone>"));
+        if (auto* top = dynamic_cast<ui::BasePopupHandler*>(popups.CurrentPopup()))
+            text += fmt::format("; top {} the back key", top->CanEscape() ? "takes" : "refuses");
+        if (game::MainPageTutorialHelper::DialogueObject()) text += "; a page tutorial overlay shows";
+        text += fmt::format("; {} tutorial targets", TutorialTargets().size());
+        if (auto* tutorial = dynamic_cast<game::BaseTutorialPopup*>(popups.CurrentPopup())) {
+            for (host::Node* node : tutorial->LiftedNodes()) {
+                text +=
+                    fmt::format("; lifted {}{}:", node->name, node->IsActiveInHierarchy() ? "" : " (hidden)");
+                for (auto* button : node->GetComponentsInChildren<host::controls::Button>(true))
+                    text += fmt::format(" {}{}{}", button->GetNode().name,
+                                        button->IsInteractable() ? "" : " (not interactable)",
+                                        button->GetNode().IsActiveInHierarchy() ? "" : " (hidden)");
+            }
+        }
+        if (host::Node* node = TopPopupNode()) {
+            text += "; buttons of the top popup:";
+            for (auto* button : node->GetComponentsInChildren<host::controls::Button>())
+                text += fmt::format(" {}{}{}", button->GetNode().name,
+                                    button->IsInteractable() ? "" : " (not interactable)",
+                                    button->GetNode().IsActiveInHierarchy() ? "" : " (hidden)");
+        }
+        return text;
     }
 
     // A tile to tap as a player: mostly the one that brings the goals closer, else any group, so
@@ -750,7 +783,7 @@ int main(int argc, char** argv) {
                 soak.EscapeRound();
             if (soak.App().IsQuitting()) return true;
             if (soak.Playable()) return true;
-            deadEnd = fmt::format("dead end after step {}: {}", step, soak.Where());
+            deadEnd = fmt::format("dead end after step {}: {}\n  {}", step, soak.Where(), soak.Diagnosis());
             return false;
         };
         for (std::uint64_t step = 0; step < taps; ++step) {

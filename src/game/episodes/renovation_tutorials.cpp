@@ -74,8 +74,10 @@ void RenovationPageTutorialPopup::Step() {
     auto* task = marker ? marker->GetComponent<BaseTaskHandler>() : nullptr;
     host::controls::Button* button = task ? task->button.Get() : nullptr;
     if (!button && marker) button = marker->GetComponentInChildren<host::controls::Button>(true);
-    if (!marker || !button) {
-        host::LogWarning(kLog, "RenovationPageTutorialPopup :: Step : task1 is null");
+    if (!marker || !button) host::LogWarning(kLog, "RenovationPageTutorialPopup :: Step : task1 is null");
+    // A first task paid before the page was ever seen has no marker left to tap: pointing at it
+    // would hold the page under the curtain for good.
+    if (!marker || !button || !marker->IsActiveInHierarchy() || !button->IsInteractable()) {
         ShowHand(false);
         ShowPanel(false);
         CloseSelf();

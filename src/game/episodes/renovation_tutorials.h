@@ -9,7 +9,7 @@
 //   opens it after its markers while `NeedShow()`, and marks both tutorials seen after every
 //   redraw, shown or not.
 //
-// A tutorial whose target is not there closes at once. Neither gives way to the back key.
+// A tutorial whose target is not there, or not shown, closes at once. Neither gives way to the back key.
 
 #include <string>
 

@@ -105,4 +105,16 @@ TEST_F(RenovationTutorialTest, ATutorialWithoutItsTargetCloses) {
     ASSERT_TRUE(WaitForPage()) << Why();
 }
 
+// A player who paid the first task from elsewhere comes to the page with its marker gone: the
+// tutorial has nothing to point at and lets the page be.
+TEST_F(RenovationTutorialTest, AFirstTaskAlreadyPaidLeavesThePageFree) {
+    StartAt(1, 1, 3);
+    ASSERT_TRUE(RenovationPageTutorialPopup::NeedShow());
+    ASSERT_TRUE(Tap(kEpisodeButton));
+    ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+    EXPECT_FALSE(ui::PopupManager::Instance().Contains(RenovationPageTutorialPopup::kName)) << Why();
+    EXPECT_FALSE(RenovationPageTutorialPopup::NeedShow());
+    ASSERT_TRUE(Tap(Marker(1))) << "the page takes taps";
+}
+
 }  // namespace
