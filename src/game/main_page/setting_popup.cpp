@@ -19,6 +19,8 @@
 #include "host/text/label.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/analytics/analytics.h"
+#include "platform/consent/consent_flow.h"
+#include "platform/core/platform.h"
 #include "platform/notifications/alarm_manager.h"
 #include "platform/startup/delayed_quit.h"
 #include "platform/startup/director.h"
@@ -114,6 +116,7 @@ void SettingPopup::OnWillEnter(const ui::HandlerParam& param) {
     SetShown(debugRoot, testing);
     if (testing) SetText(usedMemory, fmt::format("{:.0f}MB", foundation::Profile::Instance().UsedMemory()));
     UpdateLoginUI();
+    InitChangeConsent();
     auto& account = platform::orlim::OrlimHelper::Instance();
     account_.Clear();
     account_ += account.OnCompleteSocialLogin.Connect([this](platform::orlim::LoginResult result, auto) {
@@ -122,6 +125,19 @@ void SettingPopup::OnWillEnter(const ui::HandlerParam& param) {
             UpdateLoginUI();
     });
     account_ += account.OnCompleteSocialLogout.Connect([this] { UpdateLoginUI(); });
+}
+
+void SettingPopup::InitChangeConsent() {
+    foundation::Debugger::Assert(static_cast<bool>(changeConsentButton), "changeConsentButton is null!");
+    foundation::Debugger::Assert(static_cast<bool>(consentCurtain), "consentCurtain is null!");
+    SetShown(changeConsentButton, platform::Platform::IsNeedTargetingAdsAgree());
+    SetShown(consentCurtain, false);
+}
+
+void SettingPopup::OnClickChangeConsentStatue() {
+    SetShown(consentCurtain, true);
+    platform::consent::QLConsentHelper::ShowOptOutAdsSetting(
+        [curtain = consentCurtain] { SetShown(curtain, false); });
 }
 
 void SettingPopup::OnWillLeave() {

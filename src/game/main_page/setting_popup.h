@@ -6,9 +6,9 @@
 // the theme of the screen the switch sits on; off stops it at once.
 //
 // The popup holds the switches, the account (saving progress with a social account, signing out
-// of it, the player id, deleting the account), the store rating and the way out of the game (the
-// exit popup). The consent and support rows belong to features that are not in the game yet and
-// are not shown.
+// of it, the player id, deleting the account), the store rating, the way out of the game (the
+// exit popup) and, where personalised ads need the player's consent, the way to change that
+// choice. The support row belongs to a feature that is not in the game yet and is not shown.
 
 #include <string>
 
@@ -70,6 +70,9 @@ class SettingPopup : public ui::BasePopupHandler {
     host::Handle<host::Node> hapticButton;
     host::Handle<host::Node> debugRoot;
     host::Handle<host::text::Label> usedMemory;
+    // Shown where personalised ads need consent; the curtain holds the popup while it is asked.
+    host::Handle<host::Node> changeConsentButton;
+    host::Handle<host::Node> consentCurtain;
 
     // The store's review page; without a network, the no-connection popup.
     static void ShowStoreRating();
@@ -94,6 +97,8 @@ class SettingPopup : public ui::BasePopupHandler {
     // Copies the player id.
     void OnClickUID();
     void OnClickDeleteAccount();
+    // Asks for the ad consent again (the consent form, or the targeting-ads window).
+    void OnClickChangeConsentStatue();
 
     void OnClickRateUs();
     // Closes the popup without a value.
@@ -107,6 +112,7 @@ class SettingPopup : public ui::BasePopupHandler {
     void OnClickQuitGame();
 
   private:
+    void InitChangeConsent();
     static host::Task<> Connect();
     static host::Task<> Disconnect();
     host::Subscriptions account_;

@@ -162,14 +162,14 @@ TEST_F(AccountScreensTest, DeletingTheAccountByTheTypedWordRemovesItOnTheService
     OpenSettings();
 
     // Closing the consent keeps the account.
-    ASSERT_TRUE(Tap(std::string(kSettings) + "DeleteAccount"));
+    ASSERT_TRUE(Tap(std::string(kSettings) + "Foot/DeleteAccount"));
     ASSERT_TRUE(WaitForPopup(game::AccountDeletionConsentPopup::kName));
     const std::string consent = "PopupParent/AccountDeletionConsentPopup/Root/";
     ASSERT_TRUE(TapPopup("AccountDeletionConsentPopup/Root/Close"));
     Settle();
     EXPECT_TRUE(OrlimHelper::Instance().IsReady());
 
-    ASSERT_TRUE(Tap(std::string(kSettings) + "DeleteAccount"));
+    ASSERT_TRUE(Tap(std::string(kSettings) + "Foot/DeleteAccount"));
     ASSERT_TRUE(WaitForPopup(game::AccountDeletionConsentPopup::kName));
     EXPECT_FALSE(Pressable(consent + "Agree"));
     ASSERT_TRUE(Tap(consent + "DataNotice"));
@@ -240,7 +240,7 @@ TEST_F(AccountScreensTest, TheBackActionStepsOutOfTheDeletionAndAFailedDeletionK
         return popup ? popup->GetName() : std::string();
     };
     const auto toTheWord = [&] {
-        ASSERT_TRUE(Tap(std::string(kSettings) + "DeleteAccount"));
+        ASSERT_TRUE(Tap(std::string(kSettings) + "Foot/DeleteAccount"));
         ASSERT_TRUE(WaitForPopup(game::AccountDeletionConsentPopup::kName));
         ASSERT_TRUE(Tap(consent + "DataNotice"));
         ASSERT_TRUE(Tap(consent + "SubscribeNotice"));

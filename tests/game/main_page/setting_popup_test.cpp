@@ -4,6 +4,11 @@
 
 #include "host/audio/sound.h"
 #include "main_page_run.h"
+#include "platform/consent/cmp_data.h"
+#include "platform/consent/consent_flow.h"
+#include "platform/core/platform.h"
+#include "platform/native/native_interface.h"
+#include "support/country_device.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
 #include "ui/sound/sound_module.h"
@@ -94,6 +99,39 @@ TEST_F(SettingPopupTest, MusicComesBackWithTheMainThemeAndStopsAtOnce) {
     EXPECT_FALSE(MainThemePlays());
     ASSERT_TRUE(TapPopup(Switch("Music")));
     EXPECT_TRUE(MainThemePlays());
+}
+
+TEST_F(SettingPopupTest, WherePersonalisedAdsNeedConsentThePlayerCanChangeTheChoice) {
+    std::string country = "US";
+    test::TempFolder device("gf-device");
+    beforeStartup = [&] {
+        platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(device.Path(), country));
+    };
+    const std::string row = "PopupParent/SettingPopup/Root/Foot/ChangeConsent";
+    Launch(2);
+    Open();
+    EXPECT_FALSE(Shown(row));
+    TapPopup("SettingPopup/Root/Close");
+    Settle();
+
+    country = "DE";
+    Relaunch();
+    platform::Platform::Instance().SetTargetingAdsAgreed(false);
+    Open();
+    ASSERT_TRUE(Shown(row));
+    ASSERT_TRUE(TapPopup("SettingPopup/Root/Foot/ChangeConsent"));
+    ASSERT_TRUE(Driver().WaitFor("ConsentForm/Root/Consent")) << Driver().Error();
+    EXPECT_TRUE(Shown("PopupParent/SettingPopup/ConsentCurtain"));
+    ASSERT_TRUE(Driver().Tap("ConsentForm/Root/Consent")) << Driver().Error();
+    ASSERT_TRUE(FramesUntil([&] { return !Shown("PopupParent/SettingPopup/ConsentCurtain"); }));
+    Driver().Frame();
+    EXPECT_TRUE(platform::Platform::Instance().IsTargetingAdsAgreed());
+    EXPECT_TRUE(platform::consent::CMPDataAccess::IsAgreed());
+    // Back on the settings, which take taps again: nothing of the consent screens stays over them.
+    EXPECT_EQ(Driver().Find("QLConsent"), nullptr);
+    EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    EXPECT_TRUE(TapPopup("SettingPopup/Root/Close"));
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
 }  // namespace

@@ -16,26 +16,15 @@
 #include "host/scene/scene.h"
 #include "local_services/local_services.h"
 #include "platform/core/platform.h"
-#include "platform/native/desktop_ext.h"
 #include "platform/native/native_interface.h"
 #include "platform/promotion/ad_manager.h"
 #include "platform/startup/director.h"
 #include "platform/startup/splash.h"
+#include "support/country_device.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-class CountryDevice : public platform::DesktopExt {
-  public:
-    CountryDevice(std::filesystem::path folder, std::string country)
-        : DesktopExt(std::move(folder), [](const std::vector<std::string>&) { return true; }),
-          country_(std::move(country)) {}
-    std::string GetCurrentLocaleID() override { return country_; }
-
-  private:
-    std::string country_;
-};
 
 struct Region {
     const char* country;
@@ -56,7 +45,8 @@ class FirstStartConsent : public ::testing::TestWithParam<Region> {
         auto& endpoints = foundation::ServiceEndpoints::Instance();
         endpoints.apiBaseUrl = services.BaseUrl();
         endpoints.cloudFunctionBaseUrl = services.BaseUrl();
-        platform::NativeInterface::Use(std::make_unique<CountryDevice>(data.Path(), GetParam().country));
+        platform::NativeInterface::Use(
+            std::make_unique<test::CountryDevice>(data.Path(), GetParam().country));
         game::InstallGame(*app);
         app->RunStartup();
         test::CacheBoardMasks();
