@@ -84,6 +84,8 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     void ResetBeginnerData();
     void ResetDontgive();
     void ResetIsRich();
+    // A season of the pass from now, the player at its level (developer mode only).
+    void ActivateSeasonPass();
 
     void PlayBGM(const std::string& name);
     // Places the bars off screen.

@@ -1,10 +1,11 @@
-// The main page's developer commands: time speed, popups out of turn, event and offer resets and
-// the way to the level editor. The page registers them as cheat buttons and hot keys, with its
-// tabs of the cheat panel, in developer mode (main_page.cpp).
+// The main page's developer commands: time speed, popups out of turn, event and offer resets, a
+// season of the pass started now, and the way to the level editor. The page registers them as
+// cheat buttons and hot keys, with its tabs of the cheat panel, in developer mode (main_page.cpp).
 #include "foundation/config/game_constants.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/bundles/bundle_items.h"
 #include "game/events/collect_block/collect_block_manager.h"
+#include "game/events/season_pass/season_pass_controller.h"
 #include "game/main_page/main_page.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/shop/store_data.h"
@@ -52,6 +53,7 @@ const std::vector<ui::DeveloperCommand<MainPage>>& MainPage::DeveloperCommands()
         {"Reset Dont give up", {}, &MainPage::ResetDontgive},
         {"Reset Hard Level", {}, &MainPage::ResetHardLevel},
         {"Reset StoreData.IsRich", {}, &MainPage::ResetIsRich},
+        {"Start Glimmer Pass Now", {}, &MainPage::ActivateSeasonPass},
     };
     return commands;
 }
@@ -125,6 +127,13 @@ void MainPage::ResetDontgive() {
 
 void MainPage::ResetIsRich() {
     StoreData::SetIsRich(false);
+}
+
+void MainPage::ActivateSeasonPass() {
+    SeasonPassController::Instance().ForcedActivate();
+    // The pass's button shows from its level on.
+    for (const auto& handler : PageBannerHandlers())
+        if (handler) handler->Redraw();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // button after a won level, claims paying once across a kill, the premium unlock after a purchase
 // playing once, and a season's end granting what is left once.
 #include "custom/view/play/game_end_result.h"
+#include "foundation/config/profile.h"
 #include "foundation/scene/screen_lock.h"
 #include "game/bundles/bundle_items.h"
 #include "game/cloud_save/user_global_data.h"
@@ -25,6 +26,7 @@
 #include "kestrova/model/settings/global_settings.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
+#include "ui/developer/developer_tools.h"
 
 namespace {
 
@@ -102,6 +104,29 @@ TEST_F(SeasonPassRules, SeasonsOfThirtyDaysCountFromTheFirstAndEndAtMidnight) {
         EXPECT_EQ(Data().seasonNumber, c.season);
         EXPECT_FALSE(Pass().IsBreakSeason());
     }
+}
+
+TEST_F(SeasonPassRules, ADeveloperActivationStartsASeasonNowForTheRunAndOnlyInDeveloperMode) {
+    game::PlayerInfo::SetHighestClearedLevelIndex(10);
+    SeasonPassController::ResetTutorial();
+    Pass().ForcedActivate();
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 10) << "a player's game is left alone";
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::NOT_AVAILABLE_LEVEL);
+    EXPECT_FALSE(SeasonPassController::HaveEverSeenTutorial());
+
+    foundation::Profile::Instance().SetDeveloperFlag(true);
+    game::PlayerInfo::SetHighestClearedLevelIndex(40);
+    Pass().ForcedActivate();
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 25);
+    EXPECT_TRUE(SeasonPassController::HaveEverSeenTutorial());
+    EXPECT_EQ(Pass().GetSeasonNumber(), 1) << "seasons count from now";
+    EXPECT_EQ(Data().seasonNumber, 1);
+    EXPECT_EQ(Data().progress, 0);
+    EXPECT_EQ(Pass().GetCurrentStatus(), Status::CLAIM) << "a fresh season, its first step to claim";
+    EXPECT_EQ(Pass().RemainingSeasonMinutes(), 30 * 24 * 60);
+
+    Launch();
+    EXPECT_GT(Pass().GetSeasonNumber(), 80) << "the next run counts from the first season again";
 }
 
 TEST_F(SeasonPassRules, TheStatusFollowsTheSeasonAndTheClaims) {
@@ -320,6 +345,20 @@ class SeasonPassTest : public events_test::EventsRun {
         return TapPopup("ClearPopup/Root/Next");
     }
 };
+
+TEST_F(SeasonPassTest, TheMainPagesDeveloperButtonStartsASeasonAndThePassShowsAtOnce) {
+    Launch(10);
+    EXPECT_FALSE(Shown(kButton));
+    foundation::Profile::Instance().SetDeveloperFlag(true);
+    Reenter();  // the page offers its developer buttons as it enters
+    std::function<void()> start;
+    for (const auto& info : ui::CheatManager::Instance().GetCheatInfos())
+        if (info.buttonName == "Start Glimmer Pass Now") start = info.method;
+    ASSERT_TRUE(start);
+    start();
+    EXPECT_TRUE(FramesUntil([this] { return Shown(kButton); }, 5));
+    EXPECT_EQ(Pass().GetSeasonNumber(), 1);
+}
 
 TEST_F(SeasonPassTest, FromItsLevelTheSeasonIsAnnouncedJoinedAndItsFirstRewardPaidOnce) {
     Start(24, false);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/config/game_constants.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
@@ -155,7 +156,7 @@ void SeasonPassController::SetCurrentProgress(int value) {
 }
 
 double SeasonPassController::DaysSinceBegin() const {
-    return (CurrentTime() - EventBeginDate()).TotalDays();
+    return (CurrentTime() - BeginDate()).TotalDays();
 }
 
 int SeasonPassController::GetSeasonNumber() const {
@@ -168,7 +169,7 @@ bool SeasonPassController::IsBreakSeason() const {
 }
 
 host::DateTime SeasonPassController::CalculateEventEndTime() const {
-    return EventBeginDate().AddDays(GetSeasonNumber() * eventInterval - eventBreakDays);
+    return BeginDate().AddDays(GetSeasonNumber() * eventInterval - eventBreakDays);
 }
 
 int SeasonPassController::RemainingSeasonMinutes() const {
@@ -286,6 +287,14 @@ void SeasonPassController::CheckAddProgress() {
     int keys = GetProgressInLevel();
     if (DoubleScoreHolder::IsDoubleScoreGame()) keys *= 2;
     AddProgressInLevel(keys);
+}
+
+void SeasonPassController::ForcedActivate() {
+    if (!foundation::Define::IsTesting()) return;
+    forcedBeginDate_ = CurrentTime();
+    PlayerInfo::SetHighestClearedLevelIndex(kUnlockLevel);
+    ResetEvent();
+    OnFinishTutorial();
 }
 
 bool SeasonPassController::NeedShowTutorial() const {

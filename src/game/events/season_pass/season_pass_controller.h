@@ -97,6 +97,8 @@ class SeasonPassController : public CollectEventController {
     static constexpr int eventBreakDays = 0;
     static constexpr int eventInterval = 30;
     static host::DateTime EventBeginDate() { return host::DateTime(2023, 3, 20); }
+    // The first season's start: the fixed date, or the moment of a developer activation this run.
+    host::DateTime BeginDate() const { return forcedBeginDate_.value_or(EventBeginDate()); }
 
     SeasonPassController();
     static SeasonPassController& Instance();
@@ -169,6 +171,10 @@ class SeasonPassController : public CollectEventController {
     }
     using EventController::SendRedraw;
 
+    // Developer mode only: seasons count from now for the rest of the run, the player stands at
+    // the pass's level with its tutorial done, and a new season starts.
+    void ForcedActivate();
+
     // The analytics of a visit to the popup.
     std::string LogGuid;
     void LogEventUnlock();
@@ -189,6 +195,7 @@ class SeasonPassController : public CollectEventController {
     const SeasonPassUserData* Data() const;
     SeasonPassRewardTable table_;
     mutable std::optional<SeasonPassUserData> userData_;
+    std::optional<host::DateTime> forcedBeginDate_;
 };
 
 }  // namespace game
