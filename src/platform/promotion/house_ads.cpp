@@ -19,6 +19,7 @@
 #include "platform/backend/backend_request.h"
 #include "platform/config/backend_config.h"
 #include "platform/core/platform.h"
+#include "platform/native/native_interface.h"
 #include "platform/promotion/ad_manager.h"
 #include "platform/promotion/ad_watchdogs.h"
 #include "platform/promotion/promotion_hooks.h"
@@ -545,7 +546,11 @@ class HouseBanner final : public Banner, public std::enable_shared_from_this<Hou
 }  // namespace
 
 std::string HouseAdNetwork::NonPersonalizedAds() {
-    return Platform::IsEU() && !Platform::Instance().IsTargetingAdsAgreed() ? "1" : "0";
+    // Korea's terms window asks for targeted ads as well: an answer there is kept as one is
+    // where the law needs consent.
+    const bool asked =
+        Platform::IsEU() || NativeInterface::GetCurrentLocaleID().find("KR") != std::string::npos;
+    return asked && !Platform::Instance().IsTargetingAdsAgreed() ? "1" : "0";
 }
 
 host::Task<HouseAdLoad> HouseAdNetwork::Load(HouseAdFormat format, std::string adUnit) {

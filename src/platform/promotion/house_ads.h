@@ -5,7 +5,7 @@
 // the network has started, and reports what each impression earned.
 //
 // Each request carries "npa": 1 when the player's country is one where personalised ads need
-// consent and the player has not given it, else 0.
+// consent, or Korea (whose terms window asks for them), and the player has not given it, else 0.
 
 #include <deque>
 #include <functional>

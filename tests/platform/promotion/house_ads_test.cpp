@@ -263,11 +263,12 @@ TEST_P(HouseAdsConsentTest, ARefusedConsentInItsRegionAsksForNonPersonalisedAds)
     ASSERT_TRUE(FramesUntil([&] { return ads.InterstitialInst()->IsLoaded(""); }));
     const nlohmann::json requests = Requests();
     ASSERT_EQ(requests.size(), 2u);
-    const int expected = country == "DE" ? 1 : 0;
+    // Korea's terms window asks for targeted ads too, and a refusal there is kept.
+    const int expected = country == "DE" || country == "KR" ? 1 : 0;
     for (const auto& request : requests)
         EXPECT_EQ(request["npa"], expected) << request;
 }
 
-INSTANTIATE_TEST_SUITE_P(Countries, HouseAdsConsentTest, ::testing::Values("DE", "FR", "US"));
+INSTANTIATE_TEST_SUITE_P(Countries, HouseAdsConsentTest, ::testing::Values("DE", "FR", "US", "KR"));
 
 }  // namespace
