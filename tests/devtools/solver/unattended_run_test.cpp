@@ -115,8 +115,10 @@ class UnattendedProcesses : public testing::Test {
                services.BaseUrl() + " " + arguments + " > " + (folder / (name + ".out")).string() + " 2>&1";
     }
     // Runs the commands at once in the test folder; true when every one ended by itself and well.
+    // The folder is entered before the first command goes to the background, so that every
+    // process (not only the first) writes its run group's logs there.
     bool RunAll(const std::vector<std::string>& commands) const {
-        std::string script = "cd " + folder.String() + " && ";
+        std::string script = "cd " + folder.String() + " || exit 1; ";
         for (std::size_t i = 0; i < commands.size(); ++i)
             script += "timeout 600 " + commands[i] + " & p" + std::to_string(i) + "=$!; ";
         script += "ok=0; ";
@@ -158,6 +160,10 @@ TEST_F(UnattendedProcesses, ARunPlaysItsListReportsEachPlayAndEndsAndASplitRunGi
     EXPECT_EQ(rows, 12) << whole;
     EXPECT_EQ(whole.rfind("glimmerfall,", 0), 0u) << whole;
     EXPECT_EQ(LevelRows("split"), whole);
+    // Both halves log into the run group's folder under the test's own folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "split"),
+                            std::filesystem::directory_iterator()),
+              2);
 
     const std::string log = Logs("whole");
     EXPECT_NE(log.find("level 60 cannot be played: the level file 61 of the master set is missing"),
