@@ -106,11 +106,106 @@ void CameraView::SetRect(glm::vec2 min, glm::vec2 size) {
         label->GetNode().SetLocalPosition({-size.x / 2 + 24, size.y / 2 - 24, 0});
 }
 
+// --- the mini-map
+
+void MiniMapCanvas::SetMiniMapArea(glm::vec2 areaSize, glm::vec3 localPosition) {
+    auto* area = miniMapArea.Get();
+    if (!area) return;
+    area->EnsureRect().sizeDelta = areaSize;
+    area->EnsureRect().anchoredPosition = glm::vec2(localPosition);
+}
+
+glm::vec2 MiniMapCanvas::AreaSize() const {
+    auto* area = miniMapArea.Get();
+    return area ? area->EnsureRect().sizeDelta : glm::vec2(0);
+}
+
+glm::vec3 MiniMapCanvas::AreaPosition() const {
+    auto* area = miniMapArea.Get();
+    return area ? glm::vec3(area->EnsureRect().anchoredPosition, 0) : glm::vec3(0);
+}
+
+void MiniMapCanvas::Show(bool shown) {
+    if (HasNode() && GetNode().IsActiveSelf() != shown) GetNode().SetActive(shown);
+}
+
+bool MiniMapCanvas::IsShown() const {
+    return HasNode() && GetNode().IsActiveSelf();
+}
+
+void MiniMapCanvas::Draw(const EditGameView& view, float tileSize) {
+    host::Node* root = cells.Get();
+    auto* controller = view.Controller();
+    host::Node* tiles = view.tileParent.Get();
+    if (!root || !controller || !tiles) return;
+    // A new miniature each time: what is drawn now replaces what was drawn before.
+    while (root->ChildCount() > 0)
+        root->Child(root->ChildCount() - 1)->DestroyImmediate();
+
+    struct Piece {
+        const host::render::SpriteRenderer* renderer;
+        int layer;
+        int order;
+    };
+    std::vector<Piece> pieces;
+    for (const auto& [index, handle] : view.TileViewList()) {
+        auto* tileView = handle.Get();
+        if (!tileView) continue;
+        // Tiles scrolled out of view are drawn too; what the tile itself hides (a layer peeled
+        // off) is not.
+        const host::Node& top = tileView->GetNode();
+        for (auto* renderer : top.GetComponentsInChildren<host::render::SpriteRenderer>(true)) {
+            bool shown = renderer->sprite && renderer->IsEnabled();
+            for (const host::Node* node = &renderer->GetNode(); shown && node && node != &top;
+                 node = node->Parent())
+                shown = node->IsActiveSelf();
+            if (shown)
+                pieces.push_back(
+                    {renderer, static_cast<int>(renderer->sortingLayer), renderer->sortingOrder});
+        }
+    }
+    // Back to front as the board sorts them, in the board's order where they tie.
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+
+    const float tw = controller->Initializer().TileWidth();
+    const float th = controller->Initializer().TileHeight();
+    const glm::vec2 centre{static_cast<float>(controller->Width() - 1) / 2,
+                           static_cast<float>(controller->Height() - 1) / 2};
+    const glm::vec3 parentScale = tiles->LossyScale();
+    const glm::quat parentTurn = glm::inverse(tiles->WorldRotation());
+    for (const auto& piece : pieces) {
+        const host::Node& source = piece.renderer->GetNode();
+        // In tiles of the board, a tile's centre at its coordinates.
+        const glm::vec3 at = tiles->InverseTransformPoint(source.WorldPosition());
+        const glm::vec2 inTiles{at.x / tw, at.y / th};
+        const glm::vec3 scale = source.LossyScale() / glm::max(parentScale, glm::vec3(1e-6f));
+        const glm::vec2 drawn = piece.renderer->DrawnSize() * glm::vec2(scale);
+
+        host::Ref<host::Node> cell = host::Node::Create("Cell", root);
+        auto& rect = cell->EnsureRect();
+        rect.anchoredPosition = (inTiles - centre) * tileSize;
+        rect.sizeDelta = glm::abs(glm::vec2(drawn.x / tw, drawn.y / th)) * tileSize;
+        cell->SetLocalRotation(parentTurn * source.WorldRotation());
+        auto& image = cell->AddComponent<host::render::UiImage>();
+        image.sprite = piece.renderer->sprite;
+        image.geometry.type = piece.renderer->drawMode;
+        image.colour = piece.renderer->colour;
+        image.raycastTarget = false;
+    }
+    // The frame draws over the miniature.
+    if (auto* area = miniMapArea.Get()) area->SetAsLastSibling();
+}
+
 // --- life
 
 void EditGameView::Initialize(kestrova::IEditGameController& controller, EditTool& editTool,
-                              EditInspector& editInspector, kestrova::IEntityEventListener* listener) {
+                              EditInspector& editInspector, kestrova::IEntityEventListener* listener,
+                              MiniMapCanvas* miniMapCanvas) {
     controller_ = &controller;
+    miniMapCanvas_ = host::Handle<MiniMapCanvas>(miniMapCanvas);
+    if (miniMapCanvas) miniMapCanvas->Show(false);
     editTool_ = host::Handle<EditTool>(&editTool);
     editInspector_ = host::Handle<EditInspector>(&editInspector);
     listener_ = listener;
@@ -249,7 +344,10 @@ void EditGameView::OnLoadCompleted() {
         }
     }
     UpdateCameras(camera);
+    // Another level opens in the middle of the viewport.
+    scroll_ = {0, 0};
     AdjustTileParentPosition();
+    if (auto* miniMap = miniMapCanvas_.Get(); miniMap && miniMap->IsShown()) UpdateMiniMapSize();
 }
 
 void EditGameView::OnUpdateCamera(kestrova::GlobalSetting& cameraSetting) {
@@ -329,39 +427,160 @@ void EditGameView::UpdateAllEntities() {
     }
 }
 
-void EditGameView::AdjustTileParentPosition() {
-    auto* parent = tileParent.Get();
+bool EditGameView::ViewportInParent(glm::vec2& min, glm::vec2& size) const {
     auto* area = viewport.Get();
-    if (!parent || !area || !controller_ || controller_->Width() <= 0 || controller_->Height() <= 0) return;
+    if (!area) return false;
     glm::vec2 corners[4];
     host::render::WorldCorners(*area, corners);
-    host::Node& root = GetNode();
+    const host::Node* above = GetNode().Parent();
     // The viewport in the space of the board's own parent (the world, when it has none).
-    const auto toLocal = [&root](glm::vec2 world) {
-        const host::Node* above = root.Parent();
+    const auto toLocal = [above](glm::vec2 world) {
         const glm::vec3 local =
             above ? above->InverseTransformPoint({world.x, world.y, 0}) : glm::vec3(world, 0);
         return glm::vec2(local);
     };
     const glm::vec2 a = toLocal(corners[0]);
     const glm::vec2 b = toLocal(corners[2]);
-    const glm::vec2 areaMin = glm::min(a, b);
-    const glm::vec2 areaSize = glm::abs(b - a);
+    min = glm::min(a, b);
+    size = glm::abs(b - a);
+    return true;
+}
+
+void EditGameView::AdjustTileParentPosition() {
+    auto* parent = tileParent.Get();
+    glm::vec2 areaMin, areaSize;
+    if (!parent || !controller_ || controller_->Width() <= 0 || controller_->Height() <= 0 ||
+        !ViewportInParent(areaMin, areaSize))
+        return;
+    host::Node& root = GetNode();
     const float tw = controller_->Initializer().TileWidth();
     const float th = controller_->Initializer().TileHeight();
     const glm::vec2 board{static_cast<float>(controller_->Width()) * tw,
                           static_cast<float>(controller_->Height()) * th};
-    // The whole board in view, centred, with a little room around it.
-    const float scale = std::min(areaSize.x / board.x, areaSize.y / board.y) * 0.96f;
-    const glm::vec2 centre = areaMin + areaSize * 0.5f;
+    // The whole board in view, centred, with a little room around it; a board that would be
+    // drawn too small to paint keeps a legible size and scrolls.
+    const glm::vec2 room = areaSize * 0.96f;
+    // The smallest scale is in the interface's units, which the viewport's own rectangle gives.
+    const float viewportWidth = viewport->LocalRect().size.x;
+    const float perInterfaceUnit = viewportWidth > 0 ? areaSize.x / viewportWidth : 1.0f;
+    const float scale = std::max(std::min(room.x / board.x, room.y / board.y), kMinScale * perInterfaceUnit);
+    scrollRange_ = glm::max((board * scale - room) / 2.0f, glm::vec2(0));
+    scroll_ = glm::clamp(scroll_, -scrollRange_, scrollRange_);
+    const glm::vec2 centre = areaMin + areaSize * 0.5f + scroll_;
     root.SetLocalScale(glm::vec3(scale));
     root.SetLocalPosition({centre.x, centre.y, 0});
     parent->SetLocalPosition({-(board.x - tw) / 2, -(board.y - th) / 2, 0});
-    // The pieces draw inside the board's mask, which covers the whole board.
+    // The pieces draw inside the board's mask, which covers the viewport's part of the board.
     if (auto* maskNode = root.FindChild("GameSpriteMask")) {
-        if (auto* mask = maskNode->GetComponent<host::render::SpriteMask>())
-            mask->size = board + glm::vec2(4);
+        if (auto* mask = maskNode->GetComponent<host::render::SpriteMask>()) {
+            mask->size = glm::min(board + glm::vec2(4), areaSize / scale);
+            maskNode->SetLocalPosition({-scroll_.x / scale, -scroll_.y / scale, 0});
+        }
     }
+    CullTiles();
+}
+
+void EditGameView::CullTiles() {
+    // A scrolled board shows only the tiles wholly in view, so none is drawn over the page's
+    // bars and panels; a board that fits shows them all.
+    const glm::vec4 shown = VisibleTiles();
+    constexpr float kSlack = 0.02f;
+    for (auto& [index, handle] : tileViews_) {
+        auto* view = handle.Get();
+        const kestrova::Tile* tile = view ? view->GetTile() : nullptr;
+        if (!tile) continue;
+        const float x = static_cast<float>(tile->x);
+        const float y = static_cast<float>(tile->y);
+        const bool inView = x - 0.5f >= shown.x - kSlack && x + 0.5f <= shown.z + kSlack &&
+                            y - 0.5f >= shown.y - kSlack && y + 0.5f <= shown.w + kSlack;
+        if (view->GetNode().IsActiveSelf() != inView) view->GetNode().SetActive(inView);
+    }
+}
+
+void EditGameView::SetScroll(glm::vec2 offset) {
+    scroll_ = offset;
+    AdjustTileParentPosition();
+}
+
+glm::vec4 EditGameView::VisibleTiles() const {
+    const float width = controller_ ? static_cast<float>(controller_->Width()) : 0.0f;
+    const float height = controller_ ? static_cast<float>(controller_->Height()) : 0.0f;
+    const glm::vec4 whole{-0.5f, -0.5f, width - 0.5f, height - 0.5f};
+    auto* tiles = tileParent.Get();
+    auto* area = viewport.Get();
+    if (!controller_ || !tiles || !area) return whole;
+    glm::vec2 corners[4];
+    host::render::WorldCorners(*area, corners);
+    const glm::vec3 a = tiles->InverseTransformPoint({corners[0], 0});
+    const glm::vec3 b = tiles->InverseTransformPoint({corners[2], 0});
+    const float tw = controller_->Initializer().TileWidth();
+    const float th = controller_->Initializer().TileHeight();
+    const glm::vec2 low = glm::min(glm::vec2(a), glm::vec2(b)) / glm::vec2(tw, th);
+    const glm::vec2 high = glm::max(glm::vec2(a), glm::vec2(b)) / glm::vec2(tw, th);
+    return {std::max(low.x, whole.x), std::max(low.y, whole.y), std::min(high.x, whole.z),
+            std::min(high.y, whole.w)};
+}
+
+namespace {
+
+// The size of one tile in the mini-map: the whole board fits its rectangle.
+float MiniMapTileSize(const MiniMapCanvas& miniMap, const kestrova::IEditGameController& controller) {
+    const glm::vec2 room = miniMap.GetNode().LocalRect().size;
+    return std::min(room.x / static_cast<float>(controller.Width()),
+                    room.y / static_cast<float>(controller.Height()));
+}
+
+}  // namespace
+
+void EditGameView::UpdateMiniMapSize() {
+    auto* miniMap = miniMapCanvas_.Get();
+    if (!miniMap || !controller_ || controller_->Width() <= 0 || controller_->Height() <= 0) return;
+    miniMap->Draw(*this, MiniMapTileSize(*miniMap, *controller_));
+    UpdateMiniMapArea();
+}
+
+void EditGameView::UpdateMiniMapArea() {
+    auto* miniMap = miniMapCanvas_.Get();
+    if (!miniMap || !controller_ || controller_->Width() <= 0 || controller_->Height() <= 0) return;
+    const float size = MiniMapTileSize(*miniMap, *controller_);
+    const glm::vec4 shown = VisibleTiles();
+    const glm::vec2 centre{static_cast<float>(controller_->Width() - 1) / 2,
+                           static_cast<float>(controller_->Height() - 1) / 2};
+    const glm::vec2 low{shown.x, shown.y};
+    const glm::vec2 high{shown.z, shown.w};
+    miniMap->SetMiniMapArea(glm::max(high - low, glm::vec2(0)) * size,
+                            glm::vec3(((low + high) / 2.0f - centre) * size, 0));
+}
+
+bool EditGameView::ScrollCheck() {
+    auto& input = EditorInput::Instance();
+    auto* miniMap = miniMapCanvas_.Get();
+    if (!keys::ShiftHeld()) {
+        panFrom_.reset();
+        if (miniMap && miniMap->IsShown()) miniMap->Show(false);
+        return false;
+    }
+    if (miniMap && !miniMap->IsShown()) {
+        miniMap->Show(true);
+        UpdateMiniMapSize();
+    }
+    const glm::vec2 pointer = input.MousePosition();
+    if (input.ButtonDown(EditorInput::kLeft) && InsideViewport(pointer)) {
+        panFrom_ = ToWorld(pointer);
+        panStart_ = scroll_;
+    }
+    if (!input.ButtonHeld(EditorInput::kLeft)) panFrom_.reset();
+    if (panFrom_) {
+        // The board follows the pointer, in the space of the board's parent.
+        const host::Node* above = GetNode().Parent();
+        const auto toLocal = [above](glm::vec2 world) {
+            return above ? glm::vec2(above->InverseTransformPoint({world, 0})) : world;
+        };
+        const glm::vec2 moved = toLocal(ToWorld(pointer)) - toLocal(*panFrom_);
+        SetScroll(panStart_ + moved);
+    }
+    UpdateMiniMapArea();
+    return true;
 }
 
 glm::vec2 EditGameView::ToWorld(glm::vec2 pixel) const {
@@ -403,7 +622,7 @@ void EditGameView::Update() {
     if (!controller_ || PopupUtility::Instance().CurrentPopup()) return;
     if (auto* tool = editTool_.Get())
         tool->SetScrollEnabled(!keys::AnyKeyHeld() || EditorInput::Instance().ButtonHeld(EditorInput::kLeft));
-    if (!keys::ShiftHeld()) MouseEditing();
+    if (!ScrollCheck()) MouseEditing();
     WheelCombinations();
 }
 

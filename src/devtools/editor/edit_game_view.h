@@ -8,7 +8,9 @@
 // arrows peel layers off the view; comma shows the tiles' coordinates; C opens a piece's picker.
 //
 // The board fits itself, centred, into its viewport (a rectangle of the page), and draws the
-// level's camera windows as numbered frames.
+// level's camera windows as numbered frames. A board too large to fit at a legible size keeps
+// that size and scrolls: with Shift held a left drag moves it, and the mini-map shows the whole
+// board with a frame around the part in view.
 
 #include <map>
 #include <optional>
@@ -60,8 +62,30 @@ class CameraView : public host::Component {
     void SetRect(glm::vec2 min, glm::vec2 size);
 };
 
+class EditGameView;
+
+// The mini-map overlay: a miniature of the whole board drawn from the board's own sprites, with
+// a frame ("MiniMapArea") around the part of the board in view. It shows while Shift is held.
+class MiniMapCanvas : public host::Component {
+  public:
+    host::Handle<host::Node> miniMapArea;  // the frame
+    host::Handle<host::Node> cells;        // the miniature's images
+
+    void SetMiniMapArea(glm::vec2 areaSize, glm::vec3 localPosition);
+    // Draws the board's tiles as they show now, each `tileSize` units, centred.
+    void Draw(const EditGameView& view, float tileSize);
+    void Show(bool shown);
+    bool IsShown() const;
+    glm::vec2 AreaSize() const;
+    glm::vec3 AreaPosition() const;
+};
+
 class EditGameView : public kestrova::view::GameView, public kestrova::IEditGameView {
   public:
+    // The smallest scale the board is drawn at, against the interface's units (a tile of 71
+    // units is drawn at least about 43 units wide); a larger board scrolls instead.
+    static constexpr float kMinScale = 0.6f;
+
     host::Handle<host::Node> tileParent;
     host::Handle<host::Node> cameraParent;
     // The page's rectangle that the board fits into; presses outside it paint nothing.
@@ -69,7 +93,8 @@ class EditGameView : public kestrova::view::GameView, public kestrova::IEditGame
     IPopupCreator* popupCreator = nullptr;  // the board's piece pickers; none: C does nothing
 
     void Initialize(kestrova::IEditGameController& controller, EditTool& editTool,
-                    EditInspector& editInspector, kestrova::IEntityEventListener* listener);
+                    EditInspector& editInspector, kestrova::IEntityEventListener* listener,
+                    MiniMapCanvas* miniMapCanvas = nullptr);
     kestrova::IEditGameController* Controller() const { return controller_; }
     EditTool* Tool() const { return editTool_.Get(); }
     EditInspector* Inspector() const { return editInspector_.Get(); }
@@ -96,8 +121,18 @@ class EditGameView : public kestrova::view::GameView, public kestrova::IEditGame
 
     void CalculateLayers();
     void UpdateAllEntities();
-    // Fits the board, centred, into the viewport.
+    // Fits the board, centred, into the viewport, or scrolled where it is larger.
     void AdjustTileParentPosition();
+    // The board's offset from the viewport's centre (world units), kept inside the board's edges.
+    glm::vec2 Scroll() const noexcept { return scroll_; }
+    void SetScroll(glm::vec2 offset);
+    // Redraws the mini-map's miniature, and places its frame around the part of the board in view.
+    void UpdateMiniMapSize();
+    void UpdateMiniMapArea();
+    MiniMapCanvas* MiniMap() const { return miniMapCanvas_.Get(); }
+    // The part of the board in view, in tiles (a tile's centre at its coordinates), or the whole
+    // board when it fits.
+    glm::vec4 VisibleTiles() const;
     void SetCamera(int index, const kestrova::CameraDetailParameter& detail);
     void ClearCameraList();
 
@@ -144,6 +179,11 @@ class EditGameView : public kestrova::view::GameView, public kestrova::IEditGame
     void Paint(kestrova::Tile& tile, kestrova::Entity& brush);
     void Erase(kestrova::Tile& tile, kestrova::Entity& brush);
     void WheelCombinations();
+    // Shift held: the mini-map shows and a left drag moves the board.
+    bool ScrollCheck();
+    // The viewport in the space of the board's parent: its corner and size.
+    bool ViewportInParent(glm::vec2& min, glm::vec2& size) const;
+    void CullTiles();
     void RedrawAllTiles();
     // Moves the highest layer drawn one layer down (-1) or up (+1) among those on the board.
     void StepVisibleLayer(int step);
@@ -164,6 +204,11 @@ class EditGameView : public kestrova::view::GameView, public kestrova::IEditGame
     kestrova::TileList draggedTiles_;
     std::optional<InputData> cachedInput_;
     int loadFrames_ = 0;  // input waits for the frame after the view starts
+    host::Handle<MiniMapCanvas> miniMapCanvas_;
+    glm::vec2 scroll_{0, 0};
+    glm::vec2 scrollRange_{0, 0};       // how far the board may move either way from the centre
+    std::optional<glm::vec2> panFrom_;  // the pointer's world point where a drag of the board began
+    glm::vec2 panStart_{0, 0};
 };
 
 }  // namespace devtools

@@ -15,10 +15,15 @@
 #include "devtools/editor/editor_popups.h"
 #include "devtools/levels/level_export.h"
 #include "devtools/undo/rellun_helper.h"
+#include "foundation/data/data_sets.h"
+#include "foundation/storage/player_prefs.h"
+#include "game/economy/progress/player_info.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
+#include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
+#include "host/core/preferences.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
 #include "host/text/label.h"
@@ -121,17 +126,15 @@ void EditPage::SetUp() {
     inspector->Initialize(*editGameController_, *levelInitializer_);
     if (auto* column = editInspectorUI.Get(); column && !column->IsInitialized())
         column->Initialize(*inspector);
-    view->Initialize(*editGameController_, *tool, *inspector, this);
+    view->Initialize(*editGameController_, *tool, *inspector, this, miniMapCanvas.Get());
     view->popupCreator = popupCreator_.get();
     tool->Initialize(*initializer_);
     game::CurrentGameData::Get().InitOnEdit(*editGameController_);
 
-    // Back from a play test: the folder that was open then, and the level played.
+    // Back from a play test: the folder that was open then (kept until the developer strip has
+    // chosen the data set, which goes by it), and the level played.
     auto& session = EditorSession::Instance();
-    if (!session.cachedSavePath.empty()) {
-        EditInspector::SetSavePath(session.cachedSavePath);
-        session.cachedSavePath.clear();
-    }
+    if (!session.cachedSavePath.empty()) EditInspector::SetSavePath(session.cachedSavePath);
     if (session.lastLevelIndex != -1) inspector->SetLevelIndex(session.lastLevelIndex);
     // The level opens at the page's first frame, once its board is live and laid out.
     loadPending_ = true;
@@ -211,6 +214,7 @@ void EditPage::Play() {
 host::Task<> EditPage::PlayRoutine() {
     auto* inspector = Inspector();
     if (!inspector) co_return;
+    if (changeDatasetOnPlayTest) SetDatasetByPath();
     // The answer does not stop the play test: NO plays the file as last saved.
     (void)co_await inspector->CheckModifiedLevel();
     EditorSession::Instance().cachedSavePath = EditInspector::SavePath();
@@ -262,6 +266,103 @@ void EditPage::ChangeBooster(kestrova::BoosterIndex index) {
     }
 }
 
+// --- data sets
+
+std::string EditPage::LevelsRoot() {
+    return (host::DataFolder(host::App::Get().Options()) / "levels").string();
+}
+
+std::string EditPage::DataSetFolder(const std::string& set) {
+    return LevelsRoot() + "/" + set;
+}
+
+namespace {
+
+// The data set whose folder `path` is (or lies in), or empty for a folder outside them.
+std::string DataSetOfPath(const std::string& path) {
+    const std::string marker = EditPage::LevelsRoot() + "/";
+    const auto at = path.find(marker);
+    if (at == std::string::npos) return {};
+    const std::string rest = path.substr(at + marker.size());
+    return rest.substr(0, rest.find('/'));
+}
+
+}  // namespace
+
+void EditPage::SetDatasetByPath() {
+    const std::string set = DataSetOfPath(EditInspector::SavePath());
+    if (set.empty()) return;
+    foundation::DataSetManager::Instance().SetManualPostfix(set);
+}
+
+void EditPage::ResetTimeScale() {
+    host::App::Get().GetScheduler().SetTimeScale(1);
+}
+
+host::Task<> EditPage::LoadNewDataSet(std::string set, bool always) {
+    while (!Inspector())
+        co_await host::NextFrame();
+    auto* inspector = Inspector();
+    auto& session = EditorSession::Instance();
+    const std::string before = EditInspector::SavePath();
+    std::string folder = session.cachedSavePath;
+    if (folder.empty()) {
+        const bool stored = foundation::StoredPreferences().HasKey(EditInspector::kSavePathKey);
+        // A folder of the designer's own choosing stays open when the page is entered.
+        folder = always || !stored || !DataSetOfPath(before).empty() ? DataSetFolder(set) : before;
+    }
+    session.cachedSavePath.clear();
+    if (folder == before) co_return;
+    const bool opened = !loadPending_;
+    if (opened && inspector->Modified()) {
+        (void)co_await inspector->CheckModifiedLevel();
+        if (inspector->SaveRefused()) co_return;
+    }
+    host::LogInfo(kCategory, "The editor's folder is now {}", folder);
+    EditInspector::SetSavePath(folder);
+    if (opened) OpenRememberedLevel();
+}
+
+void EditPageCheatView::OnEnable() {
+    // The strip's references are bound, and the page's inspector made, by its first frame.
+    refreshPending_ = true;
+}
+
+void EditPageCheatView::OnDisable() {
+    subscriptions_ = {};
+    refreshPending_ = false;
+}
+
+void EditPageCheatView::Update() {
+    if (!refreshPending_) return;
+    refreshPending_ = false;
+    subscriptions_ = {};
+    if (auto* toggle = tutorialToggle.Get()) {
+        toggle->SetIsOn(game::PlayerInfo::AlwaysDisableTutorial(), false);
+        subscriptions_ += toggle->onValueChanged.Connect([this](bool on) { SetAlwaysDisableTutorial(on); });
+    }
+    RefreshDataSetText();
+}
+
+void EditPageCheatView::SetAlwaysDisableTutorial(bool value) {
+    game::PlayerInfo::SetAlwaysDisableTutorial(value);
+}
+
+void EditPageCheatView::RefreshDataSetText() {
+    ShowDataSet(false);
+}
+
+void EditPageCheatView::ShowDataSet(bool always) {
+    const std::string postfix = foundation::DataSetManager::Instance().GetPostfix();
+    if (auto* label = dataSetText.Get()) label->SetText("DataSet:" + postfix);
+    if (auto* page = editPage.Get()) page->StartRoutine(page->LoadNewDataSet(postfix, always));
+}
+
+void EditPageCheatView::OnClickNextSet() {
+    foundation::DataSetManager::Instance().ChangeToNextDataSet(false);
+    ShowDataSet(true);
+}
+
 // --- the tool bar
 
 void EditPage::Undo() {
@@ -305,12 +406,17 @@ void RegisterEditPageComponents(host::prefab::Registry& registry) {
         .Reference<EditTool>("editTool", &EditPage::editTool)
         .Reference<EditGameView>("editGameView", &EditPage::editGameView)
         .Reference<EditInspectorUI>("editInspectorUI", &EditPage::editInspectorUI)
+        .Reference<MiniMapCanvas>("miniMapCanvas", &EditPage::miniMapCanvas)
         .Reference<host::Node>("popupLayer", &EditPage::popupLayer)
         .Reference<host::Node>("board", &EditPage::board)
         .Reference<host::Node>("palette", &EditPage::palette)
         .Reference<host::text::Label>("levelText", &EditPage::levelText)
         .Reference<host::text::Label>("statusText", &EditPage::statusText)
         .Reference<host::text::Label>("layerText", &EditPage::layerText)
+        .Field("changeDatasetOnPlayTest",
+               [](EditPage& page, const host::prefab::Attribute& value) {
+                   page.changeDatasetOnPlayTest = value.Bool();
+               })
         .Action("Play", [](EditPage& page) { page.Play(); })
         .Action("EscapeToMainPage", [](EditPage& page) { page.EscapeToMainPage(); })
         .Action("Undo", [](EditPage& page) { page.Undo(); })
@@ -322,6 +428,11 @@ void RegisterEditPageComponents(host::prefab::Registry& registry) {
         .Action("SaveLevel", [](EditPage& page) { page.SaveLevel(); })
         .Action("PrevLevel", [](EditPage& page) { page.PrevLevel(); })
         .Action("NextLevel", [](EditPage& page) { page.NextLevel(); });
+    registry.Add<EditPageCheatView>("EditPageCheatView")
+        .Reference<host::controls::Toggle>("tutorialToggle", &EditPageCheatView::tutorialToggle)
+        .Reference<host::text::Label>("dataSetText", &EditPageCheatView::dataSetText)
+        .Reference<EditPage>("editPage", &EditPageCheatView::editPage)
+        .Action("OnClickNextSet", [](EditPageCheatView& view) { view.OnClickNextSet(); });
     registry.Add<EditInspector>("EditInspector");
     registry.Add<EditInspectorUI>("EditInspectorUI")
         .Reference<host::Node>("componentRoot", &EditInspectorUI::componentRoot);
@@ -334,6 +445,9 @@ void RegisterEditPageComponents(host::prefab::Registry& registry) {
         .Reference<host::Node>("area", &EditTool::area)
         .Reference<host::Node>("content", &EditTool::content)
         .Reference<host::Node>("selectObj", &EditTool::selectObj);
+    registry.Add<MiniMapCanvas>("MiniMapCanvas")
+        .Reference<host::Node>("miniMapArea", &MiniMapCanvas::miniMapArea)
+        .Reference<host::Node>("cells", &MiniMapCanvas::cells);
     registry.Add<CameraView>("CameraView")
         .Reference<host::text::Label>("indexText", &CameraView::indexText)
         .Reference<host::render::SpriteRenderer>("areaSprite", &CameraView::areaSprite);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/handle.h"
+#include "host/core/signal.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/events.h"
@@ -24,6 +25,9 @@ class CustomLevelInitializer;
 namespace host::text {
 class Label;
 }
+namespace host::controls {
+class Toggle;
+}
 namespace host::prefab {
 class Registry;
 }
@@ -35,6 +39,7 @@ class EditGameView;
 class EditInspector;
 class EditInspectorUI;
 class LevelEditorPopupCreator;
+class MiniMapCanvas;
 
 class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
   public:
@@ -44,6 +49,7 @@ class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
     host::Handle<EditTool> editTool;
     host::Handle<EditGameView> editGameView;
     host::Handle<EditInspectorUI> editInspectorUI;
+    host::Handle<MiniMapCanvas> miniMapCanvas;
     host::Handle<host::Node> popupLayer;
     // The world objects the page takes out of its canvas: the board and the palette's samples.
     host::Handle<host::Node> board;
@@ -51,6 +57,8 @@ class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
     host::Handle<host::text::Label> levelText;
     host::Handle<host::text::Label> statusText;
     host::Handle<host::text::Label> layerText;
+    // A play test first makes the data set of the open folder the hand-picked one.
+    bool changeDatasetOnPlayTest = false;
 
     EditPage();
     ~EditPage() override;
@@ -64,6 +72,19 @@ class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
     void OnEscape() override;
     void OnEntityChanged() override {}
 
+    // --- data sets: each set's levels live in a folder of their own under LevelsRoot()
+    static std::string LevelsRoot();
+    static std::string DataSetFolder(const std::string& set);
+    // Points the editor at a data set's folder, or back at the folder open before a play test.
+    // A folder the designer chose outside the data sets' folders is kept unless `always`. A
+    // level with unsaved changes is offered for saving first, and a refused save keeps the
+    // folder; the level at the same number then opens from the new folder (a new one when
+    // it has none).
+    host::Task<> LoadNewDataSet(std::string set, bool always = false);
+    // Makes the data set named by the open folder the hand-picked one; a folder outside the
+    // data sets' folders changes nothing.
+    void SetDatasetByPath();
+    void ResetTimeScale();
     // --- the tool bar and shortcuts
     static const std::vector<ui::DeveloperCommand<EditPage>>& DeveloperCommands();
     void Play();
@@ -105,6 +126,30 @@ class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
     host::Ref<custom::CustomEditGameController> editGameController_;
     bool leaving_ = false;
     bool loadPending_ = false;
+};
+
+// The editor page's developer strip: the switch that keeps level tutorials off in play tests and
+// the data set whose folder the editor works in, with a button that moves on to the next set.
+class EditPageCheatView : public host::Component {
+  public:
+    host::Handle<host::controls::Toggle> tutorialToggle;
+    host::Handle<host::text::Label> dataSetText;
+    host::Handle<EditPage> editPage;
+
+    void SetAlwaysDisableTutorial(bool value);
+    // Shows the data set in use and points the editor at its folder.
+    void RefreshDataSetText();
+    void OnClickNextSet();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+  private:
+    void ShowDataSet(bool always);
+    bool refreshPending_ = false;
+    host::Subscriptions subscriptions_;
 };
 
 void RegisterEditPageComponents(host::prefab::Registry& registry);

@@ -67,6 +67,11 @@ class DataSetManager {
     void SetManualPostfix(const std::string& postfix);
 
     const DataSetHandler& Handler();
+    // Uses `handler` in place of the content's table from now on (tests).
+    void UseHandler(DataSetHandler handler) {
+        handler_ = std::move(handler);
+        current_.reset();
+    }
     const std::vector<DataSet>& Sets() { return Handler().dataSets; }
     std::vector<std::string> Postfixes();
 
