@@ -302,7 +302,6 @@ void EditPage::ResetTimeScale() {
 host::Task<> EditPage::LoadNewDataSet(std::string set, bool always) {
     while (!Inspector())
         co_await host::NextFrame();
-    auto* inspector = Inspector();
     auto& session = EditorSession::Instance();
     const std::string before = EditInspector::SavePath();
     std::string folder = session.cachedSavePath;
@@ -312,14 +311,24 @@ host::Task<> EditPage::LoadNewDataSet(std::string set, bool always) {
         folder = always || !stored || !DataSetOfPath(before).empty() ? DataSetFolder(set) : before;
     }
     session.cachedSavePath.clear();
-    if (folder == before) co_return;
+    co_await OpenFolder(std::move(folder), std::nullopt);
+}
+
+host::Task<> EditPage::OpenFolder(std::string folder, std::optional<int> level) {
+    auto* inspector = Inspector();
+    if (!inspector) co_return;
+    const bool sameFolder = folder == EditInspector::SavePath();
+    if (sameFolder && (!level || *level == inspector->LevelIndex())) co_return;
     const bool opened = !loadPending_;
     if (opened && inspector->Modified()) {
         (void)co_await inspector->CheckModifiedLevel();
         if (inspector->SaveRefused()) co_return;
     }
-    host::LogInfo(kCategory, "The editor's folder is now {}", folder);
-    EditInspector::SetSavePath(folder);
+    if (!sameFolder) {
+        host::LogInfo(kCategory, "The editor's folder is now {}", folder);
+        EditInspector::SetSavePath(folder);
+    }
+    if (level) inspector->SetLevelIndex(*level);
     if (opened) OpenRememberedLevel();
 }
 

@@ -7,6 +7,8 @@
 // the level has unsaved changes, and stays when the level checks refuse the save.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "host/core/handle.h"
@@ -81,6 +83,9 @@ class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
     // folder; the level at the same number then opens from the new folder (a new one when
     // it has none).
     host::Task<> LoadNewDataSet(std::string set, bool always = false);
+    // Opens a folder (and the level of that number in it, else the one at the same number),
+    // offering unsaved changes for saving first; a refused save keeps the level open.
+    host::Task<> OpenFolder(std::string folder, std::optional<int> level);
     // Makes the data set named by the open folder the hand-picked one; a folder outside the
     // data sets' folders changes nothing.
     void SetDatasetByPath();

@@ -8,6 +8,7 @@
 #include "devtools/editor/edit_page.h"
 #include "devtools/editor/editor_pickers.h"
 #include "devtools/editor/editor_popups.h"
+#include "devtools/editor/file_browser.h"
 #include "devtools/editor/input_widgets.h"
 #include "devtools/editor/modifiers/modifier_views.h"
 #include "devtools/editor/panels/panel_setup.h"
@@ -52,6 +53,7 @@ void InstallEditor(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     auto& registry = library.GetRegistry();
     RegisterEditorPopupComponents(registry);
+    RegisterFileBrowserComponents(registry);
     InstallSettingPanels(app);
     InstallModifierViews(app);
     RegisterEditorPickerComponents(registry);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "devtools/editor/edit_page.h"
+#include "devtools/editor/file_browser.h"
 #include "host/core/log.h"
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/model/settings/global_settings.h"
@@ -114,6 +116,11 @@ void OverviewComponent::OnClickSave() {
 
 void OverviewComponent::OnClickOpen() {
     host::LogInfo(kCategory, "OnClickOpen: {}", EditInspector::SavePath());
+    auto* page = HasNode() ? GetNode().GetComponentInParent<EditPage>() : nullptr;
+    host::Handle<EditPage> editor(page);
+    FileBrowserPopup::Show(EditInspector::SavePath(), [editor](std::string folder, std::optional<int> level) {
+        if (auto* live = editor.Get()) live->StartRoutine(live->OpenFolder(std::move(folder), level));
+    });
 }
 
 // --- board size
