@@ -161,7 +161,7 @@ class HouseFullScreen : public Base, public std::enable_shared_from_this<HouseFu
     // is still waiting for it.
     void OnLoaded() {
         Debugger::Verbose(fmt::format("{} ad loaded with response : {}", Name(), ad_->adId));
-        didClicked_ = false;
+        counted_ = false;
         status_ = Status::Loaded;
         adapterName_ = networkInConfig_ != kNetworkType ? networkInConfig_ : ad_->adapter;
         if (this->admanagerCallback.OnAdLoad) this->admanagerCallback.OnAdLoad(true);
@@ -182,8 +182,70 @@ class HouseFullScreen : public Base, public std::enable_shared_from_this<HouseFu
             ScheduleRetry();
         }
     }
-    virtual void ShowNow(const std::string& zone) = 0;
+    // Puts the loaded ad on screen for the zone; its close reports the show's result.
+    void ShowNow(const std::string& zone) {
+        status_ = Status::Show;
+        targetZone_ = zone;
+        showInvokeTime_ = Now();
+        counted_ = false;
+        OnShowStarting();
+        std::weak_ptr<HouseFullScreen> weak = this->shared_from_this();
+        HouseAdEvents events;
+        events.opened = [weak] {
+            auto me = weak.lock();
+            if (!me) return;
+            LogImpression({"delay", me->targetZone_, me->GetNetworkAdapterName(), me->ImpressionType(),
+                           fmt::format("{:.2f}", Now() - me->showInvokeTime_)});
+            me->OnOpened();
+            if (me->admanagerCallback.OnAdShown) me->admanagerCallback.OnAdShown();
+        };
+        events.impression = [weak] {
+            if (auto me = weak.lock(); me && me->format_ == HouseAdFormat::Interstitial) me->counted_ = true;
+        };
+        events.rewardEarned = [weak] {
+            if (auto me = weak.lock()) me->counted_ = true;
+        };
+        events.paid = [weak] {
+            if (auto me = weak.lock(); me && me->ad_)
+                HouseMediationHelper::SendAdRevenueEvent(me->RevenueType(), *me->ad_);
+        };
+        events.closed = [weak] {
+            auto me = weak.lock();
+            if (!me) return;
+            LogImpression({me->counted_ ? "success" : "fail", me->targetZone_, me->GetNetworkAdapterName(),
+                           me->ImpressionType()});
+            if (me->counted_) me->OnCounted();
+            me->Closed(me->ResultOf(me->counted_));
+        };
+        if (!HouseAdScreen::Show(*ad_, format_, std::move(events))) {
+            Debugger::Verbose(fmt::format(
+                "House{}] OnAdFullScreenContentFailed Reason : the ad's screen does not load", Name()));
+            LogImpression({"fail", targetZone_, GetNetworkAdapterName(), ImpressionType()});
+            Closed(Base::Result::SHOW_FAILED);
+        }
+    }
+
+    // The show is over: its caller hears the result, and a new ad loads when ads run freely.
+    void Closed(typename Base::Result result) {
+        status_ = Status::Init;
+        auto closed = TakeClosedCallback();
+        counted_ = false;
+        if (closed) closed(result);
+        this->Destroy();
+        if (AdManager::AdAllowedStatus() == AdAllowedType::ALL) this->Load({});
+    }
+
     virtual const char* Name() const = 0;
+    // The format's word in the impression log ("INTERSTITIAL", "VIDEO") and its revenue's type.
+    virtual const char* ImpressionType() const = 0;
+    virtual AdType RevenueType() const = 0;
+    // A show that counts (an interstitial seen long enough, a video played to its end) and one
+    // that does not, as the format reports them.
+    virtual typename Base::Result ResultOf(bool counted) const = 0;
+    virtual std::function<void(typename Base::Result)> TakeClosedCallback() = 0;
+    virtual void OnShowStarting() {}
+    virtual void OnOpened() {}
+    virtual void OnCounted() {}
 
     std::string key_;
     std::string networkInConfig_;
@@ -194,7 +256,7 @@ class HouseFullScreen : public Base, public std::enable_shared_from_this<HouseFu
     double showInvokeTime_ = 0;
     std::string targetZone_;
     std::string currentZone_;
-    bool didClicked_ = false;
+    bool counted_ = false;
     bool restrictAdsCanShow_ = false;
     bool restrictAdsDidShowOnTime_ = false;
     host::Handle<HouseAdScreen> screen_;
@@ -271,55 +333,15 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
     }
 
     const char* Name() const override { return "Interstitial"; }
-
-    void ShowNow(const std::string& zone) override {
-        status_ = Status::Show;
-        targetZone_ = zone;
-        showInvokeTime_ = Now();
-        std::weak_ptr<HouseFullScreen> weak = shared_from_this();
-        const auto self = [weak] { return std::static_pointer_cast<HouseInterstitial>(weak.lock()); };
-        HouseAdEvents events;
-        events.opened = [self] {
-            auto me = self();
-            if (!me) return;
-            LogImpression({"delay", me->targetZone_, me->GetNetworkAdapterName(), "INTERSTITIAL",
-                           fmt::format("{:.2f}", Now() - me->showInvokeTime_)});
-            if (me->admanagerCallback.OnAdShown) me->admanagerCallback.OnAdShown();
-        };
-        events.impression = [self] {
-            if (auto me = self()) me->didClicked_ = true;
-        };
-        events.paid = [self] {
-            if (auto me = self(); me && me->ad_)
-                HouseMediationHelper::SendAdRevenueEvent(AdType::INTERSTITIAL, *me->ad_);
-        };
-        events.closed = [self] {
-            auto me = self();
-            if (!me) return;
-            LogImpression({me->didClicked_ ? "success" : "fail", me->targetZone_, me->GetNetworkAdapterName(),
-                           "INTERSTITIAL"});
-            if (me->didClicked_)
-                PromotionHooks::Instance().LogAttributionEvent("af_ad_clicked",
-                                                               {{"ad_type", "interstitial"},
-                                                                {"ad_network", me->GetNetworkAdapterName()},
-                                                                {"ad_zone", me->targetZone_}});
-            me->Closed(me->didClicked_ ? Result::CLICKED : Result::CLOSED);
-        };
-        auto* screen = HouseAdScreen::Show(*ad_, HouseAdFormat::Interstitial, std::move(events));
-        if (!screen) {
-            Debugger::Verbose(
-                "HouseInterstitial] OnAdFullScreenContentFailed Reason : the ad's screen does not load");
-            LogImpression({"fail", targetZone_, GetNetworkAdapterName(), "INTERSTITIAL"});
-            Closed(Result::SHOW_FAILED);
-        }
-    }
-
-    void Closed(Result result) {
-        status_ = Status::Init;
-        auto closed = admanagerCallback.OnAdClosed;
-        if (closed) closed(result);
-        Destroy();
-        if (AdManager::AdAllowedStatus() == AdAllowedType::ALL) Load({});
+    const char* ImpressionType() const override { return "INTERSTITIAL"; }
+    AdType RevenueType() const override { return AdType::INTERSTITIAL; }
+    Result ResultOf(bool counted) const override { return counted ? Result::CLICKED : Result::CLOSED; }
+    // Kept for a later show: the manager sets it again with each.
+    std::function<void(Result)> TakeClosedCallback() override { return admanagerCallback.OnAdClosed; }
+    void OnCounted() override {
+        PromotionHooks::Instance().LogAttributionEvent(
+            "af_ad_clicked",
+            {{"ad_type", "interstitial"}, {"ad_network", GetNetworkAdapterName()}, {"ad_zone", targetZone_}});
     }
 };
 
@@ -398,58 +420,20 @@ class HouseVideo final : public HouseFullScreen<Video> {
     }
 
     const char* Name() const override { return "Rewarded"; }
-
-    void ShowNow(const std::string& zone) override {
-        status_ = Status::Show;
-        targetZone_ = zone;
-        showInvokeTime_ = Now();
-        isCompleteShow_ = false;
+    const char* ImpressionType() const override { return "VIDEO"; }
+    AdType RevenueType() const override { return AdType::VIDEO; }
+    Result ResultOf(bool counted) const override {
+        return counted ? Result::COMPLETE_SHOW : Result::USER_CANCELED;
+    }
+    // Answered once: the safe resolver may not hear the same close again.
+    std::function<void(Result)> TakeClosedCallback() override {
+        return std::exchange(admanagerCallback.OnRewarded, nullptr);
+    }
+    void OnShowStarting() override {
         if (auto* manager = AdManager::Instance()) manager->SetVideoAdShown(true);
-        std::weak_ptr<HouseFullScreen> weak = shared_from_this();
-        const auto self = [weak] { return std::static_pointer_cast<HouseVideo>(weak.lock()); };
-        HouseAdEvents events;
-        events.opened = [self] {
-            auto me = self();
-            if (!me) return;
-            LogImpression({"delay", me->targetZone_, me->GetNetworkAdapterName(), "VIDEO",
-                           fmt::format("{:.2f}", Now() - me->showInvokeTime_)});
-            // Coming back from the ad is not the player returning from the background.
-            Platform::SetRecoverPoint("rewardvideoads");
-            if (me->admanagerCallback.OnAdShown) me->admanagerCallback.OnAdShown();
-        };
-        events.rewardEarned = [self] {
-            if (auto me = self()) me->isCompleteShow_ = true;
-        };
-        events.paid = [self] {
-            if (auto me = self(); me && me->ad_)
-                HouseMediationHelper::SendAdRevenueEvent(AdType::VIDEO, *me->ad_);
-        };
-        events.closed = [self] {
-            auto me = self();
-            if (!me) return;
-            LogImpression({me->isCompleteShow_ ? "success" : "fail", me->targetZone_,
-                           me->GetNetworkAdapterName(), "VIDEO"});
-            me->Closed(me->isCompleteShow_ ? Result::COMPLETE_SHOW : Result::USER_CANCELED);
-        };
-        if (!HouseAdScreen::Show(*ad_, HouseAdFormat::Rewarded, std::move(events))) {
-            Debugger::Verbose(
-                "HouseVideo] OnAdFullScreenContentFailed Reason : the ad's screen does not load)");
-            LogImpression({"fail", targetZone_, GetNetworkAdapterName(), "VIDEO"});
-            Closed(Result::SHOW_FAILED);
-        }
     }
-
-    void Closed(Result result) {
-        status_ = Status::Init;
-        auto rewarded = std::exchange(admanagerCallback.OnRewarded, nullptr);
-        didClicked_ = false;
-        isCompleteShow_ = false;
-        if (rewarded) rewarded(result);
-        Destroy();
-        if (AdManager::AdAllowedStatus() == AdAllowedType::ALL) Load({});
-    }
-
-    bool isCompleteShow_ = false;
+    // Coming back from the ad is not the player returning from the background.
+    void OnOpened() override { Platform::SetRecoverPoint("rewardvideoads"); }
 };
 
 // A banner keeps its ad and a strip at the bottom of the screen; the game runs without banners,

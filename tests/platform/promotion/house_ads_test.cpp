@@ -16,6 +16,7 @@
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
 #include "local_services/local_services.h"
+#include "platform/analytics/analytics_support.h"
 #include "platform/core/platform.h"
 #include "platform/promotion/ad_manager.h"
 #include "platform/promotion/ad_watchdogs.h"
@@ -43,6 +44,18 @@ class HouseAdsTest : public ::testing::Test {
             game.App().Service<host::prefab::PrefabLibrary>().GetRegistry());
         driver = std::make_unique<host::drive::Driver>(game.App());
         driver->Stage();
+        foundation::Debugger::RecordMainThread();
+        platform::analytics::AnalyticsManager::Instance().AddSender(logs);
+    }
+    // The kind, zone and format of each "impression" record so far.
+    std::vector<std::vector<std::string>> Impressions() const {
+        std::vector<std::vector<std::string>> found;
+        for (const auto& event : logs->events) {
+            if (event.name != "impression") continue;
+            std::map<std::string, std::string> values(event.parameters.begin(), event.parameters.end());
+            found.push_back({values["v1"], values["v2"], values["v4"]});
+        }
+        return found;
     }
 
     // The manager as start-up leaves it, run for interstitials and videos.
@@ -113,6 +126,8 @@ class HouseAdsTest : public ::testing::Test {
     local_services::ChildProcess services;
     test::PlatformApp game;
     std::unique_ptr<host::drive::Driver> driver;
+    std::shared_ptr<test::RecordingSender> logs =
+        std::make_shared<test::RecordingSender>(platform::analytics::ANALYTICS_TYPE::PEMMICK);
 };
 
 TEST_F(HouseAdsTest, ARewardedVideoCompletesOnlyWhenWatchedToItsEnd) {
@@ -126,6 +141,11 @@ TEST_F(HouseAdsTest, ARewardedVideoCompletesOnlyWhenWatchedToItsEnd) {
     });
     EXPECT_EQ(watched, Video::Result::COMPLETE_SHOW);
     EXPECT_EQ(ads.ImpressionCount(), 1);
+    using Records = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(Impressions(), (Records{{"chance", "continue_1_1", "VIDEO"},
+                                      {"delay", "continue_1_1", "VIDEO"},
+                                      {"success", "continue_1_1", "VIDEO"}}));
+    logs->events.clear();
 
     // The next video loads by itself; closed after a second, it earns nothing.
     ASSERT_TRUE(VideoLoaded(ads));
@@ -134,6 +154,9 @@ TEST_F(HouseAdsTest, ARewardedVideoCompletesOnlyWhenWatchedToItsEnd) {
         EXPECT_TRUE(driver->Tap(kClose)) << driver->Error();
     });
     EXPECT_EQ(early, Video::Result::USER_CANCELED);
+    EXPECT_EQ(Impressions(), (Records{{"chance", "continue_1_1", "VIDEO"},
+                                      {"delay", "continue_1_1", "VIDEO"},
+                                      {"fail", "continue_1_1", "VIDEO"}}));
 
     // Cut short by the network: the ad closes itself before its reward.
     Switches({{"closeEarly", true}});
@@ -187,6 +210,10 @@ TEST_F(HouseAdsTest, InterstitialsWaitTheirIntervalFromTheLastFullScreenAd) {
     EXPECT_TRUE(driver->Tap(kClose)) << driver->Error();
     ASSERT_TRUE(FramesUntil([&] { return closed.has_value(); }));
     EXPECT_EQ(closed, Interstitial::Result::CLICKED);
+    using Records = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(Impressions(), (Records{{"chance", "FailPopup", "INTERSTITIAL"},
+                                      {"delay", "FailPopup", "INTERSTITIAL"},
+                                      {"success", "FailPopup", "INTERSTITIAL"}}));
     ASSERT_TRUE(FramesUntil([&] { return ads.InterstitialInst()->IsLoaded(""); }));
 
     // The waits count from the close, however long the next ad took to load.
