@@ -5,6 +5,7 @@
 #include "game/bundles/bundle_items.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/ombrick.h"
+#include "game/logs/log_helper.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
@@ -133,6 +134,17 @@ void BundlePopup::OnWillEnter(const ui::HandlerParam& param) {
     }
     shopItem = initializer->shopItem;
     BundleItemManager::SetDidShowNow(popupParam.bundleId);
+    if (shopItem) {
+        // An offer the player opened is a touch; one the game put before them is an exposure.
+        LogHelper::CreateChanceLoggerIfNotExist(
+            ChanceZoneOf(shopItem->id),
+            popupParam.canEscape ? common_log::How::ICON_TOUCH : common_log::How::EVENT_EXPOSURE);
+    }
+}
+
+void BundlePopup::OnDidLeave() {
+    BasePopupHandler::OnDidLeave();
+    if (shopItem) LogHelper::RemoveChanceProcessIfExist(ChanceZoneOf(shopItem->id));
 }
 
 void BundlePopup::OnClickBuy() {
@@ -146,9 +158,13 @@ void BundlePopup::Buy(ShopItem& item) {
 
 host::Task<> BundlePopup::BuyAsync(host::Ref<BundlePopup> self, std::string itemId) {
     ShopItem* item = OmbrickInstance::Context().GetShopItemByID(itemId);
+    const std::string zone = ChanceZoneOf(itemId);
+    LogHelper::ChanceClassification(zone, common_log::Classification::IAP, itemId);
     bool bought = false;
-    co_await StoreSystem::BuyItemAsync(item, WhereOf(itemId),
-                                       [&bought](const PurchaseOutput& output) { bought = output.ok; });
+    co_await StoreSystem::BuyItemAsync(item, WhereOf(itemId), [&bought, zone](const PurchaseOutput& output) {
+        LogHelper::EndChanceProcessIfExist(zone, output);
+        bought = output.ok;
+    });
     if (!bought) co_return;  // the store's own popups have said why; the offer stays
     self->purchased = true;  // the grant has counted the bundle's purchase
     co_await CloseOwnPopup(kName, ui::HandlerParam(true));

@@ -89,12 +89,15 @@ class BundlePopup : public ui::BasePopupHandler, public IStoreItemListener {
     bool CanEscape() const override { return popupParam.canEscape && BasePopupHandler::CanEscape(); }
     ui::HandlerParam DefaultCloseParam() const override { return ui::HandlerParam(purchased); }
     void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnDidLeave() override;
     void OnClickBuy();
     void Buy(ShopItem& item) override;
     void OnClickClose() override;
 
     // Where a bundle's purchase is booked: "iap_" and its id without "bundle".
     static std::string WhereOf(const std::string& shopItemId, const std::string& prefix = "iap_");
+    // The offer's log zone: "iap_" and the whole id.
+    static std::string ChanceZoneOf(const std::string& shopItemId) { return "iap_" + shopItemId; }
 
   private:
     host::Task<> BuyAsync(host::Ref<BundlePopup> self, std::string itemId);

@@ -370,6 +370,10 @@ void LogHelper::EndChanceProcessIfExist(const std::string& zone, const std::stri
     found->second.logger = std::make_unique<common_log::ChanceInfoLogger>(zone, found->second.how, true);
 }
 
+void LogHelper::EndChanceProcessIfExist(const std::string& zone, const PurchaseOutput& output) {
+    EndChanceProcessIfExist(zone, output.ok ? std::string("success") : std::string(ToString(output.reason)));
+}
+
 void LogHelper::RemoveChanceProcessIfExist(const std::string& zone) {
     auto& loggers = State().chanceLoggers;
     const auto found = loggers.find(zone);

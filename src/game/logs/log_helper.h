@@ -23,6 +23,7 @@ class IPlayGameController;
 namespace game {
 
 class RewardInfo;
+struct PurchaseOutput;
 using RewardList = std::vector<std::shared_ptr<RewardInfo>>;
 
 enum class ActionCampaign {
@@ -76,6 +77,8 @@ class LogHelper {
     static void ChanceClassification(const std::string& zone, common_log::Classification classification,
                                      const std::string& action);
     static void EndChanceProcessIfExist(const std::string& zone, const std::string& chanceResult = {});
+    // A purchase's end: "success", else the name of its failure's reason.
+    static void EndChanceProcessIfExist(const std::string& zone, const PurchaseOutput& output);
     static void RemoveChanceProcessIfExist(const std::string& zone);
     static bool HasChanceLogger(const std::string& zone);
 

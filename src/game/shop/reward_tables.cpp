@@ -66,6 +66,7 @@ void RewardVideoAds::ShowVideoAd(const std::string& zone, std::function<void(Vid
         foundation::ScreenLock::Unlock();
         if (callback) callback(result);
         if (result != Video::Result::COMPLETE_SHOW) return;
+        LogHelper::SendActionEvent(ActionCampaign::GET_AD_REWARD);
         LogHelper::SendEventLog("reward_watch_all");
         OnSuccessAdRewardWatching().Emit();
     });

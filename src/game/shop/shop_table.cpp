@@ -228,8 +228,7 @@ void ShopTableHandler::Buy(ShopItem& shopItem) {
     StoreSystem::Tasks().Start(StoreSystem::BuyItemAsync(
         &shopItem, kZone,
         [self, id = shopItem.id](const PurchaseOutput& output) {
-            LogHelper::EndChanceProcessIfExist(kZone,
-                                               output.ok ? "success" : std::string(ToString(output.reason)));
+            LogHelper::EndChanceProcessIfExist(kZone, output);
             // The grant has counted the bundle's purchase; the beginner's row gives way.
             if (output.ok && id == kBeginnerBundleId && self) self->UpdateStoreItemTable();
         },

@@ -10,6 +10,7 @@
 #include "game/bundles/bundle_items.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/economy/store/ombrick.h"
+#include "game/logs/recorded_logs.h"
 #include "game/main_page/main_page_run.h"
 #include "game/main_page/main_page_widgets.h"
 #include "game/play/popups/ready_popup.h"
@@ -73,6 +74,7 @@ class BundleScreensTest : public main_page_test::MainPageRun {
 
 TEST_F(BundleScreensTest, TheBeginnerBundleIsOfferedOnTheSideBarAndPoppedOnceThenBoughtAway) {
     Launch(5);
+    logs_test::RecordedLogs logs;
     DrawIfAsked();
     EXPECT_TRUE(SideBarShows("BeginnerBundle"));
     Picture("bundle_side_bar.png");
@@ -114,6 +116,17 @@ TEST_F(BundleScreensTest, TheBeginnerBundleIsOfferedOnTheSideBarAndPoppedOnceThe
     EXPECT_EQ(BundleItemManager::data_Beginner.BuyCount(), 1);
     EXPECT_FALSE(SideBarShows("BeginnerBundle")) << "bought, it leaves the side bar";
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+
+    // Its offers as logged (the times left out): popped and closed, then opened, cancelled and
+    // bought; the leaving after the purchase adds nothing.
+    using Chance = std::vector<std::string>;
+    std::vector<Chance> chances;
+    for (const auto& v : logs.Events("Chanceinfo"))
+        if (v[3] == "iap_beginnerbundle") chances.push_back({v[0], v[1], v[2], v[4], v[6]});
+    EXPECT_EQ(chances, (std::vector<Chance>{{"chance", "fail", "event_exposure", "", ""},
+                                            {"iap", "fail", "icon_touch", "beginnerbundle", "UserCancelled"},
+                                            {"iap", "success", "icon_touch", "beginnerbundle", "success"}}))
+        << ::testing::PrintToString(chances);
 }
 
 // The popup's Buy button must take taps where it is drawn: the pixel under the button's tap point

@@ -1,11 +1,14 @@
 // The heart store over the main page, by taps: the play button with no life opens it, the refill
 // pays 180 coins a missing life and fills the lives, too few coins spend nothing, the inbox
 // buttons follow the mails and the opener, the content follows the lives while open, and the
-// counters come down as often as they went up, so that over a lost level's popup its counters stay.
-// No video button shows until ads come.
+// counters come down as often as they went up, so that over a lost level's popup its counters stay;
+// its offer is logged as one chance, a refill with the coins and lives it exchanged.
+#include <algorithm>
+
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/logs/recorded_logs.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/play/popups/ready_popup.h"
@@ -82,6 +85,45 @@ TEST_F(HeartStoreTest, ThePlayButtonWithNoLifeOpensItAndTheRefillPaysForTheMissi
     Launch(-1, -1);
     EXPECT_EQ(Coins(), 460);
     EXPECT_EQ(Lives(), 5);
+}
+
+TEST_F(HeartStoreTest, ItsOfferIsOneChanceAndARefillBooksTheCoinsForTheLives) {
+    Launch(3, 2);
+    SetCoins(1000);
+    logs_test::RecordedLogs logs;
+    using Chance = std::vector<std::string>;
+    auto chance = [&](std::size_t i) {
+        const auto all = logs.Events("Chanceinfo");
+        return i < all.size() ? Chance(all[i].begin(), all[i].begin() + 5) : Chance();
+    };
+
+    // Closed without a choice: a chance seen and not taken, brought up by the lack of lives.
+    HeartStorePopup::Show("ReadyPopup");
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Close"));
+    ASSERT_TRUE(AllClosed());
+    EXPECT_EQ(chance(0), (Chance{"chance", "fail", "lack_of_coin", "life", ""}));
+
+    HeartStorePopup::Show("ReadyPopup");
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Buttons/Refill/Label"));
+    ASSERT_TRUE(AllClosed());
+    EXPECT_EQ(chance(1), (Chance{"usecoin", "success", "lack_of_coin", "life", "full"}));
+    EXPECT_EQ(logs.Events("Chanceinfo").size(), 2u) << "the store's leaving ends it silently";
+    using T = logs_test::RecordedLogs::Transaction;
+    const auto logged = logs.Transactions();
+    const std::vector<T> exchange = {{"Use", "life", "coin", "540", "460"},
+                                     {"Earn", "life", "heart", "3", "5"}};
+    EXPECT_NE(std::search(logged.begin(), logged.end(), exchange.begin(), exchange.end()), logged.end())
+        << ::testing::PrintToString(logged);
+
+    // With every life held there is nothing on offer, so nothing is logged.
+    logs.Clear();
+    HeartStorePopup::Show("");
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Close"));
+    ASSERT_TRUE(AllClosed());
+    EXPECT_TRUE(logs.Events("Chanceinfo").empty());
 }
 
 TEST_F(HeartStoreTest, TooFewCoinsSpendNothingAndLeaveTheStoreOpen) {

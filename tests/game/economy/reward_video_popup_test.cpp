@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "game/economy/store/wallet.h"
+#include "game/logs/recorded_logs.h"
 #include "game/shop/reward_tables.h"
 #include "game/shop/store_data.h"
 #include "gifts_run.h"
@@ -60,6 +61,7 @@ TEST_F(RewardVideoPopupTest, TheButtonWaitsForTheSixthClearedLevelAndAPlayerWhoH
 
 TEST_F(RewardVideoPopupTest, EachVideoWatchedPaysCoinsAndTheDaysBoosterAndTheThirdClosesIt) {
     Launch(6, 5);
+    logs_test::RecordedLogs logs;
     ASSERT_TRUE(Tap(kButton));
     ASSERT_TRUE(WaitForPopup(RewardVideoPopup::kName));
     EXPECT_EQ(Text(std::string(kPopup) + "Watch/Label"), "Watch (0/3)");
@@ -95,6 +97,14 @@ TEST_F(RewardVideoPopupTest, EachVideoWatchedPaysCoinsAndTheDaysBoosterAndTheThi
     }
     EXPECT_EQ(zones, (std::vector<std::string>(4, "MainCoinPopup")));
     ASSERT_TRUE(AllClosed()) << "the third video closes the popup";
+    // One chance a video, the first closed early; the popup's leaving ends the last one silently.
+    std::vector<std::vector<std::string>> chances;
+    for (const auto& values : logs.Events("Chanceinfo"))
+        chances.emplace_back(values.begin(), values.begin() + 5);
+    const std::vector<std::string> failed = {"reward", "fail", "icon_touch", "RewardVideoPopup", "watchad"};
+    std::vector<std::string> watched = failed;
+    watched[1] = "success";
+    EXPECT_EQ(chances, (std::vector<std::vector<std::string>>{failed, watched, watched, watched}));
     EXPECT_FALSE(Shown(kButton)) << "no video left today";
     NextDay();
     Driver().Frames(2);

@@ -17,6 +17,7 @@
 #include "game/events/season_pass/season_pass_popup.h"
 #include "game/events/season_pass/season_pass_screens.h"
 #include "game/events/season_pass/season_pass_tutorial.h"
+#include "game/logs/recorded_logs.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/current_game_data.h"
@@ -431,8 +432,17 @@ TEST_F(SeasonPassTest, KeysOfAWonLevelFlyIntoTheButtonMoreForAHardLevel) {
     }
 }
 
+// The pass's offer as logged: its purchases, with the zone of the place it was opened from.
+std::vector<std::vector<std::string>> PassPurchases(const logs_test::RecordedLogs& logs) {
+    std::vector<std::vector<std::string>> found;
+    for (const auto& v : logs.Events("Chanceinfo"))
+        if (v[4] == SeasonPassController::kPassItem) found.push_back({v[0], v[1], v[2], v[3], v[6]});
+    return found;
+}
+
 TEST_F(SeasonPassTest, ThePremiumUnlockPlaysOnceAfterAPurchase) {
     Start(25, true);
+    logs_test::RecordedLogs logs;
     Pass().SetCurrentProgress(3);  // steps 0 to 2
     ASSERT_TRUE(OpenTrack()) << TopPopup();
     EXPECT_EQ(Data().lastCheckedRewardIndex, 3) << "steps 1 and 2 unlocked on opening";
@@ -452,6 +462,8 @@ TEST_F(SeasonPassTest, ThePremiumUnlockPlaysOnceAfterAPurchase) {
     EXPECT_FALSE(Shown("PopupParent/SeasonPassPopup/Root/Header/Activate"));
     ASSERT_TRUE(Shown(Row(0, "Premium/Claim")));
     Shot("season_pass_premium.png");
+    EXPECT_EQ(PassPurchases(logs), (std::vector<std::vector<std::string>>{
+                                       {"iap", "success", "icon_touch", "iap_seasonpass", "success"}}));
 
     // Step 0's raised life cap lasts to the season's end.
     const double left =
@@ -518,6 +530,7 @@ TEST_F(SeasonPassTest, TheSeasonsEndGrantsWhatIsLeftOnceAndStartsTheNext) {
 
 TEST_F(SeasonPassTest, ThePassBoughtInTheShopOpensTheTrackOnTheHomeTabWithItsUnlock) {
     Start(25, true);
+    logs_test::RecordedLogs logs;
     const std::string list = "PageParent/MainPage/Swiper/Tabs/Shop/Table/List/Content/";
     ASSERT_TRUE(Tap("PageParent/MainPage/TabsRoot/Buttons/Shop"));
     ASSERT_TRUE(FramesUntil([&] { return Shown(list + "glimmerpass") && Unlocked(0); }, 5))
@@ -536,6 +549,9 @@ TEST_F(SeasonPassTest, ThePassBoughtInTheShopOpensTheTrackOnTheHomeTabWithItsUnl
     EXPECT_TRUE(SeasonPassController::ShowPremiumUnlockAnim());
     EXPECT_TRUE(Shown(Row(0, "Premium/Claim")));
     EXPECT_FALSE(game::BundleItemManager::IsAvailable("glimmerpass")) << "held for the season";
+    EXPECT_EQ(
+        PassPurchases(logs),
+        (std::vector<std::vector<std::string>>{{"iap", "success", "icon_touch", "shop_scene", "success"}}));
 }
 
 TEST_F(SeasonPassTest, AClaimAfterTheSeasonEndedPaysNoRaisedLifeCap) {

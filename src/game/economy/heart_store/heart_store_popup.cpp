@@ -12,6 +12,7 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/logs/log_helper.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/shop/reward_tables.h"
@@ -34,6 +35,9 @@ namespace game {
 namespace {
 
 const std::string kCoin(item::kCoin);
+const std::string kHeart(item::kHeart);
+// The store's offers are one chance, whichever of them the player takes.
+const std::string kChanceZone(common_log::OmbrickWhere::LIFE);
 constexpr const char* kShopPopup = "ShopPopup";
 
 HeartManager& Hearts() {
@@ -102,6 +106,10 @@ void HeartStorePopup::Rebuild() {
     SetText(currentHeartCountText, fmt::format("{}", initialHeartCount_));
     SetText(refillCostText, fmt::format("{}", RefillPrice()));
     SetShown(heartRoot, !initialInfinityHeart_);
+    if (IsShown(refillButton) || IsShown(watchAdButton))
+        LogHelper::CreateChanceLoggerIfNotExist(kChanceZone, fetchingFrom_ == FetchingFromPopup::NONE
+                                                                 ? common_log::How::ICON_TOUCH
+                                                                 : common_log::How::LACK_OF_COIN);
 }
 
 void HeartStorePopup::UpdateToSetButtonsActive() {
@@ -144,13 +152,18 @@ void HeartStorePopup::OnClickRefill() {
     const int held = hearts.GetCurrentHeartCount();
     const int cap = hearts.GetMaxHeartCount();
     if (held >= cap || hearts.IsInfiniteHeart()) return;
+    LogHelper::ChanceClassification(kChanceZone, common_log::Classification::USECOIN, "full");
     {
         // The coins paid and the lives bought reach the disk together.
         const StoredWriteBatch batch;
-        if (!TryBuyHeart(RefillPrice())) return;
+        const int price = RefillPrice();
+        if (!TryBuyHeart(price)) return;
         HeartStatus::DisableAutoUpdate();
         hearts.SetMaxHeart("buy_heart");
+        // Booked once the lives are in, so the record's balance is the one bought.
+        common_log::OmbrickLogger::ExchangeLog(kChanceZone, kCoin, price, kHeart, cap - held);
     }
+    LogHelper::EndChanceProcessIfExist(kChanceZone, "success");
     ui::PopupManager::Instance().CloseByName(kName);
     StatusOverlay::Tasks().Start(StatusOverlay::AnimateRewardGain(RewardInfo::Heart(cap - held)));
 }
@@ -170,19 +183,24 @@ void HeartStorePopup::OnClickWatchAd() {
         ShowToast("The Ad is currently unavailable!");
         return;
     }
+    LogHelper::ChanceClassification(kChanceZone, common_log::Classification::REWARD, "watchad");
     const host::Handle<HeartStorePopup> self(this);
     RewardVideoAds::ShowVideoAd(kName, [self](Video::Result result) {
         VideoShowFailHandleGuide::RecordVideoShowResult(result, ContinueVideoGuide::ChanceInfoZone());
         if (result != Video::Result::COMPLETE_SHOW) {
+            LogHelper::EndChanceProcessIfExist(kChanceZone,
+                                               std::string(platform::promotion::ToString(result)));
             if (self) self->UpdateWatchAdButton();
             if (!VideoShowFailRewardPopup::ConsoleIfOwed("life")) RewardVideoAds::ShowFailure(result);
             return;
         }
+        LogHelper::EndChanceProcessIfExist(kChanceZone, "success");
         {
             const StoredWriteBatch batch;
             HeartStatus::DisableAutoUpdate();
             Hearts().AddHeart(1, "life");
         }
+        common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN_AD, kChanceZone, kHeart, 1);
         ui::PopupManager::Instance().CloseByName(kName);
         StatusOverlay::Tasks().Start(StatusOverlay::AnimateRewardGain(RewardInfo::Heart(1)));
     });
@@ -227,6 +245,7 @@ void HeartStorePopup::OnClickObject() {
 void HeartStorePopup::OnWillLeave() {
     BasePopupHandler::OnWillLeave();
     entered_ = false;
+    LogHelper::RemoveChanceProcessIfExist(kChanceZone);
     if (overlayRaised_) {
         StatusOverlay::ShowDownUnderPopup();
         overlayRaised_ = false;

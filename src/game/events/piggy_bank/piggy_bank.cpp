@@ -290,8 +290,7 @@ host::Task<> PiggyBankPopup::Buy() {
     item->rewards = {ShopItem::Package{.itemId = "coin", .count = PiggyBankManager::Instance().CoinCount()}};
     LogHelper::ChanceClassification(kChanceZone, common_log::Classification::IAP, item->id);
     co_await StoreSystem::BuyItemAsync(item, kChanceZone, [](const PurchaseOutput& output) {
-        LogHelper::EndChanceProcessIfExist(kChanceZone,
-                                           output.ok ? "success" : std::string(ToString(output.reason)));
+        LogHelper::EndChanceProcessIfExist(kChanceZone, output);
         if (!output.ok) return;
         ui::PopupManager::Instance().CloseByName(kName);
     });

@@ -22,6 +22,7 @@
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_popup.h"
 #include "game/events/season_pass/season_pass_tutorial.h"
+#include "game/logs/log_helper.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/shop/store_system.h"
@@ -353,9 +354,8 @@ ShopItem* BuyPremiumPassPopup::GetShopItem() {
     return store ? store->GetShopItemByID(SeasonPassController::kPassItem) : nullptr;
 }
 
-std::string BuyPremiumPassPopup::GetWhere() const {
-    return openWhere == OpenWhere::StorePage || openWhere == OpenWhere::StorePopup ? "shop_scene"
-                                                                                   : "iap_seasonpass";
+std::string BuyPremiumPassPopup::ZoneOf(OpenWhere where) {
+    return where == OpenWhere::StorePage || where == OpenWhere::StorePopup ? "shop_scene" : "iap_seasonpass";
 }
 
 std::string BuyPremiumPassPopup::WhereName(OpenWhere where) {
@@ -384,6 +384,12 @@ void BuyPremiumPassPopup::OnWillEnter(const ui::HandlerParam& param) {
     purchased = false;
     if (ShopItem* item = GetShopItem()) SetText(priceText, StoreSystem::GetServerPriceString(*item));
     BindSeasonTimer(timerHolder);
+    LogHelper::CreateChanceLoggerIfNotExist(GetWhere(), common_log::How::ICON_TOUCH);
+}
+
+void BuyPremiumPassPopup::OnWillLeave() {
+    BasePopupHandler::OnWillLeave();
+    LogHelper::RemoveChanceProcessIfExist(GetWhere());
 }
 
 void BuyPremiumPassPopup::OnClickBuy() {
@@ -394,9 +400,12 @@ void BuyPremiumPassPopup::OnClickBuy() {
 
 host::Task<> BuyPremiumPassPopup::Buy(host::Handle<BuyPremiumPassPopup> self, OpenWhere where) {
     auto bought = std::make_shared<bool>(false);
+    const std::string zone = ZoneOf(where);
+    LogHelper::ChanceClassification(zone, common_log::Classification::IAP, SeasonPassController::kPassItem);
     co_await StoreSystem::BuyItemAsync(
         GetShopItem(), std::string("iap_") + SeasonPassController::kPassItem,
-        [self, where, bought](const PurchaseOutput& output) {
+        [self, where, bought, zone](const PurchaseOutput& output) {
+            LogHelper::EndChanceProcessIfExist(zone, output);
             if (!output.ok) return;
             *bought = true;
             if (self) self->purchased = true;

@@ -126,12 +126,14 @@ class BuyPremiumPassPopup : public ui::BasePopupHandler {
     OpenWhere openWhere = OpenWhere::None;
 
     static ShopItem* GetShopItem();
-    // The zone of the purchase's logs.
-    std::string GetWhere() const;
+    // The zone of the offer's logs: the shop's own when it was opened from the shop.
+    std::string GetWhere() const { return ZoneOf(openWhere); }
+    static std::string ZoneOf(OpenWhere where);
     static std::string WhereName(OpenWhere where);
 
     std::string ClassName() const override { return kName; }
     void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnWillLeave() override;
     void OnClickBuy();
 
   protected:

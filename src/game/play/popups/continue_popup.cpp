@@ -144,6 +144,12 @@ std::string ContinuePopup::GetWhere() const {
     return CanWatchVideoAd() ? fmt::format("continue_{}_ad", n) : fmt::format("continue_{}", n);
 }
 
+void ContinuePopup::SendVideoContinueLog() {
+    const std::string place = fmt::format("continue_{}", RetryNumber(GetContinueReward()));
+    common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN_AD, place, "inst_move", 0);
+    common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::USE, place, "inst_move", 0);
+}
+
 bool ContinuePopup::CanWatchVideoAd() {
     return ContinueVideoGuide::CanShowVideo() == ContinueVideoStatus::CanShow;
 }
@@ -270,10 +276,7 @@ void ContinuePopup::OnVideoClosed(Video::Result result, const std::string& zone,
     VideoShowFailHandleGuide::RecordVideoShowResult(result, zone);
     if (result == Video::Result::COMPLETE_SHOW) {
         ContinueVideoGuide::OnShowVideo();
-        // The moves a video gives are earned and spent at once, at no coin price.
-        const std::string place = fmt::format("continue_{}", RetryNumber(continueReward_));
-        common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::EARN_AD, place, "inst_move", 0);
-        common_log::OmbrickLogger::InventoryLog(common_log::OmbrickStatus::USE, place, "inst_move", 0);
+        SendVideoContinueLog();
         LogHelper::EndChanceProcessIfExist(where, "success");
         LogHelper::SendEventLog("reward_click_continue");
         foundation::DatePlayerPrefsHelper::SetDateTime(watchVideoAdKey,

@@ -89,6 +89,9 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     static void ResetWatchVideoAd();
     // The play-on video's rules allow the video offer.
     static bool CanWatchVideoAd();
+    // The moves of one watched continue video, earned by the ad and spent at once at no price,
+    // booked under the offer now made.
+    static void SendVideoContinueLog();
 
     // Continue offers since the last cleared level; the continue's moves follow from it.
     static int TotalContinueCount();

@@ -216,11 +216,18 @@ void ContinueWatchADPopup::OnWillEnter(const ui::HandlerParam& param) {
     StartRoutine(RedrawAsync());
 }
 
+void ContinueWatchADPopup::OnWillLeave() {
+    BasePopupHandler::OnWillLeave();
+    LogHelper::RemoveChanceProcessIfExist(GetWhere());
+}
+
 host::Task<> ContinueWatchADPopup::RedrawAsync() {
     const auto lock = foundation::ScreenMultiLock::Hold();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         if (items[i]) StartRoutine(items[i]->SetupAsync(i, currentIndex_));
     }
+    // Each step on offer is a chance of its own.
+    LogHelper::CreateChanceLoggerIfNotExist(GetWhere(), common_log::How::EVENT_EXPOSURE);
     co_await host::Delay(1.3);
 }
 
@@ -235,14 +242,20 @@ void ContinueWatchADPopup::OnClickWatchAd() {
     }
     const host::Handle<ContinueWatchADPopup> self(this);
     const std::string where = GetWhere();
+    LogHelper::ChanceClassification(where, common_log::Classification::REWARD, "watchad");
     RewardVideoAds::ShowVideoAd(zone, [self, zone, where](Video::Result result) {
         VideoShowFailHandleGuide::RecordVideoShowResult(result, zone);
         if (result != Video::Result::COMPLETE_SHOW) {
+            LogHelper::EndChanceProcessIfExist(where, std::string(platform::promotion::ToString(result)));
             if (!VideoShowFailRewardPopup::ConsoleIfOwed(where)) RewardVideoAds::ShowFailure(result);
             return;
         }
+        LogHelper::EndChanceProcessIfExist(where, "success");
         ContinueVideoGuide::OnShowVideo();
+        ContinuePopup::SendVideoContinueLog();
         if (!self) return;
+        // The step just watched leaves the offer; the next one opens its own chance.
+        LogHelper::RemoveChanceProcessIfExist(where);
         ++self->currentIndex_;
         // Every step watched: the continue takes all three.
         if (self->currentIndex_ >= ITEM_COUNT) {

@@ -98,6 +98,7 @@ class ContinueWatchADPopup : public ui::BasePopupHandler {
     std::string GetWhere() const;
 
     void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnWillLeave() override;
     // The back key gives what the close button gives: the videos watched so far.
     ui::HandlerParam DefaultCloseParam() const override { return currentIndex_; }
     void OnClickWatchAd();

@@ -16,6 +16,7 @@
 #include "game/economy/status/economy_views.h"
 #include "game/logs/recorded_logs.h"
 #include "game/play/popups/continue_popup.h"
+#include "game/play/popups/continue_reward_popup.h"
 #include "game/shop/shop_setup.h"
 #include "game/startup/game_startup.h"
 #include "level_popups_fixture.h"
@@ -143,9 +144,55 @@ TEST_F(VideoContinueTest, AVideoWatchedToItsEndContinuesAndOneClosedEarlyDoesNot
               platform::promotion::ContinueVideoStatus::ContinuedWithVideo);
 }
 
+TEST_F(VideoContinueTest, EachFurtherVideoOfAnAdContinueIsAChanceOfItsOwn) {
+    AdManager& ads = StartAds();
+    ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowVideo(); }));
+    auto continued = LoseLevel(19);
+    ASSERT_TRUE(Tap(kVideoButton));
+    ASSERT_TRUE(
+        FramesUntil([] { return HouseAdScreen::Current() && HouseAdScreen::Current()->RewardEarned(); }));
+    ASSERT_TRUE(driver.Tap("HouseAd/Root/Close")) << driver.Error();
+    ASSERT_TRUE(FramesUntil([&] { return continued.IsDone(); }, 3));
+
+    logs_test::RecordedLogs logs;
+    auto further = ui::PopupManager::Instance().ShowAsync(game::ContinueWatchADPopup::kName);
+    auto watch = [&] {
+        return FramesUntil(
+                   [&] { return ads.IsPossibleToShowVideo() && !foundation::ScreenMultiLock::IsLock(); }) &&
+               Tap("ContinueWatchADPopup/Root/Watch");
+    };
+    // The second step's video closed early, then watched to its end.
+    ASSERT_TRUE(watch());
+    ASSERT_TRUE(FramesUntil([] { return HouseAdScreen::Current() != nullptr; }));
+    FramesUntil([] { return false; }, 1);
+    ASSERT_TRUE(driver.Tap("HouseAd/Root/Close")) << driver.Error();
+    Settle();
+    ASSERT_TRUE(watch());
+    ASSERT_TRUE(
+        FramesUntil([] { return HouseAdScreen::Current() && HouseAdScreen::Current()->RewardEarned(); }));
+    ASSERT_TRUE(driver.Tap("HouseAd/Root/Close")) << driver.Error();
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 3));
+    ASSERT_TRUE(Tap("ContinueWatchADPopup/Root/Close"));
+    ASSERT_TRUE(FramesUntil([&] { return further.IsDone(); }, 3));
+    EXPECT_EQ(std::any_cast<int>(further.Result()), 2);
+
+    // The second step closed early and watched, then the third offered and left untried.
+    using Chance = std::vector<std::string>;
+    std::vector<Chance> chances;
+    for (const auto& v : logs.Events("Chanceinfo"))
+        chances.emplace_back(v.begin(), v.begin() + 5);
+    EXPECT_EQ(chances, (std::vector<Chance>{{"reward", "fail", "event_exposure", "watchad_2", "watchad"},
+                                            {"reward", "success", "event_exposure", "watchad_2", "watchad"},
+                                            {"chance", "fail", "event_exposure", "watchad_3", ""}}));
+    using T = logs_test::RecordedLogs::Transaction;
+    EXPECT_EQ(logs.Transactions(), (std::vector<T>{{"Earn_ad", "continue_1", "inst_move", "0", "0"},
+                                                   {"Use", "continue_1", "inst_move", "0", "0"}}));
+}
+
 TEST_F(VideoContinueTest, WithNoFillTheHeartStoreSaysSoAndStaysOpen) {
     Switches({{"noFill", true}});
     StartAds();
+    logs_test::RecordedLogs logs;
     FramesUntil([] { return false; }, 1);
     auto& hearts = game::HeartManager::Instance();
     hearts.UseHeart(1, "test");
@@ -163,6 +210,12 @@ TEST_F(VideoContinueTest, WithNoFillTheHeartStoreSaysSoAndStaysOpen) {
     Settle();
     EXPECT_EQ(TopName(), "HeartStorePopup");
     EXPECT_LT(hearts.GetCurrentHeartCount(), hearts.GetMaxHeartCount());
+    using Chance = std::vector<std::string>;
+    auto chance = [&](std::size_t i) {
+        const auto all = logs.Events("Chanceinfo");
+        return i < all.size() ? Chance(all[i].begin(), all[i].begin() + 5) : Chance();
+    };
+    EXPECT_EQ(chance(0), (Chance{"reward", "fail", "icon_touch", "life", "watchad"}));
 
     // Once the network fills again, a watched video gives the life and closes the store.
     Switches({{"noFill", false}});
@@ -176,6 +229,10 @@ TEST_F(VideoContinueTest, WithNoFillTheHeartStoreSaysSoAndStaysOpen) {
     Settle();
     EXPECT_EQ(hearts.GetCurrentHeartCount(), before + 1);
     EXPECT_FALSE(IsOpen("HeartStorePopup"));
+    EXPECT_EQ(chance(1), (Chance{"reward", "success", "icon_touch", "life", "watchad"}));
+    using T = logs_test::RecordedLogs::Transaction;
+    EXPECT_EQ(logs.Transactions(),
+              (std::vector<T>{{"Earn_ad", "life", "heart", "1", std::to_string(before + 1)}}));
 }
 
 }  // namespace
