@@ -377,6 +377,7 @@ void QLConsentBehaviour::BeginATT(std::function<void()> callback) {
     foundation::ScreenLock::Lock();
     callback_ = std::move(callback);
     if (CanShowATT()) {
+        trackingStep_ = true;
         ShowATT();
         return;
     }
@@ -402,18 +403,23 @@ void QLConsentBehaviour::ShowATT() {
     const auto& prefs = foundation::StoredPreferences();
     const bool firstRun = !prefs.HasKey("InstallVersion") ||
                           prefs.GetString("InstallVersion") == NativeInterface::GetBundleVersion();
-    if (firstRun) {
-        ShowATTAlert();
-    } else if (!ShowConsentWindow(WindowType::ATT, kPrePrompt)) {
-        ShowATTAlert();
+    if (!firstRun && ShowConsentWindow(WindowType::ATT, kPrePrompt)) {
+        // The pre-prompt waits for the player as a window does; the system's prompt has its own
+        // limit once it is asked for.
+        StartWindowTimeLimit(kWindowSeconds, "tracking pre-prompt");
+        return;
     }
-    StartWindowTimeLimit(kPromptSeconds, "tracking prompt");
+    ShowATTAlert();
 }
 
 void QLConsentBehaviour::ShowATTAlert() {
     host::LogInfo("Consent", "ATT.ShowATTAlert : Requesting authorization...");
     const auto& prompt = State().prompt;
     if (!prompt) return;
+    if (trackingStep_) {
+        limits_.Close();
+        StartWindowTimeLimit(kPromptSeconds, "tracking prompt");
+    }
     const host::Handle<QLConsentBehaviour> self(this);
     const int request = ++requestId_;
     prompt->Request([self, request](TrackingStatus status) {

@@ -8,8 +8,9 @@
 //
 // The screens are the consent root's ("QLConsent", over the screen lock, which every step holds
 // while it waits). A window left unanswered for kWindowSeconds ends its step with nothing
-// stored, and a tracking prompt without an answer for kPromptSeconds ends too: the terms are
-// asked again at the next start, and no consent screen holds the start-up.
+// stored (the tracking pre-prompt is such a window), and a tracking prompt without an answer
+// for kPromptSeconds ends too: the terms are asked again at the next start, and no consent
+// screen holds the start-up.
 //
 //   co_await QLConsentHelper::BeginAsync();     // terms
 //   co_await QLConsentHelper::BeginCmpAsync();  // consent form
@@ -186,6 +187,7 @@ class QLConsentBehaviour : public host::Component {
     host::Handle<host::Node> window_;
     host::Subscription windowDone_;
     bool finished_ = false;
+    bool trackingStep_ = false;  // the start-up's tracking step waits for the prompt
     int requestId_ = 0;
     host::TaskScope limits_{"QLConsent"};
 };

@@ -379,6 +379,27 @@ TEST_F(ConsentFlowTest, TheTrackingStepEndsAtOnceOffThePhoneAndWithinItsLimitOnI
     EXPECT_EQ(silent->requests, 1);
 }
 
+TEST_F(ConsentFlowTest, AnUpdatedAppsPrePromptWaitsLikeAWindowAndThePromptKeepsItsOwnLimit) {
+    Start("US");
+    Prefs().SetString("InstallVersion", "0.1.0");  // installed at an older version
+    auto silent = std::make_shared<StandInPrompt>("17.2", std::nullopt);
+    QLConsentBehaviour::SetTrackingPrompt(silent);
+    auto step = QLConsentHelper::BeginATTAsync();
+    const std::string prePrompt = "QLConsent/ATTPrePrompt/Root/Continue";
+    ASSERT_TRUE(driver->WaitFor(prePrompt)) << driver->Error();
+    // The player reads the pre-prompt for longer than the system's prompt would wait.
+    driver->Seconds(QLConsentBehaviour::kPromptSeconds * 3);
+    ASSERT_FALSE(step.IsDone());
+    EXPECT_EQ(silent->requests, 0);
+    ASSERT_TRUE(driver->Tap(prePrompt)) << driver->Error();
+    EXPECT_EQ(silent->requests, 1);
+    driver->Seconds(QLConsentBehaviour::kPromptSeconds - 1);
+    EXPECT_FALSE(step.IsDone());
+    driver->Seconds(1.5);
+    EXPECT_TRUE(step.IsDone());
+    EXPECT_FALSE(foundation::ScreenLock::IsLock());
+}
+
 TEST(ConsentData, NothingStoredReadsAsTheDefaultsAndOnlyAConsentedVendorAgrees) {
     test::PlatformApp run;
     EXPECT_EQ(CMPDataAccess::GetCmpSdkID(), -1);
