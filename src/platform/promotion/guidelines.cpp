@@ -186,6 +186,10 @@ void PromotionHooks::LogEvent(const std::string& name, const std::vector<std::st
     analytics::AnalyticsHelper::LogEvent(name, std::move(params));
 }
 
+void PromotionHooks::SetUserProperty(const std::string& key, const std::string& value) const {
+    analytics::AnalyticsHelper::SetUserProperty(key, value);
+}
+
 void PromotionHooks::AddActionEvent(const std::string& name, int count) const {
     analytics::ActionEventManager::AddValue(name, count);
 }

@@ -16,6 +16,7 @@
 #include "host/scene/node.h"
 #include "host/scene/scene.h"
 #include "host/text/label.h"
+#include "platform/analytics/event_parameters.h"
 #include "platform/backend/backend_request.h"
 #include "platform/config/backend_config.h"
 #include "platform/core/platform.h"
@@ -757,8 +758,18 @@ void HouseMediationHelper::SendAdRevenueEvent(AdType adType, const HouseAd& ad) 
         {"imp_level_revenue", fmt::format("{}", revenue)},
         {"af_currency", ad.currency},
     };
-    PromotionHooks::Instance().LogAttributionEvent("impression", params);
-    Platform::AddAdRevenue(static_cast<double>(ad.valueMicros), adType == AdType::VIDEO);
+    auto& hooks = PromotionHooks::Instance();
+    hooks.LogAttributionEvent("impression", params);
+    const bool rewarded = adType == AdType::VIDEO;
+    Platform::AddAdRevenue(static_cast<double>(ad.valueMicros), rewarded);
+    // The new totals follow the player in every sender's user properties.
+    const auto text = [](float value) { return analytics::ToText(value); };
+    hooks.SetUserProperty("iaa_revenue", text(Platform::IAARevenue()));
+    hooks.SetUserProperty("ltv", text(Platform::LTV()));
+    if (rewarded) {
+        hooks.SetUserProperty("iaa_reward_imp", std::to_string(Platform::IAARewardImp()));
+        hooks.SetUserProperty("iaa_reward_revenue", text(Platform::IAARewardRevenue()));
+    }
 }
 
 void InstallHouseAds(host::App&) {

@@ -21,6 +21,8 @@ struct PromotionHooks {
     void LogEvent(const std::string& name, const std::vector<std::string>& values) const;
     // An event for the attribution sender alone.
     void LogAttributionEvent(const std::string& name, const std::map<std::string, std::string>& params) const;
+    // A user property of every sender, as invariant-culture text.
+    void SetUserProperty(const std::string& key, const std::string& value) const;
     // An action event counted per player ("AEO_INADS", "AEO_RVADS").
     void AddActionEvent(const std::string& name, int count) const;
 };

@@ -141,6 +141,12 @@ TEST_F(HouseAdsTest, ARewardedVideoCompletesOnlyWhenWatchedToItsEnd) {
     });
     EXPECT_EQ(watched, Video::Result::COMPLETE_SHOW);
     EXPECT_EQ(ads.ImpressionCount(), 1);
+    // What the impression earned is in the player's totals and in the senders' user properties.
+    EXPECT_EQ(logs->properties["iaa_reward_imp"], "1");
+    EXPECT_GT(platform::Platform::IAARevenue(), 0);
+    EXPECT_EQ(logs->properties["iaa_revenue"], platform::analytics::ToText(platform::Platform::IAARevenue()));
+    EXPECT_EQ(logs->properties["ltv"], logs->properties["iaa_revenue"]);
+    EXPECT_EQ(logs->properties["iaa_reward_revenue"], logs->properties["iaa_revenue"]);
     using Records = std::vector<std::vector<std::string>>;
     EXPECT_EQ(Impressions(), (Records{{"chance", "continue_1_1", "VIDEO"},
                                       {"delay", "continue_1_1", "VIDEO"},
