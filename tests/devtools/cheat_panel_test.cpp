@@ -8,9 +8,11 @@
 #include "devtools/cheats/cheat_pad.h"
 #include "devtools/cheats/cheat_views.h"
 #include "devtools/support/dev_game.h"
+#include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "game/episodes/episode_manager.h"
 #include "game/play/page/level_data_loader.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "host/controls/selectable.h"
 #include "host/text/label.h"
 #include "ui/page/page_utility.h"
@@ -188,6 +190,21 @@ TEST_P(CheatPanelTest, TheMainPagesTabsChangeCoinsLivesTheClockAndTheNextLevel) 
     EXPECT_EQ(clock.JumpSec(), 70 * 60);
     ASSERT_TRUE(driver->Tap(time + "Reset"));
     EXPECT_EQ(clock.JumpSec(), 0);
+}
+
+// "Reset Collect Block" starts the event over, its tutorial included.
+TEST_P(CheatPanelTest, ResettingTheCollectBlockEventShowsItsTutorialAgain) {
+    ASSERT_TRUE(WaitForLevel());
+    ui::PageUtility::Change(game::MainPage::kName);
+    ASSERT_TRUE(WaitForMainPage());
+    auto& prefs = foundation::StoredPreferences();
+    prefs.SetInt(game::CollectBlockTutorialPopup::kClearKey, 1);
+    HoldRightButton();
+    ASSERT_EQ(PanelOpen(), Developer());
+    if (!Developer()) return;
+    ASSERT_TRUE(SelectTab("Cheat"));
+    ASSERT_TRUE(TapCheat("Reset Collect Block"));
+    EXPECT_EQ(prefs.GetInt(game::CollectBlockTutorialPopup::kClearKey, 1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flag, CheatPanelTest, testing::Bool(), devtools_test::FlagName);

@@ -10,6 +10,7 @@
 #include "game/play/page/play_page_popups.h"
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
 #include "ui/popup/popup_manager.h"
@@ -114,6 +115,8 @@ void MainPage::ResetCollectBlockLevel() {
 
 void MainPage::ResetCollectBlock() {
     CollectBlockManager::Instance().ResetEvent();
+    // The week's tutorial shows again, as for a player who meets the event for the first time.
+    foundation::StoredPreferences().SetInt(CollectBlockTutorialPopup::kClearKey, 0);
 }
 
 void MainPage::ResetBeginnerData() {
