@@ -74,14 +74,14 @@ const std::vector<ui::DeveloperCommand<EditPage>>& EditPage::DeveloperCommands()
         {"", {K::Alpha3, {}, "레디 레인보우부스터 활성화"}, &EditPage::ActivateBooster3},
         {"", {K::Alpha4, {}, "레디 라인+폭탄부스터 활성화"}, &EditPage::ActivateBooster4},
         // The undo history and the clipboard: Command on desktops that have it, else Control.
-        {"", {K::Z, {K::LeftCommand}, "실행 취소"}, &EditPage::Undo},
-        {"", {K::Z, {K::LeftControl}, "실행 취소"}, &EditPage::Undo},
-        {"", {K::Z, {K::LeftCommand, K::LeftShift}, "다시 실행"}, &EditPage::Redo},
-        {"", {K::Z, {K::LeftControl, K::LeftShift}, "다시 실행"}, &EditPage::Redo},
-        {"", {K::C, {K::LeftCommand}, "복사"}, &EditPage::Copy},
-        {"", {K::C, {K::LeftControl}, "복사"}, &EditPage::Copy},
-        {"", {K::V, {K::LeftCommand}, "붙여넣기"}, &EditPage::Paste},
-        {"", {K::V, {K::LeftControl}, "붙여넣기"}, &EditPage::Paste},
+        {"", {K::Z, {K::LeftCommand}, "Undo"}, &EditPage::Undo},
+        {"", {K::Z, {K::LeftControl}, "Undo"}, &EditPage::Undo},
+        {"", {K::Z, {K::LeftCommand, K::LeftShift}, "Redo"}, &EditPage::Redo},
+        {"", {K::Z, {K::LeftControl, K::LeftShift}, "Redo"}, &EditPage::Redo},
+        {"", {K::C, {K::LeftCommand}, "Copy"}, &EditPage::Copy},
+        {"", {K::C, {K::LeftControl}, "Copy"}, &EditPage::Copy},
+        {"", {K::V, {K::LeftCommand}, "Paste"}, &EditPage::Paste},
+        {"", {K::V, {K::LeftControl}, "Paste"}, &EditPage::Paste},
     };
     return commands;
 }

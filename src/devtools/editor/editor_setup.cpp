@@ -46,7 +46,7 @@ void AddEditorEntryKey() {
     static const int kEntryKey = 0;  // the caller of the entry's binding
     auto& keys = ui::HotKeyHelper::Instance();
     keys.RemoveKeyBindings(&kEntryKey);
-    keys.AddKeyBinding(&kEntryKey, {ui::KeyCode::E, {}, "레벨 에디터 열기", [] { OpenEditor(); }});
+    keys.AddKeyBinding(&kEntryKey, {ui::KeyCode::E, {}, "레벨에디터로 진입합니다.", [] { OpenEditor(); }});
 }
 
 void InstallEditor(host::App& app) {
