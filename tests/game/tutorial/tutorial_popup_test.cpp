@@ -120,6 +120,11 @@ TEST_F(TutorialPopupTest, LevelOneGuidesTheFirstTapAndTakesOnlyTheShownTiles) {
     EXPECT_FALSE(TutorialPopup::CanPlay());
     EXPECT_FALSE(Popup()->hand->IsActiveInHierarchy());
     EXPECT_EQ(Popup()->continueLabel->GetText(), "Skip");
+    // The stencil-masked dimming is the only shade: the popup's curtain stays clear, else it
+    // would darken the cut-outs too.
+    const host::Node* curtain = Popup()->GetNode().FindChild("Curtain");
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_EQ(curtain->GetComponent<host::render::UiImage>()->GetColour().a, 0.0f);
     // It waits for nothing: a tap anywhere, even on a tile, goes on, and plays no tile.
     ASSERT_TRUE(TapTile(TileAt(3, 4)));
     ASSERT_TRUE(AtStep(1));
