@@ -31,7 +31,7 @@ struct Region {
     const char* window;  // the terms window the first start shows
     std::vector<const char*> toggles;
     bool form;  // the consent form follows
-    int npa;    // of every ad request, the form refused
+    int npa;    // of every ad request, targeted ads refused
 };
 
 class FirstStartConsent : public ::testing::TestWithParam<Region> {
@@ -100,7 +100,8 @@ TEST_P(FirstStartConsent, EachRegionShowsItsConsentAndARefusedFormAsksForNonPers
 INSTANTIATE_TEST_SUITE_P(
     Regions, FirstStartConsent,
     ::testing::Values(
-        Region{"KR", "ConsentKR", {"TermsRow/TermsToggle", "PrivacyRow/PrivacyToggle"}, false, 0},
+        // Korea's window asks for targeted ads too; left off, the ads are not personalised.
+        Region{"KR", "ConsentKR", {"TermsRow/TermsToggle", "PrivacyRow/PrivacyToggle"}, false, 1},
         Region{"DE", "ConsentWorld", {"TermsRow/TermsToggle"}, true, 1},
         Region{"US", "ConsentWorld", {"TermsRow/TermsToggle"}, false, 0}),
     [](const ::testing::TestParamInfo<Region>& info) { return std::string(info.param.country); });
