@@ -264,8 +264,10 @@ ConsentWindow* QLConsentBehaviour::ShowConsentWindow(WindowType type, std::strin
         host::LogError("Consent", "{}", error.ToString());
     auto* window = node ? node->GetComponent<ConsentWindow>() : nullptr;
     if (!window) {
+        static constexpr const char* kShows[] = {"ShowTOSKR", "ShowTOSEU", "ShowTOSWorld", "ShowTargetingAds",
+                                                 "ShowATT"};
         Debugger::Assert(
-            false, fmt::format("QLConsentBehaviour.ShowWindow {} resource is null", static_cast<int>(type)));
+            false, fmt::format("QLConsentBehaviour.{} resource is null", kShows[static_cast<int>(type)]));
         if (node) node->Destroy();
         return nullptr;
     }
@@ -445,7 +447,11 @@ void QLConsentBehaviour::ShowWindow(WindowType type) {
             ShowConsentWindow(type, kKR);
             break;
         case WindowType::ConsentEU:
-            ShowConsentWindow(type, UmpHelper::UmpImplemented() ? kWorld : kEU);
+            if (UmpHelper::UmpImplemented()) {
+                ShowConsentWindow(WindowType::ConsentWorld, kWorld);
+            } else {
+                ShowConsentWindow(type, kEU);
+            }
             break;
         case WindowType::ConsentWorld:
             ShowConsentWindow(type, kWorld);
