@@ -178,4 +178,51 @@ void GridLayout::Arrange() {
     }
 }
 
+std::vector<ColumnFlowLayout::Column> ColumnFlowLayout::Columns(float height) const {
+    std::vector<Column> columns;
+    float used = 0;
+    for (Node* child : LaidOutChildren()) {
+        const glm::vec2 size = child->LocalRect().size;
+        if (columns.empty() || (!columns.back().children.empty() && used + spacing + size.y > height)) {
+            columns.emplace_back();
+            used = -spacing;
+        }
+        columns.back().children.push_back(child);
+        columns.back().width = std::max(columns.back().width, size.x);
+        used += spacing + size.y;
+    }
+    return columns;
+}
+
+glm::vec2 ColumnFlowLayout::Preferred() {
+    const float inner = GetNode().LocalRect().size.y - padding.z - padding.w;
+    glm::vec2 total{0, 0};
+    const auto columns = Columns(inner);
+    for (const Column& column : columns) {
+        total.x += column.width;
+        float height = -spacing;
+        for (Node* child : column.children)
+            height += spacing + child->LocalRect().size.y;
+        total.y = std::max(total.y, height);
+    }
+    if (!columns.empty()) total.x += columnSpacing * static_cast<float>(columns.size() - 1);
+    return total + glm::vec2(padding.x + padding.y, padding.z + padding.w);
+}
+
+void ColumnFlowLayout::Arrange() {
+    const glm::vec2 size = GetNode().LocalRect().size;
+    // The left edge of the current column, from the node's left.
+    float x = fromRight ? size.x - padding.y : padding.x;
+    for (const Column& column : Columns(size.y - padding.z - padding.w)) {
+        if (fromRight) x -= column.width;
+        float y = padding.z;
+        for (Node* child : column.children) {
+            const glm::vec2 childSize = child->LocalRect().size;
+            Place(*child, {x + (column.width - childSize.x) * 0.5f, y}, childSize);
+            y += childSize.y + spacing;
+        }
+        x += fromRight ? -columnSpacing : column.width + columnSpacing;
+    }
+}
+
 }  // namespace host::controls

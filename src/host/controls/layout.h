@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "host/scene/component.h"
 #include "host/scene/node.h"
@@ -83,6 +84,27 @@ class GridLayout : public LayoutGroup {
 
   private:
     int ColumnCount(float width) const;
+};
+
+// A column that goes on in another column beside it once the node's height is used up: the
+// children top down in the order given, each column as wide as its widest child and the children
+// centred in it. Columns grow to the right from the left edge, or to the left from the right edge
+// with `fromRight` (a bar along the right side of a screen). A child taller than the node still
+// gets a column of its own.
+class ColumnFlowLayout : public LayoutGroup {
+  public:
+    float spacing = 0;        // between the children of a column
+    float columnSpacing = 0;  // between columns
+    bool fromRight = false;
+    glm::vec2 Preferred() override;
+    void Arrange() override;
+
+  private:
+    struct Column {
+        std::vector<Node*> children;
+        float width = 0;
+    };
+    std::vector<Column> Columns(float height) const;
 };
 
 enum class FitMode { Unconstrained, PreferredSize };

@@ -313,6 +313,14 @@ void RegisterHostComponents(Registry& registry) {
             .Field("spacing", [](GridLayout& c, const Attribute& a) { c.spacing = a.Vec2(); })
             .Field("columns", [](GridLayout& c, const Attribute& a) { c.columns = a.Int(); });
     }
+    {
+        auto type = registry.Add<ColumnFlowLayout>("ColumnFlowLayout");
+        LayoutFields(type);
+        type.Field("spacing", [](ColumnFlowLayout& c, const Attribute& a) { c.spacing = a.Float(); })
+            .Field("columnSpacing",
+                   [](ColumnFlowLayout& c, const Attribute& a) { c.columnSpacing = a.Float(); })
+            .Field("fromRight", [](ColumnFlowLayout& c, const Attribute& a) { c.fromRight = a.Bool(); });
+    }
     registry.Add<LayoutElement>("LayoutElement")
         .Field("preferredWidth", [](LayoutElement& c, const Attribute& a) { c.preferredWidth = a.Float(); })
         .Field("preferredHeight", [](LayoutElement& c, const Attribute& a) { c.preferredHeight = a.Float(); })

@@ -173,4 +173,32 @@ TEST_F(ControlsTest, LayoutsPlaceChildrenAndFittersSizeToContent) {
     EXPECT_FLOAT_EQ(last.min.x, grid.LocalRect().min.x);  // the seventh starts the third row
 }
 
+TEST_F(ControlsTest, AColumnFlowGoesOnInANextColumnOnceItsHeightIsUsedUp) {
+    for (const bool fromRight : {false, true}) {
+        Node& bar = Ui("Bar", *canvas, {150, 300});
+        auto& flow = bar.AddComponent<ColumnFlowLayout>();
+        flow.spacing = 10;
+        flow.columnSpacing = 6;
+        flow.fromRight = fromRight;
+        Node& a = Ui("A", bar, {100, 100});
+        Ui("B", bar, {140, 100});
+        Node& c = Ui("C", bar, {80, 120});  // 100 + 10 + 100 + 10 + 120 passes 300
+        Node& d = Ui("D", bar, {60, 50});
+        Ui("Hidden", bar, {100, 500}).SetActive(false);
+        RebuildLayout(bar);
+        const host::Rect box = bar.LocalRect();
+        // The first column is as wide as B and holds A centred; C starts the second beside it.
+        const float first = fromRight ? box.Max().x - 140 : box.min.x;
+        const float second = fromRight ? first - 6 - 80 : first + 140 + 6;
+        EXPECT_FLOAT_EQ(a.RectInParent().min.x, first + 20) << fromRight;
+        EXPECT_FLOAT_EQ(a.RectInParent().Max().y, box.Max().y) << fromRight;
+        EXPECT_FLOAT_EQ(c.RectInParent().min.x, second) << fromRight;
+        EXPECT_FLOAT_EQ(c.RectInParent().Max().y, box.Max().y) << fromRight;
+        EXPECT_FLOAT_EQ(d.RectInParent().min.x, second + 10) << fromRight;
+        EXPECT_FLOAT_EQ(d.RectInParent().Max().y, box.Max().y - 130) << fromRight;
+        EXPECT_EQ(flow.Preferred(), glm::vec2(140 + 6 + 80, 210)) << fromRight;
+        bar.Destroy();
+    }
+}
+
 }  // namespace
