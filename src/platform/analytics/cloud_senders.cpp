@@ -403,10 +403,13 @@ void AnalyticsAppsflyerSender::SendLogInternal(const std::string& eventName, con
         Debugger::Verbose("AnalyticsAppsflyerSender.SendLogInternal::eventName:" + eventName);
     };
     auto* manager = AppsFlyerManager::Instance();
-    if (!manager || !manager->IsInitialized() || !AppsFlyerManager::Client().IsRunning()) {
+    if (!manager || !manager->IsInitialized()) {
         beforeSendLog_.push_back(send);
         return;
     }
+    // Stopped by a refusal, the client stays stopped for the run: an event held for it would
+    // only be held until the process ends.
+    if (!AppsFlyerManager::Client().IsRunning()) return;
     const auto waiting = std::move(beforeSendLog_);
     beforeSendLog_.clear();
     for (const auto& earlier : waiting)

@@ -37,7 +37,7 @@ class CloudSendersTest : public testing::Test {
             std::string(
                 R"({"bundle": "com.glimmerfall.game", "storeType": "GoogleStore", "appsflyer_appid": ")") +
             kDevKey + "\"}");
-        AnalyticsHelper::AddSender(std::make_shared<AnalyticsAppsflyerSender>());
+        AnalyticsHelper::AddSender(attribution);
         AnalyticsHelper::AddSender(std::make_shared<AnalyticsFirebaseSender>());
         AnalyticsHelper::AddSender(std::make_shared<AnalyticsPemmickSender>());
     }
@@ -61,6 +61,7 @@ class CloudSendersTest : public testing::Test {
     test::PlatformApp game;
     std::shared_ptr<platform::PlatformContext> context;
     std::shared_ptr<AppsFlyerManager> manager;
+    std::shared_ptr<AnalyticsAppsflyerSender> attribution = std::make_shared<AnalyticsAppsflyerSender>();
 };
 
 TEST_F(CloudSendersTest, CloudEventsKeepNumbersAsNumbersAndCutLongTexts) {
@@ -126,11 +127,14 @@ TEST_F(CloudSendersTest, AttributionStartsWithTheAppIdAloneAndSendsWaitingEvents
         for (const auto& record : services.Records(sink))
             EXPECT_EQ(record.dump().find(kDevKey), std::string::npos) << sink;
 
-    // A refusal stops the client: later events reach nobody in this run.
-    platform::Platform::Instance().SetTOSAgreed(false);
-    AnalyticsHelper::LogEvent("after_refusal", Mask(8), std::vector<ParamValue>{});
+    // A refusal of targeted ads stops the client: later events reach nobody in this run, and
+    // none is held in memory for a client that will not run again.
+    platform::Platform::Instance().SetTargetingAdsAgreed(false);
+    for (int i = 0; i < 3; ++i)
+        AnalyticsHelper::LogEvent("after_refusal", Mask(8), std::vector<ParamValue>{});
     RunWhile([] { return true; });
     EXPECT_EQ(services.Records("attribution").size(), 3u);
+    EXPECT_EQ(attribution->Waiting(), 0u);
 }
 
 class EuCloudSendersTest : public CloudSendersTest {
