@@ -28,6 +28,14 @@
 //
 // With --screenshots DIR it plays the start of the game instead and saves what a player sees on
 // the way: the splash, the clear popup, the fail popup, the main page and a later level.
+//
+// With --online it starts the services' process of its build and plays against it, so that the
+// house network's interstitials and rewarded videos come up in their places; with --country CC
+// the device reports that country and no terms are agreed beforehand, so each fresh install
+// starts with that region's consent windows. Online, the player never pays (every purchase is
+// cancelled), since a paying player sees no ads. A player answers a screen over the screen lock
+// as it would: the consent windows' switches on, then their main button; an interstitial closed,
+// a rewarded video mostly watched to its reward before it is closed.
 
 #include <fmt/format.h>
 #include <malloc.h>
@@ -60,6 +68,7 @@
 #include "game/economy/daily_gift/daily_gift_popup.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
+#include "game/economy/store/ombrick.h"
 #include "game/main_page/main_page.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/ingame_booster_handler.h"
@@ -84,7 +93,12 @@
 #include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
 #include "kestrova_view/board/tile_view.h"
+#include "local_services/local_services.h"
+#include "platform/consent/consent_flow.h"
+#include "platform/native/native_interface.h"
+#include "platform/promotion/house_ads.h"
 #include "platform/startup/splash.h"
+#include "support/country_device.h"
 #include "support/game_app.h"
 #include "support/level_play.h"
 #include "ui/page/page_manager.h"
@@ -149,9 +163,10 @@ int Appeal(const host::controls::Button& button) {
     };
     auto appeal = [](const std::string& word) {
         static const std::map<std::string, int, std::less<>> table{
-            {"play", 8},  {"playbutton", 8}, {"next", 8}, {"claim", 8}, {"collect", 8}, {"get", 8},
-            {"ok", 8},    {"letsplay", 8},   {"take", 8}, {"start", 8}, {"yes", 6},     {"home", 6},
-            {"close", 4}, {"stay", 4},       {"back", 4}, {"no", 3},    {"playon", 2}};
+            {"play", 8},  {"playbutton", 8}, {"next", 8},     {"claim", 8}, {"collect", 8},
+            {"get", 8},   {"ok", 8},         {"letsplay", 8}, {"take", 8},  {"start", 8},
+            {"yes", 6},   {"home", 6},       {"close", 4},    {"stay", 4},  {"back", 4},
+            {"watch", 4}, {"watchad", 4},    {"no", 3},       {"playon", 2}};
         const auto found = table.find(word);
         return found == table.end() ? 1 : found->second;
     };
@@ -161,13 +176,33 @@ int Appeal(const host::controls::Button& button) {
     return best;
 }
 
+// Where the soak's game finds its services, and the country its device reports (empty: the
+// desktop's own, with the terms agreed beforehand).
+struct Online {
+    std::string servicesUrl = test::kUnreachable;
+    std::string country;
+};
+
 class Soak {
   public:
-    Soak(fs::path folder, bool offscreen) : folder_(std::move(folder)), offscreen_(offscreen) {}
+    Soak(fs::path folder, bool offscreen, Online online = {})
+        : folder_(std::move(folder)), offscreen_(offscreen), online_(std::move(online)) {}
     ~Soak() { Drop(); }
 
     bool Launch() {
-        app_ = test::StartGameOffline(folder_);
+        if (online_.country.empty()) {
+            app_ = test::StartGameOffline(folder_, online_.servicesUrl);
+        } else {
+            // A first start in that country: its consent windows come before anything else.
+            app_ = test::AppOnFolder(folder_);
+            auto& endpoints = foundation::ServiceEndpoints::Instance();
+            endpoints.apiBaseUrl = online_.servicesUrl;
+            endpoints.cloudFunctionBaseUrl = online_.servicesUrl;
+            platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(folder_, online_.country));
+            game::InstallGame(*app_);
+            app_->RunStartup();
+            test::CacheBoardMasks();
+        }
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         if (offscreen_ && !driver_->OpenWindow({.width = 450, .height = 800, .offscreen = true})) {
             fmt::print(stderr, "soak: {}\n", driver_->Error());
@@ -198,6 +233,58 @@ class Soak {
                !foundation::ScreenLock::IsLock() && !ui::PopupManager::Instance().CurrentPopup();
     }
     static bool Playable() { return MainPageTakesTaps() || LevelTakesTaps(); }
+
+    // The screen over the screen lock that waits for the player (a consent window, the consent
+    // form, an ad): the last one with something to press while the lock is held, or null.
+    static host::Node* AboveLock() {
+        if (!foundation::ScreenLock::IsLock()) return nullptr;
+        host::Node* found = nullptr;
+        auto& scenes = host::App::Get().Service<host::SceneManager>();
+        // They live in the scene kept across loads, which the loaded scenes leave out.
+        std::vector<host::Scene*> all = scenes.LoadedScenes();
+        all.push_back(&scenes.PersistentScene());
+        for (host::Scene* scene : all)
+            for (host::Node* root : scene->Roots())
+                for (auto* above : root->GetComponentsInChildren<foundation::AboveScreenLock>())
+                    if (Pressable(above->GetNode())) found = &above->GetNode();
+        return found;
+    }
+    // The name a screen over the lock is counted by: a consent window by its own.
+    static std::string AboveLockName(host::Node& screen) {
+        std::string name = screen.name;
+        if (name == platform::consent::QLConsentBehaviour::kNodeName)
+            for (std::size_t i = 0; i < screen.ChildCount(); ++i)
+                if (host::Node* child = screen.Child(i); child->IsActiveInHierarchy() && Pressable(*child))
+                    name += "/" + child->name;
+        return name;
+    }
+    static bool Pressable(host::Node& node) {
+        if (!node.IsActiveInHierarchy()) return false;
+        for (auto* selectable : node.GetComponentsInChildren<host::controls::Selectable>())
+            if (selectable->IsInteractable() && selectable->GetNode().IsActiveInHierarchy()) return true;
+        return false;
+    }
+    // A player's answer to the screen over the lock: a switch still off, else its main button; an
+    // ad is closed, a rewarded one once its reward is earned unless `impatient`. False when
+    // nothing was tapped.
+    bool AnswerAboveLock(host::Node& screen, bool impatient) {
+        if (auto* ad = screen.GetComponent<platform::promotion::HouseAdScreen>()) {
+            const bool rewarded = ad->countdown && ad->countdown->GetNode().IsActiveInHierarchy();
+            if (rewarded && !ad->RewardEarned() && !impatient) return false;
+        }
+        for (auto* toggle : screen.GetComponentsInChildren<host::controls::Toggle>()) {
+            if (!toggle->IsOn() && toggle->IsInteractable() && toggle->GetNode().IsActiveInHierarchy()) {
+                driver_->TapAt(driver_->ScreenPoint(toggle->GetNode()));
+                return true;
+            }
+        }
+        host::controls::Button* best = nullptr;
+        for (host::controls::Button* button : Buttons(&screen))
+            if (!best || Appeal(*button) > Appeal(*best)) best = button;
+        if (!best) return false;
+        TapButton(*best);
+        return true;
+    }
 
     // Every button that shows and can be pressed, under `root` or in every scene.
     std::vector<host::controls::Button*> Buttons(host::Node* root = nullptr) const {
@@ -263,6 +350,7 @@ class Soak {
             TapButton(*targets.front());
             return;
         }
+        if (host::Node* screen = AboveLock(); screen && AnswerAboveLock(*screen, true)) return;
         if (Playable()) return;
         if (host::Node* node = TopPopupNode()) {
             for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Button"}) {
@@ -390,6 +478,7 @@ class Soak {
   private:
     fs::path folder_;
     bool offscreen_;
+    Online online_;
     std::unique_ptr<host::App> app_;
     std::unique_ptr<host::drive::Driver> driver_;
 };
@@ -572,6 +661,7 @@ class Tally {
         }
         for (const auto& item : ui::PopupManager::Instance().Stack())
             if (item && item->IsPopupAlive()) now.push_back(item->Popup().GetName());
+        if (host::Node* screen = Soak::AboveLock()) now.push_back(Soak::AboveLockName(*screen));
         for (const std::string& name : now)
             if (std::find(shown_.begin(), shown_.end(), name) == shown_.end()) ++screens_[name];
         shown_ = std::move(now);
@@ -639,6 +729,14 @@ void PlayerStep(Soak& soak, std::mt19937& draw, Counts& counts, AwayClock& clock
             return;
         }
         ++counts.waits;
+        return;
+    }
+    if (host::Node* screen = soak.AboveLock()) {
+        // Now and then a player closes a rewarded video before its reward.
+        if (soak.AnswerAboveLock(*screen, draw() % 100 < 10))
+            ++counts.choices;
+        else
+            ++counts.waits;
         return;
     }
     if (ui::PopupManager::Instance().IsChanging() || ui::PageManager::Instance().IsChanging() ||
@@ -719,6 +817,10 @@ int main(int argc, char** argv) {
     cli.add_option("--memory-every", memoryEvery, "Steps between two lines of memory figures");
     cli.add_flag("--offscreen", offscreen, "Draw every frame offscreen");
     cli.add_option("--data-dir", dataDir, "Folder for saved data (default: a fresh temporary one)");
+    bool online = false;
+    cli.add_flag("--online", online, "Play against the services' process, with its house ads");
+    Online where;
+    cli.add_option("--country", where.country, "The device's country; its consent windows come first");
     CLI11_PARSE(cli, argc, argv);
 
     fs::path folder = dataDir;
@@ -741,6 +843,18 @@ int main(int argc, char** argv) {
         }
     } cleanup{scratch ? folder : fs::path()};
 
+    // The services keep their data beside the game's, and end with the soak.
+    local_services::ChildProcess services;
+    if (online) {
+        std::string error;
+        if (!services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                             {"--data-dir", (folder / "services").string(), "--developer"})) {
+            fmt::print(stderr, "soak: the services did not start: {}\n", error);
+            return EXIT_FAILURE;
+        }
+        where.servicesUrl = services.BaseUrl();
+    }
+
     Counts counts;
     std::string firstError;
     host::SetLogSink([&](host::LogLevel level, std::string_view category, std::string_view message) {
@@ -762,7 +876,7 @@ int main(int argc, char** argv) {
     fs::path playerFolder;  // the data of the player after the first, who finished the game
     int highestCleared = 0;
     try {
-        Soak soak(folder, offscreen || !screenshots.empty());
+        Soak soak(folder, offscreen || !screenshots.empty(), where);
         if (!soak.Launch()) return EXIT_FAILURE;
         if (!screenshots.empty()) return TakeScreenshots(soak, screenshots) ? EXIT_SUCCESS : EXIT_FAILURE;
         if (levels > 0) {
@@ -803,6 +917,8 @@ int main(int argc, char** argv) {
                 soak.MoveTo(playerFolder);
                 if (!soak.Launch()) return EXIT_FAILURE;
             }
+            if (online && game::LocalStoreSettings::NextPurchase() != game::LocalPurchaseOutcome::Cancel)
+                game::LocalStoreSettings::SetNextPurchase(game::LocalPurchaseOutcome::Cancel);
             if (static_cast<int>(draw() % 100) >= randomShare) {
                 PlayerStep(soak, draw, counts, clock);
             } else if (const std::uint32_t kind = draw() % 100; kind < 10) {
