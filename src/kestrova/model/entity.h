@@ -30,6 +30,7 @@ enum class EntityTrait : std::uint16_t {
     ChangesEveryTurn = 1 << 2,  // an IChangeEveryTurnEntity
     TurnInvincible = 1 << 3,    // a MovableTurnInvincibleBlockerPiece
     Regenerating = 1 << 4,      // a RegenerateBlockerPiece
+    MobilityChanges = 1 << 5,   // answers CanMove by its state; every other kind answers it alike for life
 };
 
 class Entity : public host::Counted {

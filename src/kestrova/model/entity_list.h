@@ -2,9 +2,10 @@
 // A tile's entities: at most one per layer, kept in insertion order, with a view sorted by layer
 // (highest first), the entities that validate themselves, and the piece cached. It also keeps what
 // the drop search asks of every tile on every pass: whether any entity passes pieces through,
-// blocks placing a piece, is a creator or prevents moving, and whether a wall stands on its top
-// or right side. A kind answers these the same for its whole life (they say what the kind is), so
-// they are read once when an entity comes.
+// blocks placing a piece, is a creator, prevents moving or moves, is a multi-tile piece, and
+// whether a wall stands on its top or right side. A kind answers these the same for its whole
+// life (they say what the kind is), so they are read once when an entity comes; the few kinds
+// whose answer to CanMove follows their state carry EntityTrait::MobilityChanges and are asked.
 
 #include <algorithm>
 #include <cassert>
@@ -33,6 +34,7 @@ class EntityListWithCache {
         const Layer layer = entity->GetLayer();
         if (Find(layer)) throw ConstraintError("Layer entity already have");
         list_.push_back(entity);
+        ++version_;
         fixed_ |= FixedAnswersOf(*entity);
         auto at = std::find_if(sorted_.begin(), sorted_.end(),
                                [&](Entity* other) { return other->GetLayer() < layer; });
@@ -47,6 +49,7 @@ class EntityListWithCache {
         Entity* entity = Find(layer);
         if (!entity) return false;
         if (layer == Layer::PIECE) piece_ = nullptr;
+        ++version_;
         sorted_.erase(std::find(sorted_.begin(), sorted_.end(), entity));
         if (entity->Has(EntityTrait::ValidatesItself))
             validators_.erase(
@@ -72,6 +75,7 @@ class EntityListWithCache {
     Entity* Piece() const { return piece_; }
 
     void Clear() {
+        ++version_;
         fixed_ = 0;
         piece_ = nullptr;
         sorted_.clear();
@@ -91,6 +95,13 @@ class EntityListWithCache {
     bool AnyPreventsMove() const { return (fixed_ & kPreventsMove) != 0; }
     bool HasTopWall() const { return (fixed_ & kTopWall) != 0; }
     bool HasRightWall() const { return (fixed_ & kRightWall) != 0; }
+    // Whether an entity of a kind that never changes its answer to CanMove answers true.
+    bool AnyMovesAlways() const { return (fixed_ & kMoves) != 0; }
+    bool AnyMobilityChanges() const { return (fixed_ & kMobilityChanges) != 0; }
+    bool AnyRect() const { return (fixed_ & kRect) != 0; }
+    // Counts every change of the list; it never goes back, not even when the tile is reused, so an
+    // unchanged version says the list holds the same entities as when it was read.
+    std::uint32_t Version() const { return version_; }
     std::size_t Count() const { return list_.size(); }
     bool Empty() const { return list_.empty(); }
     auto begin() const { return list_.begin(); }
@@ -100,21 +111,25 @@ class EntityListWithCache {
     EntityList movables;
 
   private:
-    static constexpr std::uint8_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,
-                                  kTopWall = 16, kRightWall = 32;
-    static std::uint8_t FixedAnswersOf(const Entity& entity) {
-        return static_cast<std::uint8_t>(
+    static constexpr std::uint16_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,
+                                   kTopWall = 16, kRightWall = 32, kMoves = 64, kMobilityChanges = 128,
+                                   kRect = 256;
+    static std::uint16_t FixedAnswersOf(const Entity& entity) {
+        const bool changes = entity.Has(EntityTrait::MobilityChanges);
+        return static_cast<std::uint16_t>(
             (entity.CanPassThrough() ? kPassesThrough : 0) | (entity.CanPlacePiece() ? 0 : kBlocksPlacing) |
             (entity.IsCreator() ? kCreator : 0) | (entity.PreventMove() ? kPreventsMove : 0) |
             (entity.Index() == EntityIndex::TOP_WALL ? kTopWall : 0) |
-            (entity.Index() == EntityIndex::RIGHT_WALL ? kRightWall : 0));
+            (entity.Index() == EntityIndex::RIGHT_WALL ? kRightWall : 0) |
+            (changes ? kMobilityChanges : (entity.CanMove() ? kMoves : 0)) | (entity.AsRect() ? kRect : 0));
     }
 
     EntityList list_;
     std::vector<Entity*> sorted_;
     std::vector<IValidateEntity*> validators_;
     Entity* piece_ = nullptr;
-    std::uint8_t fixed_ = 0;
+    std::uint16_t fixed_ = 0;
+    std::uint32_t version_ = 0;
 };
 
 }  // namespace kestrova

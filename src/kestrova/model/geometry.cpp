@@ -63,7 +63,7 @@ bool HasWall(const Tile& a, const Tile& b) {
     return false;
 }
 
-bool HasSpace(IGameController& controller, const Tile& from, const Tile& to) {
+bool HasSpaceForRect(IGameController& controller, const Tile& from, const Tile& to) {
     // A tile holds one entity a layer: only its piece can be a movable rectangle.
     if (Entity* entity = from.entities.Piece()) {
         if (!entity->CanMove()) return true;

@@ -43,6 +43,7 @@ Tile::~Tile() = default;
 // Every member of the tile's state, as a new tile has it: the constructor and the pool share this
 // one reset, so a reused tile carries nothing of another board.
 void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
+    ++layoutVersion_;
     controller = owner;
     x = tileX;
     y = tileY;
@@ -79,6 +80,7 @@ void Tile::Initialize(IGameController* owner, const Tile& tile) {
 }
 
 void Tile::Initialize(const Tile& tile) {
+    ++layoutVersion_;
     visible = tile.visible;
     canPassThroughPiece = tile.canPassThroughPiece;
     // A copy keeps the level's gravity; without it every copied tile would fall DOWN.
@@ -112,6 +114,7 @@ host::Ref<Tile> Tile::Get(IGameController* owner, const Tile& source) {
 }
 
 void Tile::CopyFrom(const Tile& previousTile) {
+    ++layoutVersion_;
     visible = previousTile.visible;
     canPassThroughPiece = previousTile.canPassThroughPiece;
     dropDirections = previousTile.dropDirections;
@@ -476,15 +479,33 @@ bool Tile::CanMakeEntity() const {
     return !AnyEntity(entities, [](const Entity& e) { return e.PreventSwap(); });
 }
 
-bool Tile::PreventMove() const {
-    assert(entities.AnyPreventsMove() ==
-           AnyEntity(entities, [](const Entity& e) { return e.PreventMove(); }));
-    return entities.Empty() || entities.AnyPreventsMove();
+bool Tile::KeptAnswerHolds(KeptAnswer answer) const {
+    const auto any = [&](auto pred) { return AnyEntity(entities, pred); };
+    switch (answer) {
+        case KeptAnswer::PreventsMove:
+            return entities.AnyPreventsMove() == any([](const Entity& e) { return e.PreventMove(); });
+        case KeptAnswer::Moves:
+            return entities.AnyMovesAlways() ==
+                   any([](const Entity& e) { return !e.Has(EntityTrait::MobilityChanges) && e.CanMove(); });
+        case KeptAnswer::BlocksPlacing:
+            return entities.AnyBlocksPlacing() == any([](const Entity& e) { return !e.CanPlacePiece(); });
+        case KeptAnswer::Creator:
+            return entities.AnyCreator() == any([](const Entity& e) { return e.IsCreator(); });
+        case KeptAnswer::PassesThrough:
+            return entities.AnyPassesThrough() == any([](const Entity& e) { return e.CanPassThrough(); });
+    }
+    return false;
 }
 
-bool Tile::CanMove() const {
-    if (PreventMove()) return false;
-    return AnyEntity(entities, [](const Entity& e) { return e.CanMove(); });
+bool Tile::AnyChangingEntityMoves() const {
+    return AnyEntity(entities,
+                     [](const Entity& e) { return e.Has(EntityTrait::MobilityChanges) && e.CanMove(); });
+}
+
+bool Tile::HiddenAllowPlacing() const {
+    for (const auto& hidden : hideEntities)
+        if (!hidden->CanPlacePiece()) return false;
+    return true;
 }
 
 bool Tile::CanMoveOnConveyor() const {
@@ -523,16 +544,6 @@ bool Tile::CanShow(DrawMode mode) const {
     return visible;
 }
 
-bool Tile::CanPlacePiece() const {
-    if (!visible) return false;
-    assert(entities.AnyBlocksPlacing() ==
-           AnyEntity(entities, [](const Entity& e) { return !e.CanPlacePiece(); }));
-    if (entities.AnyBlocksPlacing()) return false;
-    for (const auto& hidden : hideEntities)
-        if (!hidden->CanPlacePiece()) return false;
-    return true;
-}
-
 bool Tile::IsExcludePiece() const {
     return AnyEntity(entities, [](const Entity& e) { return e.IsExcludePiece(); });
 }
@@ -542,18 +553,6 @@ int Tile::GetTotalScore() const {
     for (const auto& entity : entities)
         total += entity->GetScore();
     return total;
-}
-
-bool Tile::HasCreator() const {
-    assert(entities.AnyCreator() == AnyEntity(entities, [](const Entity& e) { return e.IsCreator(); }));
-    return entities.AnyCreator();
-}
-
-bool Tile::CanPassThrough() const {
-    assert(entities.AnyPassesThrough() ==
-           AnyEntity(entities, [](const Entity& e) { return e.CanPassThrough(); }));
-    if (entities.AnyPassesThrough()) return true;
-    return !visible && canPassThroughPiece;
 }
 
 bool Tile::CanShuffle() const {

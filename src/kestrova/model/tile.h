@@ -5,6 +5,7 @@
 // folding one predicate over its entities.
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,7 +59,10 @@ class Tile : public host::Leasable, public IPoolable {
     static host::Ref<Tile> Get(IGameController* controller, int x, int y);
     static host::Ref<Tile> Get(IGameController* controller, const Tile& tile);
     // Copies the flags and drop directions of a tile of the same position, for another controller.
-    void CopyDropDirectionsFrom(const Tile& tile) { dropDirections = tile.dropDirections; }
+    void CopyDropDirectionsFrom(const Tile& tile) {
+        dropDirections = tile.dropDirections;
+        ++layoutVersion_;
+    }
     // For the editor's resize: the flags, the drop directions and the same entity objects.
     void CopyFrom(const Tile& previousTile);
 
@@ -144,8 +148,28 @@ class Tile : public host::Leasable, public IPoolable {
     // Entity queries.
     virtual SwapState GetSwapState() const;
     virtual bool CanMakeEntity() const;
-    bool PreventMove() const;
-    virtual bool CanMove() const;
+    // The drop search asks these of every tile on every pass: they read the answers the tile's
+    // entities keep (debug builds check them against the entities' own).
+    bool PreventMove() const {
+        assert(KeptAnswerHolds(KeptAnswer::PreventsMove) && KeptAnswerHolds(KeptAnswer::Moves));
+        return entities.Empty() || entities.AnyPreventsMove();
+    }
+    bool CanMove() const {
+        if (PreventMove()) return false;
+        return entities.AnyMovesAlways() || (entities.AnyMobilityChanges() && AnyChangingEntityMoves());
+    }
+    bool CanPlacePiece() const {
+        assert(KeptAnswerHolds(KeptAnswer::BlocksPlacing));
+        return visible && !entities.AnyBlocksPlacing() && (hideEntities.empty() || HiddenAllowPlacing());
+    }
+    bool HasCreator() const {
+        assert(KeptAnswerHolds(KeptAnswer::Creator));
+        return entities.AnyCreator();
+    }
+    bool CanPassThrough() const {
+        assert(KeptAnswerHolds(KeptAnswer::PassesThrough));
+        return entities.AnyPassesThrough() || (!visible && canPassThroughPiece);
+    }
     virtual bool CanMoveOnConveyor() const;
     virtual bool CanSendSplashHit() const;
     virtual bool CanSingleTouchActivation() const;
@@ -153,11 +177,8 @@ class Tile : public host::Leasable, public IPoolable {
     bool PreventMatch() const;
     virtual bool HasPreventMatchOrMoveEntity() const;
     virtual bool CanShow(DrawMode mode) const;
-    virtual bool CanPlacePiece() const;
     virtual bool IsExcludePiece() const;
     virtual int GetTotalScore() const;
-    virtual bool HasCreator() const;
-    virtual bool CanPassThrough() const;
     virtual bool CanShuffle() const;
     virtual bool CanGrow() const;
     virtual bool CanPropagate() const;
@@ -217,6 +238,11 @@ class Tile : public host::Leasable, public IPoolable {
                                                : CacheGravityRiseDirectionTiles();
     }
     void ClearGravityCaches();
+    // Counts the changes of what the drop search reads of the tile beyond its flags and counters:
+    // its entities and its place in the gravity graph. It never goes back.
+    std::uint64_t DropSearchVersion() const {
+        return (static_cast<std::uint64_t>(layoutVersion_) << 32) | entities.Version();
+    }
     TileLinks GravityRiseDirectionTilesExceptPortal() const;
     TileLinks DropDirectionTilesInARow() const;
     TileLinks DropFromSideDirectionTiles() const;
@@ -287,6 +313,10 @@ class Tile : public host::Leasable, public IPoolable {
     void ClearShuffleCache() { shuffleEntitiesCache_.reset(); }
 
   private:
+    enum class KeptAnswer { PreventsMove, Moves, BlocksPlacing, Creator, PassesThrough };
+    bool KeptAnswerHolds(KeptAnswer answer) const;
+    bool AnyChangingEntityMoves() const;
+    bool HiddenAllowPlacing() const;
     bool HasNeighbourLinks() const { return controller != nullptr; }
     bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
     bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
@@ -296,6 +326,7 @@ class Tile : public host::Leasable, public IPoolable {
     int lockedDrop_ = 0;
     int lockedFlyAway_ = 0;
     int lockRainbow_ = 0;
+    std::uint32_t layoutVersion_ = 0;
     const TileLinks& CacheGravityDirectionTiles();
     const TileLinks& CacheGravityRiseDirectionTiles();
     std::optional<TileLinks> gravityDirectionTilesCache_;
@@ -321,9 +352,12 @@ class ScopedTileLock {
 // Whether a wall separates two tiles: in a row the left tile holds a right wall; in a column the
 // lower tile holds a top wall; a diagonal pair is separated when both roads round the corner are.
 bool HasWall(const Tile& a, const Tile& b);
+bool HasSpaceForRect(IGameController& controller, const Tile& dropFromTile, const Tile& dropToTile);
 // Whether a movable multi-tile piece on dropFromTile finds room for its whole rectangle when it
 // moves towards dropToTile. Tiles without such a piece always have room.
-bool HasSpace(IGameController& controller, const Tile& dropFromTile, const Tile& dropToTile);
+inline bool HasSpace(IGameController& controller, const Tile& dropFromTile, const Tile& dropToTile) {
+    return !dropFromTile.entities.AnyRect() || HasSpaceForRect(controller, dropFromTile, dropToTile);
+}
 
 template <class T>
 T* Tile::GetEntity() const {

@@ -45,6 +45,7 @@ Tile* Tile::Neighbour(Direction direction) const {
 }
 
 void Tile::CalculateAroundTiles() {
+    ++layoutVersion_;
     auto at = [&](Direction direction) {
         return controller ? controller->GetTile(x, y, direction) : nullptr;
     };
@@ -111,15 +112,18 @@ const std::vector<Direction>& Tile::GravityRiseDirections() const {
 }
 
 void Tile::AddDropDirection(Direction direction) {
+    ++layoutVersion_;
     if (std::find(dropDirections.begin(), dropDirections.end(), direction) == dropDirections.end())
         dropDirections.push_back(direction);
 }
 
 void Tile::RemoveDropDirection(Direction direction) {
+    ++layoutVersion_;
     std::erase(dropDirections, direction);
 }
 
 void Tile::CalculateDropDirectionTiles() {
+    ++layoutVersion_;
     dropDirectionTiles.clear();
     if (!controller) return;
     for (Tile* tile : controller->GetDropDirectionTiles(*this))
@@ -127,6 +131,7 @@ void Tile::CalculateDropDirectionTiles() {
 }
 
 void Tile::CalculateRiseDirections() {
+    ++layoutVersion_;
     TileLinks excluded;
     for (Direction direction : dropDirections)
         if (Tile* tile = Neighbour(direction)) excluded.push_back(tile);
@@ -139,6 +144,7 @@ void Tile::CalculateRiseDirections() {
 }
 
 void Tile::CalculateRiseDirectionTiles() {
+    ++layoutVersion_;
     riseDirectionTiles.clear();
     if (!controller) return;
     for (Tile* tile : controller->GetRiseDirectionTiles(*this))
@@ -189,6 +195,7 @@ const TileLinks& Tile::CacheGravityRiseDirectionTiles() {
 }
 
 void Tile::ClearGravityCaches() {
+    ++layoutVersion_;
     gravityDirectionTilesCache_.reset();
     gravityRiseDirectionTilesCache_.reset();
 }

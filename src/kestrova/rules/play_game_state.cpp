@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include "host/core/log.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -58,6 +59,7 @@ std::pair<Tile*, Tile*> DropRelocate(Entity& entity, IRect& rect, IGameControlle
 }  // namespace
 
 void PlayGameState::Initialize() {
+    settled_.clear();
     droppedInLastPass = false;
     combo = 0;
     comboFrame = 0;
@@ -99,6 +101,7 @@ void PlayGameState::Update(IPlayGameController& controller) {
 }
 
 void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
+    settled_.clear();
     straightTiles.clear();
     for (const auto& tile : controller.Tiles()) {
         if (!tile) continue;
@@ -213,9 +216,67 @@ void PlayGameState::ExecuteInteractionInfo(IPlayGameController& controller, IInt
     interaction.PostExecute(controller);
 }
 
+PlayGameState::SettledTile::ChangingParts PlayGameState::ReadChangingParts(const Tile& tile) {
+    SettledTile::ChangingParts parts;
+    std::uint32_t bit = 1;
+    bool rectSeen = false;
+    for (Entity* entity : tile.entities.Sorted()) {
+        if (entity->CanMove()) parts.movers |= bit;
+        bit <<= 1;
+        if (IRect* rect = entity->AsRect(); rect && !rectSeen) {
+            rectSeen = true;
+            parts.rect[0] = rect->X();
+            parts.rect[1] = rect->Y();
+            parts.rect[2] = rect->Width();
+            parts.rect[3] = rect->Height();
+        }
+    }
+    bit = 1;
+    for (const auto& hidden : tile.hideEntities) {
+        if (hidden->CanPlacePiece()) parts.hiddenPlacing |= bit;
+        bit <<= 1;
+    }
+    parts.hiddenPlacing |= bit;  // and how many there are
+    return parts;
+}
+
+void PlayGameState::RememberSettled(IPlayGameController& controller) {
+    settled_.clear();
+    for (const auto& each : controller.Tiles()) {
+        SettledTile& read = settled_.emplace_back();
+        const Tile* tile = each.Get();
+        if (!tile) continue;
+        read.tile = tile;
+        read.version = tile->DropSearchVersion();
+        read.dropCount = tile->dropCount;
+        read.flags = SettledFlags(*tile);
+        if (read.flags & kChangingParts) read.parts = ReadChangingParts(*tile);
+    }
+}
+
+bool PlayGameState::StillSettled(IPlayGameController& controller) const {
+    const auto& tiles = controller.Tiles();
+    if (settled_.size() != tiles.size()) return false;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const Tile* tile = tiles[i].Get();
+        const SettledTile& read = settled_[i];
+        if (tile != read.tile) return false;
+        if (!tile) continue;
+        if (tile->DropSearchVersion() != read.version || tile->dropCount != read.dropCount ||
+            SettledFlags(*tile) != read.flags)
+            return false;
+        if ((read.flags & kChangingParts) && !(ReadChangingParts(*tile) == read.parts)) return false;
+    }
+    return true;
+}
+
 void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     ++dropFrame;
     droppedInLastPass = false;
+    const bool settled = !settled_.empty() && StillSettled(controller);
+#ifdef NDEBUG
+    if (settled) return;
+#endif
     for (const auto& tile : controller.Tiles())
         if (tile) tile.Get()->dropCount = 0;
     for (Tile* tile : straightTiles)
@@ -229,6 +290,12 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
         }
     }
     straightDropList.clear();
+    // Debug builds search anyway and check that the skip would have been right.
+    assert(!settled || (!droppedInLastPass && StillSettled(controller)));
+    if (droppedInLastPass)
+        settled_.clear();
+    else
+        RememberSettled(controller);
 }
 
 void PlayGameState::CheckDrop(IPlayGameController& controller) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/floor/paths.h"
 #include "kestrova/rules/play_fixture.h"
@@ -78,6 +79,35 @@ TEST(Gravity, AClearedGroupIsRefilledAlongTheLevelsGravityAndPortals) {
         EXPECT_EQ(board.controller->AllowedMove(), 4) << c.name;
         EXPECT_EQ(board.LockedTiles(), 0) << c.name;
     }
+}
+
+// The search passes over a settled board find nothing to move; a piece that starts moving where it
+// stands (its tile's entities the same as before) must fall on the very next pass.
+TEST(Gravity, APieceThatStartsMovingWhereItStandsFallsOnTheNextPass) {
+    auto blocker = host::MakeRef<HitReactionMobilityChangeableBlockerPiece>(false, 3);
+    PlayBoard board({"C C", "B G", ". G", ". B"},
+                    {.creatorCycle = {3}, .beforeLoad = [&](PlayGameController& c) {
+                         c.GetTile(0, 2)->RemoveEntity(Layer::PIECE);
+                         c.GetTile(0, 2)->entities.Add(blocker);
+                     }});
+    ASSERT_TRUE(board.Settle());
+    auto state = host::MakeRef<PlayGameState>();
+    PlayGameState& search = *state;
+    search.InitializeAfterLoad(*board.controller);
+    for (int pass = 0; pass < 3; ++pass) {
+        search.FindDroppableTiles(*board.controller);
+        ASSERT_FALSE(search.droppedInLastPass) << "the standing blocker keeps its column's foot empty";
+    }
+    ASSERT_EQ(board.At(0, 2).Piece(), blocker.Get());
+
+    blocker->SetMatchState(MatchState::READY);
+    blocker->Hit(*board.controller, board.At(0, 2), HitType::ABILITY, nullptr);
+    ASSERT_TRUE(blocker->CanMove());
+    search.FindDroppableTiles(*board.controller);
+    EXPECT_TRUE(search.droppedInLastPass);
+    for (int pass = 0; pass < 3 && search.droppedInLastPass; ++pass)
+        search.FindDroppableTiles(*board.controller);
+    EXPECT_EQ(board.At(0, 0).Piece(), blocker.Get());
 }
 
 }  // namespace

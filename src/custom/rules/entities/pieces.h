@@ -152,7 +152,9 @@ class CustomCapturePiece : public kestrova::CapturePiece {
 
 class CustomLineResistancePiece : public kestrova::LineResistancePiece {
   public:
-    explicit CustomLineResistancePiece(std::int32_t durability) : LineResistancePiece(durability) {}
+    explicit CustomLineResistancePiece(std::int32_t durability) : LineResistancePiece(durability) {
+        AddTrait(kestrova::EntityTrait::MobilityChanges);  // it moves once worn down to one layer
+    }
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMove() const override { return Durability() < 2; }

@@ -184,6 +184,7 @@ class HitReactionMobilityChangeableBlockerPiece : public BlockerPiece<Durability
     HitReactionMobilityChangeableBlockerPiece(bool isMovableWhenSpawn, std::int32_t durability)
         : BlockerPiece(EntityIndex::HIT_REACTION_MOBILITY_CHANGEABLE_BLOCKER_PIECE, durability) {
         Required().isActive = isMovableWhenSpawn;
+        AddTrait(EntityTrait::MobilityChanges);
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 

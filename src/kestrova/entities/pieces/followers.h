@@ -22,7 +22,10 @@ class FollowerPiece : public Piece<ZeroParameter> {
     bool canMoveTemporary = false;
 
   protected:
-    explicit FollowerPiece(EntityIndex index) : Piece(index) { MakeParameter(); }
+    explicit FollowerPiece(EntityIndex index) : Piece(index) {
+        MakeParameter();
+        AddTrait(EntityTrait::MobilityChanges);
+    }
 };
 
 class FollowerBlockerPiece : public FollowerPiece {
