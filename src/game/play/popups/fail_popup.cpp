@@ -1,5 +1,7 @@
 #include "game/play/popups/fail_popup.h"
 
+#include <fmt/format.h>
+
 #include "custom/rules/config/game_parameters.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
@@ -7,6 +9,7 @@
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
+#include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/event_controller.h"
 #include "game/events/win_streak/win_streak.h"
 #include "game/logs/log_helper.h"
@@ -17,6 +20,7 @@
 #include "game/play/popups/missions_holder.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/tween.h"
+#include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/sound_module.h"
@@ -33,6 +37,27 @@ bool HeartFailInfo::HasInfo() {
 
 void HeartFailInfo::SetInfo() {
     SetShown(heartRoot, !HeartManager::Instance().IsInfiniteHeart());
+}
+
+bool QuestFailInfo::HasInfo() {
+    return CollectBlockManager::Instance().CurrentProgressInGame >= 1 ||
+           WinStreakController::CurrentWinStreak() > 0;
+}
+
+void QuestFailInfo::SetInfo() {
+    auto show = [](const host::Handle<host::render::UiImage>& image, bool shown) {
+        if (host::render::UiImage* live = image.Get()) live->GetNode().SetActive(shown);
+    };
+    const CollectBlockManager& blocks = CollectBlockManager::Instance();
+    const int collected = blocks.CurrentProgressInGame;
+    show(collectBlockImage, collected > 0);
+    if (collected > 0) {
+        SetSprite(collectBlockImage, FindSprite(blocks.GetCurrentTargetSprite(false)));
+        SetText(collectBlockCount, fmt::to_string(collected));
+    }
+    const bool streak = WinStreakController::CurrentWinStreak() > 0;
+    show(winStreakImage, streak);
+    if (streak) SetSprite(winStreakImage, WinStreakController::GetCurrentBadgeSprite());
 }
 
 void FailInfoHolder::Initialize() {

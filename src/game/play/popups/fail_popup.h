@@ -18,6 +18,9 @@
 #include "host/core/task.h"
 #include "host/scene/component.h"
 
+namespace host::render {
+class UiImage;
+}
 namespace host::text {
 class Label;
 }
@@ -48,10 +51,15 @@ class HeartFailInfo : public FailInfoBase {
     void SetInfo() override;
 };
 
-// What the level gathered for the live events. None of them runs yet, so it never applies.
+// What giving up takes from the live events: the week's blocks the level gathered and a running
+// win streak, each shown only while it is at stake.
 class QuestFailInfo : public FailInfoBase {
   public:
-    bool HasInfo() override { return false; }
+    host::Handle<host::render::UiImage> collectBlockImage;
+    host::Handle<host::text::Label> collectBlockCount;
+    host::Handle<host::render::UiImage> winStreakImage;
+    bool HasInfo() override;
+    void SetInfo() override;
 };
 
 // A race place at stake. Races do not run yet, so it never applies.

@@ -179,7 +179,10 @@ void RegisterParts(Registry& registry) {
         .Reference<host::Node>("character", &FailInfoHolder::character);
     registry.Add<HeartFailInfo>("HeartFailInfo")
         .Reference<host::Node>("heartRoot", &HeartFailInfo::heartRoot);
-    registry.Add<QuestFailInfo>("QuestFailInfo");
+    registry.Add<QuestFailInfo>("QuestFailInfo")
+        .Reference<host::render::UiImage>("collectBlockImage", &QuestFailInfo::collectBlockImage)
+        .Reference<host::text::Label>("collectBlockCount", &QuestFailInfo::collectBlockCount)
+        .Reference<host::render::UiImage>("winStreakImage", &QuestFailInfo::winStreakImage);
     registry.Add<RaceFailInfo>("RaceFailInfo");
     registry.Add<PlayMaskHandler>("PlayMaskHandler")
         .Action("OnClickMiddleBackground", [](PlayMaskHandler& c) { c.OnClickMiddleBackground(); });

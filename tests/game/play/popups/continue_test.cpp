@@ -5,11 +5,16 @@
 
 #include "custom/view/play/game_end_result.h"
 #include "game/economy/lives/heart_manager.h"
+#include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
+#include "game/events/collect_block/collect_block_manager.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/play/popups/add_moves.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/continue_reward_popup.h"
 #include "game/play/popups/fail_popup.h"
+#include "host/render/graphics.h"
+#include "host/render/sprite.h"
 #include "host/text/label.h"
 #include "level_popups_fixture.h"
 #include "ui/popup/notice_popup.h"
@@ -160,6 +165,37 @@ TEST_F(ContinuePopupTest, GivingUpFirstShowsWhatTheLossCosts) {
     Tap("ContinuePopup/Root/Close");
     Settle();
     EXPECT_EQ(ResultOf(answer), ContinueResult::Close);
+    ExpectNoErrors();
+}
+
+// A running win streak and the week's blocks the level gathered are the next page after the
+// life, each item shown only while it is at stake.
+TEST_F(ContinuePopupTest, GivingUpShowsTheStreakAndTheBlocksAtStake) {
+    game::PlayerInfo::SetHighestClearedLevelIndex(19);
+    game::WinStreakController::SetCurrentWinStreak(2);
+    const std::string quest = "ContinuePopup/Root/FailInfo/Box/Pages/Quest";
+    for (const int blocks : {4, 0}) {
+        SCOPED_TRACE(blocks);
+        game::CollectBlockManager::Instance().CurrentProgressInGame = blocks;
+        auto answer = Offer();
+        Settle();
+        Tap("ContinuePopup/Root/Close");
+        Settle();
+        EXPECT_TRUE(IsOpen("ContinuePopup/Root/FailInfo/Box/Pages/Heart"));
+        Tap("ContinuePopup/Root/Close");
+        Settle();
+        EXPECT_FALSE(answer.IsDone());
+        ASSERT_TRUE(IsOpen(quest));
+        EXPECT_EQ(IsOpen(quest + "/Items/CollectBlock"), blocks > 0);
+        if (blocks > 0)
+            EXPECT_EQ(PopupOf<host::text::Label>(quest + "/Items/CollectBlock/Count")->GetText(), "4");
+        auto* badge = PopupOf<host::render::UiImage>(quest + "/Items/WinStreak");
+        ASSERT_TRUE(badge && IsOpen(quest + "/Items/WinStreak"));
+        EXPECT_EQ(badge->sprite ? badge->sprite->name : "", "icon_main_bag02");
+        Tap("ContinuePopup/Root/Close");
+        Settle();
+        EXPECT_EQ(ResultOf(answer), ContinueResult::Close);
+    }
     ExpectNoErrors();
 }
 
