@@ -19,6 +19,7 @@
 #include "game/logs/recorded_logs.h"
 #include "game/main_page/main_page.h"
 #include "game/play/popups/continue_popup.h"
+#include "host/controls/selectable.h"
 #include "host/render/graphics.h"
 #include "kestrova/model/tile.h"
 #include "kestrova_view/entity/entity_view.h"
@@ -134,6 +135,30 @@ class WinStreakRun : public events_test::LevelsRun {
         auto* label = node ? node->GetComponent<host::text::Label>() : nullptr;
         return label ? label->GetText() : "<none>";
     }
+    void OpenPopup() {
+        ASSERT_TRUE(Driver().Tap(std::string(kButton) + "/Bg"));
+        ASSERT_TRUE(WaitForPopup(game::WinStreakPopup::kName));
+        Driver().Seconds(1);
+    }
+    void ClosePopup() {
+        ASSERT_TRUE(TapPopup(game::WinStreakPopup::kName, "Root/Close"));
+        ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); }, 10));
+    }
+    static constexpr const char* kPopupRoot = "PopupParent/WinStreakPopup/Root/";
+    float PopupGauge() {
+        host::Node* node = Driver().Find(std::string(kPopupRoot) + "Gauge");
+        auto* slider = node ? node->GetComponent<host::controls::Slider>() : nullptr;
+        return slider ? slider->Value() : -1;
+    }
+    // The steps lit behind, by number.
+    std::string LitSteps() {
+        std::string lit;
+        for (const char* step : {"1", "2", "3"}) {
+            host::Node* node = Driver().Find(std::string(kPopupRoot) + "Steps/Step" + step + "/Background");
+            if (node && node->IsActiveInHierarchy()) lit += step;
+        }
+        return lit;
+    }
 };
 
 TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALossEmptiesIt) {
@@ -156,12 +181,11 @@ TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALoss
         EXPECT_FALSE(WinStreakController::NeedShowUpdateButton()) << "the button's gain is recorded as shown";
     }
 
-    ASSERT_TRUE(Driver().Tap(std::string(kButton) + "/Bg"));
-    ASSERT_TRUE(WaitForPopup(game::WinStreakPopup::kName));
-    Driver().Seconds(1);
+    OpenPopup();
     Shot("win_streak_popup.png");
-    ASSERT_TRUE(TapPopup(game::WinStreakPopup::kName, "Root/Close"));
-    ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); }, 10));
+    EXPECT_FLOAT_EQ(PopupGauge(), 1.0f);
+    EXPECT_EQ(LitSteps(), "3");
+    ClosePopup();
 
     // The next board: the bag's line and bomb on two tiles, one move more than the level's own.
     ASSERT_TRUE(StartNext(22));
@@ -192,6 +216,10 @@ TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALoss
     Relaunch();
     ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); })) << TopPopup();
     EXPECT_EQ(GaugeText(), "0/3");
+    OpenPopup();
+    EXPECT_FLOAT_EQ(PopupGauge(), 0.0f);
+    EXPECT_EQ(LitSteps(), "");
+    ClosePopup();
     ASSERT_TRUE(StartNext(22));
     EXPECT_EQ(Specials(), 0);
     EXPECT_EQ(Controller()->AllowedMove(), Controller()->InitialAllowedMove());

@@ -311,15 +311,16 @@ void WinStreakPopup::DrawSteps(int streak) {
         if (i < rewardSpriteNames.size()) SetSprite(info.reward, FindSprite(rewardSpriteNames[i] + suffix));
         SetShown(info.background, lit);
     }
-    if (gauge) gauge->UpdateGauge(static_cast<float>(streak) / WinStreakController::kMaxWinStreak, true);
+    if (gauge)
+        gauge->UpdateGaugeSlider(static_cast<float>(streak) / WinStreakController::kMaxWinStreak, true);
 }
 
 host::Task<> WinStreakPopup::AnimateGauge(int streak) {
     constexpr float kSteps = WinStreakController::kMaxWinStreak;
     if (WinStreakController::NeedShowUpdateProgressOnPopup() && streak >= 1 && gauge) {
         const auto lock = foundation::ScreenMultiLock::Hold();
-        gauge->UpdateGauge(static_cast<float>(streak - 1) / kSteps, true);
-        co_await gauge->UpdateGauge(static_cast<float>(streak) / kSteps, false, kGaugeSeconds);
+        gauge->UpdateGaugeSlider(static_cast<float>(streak - 1) / kSteps, true);
+        co_await gauge->UpdateGaugeSlider(static_cast<float>(streak) / kSteps, false, kGaugeSeconds);
     }
     if (streak >= 1 && streak <= static_cast<int>(drawInfos.size()))
         if (auto* arrow = drawInfos[static_cast<std::size_t>(streak - 1)].arrowAnimator.Get())
