@@ -35,15 +35,16 @@ void DashBound::Show(foundation::Mesh mesh) {
     Update();
 }
 
-// The dashes are cut from the strip where the texture coordinate, moved on by the time, lies in
-// the first half of a repeat: crisp at any size, and scrolling one repeat a second.
+// The dashes are cut from the strip where the texture coordinate, moved back by the time, lies in
+// the first half of a repeat: crisp at any size, and running forward along the line one repeat a
+// second.
 void DashBound::Update() {
     auto* renderer = GetNode().GetComponent<host::render::MeshRenderer>();
     if (!renderer) return;
     renderer->vertices.clear();
     renderer->indices.clear();
     const float phase =
-        animating_ ? static_cast<float>(std::fmod(host::Scheduler::Current().Time().unscaledTime, 1.0))
+        animating_ ? -static_cast<float>(std::fmod(host::Scheduler::Current().Time().unscaledTime, 1.0))
                    : 0.0f;
     const host::render::Rgba white{255, 255, 255, 255};
     for (std::size_t t = 0; t + 5 < mesh_.triangles.size(); t += 6) {
