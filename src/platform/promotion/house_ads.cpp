@@ -7,6 +7,7 @@
 #include "foundation/core/task_runner.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
+#include "host/audio/sound.h"
 #include "host/core/app.h"
 #include "host/core/cancellation.h"
 #include "host/core/log.h"
@@ -588,6 +589,7 @@ HouseAdScreen* HouseAdScreen::Show(const HouseAd& ad, HouseAdFormat format, Hous
     screen->ad_ = ad;
     screen->format_ = format;
     screen->events_ = std::move(events);
+    screen->SilenceGame();
     scenes->KeepAcrossLoads(*node);
     return screen;
 }
@@ -659,14 +661,30 @@ void HouseAdScreen::Close() {
     auto closedEvent = std::move(events_.closed);
     events_ = {};
     GetNode().Destroy();
+    RestoreSound();
     if (closedEvent) closedEvent();
 }
 
 void HouseAdScreen::OnDestroy() {
+    RestoreSound();
     // Taken down from outside (a scene change, the app quitting): the format still hears of it.
     if (closed_) return;
     closed_ = true;
     if (auto closedEvent = std::move(events_.closed)) closedEvent();
+}
+
+void HouseAdScreen::SilenceGame() {
+    auto* mixer = host::App::Get().FindService<host::audio::Mixer>();
+    if (!mixer || gameVolume_) return;
+    gameVolume_ = mixer->MasterVolume();
+    mixer->SetMasterVolume(0);
+}
+
+void HouseAdScreen::RestoreSound() {
+    if (!gameVolume_) return;
+    if (auto* mixer = host::App::Get().FindService<host::audio::Mixer>())
+        mixer->SetMasterVolume(*gameVolume_);
+    gameVolume_.reset();
 }
 
 // ---- mediation

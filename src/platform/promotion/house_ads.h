@@ -119,12 +119,17 @@ class HouseAdScreen : public host::Component {
   private:
     host::Task<> Play();
     void Close();
+    // The game is silent while a full-screen ad is up, as it is behind another app's; the
+    // volume it had comes back when the ad goes.
+    void SilenceGame();
+    void RestoreSound();
 
     HouseAd ad_;
     HouseAdFormat format_ = HouseAdFormat::Interstitial;
     HouseAdEvents events_;
     bool rewardEarned_ = false;
     bool closed_ = false;
+    std::optional<float> gameVolume_;
 };
 
 // Starts the network (at once: nothing to wait for on a desktop, but a load asked before the

@@ -12,6 +12,7 @@
 
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/server_time.h"
+#include "host/audio/sound.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
@@ -131,14 +132,19 @@ class HouseAdsTest : public ::testing::Test {
 };
 
 TEST_F(HouseAdsTest, ARewardedVideoCompletesOnlyWhenWatchedToItsEnd) {
+    auto mixer = std::make_shared<host::audio::Mixer>(8, false);
+    game.App().SetService(mixer);
+    mixer->SetMasterVolume(0.8f);
     AdManager& ads = StartAds();
     ASSERT_TRUE(VideoLoaded(ads));
 
-    // Watched to the end, then closed by the player.
+    // Watched to the end, then closed by the player; the game is silent meanwhile.
     auto watched = WatchVideo(ads, [&] {
+        EXPECT_EQ(mixer->MasterVolume(), 0);
         EXPECT_TRUE(FramesUntil([] { return HouseAdScreen::Current()->RewardEarned(); }, 8));
         EXPECT_TRUE(driver->Tap(kClose)) << driver->Error();
     });
+    EXPECT_EQ(mixer->MasterVolume(), 0.8f);
     EXPECT_EQ(watched, Video::Result::COMPLETE_SHOW);
     EXPECT_EQ(ads.ImpressionCount(), 1);
     // What the impression earned is in the player's totals and in the senders' user properties.
