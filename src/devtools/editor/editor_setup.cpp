@@ -6,6 +6,7 @@
 
 #include "devtools/editor/edit_game_view.h"
 #include "devtools/editor/edit_page.h"
+#include "devtools/editor/edit_view.h"
 #include "devtools/editor/editor_pickers.h"
 #include "devtools/editor/editor_popups.h"
 #include "devtools/editor/file_browser.h"
@@ -59,6 +60,7 @@ void InstallEditor(host::App& app) {
     RegisterEditorPickerComponents(registry);
     RegisterInputWidgets(registry);
     RegisterEditPageComponents(registry);
+    RegisterEditViewComponents(registry);
     if (!registry.Find("TileDebugView")) registry.Add<kestrova::view::TileDebugView>("TileDebugView");
     foundation::Pool::RegisterPrefabPool(kestrova::view::TileDebugView::kPoolName, "editor/tile_debug_view",
                                          "Editor");
