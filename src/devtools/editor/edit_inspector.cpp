@@ -295,6 +295,24 @@ void EditInspector::Reload(kestrova::EditGameController& newController) {
     if (controller_) ReplaceWith(newController);
 }
 
+host::Task<> EditInspector::OpenFolder(std::string folder, std::optional<int> level) {
+    const bool sameFolder = folder == SavePath();
+    if (sameFolder && (!level || *level == lastIndex_)) co_return;
+    if (modified_) {
+        (void)co_await CheckModifiedLevel();
+        if (SaveRefused()) co_return;
+    }
+    if (!sameFolder) {
+        host::LogInfo(kCategory, "The editor's folder is now {}", folder);
+        SetSavePath(folder);
+    }
+    if (level) SetLevelIndex(*level);
+    if (LoadLevel(false)) co_return;
+    // Nothing at that number there yet: a new level of the usual size.
+    SetSize(9, 10);
+    co_await InitializeLevel(false);
+}
+
 void EditInspector::ChangeAuthors(int start, int end, const std::string& author) {
     if (!controller_) return;
     const auto path = SavePath();

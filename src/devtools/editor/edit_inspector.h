@@ -103,6 +103,10 @@ class EditInspector : public host::Component {
     bool SaveRefused() const noexcept { return saveRefused_; }
     bool CheckLevelClearVerification();
     void ChangeAuthors(int start, int end, const std::string& author);
+    // Opens a folder (and the level of that number in it, else the one at the same number; a new
+    // 9 x 10 level where there is none), offering unsaved changes for saving first; a refused save
+    // keeps the level open.
+    host::Task<> OpenFolder(std::string folder, std::optional<int> level);
     // The open number's file text for a play test, remembered as the number to come back to.
     std::optional<std::string> LoadCurrentLevelData();
 

@@ -317,19 +317,13 @@ host::Task<> EditPage::LoadNewDataSet(std::string set, bool always) {
 host::Task<> EditPage::OpenFolder(std::string folder, std::optional<int> level) {
     auto* inspector = Inspector();
     if (!inspector) co_return;
-    const bool sameFolder = folder == EditInspector::SavePath();
-    if (sameFolder && (!level || *level == inspector->LevelIndex())) co_return;
-    const bool opened = !loadPending_;
-    if (opened && inspector->Modified()) {
-        (void)co_await inspector->CheckModifiedLevel();
-        if (inspector->SaveRefused()) co_return;
+    if (!loadPending_) {
+        co_await inspector->OpenFolder(std::move(folder), level);
+        co_return;
     }
-    if (!sameFolder) {
-        host::LogInfo(kCategory, "The editor's folder is now {}", folder);
-        EditInspector::SetSavePath(folder);
-    }
+    // Not opened yet: the page's first frame opens the level from there.
+    if (folder != EditInspector::SavePath()) EditInspector::SetSavePath(folder);
     if (level) inspector->SetLevelIndex(*level);
-    if (opened) OpenRememberedLevel();
 }
 
 void EditPageCheatView::OnEnable() {

@@ -116,11 +116,17 @@ void OverviewComponent::OnClickSave() {
 
 void OverviewComponent::OnClickOpen() {
     host::LogInfo(kCategory, "OnClickOpen: {}", EditInspector::SavePath());
-    auto* page = HasNode() ? GetNode().GetComponentInParent<EditPage>() : nullptr;
-    host::Handle<EditPage> editor(page);
-    FileBrowserPopup::Show(EditInspector::SavePath(), [editor](std::string folder, std::optional<int> level) {
-        if (auto* live = editor.Get()) live->StartRoutine(live->OpenFolder(std::move(folder), level));
-    });
+    // On the editor page the page opens the pick; in the stand-alone view the inspector does.
+    host::Handle<EditPage> page(HasNode() ? GetNode().GetComponentInParent<EditPage>() : nullptr);
+    host::Handle<EditInspector> inspector(Inspector());
+    FileBrowserPopup::Show(EditInspector::SavePath(),
+                           [page, inspector](std::string folder, std::optional<int> level) {
+                               if (auto* live = page.Get()) {
+                                   live->StartRoutine(live->OpenFolder(std::move(folder), level));
+                               } else if (auto* open = inspector.Get()) {
+                                   open->Tasks().Start(open->OpenFolder(std::move(folder), level));
+                               }
+                           });
 }
 
 // --- board size
