@@ -192,6 +192,20 @@ TEST_P(CheatPanelTest, TheMainPagesTabsChangeCoinsLivesTheClockAndTheNextLevel) 
     EXPECT_EQ(clock.JumpSec(), 0);
 }
 
+// C with the last level next has no level after it to start: the level is won as M wins it.
+TEST_P(CheatPanelTest, ClearWithNoLevelAfterItWinsTheLevelInsteadOfStartingNone) {
+    if (!Developer()) return;  // the keys do nothing without the flag (above)
+    ASSERT_TRUE(WaitForLevel());
+    game::PlayerInfo::SetHighestClearedLevelIndex(game::LevelDataLoader::MaxLevel() - 1);
+    const std::size_t tiles = Controller()->Tiles().size();
+    driver->PressKey(KeyCode::C);
+    driver->Frames(3);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_EQ(Play()->CurrentLevelIndex(), 0) << "no level past the last one starts";
+    EXPECT_EQ(Controller()->Tiles().size(), tiles);
+    EXPECT_NE(Controller()->GetCurrentStateIndex(), kestrova::GameStateIndex::READY) << "the level is won";
+}
+
 // "Reset Collect Block" starts the event over, its tutorial included.
 TEST_P(CheatPanelTest, ResettingTheCollectBlockEventShowsItsTutorialAgain) {
     ASSERT_TRUE(WaitForLevel());

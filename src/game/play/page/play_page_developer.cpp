@@ -60,12 +60,19 @@ void PlayPage::ClearGame() {
 
 void PlayPage::ClearAndPlayNextGame() {
     if (!controller || controller->GetCurrentStateIndex() != GameStateIndex::READY) return;
+    const int next = PlayerInfo::HighestClearedLevelIndex() + 1;
+    auto bytes = LevelDataLoader::LoadLevel(next, false);
+    if (!bytes) {
+        // No level comes after this one: it is won as a played win is, and the end sequence
+        // books it, rather than a level with no board starting.
+        ClearGame();
+        return;
+    }
     PlayerInfo::ClearThisLevel();
     ProcessWhenGameQuit();
-    const int next = PlayerInfo::HighestClearedLevelIndex();
     custom::view::PlayPageParam nextParam;
     nextParam.oneBasedLevelIndex = next;
-    nextParam.levelBytes = LevelDataLoader::LoadLevel(next, false);
+    nextParam.levelBytes = std::move(bytes);
     nextParam.isSolver = false;
     nextParam.useFixedDifficulty = param.useFixedDifficulty;
     param = std::move(nextParam);
