@@ -113,10 +113,7 @@ void EditPage::SetUp() {
     game::BoosterData::ClearBoosterIndices();
     PopupUtility::Instance().SetRoot(popupLayer.Get());
     // The page's parts are bound by now (they are not yet when it is first enabled).
-    for (host::Node* world : {board.Get(), palette.Get()}) {
-        PlaceInWorld(world);
-        if (world) world->SetActive(true);
-    }
+    ShowEditorWorld(GetNode(), {board.Get(), palette.Get()});
     // A new configuration and controller every entry; the old controller goes first.
     editGameController_ = {};
     initializer_ = std::make_unique<custom::CustomGameInitializer>(std::vector<kestrova::BoosterIndex>{});
@@ -150,34 +147,42 @@ void EditPage::OpenRememberedLevel() {
     }
 }
 
-void EditPage::PlaceInWorld(host::Node* world) {
-    // World objects keep their own sorting layers only outside the interface canvas.
-    if (!world || !world->Parent()) return;
-    host::Scene* scene = GetNode().GetScene();
-    if (!scene) scene = host::SceneManager::Current()->ActiveScene();
-    if (!scene) return;
-    scene->AddRoot(*world);
-    world->SetLocalPosition(glm::vec3(0));
-    world->SetLocalScale(glm::vec3(1));
+void ShowEditorWorld(const host::Node& owner, std::initializer_list<host::Node*> world) {
+    host::Scene* scene = owner.GetScene();
+    if (!scene && host::SceneManager::Current()) scene = host::SceneManager::Current()->ActiveScene();
+    for (host::Node* each : world) {
+        if (!each) continue;
+        if (each->Parent() && scene) {
+            scene->AddRoot(*each);
+            each->SetLocalPosition(glm::vec3(0));
+            each->SetLocalScale(glm::vec3(1));
+        }
+        each->SetActive(true);
+    }
+}
+
+void HideEditorWorld(std::initializer_list<host::Node*> world) {
+    for (host::Node* each : world) {
+        if (each && !each->Parent()) each->SetActive(false);
+    }
+}
+
+void DestroyEditorWorld(std::initializer_list<host::Node*> world) {
+    for (host::Node* each : world) {
+        if (each && !each->Parent()) each->Destroy();
+    }
 }
 
 void EditPage::OnEnable() {
-    for (host::Node* world : {board.Get(), palette.Get()}) {
-        PlaceInWorld(world);
-        if (world) world->SetActive(true);
-    }
+    ShowEditorWorld(GetNode(), {board.Get(), palette.Get()});
 }
 
 void EditPage::OnDisable() {
-    for (host::Node* world : {board.Get(), palette.Get()}) {
-        if (world && !world->Parent()) world->SetActive(false);
-    }
+    HideEditorWorld({board.Get(), palette.Get()});
 }
 
 void EditPage::OnDestroy() {
-    for (host::Node* world : {board.Get(), palette.Get()}) {
-        if (world && !world->Parent()) world->Destroy();
-    }
+    DestroyEditorWorld({board.Get(), palette.Get()});
     auto& data = game::CurrentGameData::Get();
     if (data.initializer == initializer_.get()) data.Reset();
 }

@@ -6,6 +6,7 @@
 // comes back here when the level is not won. Leaving (the home button or Escape) asks first when
 // the level has unsaved changes, and stays when the level checks refuse the save.
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,7 +121,6 @@ class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
     host::Task<> LeaveRoutine();
     void SetUp();
     void OpenRememberedLevel();
-    void PlaceInWorld(host::Node* world);
     void RefreshBar();
     bool TakesInput() const;
 
@@ -156,6 +156,13 @@ class EditPageCheatView : public host::Component {
     bool refreshPending_ = false;
     host::Subscriptions subscriptions_;
 };
+
+// The world objects of an editor's prefab (its board and the palette's samples) leave the
+// interface canvas, since they keep their own sorting layers only outside it: placed in the
+// owner's scene and shown, hidden with the owner, and destroyed with it.
+void ShowEditorWorld(const host::Node& owner, std::initializer_list<host::Node*> world);
+void HideEditorWorld(std::initializer_list<host::Node*> world);
+void DestroyEditorWorld(std::initializer_list<host::Node*> world);
 
 void RegisterEditPageComponents(host::prefab::Registry& registry);
 

@@ -4,6 +4,7 @@
 
 #include "devtools/editor/edit_game_view.h"
 #include "devtools/editor/edit_inspector.h"
+#include "devtools/editor/edit_page.h"
 #include "devtools/editor/edit_tool.h"
 #include "devtools/editor/editor_popups.h"
 #include "devtools/editor/panels/mission_panels.h"
@@ -42,10 +43,7 @@ const std::vector<ui::DeveloperCommand<EditView>>& EditView::DeveloperCommands()
 
 void EditView::OnEnable() {
     ui::HotKeyHelper::Instance().AddKeyBindings(*this);
-    for (host::Node* world : {board.Get(), palette.Get()}) {
-        PlaceInWorld(world);
-        if (world) world->SetActive(true);
-    }
+    ShowEditorWorld(GetNode(), {board.Get(), palette.Get()});
     if (started_) {
         if (auto* initializer = LevelEditorHelper::Instance().Initializer())
             initializer->OnEnterEditView(*this);
@@ -54,36 +52,18 @@ void EditView::OnEnable() {
 
 void EditView::OnDisable() {
     ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
-    for (host::Node* world : {board.Get(), palette.Get()}) {
-        if (world && !world->Parent()) world->SetActive(false);
-    }
+    HideEditorWorld({board.Get(), palette.Get()});
     if (auto* initializer = LevelEditorHelper::Instance().Initializer()) initializer->OnLeaveEditView(*this);
 }
 
 void EditView::OnDestroy() {
-    for (host::Node* world : {board.Get(), palette.Get()}) {
-        if (world && !world->Parent()) world->Destroy();
-    }
-}
-
-void EditView::PlaceInWorld(host::Node* world) {
-    // World objects keep their own sorting layers only outside the interface canvas.
-    if (!world || !world->Parent()) return;
-    host::Scene* scene = GetNode().GetScene();
-    if (!scene && host::SceneManager::Current()) scene = host::SceneManager::Current()->ActiveScene();
-    if (!scene) return;
-    scene->AddRoot(*world);
-    world->SetLocalPosition(glm::vec3(0));
-    world->SetLocalScale(glm::vec3(1));
+    DestroyEditorWorld({board.Get(), palette.Get()});
 }
 
 void EditView::Start() {
     // The references are bound by now; the enter notice waited for them too.
     started_ = true;
-    for (host::Node* world : {board.Get(), palette.Get()}) {
-        PlaceInWorld(world);
-        if (world) world->SetActive(true);
-    }
+    ShowEditorWorld(GetNode(), {board.Get(), palette.Get()});
     if (auto* initializer = LevelEditorHelper::Instance().Initializer()) initializer->OnEnterEditView(*this);
     host::App::Get().GetScheduler().SetTimeScale(1);
     InitializeView();

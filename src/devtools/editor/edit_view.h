@@ -105,7 +105,6 @@ class EditView : public host::Component, public kestrova::IEntityEventListener {
   private:
     host::Task<> PlayRoutine();
     host::Task<> CloseRoutine();
-    void PlaceInWorld(host::Node* world);
 
     host::Ref<kestrova::EditGameController> controller_;
     bool started_ = false;
