@@ -4,6 +4,7 @@
 // what its button last showed survive a relaunch.
 #include "game/events/win_streak/win_streak.h"
 
+#include <glm/geometric.hpp>
 #include <optional>
 
 #include "custom/rules/entities/pieces.h"
@@ -225,28 +226,46 @@ TEST_F(WinStreakRun, ThreeFirstClearsPutALineABombAndAMoveOnTheNextBoardAndALoss
     EXPECT_EQ(Controller()->AllowedMove(), Controller()->InitialAllowedMove());
 }
 
-TEST_F(WinStreakRun, TheLinePieceDrawnOverTheBombGoesBackToItsPoolAtItsOwnOrder) {
+// The bag of a streak of three over the board: about two and a half tiles wide, its three presents
+// side by side, the line piece drawn over the bomb and back in its pool at its own order after.
+TEST_F(WinStreakRun, TheBagOfThreeHoldsItsPresentsSideBySideOverTheBoard) {
     StartAt(20, 3);
     ASSERT_TRUE(TapPlay());
-    // The presents out of the bag: the line piece first, raised over the bomb beside it.
-    host::Handle<host::render::SpriteRenderer> line;
-    int inBag = 0;
+    custom::view::WinStreakEffect* effect = nullptr;
+    std::vector<host::Node*> presents;
     ASSERT_TRUE(FramesUntil(
         [&] {
             for (host::Node* bag :
                  foundation::Pool::GetUsingItems(custom::view::WinStreakEffect::kPoolName)) {
-                host::Node* presents = bag->GetComponent<custom::view::WinStreakEffect>()->GetBoosterParent();
-                if (!presents) continue;
-                for (const auto& child : presents->Children())
-                    if (child->GetComponent<kestrova::view::EntityView>()) {
-                        line = child->GetComponentsInChildren<host::render::SpriteRenderer>().front();
-                        inBag = line->sortingOrder;
-                        return true;
-                    }
+                effect = bag->GetComponent<custom::view::WinStreakEffect>();
+                host::Node* parent = effect->GetBoosterParent();
+                presents.clear();
+                for (const auto& child : parent ? parent->Children() : std::vector<host::Ref<host::Node>>{})
+                    if (child->IsActiveInHierarchy()) presents.push_back(child.Get());
+                if (presents.size() == 3) return true;
             }
             return false;
         },
         10));
+    Driver().Seconds(0.3);  // the presents have popped out
+    const float tile = Controller()->Initializer().TileWidth() * effect->GetNode().Parent()->LossyScale().x;
+    const host::render::SpriteRenderer& front = *effect->foreground;
+    const float bagWidth = front.DrawnSize().x * front.GetNode().LossyScale().x;
+    EXPECT_GT(bagWidth, 1.5f * tile);
+    EXPECT_LT(bagWidth, 4.0f * tile);
+    for (std::size_t a = 0; a < presents.size(); ++a)
+        for (std::size_t b = a + 1; b < presents.size(); ++b)
+            EXPECT_GT(glm::length(presents[a]->WorldPosition() - presents[b]->WorldPosition()), 0.5f * tile)
+                << a << " and " << b;
+    // The first piece, the line, is raised over the bomb beside it.
+    host::Handle<host::render::SpriteRenderer> line;
+    for (host::Node* present : presents)
+        if (present->GetComponent<kestrova::view::EntityView>()) {
+            line = present->GetComponentsInChildren<host::render::SpriteRenderer>().front();
+            break;
+        }
+    ASSERT_TRUE(line);
+    const int inBag = line->sortingOrder;
     ASSERT_TRUE(WaitForTaps(10));
     ASSERT_TRUE(line) << "the copy is kept by its pool";
     EXPECT_EQ(line->sortingOrder, inBag - 1);

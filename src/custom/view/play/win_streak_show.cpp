@@ -30,8 +30,9 @@ using kestrova::view::EntityView;
 
 namespace {
 
-// Reference units per world unit: the show's positions and hops are given in reference units.
-constexpr float kUnits = 100;
+// The board draws in reference units under its camera offset (a tile is 71), and so does the
+// show: the bag, its presents and their hops are placed in those units. The bag's and the move
+// token's art is scaled up to them in their prefabs.
 
 constexpr std::array<const char*, 4> kBagParts{"bottom_back", "bottom_front", "closed", "open"};
 
@@ -53,7 +54,7 @@ void SetLayer(const host::Handle<host::render::SpriteRenderer>& renderer, const 
 void PopOut(host::Node& node) {
     host::Tween::Scale(node, 1.5f, 0.3).Ease(host::Ease::OutBack, 5);
     const glm::vec3 at = node.LocalPosition();
-    host::Tween::LocalMove(node, at + glm::vec3(0, 44, 0) / kUnits, 0.25).Ease(host::Ease::OutCirc);
+    host::Tween::LocalMove(node, at + glm::vec3(0, 44, 0), 0.25).Ease(host::Ease::OutCirc);
 }
 
 // A hop to `end` (local to the node's parent): across with quad-out, up by `power` over 40 % of
@@ -188,7 +189,7 @@ void WinStreakAnimator::OnBagOpen() {
     if (host::Lease<foundation::Recycler> item = foundation::Pool::GetItem(kMoveItemPool, parent)) {
         host::Node& node = item->GetNode();
         node.SetLocalScale(glm::vec3(1));
-        node.SetLocalPosition(positions[0] / kUnits);
+        node.SetLocalPosition(positions[0]);
         PopOut(node);
         moveItem_ = &node;
     }
@@ -201,7 +202,7 @@ void WinStreakAnimator::OnBagOpen() {
         host::Node& node = copy->GetNode();
         node.SetParent(parent, false);
         node.SetLocalScale(glm::vec3(1));
-        node.SetLocalPosition((k + 1 < positions.size() ? positions[k + 1] : glm::vec3(0, 90, 0)) / kUnits);
+        node.SetLocalPosition(k + 1 < positions.size() ? positions[k + 1] : glm::vec3(0, 90, 0));
         copy->ResetRenderers("MissionEffect", "MaskSprite0");
         // Two presents: the line piece draws over the bomb.
         if (k == 0 && count == 2)
@@ -224,9 +225,10 @@ host::Task<> WinStreakAnimator::OnBagGone(double deadline) {
         item->SetParent(&offset, true);
         host::Tween::KillTarget(*item);
         if (host::Node* counter = view->MoveLeftTransform()) {
-            const glm::vec3 to = offset.InverseTransformPoint(counter->WorldPosition());
+            // Two world units high, where the counter is on the screen.
             flights.Insert(0, host::Tween::Scale(*item, 1.0f, 0.5).Ease(host::Ease::InOutQuad));
-            flights.Insert(0, host::Tween::Jump(*item, to, 2.0f, 1, kFlightSeconds));
+            flights.Insert(0, host::Tween::Jump(*item, counter->WorldPosition(), 2.0f, 1, kFlightSeconds,
+                                                host::PathSpace::World));
         }
     }
     for (std::size_t k = 0; k < entityViews_.size() && k < info_.createdBoosterInfos.size(); ++k) {
@@ -237,7 +239,7 @@ host::Task<> WinStreakAnimator::OnBagGone(double deadline) {
         node.SetParent(&offset, true);
         host::Tween::KillTarget(node);
         const glm::vec3 target = offset.InverseTransformPoint(tile->GetNode().WorldPosition());
-        const float power = JumpPower(target.y * kUnits) / kUnits;
+        const float power = JumpPower(target.y);
         flights.Insert(0, host::Tween::Scale(node, 1.0f, 0.5).Ease(host::Ease::InOutQuad));
         flights.Insert(0, CustomLocalJump(node, target, power, kFlightSeconds));
     }
