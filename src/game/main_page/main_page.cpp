@@ -12,6 +12,7 @@
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_popups.h"
 #include "game/events/event_setup.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_widgets.h"
 #include "game/main_page/tutorial_chain.h"
@@ -134,6 +135,10 @@ host::Task<> MainPage::DidEnterSequence() {
         if (homeTab) homeTab->SetPlayButtonInteractable(false);
         for (const auto& handler : PageBannerHandlers()) {
             if (handler && handler->IsActiveAndEnabled()) StartRoutine(handler->AnimateBanners());
+        }
+        if (auto* badge = GetNode().GetComponentInChildren<WinStreakHangingBadge>(true)) {
+            badge->GetNode().SetActive(WinStreakHangingBadge::IsDue());
+            if (badge->IsActiveAndEnabled()) badge->StartRoutine(badge->PlayOnEnter());
         }
         co_await DoProcessWithPopup();
         co_await DoProcessWithTutorial();

@@ -12,6 +12,7 @@
 #include "custom/view/play/custom_play_game_view.h"
 #include "custom/view/play/win_streak_show.h"
 #include "foundation/scene/asset_pool.h"
+#include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
@@ -19,6 +20,7 @@
 #include "game/events/levels_run.h"
 #include "game/logs/recorded_logs.h"
 #include "game/main_page/main_page.h"
+#include "game/main_page/main_page_widgets.h"
 #include "game/play/popups/continue_popup.h"
 #include "host/controls/selectable.h"
 #include "host/render/graphics.h"
@@ -26,6 +28,7 @@
 #include "kestrova_view/entity/entity_view.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
+#include "ui/page/page_utility.h"
 #include "ui/popup/base_popup.h"
 
 namespace {
@@ -287,3 +290,94 @@ TEST_F(WinStreakRun, ABagTakenAwayMidwayStillGivesTheMoveAndTheBoardBack) {
 }
 
 }  // namespace
+
+// ---- the bag hanging on the home tab
+
+class HangingBadgeRun : public WinStreakRun {
+  protected:
+    static constexpr const char* kBadge = "PageParent/MainPage/Swiper/Tabs/Home/WinStreakBadge";
+    host::Node* Part(const std::string& path) { return Driver().Find(std::string(kBadge) + "/" + path); }
+    std::string BagSprite() {
+        host::Node* icon = Part("Row/Bag/Icon");
+        auto* image = icon ? icon->GetComponent<host::render::UiImage>() : nullptr;
+        return image && image->sprite ? image->sprite->name : "<none>";
+    }
+    float RopeLength() {
+        host::Node* row = Part("Row");
+        return row && row->rect ? row->rect->sizeDelta.y : -1;
+    }
+    // The glows lit, by streak value.
+    std::vector<int> Glows() {
+        std::vector<int> lit;
+        for (int i = 1; i <= 3; ++i)
+            if (host::Node* flare = Part("Row/Bag/Flares/Flare" + std::to_string(i));
+                flare && flare->IsActiveSelf())
+                lit.push_back(i);
+        return lit;
+    }
+    // Back on the page afresh, as from a level, until the bag is raised to drop in.
+    ::testing::AssertionResult Reenter() {
+        ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
+        if (!FramesUntil([] { return ui::PageManager::Instance().CurrentPage()->GetName() == "EmptyPage"; }))
+            return ::testing::AssertionFailure() << "never left";
+        if (!FramesUntil([this] { return RopeLength() < 0; }, 20))
+            return ::testing::AssertionFailure() << "no drop: rope " << RopeLength();
+        return ::testing::AssertionSuccess();
+    }
+    bool BubbleUp() {
+        host::Node* bubble = Part("Row/Bubble");
+        return bubble && bubble->IsActiveInHierarchy() && bubble->LocalScale().x > 0.99f;
+    }
+};
+
+TEST_F(HangingBadgeRun, ItDropsInWithAWordWhileAStreakIsAtStakeAndTurnsIntoTheNewBagAfterAWin) {
+    StartAt(20, 1);
+    ASSERT_TRUE(Driver().Find(kBadge) && Driver().Find(kBadge)->IsActiveInHierarchy());
+    // A streak with nothing new to show: the bag of 1 drops in with its word, which folds away.
+    ASSERT_TRUE(Reenter());
+    ASSERT_TRUE(FramesUntil([this] { return BubbleUp(); }, 3));
+    EXPECT_FLOAT_EQ(RopeLength(), game::WinStreakHangingBadge::RefSizeY);
+    EXPECT_EQ(BagSprite(), "icon_main_bag01");
+    EXPECT_EQ(Glows(), std::vector<int>{1});
+    Shot("win_streak_badge_warning.png");
+    EXPECT_TRUE(FramesUntil([this] { return !Part("Row/Bubble")->IsActiveSelf(); }, 5));
+
+    // A first clear: on the way home the bag of 1 drops in and turns into the bag of 2.
+    ASSERT_TRUE(StartNext(20));
+    ASSERT_TRUE(Win());
+    ASSERT_TRUE(WaitForPopup("ClearPopup", 40));
+    ASSERT_TRUE(TapPopup("ClearPopup", "Root/Next"));
+    ASSERT_TRUE(FramesUntil(
+        [this] { return Driver().Find(kBadge) && Driver().Find(kBadge)->IsActiveInHierarchy(); }, 30));
+    ASSERT_TRUE(FramesUntil([this] { return RopeLength() < 0; }, 5)) << "raised to drop in again";
+    EXPECT_EQ(BagSprite(), "icon_main_bag01") << "first the bag last shown";
+    ASSERT_TRUE(FramesUntil([this] { return BagSprite() == "icon_main_bag02"; }, 5));
+    ASSERT_TRUE(FramesUntil([] { return !WinStreakController::NeedShowUpdateButton(); }, 5));
+    EXPECT_EQ(Glows(), std::vector<int>{2});
+    EXPECT_FALSE(BubbleUp()) << "a new bag needs no word";
+    Driver().Seconds(1);
+    Shot("win_streak_badge_new.png");
+
+    // A tap on the bag tells what it holds.
+    ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); }, 10));
+    ASSERT_TRUE(Driver().Tap(std::string(kBadge) + "/Row/Bag/Icon")) << Driver().Error();
+    EXPECT_TRUE(WaitForPopup(game::WinStreakPopup::kName));
+}
+
+TEST_F(HangingBadgeRun, ABagGoneMidDropGivesTheScreenBackAndItHidesUntilItsTutorialIsDone) {
+    StartAt(20, 2);
+    ASSERT_TRUE(Reenter());
+    ASSERT_TRUE(FramesUntil(
+        [this] { return RopeLength() > 0 && RopeLength() < game::WinStreakHangingBadge::RefSizeY; }, 3));
+    EXPECT_TRUE(foundation::ScreenMultiLock::IsLock());
+    Driver().Find(kBadge)->Destroy();
+    EXPECT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 5));
+
+    WinStreakController::ResetTutorial();
+    ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
+    ASSERT_TRUE(
+        FramesUntil([] { return ui::PageManager::Instance().CurrentPage()->GetName() == "EmptyPage"; }));
+    ASSERT_TRUE(FramesUntil([this] { return Driver().Find(kBadge); }));
+    Driver().Seconds(1);
+    EXPECT_FALSE(Driver().Find(kBadge)->IsActiveInHierarchy());
+}

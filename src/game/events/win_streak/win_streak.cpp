@@ -23,6 +23,7 @@
 #include "game/play/popups/ready_popup.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
+#include "host/animation/tween.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
@@ -32,6 +33,7 @@
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/popup/popup_prefabs.h"
+#include "ui/screen/extensions.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
 
@@ -278,6 +280,136 @@ host::Task<> WinStreakButton::OpenPopup() {
     if (play && *play && PlayerInfo::CanPlayLevel()) ReadyPopup::Show(PlayerInfo::HighestClearedLevelIndex());
 }
 
+// ---- the hanging bag
+
+namespace {
+
+void SetRowHeight(const host::Handle<host::Node>& row, float height) {
+    if (host::Node* node = row.Get()) node->EnsureRect().sizeDelta.y = height;
+}
+
+}  // namespace
+
+bool WinStreakHangingBadge::IsDue() {
+    return WinStreakController::CanShow() && !WinStreakController::NeedShowTutorial();
+}
+
+void WinStreakHangingBadge::Start() {
+    // References are bound once the whole layout exists, after its first enabling.
+    if (host::controls::Button* target = button.Get())
+        click_ = target->onClick.Connect([] { ui::PopupManager::Instance().Show(WinStreakPopup::kName); });
+    OnEnable();
+}
+
+void WinStreakHangingBadge::OnEnable() {
+    if (!IsDue()) {
+        GetNode().SetActive(false);
+        return;
+    }
+    SetShown(changeParticle, false);
+    ActivateParticle(WinStreakController::LastShownWinStreakOnButton() - 1);
+}
+
+void WinStreakHangingBadge::OnDisable() {
+    // A stopped tween counts as finished, so a routine waiting on one goes on and lets go.
+    host::Tween::KillTarget(*this);
+}
+
+void WinStreakHangingBadge::SetBadge(const host::render::Sprite* sprite, float scale) {
+    SetSprite(icon, sprite);
+    if (host::render::UiImage* image = icon.Get()) ui::Extensions::SetNativeSize(*image, scale);
+}
+
+void WinStreakHangingBadge::ActivateParticle(int zeroBasedIndex) {
+    host::Node* glows = flares.Get();
+    if (!glows) return;
+    const auto& children = glows->Children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        children[i]->SetActive(static_cast<int>(i) == zeroBasedIndex);
+}
+
+host::Task<> WinStreakHangingBadge::Drop(float seconds) {
+    SetRowHeight(row, kRaisedHeight);
+    PlaySound("badge_down");
+    host::Handle<host::Node> rope = row;
+    co_await host::Tween::Value(kRaisedHeight, RefSizeY, seconds,
+                                [rope](float height) { SetRowHeight(rope, height); })
+        .Ease(host::Ease::OutBounce)
+        .Target(*this);
+}
+
+host::Task<> WinStreakHangingBadge::UpdateBadge() {
+    if (!WinStreakController::NeedShowUpdateButton() || !icon) co_return;
+    co_await host::Tween::Scale(icon->GetNode(), 0.0f, kChangeSeconds).Ease(host::Ease::InBack).Target(*this);
+    if (!icon) co_return;
+    SetBadge(WinStreakController::GetCurrentBadgeSprite(), 1.0f);
+    // Played again from its start.
+    SetShown(changeParticle, false);
+    SetShown(changeParticle, true);
+    co_await host::Tween::Scale(icon->GetNode(), 1.0f, kChangeSeconds)
+        .Ease(host::Ease::OutBack)
+        .Target(*this);
+}
+
+host::Task<> WinStreakHangingBadge::Appear(bool withUpdateBadge) {
+    SetShown(bubbleRoot, false);
+    if (!IsDue()) {
+        WinStreakController::OnAfterShowButton();
+        GetNode().SetActive(false);
+        co_return;
+    }
+    withUpdateBadge = withUpdateBadge && WinStreakController::NeedShowUpdateButton();
+    {
+        // Held by this routine: a bag gone midway gives the screen back.
+        const auto lock = foundation::ScreenMultiLock::Hold();
+        const int streak = WinStreakController::CurrentWinStreak();
+        SetBadge(withUpdateBadge ? WinStreakController::GetLastBadgeSprite()
+                                 : WinStreakController::GetCurrentBadgeSprite(),
+                 streak == 0 ? 0.9f : 1.0f);
+        co_await Drop(kDropSeconds);
+        if (withUpdateBadge) {
+            co_await UpdateBadge();
+            ActivateParticle(streak - 1);
+        }
+    }
+    WinStreakController::OnAfterShowButton();
+}
+
+host::Task<> WinStreakHangingBadge::ShowWarning() {
+    if (WinStreakController::CurrentWinStreak() <= 0 || !IsDue()) {
+        GetNode().SetActive(false);
+        co_return;
+    }
+    if (host::Node* bubble = bubbleRoot.Get()) {
+        bubble->SetLocalScale(glm::vec3(0, 0, 1));
+        bubble->SetActive(true);
+    }
+    SetBadge(WinStreakController::GetCurrentBadgeSprite(), 1.0f);
+    {
+        const auto lock = foundation::ScreenMultiLock::Hold();
+        co_await Drop(kWarningDropSeconds);
+        if (bubbleRoot)
+            co_await host::Tween::Scale(*bubbleRoot, 1.0f, kBubbleSeconds)
+                .Ease(host::Ease::OutBack)
+                .Target(*this);
+    }
+    co_await FoldBubble();
+}
+
+host::Task<> WinStreakHangingBadge::FoldBubble() {
+    co_await host::Delay(kBubbleShownSeconds);
+    if (!bubbleRoot) co_return;
+    co_await host::Tween::Scale(*bubbleRoot, 0.0f, kBubbleSeconds).Ease(host::Ease::InBack).Target(*this);
+    SetShown(bubbleRoot, false);
+}
+
+host::Task<> WinStreakHangingBadge::PlayOnEnter() {
+    if (WinStreakController::CurrentWinStreak() > 0 && !WinStreakController::NeedShowUpdateButton())
+        co_await ShowWarning();
+    else
+        co_await Appear(true);
+}
+
 // ---- the popup
 
 void WinStreakPopup::OnWillEnter(const ui::HandlerParam& param) {
@@ -361,6 +493,13 @@ void RegisterWinStreakComponents(host::prefab::Registry& registry) {
         .Reference<host::controls::Button>("button", &WinStreakButton::button)
         .Reference<GaugeWithText>("gauge", &WinStreakButton::gauge)
         .Reference<WinStreakGainHandler>("gainHandler", &WinStreakButton::gainHandler);
+    registry.Add<WinStreakHangingBadge>("WinStreakHangingBadge")
+        .Reference<Node>("row", &WinStreakHangingBadge::row)
+        .Reference<UiImage>("icon", &WinStreakHangingBadge::icon)
+        .Reference<Node>("bubbleRoot", &WinStreakHangingBadge::bubbleRoot)
+        .Reference<host::controls::Button>("button", &WinStreakHangingBadge::button)
+        .Reference<Node>("changeParticle", &WinStreakHangingBadge::changeParticle)
+        .Reference<Node>("flares", &WinStreakHangingBadge::flares);
     ui::AddPopupType<WinStreakPopup>(registry, WinStreakPopup::kName)
         .Reference<Gauge>("gauge", &WinStreakPopup::gauge)
         .Reference<host::controls::Button>("button", &WinStreakPopup::button)

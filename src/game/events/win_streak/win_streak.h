@@ -197,6 +197,51 @@ class WinStreakPopup : public ui::BasePopupHandler {
     host::Task<> AnimateGauge(int streak);
 };
 
+// The bag of the streak hanging from the home tab's ceiling on a rope. The main page plays it as
+// it enters: after a win not yet shown it drops in with the bag it showed last and turns into the
+// new one (`Appear`); with a streak at stake and nothing new, it drops in with a word that a lost
+// level empties it (`ShowWarning`); else it just drops in. Each glow behind it stands for a streak
+// value. A tap opens "WinStreakPopup". It is hidden until the feature is open and its tutorial done.
+class WinStreakHangingBadge : public host::Component {
+  public:
+    static constexpr float RefSizeY = 275;  // the hanging height
+    static constexpr float kRaisedHeight = -100;
+    static constexpr float kDropSeconds = 0.5f;
+    static constexpr float kWarningDropSeconds = 0.4f;
+    static constexpr float kBubbleSeconds = 0.25f;
+    static constexpr float kChangeSeconds = 0.3f;
+    // How long the word stays up before it folds away.
+    static constexpr double kBubbleShownSeconds = 3.0;
+
+    host::Handle<host::Node> row;  // its height is the rope's length
+    host::Handle<host::render::UiImage> icon;
+    host::Handle<host::Node> bubbleRoot;
+    host::Handle<host::controls::Button> button;
+    host::Handle<host::Node> changeParticle;
+    // Its children, one glow per streak value from 1.
+    host::Handle<host::Node> flares;
+
+    // Shown while the feature is open and its tutorial done.
+    static bool IsDue();
+    host::Task<> Appear(bool withUpdateBadge);
+    host::Task<> ShowWarning();
+    // What the page plays as it enters (see above).
+    host::Task<> PlayOnEnter();
+
+  protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    host::Task<> UpdateBadge();
+    host::Task<> Drop(float seconds);
+    host::Task<> FoldBubble();
+    void ActivateParticle(int zeroBasedIndex);
+    void SetBadge(const host::render::Sprite* sprite, float scale);
+    host::Subscription click_;
+};
+
 // The streak's popup by itself once, from the page's second entry of a run, when its tutorial
 // is done; Play leads on to the next level.
 class WinStreakOpenCheck : public ui::BaseCheckablePopup {
