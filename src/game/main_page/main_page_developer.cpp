@@ -4,9 +4,11 @@
 #include "foundation/config/game_constants.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/bundles/bundle_items.h"
+#include "game/economy/progress/player_info.h"
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/main_page/main_page.h"
+#include "game/main_page/main_play_button.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
@@ -134,9 +136,11 @@ void MainPage::ResetIsRich() {
 
 void MainPage::ActivateSeasonPass() {
     SeasonPassController::Instance().ForcedActivate();
-    // The pass's button shows from its level on.
+    // The pass's button shows from its level on, and the play button names the level after it.
     for (const auto& handler : PageBannerHandlers())
         if (handler) handler->Redraw();
+    if (auto* play = GetNode().GetComponentInChildren<MainPlayButtonHolder>())
+        play->Init(PlayerInfo::HighestClearedLevelIndex());
 }
 
 }  // namespace game
