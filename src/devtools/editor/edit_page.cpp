@@ -234,6 +234,7 @@ host::Task<> EditPage::PlayRoutine() {
     leaving_ = true;
     // The arrows double as the time-scale shortcuts: the play test starts at normal speed.
     host::App::Get().GetScheduler().SetTimeScale(1);
+    HideEditorWorld({board.Get(), palette.Get()});
     ui::PageUtility::Change("PlayPage", std::move(param));
 }
 
@@ -258,6 +259,8 @@ host::Task<> EditPage::LeaveRoutine() {
         if (inspector->SaveRefused()) co_return;
     }
     leaving_ = true;
+    // The palette's samples draw over the interface: they go before the loading screen shows.
+    HideEditorWorld({board.Get(), palette.Get()});
     ui::PageUtility::Change("MainPage");
 }
 
