@@ -10,6 +10,7 @@
 #include "devtools/solver/solver_config_view.h"
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
+#include "foundation/scene/screen_lock.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/play/page/play_page.h"
 #include "host/core/app.h"
@@ -64,6 +65,7 @@ void CreateCheatPad(DevToolsState& state) {
     auto node = Instantiate(CheatPadObject::kPrefab, nullptr);
     if (!node || !scenes) return;
     scenes->KeepAcrossLoads(*node);
+    node->AddComponent<foundation::AboveScreenLock>();
     auto* pad = node->GetComponent<CheatPadObject>();
     if (!pad) return;
     pad->defaultCreators = state.defaultCreators;
