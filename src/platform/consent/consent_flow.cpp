@@ -24,6 +24,7 @@
 #include "platform/core/platform.h"
 #include "platform/native/native_interface.h"
 #include "platform/promotion/promotion_hooks.h"
+#include "ui/developer/developer_tools.h"
 
 namespace platform::consent {
 namespace {
@@ -467,6 +468,18 @@ void QLConsentBehaviour::ShowWindow(WindowType type) {
     }
 }
 
+// The developers' tab comes and goes with the root, on a developer's device.
+void QLConsentBehaviour::OnEnable() {
+    if (!foundation::Profile::Instance().IsEnableCheat()) return;
+    ui::CheatPadManager::Instance().AddCheatPadView(
+        {QLConsentCheatView::kTabTitle, QLConsentCheatView::kViewName}, std::string(kNodeName));
+}
+
+void QLConsentBehaviour::OnDisable() {
+    if (foundation::Profile::Instance().IsEnableCheat())
+        ui::CheatPadManager::Instance().RemoveCheatPadView(std::string(kNodeName));
+}
+
 void QLConsentBehaviour::OnDestroy() {
     // The time limits hold the root; they go with it.
     limits_.Close();
@@ -482,6 +495,73 @@ void QLConsentBehaviour::FinishConsent() {
     // Heard in a later frame, never inside this call.
     if (auto callback = std::exchange(callback_, nullptr))
         foundation::TaskRunner::Instance().QueueOnMainThread(std::move(callback));
+}
+
+// ---- the developers' tab
+
+const std::vector<foundation::DeviceLanguage>& QLConsentCheatView::Languages() {
+    using foundation::DeviceLanguage;
+    static const std::vector<DeviceLanguage> kLanguages = {
+        DeviceLanguage::English, DeviceLanguage::Japanese,   DeviceLanguage::Chinese,
+        DeviceLanguage::German,  DeviceLanguage::Russian,    DeviceLanguage::French,
+        DeviceLanguage::Spanish, DeviceLanguage::Portuguese, DeviceLanguage::Italian};
+    return kLanguages;
+}
+
+namespace {
+// The localisers of the consent screens on show.
+std::vector<FindAndLocalizeAllText*> ConsentLocalizers() {
+    std::vector<FindAndLocalizeAllText*> found;
+    if (!QLConsentBehaviour::HasInstance()) return found;
+    std::vector<host::Node*> open = {&QLConsentBehaviour::Instance().GetNode()};
+    while (!open.empty()) {
+        host::Node* node = open.back();
+        open.pop_back();
+        if (auto* localizer = node->GetComponent<FindAndLocalizeAllText>()) found.push_back(localizer);
+        for (const auto& child : node->Children())
+            open.push_back(child.Get());
+    }
+    return found;
+}
+}  // namespace
+
+namespace {
+void CloseCheatPanel() {
+    auto& pad = ui::CheatPadManager::Instance();
+    if (pad.IsActive()) pad.CloseCheatPad();
+}
+}  // namespace
+
+void QLConsentCheatView::OnEnable() {
+    auto* list = languageList.Get();
+    if (!list) return;
+    list->options.clear();
+    for (const auto language : Languages())
+        list->options.emplace_back(foundation::ToString(language));
+    const auto localizers = ConsentLocalizers();
+    const auto current = localizers.empty() ? foundation::CurrentDeviceLanguage()
+                                            : localizers.front()->Manager().GetLanguage();
+    const auto& languages = Languages();
+    const auto at = std::find(languages.begin(), languages.end(), current);
+    list->SetValue(at == languages.end() ? 0 : static_cast<int>(at - languages.begin()), false);
+    choice_ = list->onValueChanged.Connect([this](int index) { SelectLanguage(index); });
+}
+
+void QLConsentCheatView::OnDisable() {
+    choice_ = {};
+}
+
+void QLConsentCheatView::SelectWindow(WindowType type) {
+    QLConsentBehaviour::Instance().ShowWindow(type);
+    CloseCheatPanel();
+}
+
+void QLConsentCheatView::SelectLanguage(int index) {
+    const auto& languages = Languages();
+    if (index < 0 || index >= static_cast<int>(languages.size())) return;
+    for (auto* localizer : ConsentLocalizers())
+        localizer->Manager().ChangeLanguage(languages[static_cast<std::size_t>(index)]);
+    CloseCheatPanel();
 }
 
 // ---- the helper
@@ -574,6 +654,15 @@ void RegisterConsentComponents(host::prefab::Registry& registry) {
         .Reference<Toggle>("targetingAdsToggle", &ConsentTargetingAds::targetingAdsToggle)
         .Reference<Label>("termsOfServiceLabel", &ConsentTargetingAds::termsOfServiceLabel)
         .Action("OnClickSaveButton", [](ConsentTargetingAds& w) { w.OnClickSaveButton(); });
+    registry.Add<QLConsentCheatView>(QLConsentCheatView::kViewName)
+        .Reference<host::controls::Dropdown>("languageList", &QLConsentCheatView::languageList)
+        .Action("OnClickConsentKR", [](QLConsentCheatView& v) { v.SelectWindow(WindowType::ConsentKR); })
+        .Action("OnClickConsentEU", [](QLConsentCheatView& v) { v.SelectWindow(WindowType::ConsentEU); })
+        .Action("OnClickConsentWorld",
+                [](QLConsentCheatView& v) { v.SelectWindow(WindowType::ConsentWorld); })
+        .Action("OnClickTargetingAds",
+                [](QLConsentCheatView& v) { v.SelectWindow(WindowType::TargetingAds); })
+        .Action("OnClickATT", [](QLConsentCheatView& v) { v.SelectWindow(WindowType::ATT); });
     registry.Add<ATTPrePrompt>("ATTPrePrompt")
         .Reference<Button>("mainButton", &ATTPrePrompt::mainButton)
         .Action("OnClickContinue", [](ATTPrePrompt& w) { w.OnClickContinue(); });

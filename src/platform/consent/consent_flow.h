@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/controls/selectable.h"
 #include "host/core/handle.h"
@@ -171,6 +172,8 @@ class QLConsentBehaviour : public host::Component {
     ConsentWindow* CurrentWindow() const;
 
   protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:
@@ -190,6 +193,28 @@ class QLConsentBehaviour : public host::Component {
     bool trackingStep_ = false;  // the start-up's tracking step waits for the prompt
     int requestId_ = 0;
     host::TaskScope limits_{"QLConsent"};
+};
+
+// The developers' tab of the consent root: shows any window (or the tracking pre-prompt) and
+// switches the consent screens' language, then closes the cheat panel.
+class QLConsentCheatView : public host::Component {
+  public:
+    static constexpr const char* kTabTitle = "QLConsent";
+    static constexpr const char* kViewName = "QLConsentCheatView";
+
+    host::Handle<host::controls::Dropdown> languageList;
+
+    // The languages offered, in the list's order.
+    static const std::vector<foundation::DeviceLanguage>& Languages();
+    void SelectWindow(WindowType type);
+    void SelectLanguage(int index);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    host::Subscription choice_;
 };
 
 struct QLConsentHelper {

@@ -400,6 +400,35 @@ TEST_F(ConsentFlowTest, AnUpdatedAppsPrePromptWaitsLikeAWindowAndThePromptKeepsI
     EXPECT_FALSE(foundation::ScreenLock::IsLock());
 }
 
+TEST_F(ConsentFlowTest, TheDevelopersTabShowsAnyWindowAndSwitchesItsLanguage) {
+    Start("US");
+    auto* view = driver->Show("devtools/q_l_consent_cheat_view");
+    ASSERT_NE(view, nullptr) << driver->Error();
+    const std::string tab = "Canvas/QLConsentCheatView/Rows/";
+    // With a consent form installed, Europe's window is the world's (the form asks for ads).
+    ASSERT_TRUE(driver->Tap(tab + "ConsentEU")) << driver->Error();
+    ASSERT_TRUE(driver->WaitFor(std::string(kWorld) + "Start")) << driver->Error();
+    EXPECT_EQ(Text(std::string(kWorld) + "WorldTitle"), "Welcome!");
+    // The consent screens now cover the stage; the cheat panel itself sits above them.
+    view->GetComponent<platform::consent::QLConsentCheatView>()->SelectWindow(
+        platform::consent::WindowType::ConsentKR);
+    ASSERT_TRUE(driver->WaitFor(std::string(kKR) + "Start"));
+    EXPECT_EQ(driver->Find("QLConsent/ConsentWorld"), nullptr);
+
+    // The tab opens again, as the panel shows it.
+    view->SetActive(false);
+    view->SetActive(true);
+    auto* list = driver->Find(tab + "Language")->GetComponent<host::controls::Dropdown>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->options.size(), 9u);
+    EXPECT_EQ(list->options[list->Value()], "English");
+    list->SetValue(3);  // German
+    driver->Frame();
+    EXPECT_EQ(Text(std::string(kKR) + "KRTitle"), "Willkommen!");
+    EXPECT_THROW(QLConsentBehaviour::Instance().ShowWindow(static_cast<platform::consent::WindowType>(5)),
+                 std::out_of_range);
+}
+
 TEST(ConsentData, NothingStoredReadsAsTheDefaultsAndOnlyAConsentedVendorAgrees) {
     test::PlatformApp run;
     EXPECT_EQ(CMPDataAccess::GetCmpSdkID(), -1);
