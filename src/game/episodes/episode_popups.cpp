@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "game/episodes/episode_manager.h"
-#include "game/episodes/renovation_scene.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
@@ -88,16 +87,8 @@ void EpisodeCompletePicturePopup::SetData(int index) {
     const auto row = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(rows.size()) - 1));
     SetText(episodeNumberText, fmt::format("Episode.{}", index));
     SetText(episodeTitleText, rows[row].name);
-    if (!pictureRoot) return;
-    for (std::size_t i = pictureRoot->ChildCount(); i-- > 0;)
-        pictureRoot->Child(i)->Destroy();
-    // The picture is the finished scene itself, drawn as it stands once every task is done.
-    if (auto* scene = RenovationHandler::GetInstance(index, pictureRoot.Get())) {
-        scene->HideTasks();
-        scene->DrawObject();
-        scene->HideByRenderTexture();
-        scene->GetNode().SetLocalScale(glm::vec3(kPictureScale));
-    }
+    // The image follows the generator's picture by itself; the picture is drawn as the episode
+    // finishes, so the frame shows the scene it became.
 }
 
 void EpisodeCompletePicturePopup::OnWillEnter(const ui::HandlerParam& param) {
@@ -161,6 +152,13 @@ host::Task<> EpisodeCompletePicturePopup::MoveEpisodeTab() {
         co_await host::Tween::Scale(*root, 0.0f, 0.6f).Ease(host::Ease::InBack);
     }
     PlaySound("picture_input");
+}
+
+// ---- HowToPlayEpisodePopup
+
+void HowToPlayEpisodePopup::Open() {
+    ButtonFeedback();
+    ui::PopupManager::Instance().Show(kName);
 }
 
 }  // namespace game::episode

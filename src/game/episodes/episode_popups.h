@@ -5,14 +5,18 @@
 // - "RenovationRewardChestPopup": the chest of a reached reward step, opened with the step's
 //   rewards; its claim is the only way out and answers them (the caller grants).
 // - "EpisodeCompletePopup": the ribbon of a finished episode, gone when its animation ends.
-// - "EpisodeCompletePicturePopup": the finished episode as a framed picture. Opened with no
+// - "EpisodeCompletePicturePopup": the finished episode's picture (episode_picture.h) in a frame. Opened with
+// no
 //   parameter it flashes in like a photograph and leaves the fly-in due; opened with true (the
 //   main page does, once it shows again) the picture flies into the main page's episode button.
+// - "HowToPlayEpisodePopup": how levels, magic power and tasks rebuild an episode, opened by the
+//   renovation page's and the jigsaw popup's help buttons.
 
 #include <string>
 #include <vector>
 
 #include "game/economy/reward_popup/reward_chest.h"
+#include "game/tutorial/feature_tutorial.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "ui/popup/base_popup.h"
@@ -65,12 +69,10 @@ class EpisodeCompletePopup : public ui::BasePopupHandler {
 class EpisodeCompletePicturePopup : public ui::BasePopupHandler {
   public:
     static constexpr const char* kName = "EpisodeCompletePicturePopup";
-    static constexpr float kPictureScale = 0.62f;
 
     host::Handle<host::text::Label> episodeNumberText;
     host::Handle<host::text::Label> episodeTitleText;
-    host::Handle<host::Node> pictureRoot;  // holds the copy of the finished scene
-    host::Handle<host::Node> root;         // the frame that moves
+    host::Handle<host::Node> root;  // the frame that moves
     host::Handle<host::render::UiImage> backCurtain;
     host::Handle<host::render::UiImage> frontCurtain;
     float curtainInDuration = 0.15f;
@@ -92,6 +94,14 @@ class EpisodeCompletePicturePopup : public ui::BasePopupHandler {
 
   private:
     host::Task<> Run(bool flyIn);
+};
+
+class HowToPlayEpisodePopup : public BaseHowToPlayPopup {
+  public:
+    static constexpr const char* kName = "HowToPlayEpisodePopup";
+    std::string ClassName() const override { return kName; }
+    // A help button's tap: the click's feedback, then the popup.
+    static void Open();
 };
 
 }  // namespace game::episode

@@ -8,6 +8,7 @@
 #include "foundation/utility/text.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/episodes/episode_events.h"
+#include "game/episodes/episode_picture.h"
 #include "game/episodes/episode_popups.h"
 #include "game/episodes/episode_story_popup.h"
 #include "game/episodes/episode_tab.h"
@@ -57,6 +58,7 @@ auto AddObject(Registry& registry, const std::string& tag) {
     return registry.Add<C>(tag)
         .Field("taskNumber", [](C& c, const Attribute& a) { c.taskNumber = a.Int(); })
         .Field("stateName", [](C& c, const Attribute& a) { c.stateName = std::string(a.Text()); })
+        .Field("hideInPicture", [](C& c, const Attribute& a) { c.hideInPicture = a.Bool(); })
         .template Reference<AnimatorComponent>("animator", &C::animator);
 }
 
@@ -105,7 +107,8 @@ void RegisterEpisodeComponents(Registry& registry) {
     ui::AddPopupType<JigsawPopup>(registry, JigsawPopup::kName)
         .Reference<Node>("jigsawRoot", &JigsawPopup::jigsawRoot)
         .Reference<RenovationStatusHandler>("status", &JigsawPopup::status)
-        .Reference<Node>("closeButton", &JigsawPopup::closeButton);
+        .Reference<Node>("closeButton", &JigsawPopup::closeButton)
+        .Action("OnClickHowToPlayEpisode", [](JigsawPopup&) { HowToPlayEpisodePopup::Open(); });
 
     registry.Add<EpisodeItem>("EpisodeItem")
         .Reference<Node>("root", &EpisodeItem::root)
@@ -142,7 +145,8 @@ void RegisterEpisodeComponents(Registry& registry) {
         .Reference<Node>("topUI", &RenovationPage::topUI)
         .Reference<Node>("backButton", &RenovationPage::backButton)
         .Reference<RenovationStatusHandler>("status", &RenovationPage::status)
-        .Action("OnClickBack", [](RenovationPage& c) { c.OnClickBack(); });
+        .Action("OnClickBack", [](RenovationPage& c) { c.OnClickBack(); })
+        .Action("OnClickHowToPlayEpisode", [](RenovationPage&) { HowToPlayEpisodePopup::Open(); });
 
     registry.Add<RenovationGainHandler>("RenovationGainHandler")
         .Field("isLeft", [](RenovationGainHandler& c, const Attribute& a) { c.isLeft = a.Bool(); })
@@ -211,10 +215,11 @@ void RegisterEpisodeComponents(Registry& registry) {
     FeatureTutorialFields(
         ui::AddPopupType<RenovationPageTutorialPopup>(registry, RenovationPageTutorialPopup::kName));
 
+    HowToPlayFields(ui::AddPopupType<HowToPlayEpisodePopup>(registry, HowToPlayEpisodePopup::kName));
+    RegisterEpisodePicture(registry);
     ui::AddPopupType<EpisodeCompletePicturePopup>(registry, EpisodeCompletePicturePopup::kName)
         .Reference<Label>("episodeNumberText", &EpisodeCompletePicturePopup::episodeNumberText)
         .Reference<Label>("episodeTitleText", &EpisodeCompletePicturePopup::episodeTitleText)
-        .Reference<Node>("pictureRoot", &EpisodeCompletePicturePopup::pictureRoot)
         .Reference<Node>("root", &EpisodeCompletePicturePopup::root)
         .Reference<UiImage>("backCurtain", &EpisodeCompletePicturePopup::backCurtain)
         .Reference<UiImage>("frontCurtain", &EpisodeCompletePicturePopup::frontCurtain);
@@ -227,7 +232,8 @@ void InstallEpisodes(host::App& app) {
          {RenovationNotEnoughPopup::kName, RenovationRewardChestPopup::kName, EpisodeCompletePopup::kName,
           EpisodeCompletePicturePopup::kName, JigsawPopup::kName, EpisodeUnlockPopup::kName,
           Episode1LoadingPopup::kName, EpisodeStoryPopup::kName, EpisodeStoryEffectPopup::kName,
-          RenovationButtonTutorialPopup::kName, RenovationPageTutorialPopup::kName})
+          RenovationButtonTutorialPopup::kName, RenovationPageTutorialPopup::kName,
+          HowToPlayEpisodePopup::kName})
         ui::SetPopupPrefabFolder(popup, kFolder);
     foundation::Pool::RegisterPrefabPool(JigsawObjectHandler::kPieceItem, "episodes/jigsaw_piece", "Episode");
     ServePage(library, RenovationPage::kName, RenovationPage::kPrefab);

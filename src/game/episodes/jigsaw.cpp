@@ -7,6 +7,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
 #include "game/episodes/episode_manager.h"
+#include "game/episodes/episode_picture.h"
 #include "game/episodes/episode_story.h"
 #include "game/episodes/renovation_page.h"
 #include "game/play/popups/popup_parts.h"
@@ -223,6 +224,8 @@ host::Task<> JigsawPopup::Redraw(bool isTaskAnimation) {
     if (EM().CurrentTaskIndex() >= static_cast<int>(EM().CurrentEpisodeData().tasks.size())) {
         EM().AdvanceToNextEpisode();
         if (renovationHandler) co_await renovationHandler->OnClear();
+        host::App::Get().Tasks().Start(
+            EpisodeRenderTextureGenerator::Create().Generate(EM().CurrentEpisodeIndex() - 1));
         co_await EpisodeSteps::ShowCompletion();
         EM().ResetEpisode();
         ui::PopupManager::Instance().CloseByName(kName, true);

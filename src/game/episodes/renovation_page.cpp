@@ -11,6 +11,7 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/episodes/episode_manager.h"
+#include "game/episodes/episode_picture.h"
 #include "game/episodes/episode_story.h"
 #include "game/episodes/renovation_scene.h"
 #include "game/episodes/renovation_tutorials.h"
@@ -196,6 +197,7 @@ host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
 
     if (EM().CurrentTaskIndex() >= static_cast<int>(EM().CurrentEpisodeData().tasks.size())) {
         EM().AdvanceToNextEpisode();
+        co_await EpisodeRenderTextureGenerator::Create().Generate(EM().CurrentEpisodeIndex() - 1);
         co_await EpisodeSteps::ShowCompletion();
         EM().ResetEpisode();
         ui::PageUtility::Change(kMainPage);

@@ -125,7 +125,7 @@ host::Task<> RenovationObjectHandler::ShowAnimation() {
 }
 
 void RenovationObjectHandler::HideByRenderTexture() {
-    GetNode().SetActive(false);
+    if (hideInPicture) GetNode().SetActive(false);
 }
 
 host::Task<> RenovationObjectHandler::Hide(bool) {

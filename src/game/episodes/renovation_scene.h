@@ -84,6 +84,9 @@ class RenovationObjectHandler : public host::Component {
 
     int taskNumber = 0;
     std::string stateName = "on";
+    // Left out of the episode's picture (a helper drawn over the scene, not part of the place).
+    // Off by default: the scenes' objects are what the finished place is made of.
+    bool hideInPicture = false;
     host::Handle<host::animation::AnimatorComponent> animator;  // optional
 
     int TaskIndex() const noexcept { return taskIndex_; }
@@ -95,7 +98,7 @@ class RenovationObjectHandler : public host::Component {
     virtual host::Task<> DrawAsync(int episodeIndex, std::string stateName);
     // The object of the task just paid comes in.
     virtual host::Task<> ShowAnimation();
-    // Left out of the episode's picture.
+    // Leaves the object out of the episode's picture when it is marked so.
     virtual void HideByRenderTexture();
     virtual host::Task<> Hide(bool immediately);
     virtual void OnComplete() {}

@@ -107,6 +107,8 @@ host::Task<> MainPageTutorialChain::Chain(host::CancellationToken token) {
                                       kSeasonPassTutorialPopup, token))
         co_return;
     // The rush's and the race's tutorials are never due until their events are in the game.
+    (void)co_await ShowFeatureTutorial(DailySpinTutorialPopup::NeedShow(), DailySpinTutorialPopup::kName,
+                                       token);
 }
 
 }  // namespace game

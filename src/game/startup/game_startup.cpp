@@ -1,5 +1,6 @@
 #include "game/startup/game_startup.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "custom/rules/config/game_parameters.h"
@@ -26,6 +27,8 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/episodes/episode_manager.h"
+#include "game/episodes/episode_picture.h"
 #include "game/events/custom_wendrow_helper.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_page_setup.h"
@@ -285,6 +288,10 @@ void InstallGame(host::App& app) {
     };
     hooks.grantFirstRun = &GrantFirstRun;
     hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
+    hooks.drawEpisodePicture = [] {
+        const int finished = std::max(episode::EpisodeManager::Instance().CurrentEpisodeIndex() - 1, 0);
+        host::App::Get().Tasks().Start(episode::EpisodeRenderTextureGenerator::Create().Generate(finished));
+    };
     hooks.onSessionStart = &LogHelper::SendSlLogOnSessionStart;
     hooks.onConsentDone = [] {
         LogHelper::SendLog("completed_gdpr");

@@ -173,6 +173,9 @@ void BaseTutorialPopup::OnDropped() {
 // ---- BaseHowToPlayPopup
 
 void BaseHowToPlayPopup::OnWillEnter(const ui::HandlerParam& param) {
+    if (animateTargetInfos.empty() && pictures)
+        for (const auto& picture : pictures->Children())
+            animateTargetInfos.push_back({.target = picture.Get()});
     BasePopupHandler::OnWillEnter(param);
     for (auto& info : animateTargetInfos)
         if (info.target) info.target->SetLocalScale(glm::vec3(0));

@@ -127,6 +127,8 @@ class BaseHowToPlayPopup : public ui::BasePopupHandler {
     };
 
     std::vector<AnimateTargetInfo> animateTargetInfos;
+    // With no pictures listed, the children of this node pop in, in order.
+    host::Handle<host::Node> pictures;
     double defaultInterval = 0.1;
     double defaultDuration = 0.3;
     host::Ease defaultEase = host::Ease::OutBack;
@@ -169,6 +171,13 @@ host::prefab::Registry::Builder<C>& FeatureTutorialFields(host::prefab::Registry
 template <class C>
 host::prefab::Registry::Builder<C>& FeatureTutorialFields(host::prefab::Registry::Builder<C>&& type) {
     return FeatureTutorialFields(type);
+}
+
+// Binds the base's `pictures` on a how-to-play popup's tag.
+template <class C>
+host::prefab::Registry::Builder<C>& HowToPlayFields(host::prefab::Registry::Builder<C>&& type) {
+    type.template Reference<host::Node>("pictures", &C::pictures);
+    return type;
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/events/collect_block/collect_block_banner.h"
+#include "game/events/daily_spin/daily_spin.h"
 #include "game/events/win_streak/win_streak.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
@@ -10,6 +11,7 @@
 #include "host/core/scheduler.h"
 #include "host/render/graphics.h"
 #include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_manager.h"
 #include "ui/popup/popup_prefabs.h"
 
 namespace game {
@@ -99,6 +101,45 @@ void WinStreakTutorialPopup::OnClickButton() {
     ReleaseSwiper();
 }
 
+// ---- daily spin
+
+bool DailySpinTutorialPopup::NeedShow() {
+    return !HaveEverSeen(kName) && DailySpinManager::IsAbailable() && DailySpinManager::Instance().IsOpen();
+}
+
+void DailySpinTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
+    BaseTutorialPopup::OnWillEnter(param);
+    ShowPanel(false);
+    tasks_.Start(StepOnHomeTab([this] { Step1(); }));
+}
+
+void DailySpinTutorialPopup::Step1() {
+    DailySpinButton* target = dailySpinButton.Get();
+    host::controls::Button* button = target ? target->button.Get() : nullptr;
+    if (!target || !button || !target->GetNode().IsActiveInHierarchy()) {
+        host::LogWarning("Tutorial", "DailySpinTutorialPopup :: Step1 : dailySpinButton is null");
+        ReleaseSwiper();
+        CloseSelf();
+        return;
+    }
+    ShowHighlight({.target = &target->GetNode(),
+                   .button = button,
+                   .onClick = [this] { tasks_.Start(OnClickButton()); },
+                   .handState = "HandClick",
+                   .handPosition = button->GetNode().WorldPosition(),
+                   .panelY = kPanelY});
+}
+
+host::Task<> DailySpinTutorialPopup::OnClickButton() {
+    // The button's own handler opens the wheel over this popup; this one leaves once it has.
+    ResetAllLayer();
+    ReleaseSwiper();
+    ShowHand(false);
+    ShowPanel(false);
+    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
+    CloseSelf();
+}
+
 // ---- teams
 
 bool TeamTutorialPopup::IsClear() {
@@ -183,8 +224,9 @@ void RegisterFeatureTutorials(host::prefab::Registry& registry) {
                    c.buttonType = static_cast<TutorialButtonAssignor::Type>(a.Int());
                })
         .Reference<Node>("root", &TutorialButtonAssignor::root);
-    for (const char* popup :
-         {CollectBlockTutorialPopup::kName, WinStreakTutorialPopup::kName, TeamTutorialPopup::kName})
+    FeatureTutorialFields(ui::AddPopupType<DailySpinTutorialPopup>(registry, DailySpinTutorialPopup::kName));
+    for (const char* popup : {CollectBlockTutorialPopup::kName, WinStreakTutorialPopup::kName,
+                              DailySpinTutorialPopup::kName, TeamTutorialPopup::kName})
         ui::SetPopupPrefabFolder(popup, "tutorial");
 }
 

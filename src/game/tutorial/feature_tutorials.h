@@ -8,6 +8,9 @@
 //   no banner to point at, it marks itself done and closes, so it is not offered again.
 // - "WinStreakTutorialPopup": on the home tab, points at the win-streak button; its tap marks the
 //   tutorial done and opens the streak's popup as usual. With no button it marks itself done too.
+// - "DailySpinTutorialPopup": on the home tab, points at the daily spin's button once the wheel
+//   has been announced; its tap opens the wheel as usual, and the tutorial closes as the wheel
+//   opens. With no button it closes at once. Seen once, it is not offered again.
 // - "TeamTutorialPopup": points at the Team tab's button, then, inside the tab, at the join
 //   button. Teams are not in the game yet, so the chain never opens it.
 
@@ -63,6 +66,27 @@ class WinStreakTutorialPopup : public BaseTutorialPopup {
 
   private:
     void Step1();
+};
+
+class DailySpinButton;
+
+class DailySpinTutorialPopup : public BaseTutorialPopup {
+  public:
+    static constexpr const char* kName = "DailySpinTutorialPopup";
+    static constexpr float kPanelY = -300;
+
+    // The side bar's daily spin button; it sets itself here when it starts.
+    static inline host::Handle<DailySpinButton> dailySpinButton;
+
+    // Never shown, and the wheel is open and can be spun today.
+    static bool NeedShow();
+
+    std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
+
+  private:
+    void Step1();
+    host::Task<> OnClickButton();
 };
 
 class TutorialButtonAssignor;

@@ -236,6 +236,7 @@ glm::mat4 RenderSystem::Collect(DrawList& list, int width, int height, const Cam
         order.push_back(&scenes->PersistentScene());
         for (Scene* scene : order) {
             for (Node* root : scene->Roots()) {
+                if (camera && camera->subject && camera->subject.Get() != root) continue;
                 // A root canvas covers the screen: reference units, scaled into the world.
                 if (auto* canvas = root->GetComponent<Canvas>()) {
                     const glm::vec2 screen =
@@ -343,6 +344,7 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
 
 void RenderSystem::Draw(Renderer& renderer, RenderTarget* target, int width, int height,
                         const Camera* lookingCamera) {
+    if (!target) windowRenderer_ = &renderer;
     const glm::mat4 viewProjection = Collect(list_, width, height, lookingCamera);
     const Camera* camera = lookingCamera ? lookingCamera : MainCamera();
     renderer.Begin(target, width, height, camera ? camera->background : glm::vec4(0, 0, 0, 1));

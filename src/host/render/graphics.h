@@ -79,6 +79,9 @@ class Camera : public Component {
     float halfHeight = kReferenceHeight / 2 / kUnitsPerWorldUnit;  // world units
     glm::vec4 background{0.08f, 0.06f, 0.2f, 1};
     int eventMask = ~0;  // collider layers that pointer events reach through this camera
+    // When set, the camera looks at this root alone (a picture of one object made while other
+    // screens are up) instead of every loaded scene.
+    Handle<Node> subject;
 };
 
 // The root of an interface: lays its rectangle over the screen at the reference resolution
@@ -175,6 +178,9 @@ class RenderSystem {
     glm::vec2 ScreenToWorld(glm::vec2 pixel) const;
     glm::vec2 WorldToScreen(glm::vec2 world) const;
     const Camera* MainCamera() const;
+    // The renderer that last drew the window, which pictures of the scene are drawn with; null
+    // before the first frame or with no window.
+    Renderer* WindowRenderer() const { return windowRenderer_.Get(); }
 
     // The interface elements that take pointer events, in draw order (last is on top), as of the
     // last collection.
@@ -195,6 +201,7 @@ class RenderSystem {
 
   private:
     void CollectNode(Node& node, RenderContext& context);
+    Handle<Renderer> windowRenderer_;
     glm::mat4 viewProjection_{1.0f};
     glm::mat4 inverse_{1.0f};
     int width_ = 720, height_ = 1280;  // the reference screen until a window says otherwise

@@ -27,6 +27,8 @@ struct StartupHooks {
     std::function<void()> grantFirstRun;           // the first run's starting coins and lives
     // Splash: the difficulty of every level of every data set.
     std::function<host::Task<>()> loadAllLevelsDifficulty;
+    // Splash: starts drawing the picture of the episode behind the player, not awaited.
+    std::function<void()> drawEpisodePicture;
     // An unattended run (the developer tools' solver runs): nobody answers the consent windows,
     // so the splash goes past them.
     std::function<bool()> isUnattended;

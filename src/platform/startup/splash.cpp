@@ -114,6 +114,7 @@ host::Task<> SplashHandler::LoadMainScene() {
 
     auto& scenes = host::App::Get().Service<host::SceneManager>();
     analytics::LoadingTimeRecorder::EndRecord("All_load");
+    if (const auto& draw = StartupHooks::Instance().drawEpisodePicture) draw();
     mainSceneLoad_ = scenes.Load(kMainSceneName);
     if (mainSceneLoad_->IsFailed()) throw std::runtime_error("the main scene does not load");
     mainSceneLoad_->allowActivation = false;

@@ -15,6 +15,23 @@ SnapshotRenderer& SnapshotRenderer::Get() {
     return host::App::Get().Service<SnapshotRenderer>();
 }
 
+host::render::Renderer* SnapshotRenderer::Renderer() {
+    if (auto* lent = Get().renderer.Get()) return lent;
+    return host::App::Get().Service<host::render::RenderSystem>().WindowRenderer();
+}
+
+namespace {
+
+// What the last shot drew, with every pixel opaque.
+host::render::Image OpaquePixels() {
+    host::render::Image pixels = SnapshotRenderer::Renderer()->ReadPixels();
+    for (std::size_t i = 3; i < pixels.pixels.size(); i += 4)
+        pixels.pixels[i] = 255;
+    return pixels;
+}
+
+}  // namespace
+
 TemporaryTargets& TemporaryTargets::Get() {
     return host::App::Get().Service<TemporaryTargets>();
 }
@@ -35,12 +52,12 @@ void TemporaryTargets::Give(host::Ref<host::render::RenderTarget> target) {
 }
 
 bool RenderCameraOnce(host::render::Camera& camera, host::render::RenderTarget& target) {
-    host::render::Renderer* renderer = SnapshotRenderer::Get().renderer.Get();
+    auto& system = host::App::Get().Service<host::render::RenderSystem>();
+    host::render::Renderer* renderer = SnapshotRenderer::Renderer();
     if (!renderer) {
         host::LogError("Snapshots", "no renderer to draw a snapshot with");
         return false;
     }
-    auto& system = host::App::Get().Service<host::render::RenderSystem>();
     const int width = system.ScreenWidth(), height = system.ScreenHeight();
     system.Draw(*renderer, &target, target.Width(), target.Height(), &camera);
     // Drawing lays the canvases and the pointer's targets out for the shot; put them back for the
@@ -55,13 +72,19 @@ host::Ref<host::render::Texture> RenderTextureHelper::RenderTexture2D(host::rend
     host::Ref<host::render::RenderTarget> target = TemporaryTargets::Get().Take(width, height);
     host::Ref<host::render::Texture> texture;
     if (RenderCameraOnce(renderCam, *target)) {
-        host::render::Image pixels = SnapshotRenderer::Get().renderer->ReadPixels();
-        for (std::size_t i = 3; i < pixels.pixels.size(); i += 4)
-            pixels.pixels[i] = 255;  // an opaque copy
-        texture = host::render::Texture::FromImage(pixels);
+        texture = host::render::Texture::FromImage(OpaquePixels());
     }
     TemporaryTargets::Get().Give(std::move(target));
     return texture;
+}
+
+std::optional<host::render::Image> RenderTextureHelper::RenderImage(host::render::Camera& renderCam,
+                                                                    int width, int height) {
+    host::Ref<host::render::RenderTarget> target = TemporaryTargets::Get().Take(width, height);
+    std::optional<host::render::Image> image;
+    if (RenderCameraOnce(renderCam, *target)) image = OpaquePixels();
+    TemporaryTargets::Get().Give(std::move(target));
+    return image;
 }
 
 void ScreenshotManager::Init() {

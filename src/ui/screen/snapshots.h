@@ -5,10 +5,11 @@
 // - ScreenshotManager renders its own camera into temporary render targets, optionally behind
 //   its blur and black curtains, and releases them together.
 //
-// A shot draws the loaded scenes through its own camera. Drawing needs the renderer of the
-// window, which the owner of the window lends through SnapshotRenderer; without one a shot draws
-// nothing (its target stays as it was).
+// A shot draws the loaded scenes through its own camera (or only the camera's subject). Drawing
+// needs a renderer of the window: the one lent through SnapshotRenderer, else the one that last
+// drew the window; without either a shot draws nothing (its target stays as it was).
 
+#include <optional>
 #include <vector>
 
 #include "foundation/scene/singleton_component.h"
@@ -26,6 +27,8 @@ namespace ui {
 struct SnapshotRenderer {
     host::Ref<host::render::Renderer> renderer;
     static SnapshotRenderer& Get();
+    // The renderer lent, else the window's; null when there is neither.
+    static host::render::Renderer* Renderer();
 };
 
 // Render targets by size, reused once released.
@@ -48,6 +51,10 @@ struct RenderTextureHelper {
     static host::Ref<host::render::Texture> RenderTexture2D(host::render::Camera& renderCam, int width,
                                                             int height);
     static void Release(host::Ref<host::render::Texture>& texture) { texture.Reset(); }
+    // The same frame as pixels held in memory, for a picture that must outlive the window's
+    // context; nothing without a renderer.
+    static std::optional<host::render::Image> RenderImage(host::render::Camera& renderCam, int width,
+                                                          int height);
 };
 
 class ScreenshotManager : public foundation::SingletonComponent<ScreenshotManager> {

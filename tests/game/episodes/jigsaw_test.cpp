@@ -74,6 +74,14 @@ class JigsawTest : public episodes_test::RenovationRun {
     }
 };
 
+TEST_F(JigsawTest, TheHelpButtonShowsHowToPlayOverThePuzzle) {
+    ASSERT_TRUE(Tap(episodes_test::kEpisodeButton));
+    ASSERT_TRUE(FramesUntil([this] { return PopupSettled(); })) << Why();
+    HowToPlayFrom("PopupParent/JigsawPopup/Root/HowToPlay");
+    ASSERT_TRUE(FramesUntil([this] { return PopupSettled(); })) << Why();
+    EXPECT_EQ(TopPopup(), JigsawPopup::kName);
+}
+
 TEST_F(JigsawTest, PaidTasksPlaceTheirPiecesAndTheLastOneFinishesThePicture) {
     ASSERT_TRUE(Tap(episodes_test::kEpisodeButton));
     ASSERT_TRUE(FramesUntil([this] { return PopupSettled(); })) << Why();

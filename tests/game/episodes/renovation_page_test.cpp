@@ -95,6 +95,16 @@ TEST_F(RenovationPageTest, AKillOnEachCompletionPopupKeepsTheNextEpisodeAndPaysN
     }
 }
 
+TEST_F(RenovationPageTest, TheHelpButtonShowsHowToPlayAndLeavesThePageAsItWas) {
+    StartAt(2, 3, 2);
+    ASSERT_TRUE(Tap(kEpisodeButton));
+    ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+    HowToPlayFrom(std::string(kRenovationPage) + "/HowToPlayRoot/HowToPlay");
+    ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+    EXPECT_EQ(Episodes().CurrentTaskIndex(), 3);
+    EXPECT_EQ(Magic(), 2);
+}
+
 TEST_F(RenovationPageTest, ATaskTheBalanceDoesNotCoverOffersTheNextLevel) {
     StartAt(2, 3, 2);  // task 3 of episode 2 costs 3
     game::PlayerInfo::SetHighestClearedLevelIndex(40);

@@ -129,6 +129,25 @@ class RenovationRun : public main_page_test::MainPageRun {
         if (data[static_cast<std::size_t>(task)].hasReward) ClaimChest();
     }
 
+    // The help button's tap opens how to play: its pictures pop in one after another while input
+    // waits, and OK puts it away.
+    void HowToPlayFrom(const std::string& button) {
+        const std::string pictures = "PopupParent/HowToPlayEpisodePopup/Root/Pictures/";
+        ASSERT_TRUE(Tap(button));
+        ASSERT_TRUE(WaitForPopup("HowToPlayEpisodePopup")) << Why();
+        const auto scale = [&](const char* picture) {
+            return Driver().Find(pictures + picture)->LocalScale().x;
+        };
+        EXPECT_TRUE(foundation::ScreenMultiLock::IsLock()) << "no taps while the pictures come";
+        EXPECT_GT(scale("Levels"), scale("Complete")) << "the first picture leads";
+        ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 3));
+        for (const char* picture : {"Levels", "Tasks", "Complete"})
+            EXPECT_FLOAT_EQ(scale(picture), 1.0f) << picture;
+        Shot("how_to_play_episode.png");
+        ASSERT_TRUE(TapPopup("HowToPlayEpisodePopup/Root/Ok"));
+        ASSERT_TRUE(FramesUntil([this] { return TopPopup() != "HowToPlayEpisodePopup"; }, 3)) << Why();
+    }
+
     // GF_SHOTS=<folder> keeps a picture of the screen there, drawn offscreen.
     void Shot(const std::string& name) {
         const char* folder = std::getenv("GF_SHOTS");

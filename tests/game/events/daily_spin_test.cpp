@@ -9,6 +9,9 @@
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/events/analytics_sink.h"
 #include "game/events/events_run.h"
+#include "game/tutorial/feature_tutorials.h"
+#include "host/controls/selectable.h"
+#include "host/render/graphics.h"
 #include "host/scene/node.h"
 
 namespace {
@@ -191,6 +194,46 @@ TEST_F(DailySpinTest, TooFewCoinsLeadToTheShopAndSpendNothing) {
     ASSERT_TRUE(WaitForPopup("ShopPopup"));
     EXPECT_EQ(Spins(), 1);
     EXPECT_EQ(Coins(), 299);
+}
+
+// The first main page after the wheel's announcement points at its button: the button alone takes
+// taps over the dimming, the back key leaves the tutorial up, and the tap opens the wheel as it
+// always does and ends the tutorial for good, leaving nothing of it on the button.
+TEST_F(DailySpinTest, TheTutorialLiftsTheButtonWhoseTapOpensTheWheelOnce) {
+    using game::DailySpinTutorialPopup;
+    beforeScene = [] {
+        foundation::StoredPreferences().SetInt(game::DailyGiftManager::DailyGiftStackCountKey, 7);
+        ui::BasePopupHandler::SetHaveEverSeen(game::DailySpinOpenPopup::kName, true);
+        ui::BasePopupHandler::SetHaveEverSeen(DailySpinTutorialPopup::kName, false);
+    };
+    Launch(20, 5, false);
+    // After the nest's announcement, the chain ends on the wheel's tutorial.
+    ASSERT_TRUE(WaitForPopup(DailySpinTutorialPopup::kName, 15)) << Why();
+    auto* tutorial = Driver()
+                         .Find(std::string("PopupParent/") + DailySpinTutorialPopup::kName)
+                         ->GetComponent<DailySpinTutorialPopup>();
+    ASSERT_TRUE(FramesUntil([&] { return tutorial->LiftedCount() == 1; }, 2));
+    host::Node* button = Driver().Find(kButton);
+    EXPECT_EQ(tutorial->LiftedNodes(), std::vector<host::Node*>{button});
+    EXPECT_TRUE(Shown(std::string("PopupParent/") + DailySpinTutorialPopup::kName + "/Hand"));
+    Driver().Back();
+    Settle();
+    EXPECT_EQ(TopPopup(), DailySpinTutorialPopup::kName) << "the back key never closes it";
+    Shot("daily_spin_tutorial.png");
+
+    auto* click = Driver().Find(std::string(kButton) + "/Bg")->GetComponent<host::controls::Button>();
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(SpinReady());
+    EXPECT_EQ(ui::PopupManager::Instance().GetPopupStackCount(), 1) << "the tutorial has gone";
+    EXPECT_EQ(click->onClick.ListenerCount(), 1u) << "only the button's own handler is left";
+    EXPECT_EQ(button->GetComponent<host::render::Canvas>(), nullptr) << "back on its own layer";
+    EXPECT_FALSE(DailySpinTutorialPopup::NeedShow());
+
+    Driver().Back();
+    ASSERT_TRUE(WaitForPage()) << Why();
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(SpinReady());
+    EXPECT_EQ(ui::PopupManager::Instance().GetPopupStackCount(), 1);
 }
 
 TEST_F(DailySpinTest, TheWheelWaitsWhileGiftsAreLeftAndOnTheDayTheLastOneCame) {

@@ -82,6 +82,7 @@ class RoadRun : public ::testing::Test {
             game::MainPageTutorialHelper::SetClearTutorial(true);
             game::CollectBlockTutorialPopup::SetIsClear(true);
             game::WinStreakController::OnFinishTutorial();
+            ui::BasePopupHandler::SetHaveEverSeen(game::DailySpinTutorialPopup::kName, true);
         }
         driver_ = std::make_unique<host::drive::Driver>(*app_);
         app_->Service<host::SceneManager>().Load(platform::SplashHandler::kSceneName);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -309,6 +310,42 @@ TEST_F(SnapshotDrawTest, ShotsDrawThroughTheirOwnCameraAndAreReleasedTogether) {
     EXPECT_EQ(texture->Width(), 20);
     ui::RenderTextureHelper::Release(texture);
     EXPECT_FALSE(texture);
+}
+
+TEST_F(SnapshotDrawTest, ACameraWithASubjectDrawsThatRootAloneWithTheWindowsRenderer) {
+    // The scene's own canvas is green all over; the subject is a root canvas of its own that
+    // holds a blue square in its middle.
+    Ui("Green", *canvas, {2000, 2000}).AddComponent<host::render::UiImage>().colour = {0, 255, 0, 255};
+    host::Ref<host::Node> subject = host::Node::Create("Subject");
+    scene->AddRoot(*subject);
+    subject->AddComponent<host::render::Canvas>();
+    Ui("Blue", *subject, {200, 200}).AddComponent<host::render::UiImage>().colour = {0, 0, 255, 255};
+    host::Ref<host::Node> shot = host::Node::Create("ShotCamera", subject.Get());
+    auto& camera = shot->AddComponent<host::render::Camera>();
+    camera.background = {1, 0, 0, 1};
+
+    // Nothing is lent: the renderer that drew the window draws the shots.
+    host::Ref<host::render::Renderer> windowRenderer = std::move(ui::SnapshotRenderer::Get().renderer);
+    ASSERT_EQ(ui::SnapshotRenderer::Renderer(), nullptr);
+    auto& system = app.Service<host::render::RenderSystem>();
+    system.Draw(*windowRenderer, nullptr, 72, 128);
+    ASSERT_EQ(ui::SnapshotRenderer::Renderer(), windowRenderer.Get());
+
+    const struct {
+        bool withSubject;
+        host::render::Rgba middle, corner;
+    } cases[] = {{true, {0, 0, 255, 255}, {255, 0, 0, 255}}, {false, {0, 0, 255, 255}, {0, 255, 0, 255}}};
+    for (const auto& c : cases) {
+        camera.subject = c.withSubject ? subject.Get() : nullptr;
+        const auto pixels = ui::RenderTextureHelper::RenderImage(camera, 36, 64);
+        ASSERT_TRUE(pixels);
+        // The clear colour may come back a step off full red.
+        const auto near = [](host::render::Rgba a, host::render::Rgba b) {
+            return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 8;
+        };
+        EXPECT_TRUE(near(pixels->At(18, 32), c.middle)) << c.withSubject;
+        EXPECT_TRUE(near(pixels->At(1, 1), c.corner)) << c.withSubject;
+    }
 }
 
 }  // namespace

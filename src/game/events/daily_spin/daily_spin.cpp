@@ -22,7 +22,9 @@
 #include "game/logs/common_log.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_page.h"
+#include "game/play/page/play_page_popups.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/controls/selectable.h"
@@ -452,6 +454,7 @@ bool DailySpinButton::CanShow() const {
 void DailySpinButton::Start() {
     if (host::controls::Button* target = button.Get())
         click_ = target->onClick.Connect([this] { OnClickButton(); });
+    DailySpinTutorialPopup::dailySpinButton = host::Handle<DailySpinButton>(this);
     Redraw();
 }
 
@@ -503,6 +506,14 @@ void DailySpinButton::DrawBonusSpin() {
 bool DailySpinOpenCheck::CanShow() {
     return MainPage::PageEnterCount() > 1 && DailySpinManager::IsAbailable() &&
            !ui::BasePopupHandler::HaveEverSeen(DailySpinOpenPopup::kName);
+}
+
+host::Task<> DailySpinOpenCheck::CloseCallbackAsync(ui::HandlerParam) {
+    // The wheel just announced, the tutorial shows where its button is.
+    if (ui::BasePopupHandler::HaveEverSeen(DailySpinTutorialPopup::kName) ||
+        !PopupAvailable(DailySpinTutorialPopup::kName))
+        co_return;
+    (void)co_await ui::PopupManager::Instance().ShowAsync(DailySpinTutorialPopup::kName);
 }
 
 }  // namespace game

@@ -228,6 +228,7 @@ class DailySpinOpenCheck : public ui::BaseCheckablePopup {
   public:
     std::string PopupName() const override { return DailySpinOpenPopup::kName; }
     bool CanShow() override;
+    host::Task<> CloseCallbackAsync(ui::HandlerParam closeParam) override;
 };
 
 }  // namespace game

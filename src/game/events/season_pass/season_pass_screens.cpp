@@ -437,15 +437,6 @@ void PremiumPassGuidePopup::OnClickClose() {
     ui::PopupManager::Instance().CloseByName(kName, {}, true);
 }
 
-// ---- HowToPlaySeasonPassPopup
-
-void HowToPlaySeasonPassPopup::OnWillEnter(const ui::HandlerParam& param) {
-    if (animateTargetInfos.empty() && pictures)
-        for (const auto& picture : pictures->Children())
-            animateTargetInfos.push_back({.target = picture.Get()});
-    BaseHowToPlayPopup::OnWillEnter(param);
-}
-
 // ---- the main page's checks
 
 bool SeasonPassEndCheck::CanShow() {
@@ -560,8 +551,7 @@ void RegisterSeasonPassComponents(host::prefab::Registry& registry) {
         .Reference<ui::TimerHolder>("timerHolder", &BuyPremiumPassPopup::timerHolder);
     ui::AddPopupType<PremiumPassGuidePopup>(registry, PremiumPassGuidePopup::kName)
         .Reference<host::animation::AnimatorComponent>("animator", &PremiumPassGuidePopup::animator);
-    ui::AddPopupType<HowToPlaySeasonPassPopup>(registry, HowToPlaySeasonPassPopup::kName)
-        .Reference<host::Node>("pictures", &HowToPlaySeasonPassPopup::pictures);
+    HowToPlayFields(ui::AddPopupType<HowToPlaySeasonPassPopup>(registry, HowToPlaySeasonPassPopup::kName));
     RegisterSeasonPassTutorial(registry);
 }
 

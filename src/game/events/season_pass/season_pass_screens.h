@@ -161,10 +161,7 @@ class PremiumPassGuidePopup : public ui::BasePopupHandler {
 class HowToPlaySeasonPassPopup : public BaseHowToPlayPopup {
   public:
     static constexpr const char* kName = "HowToPlaySeasonPassPopup";
-    host::Handle<host::Node> pictures;  // its children pop in, in order
-
     std::string ClassName() const override { return kName; }
-    void OnWillEnter(const ui::HandlerParam& param) override;
 };
 
 // The first check of the main page: a season that ended with rewards left.
