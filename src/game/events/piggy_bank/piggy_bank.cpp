@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/cloud_save/user_global_data.h"
@@ -215,6 +216,7 @@ void PiggyBankPopup::OnWillEnter(const ui::HandlerParam& param) {
     PiggyBankManager& bank = PiggyBankManager::Instance();
     bank.SetHaveEverFullySeen(true);
     const int coins = bank.CoinCount();
+    foundation::Debugger::Verbose(fmt::format("coins:{}", coins));
     SetText(coinsText, coins >= PiggyBankManager::MAX_COINS ? std::string("FULL")
                                                             : host::FormatComposite("{0:N0}", coins));
     if (gauge) gauge->UpdateGaugeSlider(static_cast<float>(coins) / PiggyBankManager::MAX_COINS, true);
