@@ -364,20 +364,20 @@ TEST_F(HangingBadgeRun, ItDropsInWithAWordWhileAStreakIsAtStakeAndTurnsIntoTheNe
     EXPECT_TRUE(WaitForPopup(game::WinStreakPopup::kName));
 }
 
-TEST_F(HangingBadgeRun, ABagGoneMidDropGivesTheScreenBackAndItHidesUntilItsTutorialIsDone) {
+TEST_F(HangingBadgeRun, ItHidesWhileItsTutorialIsDueAndABagGoneMidDropGivesTheScreenBack) {
     StartAt(20, 2);
+    host::Node* badge = Driver().Find(kBadge);
+    ASSERT_TRUE(badge && badge->IsActiveInHierarchy());
+    WinStreakController::ResetTutorial();
+    badge->SetActive(false);
+    badge->SetActive(true);
+    EXPECT_FALSE(badge->IsActiveSelf()) << "hidden until the player has met the streak";
+    WinStreakController::OnFinishTutorial();
+
     ASSERT_TRUE(Reenter());
     ASSERT_TRUE(FramesUntil(
         [this] { return RopeLength() > 0 && RopeLength() < game::WinStreakHangingBadge::RefSizeY; }, 3));
     EXPECT_TRUE(foundation::ScreenMultiLock::IsLock());
     Driver().Find(kBadge)->Destroy();
     EXPECT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 5));
-
-    WinStreakController::ResetTutorial();
-    ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
-    ASSERT_TRUE(
-        FramesUntil([] { return ui::PageManager::Instance().CurrentPage()->GetName() == "EmptyPage"; }));
-    ASSERT_TRUE(FramesUntil([this] { return Driver().Find(kBadge); }));
-    Driver().Seconds(1);
-    EXPECT_FALSE(Driver().Find(kBadge)->IsActiveInHierarchy());
 }
