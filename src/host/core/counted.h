@@ -117,9 +117,14 @@ class Ref {
     bool operator==(const T* other) const noexcept { return ptr_ == other; }
 
   private:
+    // The check stays small enough to inline everywhere a Ref is followed; the throw is out of line.
     T& Deref() const {
-        if (!ptr_) throw DeadReference(std::string("empty Ref<") + typeid(T).name() + ">");
+        if (!ptr_) [[unlikely]]
+            ThrowEmpty();
         return *ptr_;
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowEmpty() {
+        throw DeadReference(std::string("empty Ref<") + typeid(T).name() + ">");
     }
     T* ptr_ = nullptr;
 };

@@ -49,7 +49,7 @@ int RectSpace(IGameController& controller, const Entity& moving, int posX, int p
 
 }  // namespace
 
-bool HasWall(const Tile& a, const Tile& b) {
+bool HasWallBetween(const Tile& a, const Tile& b) {
     const int dx = a.x - b.x;
     const int dy = a.y - b.y;
     if (dx == 1 && dy == 0) return HasRightWall(&b);

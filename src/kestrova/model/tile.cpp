@@ -54,15 +54,15 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     riseDirections.clear();
     entities.Clear();
     hideEntities.clear();
-    dropFromTiles.clear();
-    lastDropFromTile = nullptr;
+    dropFromTiles_.clear();
+    lastDropFromTile_ = nullptr;
     down = left = up = right = nullptr;
     downLeft = downRight = upLeft = upRight = nullptr;
     adjacentTiles.clear();
     dropDirectionTiles.clear();
     riseDirectionTiles.clear();
-    dropCount = 0;
-    sideDropFrame = 0;
+    dropCount_ = 0;
+    sideDropFrame_ = 0;
     lockedDrop_ = 0;
     lockedFlyAway_ = 0;
     locked_ = 0;
@@ -652,36 +652,59 @@ bool JoinsColorGroup(const Tile& tile) {
     return color != ColorIndex::NONE && color != ColorIndex::NO_COLOR;
 }
 
-// A member points at its group as soon as it joins, so that membership costs no search of the
-// group (groups of one colour on a three-colour board run to dozens of tiles).
-void TraverseColorConnected(Tile& pivot, const std::shared_ptr<ColorGroup>& group) {
-    if (pivot.cachedColorConnectedTiles == group || !JoinsColorGroup(pivot)) return;
-    group->tiles.push_back(&pivot);
-    pivot.cachedColorConnectedTiles = group;
-    const ColorIndex color = pivot.Piece()->GetColor();
-    for (Tile* next : pivot.adjacentTiles)
-        if (next->Piece() && next->Piece()->GetColor() == color) TraverseColorConnected(*next, group);
-}
+// The running group pass of this thread (0: none) and the last one begun.
+thread_local std::uint64_t runningGroupPass = 0;
+thread_local std::uint64_t lastGroupPass = 0;
 
 }  // namespace
 
+Tile::GroupPass::GroupPass() : outer_(runningGroupPass == 0) {
+    if (outer_) runningGroupPass = ++lastGroupPass;
+}
+
+Tile::GroupPass::~GroupPass() {
+    if (outer_) runningGroupPass = 0;
+}
+
+ColorIndex Tile::GroupingColor() {
+    if (groupPassSeen_ != runningGroupPass) {
+        groupPassSeen_ = runningGroupPass;
+        groupingColor_ = JoinsColorGroup(*this) ? Piece()->GetColor() : ColorIndex::NONE;
+    }
+    return groupingColor_;
+}
+
+// A member points at its group as soon as it joins, so that membership costs no search of the
+// group (groups of one colour on a three-colour board run to dozens of tiles).
+void Tile::JoinColorGroup(const std::shared_ptr<ColorGroup>& group) {
+    if (cachedColorConnectedTiles == group) return;
+    const ColorIndex color = GroupingColor();
+    if (color == ColorIndex::NONE) return;
+    group->tiles.push_back(this);
+    cachedColorConnectedTiles = group;
+    for (Tile* next : adjacentTiles)
+        if (next->GroupingColor() == color) next->JoinColorGroup(group);
+}
+
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     if (cachedColorConnectedTiles && !isForceToUpdate) return;
-    if (!JoinsColorGroup(*this)) return;  // a tile that joins no group starts none
-    TraverseColorConnected(*this, std::make_shared<ColorGroup>());
+    const GroupPass pass;
+    if (GroupingColor() == ColorIndex::NONE) return;  // a tile that joins no group starts none
+    JoinColorGroup(std::make_shared<ColorGroup>());
 }
 
 void Tile::FindColorConnectedTiles(bool isForceToUpdate, std::vector<std::shared_ptr<ColorGroup>>& spares) {
     if (cachedColorConnectedTiles && !isForceToUpdate) return;
-    if (!JoinsColorGroup(*this)) return;
+    const GroupPass pass;
+    if (GroupingColor() == ColorIndex::NONE) return;
     if (spares.empty()) {
-        TraverseColorConnected(*this, std::make_shared<ColorGroup>());
+        JoinColorGroup(std::make_shared<ColorGroup>());
         return;
     }
     std::shared_ptr<ColorGroup> group = std::move(spares.back());
     spares.pop_back();
     group->tiles.clear();
-    TraverseColorConnected(*this, group);
+    JoinColorGroup(group);
 }
 
 }  // namespace kestrova

@@ -248,9 +248,19 @@ class Tile : public host::Leasable, public IPoolable {
     TileLinks DropFromSideDirectionTiles() const;
 
     // Drop sources, filled by the drop step.
-    void ClearDropFromTiles() { dropFromTiles.clear(); }
-    void AddDropFromTile(Tile* tile) { dropFromTiles.push_back(tile); }
+    void ClearDropFromTiles() { dropFromTiles_.clear(); }
+    void AddDropFromTile(Tile* tile) { dropFromTiles_.push_back(tile); }
+    bool HasDropFromTiles() const { return !dropFromTiles_.empty(); }
     Tile* SelectDropFromTile() const;
+    // The tile the last piece to land here came from; of two sources the other is chosen next.
+    Tile* LastDropFromTile() const { return lastDropFromTile_; }
+    void SetLastDropFromTile(Tile* tile) { lastDropFromTile_ = tile; }
+    // The drop search's count of the pieces this tile still waits for in the current pass.
+    int DropCount() const { return dropCount_; }
+    void SetDropCount(int count) { dropCount_ = count; }
+    // The drop pass in which a piece last came here from the side.
+    int SideDropFrame() const { return sideDropFrame_; }
+    void SetSideDropFrame(int frame) { sideDropFrame_ = frame; }
 
     // Readiness. Both walks remember the tiles they have seen, so a cycle of gravity or portals
     // ends instead of recursing for ever.
@@ -274,6 +284,19 @@ class Tile : public host::Leasable, public IPoolable {
     // is left, so that rebuilding every group of a board allocates none once it has run.
     void FindColorConnectedTiles(bool isForceToUpdate, std::vector<std::shared_ptr<ColorGroup>>& spares);
     void ClearCachedColorConnectedTiles() { cachedColorConnectedTiles.reset(); }
+    // While one lives, the group searches read each tile's grouping colour once: for a rebuild of
+    // many groups in a row with nothing on the board changing in between. Nested ones join the
+    // outer one.
+    class GroupPass {
+      public:
+        GroupPass();
+        ~GroupPass();
+        GroupPass(const GroupPass&) = delete;
+        GroupPass& operator=(const GroupPass&) = delete;
+
+      private:
+        bool outer_;
+    };
 
     // Lets go of everything the tile holds: its entities (shown and hidden), the abilities that
     // hit it and its caches. For a board that goes away: what a move was resolving links tiles to
@@ -283,8 +306,6 @@ class Tile : public host::Leasable, public IPoolable {
     // Fields.
     EntityListWithCache entities;
     EntityList hideEntities;
-    TileLinks dropFromTiles;
-    Tile* lastDropFromTile = nullptr;
     std::vector<host::Ref<Ability>> resistanceFromAbility;  // in the order they hit
     std::vector<Direction> dropDirections{Direction::DOWN};
     std::vector<Direction> riseDirections;
@@ -293,7 +314,6 @@ class Tile : public host::Leasable, public IPoolable {
     bool visible = true;
     bool canPassThroughPiece = true;
     bool checked = false;
-    int sideDropFrame = 0;
     Tile* down = nullptr;
     Tile* left = nullptr;
     Tile* up = nullptr;
@@ -307,7 +327,6 @@ class Tile : public host::Leasable, public IPoolable {
     IGameController* controller = nullptr;  // the level model that owns the tile
     TileLinks dropDirectionTiles;
     TileLinks riseDirectionTiles;
-    int dropCount = 0;
 
   protected:
     void ClearShuffleCache() { shuffleEntitiesCache_.reset(); }
@@ -321,12 +340,21 @@ class Tile : public host::Leasable, public IPoolable {
     bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
     bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
     EntityList DetachWhere(bool (*test)(const Entity&));
+    // The colour the tile groups by, or NONE when it joins no group.
+    ColorIndex GroupingColor();
+    void JoinColorGroup(const std::shared_ptr<ColorGroup>& group);
 
+    TileLinks dropFromTiles_;
+    Tile* lastDropFromTile_ = nullptr;
+    int dropCount_ = 0;
+    int sideDropFrame_ = 0;
     int locked_ = 0;
     int lockedDrop_ = 0;
     int lockedFlyAway_ = 0;
     int lockRainbow_ = 0;
     std::uint32_t layoutVersion_ = 0;
+    std::uint64_t groupPassSeen_ = 0;  // the group pass that read groupingColor_
+    ColorIndex groupingColor_ = ColorIndex::NONE;
     const TileLinks& CacheGravityDirectionTiles();
     const TileLinks& CacheGravityRiseDirectionTiles();
     std::optional<TileLinks> gravityDirectionTilesCache_;
@@ -351,7 +379,12 @@ class ScopedTileLock {
 
 // Whether a wall separates two tiles: in a row the left tile holds a right wall; in a column the
 // lower tile holds a top wall; a diagonal pair is separated when both roads round the corner are.
-bool HasWall(const Tile& a, const Tile& b);
+bool HasWallBetween(const Tile& a, const Tile& b);
+inline bool HasWall(const Tile& a, const Tile& b) {
+    // Most drops are one step down a column: the lower tile's top wall.
+    if (a.x == b.x && a.y == b.y + 1) return b.entities.HasTopWall();
+    return HasWallBetween(a, b);
+}
 bool HasSpaceForRect(IGameController& controller, const Tile& dropFromTile, const Tile& dropToTile);
 // Whether a movable multi-tile piece on dropFromTile finds room for its whole rectangle when it
 // moves towards dropToTile. Tiles without such a piece always have room.

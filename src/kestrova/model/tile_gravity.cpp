@@ -224,9 +224,9 @@ TileLinks Tile::DropFromSideDirectionTiles() const {
 }
 
 Tile* Tile::SelectDropFromTile() const {
-    if (dropFromTiles.size() == 1) return dropFromTiles.front();
-    for (Tile* tile : dropFromTiles)
-        if (tile != lastDropFromTile) return tile;
+    if (dropFromTiles_.size() == 1) return dropFromTiles_.front();
+    for (Tile* tile : dropFromTiles_)
+        if (tile != lastDropFromTile_) return tile;
     return nullptr;
 }
 

@@ -164,7 +164,7 @@ void PlayGameState::FindMatch(IPlayGameController& controller) {
     const auto conditions = controller.MatchConditions();
     for (const auto& condition : conditions) {
         for (const auto& tile : checkedTiles) {
-            if (tile->dropCount != 0) continue;
+            if (tile->DropCount() != 0) continue;
             auto data = InteractionHelper::CreateMatchData(controller, *tile, false);
             if (!data) continue;
             if (condition->CanMatch(*data)) {
@@ -248,7 +248,7 @@ void PlayGameState::RememberSettled(IPlayGameController& controller) {
         if (!tile) continue;
         read.tile = tile;
         read.version = tile->DropSearchVersion();
-        read.dropCount = tile->dropCount;
+        read.dropCount = tile->DropCount();
         read.flags = SettledFlags(*tile);
         if (read.flags & kChangingParts) read.parts = ReadChangingParts(*tile);
     }
@@ -262,7 +262,7 @@ bool PlayGameState::StillSettled(IPlayGameController& controller) const {
         const SettledTile& read = settled_[i];
         if (tile != read.tile) return false;
         if (!tile) continue;
-        if (tile->DropSearchVersion() != read.version || tile->dropCount != read.dropCount ||
+        if (tile->DropSearchVersion() != read.version || tile->DropCount() != read.dropCount ||
             SettledFlags(*tile) != read.flags)
             return false;
         if ((read.flags & kChangingParts) && !(ReadChangingParts(*tile) == read.parts)) return false;
@@ -278,7 +278,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     if (settled) return;
 #endif
     for (const auto& tile : controller.Tiles())
-        if (tile) tile.Get()->dropCount = 0;
+        if (tile) tile.Get()->SetDropCount(0);
     for (Tile* tile : straightTiles)
         straightDropList.push_back(tile);
     int iterations = 0;
@@ -305,29 +305,34 @@ void PlayGameState::CheckDrop(IPlayGameController& controller) {
 void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     Tile& target = *straightDropList.front();
     straightDropList.pop_front();
-    // A copy, since the drop may change the tile's gravity; its buffer is reused from pass to pass.
-    TileLinks feeders;
-    feeders.swap(feedersScratch_);
-    feeders.assign(target.GravityRiseDirectionTiles().begin(), target.GravityRiseDirectionTiles().end());
-    for (Tile* feeder : feeders)
+    for (Tile* feeder : target.GravityRiseDirectionTiles())
         straightDropList.push_back(feeder);
     FindDroppableTile(controller, target);
+    // A tile with no source stays as it is, so its cached feeders do too. A drop may change the
+    // tile's gravity: then the feeders are copied first (into a buffer reused from pass to pass).
+    const TileLinks* feeders = &target.GravityRiseDirectionTiles();
+    TileLinks copy;
+    if (target.HasDropFromTiles()) {
+        copy.swap(feedersScratch_);
+        copy.assign(feeders->begin(), feeders->end());
+        feeders = &copy;
+    }
     if (DropFrom(target, controller))
         stateChanged = true;
     else
         OnNotFoundStraightDrop(target);
     DecreaseDropCount(target);
-    for (Tile* feeder : feeders)
+    for (Tile* feeder : *feeders)
         if (feeder && !HasWall(*feeder, target) && HasSpace(controller, *feeder, target))
-            feeder->dropCount = target.dropCount;
-    feedersScratch_.swap(feeders);
+            feeder->SetDropCount(target.DropCount());
+    if (feeders == &copy) feedersScratch_.swap(copy);
 }
 
 void PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& target) {
     target.ClearDropFromTiles();
     if (target.IsLocked() || target.IsLockedDrop()) return;
     if (target.CanPassThrough()) {
-        if (target.dropCount < 1 || target.CanMove()) return;
+        if (target.DropCount() < 1 || target.CanMove()) return;
     } else if (!target.CanPlacePiece()) {
         return;
     }
@@ -346,13 +351,13 @@ void PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& tar
 void PlayGameState::IncreaseDropCount(Tile& tile) {
     if (tile.CanPassThrough() || tile.IsLocked()) return;
     if (tile.CanPlacePiece())
-        tile.dropCount += 1;
+        tile.SetDropCount(tile.DropCount() + 1);
     else if (!tile.CanMove())
-        tile.dropCount = 0;
+        tile.SetDropCount(0);
 }
 
 void PlayGameState::DecreaseDropCount(Tile& tile) {
-    if (tile.CanPassThrough() && tile.CanMove()) tile.dropCount -= 1;
+    if (tile.CanPassThrough() && tile.CanMove()) tile.SetDropCount(tile.DropCount() - 1);
 }
 
 Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
@@ -371,7 +376,7 @@ Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
             second->AddOrUpdateEntity(entity);
         }
     }
-    second->lastDropFromTile = first;
+    second->SetLastDropFromTile(first);
     droppedInLastPass = true;
     controller.Tasks().Start(OnMoveAsync(*second, controller, *first));
     return source;
@@ -414,7 +419,7 @@ void Match3PlayGameState::CheckDrop(IPlayGameController& controller) {
 
 void Match3PlayGameState::OnNotFoundStraightDrop(Tile& dropToTile) {
     IncreaseDropCount(dropToTile);
-    sideDropList.emplace(dropToTile.sideDropFrame, &dropToTile);
+    sideDropList.emplace(dropToTile.SideDropFrame(), &dropToTile);
 }
 
 void Match3PlayGameState::CheckSideDrop(IPlayGameController& controller) {
@@ -425,7 +430,7 @@ void Match3PlayGameState::CheckSideDrop(IPlayGameController& controller) {
     FindDroppableTileFromSide(controller, tile);
     if (Tile* source = DropFrom(tile, controller)) {
         SetStateChanged(true);
-        tile.sideDropFrame = dropFrame;
+        tile.SetSideDropFrame(dropFrame);
         straightDropList.push_back(source);
     }
 }

@@ -228,8 +228,11 @@ void RefreshColorGroups(IPlayGameController& controller) {
     for (const auto& tile : tiles)
         tile.Get()->ClearCachedColorConnectedTiles();
     std::erase_if(spares, [](const std::shared_ptr<ColorGroup>& group) { return group.use_count() > 1; });
-    for (const auto& tile : tiles)
-        tile.Get()->FindColorConnectedTiles(false, spares);
+    {
+        const Tile::GroupPass pass;  // the board stands still while its groups are rebuilt
+        for (const auto& tile : tiles)
+            tile.Get()->FindColorConnectedTiles(false, spares);
+    }
     if (auto* view = controller.View()) {
         const TileList shown = tiles;  // a view may change the board as it answers
         for (const auto& tile : shown)

@@ -148,7 +148,7 @@ TEST(TileDrop, SelectDropFromTileTakesTurnsBetweenSources) {
         tile.ClearDropFromTiles();
         for (Tile* candidate : c.candidates)
             tile.AddDropFromTile(candidate);
-        tile.lastDropFromTile = c.last;
+        tile.SetLastDropFromTile(c.last);
         EXPECT_EQ(tile.SelectDropFromTile(), c.expected);
     }
 }

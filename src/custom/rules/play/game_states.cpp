@@ -121,11 +121,11 @@ bool CustomPlayGameState::IsBoardStable(IPlayGameController& controller) {
 void CustomPlayGameState::OnNotFoundStraightDrop(Tile& tile) {
     if (tile.CanPassThrough()) return;
     if (tile.IsLocked() || tile.IsLockedDrop())
-        tile.dropCount = 0;
+        tile.SetDropCount(0);
     else if (tile.CanPlacePiece())
-        tile.dropCount += 1;
+        tile.SetDropCount(tile.DropCount() + 1);
     else if (!tile.CanMove())
-        tile.dropCount = 0;
+        tile.SetDropCount(0);
 }
 
 void CustomPlayGameState::ExecuteInteractionInfos(IPlayGameController& controller,
@@ -320,7 +320,7 @@ Tile* CustomBonusTimeGameState::DropFrom(Tile& target, IPlayGameController& cont
         source->RemoveEntity(entity.Get());
         target.AddOrUpdateEntity(entity);
     }
-    target.lastDropFromTile = source;
+    target.SetLastDropFromTile(source);
     droppedInLastPass = true;
     controller.Tasks().Start(OnMoveAsync(target, controller, *source));
     return source;
