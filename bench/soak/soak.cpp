@@ -310,12 +310,22 @@ class Soak {
         if (game::PageTutorialObject* overlay = game::MainPageTutorialHelper::DialogueObject())
             return Buttons(&overlay->GetNode());
         std::vector<host::controls::Button*> found;
-        auto* tutorial = dynamic_cast<game::BaseTutorialPopup*>(ui::PopupManager::Instance().CurrentPopup());
+        game::BaseTutorialPopup* tutorial = StackedTutorial();
         if (!tutorial) return found;
         for (host::Node* node : tutorial->LiftedNodes())
             for (auto* button : Buttons(node))
                 found.push_back(button);
         return found;
+    }
+    // The highest feature tutorial on the popup stack, or null: one that leads the player into a
+    // popup stays below it while it lifts that popup's buttons.
+    static game::BaseTutorialPopup* StackedTutorial() {
+        const auto& stack = ui::PopupManager::Instance().Stack();
+        for (auto item = stack.rbegin(); item != stack.rend(); ++item)
+            if ((*item)->IsPopupAlive())
+                if (auto* tutorial = dynamic_cast<game::BaseTutorialPopup*>(&(*item)->Popup()))
+                    return tutorial;
+        return nullptr;
     }
     // The node of the popup on top, or null.
     static host::Node* TopPopupNode() {
@@ -391,7 +401,7 @@ class Soak {
             text += fmt::format("; top {} the back key", top->CanEscape() ? "takes" : "refuses");
         if (game::MainPageTutorialHelper::DialogueObject()) text += "; a page tutorial overlay shows";
         text += fmt::format("; {} tutorial targets", TutorialTargets().size());
-        if (auto* tutorial = dynamic_cast<game::BaseTutorialPopup*>(popups.CurrentPopup())) {
+        if (game::BaseTutorialPopup* tutorial = StackedTutorial()) {
             for (host::Node* node : tutorial->LiftedNodes()) {
                 text +=
                     fmt::format("; lifted {}{}:", node->name, node->IsActiveInHierarchy() ? "" : " (hidden)");
