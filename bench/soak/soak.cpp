@@ -84,6 +84,7 @@
 #include "host/core/entropy.h"
 #include "host/core/log.h"
 #include "host/core/preferences.h"
+#include "host/input/input.h"
 #include "host/prefab/driver.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
@@ -304,9 +305,22 @@ class Soak {
         return found;
     }
     void TapButton(host::controls::Button& button) { driver_->TapAt(driver_->ScreenPoint(button.GetNode())); }
-    // A feature tutorial on top is ended only by a tap on what it lifts above its curtain, and the
-    // main page's own tutorial by its overlay's buttons: those buttons, or none.
+    // Whether a tap at the button's middle reaches it, rather than what covers it.
+    bool Reachable(host::controls::Button& button) const {
+        host::Node* hit =
+            app_->Service<host::input::InputSystem>().Pick(driver_->ScreenPoint(button.GetNode()));
+        return hit && (hit->IsChildOf(button.GetNode()) || button.GetNode().IsChildOf(*hit));
+    }
+    // A feature tutorial is ended only by a tap on what it lifts above its curtain, and the main
+    // page's own tutorial by its overlay's buttons: those of them a tap reaches, or none (a popup
+    // opened over the tutorial covers them until it closes).
     std::vector<host::controls::Button*> TutorialTargets() const {
+        std::vector<host::controls::Button*> found;
+        for (host::controls::Button* button : LiftedButtons())
+            if (Reachable(*button)) found.push_back(button);
+        return found;
+    }
+    std::vector<host::controls::Button*> LiftedButtons() const {
         if (game::PageTutorialObject* overlay = game::MainPageTutorialHelper::DialogueObject())
             return Buttons(&overlay->GetNode());
         std::vector<host::controls::Button*> found;
@@ -401,6 +415,13 @@ class Soak {
             text += fmt::format("; top {} the back key", top->CanEscape() ? "takes" : "refuses");
         if (game::MainPageTutorialHelper::DialogueObject()) text += "; a page tutorial overlay shows";
         text += fmt::format("; {} tutorial targets", TutorialTargets().size());
+        for (host::controls::Button* target : LiftedButtons()) {
+            const glm::vec2 point = driver_->ScreenPoint(target->GetNode());
+            host::Node* hit = app_->Service<host::input::InputSystem>().Pick(point);
+            text += fmt::format(" ({} at {:.0f},{:.0f} of {}x{} hits {})", target->GetNode().Path(), point.x,
+                                point.y, driver_->ScreenSize().x, driver_->ScreenSize().y,
+                                hit ? hit->Path() : std::string("nothing"));
+        }
         if (game::BaseTutorialPopup* tutorial = StackedTutorial()) {
             for (host::Node* node : tutorial->LiftedNodes()) {
                 text +=
