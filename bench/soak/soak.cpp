@@ -421,11 +421,37 @@ class Soak {
             text += fmt::format(" ({} at {:.0f},{:.0f} of {}x{} hits {})", target->GetNode().Path(), point.x,
                                 point.y, driver_->ScreenSize().x, driver_->ScreenSize().y,
                                 hit ? hit->Path() : std::string("nothing"));
+            for (host::Node* up = &target->GetNode(); up; up = up->Parent()) {
+                for (const auto* raycaster : up->GetComponents<host::render::Raycaster>())
+                    text +=
+                        fmt::format(" [{} raycaster {}]", up->name, raycaster->IsEnabled() ? "on" : "off");
+                for (const auto* group : up->GetComponents<host::render::CanvasGroup>())
+                    text += fmt::format(" [{} group {:.2f}{}{}]", up->name, group->alpha,
+                                        group->interactable ? "" : " not interactable",
+                                        group->blocksRaycasts ? "" : " not blocking");
+                if (up->GetComponent<host::render::RectMask>()) text += fmt::format(" [{} mask]", up->name);
+            }
+            for (const auto* graphic : target->GetNode().GetComponentsInChildren<host::render::Graphic>())
+                text += fmt::format(" [{} graphic{}{}]", graphic->GetNode().name,
+                                    graphic->raycastTarget ? "" : " no raycast",
+                                    graphic->IsActiveAndEnabled() ? "" : " off");
         }
         if (game::BaseTutorialPopup* tutorial = StackedTutorial()) {
+            auto canvases = [](const host::Node& node) {
+                std::string list;
+                for (const auto* canvas : node.GetComponents<host::render::Canvas>())
+                    list += fmt::format(" [canvas {} {} {}{}]",
+                                        host::render::SortingLayerName(canvas->sortingLayer),
+                                        canvas->sortingOrder, canvas->overrideSorting ? "own" : "inherited",
+                                        canvas->IsEnabled() ? "" : " off");
+                list += fmt::format(" [{} raycasters]", node.GetComponents<host::render::Raycaster>().size());
+                return list;
+            };
+            if (auto* popup = dynamic_cast<host::Component*>(tutorial))
+                text += "; tutorial" + canvases(popup->GetNode());
             for (host::Node* node : tutorial->LiftedNodes()) {
-                text +=
-                    fmt::format("; lifted {}{}:", node->name, node->IsActiveInHierarchy() ? "" : " (hidden)");
+                text += fmt::format("; lifted {}{}{}:", node->name,
+                                    node->IsActiveInHierarchy() ? "" : " (hidden)", canvases(*node));
                 for (auto* button : node->GetComponentsInChildren<host::controls::Button>(true))
                     text += fmt::format(" {}{}{}", button->GetNode().name,
                                         button->IsInteractable() ? "" : " (not interactable)",

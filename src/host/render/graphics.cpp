@@ -262,9 +262,13 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
     if (!node.IsActiveSelf() || node.IsExpired()) return;
     if (auto* canvas = FirstOfKind<Canvas>(node, &Kinds::canvas); canvas && !canvas->IsEnabled()) return;
     RenderContext context = parent;
-    if (auto* raycaster = FirstOfKind<Raycaster>(node, &Kinds::raycaster);
-        raycaster && !raycaster->IsEnabled())
-        context.blocksRaycasts = false;
+    if (auto* raycaster = FirstOfKind<Raycaster>(node, &Kinds::raycaster)) {
+        auto* canvas = FirstOfKind<Canvas>(node, &Kinds::canvas);
+        if (!raycaster->IsEnabled())
+            context.raycastsLive = false;
+        else if (canvas && canvas->overrideSorting)
+            context.raycastsLive = true;
+    }
     bool masked = false;
     glm::vec2 maskCorners[4];
     for (const auto& component : node.Components()) {
@@ -317,7 +321,7 @@ void RenderSystem::CollectNode(Node& node, RenderContext& parent) {
         const int before = context.sequence;
         if (context.alpha > 0) renderable->Collect(context);
         auto* graphic = kinds.graphic ? static_cast<Graphic*>(renderable) : nullptr;
-        if (graphic && graphic->raycastTarget && context.blocksRaycasts) {
+        if (graphic && graphic->raycastTarget && context.blocksRaycasts && context.raycastsLive) {
             SortKey key = context.grouped
                               ? context.key
                               : SortKey{static_cast<int>(graphic->sortingLayer), graphic->sortingOrder, 0};

@@ -111,7 +111,8 @@ class CanvasGroup : public Component {
 
 // Lets pointer events reach the interface elements below its node. Switched off, they still draw
 // but take no pointer events, as a screen that is shown but not yet live. Without one, elements
-// take events as usual.
+// take events as usual. A nested canvas that sorts on its own takes events through its own
+// raycaster, whatever the raycasters above it say (an element lifted over a dimmed screen).
 class Raycaster : public Component {};
 
 // An interface element that draws into its node's rectangle and can take pointer events.
@@ -147,7 +148,8 @@ class RenderContext {
     MaskMode mask = MaskMode::None;
     std::uint8_t maskValue = 0;
     int sequence = 0;
-    bool blocksRaycasts = true;
+    bool blocksRaycasts = true;      // no canvas group above says otherwise
+    bool raycastsLive = true;        // the nearest raycaster above (if any) is switched on
     const Node* maskNode = nullptr;  // the innermost rect mask above
     bool maskInverse = false;
 

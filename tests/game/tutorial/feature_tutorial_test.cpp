@@ -179,6 +179,22 @@ TEST_F(FeatureTutorialTest, TheWinStreakTutorialPointsAtItsButtonWhoseTapOpensTh
     ASSERT_TRUE(AllClosed()) << "once: " << TopPopup();
 }
 
+// A home tab caught before it took taps again (its raycaster still off after a swipe) still lets
+// the tutorial's lifted button take its tap, so the curtain never holds the page for good.
+TEST_F(FeatureTutorialTest, TheLiftedButtonTakesItsTapOnAHomeTabThatIsNotYetLive) {
+    Launch(19);
+    game::WinStreakController::ResetTutorial();
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(game::WinStreakTutorialPopup::kName, 15)) << TopPopup();
+    Settle();
+    auto* homeRaycaster =
+        Driver().Find("PageParent/MainPage/Swiper/Tabs/Home")->GetComponent<host::render::Raycaster>();
+    ASSERT_NE(homeRaycaster, nullptr);
+    homeRaycaster->SetEnabled(false);
+    ASSERT_TRUE(Tap(std::string(events_test::kLeftBar) + "WinStreak/Bg")) << Driver().Error();
+    ASSERT_TRUE(WaitForPopup(game::WinStreakPopup::kName, 5));
+}
+
 // ---- how-to-play pictures
 
 class ThreePictures : public game::BaseHowToPlayPopup {};

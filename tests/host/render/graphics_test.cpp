@@ -154,6 +154,33 @@ TEST_F(GraphicsTest, ASwitchedOffCanvasHidesItsSubtreeAndASwitchedOffRaycasterOn
     EXPECT_EQ(system.PickGraphic({0, 0}), nullptr);
 }
 
+// A screen whose raycaster is off takes no pointer: an element on it takes one again only where a
+// canvas of its own sorts it apart with a raycaster of its own (lifted over a dimmed screen).
+TEST_F(GraphicsTest, ALiftedCanvasWithItsOwnRaycasterTakesThePointerOnAScreenThatIsNotLive) {
+    Node& root = Add("Canvas");
+    root.AddComponent<Canvas>();
+    Node& screen = Add("Screen", &root);
+    screen.AddComponent<Raycaster>().SetEnabled(false);
+    auto image = [&](const char* name) -> Node& {
+        Node& node = Add(name, &screen);
+        node.EnsureRect();
+        node.AddComponent<UiImage>();
+        return node;
+    };
+    Node& lifted = image("Lifted");
+    auto& canvas = lifted.AddComponent<Canvas>();
+    lifted.AddComponent<Raycaster>();
+    DrawList list;
+    system.Collect(list, 720, 1280);
+    EXPECT_EQ(system.PickGraphic({0, 0}), nullptr) << "a canvas that sorts with its parent stays off";
+    canvas.overrideSorting = true;
+    system.Collect(list, 720, 1280);
+    EXPECT_EQ(system.PickGraphic({0, 0}), lifted.GetComponent<UiImage>());
+    lifted.GetComponent<Raycaster>()->SetEnabled(false);
+    system.Collect(list, 720, 1280);
+    EXPECT_EQ(system.PickGraphic({0, 0}), nullptr);
+}
+
 // Two sprites share the scrolling material; each scrolls by its own block, and a plain material
 // ignores one.
 TEST_F(GraphicsTest, ARenderersOwnTextureOffsetScrollsOnlyItsScrollingMaterial) {
