@@ -329,6 +329,9 @@ class Soak {
         for (host::Node* node : tutorial->LiftedNodes())
             for (auto* button : Buttons(node))
                 found.push_back(button);
+        // A tutorial may also lift an element by moving it onto itself, over its curtain.
+        for (auto* button : Buttons(&dynamic_cast<host::Component*>(tutorial)->GetNode()))
+            if (button->GetNode().name != "Curtain") found.push_back(button);
         return found;
     }
     // The highest feature tutorial on the popup stack, or null: one that leads the player into a
@@ -460,10 +463,16 @@ class Soak {
         }
         if (host::Node* node = TopPopupNode()) {
             text += "; buttons of the top popup:";
-            for (auto* button : node->GetComponentsInChildren<host::controls::Button>())
+            for (auto* button : node->GetComponentsInChildren<host::controls::Button>()) {
                 text += fmt::format(" {}{}{}", button->GetNode().name,
                                     button->IsInteractable() ? "" : " (not interactable)",
                                     button->GetNode().IsActiveInHierarchy() ? "" : " (hidden)");
+                if (button->GetNode().IsActiveInHierarchy() && !Reachable(*button)) {
+                    host::Node* hit = app_->Service<host::input::InputSystem>().Pick(
+                        driver_->ScreenPoint(button->GetNode()));
+                    text += fmt::format(" (covered by {})", hit ? hit->Path() : std::string("nothing"));
+                }
+            }
         }
         return text;
     }
