@@ -11,6 +11,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "game/episodes/episode_manager.h"
+#include "game/events/season_pass/season_pass_controller.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/controls/selectable.h"
@@ -219,6 +220,36 @@ TEST_P(CheatPanelTest, ResettingTheCollectBlockEventShowsItsTutorialAgain) {
     ASSERT_TRUE(SelectTab("Cheat"));
     ASSERT_TRUE(TapCheat("Reset Collect Block"));
     EXPECT_EQ(prefs.GetInt(game::CollectBlockTutorialPopup::kClearKey, 1), 0);
+}
+
+// The season pass's cheats: keys only in a season that collects and whose popup was seen, all of
+// the track at once, and a new season with or without the tutorial.
+TEST_P(CheatPanelTest, TheSeasonPassCheatsAddKeysAndStartTheSeasonOver) {
+    ASSERT_TRUE(WaitForLevel());
+    ui::PageUtility::Change(game::MainPage::kName);
+    ASSERT_TRUE(WaitForMainPage());
+    HoldRightButton();
+    ASSERT_EQ(PanelOpen(), Developer());
+    if (!Developer()) return;
+    auto& pass = game::SeasonPassController::Instance();
+    ASSERT_TRUE(SelectTab("Cheat"));
+    ASSERT_TRUE(TapCheat("Start Glimmer Pass Now"));
+    ASSERT_TRUE(pass.CanCollect());
+    game::SeasonPassController::SetShowPopupThisSeason(false);
+    ASSERT_TRUE(TapCheat("Add SeasonPass 3"));
+    EXPECT_EQ(pass.CurrentProgress(), 0) << "not before the season's popup was seen";
+    game::SeasonPassController::SetShowPopupThisSeason(true);
+    ASSERT_TRUE(TapCheat("Add SeasonPass 3"));
+    EXPECT_EQ(pass.CurrentProgress(), 3);
+    ASSERT_TRUE(TapCheat("Add SeasonPass Full"));
+    EXPECT_EQ(pass.CurrentProgress(), pass.RewardTable().TotalAccumulatedGoal());
+
+    ASSERT_TRUE(TapCheat("Reset SeasonPass"));
+    EXPECT_EQ(pass.CurrentProgress(), 0);
+    EXPECT_TRUE(game::SeasonPassController::HaveEverSeenTutorial());
+    ASSERT_TRUE(TapCheat("Reset SeasonPass with Tutorial"));
+    EXPECT_FALSE(game::SeasonPassController::HaveEverSeenTutorial());
+    EXPECT_TRUE(PanelOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Flag, CheatPanelTest, testing::Bool(), devtools_test::FlagName);

@@ -84,6 +84,10 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     void ResetBeginnerData();
     void ResetDontgive();
     void ResetIsRich();
+    void ResetSeasonPass();
+    void ResetSeasonPassWithTutorial();
+    void AddSeasonPass();
+    void AddSeasonPassFull();
     // A season of the pass from now, the player at its level (developer mode only).
     void ActivateSeasonPass();
 

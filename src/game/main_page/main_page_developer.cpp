@@ -42,6 +42,10 @@ const std::vector<ui::DeveloperCommand<MainPage>>& MainPage::DeveloperCommands()
          {KeyCode::J, {}, "레노베이션 튜토리얼"},
          &MainPage::ShowRenovationTutorial},
         {"Show Episode Unlock", {KeyCode::U, {}, "에피소드 언락"}, &MainPage::ShowEpisodeUnlockCheat},
+        {"Reset SeasonPass", {}, &MainPage::ResetSeasonPass},
+        {"Reset SeasonPass with Tutorial", {}, &MainPage::ResetSeasonPassWithTutorial},
+        {"Add SeasonPass 3", {}, &MainPage::AddSeasonPass},
+        {"Add SeasonPass Full", {}, &MainPage::AddSeasonPassFull},
         {"Add Collect Block 100", {KeyCode::B, {}, "Add Collect Block 100"}, &MainPage::AddCollectBlock10000},
         {"Add Collect Block 100000",
          {KeyCode::N, {}, "Add Collect Block 100000"},
@@ -132,6 +136,38 @@ void MainPage::ResetDontgive() {
 
 void MainPage::ResetIsRich() {
     StoreData::SetIsRich(false);
+}
+
+void MainPage::ResetSeasonPass() {
+    SeasonPassController::Instance().ResetEvent();
+    ui::PopupManager::Instance().CloseAllImmediate({}, true);
+    for (const auto& handler : PageBannerHandlers())
+        if (handler) handler->Redraw();
+}
+
+void MainPage::ResetSeasonPassWithTutorial() {
+    SeasonPassController::SetHaveEverSeenTutorial(false);
+    ResetSeasonPass();
+}
+
+namespace {
+
+// Keys for the pass, only in a season whose popup the player has seen and that still collects.
+void AddSeasonPassKeys(int keys) {
+    auto& pass = SeasonPassController::Instance();
+    if (!SeasonPassController::ShowPopupThisSeason() || !pass.CanCollect() || keys <= 0) return;
+    pass.SetCurrentProgress(pass.CurrentProgress() + keys);
+}
+
+}  // namespace
+
+void MainPage::AddSeasonPass() {
+    AddSeasonPassKeys(3);
+}
+
+void MainPage::AddSeasonPassFull() {
+    auto& pass = SeasonPassController::Instance();
+    AddSeasonPassKeys(pass.RewardTable().TotalAccumulatedGoal() - pass.CurrentProgress());
 }
 
 void MainPage::ActivateSeasonPass() {
