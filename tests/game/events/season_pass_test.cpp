@@ -543,6 +543,12 @@ TEST_F(SeasonPassTest, ThePassBoughtInTheShopOpensTheTrackOnTheHomeTabWithItsUnl
     EXPECT_EQ(popup->openWhere, game::BuyPremiumPassPopup::OpenWhere::StorePage);
     EXPECT_EQ(popup->GetWhere(), "shop_scene");
     ASSERT_TRUE(Unlocked());
+    // A shop popup opened and closed above it ends the shop's offer log, which the pass shares.
+    ui::PopupManager::Instance().Show("ShopPopup");
+    ASSERT_TRUE(WaitForPopup("ShopPopup"));
+    ui::PopupManager::Instance().CloseByName("ShopPopup");
+    ASSERT_TRUE(WaitForPopup(game::BuyPremiumPassPopup::kName));
+    ASSERT_TRUE(Unlocked());
     ASSERT_TRUE(TapPopup("BuyPremiumPassPopup/Root/Buy"));
     ASSERT_TRUE(AnswerThanksAndGuide()) << TopPopup();
     EXPECT_EQ(game::MainPage::GetTabType(), game::MainPageTabType::Home);

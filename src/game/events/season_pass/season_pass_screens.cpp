@@ -401,6 +401,9 @@ void BuyPremiumPassPopup::OnClickBuy() {
 host::Task<> BuyPremiumPassPopup::Buy(host::Handle<BuyPremiumPassPopup> self, OpenWhere where) {
     auto bought = std::make_shared<bool>(false);
     const std::string zone = ZoneOf(where);
+    // The popup is on screen, so its offer was seen, even where a shop popup closed above it has
+    // ended the shop's offer log that it shares.
+    LogHelper::CreateChanceLoggerIfNotExist(zone, common_log::How::ICON_TOUCH);
     LogHelper::ChanceClassification(zone, common_log::Classification::IAP, SeasonPassController::kPassItem);
     co_await StoreSystem::BuyItemAsync(
         GetShopItem(), std::string("iap_") + SeasonPassController::kPassItem,
