@@ -40,11 +40,17 @@ void Stretch(host::Node& node) {
 
 // ---- EpisodeRenderTextureGenerator
 
-EpisodeRenderTextureGenerator& EpisodeRenderTextureGenerator::Create() {
-    if (auto* existing = Existing()) return *existing;
+EpisodeRenderTextureGenerator* EpisodeRenderTextureGenerator::Create() {
+    if (auto* existing = Existing()) return existing;
+    auto* scenes = host::SceneManager::Current();
+    if (!scenes) return nullptr;  // nothing would keep the object
     auto node = host::Node::Create("EpisodeRenderTextureGenerator");
-    if (auto* scenes = host::SceneManager::Current()) scenes->KeepAcrossLoads(*node);
-    return node->AddComponent<EpisodeRenderTextureGenerator>();
+    scenes->KeepAcrossLoads(*node);
+    return &node->AddComponent<EpisodeRenderTextureGenerator>();
+}
+
+host::Task<> EpisodeRenderTextureGenerator::Draw(int targetIndex) {
+    if (auto* generator = Create()) co_await generator->Generate(targetIndex);
 }
 
 EpisodeRenderTextureGenerator* EpisodeRenderTextureGenerator::Existing() {

@@ -35,8 +35,11 @@ class EpisodeRenderTextureGenerator : public foundation::SingletonComponent<Epis
     host::Handle<host::render::Canvas> canvas;        // on this object; on only for the shot
     host::Handle<host::Node> root;                    // holds the scene being drawn
 
-    // The generator, made on an object of its own that outlives every scene when there is none.
-    static EpisodeRenderTextureGenerator& Create();
+    // The generator, made on an object of its own that outlives every scene when there is none;
+    // null without a scene manager to keep it.
+    static EpisodeRenderTextureGenerator* Create();
+    // Generate on the generator, made if need be.
+    static host::Task<> Draw(int targetIndex);
     // The generator when one was made, without making one.
     static EpisodeRenderTextureGenerator* Existing();
 

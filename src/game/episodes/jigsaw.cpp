@@ -224,8 +224,7 @@ host::Task<> JigsawPopup::Redraw(bool isTaskAnimation) {
     if (EM().CurrentTaskIndex() >= static_cast<int>(EM().CurrentEpisodeData().tasks.size())) {
         EM().AdvanceToNextEpisode();
         if (renovationHandler) co_await renovationHandler->OnClear();
-        host::App::Get().Tasks().Start(
-            EpisodeRenderTextureGenerator::Create().Generate(EM().CurrentEpisodeIndex() - 1));
+        host::App::Get().Tasks().Start(EpisodeRenderTextureGenerator::Draw(EM().CurrentEpisodeIndex() - 1));
         co_await EpisodeSteps::ShowCompletion();
         EM().ResetEpisode();
         ui::PopupManager::Instance().CloseByName(kName, true);

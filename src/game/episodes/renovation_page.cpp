@@ -197,7 +197,7 @@ host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
 
     if (EM().CurrentTaskIndex() >= static_cast<int>(EM().CurrentEpisodeData().tasks.size())) {
         EM().AdvanceToNextEpisode();
-        co_await EpisodeRenderTextureGenerator::Create().Generate(EM().CurrentEpisodeIndex() - 1);
+        co_await EpisodeRenderTextureGenerator::Draw(EM().CurrentEpisodeIndex() - 1);
         co_await EpisodeSteps::ShowCompletion();
         EM().ResetEpisode();
         ui::PageUtility::Change(kMainPage);

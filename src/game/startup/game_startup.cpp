@@ -290,7 +290,7 @@ void InstallGame(host::App& app) {
     hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
     hooks.drawEpisodePicture = [] {
         const int finished = std::max(episode::EpisodeManager::Instance().CurrentEpisodeIndex() - 1, 0);
-        host::App::Get().Tasks().Start(episode::EpisodeRenderTextureGenerator::Create().Generate(finished));
+        host::App::Get().Tasks().Start(episode::EpisodeRenderTextureGenerator::Draw(finished));
     };
     hooks.onSessionStart = &LogHelper::SendSlLogOnSessionStart;
     hooks.onConsentDone = [] {

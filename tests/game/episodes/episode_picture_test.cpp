@@ -18,7 +18,7 @@ using game::episode::EpisodeCompletePicturePopup;
 using game::episode::EpisodeRenderTextureGenerator;
 
 EpisodeRenderTextureGenerator& Generator() {
-    return EpisodeRenderTextureGenerator::Create();
+    return *EpisodeRenderTextureGenerator::Create();
 }
 
 // The image of a node that shows the picture, or null.
