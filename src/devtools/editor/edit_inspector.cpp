@@ -148,6 +148,7 @@ bool EditInspector::LoadLevel(bool showDialog) {
             Tasks().Start(DisplayDialog("error", "파일 포맷이 올바르지 않습니다. " + filename, "ok", ""));
         return false;
     }
+    ForgetHistory();
     onLoadLevel.Emit(*controller_);
     SetSize(controller_->Width(), controller_->Height());
     modified_ = false;
@@ -228,6 +229,7 @@ host::Task<> EditInspector::InitializeLevel(bool checkInitializeDialog) {
     if (width_ == kSizeUnset || height_ == kSizeUnset) SetSize(9, 10);
     levelInitializer_->LoadDefaultLevel(*controller_, width_, height_);
     loadedText_.clear();
+    ForgetHistory();
     onLoadLevel.Emit(*controller_);
     modified_ = false;
 }
@@ -276,7 +278,14 @@ host::Task<> EditInspector::MovePrevLevel() {
 void EditInspector::ReplaceWith(kestrova::IEditGameController& copy) {
     const auto text = kestrova::json_level::Save(copy);
     kestrova::json_level::Load(*controller_, text);
+    ForgetHistory();
     modified_ = true;
+}
+
+void EditInspector::ForgetHistory() {
+    // The commands name the tiles and settings of the board they were made on: undone on a board
+    // loaded since, they would write the old level's values into this one.
+    RellunHelper::Instance().Reset();
 }
 
 void EditInspector::Resize(kestrova::LevelUtility::ResizeOption option) {

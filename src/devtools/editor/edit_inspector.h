@@ -139,6 +139,7 @@ class EditInspector : public host::Component {
     // Writes the copy out and reads it back into the editor's controller, so that the board is
     // rebuilt through the ordinary load events.
     void ReplaceWith(kestrova::IEditGameController& copy);
+    void ForgetHistory();
     // Loads `text` into the editor's controller once a scratch load of it succeeded.
     bool LoadText(const std::string& text);
 

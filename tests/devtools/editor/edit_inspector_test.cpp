@@ -16,6 +16,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "devtools/devtools.h"
 #include "devtools/editor/editor_popups.h"
+#include "devtools/undo/rellun_helper.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
@@ -166,6 +167,32 @@ TEST_F(Inspector, ANewLevelTakesTheFirstFreeNumberAfterTheOpenOne) {
     EXPECT_EQ(controller->Height(), 10);
     EXPECT_EQ(controller->Tiles().size(), 90u);
     EXPECT_FALSE(std::filesystem::exists(levels / "6.json"));
+}
+
+TEST_F(Inspector, AnotherLevelOpenedTakesNoUndoOfTheLastOne) {
+    WriteFile(levels / "1.json", ReadFile(ShippedLevel(1)));
+    WriteFile(levels / "2.json", ReadFile(ShippedLevel(2)));
+    inspector->SetLevelIndex(1);
+    ASSERT_TRUE(inspector->LoadLevel(false));
+    const int firstMoves = controller->GetAllowedMove();
+    host::Ref<kestrova::IEditGameController> level(controller.Get());
+    inspector->Edit([level] { level->SetAllowedMove(7); },
+                    [level, firstMoves] { level->SetAllowedMove(firstMoves); });
+    ASSERT_TRUE(inspector->SaveLevel());
+    // The history belonged to level 1: undone on level 2 it would write level 1's moves there.
+    inspector->SetLevelIndex(2);
+    ASSERT_TRUE(inspector->LoadLevel(false));
+    const std::string second = kestrova::json_level::Save(*controller);
+    devtools::RellunHelper::Instance().Undo();
+    EXPECT_EQ(kestrova::json_level::Save(*controller), second);
+    EXPECT_FALSE(inspector->Modified());
+    // Likewise after a reset, which builds the board anew.
+    inspector->Edit([level] { level->SetAllowedMove(9); }, [level] { level->SetAllowedMove(3); });
+    inspector->Tasks().Start(inspector->InitializeLevel(false));
+    const int resetMoves = controller->GetAllowedMove();
+    devtools::RellunHelper::Instance().Undo();
+    EXPECT_EQ(controller->GetAllowedMove(), resetMoves);
+    EXPECT_FALSE(inspector->Modified());
 }
 
 }  // namespace
