@@ -113,7 +113,7 @@ class CheatPadObject : public host::Component, public ui::ICheatPad {
 
     void OnGestureAccepted();
     void OnClickClose();
-    void ActivateGestureDetector(bool activate);
+    void ActivateGestureDetector(bool activate) override;
     // The tab whose toggle is on, or null.
     const CheatViewInfo* SelectedTab() const;
 

@@ -91,12 +91,14 @@ void EditPage::OnWillEnter(const ui::HandlerParam& param) {
     host::App::Get().GetScheduler().SetTimeScale(1);
     leaving_ = false;
     SetUp();
+    ActiveSolver(false);
     ui::HotKeyHelper::Instance().AddKeyBindings(*this);
     AddLevelTableCheats();
 }
 
 void EditPage::OnDidLeave() {
     PageHandler::OnDidLeave();
+    ActiveSolver(true);
     ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
     RemoveLevelTableCheats();
     PopupUtility::Instance().SetRoot(nullptr);
@@ -301,6 +303,10 @@ void EditPage::SetDatasetByPath() {
     const std::string set = DataSetOfPath(EditInspector::SavePath());
     if (set.empty()) return;
     foundation::DataSetManager::Instance().SetManualPostfix(set);
+}
+
+void EditPage::ActiveSolver(bool activate) {
+    ui::CheatPadManager::Instance().ActivateGestureDetector(activate);
 }
 
 void EditPage::ResetTimeScale() {

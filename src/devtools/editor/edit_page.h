@@ -91,6 +91,8 @@ class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
     // data sets' folders changes nothing.
     void SetDatasetByPath();
     void ResetTimeScale();
+    // The cheat panel's held gestures: off while the editor is open, where the right button erases.
+    static void ActiveSolver(bool activate);
     // --- the tool bar and shortcuts
     static const std::vector<ui::DeveloperCommand<EditPage>>& DeveloperCommands();
     void Play();

@@ -177,4 +177,8 @@ void CheatPadManager::CloseCheatPad() {
     if (HasCheatPad()) pad_->CloseCheatPad();
 }
 
+void CheatPadManager::ActivateGestureDetector(bool activate) {
+    if (HasCheatPad()) pad_->ActivateGestureDetector(activate);
+}
+
 }  // namespace ui

@@ -180,6 +180,8 @@ class ICheatPad {
     virtual void OpenCheatPad() = 0;
     virtual void CloseCheatPad() = 0;
     virtual bool IsActive() const = 0;
+    // Switches the held gestures that open the panel (fingers, the right mouse button) on or off.
+    virtual void ActivateGestureDetector(bool activate) = 0;
 };
 
 // The panel's front door: forwards to the panel while one exists, else logs a warning and does
@@ -196,6 +198,7 @@ class CheatPadManager {
     void RemoveCheatPadView(const std::optional<std::string>& removeKey);
     void OpenCheatPad();
     void CloseCheatPad();
+    void ActivateGestureDetector(bool activate);
 
   private:
     host::InterfaceHandle<ICheatPad> pad_;

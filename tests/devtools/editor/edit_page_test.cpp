@@ -301,6 +301,25 @@ TEST_F(EditorFixture, TheEntryKeyOpensTheEditorFromTheMainPage) {
     EXPECT_TRUE(RunUntil([&] { return PageShown(devtools::EditPage::kPageName); }, 3));
 }
 
+// The right button erases on the board: held there it opens no cheat panel, and the panel's
+// gesture comes back once the editor is left.
+TEST_F(EditorFixture, AHeldRightButtonErasesWithoutOpeningTheCheatPanel) {
+    ASSERT_TRUE(OpenEditor());
+    ASSERT_TRUE(ui::CheatPadManager::Instance().HasCheatPad());
+    const auto holdRight = [&](glm::vec2 at) {
+        driver.MouseButton(3, true, at);
+        driver.Seconds(1);
+        driver.MouseButton(3, false, at);
+        driver.Frames(2);
+        return ui::CheatPadManager::Instance().IsActive();
+    };
+    EXPECT_FALSE(holdRight(PixelOfTile(4, 4)));
+    Inspector()->SetModified(false);
+    driver.PressKey(KeyCode::Escape);
+    ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }, 3));
+    EXPECT_TRUE(holdRight({10, 10}));
+}
+
 }  // namespace
 }  // namespace editor_test
 
