@@ -268,9 +268,16 @@ void TutorialObjectRoot::SetTutorial(const std::string& position, const std::str
         node.SetActive(true);
         node.SetLocalScale(glm::vec3(0.9f));
         host::Tween::Scale(node, 1.0f, 0.3f).Target(node).Ease(host::Ease::OutBack, 1.0f);
-        background->colour.a = 0;
-        host::Tween::Fade(*background, 1.0f, 0.3f).Target(*background);
     }
+    // The panel fades in whole, its sentence and done button with it.
+    if (host::Node* group = canvasGroup.Get())
+        if (auto* fading = group->GetComponent<host::render::CanvasGroup>()) {
+            fading->alpha = 0;
+            const host::Handle<host::render::CanvasGroup> alive(fading);
+            host::Tween::Value(0.0f, 1.0f, 0.3, [alive](float alpha) {
+                if (alive) alive->alpha = alpha;
+            }).Target(*group);
+        }
     SetShown(fakeButton, useDoneBtn == "true");
     if (auto* text = textSentence.Get()) text->SetText(sentence);
     LogHelper::SendSlLogOnTutorialStep(PlayerInfo::HighestClearedLevelIndex() + 1, stepNumber);

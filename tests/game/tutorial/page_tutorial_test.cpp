@@ -68,7 +68,12 @@ class PageTutorialTest : public main_page_test::MainPageRun {
     // Plays the nest's tutorial through from its first sentence.
     void PlayNestTutorial() {
         ASSERT_TRUE(FramesUntil([&] { return Shown(kOverlay + "/Tutorial_1/Box/Done"); })) << Why();
+        // The sentence panel fades in whole, its sentence and button with it.
+        auto* panel = Driver().Find(kOverlay + "/Tutorial_1/Box")->GetComponent<host::render::CanvasGroup>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LT(panel->alpha, 0.5f);
         Driver().Seconds(0.4);
+        EXPECT_EQ(panel->alpha, 1.0f);
         // The page beneath takes no tap meanwhile.
         ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*Driver().Find(main_page_test::kPlayButton))));
         Driver().Seconds(0.3);
