@@ -475,20 +475,17 @@ void ANRLoggingTimeTracker::Dispose() {
 
 void ANRLoggingTimeTracker::TrySendLog() {
     CheckPoint(name + " :: End Process");
-    Report(name, TotalElapsedTime());
-    Debugger::Verbose(ExportDebugLog());
-}
-
-void ANRLoggingTimeTracker::Report(const std::string& name, std::int64_t milliseconds) {
-    if (milliseconds > FirstWarnMilliSeconds) {
+    const auto total = TotalElapsedTime();
+    if (total > FirstWarnMilliSeconds) {
         LogHelper::SendAssertLog("ANRLoggingTimeTracker_" + name + "_FistWarn",
                                  fmt::format("The process took more than {} ms.", FirstWarnMilliSeconds),
                                  true);
-    } else if (milliseconds > SecondWarnMilliSeconds) {
+    } else if (total > SecondWarnMilliSeconds) {
         LogHelper::SendAssertLog("ANRLoggingTimeTracker_" + name + "_SecondWarn",
                                  fmt::format("The process took more than {} ms.", SecondWarnMilliSeconds),
                                  true);
     }
+    Debugger::Verbose(ExportDebugLog());
 }
 
 std::string ANRLoggingTimeTracker::ExportDebugLog() const {

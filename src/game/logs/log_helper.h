@@ -107,9 +107,6 @@ class ANRLoggingTimeTracker : public foundation::TimeTracker {
 
     // A tracker from the pool, named and started; hand it back with Dispose (the holder does).
     static ANRLoggingTimeTracker& Get(const std::string& name);
-    // The assert record of a process of `name` that took `milliseconds`, when that is too long;
-    // also for processes timed elsewhere (the start-up's steps).
-    static void Report(const std::string& name, std::int64_t milliseconds);
     std::string ExportDebugLog() const override;
     void Dispose() override;
 

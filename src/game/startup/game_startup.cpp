@@ -298,7 +298,6 @@ void InstallGame(host::App& app) {
         LogHelper::SendSlLogOnGCPD();
     };
     hooks.onLoadingDone = &LogHelper::SendSlLogOnEndLoading;
-    hooks.onStepTimed = &ANRLoggingTimeTracker::Report;
 
     // Reminders: the lives reminder when lives are counted and not full, the daily gift's while
     // its calendar has gifts left for the player.

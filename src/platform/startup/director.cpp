@@ -40,10 +40,6 @@ StallTimer::StallTimer(std::string name)
 StallTimer::~StallTimer() {
     if (!host::App::Exists()) return;
     const double ms = (host::App::Get().Time().unscaledTime - started_) * 1000.0;
-    if (const auto& timed = StartupHooks::Instance().onStepTimed) {
-        timed(name_, static_cast<std::int64_t>(ms));
-        return;
-    }
     if (ms > 2500) {
         host::Log(host::LogLevel::Assert, kCategory, fmt::format("{} took {:.0f} ms", name_, ms));
     } else if (ms > 1250) {

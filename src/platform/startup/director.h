@@ -7,7 +7,6 @@
 //
 //   co_await platform::Director::Initialize();   // a second call returns at once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,9 +38,6 @@ struct StartupHooks {
     std::function<void()> onLoadingDone;
     // Whether the device has any network; a desktop always has one.
     std::function<bool()> isNetworkReachable = [] { return true; };
-    // A timed start-up step has ended, after `milliseconds`: the game reports the slow ones as it
-    // reports any slow process. Empty: the director logs them itself.
-    std::function<void(const std::string& name, std::int64_t milliseconds)> onStepTimed;
 };
 
 class Director {
@@ -60,9 +56,8 @@ class Director {
     static void StartAdManager();
 };
 
-// Reports a start-up step that stalls, on the app's unscaled clock, through
-// StartupHooks::onStepTimed; without it, a warning above 1250 ms and an assertion above 2500 ms.
-// Closed on every exit of its scope.
+// Reports a start-up step that stalls: a warning above 1250 ms, an assertion above 2500 ms, on
+// the app's unscaled clock. Closed on every exit of its scope.
 class StallTimer {
   public:
     explicit StallTimer(std::string name);
