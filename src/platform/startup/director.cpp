@@ -34,12 +34,11 @@ StartupHooks& StartupHooks::Instance() {
     return host::App::Get().Service<StartupHooks>();
 }
 
-StallTimer::StallTimer(std::string name)
-    : name_(std::move(name)), started_(host::App::Get().Time().unscaledTime) {}
+StallTimer::StallTimer(std::string name) : name_(std::move(name)), started_(host::MonotonicSeconds()) {}
 
 StallTimer::~StallTimer() {
     if (!host::App::Exists()) return;
-    const double ms = (host::App::Get().Time().unscaledTime - started_) * 1000.0;
+    const double ms = (host::MonotonicSeconds() - started_) * 1000.0;
     if (ms > 2500) {
         host::Log(host::LogLevel::Assert, kCategory, fmt::format("{} took {:.0f} ms", name_, ms));
     } else if (ms > 1250) {

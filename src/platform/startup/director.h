@@ -56,8 +56,10 @@ class Director {
     static void StartAdManager();
 };
 
-// Reports a start-up step that stalls: a warning above 1250 ms, an assertion above 2500 ms, on
-// the app's unscaled clock. Closed on every exit of its scope.
+// Reports a start-up step that stalls: a warning above 1250 ms, an assertion above 2500 ms, of
+// wall-clock time (a stall freezes the player's screen; a virtual clock that runs frames as fast
+// as they come would count a short network wait many times over). Closed on every exit of its
+// scope.
 class StallTimer {
   public:
     explicit StallTimer(std::string name);

@@ -144,8 +144,9 @@ TEST_F(BundleScreensTest, TheBundlePopupBuyButtonTakesTapsWhereItIsDrawn) {
     host::render::Image image;
     ASSERT_TRUE(Driver().Capture(image)) << Driver().Error();
     const glm::vec2 point = Driver().ScreenPoint(*button);
-    // Just above the label, on the button's face: a strong green, unlike the paler cell around it.
-    const auto pixel = image.At(static_cast<int>(point.x), static_cast<int>(point.y) - 25);
+    // Below the label, which sits on the pill's top face: a strong green, unlike the paler cell
+    // around it.
+    const auto pixel = image.At(static_cast<int>(point.x), static_cast<int>(point.y) + 25);
     EXPECT_GT(pixel.g, pixel.r + 80) << "no green at the tap point " << point.x << "," << point.y << ": "
                                      << int(pixel.r) << "," << int(pixel.g) << "," << int(pixel.b);
     EXPECT_GT(pixel.g, pixel.b + 120);
