@@ -478,4 +478,31 @@ GlobalSettingEditorUI* EditInspectorUI::SpawnGlobalSettingUI(const std::string& 
     return panel;
 }
 
+void RunEditorCommand(EditorCommand command, EditInspector* inspector, bool takesInput) {
+    if (!takesInput) return;
+    switch (command) {
+        case EditorCommand::Undo:
+            return RellunHelper::Instance().Undo();
+        case EditorCommand::Redo:
+            return RellunHelper::Instance().Redo();
+        default:
+            break;
+    }
+    if (!inspector) return;
+    switch (command) {
+        case EditorCommand::SaveLevel:
+            return inspector->Save();
+        case EditorCommand::NewLevel:
+            return inspector->NewLevelKey();
+        case EditorCommand::ResetLevel:
+            return inspector->ResetKey();
+        case EditorCommand::PrevLevel:
+            return inspector->PrevLevelKey();
+        case EditorCommand::NextLevel:
+            return inspector->NextLevelKey();
+        default:
+            return;
+    }
+}
+
 }  // namespace devtools

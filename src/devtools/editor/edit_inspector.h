@@ -204,4 +204,9 @@ class EditInspectorUI : public host::Component {
     bool initialized_ = false;
 };
 
+// The key commands that the editor page and the stand-alone edit view both offer. Each acts only
+// while its host takes input; the level commands also need an inspector.
+enum class EditorCommand { Undo, Redo, SaveLevel, NewLevel, ResetLevel, PrevLevel, NextLevel };
+void RunEditorCommand(EditorCommand command, EditInspector* inspector, bool takesInput);
+
 }  // namespace devtools

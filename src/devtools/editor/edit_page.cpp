@@ -383,11 +383,11 @@ void EditPageCheatView::OnClickNextSet() {
 // --- the tool bar
 
 void EditPage::Undo() {
-    if (TakesInput()) RellunHelper::Instance().Undo();
+    RunEditorCommand(EditorCommand::Undo, Inspector(), TakesInput());
 }
 
 void EditPage::Redo() {
-    if (TakesInput()) RellunHelper::Instance().Redo();
+    RunEditorCommand(EditorCommand::Redo, Inspector(), TakesInput());
 }
 
 void EditPage::Copy() {
@@ -399,23 +399,23 @@ void EditPage::Paste() {
 }
 
 void EditPage::NewLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->NewLevelKey();
+    RunEditorCommand(EditorCommand::NewLevel, Inspector(), TakesInput());
 }
 
 void EditPage::ResetLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->ResetKey();
+    RunEditorCommand(EditorCommand::ResetLevel, Inspector(), TakesInput());
 }
 
 void EditPage::SaveLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->Save();
+    RunEditorCommand(EditorCommand::SaveLevel, Inspector(), TakesInput());
 }
 
 void EditPage::PrevLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->PrevLevelKey();
+    RunEditorCommand(EditorCommand::PrevLevel, Inspector(), TakesInput());
 }
 
 void EditPage::NextLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->NextLevelKey();
+    RunEditorCommand(EditorCommand::NextLevel, Inspector(), TakesInput());
 }
 
 void RegisterEditPageComponents(host::prefab::Registry& registry) {

@@ -153,31 +153,31 @@ void EditView::ResetTimeScale() {
 }
 
 void EditView::Undo() {
-    if (TakesInput()) RellunHelper::Instance().Undo();
+    RunEditorCommand(EditorCommand::Undo, Inspector(), TakesInput());
 }
 
 void EditView::Redo() {
-    if (TakesInput()) RellunHelper::Instance().Redo();
+    RunEditorCommand(EditorCommand::Redo, Inspector(), TakesInput());
 }
 
 void EditView::SaveLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->Save();
+    RunEditorCommand(EditorCommand::SaveLevel, Inspector(), TakesInput());
 }
 
 void EditView::NewLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->NewLevelKey();
+    RunEditorCommand(EditorCommand::NewLevel, Inspector(), TakesInput());
 }
 
 void EditView::ResetLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->ResetKey();
+    RunEditorCommand(EditorCommand::ResetLevel, Inspector(), TakesInput());
 }
 
 void EditView::PrevLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->PrevLevelKey();
+    RunEditorCommand(EditorCommand::PrevLevel, Inspector(), TakesInput());
 }
 
 void EditView::NextLevel() {
-    if (auto* inspector = Inspector(); inspector && TakesInput()) inspector->NextLevelKey();
+    RunEditorCommand(EditorCommand::NextLevel, Inspector(), TakesInput());
 }
 
 void EditView::Close() {

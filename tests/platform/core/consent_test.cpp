@@ -17,7 +17,7 @@ host::Preferences& Prefs() {
 }
 
 void UseLocale(const std::string& locale) {
-    platform::NativeInterface::Use(std::make_unique<test::TestDevice>(host::DataFolder(), locale));
+    platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(host::DataFolder(), locale));
 }
 
 TEST(Consent, TargetingAdsAreAskedInTheListedCountriesOnly) {

@@ -13,20 +13,9 @@
 #include "host/core/task.h"
 #include "platform/native/desktop_ext.h"
 #include "platform/native/native_interface.h"
+#include "support/country_device.h"
 
 namespace test {
-
-// The desktop bridge with a locale of the test's choosing and no process start.
-class TestDevice : public platform::DesktopExt {
-  public:
-    TestDevice(std::filesystem::path folder, std::string locale)
-        : DesktopExt(std::move(folder), [](const std::vector<std::string>&) { return true; }),
-          locale_(std::move(locale)) {}
-    std::string GetCurrentLocaleID() override { return locale_; }
-
-  private:
-    std::string locale_;
-};
 
 class PlatformApp {
   public:
@@ -93,7 +82,7 @@ class PlatformApp {
         options.dataDir = folder.string();
         options.virtualClock = true;
         app_ = std::make_unique<host::App>(options);
-        platform::NativeInterface::Use(std::make_unique<TestDevice>(folder, locale_));
+        platform::NativeInterface::Use(std::make_unique<CountryDevice>(folder, locale_));
     }
 
     std::string locale_;
