@@ -91,7 +91,9 @@ host::Task<std::vector<VersionSuggestion>> ServerVersionSuggestionsGetter::Get(
     Debugger::Verbose("NorvServer url : " + url);
     auto [error, body] = co_await GetUntil(url, token);
     if (error.text == WebRequestHelper::kCanceled || token.IsCancellationRequested()) {
-        Debugger::Error("ServerVersionSuggestionsGetter: the request was cancelled");
+        // The check's time-out, or the app closing under it: the check expects this and goes on
+        // with what it has, so it is no error.
+        Debugger::Warning("ServerVersionSuggestionsGetter: the request was cancelled");
         co_return cache_;
     }
     if (!error.Ok()) co_return std::vector<VersionSuggestion>{};
