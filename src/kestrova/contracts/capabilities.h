@@ -93,6 +93,16 @@ class IValidateEntity {
     virtual void Validate(Tile& tile, IPlayGameController& controller) = 0;
 };
 
+// Hears of every entity destroyed on the board while it stands on a tile: each tile that holds it
+// tells it once, as parentTile. True asks parentTile to destroy it along with destroyedEntity. A
+// kind that is one carries EntityTrait::HearsDestruction; the board tells no other entity.
+class IDestroyListener {
+  public:
+    virtual ~IDestroyListener() = default;
+    virtual bool OnDestroyEntity(IPlayGameController& controller, Tile& parentTile, Tile& destroyedEntityTile,
+                                 Entity& destroyedEntity) = 0;
+};
+
 // Changes at each new turn and reports whether it did.
 class IChangeEveryTurnEntity {
   public:

@@ -15,7 +15,8 @@ bool Entity::TraitsMatchClass() const {
                   dynamic_cast<const IChangeEveryTurnEntity*>(this) != nullptr) &&
            agrees(EntityTrait::TurnInvincible,
                   dynamic_cast<const MovableTurnInvincibleBlockerPiece*>(this) != nullptr) &&
-           agrees(EntityTrait::Regenerating, dynamic_cast<const RegenerateBlockerPiece*>(this) != nullptr);
+           agrees(EntityTrait::Regenerating, dynamic_cast<const RegenerateBlockerPiece*>(this) != nullptr) &&
+           agrees(EntityTrait::HearsDestruction, dynamic_cast<const IDestroyListener*>(this) != nullptr);
 }
 
 }  // namespace kestrova

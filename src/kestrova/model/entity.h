@@ -31,6 +31,7 @@ enum class EntityTrait : std::uint16_t {
     TurnInvincible = 1 << 3,    // a MovableTurnInvincibleBlockerPiece
     Regenerating = 1 << 4,      // a RegenerateBlockerPiece
     MobilityChanges = 1 << 5,   // answers CanMove by its state; every other kind answers it alike for life
+    HearsDestruction = 1 << 6,  // an IDestroyListener
 };
 
 class Entity : public host::Counted {
@@ -105,11 +106,6 @@ class Entity : public host::Counted {
     virtual bool CanPropagate() const { return false; }
     virtual bool PreventBossMove() const { return false; }
     virtual bool CanBeHidden() const { return ToInt(layer_) > 9999; }
-    // True asks parentTile to destroy this entity along with destroyedEntity.
-    virtual bool OnDestroyEntity(IPlayGameController& controller, Tile& parentTile, Tile& destroyedEntityTile,
-                                 Entity& destroyedEntity) {
-        return false;
-    }
     virtual bool PreventSpread() const { return false; }
     virtual bool CanCreateOnTile(const Tile& tile) const;
     // Run on a new entity before it is placed during play: a RANDOM or ALL colour becomes real.

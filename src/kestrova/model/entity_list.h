@@ -1,11 +1,12 @@
 #pragma once
 // A tile's entities: at most one per layer, kept in insertion order, with a view sorted by layer
-// (highest first), the entities that validate themselves, and the piece cached. It also keeps what
-// the drop search asks of every tile on every pass: whether any entity passes pieces through,
-// blocks placing a piece, is a creator, prevents moving or moves, is a multi-tile piece, and
-// whether a wall stands on its top or right side. A kind answers these the same for its whole
-// life (they say what the kind is), so they are read once when an entity comes; the few kinds
-// whose answer to CanMove follows their state carry EntityTrait::MobilityChanges and are asked.
+// (highest first), the entities that validate themselves or hear of destructions, and the piece
+// cached. It also keeps what the drop search asks of every tile on every pass: whether any entity
+// passes pieces through, blocks placing a piece, is a creator, prevents moving or moves, is a
+// multi-tile piece, and whether a wall stands on its top or right side. A kind answers these the
+// same for its whole life (they say what the kind is), so they are read once when an entity comes;
+// the few kinds whose answer to CanMove follows their state carry EntityTrait::MobilityChanges and
+// are asked.
 
 #include <algorithm>
 #include <cassert>
@@ -43,6 +44,8 @@ class EntityListWithCache {
         assert(entity->TraitsMatchClass());
         if (entity->Has(EntityTrait::ValidatesItself))
             validators_.push_back(dynamic_cast<IValidateEntity*>(entity.Get()));
+        if (entity->Has(EntityTrait::HearsDestruction))
+            listeners_.push_back({entity.Get(), dynamic_cast<IDestroyListener*>(entity.Get())});
     }
 
     bool Remove(Layer layer) {
@@ -55,6 +58,10 @@ class EntityListWithCache {
             validators_.erase(
                 std::remove(validators_.begin(), validators_.end(), dynamic_cast<IValidateEntity*>(entity)),
                 validators_.end());
+        if (entity->Has(EntityTrait::HearsDestruction))
+            listeners_.erase(
+                std::find_if(listeners_.begin(), listeners_.end(),
+                             [&](const DestroyListener& each) { return each.entity == entity; }));
         fixed_ = 0;
         for (const Entity* other : sorted_)
             fixed_ |= FixedAnswersOf(*other);
@@ -80,6 +87,7 @@ class EntityListWithCache {
         piece_ = nullptr;
         sorted_.clear();
         validators_.clear();
+        listeners_.clear();
         movables.clear();
         list_.clear();
     }
@@ -89,6 +97,12 @@ class EntityListWithCache {
     // Highest layer first.
     const std::vector<Entity*>& Sorted() const { return sorted_; }
     const std::vector<IValidateEntity*>& Validators() const { return validators_; }
+    // The entities that hear of destructions (EntityTrait::HearsDestruction), in insertion order.
+    struct DestroyListener {
+        Entity* entity;
+        IDestroyListener* listener;
+    };
+    const std::vector<DestroyListener>& DestroyListeners() const { return listeners_; }
     bool AnyPassesThrough() const { return (fixed_ & kPassesThrough) != 0; }
     bool AnyBlocksPlacing() const { return (fixed_ & kBlocksPlacing) != 0; }
     bool AnyCreator() const { return (fixed_ & kCreator) != 0; }
@@ -127,6 +141,7 @@ class EntityListWithCache {
     EntityList list_;
     std::vector<Entity*> sorted_;
     std::vector<IValidateEntity*> validators_;
+    std::vector<DestroyListener> listeners_;
     Entity* piece_ = nullptr;
     std::uint16_t fixed_ = 0;
     std::uint32_t version_ = 0;

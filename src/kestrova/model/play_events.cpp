@@ -2,6 +2,8 @@
 // entities and tiles, the score, the level's missions, the camera section's missions, the game
 // states, the listeners of the controller's own bus, the view.
 
+#include <cassert>
+
 #include "host/core/task.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/board_services.h"
@@ -36,10 +38,21 @@ void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
 host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission,
                                                    bool ignoreEffect, HitType hitType) {
     host::Ref<Entity> keep(&entity);  // taken off every tile below, yet shown by the view after
-    // The board's tiles are fixed during play; each is held while it reacts.
+    // The board's tiles are fixed during play. Told, in board order, are the tiles that can hold
+    // the entity (its own, and for a multi-tile entity those that hold one) and those whose
+    // entities hear of destructions; each is held while it reacts. A tile is asked as the walk
+    // reaches it, so one that a reaction gave a listener hears too.
+    const bool covers = entity.AsRect() != nullptr;
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        const host::Ref<Tile> each = tiles_[i];
-        if (each) each.Get()->OnDestroyEntities(*this, tile, entity);
+        Tile* each = tiles_[i].Get();
+        if (!each) continue;
+        if (each != &tile && each->entities.DestroyListeners().empty() &&
+            !(covers && each->entities.AnyRect())) {
+            assert(each->GetEntity(entity.GetLayer()) != &entity);
+            continue;
+        }
+        const host::Ref<Tile> hold(each);
+        each->OnDestroyEntities(*this, tile, entity);
     }
     if (!ignoreMission) {
         AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);

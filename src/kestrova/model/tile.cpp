@@ -278,17 +278,18 @@ void Tile::OnDestroyEntities(Entity& destroyedEntity) {
 }
 
 void Tile::OnDestroyEntities(IPlayGameController& play, Tile& tile, Entity& destroyedEntity) {
-    // Every tile hears of every destruction; only one that holds the entity too (a multi-tile
-    // entity) loses it here, and asking the layer first spares the others the rest of the call.
+    // A tile that holds the entity too (a multi-tile entity) loses it here.
     if (entities.Find(destroyedEntity.GetLayer()) == &destroyedEntity)
         DestroyEntity(&destroyedEntity, HitType::NONE);
+    const auto& listeners = entities.DestroyListeners();
     std::size_t i = 0;
-    while (i < entities.Count()) {
-        host::Ref<Entity> entity = entities.List()[i];
-        const std::size_t before = entities.Count();
-        if (entity->OnDestroyEntity(play, *this, tile, destroyedEntity)) DestroyEntity(entity.Get());
-        // One that was already destroyed leaves the list as well: stay wherever it shrank.
-        if (entities.Count() == before) ++i;
+    while (i < listeners.size()) {
+        const host::Ref<Entity> entity(listeners[i].entity);
+        if (listeners[i].listener->OnDestroyEntity(play, *this, tile, destroyedEntity))
+            DestroyEntity(entity.Get());
+        // Each is told once: one that left the list (itself or an earlier one) leaves the next in
+        // its place.
+        if (i < listeners.size() && listeners[i].entity == entity.Get()) ++i;
     }
 }
 

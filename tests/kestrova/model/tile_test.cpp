@@ -102,11 +102,52 @@ TEST(Tile, DestroyRefusesWhatCannotBeDestroyedOrIsAlreadyGone) {
 }
 
 // Goes whenever something it stands with is destroyed.
-class DestroyedAlong : public test::PlainEntity<DestroyedAlong> {
+class DestroyedAlong : public test::PlainEntity<DestroyedAlong>, public IDestroyListener {
   public:
-    explicit DestroyedAlong(Layer layer) : PlainEntity(EntityIndex::NONE) { layer_ = layer; }
+    explicit DestroyedAlong(Layer layer) : PlainEntity(EntityIndex::NONE) {
+        layer_ = layer;
+        AddTrait(EntityTrait::HearsDestruction);
+    }
     bool OnDestroyEntity(IPlayGameController&, Tile&, Tile&, Entity&) override { return true; }
 };
+
+// Counts the destructions it hears of, and where it heard them.
+class DestroyCounter : public test::PlainEntity<DestroyCounter>, public IDestroyListener {
+  public:
+    explicit DestroyCounter(bool withTrait) : PlainEntity(EntityIndex::NONE) {
+        layer_ = Layer::COVER;
+        if (withTrait) AddTrait(EntityTrait::HearsDestruction);
+    }
+    bool OnDestroyEntity(IPlayGameController&, Tile& parentTile, Tile&, Entity&) override {
+        heardOn.push_back(&parentTile);
+        return false;
+    }
+    std::vector<Tile*> heardOn;
+};
+
+TEST(Tile, ADestructionIsHeardByTheListenersOfTheWholeBoardOnly) {
+    auto board = Board::Build({"R . G", ". . .", "B B ."});
+    auto far = host::MakeRef<DestroyCounter>(true);
+    board.At(2, 0).AddOrUpdateEntity(far);
+    // A multi-tile listener hears once on each tile it covers.
+    auto wide = host::MakeRef<DestroyCounter>(true);
+    board.At(0, 0).AddOrUpdateEntity(wide);
+    board.At(1, 0).AddOrUpdateEntity(wide);
+    EXPECT_TRUE(board.At(0, 2).DestroyEntity(board.At(0, 2).Piece()));
+    EXPECT_EQ(far->heardOn, (std::vector<Tile*>{&board.At(2, 0)}));
+    EXPECT_EQ(wide->heardOn, (std::vector<Tile*>{&board.At(0, 0), &board.At(1, 0)}));
+    // Once gone, it hears no more.
+    board.At(2, 0).RemoveEntity(far.Get());
+    EXPECT_TRUE(board.At(2, 2).DestroyEntity(board.At(2, 2).Piece()));
+    EXPECT_EQ(far->heardOn.size(), 1u);
+    EXPECT_EQ(wide->heardOn.size(), 4u);
+}
+
+TEST(Tile, AListenerWithoutItsTraitFailsTheTraitCheck) {
+    // The board tells only the kinds that carry the trait: one that forgot it would hear nothing.
+    EXPECT_TRUE(host::MakeRef<DestroyCounter>(true)->TraitsMatchClass());
+    EXPECT_FALSE(host::MakeRef<DestroyCounter>(false)->TraitsMatchClass());
+}
 
 TEST(Tile, EveryEntityThatGoesAlongWithADestroyIsVisited) {
     // The first one was already destroyed: it still leaves the list, and the walk must not step

@@ -21,10 +21,12 @@ class GroupPiece : public BlockerPiece<DurabilityAndGroupParameter>, public IGro
     GroupPiece(EntityIndex index, std::int32_t durability) : BlockerPiece(index, durability) { SetGroup(0); }
 };
 
-class GroupBlockerPiece : public GroupPiece<GroupBlockerPiece> {
+class GroupBlockerPiece : public GroupPiece<GroupBlockerPiece>, public IDestroyListener {
   public:
     explicit GroupBlockerPiece(std::int32_t durability)
-        : GroupPiece(EntityIndex::GROUP_BLOCKER_PIECE, durability) {}
+        : GroupPiece(EntityIndex::GROUP_BLOCKER_PIECE, durability) {
+        AddTrait(EntityTrait::HearsDestruction);
+    }
 
     bool CanSplashHitByHitType(HitType hitType) const override { return hitType == HitType::MATCH; }
     HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType, Ability*) override {

@@ -60,10 +60,11 @@ class HitMissionBlockerPiece : public Piece<ZeroParameter> {
 };
 
 // Collected as soon as no capture lock holds it.
-class CapturePiece : public Piece<ZeroParameter>, public IValidateEntity {
+class CapturePiece : public Piece<ZeroParameter>, public IValidateEntity, public IDestroyListener {
   public:
     CapturePiece() : Piece(EntityIndex::CAPTURE_PIECE) {
         AddTrait(EntityTrait::ValidatesItself);
+        AddTrait(EntityTrait::HearsDestruction);
         MakeParameter();
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }

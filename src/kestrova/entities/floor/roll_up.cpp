@@ -28,6 +28,7 @@ int WalkLimit(IGameController& controller) {
 
 RollUp::RollUp(PathType type, Direction input, Direction output) : EntityWithParameter(EntityIndex::ROLL_UP) {
     layer_ = Layer::PASS_THROUGH;
+    AddTrait(EntityTrait::HearsDestruction);
     auto& record = MakeParameter();
     record.type = type;
     record.input = input;

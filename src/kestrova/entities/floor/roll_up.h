@@ -12,7 +12,7 @@
 
 namespace kestrova {
 
-class RollUp : public EntityWithParameter<RollUpParameter>, public IPath {
+class RollUp : public EntityWithParameter<RollUpParameter>, public IPath, public IDestroyListener {
   public:
     RollUp(PathType type, Direction input, Direction output);
     RollUp(const RollUp& other);

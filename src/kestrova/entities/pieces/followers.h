@@ -55,9 +55,11 @@ class FollowerBlockerPiece : public FollowerPiece {
     InfiniteHitGuard infiniteHit_;
 };
 
-class FollowerReceiverPiece final : public FollowerPiece {
+class FollowerReceiverPiece final : public FollowerPiece, public IDestroyListener {
   public:
-    FollowerReceiverPiece() : FollowerPiece(EntityIndex::FOLLOWER_RECEIVER_PIECE) {}
+    FollowerReceiverPiece() : FollowerPiece(EntityIndex::FOLLOWER_RECEIVER_PIECE) {
+        AddTrait(EntityTrait::HearsDestruction);
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool PreventSpread() const override { return true; }

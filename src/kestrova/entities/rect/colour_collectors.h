@@ -14,7 +14,7 @@
 namespace kestrova {
 
 template <class T>
-class ColourCollector : public EntityWithRect<T>, public IColor, public IDurability {
+class ColourCollector : public EntityWithRect<T>, public IColor, public IDurability, public IDestroyListener {
   public:
     // Without a record or a colour the collector counts nothing.
     ColorIndex GetColor() const override {
@@ -41,7 +41,9 @@ class ColourCollector : public EntityWithRect<T>, public IColor, public IDurabil
     bool IsNextPiece(IGameController& controller) const;
 
   protected:
-    using EntityWithRect<T>::EntityWithRect;
+    explicit ColourCollector(EntityIndex index) : EntityWithRect<T>(index) {
+        this->AddTrait(EntityTrait::HearsDestruction);
+    }
 
     host::Task<> DecreaseDurability(IPlayGameController& controller, host::Ref<Tile> destroyedEntityTile,
                                     host::Ref<Entity> destroyedEntity);

@@ -12,6 +12,7 @@ namespace kestrova {
 
 Puzzle::Puzzle(std::int32_t width, std::int32_t height) : EntityWithRect(EntityIndex::PUZZLE) {
     layer_ = Layer::PUZZLE;
+    AddTrait(EntityTrait::HearsDestruction);
     MakeRect(width, height);
 }
 

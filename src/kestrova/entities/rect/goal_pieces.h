@@ -6,7 +6,7 @@
 
 namespace kestrova {
 
-class Puzzle : public EntityWithRect<RectParameter> {
+class Puzzle : public EntityWithRect<RectParameter>, public IDestroyListener {
   public:
     Puzzle(std::int32_t width, std::int32_t height);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
