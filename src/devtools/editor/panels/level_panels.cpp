@@ -85,11 +85,11 @@ void OverviewComponent::OnClickGo() {
 host::Task<> OverviewComponent::ChangeLevelIndex(int newLevelIndex) {
     auto* inspector = Inspector();
     if (!inspector) co_return;
-    // A save the checks refused, or a NO, keeps the level open: its edits are not thrown away
-    // behind the developer's back.
-    if (!co_await inspector->CheckModifiedLevel()) co_return;
+    // NO lets the changes go with the level; a save the checks refused, or a question put away
+    // unanswered, keeps the level open with its changes.
+    (void)co_await inspector->CheckModifiedLevel();
     inspector = Inspector();
-    if (!inspector) co_return;
+    if (!inspector || inspector->SaveRefused()) co_return;
     inspector->SetLevelIndex(newLevelIndex);
     if (inspector->LoadLevel(false)) co_return;
     co_await inspector->InitializeLevel(false);

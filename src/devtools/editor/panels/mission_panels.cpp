@@ -10,6 +10,7 @@
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/contracts/initializer.h"
+#include "kestrova/contracts/views.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/missions/missions.h"
@@ -44,6 +45,15 @@ void SetGoal(Mission& mission, int goal) {
         merge->SetGoal(goal);
     else if (auto* goalRecord = GoalOf(&mission))
         goalRecord->SetGoal(goal);
+}
+
+// A stop by its number, reached through the setting: the row that made an edit may be gone by its
+// undo (the panel draws its rows anew after every add, move or remove), the setting is not.
+kestrova::CameraDetailParameter* StopOf(const host::Ref<kestrova::CameraGlobalSetting>& setting, int number) {
+    if (!setting || !setting->parameter || number < 1) return nullptr;
+    auto& stops = setting->parameter->cameraDetails;
+    const auto at = static_cast<std::size_t>(number - 1);
+    return at < stops.size() ? &stops[at] : nullptr;
 }
 
 bool SameMission(const Mission* a, const Mission* b) {
@@ -362,6 +372,8 @@ void CameraComponent::DrawEditorUI() {
         addCameraButton->GetNode().SetParent(drawerRoot.Get(), false);
     }
     host::controls::RebuildLayout(GetNode());
+    // The board's frames follow the stops: added, moved, removed or undone.
+    RedrawBorders();
 }
 
 void CameraComponent::ChangeStops(std::function<void(std::vector<kestrova::CameraDetailParameter>&)> edit) {
@@ -468,11 +480,12 @@ void CameraDrawer::Initialize(int index, kestrova::IEditGameController& controll
     std::vector<kestrova::Tile*> inside;
     for (const auto& tile : controller.Tiles())
         if (tile && stop->IsInsideCamera(tile->x, tile->y)) inside.push_back(tile.Get());
-    host::Handle<CameraDrawer> self(this);
+    host::Ref<kestrova::CameraGlobalSetting> setting(component.Setting());
+    const int number = paramIndex;
     for (std::size_t i = 0; i < missionDrawers.size() && i < 4; ++i) {
         if (!missionDrawers[i]) continue;
-        auto slots = [self]() -> MissionSlots* {
-            auto* param = self ? self->Param() : nullptr;
+        auto slots = [setting, number]() -> MissionSlots* {
+            auto* param = StopOf(setting, number);
             return param ? &param->missions : nullptr;
         };
         missionDrawers[i]->Initialize(slots, controller, inspector, static_cast<int>(i), inside);
@@ -497,25 +510,37 @@ void CameraDrawer::Draw() {
 
 void CameraDrawer::SetRange(bool columns, bool minimum, const std::string& text) {
     auto* stop = Param();
-    auto* inspector = inspector_.Get();
     const auto value = ParseInt(text);
-    if (!stop || !inspector || !Controller || !value) return;
-    auto& range = columns ? stop->x : stop->y;
+    if (!stop || !Controller || !value) return;
+    const auto& range = columns ? stop->x : stop->y;
     const int last = (columns ? Controller->Width() : Controller->Height()) - 1;
     const int stored = minimum ? std::clamp(*value, 0, std::max(0, range.max))
                                : std::clamp(*value, std::min(range.min, last), last);
-    const kestrova::MinMax before = range;
     kestrova::MinMax after = range;
     (minimum ? after.min : after.max) = stored;
-    host::Handle<CameraDrawer> self(this);
-    auto put = [self, columns](kestrova::MinMax value) {
-        auto* param = self ? self->Param() : nullptr;
+    EditStop(columns ? &kestrova::CameraDetailParameter::x : &kestrova::CameraDetailParameter::y, after,
+             true);
+}
+
+template <class T>
+void CameraDrawer::EditStop(T kestrova::CameraDetailParameter::* field, T value, bool border) {
+    auto* component = Component.Get();
+    auto* inspector = inspector_.Get();
+    auto* stop = Param();
+    if (!component || !inspector || !stop) return;
+    // A rectangle is written even when it stays the same, so that the board's frames are drawn.
+    if (!border && (*stop).*field == value) return;
+    const T before = (*stop).*field;
+    host::Ref<kestrova::CameraGlobalSetting> setting(component->Setting());
+    host::Handle<CameraComponent> panel(component);
+    const int number = paramIndex;
+    auto put = [setting, panel, number, field, border](T stored) {
+        auto* param = StopOf(setting, number);
         if (!param) return;
-        (columns ? param->x : param->y) = value;
-        self->Draw();
-        self->RefreshCameraBorder();
+        (*param).*field = stored;
+        if (auto* live = panel.Get()) live->StopChanged(number, border);
     };
-    inspector->Edit([put, after] { put(after); }, [put, before] { put(before); });
+    inspector->Edit([put, value] { put(value); }, [put, before] { put(before); });
 }
 
 void CameraDrawer::MinX(const std::string& text) {
@@ -531,42 +556,22 @@ void CameraDrawer::MaxY(const std::string& text) {
     SetRange(false, false, text);
 }
 
-namespace {
-
-// One undoable write of a stop's field, redrawing its row.
-template <class T>
-void EditStop(EditInspector* inspector, const host::Handle<CameraDrawer>& row,
-              T kestrova::CameraDetailParameter::* field, T value) {
-    auto* stop = row ? row->Param() : nullptr;
-    if (!inspector || !stop || (*stop).*field == value) return;
-    const T before = (*stop).*field;
-    auto put = [row, field](T stored) {
-        if (auto* param = row ? row->Param() : nullptr) (*param).*field = stored;
-    };
-    inspector->Edit([put, value] { put(value); }, [put, before] { put(before); });
-}
-
-}  // namespace
-
 void CameraDrawer::CameraType(int value) {
-    if (value < 0 || value > 1) return;
-    EditStop(inspector_.Get(), host::Handle<CameraDrawer>(this), &kestrova::CameraDetailParameter::cameraType,
-             static_cast<kestrova::CameraType>(value));
+    if (value >= 0 && value <= 1)
+        EditStop(&kestrova::CameraDetailParameter::cameraType, static_cast<kestrova::CameraType>(value),
+                 false);
     Draw();
 }
 
 void CameraDrawer::SearchOption(int value) {
-    if (value < 0 || value > 3) return;
-    EditStop(inspector_.Get(), host::Handle<CameraDrawer>(this),
-             &kestrova::CameraDetailParameter::searchDirection,
-             static_cast<kestrova::SearchDirection>(value));
+    if (value >= 0 && value <= 3)
+        EditStop(&kestrova::CameraDetailParameter::searchDirection,
+                 static_cast<kestrova::SearchDirection>(value), false);
     Draw();
 }
 
 void CameraDrawer::Offset(const std::string& text) {
-    if (const auto value = ParseInt(text))
-        EditStop(inspector_.Get(), host::Handle<CameraDrawer>(this), &kestrova::CameraDetailParameter::offset,
-                 *value);
+    if (const auto value = ParseInt(text)) EditStop(&kestrova::CameraDetailParameter::offset, *value, false);
     Draw();
 }
 
@@ -581,7 +586,21 @@ void CameraDrawer::OnClickRemove() {
 }
 
 void CameraDrawer::RefreshCameraBorder() {
-    if (auto* component = Component.Get()) component->onCameraChanged.Emit();
+    if (auto* component = Component.Get()) component->RedrawBorders();
+}
+
+void CameraComponent::StopChanged(int number, bool border) {
+    const auto at = static_cast<std::size_t>(number - 1);
+    if (number >= 1 && at < cameraDrawers.size())
+        if (auto* row = cameraDrawers[at].Get()) row->Draw();
+    if (border) RedrawBorders();
+}
+
+void CameraComponent::RedrawBorders() {
+    auto* setting = Setting();
+    auto* level = Level();
+    if (auto* view = level ? level->View() : nullptr; view && setting) view->OnUpdateCamera(*setting);
+    onCameraChanged.Emit();
 }
 
 }  // namespace devtools

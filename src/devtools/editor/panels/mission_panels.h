@@ -110,6 +110,8 @@ class CameraDrawer : public host::Component {
     void Initialize(int index, kestrova::IEditGameController& controller, CameraComponent& component,
                     EditInspector& inspector);
     kestrova::CameraDetailParameter* Param() const;
+    // Writes the stop's values into the row's controls.
+    void Draw();
 
     void MinX(const std::string& text);
     void MaxX(const std::string& text);
@@ -125,7 +127,9 @@ class CameraDrawer : public host::Component {
 
   private:
     void SetRange(bool columns, bool minimum, const std::string& text);
-    void Draw();
+    // One undoable write of the stop's field; `border` when it moves the stop's rectangle.
+    template <class T>
+    void EditStop(T kestrova::CameraDetailParameter::* field, T value, bool border);
 
     host::Handle<EditInspector> inspector_;
     host::Subscriptions controls_;
@@ -150,8 +154,12 @@ class CameraComponent : public SettingPanel {
     void Remove(CameraDrawer& row);
 
     kestrova::CameraGlobalSetting* Setting() const;
-    // Raised whenever a stop's rectangle changes, for the board to draw the camera frames again.
+    // Raised whenever a stop's rectangle changes, after the board drew its camera frames again.
     host::Signal<> onCameraChanged;
+    // After a stop's field changed (also on undo and redo, when the row that made the edit is
+    // gone): its row, if shown, draws again, and the board its frames when `border`.
+    void StopChanged(int number, bool border);
+    void RedrawBorders();
     // One undoable change of the camera stops, as a whole list before and after.
     void ChangeStops(std::function<void(std::vector<kestrova::CameraDetailParameter>&)> edit);
 

@@ -30,7 +30,7 @@ PanelFixture::PanelFixture(bool window) {
     auto holder = host::Node::Create("Inspector");
     canvas.AddChild(holder);
     inspector = &holder->AddComponent<devtools::EditInspector>();
-    controller = host::MakeRef<custom::CustomEditGameController>(initializer, nullptr);
+    controller = host::MakeRef<custom::CustomEditGameController>(initializer, &board);
     inspector->Initialize(*controller, levelInitializer);
     devtools::EditInspector::SetSavePath(levels.String());
 

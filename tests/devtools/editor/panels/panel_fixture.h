@@ -17,6 +17,23 @@
 
 namespace panels_test {
 
+// The board the panels' level reports to: it draws nothing and counts the camera redraws asked.
+class BoardWatch : public kestrova::IEditGameView {
+  public:
+    int cameraRedraws = 0;
+    void OnLoadStarted() override {}
+    void OnLoadCompleted() override {}
+    void OnCreateTile(kestrova::Tile&) override {}
+    void OnUpdateTile(kestrova::Tile&) override {}
+    void OnCreateEntity(kestrova::Tile&, kestrova::Entity&) override {}
+    void OnUpdateEntity(kestrova::Tile&, kestrova::Entity&) override {}
+    host::Task<> OnDestroyEntity(kestrova::Tile&, kestrova::Entity&, bool) override {
+        return host::Task<>::Done();
+    }
+    void OnAddEntity(kestrova::Tile&, kestrova::Tile&, kestrova::Entity&) override {}
+    void OnUpdateCamera(kestrova::GlobalSetting&) override { ++cameraRedraws; }
+};
+
 class PanelFixture {
   public:
     // `window`: an offscreen window, for screenshots.
@@ -51,6 +68,7 @@ class PanelFixture {
     host::App& app = driver.GetApp();
     custom::CustomGameInitializer initializer;
     custom::CustomLevelInitializer levelInitializer;
+    BoardWatch board;
     host::Ref<custom::CustomEditGameController> controller;
     devtools::EditInspector* inspector = nullptr;
     devtools::EditInspectorUI* column = nullptr;

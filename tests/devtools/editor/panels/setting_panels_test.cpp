@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "devtools/editor/editor_popups.h"
 #include "devtools/editor/panels/level_panels.h"
 #include "devtools/editor/panels/mission_panels.h"
 #include "devtools/editor/panels/piece_panels.h"
@@ -212,6 +213,43 @@ TEST(SettingPanels, TheOverviewKeepsThreeLinesOfNoteAndGoesToAnotherLevelAfterAs
     EXPECT_EQ(f.inspector->LevelIndex(), 1);
 }
 
+// Another number with unsaved changes asks first: a save the level checks refuse keeps the level
+// and its changes open; NO lets the changes go and opens the other level, the file untouched.
+TEST(SettingPanels, GoingToAnotherLevelAsksFirstAndOnlyARefusedSaveStays) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Open(2));
+    ASSERT_TRUE(f.Open(1));
+    const auto file = f.levels / "1.json";
+    const auto saved = std::filesystem::last_write_time(file);
+    const auto answer = [&f](const char* button) {
+        f.driver.Frames(2);
+        auto* box =
+            dynamic_cast<devtools::MessageBoxPopup*>(devtools::PopupUtility::Instance().CurrentPopup());
+        const bool tapped = box && f.driver.Tap("Canvas/MessageBoxPopup/Root/" + std::string(button));
+        f.driver.Frames(2);
+        return tapped;
+    };
+    // Three scores of 0 make a level the checks refuse.
+    for (const char* star : {"Score1", "Score2", "Score3"})
+        ASSERT_TRUE(f.TypeInto(fmt::format("ScoreComponent/{}/Field", star), "0")) << f.error;
+    ASSERT_TRUE(f.TypeInto("OverviewComponent/Number/Index/Field", "2")) << f.error;
+    ASSERT_TRUE(f.Tap("OverviewComponent/Number/Go")) << f.error;
+    ASSERT_TRUE(answer("Ok"));  // YES: the save is tried and refused
+    ASSERT_TRUE(answer("Ok"));  // the checks' message
+    EXPECT_EQ(f.inspector->LevelIndex(), 1);
+    EXPECT_TRUE(f.inspector->Modified());
+    EXPECT_EQ(
+        f.controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(GlobalSettingIndex::SCORE)->GetScore(3),
+        0);
+
+    ASSERT_TRUE(f.Tap("OverviewComponent/Number/Go")) << f.error;
+    ASSERT_TRUE(answer("Cancel"));  // NO
+    EXPECT_EQ(f.inspector->LevelIndex(), 2);
+    EXPECT_FALSE(f.inspector->Modified());
+    EXPECT_EQ(FieldText(f, "OverviewComponent/Number/Index/Field"), "2");
+    EXPECT_EQ(std::filesystem::last_write_time(file), saved);
+}
+
 TEST(SettingPanels, CameraStopsAreAddedEditedMovedAndRemovedAndEveryEditMarksTheLevel) {
     PanelFixture f;
     ASSERT_TRUE(f.Open(1));  // 7 columns, 9 rows
@@ -281,6 +319,58 @@ TEST(SettingPanels, CameraStopsAreAddedEditedMovedAndRemovedAndEveryEditMarksThe
         f.Undo();
     EXPECT_TRUE(stops.empty());
     EXPECT_TRUE(f.Get<devtools::CameraComponent>("CameraComponent")->cameraDrawers.empty());
+}
+
+// A stop's rows are drawn anew after every add, move or remove; the edits made in the rows before
+// still undo and redo, and the board draws its camera frames again after each change of a stop.
+TEST(SettingPanels, AStopsEditsUndoAfterItsRowWasDrawnAgainAndTheBoardFollowsTheStops) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Open(1));
+    f.AddSetting(host::MakeRef<kestrova::CameraGlobalSetting>(f.initializer));
+    auto& stops = f.controller->GetGlobalSetting<kestrova::CameraGlobalSetting>(GlobalSettingIndex::CAMERA)
+                      ->parameter->cameraDetails;
+    const std::string row = "CameraComponent/Stops/CameraDrawer/";
+    ASSERT_TRUE(f.Tap("CameraComponent/Stops/Add")) << f.error;
+    int redraws = f.board.cameraRedraws;
+    EXPECT_GT(redraws, 0) << "an added stop is framed on the board";
+    ASSERT_TRUE(f.TypeInto(row + "Columns/MaxX/Field", "4")) << f.error;
+    EXPECT_GT(f.board.cameraRedraws, redraws) << "a narrower stop is framed again";
+    ASSERT_TRUE(f.TypeInto(row + "Offset/Field", "3")) << f.error;
+    ASSERT_TRUE(f.Choose(row + "Type/Choice", 1)) << f.error;
+    ASSERT_TRUE(f.Choose(row + "Mission1/Kind", 1)) << f.error;
+    ASSERT_NE(stops.at(0).missions.at(0), nullptr);
+    ASSERT_TRUE(f.Tap("CameraComponent/Stops/Add")) << f.error;
+    ASSERT_EQ(stops.size(), 2u);
+
+    const auto stopShown = [&] {
+        return fmt::format("{}-{} {} {} {}", stops[0].x.min, stops[0].x.max, stops[0].offset,
+                           static_cast<int>(stops[0].cameraType), stops[0].missions[0] != nullptr);
+    };
+    f.Undo();
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stopShown(), "0-4 3 1 true");
+    f.Undo();
+    EXPECT_EQ(stopShown(), "0-4 3 1 false");
+    f.Undo();
+    EXPECT_EQ(stopShown(), "0-4 3 0 false");
+    f.Undo();
+    EXPECT_EQ(stopShown(), "0-4 0 0 false");
+    EXPECT_EQ(FieldText(f, row + "Offset/Field"), "0");
+    redraws = f.board.cameraRedraws;
+    f.Undo();
+    EXPECT_EQ(stopShown(), "0-6 0 0 false");
+    EXPECT_EQ(FieldText(f, row + "Columns/MaxX/Field"), "6");
+    EXPECT_GT(f.board.cameraRedraws, redraws);
+    for (int i = 0; i < 4; ++i)
+        f.Redo();
+    EXPECT_EQ(stopShown(), "0-4 3 1 true");
+    EXPECT_EQ(FieldText(f, row + "Offset/Field"), "3");
+
+    // Every stop removed: the board is told, so its last frame goes too.
+    redraws = f.board.cameraRedraws;
+    ASSERT_TRUE(f.Tap(row + "Head/Remove")) << f.error;
+    EXPECT_TRUE(stops.empty());
+    EXPECT_GT(f.board.cameraRedraws, redraws);
 }
 
 TEST(SettingPanels, AStopsGoalCountsOnlyTheTilesInsideIt) {
