@@ -485,6 +485,10 @@ void RunEditorCommand(EditorCommand command, EditInspector* inspector, bool take
             return RellunHelper::Instance().Undo();
         case EditorCommand::Redo:
             return RellunHelper::Instance().Redo();
+        case EditorCommand::Copy:
+            return CopyAndPasteHelper::Instance().Copy();
+        case EditorCommand::Paste:
+            return CopyAndPasteHelper::Instance().Paste();
         default:
             break;
     }

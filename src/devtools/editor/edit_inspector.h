@@ -206,7 +206,21 @@ class EditInspectorUI : public host::Component {
 
 // The key commands that the editor page and the stand-alone edit view both offer. Each acts only
 // while its host takes input; the level commands also need an inspector.
-enum class EditorCommand { Undo, Redo, SaveLevel, NewLevel, ResetLevel, PrevLevel, NextLevel };
+enum class EditorCommand { Undo, Redo, Copy, Paste, SaveLevel, NewLevel, ResetLevel, PrevLevel, NextLevel };
 void RunEditorCommand(EditorCommand command, EditInspector* inspector, bool takesInput);
+
+// The undo history's and the clipboard's keys of an editor host, which has Undo, Redo, Copy and
+// Paste: Command + Z, Command + Shift + Z, Command + C and Command + V, and the same with
+// Control on desktops without Command.
+template <class Host>
+void AddHistoryKeys(std::vector<ui::DeveloperCommand<Host>>& commands) {
+    using K = ui::KeyCode;
+    for (const K modifier : {K::LeftCommand, K::LeftControl}) {
+        commands.push_back({"", {K::Z, {modifier}, "Undo"}, &Host::Undo});
+        commands.push_back({"", {K::Z, {modifier, K::LeftShift}, "Redo"}, &Host::Redo});
+        commands.push_back({"", {K::C, {modifier}, "Copy"}, &Host::Copy});
+        commands.push_back({"", {K::V, {modifier}, "Paste"}, &Host::Paste});
+    }
+}
 
 }  // namespace devtools

@@ -67,22 +67,17 @@ EditInspector* EditPage::Inspector() const {
 
 const std::vector<ui::DeveloperCommand<EditPage>>& EditPage::DeveloperCommands() {
     using K = ui::KeyCode;
-    static const std::vector<ui::DeveloperCommand<EditPage>> commands{
-        {"", {K::A, {}, "게임 실행"}, &EditPage::Play},
-        {"", {K::Alpha1, {}, "레디 라인부스터 활성화"}, &EditPage::ActivateBooster1},
-        {"", {K::Alpha2, {}, "레디 폭탄부스터 활성화"}, &EditPage::ActivateBooster2},
-        {"", {K::Alpha3, {}, "레디 레인보우부스터 활성화"}, &EditPage::ActivateBooster3},
-        {"", {K::Alpha4, {}, "레디 라인+폭탄부스터 활성화"}, &EditPage::ActivateBooster4},
-        // The undo history and the clipboard: Command on desktops that have it, else Control.
-        {"", {K::Z, {K::LeftCommand}, "Undo"}, &EditPage::Undo},
-        {"", {K::Z, {K::LeftControl}, "Undo"}, &EditPage::Undo},
-        {"", {K::Z, {K::LeftCommand, K::LeftShift}, "Redo"}, &EditPage::Redo},
-        {"", {K::Z, {K::LeftControl, K::LeftShift}, "Redo"}, &EditPage::Redo},
-        {"", {K::C, {K::LeftCommand}, "Copy"}, &EditPage::Copy},
-        {"", {K::C, {K::LeftControl}, "Copy"}, &EditPage::Copy},
-        {"", {K::V, {K::LeftCommand}, "Paste"}, &EditPage::Paste},
-        {"", {K::V, {K::LeftControl}, "Paste"}, &EditPage::Paste},
-    };
+    static const std::vector<ui::DeveloperCommand<EditPage>> commands = [] {
+        std::vector<ui::DeveloperCommand<EditPage>> list{
+            {"", {K::A, {}, "게임 실행"}, &EditPage::Play},
+            {"", {K::Alpha1, {}, "레디 라인부스터 활성화"}, &EditPage::ActivateBooster1},
+            {"", {K::Alpha2, {}, "레디 폭탄부스터 활성화"}, &EditPage::ActivateBooster2},
+            {"", {K::Alpha3, {}, "레디 레인보우부스터 활성화"}, &EditPage::ActivateBooster3},
+            {"", {K::Alpha4, {}, "레디 라인+폭탄부스터 활성화"}, &EditPage::ActivateBooster4},
+        };
+        AddHistoryKeys(list);
+        return list;
+    }();
     return commands;
 }
 
@@ -391,11 +386,11 @@ void EditPage::Redo() {
 }
 
 void EditPage::Copy() {
-    if (TakesInput()) CopyAndPasteHelper::Instance().Copy();
+    RunEditorCommand(EditorCommand::Copy, Inspector(), TakesInput());
 }
 
 void EditPage::Paste() {
-    if (TakesInput()) CopyAndPasteHelper::Instance().Paste();
+    RunEditorCommand(EditorCommand::Paste, Inspector(), TakesInput());
 }
 
 void EditPage::NewLevel() {

@@ -35,9 +35,13 @@ EditInspector* EditView::Inspector() const {
 
 const std::vector<ui::DeveloperCommand<EditView>>& EditView::DeveloperCommands() {
     using K = ui::KeyCode;
-    static const std::vector<ui::DeveloperCommand<EditView>> commands{
-        {"", {K::A, {}, "게임 실행"}, &EditView::Play},
-    };
+    static const std::vector<ui::DeveloperCommand<EditView>> commands = [] {
+        std::vector<ui::DeveloperCommand<EditView>> list{
+            {"", {K::A, {}, "게임 실행"}, &EditView::Play},
+        };
+        AddHistoryKeys(list);
+        return list;
+    }();
     return commands;
 }
 
@@ -158,6 +162,14 @@ void EditView::Undo() {
 
 void EditView::Redo() {
     RunEditorCommand(EditorCommand::Redo, Inspector(), TakesInput());
+}
+
+void EditView::Copy() {
+    RunEditorCommand(EditorCommand::Copy, Inspector(), TakesInput());
+}
+
+void EditView::Paste() {
+    RunEditorCommand(EditorCommand::Paste, Inspector(), TakesInput());
 }
 
 void EditView::SaveLevel() {

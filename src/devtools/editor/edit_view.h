@@ -87,6 +87,8 @@ class EditView : public host::Component, public kestrova::IEntityEventListener {
     void ResetTimeScale();
     void Undo();
     void Redo();
+    void Copy();
+    void Paste();
     void SaveLevel();
     void NewLevel();
     void ResetLevel();

@@ -137,6 +137,55 @@ TEST_F(EditViewTest, OpensOnceWithItsSettingsOnANewLevelAndPlaysOnlyWhenSaved) {
     ExpectNoErrors();
 }
 
+// The stand-alone view takes the undo history's and the clipboard's keys as the editor page does:
+// a tile copied with Control + C lands with Control + V, and Control + Z and Control + Shift + Z
+// take the paste back and do it again.
+TEST_F(EditViewTest, CopiesPastesUndoesAndRedoesByItsKeys) {
+    ASSERT_TRUE(driver.OpenWindow({.width = 720, .height = 1280, .offscreen = true})) << driver.Error();
+    Entry().Initialize(settings);
+    ASSERT_NE(Entry().ShowEditor(), nullptr) << LastError();
+    ASSERT_TRUE(Opened());
+    driver.Frames(3);
+    auto* board = View()->editGameView.Get();
+    const auto tapTile = [&](int x, int y) {
+        driver.TapAt(driver.ScreenPoint(board->GetTileView(*ViewLevel()->GetTile(x, y))->GetNode()));
+        driver.Frames(2);
+    };
+    auto* tool = View()->editTool.Get();
+    kestrova::view::EntityView* blocker = nullptr;
+    for (const auto& handle : tool->Tools())
+        if (auto* sample = handle.Get();
+            sample && sample->entity &&
+            kestrova::view::ViewFactory::ItemName(*sample->entity) == "CustomFixedBlockerPiece")
+            blocker = sample;
+    ASSERT_NE(blocker, nullptr);
+    tool->ScrollRows(-1000);
+    for (int row = 0; row < 40 && !blocker->GetNode().IsActiveInHierarchy(); ++row)
+        tool->ScrollRows(1);
+    driver.Frame();
+    ASSERT_TRUE(driver.TapAt(driver.ScreenPoint(blocker->GetNode())));
+    driver.Frames(2);
+    tapTile(1, 1);
+    driver.PressKey(KeyCode::Escape);
+    const auto blocked = [&](int x, int y) {
+        return ViewLevel()->GetTile(x, y)->HasEntity(blocker->entity->Index());
+    };
+    ASSERT_TRUE(blocked(1, 1));
+    ASSERT_FALSE(blocked(5, 5));
+
+    tapTile(1, 1);
+    driver.PressKey(KeyCode::C, {KeyCode::LeftControl});
+    tapTile(5, 5);
+    driver.PressKey(KeyCode::V, {KeyCode::LeftControl});
+    EXPECT_TRUE(blocked(5, 5));
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl});
+    EXPECT_FALSE(blocked(5, 5));
+    EXPECT_TRUE(blocked(1, 1));
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl, KeyCode::LeftShift});
+    EXPECT_TRUE(blocked(5, 5));
+    ExpectNoErrors();
+}
+
 TEST_F(EditViewTest, AWideScreenGetsTheSideBySideLayout) {
     ASSERT_TRUE(driver.OpenWindow({.width = 1280, .height = 720, .offscreen = true})) << driver.Error();
     driver.Frames(2);
