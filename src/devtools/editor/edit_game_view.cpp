@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "devtools/editor/copy_paste_handler.h"
 #include "devtools/editor/edit_inspector.h"
@@ -25,6 +28,7 @@
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/serializer/json_serializer.h"
 #include "kestrova/serializer/level_names.h"
 #include "kestrova_view/board/tile_debug_view.h"
 #include "kestrova_view/board/tile_view.h"
@@ -818,30 +822,47 @@ void EditGameView::ShowPiecePopup() {
     if (!popupCreator || !controller_) return;
     Tile* tile = TileAt(EditorInput::Instance().MousePosition(), false);
     if (!tile) return;
-    host::Handle<EditGameView> self(this);
     host::Ref<Tile> target(tile);
     for (const auto& entity : tile->entities) {
-        if (auto* creator = dynamic_cast<kestrova::Creator*>(entity.Get())) {
-            host::Ref<kestrova::Entity> held(creator);
-            popupCreator->CreateSelectionPopup(*creator, [self, target, held] {
-                if (auto* view = self.Get(); view && view->controller_) {
-                    view->controller_->OnChangeEntity(*target, *held);
-                    view->MarkModified();
-                }
-            });
-        }
+        if (auto* creator = dynamic_cast<kestrova::Creator*>(entity.Get()))
+            popupCreator->CreateSelectionPopup(*creator, PickerClosed(target, entity));
     }
     for (const auto& entity : tile->entities) {
-        if (auto* piece = dynamic_cast<kestrova::CollectColorPiece*>(entity.Get())) {
-            host::Ref<kestrova::Entity> held(piece);
-            popupCreator->CreateCollectColorPopup(*piece, [self, target, held] {
-                if (auto* view = self.Get(); view && view->controller_) {
-                    view->controller_->OnChangeEntity(*target, *held);
-                    view->MarkModified();
-                }
-            });
-        }
+        if (auto* piece = dynamic_cast<kestrova::CollectColorPiece*>(entity.Get()))
+            popupCreator->CreateCollectColorPopup(*piece, PickerClosed(target, entity));
     }
+}
+
+std::function<void()> EditGameView::PickerClosed(host::Ref<Tile> target, host::Ref<kestrova::Entity> piece) {
+    host::Handle<EditGameView> self(this);
+    host::Ref<kestrova::Entity> before = piece->Clone();
+    std::string levelBefore = kestrova::json_level::Save(*controller_);
+    return [self, target, piece, before, levelBefore] {
+        auto* view = self.Get();
+        if (!view || !view->controller_) return;
+        view->controller_->OnChangeEntity(*target, *piece);
+        // A picker closed with nothing changed is no edit.
+        if (kestrova::json_level::Save(*view->controller_) == levelBefore) return;
+        // The picker wrote its piece as it went: the first run only records that; an undo puts
+        // the piece back as it was, a redo as the picker left it.
+        const auto put = [self, target](const host::Ref<kestrova::Entity>& entity) {
+            auto* live = self.Get();
+            if (!live || !live->controller_) return;
+            entity->Apply(*live->controller_, target.Get());
+            live->MarkModified();
+        };
+        auto recorded = std::make_shared<bool>(false);
+        host::Ref<kestrova::Entity> after = piece->Clone();
+        RellunHelper::Instance().Do(
+            [put, after, recorded, self] {
+                if (std::exchange(*recorded, true)) {
+                    put(after);
+                } else if (auto* live = self.Get()) {
+                    live->MarkModified();
+                }
+            },
+            [put, before] { put(before); });
+    };
 }
 
 }  // namespace devtools

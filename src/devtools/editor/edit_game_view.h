@@ -12,6 +12,7 @@
 // that size and scrolls: with Shift held a left drag moves it, and the mini-map shows the whole
 // board with a frame around the part in view.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -188,6 +189,8 @@ class EditGameView : public kestrova::view::GameView, public kestrova::IEditGame
     // Moves the highest layer drawn one layer down (-1) or up (+1) among those on the board.
     void StepVisibleLayer(int step);
     void MarkModified();
+    // What runs when a piece's picker closes: the piece's edits become one undoable step.
+    std::function<void()> PickerClosed(host::Ref<kestrova::Tile> target, host::Ref<kestrova::Entity> piece);
     glm::vec2 ToWorld(glm::vec2 pixel) const;
     void InitializeWheelKeyCodeCombinations();
 

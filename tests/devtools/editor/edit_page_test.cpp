@@ -244,7 +244,8 @@ TEST_F(EditorFixture, ALevelSavedAndReopenedPlaysAsDrawn) {
 }
 
 // C over a creator opens its spawn list at the pointer; a toggle there changes the creator, and
-// closing the list (here by the back key) marks the level modified.
+// closing the list (here by the back key) marks the level modified and makes the change one
+// undoable step.
 TEST_F(EditorFixture, CreatorPickerEditsTheSpawnList) {
     ASSERT_TRUE(OpenEditor());
     auto* creatorTile = Level()->GetTile(4, 9);
@@ -270,6 +271,28 @@ TEST_F(EditorFixture, CreatorPickerEditsTheSpawnList) {
     EXPECT_EQ(devtools::PopupUtility::Instance().CurrentPopup(), nullptr);
     EXPECT_TRUE(Inspector()->Modified());
     EXPECT_TRUE(PageShown(devtools::EditPage::kPageName));
+
+    // The picker's edit is one step of the history: undone and redone by the keys.
+    const auto selected = [&] {
+        auto* now = dynamic_cast<kestrova::Creator*>(creatorTile->GetEntity(kestrova::Layer::CREATOR));
+        return now ? now->GetParameter()->creatorSelections.at(0).selected : before;
+    };
+    const std::size_t done = devtools::RellunHelper::Instance().DoneCount();
+    Inspector()->SetModified(false);
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl});
+    EXPECT_EQ(selected(), before);
+    EXPECT_TRUE(Inspector()->Modified());
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl, KeyCode::LeftShift});
+    EXPECT_NE(selected(), before);
+    // Opened and closed with nothing changed, it adds no step.
+    MoveMouse(PixelOf(*creatorTile));
+    driver.PressKey(KeyCode::C);
+    ASSERT_NE(devtools::PopupUtility::Instance().CurrentPopup(), nullptr);
+    driver.Frames(2);
+    driver.PressKey(KeyCode::Escape);
+    EXPECT_EQ(devtools::PopupUtility::Instance().CurrentPopup(), nullptr);
+    EXPECT_EQ(devtools::RellunHelper::Instance().DoneCount(), done);
+    ExpectNoErrors();
 }
 
 }  // namespace
