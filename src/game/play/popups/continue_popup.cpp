@@ -174,7 +174,8 @@ void ContinuePopup::OnWillEnter(const ui::HandlerParam& param) {
     SetUpUIs();
     // The wallet shows over the offer.
     ShowStatusOverPopup();
-    LogHelper::CreateChanceLoggerIfNotExist(GetWhere(), common_log::How::EVENT_EXPOSURE);
+    chanceZone_ = GetWhere();
+    LogHelper::CreateChanceLoggerIfNotExist(chanceZone_, common_log::How::EVENT_EXPOSURE);
     platform::analytics::AnalyticsHelper::LogEvent(
         "continue",
         {platform::analytics::ParamValue(foundation::DeviceNetwork::Instance().isAvailable()),
@@ -230,7 +231,7 @@ void ContinuePopup::SetUpBonus() {
 
 void ContinuePopup::OnClickPlayOn() {
     ButtonFeedback();
-    LogHelper::ChanceClassification(GetWhere(), common_log::Classification::USECOIN, "playon");
+    LogHelper::ChanceClassification(chanceZone_, common_log::Classification::USECOIN, "playon");
     if (!continueReward_) return;
     const int price = continueReward_->cost;
     if (Wallet::GetItemCount(std::string(item::kCoin)) < price) {
@@ -242,7 +243,7 @@ void ContinuePopup::OnClickPlayOn() {
         }
         return;
     }
-    LogHelper::EndChanceProcessIfExist(GetWhere(), "success");
+    LogHelper::EndChanceProcessIfExist(chanceZone_, "success");
     LogHelper::SendUseCoinLog(GetWhere(), price);
     if (!Wallet::Use(std::string(item::kCoin), price, GetWhere())) return;
     ContinueVideoGuide::OnContinueWithCoin();
@@ -264,7 +265,7 @@ void ContinuePopup::OnClickPlayOnVideo() {
         ShowToast("The Ad is currently unavailable!");
         return;
     }
-    const std::string where = GetWhere();
+    const std::string where = chanceZone_;
     LogHelper::ChanceClassification(where, common_log::Classification::REWARD, "watchad");
     const host::Handle<ContinuePopup> self(this);
     RewardVideoAds::ShowVideoAd(zone, [self, zone, where](Video::Result result) {
@@ -384,6 +385,11 @@ host::Task<> ContinuePopup::OfferDontGiveUp() {
 void ContinuePopup::OnWillLeave() {
     BasePopupHandler::OnWillLeave();
     HideStatusUnderPopup();
+}
+
+void ContinuePopup::OnDidLeave() {
+    BasePopupHandler::OnDidLeave();
+    LogHelper::RemoveChanceProcessIfExist(chanceZone_);
 }
 
 }  // namespace game

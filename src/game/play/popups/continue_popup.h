@@ -114,6 +114,7 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     void OnWillEnter(const ui::HandlerParam& param) override;
     void OnDidEnter(const ui::HandlerParam& param) override;
     void OnWillLeave() override;
+    void OnDidLeave() override;
     // A special bundle bought from the strip of bundles under the offer.
     void Buy(ShopItem& shopItem) override;
     static host::Task<> BuyPremiumPass(host::Ref<ContinuePopup> self);
@@ -140,6 +141,10 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
 
     const ContinueInfo* continueReward_ = nullptr;
     bool is2ndDepth_ = false;
+    // The zone the offer's chance was opened under as the popup came up. Whether a video can be
+    // offered may change while the popup is up (a video shown, none loaded yet), and with it
+    // `GetWhere()`; the chance keeps its zone until the popup leaves.
+    std::string chanceZone_;
     bool givingUp_ = false;  // the give-up is under way: a second press does not start another
 };
 

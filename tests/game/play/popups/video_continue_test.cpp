@@ -144,6 +144,37 @@ TEST_F(VideoContinueTest, AVideoWatchedToItsEndContinuesAndOneClosedEarlyDoesNot
               platform::promotion::ContinueVideoStatus::ContinuedWithVideo);
 }
 
+// The offer's chance keeps the zone it was opened under while the popup is up: once a video
+// has been closed early and the network has none to show next, paying coins is still that
+// chance's end, not a log of a zone that was never opened.
+TEST_F(VideoContinueTest, PayingAfterTheVideoWentAwayEndsTheOffersOwnChance) {
+    AdManager& ads = StartAds();
+    ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowVideo(); }));
+    logs_test::RecordedLogs logs;
+    auto answer = LoseLevel(19);
+    ASSERT_TRUE(VideoOffered());
+    Switches({{"noFill", true}});
+    ASSERT_TRUE(Tap(kVideoButton));
+    ASSERT_TRUE(FramesUntil([] { return HouseAdScreen::Current() != nullptr; }));
+    FramesUntil([] { return false; }, 1);
+    ASSERT_TRUE(driver.Tap("HouseAd/Root/Close")) << driver.Error();
+    ASSERT_TRUE(FramesUntil([&] { return !ads.IsPossibleToShowVideo(); }));
+    ASSERT_FALSE(ContinuePopup::CanWatchVideoAd());
+
+    Coins(5000);
+    ASSERT_TRUE(Tap("ContinuePopup/Root/First/Play/Button"));
+    Settle();
+    ExpectNoErrors();
+    EXPECT_EQ(ResultOf(answer), ContinueResult::Continue);
+    using Chance = std::vector<std::string>;
+    std::vector<Chance> chances;
+    for (const auto& v : logs.Events("Chanceinfo"))
+        chances.emplace_back(v.begin(), v.begin() + 5);
+    EXPECT_EQ(chances,
+              (std::vector<Chance>{{"reward", "fail", "event_exposure", "continue_1_ad", "watchad"},
+                                   {"usecoin", "success", "event_exposure", "continue_1_ad", "playon"}}));
+}
+
 TEST_F(VideoContinueTest, EachFurtherVideoOfAnAdContinueIsAChanceOfItsOwn) {
     AdManager& ads = StartAds();
     ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowVideo(); }));
