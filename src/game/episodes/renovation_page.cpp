@@ -161,6 +161,7 @@ RenovationPage* RenovationPage::Current() {
 void RenovationPage::OnWillEnter(const ui::HandlerParam& param) {
     PageHandler::OnWillEnter(param);
     canEscape_ = true;
+    leaving_ = false;
     if (EM().LastShownEpisodeIndex() < EM().CurrentEpisodeIndex()) EM().ResetEpisode();
     auto* manager = RenovationManager::Instance();
     if (!manager) return;
@@ -189,11 +190,15 @@ host::Task<> RenovationPage::Redraw(bool isTaskAnimation) {
     co_await EpisodeSteps::UpdateProgress(status);
     co_await EpisodeSteps::GainReward(EpisodeSteps::RenovationRewardSource());
     if (renovationHandler) co_await renovationHandler->ShowTasks();
-    if (RenovationPageTutorialPopup::NeedShow() && PopupAvailable(RenovationPageTutorialPopup::kName)) {
+    if (!leaving_ && RenovationPageTutorialPopup::NeedShow() &&
+        PopupAvailable(RenovationPageTutorialPopup::kName)) {
         co_await EpisodeSteps::WaitForPopups();
-        (void)co_await ui::PopupManager::Instance().ShowAsync(RenovationPageTutorialPopup::kName);
+        // Left meanwhile (the back button is live once the bar has slid in): the tutorial waits
+        // for the next visit rather than holding the next page under its curtain.
+        if (!leaving_)
+            (void)co_await ui::PopupManager::Instance().ShowAsync(RenovationPageTutorialPopup::kName);
     }
-    MarkRenovationTutorialsSeen(true);
+    if (!leaving_) MarkRenovationTutorialsSeen(true);
 
     if (EM().CurrentTaskIndex() >= static_cast<int>(EM().CurrentEpisodeData().tasks.size())) {
         EM().AdvanceToNextEpisode();
@@ -229,6 +234,17 @@ void RenovationPage::OnEscape() {
 void RenovationPage::OnClickBack() {
     ButtonFeedback();
     ui::PageUtility::Change(kMainPage);
+}
+
+void RenovationPage::OnWillLeave() {
+    PageHandler::OnWillLeave();
+    leaving_ = true;
+    // The player found the page: the episode button's tutorial has done its work, whatever the
+    // page's own tutorial had come to.
+    ui::BasePopupHandler::SetHaveEverSeen(RenovationButtonTutorialPopup::kName, true);
+    // Its target is on this page, which is going.
+    if (ui::PopupManager::Instance().Contains(RenovationPageTutorialPopup::kName))
+        ui::PopupManager::Instance().CloseByName(RenovationPageTutorialPopup::kName);
 }
 
 void RenovationPage::OnDidLeave() {

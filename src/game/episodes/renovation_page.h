@@ -101,6 +101,7 @@ class RenovationPage : public ui::PageHandler {
     static RenovationPage* Current();
 
     void OnWillEnter(const ui::HandlerParam& param) override;
+    void OnWillLeave() override;
     void OnDidLeave() override;
     void OnEscape() override;
 
@@ -119,6 +120,9 @@ class RenovationPage : public ui::PageHandler {
 
   private:
     bool canEscape_ = true;
+    // From the moment a change away from the page begins: its redraw still runs through the
+    // change, but shows nothing more over the page that comes next.
+    bool leaving_ = false;
     int redraws_ = 0;
     std::optional<glm::vec2> topRest_;
 };

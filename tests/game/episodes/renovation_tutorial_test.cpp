@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/episodes/renovation_button.h"
+#include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
@@ -115,6 +116,36 @@ TEST_F(RenovationTutorialTest, AFirstTaskAlreadyPaidLeavesThePageFree) {
     EXPECT_FALSE(ui::PopupManager::Instance().Contains(RenovationPageTutorialPopup::kName)) << Why();
     EXPECT_FALSE(RenovationPageTutorialPopup::NeedShow());
     ASSERT_TRUE(Tap(Marker(1))) << "the page takes taps";
+}
+
+// The page's back button is live once the top bar has slid in, while the page still shows its
+// tasks: a player who leaves then finds the main page free, and the tutorial waits for the next
+// visit of the page.
+TEST_F(RenovationTutorialTest, LeavingThePageBeforeItsTutorialLeavesTheMainPageFree) {
+    StartAt(1, 0, 3);
+    ASSERT_TRUE(Tap(kEpisodeButton));
+    const std::string back = std::string(episodes_test::kRenovationPage) + "/BackRoot/Back";
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            PassStory();
+            auto* page = game::episode::RenovationPage::Current();
+            return page && TopPopup().empty() && !ui::PageManager::Instance().IsChanging() &&
+                   !foundation::ScreenLock::IsLock() && !foundation::ScreenMultiLock::IsLock() &&
+                   page->backButton && page->backButton->EnsureRect().anchoredPosition.x > 0;
+        },
+        20))
+        << PageState();
+    ASSERT_FALSE(ui::PopupManager::Instance().Contains(RenovationPageTutorialPopup::kName))
+        << "the tutorial comes after the tasks";
+    ASSERT_TRUE(Tap(back));
+    ASSERT_TRUE(WaitForPage()) << Why() << "; popup '" << TopPopup() << "', locked "
+                               << foundation::ScreenLock::IsLock() << foundation::ScreenMultiLock::IsLock();
+    FramesUntil([] { return false; }, 2);
+    EXPECT_FALSE(ui::PopupManager::Instance().Contains(RenovationPageTutorialPopup::kName)) << Why();
+    EXPECT_TRUE(RenovationPageTutorialPopup::NeedShow()) << "not seen: it shows on the next visit";
+
+    ASSERT_TRUE(Tap(kEpisodeButton));
+    ASSERT_TRUE(WaitForPopupPassingStories(RenovationPageTutorialPopup::kName)) << Why();
 }
 
 }  // namespace
