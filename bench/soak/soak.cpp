@@ -236,9 +236,9 @@ class Soak {
     static bool Playable() { return MainPageTakesTaps() || LevelTakesTaps(); }
 
     // The screen over the screen lock that waits for the player (a consent window, the consent
-    // form, an ad): the last one with something to press while the lock is held, or null.
+    // form, an ad): the last one with something to press, or null. The lock need not be held: an
+    // ad that shows in the restricted mode stays up after its show window has let the lock go.
     static host::Node* AboveLock() {
-        if (!foundation::ScreenLock::IsLock()) return nullptr;
         host::Node* found = nullptr;
         auto& scenes = host::App::Get().Service<host::SceneManager>();
         // They live in the scene kept across loads, which the loaded scenes leave out.
@@ -380,7 +380,7 @@ class Soak {
         if (host::Node* screen = AboveLock(); screen && AnswerAboveLock(*screen, true)) return;
         if (Playable()) return;
         if (host::Node* node = TopPopupNode()) {
-            for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Button"}) {
+            for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Tap", "Button"}) {
                 for (host::controls::Button* button : Buttons(node)) {
                     if (button->GetNode().name == name) {
                         TapButton(*button);
