@@ -475,17 +475,20 @@ void ANRLoggingTimeTracker::Dispose() {
 
 void ANRLoggingTimeTracker::TrySendLog() {
     CheckPoint(name + " :: End Process");
-    const auto total = TotalElapsedTime();
-    if (total > FirstWarnMilliSeconds) {
+    Report(name, TotalElapsedTime());
+    Debugger::Verbose(ExportDebugLog());
+}
+
+void ANRLoggingTimeTracker::Report(const std::string& name, std::int64_t milliseconds, bool toCrashLog) {
+    if (milliseconds > FirstWarnMilliSeconds) {
         LogHelper::SendAssertLog("ANRLoggingTimeTracker_" + name + "_FistWarn",
                                  fmt::format("The process took more than {} ms.", FirstWarnMilliSeconds),
-                                 true);
-    } else if (total > SecondWarnMilliSeconds) {
+                                 toCrashLog);
+    } else if (milliseconds > SecondWarnMilliSeconds) {
         LogHelper::SendAssertLog("ANRLoggingTimeTracker_" + name + "_SecondWarn",
                                  fmt::format("The process took more than {} ms.", SecondWarnMilliSeconds),
-                                 true);
+                                 toCrashLog);
     }
-    Debugger::Verbose(ExportDebugLog());
 }
 
 std::string ANRLoggingTimeTracker::ExportDebugLog() const {

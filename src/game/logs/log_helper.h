@@ -5,6 +5,7 @@
 // exposure events, asserts with the game's context, and the connection-step funnel of the first
 // minutes. Also the slow-process tracker. Main thread only.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -107,6 +108,9 @@ class ANRLoggingTimeTracker : public foundation::TimeTracker {
 
     // A tracker from the pool, named and started; hand it back with Dispose (the holder does).
     static ANRLoggingTimeTracker& Get(const std::string& name);
+    // The assert record of a process of `name` that took `milliseconds`, when that is too long;
+    // also for processes timed elsewhere. `toCrashLog` false leaves the crash log to the caller.
+    static void Report(const std::string& name, std::int64_t milliseconds, bool toCrashLog = true);
     std::string ExportDebugLog() const override;
     void Dispose() override;
 

@@ -298,6 +298,10 @@ void InstallGame(host::App& app) {
         LogHelper::SendSlLogOnGCPD();
     };
     hooks.onLoadingDone = &LogHelper::SendSlLogOnEndLoading;
+    // The records of slow steps; the director's timer has logged the stall itself.
+    hooks.onStepTimed = [](const std::string& name, std::int64_t milliseconds) {
+        ANRLoggingTimeTracker::Report(name, milliseconds, false);
+    };
 
     // Reminders: the lives reminder when lives are counted and not full, the daily gift's while
     // its calendar has gifts left for the player.

@@ -44,6 +44,7 @@ StallTimer::~StallTimer() {
     } else if (ms > 1250) {
         host::LogWarning(kCategory, "{} took {:.0f} ms", name_, ms);
     }
+    if (const auto& timed = StartupHooks::Instance().onStepTimed) timed(name_, static_cast<std::int64_t>(ms));
 }
 
 bool Director::IsDirectorInitialized() {

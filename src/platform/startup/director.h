@@ -7,6 +7,7 @@
 //
 //   co_await platform::Director::Initialize();   // a second call returns at once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,9 @@ struct StartupHooks {
     std::function<void()> onLoadingDone;
     // Whether the device has any network; a desktop always has one.
     std::function<bool()> isNetworkReachable = [] { return true; };
+    // A timed start-up step has ended after `milliseconds`: the game sends the slow ones as it
+    // sends any slow process. The crash log hears of a stall from the timer itself.
+    std::function<void(const std::string& name, std::int64_t milliseconds)> onStepTimed;
 };
 
 class Director {
@@ -56,10 +60,10 @@ class Director {
     static void StartAdManager();
 };
 
-// Reports a start-up step that stalls: a warning above 1250 ms, an assertion above 2500 ms, of
-// wall-clock time (a stall freezes the player's screen; a virtual clock that runs frames as fast
-// as they come would count a short network wait many times over). Closed on every exit of its
-// scope.
+// Times a start-up step on the wall clock (a stall freezes the player's screen; a virtual clock
+// that runs frames as fast as they come would count a short network wait many times over). A
+// stall is a warning above 1250 ms and an assertion above 2500 ms; every step's time goes to
+// StartupHooks::onStepTimed. Closed on every exit of its scope.
 class StallTimer {
   public:
     explicit StallTimer(std::string name);
