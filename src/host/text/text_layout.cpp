@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace host::text {
 namespace {
@@ -137,11 +138,31 @@ struct Item {
     bool space = false;
     bool newline = false;
     bool breakAfter = false;  // a line may break after this item
+    bool opening = false;     // an opening bracket or quote: no break after it
+    bool closing = false;     // closing punctuation: no break before it
 };
 
+bool IsHangul(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7FF);
+}
+
+// Kana and ideographs may break between any two; Korean breaks between words, like Latin text.
 bool IsBreakingCodepoint(char32_t c) {
-    // Ideographs and Hangul syllables may break anywhere.
-    return (c >= 0x3040 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF);
+    return c >= 0x3040 && c <= 0x9FFF && !IsHangul(c);
+}
+
+bool IsOpeningPunctuation(char32_t c) {
+    static constexpr std::u32string_view kOpening =
+        U"([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\uFF08\uFF3B\uFF5B";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
+bool IsClosingPunctuation(char32_t c) {
+    static constexpr std::u32string_view kClosing =
+        U")]}.,!?:;%\u2019\u201D\u2026\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015\uFF01\uFF09\uFF0C"
+        U"\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D";
+    return kClosing.find(c) != std::u32string_view::npos;
 }
 
 std::vector<Item> Shape(const FontSet& fonts, const std::vector<Span>& spans, float size) {
@@ -207,13 +228,19 @@ std::vector<Item> Shape(const FontSet& fonts, const std::vector<Span>& spans, fl
                 item.descent = descent;
                 item.lineHeight = lineHeight;
                 item.space = codepoint == U' ' || codepoint == U'\t';
-                item.breakAfter = item.space || IsBreakingCodepoint(codepoint) || codepoint == U'-';
+                item.opening = IsOpeningPunctuation(codepoint);
+                item.closing = IsClosingPunctuation(codepoint);
+                item.breakAfter =
+                    !item.opening && (item.space || IsBreakingCodepoint(codepoint) || codepoint == U'-');
                 items.push_back(item);
             }
             start = end;
         }
     }
     hb_buffer_destroy(buffer);
+    // Closing punctuation stays on the line of what it closes.
+    for (std::size_t i = 0; i + 1 < items.size(); ++i)
+        if (items[i + 1].closing) items[i].breakAfter = false;
     return items;
 }
 
@@ -261,7 +288,14 @@ std::vector<Line> BreakLines(const std::vector<Item>& items, float maxWidth, boo
                 for (std::size_t j = line.first; j < i; ++j)
                     penX += items[j].advance;
             } else {
-                finish(i, i);  // a word longer than the line breaks where it must
+                // A word longer than the line breaks where it must, yet not before closing
+                // punctuation or after an opening bracket while the line has room to give.
+                std::size_t at = i;
+                while (at > line.first + 1 && (items[at].closing || items[at - 1].opening))
+                    --at;
+                finish(at, at);
+                for (std::size_t j = at; j < i; ++j)
+                    penX += items[j].advance;
             }
         }
         penX += item.advance;

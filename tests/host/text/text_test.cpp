@@ -119,6 +119,53 @@ TEST(TextLayout, HangulFallsBackToTheKoreanFace) {
     EXPECT_GT(preferred.x, 0);
 }
 
+// The lines a left-aligned text was laid out in, as the letters of each (spaces draw no glyph).
+std::vector<std::string> LinesOf(std::string_view text, const host::text::TextLayout& layout) {
+    std::vector<std::string> letters;  // each letter's UTF-8 bytes, spaces left out
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (text[i] != ' ') letters.emplace_back(text.substr(i, length));
+        i += length;
+    }
+    std::vector<std::string> lines;
+    float previousX = 0;
+    for (std::size_t g = 0; g < layout.glyphs.size() && g < letters.size(); ++g) {
+        if (lines.empty() || layout.glyphs[g].min.x < previousX) lines.emplace_back();
+        previousX = layout.glyphs[g].min.x;
+        lines.back() += letters[g];
+    }
+    return lines;
+}
+
+// Korean wraps between words; a word is split only when it alone is wider than the line, and no
+// line starts with closing punctuation or ends with an opening bracket.
+TEST(TextLayout, HangulBreaksBetweenWordsAndKeepsBracketsWithTheirWord) {
+    struct Case {
+        const char* text;
+        const char* fits;  // the widest start of the text that fits the line
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"개인정보 수집 및 이용 동의 (필수)",
+         "개인정보 수집 및 이용 동의 (필수",
+         {"개인정보수집및이용동의", "(필수)"}},
+        {"약관에 동의합니다", "약관에 동의합", {"약관에", "동의합니다"}},
+        {"가나다라마바사아자차", "가나다라마", {"가나다라마", "바사아자차"}},
+        {"(가나다라마)", "(가나다라마", {"(가나다라", "마)"}},
+        {"가나다라마바(사", "가나다라마바(", {"가나다라마바", "(사"}},
+    };
+    TextStyle style;
+    style.horizontal = host::text::HorizontalAlign::Left;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const float width = host::text::PreferredSize(Fonts(), c.fits, style).x + 0.5f;
+        const auto layout = LayoutText(Fonts(), c.text, style, {width, 0});
+        EXPECT_EQ(LinesOf(c.text, layout), c.lines);
+        EXPECT_EQ(layout.lineCount, static_cast<int>(c.lines.size()));
+    }
+}
+
 TEST(GlyphAtlas, AFontLoadedAgainFindsItsGlyphsWhereTheyWere) {
     // As at each start of the app: fonts loaded, used and dropped, then loaded again.
     auto layOut = [] {
