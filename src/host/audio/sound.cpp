@@ -152,14 +152,14 @@ Mixer::~Mixer() {
 
 bool Mixer::SlotPlaying(const Slot& slot) const {
     if (!slot.buffer) return false;
-    if (!device_) return slot.playing;
+    if (slot.held || !device_) return slot.playing;
     ALint state = AL_STOPPED;
     alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
 Voice Mixer::Play(const Ref<SoundBuffer>& buffer, PlayOptions options) {
-    if (!buffer) return {};
+    if (!buffer || (paused_ && !options.loop)) return {};
     // A free voice, else the one that started first and does not loop.
     int chosen = -1;
     for (std::size_t i = 0; i < slots_.size() && chosen < 0; ++i) {
@@ -183,6 +183,7 @@ Voice Mixer::Play(const Ref<SoundBuffer>& buffer, PlayOptions options) {
     slot.pitch = std::max(0.01f, options.pitch);
     slot.volume = std::clamp(options.volume, 0.0f, 1.0f);
     slot.playing = true;
+    slot.held = paused_;
     slot.remaining = buffer->Duration() / slot.pitch;
     if (device_) {
         alSourceStop(slot.source);
@@ -190,7 +191,7 @@ Voice Mixer::Play(const Ref<SoundBuffer>& buffer, PlayOptions options) {
         alSourcef(slot.source, AL_GAIN, slot.volume * master_);
         alSourcef(slot.source, AL_PITCH, slot.pitch);
         alSourcei(slot.source, AL_LOOPING, options.loop ? AL_TRUE : AL_FALSE);
-        alSourcePlay(slot.source);
+        if (!slot.held) alSourcePlay(slot.source);
     }
     return Voice(this, chosen, slot.generation);
 }
@@ -199,6 +200,28 @@ void Mixer::StopAll() {
     for (auto& slot : slots_) {
         if (device_) alSourceStop(slot.source);
         slot.playing = false;
+        slot.held = false;
+    }
+}
+
+void Mixer::Pause() {
+    if (paused_) return;
+    paused_ = true;
+    for (auto& slot : slots_) {
+        if (!SlotPlaying(slot)) continue;
+        slot.held = true;
+        if (device_) alSourcePause(slot.source);
+    }
+}
+
+void Mixer::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    for (auto& slot : slots_) {
+        if (!slot.held) continue;
+        slot.held = false;
+        // A paused source plays on from where it stopped, one set up during the pause from its start.
+        if (device_ && slot.playing) alSourcePlay(slot.source);
     }
 }
 
@@ -210,7 +233,7 @@ void Mixer::SetMasterVolume(float volume) {
 }
 
 void Mixer::Update(double deltaSeconds) {
-    if (device_) return;
+    if (device_ || paused_) return;
     for (auto& slot : slots_) {
         if (!slot.playing || slot.loop) continue;
         slot.remaining -= deltaSeconds;
@@ -245,6 +268,7 @@ void Voice::Stop() {
     if (auto* slot = mixer_->Find(slot_, generation_)) {
         if (mixer_->device_) alSourceStop(slot->source);
         slot->playing = false;
+        slot->held = false;
     }
 }
 

@@ -97,6 +97,13 @@ class Mixer {
     // Also reaches the voices already playing.
     void SetMasterVolume(float volume);
     float MasterVolume() const noexcept { return master_; }
+    // Holds every voice where it is (a full-screen ad over the game); Resume plays them on from
+    // there. While paused, a new looping sound (music) waits for the resume and a new one-shot
+    // effect is dropped, since it would be heard late and out of place. A held voice counts as
+    // playing. Pausing twice or resuming a mixer that plays changes nothing.
+    void Pause();
+    void Resume();
+    bool IsPaused() const noexcept { return paused_; }
     // Advances silent voices; a no-op with a device.
     void Update(double deltaSeconds);
     int PlayingCount() const;
@@ -110,6 +117,7 @@ class Mixer {
         std::uint64_t started = 0;
         bool loop = false;
         bool playing = false;  // silent mode's own state
+        bool held = false;     // paused with the mixer, or started during the pause: plays on resume
         double remaining = 0;  // silent mode: seconds left
         float pitch = 1;
         float volume = 1;  // the voice's own; the device hears volume times the master volume
@@ -123,6 +131,7 @@ class Mixer {
     std::vector<Slot> slots_;
     std::uint64_t nextGeneration_ = 0;
     float master_ = 1;
+    bool paused_ = false;
     Subscription frame_;
 };
 

@@ -126,6 +126,8 @@ void Music::SetVolume(float volume) {
 }
 
 void Music::Update(double deltaSeconds) {
+    // Fades hold with the mixer's pause, as the pieces do.
+    if (mixer_.IsPaused()) return;
     const auto step = static_cast<float>(deltaSeconds);
     if (!current_.name.empty() && current_.level < 1) {
         current_.level = std::min(1.0f, current_.level + current_.rate * step);

@@ -589,7 +589,7 @@ HouseAdScreen* HouseAdScreen::Show(const HouseAd& ad, HouseAdFormat format, Hous
     screen->ad_ = ad;
     screen->format_ = format;
     screen->events_ = std::move(events);
-    screen->SilenceGame();
+    screen->PauseGameSound();
     scenes->KeepAcrossLoads(*node);
     return screen;
 }
@@ -673,18 +673,18 @@ void HouseAdScreen::OnDestroy() {
     if (auto closedEvent = std::move(events_.closed)) closedEvent();
 }
 
-void HouseAdScreen::SilenceGame() {
+void HouseAdScreen::PauseGameSound() {
     auto* mixer = host::App::Get().FindService<host::audio::Mixer>();
-    if (!mixer || gameVolume_) return;
-    gameVolume_ = mixer->MasterVolume();
-    mixer->SetMasterVolume(0);
+    if (!mixer || pausedBefore_) return;
+    pausedBefore_ = mixer->IsPaused();
+    mixer->Pause();
 }
 
 void HouseAdScreen::RestoreSound() {
-    if (!gameVolume_) return;
-    if (auto* mixer = host::App::Get().FindService<host::audio::Mixer>())
-        mixer->SetMasterVolume(*gameVolume_);
-    gameVolume_.reset();
+    if (!pausedBefore_) return;
+    auto* mixer = host::App::Get().FindService<host::audio::Mixer>();
+    if (mixer && !*pausedBefore_) mixer->Resume();
+    pausedBefore_.reset();
 }
 
 // ---- mediation

@@ -119,9 +119,10 @@ class HouseAdScreen : public host::Component {
   private:
     host::Task<> Play();
     void Close();
-    // The game is silent while a full-screen ad is up, as it is behind another app's; the
-    // volume it had comes back when the ad goes.
-    void SilenceGame();
+    // The game's sound is paused while a full-screen ad is up, as it is behind another app's:
+    // music and effects go on from where they were when the ad goes, and a pause that was on
+    // before the ad stays on.
+    void PauseGameSound();
     void RestoreSound();
 
     HouseAd ad_;
@@ -129,7 +130,7 @@ class HouseAdScreen : public host::Component {
     HouseAdEvents events_;
     bool rewardEarned_ = false;
     bool closed_ = false;
-    std::optional<float> gameVolume_;
+    std::optional<bool> pausedBefore_;  // set while this ad holds the game's sound
 };
 
 // Starts the network (at once: nothing to wait for on a desktop, but a load asked before the

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "host/audio/sound.h"
 #include "host/audio/synth.h"
@@ -84,6 +86,55 @@ TEST(Mixer, TakesTheOldestVoiceWhenFullAndOldHandlesGoStale) {
     first.Stop();  // must not stop the third
     EXPECT_TRUE(third.IsPlaying());
     EXPECT_EQ(mixer.PlayingCount(), 2);
+}
+
+// A full-screen ad pauses the game's sound: what plays holds its place, a new effect is dropped
+// and new music waits for the resume.
+TEST(Mixer, APauseHoldsEveryVoiceWhereItIsUntilTheResume) {
+    Mixer mixer(4, false);
+    auto effect = mixer.Play(Beep(0.5));
+    auto music = mixer.Play(Beep(0.1), {.loop = true});
+    mixer.Update(0.2);
+    mixer.Pause();
+    mixer.Pause();  // twice is once
+    EXPECT_TRUE(mixer.IsPaused());
+    EXPECT_FALSE(mixer.Play(Beep(0.5)));  // a tap's sound would come late after the ad
+    auto waiting = mixer.Play(Beep(0.1), {.loop = true});
+    EXPECT_TRUE(waiting);
+    mixer.Update(30);  // the ad runs
+    EXPECT_TRUE(effect.IsPlaying());
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(waiting.IsPlaying());
+    EXPECT_EQ(mixer.PlayingCount(), 3);
+    mixer.Resume();
+    mixer.Update(0.2);
+    EXPECT_TRUE(effect.IsPlaying()) << "0.1 s of the effect is left";
+    mixer.Update(0.2);
+    EXPECT_FALSE(effect.IsPlaying());
+    EXPECT_TRUE(waiting.IsPlaying());
+    // A voice stopped during a pause stays stopped; one-shot effects play again after the resume.
+    mixer.Pause();
+    waiting.Stop();
+    mixer.Resume();
+    EXPECT_FALSE(waiting.IsPlaying());
+    EXPECT_TRUE(mixer.Play(Beep(0.5)).IsPlaying());
+}
+
+TEST(Mixer, PausesAndResumesOnTheNullDevice) {
+    Mixer mixer;
+    if (!mixer.HasDevice()) GTEST_SKIP() << "no sound output here";
+    auto voice = mixer.Play(Beep(0.3));
+    auto later = Beep(0.3);
+    mixer.Pause();
+    auto music = mixer.Play(later, {.loop = true});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the device runs on its own clock
+    EXPECT_TRUE(voice.IsPlaying()) << "held, not played out";
+    EXPECT_TRUE(music.IsPlaying());
+    mixer.Resume();
+    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_TRUE(music.IsPlaying());
+    mixer.StopAll();
+    EXPECT_FALSE(music.IsPlaying());
 }
 
 TEST(Mixer, PlaysOnTheNullDevice) {

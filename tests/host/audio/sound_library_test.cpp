@@ -159,6 +159,22 @@ TEST_F(MusicTest, APieceFadingOutComesBackWhereItIs) {
     EXPECT_EQ(mixer.PlayingCount(), 0);
 }
 
+TEST_F(MusicTest, ACrossFadeHoldsWhileTheMixerIsPaused) {
+    Music music(mixer, library);
+    music.Play("calm", 0);
+    music.Play("busy", 1.0);
+    Run(music, 0.4);
+    mixer.Pause();
+    Run(music, 5);
+    EXPECT_NEAR(music.CurrentLevel(), 0.4f, 0.01f);
+    EXPECT_EQ(music.FadingCount(), 1);
+    EXPECT_EQ(mixer.PlayingCount(), 2);
+    mixer.Resume();
+    Run(music, 0.7);
+    EXPECT_EQ(music.CurrentLevel(), 1.0f);
+    EXPECT_EQ(mixer.PlayingCount(), 1);
+}
+
 TEST_F(MusicTest, TheAppsPlayerFadesOnItsFramesFromItsContentFolder) {
     host::App app{host::AppOptions{.virtualClock = true}};
     app.Service<host::Resources>().SetRoot(root);

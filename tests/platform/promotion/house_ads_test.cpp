@@ -138,13 +138,18 @@ TEST_F(HouseAdsTest, ARewardedVideoCompletesOnlyWhenWatchedToItsEnd) {
     AdManager& ads = StartAds();
     ASSERT_TRUE(VideoLoaded(ads));
 
-    // Watched to the end, then closed by the player; the game is silent meanwhile.
+    const auto loop = host::audio::SoundBuffer::FromSamples(std::vector<std::int16_t>(4410, 1000));
+    const auto music = mixer->Play(loop, {.loop = true});
+
+    // Watched to the end, then closed by the player; the game's sound is paused meanwhile.
     auto watched = WatchVideo(ads, [&] {
-        EXPECT_EQ(mixer->MasterVolume(), 0);
+        EXPECT_TRUE(mixer->IsPaused());
         EXPECT_TRUE(FramesUntil([] { return HouseAdScreen::Current()->RewardEarned(); }, 8));
         EXPECT_TRUE(driver->Tap(kClose)) << driver->Error();
     });
-    EXPECT_EQ(mixer->MasterVolume(), 0.8f);
+    EXPECT_FALSE(mixer->IsPaused());
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_EQ(mixer->MasterVolume(), 0.8f) << "the player's volume is left alone";
     EXPECT_EQ(watched, Video::Result::COMPLETE_SHOW);
     EXPECT_EQ(ads.ImpressionCount(), 1);
     // What the impression earned is in the player's totals and in the senders' user properties.
