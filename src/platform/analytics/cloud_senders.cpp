@@ -343,10 +343,12 @@ void AppsFlyerManager::InitializeInternal() {
     // The key stays out of the log: log lines reach crash reports.
     Debugger::Verbose("AppsFlyer::initSDK : " + appId);
     client.onConversionData = &AppsFlyerManager::StoreConversionData;
+    // The client runs before the callbacks: an event they send (the day of return) goes out
+    // after the start instead of waiting in memory for some later event.
+    isInitialized_ = true;
+    client.Start();
     for (const auto& callback : OnAfterInitialize())
         if (callback) callback();
-    client.Start();
-    isInitialized_ = true;
 }
 
 void AppsFlyerManager::TrackingONOFF(bool turnOff) {

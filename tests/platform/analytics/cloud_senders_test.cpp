@@ -137,6 +137,20 @@ TEST_F(CloudSendersTest, AttributionStartsWithTheAppIdAloneAndSendsWaitingEvents
     EXPECT_EQ(attribution->Waiting(), 0u);
 }
 
+TEST_F(CloudSendersTest, TheDayOfReturnReachesAttributionAsTheClientStartsWithoutWaitingForAnotherEvent) {
+    foundation::Profile::Instance().SetInstallTime(host::DateTime::Now() - host::TimeSpan::FromDays(7.2));
+    StartAttribution();
+    ASSERT_TRUE(RunWhile([&] { return services.Records("attribution").empty(); }));
+    const auto records = services.Records("attribution");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["name"], "af_d7");
+    EXPECT_EQ(records[0]["values"]["af_d7"], "1");
+    // It follows the client's start, and the day's event of the default senders goes beside it.
+    EXPECT_EQ(services.Records("attribution_start").size(), 1u);
+    ASSERT_TRUE(RunWhile([&] { return services.Records("cloud").empty(); }));
+    EXPECT_EQ(services.Records("cloud")[0]["name"], "d7");
+}
+
 class EuCloudSendersTest : public CloudSendersTest {
   protected:
     EuCloudSendersTest() : CloudSendersTest("DE") {}
