@@ -137,25 +137,45 @@ TEST_F(LevelLogsTest, AWonLevelSendsItsFifteenValuesAndALostOnePaidOnSendsItsSpe
     ExpectNoErrorsButSlowness();
 }
 
-TEST_F(LevelLogsTest, ALevelKilledInTheBackgroundIsReportedAsForceQuitAtTheNextLevelStart) {
-    Launch();
-    ASSERT_TRUE(WaitForTaps());
-    ASSERT_TRUE(TapTile(*ChooseTile(true)));
-    Driver().Frames(30);
-    App().SetPaused(true);
-    Driver().Frames(2);
-    Kill();
-    EXPECT_TRUE(Named("Clearinfo").empty());
+// A level cut short, as a phone leaves it (killed in the background) and as a desktop does (its
+// window closed in play, or under the continue offer): reported at the next level start.
+TEST_F(LevelLogsTest, ALevelCutShortIsReportedAsForceQuitAtTheNextLevelStart) {
+    enum class Cut { KilledInTheBackground, WindowClosed, WindowClosedUnderTheOffer };
+    for (const Cut way : {Cut::KilledInTheBackground, Cut::WindowClosed, Cut::WindowClosedUnderTheOffer}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        FreshInstall();
+        Launch();
+        ASSERT_TRUE(WaitForTaps());
+        if (way == Cut::WindowClosedUnderTheOffer) {
+            Controller()->SetAllowedMove(2);
+            ASSERT_TRUE(PlayToEnd(false));
+            ASSERT_TRUE(WaitForPopup(game::ContinuePopup::kName));
+        } else {
+            ASSERT_TRUE(TapTile(*ChooseTile(true)));
+        }
+        Driver().Frames(30);
+        const std::size_t before = Named("Clearinfo").size();
+        if (way == Cut::KilledInTheBackground) {
+            App().SetPaused(true);
+            Driver().Frames(2);
+        } else {
+            App().Quit();
+        }
+        Kill();
+        EXPECT_EQ(Named("Clearinfo").size(), before);
 
-    Launch();
-    ASSERT_TRUE(FramesUntil([this] { return MainPageReady() || TakesTaps(); }, 30));
-    if (MainPageReady()) ASSERT_TRUE(PlayFromMainPage(0));
-    ASSERT_TRUE(WaitForRecord("Clearinfo"));
-    const auto cut = Values(Named("Clearinfo").front());
-    ASSERT_EQ(cut.size(), 15u);
-    EXPECT_EQ(cut[0], "-1");  // moves were left
-    EXPECT_EQ(cut[8], "FORCEQUIT");
-    EXPECT_NE(cut[1], "0.00");  // the time played up to the pause
+        Launch();
+        ASSERT_TRUE(FramesUntil([this] { return MainPageReady() || TakesTaps(); }, 30));
+        if (MainPageReady()) ASSERT_TRUE(PlayFromMainPage(0));
+        ASSERT_TRUE(WaitForRecord("Clearinfo", before + 1));
+        const auto cut = Values(Named("Clearinfo")[before]);
+        ASSERT_EQ(cut.size(), 15u);
+        EXPECT_EQ(cut[0], way == Cut::WindowClosedUnderTheOffer ? "0" : "-1");  // moves left or none
+        EXPECT_EQ(cut[8], "FORCEQUIT");
+        EXPECT_NE(cut[1], "0.00");  // the time played up to the cut
+        EXPECT_EQ(Named("Clearinfo").size(), before + 1);
+        Kill();
+    }
 }
 
 }  // namespace

@@ -462,9 +462,14 @@ void PlayPage::OnPause(bool paused) {
 }
 
 void PlayPage::OnQuit() {
+    if (!controller) return;
+    // A desktop closes its window where a phone would go to the background first: the level's
+    // record (while it has not ended, also under a continue offer) is kept the same way and
+    // reported as a forced quit at the next level start.
+    if (const auto result = ProcessWhenGameQuit(false)) LogHelper::OnPauseGame(*result, *controller);
     // A bonus move given at the start (a dragon's, a streak's) changes the count without a move
     // being made, so the moves made are counted, not the count compared.
-    if (!controller || isGameEnd || movesUsed_ <= 0) return;
+    if (isGameEnd || movesUsed_ <= 0) return;
     if (const auto& fail = PlayPageHooks::Get().failWinStreak) fail();
 }
 
