@@ -13,6 +13,7 @@
 
 #include "host/core/app.h"
 #include "host/core/log.h"
+#include "platform/analytics/analytics.h"
 #include "platform/native/native_interface.h"
 
 namespace platform {
@@ -127,8 +128,10 @@ void QualitySettingHandler::SetSettingAndDPIFactor(QualitySettingOption option, 
     // Off and on again, so that the new resolution takes.
     display.ToggleFullScreen();
     display.ToggleFullScreen();
-    Verbose(fmt::format("QualitySettingHandler_SetSettingAndDPIFactor {} {} {}",
-                        display.resolutionScalingFixedDPIFactor, display.screenDpi, targetResolutionScale));
+    analytics::AnalyticsHelper::LogEvent(
+        "QualitySettingHandler_SetSettingAndDPIFactor",
+        {analytics::ParamValue(display.resolutionScalingFixedDPIFactor),
+         analytics::ParamValue(display.screenDpi), analytics::ParamValue(targetResolutionScale)});
 }
 
 void LowMemoryHandler::Initialize() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/support/app_run.h"
+#include "platform/analytics/analytics_support.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -39,10 +40,13 @@ TEST(QualitySettingHandler, KnownSlowModelsAndSmallMemoryAreLow) {
 }
 
 TEST(LowMemoryHandler, AWarningAppliesTheLowSettingsOnceAndLogsAtMostEveryTenSeconds) {
-    test::AppRun run;
+    test::PlatformApp run;
+    auto analytics = std::make_shared<test::RecordingSender>(platform::analytics::ANALYTICS_TYPE::PEMMICK);
+    platform::analytics::AnalyticsHelper::AddSender(analytics);
     auto& display = DeviceDisplay::Instance();
     display.deviceModel = "Desktop";
     display.systemMemoryMegabytes = 16384;
+    display.screenDpi = 400;
     QualitySettingHandler::Initialize();
     platform::LowMemoryHandler::Initialize();
     ASSERT_FALSE(QualitySettingHandler::DidLowSetting());
@@ -60,6 +64,10 @@ TEST(LowMemoryHandler, AWarningAppliesTheLowSettingsOnceAndLogsAtMostEveryTenSec
     EXPECT_EQ(run.App().TargetFrameRate(), 30);
     EXPECT_EQ(display.fullScreenToggles, 2);
     EXPECT_EQ(logged(), 1);
+    // The setting applied is reported: the factor now in force, the screen's density, the scale.
+    ASSERT_EQ(analytics->Names(), std::vector<std::string>{"QualitySettingHandler_SetSettingAndDPIFactor"});
+    EXPECT_EQ(analytics->events[0].parameters,
+              (platform::analytics::StringDict{{"v1", "0.3"}, {"v2", "400"}, {"v3", "0.75"}}));
 
     run.Frames(60 * 5);
     display.onLowMemory();
