@@ -505,9 +505,9 @@ void ActionEventManager::RegisterGameEvents() {
         SetActionEvent(std::make_shared<ActionEventCV30Base>(std::string(key) + "_CV30", std::string(key)));
     SetActionEvent(std::make_shared<FirstDayPlayTimeEvent>());
     SetActionEvent(lifetime(AEO::CLEAR_LEVEL, CallResponsibility::STUDIO, false, steps(10, 10),
-                            "- AEO_Events.CLEAR_LEVEL: Level clear count"));
+                            "- AEO_Events.CLEAR_LEVEL: Level clear 횟수"));
     SetActionEvent(lifetime(AEO::CONTINUE, CallResponsibility::STUDIO, false, steps(1, 1),
-                            "- AEO_Events.CONTINUE : total continue count"));
+                            "- AEO_Events.CONTINUE : total continue 횟수"));
     SetActionEvent(std::make_shared<PriceActionEvent>(std::string(AEO::GAIN_COIN_PRICE), 500, true));
     SetActionEvent(lifetime(AEO::INTERSTITIAL, CallResponsibility::PLATFORM, false, steps(1, 1)));
     SetActionEvent(std::make_shared<PlayTimeEvent>());

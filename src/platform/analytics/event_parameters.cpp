@@ -155,7 +155,7 @@ EventParameters EventParameters::Build(const IAnalyticsSender& sender) const {
 void EventParameters::AddUserProperties(const std::map<std::string, std::string>& userPropertyDict) {
     for (const auto& [key, value] : userPropertyDict) {
         if (Find(data_.dict, key)) {
-            Debugger::Assert(false, "UserProperty Key " + key + " is already used");
+            Debugger::Assert(false, "UserProperty Key " + key + "가 이미 존재합니다.");
             continue;
         }
         data_.dict.emplace_back(key, value);
