@@ -155,7 +155,7 @@ inline TileList Owning(const TileLinks& tiles) {
 
 // Whether a mission entity with a colour counts `color`: the same colour, or ALL for every colour.
 inline bool CountsForColour(const Entity& missionEntity, ColorIndex color) {
-    const auto* coloured = dynamic_cast<const IColor*>(&missionEntity);
+    const IColor* coloured = missionEntity.AsColor();
     if (!coloured) return false;
     const ColorIndex wanted = coloured->GetColor();
     return wanted == ColorIndex::ALL || wanted == color;

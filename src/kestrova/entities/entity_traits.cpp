@@ -1,4 +1,5 @@
-// The trait bits beside the kinds they name: each bit must agree with the class it stands for.
+// The trait bits beside the kinds they name: each bit must agree with the class it stands for, as
+// must the capability an entity answers for itself.
 
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/entities/blockers/durable_blockers.h"
@@ -16,7 +17,9 @@ bool Entity::TraitsMatchClass() const {
            agrees(EntityTrait::TurnInvincible,
                   dynamic_cast<const MovableTurnInvincibleBlockerPiece*>(this) != nullptr) &&
            agrees(EntityTrait::Regenerating, dynamic_cast<const RegenerateBlockerPiece*>(this) != nullptr) &&
-           agrees(EntityTrait::HearsDestruction, dynamic_cast<const IDestroyListener*>(this) != nullptr);
+           agrees(EntityTrait::HearsDestruction, dynamic_cast<const IDestroyListener*>(this) != nullptr) &&
+           agrees(EntityTrait::Grouped, dynamic_cast<const IGroup*>(this) != nullptr) &&
+           AsColor() == dynamic_cast<const IColor*>(this) && AsRect() == dynamic_cast<const IRect*>(this);
 }
 
 }  // namespace kestrova

@@ -53,7 +53,7 @@ bool Entity::CanCreateOnTile(const Tile& tile) const {
 }
 
 void Entity::OnCreateInGame(IPlayGameController& controller) {
-    auto* colored = dynamic_cast<IColor*>(this);
+    auto* colored = AsColor();
     if (!colored) return;
     const ColorIndex color = colored->GetColor();
     if (color == ColorIndex::RANDOM || color == ColorIndex::ALL)

@@ -18,6 +18,7 @@
 
 namespace kestrova {
 
+class IColor;
 class IRect;
 
 // What a kind is, as data that the kind sets once in its constructor (a clone copies it). Hot
@@ -32,6 +33,7 @@ enum class EntityTrait : std::uint16_t {
     Regenerating = 1 << 4,      // a RegenerateBlockerPiece
     MobilityChanges = 1 << 5,   // answers CanMove by its state; every other kind answers it alike for life
     HearsDestruction = 1 << 6,  // an IDestroyListener
+    Grouped = 1 << 7,           // an IGroup
 };
 
 class Entity : public host::Counted {
@@ -88,6 +90,10 @@ class Entity : public host::Counted {
     // every piece on every frame, where a failed dynamic_cast would walk the class tree.
     virtual IRect* AsRect() { return nullptr; }
     virtual const IRect* AsRect() const { return nullptr; }
+    // The entity's colour, when it has one that can be set, else null. Asked where pieces are made
+    // and counted, for the same reason. Debug builds check that it agrees with the class.
+    virtual IColor* AsColor() { return nullptr; }
+    virtual const IColor* AsColor() const { return nullptr; }
     virtual HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
                           Ability* hitAbility) {
         return HitResult::NONE;

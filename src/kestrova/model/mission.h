@@ -33,6 +33,9 @@ class Mission : public host::Counted {
     virtual bool IsSuppressSpawn() const { return true; }
     virtual int GetTotalScore(const EntityScoreManager* scores) const;
     virtual std::string ToString() const;
+    // Every score gain of the board: a mission that counts the score (the reach-score mission)
+    // answers it, the others let it pass.
+    virtual MissionResult OnScore(int addedScore) { return MissionResult::NONE; }
 
     host::Ref<Entity> missionEntity;  // the kind counted, and the mission's icon
     int initialGoalCount = 0;
@@ -50,13 +53,6 @@ class Mission : public host::Counted {
 
   private:
     MissionIndex index_;
-};
-
-// A mission that counts the score gained (the reach-score mission).
-class IScoreMission {
-  public:
-    virtual ~IScoreMission() = default;
-    virtual MissionResult OnScore(int addedScore) = 0;
 };
 
 }  // namespace kestrova

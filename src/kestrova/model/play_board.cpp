@@ -190,9 +190,10 @@ void PlayGameController::CopyColorFrom(IPlayGameController& from) {
     const std::size_t count = std::min(sources.size(), tiles_.size());
     for (std::size_t i = 0; i < count; ++i) {
         for (const auto& entity : sources[i]->entities) {
-            auto* colored = dynamic_cast<IColor*>(entity.Get());
+            const IColor* colored = entity->AsColor();
             if (!colored) continue;
-            auto* target = dynamic_cast<IColor*>(tiles_[i]->GetEntity(entity->GetLayer()));
+            Entity* same = tiles_[i]->GetEntity(entity->GetLayer());
+            IColor* target = same ? same->AsColor() : nullptr;
             if (target) target->SetColor(colored->GetColor());
         }
     }

@@ -92,11 +92,8 @@ host::Ref<Entity> PlayGameController::CreateEntity(EntityIndex index) {
 void PlayGameController::AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity) {
     if (addedScore < 1) return;
     const auto missions = missions_;
-    for (const auto& mission : missions) {
-        if (!mission) continue;
-        if (auto* reach = dynamic_cast<IScoreMission*>(mission.Get()))
-            HandleMissionResult(nullptr, nullptr, reach->OnScore(addedScore), *mission);
-    }
+    for (const auto& mission : missions)
+        if (mission) HandleMissionResult(nullptr, nullptr, mission->OnScore(addedScore), *mission);
     score += addedScore;
     if (view_) view_->OnChangeScore(score, addedScore, tiles, entity);
 }

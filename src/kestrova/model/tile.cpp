@@ -268,7 +268,7 @@ void Tile::ValidatePiece(Layer removedLayer) {
     if (removedLayer == Layer::PIECE && !HasEntity(EntityIndex::MOVABLE_CAPTURE_LOCK) && controller) {
         host::Ref<Entity> piece = controller->CreateEntity(EntityIndex::NORMAL_PIECE);
         if (!piece) return;
-        if (auto* colored = dynamic_cast<IColor*>(piece.Get())) colored->SetColor(ColorIndex::RANDOM);
+        if (auto* colored = piece->AsColor()) colored->SetColor(ColorIndex::RANDOM);
         SetEntity(piece);
     }
 }

@@ -119,8 +119,10 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
 }
 
 void PlayGameState::ValidateEntities(IPlayGameController& controller) {
+    // Asked on every frame of a move; few tiles hold an entity that validates itself.
     for (const auto& tile : controller.Tiles())
-        if (tile) play_tile::ValidateEntities(*tile.Get(), controller);
+        if (tile && !tile->entities.Validators().empty())
+            play_tile::ValidateEntities(*tile.Get(), controller);
 }
 
 bool PlayGameState::IsBoardStable(IPlayGameController& controller) {

@@ -22,6 +22,8 @@ class Bomb final : public test::PlainEntity<Bomb>, public IColor {
     Bomb() : PlainEntity(EntityIndex::BOMB_PIECE) { layer_ = Layer::PIECE; }
     ColorIndex GetColor() const override { return color_; }
     void SetColor(ColorIndex color) override { color_ = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         ++hits;
         return {true, true, false};

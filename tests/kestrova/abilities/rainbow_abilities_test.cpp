@@ -22,6 +22,8 @@ class Special final : public test::PlainEntity<Special>, public IColor {
     }
     ColorIndex GetColor() const override { return color_; }
     void SetColor(ColorIndex color) override { color_ = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     bool CanMatch() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         if (GetMatchState() != MatchState::READY) return HitResult::NONE;

@@ -113,6 +113,17 @@ TEST(Missions, AReachScoreMissionTakesTheFirstStarAndKeepsFallingPastIt) {
     EXPECT_EQ(mission.GetRemainCount(*board.controller), -30);
 }
 
+TEST(Missions, TheBoardsScoreGainsCountTowardsAReachScoreMission) {
+    auto board = Board::Build({"R"});
+    auto mission = host::MakeRef<ReachScoreMission>();
+    mission->SetGoal(100);
+    board.controller->Missions().push_back(mission);
+    board.controller->AddScore(60);
+    board.controller->AddScore(0);  // no gain, no count
+    EXPECT_EQ(mission->GetRemainCount(*board.controller), 40);
+    EXPECT_EQ(board.controller->Score(), 60);
+}
+
 TEST(Missions, ACloneCountsOnItsOwnRecord) {
     DestroyEntityMission mission(Piece(0));
     mission.SetGoal(2);

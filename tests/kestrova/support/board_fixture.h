@@ -52,6 +52,8 @@ class TestPiece : public PlainEntity<TestPiece>, public IColor {
     }
     ColorIndex GetColor() const override { return color_; }
     void SetColor(ColorIndex color) override { color_ = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     bool CanMatch() const override { return true; }
     bool CanShuffle() const override { return true; }
     bool CanGrow() const override { return true; }
@@ -166,7 +168,7 @@ class TestRectBlocker : public TestBlocker, public IRect {
 
 // A mission that counts destroyed entities of its kind down from a goal; with `countsScore` it
 // also counts score down, as a reach-score mission does.
-class TestMission : public Mission, public IScoreMission {
+class TestMission : public Mission {
   public:
     TestMission(host::Ref<Entity> entity, int goalCount, bool countsScore = false)
         : Mission(countsScore ? MissionIndex::REACH_TO_SCORE : MissionIndex::DESTROY_ENTITY),

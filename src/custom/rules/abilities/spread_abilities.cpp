@@ -142,10 +142,8 @@ bool CustomSpreadPieceNearbyAbility::CanThrowBubble(const Tile& destTile, const 
     const Entity* piece = destTile.Piece();
     if (!piece) return true;
     if (!piece->CanDestroy() || destTile.HasLayer(Layer::LOCK)) return false;
-    if (dynamic_cast<const IGroup*>(piece)) return false;
-    if (const auto* rect = dynamic_cast<const IRect*>(piece);
-        rect && (rect->Width() > 1 || rect->Height() > 1))
-        return false;
+    if (piece->Has(EntityTrait::Grouped)) return false;
+    if (const IRect* rect = piece->AsRect(); rect && (rect->Width() > 1 || rect->Height() > 1)) return false;
     return true;
 }
 

@@ -25,7 +25,7 @@ std::optional<ColorIndex> ColourOf(const Entity* entity) {
 }  // namespace
 
 int CustomNormalPiece::CompareTo(const Entity* other) const {
-    if (!dynamic_cast<const NormalPiece*>(other)) return -1;
+    if (!other || !other->Has(EntityTrait::NormalPiece)) return -1;
     return Entity::CompareTo(other);
 }
 

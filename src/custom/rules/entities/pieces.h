@@ -184,6 +184,8 @@ class CustomAbsorbPiece : public kestrova::AbsorbPiece, public kestrova::IColor 
 
     kestrova::ColorIndex GetColor() const override { return color_; }
     void SetColor(kestrova::ColorIndex color) override { color_ = color; }
+    kestrova::IColor* AsColor() override { return this; }
+    const kestrova::IColor* AsColor() const override { return this; }
     kestrova::HitResult Hit(kestrova::IPlayGameController& controller, kestrova::Tile& parentTile,
                             kestrova::HitType hitType, kestrova::Ability* hitAbility) override;
     kestrova::HitResult SplashHit(kestrova::IPlayGameController& controller, kestrova::Tile& caller,

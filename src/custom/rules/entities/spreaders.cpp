@@ -122,9 +122,9 @@ bool CustomMovableDestroyWithShadeBlockerPiece::CanThrowBubble(const Tile* destT
     if (!destTile || !destTile->visible) return false;
     const Entity* piece = destTile->Piece();
     if (!piece) return true;
-    if (!piece->CanDestroy() || destTile->HasLayer(Layer::LOCK) || dynamic_cast<const IGroup*>(piece))
+    if (!piece->CanDestroy() || destTile->HasLayer(Layer::LOCK) || piece->Has(EntityTrait::Grouped))
         return false;
-    const auto* rect = dynamic_cast<const IRect*>(piece);
+    const IRect* rect = piece->AsRect();
     return !rect || (rect->Width() <= 1 && rect->Height() <= 1);
 }
 

@@ -139,9 +139,9 @@ host::Task<> CustomPlayGameController::SendDestroyEntity(Tile& tile, Entity& ent
     const GameStateIndex top = GetCurrentStateIndex();
     if (ignoreMission || top == GameStateIndex::BONUS || top == GameStateIndex::SUCCESS) {
         if (top == GameStateIndex::BONUS) OnDestroyBonusPiece(tile, entity);
-    } else if (const auto* piece = dynamic_cast<const NormalPiece*>(&entity); piece && !simulation_) {
+    } else if (entity.Has(EntityTrait::NormalPiece) && !simulation_) {
         if (auto* services = FindPlayServices(); services && services->collectBlock)
-            services->collectBlock->CheckAchieveQuest(piece->GetColor(), 1);
+            services->collectBlock->CheckAchieveQuest(entity.GetColor(), 1);
     } else if (!simulation_) {
         CountSpecialPiece(entity);
     }

@@ -18,7 +18,10 @@ class GroupPiece : public BlockerPiece<DurabilityAndGroupParameter>, public IGro
     bool PreventSwap() const override { return true; }
 
   protected:
-    GroupPiece(EntityIndex index, std::int32_t durability) : BlockerPiece(index, durability) { SetGroup(0); }
+    GroupPiece(EntityIndex index, std::int32_t durability) : BlockerPiece(index, durability) {
+        AddTrait(EntityTrait::Grouped);
+        SetGroup(0);
+    }
 };
 
 class GroupBlockerPiece : public GroupPiece<GroupBlockerPiece>, public IDestroyListener {

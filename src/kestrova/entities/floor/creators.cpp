@@ -98,7 +98,7 @@ host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& p
             if (!offer.entity) continue;
             host::Ref<Entity> spawned = SpawnOffer(controller, *offer.entity);
             if (!spawned) continue;
-            if (auto* rect = dynamic_cast<IRect*>(spawned.Get())) {
+            if (auto* rect = spawned->AsRect()) {
                 rect->SetX(parentTile.x);
                 rect->SetY(parentTile.y);
             }
@@ -107,7 +107,7 @@ host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& p
     }
     host::Ref<Entity> piece =
         controller.CreateEntity(forceSpawnDummyPiece ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE);
-    if (auto* coloured = dynamic_cast<IColor*>(piece.Get()))
+    if (auto* coloured = piece ? piece->AsColor() : nullptr)
         coloured->SetColor(SpawnColor(controller, parentTile, dropToTile));
     return piece;
 }

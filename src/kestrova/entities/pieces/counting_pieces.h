@@ -18,6 +18,8 @@ class MysteryPiece : public DurabilityPiece<DurabilityAndColorParameter>, public
         return GetParameter() ? GetParameter()->color.value_or(ColorIndex::RANDOM) : ColorIndex::RANDOM;
     }
     void SetColor(ColorIndex color) override { Required().color = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     std::int32_t Durability() const override { return Required().durability; }
     bool CanMatch() const override { return true; }
     bool PreventSendSplashHit() const override { return false; }

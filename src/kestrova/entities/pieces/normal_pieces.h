@@ -19,6 +19,8 @@ class Coloured : public Base, public IColor {
                                     : ColorIndex::RANDOM;
     }
     void SetColor(ColorIndex color) override { this->Required().color = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
 
   protected:
     Coloured(EntityIndex index, ColorIndex color) : Base(index) { this->MakeParameter().color = color; }

@@ -25,6 +25,8 @@ class BossPiece final : public EntityWithRect<BossParameter>,
         return GetParameter() ? GetParameter()->color.value_or(ColorIndex::NO_COLOR) : ColorIndex::NO_COLOR;
     }
     void SetColor(ColorIndex color) override { Required().color = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     Direction GetDirection() const override {
         return GetParameter() ? GetParameter()->direction : Direction::DOWN;
     }

@@ -22,6 +22,8 @@ class ColourCollector : public EntityWithRect<T>, public IColor, public IDurabil
                                     : ColorIndex::NONE;
     }
     void SetColor(ColorIndex color) override { this->Required().color = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     std::int32_t Durability() const override {
         return this->GetParameter() ? this->GetParameter()->durability : kIntNone;
     }

@@ -25,6 +25,8 @@ class ChangeColorBlockerPiece final : public EntityWithRectBlockerPiece<ColorAnd
 
     ColorIndex GetColor() const override { return Required().color.value_or(ColorIndex::RANDOM); }
     void SetColor(ColorIndex color) override { Required().color = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     // Stores any value, unlike the clamped blockers.
     void SetDurability(std::int32_t value) { Required().durability = value; }
 

@@ -134,7 +134,7 @@ class ReachScoreMission : public MissionWithGoal<GoalParameter> {
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
     bool IsValid(const Tile*, const Entity&) const override { return false; }
     int GetAutoCalculatedGoalCount(IGameController& controller) override;
-    MissionResult OnScore(int addedScore);
+    MissionResult OnScore(int addedScore) override;
 };
 
 template <class T>

@@ -25,6 +25,8 @@ class Special : public test::PlainEntity<Special>, public IColor {
     }
     ColorIndex GetColor() const override { return color_; }
     void SetColor(ColorIndex color) override { color_ = color; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     bool CanMatch() const override { return true; }
     bool CanPlacePiece() const override { return false; }
     bool HasSingleTouchActivation() const override { return true; }

@@ -25,6 +25,8 @@ class ColouredRainbow : public test::PlainEntity<ColouredRainbow>, public IColor
     ColouredRainbow() : PlainEntity(EntityIndex::RAINBOW_PIECE) { layer_ = Layer::PIECE; }
     ColorIndex GetColor() const override { return color; }
     void SetColor(ColorIndex value) override { color = value; }
+    IColor* AsColor() override { return this; }
+    const IColor* AsColor() const override { return this; }
     ColorIndex color = ColorIndex::RANDOM;
 };
 
