@@ -1,5 +1,8 @@
 #include "kestrova/model/hit_pipeline.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
 #include <utility>
 
 #include "host/core/log.h"
@@ -18,12 +21,41 @@ namespace {
 
 constexpr const char* kHitCategory = "Kestrova";
 
-// The tile's entities, highest layer first, held for the walk: reactions may take them off.
-EntityList EntitiesByLayer(const Tile& tile) {
-    EntityList entities;
-    for (Entity* entity : tile.entities.Sorted())
-        entities.emplace_back(entity);
-    return entities;
+// The tile's entities, highest layer first, held for the walk: reactions may take them off. The
+// few that a tile holds need no allocation.
+class EntitiesByLayer {
+  public:
+    explicit EntitiesByLayer(const Tile& tile) {
+        const std::vector<Entity*>& sorted = tile.entities.Sorted();
+        count_ = sorted.size();
+        if (count_ > kInline) {
+            more_.reserve(count_);
+            for (Entity* entity : sorted)
+                more_.emplace_back(entity);
+            first_ = more_.data();
+            return;
+        }
+        for (std::size_t i = 0; i < count_; ++i)
+            inline_[i] = host::Ref<Entity>(sorted[i]);
+    }
+    EntitiesByLayer(const EntitiesByLayer&) = delete;
+    EntitiesByLayer& operator=(const EntitiesByLayer&) = delete;
+
+    const host::Ref<Entity>* begin() const { return first_; }
+    const host::Ref<Entity>* end() const { return first_ + count_; }
+
+  private:
+    static constexpr std::size_t kInline = 4;
+    host::Ref<Entity> inline_[kInline];
+    EntityList more_;
+    const host::Ref<Entity>* first_ = inline_;
+    std::size_t count_ = 0;
+};
+
+// Holds the splashed tile until every reaction to the splash has ended.
+host::Task<> AwaitSplashResolutions(Tile& tile, std::vector<host::Task<>> resolutions) {
+    ScopedTileLock lock(tile, ScopedTileLock::Kind::General);
+    co_await host::WhenAll(std::move(resolutions));
 }
 
 }  // namespace
@@ -136,9 +168,14 @@ bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
                                 HitType hitType);
 
+// Most splashes change nothing on the tile they reach: those end here, with no coroutine. A
+// failure is the returned task's, as it would be a coroutine's.
 host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
-                            Entity* hitEntity, Ability* hitAbility) {
-    if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) co_return;
+                            Entity* hitEntity, Ability* hitAbility) try {
+    if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) return host::Task<>::Done();
+    // Held for the walk as a coroutine's frame would hold them.
+    const host::Ref<Entity> keepHitEntity(hitEntity);
+    const host::Ref<Ability> keepHitAbility(hitAbility);
     std::vector<host::Task<>> resolutions;
     for (const auto& entity : EntitiesByLayer(tile)) {
         const HitResult result = SplashHit(tile, controller, caller, hitType, hitEntity, *entity, hitAbility);
@@ -149,8 +186,13 @@ host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& c
         }
         if (result.preventHit) break;
     }
-    ScopedTileLock lock(tile, ScopedTileLock::Kind::General);
-    co_await host::WhenAll(std::move(resolutions));
+    if (resolutions.empty()) {
+        tile.checked = true;  // as releasing the tile's lock marks it
+        return host::Task<>::Done();
+    }
+    return AwaitSplashResolutions(tile, std::move(resolutions));
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
 }
 
 HitResult SplashHit(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
@@ -162,10 +204,13 @@ HitResult SplashHit(Tile& tile, IPlayGameController& controller, Tile& caller, H
 
 void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType, Entity* hitEntity,
                    Ability* hitAbility) {
-    const TileLinks neighbours = tile.adjacentTiles;
-    for (Tile* neighbour : neighbours)
+    // The up to four neighbours are fixed during play; the list is read before any of them reacts.
+    std::array<Tile*, 4> neighbours{};
+    const std::size_t count = std::min(tile.adjacentTiles.size(), neighbours.size());
+    std::copy_n(tile.adjacentTiles.begin(), count, neighbours.begin());
+    for (std::size_t i = 0; i < count; ++i)
         controller.Tasks().Start(
-            SplashHitAsync(*neighbour, controller, tile, hitType, hitEntity, hitAbility));
+            SplashHitAsync(*neighbours[i], controller, tile, hitType, hitEntity, hitAbility));
 }
 
 host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
@@ -259,7 +304,8 @@ void OnBeforeDestroy(Tile& tile, IPlayGameController& controller) {
 
 std::optional<ColorIndex> GetColor(const Tile* tile) {
     if (!tile) return std::nullopt;
-    auto* colored = dynamic_cast<const IColor*>(tile->Piece());
+    const Entity* piece = tile->Piece();
+    const IColor* colored = piece ? piece->AsColor() : nullptr;
     if (!colored) return std::nullopt;
     return colored->GetColor();
 }
