@@ -1,8 +1,8 @@
 // The in-house log's queue against the services' real process, on an app with a virtual clock:
 //
 // - sending: 1,000 events logged in one frame, then frames until the services have taken them
-//   all; the main thread's CPU time of the logging frame and of every frame after it (median,
-//   99th percentile, most), and the frames and seconds it took;
+//   all; the CPU time of the logging and of every frame after it, the main thread's and the whole
+//   game's (median, 99th percentile, most), and the frames and seconds it took;
 // - a day offline: the services down while a day's play is logged (by default 40 levels, each
 //   with its start and end records, five currency records, its action-event values and a
 //   session end every ten levels); the queue's rows and its size on disk (database and log).
@@ -37,10 +37,19 @@ using platform::analytics::AnalyticsHelper;
 using platform::analytics::AnalyticsPemmickSender;
 using platform::analytics::ParamValue;
 
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+// The main thread's time, which the frame waits for.
+double ThreadCpuMs() {
+    return CpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+// The whole game's, any helper thread of the network or the database included (the services run
+// in a process of their own).
+double ProcessCpuMs() {
+    return CpuMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double Percentile(std::vector<double> values, double share) {
@@ -123,12 +132,15 @@ struct Run {
             throw std::runtime_error(error);
     }
     template <class Busy>
-    int Frames(Busy busy, int limit, std::vector<double>* cpu = nullptr) {
+    int Frames(Busy busy, int limit, std::vector<double>* cpu = nullptr,
+               std::vector<double>* wholeGame = nullptr) {
         int frames = 0;
         for (; frames < limit && busy(); ++frames) {
             const double before = ThreadCpuMs();
+            const double processBefore = ProcessCpuMs();
             app->RunFrame();
             if (cpu) cpu->push_back(ThreadCpuMs() - before);
+            if (wholeGame) wholeGame->push_back(ProcessCpuMs() - processBefore);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return frames;
@@ -152,18 +164,32 @@ int main(int argc, char** argv) {
             AnalyticsHelper::LogEvent(
                 "bench_event", {ParamValue(std::int64_t{i}), ParamValue("a text value"), ParamValue(0.5f)});
         const double logging = ThreadCpuMs() - before;
-        std::vector<double> cpu;
+        std::vector<double> cpu, game;
         const auto started = std::chrono::steady_clock::now();
-        const int frames = run.Frames([&] { return run.sender->Database().Count() > 0; }, 200'000, &cpu);
+        const int frames =
+            run.Frames([&] { return run.sender->Database().Count() > 0; }, 200'000, &cpu, &game);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         fmt::print("sending {} events: logging them took {:.1f} ms CPU ({:.3f} ms each)\n", events, logging,
                    logging / events);
         fmt::print("  {} frames ({:.1f} s of game time, {:.1f} s real) until all were taken\n", frames,
                    frames / 60.0, seconds);
-        fmt::print("  CPU per frame: median {:.3f} ms, 99th percentile {:.3f} ms, most {:.3f} ms\n",
-                   Percentile(cpu, 0.5), Percentile(cpu, 0.99),
-                   cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end()));
+        const auto most = [](const std::vector<double>& v) {
+            return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+        };
+        // Records go out in a pass a second, so most frames send nothing: the mean over the
+        // whole send is the cost a frame while the queue drains, the top percentile a pass.
+        const auto mean = [](const std::vector<double>& v) {
+            double total = 0;
+            for (const double ms : v)
+                total += ms;
+            return v.empty() ? 0.0 : total / static_cast<double>(v.size());
+        };
+        for (const auto& [what, v] : {std::pair{"main thread", &cpu}, std::pair{"whole game", &game}})
+            fmt::print(
+                "  CPU per frame, {}: mean {:.3f} ms, median {:.3f} ms, 99th percentile {:.3f} ms, "
+                "most {:.3f} ms\n",
+                what, mean(*v), Percentile(*v, 0.5), Percentile(*v, 0.99), most(*v));
     }
     {
         Run run;
