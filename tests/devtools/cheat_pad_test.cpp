@@ -181,7 +181,7 @@ TEST_F(CheatPadTest, TheCheatTabShowsEachObjectsButtonsInOrderAndEachClickOnce) 
         pad.OpenCheatPad();
         driver->Frame();
     }
-    auto* grid = driver->Find("CheatPadObject/Canvas/Card/Views/CheatView/Buttons");
+    auto* grid = driver->Find("CheatPadObject/Canvas/Card/Views/CheatView/Viewport/Buttons");
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->Children().size(), 2u);
     ASSERT_TRUE(driver->TapAt(driver->ScreenPoint(*grid->Children()[1])));

@@ -1,8 +1,11 @@
 // The cheat panel and the pages' developer commands in the whole game, with and without the
 // developer flag: the same presses (keys, the held right mouse button, taps on the panel's
 // buttons) change the moves, the clock, the wallet and the next level only with the flag.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "devtools/cheats/cheat_pad.h"
@@ -15,6 +18,7 @@
 #include "game/play/page/level_data_loader.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/controls/selectable.h"
+#include "host/render/image.h"
 #include "host/text/label.h"
 #include "ui/page/page_utility.h"
 
@@ -22,43 +26,10 @@ namespace {
 
 using ui::KeyCode;
 
-constexpr const char* kPanel = "CheatPadObject/Canvas";
+using devtools_test::kPanel;
 
-class CheatPanelTest : public devtools_test::DevGameWithFlag {
-  protected:
-    // Holds the right mouse button as long as it takes the panel to open.
-    void HoldRightButton(double seconds = 0.6) {
-        driver->MouseButton(3, true, {20, 20});
-        driver->Seconds(seconds);
-        driver->MouseButton(3, false, {20, 20});
-        driver->Frame();
-    }
-    static bool PanelOpen() { return ui::CheatPadManager::Instance().IsActive(); }
-    // Taps the panel's cheat button with this label; false when there is none.
-    bool TapCheat(const std::string& label) {
-        host::Node* grid = driver->Find(std::string(kPanel) + "/Card/Views/CheatView/Buttons");
-        if (!grid) return false;
-        for (const auto& child : grid->Children()) {
-            auto* button = child->GetComponent<devtools::CheatPadButton>();
-            if (button && button->buttonName && button->buttonName->GetText() == label)
-                return driver->TapAt(driver->ScreenPoint(*child));
-        }
-        return false;
-    }
-    bool SelectTab(const std::string& title) {
-        host::Node* tabs = driver->Find(std::string(kPanel) + "/Card/Tabs");
-        if (!tabs) return false;
-        for (const auto& child : tabs->Children()) {
-            auto* tab = child->GetComponent<devtools::CheatPadTabView>();
-            if (tab && tab->titleText && tab->titleText->GetText() == title) {
-                const bool tapped = driver->TapAt(driver->ScreenPoint(*child));
-                driver->Frame();
-                return tapped;
-            }
-        }
-        return false;
-    }
-};
+using CheatPanelTest = devtools_test::DevGameWithFlag;
+using devtools_test::PanelOpen;
 
 TEST_P(CheatPanelTest, ThePlayPagesKeysAndButtonsActOnlyWithTheFlag) {
     ASSERT_TRUE(WaitForLevel());
@@ -260,6 +231,49 @@ TEST(CheatPadSlider, SettlesOnOneDecimalHalvesToEvenAndShowsItsValue) {
     EXPECT_FLOAT_EQ(devtools::CheatPadSliderField::RoundToOneDecimal(1.26f), 1.3f);
     EXPECT_EQ(devtools::CheatPadSliderField::ValueText(3, true), "x3");
     EXPECT_EQ(devtools::CheatPadSliderField::ValueText(1.5f, false), "x1.5");
+}
+
+// The play page's screenshot key in a window: tutorials off for good, then one picture a level
+// from level 45 to the last, each level loaded on the page in turn, written beside the data folder.
+class LevelScreenshots : public devtools_test::DevGame {
+  protected:
+    LevelScreenshots() {
+        Launch(true, folder.Path() / "data");
+        if (!driver->GetWindow()) driver->OpenWindow({.width = 360, .height = 640, .offscreen = true});
+    }
+};
+
+TEST_F(LevelScreenshots, EachLevelFrom45OnIsLoadedAndPhotographed) {
+    ASSERT_TRUE(WaitForLevel());
+    game::PlayerInfo::SetAlwaysDisableTutorial(false);
+    driver->PressKey(KeyCode::S);
+    ASSERT_TRUE(Play() && Play()->IsTakingScreenshots());
+    driver->PressKey(KeyCode::S);  // a second press while the series runs starts no other
+    ASSERT_TRUE(FramesUntil([] { return !Play() || !Play()->IsTakingScreenshots(); }, 60));
+    EXPECT_TRUE(game::PlayerInfo::AlwaysDisableTutorial());
+
+    const std::filesystem::path shots = game::PlayPage::ScreenshotFolder();
+    EXPECT_EQ(shots, folder.Path() / "ScreenShot" / "Level");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+        names.insert(entry.path().filename().string());
+    std::set<std::string> expected;
+    for (int level = 45; level <= game::LevelDataLoader::MaxLevel(); ++level)
+        expected.insert(fmt::format("Level_{}.png", level));
+    EXPECT_EQ(names, expected);
+    // The page stands on the last level, and each picture is of the window and of its own level.
+    ASSERT_NE(Play(), nullptr);
+    EXPECT_EQ(Play()->CurrentLevelIndex(), game::LevelDataLoader::MaxLevel() - 1);
+    const auto first = host::render::Image::LoadPng((shots / "Level_45.png").string());
+    const auto last = host::render::Image::LoadPng((shots / "Level_60.png").string());
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->width, driver->ScreenSize().x);
+    EXPECT_EQ(first->height, driver->ScreenSize().y);
+    EXPECT_NE(first->pixels, last->pixels);
+    if (const char* dir = std::getenv("GF_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(shots / "Level_45.png",
+                                   std::filesystem::path(dir) / "level_screenshot_45.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@
 
 namespace game {
 
+class PiggyBankButton;
+
 class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
   public:
     static constexpr const char* kName = "MainPage";
@@ -83,6 +85,15 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     void ResetCollectBlock();
     void ResetBeginnerData();
     void ResetDontgive();
+    // The nest's tutorial played again, and left uncleared so that it can be played once more.
+    void ResetTutorialData();
+    void ResetDailyGiftData();
+    void DailyGiftAllAchieve();
+    // The last nested dragon's hatching shown again (closed when it is already on top).
+    void ShowDragonUnlockPopup();
+    // The coins of a level won with 9 moves left, taken into the piggy bank by its button's gain
+    // flight; with an empty bank whose popup was seen, the popup is due again instead.
+    void Add400CoinIntoPiggy();
     void ResetIsRich();
     void ResetSeasonPass();
     void ResetSeasonPassWithTutorial();
@@ -105,6 +116,10 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     host::Task<> DoProcessWithTutorial();
     // Cancels the current main page's tutorial chain: no further tutorial of it shows.
     static void CancelTutorial();
+    // Enters the page again through the transit page, so that everything is drawn from the
+    // current data and the entry's gain animations and popups run; the entry is not counted.
+    host::Task<> RedrawScene();
+    static constexpr double kRedrawSeconds = 1.1;
     // The side bars under the page, found at the first use.
     const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
 
@@ -114,6 +129,10 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
 
   private:
     host::Task<> DidEnterSequence();
+    // A cheat's change shown: the panel closed, the page entered again.
+    void RedrawAfterCheat();
+    host::Task<> ReplayPageTutorial();
+    host::Task<> AnimatePiggy(host::Handle<PiggyBankButton> button);
     // The bars that slide in, with where each rests; found once, when the page first enters.
     struct Bar {
         host::Handle<host::Node> node;
@@ -125,6 +144,7 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     std::vector<host::Handle<PageBannerHandler>> bannerHandlers_;
     bool bannersFound_ = false;
     int entry_ = 0;                                 // counts the page's entries, redraws too
+    bool isPiggyAnimating = false;                  // one piggy cheat animation at a time
     host::CancellationSource tutorialCancellation;  // replaced on every entry
     host::Subscription completeEpisode_;
 };

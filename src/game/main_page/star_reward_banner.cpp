@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "foundation/config/game_constants.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/reward_view/gauges.h"
@@ -305,7 +306,32 @@ void StarRewardBanner::Start() {
 }
 
 void StarRewardBanner::OnEnable() {
+    if (foundation::Define::IsTesting()) {
+        ui::HotKeyHelper::Instance().AddKeyBindings(*this);
+        ui::CheatManager::Instance().AddCheatButtons(*this);
+    }
     Redraw();
+}
+
+void StarRewardBanner::OnDisable() {
+    // Also as the banner goes with its app: nothing is made for the occasion.
+    if (!host::App::Exists()) return;
+    if (auto* cheats = host::App::Get().FindService<ui::CheatManager>()) cheats->RemoveCheatButtons(this);
+    if (auto* keys = host::App::Get().FindService<ui::HotKeyHelper>()) keys->RemoveKeyBindings(this);
+}
+
+const std::vector<ui::DeveloperCommand<StarRewardBanner>>& StarRewardBanner::DeveloperCommands() {
+    static const std::vector<ui::DeveloperCommand<StarRewardBanner>> commands{
+        {"Add StarReward 3", {}, &StarRewardBanner::TestGainAnimation},
+    };
+    return commands;
+}
+
+void StarRewardBanner::TestGainAnimation() {
+    GainStar(3);
+    SetGainedStarCount(0);
+    Redraw();
+    StartRoutine(Animate());
 }
 
 void StarRewardBanner::OnDestroy() {

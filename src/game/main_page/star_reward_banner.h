@@ -14,6 +14,7 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <string>
+#include <vector>
 
 #include "game/economy/reward/reward_info.h"
 #include "game/main_page/side_bar.h"
@@ -21,6 +22,7 @@
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "host/prefab/prefab.h"
+#include "ui/developer/developer_tools.h"
 
 namespace host::animation {
 class AnimatorComponent;
@@ -165,6 +167,11 @@ class StarRewardBanner : public SideBarIcon, public IEventAnimBanner {
     // The tap: a chest that is not full says how many stars it takes.
     void OnClickPopup();
 
+    // Developer mode, while the banner is enabled: "Add StarReward 3".
+    static const std::vector<ui::DeveloperCommand<StarRewardBanner>>& DeveloperCommands();
+    // Three stars in at once, shown at once, and the gain animation played.
+    void TestGainAnimation();
+
     host::Node& sceneObject() override { return GetNode(); }
     host::Task<> Animate() override;
     bool CanAnim() const override { return GainedStarCount() > 0; }
@@ -181,6 +188,7 @@ class StarRewardBanner : public SideBarIcon, public IEventAnimBanner {
   protected:
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:

@@ -67,6 +67,26 @@ bool RenderCameraOnce(host::render::Camera& camera, host::render::RenderTarget& 
     return true;
 }
 
+bool SaveScreenshot(const std::filesystem::path& file) {
+    auto& system = host::App::Get().Service<host::render::RenderSystem>();
+    host::render::Renderer* renderer = SnapshotRenderer::Renderer();
+    const int width = system.ScreenWidth(), height = system.ScreenHeight();
+    if (!renderer || width <= 0 || height <= 0) {
+        host::LogError("Snapshots", "no window to take the screenshot {} of", file.string());
+        return false;
+    }
+    host::Ref<host::render::RenderTarget> target = TemporaryTargets::Get().Take(width, height);
+    if (!target) {
+        host::LogError("Snapshots", "no render target for the screenshot {}", file.string());
+        return false;
+    }
+    system.Draw(*renderer, target.Get(), width, height);
+    const bool saved = OpaquePixels().SavePng(file.string());
+    TemporaryTargets::Get().Give(std::move(target));
+    if (!saved) host::LogError("Snapshots", "cannot write the screenshot {}", file.string());
+    return saved;
+}
+
 host::Ref<host::render::Texture> RenderTextureHelper::RenderTexture2D(host::render::Camera& renderCam,
                                                                       int width, int height) {
     host::Ref<host::render::RenderTarget> target = TemporaryTargets::Get().Take(width, height);

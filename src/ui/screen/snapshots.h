@@ -1,14 +1,16 @@
 #pragma once
-// Drawing the scene into images held in memory (nothing is written to storage):
+// Drawing the scene into images held in memory, and the screen into a file:
 // - RenderTextureHelper renders a camera once into a new texture that a screen then shows; the
 //   caller owns the texture and lets it go with Release.
 // - ScreenshotManager renders its own camera into temporary render targets, optionally behind
 //   its blur and black curtains, and releases them together.
+// - SaveScreenshot writes the screen as the window shows it into a PNG file.
 //
 // A shot draws the loaded scenes through its own camera (or only the camera's subject). Drawing
 // needs a renderer of the window: the one lent through SnapshotRenderer, else the one that last
 // drew the window; without either a shot draws nothing (its target stays as it was).
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,10 @@ class TemporaryTargets {
 
 // Draws the loaded scenes as `camera` sees them into `target` (width x height).
 bool RenderCameraOnce(host::render::Camera& camera, host::render::RenderTarget& target);
+
+// The whole screen through the main camera at the window's size, opaque; false, logged, without a
+// renderer or when the file cannot be written.
+bool SaveScreenshot(const std::filesystem::path& file);
 
 struct RenderTextureHelper {
     // One frame of `renderCam` at width x height, opaque; empty without a renderer.

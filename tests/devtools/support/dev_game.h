@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "devtools/devtools.h"
+#include "devtools/support/cheat_panel.h"
 #include "foundation/scene/screen_lock.h"
 #include "game/bundles/quiet_offers.h"
 #include "game/economy/progress/player_info.h"
@@ -33,8 +35,9 @@ namespace devtools_test {
 
 class DevGame : public testing::Test {
   protected:
-    void Launch(bool developerFlag) {
-        app = test::StartGameOffline(folder.Path());
+    // The game's data in `dataFolder`, else in the test's folder itself.
+    void Launch(bool developerFlag, const std::filesystem::path& dataFolder = {}) {
+        app = test::StartGameOffline(dataFolder.empty() ? folder.Path() : dataFolder);
         devtools::InstallDevTools(*app, developerFlag);
         test::QuietOffers();
         game::PlayerInfo::SetAlwaysDisableTutorial(true);
@@ -73,6 +76,11 @@ class DevGame : public testing::Test {
             driver->Screenshot(std::string(dir) + "/" + name);
     }
     static int Coins() { return game::Wallet::GetItemCount(std::string(game::item::kCoin)); }
+
+    // --- the cheat panel, by the mouse (cheat_panel.h)
+    void HoldRightButton(double seconds = 0.6) { devtools_test::HoldRightButton(*driver, seconds); }
+    bool TapCheat(const std::string& label) { return devtools_test::TapCheat(*driver, label); }
+    bool SelectTab(const std::string& title) { return devtools_test::SelectTab(*driver, title); }
     double TimeScale() const { return app->Time().timeScale; }
 
     test::TempFolder folder{"gf-devtools"};

@@ -113,21 +113,42 @@ bool DailyGiftManager::HasLeftGift() {
     return LastGainedDate().Date() < LastUpdatedDate().Date();
 }
 
-bool DailyGiftManager::CountToday() {
-    const host::DateTime today = Today();
-    if (LastUpdatedDate() >= today) return false;
-    const int stack = StackCount();
-    // Past the seventh day nothing is counted: the sequence is over once its last gift is taken.
-    if (stack >= GIFT_COUNT) return false;
+namespace {
+
+// Today becomes day `stack` of the calendar.
+void CountTodayAs(int stack) {
     const StoredWriteBatch batch;
-    Store(DailyGiftLastDateRefreshDayKey, today);
-    Store(DailyGiftPopupShowKey, host::DateTime());
-    foundation::StoredPreferences().SetInt(DailyGiftStackCountKey, stack + 1);
+    Store(DailyGiftManager::DailyGiftLastDateRefreshDayKey, DailyGiftManager::Today());
+    Store(DailyGiftManager::DailyGiftPopupShowKey, host::DateTime());
+    foundation::StoredPreferences().SetInt(DailyGiftManager::DailyGiftStackCountKey, stack);
     // The wheel waits for a day on which no gift was counted.
     DailySpinManager::LockToday();
     SaveStoredPreferences();
-    host::LogInfo("DailyGift", "day {} of the gift calendar counted", stack + 1);
+    host::LogInfo("DailyGift", "day {} of the gift calendar counted", stack);
+}
+
+}  // namespace
+
+bool DailyGiftManager::CountToday() {
+    if (LastUpdatedDate() >= Today()) return false;
+    const int stack = StackCount();
+    // Past the seventh day nothing is counted: the sequence is over once its last gift is taken.
+    if (stack >= GIFT_COUNT) return false;
+    CountTodayAs(stack + 1);
     return true;
+}
+
+void DailyGiftManager::ResetAsCheat() {
+    const StoredWriteBatch batch;
+    auto& prefs = foundation::StoredPreferences();
+    for (const char* key : {DailyGiftStackCountKey, DailyGiftLastDateRefreshDayKey,
+                            DailyGiftLastReceivedDateKey, DailyGiftPopupShowKey})
+        prefs.DeleteKey(key);
+    SaveStoredPreferences();
+}
+
+void DailyGiftManager::AllAchieveCheat() {
+    CountTodayAs(GIFT_COUNT);
 }
 
 void DailyGiftManager::SetDidToday() {

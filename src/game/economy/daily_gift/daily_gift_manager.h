@@ -45,6 +45,10 @@ class DailyGiftManager {
     // Counts today unless it has been counted; answers whether it did.
     static bool CountToday();
     static void SetDidToday();
+    // Developer resets: the sequence from its start (the stored keys deleted), or today counted as
+    // its seventh day.
+    static void ResetAsCheat();
+    static void AllAchieveCheat();
 };
 
 struct DailyGiftHelper {
@@ -71,6 +75,9 @@ struct DailyGiftHelper {
     static RewardList GetCurrentDailyRewardInfo();
     static void SaveData(UserGlobalData& data);
     static void LoadData(const UserGlobalData& data);
+    // Developer mode: the gift calendar started over, or at its seventh day today.
+    static void ResetAsCheat() { DailyGiftManager::ResetAsCheat(); }
+    static void AllAchieveCheat() { DailyGiftManager::AllAchieveCheat(); }
 };
 
 }  // namespace game

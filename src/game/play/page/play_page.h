@@ -11,6 +11,7 @@
 // The board is a world object: the page takes it out of the interface canvas when it is made, so
 // that the board's own sorting layers apply, and destroys it with the page.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,19 @@ class PlayPage : public ui::PageHandler,
     void UpdateTimeScaleUp();
     void ResetFreeContinueButton();
     void ResetIngameBoosterUnlockKey();
+    // Starts ScreenshotAsync unless a series is running.
+    void TakeLevelScreenshots();
+    // Tutorials off for good, then every level from kFirstScreenshotLevel to the last one (at most
+    // kLastScreenshotLevel) loaded on this page in turn and its screen saved as
+    // "Level_<level number>.png" in ScreenshotFolder(). Ends early when the page is left or a
+    // screenshot cannot be taken (no window).
+    host::Task<> ScreenshotAsync();
+    static std::filesystem::path ScreenshotFolder();
+    static constexpr int kFirstScreenshotLevel = 44;  // a zero-based index
+    static constexpr int kLastScreenshotLevel = 3071;
+    static constexpr double kScreenshotPauseSeconds = 0.1;
+    static constexpr int kScreenshotSettleFrames = 3;
+    bool IsTakingScreenshots() const noexcept { return takingScreenshots_; }
 
     // Moves the player has made since the level started.
     int MovesUsed() const { return movesUsed_; }
@@ -219,6 +233,7 @@ class PlayPage : public ui::PageHandler,
     std::vector<Retired> retired_;
     EndPopup endPopup_ = EndPopup::Fail;  // the end popup shown last
     int movesUsed_ = 0;
+    bool takingScreenshots_ = false;
     bool won_ = false;        // this level was won; nothing is at stake when the app closes
     bool lifeTaken_ = false;  // the lost level has been booked as lost
     host::Subscriptions appEvents_;

@@ -1,19 +1,30 @@
 // The play page's developer commands: clear, fail or restart the level, play the next one at
-// once, set the moves, change the time scale, reset stored flags and leave for the level editor.
+// once, set the moves, change the time scale, reset stored flags, take screenshots of a run of
+// levels and leave for the level editor.
 // The page registers them as cheat buttons and hot keys in developer mode (play_page.cpp).
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
+#include "foundation/config/game_constants.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/economy/progress/player_info.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_type.h"
+#include "game/play/page/current_game_data.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "host/core/app.h"
+#include "host/core/log.h"
 #include "host/core/preferences.h"
+#include "host/core/scheduler.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/rules/game_states.h"
+#include "ui/page/page_manager.h"
 #include "ui/popup/popup_manager.h"
+#include "ui/screen/snapshots.h"
 
 namespace game {
 
@@ -21,6 +32,8 @@ using kestrova::GameStateIndex;
 using ui::KeyCode;
 
 namespace {
+
+constexpr std::string_view kCategory = "PlayPage";
 
 host::Scheduler& Clock() {
     return host::App::Get().GetScheduler();
@@ -40,6 +53,7 @@ const std::vector<ui::DeveloperCommand<PlayPage>>& PlayPage::DeveloperCommands()
         {"Move to 5", {KeyCode::Alpha9, {}, "무브 수 5개로 변경"}, &PlayPage::EditMoveCountAs5},
         {"TimeScale Down", {KeyCode::LeftBracket, {}, "타임스케일 다운"}, &PlayPage::UpdateTimeScaleDown},
         {"TimeScale Up", {KeyCode::RightBracket, {}, "타임스케일 업"}, &PlayPage::UpdateTimeScaleUp},
+        {"레벨 스크린샷", {KeyCode::S, {}, "레벨 스크린샷"}, &PlayPage::TakeLevelScreenshots},
         {"Reset FreeBtn in ContinuePopup ", {}, &PlayPage::ResetFreeContinueButton},
         {"Reset IngameBooster UnlockKey", {}, &PlayPage::ResetIngameBoosterUnlockKey},
     };
@@ -118,6 +132,64 @@ void PlayPage::ResetIngameBoosterUnlockKey() {
         if (BoosterData::IsIngameboosterType(type) &&
             BoosterData::GetBoosterMinLevel(type) >= CurrentLevelIndex() + 1)
             prefs.DeleteKey(BoosterData::kFreeUnlockBoosterKey + std::string(BoosterTypeName(type)));
+    }
+}
+
+std::filesystem::path PlayPage::ScreenshotFolder() {
+    // Beside the data folder rather than in it, so the pictures are not taken for stored data.
+    return (host::DataFolder() / ".." / "ScreenShot" / "Level").lexically_normal();
+}
+
+void PlayPage::TakeLevelScreenshots() {
+    if (takingScreenshots_) return;
+    // The panel would cover every picture.
+    ui::CheatPadManager::Instance().CloseCheatPad();
+    tasks_.Start(ScreenshotAsync());
+}
+
+host::Task<> PlayPage::ScreenshotAsync() {
+    takingScreenshots_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{takingScreenshots_};
+    PlayerInfo::SetAlwaysDisableTutorial(true);
+    const std::filesystem::path folder = ScreenshotFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        host::LogError(kCategory, "cannot make the screenshot folder {}: {}", folder.string(),
+                       error.message());
+        co_return;
+    }
+    const int last = std::min(kLastScreenshotLevel, LevelDataLoader::MaxLevel() - 1);
+    for (int index = kFirstScreenshotLevel; index <= last; ++index) {
+        if (ui::PageManager::Instance().CurrentPage() != this) co_return;
+        auto bytes = LevelDataLoader::LoadLevel(index, false);
+        if (!bytes) {
+            host::LogWarning(kCategory, "level {} has no file to take a screenshot of", index + 1);
+            continue;
+        }
+        param.oneBasedLevelIndex = index;
+        param.levelBytes = std::move(bytes);
+        param.levelString.clear();
+        param.isSolver = false;
+        CurrentGameData::Get().levelIndex = index;
+        custom::view::CustomPlayGameView* view = gameView.Get();
+        if (view) view->ClearAll();
+        InitializeController();
+        if (view) view->Initialize(*controller, *this);
+        LoadGameData();
+        ApplyTheme();
+        controller->StartGame();
+        if (auto& hooks = PlayPageHooks::Get();
+            hooks.onDeveloperLevelStart && foundation::Define::IsTesting())
+            hooks.onDeveloperLevelStart(*this);
+        // The goal panel's icons come in over the first frames of a level.
+        for (int frame = 0; frame < kScreenshotSettleFrames; ++frame)
+            co_await host::NextFrame();
+        if (!ui::SaveScreenshot(folder / fmt::format("Level_{}.png", index + 1))) co_return;
+        co_await host::Delay(kScreenshotPauseSeconds);
     }
 }
 
