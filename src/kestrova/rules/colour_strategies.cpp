@@ -22,8 +22,8 @@ const NormalPieceGlobalSetting* NormalSetting(IPlayGameController& controller) {
 }
 
 bool PieceHasColor(const Tile* tile, ColorIndex color) {
-    if (!tile) return false;
-    const auto* colored = dynamic_cast<const IColor*>(tile->Piece());
+    const Entity* piece = tile ? tile->Piece() : nullptr;
+    const IColor* colored = piece ? piece->AsColor() : nullptr;
     return colored && colored->GetColor() == color;
 }
 
@@ -36,6 +36,7 @@ void CalculateProbabilityCounter(IPlayGameController& controller, const NormalPi
                                  ProbabilityCounter<ColorIndex>* result) {
     if (!result) return;
     result->Clear();
+    result->probabilityInfos.reserve(setting.probabilities.size());
     for (std::size_t i = 0; i < setting.probabilities.size(); ++i) {
         int probability = setting.probabilities[i];
         if (probability == 0) continue;
@@ -100,15 +101,25 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
     controller = &callController;
     const auto* setting = NormalSetting(callController);
     if (!setting) return ColorIndex::NONE;
-    const TileLinks path = GetDropDirectionTiles(dropToTile);
+    // The strategy's own list: nothing below walks another path.
+    const TileLinks& path = GetDropDirectionTiles(dropToTile);
     const auto empty =
         std::count_if(path.begin(), path.end(), [](const Tile* tile) { return !tile->Piece(); });
     // Where the new piece comes to rest once everything in its way has fallen.
     Tile* arrived = empty > 0 ? path[static_cast<std::size_t>(empty - 1)] : nullptr;
+    // The weighing takes the call by one pointer, which the modifier holds without allocating.
+    const struct {
+        CascadingCreatorColorStrategy* strategy;
+        Tile* arrived;
+        const TileLinks* path;
+        Tile* parentTile;
+    } call{this, arrived, &path, &parentTile};
     auto counter = ColorCalculator::CalculateProbabilityCounter(
-        callController, *setting, [&](int probability, ColorIndex color) {
-            return ModifyCalculatedProbability(
-                CalculateProbabilityInternal(probability, color, arrived, path), color, parentTile);
+        callController, *setting, [in = &call](int probability, ColorIndex color) {
+            CascadingCreatorColorStrategy& self = *in->strategy;
+            return self.ModifyCalculatedProbability(
+                self.CalculateProbabilityInternal(probability, color, in->arrived, *in->path), color,
+                *in->parentTile);
         });
     if (counter.IsValid()) return counter.Get();
     host::LogWarning("kestrova", "All Color is Excluded");
