@@ -15,9 +15,9 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
     if (!isLoading) entity.OnCreateInGame(*this, tile);
     if (!ignoreMission) {
         AddScoreWithTile(entity.CreateScore(services_->EntityScores()), &tile, &entity);
-        const auto missions = missions_;
-        for (const auto& mission : missions)
-            if (mission) HandleMissionResult(&tile, &entity, mission->OnCreateEntity(tile, entity), *mission);
+        ForEachMission([&](Mission& mission) {
+            HandleMissionResult(&tile, &entity, mission.OnCreateEntity(tile, entity), mission);
+        });
         for (Mission* mission : CameraMissions())
             mission->OnCreateEntity(tile, entity);
     }
@@ -27,9 +27,9 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
 
 void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
     AddScoreWithTile(entity.HitScore(services_->EntityScores()), &tile, &entity);
-    const auto missions = missions_;
-    for (const auto& mission : missions)
-        if (mission) HandleMissionResult(&tile, &entity, mission->OnHitEntity(tile, entity), *mission);
+    ForEachMission([&](Mission& mission) {
+        HandleMissionResult(&tile, &entity, mission.OnHitEntity(tile, entity), mission);
+    });
     for (Mission* mission : CameraMissions())
         mission->OnHitEntity(tile, entity);
     ForEachState([&](GameState& state) { state.OnHitEntity(entity); });
@@ -56,10 +56,9 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     }
     if (!ignoreMission) {
         AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
-        const auto missions = missions_;
-        for (const auto& mission : missions)
-            if (mission)
-                HandleMissionResult(&tile, &entity, mission->OnDestroyEntity(tile, entity), *mission);
+        ForEachMission([&](Mission& mission) {
+            HandleMissionResult(&tile, &entity, mission.OnDestroyEntity(tile, entity), mission);
+        });
         for (Mission* mission : CameraMissions())
             mission->OnDestroyEntity(tile, entity);
     }
@@ -91,15 +90,16 @@ host::Ref<Entity> PlayGameController::CreateEntity(EntityIndex index) {
 
 void PlayGameController::AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity) {
     if (addedScore < 1) return;
-    const auto missions = missions_;
-    for (const auto& mission : missions)
-        if (mission) HandleMissionResult(nullptr, nullptr, mission->OnScore(addedScore), *mission);
+    ForEachMission([&](Mission& mission) {
+        HandleMissionResult(nullptr, nullptr, mission.OnScore(addedScore), mission);
+    });
     score += addedScore;
     if (view_) view_->OnChangeScore(score, addedScore, tiles, entity);
 }
 
 void PlayGameController::AddScoreWithTile(int addedScore, Tile* tile, Entity* entity) {
     if (addedScore < 1) return;
+    if (!view_) return AddScoreWithList(addedScore, nullptr, entity);  // only the view shows the tile
     TileList tiles;
     if (tile) tiles.emplace_back(tile);
     AddScoreWithList(addedScore, &tiles, entity);

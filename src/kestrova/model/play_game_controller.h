@@ -187,6 +187,12 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
             tell(*held);
         }
     }
+    // The level's missions stay the same during play; each is held while it is told.
+    template <class Tell>
+    void ForEachMission(Tell tell) {
+        for (std::size_t i = 0; i < missions_.size(); ++i)
+            if (const host::Ref<Mission> mission = missions_[i]) tell(*mission);
+    }
     void CopyTilesFrom(const TileList& sources);
     // Empties every tile, so that nothing a cut-short move left on them keeps the board alive.
     void ReleaseTiles();

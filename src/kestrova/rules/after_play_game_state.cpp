@@ -55,15 +55,14 @@ void AfterPlayGameState::OnRestoreState(IPlayGameController&, GameStateIndex, St
 }
 
 void AfterPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
-    const auto current = steps;
-    for (const auto& step : current)
-        if (step) step->OnDestroyEntity(tile, entity);
+    // The steps stay the same during play; each is held while it hears.
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (const host::Ref<AfterMatchStep> step = steps[i]) step->OnDestroyEntity(tile, entity);
 }
 
 void AfterPlayGameState::OnHitEntity(Entity& entity) {
-    const auto current = steps;
-    for (const auto& step : current)
-        if (step) step->OnHitEntity(entity);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (const host::Ref<AfterMatchStep> step = steps[i]) step->OnHitEntity(entity);
 }
 
 void AfterPlayGameState::Dispose() {

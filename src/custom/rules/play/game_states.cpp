@@ -90,9 +90,9 @@ void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const
 }
 
 void CustomPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
-    const auto current = steps;
-    for (const auto& step : current)
-        if (step) step->OnDestroyEntity(tile, entity);
+    // The steps stay the same during play; each is held while it hears.
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (const host::Ref<AfterMatchStep> step = steps[i]) step->OnDestroyEntity(tile, entity);
 }
 
 void CustomPlayGameState::Update(IPlayGameController& controller) {
