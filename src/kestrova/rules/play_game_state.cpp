@@ -59,7 +59,6 @@ std::pair<Tile*, Tile*> DropRelocate(Entity& entity, IRect& rect, IGameControlle
 }  // namespace
 
 void PlayGameState::Initialize() {
-    settled_.clear();
     droppedInLastPass = false;
     combo = 0;
     comboFrame = 0;
@@ -101,7 +100,7 @@ void PlayGameState::Update(IPlayGameController& controller) {
 }
 
 void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
-    settled_.clear();
+    dropRegions_.Forget();
     straightTiles.clear();
     for (const auto& tile : controller.Tiles()) {
         if (!tile) continue;
@@ -218,71 +217,24 @@ void PlayGameState::ExecuteInteractionInfo(IPlayGameController& controller, IInt
     interaction.PostExecute(controller);
 }
 
-PlayGameState::SettledTile::ChangingParts PlayGameState::ReadChangingParts(const Tile& tile) {
-    SettledTile::ChangingParts parts;
-    std::uint32_t bit = 1;
-    bool rectSeen = false;
-    for (Entity* entity : tile.entities.Sorted()) {
-        if (entity->CanMove()) parts.movers |= bit;
-        bit <<= 1;
-        if (IRect* rect = entity->AsRect(); rect && !rectSeen) {
-            rectSeen = true;
-            parts.rect[0] = rect->X();
-            parts.rect[1] = rect->Y();
-            parts.rect[2] = rect->Width();
-            parts.rect[3] = rect->Height();
-        }
-    }
-    bit = 1;
-    for (const auto& hidden : tile.hideEntities) {
-        if (hidden->CanPlacePiece()) parts.hiddenPlacing |= bit;
-        bit <<= 1;
-    }
-    parts.hiddenPlacing |= bit;  // and how many there are
-    return parts;
-}
-
-void PlayGameState::RememberSettled(IPlayGameController& controller) {
-    settled_.clear();
-    for (const auto& each : controller.Tiles()) {
-        SettledTile& read = settled_.emplace_back();
-        const Tile* tile = each.Get();
-        if (!tile) continue;
-        read.tile = tile;
-        read.version = tile->DropSearchVersion();
-        read.dropCount = tile->DropCount();
-        read.flags = SettledFlags(*tile);
-        if (read.flags & kChangingParts) read.parts = ReadChangingParts(*tile);
-    }
-}
-
-bool PlayGameState::StillSettled(IPlayGameController& controller) const {
-    const auto& tiles = controller.Tiles();
-    if (settled_.size() != tiles.size()) return false;
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        const Tile* tile = tiles[i].Get();
-        const SettledTile& read = settled_[i];
-        if (tile != read.tile) return false;
-        if (!tile) continue;
-        if (tile->DropSearchVersion() != read.version || tile->DropCount() != read.dropCount ||
-            SettledFlags(*tile) != read.flags)
-            return false;
-        if ((read.flags & kChangingParts) && !(ReadChangingParts(*tile) == read.parts)) return false;
-    }
-    return true;
-}
-
 void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     ++dropFrame;
     droppedInLastPass = false;
-    const bool settled = !settled_.empty() && StillSettled(controller);
+    dropRegions_.Prepare(controller, straightTiles, DropsAcrossRegions(), dropFrame > kPortalDropFrameLimit,
+                         kMaxDropIterations);
 #ifdef NDEBUG
-    if (settled) return;
+    if (!dropRegions_.AnyWalks()) return;
+    const bool walkAll = false;
+#else
+    // Debug builds walk every region and check that those left out would have walked in vain.
+    dropRegions_.RememberSkippedCounts(controller);
+    const bool walkAll = true;
 #endif
-    for (const auto& tile : controller.Tiles())
-        if (tile) tile.Get()->SetDropCount(0);
+    const TileList& tiles = controller.Tiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i] && (walkAll || dropRegions_.WalksAt(i))) tiles[i].Get()->SetDropCount(0);
     for (Tile* tile : straightTiles)
-        straightDropList.push_back(tile);
+        if (walkAll || dropRegions_.Walks(*tile)) straightDropList.push_back(tile);
     int iterations = 0;
     while (HasDroppable()) {
         CheckDrop(controller);
@@ -292,12 +244,10 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
         }
     }
     straightDropList.clear();
-    // Debug builds search anyway and check that the skip would have been right.
-    assert(!settled || (!droppedInLastPass && StillSettled(controller)));
-    if (droppedInLastPass)
-        settled_.clear();
-    else
-        RememberSettled(controller);
+#ifndef NDEBUG
+    dropRegions_.CheckSkippedWalkedInVain(controller);
+#endif
+    dropRegions_.Finish(controller);
 }
 
 void PlayGameState::CheckDrop(IPlayGameController& controller) {
@@ -319,9 +269,10 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
         copy.assign(feeders->begin(), feeders->end());
         feeders = &copy;
     }
-    if (DropFrom(target, controller))
+    if (DropFrom(target, controller)) {
         stateChanged = true;
-    else
+        NoteDrop(target);
+    } else
         OnNotFoundStraightDrop(target);
     DecreaseDropCount(target);
     for (Tile* feeder : *feeders)
@@ -432,6 +383,7 @@ void Match3PlayGameState::CheckSideDrop(IPlayGameController& controller) {
     FindDroppableTileFromSide(controller, tile);
     if (Tile* source = DropFrom(tile, controller)) {
         SetStateChanged(true);
+        NoteDrop(tile);
         tile.SetSideDropFrame(dropFrame);
         straightDropList.push_back(source);
     }

@@ -15,6 +15,7 @@
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/model/game_state.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/drop_regions.h"
 
 namespace kestrova {
 
@@ -72,42 +73,18 @@ class PlayGameState : public GameState {
     void IncreaseDropCount(Tile& tile);
     void DecreaseDropCount(Tile& tile);
     void PopIfStable(IPlayGameController& controller);
+    // Whether a drop can take from another region than its own (side drops): then a pass walks
+    // the whole board or, while it all stays as it was, none of it.
+    virtual bool DropsAcrossRegions() const { return false; }
+    void NoteDrop(const Tile& target) { dropRegions_.NoteDrop(target); }
 
   private:
-    // What the drop search reads of one tile. Taken after a pass that moved nothing: while every
-    // tile still reads the same, the next pass would move nothing either and leave the same
-    // counts, so it is skipped.
-    struct SettledTile {
-        const Tile* tile = nullptr;
-        std::uint64_t version = 0;
-        int dropCount = 0;
-        std::uint8_t flags = 0;  // locked, drop-locked, visible, passes pieces, has changing parts
-        // Only for a tile with a kind that moves by its state, a multi-tile piece or hidden
-        // entities: the answers and places that can change while the tile's entities stay.
-        struct ChangingParts {
-            std::uint32_t movers = 0;         // bit i: the i-th entity by layer answers CanMove
-            std::uint32_t hiddenPlacing = 0;  // bit i: the i-th hidden entity allows placing a piece
-            std::int32_t rect[4] = {};        // the first multi-tile entity's place and size
-            bool operator==(const ChangingParts&) const = default;
-        } parts;
-    };
-    static constexpr std::uint8_t kChangingParts = 16;
-    static std::uint8_t SettledFlags(const Tile& tile) {
-        const bool changing =
-            tile.entities.AnyMobilityChanges() || tile.entities.AnyRect() || !tile.hideEntities.empty();
-        return static_cast<std::uint8_t>((tile.IsLocked() ? 1 : 0) | (tile.IsLockedDrop() ? 2 : 0) |
-                                         (tile.visible ? 4 : 0) | (tile.canPassThroughPiece ? 8 : 0) |
-                                         (changing ? kChangingParts : 0));
-    }
-    static SettledTile::ChangingParts ReadChangingParts(const Tile& tile);
-    void RememberSettled(IPlayGameController& controller);
-    bool StillSettled(IPlayGameController& controller) const;
     void ResetMatchStates(IPlayGameController& controller);
 
     bool canHandleInput;
     bool stateChanged = false;
     TileLinks feedersScratch_;
-    std::vector<SettledTile> settled_;  // empty unless the last pass moved nothing
+    DropRegions dropRegions_;
 };
 
 // Adds side drops: a tile that nothing reaches straight from above is filled diagonally from a
@@ -130,6 +107,7 @@ class Match3PlayGameState : public PlayGameState {
 
   protected:
     Match3PlayGameState(GameStateIndex index, bool canHandleInput) : PlayGameState(index, canHandleInput) {}
+    bool DropsAcrossRegions() const override { return true; }
 };
 
 // Drops only: no validation, no matching; pops without a result.

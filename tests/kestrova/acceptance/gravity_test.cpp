@@ -110,4 +110,85 @@ TEST(Gravity, APieceThatStartsMovingWhereItStandsFallsOnTheNextPass) {
     EXPECT_EQ(board.At(0, 0).Piece(), blocker.Get());
 }
 
+// A search that keeps what it learnt of still columns between passes must leave the board, the
+// drop counts and its answer exactly as a search that starts afresh on every pass: each change
+// below lands in a column that earlier passes found still.
+TEST(Gravity, ASearchThatSkipsStillColumnsMovesAsOneThatWalksEveryPass) {
+    using Change = std::function<void(PlayBoard&)>;
+    auto empty = [](int x, int y) { return [=](PlayBoard& b) { b.At(x, y).RemoveEntity(Layer::PIECE); }; };
+    const Change nothing = [](PlayBoard&) {};
+    struct SkipCase {
+        const char* name;
+        std::vector<std::string> rows;
+        bool sideDrops;
+        std::vector<Change> changes;  // one before each pass
+    };
+    const std::vector<SkipCase> cases{
+        {"a tile emptied",
+         {"C C C", "R G B", "G B R", "B R G"},
+         false,
+         {nothing, nothing, empty(1, 1), nothing, empty(0, 0), empty(2, 2), nothing}},
+        {"a lock held, then let go",
+         {"C C C", "R G B", "G B R", "B R G"},
+         false,
+         {nothing, nothing,
+          [](PlayBoard& b) {
+              b.At(1, 2).Lock();
+              b.At(1, 0).RemoveEntity(Layer::PIECE);
+          },
+          nothing, [](PlayBoard& b) { b.At(1, 2).Unlock(); }, nothing}},
+        {"a wall put over a tile, then taken away",
+         {"C C C", "R G B", "G B R", "B R G"},
+         false,
+         {nothing, nothing,
+          [](PlayBoard& b) {
+              b.At(2, 1).entities.Add(host::MakeRef<TopWall>());
+              b.At(2, 1).RemoveEntity(Layer::PIECE);
+          },
+          nothing, [](PlayBoard& b) { b.At(2, 1).RemoveEntity(Layer::TOP_WALL); }, nothing}},
+        {"a tile closed to pieces",
+         {"C C C", "R G B", "G B R", "B R G"},
+         false,
+         {nothing, nothing,
+          [](PlayBoard& b) {
+              b.At(0, 1).RemoveEntity(Layer::PIECE);
+              b.At(0, 1).visible = false;
+              b.At(0, 1).canPassThroughPiece = false;
+              b.At(0, 0).RemoveEntity(Layer::PIECE);
+          },
+          nothing, [](PlayBoard& b) { b.At(0, 1).visible = true; }, nothing}},
+        // A blocker caps the middle column: its hole fills from the side once a neighbour refills.
+        {"a hole filled from the side",
+         {"C C C", "R X B", "G . R", "B R G"},
+         true,
+         {nothing, nothing, empty(0, 2), nothing, empty(2, 0), empty(1, 0), nothing, nothing}},
+    };
+    // Rows are listed top first: y counts up from the bottom row.
+    for (const auto& c : cases) {
+        auto makeSearch = [&]() -> host::Ref<PlayGameState> {
+            if (c.sideDrops) return host::MakeRef<Match3PlayGameState>(false);
+            return host::MakeRef<PlayGameState>();
+        };
+        PlayBoard kept(c.rows, {.creatorCycle = {3}});
+        PlayBoard fresh(c.rows, {.creatorCycle = {3}});
+        ASSERT_TRUE(kept.Settle() && fresh.Settle()) << c.name;
+        auto search = makeSearch();
+        search->InitializeAfterLoad(*kept.controller);
+        for (std::size_t pass = 0; pass < c.changes.size(); ++pass) {
+            c.changes[pass](kept);
+            c.changes[pass](fresh);
+            search->FindDroppableTiles(*kept.controller);
+            auto once = makeSearch();
+            once->InitializeAfterLoad(*fresh.controller);
+            once->FindDroppableTiles(*fresh.controller);
+            ASSERT_EQ(kept.Render(), fresh.Render()) << c.name << ", pass " << pass;
+            EXPECT_EQ(search->droppedInLastPass, once->droppedInLastPass) << c.name << ", pass " << pass;
+            for (const auto& tile : fresh.controller->Tiles())
+                if (tile)
+                    EXPECT_EQ(kept.At(tile->x, tile->y).DropCount(), tile->DropCount())
+                        << c.name << ", pass " << pass << ", tile " << tile->x << "," << tile->y;
+        }
+    }
+}
+
 }  // namespace

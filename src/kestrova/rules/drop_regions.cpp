@@ -1,0 +1,240 @@
+#include "kestrova/rules/drop_regions.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <numeric>
+
+#include "kestrova/contracts/play_game_controller.h"
+
+namespace kestrova {
+
+namespace {
+
+std::uint32_t LayoutOf(const Tile& tile) {
+    return static_cast<std::uint32_t>(tile.DropSearchVersion() >> 32);
+}
+
+int Root(std::vector<int>& parent, int i) {
+    while (parent[i] != i)
+        i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+void Join(std::vector<int>& parent, int a, int b) {
+    a = Root(parent, a);
+    b = Root(parent, b);
+    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+}
+
+}  // namespace
+
+DropRegions::Read DropRegions::ReadTile(const Tile& tile) {
+    Read read;
+    read.version = tile.DropSearchVersion();
+    read.locks = tile.GetLockCount();
+    read.dropLocked = tile.IsLockedDrop();
+    read.visible = tile.visible;
+    read.passesPieces = tile.canPassThroughPiece;
+    read.rect = tile.entities.AnyRect();
+    read.changing = tile.entities.AnyMobilityChanges() || read.rect || !tile.hideEntities.empty();
+    if (read.changing) read.parts = ReadChangingParts(tile);
+    return read;
+}
+
+DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile) {
+    Read::ChangingParts parts;
+    std::uint32_t bit = 1;
+    bool rectSeen = false;
+    for (Entity* entity : tile.entities.Sorted()) {
+        if (entity->CanMove()) parts.movers |= bit;
+        bit <<= 1;
+        if (IRect* rect = entity->AsRect(); rect && !rectSeen) {
+            rectSeen = true;
+            parts.rect[0] = rect->X();
+            parts.rect[1] = rect->Y();
+            parts.rect[2] = rect->Width();
+            parts.rect[3] = rect->Height();
+        }
+    }
+    bit = 1;
+    for (const auto& hidden : tile.hideEntities) {
+        if (hidden->CanPlacePiece()) parts.hiddenPlacing |= bit;
+        bit <<= 1;
+    }
+    parts.hiddenPlacing |= bit;  // and how many there are
+    return parts;
+}
+
+void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps) {
+    const TileList& tiles = controller.Tiles();
+    const int count = static_cast<int>(tiles.size());
+    tiles_.assign(count, nullptr);
+    layouts_.assign(count, 0);
+    reads_.assign(count, Read{});
+    dropCounts_.assign(count, 0);
+    regionOf_.assign(count, -1);
+    bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
+    regions_.clear();
+    joinedStill_ = false;
+    joinedAlways_ = false;
+    width_ = controller.Width();
+    for (int i = 0; i < count; ++i) {
+        if (Tile* tile = tiles[i].Get()) {
+            tiles_[i] = tile;
+            layouts_[i] = LayoutOf(*tile);
+            // A region is found by the tile's place: a board that lists its tiles otherwise is one.
+            if (tile->x + width_ * tile->y != i) joinedAlways_ = true;
+        }
+    }
+    if (joinedAlways_) return;
+
+    // The walk of a pass, without its drops: each tile joins the tiles that feed it, and a
+    // diagonal feeder also the two tiles whose walls close that corner.
+    std::vector<int> parent(count);
+    std::iota(parent.begin(), parent.end(), 0);
+    std::vector<bool> reached(count, false);
+    std::vector<Tile*> queue(bottomTiles.begin(), bottomTiles.end());
+    auto indexOf = [&](const Tile& tile) { return tile.x + width_ * tile.y; };
+    auto indexIn = [&](int x, int y) {
+        const Tile* tile = controller.GetTile(x, y);
+        return tile ? indexOf(*tile) : -1;
+    };
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        if (static_cast<int>(head) >= maxWalkSteps) {
+            joinedAlways_ = true;  // the walk runs into its step limit: the order of its steps counts
+            return;
+        }
+        Tile* tile = queue[head];
+        if (!tile) continue;
+        const int index = indexOf(*tile);
+        reached[index] = true;
+        for (Tile* feeder : tile->GravityRiseDirectionTiles()) {
+            if (!feeder) continue;
+            Join(parent, index, indexOf(*feeder));
+            if (std::abs(feeder->x - tile->x) == 1 && std::abs(feeder->y - tile->y) == 1) {
+                for (const int corner : {indexIn(feeder->x, tile->y), indexIn(tile->x, feeder->y)})
+                    if (corner >= 0) Join(parent, index, corner);
+            }
+            queue.push_back(feeder);
+        }
+    }
+    // A region for each set of joined tiles that a walk reaches; a corner tile that none reaches
+    // is still read with its region. Tiles joined to nothing walked are never walked.
+    std::vector<int> regionOfRoot(count, -1);
+    for (int i = 0; i < count; ++i) {
+        if (!reached[i]) continue;
+        int& region = regionOfRoot[Root(parent, i)];
+        if (region < 0) {
+            region = static_cast<int>(regions_.size());
+            regions_.emplace_back();
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        regionOf_[i] = regionOfRoot[Root(parent, i)];
+}
+
+void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,
+                          bool portalsCut, int maxWalkSteps) {
+    const TileList& tiles = controller.Tiles();
+    const bool portalsChanged = portalsCut != portalsCut_;
+    portalsCut_ = portalsCut;
+    bool fits = (!regions_.empty() || joinedAlways_) && tiles.size() == tiles_.size() &&
+                std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
+    bool crossing = joined;
+    for (Region& region : regions_) {
+        region.walks = !region.still || portalsChanged;
+        region.moved = false;
+    }
+    for (std::size_t i = 0; fits && i < tiles.size(); ++i) {
+        const Tile* tile = tiles[i].Get();
+        if (tile != tiles_[i]) {
+            fits = false;
+            break;
+        }
+        if (!tile) continue;
+        if (LayoutOf(*tile) != layouts_[i]) {
+            fits = false;
+            break;
+        }
+        const int region = regionOf_.empty() ? -1 : regionOf_[i];
+        if (region < 0) continue;
+        Region& walk = regions_[region];
+        if (walk.walks) {
+            crossing = crossing || tile->entities.AnyRect();
+        } else if (!ReadsAsBefore(*tile, reads_[i]) || tile->DropCount() != dropCounts_[i]) {
+            walk.walks = true;
+            crossing = crossing || tile->entities.AnyRect();
+        } else {
+            crossing = crossing || reads_[i].rect;
+        }
+    }
+    if (!fits) {
+        Build(controller, bottomTiles, maxWalkSteps);
+        anyWalks_ = allWalk_ = true;
+        for (Region& region : regions_)
+            region.walks = true;
+        return;
+    }
+    if (joinedAlways_) {
+        anyWalks_ = allWalk_ = true;
+        return;
+    }
+    anyWalks_ = false;
+    allWalk_ = true;
+    for (const Region& region : regions_) {
+        anyWalks_ = anyWalks_ || region.walks;
+        allWalk_ = allWalk_ && region.walks;
+    }
+    // Regions that read each other's tiles are still only together.
+    if (crossing && (anyWalks_ || !joinedStill_)) anyWalks_ = allWalk_ = true;
+    if (allWalk_)
+        for (Region& region : regions_)
+            region.walks = true;
+}
+
+void DropRegions::Finish(IPlayGameController& controller) {
+    if (!anyWalks_ || joinedAlways_) return;
+    const TileList& tiles = controller.Tiles();
+    bool allStill = allWalk_;
+    for (Region& region : regions_) {
+        if (region.walks) region.still = !region.moved;
+        allStill = allStill && region.still;
+    }
+    joinedStill_ = allStill;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const int region = regionOf_[i];
+        if (region < 0 || !regions_[region].walks || !regions_[region].still) continue;
+        const Tile& tile = *tiles[i].Get();
+        reads_[i] = ReadTile(tile);
+        dropCounts_[i] = tile.DropCount();
+    }
+}
+
+#ifndef NDEBUG
+void DropRegions::RememberSkippedCounts(IPlayGameController& controller) {
+    const TileList& tiles = controller.Tiles();
+    skippedCounts_.assign(tiles.size(), -1);
+    if (!anyWalks_) {
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            if (tiles[i]) skippedCounts_[i] = tiles[i]->DropCount();
+        return;
+    }
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i] && !Walks(*tiles[i])) skippedCounts_[i] = tiles[i]->DropCount();
+}
+
+void DropRegions::CheckSkippedWalkedInVain(IPlayGameController& controller) const {
+    const TileList& tiles = controller.Tiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (skippedCounts_[i] < 0) continue;
+        const Tile& tile = *tiles[i].Get();
+        const int region = RegionOf(tile);
+        assert((region < 0 || !regions_[region].moved) && "a region left out moved");
+        assert(tile.DropCount() == skippedCounts_[i] && "a region left out came to other drop counts");
+        assert((region < 0 || ReadTile(tile) == reads_[i]) && "a region left out reads otherwise");
+    }
+}
+#endif
+
+}  // namespace kestrova

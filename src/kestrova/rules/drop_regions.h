@@ -1,0 +1,129 @@
+#pragma once
+// The drop search's regions. A pass walks up the feeders from every bottom tile; a region is what
+// those walks reach, joined wherever two of them meet (a tile that feeds two, the ends of a portal,
+// the corner tiles that close a diagonal drop). Walking one region reads and writes the tiles of
+// that region only: its drops, its drop counts, the pieces its creators make. So a region that
+// moved nothing on its last walk and whose tiles still read the same would walk the same way again,
+// and the pass leaves it out; the walks of the others run in the order they had in the whole walk.
+//
+// What a tile reads the same by: its entities and its place in the gravity graph (by
+// `Tile::DropSearchVersion`, which every change to either bumps), its locks and flags, the drop
+// count the region's last walk left, and for the kinds that answer by their state the answers
+// themselves. Whatever reaches across regions makes them walk all together or not at all: a
+// multi-tile piece anywhere on the board (it moves and measures its room over several columns) and
+// side drops (they take from a neighbouring region); the pass on which the portals' frame limit is
+// crossed walks them all. A change to the board's tiles or to any tile's gravity draws the regions
+// anew.
+
+#include <cstdint>
+#include <vector>
+
+#include "kestrova/contracts/fwd.h"
+#include "kestrova/model/tile.h"
+
+namespace kestrova {
+
+class DropRegions {
+  public:
+    // Reads every tile and decides which regions this pass walks. `bottomTiles` are where the
+    // walks start; `joined` asks for the whole board or nothing (a state whose drops reach across
+    // regions); `portalsCut` is whether the portals' frame limit is passed; a board whose walks
+    // take more than `maxWalkSteps` steps (gravity in a loop) is one region.
+    void Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined, bool portalsCut,
+                 int maxWalkSteps);
+    // Whether the tile's region walks this pass. A tile outside every region is never walked.
+    bool Walks(const Tile& tile) const {
+        if (allWalk_) return true;
+        const int region = RegionOf(tile);
+        return region >= 0 && regions_[region].walks;
+    }
+    // The same for the tile at this place of the board's tile list.
+    bool WalksAt(std::size_t index) const {
+        return allWalk_ || (regionOf_[index] >= 0 && regions_[regionOf_[index]].walks);
+    }
+    // A piece came to the tile (or a drop was started there) in this pass.
+    void NoteDrop(const Tile& tile) {
+        if (const int region = RegionOf(tile); region >= 0) regions_[region].moved = true;
+    }
+    // After the walk: a region that walked and moved nothing is remembered as still, with what its
+    // tiles read and the drop counts its walk left.
+    void Finish(IPlayGameController& controller);
+    // Every region walks on the next pass.
+    void Forget() {
+        regions_.clear();
+        joinedAlways_ = false;
+    }
+    bool AnyWalks() const { return anyWalks_; }
+
+#ifndef NDEBUG
+    // Debug builds walk every region and check that those left out would have walked in vain:
+    // nothing moved there and the drop counts came out as they were.
+    void RememberSkippedCounts(IPlayGameController& controller);
+    void CheckSkippedWalkedInVain(IPlayGameController& controller) const;
+#endif
+
+  private:
+    // What the drop search reads of one tile, beyond the drop count its walk writes. A kind's
+    // fixed answers and a tile's hidden entities change only with its entities, so with the same
+    // version only the tiles with changing parts are asked again.
+    struct Read {
+        std::uint64_t version = 0;
+        int locks = 0;
+        bool dropLocked = false;
+        bool visible = false;
+        bool passesPieces = false;
+        bool rect = false;      // holds a multi-tile piece
+        bool changing = false;  // holds a kind that moves by its state, a multi-tile piece or hidden ones
+        // Only for a changing tile: the answers and places that can change while its entities stay.
+        struct ChangingParts {
+            std::uint32_t movers = 0;         // bit i: the i-th entity by layer answers CanMove
+            std::uint32_t hiddenPlacing = 0;  // bit i: the i-th hidden entity allows placing a piece
+            std::int32_t rect[4] = {};        // the first multi-tile entity's place and size
+            bool operator==(const ChangingParts&) const = default;
+        } parts;
+        bool operator==(const Read&) const = default;
+    };
+    static Read ReadTile(const Tile& tile);
+    static Read::ChangingParts ReadChangingParts(const Tile& tile);
+    // The same as `ReadTile(tile) == read`, reading no more than it must.
+    static bool ReadsAsBefore(const Tile& tile, const Read& read) {
+        return tile.DropSearchVersion() == read.version && tile.GetLockCount() == read.locks &&
+               tile.IsLockedDrop() == read.dropLocked && tile.visible == read.visible &&
+               tile.canPassThroughPiece == read.passesPieces &&
+               (!read.changing || ReadChangingParts(tile) == read.parts);
+    }
+
+    struct Region {
+        bool still = false;  // its last walk moved nothing; `reads_` and `dropCounts_` hold its tiles
+        bool walks = true;   // this pass
+        bool moved = false;  // this pass
+    };
+
+    int RegionOf(const Tile& tile) const {
+        const int index = tile.x + width_ * tile.y;
+        return index >= 0 && index < static_cast<int>(regionOf_.size()) ? regionOf_[index] : -1;
+    }
+    void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
+
+    // By the tile's place in the board's tile list (its index); -1 outside every region.
+    std::vector<int> regionOf_;
+    int width_ = 0;
+    std::vector<const Tile*> tiles_;      // the board's tiles the regions were drawn for
+    std::vector<std::uint32_t> layouts_;  // each tile's gravity version then
+    std::vector<Read> reads_;             // as the region's last still walk left the tile
+    std::vector<int> dropCounts_;         // the same
+    std::vector<Tile*> bottomTiles_;      // the walks' starts the regions were drawn for
+    std::vector<Region> regions_;         // empty until drawn; cleared to draw them anew
+    bool joinedAlways_ = false;           // one region: a walk over its step limit, or tiles out of place
+    // The last pass that walked, walked every region and all of them stayed still: what a joined
+    // pass needs before it skips, as its regions read each other's tiles.
+    bool joinedStill_ = false;
+    bool portalsCut_ = false;
+    bool anyWalks_ = true;
+    bool allWalk_ = true;
+#ifndef NDEBUG
+    std::vector<int> skippedCounts_;  // -1 for a tile whose region walks
+#endif
+};
+
+}  // namespace kestrova
