@@ -234,7 +234,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     for (std::size_t i = 0; i < tiles.size(); ++i)
         if (tiles[i] && (walkAll || dropRegions_.WalksAt(i))) tiles[i].Get()->SetDropCount(0);
     for (Tile* tile : straightTiles)
-        if (walkAll || dropRegions_.Walks(*tile)) straightDropList.push_back(tile);
+        if (walkAll || dropRegions_.Walks(*tile)) straightDropList.Push(tile);
     int iterations = 0;
     while (HasDroppable()) {
         CheckDrop(controller);
@@ -243,7 +243,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
             break;
         }
     }
-    straightDropList.clear();
+    straightDropList.Clear();
 #ifndef NDEBUG
     dropRegions_.CheckSkippedWalkedInVain(controller);
 #endif
@@ -251,14 +251,13 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
 }
 
 void PlayGameState::CheckDrop(IPlayGameController& controller) {
-    if (!straightDropList.empty()) CheckStraightDrop(controller);
+    if (!straightDropList.Empty()) CheckStraightDrop(controller);
 }
 
 void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
-    Tile& target = *straightDropList.front();
-    straightDropList.pop_front();
+    Tile& target = straightDropList.Pop();
     for (Tile* feeder : target.GravityRiseDirectionTiles())
-        straightDropList.push_back(feeder);
+        straightDropList.Push(feeder);
     FindDroppableTile(controller, target);
     // A tile with no source stays as it is, so its cached feeders do too. A drop may change the
     // tile's gravity: then the feeders are copied first (into a buffer reused from pass to pass).
@@ -331,8 +330,22 @@ Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
     }
     second->SetLastDropFromTile(first);
     droppedInLastPass = true;
-    controller.Tasks().Start(OnMoveAsync(*second, controller, *first));
+    StartMove(controller, *second, *first);
     return source;
+}
+
+void PlayGameState::StartMove(IPlayGameController& controller, Tile& tile, Tile& dropFromTile) {
+    if (controller.View()) {
+        controller.Tasks().Start(OnMoveAsync(tile, controller, dropFromTile));
+        return;
+    }
+    // The tiles OnMoveAsync locks are let go at once, and letting go marks them to be checked.
+    if (IRect* rect = tile.GetMovableRect()) {
+        for (int i = rect->X(); i < rect->X() + rect->Width(); ++i)
+            for (int j = rect->Y(); j < rect->Y() + rect->Height(); ++j)
+                if (Tile* each = controller.GetTile(i, j)) each->checked = true;
+    }
+    tile.checked = true;
 }
 
 host::Task<> PlayGameState::OnMoveAsync(Tile& tile, IPlayGameController& controller, Tile& dropFromTile) {
@@ -364,7 +377,7 @@ void Match3PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
 }
 
 void Match3PlayGameState::CheckDrop(IPlayGameController& controller) {
-    if (!straightDropList.empty())
+    if (!straightDropList.Empty())
         CheckStraightDrop(controller);
     else if (!sideDropList.empty())
         CheckSideDrop(controller);
@@ -385,7 +398,7 @@ void Match3PlayGameState::CheckSideDrop(IPlayGameController& controller) {
         SetStateChanged(true);
         NoteDrop(tile);
         tile.SetSideDropFrame(dropFrame);
-        straightDropList.push_back(source);
+        straightDropList.Push(source);
     }
 }
 

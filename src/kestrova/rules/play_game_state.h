@@ -7,7 +7,6 @@
 // simulation; without a view each frame performs a full drop and match.
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -18,6 +17,23 @@
 #include "kestrova/rules/drop_regions.h"
 
 namespace kestrova {
+
+// The tiles a drop pass has still to look at, first come first served. The buffer is kept from
+// pass to pass; `Clear` at the end of each.
+class DropQueue {
+  public:
+    void Push(Tile* tile) { tiles_.push_back(tile); }
+    Tile& Pop() { return *tiles_[head_++]; }
+    bool Empty() const { return head_ == tiles_.size(); }
+    void Clear() {
+        tiles_.clear();
+        head_ = 0;
+    }
+
+  private:
+    std::vector<Tile*> tiles_;
+    std::size_t head_ = 0;
+};
 
 class PlayGameState : public GameState {
   public:
@@ -37,9 +53,12 @@ class PlayGameState : public GameState {
     virtual void FindMatch(IPlayGameController& controller);
     virtual bool IsChecked(IPlayGameController& controller, Tile& tile);
     virtual void FindDroppableTiles(IPlayGameController& controller);
-    virtual bool HasDroppable() const { return !straightDropList.empty(); }
+    virtual bool HasDroppable() const { return !straightDropList.Empty(); }
     virtual Tile* DropFrom(Tile& dropToTile, IPlayGameController& controller);
     virtual host::Task<> OnMoveAsync(Tile& tile, IPlayGameController& controller, Tile& dropFromTile);
+    // Shows the fall of what came to `tile`: OnMoveAsync, or without a view, where a fall is over
+    // at once, only the marks it leaves.
+    void StartMove(IPlayGameController& controller, Tile& tile, Tile& dropFromTile);
     virtual void CheckDrop(IPlayGameController& controller);
     virtual void OnNotFoundStraightDrop(Tile& dropToTile) { IncreaseDropCount(dropToTile); }
     virtual void FindDroppableTile(IPlayGameController& controller, Tile& dropToTile);
@@ -56,7 +75,7 @@ class PlayGameState : public GameState {
     int dropFrame = 0;
     int combo = 0;
     std::int64_t comboFrame = 0;
-    std::deque<Tile*> straightDropList;
+    DropQueue straightDropList;
     TileLinks straightTiles;
     // Some piece fell in the last drop pass. Without a view a fall ends inside the pass, so this is
     // what keeps a half-filled column from counting as settled.

@@ -322,7 +322,7 @@ Tile* CustomBonusTimeGameState::DropFrom(Tile& target, IPlayGameController& cont
     }
     target.SetLastDropFromTile(source);
     droppedInLastPass = true;
-    controller.Tasks().Start(OnMoveAsync(target, controller, *source));
+    StartMove(controller, target, *source);
     return source;
 }
 
