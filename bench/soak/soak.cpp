@@ -402,7 +402,12 @@ class Soak {
                                  static_cast<int>(play->GetGameController()->GetCurrentStateIndex()),
                                  play->GetGameController()->IsLockedInput() ? " input locked" : "");
         if (foundation::ScreenLock::IsLock()) where += ", screen locked";
-        if (foundation::ScreenMultiLock::IsLock()) where += ", screen multi-locked";
+        if (foundation::ScreenMultiLock::IsLock()) {
+            where += fmt::format(", screen multi-locked ({} held", foundation::ScreenMultiLock::LockCount());
+            for (const std::string& holder : foundation::ScreenMultiLock::Holders())
+                where += ", by " + holder;
+            where += ")";
+        }
         return where;
     }
 

@@ -1,5 +1,9 @@
 #include "foundation/scene/screen_lock.h"
 
+#include <fmt/format.h>
+
+#include <map>
+
 #include "foundation/diagnostics/debugger.h"
 #include "host/core/app.h"
 #include "host/input/input.h"
@@ -34,6 +38,9 @@ struct ScreenLockState {
 
     bool isLock = false;
     int lockCount = 0;
+    // The guards that hold the counted lock, by the number each was given.
+    std::map<std::uint64_t, std::source_location> holders;
+    std::uint64_t lastHolder = 0;
     host::Ref<host::Node> sharedNode, countedNode;
     host::Handle<IndicatorWithMessage> shared, counted;
     host::input::InputSystem* input_ = nullptr;
@@ -186,6 +193,27 @@ void ScreenMultiLock::Unlock() {
         return;
     }
     if (--state.lockCount == 0) overlay.HideInternal();
+}
+
+std::uint64_t ScreenMultiLock::RememberHolder(const std::source_location& where) {
+    auto& state = ScreenLockState::Get();
+    state.holders.emplace(++state.lastHolder, where);
+    return state.lastHolder;
+}
+
+void ScreenMultiLock::ForgetHolder(std::uint64_t holder) {
+    ScreenLockState::Get().holders.erase(holder);
+}
+
+std::vector<std::string> ScreenMultiLock::Holders() {
+    std::vector<std::string> found;
+    for (const auto& [number, where] : ScreenLockState::Get().holders) {
+        std::string_view file = where.file_name();
+        if (const auto slash = file.rfind('/'); slash != std::string_view::npos)
+            file.remove_prefix(slash + 1);
+        found.push_back(fmt::format("{}:{}", file, where.line()));
+    }
+    return found;
 }
 
 }  // namespace foundation

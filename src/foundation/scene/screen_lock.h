@@ -10,8 +10,11 @@
 // Each lock has an overlay of its own, made on first use and kept across scene loads; releasing
 // one lock leaves the other's overlay as it is.
 
+#include <cstdint>
+#include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/handle.h"
 #include "host/scene/component.h"
@@ -94,28 +97,41 @@ class ScreenMultiLock {
     class [[nodiscard]] Guard {
       public:
         Guard() = default;
-        Guard(Guard&& other) noexcept : held_(std::exchange(other.held_, false)) {}
+        Guard(Guard&& other) noexcept
+            : held_(std::exchange(other.held_, false)), holder_(std::exchange(other.holder_, 0)) {}
         Guard& operator=(Guard&& other) noexcept {
             if (this != &other) {
                 Release();
                 held_ = std::exchange(other.held_, false);
+                holder_ = std::exchange(other.holder_, 0);
             }
             return *this;
         }
         ~Guard() { Release(); }
         void Release() {
-            if (std::exchange(held_, false)) Unlock();
+            if (!std::exchange(held_, false)) return;
+            ForgetHolder(holder_);
+            Unlock();
         }
 
       private:
         friend class ScreenMultiLock;
-        explicit Guard(bool held) : held_(held) {}
+        explicit Guard(std::uint64_t holder) : held_(true), holder_(holder) {}
         bool held_ = false;
+        std::uint64_t holder_ = 0;
     };
-    static Guard Hold(bool enableCurtain = false, std::string_view message = "") {
+    static Guard Hold(bool enableCurtain = false, std::string_view message = "",
+                      std::source_location where = std::source_location::current()) {
         Lock(enableCurtain, message);
-        return Guard(true);
+        return Guard(RememberHolder(where));
     }
+    // Where each guard that holds the lock now was taken ("file:line"), for reports on a lock that
+    // never lets go; locks taken by Lock() without a guard are not named.
+    static std::vector<std::string> Holders();
+
+  private:
+    static std::uint64_t RememberHolder(const std::source_location& where);
+    static void ForgetHolder(std::uint64_t holder);
 };
 
 }  // namespace foundation

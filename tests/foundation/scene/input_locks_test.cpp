@@ -157,9 +157,15 @@ TEST_F(ScreenLockTest, ALockedScreenSwallowsTaps) {
     EXPECT_TRUE(ScreenMultiLock::IsLock());
     EXPECT_EQ(TapsAfterTap(), 2);
     {
+        const int line = __LINE__ + 1;
         auto guard = ScreenMultiLock::Hold();
         EXPECT_EQ(ScreenMultiLock::LockCount(), 2);
+        // A guard names where it was taken, wherever it is moved; the bare Lock() is not named.
+        auto moved = std::move(guard);
+        EXPECT_EQ(ScreenMultiLock::Holders(),
+                  std::vector<std::string>{"input_locks_test.cpp:" + std::to_string(line)});
     }
+    EXPECT_TRUE(ScreenMultiLock::Holders().empty());
     ScreenMultiLock::Unlock();
     EXPECT_EQ(TapsAfterTap(), 3);
 
