@@ -7,7 +7,7 @@
 
 namespace foundation {
 
-void SubjectManager::Add(std::type_index subject, const void* identity, void* handler) {
+void SubjectManager::Add(SubjectKey subject, const void* identity, void* handler) {
     auto& set = subjects_[subject];
     const auto known = std::ranges::find(set.slots, identity, &Slot::identity);
     if (known != set.slots.end()) return;
@@ -20,7 +20,7 @@ void SubjectManager::Add(std::type_index subject, const void* identity, void* ha
     set.slots.push_back({identity, handler});
 }
 
-void SubjectManager::Remove(std::type_index subject, const void* identity) {
+void SubjectManager::Remove(SubjectKey subject, const void* identity) {
     auto* set = FindMutable(subject);
     if (!set) return;
     const auto known = std::ranges::find(set->slots, identity, &Slot::identity);
@@ -30,12 +30,12 @@ void SubjectManager::Remove(std::type_index subject, const void* identity) {
     set->freed.push_back(static_cast<std::size_t>(known - set->slots.begin()));
 }
 
-const SubjectManager::SubjectSet* SubjectManager::Find(std::type_index subject) const {
+const SubjectManager::SubjectSet* SubjectManager::Find(SubjectKey subject) const {
     const auto it = subjects_.find(subject);
     return it == subjects_.end() ? nullptr : &it->second;
 }
 
-SubjectManager::SubjectSet* SubjectManager::FindMutable(std::type_index subject) {
+SubjectManager::SubjectSet* SubjectManager::FindMutable(SubjectKey subject) {
     const auto it = subjects_.find(subject);
     return it == subjects_.end() ? nullptr : &it->second;
 }

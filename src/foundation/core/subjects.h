@@ -14,7 +14,6 @@
 // listener goes.
 
 #include <cstdint>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -39,12 +38,12 @@ class SubjectManager {
     void SubscribeSubjectSpecific(T& handler) {
         if constexpr (!std::is_same_v<T, ISubjectEvent>) {
             static_assert(std::is_base_of_v<ISubjectEvent, T>, "a subject derives from ISubjectEvent");
-            Add(typeid(T), Identity(handler), static_cast<void*>(&handler));
+            Add(KeyOf<T>(), Identity(handler), static_cast<void*>(&handler));
         }
     }
     template <class T>
     void UnsubscribeSubjectSpecific(T& handler) {
-        if constexpr (!std::is_same_v<T, ISubjectEvent>) Remove(typeid(T), Identity(handler));
+        if constexpr (!std::is_same_v<T, ISubjectEvent>) Remove(KeyOf<T>(), Identity(handler));
     }
     void SubscribeSubjects(ISubjectEvent& handler) { handler.FileSubjects(*this, true); }
     void UnsubscribeSubjects(ISubjectEvent& handler) { handler.FileSubjects(*this, false); }
@@ -53,7 +52,7 @@ class SubjectManager {
     template <class T>
     std::vector<T*> GetSubject() const {
         std::vector<T*> result;
-        if (const auto* set = Find(typeid(T))) {
+        if (const auto* set = Find(KeyOf<T>())) {
             for (const auto& slot : set->slots) {
                 if (slot.identity) result.push_back(static_cast<T*>(slot.handler));
             }
@@ -65,7 +64,7 @@ class SubjectManager {
     // the walk and goes to the caller.
     template <class T, class F>
     void Notify(F&& notify) {
-        auto* set = FindMutable(typeid(T));
+        auto* set = FindMutable(KeyOf<T>());
         if (!set) return;
         for (std::size_t i = 0; i < set->slots.size(); ++i) {
             if (void* handler = set->slots[i].identity ? set->slots[i].handler : nullptr)
@@ -74,7 +73,7 @@ class SubjectManager {
     }
     template <class T>
     std::size_t Count() const {
-        const auto* set = Find(typeid(T));
+        const auto* set = Find(KeyOf<T>());
         return set ? set->count : 0;
     }
 
@@ -96,12 +95,20 @@ class SubjectManager {
         else
             return &handler;
     }
-    void Add(std::type_index subject, const void* identity, void* handler);
-    void Remove(std::type_index subject, const void* identity);
-    const SubjectSet* Find(std::type_index subject) const;
-    SubjectSet* FindMutable(std::type_index subject);
+    // A subject's key: one address per listener interface. Every event looks its subject up, and
+    // hashing an address spares it the interface's type name (hashed and compared by its text).
+    using SubjectKey = const void*;
+    template <class T>
+    static SubjectKey KeyOf() {
+        static constexpr char key = 0;
+        return &key;
+    }
+    void Add(SubjectKey subject, const void* identity, void* handler);
+    void Remove(SubjectKey subject, const void* identity);
+    const SubjectSet* Find(SubjectKey subject) const;
+    SubjectSet* FindMutable(SubjectKey subject);
 
-    std::unordered_map<std::type_index, SubjectSet> subjects_;
+    std::unordered_map<SubjectKey, SubjectSet> subjects_;
 };
 
 // The base of a listener: implements the given subjects and files the object under each.

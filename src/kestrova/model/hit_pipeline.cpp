@@ -21,25 +21,26 @@ namespace {
 
 constexpr const char* kHitCategory = "Kestrova";
 
-// The tile's entities, highest layer first, held for the walk: reactions may take them off. The
-// few that a tile holds need no allocation.
-class EntitiesByLayer {
+// A tile's entities held for a walk whose reactions may take them off the tile. The few that a
+// tile holds need no allocation.
+class HeldEntities {
   public:
-    explicit EntitiesByLayer(const Tile& tile) {
-        const std::vector<Entity*>& sorted = tile.entities.Sorted();
-        count_ = sorted.size();
+    // Each element is an Entity* or a host::Ref<Entity>.
+    template <class Entities>
+    explicit HeldEntities(const Entities& entities) : count_(entities.size()) {
         if (count_ > kInline) {
             more_.reserve(count_);
-            for (Entity* entity : sorted)
-                more_.emplace_back(entity);
+            for (const auto& entity : entities)
+                more_.emplace_back(&*entity);
             first_ = more_.data();
             return;
         }
-        for (std::size_t i = 0; i < count_; ++i)
-            inline_[i] = host::Ref<Entity>(sorted[i]);
+        std::size_t i = 0;
+        for (const auto& entity : entities)
+            inline_[i++] = host::Ref<Entity>(&*entity);
     }
-    EntitiesByLayer(const EntitiesByLayer&) = delete;
-    EntitiesByLayer& operator=(const EntitiesByLayer&) = delete;
+    HeldEntities(const HeldEntities&) = delete;
+    HeldEntities& operator=(const HeldEntities&) = delete;
 
     const host::Ref<Entity>* begin() const { return first_; }
     const host::Ref<Entity>* end() const { return first_ + count_; }
@@ -49,8 +50,13 @@ class EntitiesByLayer {
     host::Ref<Entity> inline_[kInline];
     EntityList more_;
     const host::Ref<Entity>* first_ = inline_;
-    std::size_t count_ = 0;
+    std::size_t count_;
 };
+
+// The tile's entities, highest layer first.
+HeldEntities EntitiesByLayer(const Tile& tile) {
+    return HeldEntities(tile.entities.Sorted());
+}
 
 // Holds the splashed tile until every reaction to the splash has ended.
 host::Task<> AwaitSplashResolutions(Tile& tile, std::vector<host::Task<>> resolutions) {
@@ -313,8 +319,7 @@ std::optional<ColorIndex> GetColor(const Tile* tile) {
 const EntityList& GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
                                              bool canSpawnByGlobalSetting) {
     tile.entities.movables.clear();
-    const EntityList entities = tile.entities.List();
-    for (const auto& entity : entities)
+    for (const auto& entity : HeldEntities(tile.entities.List()))
         if (host::Ref<Entity> moving =
                 entity->GetOrCreateCanMoveEntity(controller, tile, dropToTile, canSpawnByGlobalSetting))
             tile.entities.movables.push_back(std::move(moving));
