@@ -42,6 +42,7 @@ class Entity : public host::Counted {
 
     EntityIndex Index() const noexcept { return index_; }
     bool Has(EntityTrait trait) const noexcept { return (traits_ & static_cast<std::uint16_t>(trait)) != 0; }
+    std::uint16_t Traits() const noexcept { return traits_; }
     // Whether every trait bit agrees with the entity's class (a check for debug builds).
     bool TraitsMatchClass() const;
     Layer GetLayer() const noexcept { return layer_; }

@@ -37,6 +37,7 @@ class EntityListWithCache {
         list_.push_back(entity);
         ++version_;
         fixed_ |= FixedAnswersOf(*entity);
+        traits_ |= entity->Traits();
         auto at = std::find_if(sorted_.begin(), sorted_.end(),
                                [&](Entity* other) { return other->GetLayer() < layer; });
         sorted_.insert(at, entity.Get());
@@ -63,8 +64,11 @@ class EntityListWithCache {
                 std::find_if(listeners_.begin(), listeners_.end(),
                              [&](const DestroyListener& each) { return each.entity == entity; }));
         fixed_ = 0;
-        for (const Entity* other : sorted_)
+        traits_ = 0;
+        for (const Entity* other : sorted_) {
             fixed_ |= FixedAnswersOf(*other);
+            traits_ |= other->Traits();
+        }
         // Erasing from the list may release the last count, so it goes last.
         list_.erase(std::find(list_.begin(), list_.end(), entity));
         return true;
@@ -84,6 +88,7 @@ class EntityListWithCache {
     void Clear() {
         ++version_;
         fixed_ = 0;
+        traits_ = 0;
         piece_ = nullptr;
         sorted_.clear();
         validators_.clear();
@@ -113,6 +118,8 @@ class EntityListWithCache {
     bool AnyMovesAlways() const { return (fixed_ & kMoves) != 0; }
     bool AnyMobilityChanges() const { return (fixed_ & kMobilityChanges) != 0; }
     bool AnyRect() const { return (fixed_ & kRect) != 0; }
+    // Whether some entity carries the trait: the steps that look for one kind skip the other tiles.
+    bool AnyHas(EntityTrait trait) const { return (traits_ & static_cast<std::uint16_t>(trait)) != 0; }
     // Counts every change of the list; it never goes back, not even when the tile is reused, so an
     // unchanged version says the list holds the same entities as when it was read.
     std::uint32_t Version() const { return version_; }
@@ -144,6 +151,7 @@ class EntityListWithCache {
     std::vector<DestroyListener> listeners_;
     Entity* piece_ = nullptr;
     std::uint16_t fixed_ = 0;
+    std::uint16_t traits_ = 0;  // the union of the entities' traits
     std::uint32_t version_ = 0;
 };
 

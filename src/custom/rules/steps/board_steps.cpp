@@ -64,9 +64,10 @@ host::Task<StepResult> CustomCheckChameleonStep::Activate(IPlayGameController& c
     if (colors.empty()) co_return StepResult::FINISHED;
     IPlayGameView* view = controller.View();
     std::vector<host::Task<>> shown;
-    for (const auto& tile : TileList(controller.PlayingTiles())) {
+    // The playing tiles stay the same during play, and none is let go before the wait below.
+    for (const auto& tile : controller.PlayingTiles()) {
         Entity* piece = tile->GetEntity(EntityIndex::CHAMELEON_PIECE);
-        auto* chameleon = dynamic_cast<IColor*>(piece);
+        IColor* chameleon = piece ? piece->AsColor() : nullptr;
         if (!chameleon) continue;
         const int current = chameleon->GetColor().Value();
         if (std::ranges::find(colors, current) == colors.end())

@@ -32,6 +32,7 @@ template <class T>
 class CheckTurnChangeStep : public AfterMatchStep {
   public:
     bool IsValidForStep(const Tile& tile) const override {
+        if (!tile.entities.AnyHas(TurnTraitOf<T>())) return false;
         for (const Entity* entity : tile.entities.Sorted()) {
             if (!entity->Has(TurnTraitOf<T>())) continue;
             const IRect* rect = entity->AsRect();
