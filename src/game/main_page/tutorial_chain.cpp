@@ -23,6 +23,8 @@ constexpr const char* kSeasonPassTutorialPopup = "SeasonPassTutorialPopup";
 
 struct ChainHolder {
     host::Ref<MainPageTutorialChain> chain = host::MakeRef<MainPageTutorialChain>();
+    // A chain waiting on a tutorial holds itself through its running task: the app's end closes it.
+    ~ChainHolder() { chain->Stop(); }
 };
 
 bool MainPageIsCurrent() {
@@ -41,6 +43,10 @@ host::Task<bool> ShowFeatureTutorial(bool due, std::string popup, host::Cancella
 
 MainPageTutorialChain& MainPageTutorialChain::Instance() {
     return *host::App::Get().Service<ChainHolder>().chain;
+}
+
+void MainPageTutorialChain::Stop() {
+    tasks_.Close();
 }
 
 host::Task<bool> MainPageTutorialChain::CanTutorial(host::CancellationToken token) {

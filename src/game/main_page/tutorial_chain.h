@@ -25,6 +25,8 @@ class MainPageTutorialChain : public host::Counted {
     // Runs this entry's chain in place of any earlier one; completes when the chain has ended or
     // `token` (the entry's tutorial cancellation) fires, whichever comes first.
     host::Task<> RunForEntry(host::CancellationToken token);
+    // Ends the running chain at whatever it waits for, as the app ends.
+    void Stop();
     // The gate before each feature tutorial: waits until no popup is up or changing, then answers
     // whether the main page is current and `token` has not fired.
     static host::Task<bool> CanTutorial(host::CancellationToken token);

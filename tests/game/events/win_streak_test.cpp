@@ -21,7 +21,9 @@
 #include "game/logs/recorded_logs.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
+#include "game/main_page/tutorial_chain.h"
 #include "game/play/popups/continue_popup.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "host/controls/selectable.h"
 #include "host/render/graphics.h"
 #include "kestrova/model/tile.h"
@@ -380,4 +382,17 @@ TEST_F(HangingBadgeRun, ItHidesWhileItsTutorialIsDueAndABagGoneMidDropGivesTheSc
     EXPECT_TRUE(foundation::ScreenMultiLock::IsLock());
     Driver().Find(kBadge)->Destroy();
     EXPECT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 5));
+}
+
+TEST_F(HangingBadgeRun, AnAppQuitWhileItsTutorialWaitsForTheTapLetsGoOfTheTutorialChain) {
+    StartAt(20, 2);
+    WinStreakController::ResetTutorial();
+    ASSERT_TRUE(Reenter());
+    ASSERT_TRUE(WaitForPopup(game::WinStreakTutorialPopup::kName));
+    Driver().Seconds(1);
+    ASSERT_TRUE(game::MainPageTutorialChain::Instance().IsRunning()) << "waits for the tap on the bag";
+    const host::Handle<game::MainPageTutorialChain> chain(&game::MainPageTutorialChain::Instance());
+    App().Quit();
+    Kill();
+    EXPECT_FALSE(chain) << "the chain's wait kept it alive past the app";
 }
