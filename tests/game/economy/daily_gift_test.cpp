@@ -116,6 +116,24 @@ TEST_F(DailyGiftTest, NotOfferedBelowItsLevelNorWhileTheClockIsBehindTheLastRece
     EXPECT_TRUE(DailyGiftHelper::LeftUnachievedGift());
 }
 
+TEST_F(DailyGiftTest, TheChestAsksForATapUntilItOpens) {
+    Launch(3);
+    NextDay();
+    ASSERT_TRUE(OpenDailyGift());
+    const auto hintShown = [this] {
+        host::Node* hint = Driver().Find("PopupParent/DailyGiftPopup/ChestLayer/Chest/TapHint");
+        return hint && hint->IsActiveInHierarchy();
+    };
+    EXPECT_FALSE(hintShown()) << "no chest yet";
+    ASSERT_TRUE(TapPopup("DailyGiftPopup/Root/Claim"));
+    ASSERT_TRUE(FramesUntil([this] { return ChestTakesTaps(); }, 3));
+    EXPECT_TRUE(hintShown()) << "the closed chest waits for a tap";
+    ASSERT_TRUE(TapPopup("DailyGiftPopup/ChestLayer/Chest/Tap"));
+    EXPECT_FALSE(hintShown());
+    ASSERT_TRUE(Driver().WaitFor("PopupParent/DailyGiftPopup/ChestLayer/Chest/Claim", 3));
+    EXPECT_FALSE(hintShown()) << "the open chest shows its claim in the hint's place";
+}
+
 TEST_F(DailyGiftTest, KillsAroundTheClaimLoseNothingAndPayOnce) {
     Launch(3);
     NextDay();

@@ -45,6 +45,7 @@ host::Task<> RewardChest::OpenRewardAsync(RewardList rewardInfos) {
     rewards_ = std::move(rewardInfos);
     std::erase(rewards_, nullptr);
     SetShown(claimButton, false);
+    SetShown(tapHint, false);
     // Drawn afresh each time, at full size, where the row lays them out.
     if (rewardHolder) {
         rewardHolder->SetDrawers(rewards_);
@@ -60,11 +61,13 @@ host::Task<> RewardChest::OpenRewardAsync(RewardList rewardInfos) {
     }
     co_await host::Delay(0.6);
     SetCurtainInteractable(true);
+    SetShown(tapHint, !IsOpened());
 }
 
 void RewardChest::OnClickCurtain() {
     const bool claim = IsOpened();
     SetCurtainInteractable(false);
+    SetShown(tapHint, false);
     if (claim)
         OnClickClaim();
     else

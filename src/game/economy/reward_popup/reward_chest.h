@@ -39,6 +39,8 @@ class RewardChest : public host::Component {
     host::Handle<host::Node> rewardObject;
     host::Handle<host::Node> claimButton;
     host::Handle<host::controls::Button> clickableCurtain;
+    // Tells the player to tap the chest while it waits closed; gone once it opens.
+    host::Handle<host::Node> tapHint;
     host::Handle<host::animation::AnimatorComponent> animator;
     // The popup that holds the chest; the first popup above it unless set.
     host::Handle<ui::BasePopupHandler> parentPopupHandler;

@@ -38,6 +38,7 @@ void RegisterRewardPopupComponents(host::prefab::Registry& registry) {
         .Reference<Node>("rewardObject", &RewardChest::rewardObject)
         .Reference<Node>("claimButton", &RewardChest::claimButton)
         .Reference<host::controls::Button>("clickableCurtain", &RewardChest::clickableCurtain)
+        .Reference<Node>("tapHint", &RewardChest::tapHint)
         .Reference<host::animation::AnimatorComponent>("animator", &RewardChest::animator)
         .Action("OnClickClaim", [](RewardChest& c) { c.OnClickClaim(); });
     ui::AddPopupType<RewardChestPopup>(registry, RewardChestPopup::kName)
