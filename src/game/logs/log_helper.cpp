@@ -22,6 +22,7 @@
 #include "host/core/text_format.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/entity.h"
 #include "kestrova/model/mission.h"
 #include "platform/analytics/analytics.h"
 #include "platform/bundles/asset_bundles.h"
@@ -216,10 +217,18 @@ std::optional<std::vector<ClearMissionInfo>> LogHelper::CreateMissionInfos(
     auto& current = controller.Missions();
     const auto& named = controller.Initializer().Missions();
     if (current.empty() && named.empty()) return std::nullopt;
+    // A board's normal pieces compare equal whatever their colour, so the colour of the mission's
+    // piece is matched here too: else every colour's name would be paired with every colour's
+    // mission and a red goal's count reported under blue.
+    const auto sameColour = [](const kestrova::Mission& a, const kestrova::Mission& b) {
+        if (!a.missionEntity || !b.missionEntity) return !a.missionEntity && !b.missionEntity;
+        return a.missionEntity->GetColor() == b.missionEntity->GetColor();
+    };
     std::vector<ClearMissionInfo> infos;
     for (const auto& mission : current) {
         for (const auto& [name, prototype] : named) {
-            if (mission && prototype && mission->CompareTo(prototype.Get()) == 0)
+            if (mission && prototype && mission->CompareTo(prototype.Get()) == 0 &&
+                sameColour(*mission, *prototype))
                 infos.push_back({name, mission->GetRemainCount(controller)});
         }
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "foundation/utility/text.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/road/road_run.h"
 #include "local_services/local_services.h"
@@ -87,6 +88,7 @@ TEST_F(LevelLogsTest, AWonLevelSendsItsFifteenValuesAndALostOnePaidOnSendsItsSpe
     EXPECT_EQ(won[0], "1");                                      // won
     EXPECT_EQ(won[2].rfind("000_NORMAL/000_NORMAL/1@", 0), 0u);  // the stage of level 1
     EXPECT_NE(won[2].find('&'), std::string::npos);              // with the attempt's id
+    EXPECT_EQ(won[6], "일반블럭: RED_30_0");                     // level 1's one goal, met
     EXPECT_EQ(won[7], "0");                                      // no continue
     EXPECT_EQ(won[8], "");                                       // no fail reason
     EXPECT_FALSE(Named("level_start").empty() && Named("enter_level1").empty() &&
@@ -125,6 +127,11 @@ TEST_F(LevelLogsTest, AWonLevelSendsItsFifteenValuesAndALostOnePaidOnSendsItsSpe
     EXPECT_EQ(lost[0], "0");
     EXPECT_EQ(lost[7], "1");  // one continue
     EXPECT_EQ(lost[8], "MOVE");
+    // Level 2's two goals, each under its own colour and no other's.
+    const auto goals = foundation::SplitList(lost[6], '/');
+    ASSERT_EQ(goals.size(), 2u) << lost[6];
+    EXPECT_EQ(goals[0].rfind("일반블럭: RED_22_", 0), 0u) << lost[6];
+    EXPECT_EQ(goals[1].rfind("일반블럭: BLUE_22_", 0), 0u) << lost[6];
     // Nothing of the player's sign-in reaches a log line, at any level.
     const auto& account = platform::orlim::OrlimHelper::Instance();
     ASSERT_FALSE(account.SessionKey().empty());
