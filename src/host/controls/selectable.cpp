@@ -223,13 +223,32 @@ void TextField::Show() {
     if (auto* hint = placeholder.Get(); hint && hint->HasNode()) hint->GetNode().SetActive(text_.empty());
 }
 
+namespace {
+
+// Whether a world position falls inside a node's rectangle.
+bool Contains(const Node& node, glm::vec2 world) {
+    const glm::vec3 local = node.InverseTransformPoint(glm::vec3(world, 0));
+    const Rect rect = node.LocalRect();
+    return local.x >= rect.min.x && local.x <= rect.min.x + rect.size.x && local.y >= rect.min.y &&
+           local.y <= rect.min.y + rect.size.y;
+}
+
+}  // namespace
+
 void TextField::Focus() {
     if (focused_ || !IsInteractable()) return;
-    focused_ = true;
     auto& input = App::Get().Service<input::InputSystem>();
+    // One field takes the keys at a time: the one typed into before ends its edit.
+    if (Node* other = input.typingInto.Get(); other && other != &GetNode())
+        if (auto* field = other->GetComponent<TextField>()) field->Blur();
+    focused_ = true;
     input.typingInto = &GetNode();
     typing_ += input.onText.Connect([this](const std::string& typed) { OnTyped(typed); });
     typing_ += input.onKeyDown.Connect([this](render::KeyCode key) { OnKey(key); });
+    // A press anywhere else ends the edit, as Enter does.
+    typing_ += input.onPointerDownAnywhere.Connect([this](glm::vec2 world) {
+        if (!Contains(GetNode(), world)) Blur();
+    });
 }
 
 void TextField::Blur() {

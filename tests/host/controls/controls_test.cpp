@@ -105,6 +105,26 @@ TEST_F(ControlsTest, SliderFollowsThePointerAndTextFieldTakesKeys) {
     EXPECT_FALSE(field.IsFocused());
 }
 
+TEST_F(ControlsTest, OneTextFieldTakesTheKeysAndAPressElsewhereEndsItsEdit) {
+    auto& first = Ui("Levels", *canvas, {400, 80}, {0, 300}).AddComponent<TextField>();
+    auto& second = Ui("Plays", *canvas, {400, 80}, {0, 100}).AddComponent<TextField>();
+    std::string ended;
+    auto subscription = first.onEndEdit.Connect([&](const std::string& text) { ended = text; });
+    Tap({360, 640 - 300});
+    Type("1-3");
+    Tap({360, 640 - 100});
+    EXPECT_EQ(ended, "1-3") << "moving to the next field ends the first one's edit";
+    Type("2");
+    EXPECT_EQ(first.Text(), "1-3");
+    EXPECT_EQ(second.Text(), "2");
+    Tap({360, 640 - 120});  // inside the field still typed into
+    EXPECT_TRUE(second.IsFocused());
+    Tap({360, 640 + 300});  // empty space
+    EXPECT_FALSE(second.IsFocused());
+    Type("x");
+    EXPECT_EQ(second.Text(), "2");
+}
+
 TEST_F(ControlsTest, DropdownOpensAListAndPicksARow) {
     Node& node = Ui("Language", *canvas, {300, 80});
     auto& dropdown = node.AddComponent<Dropdown>();
