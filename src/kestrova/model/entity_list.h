@@ -3,10 +3,10 @@
 // (highest first), the entities that validate themselves or hear of destructions, and the piece
 // cached. It also keeps what the drop search asks of every tile on every pass: whether any entity
 // passes pieces through, blocks placing a piece, is a creator, prevents moving or moves, is a
-// multi-tile piece, and whether a wall stands on its top or right side. A kind answers these the
-// same for its whole life (they say what the kind is), so they are read once when an entity comes;
-// the few kinds whose answer to CanMove follows their state carry EntityTrait::MobilityChanges and
-// are asked.
+// multi-tile piece, and whether a wall stands on its top or right side; and whether any prevents
+// matching, which the group searches ask. A kind answers these the same for its whole life (they
+// say what the kind is), so they are read once when an entity comes; the few kinds whose answer
+// to CanMove follows their state carry EntityTrait::MobilityChanges and are asked.
 
 #include <algorithm>
 #include <cassert>
@@ -112,6 +112,7 @@ class EntityListWithCache {
     bool AnyBlocksPlacing() const { return (fixed_ & kBlocksPlacing) != 0; }
     bool AnyCreator() const { return (fixed_ & kCreator) != 0; }
     bool AnyPreventsMove() const { return (fixed_ & kPreventsMove) != 0; }
+    bool AnyPreventsMatch() const { return (fixed_ & kPreventsMatch) != 0; }
     bool HasTopWall() const { return (fixed_ & kTopWall) != 0; }
     bool HasRightWall() const { return (fixed_ & kRightWall) != 0; }
     // Whether an entity of a kind that never changes its answer to CanMove answers true.
@@ -134,7 +135,7 @@ class EntityListWithCache {
   private:
     static constexpr std::uint16_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,
                                    kTopWall = 16, kRightWall = 32, kMoves = 64, kMobilityChanges = 128,
-                                   kRect = 256;
+                                   kRect = 256, kPreventsMatch = 512;
     static std::uint16_t FixedAnswersOf(const Entity& entity) {
         const bool changes = entity.Has(EntityTrait::MobilityChanges);
         return static_cast<std::uint16_t>(
@@ -142,7 +143,8 @@ class EntityListWithCache {
             (entity.IsCreator() ? kCreator : 0) | (entity.PreventMove() ? kPreventsMove : 0) |
             (entity.Index() == EntityIndex::TOP_WALL ? kTopWall : 0) |
             (entity.Index() == EntityIndex::RIGHT_WALL ? kRightWall : 0) |
-            (changes ? kMobilityChanges : (entity.CanMove() ? kMoves : 0)) | (entity.AsRect() ? kRect : 0));
+            (changes ? kMobilityChanges : (entity.CanMove() ? kMoves : 0)) | (entity.AsRect() ? kRect : 0) |
+            (entity.PreventMatch() ? kPreventsMatch : 0));
     }
 
     EntityList list_;

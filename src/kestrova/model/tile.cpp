@@ -494,6 +494,8 @@ bool Tile::KeptAnswerHolds(KeptAnswer answer) const {
             return entities.AnyCreator() == any([](const Entity& e) { return e.IsCreator(); });
         case KeptAnswer::PassesThrough:
             return entities.AnyPassesThrough() == any([](const Entity& e) { return e.CanPassThrough(); });
+        case KeptAnswer::PreventsMatch:
+            return entities.AnyPreventsMatch() == any([](const Entity& e) { return e.PreventMatch(); });
     }
     return false;
 }
@@ -526,18 +528,17 @@ bool Tile::CanSingleTouchActivation() const {
 }
 
 bool Tile::CanMatch() const {
-    if (!visible || locked_ > 0 || entities.Empty()) return false;
-    if (AnyEntity(entities, [](const Entity& e) { return e.PreventMatch(); })) return false;
+    if (!visible || locked_ > 0 || entities.Empty() || AnyPreventsMatch()) return false;
     return AnyEntity(entities, [](const Entity& e) { return e.CanMatch(); });
 }
 
 bool Tile::PreventMatch() const {
-    if (locked_ > 0 || !visible || entities.Empty()) return true;
-    return AnyEntity(entities, [](const Entity& e) { return e.PreventMatch(); });
+    return locked_ > 0 || !visible || entities.Empty() || AnyPreventsMatch();
 }
 
 bool Tile::HasPreventMatchOrMoveEntity() const {
-    return AnyEntity(entities, [](const Entity& e) { return e.PreventMatch() || e.PreventMove(); });
+    assert(KeptAnswerHolds(KeptAnswer::PreventsMove));
+    return AnyPreventsMatch() || entities.AnyPreventsMove();
 }
 
 bool Tile::CanShow(DrawMode mode) const {
@@ -644,13 +645,12 @@ IExitPortal* Tile::ExitPortal() const {
 
 namespace {
 
-bool JoinsColorGroup(const Tile& tile) {
-    if (!tile.visible) return false;
-    Entity* piece = tile.Piece();
-    if (!piece || piece->isMoving || !piece->CanMatch()) return false;
-    if (AnyEntity(tile.entities, [](const Entity& e) { return e.PreventMatch(); })) return false;
+ColorIndex GroupingColorOf(const Tile& tile) {
+    if (!tile.visible || tile.AnyPreventsMatch()) return ColorIndex::NONE;
+    const Entity* piece = tile.Piece();
+    if (!piece || piece->isMoving || !piece->CanMatch()) return ColorIndex::NONE;
     const ColorIndex color = piece->GetColor();
-    return color != ColorIndex::NONE && color != ColorIndex::NO_COLOR;
+    return color == ColorIndex::NO_COLOR ? ColorIndex::NONE : color;
 }
 
 // The running group pass of this thread (0: none) and the last one begun.
@@ -670,7 +670,7 @@ Tile::GroupPass::~GroupPass() {
 ColorIndex Tile::GroupingColor() {
     if (groupPassSeen_ != runningGroupPass) {
         groupPassSeen_ = runningGroupPass;
-        groupingColor_ = JoinsColorGroup(*this) ? Piece()->GetColor() : ColorIndex::NONE;
+        groupingColor_ = GroupingColorOf(*this);
     }
     return groupingColor_;
 }
@@ -694,18 +694,15 @@ void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     JoinColorGroup(std::make_shared<ColorGroup>());
 }
 
-void Tile::FindColorConnectedTiles(bool isForceToUpdate, std::vector<std::shared_ptr<ColorGroup>>& spares) {
-    if (cachedColorConnectedTiles && !isForceToUpdate) return;
-    const GroupPass pass;
-    if (GroupingColor() == ColorIndex::NONE) return;
-    if (spares.empty()) {
-        JoinColorGroup(std::make_shared<ColorGroup>());
-        return;
-    }
-    std::shared_ptr<ColorGroup> group = std::move(spares.back());
-    spares.pop_back();
+void Tile::StartColorGroup(const std::shared_ptr<ColorGroup>& group) {
     group->tiles.clear();
     JoinColorGroup(group);
+}
+
+bool Tile::ReadsAsRegrouped() {
+    if (!ColourAndNeighboursAsRegrouped()) return false;
+    if (groupingColor_ == ColorIndex::NONE) return !cachedColorConnectedTiles;
+    return cachedColorConnectedTiles && cachedColorConnectedTiles->wholeBoard;
 }
 
 }  // namespace kestrova

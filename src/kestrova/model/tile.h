@@ -37,6 +37,9 @@ class ColorGroup {
     }
     std::size_t Count() const { return tiles.size(); }
     TileLinks tiles;
+    // Set for a group that the last regroup of the whole board built or kept (RegroupPlayingTiles);
+    // a tile's own search and a regroup of part of the board leave it unset.
+    bool wholeBoard = false;
 };
 
 class Tile : public host::Leasable, public IPoolable {
@@ -174,6 +177,11 @@ class Tile : public host::Leasable, public IPoolable {
     virtual bool CanSendSplashHit() const;
     virtual bool CanSingleTouchActivation() const;
     virtual bool CanMatch() const;
+    // Whether an entity prevents matching: a kept answer, like those above.
+    bool AnyPreventsMatch() const {
+        assert(KeptAnswerHolds(KeptAnswer::PreventsMatch));
+        return entities.AnyPreventsMatch();
+    }
     bool PreventMatch() const;
     virtual bool HasPreventMatchOrMoveEntity() const;
     virtual bool CanShow(DrawMode mode) const;
@@ -278,12 +286,25 @@ class Tile : public host::Leasable, public IPoolable {
     }
     Entity* ReverseGravityExitPortal() const { return GetEntity(EntityIndex::REVERSE_GRAVITY_EXIT_PORTAL); }
 
-    // Same-colour group.
+    // Same-colour group: a new one, walked from this tile.
     void FindColorConnectedTiles(bool isForceToUpdate = false);
-    // The same, drawing a new group from `spares` (emptied groups nobody else holds) while any
-    // is left, so that rebuilding every group of a board allocates none once it has run.
-    void FindColorConnectedTiles(bool isForceToUpdate, std::vector<std::shared_ptr<ColorGroup>>& spares);
     void ClearCachedColorConnectedTiles() { cachedColorConnectedTiles.reset(); }
+    // For a regroup of the board: empties `group` and walks it from this tile, which joins a group.
+    void StartColorGroup(const std::shared_ptr<ColorGroup>& group);
+    // The colour the tile groups by, or NONE when it joins no group. Read inside a GroupPass.
+    ColorIndex GroupingColor();
+    // Whether the tile reads as the last regroup of the whole board left it: the same grouping
+    // colour and neighbours, and that regroup's group (none for a tile that joins none). A tile
+    // that does keeps its group at the next regroup unless a neighbour or a member changed.
+    bool ReadsAsRegrouped();
+    // The same, leaving its group aside.
+    bool ColourAndNeighboursAsRegrouped() {
+        return GroupingColor() == regroupedColor_ && layoutVersion_ == regroupedLayout_;
+    }
+    void RememberRegrouped() {
+        regroupedColor_ = GroupingColor();
+        regroupedLayout_ = layoutVersion_;
+    }
     // While one lives, the group searches read each tile's grouping colour once: for a rebuild of
     // many groups in a row with nothing on the board changing in between. Nested ones join the
     // outer one.
@@ -332,7 +353,7 @@ class Tile : public host::Leasable, public IPoolable {
     void ClearShuffleCache() { shuffleEntitiesCache_.reset(); }
 
   private:
-    enum class KeptAnswer { PreventsMove, Moves, BlocksPlacing, Creator, PassesThrough };
+    enum class KeptAnswer { PreventsMove, Moves, BlocksPlacing, Creator, PassesThrough, PreventsMatch };
     bool KeptAnswerHolds(KeptAnswer answer) const;
     bool AnyChangingEntityMoves() const;
     bool HiddenAllowPlacing() const;
@@ -340,8 +361,6 @@ class Tile : public host::Leasable, public IPoolable {
     bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
     bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
     EntityList DetachWhere(bool (*test)(const Entity&));
-    // The colour the tile groups by, or NONE when it joins no group.
-    ColorIndex GroupingColor();
     void JoinColorGroup(const std::shared_ptr<ColorGroup>& group);
 
     TileLinks dropFromTiles_;
@@ -355,6 +374,9 @@ class Tile : public host::Leasable, public IPoolable {
     std::uint32_t layoutVersion_ = 0;
     std::uint64_t groupPassSeen_ = 0;  // the group pass that read groupingColor_
     ColorIndex groupingColor_ = ColorIndex::NONE;
+    // What the last regroup of the whole board read: a reset tile's layout never matches it.
+    ColorIndex regroupedColor_ = ColorIndex::NONE;
+    std::uint32_t regroupedLayout_ = 0;
     const TileLinks& CacheGravityDirectionTiles();
     const TileLinks& CacheGravityRiseDirectionTiles();
     std::optional<TileLinks> gravityDirectionTilesCache_;

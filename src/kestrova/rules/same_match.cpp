@@ -8,6 +8,7 @@
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/color_groups.h"
 #include "kestrova/rules/game_states.h"
 #include "kestrova/rules/interaction_helper.h"
 #include "kestrova/rules/match_interaction.h"
@@ -214,27 +215,9 @@ void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& contro
 }
 
 void RefreshColorGroups(IPlayGameController& controller) {
-    const TileList& tiles = controller.PlayingTiles();
-    // The old groups, each once (by its first member), are reused for the new ones when only
-    // their members held them; one still held elsewhere stays as it was for its holder.
-    std::vector<std::shared_ptr<ColorGroup>> spares;
-    spares.reserve(tiles.size());
-    for (const auto& tile : tiles) {
-        Tile* each = tile.Get();
-        if (const auto& group = each->cachedColorConnectedTiles;
-            group && !group->tiles.empty() && group->tiles.front() == each)
-            spares.push_back(group);
-    }
-    for (const auto& tile : tiles)
-        tile.Get()->ClearCachedColorConnectedTiles();
-    std::erase_if(spares, [](const std::shared_ptr<ColorGroup>& group) { return group.use_count() > 1; });
-    {
-        const Tile::GroupPass pass;  // the board stands still while its groups are rebuilt
-        for (const auto& tile : tiles)
-            tile.Get()->FindColorConnectedTiles(false, spares);
-    }
+    RegroupPlayingTiles(controller);
     if (auto* view = controller.View()) {
-        const TileList shown = tiles;  // a view may change the board as it answers
+        const TileList shown = controller.PlayingTiles();  // a view may change the board as it answers
         for (const auto& tile : shown)
             if (Entity* piece = tile->Piece()) view->OnUpdateEntity(*tile, *piece);
     }

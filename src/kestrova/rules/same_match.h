@@ -86,7 +86,7 @@ class SameMatchPlayGameState : public PlayGameState {
         : PlayGameState(index, canHandleInput) {}
 };
 
-// Rebuilds every group of the playing tiles and lets the piece views show them.
+// Regroups the playing tiles (color_groups.h) and lets the piece views show their groups.
 void RefreshColorGroups(IPlayGameController& controller);
 
 class CheckColorConnectedStep : public AfterMatchStep {

@@ -1,6 +1,7 @@
 #include "custom/rules/play/chain_merge_strategy.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/color_groups.h"
 #include "kestrova/rules/game_states.h"
 #include "kestrova/rules/interaction_helper.h"
 #include "kestrova/rules/match_interaction.h"
@@ -17,6 +19,30 @@
 namespace custom {
 
 namespace {
+
+[[maybe_unused]] bool WalksAsBefore(Tile& tile) {
+    const Tile::GroupPass pass;
+    return WalkColorGroup(tile) == tile.cachedColorConnectedTiles->tiles;
+}
+
+// The group that the listing's walk from the tile leaves it, or null where the walk makes none: a
+// tile that joins no group keeps the one it had. After a regroup of the whole board, a walk from
+// a group's first tile lists the group as it stands: only a holder of it would see a new object.
+const ColorGroup* Rewalk(Tile& tile, bool standsRegrouped) {
+    if (standsRegrouped) {
+        if (!tile.cachedColorConnectedTiles) return nullptr;  // it joins none
+        if (tile.cachedColorConnectedTiles->tiles.front() == &tile) {
+            RenewIfHeld(tile);
+            assert(WalksAsBefore(tile));
+            return tile.cachedColorConnectedTiles.get();
+        }
+    }
+    // Held across the walk, so that a new group cannot take the old one's address.
+    const std::shared_ptr<ColorGroup> before = tile.cachedColorConnectedTiles;
+    tile.FindColorConnectedTiles(true);
+    const ColorGroup* group = tile.cachedColorConnectedTiles.get();
+    return group != before.get() ? group : nullptr;
+}
 
 // Every tile of the chain takes its hit; one the merge keeps locked is let go for it.
 void HitChain(IPlayGameController& controller, MergeCondition& condition) {
@@ -111,12 +137,19 @@ InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(
 bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& controller,
                                                          std::optional<BoardArea> boardArea) {
     const int width = controller.Width();
-    // Tiles whose group this search has rebuilt already, by tile index.
-    std::vector<bool> regrouped(static_cast<std::size_t>(std::max(0, width * controller.Height())));
-    const auto isRegrouped = [&](const Tile& tile) {
+    // Tiles whose group this search has walked already, by tile index.
+    std::vector<bool> walked(static_cast<std::size_t>(std::max(0, width * controller.Height())));
+    const auto isWalked = [&](const Tile& tile) {
         const auto at = static_cast<std::size_t>(tile.x + width * tile.y);
-        return at < regrouped.size() && regrouped[at];
+        return at < walked.size() && walked[at];
     };
+    // After a regroup of the whole board each group already lists its tiles as a walk from its
+    // first tile does: the walks below are needed only where another tile of it is asked first.
+    bool standsRegrouped = false;
+    if (!boardArea) {
+        const Tile::GroupPass pass;
+        standsRegrouped = ReadsAsRegrouped(controller);
+    }
     bool found = false;
     for (const auto& link : controller.Tiles()) {
         if (!link) continue;
@@ -125,16 +158,12 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
         if (!tile->CanMatch()) continue;
         if (!found && tile->CanSingleTouchActivation()) found = true;
         if (GetMergeCondition(controller, *tile).condition) found = true;
-        if (!isRegrouped(*tile)) {
-            const std::shared_ptr<ColorGroup> before = tile->cachedColorConnectedTiles;
-            tile->FindColorConnectedTiles(true);
-            // A tile that cannot join a group keeps the one it had, and marks nothing.
-            if (const auto& group = tile->cachedColorConnectedTiles; group && group != before)
+        if (!isWalked(*tile))
+            if (const ColorGroup* group = Rewalk(*tile, standsRegrouped))
                 for (const Tile* member : group->tiles)
                     if (const auto at = static_cast<std::size_t>(member->x + width * member->y);
-                        at < regrouped.size())
-                        regrouped[at] = true;
-        }
+                        at < walked.size())
+                        walked[at] = true;
         if (!found && tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() > 1)
             found = true;
     }

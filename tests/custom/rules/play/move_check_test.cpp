@@ -23,15 +23,16 @@ class DrawingAbility : public test::TestAbility {
     host::Ref<Ability> Clone() const override { return CopyOf(*this); }
 };
 
-// Each tile's group as the indices of its members, in order; empty for a tile without one.
-std::vector<std::vector<int>> Groups(GameBoard& board) {
+// Each tile's group as the indices of its members, sorted unless `ordered`; empty for a tile
+// without one.
+std::vector<std::vector<int>> Groups(GameBoard& board, bool ordered = false) {
     std::vector<std::vector<int>> groups;
     for (const auto& tile : board.controller->Tiles()) {
         std::vector<int> members;
         if (tile->cachedColorConnectedTiles)
             for (const Tile* member : tile->cachedColorConnectedTiles->tiles)
                 members.push_back(member->Index());
-        std::sort(members.begin(), members.end());
+        if (!ordered) std::sort(members.begin(), members.end());
         groups.push_back(members);
     }
     return groups;
@@ -74,8 +75,10 @@ TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
         {"a pair reaching out of the area", {"G R R"}, true, {}, BoardArea{0, 1, 0, 0}},
     };
     for (const Case& c : cases) {
-        GameBoard listed(c.rows), checked(c.rows);
-        for (GameBoard* board : {&listed, &checked}) {
+        // `walked` is asked over an area that covers it: the check then walks every group it
+        // asks, as it did before it could use groups that stand as a regroup left them.
+        GameBoard listed(c.rows), checked(c.rows), walked(c.rows);
+        for (GameBoard* board : {&listed, &checked, &walked}) {
             ASSERT_TRUE(board->Settle()) << c.what;
             board->initializer->mergeConditions[0]->mergeAbility = host::MakeRef<DrawingAbility>();
             board->initializer->mergeConditions[1]->mergeAbility = host::MakeRef<DrawingAbility>();
@@ -87,6 +90,11 @@ TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
         EXPECT_EQ(answer, c.moveLeft) << c.what;
         EXPECT_EQ(answer, listing) << c.what;
         EXPECT_EQ(Groups(checked), Groups(listed)) << c.what;
+        if (!c.area) {
+            const BoardArea all{0, walked.controller->Width() - 1, 0, walked.controller->Height() - 1};
+            EXPECT_EQ(walked.strategy->HasInteraction(*walked.controller, all), answer) << c.what;
+            EXPECT_EQ(Groups(checked, true), Groups(walked, true)) << c.what << ": in the same order";
+        }
         EXPECT_EQ(checked.controller->Random().Next(0, 1 << 30), listed.controller->Random().Next(0, 1 << 30))
             << c.what << ": the merges drew as often";
     }

@@ -1,0 +1,146 @@
+// Regrouping keeps what no change touched: the groups it leaves must be those a rebuild from
+// scratch leaves, in the same order, and a group anything else holds must still come out new.
+
+#include "kestrova/rules/color_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrova/model/settings/global_settings.h"
+#include "kestrova/support/board_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+// Each playing tile's group as its members' indices, in the group's order; empty for none.
+std::vector<std::vector<int>> Groups(Board& board) {
+    std::vector<std::vector<int>> groups;
+    for (const auto& tile : board.controller->PlayingTiles()) {
+        std::vector<int> members;
+        if (tile->cachedColorConnectedTiles)
+            for (const Tile* member : tile->cachedColorConnectedTiles->tiles)
+                members.push_back(member->Index());
+        groups.push_back(members);
+    }
+    return groups;
+}
+
+// The groups a regroup builds when every tile has lost its group: all of them from scratch.
+std::vector<std::vector<int>> RebuiltGroups(Board& board) {
+    for (const auto& tile : board.controller->Tiles())
+        tile->ClearCachedColorConnectedTiles();
+    RegroupPlayingTiles(*board.controller);
+    return Groups(board);
+}
+
+void SetColor(Tile& tile, ColorIndex color) {
+    dynamic_cast<IColor*>(tile.Piece())->SetColor(color);
+}
+
+TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
+    const std::initializer_list<std::string> rows = {
+        "R R G B",  // top row
+        "G G G B",
+        "B R R B",
+    };
+    struct Case {
+        std::string what;
+        std::function<void(Board&)> change;
+        // Tiles (x, y) whose group must be the object it was before the regroup.
+        std::vector<std::pair<int, int>> kept;
+    };
+    // Groups: the top reds (0,2)-(1,2), the greens (2,2)(0,1)-(2,1), the blue column (3,*), the
+    // lone blue (0,0), the bottom reds (1,0)-(2,0). y counts up from the bottom row.
+    const Case cases[] = {
+        {"nothing changed", [](Board&) {}, {{0, 2}, {2, 1}, {3, 0}, {0, 0}, {1, 0}}},
+        {"a recolour joins the greens to the reds above them",
+         [](Board& b) { SetColor(b.At(0, 1), ColorIndex(0)); },
+         {{3, 0}, {1, 0}}},
+        {"a piece taken out splits the greens",
+         [](Board& b) { b.At(1, 1).RemoveEntity(Layer::PIECE); },
+         {{3, 0}, {0, 0}}},
+        {"a piece on the move leaves its group",
+         [](Board& b) { b.At(2, 0).Piece()->isMoving = true; },
+         {{0, 2}, {0, 0}}},
+        {"a tile's own search lists its group from itself",
+         [](Board& b) { b.At(2, 1).FindColorConnectedTiles(true); },
+         {{0, 2}, {3, 0}, {0, 0}, {1, 0}}},
+        {"a tile that lost its group",
+         [](Board& b) { b.At(3, 1).ClearCachedColorConnectedTiles(); },
+         {{0, 2}, {2, 1}, {0, 0}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        auto board = Board::Build(rows);
+        RegroupPlayingTiles(*board.controller);
+        std::vector<std::shared_ptr<ColorGroup>> before;
+        for (const auto& tile : board.controller->PlayingTiles())
+            before.push_back(tile->cachedColorConnectedTiles);
+        const auto beforeAt = [&](int x, int y) {
+            return before[static_cast<std::size_t>(board.At(x, y).Index())];
+        };
+        std::vector<const ColorGroup*> kept;
+        for (const auto& [x, y] : c.kept)
+            kept.push_back(beforeAt(x, y).get());
+        before.clear();  // held by the tiles alone again
+
+        c.change(board);
+        RegroupPlayingTiles(*board.controller);
+        EXPECT_TRUE(GroupsMatchRebuild(*board.controller)) << c.what;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(board.At(c.kept[i].first, c.kept[i].second).cachedColorConnectedTiles.get(), kept[i])
+                << c.what << ": tile " << c.kept[i].first << "," << c.kept[i].second;
+        const auto regrouped = Groups(board);
+        EXPECT_EQ(regrouped, RebuiltGroups(board)) << c.what;
+    }
+}
+
+TEST(Regroup, GivesAGroupThatSomethingElseHoldsANewObjectWithTheSameTiles) {
+    auto board = Board::Build({"R R G"});
+    RegroupPlayingTiles(*board.controller);
+    const std::shared_ptr<ColorGroup> held = board.At(0, 0).cachedColorConnectedTiles;
+    const ColorGroup* green = board.At(2, 0).cachedColorConnectedTiles.get();
+
+    RegroupPlayingTiles(*board.controller);
+    const auto& now = board.At(0, 0).cachedColorConnectedTiles;
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, held) << "a holder waiting to redraw must see that a regroup ran";
+    EXPECT_EQ(board.At(1, 0).cachedColorConnectedTiles, now);
+    EXPECT_EQ(now->tiles, held->tiles);
+    EXPECT_EQ(board.At(2, 0).cachedColorConnectedTiles.get(), green) << "held by its tile alone";
+}
+
+TEST(Regroup, RebuildsEveryGroupOfABoardACameraShowsOnlyPartOf) {
+    // The camera shows the left two columns of "R R G R": a walk from them may reach beyond it.
+    Board board;
+    board.initializer = std::make_unique<test::TestInitializer>();
+    auto camera = host::MakeRef<CameraGlobalSetting>(*board.initializer);
+    CameraParameter parameter;
+    CameraDetailParameter window;
+    window.x = window.initialX = MinMax(0, 1);
+    window.y = window.initialY = MinMax(0, 0);
+    parameter.cameraDetails.push_back(window);
+    camera->SetParameter(parameter);
+    board.initializer->globalSettings.push_back(camera);
+    board.controller = host::MakeRef<test::TestPlayController>(*board.initializer);
+    Board::Fill(*board.controller, {"R R R G"});
+    ASSERT_EQ(board.controller->PlayingTiles().size(), 2u);
+
+    RegroupPlayingTiles(*board.controller);
+    const ColorGroup* first = board.At(0, 0).cachedColorConnectedTiles.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Count(), 3u);
+    EXPECT_EQ(board.At(2, 0).cachedColorConnectedTiles.get(), first);
+    EXPECT_FALSE(first->wholeBoard) << "never taken for a group of the whole board";
+    SetColor(board.At(2, 0), ColorIndex(1));
+    RegroupPlayingTiles(*board.controller);
+    ASSERT_NE(board.At(0, 0).cachedColorConnectedTiles, nullptr);
+    EXPECT_EQ(board.At(0, 0).cachedColorConnectedTiles->Count(), 2u);
+}
+
+}  // namespace
