@@ -7,6 +7,7 @@
 #include "foundation/data/json_record.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
+#include "foundation/utility/text.h"
 #include "game/economy/progress/player_info.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/page/play_page.h"
@@ -62,8 +63,10 @@ std::vector<Tutorial>& TutorialManager::LoadTutorials(const std::string& dataPre
     std::string name = TutorialFileName(dataPrefix);
     std::optional<std::string> text = resources.LoadText(std::string(kFolder) + name);
     if (!text) {
-        if (foundation::Define::IsTesting())
-            host::LogError(kCategory, "{} has no tutorials of its own: the master tutorials stand in", name);
+        // The master set's own name differs from the master file's only in case: its file is the
+        // master file, and nothing is missing.
+        if (foundation::Define::IsTesting() && !foundation::EqualsIgnoringCase(name, kDefaultResource))
+            host::LogError(kCategory, "{} 튜토리얼을 찾을 수 없어 마스터로 대체됩니다!", name);
         name = kDefaultResource;
         text = resources.LoadText(std::string(kFolder) + name);
     }

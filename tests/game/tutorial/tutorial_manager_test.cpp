@@ -4,11 +4,13 @@
 
 #include <fstream>
 
+#include "foundation/config/profile.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/play/booster/booster_data.h"
 #include "game/tutorial/tutorial_data.h"
 #include "host/core/app.h"
 #include "host/core/resources.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -129,6 +131,20 @@ TEST_F(TutorialTable, ABrokenTableShowsNoTutorial) {
     Write(R"({"tutorialDataList":[{"levelIndex":1,"type":1,"infoList":[{"textPos":"far"}]}]})");
     EXPECT_FALSE(TutorialManager::IsTutorialLevel(0));
     EXPECT_FALSE(TutorialManager::CanClickTile({0, 0}));
+}
+
+// A data set without a file of its own reads the master file, which a developer is told; the
+// master set's own name is the master file's but for its case, and nothing is missing there.
+TEST_F(TutorialTable, ASetWithoutItsOwnFileReadsTheMasterOneAndOnlyAnotherSetSaysSo) {
+    Write(Table({{3, R"({"description":"a","continueTrigger":1})"}}));
+    foundation::Profile::Instance().SetDeveloperFlag(true);
+    test::LogCapture log;
+    EXPECT_EQ(TutorialManager::LoadTutorials("MASTER").size(), 1u);
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(TutorialManager::LoadTutorials("B").size(), 1u);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].message, "TutorialDataB 튜토리얼을 찾을 수 없어 마스터로 대체됩니다!");
+    foundation::Profile::Instance().SetDeveloperFlag(false);
 }
 
 }  // namespace
