@@ -69,11 +69,7 @@ DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile
 void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps) {
     const TileList& tiles = controller.Tiles();
     const int count = static_cast<int>(tiles.size());
-    tiles_.assign(count, nullptr);
-    layouts_.assign(count, 0);
-    reads_.assign(count, Read{});
-    dropCounts_.assign(count, 0);
-    regionOf_.assign(count, -1);
+    notes_.assign(count, Note{});
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
     joinedStill_ = false;
@@ -81,8 +77,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     width_ = controller.Width();
     for (int i = 0; i < count; ++i) {
         if (Tile* tile = tiles[i].Get()) {
-            tiles_[i] = tile;
-            layouts_[i] = LayoutOf(*tile);
+            notes_[i].tile = tile;
+            notes_[i].layout = LayoutOf(*tile);
             // A region is found by the tile's place: a board that lists its tiles otherwise is one.
             if (tile->x + width_ * tile->y != i) joinedAlways_ = true;
         }
@@ -131,7 +127,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         }
     }
     for (int i = 0; i < count; ++i)
-        regionOf_[i] = regionOfRoot[Root(parent, i)];
+        notes_[i].region = regionOfRoot[Root(parent, i)];
 }
 
 void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,
@@ -139,34 +135,31 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const TileList& tiles = controller.Tiles();
     const bool portalsChanged = portalsCut != portalsCut_;
     portalsCut_ = portalsCut;
-    bool fits = (!regions_.empty() || joinedAlways_) && tiles.size() == tiles_.size() &&
+    bool fits = (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() &&
                 std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
     bool crossing = joined;
     for (Region& region : regions_) {
         region.walks = !region.still || portalsChanged;
         region.moved = false;
     }
-    for (std::size_t i = 0; fits && i < tiles.size(); ++i) {
+    Region* regions = regions_.data();
+    const Note* note = notes_.data();
+    for (std::size_t i = 0; fits && i < tiles.size(); ++i, ++note) {
         const Tile* tile = tiles[i].Get();
-        if (tile != tiles_[i]) {
+        if (tile != note->tile) {
             fits = false;
-            break;
-        }
-        if (!tile) continue;
-        if (LayoutOf(*tile) != layouts_[i]) {
-            fits = false;
-            break;
-        }
-        const int region = regionOf_.empty() ? -1 : regionOf_[i];
-        if (region < 0) continue;
-        Region& walk = regions_[region];
-        if (walk.walks) {
+        } else if (!tile || note->region < 0) {
+            fits = !tile || LayoutOf(*tile) == note->layout;
+        } else if (Region& region = regions[note->region]; region.walks) {
+            fits = LayoutOf(*tile) == note->layout;
             crossing = crossing || tile->entities.AnyRect();
-        } else if (!ReadsAsBefore(*tile, reads_[i]) || tile->DropCount() != dropCounts_[i]) {
-            walk.walks = true;
-            crossing = crossing || tile->entities.AnyRect();
+        } else if (ReadsAsBefore(*tile, note->read) && tile->DropCount() == note->dropCount) {
+            crossing = crossing || note->read.rect;
         } else {
-            crossing = crossing || reads_[i].rect;
+            // The version holds the gravity's: a change there draws the regions anew.
+            fits = LayoutOf(*tile) == note->layout;
+            region.walks = true;
+            crossing = crossing || tile->entities.AnyRect();
         }
     }
     if (!fits) {
@@ -195,19 +188,23 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
 
 void DropRegions::Finish(IPlayGameController& controller) {
     if (!anyWalks_ || joinedAlways_) return;
-    const TileList& tiles = controller.Tiles();
     bool allStill = allWalk_;
+    bool anyNewlyStill = false;
     for (Region& region : regions_) {
-        if (region.walks) region.still = !region.moved;
+        if (region.walks) {
+            region.still = !region.moved;
+            anyNewlyStill = anyNewlyStill || region.still;
+        }
         allStill = allStill && region.still;
     }
     joinedStill_ = allStill;
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        const int region = regionOf_[i];
-        if (region < 0 || !regions_[region].walks || !regions_[region].still) continue;
-        const Tile& tile = *tiles[i].Get();
-        reads_[i] = ReadTile(tile);
-        dropCounts_[i] = tile.DropCount();
+    if (!anyNewlyStill) return;
+    for (Note& note : notes_) {
+        if (note.region < 0) continue;
+        const Region& region = regions_[note.region];
+        if (!region.walks || !region.still) continue;
+        note.read = ReadTile(*note.tile);
+        note.dropCount = note.tile->DropCount();
     }
 }
 
@@ -229,10 +226,10 @@ void DropRegions::CheckSkippedWalkedInVain(IPlayGameController& controller) cons
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         if (skippedCounts_[i] < 0) continue;
         const Tile& tile = *tiles[i].Get();
-        const int region = RegionOf(tile);
+        const int region = notes_[i].region;
         assert((region < 0 || !regions_[region].moved) && "a region left out moved");
         assert(tile.DropCount() == skippedCounts_[i] && "a region left out came to other drop counts");
-        assert((region < 0 || ReadTile(tile) == reads_[i]) && "a region left out reads otherwise");
+        assert((region < 0 || ReadTile(tile) == notes_[i].read) && "a region left out reads otherwise");
     }
 }
 #endif

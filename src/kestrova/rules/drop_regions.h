@@ -39,7 +39,7 @@ class DropRegions {
     }
     // The same for the tile at this place of the board's tile list.
     bool WalksAt(std::size_t index) const {
-        return allWalk_ || (regionOf_[index] >= 0 && regions_[regionOf_[index]].walks);
+        return allWalk_ || (notes_[index].region >= 0 && regions_[notes_[index].region].walks);
     }
     // A piece came to the tile (or a drop was started there) in this pass.
     void NoteDrop(const Tile& tile) {
@@ -94,27 +94,31 @@ class DropRegions {
     }
 
     struct Region {
-        bool still = false;  // its last walk moved nothing; `reads_` and `dropCounts_` hold its tiles
+        bool still = false;  // its last walk moved nothing; its tiles' notes hold what they read then
         bool walks = true;   // this pass
         bool moved = false;  // this pass
     };
 
+    // What the regions know of one tile of the board's tile list.
+    struct Note {
+        const Tile* tile = nullptr;  // the tile the regions were drawn for
+        std::uint32_t layout = 0;    // its gravity version then
+        int region = -1;             // -1 outside every region
+        int dropCount = 0;           // as the region's last still walk left the tile
+        Read read;                   // the same
+    };
+
     int RegionOf(const Tile& tile) const {
         const int index = tile.x + width_ * tile.y;
-        return index >= 0 && index < static_cast<int>(regionOf_.size()) ? regionOf_[index] : -1;
+        return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
 
-    // By the tile's place in the board's tile list (its index); -1 outside every region.
-    std::vector<int> regionOf_;
+    std::vector<Note> notes_;  // by the tile's place in the board's tile list, its index
     int width_ = 0;
-    std::vector<const Tile*> tiles_;      // the board's tiles the regions were drawn for
-    std::vector<std::uint32_t> layouts_;  // each tile's gravity version then
-    std::vector<Read> reads_;             // as the region's last still walk left the tile
-    std::vector<int> dropCounts_;         // the same
-    std::vector<Tile*> bottomTiles_;      // the walks' starts the regions were drawn for
-    std::vector<Region> regions_;         // empty until drawn; cleared to draw them anew
-    bool joinedAlways_ = false;           // one region: a walk over its step limit, or tiles out of place
+    std::vector<Tile*> bottomTiles_;  // the walks' starts the regions were drawn for
+    std::vector<Region> regions_;     // empty until drawn; cleared to draw them anew
+    bool joinedAlways_ = false;       // one region: a walk over its step limit, or tiles out of place
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;
