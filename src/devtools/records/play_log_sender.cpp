@@ -23,9 +23,9 @@ struct SenderState {
     int retryCount = 0;
 };
 
+// One per app, so that a relaunch in the same process counts its retries afresh.
 SenderState& State() {
-    static SenderState state;
-    return state;
+    return host::App::Get().Service<SenderState>();
 }
 
 double GameClock() {

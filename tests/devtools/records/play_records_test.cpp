@@ -104,4 +104,22 @@ TEST(PlayLogSender, RetriesFollowTheStartsOfOneLevelAndTheRowListsTheOpenMission
     controller->DestroySelf();
 }
 
+// A later app in the same process (a relaunch) counts the retries of its levels from nothing.
+TEST(PlayLogSender, ANewAppCountsRetriesAfresh) {
+    using devtools::KestrovaPlayLogSender;
+    const auto retriesAfterStarts = [](int starts) {
+        host::App app({.virtualClock = true});
+        custom::LoadRulesTables();
+        custom::CustomGameInitializer initializer;
+        auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr, 5);
+        for (int i = 0; i < starts; ++i)
+            KestrovaPlayLogSender::StartLevel(1);
+        const int retries = KestrovaPlayLogSender::BuildResult(*controller, 0)->retryCount;
+        controller->DestroySelf();
+        return retries;
+    };
+    EXPECT_EQ(retriesAfterStarts(3), 2);
+    EXPECT_EQ(retriesAfterStarts(1), 0);
+}
+
 }  // namespace

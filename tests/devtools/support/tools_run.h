@@ -73,10 +73,15 @@ class ToolsRun : public road_test::RoadRun {
         return Get("/sheets/csv?sheetId=" + httplib::detail::encode_query_param(document) +
                    "&sheetName=" + httplib::detail::encode_query_param(sheet));
     }
+    // The sheet's lines that hold a value. Rows are sent each to its own place and the services
+    // may answer them in any order, so a row still on its way is a blank line above the last one.
     static int Lines(const std::string& csv) {
         int lines = 0;
-        for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
-            ++lines;
+        std::size_t start = 0;
+        for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", start)) {
+            if (csv.find_first_not_of(',', start) < at) ++lines;
+            start = at + 2;
+        }
         return lines;
     }
     // The CSV without its first line.
