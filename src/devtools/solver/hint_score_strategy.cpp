@@ -64,7 +64,7 @@ int SplashScore(kestrova::IPlayGameController& controller, kestrova::IInteractio
     std::vector<Tile*> around;
     for (Tile* tile : group) {
         if (!tile) continue;
-        for (Tile* next : tile->adjacentTiles)
+        for (Tile* next : tile->AdjacentTiles())
             if (next && std::find(around.begin(), around.end(), next) == around.end()) around.push_back(next);
     }
     return HitScore(controller, group, false, scorePerHit) + HitScore(controller, around, true, scorePerHit);

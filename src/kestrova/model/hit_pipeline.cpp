@@ -212,8 +212,8 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
                    Ability* hitAbility) {
     // The up to four neighbours are fixed during play; the list is read before any of them reacts.
     std::array<Tile*, 4> neighbours{};
-    const std::size_t count = std::min(tile.adjacentTiles.size(), neighbours.size());
-    std::copy_n(tile.adjacentTiles.begin(), count, neighbours.begin());
+    const std::size_t count = std::min(tile.AdjacentTiles().size(), neighbours.size());
+    std::copy_n(tile.AdjacentTiles().begin(), count, neighbours.begin());
     for (std::size_t i = 0; i < count; ++i)
         controller.Tasks().Start(
             SplashHitAsync(*neighbours[i], controller, tile, hitType, hitEntity, hitAbility));

@@ -58,7 +58,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     lastDropFromTile_ = nullptr;
     down = left = up = right = nullptr;
     downLeft = downRight = upLeft = upRight = nullptr;
-    adjacentTiles.clear();
+    adjacentTiles_.clear();
     dropDirectionTiles.clear();
     riseDirectionTiles.clear();
     dropCount_ = 0;
@@ -67,7 +67,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     lockedFlyAway_ = 0;
     locked_ = 0;
     lockRainbow_ = 0;
-    resistanceFromAbility.clear();
+    resistanceFromAbility_.clear();
     gravityDirectionTilesCache_.reset();
     gravityRiseDirectionTilesCache_.reset();
     shuffleEntitiesCache_.reset();
@@ -397,7 +397,7 @@ ScopedTileLock::~ScopedTileLock() {
 void Tile::ReleaseContents() {
     entities.Clear();
     hideEntities.clear();
-    resistanceFromAbility.clear();
+    resistanceFromAbility_.clear();
     cachedColorConnectedTiles.reset();
     shuffleEntitiesCache_.reset();
 }
@@ -405,18 +405,18 @@ void Tile::ReleaseContents() {
 // ---- ability resistance
 
 void Tile::AddResistanceFromAbility(Ability* ability) {
-    if (ability && !HasResistanceFromAbility(ability)) resistanceFromAbility.emplace_back(ability);
+    if (ability && !HasResistanceFromAbility(ability)) resistanceFromAbility_.emplace_back(ability);
 }
 
 void Tile::RemoveResistanceFromAbility(Ability* ability) {
     if (!ability) return;
-    std::erase_if(resistanceFromAbility,
+    std::erase_if(resistanceFromAbility_,
                   [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
 }
 
 bool Tile::HasResistanceFromAbility(const Ability* ability) const {
     // The set holds its abilities, so an address found here is still the ability that hit.
-    return ability && std::any_of(resistanceFromAbility.begin(), resistanceFromAbility.end(),
+    return ability && std::any_of(resistanceFromAbility_.begin(), resistanceFromAbility_.end(),
                                   [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
 }
 
@@ -683,7 +683,7 @@ void Tile::JoinColorGroup(const std::shared_ptr<ColorGroup>& group) {
     if (color == ColorIndex::NONE) return;
     group->tiles.push_back(this);
     cachedColorConnectedTiles = group;
-    for (Tile* next : adjacentTiles)
+    for (Tile* next : adjacentTiles_)
         if (next->GroupingColor() == color) next->JoinColorGroup(group);
 }
 

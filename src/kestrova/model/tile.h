@@ -138,7 +138,7 @@ class Tile : public host::Leasable, public IPoolable {
     // Ability resistance: held by the ability itself, so a reused address never inherits it.
     void AddResistanceFromAbility(Ability* ability);
     void RemoveResistanceFromAbility(Ability* ability);
-    void ClearAbilityResistance() { resistanceFromAbility.clear(); }
+    void ClearAbilityResistance() { resistanceFromAbility_.clear(); }
     bool HasResistanceFromAbility(const Ability* ability) const;
     bool CanHit(const Ability* hitAbility, HitType hitType) const;
 
@@ -207,6 +207,8 @@ class Tile : public host::Leasable, public IPoolable {
 
     // Neighbourhood (computed by the level model after loading).
     void CalculateAroundTiles();
+    // Up, down, left and right, the present ones.
+    const TileLinks& AdjacentTiles() const { return adjacentTiles_; }
     TileLinks DiagonalAdjacentTiles() const;
     // (this tile, neighbour) for each of AdjacentTiles, in order.
     std::vector<std::pair<Tile*, Tile*>> AdjacentTilesWithThis();
@@ -327,7 +329,6 @@ class Tile : public host::Leasable, public IPoolable {
     // Fields.
     EntityListWithCache entities;
     EntityList hideEntities;
-    std::vector<host::Ref<Ability>> resistanceFromAbility;  // in the order they hit
     std::vector<Direction> dropDirections{Direction::DOWN};
     std::vector<Direction> riseDirections;
     int x = 0;
@@ -343,7 +344,6 @@ class Tile : public host::Leasable, public IPoolable {
     Tile* downRight = nullptr;
     Tile* upLeft = nullptr;
     Tile* upRight = nullptr;
-    TileLinks adjacentTiles;  // Up, Down, Left, Right, the present ones
     std::shared_ptr<ColorGroup> cachedColorConnectedTiles;
     IGameController* controller = nullptr;  // the level model that owns the tile
     TileLinks dropDirectionTiles;
@@ -363,6 +363,8 @@ class Tile : public host::Leasable, public IPoolable {
     EntityList DetachWhere(bool (*test)(const Entity&));
     void JoinColorGroup(const std::shared_ptr<ColorGroup>& group);
 
+    TileLinks adjacentTiles_;
+    std::vector<host::Ref<Ability>> resistanceFromAbility_;  // in the order they hit
     TileLinks dropFromTiles_;
     Tile* lastDropFromTile_ = nullptr;
     int dropCount_ = 0;

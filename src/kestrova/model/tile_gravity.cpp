@@ -57,9 +57,9 @@ void Tile::CalculateAroundTiles() {
     downRight = at(Direction::DOWN_RIGHT);
     upLeft = at(Direction::UP_LEFT);
     upRight = at(Direction::UP_RIGHT);
-    adjacentTiles.clear();
+    adjacentTiles_.clear();
     for (Tile* tile : {up, down, left, right})
-        if (tile) adjacentTiles.push_back(tile);
+        if (tile) adjacentTiles_.push_back(tile);
 }
 
 TileLinks Tile::DiagonalAdjacentTiles() const {
@@ -71,7 +71,7 @@ TileLinks Tile::DiagonalAdjacentTiles() const {
 
 std::vector<std::pair<Tile*, Tile*>> Tile::AdjacentTilesWithThis() {
     std::vector<std::pair<Tile*, Tile*>> pairs;
-    for (Tile* tile : adjacentTiles)
+    for (Tile* tile : adjacentTiles_)
         pairs.emplace_back(this, tile);
     return pairs;
 }
@@ -97,7 +97,7 @@ bool Tile::IsReverseGravity() const {
 
 bool Tile::IsRightBeforeReverseGravity() const {
     if (IsReverseGravity()) return false;
-    return std::any_of(adjacentTiles.begin(), adjacentTiles.end(),
+    return std::any_of(adjacentTiles_.begin(), adjacentTiles_.end(),
                        [](Tile* t) { return t->IsReverseGravity(); });
 }
 
@@ -136,7 +136,7 @@ void Tile::CalculateRiseDirections() {
     for (Direction direction : dropDirections)
         if (Tile* tile = Neighbour(direction)) excluded.push_back(tile);
     riseDirections.clear();
-    for (Tile* neighbour : adjacentTiles) {
+    for (Tile* neighbour : adjacentTiles_) {
         if (TileLinksHold(excluded, neighbour)) continue;
         for (Direction direction : neighbour->dropDirections)
             if (neighbour->Neighbour(direction) == this) riseDirections.push_back(Opposite(direction));

@@ -88,7 +88,7 @@ void RegroupWholeBoard(const TileList& tiles) {
             const bool readsTheSame = tile->ColourAndNeighboursAsRegrouped();
             const ColorIndex color = tile->GroupingColor();
             MarkForRebuild(tile, rebuilt);
-            for (Tile* next : tile->adjacentTiles)
+            for (Tile* next : tile->AdjacentTiles())
                 if (!readsTheSame || next->GroupingColor() == color) MarkForRebuild(next, rebuilt);
             tile->RememberRegrouped();
             tile->ClearCachedColorConnectedTiles();
@@ -106,7 +106,7 @@ void RegroupWholeBoard(const TileList& tiles) {
 void Walk(Tile& tile, ColorIndex color, TileLinks& into) {
     if (std::find(into.begin(), into.end(), &tile) != into.end()) return;
     into.push_back(&tile);
-    for (Tile* next : tile.adjacentTiles)
+    for (Tile* next : tile.AdjacentTiles())
         if (next->GroupingColor() == color) Walk(*next, color, into);
 }
 

@@ -235,7 +235,7 @@ ColorIndex MinimizeShuffleCreatorColorStrategy::CalculateRandomColor(IPlayGameCo
             const ColorIndex color = CalculateMakeActionColor(*clone, end->Index());
             clone->DestroySelf();
             if (color != ColorIndex::NONE) return color;
-            for (Tile* adjacent : TileLinks(end->adjacentTiles))
+            for (Tile* adjacent : TileLinks(end->AdjacentTiles()))
                 if (auto* normal = dynamic_cast<NormalPiece*>(adjacent->Piece())) return normal->GetColor();
         }
     }
@@ -266,7 +266,7 @@ ColorIndex MinimizeShuffleCreatorColorStrategy::CalculateMakeActionColor(IPlayGa
     for (ColorIndex color : candidates) {
         colored->SetColor(color);
         if (InteractionHelper::HasMatch(clone, *target)) return color;
-        for (Tile* adjacent : TileLinks(target->adjacentTiles)) {
+        for (Tile* adjacent : TileLinks(target->AdjacentTiles())) {
             InteractionHelper::SwapMovableEntity(*target, *adjacent);
             if (InteractionHelper::HasMatch(clone, *target) || InteractionHelper::HasMatch(clone, *adjacent))
                 return color;

@@ -123,7 +123,7 @@ InteractionList SameMatchInteractionStrategy::CreateInteractionInfos(IPlayGameCo
 MergeChoice AdjacentMergeInteractionStrategy::GetMergeCondition(IPlayGameController& controller,
                                                                 Tile& pivot) {
     std::vector<MergeChoice> found;
-    for (Tile* neighbour : TileLinks(pivot.adjacentTiles))
+    for (Tile* neighbour : TileLinks(pivot.AdjacentTiles()))
         if (auto condition = MergeCondition::Generate(controller, neighbour, &pivot, nullptr))
             found.push_back({condition, &pivot, neighbour});
     return BestMerge(found);

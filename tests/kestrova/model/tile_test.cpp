@@ -167,7 +167,7 @@ TEST(Tile, EveryEntityThatGoesAlongWithADestroyIsVisited) {
 TEST(TileNeighbourhood, ACornerHasOnlyItsInwardNeighbours) {
     auto board = Board::Build({". . .", ". . .", ". . ."});
     Tile& corner = board.At(0, 0);
-    EXPECT_EQ(corner.adjacentTiles, (TileLinks{&board.At(0, 1), &board.At(1, 0)}));
+    EXPECT_EQ(corner.AdjacentTiles(), (TileLinks{&board.At(0, 1), &board.At(1, 0)}));
     EXPECT_EQ(corner.DiagonalAdjacentTiles(), (TileLinks{&board.At(1, 1)}));
     EXPECT_EQ(corner.GetDirection(board.At(2, 0)), Direction::RIGHT);
     EXPECT_EQ(corner.GetDirection(board.At(1, 1)), Direction::NONE);
@@ -328,7 +328,7 @@ TEST(TilePool, AReusedTileStartsLikeANewOne) {
     EXPECT_EQ(again.Get(), reused);
     EXPECT_EQ(again->ToString(), host::MakeRef<Tile>(board.controller.Get(), 1, 0)->ToString());
     EXPECT_TRUE(again->hideEntities.empty());
-    EXPECT_TRUE(again->adjacentTiles.empty());
+    EXPECT_TRUE(again->AdjacentTiles().empty());
     EXPECT_EQ(again->left, nullptr);
 }
 

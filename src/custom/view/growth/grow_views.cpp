@@ -95,7 +95,7 @@ host::Task<> CustomGrowPieceView::OnMakeEntity(Tile& tile, Entity&, kestrova::Ma
                                                host::CancellationToken token) {
     PlayViewSound("jelly1");
     std::vector<Tile*> candidates;
-    for (Tile* next : tile.adjacentTiles)
+    for (Tile* next : tile.AdjacentTiles())
         if (CanCreateGrowPiece(next)) candidates.push_back(next);
     if (candidates.empty()) return host::Task<>::Done();
     // Cosmetic: the engine's shared generator, never the level's.

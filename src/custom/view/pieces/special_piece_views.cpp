@@ -68,7 +68,7 @@ std::string ColourName(ColorIndex colour) {
 
 bool ShowsMergeSticker(const Tile* tile) {
     if (!tile || tile->HasPreventMatchOrMoveEntity()) return false;
-    for (const Tile* next : tile->adjacentTiles) {
+    for (const Tile* next : tile->AdjacentTiles()) {
         if (next && !next->HasPreventMatchOrMoveEntity() && IsMergeable(*next)) return true;
     }
     return false;
