@@ -11,6 +11,7 @@ RellunHelper& RellunHelper::Instance() {
 
 void RellunHelper::Do(std::shared_ptr<ICommand> command) {
     if (!command) return;
+    undone_.clear();
     done_.push_back(command);
     command->Redo();
 }

@@ -40,7 +40,9 @@ class RellunHelper {
   public:
     static RellunHelper& Instance();
 
-    // Records the command as done, then performs it. The undone stack is left as it is.
+    // Records the command as done, then performs it. What was undone before it is dropped: its
+    // steps restore what the level held before the new edit, so performing one again on top would
+    // leave the history undoing into a level that never was.
     void Do(std::shared_ptr<ICommand> command);
     void Do(std::function<void()> redo, std::function<void()> undo) {
         Do(std::make_shared<Command>(std::move(redo), std::move(undo)));

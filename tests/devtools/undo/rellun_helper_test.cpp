@@ -40,19 +40,20 @@ TEST_F(Undo, CommandsMoveBetweenTheTwoStacks) {
     EXPECT_EQ(log, "AB-B");
     EXPECT_EQ(history.DoneCount(), 1u);
     EXPECT_EQ(history.UndoneCount(), 1u);
-    // A command done after an undo leaves the undone one in place: redo performs it again on top.
+    // Redo moves it back; undone again, a new command drops it: redo has nothing to perform.
+    history.Redo();
+    EXPECT_EQ(log, "AB-BB");
+    history.Undo();
     DoNamed("C");
-    history.Redo();
-    EXPECT_EQ(log, "AB-BCB");
-    EXPECT_EQ(history.DoneCount(), 3u);
     EXPECT_EQ(history.UndoneCount(), 0u);
-    // Nothing to redo, then everything undone in reverse, then nothing more.
     history.Redo();
+    EXPECT_EQ(log, "AB-BB-BC");
+    EXPECT_EQ(history.DoneCount(), 2u);
+    // Everything undone in reverse, then nothing more.
     history.Undo();
     history.Undo();
     history.Undo();
-    history.Undo();
-    EXPECT_EQ(log, "AB-BCB-B-C-A");
+    EXPECT_EQ(log, "AB-BB-BC-C-A");
     history.Reset();
     EXPECT_EQ(history.DoneCount() + history.UndoneCount(), 0u);
 }
