@@ -637,32 +637,36 @@ void EditGameView::MouseEditing() {
     kestrova::Entity* brush = brushView ? brushView->entity.Get() : nullptr;
     const glm::vec2 pointer = input.MousePosition();
 
-    if (input.ButtonUp(EditorInput::kLeft) || input.ButtonUp(EditorInput::kRight)) {
+    const bool pressed = input.ButtonDown(EditorInput::kLeft) || input.ButtonDown(EditorInput::kRight);
+    const bool released = input.ButtonUp(EditorInput::kLeft) || input.ButtonUp(EditorInput::kRight);
+    const auto finishDrag = [&] {
         if (tileDragStarted_ && brush) brush->DragFinished(*controller_, draggedTiles_);
         tileDragStarted_ = false;
+    };
+    if (released && !pressed) finishDrag();
+    if (pressed && TileAt(pointer, true)) {
+        tileDragStarted_ = true;
+        draggedTiles_.clear();
     }
-    if (input.ButtonDown(EditorInput::kLeft) || input.ButtonDown(EditorInput::kRight)) {
-        if (TileAt(pointer, true)) {
-            tileDragStarted_ = true;
-            draggedTiles_.clear();
+    Tile* tile = tileDragStarted_ && brush ? TileAt(pointer, true) : nullptr;
+    // A press and its release can fall in one frame (a touchpad's tap): the press still paints.
+    const auto active = [&](EditorInput::Button which) {
+        return input.ButtonHeld(which) || input.ButtonDown(which);
+    };
+    const int button = active(EditorInput::kLeft) ? 0 : active(EditorInput::kRight) ? 1 : -1;
+    if (tile && button >= 0) {
+        const InputData data{tile, brush, button};
+        // The pointer resting on the tile just painted paints it no more.
+        if (!cachedInput_ || !(*cachedInput_ == data)) {
+            cachedInput_ = data;
+            if (button == 0) {
+                Paint(*tile, *brush);
+            } else {
+                Erase(*tile, *brush);
+            }
         }
     }
-    if (!tileDragStarted_ || !brush) return;
-    Tile* tile = TileAt(pointer, true);
-    if (!tile) return;
-    const int button = input.ButtonHeld(EditorInput::kLeft)    ? 0
-                       : input.ButtonHeld(EditorInput::kRight) ? 1
-                                                               : -1;
-    if (button < 0) return;
-    const InputData data{tile, brush, button};
-    // The pointer resting on the tile just painted paints it no more.
-    if (cachedInput_ && *cachedInput_ == data) return;
-    cachedInput_ = data;
-    if (button == 0) {
-        Paint(*tile, *brush);
-    } else {
-        Erase(*tile, *brush);
-    }
+    if (released && pressed) finishDrag();
 }
 
 EditGameView::TileSnapshot EditGameView::Snapshot(const Tile& tile) const {

@@ -121,6 +121,31 @@ TEST_F(EditorFixture, PaintsPiecesHolesBlockersAndDropDirectionsAndUndoesEach) {
     ExpectNoErrors();
 }
 
+// A press and its release within one frame (a touchpad's tap) paint the tile as a held press does,
+// one undoable step; the right button's tap erases.
+TEST_F(EditorFixture, ATapWithinOneFramePaintsAndErases) {
+    ASSERT_TRUE(OpenEditor());
+    ASSERT_TRUE(ChooseBrush("CustomFixedBlockerPiece"));
+    auto* tile = Level()->GetTile(3, 3);
+    const auto blocked = [&] {
+        return EntitiesAt(3, 3).find("CustomFixedBlockerPiece") != std::string::npos;
+    };
+    ASSERT_FALSE(blocked());
+    const std::size_t done = devtools::RellunHelper::Instance().DoneCount();
+    driver.MouseButton(1, true, PixelOf(*tile));
+    driver.MouseButton(1, false, PixelOf(*tile));
+    driver.Frames(2);
+    EXPECT_TRUE(blocked());
+    EXPECT_EQ(devtools::RellunHelper::Instance().DoneCount(), done + 1);
+    driver.MouseButton(3, true, PixelOf(*tile));
+    driver.MouseButton(3, false, PixelOf(*tile));
+    driver.Frames(2);
+    EXPECT_FALSE(blocked());
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl});
+    EXPECT_TRUE(blocked());
+    ExpectNoErrors();
+}
+
 // With no brush, a click, a Shift-click and Control + C copy a range; a click elsewhere and
 // Control + V paste it there as one undoable step, every layer of every tile.
 TEST_F(EditorFixture, CopiesAndPastesARangeAsOneStep) {
