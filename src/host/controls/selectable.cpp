@@ -219,7 +219,20 @@ void TextField::SetText(std::string text) {
 }
 
 void TextField::Show() {
-    if (auto* label = textLabel.Get()) label->SetText(text_);
+    if (auto* label = textLabel.Get()) {
+        label->SetText(text_);
+        // A line longer than the field, even at the label's smallest size, shows its end (where
+        // typing goes on) after an ellipsis, instead of running out over the field's frame.
+        if (!label->GetStyle().wrap && label->HasNode() && label->GetNode().rect) {
+            std::size_t cut = 0;
+            while (cut < text_.size() && label->Layout().overflows) {
+                ++cut;
+                while (cut < text_.size() && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80)
+                    ++cut;
+                label->SetText("\u2026" + text_.substr(cut));
+            }
+        }
+    }
     if (auto* hint = placeholder.Get(); hint && hint->HasNode()) hint->GetNode().SetActive(text_.empty());
 }
 

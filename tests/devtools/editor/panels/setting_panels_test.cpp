@@ -213,6 +213,24 @@ TEST(SettingPanels, TheOverviewKeepsThreeLinesOfNoteAndGoesToAnotherLevelAfterAs
     EXPECT_EQ(f.inspector->LevelIndex(), 1);
 }
 
+// A folder longer than its field shows its end after an ellipsis, inside the field's frame; the
+// field keeps the whole path.
+TEST(SettingPanels, AFolderTooLongForItsFieldShowsItsEnd) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Open(1));
+    const std::string folder = f.levels.String() + "/a/folder/deep/enough/to/run/past/its/field/MASTER";
+    const std::string path = "OverviewComponent/SavePath/Field";
+    ASSERT_TRUE(f.TypeInto(path, folder)) << f.error;
+    EXPECT_EQ(devtools::EditInspector::SavePath(), folder);
+    EXPECT_EQ(FieldText(f, path), folder);
+    auto* shown = f.Get<host::text::Label>(path + "/Text");
+    ASSERT_NE(shown, nullptr);
+    const std::string text = shown->GetText();
+    EXPECT_TRUE(text.starts_with("\u2026")) << text;
+    EXPECT_TRUE(folder.ends_with(text.substr(3))) << text;
+    EXPECT_FALSE(shown->Layout().overflows) << text;
+}
+
 // Another number with unsaved changes asks first: a save the level checks refuse keeps the level
 // and its changes open; NO lets the changes go and opens the other level, the file untouched.
 TEST(SettingPanels, GoingToAnotherLevelAsksFirstAndOnlyARefusedSaveStays) {
