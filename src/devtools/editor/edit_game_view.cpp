@@ -691,6 +691,23 @@ void EditGameView::Restore(Tile& tile, const TileSnapshot& snapshot) {
     controller_->OnUpdateTile(tile);
 }
 
+void EditGameView::RecordTileChange(Tile& tile, std::shared_ptr<const TileSnapshot> before) {
+    // Done already: the step's first run only marks the level; an undo and a redo put the tile
+    // back as it was before and after.
+    auto after = std::make_shared<const TileSnapshot>(Snapshot(tile));
+    host::Handle<EditGameView> self(this);
+    host::Ref<Tile> target(&tile);
+    auto done = std::make_shared<bool>(false);
+    const auto put = [self, target](const TileSnapshot& snapshot, bool restore) {
+        auto* view = self.Get();
+        if (!view || !view->controller_) return;
+        if (restore) view->Restore(*target, snapshot);
+        view->MarkModified();
+    };
+    RellunHelper::Instance().Do([put, after, done] { put(*after, std::exchange(*done, true)); },
+                                [put, before] { put(*before, true); });
+}
+
 void EditGameView::MarkModified() {
     if (auto* inspector = editInspector_.Get()) inspector->SetModified(true);
 }
@@ -761,7 +778,9 @@ void EditGameView::WheelCombinations() {
         // The entities' rules name their keys by letter.
         const char letter = static_cast<char>('A' + (static_cast<int>(key) - static_cast<int>(K::A)));
         if (kestrova::Entity* entity = tile ? tile->GetEntity(layer) : nullptr) {
-            if (entity->OnWheelScrollCombination(*controller_, *tile, amount, letter)) MarkModified();
+            auto before = std::make_shared<TileSnapshot>(Snapshot(*tile));
+            if (entity->OnWheelScrollCombination(*controller_, *tile, amount, letter))
+                RecordTileChange(*tile, std::move(before));
         } else if (sample && sample->entity) {
             // A palette sample stands on no tile of the board: a tile off the board takes its
             // change notice, which no view draws.

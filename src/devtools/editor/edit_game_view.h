@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -189,6 +190,8 @@ class EditGameView : public kestrova::view::GameView, public kestrova::IEditGame
     // Moves the highest layer drawn one layer down (-1) or up (+1) among those on the board.
     void StepVisibleLayer(int step);
     void MarkModified();
+    // Makes a change already made to the tile one undoable step, from the tile as it was.
+    void RecordTileChange(kestrova::Tile& tile, std::shared_ptr<const TileSnapshot> before);
     // What runs when a piece's picker closes: the piece's edits become one undoable step.
     std::function<void()> PickerClosed(host::Ref<kestrova::Tile> target, host::Ref<kestrova::Entity> piece);
     glm::vec2 ToWorld(glm::vec2 pixel) const;

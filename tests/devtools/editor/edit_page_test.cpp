@@ -395,8 +395,19 @@ TEST_F(EditorFixture, HeldKeysWithTheWheelStepTheEntityUnderThePointer) {
         HoldKey(KeyCode::T, false);
     };
     wheel(PixelOfTile(3, 3));
-    placed = dynamic_cast<kestrova::GroupBlockerPiece*>(Level()->GetTile(3, 3)->Piece());
-    EXPECT_NE(placed->Group(), group);
+    const auto groupAt = [&] {
+        auto* piece = dynamic_cast<kestrova::GroupBlockerPiece*>(Level()->GetTile(3, 3)->Piece());
+        return piece ? piece->Group() : -1;
+    };
+    const auto stepped = groupAt();
+    EXPECT_NE(stepped, group);
+    // Each step on the board is an edit: undone and redone by the keys.
+    Inspector()->SetModified(false);
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl});
+    EXPECT_EQ(groupAt(), group);
+    EXPECT_TRUE(Inspector()->Modified());
+    driver.PressKey(KeyCode::Z, {KeyCode::LeftControl, KeyCode::LeftShift});
+    EXPECT_EQ(groupAt(), stepped);
     auto* sample = Sample("CustomGroupBlockerPiece");
     auto* brush = dynamic_cast<kestrova::GroupBlockerPiece*>(sample->entity.Get());
     const auto sampleGroup = brush->Group();
