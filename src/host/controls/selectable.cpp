@@ -223,14 +223,26 @@ void TextField::Show() {
         label->SetText(text_);
         // A line longer than the field, even at the label's smallest size, shows its end (where
         // typing goes on) after an ellipsis, instead of running out over the field's frame.
-        if (!label->GetStyle().wrap && label->HasNode() && label->GetNode().rect) {
-            std::size_t cut = 0;
-            while (cut < text_.size() && label->Layout().overflows) {
-                ++cut;
-                while (cut < text_.size() && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80)
-                    ++cut;
-                label->SetText("\u2026" + text_.substr(cut));
+        if (!label->GetStyle().wrap && label->HasNode() && label->GetNode().rect &&
+            label->Layout().overflows) {
+            // The first whole character from which the rest fits, found by halving.
+            std::vector<std::size_t> starts;
+            for (std::size_t i = 1; i < text_.size(); ++i)
+                if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) starts.push_back(i);
+            const auto fits = [&](std::size_t start) {
+                label->SetText("\u2026" + text_.substr(start));
+                return !label->Layout().overflows;
+            };
+            std::size_t low = 0, high = starts.size();  // the answer lies in [low, high]
+            while (low < high) {
+                const std::size_t middle = (low + high) / 2;
+                if (fits(starts[middle])) {
+                    high = middle;
+                } else {
+                    low = middle + 1;
+                }
             }
+            label->SetText("\u2026" + (low < starts.size() ? text_.substr(starts[low]) : std::string()));
         }
     }
     if (auto* hint = placeholder.Get(); hint && hint->HasNode()) hint->GetNode().SetActive(text_.empty());
