@@ -290,19 +290,20 @@ TEST_F(TutorialPopupTest, SkippingEndsTheTutorialAndABoosterPickLaterClosesNothi
     EXPECT_TRUE(PopupShown("NoticeAbove"));
 }
 
-// The developer's S key goes on to the next step while a tutorial shows, and only then.
+// The developer's S key goes on to the next step while a tutorial shows, and only then. (The
+// play page binds S to its level screenshots too; a press fires both.)
 TEST_F(TutorialPopupTest, TheDevelopersKeyGoesOnWhileATutorialShowsAndLeavesWithIt) {
     auto& keys = ui::HotKeyHelper::Instance();
     keys.Initialize({});
     const auto next = [&]() -> const ui::HotKeyBinding* {
         for (const auto& entry : keys.KeyRegistries())
-            if (entry.binding.keyCode == host::render::KeyCode::S) return &entry.binding;
+            if (entry.binding.keyCode == host::render::KeyCode::S && entry.binding.comment == "튜토리얼 Next")
+                return &entry.binding;
         return nullptr;
     };
     ASSERT_TRUE(EnterLevelOne());
     const ui::HotKeyBinding* binding = next();
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(binding->comment, "튜토리얼 Next");
     binding->method();
     ASSERT_TRUE(AtStep(1));
     ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
