@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,15 @@ class CheatPadTest : public devtools_test::DevGame {
         driver->Frame();
     }
     static bool Open() { return ui::CheatPadManager::Instance().IsActive(); }
+    // Where each tab sits in the row, by title, as the grid lays them out.
+    std::map<std::string, glm::vec2> TabPlaces() {
+        std::map<std::string, glm::vec2> places;
+        for (const auto& info : Pad()->cheatViewInfos) {
+            auto& node = info.tab->GetNode();
+            places[info.tab->titleText->GetText()] = node.EnsureRect().anchoredPosition;
+        }
+        return places;
+    }
 };
 
 // An object with two cheats, as a screen declares them.
@@ -123,6 +133,37 @@ TEST_F(CheatPadTest, TabsGoByKeyAndTheOldestIsSelectedOnTheFirstOpening) {
     pad.CloseCheatPad();
     pad.CloseCheatPad();
     EXPECT_FALSE(Open());
+}
+
+TEST_F(CheatPadTest, APageThatLeavesAndComesBackFindsEveryTabWhereItWas) {
+    Launch(true);
+    driver->Frames(5);
+    ASSERT_NE(Pad(), nullptr);
+    auto& pad = ui::CheatPadManager::Instance();
+    const auto enter = [&pad] {
+        pad.AddCheatPadView(ui::kTimeUtilityCreator, "MainPage");
+        pad.AddCheatPadView(ui::kMainPageCheatPadViewCreator, "MainPage");
+    };
+    enter();
+    pad.OpenCheatPad();
+    driver->Frames(2);
+    const auto titles = Titles();
+    const auto places = TabPlaces();
+    ASSERT_GE(titles.size(), 3u);
+    pad.CloseCheatPad();
+    // Off to a level and back, twice, with another page's tab coming and going between.
+    for (int round = 0; round < 2; ++round) {
+        pad.RemoveCheatPadView(std::string("MainPage"));
+        pad.AddCheatPadView(ui::CheatPadViewCreator{"Level", "CheatView"}, "PlayPage");
+        driver->Frame();
+        pad.RemoveCheatPadView(std::string("PlayPage"));
+        enter();
+        pad.OpenCheatPad();
+        driver->Frames(2);
+        EXPECT_EQ(Titles(), titles) << "round " << round;
+        EXPECT_EQ(TabPlaces(), places) << "round " << round;
+        pad.CloseCheatPad();
+    }
 }
 
 TEST_F(CheatPadTest, HeldGesturesOpenThePanelOncePerHold) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -145,7 +146,7 @@ void CheatPadObject::OnClickClose() {
 
 void CheatPadObject::Initialize() {
     for (const auto& creator : defaultCreators)
-        AddCheatPadView(creator, std::nullopt, false);
+        AddTab(creator, std::nullopt, false, true);
     // The oldest tab is selected, also one that a page added before this first opening.
     if (!cheatViewInfos.empty()) {
         if (auto* tab = cheatViewInfos.front().tab.Get(); tab && tab->toggle) tab->toggle->SetIsOn(true);
@@ -155,6 +156,11 @@ void CheatPadObject::Initialize() {
 
 void CheatPadObject::AddCheatPadView(const ui::CheatPadViewCreator& creator,
                                      std::optional<std::string> removeKey, bool isOn) {
+    AddTab(creator, std::move(removeKey), isOn, false);
+}
+
+void CheatPadObject::AddTab(const ui::CheatPadViewCreator& creator, std::optional<std::string> removeKey,
+                            bool isOn, bool isDefault) {
     host::controls::ToggleGroup* group = toggleGroup.Get();
     host::Node* parent = viewParent.Get();
     if (!group || !parent) return;
@@ -171,7 +177,15 @@ void CheatPadObject::AddCheatPadView(const ui::CheatPadViewCreator& creator,
     StretchOver(*view);
     view->SetActive(false);
     tab->Init(creator.tabTitle, *view, group, isOn);
-    cheatViewInfos.push_back({std::move(removeKey), view.Get(), tab});
+    // A page's tab goes in before the default tabs: appended after them, a page entering again
+    // would move its tabs to the end and shift every tab after them under the finger.
+    auto at = isDefault ? cheatViewInfos.end()
+                        : std::ranges::find_if(cheatViewInfos,
+                                               [](const CheatViewInfo& info) { return info.isDefault; });
+    if (at != cheatViewInfos.end()) {
+        if (auto* before = at->tab.Get()) tabNode->SetSiblingIndex(before->GetNode().SiblingIndex());
+    }
+    cheatViewInfos.insert(at, {std::move(removeKey), view.Get(), tab, isDefault});
 }
 
 void CheatPadObject::RemoveCheatPadView(const std::optional<std::string>& removeKey) {

@@ -3,7 +3,8 @@
 // developer view. It is made once cheats are enabled, kept across scenes, opened by holding three
 // fingers or the right mouse button for half a second and closed by its close button. Pages add
 // tabs under their key as they enter and take them out by that key as they leave; the first
-// opening adds the default tabs (the cheat buttons first).
+// opening adds the default tabs (the cheat buttons first). The pages' tabs always come before the
+// default ones, so a page that leaves and comes back finds its tabs where they were.
 //
 // The views are built from panel elements: buttons, text fields, toggles, sliders and labels,
 // which keep their value in the stored preferences under their key when they have one.
@@ -94,6 +95,8 @@ class CheatPadObject : public host::Component, public ui::ICheatPad {
         std::optional<std::string> removeKey;
         host::Handle<host::Node> view;
         host::Handle<CheatPadTabView> tab;
+        // One of the tabs the first opening adds; they stay at the end of the row.
+        bool isDefault = false;
     };
 
     host::Handle<host::Node> canvas;
@@ -122,6 +125,8 @@ class CheatPadObject : public host::Component, public ui::ICheatPad {
 
   private:
     void Initialize();
+    void AddTab(const ui::CheatPadViewCreator& creator, std::optional<std::string> removeKey, bool isOn,
+                bool isDefault);
     host::Subscriptions gestures_;
 };
 
