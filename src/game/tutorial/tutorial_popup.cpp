@@ -630,11 +630,18 @@ void TutorialPopup::AddRectBound(host::Node& target) {
                           std::max(1e-6f, AxisScale(parentWorld, 1))};
     // In hundreds of the popup's units, as the line's width is given; around the cut-out's edge.
     constexpr float kUnits = 100;
-    const glm::vec2 size = ((high - low) / scale + glm::vec2(kRectMaskMargin)) / kUnits;
     host::Node& node = NewBound(*root, "TutorialBound");
-    node.SetWorldPosition(glm::vec3((low + high) * 0.5f, 0));
-    node.SetLocalScale({kUnits, kUnits, 1});
     auto* bound = node.GetComponent<DashBound>();
+    // The line stays on screen with its whole width: a target at the screen's edge (the goal
+    // panel) is outlined up to that edge rather than past it.
+    const glm::vec2 around = glm::vec2(kRectMaskMargin * 0.5f) * scale;
+    const glm::vec2 line = glm::vec2(bound->lineWidth) * scale;
+    const auto [screenLow, screenHigh] = WorldBounds(*root);
+    const glm::vec2 from = glm::max(low - around, screenLow + line);
+    const glm::vec2 to = glm::max(from, glm::min(high + around, screenHigh - line));
+    const glm::vec2 size = (to - from) / scale / kUnits;
+    node.SetWorldPosition(glm::vec3((from + to) * 0.5f, 0));
+    node.SetLocalScale({kUnits, kUnits, 1});
     bound->SetRect({-size * 0.5f, size});
     bound->AnimateTex();
 }

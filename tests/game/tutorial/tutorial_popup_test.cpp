@@ -117,6 +117,23 @@ TEST_F(TutorialPopupTest, LevelOneGuidesTheFirstTapAndTakesOnlyTheShownTiles) {
     EXPECT_EQ(CutOuts(), 1);
     ASSERT_EQ(Outlines().size(), 1u);
     EXPECT_GT(Dashes(*Outlines()[0]), 8u);
+    {
+        // The panel reaches near the screen's right edge; its outline, line and all, stays on it.
+        const auto& outline = *Outlines()[0];
+        const glm::vec3 low = outline.GetNode().WorldMatrix() * glm::vec4(outline.Mesh().boundsMin, 1);
+        const glm::vec3 high = outline.GetNode().WorldMatrix() * glm::vec4(outline.Mesh().boundsMax, 1);
+        glm::vec2 screen[4];
+        host::render::WorldCorners(*Popup()->boundRoot, screen);
+        const glm::vec2 screenLow = glm::min(glm::min(screen[0], screen[1]), glm::min(screen[2], screen[3]));
+        const glm::vec2 screenHigh = glm::max(glm::max(screen[0], screen[1]), glm::max(screen[2], screen[3]));
+        EXPECT_GE(low.x, screenLow.x);
+        EXPECT_LE(high.x, screenHigh.x);
+        EXPECT_LE(high.y, screenHigh.y);
+        // It still goes round the panel on its other sides.
+        glm::vec2 panel[4];
+        host::render::WorldCorners(Page()->missionBackground->GetNode(), panel);
+        EXPECT_LT(low.x, glm::min(glm::min(panel[0], panel[1]), glm::min(panel[2], panel[3])).x);
+    }
     EXPECT_FALSE(TutorialPopup::CanPlay());
     EXPECT_FALSE(Popup()->hand->IsActiveInHierarchy());
     EXPECT_EQ(Popup()->continueLabel->GetText(), "Skip");
