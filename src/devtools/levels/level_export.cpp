@@ -45,11 +45,17 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
 }
 
 // The level text with only its move count changed: what else the file holds stays as the
-// designer wrote it, settings the board adds on loading included.
+// designer wrote it, settings the board adds on loading included. The count is the member the
+// level loader reads (its name in any case); a file without one gets it.
 std::string WithAllowedMoves(const std::string& text, int moves) {
+    constexpr std::string_view kMember = "allowedMove";
     auto level = host::json::ParseOrThrow(text);
-    for (auto& member : level.Members())
-        if (member.key == "allowedMove") member.value = host::json::Value(moves);
+    if (const auto* read = level.FindAnyCase(kMember)) {
+        for (auto& member : level.Members())
+            if (&member.value == read) member.value = host::json::Value(moves);
+    } else {
+        level.Insert(std::string(kMember), host::json::Value(moves));
+    }
     return LevelFileLayout(host::json::Dump(level));
 }
 
@@ -227,7 +233,9 @@ host::Ref<LevelSheets> LevelSpreadsheet() {
 }  // namespace
 
 namespace {
-const int kLevelTableCaller = 0;  // the buttons' owner in the cheat panel
+// The buttons' owner in the cheat panel: one address for the app's life, so that leaving the
+// editor takes out the very buttons that entering put in.
+const int kLevelTableCaller = 0;
 }  // namespace
 
 void RemoveLevelTableCheats() {
@@ -238,13 +246,13 @@ void AddLevelTableCheats() {
     const void* kCaller = &kLevelTableCaller;
     auto& runs = host::App::Get().Service<LevelTableRuns>();
     ui::CheatManager::Instance().AddCheatButtons(
-        &kCaller,
-        {{&kCaller, "Export levels to the table",
+        kCaller,
+        {{kCaller, "Export levels to the table",
           [&runs] {
               auto exporter = host::MakeRef<CustomLevelExporter>(LevelSpreadsheet());
               runs.tasks.Start(exporter->Export(EditInspector::SavePath()));
           }},
-         {&kCaller, "Import moves from the table", [&runs] {
+         {kCaller, "Import moves from the table", [&runs] {
               runs.tasks.Start(CustomLevelImporter::Import(LevelSpreadsheet(), EditInspector::SavePath()));
           }}});
 }

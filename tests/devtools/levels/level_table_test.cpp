@@ -18,6 +18,7 @@
 #include "host/core/app.h"
 #include "host/core/json.h"
 #include "support/temp_folder.h"
+#include "ui/developer/developer_tools.h"
 
 namespace {
 
@@ -243,6 +244,43 @@ TEST_F(LevelTable, WithoutAnImportSheetNoFileChanges) {
     CopyLevels(Range(1, 2));
     EXPECT_EQ(Import(2), std::nullopt);
     EXPECT_EQ(ChangeOf(1), "");
+}
+
+// A file whose move count is missing, or spelled in another case (the loader reads both), takes
+// the tuned count all the same.
+TEST_F(LevelTable, TheImportSetsTheMoveCountTheLoaderReadsWhereverTheFileKeepsIt) {
+    CopyLevels(Range(1, 2));
+    const std::regex moves("\"allowedMove\": \\d+,\n");
+    WriteText(levels_ / "1.json", std::regex_replace(ReadText(levels_ / "1.json"), moves, ""));
+    WriteText(levels_ / "2.json", std::regex_replace(ReadText(levels_ / "2.json"),
+                                                     std::regex("\"allowedMove\""), "\"AllowedMove\""));
+    SaveAsImport({devtools::CustomLevelExporter::Header(), {"1", "", "", "", "20"}, {"2", "", "", "", "21"}});
+    EXPECT_EQ(Import(2), 2);
+    custom::CustomGameInitializer initializer;
+    for (const int n : {1, 2}) {
+        auto level = devtools::LoadLevelFile(initializer, levels_ / fmt::format("{}.json", n));
+        ASSERT_TRUE(level) << n;
+        EXPECT_EQ(level->GetAllowedMove(), 19 + n) << n;
+    }
+}
+
+// The editor puts the table's buttons into the cheat panel as it enters and takes them out as it
+// leaves, however often.
+TEST_F(LevelTable, LeavingTheEditorTakesTheTableButtonsOut) {
+    const auto buttons = [] {
+        int count = 0;
+        for (const auto& info : ui::CheatManager::Instance().GetCheatInfos())
+            count += info.buttonName == "Export levels to the table" ||
+                     info.buttonName == "Import moves from the table";
+        return count;
+    };
+    for (int visit = 0; visit < 2; ++visit) {
+        devtools::AddLevelTableCheats();
+        devtools::AddLevelTableCheats();
+        EXPECT_EQ(buttons(), 2) << visit;
+        devtools::RemoveLevelTableCheats();
+        EXPECT_EQ(buttons(), 0) << visit;
+    }
 }
 
 }  // namespace
