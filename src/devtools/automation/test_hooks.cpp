@@ -4,13 +4,18 @@
 
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
+#include "foundation/config/configuration.h"
 #include "foundation/core/task_runner.h"
+#include "game/account/account_popups.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/json.h"
+#include "host/core/preferences.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/driver_hooks.h"
 #include "host/scene/node.h"
@@ -23,6 +28,7 @@
 #include "platform/promotion/ad_manager.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/popup_manager.h"
+#include "ui/screen/snapshots.h"
 
 namespace devtools::automation {
 
@@ -120,6 +126,11 @@ void Start(host::Task<> routine) {
 
 }  // namespace
 
+std::filesystem::path PublisherScreenshot() {
+    // With the game's other screenshots, beside the data folder.
+    return (host::DataFolder() / ".." / "ScreenShot" / "publisher_logo").lexically_normal();
+}
+
 bool DummyDataConflictResolver::IsReadyToResolve() {
     return !ui::PageManager::Instance().IsChanging() && !ui::PopupManager::Instance().IsChanging() &&
            platform::Platform::Instance().IsInitialized();
@@ -184,9 +195,20 @@ void InstallTestAutomationHooks(host::App& app) {
     add("DatasyncTestHelper.SocialLoginApple", signIn(LoginBridgeType::APPLE));
     add("DatasyncTestHelper.DisconnectPlessaryFromFacebook", [](const Arguments&) { return Answer(true); });
     add("DatasyncTestHelper.DisconnectPlessaryFromApple", [](const Arguments&) { return Answer(true); });
-    // The desktop's sign-in has no mock dialog to complete.
-    add("DatasyncTestHelper.SendToken",
-        [](const Arguments&) -> std::string { throw std::logic_error("no mock sign-in dialog is open"); });
+    // The desktop's sign-in prompt, completed with the test account's name as if it were typed.
+    add("DatasyncTestHelper.SendToken", [](const Arguments&) {
+        auto* prompt = dynamic_cast<game::SocialSignInPopup*>(
+            ui::PopupManager::Instance().Find(game::SocialSignInPopup::kName));
+        if (!prompt || !prompt->GetNode().IsActiveInHierarchy() || !prompt->nameField)
+            throw std::logic_error("no sign-in prompt is open");
+        const auto name = foundation::Configuration::Instance().Get<std::string>(kTestAccountSetting, "");
+        if (!game::SocialSignInPopup::IsValidName(name))
+            throw std::logic_error(
+                fmt::format("the setting \"{}\" holds no name the sign-in takes", kTestAccountSetting));
+        prompt->nameField->SetText(name);
+        prompt->OnClickSignIn();
+        return std::string();
+    });
 
     // The help desk.
     add("HelpshiftTestHelper.ShowHelpShift", [](const Arguments&) {
@@ -201,12 +223,22 @@ void InstallTestAutomationHooks(host::App& app) {
         return Answer(platform::NativeInterface::GetCurrentLocaleID().find("KR") != std::string::npos);
     });
     add("PurchaseTestHelper.ChangeToggleName", [](const Arguments&) {
-        static constexpr const char* kCheckmark =
-            "QLConsent(Clone)/ConsentKR_Portrait(Clone)/Board/ConsentTOS/Toggle/Background/Checkmark";
-        auto* scene = host::App::Get().Service<host::SceneManager>().ActiveScene();
-        host::Node* node = scene ? scene->Find(kCheckmark) : nullptr;
+        // The consent root stays across scenes, and the checkmark is hidden until the terms are
+        // accepted: the window is found among the shown nodes, its checkmark within it.
+        static constexpr const char* kWindow = "QLConsent/ConsentKR";
+        static constexpr const char* kCheckmark = "Root/TermsRow/TermsToggle/Check";
+        host::Node* window = host::App::Get().Service<host::SceneManager>().FindNode(kWindow);
+        host::Node* node = window ? window->Find(kCheckmark) : nullptr;
         if (!node) throw std::logic_error("the Korean consent window is not open");
         node->name = "done";
+        return std::string();
+    });
+    add("PurchaseTestHelper.CapturePublisher", [](const Arguments&) {
+        const std::filesystem::path file = PublisherScreenshot();
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (!ui::SaveScreenshot(file))
+            throw std::runtime_error(fmt::format("the screenshot {} could not be taken", file.string()));
         return std::string();
     });
     add("PurchaseTestHelper.InstantiateHelperObject", [](const Arguments&) {

@@ -6,6 +6,7 @@
 // routine and answers "True" to say it started, and the driver then polls a state hook. Booleans
 // answer "True" or "False". The hooks log to the console directly, whatever the log level.
 
+#include <filesystem>
 #include <string>
 
 #include "host/core/task.h"
@@ -31,6 +32,13 @@ class DummyDataConflictResolver : public platform::cloud_save::IDataConflictReso
 struct PurchaseTestHelper {
     bool purchaseFlag = false;
 };
+
+// The name that "DatasyncTestHelper.SendToken" signs in with at the provider's prompt: the test
+// set-up's setting, never part of the game.
+inline constexpr const char* kTestAccountSetting = "TestAutomationSocialName";
+
+// Where "PurchaseTestHelper.CapturePublisher" writes its screenshot (a PNG).
+std::filesystem::path PublisherScreenshot();
 
 // Registers every hook with the app's driver hooks.
 void InstallTestAutomationHooks(host::App& app);

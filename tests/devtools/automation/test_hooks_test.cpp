@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "devtools/support/tools_run.h"
+#include "foundation/config/configuration.h"
+#include "game/account/account_popups.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/driver_hooks.h"
+#include "platform/consent/consent_flow.h"
 #include "platform/native/native_interface.h"
+#include "ui/popup/popup_manager.h"
 
 namespace {
 
@@ -68,6 +75,68 @@ TEST_F(TestHooks, TheDriverCallsHooksByClassAndMethodAndPollsAPurchaseToItsEnd) 
     // With no video loaded the ad is not shown.
     const std::string possible = Step("call RewardTestHelper.IsPossibleToShowVideo");
     EXPECT_EQ(Step("call RewardTestHelper.ShowVideoAd"), possible);
+}
+
+// The sign-in hook starts the provider's sign-in once a run; its prompt on the desktop is
+// completed by SendToken with the test set-up's account name, and the services sign it in.
+TEST_F(TestHooks, ASignInStartsOnceAndSendTokenCompletesItsPrompt) {
+    ASSERT_TRUE(LaunchWithTools(true));
+    devtools::automation::InstallTestAutomationHooks(App());
+    foundation::Configuration::Instance().Set<std::string>(devtools::automation::kTestAccountSetting,
+                                                           "Tess Tester");
+    using platform::orlim::OrlimHelper;
+    const auto promptOpen = [] {
+        return ui::PopupManager::Instance().Find(game::SocialSignInPopup::kName) != nullptr &&
+               !ui::PopupManager::Instance().IsChanging();
+    };
+
+    EXPECT_EQ(Step("call DatasyncTestHelper.SendToken"),
+              "error: DatasyncTestHelper.SendToken: no sign-in prompt is open");
+    EXPECT_EQ(Step("call DatasyncTestHelper.SocialLoginFacebook"), "True");
+    ASSERT_TRUE(FramesUntilAnswered(promptOpen));
+    EXPECT_EQ(Step("call DatasyncTestHelper.SendToken"), "");
+    ASSERT_TRUE(
+        FramesUntilAnswered([&] { return Step("call DatasyncTestHelper.IsSocialLoggedIn") == "True"; }));
+    EXPECT_EQ(OrlimHelper::Instance().LoggedInType(), platform::orlim::LoginBridgeType::FACEBOOK);
+
+    // The second call, Apple's too, starts nothing: it says so and still answers that it started.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Step("call DatasyncTestHelper.SocialLoginApple"), "True");
+    FramesUntilAnswered([] { return false; }, 0.5);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("-------------- hasSocialLoginCalled"),
+              std::string::npos);
+    EXPECT_FALSE(promptOpen());
+    EXPECT_EQ(OrlimHelper::Instance().LoggedInType(), platform::orlim::LoginBridgeType::FACEBOOK);
+}
+
+// The consent window's hook renames the terms checkmark of the Korean window the game shows, and
+// the publisher's screenshot is written where the hook says.
+TEST_F(TestHooks, TheConsentCheckmarkIsRenamedAndThePublisherScreenshotTaken) {
+    ASSERT_TRUE(LaunchWithTools(true));
+    devtools::automation::InstallTestAutomationHooks(App());
+
+    EXPECT_EQ(Step("call PurchaseTestHelper.ChangeToggleName"),
+              "error: PurchaseTestHelper.ChangeToggleName: the Korean consent window is not open");
+    auto& consent = platform::consent::QLConsentBehaviour::Instance();
+    consent.ShowWindow(platform::consent::WindowType::ConsentKR);
+    ASSERT_TRUE(consent.CurrentWindow());
+    EXPECT_EQ(Step("call PurchaseTestHelper.ChangeToggleName"), "");
+    host::Node& window = consent.CurrentWindow()->GetNode();
+    EXPECT_NE(window.Find("Root/TermsRow/TermsToggle/done"), nullptr);
+    EXPECT_EQ(window.Find("Root/TermsRow/TermsToggle/Check"), nullptr);
+    consent.FinishConsent();
+
+    const auto file = devtools::automation::PublisherScreenshot();
+    std::filesystem::remove(file);
+    ASSERT_TRUE(Driver().OpenWindow({.width = 360, .height = 640, .offscreen = true})) << Driver().Error();
+    Driver().Frame();
+    EXPECT_EQ(Step("call PurchaseTestHelper.CapturePublisher"), "");
+    std::ifstream png(file, std::ios::binary);
+    std::string signature(8, '\0');
+    png.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+    png.close();
+    std::filesystem::remove(file);
 }
 
 }  // namespace
