@@ -37,6 +37,11 @@ namespace {
 
 constexpr const char* kCategory = "Editor";
 
+// A play test plays the level's file, which a level never saved does not have yet.
+std::string NothingToPlayMessage(int level) {
+    return fmt::format("Level {} has no saved file to play yet.\nSave it first, then play.", level);
+}
+
 const char* BoosterName(kestrova::BoosterIndex index) {
     switch (index) {
         case kestrova::BoosterIndex::START_WITH_LINE_PIECE:
@@ -217,17 +222,21 @@ host::Task<> EditPage::PlayRoutine() {
     auto* inspector = Inspector();
     if (!inspector) co_return;
     if (changeDatasetOnPlayTest) SetDatasetByPath();
-    // The answer does not stop the play test: NO plays the file as last saved.
+    // NO plays the file as last saved; a refused save, or the question put away with the back key,
+    // keeps the editor open with the changes, as leaving does.
     (void)co_await inspector->CheckModifiedLevel();
-    EditorSession::Instance().cachedSavePath = EditInspector::SavePath();
+    if (inspector->SaveRefused()) co_return;
     custom::view::PlayPageParam param;
     param.oneBasedLevelIndex = inspector->LevelIndex() - 1;
     param.levelString = inspector->LoadCurrentLevelData().value_or(std::string());
     param.fromEdit = true;
     if (param.levelString.empty()) {
         host::LogError(kCategory, "Level {} has no saved file to play", inspector->LevelIndex());
+        (void)co_await inspector->DisplayDialog("Play", NothingToPlayMessage(inspector->LevelIndex()), "ok",
+                                                "");
         co_return;
     }
+    EditorSession::Instance().cachedSavePath = EditInspector::SavePath();
     leaving_ = true;
     // The arrows double as the time-scale shortcuts: the play test starts at normal speed.
     host::App::Get().GetScheduler().SetTimeScale(1);

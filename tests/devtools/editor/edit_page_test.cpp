@@ -268,6 +268,55 @@ TEST_F(EditorFixture, ALevelSavedAndReopenedPlaysAsDrawn) {
     EXPECT_EQ(played->GetAllowedMove(), 30);
 }
 
+// A level never saved has no file to play: Play says so on screen and the editor stays, by the
+// button and by the key, also when the designer declines to save the changes first.
+TEST_F(EditorFixture, PlayingALevelNeverSavedSaysWhyAndStays) {
+    ASSERT_TRUE(OpenEditor());
+    const auto file = levels / (std::to_string(Inspector()->LevelIndex()) + ".json");
+    ASSERT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(TapBar("PlayButton"));
+    EXPECT_EQ(MessageText(), "Level 1 has no saved file to play yet.\nSave it first, then play.");
+    if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
+        driver.Screenshot((std::filesystem::path(out) / "editor_nothing_to_play.png").string());
+    ASSERT_TRUE(Answer(true));
+    EXPECT_EQ(MessageBox(), nullptr);
+    EXPECT_TRUE(PageShown(devtools::EditPage::kPageName));
+
+    ASSERT_TRUE(ChooseBrush("CustomNormalPiece", 1));
+    DragTiles({0, 1}, {2, 1});
+    driver.PressKey(KeyCode::Escape);
+    driver.PressKey(KeyCode::A);
+    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    ASSERT_TRUE(Answer(false));
+    EXPECT_EQ(MessageText(), "Level 1 has no saved file to play yet.\nSave it first, then play.");
+    ASSERT_TRUE(Answer(true));
+    driver.Frames(5);
+    EXPECT_TRUE(PageShown(devtools::EditPage::kPageName));
+    EXPECT_TRUE(Inspector()->Modified()) << "the changes stay for saving";
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // Saved once and changed again: a refused save, or the question put away with the back key,
+    // keeps the editor and the changes instead of playing the older file.
+    SetScores({1000, 2000, 3000});
+    driver.PressKey(KeyCode::S, {KeyCode::LeftControl});
+    ASSERT_FALSE(MessageBox()) << MessageText();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    SetScores({0, 0, 0});
+    ASSERT_TRUE(TapBar("PlayButton"));
+    ASSERT_TRUE(Answer(true));  // YES: the save is tried and refused
+    EXPECT_EQ(MessageText(), "스코어가 모두 0임 (미션: NORMAL_PIECE)");
+    ASSERT_TRUE(Answer(true));
+    driver.Frames(5);
+    EXPECT_TRUE(PageShown(devtools::EditPage::kPageName)) << "a refused save does not play";
+    driver.PressKey(KeyCode::A);
+    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    driver.PressKey(KeyCode::Escape);
+    driver.Frames(5);
+    EXPECT_EQ(MessageBox(), nullptr);
+    EXPECT_TRUE(PageShown(devtools::EditPage::kPageName)) << "a dismissed question does not play";
+    EXPECT_TRUE(Inspector()->Modified());
+}
+
 // C over a creator opens its spawn list at the pointer; a toggle there changes the creator, and
 // closing the list (here by the back key) marks the level modified and makes the change one
 // undoable step.
