@@ -122,4 +122,54 @@ TEST(PlayLogSender, ANewAppCountsRetriesAfresh) {
     EXPECT_EQ(retriesAfterStarts(1), 0);
 }
 
+// The play time is the game's clock, which the time-scale keys stretch: six seconds at ten
+// times report a minute.
+TEST(PlayLogSender, ThePlayTimeRunsOnTheScaledGameClock) {
+    host::App app({.virtualClock = true});
+    custom::LoadRulesTables();
+    custom::CustomGameInitializer initializer;
+    auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr, 5);
+    using devtools::KestrovaPlayLogSender;
+    KestrovaPlayLogSender::StartLevel(4);
+    app.GetScheduler().SetTimeScale(10);
+    for (int frame = 0; frame < 6 * 60; ++frame)
+        app.RunFrame();
+    EXPECT_NEAR(KestrovaPlayLogSender::BuildResult(*controller, 0)->playTime, 60.0, 0.5);
+    controller->DestroySelf();
+}
+
+// Stars are the thresholds the score reaches; a star the level gives no threshold for is none.
+TEST(PlayLogSender, TheStarsAreTheScoreThresholdsReached) {
+    host::App app({.virtualClock = true});
+    custom::LoadRulesTables();
+    custom::CustomGameInitializer initializer;
+    auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr, 5);
+    std::ifstream in(std::filesystem::path(GF_SOURCE_DIR) / "content/levels/2.json", std::ios::binary);
+    kestrova::json_level::Load(
+        *controller, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    auto* scores =
+        controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(kestrova::GlobalSettingIndex::SCORE);
+    ASSERT_TRUE(scores && scores->parameter);
+    struct Case {
+        std::vector<int> thresholds;
+        int score, stars;
+    } cases[] = {{{100, 200, 300}, 0, 0},
+                 {{100, 200, 300}, 99, 0},
+                 {{100, 200, 300}, 100, 1},
+                 {{100, 200, 300}, 250, 2},
+                 {{100, 200, 300}, 301, 3},
+                 {{100, 200}, 1000, 2},
+                 {{}, 1000, 0}};
+    int score = 0;
+    for (const auto& c : cases) {
+        scores->parameter->scores = c.thresholds;
+        controller->AddScore(c.score - score);
+        score = c.score;
+        ASSERT_EQ(controller->Score(), c.score);
+        EXPECT_EQ(devtools::KestrovaPlayLogSender::BuildResult(*controller, 0)->starCount, c.stars)
+            << "score " << c.score << " over " << c.thresholds.size() << " thresholds";
+    }
+    controller->DestroySelf();
+}
+
 }  // namespace
