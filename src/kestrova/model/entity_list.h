@@ -93,7 +93,6 @@ class EntityListWithCache {
         sorted_.clear();
         validators_.clear();
         listeners_.clear();
-        movables.clear();
         list_.clear();
     }
 
@@ -128,9 +127,6 @@ class EntityListWithCache {
     bool Empty() const { return list_.empty(); }
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }
-
-    // Scratch list that the hit pipeline refills.
-    EntityList movables;
 
   private:
     static constexpr std::uint16_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,

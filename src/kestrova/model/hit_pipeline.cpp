@@ -316,14 +316,13 @@ std::optional<ColorIndex> GetColor(const Tile* tile) {
     return colored->GetColor();
 }
 
-const EntityList& GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
-                                             bool canSpawnByGlobalSetting) {
-    tile.entities.movables.clear();
+void GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
+                                bool canSpawnByGlobalSetting, EntityList& into) {
+    into.clear();
     for (const auto& entity : HeldEntities(tile.entities.List()))
         if (host::Ref<Entity> moving =
                 entity->GetOrCreateCanMoveEntity(controller, tile, dropToTile, canSpawnByGlobalSetting))
-            tile.entities.movables.push_back(std::move(moving));
-    return tile.entities.movables;
+            into.push_back(std::move(moving));
 }
 
 }  // namespace play_tile

@@ -91,9 +91,10 @@ void ChangeEntity(Tile& tile, IPlayGameController& controller, Tile& target, Lay
 void ValidateEntities(Tile& tile, IPlayGameController& controller);
 void OnBeforeDestroy(Tile& tile, IPlayGameController& controller);
 std::optional<ColorIndex> GetColor(const Tile* tile);
-// Refills the tile's scratch list and answers it; valid until the next call for the same tile.
-const EntityList& GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
-                                             bool canSpawnByGlobalSetting);
+// Replaces what `into` holds with the entities that leave the tile in a fall to `dropToTile`
+// (a creator's new piece among them), in the tile's order.
+void GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
+                                bool canSpawnByGlobalSetting, EntityList& into);
 
 }  // namespace play_tile
 

@@ -315,10 +315,11 @@ void PlayGameState::DecreaseDropCount(Tile& tile) {
 Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
     Tile* source = target.SelectDropFromTile();
     if (!source) return nullptr;
-    const EntityList moving = play_tile::GetOrCreateCanMoveEntities(*source, controller, &target, true);
+    KeptEntityList moving(movingScratch_);
+    play_tile::GetOrCreateCanMoveEntities(*source, controller, &target, true, moving.list);
     Tile* first = source;
     Tile* second = &target;
-    for (const auto& entity : moving) {
+    for (const auto& entity : moving.list) {
         if (!entity) continue;
         if (IRect* rect = entity->AsRect()) {
             std::tie(first, second) = DropRelocate(*entity, *rect, controller, *first, *second);

@@ -97,6 +97,22 @@ class PlayGameState : public GameState {
     virtual bool DropsAcrossRegions() const { return false; }
     void NoteDrop(const Tile& target) { dropRegions_.NoteDrop(target); }
 
+    // Borrows a state's kept list for one call, so that each fall reuses its buffer. A call that
+    // begins inside another finds the list lent out and starts an empty one of its own. The kept
+    // list is empty whenever nothing borrows it, so it never holds an entity alive.
+    struct KeptEntityList {
+        explicit KeptEntityList(EntityList& kept) : kept(kept) { list.swap(kept); }
+        ~KeptEntityList() {
+            list.clear();
+            kept.swap(list);
+        }
+        KeptEntityList(const KeptEntityList&) = delete;
+        KeptEntityList& operator=(const KeptEntityList&) = delete;
+        EntityList& kept;
+        EntityList list;
+    };
+    EntityList movingScratch_;  // lent to each fall's moving entities
+
   private:
     void ResetMatchStates(IPlayGameController& controller);
 

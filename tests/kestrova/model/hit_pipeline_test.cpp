@@ -195,16 +195,16 @@ TEST(HitPipeline, DestroyingTheControllerMidTurnIsClean) {
     board.controller.Reset();
 }
 
-TEST(PlayTile, MovableEntitiesComeBackInTheSameScratchList) {
+TEST(PlayTile, MovableEntitiesReplaceWhatTheCallersListHeld) {
     auto board = Board::Build({"R X"});
-    const EntityList& first =
-        play_tile::GetOrCreateCanMoveEntities(board.At(0, 0), *board.controller, nullptr, false);
-    EXPECT_EQ(first.size(), 1u);
-    const EntityList& again =
-        play_tile::GetOrCreateCanMoveEntities(board.At(0, 0), *board.controller, nullptr, false);
-    EXPECT_EQ(&first, &again);
-    EXPECT_TRUE(
-        play_tile::GetOrCreateCanMoveEntities(board.At(1, 0), *board.controller, nullptr, false).empty());
+    EntityList moving;
+    play_tile::GetOrCreateCanMoveEntities(board.At(0, 0), *board.controller, nullptr, false, moving);
+    ASSERT_EQ(moving.size(), 1u);
+    EXPECT_EQ(moving[0].Get(), board.At(0, 0).Piece());
+    play_tile::GetOrCreateCanMoveEntities(board.At(0, 0), *board.controller, nullptr, false, moving);
+    EXPECT_EQ(moving.size(), 1u);  // refilled, not added to
+    play_tile::GetOrCreateCanMoveEntities(board.At(1, 0), *board.controller, nullptr, false, moving);
+    EXPECT_TRUE(moving.empty());
     EXPECT_EQ(play_tile::GetColor(&board.At(0, 0)), ColorIndex(0));
     EXPECT_EQ(play_tile::GetColor(&board.At(1, 0)), std::nullopt);
 }

@@ -314,8 +314,9 @@ Tile* CustomBonusTimeGameState::DropFrom(Tile& target, IPlayGameController& cont
     Tile* source = target.SelectDropFromTile();
     if (!source) return nullptr;
     // Creators drop only plain pieces now: no special, treasure or mission piece.
-    const EntityList moving = play_tile::GetOrCreateCanMoveEntities(*source, controller, &target, false);
-    for (const auto& entity : moving) {
+    KeptEntityList moving(movingScratch_);
+    play_tile::GetOrCreateCanMoveEntities(*source, controller, &target, false, moving.list);
+    for (const auto& entity : moving.list) {
         if (!entity) continue;
         source->RemoveEntity(entity.Get());
         target.AddOrUpdateEntity(entity);

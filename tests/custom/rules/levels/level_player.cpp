@@ -100,7 +100,9 @@ std::string LevelPlay::LockFault() {
 }
 
 bool LevelPlay::Tap(kestrova::Tile& tile) {
-    controller_->HandleUserInput({host::RefOf(tile)});
+    tapped_.assign(1, host::RefOf(tile));
+    controller_->HandleUserInput(tapped_);
+    tapped_.clear();
     for (int frame = 0; frame < kSettleFrames; ++frame) {
         if (AtRest()) return true;
         controller_->Update();
@@ -109,10 +111,10 @@ bool LevelPlay::Tap(kestrova::Tile& tile) {
 }
 
 kestrova::Tile& LevelPlay::RandomTile() {
-    std::vector<kestrova::Tile*> shown;
+    shown_.clear();
     for (const auto& tile : controller_->PlayingTiles())
-        if (tile->visible) shown.push_back(tile.Get());
-    return *shown[static_cast<std::size_t>(taps_.Next(static_cast<std::int32_t>(shown.size())))];
+        if (tile->visible) shown_.push_back(tile.Get());
+    return *shown_[static_cast<std::size_t>(taps_.Next(static_cast<std::int32_t>(shown_.size())))];
 }
 
 PlayEnd LevelPlay::PlayRandomly(int tapLimit, Signature* signature) {

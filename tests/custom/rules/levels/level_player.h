@@ -77,6 +77,9 @@ class LevelPlay {
     host::EntropyOverride entropy_;
     foundation::Random taps_;
     host::Ref<custom::CustomPlayGameController> controller_;
+    // Kept from tap to tap, so that the player's own lists cost a move nothing.
+    std::vector<kestrova::Tile*> shown_;
+    kestrova::TileList tapped_;
 };
 
 // One play of each of the levels' texts in turn, seeds counting up from `seed`, by random taps
