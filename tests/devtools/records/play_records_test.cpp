@@ -75,14 +75,20 @@ TEST_F(PlayRecords, ARecordingAddsOneRowAFinishedLevelWithTheSendersValues) {
     EXPECT_EQ(Lines(SheetCsv(document, "tester:2026-12-29")), 2);
 }
 
+// The shipped level 2 on a board of its own.
+host::Ref<custom::CustomPlayGameController> LevelTwo(custom::CustomGameInitializer& initializer) {
+    auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr, 5);
+    std::ifstream in(std::filesystem::path(GF_SOURCE_DIR) / "content/levels/2.json", std::ios::binary);
+    kestrova::json_level::Load(
+        *controller, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    return controller;
+}
+
 TEST(PlayLogSender, RetriesFollowTheStartsOfOneLevelAndTheRowListsTheOpenMissions) {
     host::App app({.virtualClock = true});
     custom::LoadRulesTables();
     custom::CustomGameInitializer initializer;
-    auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr, 5);
-    std::ifstream in(std::filesystem::path(GF_SOURCE_DIR) / "content/levels/2.json", std::ios::binary);
-    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    kestrova::json_level::Load(*controller, file);
+    auto controller = LevelTwo(initializer);
     controller->StartGame();
 
     using devtools::KestrovaPlayLogSender;
@@ -143,10 +149,7 @@ TEST(PlayLogSender, TheStarsAreTheScoreThresholdsReached) {
     host::App app({.virtualClock = true});
     custom::LoadRulesTables();
     custom::CustomGameInitializer initializer;
-    auto controller = host::MakeRef<custom::CustomPlayGameController>(initializer, nullptr, 5);
-    std::ifstream in(std::filesystem::path(GF_SOURCE_DIR) / "content/levels/2.json", std::ios::binary);
-    kestrova::json_level::Load(
-        *controller, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    auto controller = LevelTwo(initializer);
     auto* scores =
         controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(kestrova::GlobalSettingIndex::SCORE);
     ASSERT_TRUE(scores && scores->parameter);
