@@ -120,7 +120,7 @@ class DestroyPieceHitValidator final : public IHitValidator {
   public:
     void Validate(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility) override;
     bool TraverseAllEntities() const override { return traverseAllEntities_; }
-    const std::vector<HitRecord>& HitResults() const override { return hitResults_; }
+    std::span<const HitRecord> HitResults() const override { return hitResults_; }
 
     // Bound on the hits one entity takes, for kinds that change for ever.
     static constexpr int kMaxHitsPerEntity = 1000;

@@ -58,6 +58,31 @@ HeldEntities EntitiesByLayer(const Tile& tile) {
     return HeldEntities(tile.entities.Sorted());
 }
 
+// The default walk: each entity once, highest layer first, up to the first that prevents the hit.
+// Hands each record to `keep` and answers whether the walk reached every layer.
+template <class Keep>
+bool HitByLayer(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
+                Keep keep) {
+    for (const auto& entity : EntitiesByLayer(tile)) {
+        const HitResult result = play_tile::HitEntity(tile, controller, *entity, hitType, hitAbility);
+        keep(HitRecord{result, entity});
+        if (result.preventHit) return false;
+    }
+    return true;
+}
+
+// A default walk's records, held by the hit itself: a tile holds at most one entity a layer, and
+// there are twenty layers.
+class LayerHitRecords {
+  public:
+    void Add(HitRecord record) { records_.at(count_++) = std::move(record); }
+    std::span<const HitRecord> View() const { return {records_.data(), count_}; }
+
+  private:
+    std::array<HitRecord, 20> records_;
+    std::size_t count_ = 0;
+};
+
 // Holds the splashed tile until every reaction to the splash has ended.
 host::Task<> AwaitSplashResolutions(Tile& tile, std::vector<host::Task<>> resolutions) {
     ScopedTileLock lock(tile, ScopedTileLock::Kind::General);
@@ -68,16 +93,9 @@ host::Task<> AwaitSplashResolutions(Tile& tile, std::vector<host::Task<>> resolu
 
 void DefaultHitValidator::Validate(Tile& tile, IPlayGameController& controller, HitType hitType,
                                    Ability* hitAbility) {
-    traverseAllEntities = true;
     hitResults.clear();
-    for (const auto& entity : EntitiesByLayer(tile)) {
-        const HitResult result = play_tile::HitEntity(tile, controller, *entity, hitType, hitAbility);
-        hitResults.push_back({result, entity});
-        if (result.preventHit) {
-            traverseAllEntities = false;
-            break;
-        }
-    }
+    traverseAllEntities = HitByLayer(tile, controller, hitType, hitAbility,
+                                     [this](HitRecord record) { hitResults.push_back(std::move(record)); });
 }
 
 void InfiniteHitValidator::Validate(Tile& tile, IPlayGameController& controller, HitType hitType,
@@ -103,13 +121,12 @@ void InfiniteHitValidator::Validate(Tile& tile, IPlayGameController& controller,
 namespace play_tile {
 
 void Hit(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility, bool hasSpread) {
-    HitWithValidator(tile, controller, hitType, hitAbility, hasSpread, host::MakeRef<DefaultHitValidator>());
+    HitWithValidator(tile, controller, hitType, hitAbility, hasSpread, nullptr);
 }
 
 host::Task<> HitAsync(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
                       bool hasSpread) {
-    return HitAsyncWithValidator(tile, controller, hitType, hitAbility, hasSpread,
-                                 host::MakeRef<DefaultHitValidator>());
+    return HitAsyncWithValidator(tile, controller, hitType, hitAbility, hasSpread, nullptr);
 }
 
 void HitInfinite(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
@@ -130,9 +147,20 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     const bool canSendSplash = tile.CanSendSplashHit();
     const bool preventSpread = tile.PreventSpread();
 
-    validator->Validate(tile, controller, hitType, hitAbility);
+    LayerHitRecords byLayer;
+    bool reachedEveryLayer = true;
+    std::span<const HitRecord> records;
+    if (validator) {
+        validator->Validate(tile, controller, hitType, hitAbility);
+        reachedEveryLayer = validator->TraverseAllEntities();
+        records = validator->HitResults();
+    } else {
+        reachedEveryLayer = HitByLayer(tile, controller, hitType, hitAbility,
+                                       [&byLayer](HitRecord record) { byLayer.Add(std::move(record)); });
+        records = byLayer.View();
+    }
 
-    if (validator->TraverseAllEntities() && hasSpread && !preventSpread && !tile.HasSpread()) {
+    if (reachedEveryLayer && hasSpread && !preventSpread && !tile.HasSpread()) {
         if (host::Ref<Entity> spread = controller.CreateEntity(EntityIndex::SPREAD)) {
             tile.SetEntity(spread);
             if (IPlayGameView* view = controller.View())
@@ -142,14 +170,28 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     if (hitType != HitType::NONE && canSendSplash)
         SendSplashHit(tile, controller, hitType, tile.Piece(), hitAbility);
 
-    std::vector<host::Task<>> resolutions;
-    for (const HitRecord& record : validator->HitResults())
-        if (record.result.changed)
-            resolutions.push_back(SendHitEntity(tile, controller, record.result, *record.entity, hitType));
+    // Most hits change one entity: its resolution is awaited as it is, and only more need a list.
+    host::Task<> first;
+    std::vector<host::Task<>> more;
+    bool any = false;
+    for (const HitRecord& record : records) {
+        if (!record.result.changed) continue;
+        host::Task<> resolution = SendHitEntity(tile, controller, record.result, *record.entity, hitType);
+        if (!any) {
+            first = std::move(resolution);
+            any = true;
+        } else {
+            if (more.empty()) more.push_back(std::move(first));
+            more.push_back(std::move(resolution));
+        }
+    }
     // Released when every resolution has ended, also when one of them failed; the failure then
     // goes on to the caller.
     ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
-    co_await host::WhenAll(std::move(resolutions));
+    if (more.empty())
+        co_await first;
+    else
+        co_await host::WhenAll(std::move(more));
 }
 
 HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,

@@ -6,6 +6,7 @@
 // falling through while that resolution runs; it is released on every exit.
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "host/core/counted.h"
@@ -29,7 +30,7 @@ class IHitValidator : public host::Counted {
     // Whether the walk reached every layer.
     virtual bool TraverseAllEntities() const = 0;
     // The results of the last walk, in walk order.
-    virtual const std::vector<HitRecord>& HitResults() const = 0;
+    virtual std::span<const HitRecord> HitResults() const = 0;
 };
 
 // Hits each entity once, highest layer first, and stops at the first that prevents the hit.
@@ -37,7 +38,7 @@ class DefaultHitValidator : public IHitValidator {
   public:
     void Validate(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility) final;
     bool TraverseAllEntities() const override { return traverseAllEntities; }
-    const std::vector<HitRecord>& HitResults() const override { return hitResults; }
+    std::span<const HitRecord> HitResults() const override { return hitResults; }
 
     bool traverseAllEntities = true;
     std::vector<HitRecord> hitResults;
@@ -52,7 +53,7 @@ class InfiniteHitValidator : public IHitValidator {
 
     void Validate(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility) override;
     bool TraverseAllEntities() const override { return traverseAllEntities; }
-    const std::vector<HitRecord>& HitResults() const override { return hitResults; }
+    std::span<const HitRecord> HitResults() const override { return hitResults; }
 
     bool traverseAllEntities = true;
     std::vector<HitRecord> hitResults;
@@ -69,6 +70,8 @@ void HitInfinite(Tile& tile, IPlayGameController& controller, HitType hitType, A
                  bool hasSpread);
 void HitWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
                       bool hasSpread, host::Ref<IHitValidator> validator);
+// With no validator the hit walks as a DefaultHitValidator does, keeping its records in its own
+// frame.
 host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType,
                                    Ability* hitAbility, bool hasSpread, host::Ref<IHitValidator> validator);
 HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,

@@ -171,6 +171,46 @@ TEST(HitPipeline, ASplashedEntityBrokenBehindALateViewStaysAliveUntilItsDestroyE
     EXPECT_FALSE(blocker);  // gone once nothing holds it any more
 }
 
+// Takes a hit on any layer and comes through it: the hit goes on to the layers below.
+class Dents : public test::PlainEntity<Dents> {
+  public:
+    explicit Dents(Layer layer) : PlainEntity(EntityIndex::HIT_MISSION_BLOCKER_PIECE) { layer_ = layer; }
+    HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override { return {true, false, false}; }
+};
+
+TEST(HitPipeline, EveryChangedEntityIsResolvedBeforeTheTileLetsGo) {
+    for (const std::vector<Layer>& layers :
+         {std::vector<Layer>{Layer::PIECE}, std::vector<Layer>{Layer::COVER, Layer::PIECE},
+          std::vector<Layer>{Layer::LOCK, Layer::COVER, Layer::PIECE}}) {
+        test::RecordingView view;
+        auto board = Board::Build({"."}, &view);
+        Tile& tile = board.At(0, 0);
+        EntityList dented;
+        for (Layer layer : layers) {
+            dented.push_back(host::MakeRef<Dents>(layer));
+            tile.entities.Add(dented.back());
+        }
+        view.holdPresentations = true;
+        auto task = play_tile::HitAsync(tile, *board.controller, HitType::MATCH, nullptr, false);
+        EXPECT_FALSE(task.IsDone()) << layers.size();
+        EXPECT_TRUE(tile.IsLockedDrop());
+        for (const auto& entity : dented)
+            EXPECT_EQ(entity->GetMatchState(), MatchState::HIT);
+        // Let go from the last resolution back: the hit holds the tile until the first one ends.
+        for (std::size_t left = layers.size(); left > 1; --left) {
+            ASSERT_TRUE(view.ReleaseNewest());
+            EXPECT_FALSE(task.IsDone()) << left;
+            EXPECT_TRUE(tile.IsLockedDrop()) << left;
+        }
+        ASSERT_TRUE(view.ReleaseNewest());
+        ASSERT_TRUE(task.IsDone()) << layers.size();
+        task.Result();
+        EXPECT_FALSE(tile.IsLockedDrop());
+        for (const auto& entity : dented)
+            EXPECT_EQ(entity->GetMatchState(), MatchState::READY) << layers.size();
+    }
+}
+
 TEST(HitPipeline, AFailedResolutionReleasesTheLocksAndReportsTheFailure) {
     test::RecordingView view;
     auto board = Board::Build({"R X2"}, &view);

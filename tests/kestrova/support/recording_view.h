@@ -26,6 +26,14 @@ class RecordingView : public IPlayGameView {
         for (auto& source : pending)
             source.TrySetResult();
     }
+    // Lets the presentation held last go on; false when none is held.
+    bool ReleaseNewest() {
+        if (pending_.empty()) return false;
+        auto source = std::move(pending_.back());
+        pending_.pop_back();
+        source.TrySetResult();
+        return true;
+    }
     bool Saw(const std::string& call) const {
         for (const auto& each : calls)
             if (each == call) return true;

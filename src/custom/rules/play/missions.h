@@ -60,7 +60,7 @@ class CustomDestroyPieceHitValidator : public IHitValidator {
   public:
     void Validate(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility) override;
     bool TraverseAllEntities() const override { return traverseAllEntities; }
-    const std::vector<HitRecord>& HitResults() const override { return hitResults; }
+    std::span<const HitRecord> HitResults() const override { return hitResults; }
 
     bool traverseAllEntities = true;
     std::vector<HitRecord> hitResults;
