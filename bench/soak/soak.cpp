@@ -50,6 +50,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -113,6 +114,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kEscapeRounds = 20;
+// How long a dead-end check lets a start that has shown no page yet go on, on the wall clock.
+constexpr double kStartWallSeconds = 60;
+constexpr std::size_t kRecentLogLines = 30;
 
 struct Counts {
     // Random steps.
@@ -366,6 +370,14 @@ class Soak {
     std::function<void()> onEscapeFrame;
 
     // One round of the way out: the top popup's close or confirm button, else the back key.
+    // Runs frames while the game starts and shows no page yet, for up to `seconds` of wall time.
+    void WaitForStart(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!ui::PageManager::Instance().CurrentPage() && !app_->IsQuitting() &&
+               std::chrono::steady_clock::now() < until)
+            driver_->Frame();
+    }
+
     void EscapeRound() {
         // A second of frames, as Driver::Seconds counts them.
         const double delta = app_->Options().fixedDelta > 0 ? app_->Options().fixedDelta : 1.0 / 60;
@@ -401,6 +413,13 @@ class Soak {
             where += fmt::format(", level {} state {}{}", play->CurrentLevelIndex() + 1,
                                  static_cast<int>(play->GetGameController()->GetCurrentStateIndex()),
                                  play->GetGameController()->IsLockedInput() ? " input locked" : "");
+        if (!page) {
+            // Still starting: the scenes loaded, and the screen over the lock that waits for the player.
+            where += ", scenes";
+            for (host::Scene* scene : app_->Service<host::SceneManager>().LoadedScenes())
+                where += " " + scene->Name();
+        }
+        if (host::Node* screen = AboveLock()) where += ", over the lock " + AboveLockName(*screen);
         if (foundation::ScreenLock::IsLock()) where += ", screen locked";
         if (foundation::ScreenMultiLock::IsLock()) {
             where += fmt::format(", screen multi-locked ({} held", foundation::ScreenMultiLock::LockCount());
@@ -928,7 +947,13 @@ int main(int argc, char** argv) {
 
     Counts counts;
     std::string firstError;
+    // The latest lines the game logged, for a dead end's report.
+    std::deque<std::string> recentLog;
     host::SetLogSink([&](host::LogLevel level, std::string_view category, std::string_view message) {
+        if (level >= host::LogLevel::Info) {
+            if (recentLog.size() == kRecentLogLines) recentLog.pop_front();
+            recentLog.push_back(fmt::format("{}: {}", category, message));
+        }
         if (level < host::LogLevel::Error) return;
         if (++counts.errors <= 5) fmt::print(stderr, "soak: error: {}: {}\n", category, message);
         if (firstError.empty()) firstError = fmt::format("{}: {}", category, message);
@@ -964,11 +989,15 @@ int main(int argc, char** argv) {
         }
         soak.onEscapeFrame = [&] { tally.Frame(counts); };
         auto deadEndCheck = [&](std::uint64_t step) {
+            // The start's time limits run on the wall clock, which frames outrun on a busy machine.
+            soak.WaitForStart(kStartWallSeconds);
             for (int round = 0; round < kEscapeRounds && !soak.Playable(); ++round)
                 soak.EscapeRound();
             if (soak.App().IsQuitting()) return true;
             if (soak.Playable()) return true;
             deadEnd = fmt::format("dead end after step {}: {}\n  {}", step, soak.Where(), soak.Diagnosis());
+            for (const std::string& line : recentLog)
+                deadEnd += "\n  log: " + line;
             return false;
         };
         for (std::uint64_t step = 0; step < taps; ++step) {

@@ -39,7 +39,12 @@ struct ScreenLockState {
     bool isLock = false;
     int lockCount = 0;
     // The guards that hold the counted lock, by the number each was given.
-    std::map<std::uint64_t, std::source_location> holders;
+    struct Holder {
+        std::source_location where;
+        std::uint64_t frame = 0;  // the frame in which it was taken
+        bool ownClock = true;     // taken while the app's own clock was the thread's
+    };
+    std::map<std::uint64_t, Holder> holders;
     std::uint64_t lastHolder = 0;
     host::Ref<host::Node> sharedNode, countedNode;
     host::Handle<IndicatorWithMessage> shared, counted;
@@ -197,7 +202,10 @@ void ScreenMultiLock::Unlock() {
 
 std::uint64_t ScreenMultiLock::RememberHolder(const std::source_location& where) {
     auto& state = ScreenLockState::Get();
-    state.holders.emplace(++state.lastHolder, where);
+    auto& app = host::App::Get();
+    state.holders.emplace(++state.lastHolder,
+                          ScreenLockState::Holder{where, app.Time().frameCount,
+                                                  &host::Scheduler::Current() == &app.GetScheduler()});
     return state.lastHolder;
 }
 
@@ -207,11 +215,14 @@ void ScreenMultiLock::ForgetHolder(std::uint64_t holder) {
 
 std::vector<std::string> ScreenMultiLock::Holders() {
     std::vector<std::string> found;
-    for (const auto& [number, where] : ScreenLockState::Get().holders) {
+    const std::uint64_t now = host::App::Get().Time().frameCount;
+    for (const auto& [number, holder] : ScreenLockState::Get().holders) {
+        const std::source_location& where = holder.where;
         std::string_view file = where.file_name();
         if (const auto slash = file.rfind('/'); slash != std::string_view::npos)
             file.remove_prefix(slash + 1);
-        found.push_back(fmt::format("{}:{}", file, where.line()));
+        found.push_back(fmt::format("{}:{} {} frames ago{}", file, where.line(), now - holder.frame,
+                                    holder.ownClock ? "" : " under another clock"));
     }
     return found;
 }

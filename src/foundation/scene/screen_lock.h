@@ -125,8 +125,9 @@ class ScreenMultiLock {
         Lock(enableCurtain, message);
         return Guard(RememberHolder(where));
     }
-    // Where each guard that holds the lock now was taken ("file:line"), for reports on a lock that
-    // never lets go; locks taken by Lock() without a guard are not named.
+    // Where and when each guard that holds the lock now was taken ("file:line N frames ago", and
+    // whether another clock than the app's was current then), for reports on a lock that never
+    // lets go; locks taken by Lock() without a guard are not named.
     static std::vector<std::string> Holders();
 
   private:

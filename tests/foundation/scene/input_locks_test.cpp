@@ -163,7 +163,7 @@ TEST_F(ScreenLockTest, ALockedScreenSwallowsTaps) {
         // A guard names where it was taken, wherever it is moved; the bare Lock() is not named.
         auto moved = std::move(guard);
         EXPECT_EQ(ScreenMultiLock::Holders(),
-                  std::vector<std::string>{"input_locks_test.cpp:" + std::to_string(line)});
+                  std::vector<std::string>{"input_locks_test.cpp:" + std::to_string(line) + " 0 frames ago"});
     }
     EXPECT_TRUE(ScreenMultiLock::Holders().empty());
     ScreenMultiLock::Unlock();
