@@ -475,7 +475,9 @@ class Soak {
                 return list;
             };
             if (auto* popup = dynamic_cast<host::Component*>(tutorial))
-                text += "; tutorial" + canvases(popup->GetNode());
+                text += fmt::format("; tutorial {} ({} step handlers, {} steps under way){}",
+                                    popup->GetNode().name, tutorial->StepHandlerCount(),
+                                    tutorial->RunningStepCount(), canvases(popup->GetNode()));
             for (host::Node* node : tutorial->LiftedNodes()) {
                 text += fmt::format("; lifted {}{}{}:", node->name,
                                     node->IsActiveInHierarchy() ? "" : " (hidden)", canvases(*node));

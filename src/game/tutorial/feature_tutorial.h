@@ -35,6 +35,7 @@ class Button;
 }
 namespace host::render {
 class Canvas;
+class CanvasGroup;
 class Raycaster;
 class UiImage;
 }  // namespace host::render
@@ -74,6 +75,8 @@ class BaseTutorialPopup : public ui::BasePopupHandler {
     // The objects lifted above the curtain now (the taps a player is shown).
     std::vector<host::Node*> LiftedNodes() const;
     std::size_t StepHandlerCount() const noexcept;
+    // The steps under way (a step that waits before it shows, or the wait for the end).
+    std::size_t RunningStepCount() const noexcept { return tasks_.Count(); }
 
     // The main page's tab swiper switched on or off; nothing when the main page is not current.
     static void SetMainTabSwiperEnabled(bool enabled);

@@ -622,6 +622,16 @@ TEST_F(SeasonPassTest, TheTutorialLeadsFromTheButtonThroughTheFirstRewardAndTheG
     ASSERT_TRUE(atStep(4));
     EXPECT_TRUE(Driver().Find("PopupParent/SeasonPassPopup/Root/Header")) << "put back";
     Shot("season_pass_tutorial_pass.png");
+    // The premium lane and its first reward are lifted to be seen: their own buttons would open
+    // the purchase under the tutorial's curtain, where nothing on it can be reached.
+    for (const char* shown : {"FirstItem/PremiumLane", "Premium/Hit"}) {
+        host::Node* node = Driver().Find(tutorial + shown);
+        ASSERT_TRUE(node) << shown;
+        Driver().TapAt(Driver().ScreenPoint(*node));
+        Settle();
+        EXPECT_EQ(TopPopup(), kPopup) << shown;
+        EXPECT_TRUE(atStep(4)) << shown;
+    }
     ASSERT_TRUE(Tap(tutorial + "Activate"));
     EXPECT_TRUE(SeasonPassController::HaveEverSeenTutorial());
     ASSERT_TRUE(WaitForPopup(game::BuyPremiumPassPopup::kName)) << TopPopup();

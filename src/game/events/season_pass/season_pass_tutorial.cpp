@@ -8,6 +8,7 @@
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/scheduler.h"
+#include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
 #include "ui/list/table_view.h"
@@ -68,8 +69,15 @@ void SeasonPassTutorialPopup::ShowAll(bool shown) {
     if (!shown) ShowHand(false);
 }
 
-void SeasonPassTutorialPopup::Lift(host::Node& node) {
-    lifted_.push_back({&node, node.Parent(), node.SiblingIndex(), node.LocalPosition(), node.LocalScale()});
+void SeasonPassTutorialPopup::Lift(host::Node& node, LiftFor use) {
+    host::render::CanvasGroup* shownOnly = nullptr;
+    if (use == LiftFor::Show) {
+        shownOnly = &node.AddComponent<host::render::CanvasGroup>();
+        shownOnly->interactable = false;
+        shownOnly->blocksRaycasts = false;
+    }
+    lifted_.push_back(
+        {&node, node.Parent(), node.SiblingIndex(), node.LocalPosition(), node.LocalScale(), shownOnly});
     node.SetParent(&GetNode(), true);
     // Over the curtain and the panel, under the hand.
     node.SetAsLastSibling();
@@ -77,6 +85,11 @@ void SeasonPassTutorialPopup::Lift(host::Node& node) {
 
 void SeasonPassTutorialPopup::PutBack() {
     for (auto it = lifted_.rbegin(); it != lifted_.rend(); ++it) {
+        if (auto* group = it->shownOnly.Get()) {
+            // Off at once: a destroy waits for the frame's end.
+            group->SetEnabled(false);
+            group->Destroy();
+        }
         if (!it->node || !it->parent) continue;
         it->node->SetParent(it->parent.Get(), false);
         it->node->SetSiblingIndex(it->sibling);
@@ -220,8 +233,8 @@ host::Task<> SeasonPassTutorialPopup::Step4() {
     }
     SetDescription(4);
     // The premium lane's heading and first reward are shown too; the button alone leads on.
-    if (glimmerPass) Lift(*glimmerPass);
-    if (premium) Lift(premium->GetNode());
+    if (glimmerPass) Lift(*glimmerPass, LiftFor::Show);
+    if (premium) Lift(premium->GetNode(), LiftFor::Show);
     Lift(active->GetNode());
     ShowHighlight({.button = active,
                    .onClick = [this] { OnClickStep4(); },

@@ -77,8 +77,10 @@ class SeasonPassTutorialPopup : public BaseTutorialPopup {
     void SetDescription(int step);
     // A target inside the track's popup is drawn over the dimming by moving it into this popup
     // for its step (a canvas of its own there would not draw it inside the popup's list), and put
-    // back where it was afterwards.
-    void Lift(host::Node& node);
+    // back where it was afterwards. One lifted only to be seen takes no taps: they fall on the
+    // curtain, so its own buttons cannot open a screen under the tutorial.
+    enum class LiftFor { Tap, Show };
+    void Lift(host::Node& node, LiftFor use = LiftFor::Tap);
     void PutBack();
 
     struct Lifted {
@@ -87,6 +89,7 @@ class SeasonPassTutorialPopup : public BaseTutorialPopup {
         std::size_t sibling = 0;
         glm::vec3 localPosition{0};
         glm::vec3 localScale{1};
+        host::Handle<host::render::CanvasGroup> shownOnly;  // added for the step, removed after
     };
     std::vector<Lifted> lifted_;
     static inline host::Handle<SeasonPassTutorialPopup> running_;
