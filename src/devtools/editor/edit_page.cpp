@@ -13,7 +13,6 @@
 #include "devtools/editor/editor_input.h"
 #include "devtools/editor/editor_pickers.h"
 #include "devtools/editor/editor_popups.h"
-#include "devtools/levels/level_export.h"
 #include "devtools/undo/rellun_helper.h"
 #include "foundation/data/data_sets.h"
 #include "foundation/storage/player_prefs.h"
@@ -93,14 +92,12 @@ void EditPage::OnWillEnter(const ui::HandlerParam& param) {
     SetUp();
     ActiveSolver(false);
     ui::HotKeyHelper::Instance().AddKeyBindings(*this);
-    AddLevelTableCheats();
 }
 
 void EditPage::OnDidLeave() {
     PageHandler::OnDidLeave();
     ActiveSolver(true);
     ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
-    RemoveLevelTableCheats();
     PopupUtility::Instance().SetRoot(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "devtools/editor/input_widgets.h"
 #include "devtools/editor/modifiers/modifier_views.h"
 #include "devtools/editor/panels/panel_setup.h"
+#include "devtools/levels/level_export.h"
 #include "foundation/config/profile.h"
 #include "foundation/scene/asset_pool.h"
 #include "host/core/app.h"
@@ -57,6 +58,7 @@ void InstallEditor(host::App& app) {
     RegisterFileBrowserComponents(registry);
     InstallSettingPanels(app);
     InstallModifierViews(app);
+    AddLevelTableCheats();
     RegisterEditorPickerComponents(registry);
     RegisterInputWidgets(registry);
     RegisterEditPageComponents(registry);

@@ -233,14 +233,10 @@ host::Ref<LevelSheets> LevelSpreadsheet() {
 }  // namespace
 
 namespace {
-// The buttons' owner in the cheat panel: one address for the app's life, so that leaving the
-// editor takes out the very buttons that entering put in.
+// The buttons' owner in the cheat panel: one address for the app's life, so that a second call
+// finds the buttons registered.
 const int kLevelTableCaller = 0;
 }  // namespace
-
-void RemoveLevelTableCheats() {
-    ui::CheatManager::Instance().RemoveCheatButtons(&kLevelTableCaller);
-}
 
 void AddLevelTableCheats() {
     const void* kCaller = &kLevelTableCaller;

@@ -66,9 +66,9 @@ class CustomLevelImporter {
 };
 
 // The cheat panel's buttons that export the editor's level folder to the developers' spreadsheet
-// (document id: the setting "LevelSheetId") and import its moves back; the editor page adds them as
-// it enters and takes them out as it leaves.
+// (document id: the setting "LevelSheetId") and import its moves back. They are the app's, on the
+// Cheat tab of every page the panel opens over: inside the editor the panel does not open, so
+// the designer leaves it to run them. Registered once however often this is called.
 void AddLevelTableCheats();
-void RemoveLevelTableCheats();
 
 }  // namespace devtools

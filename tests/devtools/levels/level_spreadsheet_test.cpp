@@ -10,10 +10,12 @@
 
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
+#include "devtools/devtools.h"
 #include "devtools/editor/edit_inspector.h"
 #include "devtools/levels/level_export.h"
 #include "devtools/levels/level_sheets.h"
 #include "devtools/sheets/google_sheet_manager.h"
+#include "devtools/support/cheat_panel.h"
 #include "devtools/support/tools_run.h"
 #include "foundation/config/configuration.h"
 #include "ui/developer/developer_tools.h"
@@ -77,19 +79,20 @@ TEST_F(LevelSpreadsheet, TheExportReadsBackAndTunedMovesComeBackIntoTheFiles) {
     EXPECT_EQ(ReadText(levels / "2.json"), ReadText(shipped / "2.json"));
 }
 
+// The designer leaves the editor (where the panel does not open) and exports its folder from the
+// main page's cheat panel, by mouse.
 TEST_F(LevelSpreadsheet, TheCheatPanelsButtonExportsTheEditorsFolder) {
-    ASSERT_TRUE(LaunchWithTools(false));
+    ASSERT_TRUE(LaunchWithTools(true));
+    devtools::InstallDevTools(App(), true);
     const auto shipped = std::filesystem::path(GF_SOURCE_DIR) / "content" / "levels";
     for (int n = 1; n <= 2; ++n)
         std::filesystem::copy_file(shipped / fmt::format("{}.json", n), levels / fmt::format("{}.json", n));
     devtools::EditInspector::SetSavePath(levels.String());
     foundation::Configuration::Instance().Set<std::string>("LevelSheetId", "from-button");
-    devtools::AddLevelTableCheats();  // as the editor page adds them while it is shown
-    std::function<void()> press;
-    for (const auto& info : ui::CheatManager::Instance().GetCheatInfos())
-        if (info.buttonName == "Export levels to the table") press = info.method;
-    ASSERT_TRUE(press) << "no export button";
-    press();
+    ASSERT_TRUE(FramesUntilAnswered([] { return ui::CheatPadManager::Instance().HasCheatPad(); }));
+    devtools_test::HoldRightButton(Driver());
+    ASSERT_TRUE(devtools_test::PanelOpen());
+    ASSERT_TRUE(devtools_test::TapCheat(Driver(), "Export levels to the table")) << "no export button";
     auto client = host::MakeRef<devtools::GoogleSheetManager>("from-button");
     std::optional<std::string> sheet;
     ASSERT_TRUE(FramesUntilAnswered([&] {

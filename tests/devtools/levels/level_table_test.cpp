@@ -18,7 +18,6 @@
 #include "host/core/app.h"
 #include "host/core/json.h"
 #include "support/temp_folder.h"
-#include "ui/developer/developer_tools.h"
 
 namespace {
 
@@ -261,25 +260,6 @@ TEST_F(LevelTable, TheImportSetsTheMoveCountTheLoaderReadsWhereverTheFileKeepsIt
         auto level = devtools::LoadLevelFile(initializer, levels_ / fmt::format("{}.json", n));
         ASSERT_TRUE(level) << n;
         EXPECT_EQ(level->GetAllowedMove(), 19 + n) << n;
-    }
-}
-
-// The editor puts the table's buttons into the cheat panel as it enters and takes them out as it
-// leaves, however often.
-TEST_F(LevelTable, LeavingTheEditorTakesTheTableButtonsOut) {
-    const auto buttons = [] {
-        int count = 0;
-        for (const auto& info : ui::CheatManager::Instance().GetCheatInfos())
-            count += info.buttonName == "Export levels to the table" ||
-                     info.buttonName == "Import moves from the table";
-        return count;
-    };
-    for (int visit = 0; visit < 2; ++visit) {
-        devtools::AddLevelTableCheats();
-        devtools::AddLevelTableCheats();
-        EXPECT_EQ(buttons(), 2) << visit;
-        devtools::RemoveLevelTableCheats();
-        EXPECT_EQ(buttons(), 0) << visit;
     }
 }
 
