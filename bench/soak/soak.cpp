@@ -34,8 +34,9 @@
 // the device reports that country and no terms are agreed beforehand, so each fresh install
 // starts with that region's consent windows. Online, the player never pays (every purchase is
 // cancelled), since a paying player sees no ads. A player answers a screen over the screen lock
-// as it would: the consent windows' switches on, then their main button; an interstitial closed,
-// a rewarded video mostly watched to its reward before it is closed.
+// as it would: the consent windows' switches on, then their main button (never a link, nor what
+// a tap does not reach); an interstitial closed, a rewarded video mostly watched to its reward
+// before it is closed.
 
 #include <fmt/format.h>
 #include <malloc.h>
@@ -97,6 +98,7 @@
 #include "kestrova_view/board/tile_view.h"
 #include "local_services/local_services.h"
 #include "platform/consent/consent_flow.h"
+#include "platform/consent/consent_texts.h"
 #include "platform/native/native_interface.h"
 #include "platform/promotion/house_ads.h"
 #include "platform/startup/splash.h"
@@ -277,18 +279,35 @@ class Soak {
             const bool rewarded = ad->countdown && ad->countdown->GetNode().IsActiveInHierarchy();
             if (rewarded && !ad->RewardEarned() && !impatient) return false;
         }
-        for (auto* toggle : screen.GetComponentsInChildren<host::controls::Toggle>()) {
-            if (!toggle->IsOn() && toggle->IsInteractable() && toggle->GetNode().IsActiveInHierarchy()) {
-                driver_->TapAt(driver_->ScreenPoint(toggle->GetNode()));
-                return true;
-            }
+        if (host::controls::Toggle* toggle = SwitchToTurnOn(screen)) {
+            driver_->TapAt(driver_->ScreenPoint(toggle->GetNode()));
+            return true;
         }
-        host::controls::Button* best = nullptr;
-        for (host::controls::Button* button : Buttons(&screen))
-            if (!best || Appeal(*button) > Appeal(*best)) best = button;
+        host::controls::Button* best = MainButton(screen);
         if (!best) return false;
         TapButton(*best);
         return true;
+    }
+    // A switch of the screen still off that a tap reaches, or null.
+    host::controls::Toggle* SwitchToTurnOn(host::Node& screen) const {
+        for (auto* toggle : screen.GetComponentsInChildren<host::controls::Toggle>())
+            if (!toggle->IsOn() && toggle->IsInteractable() && toggle->GetNode().IsActiveInHierarchy() &&
+                Reachable(*toggle))
+                return toggle;
+        return nullptr;
+    }
+    // The button a player takes to leave the screen: the most appealing, the first of equals,
+    // among those a tap reaches. A link is no way out (it opens a page and leaves the screen up),
+    // nor is a full-screen shade whose middle lies under the screen's own panel.
+    host::controls::Button* MainButton(host::Node& screen) const {
+        host::controls::Button* best = nullptr;
+        for (host::controls::Button* button : Buttons(&screen))
+            if (!IsLink(*button) && Reachable(*button) && (!best || Appeal(*button) > Appeal(*best)))
+                best = button;
+        return best;
+    }
+    static bool IsLink(const host::controls::Button& button) {
+        return button.GetNode().GetComponent<platform::consent::TextLinkHandler>() != nullptr;
     }
 
     // Every button that shows and can be pressed, under `root` or in every scene.
@@ -309,11 +328,27 @@ class Soak {
         return found;
     }
     void TapButton(host::controls::Button& button) { driver_->TapAt(driver_->ScreenPoint(button.GetNode())); }
-    // Whether a tap at the button's middle reaches it, rather than what covers it.
-    bool Reachable(host::controls::Button& button) const {
-        host::Node* hit =
-            app_->Service<host::input::InputSystem>().Pick(driver_->ScreenPoint(button.GetNode()));
-        return hit && (hit->IsChildOf(button.GetNode()) || button.GetNode().IsChildOf(*hit));
+    // Why a tap does not reach a control, if it does not: " (not interactable)", " (hidden)",
+    // " (covered by ...)".
+    std::string ControlState(const host::controls::Selectable& control) const {
+        std::string state;
+        if (!control.IsInteractable()) state += " (not interactable)";
+        if (!control.GetNode().IsActiveInHierarchy()) {
+            state += " (hidden)";
+        } else if (!Reachable(control)) {
+            host::Node* hit = Hit(control);
+            state += fmt::format(" (covered by {})", hit ? hit->Path() : std::string("nothing"));
+        }
+        return state;
+    }
+    // Whether a tap at the control's middle reaches it, rather than what covers it.
+    bool Reachable(const host::Component& control) const {
+        host::Node* hit = Hit(control);
+        return hit && (hit->IsChildOf(control.GetNode()) || control.GetNode().IsChildOf(*hit));
+    }
+    // What a tap at the control's middle reaches, or null.
+    host::Node* Hit(const host::Component& control) const {
+        return app_->Service<host::input::InputSystem>().Pick(driver_->ScreenPoint(control.GetNode()));
     }
     // A feature tutorial is ended only by a tap on what it lifts above its curtain, and the main
     // page's own tutorial by its overlay's buttons: those of them a tap reaches, or none (a popup
@@ -431,7 +466,8 @@ class Soak {
     }
 
     // What a dead end looks like from inside: the popup stack, whether the top popup takes the
-    // back key, and the buttons it shows.
+    // back key, the buttons it shows, and the switches and buttons of the screen over the lock
+    // with the one the player's answer presses.
     std::string Diagnosis() const {
         auto& popups = ui::PopupManager::Instance();
         std::string text = fmt::format("popup stack ({}{}):", popups.GetPopupStackCount(),
@@ -489,16 +525,33 @@ class Soak {
         }
         if (host::Node* node = TopPopupNode()) {
             text += "; buttons of the top popup:";
-            for (auto* button : node->GetComponentsInChildren<host::controls::Button>()) {
-                text += fmt::format(" {}{}{}", button->GetNode().name,
-                                    button->IsInteractable() ? "" : " (not interactable)",
-                                    button->GetNode().IsActiveInHierarchy() ? "" : " (hidden)");
-                if (button->GetNode().IsActiveInHierarchy() && !Reachable(*button)) {
-                    host::Node* hit = app_->Service<host::input::InputSystem>().Pick(
-                        driver_->ScreenPoint(button->GetNode()));
-                    text += fmt::format(" (covered by {})", hit ? hit->Path() : std::string("nothing"));
-                }
+            for (auto* button : node->GetComponentsInChildren<host::controls::Button>())
+                text += " " + button->GetNode().name + ControlState(*button);
+        }
+        if (host::Node* screen = AboveLock()) {
+            // What the player's answer to it can press, by its path under the screen, and what it
+            // presses in the end.
+            auto under = [screen](const host::Node& node) {
+                const std::string path = node.Path();
+                const std::string root = screen->Path() + "/";
+                return path.starts_with(root) ? path.substr(root.size()) : path;
+            };
+            text += fmt::format("; over the lock {}:", AboveLockName(*screen));
+            for (auto* toggle : screen->GetComponentsInChildren<host::controls::Toggle>())
+                text += fmt::format(" switch {} {}{}", under(toggle->GetNode()),
+                                    toggle->IsOn() ? "on" : "off", ControlState(*toggle));
+            for (auto* button : screen->GetComponentsInChildren<host::controls::Button>()) {
+                const auto* label = button->GetNode().GetComponentInChildren<host::text::Label>();
+                text +=
+                    fmt::format(" {}{} (appeal {}){}{}", under(button->GetNode()),
+                                label ? fmt::format(" \"{}\"", label->GetText()) : std::string(),
+                                Appeal(*button), IsLink(*button) ? " (a link)" : "", ControlState(*button));
             }
+            const host::controls::Toggle* toggle = SwitchToTurnOn(*screen);
+            const host::controls::Button* button = toggle ? nullptr : MainButton(*screen);
+            text += fmt::format("; the player presses {}", toggle   ? "switch " + under(toggle->GetNode())
+                                                           : button ? under(button->GetNode())
+                                                                    : std::string("nothing"));
         }
         return text;
     }

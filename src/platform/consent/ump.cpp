@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
@@ -155,7 +157,7 @@ host::Task<std::optional<UmpResult>> HouseUmpConsent::ShowWhenLoaded(std::shared
         co_await host::WaitUntil([consent] { return consent->status_ != UmpStatusType::BeforeLoad; });
     }
     if (self->status_ != UmpStatusType::ReadyToShow) co_return UmpResult{self->status_, self->message_};
-    co_return co_await ShowForm();
+    co_return co_await ShowForm(false);
 }
 
 host::Task<std::optional<UmpResult>> HouseUmpConsent::ShowAgain() {
@@ -169,20 +171,21 @@ host::Task<std::optional<UmpResult>> HouseUmpConsent::ShowAgainAsync() {
         co_return UmpResult{UmpStatusType::NotRequired, "ConsentStatus is NotRequired"};
     }
     Debugger::Verbose("Load the initial consent request form for the user.");
-    co_return co_await ShowForm();
+    co_return co_await ShowForm(true);
 }
 
 bool HouseUmpConsent::IsShowingForm() const {
     return ConsentForm::Current() != nullptr;
 }
 
-host::Task<std::optional<UmpResult>> HouseUmpConsent::ShowForm() {
+host::Task<std::optional<UmpResult>> HouseUmpConsent::ShowForm(bool again) {
     host::Node* node = ShowOverLock(kPrefab, kFormNode);
     auto* form = node ? node->GetComponent<ConsentForm>() : nullptr;
     if (!form) {
         Debugger::Verbose("ConsentForm.Show .. error : the consent form does not load");
         co_return UmpResult{UmpStatusType::ShowError, "the consent form does not load"};
     }
+    if (again) form->TakeBackKey();
     const host::Handle<ConsentForm> handle(form);
     co_await host::WaitUntil([handle] { return !handle || handle->Answered(); });
     Debugger::Verbose("Show success");
@@ -231,6 +234,16 @@ void ConsentForm::OnClickDoNotConsent() {
     Answer(false);
 }
 
+void ConsentForm::TakeBackKey() {
+    if (takesBackKey_) return;
+    takesBackKey_ = true;
+    foundation::EscapeButtonHandler::Instance().PushListener(*this);
+}
+
+void ConsentForm::OnEscape() {
+    Answer(std::nullopt);
+}
+
 void ConsentForm::Answer(std::optional<bool> consented) {
     if (answered_) return;
     if (consented) HouseUmpConsent::StoreChoice(*consented);
@@ -240,6 +253,8 @@ void ConsentForm::Answer(std::optional<bool> consented) {
 
 void ConsentForm::OnDestroy() {
     answered_ = true;
+    if (std::exchange(takesBackKey_, false))
+        foundation::EscapeButtonHandler::Instance().RemoveListener(*this);
 }
 
 // ---- shared by the consent screens

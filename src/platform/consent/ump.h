@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/scene/escape_button.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
@@ -90,14 +91,17 @@ class HouseUmpConsent : public IUmpConsent, public std::enable_shared_from_this<
   private:
     static host::Task<std::optional<UmpResult>> ShowWhenLoaded(std::shared_ptr<HouseUmpConsent> self);
     static host::Task<std::optional<UmpResult>> ShowAgainAsync();
-    static host::Task<std::optional<UmpResult>> ShowForm();
+    // `again`: asked from the settings, where the back key leaves the form as it found it.
+    static host::Task<std::optional<UmpResult>> ShowForm(bool again);
 
     UmpStatusType status_ = UmpStatusType::BeforeLoad;
     std::string message_;
 };
 
-// The form's window: the purposes, the partners' link, and the two answers.
-class ConsentForm : public host::Component {
+// The form's window: the purposes, the partners' link, and the two answers. Opened again from
+// the settings, it also takes the back key, which closes it and keeps the stored choice; the
+// first ask has no such way out (only its answers, or its time limit).
+class ConsentForm : public host::Component, public foundation::IEscapeListener {
   public:
     // Set once the player has answered (or the window was taken down).
     bool Answered() const noexcept { return answered_; }
@@ -105,6 +109,9 @@ class ConsentForm : public host::Component {
 
     void OnClickConsent();
     void OnClickDoNotConsent();
+    // Puts the form on top of the back key's listeners until it goes.
+    void TakeBackKey();
+    void OnEscape() override;
 
   protected:
     void OnDestroy() override;
@@ -112,6 +119,7 @@ class ConsentForm : public host::Component {
   private:
     void Answer(std::optional<bool> consented);
     bool answered_ = false;
+    bool takesBackKey_ = false;
 };
 
 void RegisterConsentFormComponents(host::prefab::Registry& registry);

@@ -2,6 +2,8 @@
 // their state, survive a relaunch, and click only when sound effects end up on.
 #include "game/main_page/setting_popup.h"
 
+#include <functional>
+
 #include "host/audio/sound.h"
 #include "main_page_run.h"
 #include "platform/consent/cmp_data.h"
@@ -9,6 +11,7 @@
 #include "platform/core/platform.h"
 #include "platform/native/native_interface.h"
 #include "support/country_device.h"
+#include "ui/popup/popup_manager.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_catalogue.h"
 #include "ui/sound/sound_module.h"
@@ -131,6 +134,48 @@ TEST_F(SettingPopupTest, WherePersonalisedAdsNeedConsentThePlayerCanChangeTheCho
     EXPECT_EQ(Driver().Find("QLConsent"), nullptr);
     EXPECT_FALSE(foundation::ScreenLock::IsLock());
     EXPECT_TRUE(TapPopup("SettingPopup/Root/Close"));
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+// Each way out of the form opened from the settings: a refusal stores the refusal, and the back
+// key closes the form alone, keeping what is stored; the settings under it take taps again.
+TEST_F(SettingPopupTest, TheFormFromTheSettingsIsLeftByARefusalOrTheBackKey) {
+    test::TempFolder device("gf-device");
+    beforeStartup = [&] {
+        platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(device.Path(), "DE"));
+    };
+    Launch(2);
+    platform::Platform::Instance().SetTargetingAdsAgreed(true);
+    Open();
+    const std::string curtain = "PopupParent/SettingPopup/ConsentCurtain";
+    struct Way {
+        const char* name;
+        std::function<bool()> leave;
+    };
+    const Way ways[] = {
+        {"refusal", [&] { return Driver().Tap("ConsentForm/Root/DoNotConsent"); }},
+        {"back key",
+         [&] {
+             Driver().Back();
+             return true;
+         }},
+    };
+    for (const Way& way : ways) {
+        ASSERT_TRUE(TapPopup("SettingPopup/Root/Foot/ChangeConsent")) << way.name;
+        ASSERT_TRUE(Driver().WaitFor("ConsentForm/Root/Consent")) << Driver().Error();
+        ASSERT_TRUE(way.leave()) << way.name << ": " << Driver().Error();
+        EXPECT_TRUE(FramesUntil([&] { return !Shown(curtain) && !foundation::ScreenLock::IsLock(); }, 5))
+            << way.name;
+        Driver().Frame();
+        EXPECT_EQ(Driver().Find("ConsentForm"), nullptr) << way.name;
+        EXPECT_EQ(Driver().Find("QLConsent"), nullptr) << way.name;
+        EXPECT_TRUE(Shown("PopupParent/SettingPopup/Root/Close")) << way.name;
+        EXPECT_FALSE(platform::Platform::Instance().IsTargetingAdsAgreed()) << way.name;
+        EXPECT_EQ(platform::consent::CMPDataAccess::GetVendorConsents(), "00") << way.name;
+    }
+    // The back key reaches the settings again once the form has gone.
+    Driver().Back();
+    EXPECT_TRUE(FramesUntil([&] { return !ui::PopupManager::Instance().CurrentPopup(); }, 5));
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 

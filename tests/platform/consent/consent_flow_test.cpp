@@ -176,6 +176,10 @@ TEST_F(ConsentFlowTest, TheFormStoresTheChoiceThatTheConsentStepApplies) {
     auto step = QLConsentHelper::BeginCmpAsync();
     ASSERT_TRUE(driver->WaitFor("ConsentForm/Root/DoNotConsent")) << driver->Error();
     EXPECT_TRUE(foundation::ScreenLock::IsLock());
+    // The first ask wants an answer: the back key does not take it down.
+    driver->Back();
+    driver->Frame();
+    EXPECT_NE(ConsentForm::Current(), nullptr);
     ASSERT_TRUE(driver->Tap("ConsentForm/Root/DoNotConsent")) << driver->Error();
     EXPECT_TRUE(FramesUntil([&] { return step.IsDone(); }));
     EXPECT_FALSE(foundation::ScreenLock::IsLock());
