@@ -109,9 +109,10 @@ TEST_F(TestHooks, ASignInStartsOnceAndSendTokenCompletesItsPrompt) {
     EXPECT_EQ(OrlimHelper::Instance().LoggedInType(), platform::orlim::LoginBridgeType::FACEBOOK);
 }
 
-// The consent window's hook renames the terms checkmark of the Korean window the game shows, and
-// the publisher's screenshot is written where the hook says.
-TEST_F(TestHooks, TheConsentCheckmarkIsRenamedAndThePublisherScreenshotTaken) {
+// The consent window's hook renames the terms checkmark of the Korean window the game shows, the
+// publisher's screenshot is written where the hook says, and the help desk's hook leaves its
+// flag in the scene a second after it opened the desk.
+TEST_F(TestHooks, TheConsentCheckmarkIsRenamedThePublisherScreenshotTakenAndTheHelpFlagLeft) {
     ASSERT_TRUE(LaunchWithTools(true));
     devtools::automation::InstallTestAutomationHooks(App());
 
@@ -137,6 +138,13 @@ TEST_F(TestHooks, TheConsentCheckmarkIsRenamedAndThePublisherScreenshotTaken) {
     EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
     png.close();
     std::filesystem::remove(file);
+
+    auto& scenes = App().Service<host::SceneManager>();
+    EXPECT_EQ(Step("call HelpshiftTestHelper.ShowHelpShift"), "");
+    Driver().Seconds(0.5);
+    EXPECT_EQ(scenes.FindNode("TEST_CLOSE_FLAG"), nullptr) << "the flag waits a second";
+    Driver().Seconds(0.7);
+    EXPECT_NE(scenes.FindNode("TEST_CLOSE_FLAG"), nullptr);
 }
 
 }  // namespace
