@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/game_controller.h"
@@ -59,10 +60,11 @@ class EntityWithParameter : public Entity {
 template <class T>
 class Piece : public EntityWithParameter<T> {
   public:
-    bool CanPlacePiece() const override { return false; }
-
   protected:
-    explicit Piece(EntityIndex index) : EntityWithParameter<T>(index) { this->layer_ = Layer::PIECE; }
+    explicit Piece(EntityIndex index) : EntityWithParameter<T>(index) {
+        this->rules_.canPlacePiece = false;
+        this->layer_ = Layer::PIECE;
+    }
 };
 
 // Pieces that release an area effect when destroyed.
@@ -70,14 +72,16 @@ template <class T>
 class SpecialPiece : public Piece<T> {
   public:
     bool CanMatch() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     bool PreventGrow() const override { return false; }
-    bool CanGrow() const override { return true; }
-    bool PreventPropagate() const override { return false; }
-    bool CanPropagate() const override { return true; }
 
   protected:
-    using Piece<T>::Piece;
+    template <class... Args>
+    explicit SpecialPiece(Args&&... args) : Piece<T>(std::forward<Args>(args)...) {
+        this->rules_.preventSendSplashHit = false;
+        this->rules_.canGrow = true;
+        this->rules_.preventPropagate = false;
+        this->rules_.canPropagate = true;
+    }
 };
 
 // The LOCK layer: stands over the piece of its tile, so every hit reaches the lock first.
@@ -86,12 +90,14 @@ class Lock : public EntityWithParameter<T>, public IDurability {
   public:
     virtual void SetDurability(std::int32_t value) = 0;
     bool PreventGrow() const override { return true; }
-    bool PreventPropagate() const override { return true; }
-    bool PreventClimberChange() const override { return true; }
-    bool PreventSingleTouch() const override { return true; }
 
   protected:
-    explicit Lock(EntityIndex index) : EntityWithParameter<T>(index) { this->layer_ = Layer::LOCK; }
+    explicit Lock(EntityIndex index) : EntityWithParameter<T>(index) {
+        this->rules_.preventPropagate = true;
+        this->rules_.preventClimberChange = true;
+        this->rules_.preventSingleTouch = true;
+        this->layer_ = Layer::LOCK;
+    }
 };
 
 template <class T>
@@ -132,13 +138,15 @@ class Conveyor : public EntityWithParameter<T>, public IConveyor {
 
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
-    bool CanDestroy() const override { return false; }
     bool CanMoveOnConveyor() const override { return false; }
-    bool PreventSpread() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
 
   protected:
-    explicit Conveyor(EntityIndex index) : EntityWithParameter<T>(index) { this->layer_ = Layer::CONVEYOR; }
+    explicit Conveyor(EntityIndex index) : EntityWithParameter<T>(index) {
+        this->rules_.canDestroy = false;
+        this->rules_.preventSpread = true;
+        this->rules_.preventSendSplashHit = false;
+        this->layer_ = Layer::CONVEYOR;
+    }
     void SetType(PathType type) { this->Required().type = type; }
     void SetInput(Direction direction) { this->Required().input = direction; }
     void SetOutput(Direction direction) { this->Required().output = direction; }

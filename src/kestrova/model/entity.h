@@ -36,6 +36,31 @@ enum class EntityTrait : std::uint16_t {
     Grouped = 1 << 7,           // an IGroup
 };
 
+// What a kind can and cannot do whatever its state: the kind's constructor sets the answers in
+// which it differs from these defaults (a family base first, then the kind), and a clone copies
+// them. The engine reads them through the Entity queries of the same names.
+struct EntityRules {
+    bool preventMove = false;
+    bool preventMoveOnConveyor = false;
+    bool preventMatch = false;
+    bool preventSendSplashHit = true;
+    bool preventSingleTouch = false;
+    bool canPlacePiece = true;
+    bool canPassThrough = false;
+    bool preventShuffle = false;
+    bool canShuffle = false;
+    bool canGrow = false;
+    bool preventPropagate = false;
+    bool canPropagate = false;
+    bool neverHidden = false;  // stays shown where the entities of its layer would be hidden
+    bool preventSpread = false;
+    bool canDestroy = true;
+    bool preventMerge = false;
+    bool preventClimberChange = false;
+
+    bool operator==(const EntityRules&) const = default;
+};
+
 class Entity : public host::Counted {
   public:
     ~Entity() override;
@@ -56,22 +81,46 @@ class Entity : public host::Counted {
     std::int32_t HitScore(const EntityScoreManager* scores) const;
     std::int32_t CreateScore(const EntityScoreManager* scores) const;
 
+    // The kind's fixed answers (EntityRules).
+    const EntityRules& Rules() const noexcept { return rules_; }
+    bool PreventMove() const noexcept { return rules_.preventMove; }
+    bool PreventMoveOnConveyor() const noexcept { return rules_.preventMoveOnConveyor; }
+    bool PreventMatch() const noexcept { return rules_.preventMatch; }
+    bool PreventSendSplashHit() const noexcept { return rules_.preventSendSplashHit; }
+    bool PreventSingleTouch() const noexcept { return rules_.preventSingleTouch; }
+    bool CanPlacePiece() const noexcept { return rules_.canPlacePiece; }
+    bool CanPassThrough() const noexcept { return rules_.canPassThrough; }
+    bool PreventShuffle() const noexcept { return rules_.preventShuffle; }
+    bool CanShuffle() const noexcept { return rules_.canShuffle; }
+    bool CanGrow() const noexcept { return rules_.canGrow; }
+    bool PreventPropagate() const noexcept { return rules_.preventPropagate; }
+    bool CanPropagate() const noexcept { return rules_.canPropagate; }
+    // The layers from the piece up can be hidden.
+    bool CanBeHidden() const noexcept { return !rules_.neverHidden && ToInt(layer_) > 9999; }
+    bool PreventSpread() const noexcept { return rules_.preventSpread; }
+    bool CanDestroy() const noexcept { return rules_.canDestroy; }
+    bool PreventMerge() const noexcept { return rules_.preventMerge; }
+    bool PreventClimberChange() const noexcept { return rules_.preventClimberChange; }
+
     // Overridable rules, in the order of the entity's table.
     virtual std::string ToString() const;  // "(Entity: {0}, {1})"
     virtual bool SeparateSpawnSettingByDisplayType() const { return false; }
+    // Asked of a tile: a multi-tile piece is written from its root tile only.
     virtual bool CanSerialize(const Tile& tile) const { return true; }
     // A member-by-member copy with its own list of incoming fly-aways; the ability is shared.
     virtual host::Ref<Entity> Clone() const = 0;
-    virtual bool PreventMove() const { return false; }
+    // Virtual, as are the Can.../Prevent... queries below, because some kind answers it by its
+    // state: followers by their turn, some blockers by their durability or their last hit (those
+    // carry EntityTrait::MobilityChanges).
     virtual bool CanMove() const { return true; }
+    // PreventSwap, CanMoveOnConveyor, PreventGrow and PreventBossMove: a rectangle by its size.
     virtual bool PreventSwap() const { return false; }
-    virtual bool PreventMoveOnConveyor() const { return false; }
     virtual bool CanMoveOnConveyor() const { return true; }
-    virtual bool PreventMatch() const { return false; }
+    // A normal piece by its colour, a lock by the piece it holds.
     virtual bool CanMatch() const { return false; }
+    // A lock by the piece it holds.
     virtual bool PreventSplashHit() const { return false; }
-    virtual bool PreventSendSplashHit() const { return true; }
-    virtual bool PreventSingleTouch() const { return false; }
+    // By the mode the board is drawn in.
     virtual bool CanShowTile(DrawMode mode) const { return true; }
     virtual const char* GetTooltipComment() const { return nullptr; }
     virtual void Apply(IEditGameController& controller, Tile* tile);
@@ -81,7 +130,6 @@ class Entity : public host::Counted {
         return false;
     }
     virtual void DragFinished(IEditGameController& controller, const TileList& tiles) {}
-    virtual bool CanPlacePiece() const { return true; }
     virtual int GetScore() const { return 10; }
     virtual bool IsExcludePiece() const { return false; }
     virtual host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
@@ -104,16 +152,9 @@ class Entity : public host::Counted {
                                 Entity* hitEntity, Tile& parentTile, Ability* hitAbility) {
         return HitResult::NONE;
     }
-    virtual bool CanPassThrough() const { return false; }
-    virtual bool PreventShuffle() const { return false; }
-    virtual bool CanShuffle() const { return false; }
     virtual bool PreventGrow() const { return false; }
-    virtual bool CanGrow() const { return false; }
-    virtual bool PreventPropagate() const { return false; }
-    virtual bool CanPropagate() const { return false; }
     virtual bool PreventBossMove() const { return false; }
-    virtual bool CanBeHidden() const { return ToInt(layer_) > 9999; }
-    virtual bool PreventSpread() const { return false; }
+    // By what the tile holds.
     virtual bool CanCreateOnTile(const Tile& tile) const;
     // Run on a new entity before it is placed during play: a RANDOM or ALL colour becomes real.
     virtual void OnCreateInGame(IPlayGameController& controller);
@@ -121,7 +162,6 @@ class Entity : public host::Counted {
     virtual void InitializeAfterCreateEntityInGame(IPlayGameController& controller, Tile& tile) {}
     virtual void OnCreateAfterLoad(IGameController& controller, Tile& tile) {}
     virtual void InitializeAfterCreateEntity(IGameController& controller, Tile& tile) {}
-    virtual bool CanDestroy() const { return true; }
     virtual void OnBeforeDestroy(IPlayGameController& controller) {}
     virtual bool IsValidMission(const Tile* tile, const Entity& missionEntity) const;
     virtual bool IsValidCreation(const Entity& createdEntity) const { return CompareTo(&createdEntity) == 0; }
@@ -130,6 +170,7 @@ class Entity : public host::Counted {
     }
     // -1 for null; else the difference of the kinds, then of the display types.
     virtual int CompareTo(const Entity* other) const;
+    // By the hit, and for some kinds by their durability or invincibility.
     virtual bool CanSplashHitByHitType(HitType hitType) const { return false; }
     virtual void SetParameter(const Parameter* parameter) = 0;
     virtual const Parameter* GetParameter() const = 0;
@@ -138,9 +179,7 @@ class Entity : public host::Counted {
     virtual void OnResize(Tile& previousTile, Tile& tile) {}
     virtual Rgba GetScoreColor() const { return {}; }
     virtual void OnAchieveMission(Mission& mission) {}
-    virtual bool PreventMerge() const { return false; }
     virtual void SetMatchState(MatchState state) { matchState_ = state; }
-    virtual bool PreventClimberChange() const { return false; }
     virtual void OnRestore(IPlayGameController& controller, Tile& parentTile) {}
     virtual bool HasSingleTouchActivation() const { return false; }
     virtual void InitializeStaticMembers() {}
@@ -166,6 +205,7 @@ class Entity : public host::Counted {
     }
 
     Layer layer_ = Layer::NONE;  // set by the kind's constructor, never changed in play
+    EntityRules rules_;          // likewise
 
     void AddTrait(EntityTrait trait) noexcept { traits_ |= static_cast<std::uint16_t>(trait); }
 

@@ -4,9 +4,9 @@
 // cached. It also keeps what the drop search asks of every tile on every pass: whether any entity
 // passes pieces through, blocks placing a piece, is a creator, prevents moving or moves, is a
 // multi-tile piece, and whether a wall stands on its top or right side; and whether any prevents
-// matching, which the group searches ask. A kind answers these the same for its whole life (they
-// say what the kind is), so they are read once when an entity comes; the few kinds whose answer
-// to CanMove follows their state carry EntityTrait::MobilityChanges and are asked.
+// matching, which the group searches ask. A kind answers these the same for its whole life (its
+// EntityRules, or what the kind is), so they are read once when an entity comes; the few kinds
+// whose answer to CanMove follows their state carry EntityTrait::MobilityChanges and are asked.
 
 #include <algorithm>
 #include <cassert>

@@ -16,10 +16,9 @@ namespace kestrova {
 // spread, and breaks at the first hit that finds it ready.
 class DummyPiece final : public Coloured<Piece<ColorParameter>> {
   public:
-    DummyPiece() : Coloured(EntityIndex::DUMMY, ColorIndex::RANDOM) {}
+    DummyPiece() : Coloured(EntityIndex::DUMMY, ColorIndex::RANDOM) { rules_.preventSpread = true; }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
     bool IsValidMission(const Tile*, const Entity&) const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Single(*this);

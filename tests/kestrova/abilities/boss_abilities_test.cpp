@@ -20,8 +20,10 @@ using test::Board;
 
 class Boss final : public test::PlainEntity<Boss> {
   public:
-    Boss() : PlainEntity(EntityIndex::BOSS_PIECE) { layer_ = Layer::BOSS; }
-    bool CanBeHidden() const override { return false; }
+    Boss() : PlainEntity(EntityIndex::BOSS_PIECE) {
+        rules_.neverHidden = true;
+        layer_ = Layer::BOSS;
+    }
 };
 
 // The boss's own animation: its flight can be held open, its start can fail.

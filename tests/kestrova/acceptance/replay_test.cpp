@@ -16,10 +16,12 @@ using rules_test::PlayBoard;
 // A creator that draws each new piece's colour from the board's own seeded generator.
 class SeededCreator : public test::PlainEntity<SeededCreator> {
   public:
-    SeededCreator() : PlainEntity(EntityIndex::DEFAULT_CREATOR) { layer_ = Layer::CREATOR; }
+    SeededCreator() : PlainEntity(EntityIndex::DEFAULT_CREATOR) {
+        rules_.preventMove = true;
+        rules_.canPlacePiece = false;
+        layer_ = Layer::CREATOR;
+    }
     bool IsCreator() const override { return true; }
-    bool PreventMove() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool IsExcludePiece() const override { return true; }
     host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile&, Tile*, bool) override {
         return host::MakeRef<test::TestPiece>(ColorIndex(controller.Random().Next(0, 4)));

@@ -25,11 +25,11 @@ class CyclingCreator : public test::PlainEntity<CyclingCreator> {
   public:
     explicit CyclingCreator(std::vector<int> cycle)
         : PlainEntity(EntityIndex::DEFAULT_CREATOR), cycle(std::move(cycle)) {
+        rules_.preventMove = true;
+        rules_.canPlacePiece = false;
         layer_ = Layer::CREATOR;
     }
     bool IsCreator() const override { return true; }
-    bool PreventMove() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool IsExcludePiece() const override { return true; }
     host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController&, Tile&, Tile*, bool) override {
         return host::MakeRef<test::TestPiece>(ColorIndex(cycle[next++ % cycle.size()]));

@@ -48,6 +48,10 @@ class TestPiece : public PlainEntity<TestPiece>, public IColor {
   public:
     explicit TestPiece(ColorIndex color = ColorIndex::RANDOM)
         : PlainEntity(EntityIndex::NORMAL_PIECE), color_(color) {
+        rules_.canShuffle = true;
+        rules_.canGrow = true;
+        rules_.canPlacePiece = false;
+        rules_.preventSendSplashHit = false;
         layer_ = Layer::PIECE;
     }
     ColorIndex GetColor() const override { return color_; }
@@ -55,10 +59,6 @@ class TestPiece : public PlainEntity<TestPiece>, public IColor {
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     bool CanMatch() const override { return true; }
-    bool CanShuffle() const override { return true; }
-    bool CanGrow() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
-    bool PreventSendSplashHit() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         if (GetMatchState() != MatchState::READY) return HitResult::NONE;
         return {true, true, false};
@@ -73,11 +73,11 @@ class TestBlocker : public PlainEntity<TestBlocker>, public IDurability {
   public:
     explicit TestBlocker(int durability = 1, EntityIndex index = EntityIndex::FIXED_BLOCKER_PIECE)
         : PlainEntity(index), durability_(durability) {
+        rules_.canPlacePiece = false;
         layer_ = Layer::PIECE;
     }
     int Durability() const override { return durability_; }
     bool CanMove() const override { return false; }
-    bool CanPlacePiece() const override { return false; }
     bool PreventSwap() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         if (GetMatchState() != MatchState::READY) return HitResult::PREVENT;
@@ -100,8 +100,10 @@ class TestBlocker : public PlainEntity<TestBlocker>, public IDurability {
 // What a spreading hit leaves behind.
 class TestSpread : public PlainEntity<TestSpread> {
   public:
-    TestSpread() : PlainEntity(EntityIndex::SPREAD) { layer_ = Layer::SPREAD; }
-    bool CanDestroy() const override { return false; }
+    TestSpread() : PlainEntity(EntityIndex::SPREAD) {
+        rules_.canDestroy = false;
+        layer_ = Layer::SPREAD;
+    }
 };
 
 // An ability that counts its runs.
@@ -121,10 +123,10 @@ class TestAbility : public Ability {
 class TestLock : public PlainEntity<TestLock>, public IDurability {
   public:
     explicit TestLock(int durability = 1) : PlainEntity(EntityIndex::BLOCKER_LOCK), durability_(durability) {
+        rules_.preventMove = true;
         layer_ = Layer::LOCK;
     }
     int Durability() const override { return durability_; }
-    bool PreventMove() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         if (GetMatchState() != MatchState::READY) return HitResult::PREVENT;
         --durability_;
@@ -137,10 +139,12 @@ class TestLock : public PlainEntity<TestLock>, public IDurability {
 
 class TestCreator : public PlainEntity<TestCreator> {
   public:
-    TestCreator() : PlainEntity(EntityIndex::DEFAULT_CREATOR) { layer_ = Layer::CREATOR; }
+    TestCreator() : PlainEntity(EntityIndex::DEFAULT_CREATOR) {
+        rules_.preventMove = true;
+        rules_.canPlacePiece = false;
+        layer_ = Layer::CREATOR;
+    }
     bool IsCreator() const override { return true; }
-    bool PreventMove() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool IsExcludePiece() const override { return true; }
 };
 

@@ -20,6 +20,7 @@ Rgba CustomBlockerLock::GetScoreColor() const {
 }
 
 CustomChainObstaclePiece::CustomChainObstaclePiece(std::int32_t durability) : ChainObstaclePiece(durability) {
+    rules_.preventMatch = false;
     ability = piece_abilities::RemoveSameAdjacentPiece(EntityIndex::CHAIN_OBSTACLE_PIECE);
 }
 

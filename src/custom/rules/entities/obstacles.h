@@ -41,7 +41,6 @@ class CustomChainObstaclePiece : public kestrova::ChainObstaclePiece {
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMove() const override { return true; }
-    bool PreventMatch() const override { return false; }
     kestrova::HitResult Hit(kestrova::IPlayGameController& controller, kestrova::Tile& parentTile,
                             kestrova::HitType hitType, kestrova::Ability* hitAbility) override;
     kestrova::HitResult SplashHit(kestrova::IPlayGameController& controller, kestrova::Tile& caller,

@@ -40,13 +40,14 @@ class CustomNormalPiece : public kestrova::NormalPiece {
 class CustomLinePiece : public kestrova::LinePiece {
   public:
     CustomLinePiece(kestrova::ColorIndex color, kestrova::LineDirection lineDirection)
-        : LinePiece(color, lineDirection) {}
+        : LinePiece(color, lineDirection) {
+        rules_.canGrow = false;
+    }
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     bool SeparateSpawnSettingByDisplayType() const override { return true; }
     kestrova::HitResult Hit(kestrova::IPlayGameController& controller, kestrova::Tile& parentTile,
                             kestrova::HitType hitType, kestrova::Ability* hitAbility) override;
-    bool CanGrow() const override { return false; }
     void OnBeforeDestroy(kestrova::IPlayGameController& controller) override;
     kestrova::Rgba GetScoreColor() const override { return ScoreColorOf(GetColor()); }
 
@@ -57,14 +58,13 @@ class CustomLinePiece : public kestrova::LinePiece {
 
 class CustomBombPiece : public kestrova::BombPiece {
   public:
-    explicit CustomBombPiece(kestrova::ColorIndex color) : BombPiece(color) {}
+    explicit CustomBombPiece(kestrova::ColorIndex color) : BombPiece(color) { rules_.canGrow = false; }
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     static constexpr std::int32_t kExplosionRange = 1;
 
     kestrova::HitResult Hit(kestrova::IPlayGameController& controller, kestrova::Tile& parentTile,
                             kestrova::HitType hitType, kestrova::Ability* hitAbility) override;
-    bool CanGrow() const override { return false; }
     void OnBeforeDestroy(kestrova::IPlayGameController& controller) override;
 
     // The tiles its blast would clear from `tile`.
@@ -74,13 +74,14 @@ class CustomBombPiece : public kestrova::BombPiece {
 
 class CustomRainbowPiece : public kestrova::ColoredRainbowPiece {
   public:
-    explicit CustomRainbowPiece(kestrova::ColorIndex color) : ColoredRainbowPiece(color) {}
+    explicit CustomRainbowPiece(kestrova::ColorIndex color) : ColoredRainbowPiece(color) {
+        rules_.canGrow = false;
+    }
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMatch() const override { return true; }
     kestrova::HitResult Hit(kestrova::IPlayGameController& controller, kestrova::Tile& parentTile,
                             kestrova::HitType hitType, kestrova::Ability* hitAbility) override;
-    bool CanGrow() const override { return false; }
     using Entity::OnCreateInGame;
     void OnCreateInGame(kestrova::IPlayGameController& controller) override;
     void OnBeforeDestroy(kestrova::IPlayGameController& controller) override;
@@ -198,13 +199,14 @@ class CustomAbsorbPiece : public kestrova::AbsorbPiece, public kestrova::IColor 
 
 class CustomAbsorbedColorPiece : public kestrova::AbsorbedColorPiece {
   public:
-    explicit CustomAbsorbedColorPiece(kestrova::ColorIndex color) : AbsorbedColorPiece(color) {}
+    explicit CustomAbsorbedColorPiece(kestrova::ColorIndex color) : AbsorbedColorPiece(color) {
+        rules_.preventMatch = true;
+        rules_.preventSpread = true;
+    }
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMove() const override { return true; }
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
     bool CanSplashHitByHitType(kestrova::HitType hitType) const override;
     kestrova::HitResult Hit(kestrova::IPlayGameController&, kestrova::Tile&, kestrova::HitType,
                             kestrova::Ability*) override {

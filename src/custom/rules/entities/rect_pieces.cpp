@@ -93,6 +93,10 @@ HitResult CustomCollectColorPiece::RemoveColor(IPlayGameController& controller, 
 
 Pancake::Pancake(std::int32_t width, std::int32_t height)
     : EntityWithRect(EntityIndex::PERMANENT_BLOCKER_PIECE) {
+    rules_.preventMatch = true;
+    rules_.canPlacePiece = false;
+    rules_.preventSpread = true;
+    rules_.canDestroy = false;
     layer_ = Layer::PIECE;
     MakeRect(width, height);
 }

@@ -95,11 +95,7 @@ class Pancake : public kestrova::EntityWithRect<kestrova::RectParameter> {
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMove() const override { return false; }
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool CanPlacePiece() const override { return false; }
-    bool PreventSpread() const override { return true; }
-    bool CanDestroy() const override { return false; }
     bool CanSplashHitByHitType(kestrova::HitType hitType) const override;
     kestrova::HitResult Hit(kestrova::IPlayGameController& controller, kestrova::Tile& parentTile,
                             kestrova::HitType hitType, kestrova::Ability* hitAbility) override;

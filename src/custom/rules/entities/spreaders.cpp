@@ -138,6 +138,7 @@ void CustomMovableDestroyWithShadeBlockerPiece::RunAbility(IPlayGameController& 
 
 CustomNormalShade::CustomNormalShade(std::int32_t durability, std::int32_t displaytype)
     : NormalShade(durability, displaytype) {
+    rules_.canGrow = true;
     layer_ = Layer::LOCK;
 }
 

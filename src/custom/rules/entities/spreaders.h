@@ -99,7 +99,6 @@ class CustomNormalShade : public kestrova::NormalShade, public IRelatedMission {
     kestrova::HitResult Hit(kestrova::IPlayGameController& controller, kestrova::Tile& parentTile,
                             kestrova::HitType hitType, kestrova::Ability* hitAbility) override;
     bool CanHitBubble(const kestrova::Tile& parentTile, kestrova::HitType hitType) const;
-    bool CanGrow() const override { return true; }
     // Bubble goals are about the blocker that lays them.
     kestrova::EntityIndex GetRelatedMissionEntity() const override {
         return kestrova::EntityIndex::MOVABLE_DESTROY_WITH_SHADE_BLOCKER_PIECE;

@@ -3,6 +3,7 @@
 // match of their colour, the absorb blocker, the line-resistance blocker and the shade blocker.
 
 #include <cstdint>
+#include <utility>
 
 #include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
@@ -16,9 +17,7 @@ bool SplashedByColour(const Tile& caller, ColorIndex color);
 template <class Base>
 class ColourBlocker : public Base {
   public:
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
     bool PreventSwap() const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
@@ -34,7 +33,11 @@ class ColourBlocker : public Base {
     }
 
   protected:
-    using Base::Base;
+    template <class... Args>
+    explicit ColourBlocker(Args&&... args) : Base(std::forward<Args>(args)...) {
+        this->rules_.preventMatch = true;
+        this->rules_.preventSpread = true;
+    }
 };
 
 class FixedColorBlockerPiece : public ColourBlocker<Coloured<Piece<ColorParameter>>> {

@@ -3,6 +3,7 @@
 // them, whether they fall, whether a hit goes on to the floor below, and how they change per turn.
 
 #include <cstdint>
+#include <utility>
 
 #include "kestrova/entities/entity_bases.h"
 #include "kestrova/entities/hit_rules.h"
@@ -28,12 +29,14 @@ class DurabilityPiece : public Piece<T>, public IDurability {
 template <class T>
 class BlockerPiece : public DurabilityPiece<T> {
   public:
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
 
   protected:
-    using DurabilityPiece<T>::DurabilityPiece;
+    template <class... Args>
+    explicit BlockerPiece(Args&&... args) : DurabilityPiece<T>(std::forward<Args>(args)...) {
+        this->rules_.preventMatch = true;
+        this->rules_.preventSpread = true;
+    }
 };
 
 class FixedBlockerPiece : public BlockerPiece<DurabilityParameter> {
@@ -101,14 +104,15 @@ class MovableBlockerPiece : public BlockerPiece<DurabilityParameter> {
 class MovableSpecialBlockerPiece : public BlockerPiece<DurabilityParameter> {
   public:
     explicit MovableSpecialBlockerPiece(std::int32_t durability)
-        : BlockerPiece(EntityIndex::MOVABLE_SPECIAL_BLOCKER_PIECE, durability) {}
+        : BlockerPiece(EntityIndex::MOVABLE_SPECIAL_BLOCKER_PIECE, durability) {
+        rules_.preventShuffle = true;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     virtual std::int32_t DurabilityMax() const { return 1; }
     void SetDurability(std::int32_t value) override {
         Required().durability = value < 0 ? 0 : value > DurabilityMax() ? DurabilityMax() : value;
     }
-    bool PreventShuffle() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         HitResult result = hit_rules::Durability(*this, kPassingDurabilityRule);
         if (result.changed) result.destroyed = Durability() == 0;
@@ -155,15 +159,17 @@ class ChainObstaclePiece : public BlockerPiece<DurabilityParameter> {
 // Never destroyed: its hits count only as hits.
 class PermanentBlockerPiece final : public Piece<ZeroParameter> {
   public:
-    PermanentBlockerPiece() : Piece(EntityIndex::PERMANENT_BLOCKER_PIECE) { MakeParameter(); }
+    PermanentBlockerPiece() : Piece(EntityIndex::PERMANENT_BLOCKER_PIECE) {
+        rules_.preventMatch = true;
+        rules_.preventSpread = true;
+        rules_.canDestroy = false;
+        MakeParameter();
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
-    bool CanDestroy() const override { return false; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }

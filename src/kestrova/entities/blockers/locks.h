@@ -30,15 +30,16 @@ inline constexpr hit_rules::DurabilityRule kMatchLockRule{.spentBelowOne = true}
 class FixedMatchLock final : public DurabilityLock {
   public:
     explicit FixedMatchLock(std::int32_t durability)
-        : DurabilityLock(EntityIndex::FIXED_MATCH_LOCK, durability) {}
+        : DurabilityLock(EntityIndex::FIXED_MATCH_LOCK, durability) {
+        rules_.preventMove = true;
+        rules_.preventShuffle = true;
+        rules_.preventSpread = true;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventMove() const override { return true; }
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventShuffle() const override { return true; }
     bool PreventSplashHit() const override { return true; }
-    bool PreventSpread() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Durability(*this, kMatchLockRule);
     }
@@ -47,14 +48,15 @@ class FixedMatchLock final : public DurabilityLock {
 class MovableMatchLock final : public DurabilityLock {
   public:
     explicit MovableMatchLock(std::int32_t durability)
-        : DurabilityLock(EntityIndex::MOVABLE_MATCH_LOCK, durability) {}
+        : DurabilityLock(EntityIndex::MOVABLE_MATCH_LOCK, durability) {
+        rules_.preventShuffle = true;
+        rules_.preventSpread = true;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
     std::string ToString() const override;
 
     bool PreventSwap() const override { return true; }
-    bool PreventShuffle() const override { return true; }
     bool PreventSplashHit() const override { return true; }
-    bool PreventSpread() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Durability(*this, kMatchLockRule);
     }
@@ -63,15 +65,16 @@ class MovableMatchLock final : public DurabilityLock {
 // Keeps pieces out of its tile and counts at most one hit per frame, except infinite hits.
 class CaptureLock : public DurabilityLock {
   public:
-    explicit CaptureLock(std::int32_t durability) : DurabilityLock(EntityIndex::CAPTURE_LOCK, durability) {}
+    explicit CaptureLock(std::int32_t durability) : DurabilityLock(EntityIndex::CAPTURE_LOCK, durability) {
+        rules_.preventMove = true;
+        rules_.preventMatch = true;
+        rules_.preventShuffle = true;
+        rules_.preventSpread = true;
+        rules_.canPlacePiece = false;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventMove() const override { return true; }
     bool CanMove() const override { return false; }
-    bool PreventMatch() const override { return true; }
-    bool PreventShuffle() const override { return true; }
-    bool PreventSpread() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     HitResult Hit(IPlayGameController& controller, Tile&, HitType hitType, Ability*) override {
         return CheckHit(controller, hitType);
     }
@@ -88,14 +91,15 @@ class CaptureLock : public DurabilityLock {
 
 class BlockerLock : public DurabilityLock {
   public:
-    explicit BlockerLock(std::int32_t durability) : DurabilityLock(EntityIndex::BLOCKER_LOCK, durability) {}
+    explicit BlockerLock(std::int32_t durability) : DurabilityLock(EntityIndex::BLOCKER_LOCK, durability) {
+        rules_.preventMove = true;
+        rules_.preventMatch = true;
+        rules_.preventShuffle = true;
+        rules_.preventSpread = true;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventMove() const override { return true; }
     bool CanMove() const override { return false; }
-    bool PreventMatch() const override { return true; }
-    bool PreventShuffle() const override { return true; }
-    bool PreventSpread() const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }
@@ -111,14 +115,15 @@ class BlockerLock : public DurabilityLock {
 class MovableCaptureLock : public DurabilityLock {
   public:
     explicit MovableCaptureLock(std::int32_t durability)
-        : DurabilityLock(EntityIndex::MOVABLE_CAPTURE_LOCK, durability) {}
+        : DurabilityLock(EntityIndex::MOVABLE_CAPTURE_LOCK, durability) {
+        rules_.preventMatch = true;
+        rules_.preventShuffle = true;
+        rules_.preventSpread = true;
+        rules_.canPlacePiece = false;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool PreventShuffle() const override { return true; }
-    bool PreventSpread() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override { return CheckHit(); }
     HitResult SplashHit(IPlayGameController&, Tile&, HitType, Entity*, Tile&, Ability*) override {
         return CheckHit();
@@ -132,14 +137,15 @@ class MovableCaptureLock : public DurabilityLock {
 class FixedChangeableLock : public DurabilityLock {
   public:
     explicit FixedChangeableLock(std::int32_t durability)
-        : DurabilityLock(EntityIndex::FIXED_CHANGEABLE_LOCK, durability) {}
+        : DurabilityLock(EntityIndex::FIXED_CHANGEABLE_LOCK, durability) {
+        rules_.preventMove = true;
+        rules_.preventShuffle = true;
+        rules_.preventSpread = true;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventMove() const override { return true; }
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventShuffle() const override { return true; }
-    bool PreventSpread() const override { return true; }
     bool CanMatch() const override { return lockedPiece && lockedPiece->CanMatch(); }
     bool PreventSplashHit() const override { return !lockedPiece || lockedPiece->PreventSplashHit(); }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
@@ -161,11 +167,12 @@ class FixedChangeableLock : public DurabilityLock {
 class UnmovableMatchLock final : public DurabilityLock {
   public:
     explicit UnmovableMatchLock(std::int32_t durability)
-        : DurabilityLock(EntityIndex::UNMOVABLE_MATCH_LOCK, durability) {}
+        : DurabilityLock(EntityIndex::UNMOVABLE_MATCH_LOCK, durability) {
+        rules_.preventMove = true;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
     std::string ToString() const override;
 
-    bool PreventMove() const override { return true; }
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
     bool CanMatch() const override { return true; }
@@ -186,6 +193,9 @@ class PassableBlockerLock : public DurabilityLock {
   public:
     explicit PassableBlockerLock(std::int32_t durability)
         : DurabilityLock(EntityIndex::PASSABLE_BLOCKER_LOCK, durability) {
+        rules_.preventMatch = true;
+        rules_.preventShuffle = true;
+        rules_.preventSpread = true;
         SetDurability(durability);
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -196,9 +206,6 @@ class PassableBlockerLock : public DurabilityLock {
     }
 
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool PreventShuffle() const override { return true; }
-    bool PreventSpread() const override { return true; }
     bool CanMove() const override { return false; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
@@ -220,12 +227,13 @@ class PassableBlockerLock : public DurabilityLock {
 class PassThroughMatchLock final : public DurabilityLock {
   public:
     explicit PassThroughMatchLock(std::int32_t durability)
-        : DurabilityLock(EntityIndex::PASS_THROUGH_MATCH_LOCK, durability) {}
+        : DurabilityLock(EntityIndex::PASS_THROUGH_MATCH_LOCK, durability) {
+        rules_.preventSpread = true;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool PreventSwap() const override { return true; }
     bool PreventSplashHit() const override { return true; }
-    bool PreventSpread() const override { return true; }
     bool CanMove() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         const std::int32_t before = Durability();

@@ -34,14 +34,16 @@ class FlyAwayBlockerPiece final : public BlockerPiece<CountAndDurabilityParamete
 // Counts hits for its mission; the hit that completes the mission clears every one of its kind.
 class HitMissionBlockerPiece : public Piece<ZeroParameter> {
   public:
-    HitMissionBlockerPiece() : Piece(EntityIndex::HIT_MISSION_BLOCKER_PIECE) { MakeParameter(); }
+    HitMissionBlockerPiece() : Piece(EntityIndex::HIT_MISSION_BLOCKER_PIECE) {
+        rules_.preventMatch = true;
+        rules_.preventSpread = true;
+        MakeParameter();
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }
@@ -63,13 +65,13 @@ class HitMissionBlockerPiece : public Piece<ZeroParameter> {
 class CapturePiece : public Piece<ZeroParameter>, public IValidateEntity, public IDestroyListener {
   public:
     CapturePiece() : Piece(EntityIndex::CAPTURE_PIECE) {
+        rules_.preventMatch = true;
         AddTrait(EntityTrait::ValidatesItself);
         AddTrait(EntityTrait::HearsDestruction);
         MakeParameter();
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
     bool OnDestroyEntity(IPlayGameController&, Tile& parentTile, Tile&, Entity&) override {
         return NeedDestroy(parentTile);
@@ -83,14 +85,16 @@ class CapturePiece : public Piece<ZeroParameter>, public IValidateEntity, public
 // Counts for its mission only when hit directly; a match beside it chases it away uncounted.
 class MovingMolePiece final : public Piece<ZeroParameter> {
   public:
-    MovingMolePiece() : Piece(EntityIndex::MOVING_MOLE_PIECE) { MakeParameter(); }
+    MovingMolePiece() : Piece(EntityIndex::MOVING_MOLE_PIECE) {
+        rules_.preventMatch = true;
+        rules_.preventShuffle = true;
+        MakeParameter();
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool PreventShuffle() const override { return true; }
     bool PreventGrow() const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override { return hitType == HitType::MATCH; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {

@@ -29,6 +29,9 @@ host::Ref<Entity> SpawnOffer(IPlayGameController& controller, const Entity& offe
 Creator::Creator(EntityIndex index, const std::vector<CreatorDetail>& creatorDetails)
     : EntityWithParameter(index),
       creatorDetails_(std::make_shared<const std::vector<CreatorDetail>>(creatorDetails)) {
+    rules_.preventSpread = true;
+    rules_.preventMove = true;
+    rules_.canPlacePiece = false;
     auto& selections = MakeParameter().creatorSelections;
     for (const auto& offer : *creatorDetails_)
         if (offer.priority > 0) selections.push_back(UnselectedFor(offer));

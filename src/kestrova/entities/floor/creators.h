@@ -15,11 +15,8 @@ class Creator : public EntityWithParameter<CreatorParameter> {
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
     bool IsCreator() const override { return true; }
-    bool PreventSpread() const override { return true; }
     bool PreventSplashHit() const override { return true; }
     bool PreventBossMove() const override { return true; }
-    bool PreventMove() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool CanShowTile(DrawMode mode) const override { return mode != DrawMode::GAME; }
 
     void OnCreateAfterLoad(IGameController& controller, Tile& tile) override;

@@ -7,6 +7,7 @@ namespace kestrova {
 
 NormalShade::NormalShade(std::int32_t durability, std::int32_t displaytype)
     : FloorEntity(EntityIndex::NORMAL_SHADE) {
+    rules_.preventSpread = true;
     layer_ = Layer::SHADE;
     MakeParameter().durability = durability;
     displayType = displaytype;
@@ -22,6 +23,7 @@ HitResult NormalShade::Hit(IPlayGameController& controller, Tile&, HitType, Abil
 }
 
 Spread::Spread() : FloorEntity(EntityIndex::SPREAD) {
+    rules_.canDestroy = false;
     layer_ = Layer::SPREAD;
     MakeParameter();
 }
@@ -35,15 +37,19 @@ bool Spread::CanCreateOnTile(const Tile& tile) const {
 }
 
 ChangeColorPanel::ChangeColorPanel(ColorIndex color) : FloorEntity(EntityIndex::CHANGE_COLOR_PANEL, color) {
+    rules_.preventSpread = true;
     layer_ = Layer::PANEL;
 }
 
 MakeDurableCoverPanel::MakeDurableCoverPanel() : FloorEntity(EntityIndex::MAKE_DURABLE_COVER_PANEL) {
+    rules_.preventSpread = true;
     layer_ = Layer::PANEL;
     MakeParameter();
 }
 
 SwitchPanel::SwitchPanel(std::int32_t group) : FloorEntity(EntityIndex::SWITCH_PANEL) {
+    rules_.preventSpread = true;
+    rules_.neverHidden = true;
     layer_ = Layer::PANEL;
     MakeParameter().group = group;
     Required().order = 1;
@@ -63,6 +69,10 @@ bool SwitchPanel::OnWheelScrollCombination(IEditGameController& controller, Tile
 }
 
 DurableCover::DurableCover(std::int32_t durability) : EntityWithParameter(EntityIndex::DURABLE_COVER) {
+    rules_.preventMerge = true;
+    rules_.preventPropagate = true;
+    rules_.preventClimberChange = true;
+    rules_.canShuffle = true;
     layer_ = Layer::COVER;
     MakeParameter().durability = durability;
 }
@@ -77,6 +87,10 @@ void DurableCover::InitializeAfterCreateEntityInGame(IPlayGameController&, Tile&
 
 PassThroughBlocker::PassThroughBlocker(std::int32_t durability)
     : EntityWithParameter(EntityIndex::PASS_THROUGH_BLOCKER) {
+    rules_.preventSpread = true;
+    rules_.preventMatch = true;
+    rules_.canPassThrough = true;
+    rules_.canPlacePiece = false;
     layer_ = Layer::PASS_THROUGH;
     MakeParameter().durability = durability;
 }

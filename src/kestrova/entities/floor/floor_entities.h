@@ -3,6 +3,7 @@
 // above it the durable cover, the pass-through blocker and the walls; and the score mission's icon.
 
 #include <cstdint>
+#include <utility>
 
 #include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
@@ -15,11 +16,13 @@ class FloorEntity : public Base {
   public:
     bool CanMove() const override { return false; }
     bool CanMoveOnConveyor() const override { return false; }
-    bool PreventSendSplashHit() const override { return false; }
     bool CanMatch() const override { return false; }
 
   protected:
-    using Base::Base;
+    template <class... Args>
+    explicit FloorEntity(Args&&... args) : Base(std::forward<Args>(args)...) {
+        this->rules_.preventSendSplashHit = false;
+    }
 };
 
 // Worn away one layer per frame by the hits that reach it.
@@ -32,7 +35,6 @@ class NormalShade : public FloorEntity<EntityWithParameter<DurabilityParameter>>
         return GetParameter() ? GetParameter()->durability : kIntNone;
     }
     void SetDurability(std::int32_t value) { Required().durability = value; }
-    bool PreventSpread() const override { return true; }
     HitResult Hit(IPlayGameController& controller, Tile&, HitType, Ability*) override;
 
     std::int64_t hitFrame = 0;
@@ -44,7 +46,6 @@ class Spread : public FloorEntity<EntityWithParameter<ZeroParameter>> {
     Spread();
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool CanDestroy() const override { return false; }
     bool CanCreateOnTile(const Tile& tile) const override;
 };
 
@@ -52,14 +53,12 @@ class ChangeColorPanel final : public FloorEntity<Coloured<EntityWithParameter<C
   public:
     explicit ChangeColorPanel(ColorIndex color);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
-    bool PreventSpread() const override { return true; }
 };
 
 class MakeDurableCoverPanel final : public FloorEntity<EntityWithParameter<ZeroParameter>> {
   public:
     MakeDurableCoverPanel();
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
-    bool PreventSpread() const override { return true; }
     bool PreventGrow() const override { return true; }
 };
 
@@ -73,8 +72,6 @@ class SwitchPanel final : public FloorEntity<EntityWithParameter<GroupAndOrderPa
     std::int32_t Order() const { return Required().order; }
     void SetOrder(std::int32_t value) { Required().order = value; }
 
-    bool PreventSpread() const override { return true; }
-    bool CanBeHidden() const override { return false; }
     void SetOrder(IGameController& controller, Tile& tile, int scrollAmount);
     // The editor passes the key held while the wheel turns.
     bool OnWheelScrollCombination(IEditGameController& controller, Tile& tile, int scrollAmount,
@@ -95,11 +92,7 @@ class DurableCover : public EntityWithParameter<DurabilityParameter>, public IDu
     void SetDurability(std::int32_t value) { Required().durability = value; }
 
     bool PreventSplashHit() const override { return true; }
-    bool PreventMerge() const override { return true; }
     bool PreventGrow() const override { return true; }
-    bool PreventPropagate() const override { return true; }
-    bool PreventClimberChange() const override { return true; }
-    bool CanShuffle() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         if (Durability() == 0) return HitResult::NONE;
         SetDurability(Durability() - 1);
@@ -124,12 +117,8 @@ class PassThroughBlocker final : public EntityWithParameter<DurabilityParameter>
 
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool CanPassThrough() const override { return true; }
     bool IsExcludePiece() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }

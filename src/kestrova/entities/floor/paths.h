@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "kestrova/entities/entity_bases.h"
 #include "kestrova/entities/hit_rules.h"
@@ -17,12 +18,14 @@ class PathFloor : public Base {
   public:
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
-    bool CanDestroy() const override { return false; }
     bool CanMoveOnConveyor() const override { return false; }
-    bool PreventSendSplashHit() const override { return false; }
 
   protected:
-    using Base::Base;
+    template <class... Args>
+    explicit PathFloor(Args&&... args) : Base(std::forward<Args>(args)...) {
+        this->rules_.canDestroy = false;
+        this->rules_.preventSendSplashHit = false;
+    }
 };
 
 class Portal : public PathFloor<EntityWithParameter<PortalParameter>> {
@@ -113,9 +116,10 @@ class Road : public PathFloor<EntityWithParameter<PathParameter>>, public IPath 
 
 class PermanentRoad final : public Road {
   public:
-    PermanentRoad(Direction input, Direction output) : Road(EntityIndex::PERMANENT_ROAD, input, output) {}
+    PermanentRoad(Direction input, Direction output) : Road(EntityIndex::PERMANENT_ROAD, input, output) {
+        rules_.preventSpread = true;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
-    bool PreventSpread() const override { return true; }
 };
 
 class RemovableRoad final : public Road {
@@ -177,12 +181,12 @@ class ReverseGravityPanel final : public EntityWithParameter<ZeroParameter> {
     enum class STATE : std::int32_t { InSide = 0, Surface = 1 };
 
     ReverseGravityPanel() : EntityWithParameter(EntityIndex::REVERSE_GRAVITY_PANEL) {
+        rules_.preventSendSplashHit = false;
         layer_ = Layer::PANEL;
         MakeParameter();
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
     bool CanMove() const override { return false; }
-    bool PreventSendSplashHit() const override { return false; }
 
     STATE state = STATE::InSide;
 };
@@ -191,15 +195,16 @@ class ReverseGravityPanel final : public EntityWithParameter<ZeroParameter> {
 class ReverseGravityFillPiece final : public Coloured<Piece<ColorParameter>> {
   public:
     explicit ReverseGravityFillPiece(ColorIndex color)
-        : Coloured(EntityIndex::REVERSE_GRAVITY_FILL_PIECE, color) {}
+        : Coloured(EntityIndex::REVERSE_GRAVITY_FILL_PIECE, color) {
+        rules_.canShuffle = true;
+        rules_.canGrow = true;
+        rules_.canPropagate = true;
+        rules_.preventSendSplashHit = false;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     ColorIndex GetColor() const override { return Required().color.value_or(ColorIndex::RANDOM); }
     bool CanMatch() const override { return true; }
-    bool CanShuffle() const override { return true; }
-    bool CanGrow() const override { return true; }
-    bool CanPropagate() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override;
     bool IsValidMission(const Tile*, const Entity& missionEntity) const override {
         return dynamic_cast<const ReverseGravityFillPiece*>(&missionEntity) &&

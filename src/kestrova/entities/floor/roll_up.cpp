@@ -27,6 +27,10 @@ int WalkLimit(IGameController& controller) {
 }  // namespace
 
 RollUp::RollUp(PathType type, Direction input, Direction output) : EntityWithParameter(EntityIndex::ROLL_UP) {
+    rules_.preventMatch = true;
+    rules_.preventSpread = true;
+    rules_.canPassThrough = true;
+    rules_.canPlacePiece = false;
     layer_ = Layer::PASS_THROUGH;
     AddTrait(EntityTrait::HearsDestruction);
     auto& record = MakeParameter();
@@ -36,6 +40,10 @@ RollUp::RollUp(PathType type, Direction input, Direction output) : EntityWithPar
 }
 
 RollUp::RollUp(const RollUp& other) : EntityWithParameter(other) {
+    rules_.preventMatch = true;
+    rules_.preventSpread = true;
+    rules_.canPassThrough = true;
+    rules_.canPlacePiece = false;
     isChange = false;
 }
 

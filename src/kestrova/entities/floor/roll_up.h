@@ -27,10 +27,6 @@ class RollUp : public EntityWithParameter<RollUpParameter>, public IPath, public
 
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool PreventSpread() const override { return true; }
-    bool CanPassThrough() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool IsExcludePiece() const override { return true; }
     bool PreventBossMove() const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override {
@@ -86,6 +82,8 @@ class RollUp : public EntityWithParameter<RollUpParameter>, public IPath, public
 class TreasureGoal final : public Goal<DirectionParameter> {
   public:
     explicit TreasureGoal(Direction direction) : Goal(EntityIndex::TREASURE_GOAL) {
+        rules_.preventSendSplashHit = false;
+        rules_.canDestroy = false;
         layer_ = Layer::TREASURE_GOAL;
         MakeParameter().direction = direction;
     }
@@ -95,8 +93,6 @@ class TreasureGoal final : public Goal<DirectionParameter> {
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
     bool CanMoveOnConveyor() const override { return false; }
-    bool PreventSendSplashHit() const override { return false; }
-    bool CanDestroy() const override { return false; }
 };
 
 }  // namespace kestrova

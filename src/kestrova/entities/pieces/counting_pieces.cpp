@@ -9,6 +9,7 @@ namespace kestrova {
 
 MysteryPiece::MysteryPiece(ColorIndex color, std::int32_t durability)
     : DurabilityPiece(EntityIndex::MYSTERY_PIECE, durability) {
+    rules_.preventSendSplashHit = false;
     Required().color = color;
     ability = released::Mystery();
 }

@@ -22,7 +22,6 @@ class MysteryPiece : public DurabilityPiece<DurabilityAndColorParameter>, public
     const IColor* AsColor() const override { return this; }
     std::int32_t Durability() const override { return Required().durability; }
     bool CanMatch() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     // A stored durability of 0 takes one hit.
     void SetParameter(const Parameter* parameter) override;
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override;
@@ -31,6 +30,7 @@ class MysteryPiece : public DurabilityPiece<DurabilityAndColorParameter>, public
 class TimeBombPiece : public Coloured<Piece<TimeBombParameter>> {
   public:
     TimeBombPiece(ColorIndex color, std::int32_t timeCount) : Coloured(EntityIndex::TIME_BOMB_PIECE, color) {
+        rules_.preventSendSplashHit = false;
         Required().timeCount = timeCount;
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -38,7 +38,6 @@ class TimeBombPiece : public Coloured<Piece<TimeBombParameter>> {
     std::int32_t TimeCount() const { return GetParameter() ? GetParameter()->timeCount : 0; }
     void SetTimeCount(std::int32_t value) { Required().timeCount = value; }
     bool CanMatch() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Single(*this);
     }
@@ -132,26 +131,29 @@ class AddMovePiece final : public BlockerPiece<DurabilityAndMoveParameter> {
 // The source the grow step grows from: it cannot be hit, splashed or destroyed.
 class GenerateGrowPiece final : public Piece<ZeroParameter> {
   public:
-    GenerateGrowPiece() : Piece(EntityIndex::GENERATE_GROW_PIECE) { MakeParameter(); }
+    GenerateGrowPiece() : Piece(EntityIndex::GENERATE_GROW_PIECE) {
+        rules_.preventMatch = true;
+        rules_.preventSpread = true;
+        rules_.canDestroy = false;
+        MakeParameter();
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventSpread() const override { return true; }
     bool PreventSplashHit() const override { return true; }
-    bool CanDestroy() const override { return false; }
 };
 
 // Changes colour between moves; counts for normal-piece missions of its colour.
 class ChameleonPiece : public Coloured<Piece<ColorParameter>> {
   public:
-    explicit ChameleonPiece(ColorIndex color) : Coloured(EntityIndex::CHAMELEON_PIECE, color) {}
+    explicit ChameleonPiece(ColorIndex color) : Coloured(EntityIndex::CHAMELEON_PIECE, color) {
+        rules_.preventSendSplashHit = false;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMatch() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Single(*this);
     }
@@ -160,11 +162,12 @@ class ChameleonPiece : public Coloured<Piece<ColorParameter>> {
 
 class AbsorbedColorPiece : public Coloured<Piece<ColorParameter>> {
   public:
-    explicit AbsorbedColorPiece(ColorIndex color) : Coloured(EntityIndex::ABSORBED_COLOR_PIECE, color) {}
+    explicit AbsorbedColorPiece(ColorIndex color) : Coloured(EntityIndex::ABSORBED_COLOR_PIECE, color) {
+        rules_.preventSendSplashHit = false;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMatch() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Single(*this);
     }

@@ -14,9 +14,6 @@ class BaseEatColorEntity : public Coloured<EntityWithParameter<ColorParameter>>,
   public:
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
-    bool CanPlacePiece() const override { return false; }
-    bool PreventMatch() const override { return true; }
-    bool PreventSpread() const override { return true; }
 
     // A movable piece of its colour whose kind it may eat (any kind when the list is empty).
     virtual bool CanEatEntity(const Entity& entity) const;
@@ -25,6 +22,9 @@ class BaseEatColorEntity : public Coloured<EntityWithParameter<ColorParameter>>,
 
   protected:
     BaseEatColorEntity(ColorIndex color, EntityIndex index) : Coloured(index, color) {
+        rules_.canPlacePiece = false;
+        rules_.preventMatch = true;
+        rules_.preventSpread = true;
         AddTrait(EntityTrait::ValidatesItself);
     }
     virtual const std::vector<EntityIndex>& CanEatTypes() const = 0;

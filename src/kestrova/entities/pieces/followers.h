@@ -16,13 +16,13 @@ class FollowerPiece : public Piece<ZeroParameter> {
     // Only the follower step moves a follower, and only while it does.
     bool CanMove() const override { return canMoveTemporary; }
     bool CanMatch() const override { return false; }
-    bool PreventMatch() const override { return true; }
 
     std::int32_t hitCount = 0;  // steps banked and not yet walked
     bool canMoveTemporary = false;
 
   protected:
     explicit FollowerPiece(EntityIndex index) : Piece(index) {
+        rules_.preventMatch = true;
         MakeParameter();
         AddTrait(EntityTrait::MobilityChanges);
     }
@@ -30,10 +30,12 @@ class FollowerPiece : public Piece<ZeroParameter> {
 
 class FollowerBlockerPiece : public FollowerPiece {
   public:
-    FollowerBlockerPiece() : FollowerPiece(EntityIndex::FOLLOWER_BLOCKER_PIECE) { layer_ = Layer::FOLLOWER; }
+    FollowerBlockerPiece() : FollowerPiece(EntityIndex::FOLLOWER_BLOCKER_PIECE) {
+        rules_.preventSpread = true;
+        layer_ = Layer::FOLLOWER;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventSpread() const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }
@@ -58,11 +60,11 @@ class FollowerBlockerPiece : public FollowerPiece {
 class FollowerReceiverPiece final : public FollowerPiece, public IDestroyListener {
   public:
     FollowerReceiverPiece() : FollowerPiece(EntityIndex::FOLLOWER_RECEIVER_PIECE) {
+        rules_.preventSpread = true;
         AddTrait(EntityTrait::HearsDestruction);
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventSpread() const override { return true; }
     bool OnDestroyEntity(IPlayGameController&, Tile&, Tile&, Entity& destroyedEntity) override {
         if (destroyedEntity.Index() == EntityIndex::FOLLOWER_SENDER_PIECE) ++hitCount;
         return false;
@@ -71,11 +73,12 @@ class FollowerReceiverPiece final : public FollowerPiece, public IDestroyListene
 
 class FollowerSenderPiece final : public Coloured<Piece<ColorParameter>> {
   public:
-    explicit FollowerSenderPiece(ColorIndex color) : Coloured(EntityIndex::FOLLOWER_SENDER_PIECE, color) {}
+    explicit FollowerSenderPiece(ColorIndex color) : Coloured(EntityIndex::FOLLOWER_SENDER_PIECE, color) {
+        rules_.preventSendSplashHit = false;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMatch() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Single(*this);
     }
@@ -84,6 +87,9 @@ class FollowerSenderPiece final : public Coloured<Piece<ColorParameter>> {
 class FollowerGoal final : public EntityWithParameter<ZeroParameter> {
   public:
     explicit FollowerGoal(std::int32_t displaytype) : EntityWithParameter(EntityIndex::FOLLOWER_GOAL) {
+        rules_.preventMatch = true;
+        rules_.preventSpread = true;
+        rules_.canPlacePiece = false;
         layer_ = Layer::PANEL;
         displayType = displaytype;
         MakeParameter();
@@ -92,22 +98,20 @@ class FollowerGoal final : public EntityWithParameter<ZeroParameter> {
 
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
-    bool PreventMatch() const override { return true; }
-    bool PreventSpread() const override { return true; }
     bool PreventSplashHit() const override { return true; }
     bool IsExcludePiece() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     // Removed by a hit only on a tile that also carries a treasure goal.
     HitResult Hit(IPlayGameController&, Tile& parentTile, HitType, Ability*) override;
 };
 
 class ClimberPiece : public Coloured<Piece<ColorParameter>> {
   public:
-    explicit ClimberPiece(ColorIndex color) : Coloured(EntityIndex::CLIMBER_PIECE, color) {}
+    explicit ClimberPiece(ColorIndex color) : Coloured(EntityIndex::CLIMBER_PIECE, color) {
+        rules_.preventSendSplashHit = false;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMatch() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Single(*this);
     }
@@ -119,6 +123,8 @@ class ClimberPiece : public Coloured<Piece<ColorParameter>> {
 class ClimberChanger final : public Goal<DirectionParameter> {
   public:
     explicit ClimberChanger(Direction direction) : Goal(EntityIndex::CLIMBER_CHANGER) {
+        rules_.preventSendSplashHit = false;
+        rules_.canDestroy = false;
         layer_ = Layer::CLIMBER_CHANGER;
         MakeParameter().direction = direction;
     }
@@ -127,9 +133,7 @@ class ClimberChanger final : public Goal<DirectionParameter> {
     Direction GetDirection() const { return GetParameter() ? GetParameter()->direction : Direction::NONE; }
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
-    bool PreventSendSplashHit() const override { return false; }
     bool CanMoveOnConveyor() const override { return false; }
-    bool CanDestroy() const override { return false; }
 };
 
 }  // namespace kestrova

@@ -44,6 +44,10 @@ class ColouredSpecialPiece : public Coloured<SpecialPiece<T>> {
 class NormalPiece : public Coloured<Piece<ColorParameter>> {
   public:
     explicit NormalPiece(ColorIndex color) : Coloured(EntityIndex::NORMAL_PIECE, color) {
+        rules_.canShuffle = true;
+        rules_.canGrow = true;
+        rules_.canPropagate = true;
+        rules_.preventSendSplashHit = false;
         AddTrait(EntityTrait::NormalPiece);
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -51,10 +55,6 @@ class NormalPiece : public Coloured<Piece<ColorParameter>> {
 
     ColorIndex GetColor() const override { return Required().color.value_or(ColorIndex::RANDOM); }
     bool CanMatch() const override { return true; }
-    bool CanShuffle() const override { return true; }
-    bool CanGrow() const override { return true; }
-    bool CanPropagate() const override { return true; }
-    bool PreventSendSplashHit() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Single(*this);
     }
@@ -63,6 +63,10 @@ class NormalPiece : public Coloured<Piece<ColorParameter>> {
 
   protected:
     NormalPiece(EntityIndex index, ColorIndex color) : Coloured(index, color) {
+        rules_.canShuffle = true;
+        rules_.canGrow = true;
+        rules_.canPropagate = true;
+        rules_.preventSendSplashHit = false;
         AddTrait(EntityTrait::NormalPiece);
     }
 };
@@ -97,11 +101,13 @@ class BombPiece : public ColouredSpecialPiece<ColorParameter> {
 // Carries no colour and takes no hits: only interactions and merges use it up.
 class RainbowPiece final : public SpecialPiece<ZeroParameter> {
   public:
-    RainbowPiece() : SpecialPiece(EntityIndex::RAINBOW_PIECE) { MakeParameter(); }
+    RainbowPiece() : SpecialPiece(EntityIndex::RAINBOW_PIECE) {
+        rules_.preventSendSplashHit = true;
+        MakeParameter();
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMatch() const override { return false; }
-    bool PreventSendSplashHit() const override { return true; }
 };
 
 class CrossPiece : public ColouredSpecialPiece<ColorParameter> {
@@ -147,10 +153,8 @@ class ExplosionPiece : public Piece<DurabilityParameter>, public IDurability {
     }
     void SetDurability(std::int32_t value) { Required().durability = value; }
 
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
     bool CanMove() const override { return false; }
-    bool PreventSpread() const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override { return hitType == HitType::MATCH; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         return hit_rules::Durability(*this);
@@ -161,6 +165,8 @@ class ExplosionPiece : public Piece<DurabilityParameter>, public IDurability {
 
   protected:
     ExplosionPiece(EntityIndex index, std::int32_t durability) : Piece(index) {
+        rules_.preventMatch = true;
+        rules_.preventSpread = true;
         MakeParameter().durability = durability;
     }
 };

@@ -29,6 +29,9 @@ std::int64_t TotalWeight(const MysteryParameter& mp) {
 
 CreateSpecialPiecePanel::CreateSpecialPiecePanel(IGameInitializer& initializer)
     : EntityWithParameter(EntityIndex::CREATE_SPECIAL_PIECE_PANEL) {
+    rules_.preventMove = true;
+    rules_.preventSpread = true;
+    rules_.canPlacePiece = false;
     layer_ = Layer::PANEL;
     auto& entries = MakeParameter().generatableEntities;
     for (const auto& detail : initializer.SpecialPieceEntities())

@@ -11,13 +11,10 @@ class CreateSpecialPiecePanel : public EntityWithParameter<MysteryParameter> {
     explicit CreateSpecialPiecePanel(IGameInitializer& initializer);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventMove() const override { return true; }
     bool PreventSwap() const override { return true; }
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
     bool PreventGrow() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
 
     // Binds the stored weights to the game's special pieces by position. A stored list that the
     // game's list cannot bind (longer, empty, or with a missing piece), or whose weights cannot be

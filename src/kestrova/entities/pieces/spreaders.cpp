@@ -40,6 +40,9 @@ void ThrowOne(IPlayGameController& controller, Tile& parentTile, const host::Ref
 
 MissionEntitySpreader::MissionEntitySpreader(host::Ref<Entity> entity)
     : HitSpreader(EntityIndex::MISSION_ENTITY_SPREADER) {
+    rules_.preventMatch = true;
+    rules_.preventSpread = true;
+    rules_.canDestroy = false;
     MakeParameter().entity = std::move(entity);
 }
 

@@ -39,10 +39,7 @@ class MissionEntitySpreader : public HitSpreader<Piece<EntityParameter>> {
 
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
-    bool CanDestroy() const override { return false; }
     bool CanSpreadable(IPlayGameController& controller) const;
 
   protected:
@@ -78,7 +75,11 @@ class MovableDestroyWithMissionEntitySpreader : public HitSpreader<Piece<ZeroPar
 class PermanentNormalPieceSpreader : public Coloured<Piece<ColorParameter>>, public IDurability {
   public:
     explicit PermanentNormalPieceSpreader(ColorIndex color)
-        : Coloured(EntityIndex::PERMANENT_NORMAL_PIECE_SPREADER, color) {}
+        : Coloured(EntityIndex::PERMANENT_NORMAL_PIECE_SPREADER, color) {
+        rules_.preventMatch = true;
+        rules_.preventSpread = true;
+        rules_.canDestroy = false;
+    }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     virtual std::int32_t DurabilityMax() const { return 3; }
@@ -87,10 +88,7 @@ class PermanentNormalPieceSpreader : public Coloured<Piece<ColorParameter>>, pub
 
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
     bool CanMatch() const override { return false; }
-    bool PreventSpread() const override { return true; }
-    bool CanDestroy() const override { return false; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }

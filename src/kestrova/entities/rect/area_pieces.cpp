@@ -72,6 +72,10 @@ bool PermanentRechargeableBlockerPiece::OnWheelScrollCombination(IEditGameContro
 
 PermanentPieceSpreader::PermanentPieceSpreader(std::int32_t width, std::int32_t height)
     : EntityWithRect(EntityIndex::PERMANENT_PIECE_SPREADER) {
+    rules_.preventMatch = true;
+    rules_.preventSpread = true;
+    rules_.canPlacePiece = false;
+    rules_.canDestroy = false;
     layer_ = Layer::PIECE;
     MakeRect(width, height);
 }
@@ -102,6 +106,9 @@ void PermanentPieceSpreader::Spread(IPlayGameController& controller, Ability* hi
 CollectMissionPiece::CollectMissionPiece(host::Ref<Mission> missionPattern, std::int32_t width,
                                          std::int32_t height)
     : EntityWithRect(EntityIndex::COLLECT_MISSION_PIECE), missionPattern_(std::move(missionPattern)) {
+    rules_.preventMatch = true;
+    rules_.preventSpread = true;
+    rules_.canPlacePiece = false;
     layer_ = Layer::PIECE;
     MakeRect(width, height);
 }

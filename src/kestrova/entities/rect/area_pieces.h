@@ -20,9 +20,6 @@ class DurableRect : public EntityWithRect<T>, public IDurability {
     }
     void SetDurability(std::int32_t value) { this->Required().durability = value; }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool PreventSpread() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }
@@ -38,6 +35,9 @@ class DurableRect : public EntityWithRect<T>, public IDurability {
   protected:
     DurableRect(EntityIndex index, std::int32_t durability, std::int32_t width, std::int32_t height)
         : EntityWithRect<T>(index) {
+        this->rules_.preventMatch = true;
+        this->rules_.preventSpread = true;
+        this->rules_.canPlacePiece = false;
         this->layer_ = Layer::PIECE;
         this->MakeRect(width, height);
         this->Required().durability = durability;
@@ -79,6 +79,7 @@ class PermanentRechargeableBlockerPiece : public DurableRect<RechargeableDurabil
                                       std::int32_t rechargeCount)
         : DurableRect(EntityIndex::PERMANENT_RECHARGEABLE_BLOCKER_PIECE, durability, width, height),
           initialDurability_(durability) {
+        rules_.canDestroy = false;
         Required().rechargeCount = rechargeCount;
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -91,7 +92,6 @@ class PermanentRechargeableBlockerPiece : public DurableRect<RechargeableDurabil
     void SetRechargeCount(std::int32_t value) { Required().rechargeCount = value < 0 ? 0 : value; }
 
     bool PreventGrow() const override { return true; }
-    bool CanDestroy() const override { return false; }
     HitResult CheckHit(IPlayGameController& controller, Ability* hitAbility) override;
     virtual void ResetDurabilityOverCount() { durabilityOverCount_ = 0; }
     bool OnWheelScrollCombination(IEditGameController& controller, Tile& tile, int scrollAmount,
@@ -117,10 +117,6 @@ class PermanentPieceSpreader : public EntityWithRect<RectParameter>, public IDur
     void SetDurability(std::int32_t value) { durability_ = value; }
 
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool PreventSpread() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
-    bool CanDestroy() const override { return false; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }
@@ -147,9 +143,6 @@ class CollectMissionPiece : public EntityWithRect<RectParameter> {
 
     Mission* GetMission() const { return mission_.Get(); }
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool PreventSpread() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }

@@ -12,6 +12,10 @@ namespace kestrova {
 
 BossPiece::BossPiece(ColorIndex color, std::int32_t width, std::int32_t height)
     : EntityWithRect(EntityIndex::BOSS_PIECE) {
+    rules_.preventMatch = true;
+    rules_.preventSpread = true;
+    rules_.preventMoveOnConveyor = true;
+    rules_.canPlacePiece = false;
     layer_ = Layer::BOSS;
     MakeRect(width, height);
     auto& record = Required();

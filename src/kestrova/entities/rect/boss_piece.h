@@ -32,12 +32,8 @@ class BossPiece final : public EntityWithRect<BossParameter>,
     }
     void SetDirection(Direction direction) override { Required().direction = direction; }
 
-    bool PreventMatch() const override { return true; }
     bool PreventSwap() const override { return true; }
-    bool PreventSpread() const override { return true; }
     bool PreventGrow() const override { return true; }
-    bool PreventMoveOnConveyor() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }

@@ -11,6 +11,9 @@ namespace kestrova {
 BaseCollectColorPiece::BaseCollectColorPiece(EntityIndex index, const std::vector<std::string>& colorNames,
                                              std::int32_t width, std::int32_t height)
     : EntityWithRect(index), colorNames_(std::make_shared<const std::vector<std::string>>(colorNames)) {
+    rules_.preventMove = true;
+    rules_.canPlacePiece = false;
+    rules_.preventSpread = true;
     layer_ = Layer::PIECE;
     MakeRect(width, height);
     Required().colors = std::vector<bool>(colorNames.size(), true);

@@ -17,9 +17,6 @@ class BaseCollectColorPiece : public EntityWithRect<ColorListAndRectParameter>, 
     // The number of colours still to take.
     std::int32_t Durability() const override;
 
-    bool PreventMove() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
-    bool PreventSpread() const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
     }

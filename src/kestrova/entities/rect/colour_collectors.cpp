@@ -120,6 +120,11 @@ template class ColourCollector<DirectionClearParameter>;
 
 CollectColorLock::CollectColorLock(std::int32_t durability, ColorIndex color)
     : ColourCollector(EntityIndex::COLLECT_COLOR_LOCK) {
+    rules_.preventMove = true;
+    rules_.preventSingleTouch = true;
+    rules_.preventShuffle = true;
+    rules_.preventPropagate = true;
+    rules_.preventClimberChange = true;
     layer_ = Layer::LOCK;
     MakeRect(1, 1);
     Required().durability = durability;

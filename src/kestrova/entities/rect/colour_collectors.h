@@ -32,9 +32,6 @@ class ColourCollector : public EntityWithRect<T>, public IColor, public IDurabil
     void SetOrder(std::int32_t value) { this->Required().order = value; }
 
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool PreventSpread() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
 
     // Counts each destroyed entity of its colour while it heads its queue; never asks to go.
     bool OnDestroyEntity(IPlayGameController& controller, Tile& parentTile, Tile& destroyedEntityTile,
@@ -44,6 +41,9 @@ class ColourCollector : public EntityWithRect<T>, public IColor, public IDurabil
 
   protected:
     explicit ColourCollector(EntityIndex index) : EntityWithRect<T>(index) {
+        this->rules_.preventMatch = true;
+        this->rules_.preventSpread = true;
+        this->rules_.canPlacePiece = false;
         this->AddTrait(EntityTrait::HearsDestruction);
     }
 
@@ -71,13 +71,8 @@ class CollectColorLock final : public ColourCollector<CollectColorLockParameter>
     CollectColorLock(std::int32_t durability, ColorIndex color);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
-    bool PreventMove() const override { return true; }
     bool PreventSplashHit() const override { return true; }
-    bool PreventSingleTouch() const override { return true; }
-    bool PreventShuffle() const override { return true; }
     bool PreventGrow() const override { return true; }
-    bool PreventPropagate() const override { return true; }
-    bool PreventClimberChange() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override { return HitResult::PREVENT; }
     bool OnWheelScrollCombination(IEditGameController& controller, Tile& tile, int scrollAmount,
                                   char keyCode) override;

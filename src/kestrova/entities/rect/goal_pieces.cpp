@@ -11,6 +11,7 @@
 namespace kestrova {
 
 Puzzle::Puzzle(std::int32_t width, std::int32_t height) : EntityWithRect(EntityIndex::PUZZLE) {
+    rules_.preventSendSplashHit = false;
     layer_ = Layer::PUZZLE;
     AddTrait(EntityTrait::HearsDestruction);
     MakeRect(width, height);
@@ -31,6 +32,8 @@ void Puzzle::InitializeAfterCreateEntityInGame(IPlayGameController& controller, 
 
 TreasurePiece::TreasurePiece(std::int32_t width, std::int32_t height)
     : EntityWithRect(EntityIndex::TREASURE_PIECE) {
+    rules_.preventMatch = true;
+    rules_.canPlacePiece = false;
     AddTrait(EntityTrait::ValidatesItself);
     layer_ = Layer::PIECE;
     MakeRect(width, height);

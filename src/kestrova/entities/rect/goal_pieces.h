@@ -14,7 +14,6 @@ class Puzzle : public EntityWithRect<RectParameter>, public IDestroyListener {
     bool PreventSwap() const override { return false; }
     bool PreventGrow() const override { return false; }
     bool PreventBossMove() const override { return false; }
-    bool PreventSendSplashHit() const override { return false; }
     bool OnDestroyEntity(IPlayGameController& controller, Tile& parentTile, Tile& destroyedEntityTile,
                          Entity& destroyedEntity) override;
     void InitializeAfterCreateEntityInGame(IPlayGameController& controller, Tile& tile) override;
@@ -26,14 +25,15 @@ class Puzzle : public EntityWithRect<RectParameter>, public IDestroyListener {
 
 class TreasurePiece : public EntityWithRect<RectParameter>, public IValidateEntity {
   public:
-    TreasurePiece() : TreasurePiece(1, 1) {}
+    TreasurePiece() : TreasurePiece(1, 1) {
+        rules_.preventMatch = true;
+        rules_.canPlacePiece = false;
+    }
     TreasurePiece(std::int32_t width, std::int32_t height);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     bool CanMove() const override { return true; }
     bool CanMoveOnConveyor() const override { return IsSingleTile(); }
-    bool PreventMatch() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType, Ability* hitAbility) override;
     void Validate(Tile& tile, IPlayGameController& controller) override;
     // A creator feeds the tile, or some feeder without a wall and with room is fed itself.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "kestrova/entities/entity_bases.h"
 #include "kestrova/entities/hit_rules.h"
@@ -69,7 +70,6 @@ class EntityWithRect : public EntityWithParameter<T>, public RectEntity {
     bool CanMove() const override { return false; }
     bool CanMatch() const override { return false; }
     bool CanMoveOnConveyor() const override { return false; }
-    bool CanBeHidden() const override { return false; }
     bool PreventSwap() const override { return !IsSingleTile(); }
     bool PreventGrow() const override { return !IsSingleTile(); }
     bool PreventBossMove() const override { return Width() * Height() > 1; }
@@ -96,7 +96,10 @@ class EntityWithRect : public EntityWithParameter<T>, public RectEntity {
     }
 
   protected:
-    using EntityWithParameter<T>::EntityWithParameter;
+    template <class... Args>
+    explicit EntityWithRect(Args&&... args) : EntityWithParameter<T>(std::forward<Args>(args)...) {
+        this->rules_.neverHidden = true;
+    }
     bool IsSingleTile() const { return Width() == 1 && Height() == 1; }
     // Sets the size of a new record.
     void MakeRect(std::int32_t width, std::int32_t height) {
@@ -125,9 +128,6 @@ class EntityWithRectBlockerPiece : public EntityWithRect<T>, public IDurability 
     std::int32_t DurabilityMax() const { return durabilityMax_; }
 
     bool PreventSwap() const override { return true; }
-    bool PreventMatch() const override { return true; }
-    bool PreventSpread() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool PreventMultiHitByAbility(const Ability*) const override { return true; }
     bool CanSplashHitByHitType(HitType hitType) const override {
         return hit_rules::IsMatchOrRainbow(hitType);
@@ -153,6 +153,9 @@ class EntityWithRectBlockerPiece : public EntityWithRect<T>, public IDurability 
     EntityWithRectBlockerPiece(EntityIndex index, std::int32_t durability, std::int32_t durabilityMax,
                                std::int32_t width, std::int32_t height)
         : EntityWithRect<T>(index), durabilityMax_(durabilityMax) {
+        this->rules_.preventMatch = true;
+        this->rules_.preventSpread = true;
+        this->rules_.canPlacePiece = false;
         this->layer_ = Layer::PIECE;
         this->MakeRect(width, height);
         this->Required().durability = durability;

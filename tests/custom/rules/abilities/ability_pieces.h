@@ -21,6 +21,7 @@ class Special : public test::PlainEntity<Special>, public IColor {
   public:
     Special(EntityIndex index, ColorIndex color, std::vector<std::string>* fired = nullptr)
         : PlainEntity(index), color_(color), fired_(fired) {
+        rules_.canPlacePiece = false;
         layer_ = Layer::PIECE;
     }
     ColorIndex GetColor() const override { return color_; }
@@ -28,7 +29,6 @@ class Special : public test::PlainEntity<Special>, public IColor {
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     bool CanMatch() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool HasSingleTouchActivation() const override { return true; }
     HitResult Hit(IPlayGameController&, Tile&, HitType hitType, Ability*) override {
         if (hitType == HitType::CHAIN_MERGE || GetMatchState() != MatchState::READY) return HitResult::NONE;

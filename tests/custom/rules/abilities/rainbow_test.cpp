@@ -67,9 +67,8 @@ std::unique_ptr<play_test::GameBoard> ConvertBoard(IPlayGameView* view, EntityIn
 // A lock that keeps the piece under it from matching.
 class MatchLock final : public test::TestLock {
   public:
-    MatchLock() : TestLock(1) {}
+    MatchLock() : TestLock(1) { rules_.preventMatch = true; }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
-    bool PreventMatch() const override { return true; }
 };
 
 int PiecesOf(IPlayGameController& controller, ColorIndex color) {

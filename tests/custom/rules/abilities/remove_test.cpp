@@ -15,14 +15,10 @@ using namespace kestrova;
 
 class Chain final : public test::PlainEntity<Chain> {
   public:
-    explicit Chain(bool preventsMatch = false)
-        : PlainEntity(EntityIndex::CHAIN_OBSTACLE_PIECE), preventsMatch_(preventsMatch) {
+    explicit Chain(bool preventsMatch = false) : PlainEntity(EntityIndex::CHAIN_OBSTACLE_PIECE) {
         layer_ = Layer::PIECE;
+        rules_.preventMatch = preventsMatch;
     }
-    bool PreventMatch() const override { return preventsMatch_; }
-
-  private:
-    bool preventsMatch_;
 };
 
 TEST(RemoveSameAdjacentPiece, TakesOnlyStillUnblockedNeighboursOfTheSameKindUpDownLeftRight) {

@@ -120,9 +120,11 @@ TEST(Shapes, EachSpecialAndEachMergeOfTwoClearsItsShapeOnceForOneMove) {
 // A fixed cell that takes every hit that reaches it and counts them.
 class HitCounter : public test::PlainEntity<HitCounter> {
   public:
-    HitCounter() : PlainEntity(EntityIndex::FIXED_BLOCKER_PIECE) { layer_ = Layer::PIECE; }
+    HitCounter() : PlainEntity(EntityIndex::FIXED_BLOCKER_PIECE) {
+        rules_.canPlacePiece = false;
+        layer_ = Layer::PIECE;
+    }
     bool CanMove() const override { return false; }
-    bool CanPlacePiece() const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {
         ++hits;
         return {true, false, true};

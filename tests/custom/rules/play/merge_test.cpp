@@ -102,8 +102,10 @@ TEST(ChainMerge, TheListingNamesSingleTouchThenMergeThenMatchForEachTile) {
 // Lies under a piece and writes down what stood on its tile when a chain hit it.
 class ChainWitness : public test::PlainEntity<ChainWitness> {
   public:
-    ChainWitness() : PlainEntity(EntityIndex::DUMMY) { layer_ = Layer::PANEL; }
-    bool CanDestroy() const override { return false; }
+    ChainWitness() : PlainEntity(EntityIndex::DUMMY) {
+        rules_.canDestroy = false;
+        layer_ = Layer::PANEL;
+    }
     HitResult Hit(IPlayGameController&, Tile& tile, HitType hitType, Ability*) override {
         if (hitType == HitType::CHAIN_MERGE)
             piecesSeen.push_back(tile.Piece() ? tile.Piece()->Index() : EntityIndex::NONE);

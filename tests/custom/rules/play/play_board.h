@@ -21,9 +21,11 @@ using namespace kestrova;
 // A line, bomb or rainbow piece of no colour: fires alone, ignores the chain's hits.
 class TestSpecial : public test::PlainEntity<TestSpecial> {
   public:
-    explicit TestSpecial(EntityIndex index) : PlainEntity(index) { layer_ = Layer::PIECE; }
+    explicit TestSpecial(EntityIndex index) : PlainEntity(index) {
+        rules_.canPlacePiece = false;
+        layer_ = Layer::PIECE;
+    }
     bool CanMatch() const override { return true; }
-    bool CanPlacePiece() const override { return false; }
     bool HasSingleTouchActivation() const override { return true; }
     ColorIndex GetColor() const override { return ColorIndex::NO_COLOR; }
     HitResult Hit(IPlayGameController&, Tile&, HitType hitType, Ability*) override {
