@@ -40,6 +40,19 @@ bool MergeCondition::CanMerge(EntityIndex a, EntityIndex b) const {
     return (a == entityIndex1 && b == entityIndex2) || (a == entityIndex2 && b == entityIndex1);
 }
 
+MergeKinds::MergeKinds(IPlayGameController& controller) {
+    for (const auto& row : controller.Initializer().MergeConditions()) {
+        if (!row) continue;
+        for (EntityIndex index : {row->entityIndex1, row->entityIndex2}) {
+            if (Contains(index)) continue;
+            if (const int at = ToInt(index); at >= 0 && at < kBits)
+                low_ |= std::uint64_t{1} << at;
+            else
+                others_.push_back(index);
+        }
+    }
+}
+
 Tile* MergeCondition::GetTileByEntityIndex(EntityIndex index, const TileList& tiles) {
     for (const auto& tile : tiles)
         if (tile && tile->HasEntity(index)) return tile.Get();

@@ -3,7 +3,10 @@
 // matching. A row is never executed itself; Generate copies it for two tiles, and the copy, which
 // owns its own clone of the effect, is the interaction the play state executes.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/interaction.h"
@@ -59,6 +62,25 @@ class MergeCondition : public IInteraction {
 
   private:
     TileList inputTiles;
+};
+
+// The kinds that some row of a board's merge table names: a piece of any other kind merges with
+// nothing. Read from the table when made, so a search over the board makes one and asks it of
+// every tile instead of walking the table for each.
+class MergeKinds {
+  public:
+    explicit MergeKinds(IPlayGameController& controller);
+
+    bool Contains(EntityIndex index) const {
+        const int at = ToInt(index);
+        if (at >= 0 && at < kBits) return ((low_ >> at) & 1u) != 0;
+        return std::find(others_.begin(), others_.end(), index) != others_.end();
+    }
+
+  private:
+    static constexpr int kBits = 64;
+    std::uint64_t low_ = 0;            // the kinds numbered below kBits, as bits (the special pieces)
+    std::vector<EntityIndex> others_;  // the rest, each once
 };
 
 }  // namespace kestrova

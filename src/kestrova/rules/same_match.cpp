@@ -130,22 +130,22 @@ MergeChoice AdjacentMergeInteractionStrategy::GetMergeCondition(IPlayGameControl
 }
 
 MergeChoice ChainMergeInteractionStrategy::GetMergeCondition(IPlayGameController& controller, Tile& tapped) {
-    const auto& rows = controller.Initializer().MergeConditions();
-    auto mergeable = [&rows](EntityIndex index) {
-        for (const auto& row : rows)
-            if (const MergeCondition* r = row.Get();
-                r && (r->entityIndex1 == index || r->entityIndex2 == index))
-                return true;
-        return false;
-    };
+    return GetMergeCondition(controller, tapped, MergeKinds(controller));
+}
+
+MergeChoice ChainMergeInteractionStrategy::MergeChain(IPlayGameController& controller, Tile& tapped,
+                                                      const MergeKinds& kinds) {
     auto joins = [&](const Tile* tile, const TileLinks& chain) {
         const Entity* piece = tile ? tile->Piece() : nullptr;
-        return piece && mergeable(piece->Index()) && !tile->HasPreventMatchOrMoveEntity() &&
+        return piece && kinds.Contains(piece->Index()) && !tile->HasPreventMatchOrMoveEntity() &&
                std::find(chain.begin(), chain.end(), tile) == chain.end();
     };
-    // Most taps and most tiles of a move search hold a plain piece: no chain, nothing to build.
+    // Most special pieces have no mergeable neighbour: no chain, nothing to build.
     TileLinks chain;
     if (!joins(&tapped, chain)) return {};
+    if (std::none_of(tapped.AdjacentTiles().begin(), tapped.AdjacentTiles().end(),
+                     [&](const Tile* next) { return joins(next, chain); }))
+        return {};
     // Depth first: up, down and left of each added tile before moving on to its right.
     std::vector<Tile*> pending{&tapped};
     while (!pending.empty()) {

@@ -10,6 +10,7 @@
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/model/after_match_step.h"
 #include "kestrova/rules/match_conditions.h"
+#include "kestrova/rules/merge_condition.h"
 #include "kestrova/rules/play_game_state.h"
 
 namespace kestrova {
@@ -53,6 +54,17 @@ class AdjacentMergeInteractionStrategy : public SameMatchInteractionStrategy {
 class ChainMergeInteractionStrategy : public SameMatchInteractionStrategy {
   public:
     MergeChoice GetMergeCondition(IPlayGameController& controller, Tile& tile) override;
+    // The same, with the board's merge kinds read once for a search over many tiles. Most tiles of
+    // such a search hold a piece of a kind that merges with nothing, which is answered here.
+    MergeChoice GetMergeCondition(IPlayGameController& controller, Tile& tile, const MergeKinds& kinds) {
+        const Entity* piece = tile.Piece();
+        if (!piece || !kinds.Contains(piece->Index())) return {};
+        return MergeChain(controller, tile, kinds);
+    }
+
+  private:
+    // The merge of the chain of mergeable pieces around the tile, whose piece is of a merge kind.
+    MergeChoice MergeChain(IPlayGameController& controller, Tile& tapped, const MergeKinds& kinds);
 };
 
 // The group rule. `connectedCount` is the size of the last group accepted; a game's subclass picks

@@ -117,12 +117,13 @@ host::Ref<IInteraction> CustomChainMergeInteractionStrategy::CreateMatchData(IPl
 InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(
     IPlayGameController& controller, std::optional<BoardArea> boardArea) {
     InteractionList found;
+    const MergeKinds kinds(controller);
     for (const auto& tile : TileList(controller.Tiles())) {
         if (!tile) continue;
         if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
         if (!tile->CanMatch()) continue;
         if (tile->CanSingleTouchActivation()) found.push_back(SingleTouchInteraction::Get(controller, *tile));
-        if (MergeChoice merge = GetMergeCondition(controller, *tile); merge.condition)
+        if (MergeChoice merge = GetMergeCondition(controller, *tile, kinds); merge.condition)
             found.push_back(merge.condition);
         auto data = InteractionHelper::CreateMatchData(controller, *tile, false);
         if (!data) continue;
@@ -151,13 +152,14 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
         standsRegrouped = ReadsAsRegrouped(controller);
     }
     bool found = false;
+    const MergeKinds kinds(controller);
     for (const auto& link : controller.Tiles()) {
         if (!link) continue;
         Tile* tile = link.Get();  // checked once: this walk runs after every move
         if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
         if (!tile->CanMatch()) continue;
         if (!found && tile->CanSingleTouchActivation()) found = true;
-        if (GetMergeCondition(controller, *tile).condition) found = true;
+        if (GetMergeCondition(controller, *tile, kinds).condition) found = true;
         if (!isWalked(*tile))
             if (const ColorGroup* group = Rewalk(*tile, standsRegrouped))
                 for (const Tile* member : group->tiles)
