@@ -645,6 +645,38 @@ TEST_F(SeasonPassTest, TheTutorialLeadsFromTheButtonThroughTheFirstRewardAndTheG
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
+TEST_F(SeasonPassTest, ATutorialStartedAgainAfterItsRewardWasClaimedGoesOnToTheKeys) {
+    // The game went away between the tutorial's first reward and its end: the next start shows
+    // the tutorial again, with that reward claimed already.
+    Start(24, false, false);
+    game::PlayerInfo::SetHighestClearedLevelIndex(25);
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+    const std::string tutorial = "PopupParent/SeasonPassTutorialPopup/";
+    auto atStep = [&](int step) {
+        return FramesUntil(
+                   [&] {
+                       return Shown(tutorial + "Hand") && Text(tutorial + "Root/Panel/Text") ==
+                                                              game::SeasonPassTutorialPopup::Message(step);
+                   },
+                   15) &&
+               Unlocked();
+    };
+    ASSERT_TRUE(atStep(1)) << TopPopup();
+    Data().SetReceived(0, false);
+    Data().Save();
+    ASSERT_FALSE(game::HeartManager::Instance().IsBonusMaxHeart());
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(WaitForPopup(kPopup)) << TopPopup();
+    ASSERT_TRUE(atStep(3)) << "no reward is left to point at";
+    EXPECT_FALSE(game::HeartManager::Instance().IsBonusMaxHeart()) << "the reward is not granted again";
+    ASSERT_TRUE(Tap(tutorial + "Header"));
+    ASSERT_TRUE(WaitForPopup(game::HowToPlaySeasonPassPopup::kName)) << TopPopup();
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
 TEST_F(SeasonPassTest, APopupGoneMidUnlockGivesTheScreenBack) {
     Start(24, false);
     game::PlayerInfo::SetHighestClearedLevelIndex(25);

@@ -163,6 +163,11 @@ host::Task<> SeasonPassTutorialPopup::Step2() {
     foundation::Debugger::Assert(holder != nullptr,
                                  "SeasonPassTutorialPopup :: Step2 : seasonPassFreeRewardHolder is null");
     if (!holder || !holder->claimButton) co_return End();
+    if (!holder->IsClaimable()) {
+        // Claimed in a start that ended before the tutorial did: nothing is left to point at.
+        tasks_.Start(Step3());
+        co_return;
+    }
     SetTableEnabled(false);
     SetDescription(2);
     Lift(holder->GetNode());
