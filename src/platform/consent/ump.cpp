@@ -253,8 +253,10 @@ void ConsentForm::Answer(std::optional<bool> consented) {
 
 void ConsentForm::OnDestroy() {
     answered_ = true;
-    if (std::exchange(takesBackKey_, false))
-        foundation::EscapeButtonHandler::Instance().RemoveListener(*this);
+    // Also on the app's way out, when the back key's service may have gone before the scenes.
+    if (std::exchange(takesBackKey_, false) && host::App::Exists())
+        if (auto* escape = host::App::Get().FindService<foundation::EscapeButtonHandler>())
+            escape->RemoveListener(*this);
 }
 
 // ---- shared by the consent screens

@@ -177,6 +177,13 @@ TEST_F(SettingPopupTest, TheFormFromTheSettingsIsLeftByARefusalOrTheBackKey) {
     Driver().Back();
     EXPECT_TRUE(FramesUntil([&] { return !ui::PopupManager::Instance().CurrentPopup(); }, 5));
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+
+    // A quit with the form up takes it down with the rest.
+    Open();
+    ASSERT_TRUE(TapPopup("SettingPopup/Root/Foot/ChangeConsent"));
+    ASSERT_TRUE(Driver().WaitFor("ConsentForm/Root/Consent")) << Driver().Error();
+    Relaunch();
+    EXPECT_EQ(Driver().Find("ConsentForm"), nullptr);
 }
 
 }  // namespace
