@@ -4,8 +4,14 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "custom/rules/config/game_initializer.h"
+#include "kestrova/entities/blockers/mission_blockers.h"
+#include "kestrova/entities/floor/modifiers.h"
+#include "kestrova/entities/floor/paths.h"
+#include "kestrova/entities/rect/boss_piece.h"
+#include "kestrova/entities/rect/colour_collectors.h"
 
 namespace {
 
@@ -153,6 +159,22 @@ TEST(EntityCatalogue, EveryKindSetsItsFixedAnswersOnce) {
         // A clone answers as its prototype.
         EXPECT_TRUE(prototype->Clone()->Rules() == prototype->Rules());
     }
+}
+
+// The engine's kinds that the game's catalogue leaves out.
+TEST(EntityCatalogue, KindsOfOtherGamesSetTheirFixedAnswersToo) {
+    const std::pair<host::Ref<Entity>, std::string> cases[] = {
+        {host::MakeRef<BossPiece>(ColorIndex::RANDOM, 2, 2),
+         "PreventMoveOnConveyor PreventMatch !CanPlacePiece NeverHidden PreventSpread"},
+        {host::MakeRef<MovingMolePiece>(), "PreventMatch !CanPlacePiece PreventShuffle"},
+        {host::MakeRef<CollectColorLock>(1, ColorIndex::RANDOM),
+         "PreventMove PreventMatch PreventSingleTouch !CanPlacePiece PreventShuffle "
+         "PreventPropagate NeverHidden PreventSpread PreventClimberChange"},
+        {host::MakeRef<BlankModifier>(), ""},
+        {host::MakeRef<ReverseGravityPanel>(), "!PreventSendSplashHit"},
+    };
+    for (const auto& [entity, expected] : cases)
+        EXPECT_EQ(FixedAnswers(*entity), expected) << ToInt(entity->Index());
 }
 
 }  // namespace
