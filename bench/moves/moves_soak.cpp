@@ -33,12 +33,13 @@ int main(int argc, char** argv) {
     custom::LoadRulesTables();  // as the game's start-up does
     int errors = 0;
     std::string lastError;
-    auto previous =
-        host::SetLogSink([&](host::LogLevel level, std::string_view category, std::string_view text) {
+    auto previous = host::SetLogSink(
+        [&](host::LogLevel level, std::string_view category, std::string_view text) {
             if (level < host::LogLevel::Error || level == host::LogLevel::Silent) return;
             ++errors;
             lastError = fmt::format("{}: {}", category, text);
-        });
+        },
+        host::LogLevel::Error);
     custom::CustomGameInitializer initializer;
     std::vector<int> numbers = levels_test::LevelNumbers();
     std::vector<std::string> levels;

@@ -1,5 +1,6 @@
 #include "host/core/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -16,6 +17,12 @@ std::mutex& SinkMutex() {
 LogSink& Sink() {
     static LogSink sink;
     return sink;
+}
+
+// The least level handed on, kept beside the sink so that asking needs no lock.
+std::atomic<LogLevel>& Lowest() {
+    static std::atomic<LogLevel> lowest{LogLevel::Info};
+    return lowest;
 }
 
 constexpr std::string_view LevelName(LogLevel level) {
@@ -40,12 +47,18 @@ constexpr std::string_view LevelName(LogLevel level) {
 
 }  // namespace
 
-LogSink SetLogSink(LogSink sink) {
+LogSink SetLogSink(LogSink sink, LogLevel lowest) {
     std::lock_guard lock(SinkMutex());
+    Lowest().store(sink ? lowest : LogLevel::Info, std::memory_order_relaxed);
     return std::exchange(Sink(), std::move(sink));
 }
 
+bool LogWanted(LogLevel level) noexcept {
+    return level >= Lowest().load(std::memory_order_relaxed);
+}
+
 void Log(LogLevel level, std::string_view category, std::string_view message) {
+    if (!LogWanted(level)) return;
     LogSink sink;
     {
         std::lock_guard lock(SinkMutex());
@@ -55,7 +68,7 @@ void Log(LogLevel level, std::string_view category, std::string_view message) {
         sink(level, category, message);
         return;
     }
-    if (level < LogLevel::Info) return;
+    if (level < LogLevel::Info) return;  // the sink went while this line was on its way
     fmt::print(stderr, "[{}] {}: {}\n", LevelName(level), category, message);
 }
 

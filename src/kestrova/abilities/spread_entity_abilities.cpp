@@ -140,8 +140,7 @@ host::Task<> AbstractSpreadEntityAbility::CreateSpreadEntities(IPlayGameControll
     TileList destinations = SearchDestination(controller, pieceCount, targets);
     if (destinations.empty()) co_return;
     pieceCount -= static_cast<int>(destinations.size());
-    host::Log(host::LogLevel::Verbose, kSpreadLog,
-              fmt::format("CreateSpreadEntities: {}: remain: {}", destinations.size(), pieceCount));
+    host::LogVerbose(kSpreadLog, "CreateSpreadEntities: {}: remain: {}", destinations.size(), pieceCount);
     IPlayGameView* view = controller.View();
     if (!view) {
         for (const auto& tile : destinations)
@@ -184,8 +183,7 @@ host::Task<> AbstractSpreadEntityAbility::Run(IPlayGameController& controller, T
         for (auto& batch : batches)
             co_await batch;
     } catch (const std::exception& error) {
-        host::Log(host::LogLevel::Verbose, kSpreadLog,
-                  fmt::format("SpreadPieceAbility.Run: Exception : {}", error.what()));
+        host::LogVerbose(kSpreadLog, "SpreadPieceAbility.Run: Exception : {}", error.what());
     }
 }
 
@@ -211,8 +209,7 @@ host::Task<> AbstractSpreadPieceAbility::CreateSpreadEntities(IPlayGameControlle
     TileList destinations = SearchDestination(controller, pieceCount, targets);
     if (destinations.empty()) return host::Task<>::Done();
     pieceCount -= static_cast<int>(destinations.size());
-    host::Log(host::LogLevel::Verbose, kSpreadLog,
-              fmt::format("CreateSpreadEntities: {}: remain: {}", destinations.size(), pieceCount));
+    host::LogVerbose(kSpreadLog, "CreateSpreadEntities: {}: remain: {}", destinations.size(), pieceCount);
     return DeliverPieces(host::Ref<AbstractSpreadPieceAbility>(this),
                          host::Ref<IPlayGameController>(&controller), std::move(targets),
                          std::move(destinations));

@@ -12,8 +12,10 @@ namespace kestrova {
 
 namespace {
 
-void Trace(const std::string& line) {
-    host::Log(host::LogLevel::Verbose, "kestrova", line);
+// The after-play pass's trace, formatted only when some sink takes verbose lines.
+template <class... Args>
+void Trace(fmt::format_string<Args...> format, Args&&... args) {
+    host::LogVerbose("kestrova", format, std::forward<Args>(args)...);
 }
 
 // The frame loop's wall clock: it advances with the frames, so a headless board stepping a virtual
@@ -92,10 +94,10 @@ host::Task<> AfterPlayGameState::ActivateStep(IPlayGameController& controller, s
         for (std::size_t index = 0; index < steps.size(); ++index) {
             const double elapsed = clock() - start;
             if (elapsed > static_cast<double>(kFrameBudget)) {
-                Trace(fmt::format("AfterPlayGameState.ActivateStep Too Long: {}", elapsed));
+                Trace("AfterPlayGameState.ActivateStep Too Long: {}", elapsed);
                 co_await host::NextFrame(token);
                 if (token.IsCancellationRequested()) co_return;
-                Trace(fmt::format("AfterPlayGameState.ActivateStep Restart: {}", clock() - start));
+                Trace("AfterPlayGameState.ActivateStep Restart: {}", clock() - start);
                 start = clock();
             }
             const host::Ref<AfterMatchStep> step = steps[index];
@@ -117,8 +119,8 @@ host::Task<> AfterPlayGameState::ActivateStep(IPlayGameController& controller, s
             co_await host::WaitUntil([this] { return !stepPaused; }, token);
             if (token.IsCancellationRequested()) co_return;
         }
-        Trace(fmt::format("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start,
-                          controller.CurrentStates().size()));
+        Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start,
+              controller.CurrentStates().size());
         if (pass == own) pass.reset();
         controller.PopState(nullptr);
     } catch (const host::Cancelled&) {

@@ -102,8 +102,9 @@ void ReadyGameState::ShowCombo(IPlayGameController& controller, int combo) {
 }
 
 void ReadyGameState::SendStartNewTurn(IPlayGameController& controller) {
-    for (auto* listener : controller.SubjectManager().GetSubject<IPlayGameStartNewTurnEvent>())
-        listener->OnStartNewTurn(controller);
+    // Walks the subscribers in place: none of them subscribes or leaves as a turn starts.
+    controller.SubjectManager().Notify<IPlayGameStartNewTurnEvent>(
+        [&controller](IPlayGameStartNewTurnEvent& listener) { listener.OnStartNewTurn(controller); });
 }
 
 namespace {

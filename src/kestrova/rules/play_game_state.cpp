@@ -187,14 +187,15 @@ void PlayGameState::HandleUserInput(IPlayGameController& controller, const TileL
 host::Task<> PlayGameState::Interact(IPlayGameController& controller, TileList tiles) {
     auto interactions = co_await controller.Interact(tiles);
     if (interactions.empty()) co_return;
-    std::string names;
-    for (const auto& interaction : interactions) {
-        if (!names.empty()) names += ",";
-        names += InteractionHelper::ToText(interaction.Get());
+    if (host::LogWanted(host::LogLevel::Verbose)) {
+        std::string names;
+        for (const auto& interaction : interactions) {
+            if (!names.empty()) names += ",";
+            names += InteractionHelper::ToText(interaction.Get());
+        }
+        host::LogVerbose("kestrova", "Interact: {}, {}",
+                         tiles.empty() || !tiles[0] ? "null" : tiles[0]->ToString(), names);
     }
-    host::Log(
-        host::LogLevel::Verbose, "kestrova",
-        fmt::format("Interact: {}, {}", tiles.empty() || !tiles[0] ? "null" : tiles[0]->ToString(), names));
     ExecuteInteractionInfos(controller, interactions);
 }
 

@@ -74,8 +74,7 @@ host::Task<> RunWaves(host::Ref<AbstractSpreadEntityAbility> ability, IPlayGameC
             co_return;
         }
     } catch (const std::exception& error) {
-        host::Log(host::LogLevel::Verbose, kLog,
-                  fmt::format("SpreadPieceAbility.Run: Exception : {}", error.what()));
+        host::LogVerbose(kLog, "SpreadPieceAbility.Run: Exception : {}", error.what());
     }
     // The waves under way land on the board's own.
     for (auto& wave : waves)
@@ -170,8 +169,7 @@ host::Task<> CustomSpreadPieceNearbyAbility::CreateSpreadEntities(IPlayGameContr
     TileList tiles = SearchDestination(controller, pieceCount, targets);
     if (tiles.empty()) co_return;
     pieceCount -= static_cast<int>(tiles.size());
-    host::Log(host::LogLevel::Verbose, kLog,
-              fmt::format("CreateSpreadEntities: {}: remain: {}", tiles.size(), pieceCount));
+    host::LogVerbose(kLog, "CreateSpreadEntities: {}: remain: {}", tiles.size(), pieceCount);
     auto wave = host::MakeRef<SpreadWave>(createEntity, tiles);
     if (IPlayGameView* view = controller.View())
         co_await view->OnPrepareAbility(*this, targets, tiles, [](Tile&) {});

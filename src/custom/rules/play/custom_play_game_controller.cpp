@@ -72,6 +72,7 @@ CustomPlayGameController::CustomPlayGameController(const CustomPlayGameControlle
       PlayGameController(other),
       bonusCoin(other.bonusCoin),
       needCalculateGameDifficulty(other.needCalculateGameDifficulty),
+      playServices_(other.playServices_),
       simulation_(true),
       clock_(std::make_unique<host::Scheduler>()) {
     // The end of a simulated game is no end of the played one.
@@ -140,36 +141,35 @@ host::Task<> CustomPlayGameController::SendDestroyEntity(Tile& tile, Entity& ent
     if (ignoreMission || top == GameStateIndex::BONUS || top == GameStateIndex::SUCCESS) {
         if (top == GameStateIndex::BONUS) OnDestroyBonusPiece(tile, entity);
     } else if (entity.Has(EntityTrait::NormalPiece) && !simulation_) {
-        if (auto* services = FindPlayServices(); services && services->collectBlock)
-            services->collectBlock->CheckAchieveQuest(entity.GetColor(), 1);
+        if (playServices_ && playServices_->collectBlock)
+            playServices_->collectBlock->CheckAchieveQuest(entity.GetColor(), 1);
     } else if (!simulation_) {
         CountSpecialPiece(entity);
     }
     return PlayGameController::SendDestroyEntity(tile, entity, ignoreMission, ignoreEffect, hitType);
 }
 
-void CustomPlayGameController::CountSpecialPiece(const Entity& entity) {
-    auto* services = FindPlayServices();
-    if (!services || !services->dailyMission) return;
+void CustomPlayGameController::CountSpecialPiece(const Entity& entity) const {
+    if (!playServices_ || !playServices_->dailyMission) return;
     if (dynamic_cast<const kestrova::LinePiece*>(&entity))
-        services->dailyMission->CountSpecialPiece(SpecialPieceKind::Rocket);
+        playServices_->dailyMission->CountSpecialPiece(SpecialPieceKind::Rocket);
     else if (dynamic_cast<const kestrova::BombPiece*>(&entity))
-        services->dailyMission->CountSpecialPiece(SpecialPieceKind::Bomb);
+        playServices_->dailyMission->CountSpecialPiece(SpecialPieceKind::Bomb);
     else if (dynamic_cast<const kestrova::ColoredRainbowPiece*>(&entity))
-        services->dailyMission->CountSpecialPiece(SpecialPieceKind::Rainbow);
+        playServices_->dailyMission->CountSpecialPiece(SpecialPieceKind::Rainbow);
 }
 
 void CustomPlayGameController::CountRainbowPair() {
     if (simulation_) return;
-    if (auto* services = FindPlayServices(); services && services->dailyMission)
-        services->dailyMission->CountSpecialPiece(SpecialPieceKind::RainbowPair);
+    if (playServices_ && playServices_->dailyMission)
+        playServices_->dailyMission->CountSpecialPiece(SpecialPieceKind::RainbowPair);
 }
 
 void CustomPlayGameController::CalculateDynamicDifficultyInternal() {
     DynamicDifficulty difficulty = DynamicDifficulty::NORMAL;
     if (needCalculateGameDifficulty) {
-        if (auto* services = FindPlayServices(); services && services->levelRecord)
-            difficulty = services->levelRecord->GetDynamicDifficulty(*this);
+        if (playServices_ && playServices_->levelRecord)
+            difficulty = playServices_->levelRecord->GetDynamicDifficulty(*this);
     }
     SetCurrentDynamicDifficulty(difficulty);
     if (auto* normal = GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE))
@@ -225,8 +225,9 @@ InputLockHold::~InputLockHold() {
 
 int CustomPlayGameController::BasedBonusCoin() const {
     Difficulty difficulty = Difficulty::NORMAL;
-    if (auto* services = FindPlayServices(); services && services->levelRecord)
-        difficulty = services->levelRecord->GetLevelDifficulty(services->levelRecord->LevelIndex() + 1);
+    if (playServices_ && playServices_->levelRecord)
+        difficulty =
+            playServices_->levelRecord->GetLevelDifficulty(playServices_->levelRecord->LevelIndex() + 1);
     switch (difficulty) {
         case Difficulty::HARD:
             return 100;
@@ -276,9 +277,9 @@ void CustomPlayGameController::OnEndBonusTime() {
     total += bonusCoin + AllowedMove() * bonusCoinPerMove;
     bonusCoin = total;
     if (!simulation_) {
-        if (auto* services = FindPlayServices(); services && services->coinRewards) {
-            services->coinRewards->AddCoinJar(total);
-            services->coinRewards->GainCoins(total, "mainscene");
+        if (playServices_ && playServices_->coinRewards) {
+            playServices_->coinRewards->AddCoinJar(total);
+            playServices_->coinRewards->GainCoins(total, "mainscene");
         }
     }
     if (auto* view = CustomView()) view->OnEndBonusTime(total);

@@ -103,7 +103,7 @@ class CustomPlayGameController : public PlayGameController {
 
   private:
     // A rocket, bomb or rainbow set off, for the daily quest.
-    static void CountSpecialPiece(const Entity& entity);
+    void CountSpecialPiece(const Entity& entity) const;
 
     void Track(host::Task<> animation);
     CustomPlayGameState* PlayState();
@@ -119,6 +119,9 @@ class CustomPlayGameController : public PlayGameController {
     ClockScope UseClock() { return ClockScope(clock_.get()); }
 
     std::vector<host::Ref<Pending>> bonusTimeAnimation;
+    // The app's play services as the board is made (the app outlives its boards), so that a
+    // destroyed piece reports to the game without a lookup in the app; clones take the same.
+    PlayServices* playServices_ = FindPlayServices();
     bool simulation_ = false;
     std::unique_ptr<host::Scheduler> clock_;  // a headless board's; outlives the board's tasks
 };

@@ -41,9 +41,8 @@ host::Task<> CustomCheckFollowerStep::MoveNextTile(IPlayGameController& controll
         HitInfinite(nextTile, controller, HitType::NONE, nullptr, false, [board, target, walker, detached] {
             const EntityList taken = board->MoveEntities(*target, detached);
             for (const auto& entity : taken)
-                host::Log(host::LogLevel::Verbose, "custom",
-                          fmt::format("<color=red>detachedEntities: {}, {}, {}</color>", entity->ToString(),
-                                      target->ToString(), board->FrameCount()));
+                host::LogVerbose("custom", "<color=red>detachedEntities: {}, {}, {}</color>",
+                                 entity->ToString(), target->ToString(), board->FrameCount());
             walker->canMoveTemporary = false;
         });
         co_await controller.OnMoveEntitiesAsync(tile, nextTile, detached);

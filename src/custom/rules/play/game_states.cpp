@@ -17,8 +17,10 @@ namespace {
 
 constexpr const char* kCategory = "custom";
 
-void Trace(const std::string& line) {
-    host::Log(host::LogLevel::Verbose, kCategory, line);
+// The after-play job's trace, formatted only when some sink takes verbose lines.
+template <class... Args>
+void Trace(fmt::format_string<Args...> format, Args&&... args) {
+    host::LogVerbose(kCategory, format, std::forward<Args>(args)...);
 }
 
 bool IsLockedInput(IPlayGameController& controller) {
@@ -205,11 +207,11 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
         for (const auto& step : steps) {
             const double elapsed = clock() - start;
             if (elapsed > static_cast<double>(kFrameBudget)) {
-                Trace(fmt::format("AfterPlayGameState.ActivateStep Too Long: {}", elapsed));
+                Trace("AfterPlayGameState.ActivateStep Too Long: {}", elapsed);
                 co_await host::NextFrame(token);
                 if (token.IsCancellationRequested()) co_return;
                 start = clock();
-                Trace(fmt::format("AfterPlayGameState.ActivateStep Restart: {}", clock() - start));
+                Trace("AfterPlayGameState.ActivateStep Restart: {}", clock() - start);
             }
             StepResult result = StepResult::FINISHED;
             try {
@@ -229,8 +231,8 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
             // A step that ended the level itself (it pushed a state over this one) ends the job.
             if (controller.GetCurrentStateIndex() != GameStateIndex::AFTER_PLAY) co_return;
         }
-        Trace(fmt::format("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start,
-                          controller.CurrentStates().size()));
+        Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start,
+              controller.CurrentStates().size());
         if (job_ == own) job_.reset();
         controller.PopState(nullptr);
     } catch (const host::Cancelled&) {
@@ -284,7 +286,7 @@ host::Task<> CustomBonusTimeGameState::AfterCreateBooster(host::CancellationToke
     try {
         co_await host::Delay(0.1, host::TimeKind::Scaled, token);
     } catch (const host::Cancelled& cancelled) {
-        Trace(fmt::format("AfterCreateBooster Cancelled: {}", cancelled.what()));
+        Trace("AfterCreateBooster Cancelled: {}", cancelled.what());
     }
 }
 

@@ -50,9 +50,8 @@ void CreatorParameter::OnSerialize() {
 void CreatorParameter::OnDeserialize() {
     const auto before = creatorSelections.size();
     std::erase_if(creatorSelections, [](const CreatorSelectionParameter& s) { return !s.createdEntity; });
-    host::Log(host::LogLevel::Verbose, "kestrova",
-              fmt::format("CreatorParameter.OnDeserialize: Remove null entity: {}",
-                          before - creatorSelections.size()));
+    host::LogVerbose("kestrova", "CreatorParameter.OnDeserialize: Remove null entity: {}",
+                     before - creatorSelections.size());
     for (auto& selection : creatorSelections)
         selection.OnDeserialize();
 }
