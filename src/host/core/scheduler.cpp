@@ -18,8 +18,8 @@ Scheduler::~Scheduler() {
     for (auto& timers : timers_)
         for (auto& [key, waiter] : timers)
             waiter->scheduler = nullptr;
-    for (auto& [id, waiter] : frames_)
-        waiter->scheduler = nullptr;
+    for (const FrameWait& wait : frames_)
+        if (wait.waiter) wait.waiter->scheduler = nullptr;
     for (auto& [id, condition] : conditions_)
         condition.waiter->scheduler = nullptr;
     for (Running* running = running_; running; running = running->outer)
@@ -69,13 +69,26 @@ void Scheduler::RemoveTimer(TimeKind kind, Key key) noexcept {
     timers_[static_cast<int>(kind)].erase(key);
 }
 
+std::size_t Scheduler::WaiterCount() const noexcept {
+    const auto frames =
+        std::count_if(frames_.begin(), frames_.end(), [](const FrameWait& wait) { return wait.waiter; });
+    return timers_[0].size() + timers_[1].size() + timers_[2].size() + static_cast<std::size_t>(frames) +
+           conditions_.size();
+}
+
 std::uint64_t Scheduler::AddFrameWaiter(Waiter* waiter) {
     const auto id = ++nextId_;
-    frames_.emplace(id, waiter);
+    frames_.push_back({id, waiter});
     return id;
 }
 void Scheduler::RemoveFrameWaiter(std::uint64_t id) noexcept {
-    frames_.erase(id);
+    const auto it = std::lower_bound(frames_.begin(), frames_.end(), id,
+                                     [](const FrameWait& wait, std::uint64_t key) { return wait.id < key; });
+    if (it == frames_.end() || it->id != id) return;
+    if (walkingFrames_ > 0)
+        it->waiter = nullptr;
+    else
+        frames_.erase(it);
 }
 
 std::uint64_t Scheduler::AddCondition(std::function<bool()> condition, Waiter* waiter) {
@@ -131,11 +144,14 @@ void Scheduler::Resume() {
     // coroutine gets a later id and waits for the next tick.
     const std::uint64_t barrier = barrier_;
 
-    while (!frames_.empty() && frames_.begin()->first <= barrier) {
-        auto it = frames_.begin();
-        Waiter* waiter = it->second;
-        frames_.erase(it);
-        if (!ResumeWaiter(waiter, running)) return;
+    {
+        // Indexed, not iterated: a resumed coroutine may start a wait, which grows the list.
+        ++walkingFrames_;
+        for (std::size_t i = 0; i < frames_.size() && frames_[i].id <= barrier; ++i) {
+            Waiter* waiter = std::exchange(frames_[i].waiter, nullptr);
+            if (waiter && !ResumeWaiter(waiter, running)) return;
+        }
+        if (--walkingFrames_ == 0) std::erase_if(frames_, [](const FrameWait& wait) { return !wait.waiter; });
     }
     for (int kind = 0; kind < 3; ++kind) {
         const double now = time_.Now(static_cast<TimeKind>(kind));
@@ -185,7 +201,10 @@ void Delay::await_suspend(std::coroutine_handle<> awaiting) {
     Scheduler& on = Scheduler::Current();
     key_ = on.AddTimer(kind_, on.Time().Now(kind_) + std::max(0.0, seconds_), this);
     scheduler = &on;
-    ArmCancel([this] { scheduler->RemoveTimer(kind_, key_); });
+    ArmCancel([](WaitBase& wait) {
+        auto& self = static_cast<Delay&>(wait);
+        self.scheduler->RemoveTimer(self.kind_, self.key_);
+    });
 }
 void Delay::await_resume() {
     scheduler = nullptr;
@@ -197,7 +216,10 @@ void NextFrame::await_suspend(std::coroutine_handle<> awaiting) {
     Scheduler& on = Scheduler::Current();
     id_ = on.AddFrameWaiter(this);
     scheduler = &on;
-    ArmCancel([this] { scheduler->RemoveFrameWaiter(id_); });
+    ArmCancel([](WaitBase& wait) {
+        auto& self = static_cast<NextFrame&>(wait);
+        self.scheduler->RemoveFrameWaiter(self.id_);
+    });
 }
 void NextFrame::await_resume() {
     scheduler = nullptr;
@@ -209,7 +231,10 @@ void WaitUntil::await_suspend(std::coroutine_handle<> awaiting) {
     Scheduler& on = Scheduler::Current();
     id_ = on.AddCondition(condition_, this);
     scheduler = &on;
-    ArmCancel([this] { scheduler->RemoveCondition(id_); });
+    ArmCancel([](WaitBase& wait) {
+        auto& self = static_cast<WaitUntil&>(wait);
+        self.scheduler->RemoveCondition(self.id_);
+    });
 }
 void WaitUntil::await_resume() {
     scheduler = nullptr;

@@ -76,10 +76,7 @@ class Scheduler {
     // Queues `work` for the next Tick; safe from any thread.
     void Post(std::function<void()> work);
 
-    std::size_t WaiterCount() const noexcept {
-        return timers_[0].size() + timers_[1].size() + timers_[2].size() + frames_.size() +
-               conditions_.size();
-    }
+    std::size_t WaiterCount() const noexcept;
 
     // Waiter registration, used by the awaiters below.
     using Key = std::pair<double, std::uint64_t>;
@@ -118,12 +115,20 @@ class Scheduler {
         std::shared_ptr<std::function<bool()>> condition;
         Waiter* waiter;
     };
+    // A frame wait, kept in the order of its id (ids only grow, so a new wait goes last). While
+    // Resume walks the list a finished or removed wait only loses its waiter; the walk that ends
+    // last takes those places out.
+    struct FrameWait {
+        std::uint64_t id;
+        Waiter* waiter;
+    };
     FrameTime time_;
     double maximumDelta_ = 1.0 / 3.0;
     std::uint64_t nextId_ = 0;
     std::uint64_t barrier_ = 0;
     std::map<Key, Waiter*> timers_[3];
-    std::map<std::uint64_t, Waiter*> frames_;
+    std::vector<FrameWait> frames_;
+    int walkingFrames_ = 0;  // the Resume calls walking frames_
     std::map<std::uint64_t, Condition> conditions_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
@@ -136,11 +141,17 @@ struct WaitBase : Scheduler::Waiter {
     CancellationToken token;
     Subscription onCancel;
 
-    // `unregister` runs only while the wait is still armed on a live scheduler.
-    void ArmCancel(std::function<void()> unregister) {
-        onCancel = token.OnCancel([this, unregister = std::move(unregister)] {
+    // Takes the wait off its scheduler's list.
+    using Unregister = void (*)(WaitBase& wait);
+
+    // `unregister` runs only while the wait is still armed on a live scheduler. A token that can
+    // never fire needs nothing armed.
+    void ArmCancel(Unregister unregister) {
+        if (!token.CanBeCancelled()) return;
+        unregister_ = unregister;
+        onCancel = token.OnCancel([this] {
             cancelled = true;
-            if (scheduler) unregister();
+            if (scheduler) unregister_(*this);
             scheduler = nullptr;
             handle.resume();
         });
@@ -149,6 +160,9 @@ struct WaitBase : Scheduler::Waiter {
         onCancel.Reset();
         if (cancelled || token.IsCancellationRequested()) throw Cancelled();
     }
+
+  private:
+    Unregister unregister_ = nullptr;
 };
 }  // namespace detail
 

@@ -20,6 +20,8 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kHitCategory = "Kestrova";
+// A tile holds at most one entity a layer, and there are twenty layers.
+constexpr std::size_t kMostEntitiesOnATile = 20;
 
 // A tile's entities held for a walk whose reactions may take them off the tile. The few that a
 // tile holds need no allocation.
@@ -71,15 +73,14 @@ bool HitByLayer(Tile& tile, IPlayGameController& controller, HitType hitType, Ab
     return true;
 }
 
-// A default walk's records, held by the hit itself: a tile holds at most one entity a layer, and
-// there are twenty layers.
+// A default walk's records, held by the hit itself.
 class LayerHitRecords {
   public:
     void Add(HitRecord record) { records_.at(count_++) = std::move(record); }
     std::span<const HitRecord> View() const { return {records_.data(), count_}; }
 
   private:
-    std::array<HitRecord, 20> records_;
+    std::array<HitRecord, kMostEntitiesOnATile> records_;
     std::size_t count_ = 0;
 };
 
@@ -335,13 +336,16 @@ void ChangeEntity(Tile& tile, IPlayGameController& controller, Tile& target, Lay
 }
 
 void ValidateEntities(Tile& tile, IPlayGameController& controller) {
-    if (tile.entities.Validators().empty()) return;
-    const std::vector<IValidateEntity*> validators = tile.entities.Validators();
-    EntityList keep;  // a validation may take entities off the tile
-    for (const auto& entity : tile.entities)
-        keep.push_back(entity);
-    for (IValidateEntity* validator : validators)
-        validator->Validate(tile, controller);
+    const auto& current = tile.entities.Validators();
+    if (current.empty()) return;
+    // A validation may take entities off the tile: the validators asked are those it had, held
+    // with the rest of its entities until all have answered.
+    std::array<IValidateEntity*, kMostEntitiesOnATile> validators;
+    const std::size_t count = std::min(current.size(), validators.size());
+    std::copy_n(current.begin(), count, validators.begin());
+    const HeldEntities keep(tile.entities.List());
+    for (std::size_t i = 0; i < count; ++i)
+        validators[i]->Validate(tile, controller);
 }
 
 void OnBeforeDestroy(Tile& tile, IPlayGameController& controller) {

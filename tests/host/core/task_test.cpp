@@ -446,3 +446,41 @@ TEST_F(TaskTest, AWaitStartedByPostedWorkResumesAtALaterTick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frame waits that act on each other as they wake.
+struct FrameWaits : host::Counted {
+    std::vector<int> woke;
+    Task<> third, fourth;
+    host::CancellationSource source;
+
+    Task<> Wait(int id, host::CancellationToken token) {
+        co_await NextFrame(std::move(token));
+        woke.push_back(id);
+        if (id != 1) co_return;
+        third = Task<>();  // dropped while it waits later in this tick
+        source.Cancel();
+        fourth = Wait(4, {});
+    }
+};
+
+TEST_F(TaskTest, FrameWaitsWakeInOrderOnceEachAndOnlyThoseStartedBeforeTheTick) {
+    auto waits = host::MakeRef<FrameWaits>();
+    Task<> first = waits->Wait(1, {});
+    Task<> second = waits->Wait(2, {});
+    waits->third = waits->Wait(3, {});
+    Task<> cancelled = waits->Wait(5, waits->source.Token());
+    Frames(1);
+    // The first dropped the third and cancelled the fifth (which woke at once, with Cancelled);
+    // the fourth began during the tick.
+    EXPECT_EQ(waits->woke, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(cancelled.IsDone());
+    EXPECT_THROW(cancelled.Result(), host::Cancelled);
+    EXPECT_FALSE(waits->fourth.IsDone());
+    Frames(1);
+    EXPECT_EQ(waits->woke, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+}  // namespace
