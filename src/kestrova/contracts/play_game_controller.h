@@ -35,6 +35,9 @@ class IPlayGameController : public virtual IGameController {
     virtual GameStateIndex GetCurrentStateIndex() const = 0;
     // Top first.
     virtual std::vector<host::Ref<GameState>> CurrentStates() const = 0;
+    // What the stack holds, asked without a copy of it.
+    virtual std::size_t CurrentStateCount() const = 0;
+    virtual bool IsCurrentState(GameStateIndex index) const = 0;
     virtual void PopState(host::Ref<StateParam> param) = 0;
     virtual const std::vector<host::Ref<MatchCondition>>& MatchConditions() const = 0;
     virtual std::map<GameStateIndex, host::Ref<GameState>>& States() = 0;

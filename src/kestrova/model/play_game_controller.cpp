@@ -233,6 +233,12 @@ std::vector<host::Ref<GameState>> PlayGameController::CurrentStates() const {
     return {currentStates_.rbegin(), currentStates_.rend()};
 }
 
+bool PlayGameController::IsCurrentState(GameStateIndex index) const {
+    return std::any_of(
+        currentStates_.begin(), currentStates_.end(),
+        [index](const host::Ref<GameState>& state) { return state && state->Index() == index; });
+}
+
 void PlayGameController::Update() {
     if (view_) view_->BeforeGameUpdate();
     if (!currentStates_.empty()) {

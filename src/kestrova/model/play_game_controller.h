@@ -56,6 +56,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void ClearAllState() override;
     GameStateIndex GetCurrentStateIndex() const override;
     std::vector<host::Ref<GameState>> CurrentStates() const override;
+    std::size_t CurrentStateCount() const override { return currentStates_.size(); }
+    bool IsCurrentState(GameStateIndex index) const override;
     bool CanPlay() const override { return !currentStates_.empty(); }
     void Update() override;
 

@@ -119,8 +119,7 @@ host::Task<> AfterPlayGameState::ActivateStep(IPlayGameController& controller, s
             co_await host::WaitUntil([this] { return !stepPaused; }, token);
             if (token.IsCancellationRequested()) co_return;
         }
-        Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start,
-              controller.CurrentStates().size());
+        Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start, controller.CurrentStateCount());
         if (pass == own) pass.reset();
         controller.PopState(nullptr);
     } catch (const host::Cancelled&) {

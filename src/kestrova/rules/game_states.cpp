@@ -111,9 +111,7 @@ namespace {
 
 // The after-play pass has not yet popped: it is still on the stack, under whatever it pushed.
 bool AfterPlayPending(IPlayGameController& controller) {
-    for (const auto& state : controller.CurrentStates())
-        if (state && state->Index() == GameStateIndex::AFTER_PLAY) return true;
-    return false;
+    return controller.IsCurrentState(GameStateIndex::AFTER_PLAY);
 }
 
 }  // namespace

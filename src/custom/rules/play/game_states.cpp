@@ -231,8 +231,7 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
             // A step that ended the level itself (it pushed a state over this one) ends the job.
             if (controller.GetCurrentStateIndex() != GameStateIndex::AFTER_PLAY) co_return;
         }
-        Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start,
-              controller.CurrentStates().size());
+        Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start, controller.CurrentStateCount());
         if (job_ == own) job_.reset();
         controller.PopState(nullptr);
     } catch (const host::Cancelled&) {
