@@ -13,6 +13,9 @@ std::int32_t Scrolled(std::int32_t group, int scrollAmount) {
 }  // namespace
 
 bool GroupBlockerPiece::OnDestroyEntity(IPlayGameController&, Tile&, Tile&, Entity& destroyedEntity) {
+    // Every group blocker carries this index (its constructor sets it), so the other destroyed
+    // pieces of a move, which it hears of one by one, cost no cast.
+    if (destroyedEntity.Index() != EntityIndex::GROUP_BLOCKER_PIECE) return false;
     const auto* member = dynamic_cast<const GroupBlockerPiece*>(&destroyedEntity);
     return member && member->Group() == Group();
 }
