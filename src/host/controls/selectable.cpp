@@ -24,12 +24,18 @@ void Selectable::SetInteractable(bool value) {
     Refresh();
 }
 
-void Selectable::OnEnable() {
+void Selectable::CaptureGraphic() {
     if (!targetGraphic) targetGraphic = GetComponent<render::Renderable>();
-    if (auto* graphic = targetGraphic.Get(); graphic && !captured_) {
-        original_ = graphic->colour;
-        captured_ = true;
-    }
+    render::Renderable* graphic = targetGraphic.Get();
+    if (graphic == captured_.Get()) return;
+    if (render::Renderable* before = captured_.Get(); before && transition == Transition::ColourTint)
+        before->colour = original_;
+    captured_ = graphic ? Handle<render::Renderable>(graphic) : Handle<render::Renderable>();
+    if (graphic) original_ = graphic->colour;
+}
+
+void Selectable::OnEnable() {
+    CaptureGraphic();
     pressed_ = false;
     Refresh();
 }
@@ -37,7 +43,7 @@ void Selectable::OnEnable() {
 void Selectable::OnDisable() {
     pressed_ = false;
     // Leave the graphic as it was found, so that a reused control starts clean.
-    if (auto* graphic = targetGraphic.Get(); graphic && captured_ && transition == Transition::ColourTint)
+    if (auto* graphic = captured_.Get(); graphic && transition == Transition::ColourTint)
         graphic->colour = original_;
     state_ = SelectionState::Normal;
 }
@@ -60,7 +66,8 @@ void Selectable::Refresh() {
 
 void Selectable::ApplyState(SelectionState state) {
     if (transition != Transition::ColourTint) return;
-    auto* graphic = targetGraphic.Get();
+    CaptureGraphic();
+    auto* graphic = captured_.Get();
     if (!graphic) return;
     const render::Rgba tint = colours[static_cast<int>(state)];
     auto mix = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };

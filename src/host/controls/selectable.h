@@ -49,8 +49,12 @@ class Selectable : public Component, public input::IPointerDownHandler, public i
 
   private:
     SelectionState state_ = SelectionState::Normal;
+    // The graphic whose own colour is kept in `original_`. A target set after the control was
+    // enabled (a prefab binds its references once the nodes exist) is taken up at the next
+    // change of state, and the graphic taken before it gets its colour back.
+    void CaptureGraphic();
     render::Rgba original_{255, 255, 255, 255};
-    bool captured_ = false;
+    Handle<render::Renderable> captured_;
 };
 
 class Button : public Selectable, public input::IPointerClickHandler {

@@ -140,6 +140,7 @@ struct Item {
     bool breakAfter = false;  // a line may break after this item
     bool opening = false;     // an opening bracket or quote: no break after it
     bool closing = false;     // closing punctuation: no break before it
+    bool capital = false;     // a capital after a small letter: where a run-together name's next word begins
 };
 
 bool IsHangul(char32_t c) {
@@ -232,6 +233,9 @@ std::vector<Item> Shape(const FontSet& fonts, const std::vector<Span>& spans, fl
                 item.closing = IsClosingPunctuation(codepoint);
                 item.breakAfter =
                     !item.opening && (item.space || IsBreakingCodepoint(codepoint) || codepoint == U'-');
+                const std::size_t at = start + info[g].cluster;
+                item.capital = at > 0 && codepoint >= U'A' && codepoint <= U'Z' &&
+                               span.text[at - 1] >= U'a' && span.text[at - 1] <= U'z';
                 items.push_back(item);
             }
             start = end;
@@ -288,11 +292,18 @@ std::vector<Line> BreakLines(const std::vector<Item>& items, float maxWidth, boo
                 for (std::size_t j = line.first; j < i; ++j)
                     penX += items[j].advance;
             } else {
-                // A word longer than the line breaks where it must, yet not before closing
-                // punctuation or after an opening bracket while the line has room to give.
+                // A word longer than the line breaks before the last of its capitals that begins a
+                // run-together word ("ShowRenovation" "Tutorial"); without one, where it must, yet
+                // not before closing punctuation or after an opening bracket while the line has
+                // room to give.
                 std::size_t at = i;
-                while (at > line.first + 1 && (items[at].closing || items[at - 1].opening))
+                while (at > line.first + 1 && !items[at].capital)
                     --at;
+                if (!items[at].capital) {
+                    at = i;
+                    while (at > line.first + 1 && (items[at].closing || items[at - 1].opening))
+                        --at;
+                }
                 finish(at, at);
                 for (std::size_t j = at; j < i; ++j)
                     penX += items[j].advance;

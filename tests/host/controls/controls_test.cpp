@@ -58,6 +58,31 @@ TEST_F(ControlsTest, ButtonClicksTintsWhilePressedAndObeysItsGroup) {
     EXPECT_EQ(button.State(), SelectionState::Disabled);
 }
 
+// A prefab binds a button's target after the button was enabled on its own node's graphic: the
+// tint goes to the target, from the target's own colour, and the first graphic keeps its own.
+TEST_F(ControlsTest, AButtonTintsATargetSetAfterItWasEnabled) {
+    Node& node = Ui("Button", *canvas, {300, 120});
+    auto& hit = *node.GetComponent<host::render::UiImage>();
+    hit.colour = {0, 0, 0, 0};
+    Node& face = Ui("Face", node, {380, 160});
+    auto& shown = *face.GetComponent<host::render::UiImage>();
+    shown.colour = {200, 250, 100, 255};
+    auto& button = node.AddComponent<Button>();
+    button.targetGraphic = host::Handle<host::render::Renderable>(&shown);
+    Send(PlatformEvent::Type::PointerDown, {360, 640});
+    ASSERT_EQ(button.State(), SelectionState::Pressed);
+    EXPECT_LT(shown.colour.g, 250);
+    EXPECT_EQ(shown.colour.a, 255);
+    EXPECT_EQ(hit.colour.a, 0);
+    Send(PlatformEvent::Type::PointerUp, {360, 640});
+    EXPECT_EQ(shown.colour.r, 200);
+    EXPECT_EQ(shown.colour.g, 250);
+    EXPECT_EQ(shown.colour.a, 255);
+    node.SetActive(false);
+    EXPECT_EQ(shown.colour.g, 250);
+    EXPECT_EQ(hit.colour.a, 0);
+}
+
 TEST_F(ControlsTest, ToggleGroupKeepsOneOn) {
     Node& groupNode = Ui("Tabs", *canvas, {720, 100});
     auto& group = groupNode.AddComponent<ToggleGroup>();

@@ -166,6 +166,30 @@ TEST(TextLayout, HangulBreaksBetweenWordsAndKeepsBracketsWithTheirWord) {
     }
 }
 
+// A run-together name wider than the line breaks where its next capitalised word begins; other
+// words too long for the line still break where they must.
+TEST(TextLayout, ALongRunTogetherNameBreaksBeforeACapital) {
+    struct Case {
+        const char* text;
+        const char* fits;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"ShowRenovationTutorial", "ShowRenovationTu", {"ShowRenovation", "Tutorial"}},
+        {"SeasonPassFull", "SeasonPassF", {"SeasonPass", "Full"}},
+        {"Reset SeasonPass", "Reset Season", {"Reset", "SeasonPass"}},  // a space comes first
+        {"unlimitedhearts", "unlimited", {"unlimited", "hearts"}},
+    };
+    TextStyle style;
+    style.horizontal = host::text::HorizontalAlign::Left;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const float width = host::text::PreferredSize(Fonts(), c.fits, style).x + 0.5f;
+        const auto layout = LayoutText(Fonts(), c.text, style, {width, 0});
+        EXPECT_EQ(LinesOf(c.text, layout), c.lines);
+    }
+}
+
 TEST(GlyphAtlas, AFontLoadedAgainFindsItsGlyphsWhereTheyWere) {
     // As at each start of the app: fonts loaded, used and dropped, then loaded again.
     auto layOut = [] {
