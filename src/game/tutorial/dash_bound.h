@@ -9,6 +9,7 @@
 // (1.2 x, 1.2 y) in the node's space, so a node scaled to one tile per 1.2 units lays the line
 // over the board.
 
+#include <utility>
 #include <vector>
 
 #include "foundation/scene/mesh_tools.h"
@@ -39,5 +40,14 @@ class DashBound : public host::Component {
     foundation::Mesh mesh_;
     bool animating_ = false;
 };
+
+// The world rectangle [low, high] cut to stay `line` inside [areaLow, areaHigh], so that an
+// outline around a target at the screen's edge is drawn up to that edge rather than past it;
+// never turned inside out.
+inline std::pair<glm::vec2, glm::vec2> KeepInside(glm::vec2 low, glm::vec2 high, glm::vec2 areaLow,
+                                                  glm::vec2 areaHigh, glm::vec2 line) {
+    const glm::vec2 from = glm::max(low, areaLow + line);
+    return {from, glm::max(from, glm::min(high, areaHigh - line))};
+}
 
 }  // namespace game

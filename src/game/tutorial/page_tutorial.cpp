@@ -376,9 +376,28 @@ void TutorialMaskObjectRoot::ShowFrame() {
     auto* bound = node.GetComponent<DashBound>();
     if (!bound) bound = &node.AddComponent<DashBound>();
     // In hundreds of the overlay's units, as the dashes' width is given; round the hole's edge.
-    const glm::vec2 size = (hole->GetNode().EnsureRect().sizeDelta + glm::vec2(kHoleMargin)) / 100.0f;
+    glm::vec2 size = (hole->GetNode().EnsureRect().sizeDelta + glm::vec2(kHoleMargin)) / 100.0f;
     node.EnsureRect().sizeDelta = {0, 0};
     node.SetLocalScale({100, 100, 1});
+    // The line stays on screen with its whole width: the nest's first dragon and the tab bar's
+    // buttons sit near the screen's edges, and their frame goes up to the edge instead of past it.
+    if (host::Node* parent = node.Parent()) {
+        const glm::mat4 parentWorld = parent->WorldMatrix();
+        const glm::vec2 scale{std::max(1e-6f, glm::length(glm::vec3(parentWorld[0]))),
+                              std::max(1e-6f, glm::length(glm::vec3(parentWorld[1])))};
+        const glm::vec2 centre(node.WorldPosition());
+        const glm::vec2 half = size * 50.0f * scale;
+        glm::vec2 corners[4];
+        host::render::WorldCorners(GetNode(), corners);
+        const glm::vec2 screenLow =
+            glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3]));
+        const glm::vec2 screenHigh =
+            glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]));
+        const auto [from, to] = KeepInside(centre - half, centre + half, screenLow, screenHigh,
+                                           glm::vec2(bound->lineWidth) * scale);
+        node.SetWorldPosition(glm::vec3((from + to) * 0.5f, 0));
+        size = (to - from) / scale / 100.0f;
+    }
     bound->SetRect({-size * 0.5f, size});
     bound->AnimateTex();
 }

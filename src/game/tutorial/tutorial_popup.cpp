@@ -637,8 +637,7 @@ void TutorialPopup::AddRectBound(host::Node& target) {
     const glm::vec2 around = glm::vec2(kRectMaskMargin * 0.5f) * scale;
     const glm::vec2 line = glm::vec2(bound->lineWidth) * scale;
     const auto [screenLow, screenHigh] = WorldBounds(*root);
-    const glm::vec2 from = glm::max(low - around, screenLow + line);
-    const glm::vec2 to = glm::max(from, glm::min(high + around, screenHigh - line));
+    const auto [from, to] = KeepInside(low - around, high + around, screenLow, screenHigh, line);
     const glm::vec2 size = (to - from) / scale / kUnits;
     node.SetWorldPosition(glm::vec3((from + to) * 0.5f, 0));
     node.SetLocalScale({kUnits, kUnits, 1});

@@ -14,6 +14,7 @@
 #include "game/main_page/main_page_run.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/main_page/tutorial_chain.h"
+#include "game/tutorial/dash_bound.h"
 #include "host/controls/selectable.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
@@ -50,6 +51,30 @@ class PageTutorialTest : public main_page_test::MainPageRun {
         return target ? target->ButtonTransform() : nullptr;
     }
     bool MaskShows() { return Shown(kOverlay + "/Mask_1/Dim"); }
+    static std::pair<glm::vec2, glm::vec2> Bounds(const host::Node& node) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(node, corners);
+        return {glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3])),
+                glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]))};
+    }
+    // The hole's dashed frame, line and all, stays on the screen, and around the target on the
+    // sides where the screen leaves it room.
+    void ExpectFrameOnScreenAround(const host::Node& target) {
+        host::Node* frame = Driver().Find(kOverlay + "/Mask_1/Frame");
+        ASSERT_TRUE(frame && frame->IsActiveInHierarchy());
+        const auto* bound = frame->GetComponent<game::DashBound>();
+        ASSERT_NE(bound, nullptr);
+        const glm::vec2 low(frame->WorldMatrix() * glm::vec4(bound->Mesh().boundsMin, 1));
+        const glm::vec2 high(frame->WorldMatrix() * glm::vec4(bound->Mesh().boundsMax, 1));
+        const auto [screenLow, screenHigh] = Bounds(*Driver().Find(kOverlay + "/Mask_1"));
+        EXPECT_GE(low.x, screenLow.x - 1e-4f);
+        EXPECT_GE(low.y, screenLow.y - 1e-4f);
+        EXPECT_LE(high.x, screenHigh.x + 1e-4f);
+        EXPECT_LE(high.y, screenHigh.y + 1e-4f);
+        const auto [targetLow, targetHigh] = Bounds(target);
+        EXPECT_GT(high.x, targetHigh.x);
+        EXPECT_GT(high.y, targetHigh.y);
+    }
     int Overlays() {
         int count = 0;
         for (host::Node* root : host::SceneManager::Current()->ActiveScene()->Roots())
@@ -85,6 +110,10 @@ class PageTutorialTest : public main_page_test::MainPageRun {
         const std::size_t nestComponents = Components(*nest);
         ASSERT_TRUE(FramesUntil([&] { return MaskShows() && HoleOver(*nest); }));
         EXPECT_TRUE(Shown(kOverlay + "/Hand_1/Pivot"));
+        {
+            SCOPED_TRACE("the nest tab's button, on the screen's bottom edge");
+            ExpectFrameOnScreenAround(*nest);
+        }
         Driver().Seconds(0.3);
 
         ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*Driver().Find(kOverlay + "/Mask_1/Tap"))))
@@ -95,6 +124,10 @@ class PageTutorialTest : public main_page_test::MainPageRun {
         // Then the first dragon's cell, whose tap chooses it.
         ASSERT_TRUE(FramesUntil([&] { return MaskShows() && FirstDragon() && HoleOver(*FirstDragon()); }));
         Driver().Seconds(0.3);
+        {
+            SCOPED_TRACE("the first dragon's cell, on the screen's left edge");
+            ExpectFrameOnScreenAround(*FirstDragon());
+        }
         Shot("tutorial_nest");
         host::Node* cell = FirstDragon();
         const std::size_t cellComponents = Components(*cell);
