@@ -18,6 +18,7 @@
 #include "game/events/season_pass/season_pass_screens.h"
 #include "game/events/season_pass/season_pass_tutorial.h"
 #include "game/logs/recorded_logs.h"
+#include "game/main_page/main_page.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/current_game_data.h"
@@ -28,6 +29,7 @@
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/developer/developer_tools.h"
+#include "ui/page/page_manager.h"
 
 namespace {
 
@@ -318,6 +320,19 @@ class SeasonPassTest : public events_test::EventsRun {
             30);
     }
     static int Count(std::string_view id) { return game::Wallet::GetItemCount(std::string(id)); }
+    static constexpr const char* kTutorial = "PopupParent/SeasonPassTutorialPopup/";
+    // The tutorial points at its step's target, with that step's message, and the screen is free.
+    bool AtTutorialStep(int step) {
+        const std::string tutorial = kTutorial;
+        return FramesUntil(
+                   [&] {
+                       return Shown(tutorial + "Hand") && Shown(tutorial + "Root/Panel") &&
+                              Text(tutorial + "Root/Panel/Text") ==
+                                  game::SeasonPassTutorialPopup::Message(step);
+                   },
+                   15) &&
+               Unlocked();
+    }
     // Plays the next level from the main page and ends it won, as its board does, then goes on.
     bool WinNextLevel() {
         if (!Tap(main_page_test::kPlayButton)) return false;
@@ -586,17 +601,8 @@ TEST_F(SeasonPassTest, TheTutorialLeadsFromTheButtonThroughTheFirstRewardAndTheG
     ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
     ASSERT_TRUE(Unlocked());
     ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
-    const std::string tutorial = "PopupParent/SeasonPassTutorialPopup/";
-    auto atStep = [&](int step) {
-        return FramesUntil(
-                   [&] {
-                       return Shown(tutorial + "Hand") && Shown(tutorial + "Root/Panel") &&
-                              Text(tutorial + "Root/Panel/Text") ==
-                                  game::SeasonPassTutorialPopup::Message(step);
-                   },
-                   15) &&
-               Unlocked();
-    };
+    const std::string tutorial = kTutorial;
+    auto atStep = [&](int step) { return AtTutorialStep(step); };
     ASSERT_TRUE(atStep(1)) << TopPopup();
     EXPECT_TRUE(game::SeasonPassTutorialPopup::IsRunning());
     Shot("season_pass_tutorial.png");
@@ -675,6 +681,61 @@ TEST_F(SeasonPassTest, ATutorialStartedAgainAfterItsRewardWasClaimedGoesOnToTheK
     ASSERT_TRUE(Tap(tutorial + "Header"));
     ASSERT_TRUE(WaitForPopup(game::HowToPlaySeasonPassPopup::kName)) << TopPopup();
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+// The main page entered again while the tutorial is open (a developer's cheat redraws it): the
+// first reward, claimed in the tutorial, is paid once, and the tutorial plays on to its end.
+TEST_F(SeasonPassTest, ThePageEnteredAgainMidTutorialPaysTheFirstRewardOnce) {
+    Start(24, false, false);
+    foundation::Profile::Instance().SetDeveloperFlag(true);
+    game::PlayerInfo::SetHighestClearedLevelIndex(25);
+    Reenter();
+    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+    ASSERT_TRUE(AtTutorialStep(1)) << TopPopup();
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+    ASSERT_TRUE(WaitForPopup(kPopup)) << TopPopup();
+    ASSERT_TRUE(AtTutorialStep(2));
+    const std::string tutorial = kTutorial;
+    ASSERT_TRUE(Tap(tutorial + "Free/Claim"));
+    ASSERT_TRUE(Data().Received(0, false));
+    const host::DateTime unlimited = game::HeartManager::Instance().GetInfiniteHeartTimer()->DestTime();
+    ASSERT_TRUE(AtTutorialStep(3));
+
+    // A cheat that grants nothing of its own and enters the page again.
+    std::function<void()> redraw;
+    for (const auto& info : ui::CheatManager::Instance().GetCheatInfos())
+        if (info.buttonName == "Reset Collect Block Level") redraw = info.method;
+    ASSERT_TRUE(redraw);
+    redraw();
+    ASSERT_TRUE(
+        FramesUntil([] { return ui::PageManager::Instance().CurrentPage()->GetName() == "EmptyPage"; }, 5));
+    ASSERT_TRUE(FramesUntil(
+        [] {
+            return !ui::PageManager::Instance().IsChanging() &&
+                   dynamic_cast<game::MainPage*>(ui::PageManager::Instance().CurrentPage());
+        },
+        10))
+        << "the page entered again";
+    Driver().Seconds(3);
+    EXPECT_EQ(game::HeartManager::Instance().GetInfiniteHeartTimer()->DestTime(), unlimited) << "paid once";
+
+    ASSERT_TRUE(AtTutorialStep(3));
+    ASSERT_TRUE(Tap(tutorial + "Header"));
+    ASSERT_TRUE(WaitForPopup(game::HowToPlaySeasonPassPopup::kName)) << TopPopup();
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("HowToPlaySeasonPassPopup/Root/Ok"));
+    ASSERT_TRUE(AtTutorialStep(4));
+    ASSERT_TRUE(Tap(tutorial + "Activate"));
+    ASSERT_TRUE(WaitForPopup(game::BuyPremiumPassPopup::kName)) << TopPopup();
+    ASSERT_TRUE(Unlocked());
+    ASSERT_TRUE(TapPopup("BuyPremiumPassPopup/Root/Close"));
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup() == kPopup && Unlocked(0); }, 5));
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed()) << TopPopup();
+    EXPECT_FALSE(game::SeasonPassTutorialPopup::IsRunning());
+    EXPECT_EQ(game::HeartManager::Instance().GetInfiniteHeartTimer()->DestTime(), unlimited) << "paid once";
 }
 
 TEST_F(SeasonPassTest, APopupGoneMidUnlockGivesTheScreenBack) {
