@@ -25,6 +25,8 @@
 #include "ui/developer/developer_tools.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/toast/toast.h"
 
 namespace devtools {
 
@@ -40,6 +42,13 @@ bool OpenEditor() {
     if (!foundation::Profile::Instance().IsEnableCheat()) return false;
     auto* current = ui::PageManager::Instance().CurrentPage();
     if (!current || (current->GetName() != kMainPage && current->GetName() != kPlayPage)) return false;
+    // A popup or a tutorial of the page would stay over the editor and take its taps: the
+    // designer answers it first.
+    if (ui::PopupManager::Instance().GetPopupStackCount() > 0) {
+        if (auto* toast = ui::ToastMessageSystem::Instance())
+            toast->ShowMessage("Close the open window first, then press E for the editor", 0);
+        return false;
+    }
     ui::PageUtility::Change(kEditPage);
     return true;
 }

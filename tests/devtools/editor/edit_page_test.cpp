@@ -391,9 +391,20 @@ TEST_F(EditorWithoutFlag, TheEntryKeyDoesNothing) {
     EXPECT_TRUE(PageShown("MainPage"));
 }
 
+// E opens the editor from the main page, but not while a popup or a tutorial of the page is open,
+// which would stay over the editor.
 TEST_F(EditorFixture, TheEntryKeyOpensTheEditorFromTheMainPage) {
     ui::PageUtility::Change("MainPage");
     ASSERT_TRUE(RunUntil([&] { return PageShown("MainPage"); }, 3));
+    AddStandInPopup("StandInPopup");
+    ui::PopupManager::Instance().Show("StandInPopup");
+    ASSERT_TRUE(RunUntil([&] { return PopupShown("StandInPopup"); }, 3));
+    driver.PressKey(KeyCode::E);
+    driver.Seconds(1);
+    EXPECT_TRUE(PageShown("MainPage"));
+    EXPECT_TRUE(PopupShown("StandInPopup"));
+    ui::PopupManager::Instance().CloseByName("StandInPopup", {}, true);
+    ASSERT_TRUE(RunUntil([&] { return !ui::PopupManager::Instance().CurrentPopup(); }, 3));
     driver.PressKey(KeyCode::E);
     EXPECT_TRUE(RunUntil([&] { return PageShown(devtools::EditPage::kPageName); }, 3));
 }
