@@ -138,26 +138,17 @@ std::vector<std::string> LinesOf(std::string_view text, const host::text::TextLa
     return lines;
 }
 
-// Korean wraps between words; a word is split only when it alone is wider than the line, and no
-// line starts with closing punctuation or ends with an opening bracket.
-TEST(TextLayout, HangulBreaksBetweenWordsAndKeepsBracketsWithTheirWord) {
-    struct Case {
-        const char* text;
-        const char* fits;  // the widest start of the text that fits the line
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"개인정보 수집 및 이용 동의 (필수)",
-         "개인정보 수집 및 이용 동의 (필수",
-         {"개인정보수집및이용동의", "(필수)"}},
-        {"약관에 동의합니다", "약관에 동의합", {"약관에", "동의합니다"}},
-        {"가나다라마바사아자차", "가나다라마", {"가나다라마", "바사아자차"}},
-        {"(가나다라마)", "(가나다라마", {"(가나다라", "마)"}},
-        {"가나다라마바(사", "가나다라마바(", {"가나다라마바", "(사"}},
-    };
+// A text laid out, left aligned, in a line as wide as the start of it that must fit.
+struct BreakCase {
+    const char* text;
+    const char* fits;  // the widest start of the text that fits the line
+    std::vector<std::string> lines;
+};
+
+void ExpectLines(const std::vector<BreakCase>& cases) {
     TextStyle style;
     style.horizontal = host::text::HorizontalAlign::Left;
-    for (const Case& c : cases) {
+    for (const BreakCase& c : cases) {
         SCOPED_TRACE(c.text);
         const float width = host::text::PreferredSize(Fonts(), c.fits, style).x + 0.5f;
         const auto layout = LayoutText(Fonts(), c.text, style, {width, 0});
@@ -166,28 +157,29 @@ TEST(TextLayout, HangulBreaksBetweenWordsAndKeepsBracketsWithTheirWord) {
     }
 }
 
+// Korean wraps between words; a word is split only when it alone is wider than the line, and no
+// line starts with closing punctuation or ends with an opening bracket.
+TEST(TextLayout, HangulBreaksBetweenWordsAndKeepsBracketsWithTheirWord) {
+    ExpectLines({
+        {"개인정보 수집 및 이용 동의 (필수)",
+         "개인정보 수집 및 이용 동의 (필수",
+         {"개인정보수집및이용동의", "(필수)"}},
+        {"약관에 동의합니다", "약관에 동의합", {"약관에", "동의합니다"}},
+        {"가나다라마바사아자차", "가나다라마", {"가나다라마", "바사아자차"}},
+        {"(가나다라마)", "(가나다라마", {"(가나다라", "마)"}},
+        {"가나다라마바(사", "가나다라마바(", {"가나다라마바", "(사"}},
+    });
+}
+
 // A run-together name wider than the line breaks where its next capitalised word begins; other
 // words too long for the line still break where they must.
 TEST(TextLayout, ALongRunTogetherNameBreaksBeforeACapital) {
-    struct Case {
-        const char* text;
-        const char* fits;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
+    ExpectLines({
         {"ShowRenovationTutorial", "ShowRenovationTu", {"ShowRenovation", "Tutorial"}},
         {"SeasonPassFull", "SeasonPassF", {"SeasonPass", "Full"}},
         {"Reset SeasonPass", "Reset Season", {"Reset", "SeasonPass"}},  // a space comes first
         {"unlimitedhearts", "unlimited", {"unlimited", "hearts"}},
-    };
-    TextStyle style;
-    style.horizontal = host::text::HorizontalAlign::Left;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const float width = host::text::PreferredSize(Fonts(), c.fits, style).x + 0.5f;
-        const auto layout = LayoutText(Fonts(), c.text, style, {width, 0});
-        EXPECT_EQ(LinesOf(c.text, layout), c.lines);
-    }
+    });
 }
 
 TEST(GlyphAtlas, AFontLoadedAgainFindsItsGlyphsWhereTheyWere) {
