@@ -321,6 +321,16 @@ class SeasonPassTest : public events_test::EventsRun {
     }
     static int Count(std::string_view id) { return game::Wallet::GetItemCount(std::string(id)); }
     static constexpr const char* kTutorial = "PopupParent/SeasonPassTutorialPopup/";
+    // The season announced on the main page of a player who has not seen the tutorial, and its
+    // tutorial begun by the announcement's Ok.
+    bool BeginTutorial(bool developer = false) {
+        Start(24, false, false);
+        if (developer) foundation::Profile::Instance().SetDeveloperFlag(true);
+        game::PlayerInfo::SetHighestClearedLevelIndex(25);
+        Reenter();
+        return WaitForPopup(game::SeasonPassOpenPopup::kName, 10) && Unlocked() &&
+               TapPopup("SeasonPassOpenPopup/Root/Ok");
+    }
     // The tutorial points at its step's target, with that step's message, and the screen is free.
     bool AtTutorialStep(int step) {
         const std::string tutorial = kTutorial;
@@ -595,12 +605,7 @@ TEST_F(SeasonPassTest, AClaimAfterTheSeasonEndedPaysNoRaisedLifeCap) {
 }
 
 TEST_F(SeasonPassTest, TheTutorialLeadsFromTheButtonThroughTheFirstRewardAndTheGaugeToThePass) {
-    Start(24, false, false);
-    game::PlayerInfo::SetHighestClearedLevelIndex(25);
-    Reenter();
-    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
-    ASSERT_TRUE(Unlocked());
-    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+    ASSERT_TRUE(BeginTutorial()) << TopPopup();
     const std::string tutorial = kTutorial;
     auto atStep = [&](int step) { return AtTutorialStep(step); };
     ASSERT_TRUE(atStep(1)) << TopPopup();
@@ -654,29 +659,15 @@ TEST_F(SeasonPassTest, TheTutorialLeadsFromTheButtonThroughTheFirstRewardAndTheG
 TEST_F(SeasonPassTest, ATutorialStartedAgainAfterItsRewardWasClaimedGoesOnToTheKeys) {
     // The game went away between the tutorial's first reward and its end: the next start shows
     // the tutorial again, with that reward claimed already.
-    Start(24, false, false);
-    game::PlayerInfo::SetHighestClearedLevelIndex(25);
-    Reenter();
-    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
-    ASSERT_TRUE(Unlocked());
-    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
-    const std::string tutorial = "PopupParent/SeasonPassTutorialPopup/";
-    auto atStep = [&](int step) {
-        return FramesUntil(
-                   [&] {
-                       return Shown(tutorial + "Hand") && Text(tutorial + "Root/Panel/Text") ==
-                                                              game::SeasonPassTutorialPopup::Message(step);
-                   },
-                   15) &&
-               Unlocked();
-    };
-    ASSERT_TRUE(atStep(1)) << TopPopup();
+    ASSERT_TRUE(BeginTutorial()) << TopPopup();
+    const std::string tutorial = kTutorial;
+    ASSERT_TRUE(AtTutorialStep(1)) << TopPopup();
     Data().SetReceived(0, false);
     Data().Save();
     ASSERT_FALSE(game::HeartManager::Instance().IsBonusMaxHeart());
     ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
     ASSERT_TRUE(WaitForPopup(kPopup)) << TopPopup();
-    ASSERT_TRUE(atStep(3)) << "no reward is left to point at";
+    ASSERT_TRUE(AtTutorialStep(3)) << "no reward is left to point at";
     EXPECT_FALSE(game::HeartManager::Instance().IsBonusMaxHeart()) << "the reward is not granted again";
     ASSERT_TRUE(Tap(tutorial + "Header"));
     ASSERT_TRUE(WaitForPopup(game::HowToPlaySeasonPassPopup::kName)) << TopPopup();
@@ -686,13 +677,7 @@ TEST_F(SeasonPassTest, ATutorialStartedAgainAfterItsRewardWasClaimedGoesOnToTheK
 // The main page entered again while the tutorial is open (a developer's cheat redraws it): the
 // first reward, claimed in the tutorial, is paid once, and the tutorial plays on to its end.
 TEST_F(SeasonPassTest, ThePageEnteredAgainMidTutorialPaysTheFirstRewardOnce) {
-    Start(24, false, false);
-    foundation::Profile::Instance().SetDeveloperFlag(true);
-    game::PlayerInfo::SetHighestClearedLevelIndex(25);
-    Reenter();
-    ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
-    ASSERT_TRUE(Unlocked());
-    ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+    ASSERT_TRUE(BeginTutorial(/*developer=*/true)) << TopPopup();
     ASSERT_TRUE(AtTutorialStep(1)) << TopPopup();
     ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
     ASSERT_TRUE(WaitForPopup(kPopup)) << TopPopup();
