@@ -118,7 +118,8 @@ std::optional<std::pair<kestrova::Tile*, kestrova::Tile*>> MiddlePair(
             for (int x = cx - radius; x <= cx + radius; ++x) {
                 kestrova::Tile* a = controller.GetTile(x, y);
                 kestrova::Tile* b = controller.GetTile(x + 1, y);
-                if (a && b && a->visible && b->visible && a->HasEntity(kestrova::EntityIndex::NORMAL_PIECE) &&
+                if (a && b && a->IsVisible() && b->IsVisible() &&
+                    a->HasEntity(kestrova::EntityIndex::NORMAL_PIECE) &&
                     b->HasEntity(kestrova::EntityIndex::NORMAL_PIECE))
                     return std::pair{a, b};
             }
@@ -159,7 +160,7 @@ void TwoMergedRainbows(benchmark::State& state) {
         }
         for (kestrova::Tile* tile : {pair->first, pair->second}) {
             tile->RemoveEntity(kestrova::Layer::PIECE);
-            tile->entities.Add(host::MakeRef<custom::CustomRainbowPiece>(kestrova::ColorIndex::RANDOM));
+            tile->AddEntity(host::MakeRef<custom::CustomRainbowPiece>(kestrova::ColorIndex::RANDOM));
             kestrova::view::TileView* tileView = screen.view->GetTileView(*tile);
             tileView->CreateEntityViewsForNotExisting(kestrova::DrawMode::GAME, *tileView, *screen.view);
         }

@@ -571,7 +571,7 @@ class Soak {
         std::vector<kestrova::Tile*> tiles;
         if (auto* controller = Play() ? Play()->GetGameController() : nullptr)
             for (const auto& tile : controller->PlayingTiles())
-                if (tile->visible &&
+                if (tile->IsVisible() &&
                     (tile->HasEntity(EntityIndex::LINE_PIECE) || tile->HasEntity(EntityIndex::BOMB_PIECE) ||
                      tile->HasEntity(EntityIndex::RAINBOW_PIECE) ||
                      tile->HasEntity(EntityIndex::CROSS_PIECE) ||
@@ -584,7 +584,7 @@ class Soak {
         std::vector<kestrova::Tile*> tiles;
         if (auto* controller = Play() ? Play()->GetGameController() : nullptr)
             for (const auto& tile : controller->PlayingTiles())
-                if (tile->visible && tile->Piece()) tiles.push_back(tile.Get());
+                if (tile->IsVisible() && tile->Piece()) tiles.push_back(tile.Get());
         return tiles.empty() ? nullptr : tiles[draw() % tiles.size()];
     }
     // A button of the play page's booster bar.

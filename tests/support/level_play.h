@@ -28,7 +28,7 @@ inline bool TutorialTakesTaps() {
 // Whether a tap on the tile is played: while a tutorial runs, only on the cells it shows.
 inline bool TileTakesTap(const kestrova::Tile& tile) {
     return !game::TutorialPopup::IsProcessingTutorial() ||
-           game::TutorialManager::CanClickTile({tile.x, tile.y});
+           game::TutorialManager::CanClickTile({tile.X(), tile.Y()});
 }
 
 // The level waits for a tap: its controller is ready and nothing is locked, moving, changing
@@ -59,10 +59,10 @@ inline kestrova::Tile* ChooseTile(custom::CustomPlayGameController* controller, 
     std::size_t bestScore = toWin ? 1 : ~std::size_t{0};
     for (const auto& tile : controller->PlayingTiles()) {
         const kestrova::Entity* piece = tile->Piece();
-        if (!tile->visible || !piece || piece->GetColor().Value() < 0 || !TileTakesTap(*tile)) continue;
+        if (!tile->IsVisible() || !piece || piece->GetColor().Value() < 0 || !TileTakesTap(*tile)) continue;
         tile->FindColorConnectedTiles(true);
-        if (!tile->cachedColorConnectedTiles) continue;
-        std::size_t score = tile->cachedColorConnectedTiles->Count();
+        if (!tile->CachedColorConnectedTiles()) continue;
+        std::size_t score = tile->CachedColorConnectedTiles()->Count();
         if (score < 2) continue;
         if (piece->GetColor() == goal) score = toWin ? score * 2 : score + 1000;
         if (toWin ? score > bestScore : score < bestScore) {
@@ -79,9 +79,9 @@ inline std::vector<kestrova::Tile*> TilesInGroups(custom::CustomPlayGameControll
     if (!controller) return found;
     for (const auto& tile : controller->PlayingTiles()) {
         const kestrova::Entity* piece = tile->Piece();
-        if (!tile->visible || !piece || piece->GetColor().Value() < 0 || !TileTakesTap(*tile)) continue;
+        if (!tile->IsVisible() || !piece || piece->GetColor().Value() < 0 || !TileTakesTap(*tile)) continue;
         tile->FindColorConnectedTiles(true);
-        if (tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() >= 2)
+        if (tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->Count() >= 2)
             found.push_back(tile.Get());
     }
     return found;

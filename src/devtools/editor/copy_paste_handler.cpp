@@ -19,6 +19,7 @@
 
 namespace devtools {
 
+using kestrova::Direction;
 using kestrova::Tile;
 using K = host::render::KeyCode;
 
@@ -27,7 +28,7 @@ namespace {
 // Everything on the target goes, then the clones of `entities` take its place (on a shown tile).
 void ReplaceContents(kestrova::IEditGameController& controller, Tile& target,
                      const kestrova::EntityList& entities) {
-    kestrova::EntityList present(target.entities.begin(), target.entities.end());
+    kestrova::EntityList present(target.Entities().begin(), target.Entities().end());
     for (const auto& entity : present)
         entity->UndoApply(controller, &target);
     for (const auto& entity : entities)
@@ -126,8 +127,8 @@ kestrova::TileList EditGameViewCopyAndPasteHandler::GetTilesRange(const Tile& ti
     auto* view = View();
     auto* controller = view ? view->Controller() : nullptr;
     if (!cursor_ || !controller) return range;
-    const int x0 = std::min(cursor_->x, tile.x), x1 = std::max(cursor_->x, tile.x);
-    const int y0 = std::min(cursor_->y, tile.y), y1 = std::max(cursor_->y, tile.y);
+    const int x0 = std::min(cursor_->X(), tile.X()), x1 = std::max(cursor_->X(), tile.X());
+    const int y0 = std::min(cursor_->Y(), tile.Y()), y1 = std::max(cursor_->Y(), tile.Y());
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
             if (Tile* each = controller->GetTile(x, y)) range.emplace_back(each);
@@ -167,8 +168,8 @@ std::any EditGameViewCopyAndPasteHandler::Copy() {
     SetTileAsTempCursor(*cursor_);
     Copied copied;
     for (const auto& tile : selected_) {
-        CopiedTile entry{{tile->x - cursor_->x, tile->y - cursor_->y}, {}};
-        for (const auto& entity : tile->entities)
+        CopiedTile entry{{tile->X() - cursor_->X(), tile->Y() - cursor_->Y()}, {}};
+        for (const auto& entity : tile->Entities())
             entry.entities.push_back(entity->Clone());
         copied.push_back(std::move(entry));
     }
@@ -187,10 +188,11 @@ void EditGameViewCopyAndPasteHandler::Paste(const std::any& copied) {
     };
     auto steps = std::make_shared<std::vector<Step>>();
     for (const auto& entry : *entries) {
-        Tile* target = controller->GetTile(tempCursor_->x + entry.offset.x, tempCursor_->y + entry.offset.y);
+        Tile* target =
+            controller->GetTile(tempCursor_->X() + entry.offset.x, tempCursor_->Y() + entry.offset.y);
         if (!target) continue;  // off the board: the part that fits is pasted
         Step step{host::Ref<Tile>(target), entry.entities, {}};
-        for (const auto& entity : target->entities)
+        for (const auto& entity : target->Entities())
             step.before.push_back(entity->Clone());
         steps->push_back(std::move(step));
     }
@@ -253,28 +255,31 @@ void EditGameViewCopyAndPasteHandler::Update() {
             return;
         }
     }
-    const std::pair<K, Tile * Tile::*> arrows[] = {
-        {K::Right, &Tile::right}, {K::Left, &Tile::left}, {K::Up, &Tile::up}, {K::Down, &Tile::down}};
+    const std::pair<K, Direction> arrows[] = {{K::Right, Direction::RIGHT},
+                                              {K::Left, Direction::LEFT},
+                                              {K::Up, Direction::UP},
+                                              {K::Down, Direction::DOWN}};
     if (keys::ShiftHeld() && cursor_ && !Copying()) {
         // The selected tile farthest from the cursor grows the rectangle.
         host::Ref<Tile> farthest = cursor_;
         int distance = -1;
         for (const auto& tile : selected_) {
-            const int d = std::abs(tile->x - cursor_->x) + std::abs(tile->y - cursor_->y);
+            const int d = std::abs(tile->X() - cursor_->X()) + std::abs(tile->Y() - cursor_->Y());
             if (d > distance) {
                 distance = d;
                 farthest = tile;
             }
         }
         for (const auto& [key, side] : arrows) {
-            if (input.KeyDown(key) && (*farthest).*side) SelectTileRangeFromCursor(*((*farthest).*side));
+            if (!input.KeyDown(key)) continue;
+            if (Tile* next = farthest->Neighbour(side)) SelectTileRangeFromCursor(*next);
         }
         return;
     }
     if (cursor_ && !Copying()) {
         for (const auto& [key, side] : arrows) {
             if (!input.KeyDown(key) || !cursor_) continue;
-            if (Tile* next = (*cursor_).*side) {
+            if (Tile* next = cursor_->Neighbour(side)) {
                 const host::Ref<Tile> keep(next);
                 UnSelectAll();
                 SetTileAsCursor(*keep);
@@ -284,7 +289,7 @@ void EditGameViewCopyAndPasteHandler::Update() {
     if (tempCursor_ && Copying()) {
         for (const auto& [key, side] : arrows) {
             if (!input.KeyDown(key) || !tempCursor_) continue;
-            if (Tile* next = (*tempCursor_).*side) SetTileAsTempCursor(*next);
+            if (Tile* next = tempCursor_->Neighbour(side)) SetTileAsTempCursor(*next);
         }
     }
     if (input.KeyDown(K::Escape)) {

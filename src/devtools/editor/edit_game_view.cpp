@@ -290,7 +290,8 @@ void EditGameView::OnCreateTile(Tile& tile) {
     node.name = std::to_string(tile.Index());
     node.SetLocalScale(glm::vec3(1));
     view->OnCreate(*controller_, tile,
-                   GetTilePosition(static_cast<float>(tile.x), static_cast<float>(tile.y)), DrawMode::EDITOR);
+                   GetTilePosition(static_cast<float>(tile.X()), static_cast<float>(tile.Y())),
+                   DrawMode::EDITOR);
     tileViews_[tile.Index()] = view;
 }
 
@@ -493,8 +494,8 @@ void EditGameView::CullTiles() {
         auto* view = handle.Get();
         const kestrova::Tile* tile = view ? view->GetTile() : nullptr;
         if (!tile) continue;
-        const float x = static_cast<float>(tile->x);
-        const float y = static_cast<float>(tile->y);
+        const float x = static_cast<float>(tile->X());
+        const float y = static_cast<float>(tile->Y());
         const bool inView = x - 0.5f >= shown.x - kSlack && x + 0.5f <= shown.z + kSlack &&
                             y - 0.5f >= shown.y - kSlack && y + 0.5f <= shown.w + kSlack;
         if (view->GetNode().IsActiveSelf() != inView) view->GetNode().SetActive(inView);
@@ -671,11 +672,11 @@ void EditGameView::MouseEditing() {
 
 EditGameView::TileSnapshot EditGameView::Snapshot(const Tile& tile) const {
     TileSnapshot snapshot;
-    for (const auto& entity : tile.entities)
+    for (const auto& entity : tile.Entities())
         snapshot.entities.push_back(entity->Clone());
-    snapshot.visible = tile.visible;
-    snapshot.canPassThroughPiece = tile.canPassThroughPiece;
-    snapshot.dropDirections = tile.dropDirections;
+    snapshot.visible = tile.IsVisible();
+    snapshot.canPassThroughPiece = tile.CanPassThroughPiece();
+    snapshot.dropDirections = tile.DropDirections();
     return snapshot;
 }
 
@@ -683,9 +684,9 @@ void EditGameView::Restore(Tile& tile, const TileSnapshot& snapshot) {
     // Everything the tile held goes, the flags and drop directions come back, then the entities:
     // the tile ends as it was, a hole's hidden tile and its entities included.
     tile.DestroyAllEntitiesForce();
-    tile.visible = snapshot.visible;
-    tile.canPassThroughPiece = snapshot.canPassThroughPiece;
-    tile.dropDirections = snapshot.dropDirections;
+    tile.SetVisible(snapshot.visible);
+    tile.SetCanPassThroughPiece(snapshot.canPassThroughPiece);
+    tile.SetDropDirections(snapshot.dropDirections);
     for (const auto& entity : snapshot.entities)
         tile.SetEntity(entity->Clone());
     controller_->OnUpdateTile(tile);
@@ -846,11 +847,11 @@ void EditGameView::ShowPiecePopup() {
     Tile* tile = TileAt(EditorInput::Instance().MousePosition(), false);
     if (!tile) return;
     host::Ref<Tile> target(tile);
-    for (const auto& entity : tile->entities) {
+    for (const auto& entity : tile->Entities()) {
         if (auto* creator = dynamic_cast<kestrova::Creator*>(entity.Get()))
             popupCreator->CreateSelectionPopup(*creator, PickerClosed(target, entity));
     }
-    for (const auto& entity : tile->entities) {
+    for (const auto& entity : tile->Entities()) {
         if (auto* piece = dynamic_cast<kestrova::CollectColorPiece*>(entity.Get()))
             popupCreator->CreateCollectColorPopup(*piece, PickerClosed(target, entity));
     }

@@ -33,7 +33,7 @@ std::string ReadGravity(kestrova::IGameController& level) {
     std::vector<kestrova::Direction> seen;
     for (const auto& tile : level.Tiles()) {
         if (!tile) continue;
-        for (auto direction : tile->dropDirections)
+        for (auto direction : tile->DropDirections())
             if (std::find(seen.begin(), seen.end(), direction) == seen.end()) seen.push_back(direction);
     }
     std::string text;

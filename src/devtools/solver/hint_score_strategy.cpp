@@ -41,8 +41,8 @@ int HitScore(kestrova::IPlayGameController& controller, const Tiles& tiles, bool
     std::vector<const kestrova::Entity*> counted;  // a tile listed twice scores its entities once
     for (const auto& link : tiles) {
         const Tile* tile = TileOf(link);
-        if (!tile || tile->IsLocked() || !tile->visible) continue;
-        for (const auto& entity : tile->entities) {
+        if (!tile || tile->IsLocked() || !tile->IsVisible()) continue;
+        for (const auto& entity : tile->Entities()) {
             if (splash &&
                 (entity->PreventSplashHit() || !entity->CanSplashHitByHitType(kestrova::HitType::MATCH)))
                 continue;
@@ -73,7 +73,7 @@ int SplashScore(kestrova::IPlayGameController& controller, kestrova::IInteractio
 int SpecialScore(kestrova::IPlayGameController& controller, const kestrova::SingleTouchInteraction& tap,
                  int scorePerHit) {
     Tile* tile = tap.tile.Get();
-    kestrova::Entity* piece = tile ? tile->entities.Piece() : nullptr;
+    kestrova::Entity* piece = tile ? tile->Entities().Piece() : nullptr;
     if (!piece) return 0;
     if (const auto* line = dynamic_cast<const custom::CustomLinePiece*>(piece))
         return HitScore(controller, line->GetAffectedTiles(controller, *tile), false, scorePerHit);

@@ -478,8 +478,8 @@ void TutorialPopup::UpdateBoardMask(MaskType maskType, BoardMaskInfo& mask) {
     if (!controller || !view || !root) return;
     if (maskType != MaskType::None && mask.maskedTileCoords.empty()) {
         for (const auto& tile : controller->Tiles())
-            if (tile && tile->visible && HasSpecialPiece(*tile))
-                mask.maskedTileCoords.emplace_back(tile->x, tile->y);
+            if (tile && tile->IsVisible() && HasSpecialPiece(*tile))
+                mask.maskedTileCoords.emplace_back(tile->X(), tile->Y());
         if (!mask.maskedTileCoords.empty()) wasSpecialPiece_ = true;
     }
     const int width = controller->Width();

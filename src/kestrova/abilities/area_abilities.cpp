@@ -63,11 +63,11 @@ void TileSearchUtility::FindTileWithRange(IPlayGameController& controller, Tile*
     if (!tile) return;
     const int range = explosionRange;
     const int bound = isRhombus ? range : range + 1;
-    for (int y = tile->y - range; y <= tile->y + range; ++y) {
-        for (int x = tile->x - range; x <= tile->x + range; ++x) {
+    for (int y = tile->Y() - range; y <= tile->Y() + range; ++y) {
+        for (int x = tile->X() - range; x <= tile->X() + range; ++x) {
             Tile* candidate = controller.GetTile(x, y);
             if (!candidate || candidate == tile || !controller.IsInsideCurrentCamera(*candidate)) continue;
-            if (std::abs(tile->x - x) + std::abs(tile->y - y) <= bound)
+            if (std::abs(tile->X() - x) + std::abs(tile->Y() - y) <= bound)
                 affectedTiles.push_back(host::RefOf(candidate));
         }
     }
@@ -249,8 +249,8 @@ std::optional<TileList> RemoveAroundAbility::GetAffectedTiles(IPlayGameControlle
                                                               const TileList& targets) {
     if (targets.empty()) return std::nullopt;
     TileList affected;
-    TileSearchUtility::FindSquareTiles(controller, affected, explosionRange, targets[0]->x, targets[0]->y, 1,
-                                       1, option);
+    TileSearchUtility::FindSquareTiles(controller, affected, explosionRange, targets[0]->X(), targets[0]->Y(),
+                                       1, 1, option);
     return affected;
 }
 

@@ -32,7 +32,7 @@ host::Task<> ShowCreated(host::Ref<IPlayGameController> controller, host::Ref<Ti
 host::Task<> MoveAndCheck(host::Ref<IPlayGameController> controller, host::Ref<Tile> from, host::Ref<Tile> to,
                           EntityList entities) {
     co_await controller->OnMoveEntitiesAsync(*from, *to, std::move(entities));
-    to->checked = true;
+    to->SetChecked(true);
 }
 
 std::optional<std::int32_t> PortalIndex(const Entity* portal) {
@@ -112,7 +112,7 @@ bool AddMoveAbility::CanUseAbility(IPlayGameController& controller, const TileLi
 host::Task<> AddResistanceOnTileAbility::Run(IPlayGameController& controller, TileList) {
     const Tile* start = hitAbility ? hitAbility->tileOnActivated : nullptr;
     if (!start || !currentTile || start == currentTile.Get()) return host::Task<>::Done();
-    const int cx = currentTile->x, cy = currentTile->y, ax = start->x, ay = start->y;
+    const int cx = currentTile->X(), cy = currentTile->Y(), ax = start->X(), ay = start->Y();
     const int dx = Sign(cx - ax), dy = Sign(cy - ay);
     if (cx != ax) AddResistanceHorizontal(controller, dx);
     if (cy != ay) AddResistanceVertical(controller, dy);
@@ -130,7 +130,7 @@ void AddResistanceOnTileAbility::AddResistanceVertical(IGameController& controll
 
 void AddResistanceOnTileAbility::AddResistanceDiagonal(IGameController& controller, int dx, int dy) {
     for (int k = 1;; ++k) {
-        Tile* tile = controller.GetTile(currentTile->x + k * dx, currentTile->y + k * dy);
+        Tile* tile = controller.GetTile(currentTile->X() + k * dx, currentTile->Y() + k * dy);
         if (!tile) return;
         Resist(tile);
     }
@@ -139,7 +139,7 @@ void AddResistanceOnTileAbility::AddResistanceDiagonal(IGameController& controll
 host::Task<> AddWideResistanceOnTileAbility::Run(IPlayGameController& controller, TileList) {
     const Tile* start = hitAbility ? hitAbility->tileOnActivated : nullptr;
     if (!start || !currentTile || start == currentTile.Get()) return host::Task<>::Done();
-    const int cx = currentTile->x, cy = currentTile->y, ax = start->x, ay = start->y;
+    const int cx = currentTile->X(), cy = currentTile->Y(), ax = start->X(), ay = start->Y();
     const int dx = Sign(cx - ax), dy = Sign(cy - ay);
     if (cx == ax)
         AddResistanceVertical(controller, dy);
@@ -151,7 +151,7 @@ host::Task<> AddWideResistanceOnTileAbility::Run(IPlayGameController& controller
 }
 
 void AddWideResistanceOnTileAbility::AddResistanceHorizontal(IGameController& controller, int dx) {
-    const int cx = currentTile->x, cy = currentTile->y;
+    const int cx = currentTile->X(), cy = currentTile->Y();
     for (int k = 1;; ++k) {
         Tile* centre = controller.GetTile(cx + k * dx, cy);
         if (!centre) return;
@@ -164,7 +164,7 @@ void AddWideResistanceOnTileAbility::AddResistanceHorizontal(IGameController& co
 }
 
 void AddWideResistanceOnTileAbility::AddResistanceVertical(IGameController& controller, int dy) {
-    const int cx = currentTile->x, cy = currentTile->y;
+    const int cx = currentTile->X(), cy = currentTile->Y();
     for (int k = 1;; ++k) {
         Tile* centre = controller.GetTile(cx, cy + k * dy);
         if (!centre) return;
@@ -177,7 +177,7 @@ void AddWideResistanceOnTileAbility::AddResistanceVertical(IGameController& cont
 }
 
 void AddWideResistanceOnTileAbility::AddResistanceDiagonal(IGameController& controller, int dx, int dy) {
-    const int cx = currentTile->x, cy = currentTile->y;
+    const int cx = currentTile->X(), cy = currentTile->Y();
     Resist(controller.GetTile(cx + dx, cy));
     Resist(controller.GetTile(cx, cy + dy));
     for (int k = 1;; ++k) {
@@ -270,7 +270,7 @@ void DestroyPieceHitValidator::Validate(Tile& tile, IPlayGameController& control
                                         Ability* hitAbility) {
     traverseAllEntities_ = true;
     hitResults_.clear();
-    const std::vector<Entity*> sorted = tile.entities.Sorted();
+    const std::vector<Entity*> sorted = tile.Entities().Sorted();
     for (Entity* raw : sorted) {
         host::Ref<Entity> entity = host::RefOf(raw);
         for (int hits = 0; hits < kMaxHitsPerEntity; ++hits) {

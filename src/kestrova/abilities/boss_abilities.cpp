@@ -74,7 +74,7 @@ TileList RectAt(IGameController& controller, const Entity& entity, Tile& anchor)
     const auto* rect = dynamic_cast<const IRect*>(&entity);
     if (!rect) return {host::RefOf(&anchor)};
     TileList tiles;
-    for (Tile* tile : controller.GetRectAreaTiles(anchor.x, anchor.y, rect->Width(), rect->Height()))
+    for (Tile* tile : controller.GetRectAreaTiles(anchor.X(), anchor.Y(), rect->Width(), rect->Height()))
         tiles.push_back(host::RefOf(tile));
     return tiles;
 }
@@ -82,8 +82,8 @@ TileList RectAt(IGameController& controller, const Entity& entity, Tile& anchor)
 }  // namespace
 
 bool AddShadeAbilityStrategy::CanAffectTile(IPlayGameController& controller, const Tile& tile) const {
-    if (!tile.visible || !controller.IsInsideCurrentCamera(tile)) return false;
-    for (const auto& entity : tile.entities) {
+    if (!tile.IsVisible() || !controller.IsInsideCurrentCamera(tile)) return false;
+    for (const auto& entity : tile.Entities()) {
         const auto layer = ToInt(entity->GetLayer());
         if (layer < ToInt(Layer::PORTAL)) {
             if (entity->GetLayer() != Layer::PUZZLE && entity->Index() != EntityIndex::NORMAL_SHADE)

@@ -63,9 +63,9 @@ bool DynamicRainbowByMergeAbility::HasConvertTargetEntity(const Tile& tile) cons
 }
 
 bool DynamicRainbowByMergeAbility::CanAffectTile(const Tile& tile, ColorIndex searchColor) const {
-    if (!tile.visible || tile.entities.Empty() || tile.FlyAwayCount() != 0 || tile.IsLockedRainbow())
+    if (!tile.IsVisible() || tile.Entities().Empty() || tile.FlyAwayCount() != 0 || tile.IsLockedRainbow())
         return false;
-    for (const auto& entity : tile.entities)
+    for (const auto& entity : tile.Entities())
         if (entity->PreventMatch()) return false;
     const Entity* piece = tile.Piece();
     const auto* colored = dynamic_cast<const IColor*>(piece);

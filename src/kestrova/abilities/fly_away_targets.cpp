@@ -136,8 +136,8 @@ bool DefaultFlyAwayPieceAttackStrategy::HasPreventFlyAwayEntity(const Tile& tile
 }
 
 bool DefaultFlyAwayPieceAttackStrategy::CanFlyAway(Tile& tile) {
-    if (!tile.visible || tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway() ||
-        tile.HasCreator() || tile.entities.Empty() || tile.IsLockedRainbow())
+    if (!tile.IsVisible() || tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway() ||
+        tile.HasCreator() || tile.Entities().Empty() || tile.IsLockedRainbow())
         return false;
     return !HasPreventFlyAwayEntity(tile);
 }
@@ -145,7 +145,7 @@ bool DefaultFlyAwayPieceAttackStrategy::CanFlyAway(Tile& tile) {
 void DefaultFlyAwayPieceAttackStrategy::CalculatePriority(TilePriority& tilePriority,
                                                           IPlayGameController& controller, Ability& ability) {
     Tile& tile = *tilePriority.tile;
-    const EntityList entities = tile.entities.List();
+    const EntityList entities = tile.Entities().List();
     for (const auto& entity : entities) {
         CalculationParam param{tilePriority, entity.Get(), GetRelatedMission(tile, *entity, controller),
                                controller, ability};
@@ -301,7 +301,7 @@ bool SmartFlyAwayPieceAttackStrategy::CanDropFromGravityRiseDirection(IPlayGameC
 
 bool SmartFlyAwayPieceAttackStrategy::CanSideDropFrom(IPlayGameController& controller, Tile& dropToTile,
                                                       Tile& dropFromTile) {
-    if (!dropToTile.visible || !dropFromTile.visible ||
+    if (!dropToTile.IsVisible() || !dropFromTile.IsVisible() ||
         CanDropFromGravityRiseDirection(controller, dropToTile))
         return false;
     for (Tile* feeder : dropToTile.GravityRiseDirectionTilesExceptPortal()) {
@@ -342,10 +342,10 @@ void SmartFlyAwayPieceAttackStrategy::CalculateTreasurePiecePriority(
             visited.push_back(tile->Index());
             if (TilePriority* record = RecordOf(tilePriorities, tile)) {
                 record->priority = WholeThousands(record->priority);
-                const EntityList entities = tile->entities.List();
+                const EntityList entities = tile->Entities().List();
                 for (const auto& entity : entities) {
                     if (const auto* rect = dynamic_cast<const IRect*>(entity.Get()))
-                        if (rect->X() != tile->x || rect->Y() != tile->y) continue;
+                        if (rect->X() != tile->X() || rect->Y() != tile->Y()) continue;
                     CalculationParam param{*record, entity.Get(),
                                            GetRelatedMission(*tile, *entity, controller), controller,
                                            ability};
@@ -371,14 +371,15 @@ void DynamicFlyAwayAttackData::OnDestroyEntity(IPlayGameController& controller) 
 }
 
 bool DynamicFlyAwayAttackStrategy::CanFlyAway(Tile& tile) {
-    if (!tile.visible || tile.IsLocked() || tile.IsLockedFlyAway() || tile.HasCreator() ||
-        tile.entities.Empty())
+    if (!tile.IsVisible() || tile.IsLocked() || tile.IsLockedFlyAway() || tile.HasCreator() ||
+        tile.Entities().Empty())
         return false;
     return !HasPreventFlyAwayEntity(tile);
 }
 
 bool DynamicFlyAwayAttackStrategy::CanFlyAwayNotStrictly(Tile& tile) {
-    return tile.visible && !tile.IsLockedFlyAway() && !tile.HasCreator() && !HasPreventFlyAwayEntity(tile);
+    return tile.IsVisible() && !tile.IsLockedFlyAway() && !tile.HasCreator() &&
+           !HasPreventFlyAwayEntity(tile);
 }
 
 void DynamicFlyAwayAttackStrategy::CustomCalculatePriority(std::vector<TilePriority>& tilePriorities,
@@ -427,7 +428,7 @@ bool DynamicFlyAwayAttackStrategy::IsValidTarget(IPlayGameController& controller
 
 host::Ref<DynamicFlyAwayAttackData> DynamicFlyAwayAttackStrategy::CreateAttackData(
     IPlayGameController& controller, Tile& tile, Tile* startTile, DynamicFlyAwayAbility& ability) {
-    const EntityList entities = tile.entities.List();
+    const EntityList entities = tile.Entities().List();
     for (const auto& entity : entities)
         for (const auto& mission : controller.Missions())
             if (IsValidTarget(controller, mission.Get(), tile, *entity))

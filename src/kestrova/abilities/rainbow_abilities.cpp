@@ -187,9 +187,9 @@ ColorIndex PickMostColorRainbowConvertStrategy::PickColor(IPlayGameController& c
 }
 
 bool DefaultRainbowConvertStrategy::CanAffectTile(const Tile& tile, ColorIndex) {
-    if (!tile.visible || tile.entities.Empty() || tile.FlyAwayCount() != 0 || tile.IsLockedRainbow())
+    if (!tile.IsVisible() || tile.Entities().Empty() || tile.FlyAwayCount() != 0 || tile.IsLockedRainbow())
         return false;
-    for (const auto& entity : tile.entities)
+    for (const auto& entity : tile.Entities())
         if (entity->PreventMatch()) return false;
     const Entity* piece = tile.Piece();
     return piece && ColourOf(piece) && piece->GetMatchState() != MatchState::DESTROYED;

@@ -283,7 +283,7 @@ bool ShuffleRuleMatch3InjectCondition::ValidateEntitiesColor(IPlayGameController
     ProbabilityCounter<ColorIndex> counter(controller);
     ColorCalculator::CalculateProbabilityCounter(controller, *setting, {}, &counter);
     auto paint = [&](Tile& tile, ColorIndex color) {
-        for (const auto& entity : tile.entities)
+        for (const auto& entity : tile.Entities())
             if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(color);
         const int index = tile.Index();
         for (auto& history : shuffleHistories) {

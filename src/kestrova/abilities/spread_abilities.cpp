@@ -288,8 +288,8 @@ std::vector<RemoveSquareWithSpreadAbility::SpreadData> RemoveSquareWithSpreadAbi
         int range;
         std::vector<SpreadData>& data;
         void Visit(Tile* current, bool spread) {
-            if (!current || std::abs(current->x - centre.x) > range ||
-                std::abs(current->y - centre.y) > range)
+            if (!current || std::abs(current->X() - centre.X()) > range ||
+                std::abs(current->Y() - centre.Y()) > range)
                 return;
             auto found = std::find_if(data.begin(), data.end(),
                                       [&](const SpreadData& d) { return d.tile.Get() == current; });
@@ -300,10 +300,10 @@ std::vector<RemoveSquareWithSpreadAbility::SpreadData> RemoveSquareWithSpreadAbi
                 spread = spread || current->CanInfectSpread();
                 data.push_back({host::RefOf(current), spread});
             }
-            if (current->x >= centre.x) Visit(controller.GetTile(current, Direction::RIGHT), spread);
-            if (centre.x >= current->x) Visit(controller.GetTile(current, Direction::LEFT), spread);
-            if (current->y >= centre.y) Visit(controller.GetTile(current, Direction::UP), spread);
-            if (centre.y >= current->y) Visit(controller.GetTile(current, Direction::DOWN), spread);
+            if (current->X() >= centre.X()) Visit(controller.GetTile(current, Direction::RIGHT), spread);
+            if (centre.X() >= current->X()) Visit(controller.GetTile(current, Direction::LEFT), spread);
+            if (current->Y() >= centre.Y()) Visit(controller.GetTile(current, Direction::UP), spread);
+            if (centre.Y() >= current->Y()) Visit(controller.GetTile(current, Direction::DOWN), spread);
         }
     } walker{controller, *centre, explosionRange, data};
     walker.Visit(centre, hasSpread);
@@ -340,7 +340,8 @@ bool RemoveSquareWithSpreadAbility::CanUseAbility(IPlayGameController& controlle
 TileList RemoveSquareWithSpreadAbility::CalculateAffectedTiles(IPlayGameController& controller,
                                                                Tile& startTile) {
     TileList affected;
-    TileSearchUtility::FindSquareTiles(controller, affected, explosionRange, startTile.x, startTile.y, 1, 1);
+    TileSearchUtility::FindSquareTiles(controller, affected, explosionRange, startTile.X(), startTile.Y(), 1,
+                                       1);
     return affected;
 }
 

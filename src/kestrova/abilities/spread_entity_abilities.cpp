@@ -102,12 +102,12 @@ bool AbstractSpreadEntityAbility::CanUseAbility(IPlayGameController& controller,
 }
 
 bool AbstractSpreadEntityAbility::CanThrowTile(Tile* destTile, IPlayGameController& controller) const {
-    return destTile && destTile->visible && controller.IsInsideCurrentCamera(*destTile) &&
+    return destTile && destTile->IsVisible() && controller.IsInsideCurrentCamera(*destTile) &&
            destTile->IsStable(controller) && !destTile->IsLocked() && !destTile->IsLockedDrop();
 }
 
 bool AbstractSpreadEntityAbility::CanThrow(const Tile& destTile, const Entity& throwEntity) const {
-    for (const auto& entity : destTile.entities)
+    for (const auto& entity : destTile.Entities())
         if (entity->CompareTo(&throwEntity) == 0) return false;
     return dynamic_cast<const NormalPiece*>(destTile.Piece()) != nullptr;
 }
@@ -219,7 +219,7 @@ TileList SpreadPieceNearbyAbility::SetCandidateOrder(TileList candidates, IPlayG
     const Tile* from = tileOnActivated;
     if (!from) return candidates;
     auto distance = [from](const host::Ref<Tile>& tile) {
-        const int dx = tile->x - from->x, dy = tile->y - from->y;
+        const int dx = tile->X() - from->X(), dy = tile->Y() - from->Y();
         return dx * dx + dy * dy;
     };
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -236,7 +236,7 @@ TileList SpreadTreasurePieceAbility::SetCandidateOrder(TileList candidates, IPla
     keyed.reserve(candidates.size());
     for (auto& tile : candidates) {
         const std::int32_t draw = controller.Random().Next(0, 100);
-        keyed.emplace_back(std::int64_t{tile->y} * 1000 + draw, std::move(tile));
+        keyed.emplace_back(std::int64_t{tile->Y()} * 1000 + draw, std::move(tile));
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -251,12 +251,12 @@ TileList SpreadTreasurePieceAbility::SearchDestination(IPlayGameController& cont
     TileList candidates = GetCandidateTiles(controller, ignore);
     TileList retained;
     for (int column = 0; column < controller.Width(); ++column) {
-        const auto top =
-            std::find_if(candidates.begin(), candidates.end(), [&](const auto& t) { return t->x == column; });
+        const auto top = std::find_if(candidates.begin(), candidates.end(),
+                                      [&](const auto& t) { return t->X() == column; });
         if (top == candidates.end()) continue;
         const bool leadsToGoal = std::any_of(
             controller.PlayingTiles().begin(), controller.PlayingTiles().end(),
-            [&](const auto& t) { return t->x == column && t->HasEntity(EntityIndex::TREASURE_GOAL); });
+            [&](const auto& t) { return t->X() == column && t->HasEntity(EntityIndex::TREASURE_GOAL); });
         if (leadsToGoal) retained.push_back(*top);
     }
     const auto count = static_cast<std::size_t>(std::max(searchCount, 0));

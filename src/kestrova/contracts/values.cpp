@@ -27,7 +27,7 @@ std::string HitResult::ToString() const {
 }
 
 bool BoardArea::IsInside(const Tile& tile) const noexcept {
-    return IsInside(tile.x, tile.y);
+    return IsInside(tile.X(), tile.Y());
 }
 
 std::int32_t BoardArea::Hash() const noexcept {

@@ -34,7 +34,7 @@ std::string Entity::ToString() const {
 }
 
 void Entity::Apply(IEditGameController& controller, Tile* tile) {
-    if (!tile || !tile->visible) return;
+    if (!tile || !tile->IsVisible()) return;
     tile->DestroyEntityForce(layer_);
     tile->SetEntity(Clone());
     tile->ValidatePiece(Layer::NONE);

@@ -14,7 +14,7 @@ bool HoldsExitPortal(const Tile& tile) {
 }
 
 bool TakesPieces(const Tile& tile) {
-    return (tile.visible || tile.canPassThroughPiece) && !tile.HasCreator();
+    return (tile.IsVisible() || tile.CanPassThroughPiece()) && !tile.HasCreator();
 }
 
 const Entity* SpawnCreatorEntity(const GlobalSetting& setting) {
@@ -82,12 +82,12 @@ void GameController::InitializeAfterLoadTiles() {
     for (auto& tile : tiles_)
         OnCreateTile(*tile);
     for (auto& tile : tiles_) {
-        const EntityList entities = tile->entities.List();
+        const EntityList entities = tile->Entities().List();
         for (const auto& entity : entities)
             entity->OnCreateAfterLoad(*this, *tile);
     }
     for (auto& tile : tiles_) {
-        const EntityList entities = tile->entities.List();
+        const EntityList entities = tile->Entities().List();
         for (const auto& entity : entities)
             SendCreateEntity(*tile, *entity, true, true);
     }
@@ -95,7 +95,7 @@ void GameController::InitializeAfterLoadTiles() {
 
 void GameController::InitializeAfterCreateEntity() {
     for (auto& tile : tiles_) {
-        const EntityList entities = tile->entities.List();
+        const EntityList entities = tile->Entities().List();
         for (const auto& entity : entities)
             entity->InitializeAfterCreateEntity(*this, *tile);
     }
@@ -151,7 +151,7 @@ Tile* GameController::GetTile(const Tile* tile, Direction direction) const {
 Tile* GameController::GetTile(const Tile* tile, Direction direction, int distance) const {
     if (!tile || !IsBoardDirection(direction)) return nullptr;
     const Offset offset = OffsetOf(direction);
-    return GetTile(tile->x + offset.dx * distance, tile->y + offset.dy * distance);
+    return GetTile(tile->X() + offset.dx * distance, tile->Y() + offset.dy * distance);
 }
 
 Tile* GameController::GetConveyorTile(const Tile& tile, bool isPrev) const {
@@ -159,7 +159,7 @@ Tile* GameController::GetConveyorTile(const Tile& tile, bool isPrev) const {
     if (!conveyor) return nullptr;
     const Direction direction = isPrev ? conveyor->Input() : conveyor->Output();
     if (!IsBoardDirection(direction)) return nullptr;
-    return GetTile(tile.x, tile.y, direction);
+    return GetTile(tile.X(), tile.Y(), direction);
 }
 
 TileLinks GameController::GetRectAreaTiles(int x, int y, int width, int height) {
@@ -180,9 +180,9 @@ TileLinks GameController::GetRectAreaTiles(const IRect& rect) {
 TileLinks GameController::GetDropDirectionTilesExceptPortal(const Tile& tile) {
     TileLinks tiles;
     if (!tile.CanDrop()) return tiles;
-    for (Direction direction : tile.dropDirections) {
+    for (Direction direction : tile.DropDirections()) {
         if (!IsBoardDirection(direction)) continue;
-        Tile* next = GetTile(tile.x, tile.y, direction);
+        Tile* next = GetTile(tile.X(), tile.Y(), direction);
         if (next && !HoldsExitPortal(*next) && TakesPieces(*next)) tiles.push_back(next);
     }
     return tiles;
@@ -202,9 +202,9 @@ TileLinks GameController::GetDropDirectionTiles(const Tile& tile) {
 TileLinks GameController::GetRiseDirectionTilesExceptPortal(const Tile& tile) {
     TileLinks tiles;
     if (!tile.CanDropped()) return tiles;
-    for (Direction direction : tile.riseDirections) {
+    for (Direction direction : tile.RiseDirections()) {
         if (!IsBoardDirection(direction)) continue;
-        Tile* next = GetTile(tile.x, tile.y, direction);
+        Tile* next = GetTile(tile.X(), tile.Y(), direction);
         if (next && !next->EntrancePortal()) tiles.push_back(next);
     }
     return tiles;
@@ -224,8 +224,8 @@ TileLinks GameController::GetRiseDirectionTiles(const Tile& tile) {
 TileLinks GameController::GetDropDirectionTilesInARow(const Tile& tile) {
     TileLinks row;
     const Tile* current = &tile;
-    while (!current->dropDirectionTiles.empty()) {
-        Tile* next = current->dropDirectionTiles.front();
+    while (!current->DropDirectionTiles().empty()) {
+        Tile* next = current->DropDirectionTiles().front();
         if (std::find(row.begin(), row.end(), next) != row.end()) break;
         row.push_back(next);
         current = next;
@@ -263,7 +263,7 @@ int GameController::CountEntities(bool multiTile, Matches matches) {
     int count = 0;
     for (const auto& tile : tiles_) {
         if (!multiTile) {
-            for (const auto& entity : tile->entities) {
+            for (const auto& entity : tile->Entities()) {
                 if (matches(*tile, *entity)) {
                     ++count;
                     break;
@@ -271,7 +271,7 @@ int GameController::CountEntities(bool multiTile, Matches matches) {
             }
             continue;
         }
-        for (const auto& entity : tile->entities) {
+        for (const auto& entity : tile->Entities()) {
             if (!matches(*tile, *entity)) continue;
             auto* rect = dynamic_cast<const IRect*>(entity.Get());
             if (!rect)

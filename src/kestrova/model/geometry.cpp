@@ -10,21 +10,23 @@ namespace kestrova {
 namespace {
 
 bool HasTopWall(const Tile* tile) {
-    return tile && tile->entities.HasTopWall();
+    return tile && tile->Entities().HasTopWall();
 }
 bool HasRightWall(const Tile* tile) {
-    return tile && tile->entities.HasRightWall();
+    return tile && tile->Entities().HasRightWall();
 }
 
 // The step from t to its up-right neighbour.
 bool AscendingCornerClosed(const Tile& t) {
-    return (HasTopWall(&t) && HasRightWall(&t)) || (HasTopWall(&t) && HasTopWall(t.right)) ||
-           (HasRightWall(&t) && HasRightWall(t.up)) || (HasTopWall(t.right) && HasRightWall(t.up));
+    return (HasTopWall(&t) && HasRightWall(&t)) ||
+           (HasTopWall(&t) && HasTopWall(t.Neighbour(Direction::RIGHT))) ||
+           (HasRightWall(&t) && HasRightWall(t.Neighbour(Direction::UP))) ||
+           (HasTopWall(t.Neighbour(Direction::RIGHT)) && HasRightWall(t.Neighbour(Direction::UP)));
 }
 
 // The step between upper tile u and its down-right neighbour l.
 bool DescendingCornerClosed(const Tile& u, const Tile& l) {
-    const Tile* below = u.down;
+    const Tile* below = u.Neighbour(Direction::DOWN);
     return (HasTopWall(below) && HasRightWall(&u)) || (HasTopWall(below) && HasTopWall(&l)) ||
            (HasRightWall(&u) && HasRightWall(below)) || (HasTopWall(&l) && HasRightWall(below));
 }
@@ -41,7 +43,7 @@ int RectSpace(IGameController& controller, const Entity& moving, int posX, int p
             ++found;
             Entity* piece = tile->GetEntity(Layer::PIECE);
             if ((piece && piece != &moving) || tile->IsLocked()) return -1;
-            if (tile->visible) ++space;
+            if (tile->IsVisible()) ++space;
         }
     }
     return found == 0 ? -1 : space;
@@ -50,8 +52,8 @@ int RectSpace(IGameController& controller, const Entity& moving, int posX, int p
 }  // namespace
 
 bool HasWallBetween(const Tile& a, const Tile& b) {
-    const int dx = a.x - b.x;
-    const int dy = a.y - b.y;
+    const int dx = a.X() - b.X();
+    const int dy = a.Y() - b.Y();
     if (dx == 1 && dy == 0) return HasRightWall(&b);
     if (dx == -1 && dy == 0) return HasRightWall(&a);
     if (dx == 0 && dy == 1) return HasTopWall(&b);
@@ -65,14 +67,15 @@ bool HasWallBetween(const Tile& a, const Tile& b) {
 
 bool HasSpaceForRect(IGameController& controller, const Tile& from, const Tile& to) {
     // A tile holds one entity a layer: only its piece can be a movable rectangle.
-    if (Entity* entity = from.entities.Piece()) {
+    if (Entity* entity = from.Entities().Piece()) {
         if (!entity->CanMove()) return true;
         const IRect* rect = entity->AsRect();
         if (!rect) return true;
         const int w = rect->Width();
         const int h = rect->Height();
         auto spaceAt = [&](const Tile& t) {
-            return RectSpace(controller, *entity, rect->X() + t.x - from.x, rect->Y() + t.y - from.y, w, h);
+            return RectSpace(controller, *entity, rect->X() + t.X() - from.X(), rect->Y() + t.Y() - from.Y(),
+                             w, h);
         };
         if (from.EntrancePortal() && to.ExitPortal()) {
             return spaceAt(to) == w * h;

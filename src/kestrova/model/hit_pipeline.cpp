@@ -57,7 +57,7 @@ class HeldEntities {
 
 // The tile's entities, highest layer first.
 HeldEntities EntitiesByLayer(const Tile& tile) {
-    return HeldEntities(tile.entities.Sorted());
+    return HeldEntities(tile.Entities().Sorted());
 }
 
 // The default walk: each entity once, highest layer first, up to the first that prevents the hit.
@@ -207,8 +207,8 @@ HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity,
 }
 
 bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
-    if (tile.IsLocked() || !tile.visible) return false;
-    for (const auto& entity : tile.entities)
+    if (tile.IsLocked() || !tile.IsVisible()) return false;
+    for (const auto& entity : tile.Entities())
         if (entity->PreventSplashHit()) return false;
     return controller.IsInsideCurrentCamera(tile);
 }
@@ -236,7 +236,7 @@ host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& c
         if (result.preventHit) break;
     }
     if (resolutions.empty()) {
-        tile.checked = true;  // as releasing the tile's lock marks it
+        tile.SetChecked(true);  // as releasing the tile's lock marks it
         return host::Task<>::Done();
     }
     return AwaitSplashResolutions(tile, std::move(resolutions));
@@ -336,20 +336,20 @@ void ChangeEntity(Tile& tile, IPlayGameController& controller, Tile& target, Lay
 }
 
 void ValidateEntities(Tile& tile, IPlayGameController& controller) {
-    const auto& current = tile.entities.Validators();
+    const auto& current = tile.Entities().Validators();
     if (current.empty()) return;
     // A validation may take entities off the tile: the validators asked are those it had, held
     // with the rest of its entities until all have answered.
     std::array<IValidateEntity*, kMostEntitiesOnATile> validators;
     const std::size_t count = std::min(current.size(), validators.size());
     std::copy_n(current.begin(), count, validators.begin());
-    const HeldEntities keep(tile.entities.List());
+    const HeldEntities keep(tile.Entities().List());
     for (std::size_t i = 0; i < count; ++i)
         validators[i]->Validate(tile, controller);
 }
 
 void OnBeforeDestroy(Tile& tile, IPlayGameController& controller) {
-    const EntityList entities = tile.entities.List();
+    const EntityList entities = tile.Entities().List();
     for (const auto& entity : entities)
         entity->OnBeforeDestroy(controller);
 }
@@ -365,7 +365,7 @@ std::optional<ColorIndex> GetColor(const Tile* tile) {
 void GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
                                 bool canSpawnByGlobalSetting, EntityList& into) {
     into.clear();
-    for (const auto& entity : HeldEntities(tile.entities.List()))
+    for (const auto& entity : HeldEntities(tile.Entities().List()))
         if (host::Ref<Entity> moving =
                 entity->GetOrCreateCanMoveEntity(controller, tile, dropToTile, canSpawnByGlobalSetting))
             into.push_back(std::move(moving));

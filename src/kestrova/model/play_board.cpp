@@ -11,7 +11,7 @@ namespace kestrova {
 // ---- camera
 
 bool PlayGameController::IsInsideCurrentCamera(const Tile& tile) const {
-    return !currentCamera_ || currentCamera_->IsInsideCamera(tile.x, tile.y);
+    return !currentCamera_ || currentCamera_->IsInsideCamera(tile.X(), tile.Y());
 }
 
 std::optional<BoardArea> PlayGameController::CreateCurrentCameraBoardArea() const {
@@ -21,7 +21,7 @@ std::optional<BoardArea> PlayGameController::CreateCurrentCameraBoardArea() cons
 
 host::Task<> PlayGameController::OnChangeCamera(BoardArea boardArea, bool withAnimation) {
     for (auto& tile : tiles_)
-        if (boardArea.IsInside(*tile)) tile->checked = true;
+        if (boardArea.IsInside(*tile)) tile->SetChecked(true);
     if (view_) co_await view_->ChangeCameraAsync(boardArea, withAnimation);
     playingTilesCache_.reset();
 }
@@ -62,12 +62,12 @@ struct DropEndSearch {
         if (visited[static_cast<std::size_t>(index)]) return endTileIndices[static_cast<std::size_t>(index)];
         visited[static_cast<std::size_t>(index)] = true;
         const bool twoWay = std::any_of(
-            current.dropDirectionTiles.begin(), current.dropDirectionTiles.end(), [&](Tile* next) {
-                const auto& back = next->dropDirectionTiles;
+            current.DropDirectionTiles().begin(), current.DropDirectionTiles().end(), [&](Tile* next) {
+                const auto& back = next->DropDirectionTiles();
                 return std::find(back.begin(), back.end(), &current) != back.end();
             });
         if (!twoWay) {
-            for (Tile* next : current.dropDirectionTiles) {
+            for (Tile* next : current.DropDirectionTiles()) {
                 const int end = Find(*next);
                 if (end != -1) {
                     endTileIndices[static_cast<std::size_t>(index)] = end;
@@ -75,7 +75,7 @@ struct DropEndSearch {
                 }
             }
         }
-        if (!current.visible && current.canPassThroughPiece && !current.HasCreator()) return -1;
+        if (!current.IsVisible() && current.CanPassThroughPiece() && !current.HasCreator()) return -1;
         endTileIndices[static_cast<std::size_t>(index)] = index;
         return index;
     }
@@ -88,7 +88,7 @@ void PlayGameController::UpdateDropEndTiles() {
     const auto count = static_cast<std::size_t>(std::max(0, width_ * height_));
     DropEndSearch search{std::vector<int>(count, -1), std::vector<bool>(count, false)};
     for (auto& tile : tiles_) {
-        if ((tile->visible || tile->canPassThroughPiece) && !tile->HasCreator()) search.Find(*tile);
+        if ((tile->IsVisible() || tile->CanPassThroughPiece()) && !tile->HasCreator()) search.Find(*tile);
     }
     for (int end : search.endTileIndices)
         if (end != -1 && std::find(dropEndTiles.begin(), dropEndTiles.end(), end) == dropEndTiles.end())
@@ -104,19 +104,19 @@ void PlayGameController::CopyTilesFrom(const TileList& sources) {
     tiles.reserve(sources.size());
     std::vector<std::pair<const Entity*, host::Ref<Entity>>> shared;
     for (const auto& source : sources) {
-        host::Ref<Tile> tile = initializer_->CreateTile(*this, source->x, source->y);
-        tile->visible = source->visible;
-        tile->canPassThroughPiece = source->canPassThroughPiece;
+        host::Ref<Tile> tile = initializer_->CreateTile(*this, source->X(), source->Y());
+        tile->SetVisible(source->IsVisible());
+        tile->SetCanPassThroughPiece(source->CanPassThroughPiece());
         tile->CopyDropDirectionsFrom(*source);
-        for (const auto& entity : source->entities) {
+        for (const auto& entity : source->Entities()) {
             if (!dynamic_cast<const IRect*>(entity.Get())) {
-                tile->entities.Add(entity->Clone());
+                tile->AddEntity(entity->Clone());
                 continue;
             }
             auto it = std::find_if(shared.begin(), shared.end(),
                                    [&](const auto& pair) { return pair.first == entity.Get(); });
             if (it == shared.end()) it = shared.insert(shared.end(), {entity.Get(), entity->Clone()});
-            tile->entities.Add(it->second);
+            tile->AddEntity(it->second);
         }
         tiles.push_back(std::move(tile));
     }
@@ -189,7 +189,7 @@ void PlayGameController::CopyColorFrom(IPlayGameController& from) {
     const TileList& sources = from.Tiles();
     const std::size_t count = std::min(sources.size(), tiles_.size());
     for (std::size_t i = 0; i < count; ++i) {
-        for (const auto& entity : sources[i]->entities) {
+        for (const auto& entity : sources[i]->Entities()) {
             const IColor* colored = entity->AsColor();
             if (!colored) continue;
             Entity* same = tiles_[i]->GetEntity(entity->GetLayer());

@@ -46,8 +46,8 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         Tile* each = tiles_[i].Get();
         if (!each) continue;
-        if (each != &tile && each->entities.DestroyListeners().empty() &&
-            !(covers && each->entities.AnyRect())) {
+        if (each != &tile && each->Entities().DestroyListeners().empty() &&
+            !(covers && each->Entities().AnyRect())) {
             assert(each->GetEntity(entity.GetLayer()) != &entity);
             continue;
         }

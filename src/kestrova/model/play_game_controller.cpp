@@ -96,12 +96,12 @@ void PlayGameController::InitializeAfterCreateEntity() {
     for (const auto& [index, entity] : initializer_->EntityTemplates())
         if (entity) entity->InitializeStaticMembers();
     for (auto& tile : tiles_) {
-        const EntityList entities = tile->entities.List();
+        const EntityList entities = tile->Entities().List();
         for (const auto& entity : entities)
             entity->InitializeAfterCreateEntityInGame(*this, *tile);
     }
     for (auto& tile : tiles_)
-        tile->checked = true;
+        tile->SetChecked(true);
     if (IRandomColorCalculator* calculator = initializer_->RandomColorCalculator())
         calculator->Calculate(*this);
     GameController::InitializeAfterCreateEntity();
@@ -112,7 +112,7 @@ void PlayGameController::OnLoadCompleted() {
         if (state) state->InitializeAfterLoad(*this);
     if (view_) {
         for (auto& tile : tiles_)
-            for (const auto& entity : tile->entities.List())
+            for (const auto& entity : tile->Entities().List())
                 view_->OnUpdateEntity(*tile, *entity);
         view_->OnLoadCompleted();
     }

@@ -44,23 +44,22 @@ Tile::~Tile() = default;
 // one reset, so a reused tile carries nothing of another board.
 void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     ++layoutVersion_;
-    controller = owner;
-    x = tileX;
-    y = tileY;
-    visible = true;
-    canPassThroughPiece = true;
-    checked = false;
-    dropDirections = {Direction::DOWN};
-    riseDirections.clear();
-    entities.Clear();
-    hideEntities.clear();
+    controller_ = owner;
+    x_ = tileX;
+    y_ = tileY;
+    visible_ = true;
+    canPassThroughPiece_ = true;
+    checked_ = false;
+    dropDirections_ = {Direction::DOWN};
+    riseDirections_.clear();
+    entities_.Clear();
+    hiddenEntities_.clear();
     dropFromTiles_.clear();
     lastDropFromTile_ = nullptr;
-    down = left = up = right = nullptr;
-    downLeft = downRight = upLeft = upRight = nullptr;
+    neighbours_.fill(nullptr);
     adjacentTiles_.clear();
-    dropDirectionTiles.clear();
-    riseDirectionTiles.clear();
+    dropDirectionTiles_.clear();
+    riseDirectionTiles_.clear();
     dropCount_ = 0;
     sideDropFrame_ = 0;
     lockedDrop_ = 0;
@@ -71,22 +70,22 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     gravityDirectionTilesCache_.reset();
     gravityRiseDirectionTilesCache_.reset();
     shuffleEntitiesCache_.reset();
-    cachedColorConnectedTiles.reset();
+    colorGroup_.reset();
 }
 
 void Tile::Initialize(IGameController* owner, const Tile& tile) {
-    Initialize(owner, tile.x, tile.y);
+    Initialize(owner, tile.x_, tile.y_);
     Initialize(tile);
 }
 
 void Tile::Initialize(const Tile& tile) {
     ++layoutVersion_;
-    visible = tile.visible;
-    canPassThroughPiece = tile.canPassThroughPiece;
+    visible_ = tile.visible_;
+    canPassThroughPiece_ = tile.canPassThroughPiece_;
     // A copy keeps the level's gravity; without it every copied tile would fall DOWN.
-    dropDirections = tile.dropDirections;
-    for (const auto& entity : tile.entities)
-        entities.Add(entity->Clone());
+    dropDirections_ = tile.dropDirections_;
+    for (const auto& entity : tile.entities_)
+        entities_.Add(entity->Clone());
     ClearShuffleCache();
 }
 
@@ -115,56 +114,56 @@ host::Ref<Tile> Tile::Get(IGameController* owner, const Tile& source) {
 
 void Tile::CopyFrom(const Tile& previousTile) {
     ++layoutVersion_;
-    visible = previousTile.visible;
-    canPassThroughPiece = previousTile.canPassThroughPiece;
-    dropDirections = previousTile.dropDirections;
-    entities.Clear();
-    for (const auto& entity : previousTile.entities)
-        if (entity->CanSerialize(previousTile)) entities.Add(entity);
+    visible_ = previousTile.visible_;
+    canPassThroughPiece_ = previousTile.canPassThroughPiece_;
+    dropDirections_ = previousTile.dropDirections_;
+    entities_.Clear();
+    for (const auto& entity : previousTile.entities_)
+        if (entity->CanSerialize(previousTile)) entities_.Add(entity);
     ClearShuffleCache();
 }
 
 int Tile::Index() const {
-    return x + (controller ? controller->Width() : 0) * y;
+    return x_ + (controller_ ? controller_->Width() : 0) * y_;
 }
 
 std::string Tile::ToString() const {
     return fmt::format(
         "[TILE({0},{1}), {2}, V:{3}, CanPassPiece:{4}, Locked: {5}, Locked Drop: {6}, Entities: {7}, "
         "Checked: {8}]",
-        x, y, Index(), BoolText(visible), BoolText(canPassThroughPiece), locked_, lockedDrop_,
-        entities.Count(), BoolText(checked));
+        x_, y_, Index(), BoolText(visible_), BoolText(canPassThroughPiece_), locked_, lockedDrop_,
+        entities_.Count(), BoolText(checked_));
 }
 
 // ---- entity access
 
 Entity* Tile::GetEntity(EntityIndex index) const {
-    for (const auto& entity : entities.List())  // the list holds no empty links
+    for (const auto& entity : entities_.List())  // the list holds no empty links
         if (entity.Get()->Index() == index) return entity.Get();
     return nullptr;
 }
 
 Entity* Tile::GetEntity(EntityIndex index, std::int32_t displayType) const {
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         if (entity->Index() == index && entity->displayType == displayType) return entity.Get();
     return nullptr;
 }
 
 bool Tile::HasEntity(const Entity* entity) const {
-    return entity && AnyEntity(entities, [&](const Entity& e) { return &e == entity; });
+    return entity && AnyEntity(entities_, [&](const Entity& e) { return &e == entity; });
 }
 
 bool Tile::HasEntityByCompareTo(const Entity& entity) const {
-    return AnyEntity(entities, [&](const Entity& e) { return e.CompareTo(&entity) == 0; });
+    return AnyEntity(entities_, [&](const Entity& e) { return e.CompareTo(&entity) == 0; });
 }
 
 bool Tile::HasEntityByMission(const Tile* tile, const Entity& missionEntity) const {
-    return AnyEntity(entities, [&](const Entity& e) { return e.IsValidMission(tile, missionEntity); });
+    return AnyEntity(entities_, [&](const Entity& e) { return e.IsValidMission(tile, missionEntity); });
 }
 
 std::vector<Layer> Tile::GetLayers() const {
     std::vector<Layer> layers;
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         layers.push_back(entity->GetLayer());
     return layers;
 }
@@ -175,12 +174,12 @@ void Tile::SetEntity(host::Ref<Entity> entity, bool ignoreDestroyMission, bool i
     if (!entity) return;
     if (HasLayer(entity->GetLayer()))
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
-    entities.Add(entity);
-    if (controller) {
-        controller->SendCreateEntity(*this, *entity, false, false);
-        entity->InitializeAfterCreateEntity(*controller, *this);
+    entities_.Add(entity);
+    if (controller_) {
+        controller_->SendCreateEntity(*this, *entity, false, false);
+        entity->InitializeAfterCreateEntity(*controller_, *this);
     }
-    checked = true;
+    checked_ = true;
     if (entity->Index() == EntityIndex::REVERSE_GRAVITY_PANEL) ClearGravityCaches();
     ClearShuffleCache();
 }
@@ -189,15 +188,28 @@ void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission
     if (!entity) return;
     if (HasLayer(entity->GetLayer()))
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
-    entities.Add(entity);
-    checked = true;
+    entities_.Add(entity);
+    checked_ = true;
+    ClearShuffleCache();
+}
+
+void Tile::AddEntity(host::Ref<Entity> entity) {
+    entities_.Add(entity);
     ClearShuffleCache();
 }
 
 void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
     if (!entity) return;
-    entities.Remove(entity->GetLayer());
-    entities.Add(entity);
+    entities_.Remove(entity->GetLayer());
+    entities_.Add(entity);
+    ClearShuffleCache();
+}
+
+void Tile::ReplaceEntities(const EntityList& list) {
+    const EntityListWithCache checked(list);  // throws before the tile changes
+    entities_.Clear();
+    for (const auto& entity : checked)
+        entities_.Add(entity);
     ClearShuffleCache();
 }
 
@@ -207,14 +219,14 @@ void Tile::AddOrUpdateEntities(const EntityList& list) {
 }
 
 bool Tile::RemoveEntity(const Entity* entity) {
-    if (!entity || entities.Find(entity->GetLayer()) != entity) return false;
-    entities.Remove(entity->GetLayer());
+    if (!entity || entities_.Find(entity->GetLayer()) != entity) return false;
+    entities_.Remove(entity->GetLayer());
     ClearShuffleCache();
     return true;
 }
 
 void Tile::RemoveEntity(Layer layer) {
-    if (!entities.Empty() && entities.Remove(layer)) ClearShuffleCache();
+    if (!entities_.Empty() && entities_.Remove(layer)) ClearShuffleCache();
 }
 
 void Tile::RemoveEntities(const EntityList& list) {
@@ -228,45 +240,45 @@ bool Tile::DestroyEntity(Entity* entity, HitType hitType, bool ignoreDestroyMiss
     if (!RemoveEntity(entity)) return false;
     if (entity->GetMatchState() == MatchState::DESTROYED) return false;
     entity->SetMatchState(MatchState::DESTROYED);
-    if (controller)
-        controller->Tasks().Start(
-            controller->SendDestroyEntity(*this, *entity, ignoreDestroyMission, ignoreEffect, hitType));
-    checked = true;
+    if (controller_)
+        controller_->Tasks().Start(
+            controller_->SendDestroyEntity(*this, *entity, ignoreDestroyMission, ignoreEffect, hitType));
+    checked_ = true;
     return true;
 }
 
 bool Tile::DestroyEntity(Layer layer, bool ignoreDestroyMission, bool ignoreEffect) {
-    Entity* entity = entities.Find(layer);
+    Entity* entity = entities_.Find(layer);
     if (!entity) return false;
     return DestroyEntity(entity, HitType::NONE, ignoreDestroyMission, ignoreEffect);
 }
 
 bool Tile::DestroyEntityForce(Layer layer, bool ignoreDestroyMission, bool ignoreEffect) {
-    host::Ref<Entity> entity(entities.Find(layer));
+    host::Ref<Entity> entity(entities_.Find(layer));
     if (!entity) return false;
     if (!RemoveEntity(entity.Get())) return false;
     if (entity->GetMatchState() == MatchState::DESTROYED) return false;
     entity->SetMatchState(MatchState::DESTROYED);
-    if (controller)
-        controller->Tasks().Start(
-            controller->SendDestroyEntity(*this, *entity, ignoreDestroyMission, ignoreEffect, HitType::NONE));
+    if (controller_)
+        controller_->Tasks().Start(controller_->SendDestroyEntity(*this, *entity, ignoreDestroyMission,
+                                                                  ignoreEffect, HitType::NONE));
     return true;
 }
 
 void Tile::DestroyAllEntitiesForce() {
     std::size_t i = 0;
-    while (i < entities.Count()) {
-        const std::size_t before = entities.Count();
-        DestroyEntityForce(entities.List()[i]->GetLayer());
+    while (i < entities_.Count()) {
+        const std::size_t before = entities_.Count();
+        DestroyEntityForce(entities_.List()[i]->GetLayer());
         // An entity that was already destroyed still leaves the list: stay wherever it shrank.
-        if (entities.Count() == before) ++i;
+        if (entities_.Count() == before) ++i;
     }
 }
 
 void Tile::ValidatePiece(Layer removedLayer) {
     if (IsExcludePiece() && HasLayer(Layer::PIECE)) DestroyEntity(Layer::PIECE);
-    if (removedLayer == Layer::PIECE && !HasEntity(EntityIndex::MOVABLE_CAPTURE_LOCK) && controller) {
-        host::Ref<Entity> piece = controller->CreateEntity(EntityIndex::NORMAL_PIECE);
+    if (removedLayer == Layer::PIECE && !HasEntity(EntityIndex::MOVABLE_CAPTURE_LOCK) && controller_) {
+        host::Ref<Entity> piece = controller_->CreateEntity(EntityIndex::NORMAL_PIECE);
         if (!piece) return;
         if (auto* colored = piece->AsColor()) colored->SetColor(ColorIndex::RANDOM);
         SetEntity(piece);
@@ -279,9 +291,9 @@ void Tile::OnDestroyEntities(Entity& destroyedEntity) {
 
 void Tile::OnDestroyEntities(IPlayGameController& play, Tile& tile, Entity& destroyedEntity) {
     // A tile that holds the entity too (a multi-tile entity) loses it here.
-    if (entities.Find(destroyedEntity.GetLayer()) == &destroyedEntity)
+    if (entities_.Find(destroyedEntity.GetLayer()) == &destroyedEntity)
         DestroyEntity(&destroyedEntity, HitType::NONE);
-    const auto& listeners = entities.DestroyListeners();
+    const auto& listeners = entities_.DestroyListeners();
     std::size_t i = 0;
     while (i < listeners.size()) {
         const host::Ref<Entity> entity(listeners[i].entity);
@@ -297,10 +309,10 @@ void Tile::OnDestroyEntities(IPlayGameController& play, Tile& tile, Entity& dest
 
 EntityList Tile::DetachWhere(bool (*test)(const Entity&)) {
     EntityList taken;
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         if (test(*entity)) taken.push_back(entity);
     for (const auto& entity : taken)
-        entities.Remove(entity->GetLayer());
+        entities_.Remove(entity->GetLayer());
     if (!taken.empty()) ClearShuffleCache();
     return taken;
 }
@@ -323,10 +335,10 @@ EntityList Tile::DetachCanMoveOnConveyorEntities() {
 const EntityList& Tile::DetachShuffleEntities() {
     if (!shuffleEntitiesCache_) {
         EntityList taken;
-        for (const auto& entity : entities)
+        for (const auto& entity : entities_)
             if (entity->CanShuffle()) taken.push_back(entity);
         for (const auto& entity : taken)
-            entities.Remove(entity->GetLayer());
+            entities_.Remove(entity->GetLayer());
         shuffleEntitiesCache_ = std::move(taken);
     }
     return *shuffleEntitiesCache_;
@@ -341,7 +353,7 @@ void Tile::Lock() {
 void Tile::Unlock() {
     if (locked_ <= 0) throw ConstraintError("Locked must bigger than zero. " + ToString());
     --locked_;
-    checked = true;
+    checked_ = true;
 }
 
 void Tile::LockDrop() {
@@ -351,7 +363,7 @@ void Tile::LockDrop() {
 void Tile::UnlockDrop() {
     if (lockedDrop_ <= 0) throw ConstraintError("LockedDrop must bigger than zero. " + ToString());
     --lockedDrop_;
-    checked = true;
+    checked_ = true;
 }
 
 void Tile::LockFlyAway() {
@@ -395,10 +407,10 @@ ScopedTileLock::~ScopedTileLock() {
 }
 
 void Tile::ReleaseContents() {
-    entities.Clear();
-    hideEntities.clear();
+    entities_.Clear();
+    hiddenEntities_.clear();
     resistanceFromAbility_.clear();
-    cachedColorConnectedTiles.reset();
+    colorGroup_.reset();
     shuffleEntitiesCache_.reset();
 }
 
@@ -430,11 +442,11 @@ bool Tile::CanHit(const Ability* hitAbility, HitType hitType) const {
 
 void Tile::HideEntities(IPlayGameController&) {
     EntityList hidden;
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         if (entity->CanBeHidden()) hidden.push_back(entity);
     for (const auto& entity : hidden) {
-        entities.Remove(entity->GetLayer());
-        hideEntities.push_back(entity);
+        entities_.Remove(entity->GetLayer());
+        hiddenEntities_.push_back(entity);
     }
     ClearShuffleCache();
 }
@@ -442,32 +454,32 @@ void Tile::HideEntities(IPlayGameController&) {
 void Tile::RestoreEntities(IPlayGameController& play) {
     std::size_t restored = 0;
     try {
-        for (; restored < hideEntities.size(); ++restored) {
-            host::Ref<Entity> entity = hideEntities[restored];
-            entities.Add(entity);
+        for (; restored < hiddenEntities_.size(); ++restored) {
+            host::Ref<Entity> entity = hiddenEntities_[restored];
+            entities_.Add(entity);
             entity->OnRestore(play, *this);
         }
     } catch (...) {
         // Those already back stay on the tile and leave the hidden list.
-        hideEntities.erase(hideEntities.begin(),
-                           hideEntities.begin() + static_cast<std::ptrdiff_t>(restored));
+        hiddenEntities_.erase(hiddenEntities_.begin(),
+                              hiddenEntities_.begin() + static_cast<std::ptrdiff_t>(restored));
         ClearShuffleCache();
         throw;
     }
-    hideEntities.clear();
+    hiddenEntities_.clear();
     ClearShuffleCache();
 }
 
 void Tile::ResetMatchStates() {
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         entity->SetMatchState(MatchState::READY);
 }
 
 // ---- queries
 
 Tile::SwapState Tile::GetSwapState() const {
-    if (!visible) return SwapState::Impossible;
-    if (AnyEntity(entities, [](const Entity& e) {
+    if (!visible_) return SwapState::Impossible;
+    if (AnyEntity(entities_, [](const Entity& e) {
             return e.PreventSwap() || e.PreventMove() || !e.comingFlyAways.empty();
         }))
         return SwapState::Impossible;
@@ -475,109 +487,109 @@ Tile::SwapState Tile::GetSwapState() const {
 }
 
 bool Tile::CanMakeEntity() const {
-    if (entities.Empty()) return true;
+    if (entities_.Empty()) return true;
     if (Piece() && Piece()->Index() != EntityIndex::NORMAL_PIECE) return false;
-    return !AnyEntity(entities, [](const Entity& e) { return e.PreventSwap(); });
+    return !AnyEntity(entities_, [](const Entity& e) { return e.PreventSwap(); });
 }
 
 bool Tile::KeptAnswerHolds(KeptAnswer answer) const {
-    const auto any = [&](auto pred) { return AnyEntity(entities, pred); };
+    const auto any = [&](auto pred) { return AnyEntity(entities_, pred); };
     switch (answer) {
         case KeptAnswer::PreventsMove:
-            return entities.AnyPreventsMove() == any([](const Entity& e) { return e.PreventMove(); });
+            return entities_.AnyPreventsMove() == any([](const Entity& e) { return e.PreventMove(); });
         case KeptAnswer::Moves:
-            return entities.AnyMovesAlways() ==
+            return entities_.AnyMovesAlways() ==
                    any([](const Entity& e) { return !e.Has(EntityTrait::MobilityChanges) && e.CanMove(); });
         case KeptAnswer::BlocksPlacing:
-            return entities.AnyBlocksPlacing() == any([](const Entity& e) { return !e.CanPlacePiece(); });
+            return entities_.AnyBlocksPlacing() == any([](const Entity& e) { return !e.CanPlacePiece(); });
         case KeptAnswer::Creator:
-            return entities.AnyCreator() == any([](const Entity& e) { return e.IsCreator(); });
+            return entities_.AnyCreator() == any([](const Entity& e) { return e.IsCreator(); });
         case KeptAnswer::PassesThrough:
-            return entities.AnyPassesThrough() == any([](const Entity& e) { return e.CanPassThrough(); });
+            return entities_.AnyPassesThrough() == any([](const Entity& e) { return e.CanPassThrough(); });
         case KeptAnswer::PreventsMatch:
-            return entities.AnyPreventsMatch() == any([](const Entity& e) { return e.PreventMatch(); });
+            return entities_.AnyPreventsMatch() == any([](const Entity& e) { return e.PreventMatch(); });
     }
     return false;
 }
 
 bool Tile::AnyChangingEntityMoves() const {
-    return AnyEntity(entities,
+    return AnyEntity(entities_,
                      [](const Entity& e) { return e.Has(EntityTrait::MobilityChanges) && e.CanMove(); });
 }
 
 bool Tile::HiddenAllowPlacing() const {
-    for (const auto& hidden : hideEntities)
+    for (const auto& hidden : hiddenEntities_)
         if (!hidden->CanPlacePiece()) return false;
     return true;
 }
 
 bool Tile::CanMoveOnConveyor() const {
-    if (!visible || entities.Empty()) return false;
-    return !AnyEntity(entities, [](const Entity& e) { return e.PreventMoveOnConveyor(); });
+    if (!visible_ || entities_.Empty()) return false;
+    return !AnyEntity(entities_, [](const Entity& e) { return e.PreventMoveOnConveyor(); });
 }
 
 bool Tile::CanSendSplashHit() const {
-    if (!visible || entities.Empty()) return false;
-    return !AnyEntity(entities, [](const Entity& e) { return e.PreventSendSplashHit(); });
+    if (!visible_ || entities_.Empty()) return false;
+    return !AnyEntity(entities_, [](const Entity& e) { return e.PreventSendSplashHit(); });
 }
 
 bool Tile::CanSingleTouchActivation() const {
-    if (!visible || entities.Empty()) return false;
-    if (AnyEntity(entities, [](const Entity& e) { return e.PreventSingleTouch(); })) return false;
-    return AnyEntity(entities, [](const Entity& e) { return e.HasSingleTouchActivation(); });
+    if (!visible_ || entities_.Empty()) return false;
+    if (AnyEntity(entities_, [](const Entity& e) { return e.PreventSingleTouch(); })) return false;
+    return AnyEntity(entities_, [](const Entity& e) { return e.HasSingleTouchActivation(); });
 }
 
 bool Tile::CanMatch() const {
-    if (!visible || locked_ > 0 || entities.Empty() || AnyPreventsMatch()) return false;
-    return AnyEntity(entities, [](const Entity& e) { return e.CanMatch(); });
+    if (!visible_ || locked_ > 0 || entities_.Empty() || AnyPreventsMatch()) return false;
+    return AnyEntity(entities_, [](const Entity& e) { return e.CanMatch(); });
 }
 
 bool Tile::PreventMatch() const {
-    return locked_ > 0 || !visible || entities.Empty() || AnyPreventsMatch();
+    return locked_ > 0 || !visible_ || entities_.Empty() || AnyPreventsMatch();
 }
 
 bool Tile::HasPreventMatchOrMoveEntity() const {
     assert(KeptAnswerHolds(KeptAnswer::PreventsMove));
-    return AnyPreventsMatch() || entities.AnyPreventsMove();
+    return AnyPreventsMatch() || entities_.AnyPreventsMove();
 }
 
 bool Tile::CanShow(DrawMode mode) const {
-    if (AnyEntity(entities, [&](const Entity& e) { return !e.CanShowTile(mode); })) return false;
-    return visible;
+    if (AnyEntity(entities_, [&](const Entity& e) { return !e.CanShowTile(mode); })) return false;
+    return visible_;
 }
 
 bool Tile::IsExcludePiece() const {
-    return AnyEntity(entities, [](const Entity& e) { return e.IsExcludePiece(); });
+    return AnyEntity(entities_, [](const Entity& e) { return e.IsExcludePiece(); });
 }
 
 int Tile::GetTotalScore() const {
     int total = 0;
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         total += entity->GetScore();
     return total;
 }
 
 bool Tile::CanShuffle() const {
     if (locked_ > 0 || !CanMove()) return false;
-    if (AnyEntity(entities, [](const Entity& e) { return e.PreventShuffle(); })) return false;
-    return AnyEntity(entities, [](const Entity& e) { return e.CanShuffle(); });
+    if (AnyEntity(entities_, [](const Entity& e) { return e.PreventShuffle(); })) return false;
+    return AnyEntity(entities_, [](const Entity& e) { return e.CanShuffle(); });
 }
 
 bool Tile::CanGrow() const {
-    if (!visible || locked_ > 0 || HasCreator() || entities.Empty()) return false;
-    if (AnyEntity(entities, [](const Entity& e) { return e.PreventGrow(); })) return false;
-    return AnyEntity(entities, [](const Entity& e) { return e.CanGrow(); });
+    if (!visible_ || locked_ > 0 || HasCreator() || entities_.Empty()) return false;
+    if (AnyEntity(entities_, [](const Entity& e) { return e.PreventGrow(); })) return false;
+    return AnyEntity(entities_, [](const Entity& e) { return e.CanGrow(); });
 }
 
 bool Tile::CanPropagate() const {
-    if (locked_ > 0 || entities.Empty()) return false;
-    if (AnyEntity(entities, [](const Entity& e) { return e.PreventPropagate(); })) return false;
-    return AnyEntity(entities, [](const Entity& e) { return e.CanPropagate(); });
+    if (locked_ > 0 || entities_.Empty()) return false;
+    if (AnyEntity(entities_, [](const Entity& e) { return e.PreventPropagate(); })) return false;
+    return AnyEntity(entities_, [](const Entity& e) { return e.CanPropagate(); });
 }
 
 bool Tile::PreventSpread() const {
-    if (!visible || HasCreator()) return true;
-    return AnyEntity(entities, [](const Entity& e) { return e.PreventSpread(); });
+    if (!visible_ || HasCreator()) return true;
+    return AnyEntity(entities_, [](const Entity& e) { return e.PreventSpread(); });
 }
 
 bool Tile::CanCreateSpread(bool hasSpread, bool traverseAllEntities, bool preventSpread) const {
@@ -585,15 +597,15 @@ bool Tile::CanCreateSpread(bool hasSpread, bool traverseAllEntities, bool preven
 }
 
 bool Tile::PreventMerge() const {
-    return AnyEntity(entities, [](const Entity& e) { return e.PreventMerge(); });
+    return AnyEntity(entities_, [](const Entity& e) { return e.PreventMerge(); });
 }
 
 bool Tile::PreventBossMove() const {
-    return AnyEntity(entities, [](const Entity& e) { return e.PreventBossMove(); });
+    return AnyEntity(entities_, [](const Entity& e) { return e.PreventBossMove(); });
 }
 
 bool Tile::PreventClimberChange() const {
-    return AnyEntity(entities, [](const Entity& e) { return e.PreventClimberChange(); });
+    return AnyEntity(entities_, [](const Entity& e) { return e.PreventClimberChange(); });
 }
 
 bool Tile::HasLock() const {
@@ -603,18 +615,18 @@ bool Tile::HasLock() const {
 }
 
 bool Tile::HasRect() const {
-    return AnyEntity(entities, [](const Entity& e) { return dynamic_cast<const IRect*>(&e) != nullptr; });
+    return AnyEntity(entities_, [](const Entity& e) { return dynamic_cast<const IRect*>(&e) != nullptr; });
 }
 
 IRect* Tile::GetMovableRect() const {
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         if (IRect* rect = entity->AsRect(); rect && entity->CanMove()) return rect;
     return nullptr;
 }
 
 int Tile::FlyAwayCount() const {
     int count = 0;
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         count += static_cast<int>(entity->comingFlyAways.size());
     return count;
 }
@@ -626,11 +638,11 @@ IConveyor* Tile::Conveyor() const {
 }
 
 Tile* Tile::PrevConveyorTile() const {
-    return controller ? controller->GetConveyorTile(*this, true) : nullptr;
+    return controller_ ? controller_->GetConveyorTile(*this, true) : nullptr;
 }
 
 Tile* Tile::NextConveyorTile() const {
-    return controller ? controller->GetConveyorTile(*this, false) : nullptr;
+    return controller_ ? controller_->GetConveyorTile(*this, false) : nullptr;
 }
 
 IEntrancePortal* Tile::EntrancePortal() const {
@@ -646,7 +658,7 @@ IExitPortal* Tile::ExitPortal() const {
 namespace {
 
 ColorIndex GroupingColorOf(const Tile& tile) {
-    if (!tile.visible || tile.AnyPreventsMatch()) return ColorIndex::NONE;
+    if (!tile.IsVisible() || tile.AnyPreventsMatch()) return ColorIndex::NONE;
     const Entity* piece = tile.Piece();
     if (!piece || piece->isMoving || !piece->CanMatch()) return ColorIndex::NONE;
     const ColorIndex color = piece->GetColor();
@@ -678,17 +690,17 @@ ColorIndex Tile::GroupingColor() {
 // A member points at its group as soon as it joins, so that membership costs no search of the
 // group (groups of one colour on a three-colour board run to dozens of tiles).
 void Tile::JoinColorGroup(const std::shared_ptr<ColorGroup>& group) {
-    if (cachedColorConnectedTiles == group) return;
+    if (colorGroup_ == group) return;
     const ColorIndex color = GroupingColor();
     if (color == ColorIndex::NONE) return;
     group->tiles.push_back(this);
-    cachedColorConnectedTiles = group;
+    colorGroup_ = group;
     for (Tile* next : adjacentTiles_)
         if (next->GroupingColor() == color) next->JoinColorGroup(group);
 }
 
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
-    if (cachedColorConnectedTiles && !isForceToUpdate) return;
+    if (colorGroup_ && !isForceToUpdate) return;
     const GroupPass pass;
     if (GroupingColor() == ColorIndex::NONE) return;  // a tile that joins no group starts none
     JoinColorGroup(std::make_shared<ColorGroup>());
@@ -701,8 +713,8 @@ void Tile::StartColorGroup(const std::shared_ptr<ColorGroup>& group) {
 
 bool Tile::ReadsAsRegrouped() {
     if (!ColourAndNeighboursAsRegrouped()) return false;
-    if (groupingColor_ == ColorIndex::NONE) return !cachedColorConnectedTiles;
-    return cachedColorConnectedTiles && cachedColorConnectedTiles->wholeBoard;
+    if (groupingColor_ == ColorIndex::NONE) return !colorGroup_;
+    return colorGroup_ && colorGroup_->wholeBoard;
 }
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 // folding one predicate over its entities.
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -63,7 +64,7 @@ class Tile : public host::Leasable, public IPoolable {
     static host::Ref<Tile> Get(IGameController* controller, const Tile& tile);
     // Copies the flags and drop directions of a tile of the same position, for another controller.
     void CopyDropDirectionsFrom(const Tile& tile) {
-        dropDirections = tile.dropDirections;
+        dropDirections_ = tile.dropDirections_;
         ++layoutVersion_;
     }
     // For the editor's resize: the flags, the drop directions and the same entity objects.
@@ -75,12 +76,12 @@ class Tile : public host::Leasable, public IPoolable {
     void OnAbandoned() override {}
 
     // Entity access, without events.
-    Entity* Piece() const { return entities.Piece(); }
-    Entity* GetEntity(Layer layer) const { return entities.Find(layer); }
+    Entity* Piece() const { return entities_.Piece(); }
+    Entity* GetEntity(Layer layer) const { return entities_.Find(layer); }
     Entity* GetEntity(EntityIndex index) const;
     Entity* GetEntity(EntityIndex index, std::int32_t displayType) const;
-    bool HasLayer(Layer layer) const { return entities.ContainsKey(layer); }
-    bool ContainEntity(Layer layer) const { return entities.ContainsKey(layer); }
+    bool HasLayer(Layer layer) const { return entities_.ContainsKey(layer); }
+    bool ContainEntity(Layer layer) const { return entities_.ContainsKey(layer); }
     bool HasEntity(EntityIndex index) const { return GetEntity(index) != nullptr; }
     bool HasEntity(const Entity* entity) const;
     bool HasEntityByCompareTo(const Entity& entity) const;
@@ -98,7 +99,12 @@ class Tile : public host::Leasable, public IPoolable {
     void SetEntity(host::Ref<Entity> entity, bool ignoreDestroyMission = false, bool ignoreEffect = false);
     void SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission = false,
                            bool ignoreEffect = false);
+    // Places the entity without events; a taken layer is a ConstraintError.
+    void AddEntity(host::Ref<Entity> entity);
     void AddOrUpdateEntity(host::Ref<Entity> entity);
+    // The tile's entities become these, without events (a level as it is read); two on one layer
+    // are a ConstraintError and leave the tile as it was.
+    void ReplaceEntities(const EntityList& list);
     void AddOrUpdateEntities(const EntityList& list);
     bool RemoveEntity(const Entity* entity);
     void RemoveEntity(Layer layer);
@@ -155,23 +161,23 @@ class Tile : public host::Leasable, public IPoolable {
     // entities keep (debug builds check them against the entities' own).
     bool PreventMove() const {
         assert(KeptAnswerHolds(KeptAnswer::PreventsMove) && KeptAnswerHolds(KeptAnswer::Moves));
-        return entities.Empty() || entities.AnyPreventsMove();
+        return entities_.Empty() || entities_.AnyPreventsMove();
     }
     bool CanMove() const {
         if (PreventMove()) return false;
-        return entities.AnyMovesAlways() || (entities.AnyMobilityChanges() && AnyChangingEntityMoves());
+        return entities_.AnyMovesAlways() || (entities_.AnyMobilityChanges() && AnyChangingEntityMoves());
     }
     bool CanPlacePiece() const {
         assert(KeptAnswerHolds(KeptAnswer::BlocksPlacing));
-        return visible && !entities.AnyBlocksPlacing() && (hideEntities.empty() || HiddenAllowPlacing());
+        return visible_ && !entities_.AnyBlocksPlacing() && (hiddenEntities_.empty() || HiddenAllowPlacing());
     }
     bool HasCreator() const {
         assert(KeptAnswerHolds(KeptAnswer::Creator));
-        return entities.AnyCreator();
+        return entities_.AnyCreator();
     }
     bool CanPassThrough() const {
         assert(KeptAnswerHolds(KeptAnswer::PassesThrough));
-        return entities.AnyPassesThrough() || (!visible && canPassThroughPiece);
+        return entities_.AnyPassesThrough() || (!visible_ && canPassThroughPiece_);
     }
     virtual bool CanMoveOnConveyor() const;
     virtual bool CanSendSplashHit() const;
@@ -180,7 +186,7 @@ class Tile : public host::Leasable, public IPoolable {
     // Whether an entity prevents matching: a kept answer, like those above.
     bool AnyPreventsMatch() const {
         assert(KeptAnswerHolds(KeptAnswer::PreventsMatch));
-        return entities.AnyPreventsMatch();
+        return entities_.AnyPreventsMatch();
     }
     bool PreventMatch() const;
     virtual bool HasPreventMatchOrMoveEntity() const;
@@ -201,9 +207,30 @@ class Tile : public host::Leasable, public IPoolable {
     bool HasLock() const;
     bool HasObstacle() const { return HasLock() || !CanMatch(); }
     bool HasRect() const;
-    bool IsRootInRect(const IRect& rect) const { return x == rect.X() && y == rect.Y(); }
+    bool IsRootInRect(const IRect& rect) const { return x_ == rect.X() && y_ == rect.Y(); }
     IRect* GetMovableRect() const;
     int FlyAwayCount() const;
+
+    // The tile's state, read by the rules and the views; it changes only through the tile's calls.
+    const EntityListWithCache& Entities() const { return entities_; }
+    // The entities put aside while the tile is hidden (HideEntities), in the order they left.
+    const EntityList& HiddenEntities() const { return hiddenEntities_; }
+    int X() const { return x_; }
+    int Y() const { return y_; }
+    IGameController* Controller() const { return controller_; }  // the level model that owns the tile
+    bool IsVisible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+    // Whether pieces fall through the tile while it is not visible.
+    bool CanPassThroughPiece() const { return canPassThroughPiece_; }
+    void SetCanPassThroughPiece(bool canPass) { canPassThroughPiece_ = canPass; }
+    // Set by whatever changes the tile during a move, so the next drop pass and the end of the turn
+    // look at it; the drop step clears it as it starts a pass.
+    bool IsChecked() const { return checked_; }
+    void SetChecked(bool checked) { checked_ = checked; }
+    // The same-colour group the tile belongs to, shared by its members; none for a tile that joins
+    // none or has not been grouped since it changed.
+    const std::shared_ptr<ColorGroup>& CachedColorConnectedTiles() const { return colorGroup_; }
+    void SetCachedColorConnectedTiles(std::shared_ptr<ColorGroup> group) { colorGroup_ = std::move(group); }
 
     // Neighbourhood (computed by the level model after loading).
     void CalculateAroundTiles();
@@ -216,26 +243,38 @@ class Tile : public host::Leasable, public IPoolable {
     static bool IsAdjacent(const Tile& tile1, const Tile& tile2);
     bool IsReverseGravity() const;
     bool IsRightBeforeReverseGravity() const;
-    Tile* Neighbour(Direction direction) const;
+    Tile* Neighbour(Direction direction) const {
+        const auto at = static_cast<std::size_t>(direction);
+        return at < neighbours_.size() ? neighbours_[at] : nullptr;
+    }
 
-    // Gravity directions.
+    // Gravity directions: the level's drop directions and the rise directions worked out from its
+    // neighbours' (CalculateRiseDirections).
+    const std::vector<Direction>& DropDirections() const { return dropDirections_; }
+    const std::vector<Direction>& RiseDirections() const { return riseDirections_; }
+    void SetDropDirections(std::vector<Direction> directions) {
+        dropDirections_ = std::move(directions);
+        ++layoutVersion_;
+    }
     const std::vector<Direction>& GravityDirections() const;
     const std::vector<Direction>& GravityRiseDirections() const;
     void AddDropDirection(Direction direction);
     void RemoveDropDirection(Direction direction);
 
     // Precomputed drop and rise tiles.
+    const TileLinks& DropDirectionTiles() const { return dropDirectionTiles_; }
+    const TileLinks& RiseDirectionTiles() const { return riseDirectionTiles_; }
     void CalculateDropDirectionTiles();
     void CalculateRiseDirections();
     void CalculateRiseDirectionTiles();
-    bool CanDrop() const { return visible || canPassThroughPiece || HasCreator(); }
-    bool CanDropped() const { return (visible || canPassThroughPiece) && !HasCreator(); }
+    bool CanDrop() const { return visible_ || canPassThroughPiece_ || HasCreator(); }
+    bool CanDropped() const { return (visible_ || canPassThroughPiece_) && !HasCreator(); }
     bool CanDroppedFromOther(const Tile& fromTile) const;
     bool CanRiseToOther(const Tile& toTile) const;
     bool CanRiseToOtherWithoutCheckCanDrop(const Tile& toTile) const;
     // The tile's outgoing list under its own gravity.
     const TileLinks& OutgoingTiles() const {
-        return IsReverseGravity() ? riseDirectionTiles : dropDirectionTiles;
+        return IsReverseGravity() ? riseDirectionTiles_ : dropDirectionTiles_;
     }
 
     // Cached gravity neighbours: the tiles this tile drops into, and those that feed it.
@@ -251,7 +290,7 @@ class Tile : public host::Leasable, public IPoolable {
     // Counts the changes of what the drop search reads of the tile beyond its flags and counters:
     // its entities and its place in the gravity graph. It never goes back.
     std::uint64_t DropSearchVersion() const {
-        return (static_cast<std::uint64_t>(layoutVersion_) << 32) | entities.Version();
+        return (static_cast<std::uint64_t>(layoutVersion_) << 32) | entities_.Version();
     }
     TileLinks GravityRiseDirectionTilesExceptPortal() const;
     TileLinks DropDirectionTilesInARow() const;
@@ -290,7 +329,7 @@ class Tile : public host::Leasable, public IPoolable {
 
     // Same-colour group: a new one, walked from this tile.
     void FindColorConnectedTiles(bool isForceToUpdate = false);
-    void ClearCachedColorConnectedTiles() { cachedColorConnectedTiles.reset(); }
+    void ClearCachedColorConnectedTiles() { colorGroup_.reset(); }
     // For a regroup of the board: empties `group` and walks it from this tile, which joins a group.
     void StartColorGroup(const std::shared_ptr<ColorGroup>& group);
     // The colour the tile groups by, or NONE when it joins no group. Read inside a GroupPass.
@@ -326,29 +365,6 @@ class Tile : public host::Leasable, public IPoolable {
     // each other through these (a tile holds the match that hit it, which holds the tile).
     void ReleaseContents();
 
-    // Fields.
-    EntityListWithCache entities;
-    EntityList hideEntities;
-    std::vector<Direction> dropDirections{Direction::DOWN};
-    std::vector<Direction> riseDirections;
-    int x = 0;
-    int y = 0;
-    bool visible = true;
-    bool canPassThroughPiece = true;
-    bool checked = false;
-    Tile* down = nullptr;
-    Tile* left = nullptr;
-    Tile* up = nullptr;
-    Tile* right = nullptr;
-    Tile* downLeft = nullptr;
-    Tile* downRight = nullptr;
-    Tile* upLeft = nullptr;
-    Tile* upRight = nullptr;
-    std::shared_ptr<ColorGroup> cachedColorConnectedTiles;
-    IGameController* controller = nullptr;  // the level model that owns the tile
-    TileLinks dropDirectionTiles;
-    TileLinks riseDirectionTiles;
-
   protected:
     void ClearShuffleCache() { shuffleEntitiesCache_.reset(); }
 
@@ -357,13 +373,27 @@ class Tile : public host::Leasable, public IPoolable {
     bool KeptAnswerHolds(KeptAnswer answer) const;
     bool AnyChangingEntityMoves() const;
     bool HiddenAllowPlacing() const;
-    bool HasNeighbourLinks() const { return controller != nullptr; }
+    bool HasNeighbourLinks() const { return controller_ != nullptr; }
     bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
     bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
     EntityList DetachWhere(bool (*test)(const Entity&));
     void JoinColorGroup(const std::shared_ptr<ColorGroup>& group);
 
+    EntityListWithCache entities_;
+    EntityList hiddenEntities_;
+    std::vector<Direction> dropDirections_{Direction::DOWN};
+    std::vector<Direction> riseDirections_;
+    int x_ = 0;
+    int y_ = 0;
+    bool visible_ = true;
+    bool canPassThroughPiece_ = true;
+    bool checked_ = false;
+    IGameController* controller_ = nullptr;
+    std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};  // by direction
     TileLinks adjacentTiles_;
+    TileLinks dropDirectionTiles_;
+    TileLinks riseDirectionTiles_;
+    std::shared_ptr<ColorGroup> colorGroup_;
     std::vector<host::Ref<Ability>> resistanceFromAbility_;  // in the order they hit
     TileLinks dropFromTiles_;
     Tile* lastDropFromTile_ = nullptr;
@@ -406,26 +436,26 @@ class ScopedTileLock {
 bool HasWallBetween(const Tile& a, const Tile& b);
 inline bool HasWall(const Tile& a, const Tile& b) {
     // Most drops are one step down a column: the lower tile's top wall.
-    if (a.x == b.x && a.y == b.y + 1) return b.entities.HasTopWall();
+    if (a.X() == b.X() && a.Y() == b.Y() + 1) return b.Entities().HasTopWall();
     return HasWallBetween(a, b);
 }
 bool HasSpaceForRect(IGameController& controller, const Tile& dropFromTile, const Tile& dropToTile);
 // Whether a movable multi-tile piece on dropFromTile finds room for its whole rectangle when it
 // moves towards dropToTile. Tiles without such a piece always have room.
 inline bool HasSpace(IGameController& controller, const Tile& dropFromTile, const Tile& dropToTile) {
-    return !dropFromTile.entities.AnyRect() || HasSpaceForRect(controller, dropFromTile, dropToTile);
+    return !dropFromTile.Entities().AnyRect() || HasSpaceForRect(controller, dropFromTile, dropToTile);
 }
 
 template <class T>
 T* Tile::GetEntity() const {
-    for (const auto& entity : entities)
+    for (const auto& entity : entities_)
         if (auto* typed = dynamic_cast<T*>(entity.Get())) return typed;
     return nullptr;
 }
 
 template <class T>
 T* Tile::GetEntityIncludeHide() const {
-    for (const auto& entity : hideEntities)
+    for (const auto& entity : hiddenEntities_)
         if (auto* typed = dynamic_cast<T*>(entity.Get())) return typed;
     return GetEntity<T>();
 }

@@ -21,51 +21,23 @@ bool SeenOnWalk(std::vector<const Tile*>& visited, const Tile* tile) {
 
 }  // namespace
 
-Tile* Tile::Neighbour(Direction direction) const {
-    switch (direction) {
-        case Direction::DOWN:
-            return down;
-        case Direction::DOWN_LEFT:
-            return downLeft;
-        case Direction::LEFT:
-            return left;
-        case Direction::UP_LEFT:
-            return upLeft;
-        case Direction::UP:
-            return up;
-        case Direction::UP_RIGHT:
-            return upRight;
-        case Direction::RIGHT:
-            return right;
-        case Direction::DOWN_RIGHT:
-            return downRight;
-        default:
-            return nullptr;
-    }
-}
-
 void Tile::CalculateAroundTiles() {
     ++layoutVersion_;
     auto at = [&](Direction direction) {
-        return controller ? controller->GetTile(x, y, direction) : nullptr;
+        return controller_ ? controller_->GetTile(x_, y_, direction) : nullptr;
     };
-    down = at(Direction::DOWN);
-    left = at(Direction::LEFT);
-    up = at(Direction::UP);
-    right = at(Direction::RIGHT);
-    downLeft = at(Direction::DOWN_LEFT);
-    downRight = at(Direction::DOWN_RIGHT);
-    upLeft = at(Direction::UP_LEFT);
-    upRight = at(Direction::UP_RIGHT);
+    for (std::size_t i = 0; i < neighbours_.size(); ++i)
+        neighbours_[i] = at(static_cast<Direction>(i));
     adjacentTiles_.clear();
-    for (Tile* tile : {up, down, left, right})
-        if (tile) adjacentTiles_.push_back(tile);
+    for (Direction direction : {Direction::UP, Direction::DOWN, Direction::LEFT, Direction::RIGHT})
+        if (Tile* tile = Neighbour(direction)) adjacentTiles_.push_back(tile);
 }
 
 TileLinks Tile::DiagonalAdjacentTiles() const {
     TileLinks tiles;
-    for (Tile* tile : {downLeft, downRight, upLeft, upRight})
-        if (tile) tiles.push_back(tile);
+    for (Direction direction :
+         {Direction::DOWN_LEFT, Direction::DOWN_RIGHT, Direction::UP_LEFT, Direction::UP_RIGHT})
+        if (Tile* tile = Neighbour(direction)) tiles.push_back(tile);
     return tiles;
 }
 
@@ -77,18 +49,18 @@ std::vector<std::pair<Tile*, Tile*>> Tile::AdjacentTilesWithThis() {
 }
 
 Direction Tile::GetDirection(const Tile& adjacentTile) const {
-    if (adjacentTile.y == y) {
-        if (adjacentTile.x > x) return Direction::RIGHT;
-        if (adjacentTile.x < x) return Direction::LEFT;
-    } else if (adjacentTile.x == x) {
-        return adjacentTile.y < y ? Direction::DOWN : Direction::UP;
+    if (adjacentTile.y_ == y_) {
+        if (adjacentTile.x_ > x_) return Direction::RIGHT;
+        if (adjacentTile.x_ < x_) return Direction::LEFT;
+    } else if (adjacentTile.x_ == x_) {
+        return adjacentTile.y_ < y_ ? Direction::DOWN : Direction::UP;
     }
     return Direction::NONE;
 }
 
 bool Tile::IsAdjacent(const Tile& tile1, const Tile& tile2) {
-    return (tile1.x == tile2.x && std::abs(tile1.y - tile2.y) == 1) ||
-           (tile1.y == tile2.y && std::abs(tile1.x - tile2.x) == 1);
+    return (tile1.x_ == tile2.x_ && std::abs(tile1.y_ - tile2.y_) == 1) ||
+           (tile1.y_ == tile2.y_ && std::abs(tile1.x_ - tile2.x_) == 1);
 }
 
 bool Tile::IsReverseGravity() const {
@@ -102,65 +74,65 @@ bool Tile::IsRightBeforeReverseGravity() const {
 }
 
 const std::vector<Direction>& Tile::GravityDirections() const {
-    if (HasCreator()) return dropDirections;
-    return IsReverseGravity() ? riseDirections : dropDirections;
+    if (HasCreator()) return dropDirections_;
+    return IsReverseGravity() ? riseDirections_ : dropDirections_;
 }
 
 const std::vector<Direction>& Tile::GravityRiseDirections() const {
-    if (HasCreator()) return riseDirections;
-    return IsReverseGravity() ? dropDirections : riseDirections;
+    if (HasCreator()) return riseDirections_;
+    return IsReverseGravity() ? dropDirections_ : riseDirections_;
 }
 
 void Tile::AddDropDirection(Direction direction) {
     ++layoutVersion_;
-    if (std::find(dropDirections.begin(), dropDirections.end(), direction) == dropDirections.end())
-        dropDirections.push_back(direction);
+    if (std::find(dropDirections_.begin(), dropDirections_.end(), direction) == dropDirections_.end())
+        dropDirections_.push_back(direction);
 }
 
 void Tile::RemoveDropDirection(Direction direction) {
     ++layoutVersion_;
-    std::erase(dropDirections, direction);
+    std::erase(dropDirections_, direction);
 }
 
 void Tile::CalculateDropDirectionTiles() {
     ++layoutVersion_;
-    dropDirectionTiles.clear();
-    if (!controller) return;
-    for (Tile* tile : controller->GetDropDirectionTiles(*this))
-        if (tile->CanDropped()) dropDirectionTiles.push_back(tile);
+    dropDirectionTiles_.clear();
+    if (!controller_) return;
+    for (Tile* tile : controller_->GetDropDirectionTiles(*this))
+        if (tile->CanDropped()) dropDirectionTiles_.push_back(tile);
 }
 
 void Tile::CalculateRiseDirections() {
     ++layoutVersion_;
     TileLinks excluded;
-    for (Direction direction : dropDirections)
+    for (Direction direction : dropDirections_)
         if (Tile* tile = Neighbour(direction)) excluded.push_back(tile);
-    riseDirections.clear();
+    riseDirections_.clear();
     for (Tile* neighbour : adjacentTiles_) {
         if (TileLinksHold(excluded, neighbour)) continue;
-        for (Direction direction : neighbour->dropDirections)
-            if (neighbour->Neighbour(direction) == this) riseDirections.push_back(Opposite(direction));
+        for (Direction direction : neighbour->dropDirections_)
+            if (neighbour->Neighbour(direction) == this) riseDirections_.push_back(Opposite(direction));
     }
 }
 
 void Tile::CalculateRiseDirectionTiles() {
     ++layoutVersion_;
-    riseDirectionTiles.clear();
-    if (!controller) return;
-    for (Tile* tile : controller->GetRiseDirectionTiles(*this))
-        if (tile->CanDrop()) riseDirectionTiles.push_back(tile);
+    riseDirectionTiles_.clear();
+    if (!controller_) return;
+    for (Tile* tile : controller_->GetRiseDirectionTiles(*this))
+        if (tile->CanDrop()) riseDirectionTiles_.push_back(tile);
 }
 
 bool Tile::CanDroppedFromOther(const Tile& fromTile) const {
     if (!fromTile.CanDrop()) return false;
-    if (!visible && !canPassThroughPiece) return false;
+    if (!visible_ && !canPassThroughPiece_) return false;
     if (HasCreator()) return false;
     return !TileLinksHold(OutgoingTiles(), &fromTile);
 }
 
 bool Tile::CanRiseToOther(const Tile& toTile) const {
     if (!CanDrop()) return false;
-    if (!toTile.visible && !toTile.canPassThroughPiece) return false;
+    if (!toTile.visible_ && !toTile.canPassThroughPiece_) return false;
     if (toTile.HasCreator()) return false;
     return !TileLinksHold(toTile.OutgoingTiles(), this);
 }
@@ -172,7 +144,7 @@ bool Tile::CanRiseToOtherWithoutCheckCanDrop(const Tile& toTile) const {
 const TileLinks& Tile::CacheGravityDirectionTiles() {
     TileLinks tiles;
     if (HasLayer(Layer::PORTAL)) {
-        tiles = dropDirectionTiles;
+        tiles = dropDirectionTiles_;
     } else {
         for (Direction direction : GravityDirections())
             if (Tile* tile = Neighbour(direction); tile && tile->CanDroppedFromOther(*this))
@@ -185,7 +157,7 @@ const TileLinks& Tile::CacheGravityDirectionTiles() {
 const TileLinks& Tile::CacheGravityRiseDirectionTiles() {
     TileLinks tiles;
     if (HasLayer(Layer::PORTAL)) {
-        tiles = riseDirectionTiles;
+        tiles = riseDirectionTiles_;
     } else {
         for (Direction direction : GravityRiseDirections())
             if (Tile* tile = Neighbour(direction); tile && tile->CanRiseToOther(*this)) tiles.push_back(tile);
@@ -202,16 +174,16 @@ void Tile::ClearGravityCaches() {
 
 TileLinks Tile::GravityRiseDirectionTilesExceptPortal() const {
     TileLinks tiles;
-    if (!controller) return tiles;
-    TileLinks candidates = IsReverseGravity() ? controller->GetDropDirectionTilesExceptPortal(*this)
-                                              : controller->GetRiseDirectionTilesExceptPortal(*this);
+    if (!controller_) return tiles;
+    TileLinks candidates = IsReverseGravity() ? controller_->GetDropDirectionTilesExceptPortal(*this)
+                                              : controller_->GetRiseDirectionTilesExceptPortal(*this);
     for (Tile* tile : candidates)
         if (tile->CanRiseToOtherWithoutCheckCanDrop(*this)) tiles.push_back(tile);
     return tiles;
 }
 
 TileLinks Tile::DropDirectionTilesInARow() const {
-    return controller ? controller->GetDropDirectionTilesInARow(*this) : TileLinks{};
+    return controller_ ? controller_->GetDropDirectionTilesInARow(*this) : TileLinks{};
 }
 
 TileLinks Tile::DropFromSideDirectionTiles() const {
@@ -239,7 +211,7 @@ bool Tile::CanDropFromGravityRiseDirection(IGameController& owner, std::vector<c
     // A tile seen before on this walk brings no piece that was not already counted.
     if (SeenOnWalk(visited, this)) return false;
     if (locked_ > 0) return true;
-    if (!entities.Empty() && !CanPlacePiece() && !CanPassThrough()) return HasCreator() || CanMove();
+    if (!entities_.Empty() && !CanPlacePiece() && !CanPassThrough()) return HasCreator() || CanMove();
     for (Tile* tile : GravityRiseDirectionTiles()) {
         if (HasWall(*tile, *this) || !HasSpace(owner, *tile, *this)) continue;
         if (tile->CanDropFromGravityRiseDirection(owner, visited)) return true;

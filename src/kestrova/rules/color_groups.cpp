@@ -30,7 +30,7 @@ GroupLink Spare(std::vector<GroupLink>& spares) {
 void StartMissingGroups(const TileList& tiles, std::vector<GroupLink>& spares, bool wholeBoard) {
     for (const auto& link : tiles) {
         Tile* tile = link.Get();
-        if (tile->cachedColorConnectedTiles || tile->GroupingColor() == ColorIndex::NONE) continue;
+        if (tile->CachedColorConnectedTiles() || tile->GroupingColor() == ColorIndex::NONE) continue;
         GroupLink group = Spare(spares);
         group->wholeBoard = wholeBoard;
         tile->StartColorGroup(group);
@@ -44,7 +44,7 @@ void RegroupPart(const TileList& tiles) {
     std::vector<GroupLink> spares;
     for (const auto& link : tiles) {
         Tile* tile = link.Get();
-        if (const auto& group = tile->cachedColorConnectedTiles;
+        if (const auto& group = tile->CachedColorConnectedTiles();
             group && !group->tiles.empty() && group->tiles.front() == tile)
             spares.push_back(group);
     }
@@ -58,7 +58,7 @@ void RegroupPart(const TileList& tiles) {
 // Takes a tile's group out of the regrouped state, once, to be rebuilt. A group of a tile's own
 // search is not marked: none of its tiles reads as regrouped, so each is rebuilt anyway.
 void MarkForRebuild(Tile* tile, std::vector<GroupLink>& rebuilt) {
-    const GroupLink& group = tile->cachedColorConnectedTiles;
+    const GroupLink& group = tile->CachedColorConnectedTiles();
     if (!group || !group->wholeBoard) return;
     group->wholeBoard = false;
     rebuilt.push_back(group);
@@ -76,7 +76,7 @@ void RegroupWholeBoard(const TileList& tiles) {
         Tile* tile = link.Get();
         if (!tile->ReadsAsRegrouped())
             changed.push_back(tile);
-        else if (const auto& group = tile->cachedColorConnectedTiles;
+        else if (const auto& group = tile->CachedColorConnectedTiles();
                  group && group->tiles.front() == tile && HeldElsewhere(group))
             held.push_back(tile);
     }
@@ -95,7 +95,7 @@ void RegroupWholeBoard(const TileList& tiles) {
         }
         for (const GroupLink& group : rebuilt)
             for (Tile* member : group->tiles)
-                if (member->cachedColorConnectedTiles == group) member->ClearCachedColorConnectedTiles();
+                if (member->CachedColorConnectedTiles() == group) member->ClearCachedColorConnectedTiles();
         std::erase_if(rebuilt, [](const GroupLink& group) { return group.use_count() > 1; });
         StartMissingGroups(tiles, rebuilt, true);
     }
@@ -135,11 +135,11 @@ bool ReadsAsRegrouped(IPlayGameController& controller) {
 }
 
 void RenewIfHeld(Tile& member) {
-    const GroupLink& group = member.cachedColorConnectedTiles;
+    const GroupLink& group = member.CachedColorConnectedTiles();
     if (!group || !HeldElsewhere(group)) return;
     const auto copy = std::make_shared<ColorGroup>(*group);
     for (Tile* tile : copy->tiles)
-        tile->cachedColorConnectedTiles = copy;
+        tile->SetCachedColorConnectedTiles(copy);
 }
 
 TileLinks WalkColorGroup(Tile& start) {
@@ -154,14 +154,14 @@ bool GroupsMatchRebuild(IPlayGameController& controller) {
     for (const auto& link : controller.PlayingTiles()) {
         Tile* tile = link.Get();
         if (tile->GroupingColor() == ColorIndex::NONE) {
-            if (tile->cachedColorConnectedTiles) return false;
+            if (tile->CachedColorConnectedTiles()) return false;
             continue;
         }
         if (listed.contains(tile)) continue;
         const TileLinks group = WalkColorGroup(*tile);
         for (Tile* member : group) {
             listed.insert(member);
-            if (!member->cachedColorConnectedTiles || member->cachedColorConnectedTiles->tiles != group)
+            if (!member->CachedColorConnectedTiles() || member->CachedColorConnectedTiles()->tiles != group)
                 return false;
         }
     }

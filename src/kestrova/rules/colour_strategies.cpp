@@ -170,8 +170,8 @@ int CascadingCreatorColorStrategy::GetAdjacentSameColorSquareCount(Tile* tile, C
 bool CascadingCreatorColorStrategy::HasSameColor(Tile* tile, ColorIndex colorIndex, Tile* adjacentTile,
                                                  Direction direction, const TileLinks& path) {
     if (adjacentTile && std::find(path.begin(), path.end(), adjacentTile) != path.end()) {
-        if (std::find(tile->dropDirections.begin(), tile->dropDirections.end(), direction) ==
-            tile->dropDirections.end())
+        if (std::find(tile->DropDirections().begin(), tile->DropDirections().end(), direction) ==
+            tile->DropDirections().end())
             return false;
         adjacentTile = nullptr;
         for (Tile* step : path)
@@ -245,8 +245,8 @@ ColorIndex MinimizeShuffleCreatorColorStrategy::CalculateRandomColor(IPlayGameCo
 Tile* MinimizeShuffleCreatorColorStrategy::GetDropEndTile(Tile* start, TileLinks& visited) {
     if (!start || std::find(visited.begin(), visited.end(), start) != visited.end()) return nullptr;
     visited.push_back(start);
-    if (start->visible && !start->CanPlacePiece()) return nullptr;
-    for (Tile* next : TileLinks(start->dropDirectionTiles))
+    if (start->IsVisible() && !start->CanPlacePiece()) return nullptr;
+    for (Tile* next : TileLinks(start->DropDirectionTiles()))
         if (Tile* end = GetDropEndTile(next, visited)) return end;
     return start->CanPlacePiece() ? start : nullptr;
 }

@@ -34,10 +34,10 @@ DropRegions::Read DropRegions::ReadTile(const Tile& tile) {
     read.version = tile.DropSearchVersion();
     read.locks = tile.GetLockCount();
     read.dropLocked = tile.IsLockedDrop();
-    read.visible = tile.visible;
-    read.passesPieces = tile.canPassThroughPiece;
-    read.rect = tile.entities.AnyRect();
-    read.changing = tile.entities.AnyMobilityChanges() || read.rect || !tile.hideEntities.empty();
+    read.visible = tile.IsVisible();
+    read.passesPieces = tile.CanPassThroughPiece();
+    read.rect = tile.Entities().AnyRect();
+    read.changing = tile.Entities().AnyMobilityChanges() || read.rect || !tile.HiddenEntities().empty();
     if (read.changing) read.parts = ReadChangingParts(tile);
     return read;
 }
@@ -46,7 +46,7 @@ DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile
     Read::ChangingParts parts;
     std::uint32_t bit = 1;
     bool rectSeen = false;
-    for (Entity* entity : tile.entities.Sorted()) {
+    for (Entity* entity : tile.Entities().Sorted()) {
         if (entity->CanMove()) parts.movers |= bit;
         bit <<= 1;
         if (IRect* rect = entity->AsRect(); rect && !rectSeen) {
@@ -58,7 +58,7 @@ DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile
         }
     }
     bit = 1;
-    for (const auto& hidden : tile.hideEntities) {
+    for (const auto& hidden : tile.HiddenEntities()) {
         if (hidden->CanPlacePiece()) parts.hiddenPlacing |= bit;
         bit <<= 1;
     }
@@ -80,7 +80,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
             notes_[i].tile = tile;
             notes_[i].layout = LayoutOf(*tile);
             // A region is found by the tile's place: a board that lists its tiles otherwise is one.
-            if (tile->x + width_ * tile->y != i) joinedAlways_ = true;
+            if (tile->X() + width_ * tile->Y() != i) joinedAlways_ = true;
         }
     }
     if (joinedAlways_) return;
@@ -91,7 +91,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     std::iota(parent.begin(), parent.end(), 0);
     std::vector<bool> reached(count, false);
     std::vector<Tile*> queue(bottomTiles.begin(), bottomTiles.end());
-    auto indexOf = [&](const Tile& tile) { return tile.x + width_ * tile.y; };
+    auto indexOf = [&](const Tile& tile) { return tile.X() + width_ * tile.Y(); };
     auto indexIn = [&](int x, int y) {
         const Tile* tile = controller.GetTile(x, y);
         return tile ? indexOf(*tile) : -1;
@@ -108,8 +108,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         for (Tile* feeder : tile->GravityRiseDirectionTiles()) {
             if (!feeder) continue;
             Join(parent, index, indexOf(*feeder));
-            if (std::abs(feeder->x - tile->x) == 1 && std::abs(feeder->y - tile->y) == 1) {
-                for (const int corner : {indexIn(feeder->x, tile->y), indexIn(tile->x, feeder->y)})
+            if (std::abs(feeder->X() - tile->X()) == 1 && std::abs(feeder->Y() - tile->Y()) == 1) {
+                for (const int corner : {indexIn(feeder->X(), tile->Y()), indexIn(tile->X(), feeder->Y())})
                     if (corner >= 0) Join(parent, index, corner);
             }
             queue.push_back(feeder);
@@ -152,14 +152,14 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
             fits = !tile || LayoutOf(*tile) == note->layout;
         } else if (Region& region = regions[note->region]; region.walks) {
             fits = LayoutOf(*tile) == note->layout;
-            crossing = crossing || tile->entities.AnyRect();
+            crossing = crossing || tile->Entities().AnyRect();
         } else if (ReadsAsBefore(*tile, note->read) && tile->DropCount() == note->dropCount) {
             crossing = crossing || note->read.rect;
         } else {
             // The version holds the gravity's: a change there draws the regions anew.
             fits = LayoutOf(*tile) == note->layout;
             region.walks = true;
-            crossing = crossing || tile->entities.AnyRect();
+            crossing = crossing || tile->Entities().AnyRect();
         }
     }
     if (!fits) {

@@ -88,8 +88,8 @@ class DropRegions {
     // The same as `ReadTile(tile) == read`, reading no more than it must.
     static bool ReadsAsBefore(const Tile& tile, const Read& read) {
         return tile.DropSearchVersion() == read.version && tile.GetLockCount() == read.locks &&
-               tile.IsLockedDrop() == read.dropLocked && tile.visible == read.visible &&
-               tile.canPassThroughPiece == read.passesPieces &&
+               tile.IsLockedDrop() == read.dropLocked && tile.IsVisible() == read.visible &&
+               tile.CanPassThroughPiece() == read.passesPieces &&
                (!read.changing || ReadChangingParts(tile) == read.parts);
     }
 
@@ -109,7 +109,7 @@ class DropRegions {
     };
 
     int RegionOf(const Tile& tile) const {
-        const int index = tile.x + width_ * tile.y;
+        const int index = tile.X() + width_ * tile.Y();
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);

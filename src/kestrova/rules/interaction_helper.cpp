@@ -20,14 +20,15 @@ IInteractionStrategy* StrategyOf(IPlayGameController& controller) {
 }
 
 bool IsClose(const Tile& a, const Tile& b) {
-    return a.up == &b || a.right == &b || a.down == &b || a.left == &b;
+    return a.Neighbour(Direction::UP) == &b || a.Neighbour(Direction::RIGHT) == &b ||
+           a.Neighbour(Direction::DOWN) == &b || a.Neighbour(Direction::LEFT) == &b;
 }
 
 Direction GetMatchDirection(const Tile& tile, const Tile& swappedTile) {
-    if (tile.up == &swappedTile) return Direction::UP;
-    if (tile.down == &swappedTile) return Direction::DOWN;
-    if (tile.left == &swappedTile) return Direction::LEFT;
-    if (tile.right == &swappedTile) return Direction::RIGHT;
+    if (tile.Neighbour(Direction::UP) == &swappedTile) return Direction::UP;
+    if (tile.Neighbour(Direction::DOWN) == &swappedTile) return Direction::DOWN;
+    if (tile.Neighbour(Direction::LEFT) == &swappedTile) return Direction::LEFT;
+    if (tile.Neighbour(Direction::RIGHT) == &swappedTile) return Direction::RIGHT;
     return Direction::NONE;
 }
 
@@ -97,9 +98,9 @@ void SwapMovableEntity(Tile& first, Tile& second) {
     const EntityList fromSecond = second.DetachCanSwapEntities();
     first.AddOrUpdateEntities(fromSecond);
     second.AddOrUpdateEntities(fromFirst);
-    for (const auto& entity : EntityList(first.entities.List()))
+    for (const auto& entity : EntityList(first.Entities().List()))
         entity->OnSwapped(first);
-    for (const auto& entity : EntityList(second.entities.List()))
+    for (const auto& entity : EntityList(second.Entities().List()))
         entity->OnSwapped(second);
 }
 

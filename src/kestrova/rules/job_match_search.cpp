@@ -136,7 +136,7 @@ InteractionList Match3InteractionStrategyToJob::GenerateMatchInteractions(
     IPlayGameController& controller, std::optional<BoardArea> boardArea) {
     std::vector<int> indices;
     for (const auto& tile : controller.Tiles())
-        if (tile && (!boardArea || boardArea->IsInside(tile->x, tile->y)) &&
+        if (tile && (!boardArea || boardArea->IsInside(tile->X(), tile->Y())) &&
             tile->GetSwapState() == Tile::SwapState::Possible)
             indices.push_back(tile->Index());
     return GenerateMatchInteractionDataInJob(controller, boardArea, indices, true);
@@ -150,7 +150,7 @@ InteractionList Match3InteractionStrategyToJob::GenerateMatchInteractionDataInJo
     board.area = boardArea.value_or(BoardArea{0, controller.Width() - 1, 0, controller.Height() - 1});
     const std::size_t cells = static_cast<std::size_t>(board.width * (board.area.maxY + 1));
     for (const auto& tile : controller.Tiles()) {
-        if (!tile || !board.Inside(tile->x, tile->y)) continue;
+        if (!tile || !board.Inside(tile->X(), tile->Y())) continue;
         Entity* piece = tile->Piece();
         if (!piece || piece->GetMatchState() != MatchState::READY || !tile->CanMatch()) continue;
         if (tile->IsLocked()) board.temporaries.push_back(tile->Index());

@@ -44,14 +44,14 @@ std::pair<Tile*, Tile*> DropRelocate(Entity& entity, IRect& rect, IGameControlle
     host::Ref<Entity> keep = host::RefOf(entity);
     for (const auto& tile : DropRectTilesAt(controller, rect, rect.X(), rect.Y()))
         tile->RemoveEntity(&entity);
-    const int newX = rect.X() + to.x - from.x;
-    const int newY = rect.Y() + to.y - from.y;
+    const int newX = rect.X() + to.X() - from.X();
+    const int newY = rect.Y() + to.Y() - from.Y();
     for (const auto& tile : DropRectTilesAt(controller, rect, newX, newY))
         tile->AddOrUpdateEntity(keep);
     Tile* newAnchor = controller.GetTile(newX, newY);
     if (newAnchor) {
-        rect.SetX(newAnchor->x);
-        rect.SetY(newAnchor->y);
+        rect.SetX(newAnchor->X());
+        rect.SetY(newAnchor->Y());
     }
     return {oldAnchor, newAnchor};
 }
@@ -120,7 +120,7 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
 void PlayGameState::ValidateEntities(IPlayGameController& controller) {
     // Asked on every frame of a move; few tiles hold an entity that validates itself.
     for (const auto& tile : controller.Tiles())
-        if (tile && !tile->entities.Validators().empty())
+        if (tile && !tile->Entities().Validators().empty())
             play_tile::ValidateEntities(*tile.Get(), controller);
 }
 
@@ -132,7 +132,7 @@ bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
             return false;
     }
     for (const auto& tile : controller.PlayingTiles())
-        if (tile->checked) return false;
+        if (tile->IsChecked()) return false;
     return true;
 }
 
@@ -147,7 +147,7 @@ void PlayGameState::DropAndMatch(IPlayGameController& controller) {
 }
 
 bool PlayGameState::IsChecked(IPlayGameController& controller, Tile& tile) {
-    if (tile.IsLocked() || !tile.checked) return false;
+    if (tile.IsLocked() || !tile.IsChecked()) return false;
     auto data = InteractionHelper::CreateMatchData(controller, tile, false);
     const bool temporary = data && data->temporary;
     if (data) data->Dispose();
@@ -159,7 +159,7 @@ void PlayGameState::FindMatch(IPlayGameController& controller) {
     for (const auto& tile : controller.PlayingTiles())
         if (IsChecked(controller, *tile)) checkedTiles.push_back(tile);
     for (const auto& tile : checkedTiles)
-        tile->checked = false;
+        tile->SetChecked(false);
 
     int matched = 0;
     const auto conditions = controller.MatchConditions();
@@ -345,9 +345,9 @@ void PlayGameState::StartMove(IPlayGameController& controller, Tile& tile, Tile&
     if (IRect* rect = tile.GetMovableRect()) {
         for (int i = rect->X(); i < rect->X() + rect->Width(); ++i)
             for (int j = rect->Y(); j < rect->Y() + rect->Height(); ++j)
-                if (Tile* each = controller.GetTile(i, j)) each->checked = true;
+                if (Tile* each = controller.GetTile(i, j)) each->SetChecked(true);
     }
-    tile.checked = true;
+    tile.SetChecked(true);
 }
 
 host::Task<> PlayGameState::OnMoveAsync(Tile& tile, IPlayGameController& controller, Tile& dropFromTile) {
@@ -370,7 +370,7 @@ host::Task<> PlayGameState::OnMoveAsync(Tile& tile, IPlayGameController& control
         Unlock unlock{locked};
         co_await controller.OnMove(dropFromTile, tile);
     }
-    tile.checked = true;
+    tile.SetChecked(true);
 }
 
 void Match3PlayGameState::FindDroppableTiles(IPlayGameController& controller) {

@@ -86,7 +86,7 @@ class PlayGameState : public GameState {
         : GameState(index), canHandleInput(canHandleInput) {}
 
     void CheckStraightDrop(IPlayGameController& controller);
-    void SetTileChanged(Tile& tile) { tile.checked = true; }
+    void SetTileChanged(Tile& tile) { tile.SetChecked(true); }
     void SetStateChanged(bool value) { stateChanged = value; }
     void ExecuteInteractionInfo(IPlayGameController& controller, IInteraction& interaction);
     void IncreaseDropCount(Tile& tile);

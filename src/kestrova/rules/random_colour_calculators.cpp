@@ -24,7 +24,7 @@ std::vector<RandomPiece> RandomPieces(IGameController& controller) {
     std::vector<RandomPiece> found;
     for (const auto& tile : controller.Tiles()) {
         if (!tile) continue;
-        for (const auto& entity : tile->entities)
+        for (const auto& entity : tile->Entities())
             if (auto* colored = dynamic_cast<IColor*>(entity.Get());
                 colored && colored->GetColor() == ColorIndex::RANDOM)
                 found.push_back({tile, colored, entity});

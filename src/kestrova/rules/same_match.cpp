@@ -19,7 +19,7 @@ namespace kestrova {
 namespace {
 
 bool HasMovingEntity(const Tile& tile) {
-    for (const auto& entity : tile.entities)
+    for (const auto& entity : tile.Entities())
         if (entity->isMoving) return true;
     return false;
 }
@@ -108,12 +108,12 @@ InteractionList SameMatchInteractionStrategy::CreateInteractionInfos(IPlayGameCo
     InteractionList found;
     for (const auto& tile : TileList(controller.Tiles())) {
         if (!tile) continue;
-        if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
+        if (boardArea && !boardArea->IsInside(tile->X(), tile->Y())) continue;
         if (!tile->CanMatch()) continue;
         if (tile->CanSingleTouchActivation()) found.push_back(SingleTouchInteraction::Get(controller, *tile));
         auto data = InteractionHelper::CreateMatchData(controller, *tile, false);
-        if (!tile->cachedColorConnectedTiles) continue;
-        if (data && tile->cachedColorConnectedTiles->Count() > 1) found.push_back(data);
+        if (!tile->CachedColorConnectedTiles()) continue;
+        if (data && tile->CachedColorConnectedTiles()->Count() > 1) found.push_back(data);
         if (MergeChoice merge = GetMergeCondition(controller, *tile); merge.condition)
             found.push_back(merge.condition);
     }
@@ -153,10 +153,10 @@ MergeChoice ChainMergeInteractionStrategy::MergeChain(IPlayGameController& contr
         pending.pop_back();
         if (!joins(tile, chain)) continue;
         chain.push_back(tile);
-        pending.push_back(tile->right);
-        pending.push_back(tile->left);
-        pending.push_back(tile->down);
-        pending.push_back(tile->up);
+        pending.push_back(tile->Neighbour(Direction::RIGHT));
+        pending.push_back(tile->Neighbour(Direction::LEFT));
+        pending.push_back(tile->Neighbour(Direction::DOWN));
+        pending.push_back(tile->Neighbour(Direction::UP));
     }
     if (chain.size() < 2) return {};
     TileList chainTiles;
@@ -178,7 +178,7 @@ MergeChoice ChainMergeInteractionStrategy::MergeChain(IPlayGameController& contr
 bool SameMatchCondition::CanMatch(MatchInteraction& data) {
     if (IsColoredRainbow(data.SelectedPiece.Get())) return true;
     if (!data.SelectedTile) return false;
-    const auto& group = data.SelectedTile->cachedColorConnectedTiles;
+    const auto& group = data.SelectedTile->CachedColorConnectedTiles();
     if (!group || group->Count() <= 1) return false;
     connectedCount = static_cast<int>(group->Count());
     return true;
@@ -187,7 +187,7 @@ bool SameMatchCondition::CanMatch(MatchInteraction& data) {
 TileList SameMatchCondition::GetMatchedTiles(const MatchInteraction& data) const {
     TileList tiles;
     if (IsColoredRainbow(data.SelectedPiece.Get()) || !data.SelectedTile) return tiles;
-    const auto& group = data.SelectedTile->cachedColorConnectedTiles;
+    const auto& group = data.SelectedTile->CachedColorConnectedTiles();
     if (!group) return tiles;
     for (Tile* tile : group->tiles)
         if (tile != data.SelectedTile.Get()) tiles.push_back(host::RefOf(tile));
@@ -205,7 +205,7 @@ host::Ref<Entity> SameMatchCondition::MakeLineEntity(IPlayGameController& contro
 
 void SameMatchPlayGameState::FindMatch(IPlayGameController& controller) {
     for (const auto& tile : controller.PlayingTiles())
-        tile.Get()->checked = false;  // the playing tiles are never empty links
+        tile.Get()->SetChecked(false);  // the playing tiles are never empty links
 }
 
 void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& controller,

@@ -17,7 +17,7 @@ namespace {
 constexpr int kRunLength = 99;
 
 bool Inside(const std::optional<BoardArea>& area, const Tile& tile) {
-    return !area || area->IsInside(tile.x, tile.y);
+    return !area || area->IsInside(tile.X(), tile.Y());
 }
 
 // Shows the swap, then either takes it back or spends the move.
@@ -46,7 +46,7 @@ host::Task<InteractionList> PlayMergeOnly(IPlayGameController& controller, Tile&
 
 // The tile of the live board at the same place as a clone's tile.
 host::Ref<Tile> LiveTile(IGameController& live, const host::Ref<Tile>& tile) {
-    return tile ? host::RefOf(live.GetTile(tile->x, tile->y)) : host::Ref<Tile>();
+    return tile ? host::RefOf(live.GetTile(tile->X(), tile->Y())) : host::Ref<Tile>();
 }
 
 void NameLiveTiles(TileList& tiles, IGameController& live) {
@@ -140,7 +140,7 @@ void Match3InteractionStrategy::GetMatchTiles(MatchInteraction& record, IPlayGam
     const ColorIndex color = start->GetColor();
     if (color == ColorIndex::NONE || color == ColorIndex::NO_COLOR) return;
     for (Tile* next = &tile; length > 0;) {
-        next = controller.GetTile(next->x, next->y, direction);
+        next = controller.GetTile(next->X(), next->Y(), direction);
         if (!next || !controller.IsInsideCurrentCamera(*next)) return;
         Entity* piece = next->Piece();
         if (!piece || piece->GetMatchState() != MatchState::READY) return;
@@ -198,7 +198,7 @@ InteractionList Match3InteractionStrategy::GenerateMergeInteractions(IPlayGameCo
     InteractionList found;
     for (const auto& tile : TileList(controller.Tiles())) {
         if (!tile || !Inside(boardArea, *tile) || tile->GetSwapState() != Tile::SwapState::Possible) continue;
-        for (Tile* adjacent : {tile->right, tile->up})
+        for (Tile* adjacent : {tile->Neighbour(Direction::RIGHT), tile->Neighbour(Direction::UP)})
             if (auto merge = GenerateMergeInteractionData(controller, boardArea, *tile, adjacent))
                 found.push_back(merge);
     }
@@ -218,7 +218,7 @@ InteractionList Match3InteractionStrategy::GenerateMatchInteractions(IPlayGameCo
     InteractionList found;
     for (const auto& tile : TileList(controller.Tiles())) {
         if (!tile || !Inside(boardArea, *tile) || tile->GetSwapState() != Tile::SwapState::Possible) continue;
-        for (Tile* adjacent : {tile->right, tile->up}) {
+        for (Tile* adjacent : {tile->Neighbour(Direction::RIGHT), tile->Neighbour(Direction::UP)}) {
             const InteractionList records =
                 GenerateMatchInteractionData(controller, boardArea, *tile, adjacent);
             found.insert(found.end(), records.begin(), records.end());

@@ -218,15 +218,16 @@ class TileConverter {
     explicit TileConverter(S& serializer) : serializer_(serializer) {}
 
     void Deserialize(const Record& record, Tile& tile) {
-        tile.visible = record.visible;
-        tile.canPassThroughPiece = record.canPassThroughPiece;
-        tile.dropDirections.clear();
+        tile.SetVisible(record.visible);
+        tile.SetCanPassThroughPiece(record.canPassThroughPiece);
+        std::vector<Direction> directions;
         if (record.dropDirections && !record.dropDirections->empty()) {
             for (const auto direction : *record.dropDirections)
-                tile.dropDirections.push_back(static_cast<Direction>(direction));
+                directions.push_back(static_cast<Direction>(direction));
         } else {
-            tile.dropDirections.push_back(static_cast<Direction>(record.dropDirection));
+            directions.push_back(static_cast<Direction>(record.dropDirection));
         }
+        tile.SetDropDirections(std::move(directions));
         if (!record.entities) throw LevelFormatError("a tile record has no entity list");
         EntityConverter<S> entities(serializer_);
         EntityList created;
@@ -234,7 +235,7 @@ class TileConverter {
         for (const auto& entity : *record.entities)
             created.push_back(entities.CreateEntity(entity));
         try {
-            tile.entities = EntityListWithCache(created);
+            tile.ReplaceEntities(created);
         } catch (const std::exception& error) {
             host::LogError(kLevelLog, "<color=red>Entity Conversion Failed: {} </color>", error.what());
             throw;
@@ -242,14 +243,14 @@ class TileConverter {
     }
 
     void Serialize(Record& record, const Tile& tile) {
-        record.visible = tile.visible;
-        record.canPassThroughPiece = tile.canPassThroughPiece;
+        record.visible = tile.IsVisible();
+        record.canPassThroughPiece = tile.CanPassThroughPiece();
         auto& directions = record.dropDirections.emplace();
-        for (const auto direction : tile.dropDirections)
+        for (const auto direction : tile.DropDirections())
             directions.push_back(static_cast<std::int32_t>(direction));
         auto& entities = record.entities.emplace();
         EntityConverter<S> converter(serializer_);
-        for (const auto& entity : tile.entities.List()) {
+        for (const auto& entity : tile.Entities().List()) {
             if (!entity) throw std::invalid_argument("a tile holds an empty entity");
             if (!entity->CanSerialize(tile)) continue;
             converter.Serialize(entities.emplace_back(), *entity);

@@ -19,11 +19,11 @@ LevelVerifyResult BossPieceOverlapVerify::CheckLevel(IGameController& controller
     LevelVerifyResult result;
     for (const auto& tile : controller.Tiles()) {
         if (!tile->HasEntity(EntityIndex::BOSS_PIECE)) continue;
-        for (const auto& entity : tile->entities) {
+        for (const auto& entity : tile->Entities()) {
             if (entity->Index() == EntityIndex::BOSS_PIECE || !entity->PreventBossMove()) continue;
             result.AddError(
-                fmt::format("[Tile({0},{1})] 보스장치와 {2} 장치는 같은 타일에 배치될 수 없습니다.", tile->x,
-                            tile->y, EnumText(entity->Index())));
+                fmt::format("[Tile({0},{1})] 보스장치와 {2} 장치는 같은 타일에 배치될 수 없습니다.",
+                            tile->X(), tile->Y(), EnumText(entity->Index())));
         }
     }
     return result;
@@ -33,7 +33,7 @@ LevelVerifyResult CollectColorLockVerify::CheckLevel(IGameController& controller
     LevelVerifyResult result;
     std::set<std::int32_t> orders;
     for (const auto& tile : controller.Tiles()) {
-        for (const auto& entity : tile->entities) {
+        for (const auto& entity : tile->Entities()) {
             auto* lock = dynamic_cast<CollectColorLock*>(entity.Get());
             // A lock covers several tiles; it is counted at its root only.
             if (!lock || !lock->IsRootTile(*tile) || !lock->GetParameter()) continue;
@@ -48,7 +48,7 @@ LevelVerifyResult CollectColorLockVerify::CheckLevel(IGameController& controller
 LevelVerifyResult CreatorVerify::CheckLevel(IGameController& controller) {
     LevelVerifyResult result;
     for (const auto& tile : controller.Tiles()) {
-        if (tile->HasCreator() && tile->entities.Count() != 1)
+        if (tile->HasCreator() && tile->Entities().Count() != 1)
             Report(result, fmt::format("Creator가 있는 타일에 다른 장치가 있습니다.({0})", tile->ToString()));
     }
     return result;
@@ -73,8 +73,8 @@ LevelVerifyResult DurableCoverVerify::CheckLevel(IGameController& controller) {
 LevelVerifyResult InvisibleTileVerify::CheckLevel(IGameController& controller) {
     LevelVerifyResult result;
     for (const auto& tile : controller.Tiles()) {
-        if (tile->visible) continue;
-        for (const auto& entity : tile->entities) {
+        if (tile->IsVisible()) continue;
+        for (const auto& entity : tile->Entities()) {
             if (entity->IsCreator() || entity->Index() == EntityIndex::TOP_WALL ||
                 entity->Index() == EntityIndex::RIGHT_WALL)
                 continue;
@@ -88,7 +88,7 @@ LevelVerifyResult InvisibleTileVerify::CheckLevel(IGameController& controller) {
 namespace {
 
 IPath* PathOf(const Tile& tile) {
-    for (const auto& entity : tile.entities)
+    for (const auto& entity : tile.Entities())
         if (auto* path = dynamic_cast<IPath*>(entity.Get())) return path;
     return nullptr;
 }
@@ -116,7 +116,8 @@ LevelVerifyResult PathEntityVerify::CheckLevel(IGameController& controller) {
         if (!PathOf(*tile) || checkedTiles.contains(tile.Get())) continue;
         const bool valid = Reaches(controller, tile.Get(), true) && Reaches(controller, tile.Get(), false);
         if (!valid)
-            result.AddError(fmt::format("[Tile({0},{1})] 연결이 끊어진 장치가 있습니다.", tile->x, tile->y));
+            result.AddError(
+                fmt::format("[Tile({0},{1})] 연결이 끊어진 장치가 있습니다.", tile->X(), tile->Y()));
     }
     return result;
 }
@@ -149,7 +150,7 @@ LevelVerifyResult PortalVerify::CheckLevel(IGameController& controller) {
     std::map<std::int32_t, int> entrances;
     std::map<std::int32_t, int> exits;
     for (const auto& tile : tiles) {
-        for (const auto& entity : tile->entities) {
+        for (const auto& entity : tile->Entities()) {
             const bool entrance = entity->Index() == EntityIndex::ENTRANCE_PORTAL;
             const bool exit = entity->Index() == EntityIndex::EXIT_PORTAL;
             auto* portal = dynamic_cast<Portal*>(entity.Get());
@@ -170,7 +171,7 @@ LevelVerifyResult PortalVerify::CheckLevel(IGameController& controller) {
 
     // A portal sends its pieces one way only.
     for (const auto& tile : tiles) {
-        if (tile->HasLayer(Layer::PORTAL) && tile->dropDirections.size() > 1)
+        if (tile->HasLayer(Layer::PORTAL) && tile->DropDirections().size() > 1)
             result.AddError(
                 fmt::format("인덱스 {0} 타일이 포탈인데 드랍 방향이 두 개 이상임", tile->Index()));
     }
@@ -195,7 +196,7 @@ LevelVerifyResult ShadePlacementVerify::CheckLevel(IGameController& controller) 
         if (blocked) {
             result.AddError(
                 fmt::format("Tile({0},{1})가 shade가 설치될 수 없는 곳에 shade가 있습니다. 확인해주세요.",
-                            tile->x, tile->y));
+                            tile->X(), tile->Y()));
         }
     }
     return result;

@@ -235,7 +235,7 @@ void HitEntityMissionVerify::VerifyMission(LevelVerifyResult& result, IGameContr
     const Entity& target = *mission.missionEntity;
     int available = 0;
     for (const auto& tile : controller.Tiles()) {
-        const auto& entities = tile->entities.List();
+        const auto& entities = tile->Entities().List();
         const auto found =
             std::find_if(entities.begin(), entities.end(),
                          [&](const host::Ref<Entity>& entity) { return Same(entity.Get(), &target); });

@@ -153,8 +153,8 @@ int SimulationResult::GetScore(IPlayGameController& controller, Tile* tile, Enti
 
 bool SimulationResult::IsUnderTreasurePiece(IPlayGameController& controller, const Tile& tile) {
     if (tile.Conveyor()) return false;
-    for (int y = tile.y + 1; y < controller.Height(); ++y) {
-        const Tile* above = controller.GetTile(tile.x, y);
+    for (int y = tile.Y() + 1; y < controller.Height(); ++y) {
+        const Tile* above = controller.GetTile(tile.X(), y);
         if (above && above->HasEntity(EntityIndex::TREASURE_PIECE)) return true;
     }
     return false;
@@ -162,10 +162,10 @@ bool SimulationResult::IsUnderTreasurePiece(IPlayGameController& controller, con
 
 bool SimulationResult::IsUnderCreatorPiece(IPlayGameController& controller, const Tile& tile) {
     // Board order is row by row from the bottom, so the nearest row above comes first.
-    for (int y = tile.y + 1; y < controller.Height(); ++y) {
-        const Tile* above = controller.GetTile(tile.x, y);
+    for (int y = tile.Y() + 1; y < controller.Height(); ++y) {
+        const Tile* above = controller.GetTile(tile.X(), y);
         if (!above) continue;
-        for (const auto& entity : above->entities) {
+        for (const auto& entity : above->Entities()) {
             auto* creator = dynamic_cast<const CreatorPiece*>(entity.Get());
             if (!creator) continue;
             for (const auto& detail : creator->CreatorDetails()) {
@@ -198,7 +198,7 @@ void Initialize(IPlayGameController& controller, bool spawnDummyPiece) {
     }
     for (const auto& tile : controller.PlayingTiles()) {
         if (!tile->HasCreator()) continue;
-        for (const auto& entity : tile->entities)
+        for (const auto& entity : tile->Entities())
             if (auto* creator = dynamic_cast<Creator*>(entity.Get()))
                 creator->forceSpawnDummyPiece = spawnDummyPiece;
     }
@@ -212,7 +212,7 @@ std::unique_ptr<SimulationResult> GenerateResult(host::Ref<IPlayGameController> 
 void ProgressOneStep(IPlayGameController& clonedCtrl, IInteraction& interaction) {
     TileList inputs;
     for (const auto& tile : interaction.InputTiles())
-        if (tile) inputs.push_back(host::RefOf(clonedCtrl.GetTile(tile->x, tile->y)));
+        if (tile) inputs.push_back(host::RefOf(clonedCtrl.GetTile(tile->X(), tile->Y())));
     clonedCtrl.HandleUserInput(inputs);
     for (int step = 0; step < GetScoreBySimulationStrategy::kStepLimit; ++step) {
         clonedCtrl.Update();

@@ -399,7 +399,7 @@ std::vector<int> SolverExecutor::ConvertTilesToIndexes(const TileList& tiles) {
 EntityCounts SolverExecutor::GetLeftEntities(IPlayGameController& controller) {
     EntityCounts counts;
     for (const auto& tile : controller.PlayingTiles()) {
-        for (const auto& entity : tile->entities) {
+        for (const auto& entity : tile->Entities()) {
             auto found = std::find_if(counts.begin(), counts.end(),
                                       [&](const auto& entry) { return entry.first == entity->Index(); });
             if (found == counts.end())

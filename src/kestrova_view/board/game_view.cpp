@@ -17,8 +17,10 @@ namespace kestrova::view {
 
 void GameView::SendUpdateToAdjacentEntityView(Tile* tile, Layer layer) {
     if (!tile) return;
-    for (Tile* neighbour : {tile->up, tile->down, tile->left, tile->right, tile->upLeft, tile->upRight,
-                            tile->downLeft, tile->downRight})
+    for (Tile* neighbour : {tile->Neighbour(Direction::UP), tile->Neighbour(Direction::DOWN),
+                            tile->Neighbour(Direction::LEFT), tile->Neighbour(Direction::RIGHT),
+                            tile->Neighbour(Direction::UP_LEFT), tile->Neighbour(Direction::UP_RIGHT),
+                            tile->Neighbour(Direction::DOWN_LEFT), tile->Neighbour(Direction::DOWN_RIGHT)})
         SendUpdateEntityByLayer(neighbour, layer);
 }
 

@@ -103,8 +103,8 @@ TileView* PlayGameView::GetTileView(int index) const {
 
 glm::vec3 PlayGameView::GetTilePosition(const Tile& tile) const {
     const IGameInitializer& initializer = controller_->Initializer();
-    return {(static_cast<float>(tile.x) + 0.5f) * initializer.TileWidth(),
-            (static_cast<float>(tile.y) + 0.5f) * initializer.TileHeight(), 0};
+    return {(static_cast<float>(tile.X()) + 0.5f) * initializer.TileWidth(),
+            (static_cast<float>(tile.Y()) + 0.5f) * initializer.TileHeight(), 0};
 }
 
 host::Node& PlayGameView::GetCameraOffset() const {
@@ -121,10 +121,10 @@ BoardArea PlayGameView::GetBoardArea() const {
     BoardArea area{controller_->Width(), 0, controller_->Height(), 0};
     for (const auto& tile : controller_->Tiles()) {
         if (!tile || !tile->CanShow(DrawMode::GAME)) continue;
-        area.minX = std::min(area.minX, tile->x);
-        area.maxX = std::max(area.maxX, tile->x);
-        area.minY = std::min(area.minY, tile->y);
-        area.maxY = std::max(area.maxY, tile->y);
+        area.minX = std::min(area.minX, tile->X());
+        area.maxX = std::max(area.maxX, tile->X());
+        area.minY = std::min(area.minY, tile->Y());
+        area.maxY = std::max(area.maxY, tile->Y());
     }
     return area;
 }
@@ -320,7 +320,7 @@ host::Task<> PlayGameView::OnDestroyEntity(Tile& tile, Entity& entity, bool igno
     }
     TileView* tileView = GetTileView(tile);
     foundation::Debugger::Assert(tileView != nullptr,
-                                 fmt::format("Cannot find tile view: ({}, {})", tile.x, tile.y));
+                                 fmt::format("Cannot find tile view: ({}, {})", tile.X(), tile.Y()));
     if (!tileView) return host::Task<>::Done();
     if (EntityView* view = tileView->GetEntityView(entity); view && view->IsRequireAdjacentUpdateOnDestroy())
         SendUpdateToAdjacentEntityView(&tile, entity.GetLayer());
@@ -385,10 +385,10 @@ void PlayGameView::RelocateEntityViews(Tile& start, Tile& end) {
 void PlayGameView::RelocateRectEntityView(IRect& rectEntity, EntityView& entityView, Tile& start, Tile& end) {
     host::Ref<EntityView> keep(&entityView);
     for (const auto& covered :
-         RectExtension::GetRectInfoFromPosition(rectEntity, *controller_, start.x, start.y).tiles)
+         RectExtension::GetRectInfoFromPosition(rectEntity, *controller_, start.X(), start.Y()).tiles)
         if (TileView* tileView = GetTileView(*covered)) tileView->RemoveEntityView(entityView);
     for (const auto& covered :
-         RectExtension::GetRectInfoFromPosition(rectEntity, *controller_, end.x, end.y).tiles) {
+         RectExtension::GetRectInfoFromPosition(rectEntity, *controller_, end.X(), end.Y()).tiles) {
         TileView* tileView = GetTileView(*covered);
         if (!tileView) continue;
         if (covered.Get() == &end)

@@ -83,7 +83,7 @@ host::Task<> PlayGameView::OnPrepareAbility(Ability& ability, TileList targetTil
     const auto paceByDistance = [&] {
         for (const auto& tile : affectedTiles) {
             if (!tile) continue;
-            const int distance = std::abs(tile->x - target->x) + std::abs(tile->y - target->y);
+            const int distance = std::abs(tile->X() - target->X()) + std::abs(tile->Y() - target->Y());
             levelTasks_.Start(CompleteTileLater(distance * kLineStepSeconds + kLineStepSeconds, tile,
                                                 onTileComplete, controller_->CancellationToken()));
         }

@@ -89,8 +89,8 @@ host::Task<> TileDebugView::Tingle(std::uint64_t run) {
 void TileDebugView::Initialize(Tile& tile, IColliderController& colliderController, DrawMode mode) {
     colliderController_ = &colliderController;
     ActivateDropDirectionArrows(tile.GravityDirections(), mode == DrawMode::EDITOR);
-    coordinateX_ = tile.x;
-    coordinateY_ = tile.y;
+    coordinateX_ = tile.X();
+    coordinateY_ = tile.Y();
     tileIndex_ = tile.Index();
     ToggleDebugText();
     ActivateCoordinateText(false);

@@ -138,11 +138,11 @@ void TileView::OnUpdateTile(Tile& shown, DrawMode mode) {
     if (auto* renderer = background.Get()) {
         renderer->GetNode().SetActive(mode != DrawMode::GAME || shown.CanShow(mode));
         glm::vec4 colour{0, 0, 0, 1};
-        if (shown.visible)
+        if (shown.IsVisible())
             colour = shown.HasEntity(EntityIndex::DEFAULT_CREATOR) ? glm::vec4{0.5f, 0.5f, 0.5f, 1}
                                                                    : glm::vec4{0, 0, 0, 1};
         else
-            colour = shown.canPassThroughPiece ? glm::vec4{0, 1, 0, 1} : glm::vec4{1, 0, 0, 1};
+            colour = shown.CanPassThroughPiece() ? glm::vec4{0, 1, 0, 1} : glm::vec4{1, 0, 0, 1};
         renderer->SetColour(colour);
     }
     if (auto* debug = debugView_.Get())
@@ -205,7 +205,7 @@ void TileView::DestroySelf() {
 
 void TileView::CreateEntityViewsForNotExisting(DrawMode mode, TileView& startView, PlayGameView& view) {
     if (!tile_) return;
-    for (const auto& each : tile_->entities.List()) {
+    for (const auto& each : tile_->Entities().List()) {
         Entity& entity = *each;
         const bool shown = std::any_of(entityViews_.begin(), entityViews_.end(),
                                        [&](const auto& v) { return v->entity.Get() == &entity; });
@@ -501,7 +501,7 @@ void TileView::UpdateEntityView(Entity& updated, Layer visibleMaxLayer) {
 
 void TileView::UpdateAllEntities(DrawMode, Layer visibleMaxLayer) {
     if (!tile_) return;
-    for (const auto& entity : tile_->entities.List()) {
+    for (const auto& entity : tile_->Entities().List()) {
         // An entity without a view has nothing to redraw.
         if (EntityView* view = GetEntityView(*entity)) view->OnUpdate(tile_.Get(), *entity, visibleMaxLayer);
     }

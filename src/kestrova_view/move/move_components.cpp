@@ -21,7 +21,7 @@ void WalkUp(const Tile* from, Visit visit) {
         pending.pop_back();
         if (!tile || !seen.insert(tile).second) continue;
         if (!visit(*tile)) continue;
-        const TileLinks& above = tile->riseDirectionTiles;
+        const TileLinks& above = tile->RiseDirectionTiles();
         for (auto it = above.rbegin(); it != above.rend(); ++it)
             pending.push_back(*it);
     }
@@ -146,7 +146,7 @@ void BounceTweenEntityMoveComponent::AfterGameUpdate(IGameController&, IPlayGame
 }
 
 int BounceTweenEntityMoveComponent::GetDistance(const Tile& start, const Tile& end) {
-    return std::abs(start.x - end.x) + std::abs(start.y - end.y);
+    return std::abs(start.X() - end.X()) + std::abs(start.Y() - end.Y());
 }
 
 // ---- same speed

@@ -78,7 +78,7 @@ Vector2 EntityMoveUtility::GetInDirection(Direction direction) {
 bool EntityMoveUtility::IsMovingVisible(IPlayGameView& view, const Tile* start, const Tile* end,
                                         DrawMode drawMode) {
     return IsMovingVisible(view, start, drawMode) || IsMovingVisible(view, end, drawMode) ||
-           (end && IsMovingVisible(view, end->down, drawMode));
+           (end && IsMovingVisible(view, end->Neighbour(Direction::DOWN), drawMode));
 }
 
 bool EntityMoveUtility::IsMovingVisible(IPlayGameView& view, const Tile* tile, DrawMode drawMode) {
@@ -217,24 +217,24 @@ host::Task<> SpeedEntityMoveStrategy::Move(IPlayGameView& view, Tile& start, Til
     const bool climb = IsClimb(view, end);
     if (!climb && start.EntrancePortal()) {
         SetMovingState(MovingState::PORTAL_IN);
-        SetOutDirection(EntityMoveUtility::GetOutDirection(Single(start.dropDirections)));
-        inDirection = EntityMoveUtility::GetOutDirection(Single(end.dropDirections));
+        SetOutDirection(EntityMoveUtility::GetOutDirection(Single(start.DropDirections())));
+        inDirection = EntityMoveUtility::GetOutDirection(Single(end.DropDirections()));
         portalInEndPosition = CalculatePortalInEndPosition(view, OutDirection());
         return host::Task<>::Done();
     }
     if (climb && start.ExitPortal()) {
         SetMovingState(MovingState::PORTAL_IN);
-        SetOutDirection(EntityMoveUtility::GetOutDirection(Single(start.riseDirections)));
-        inDirection = EntityMoveUtility::GetOutDirection(Single(end.riseDirections));
+        SetOutDirection(EntityMoveUtility::GetOutDirection(Single(start.RiseDirections())));
+        inDirection = EntityMoveUtility::GetOutDirection(Single(end.RiseDirections()));
         portalInEndPosition = CalculatePortalInEndPosition(view, inDirection);
         return host::Task<>::Done();
     }
     SetMovingState(MovingState::MOVING);
-    const float dx = static_cast<float>(end.x - start.x);
-    const float dy = static_cast<float>(end.y - start.y);
+    const float dx = static_cast<float>(end.X() - start.X());
+    const float dy = static_cast<float>(end.Y() - start.Y());
     const float length = std::sqrt(dx * dx + dy * dy);
     SetOutDirection(length > 0.00001f ? Vector2{dx / length, dy / length} : Vector2{0, 0});
-    if (end.x != start.x && end.y != start.y) {
+    if (end.X() != start.X() && end.Y() != start.Y()) {
         if (EntityView* parent = Parent()) parent->ResetRenderers("Game", "MaskSprite2");
     }
     return host::Task<>::Done();
@@ -314,8 +314,8 @@ bool SpeedEntityMoveStrategy::IsClimb(IPlayGameView& view, const Tile& tile) {
 }
 
 bool SpeedEntityMoveStrategy::IsLinkedTile(const Tile& start, const Tile& end) {
-    const float dx = static_cast<float>(end.x - start.x) - OutDirection().x;
-    const float dy = static_cast<float>(end.y - start.y) - OutDirection().y;
+    const float dx = static_cast<float>(end.X() - start.X()) - OutDirection().x;
+    const float dy = static_cast<float>(end.Y() - start.Y()) - OutDirection().y;
     return dx * dx + dy * dy < 1e-10f;
 }
 
@@ -336,7 +336,7 @@ float InstantEntityMoveStrategy::GetMaxMagnitude(IPlayGameView& view, Tile& end)
         const glm::vec3 position = transform->LocalPosition();
         magnitude = length(position.x, position.y);
     }
-    for (Tile* below : end.dropDirectionTiles) {
+    for (Tile* below : end.DropDirectionTiles()) {
         ITileView* tileView = below ? view.GetITileView(*below) : nullptr;
         if (!tileView) continue;
         for (IEntityView* other : tileView->EntityViews()) {
@@ -351,7 +351,7 @@ void InstantEntityMoveStrategy::BeforeGameUpdate(IGameController& controller, IP
                                                  ITileView& tileView) {
     SpeedEntityMoveStrategy::BeforeGameUpdate(controller, view, tileView);
     if (IsMoving()) {
-        if (Tile* tile = tileView.GetTile()) tile->checked = true;
+        if (Tile* tile = tileView.GetTile()) tile->SetChecked(true);
     }
 }
 
@@ -462,7 +462,7 @@ host::Task<> TeleportEntityMoveStrategy::Conveyor(IPlayGameView&, Tile&, Tile& e
 
 void TeleportEntityMoveStrategy::BeforeGameUpdate(IGameController&, IPlayGameView&, ITileView&) {
     // One frame's notice to the play loop.
-    if (Tile* tile = teleportedTile.Get()) tile->checked = true;
+    if (Tile* tile = teleportedTile.Get()) tile->SetChecked(true);
     teleportedTile.Reset();
 }
 

@@ -35,7 +35,7 @@ class BoardOutline : public view_test::ViewScene {
             host::Node& piece = sprite->GetNode();
             for (const auto& tile : board->controller->Tiles()) {
                 if (&view->GetTileView(*tile)->GetNode() == piece.Parent())
-                    found[std::to_string(tile->x) + "," + std::to_string(tile->y)].insert(
+                    found[std::to_string(tile->X()) + "," + std::to_string(tile->Y())].insert(
                         piece.GetComponent<foundation::Recycler>()->itemName);
             }
         }
@@ -62,14 +62,14 @@ TEST_F(BoardOutline, ARowOfThreeRunsItsEdgesFromTheLeftEndToTheRight) {
     const auto outline = Outline();
     ASSERT_EQ(outline.size(), 3u);
     const auto& left =
-        outline.at(std::to_string(board->At(0, 0).x) + "," + std::to_string(board->At(0, 0).y));
+        outline.at(std::to_string(board->At(0, 0).X()) + "," + std::to_string(board->At(0, 0).Y()));
     EXPECT_EQ(left, (Pieces{"TileEdgeCenterBottom", "TileEdgeCenterTop", "TileEdgeOutBottomCornerLeft",
                             "TileEdgeOutTopCornerLeft"}));
     const auto& middle =
-        outline.at(std::to_string(board->At(1, 0).x) + "," + std::to_string(board->At(1, 0).y));
+        outline.at(std::to_string(board->At(1, 0).X()) + "," + std::to_string(board->At(1, 0).Y()));
     EXPECT_EQ(middle, (Pieces{"TileEdgeCenterBottom", "TileEdgeCenterTop"}));
     const auto& right =
-        outline.at(std::to_string(board->At(2, 0).x) + "," + std::to_string(board->At(2, 0).y));
+        outline.at(std::to_string(board->At(2, 0).X()) + "," + std::to_string(board->At(2, 0).Y()));
     EXPECT_EQ(right, (Pieces{"TileEdgeOutBottomCornerRight", "TileEdgeOutTopCornerRight"}));
 }
 
@@ -81,7 +81,7 @@ TEST_F(BoardOutline, ANotchGetsAnInnerCornerWhateverItsDiagonal) {
         kestrova::Tile& notch = board->At(1, 0);
         ASSERT_FALSE(notch.CanShow(kestrova::DrawMode::GAME));
         const auto outline = Outline();
-        const auto at = outline.find(std::to_string(notch.x) + "," + std::to_string(notch.y));
+        const auto at = outline.find(std::to_string(notch.X()) + "," + std::to_string(notch.Y()));
         ASSERT_NE(at, outline.end()) << diagonal;
         EXPECT_EQ(at->second, Pieces{"TileEdgeInTopCornerLeft"}) << diagonal;
         bounds->Abandon();

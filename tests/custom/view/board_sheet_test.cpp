@@ -56,10 +56,10 @@ class BoardSheetTest : public ::testing::Test {
         if (!sheet) GTEST_SKIP() << driver.Error();
         sheet->SetLocalScale(glm::vec3(kBoardScale));
         // (1, 0) holds a captured piece, (2, 1) a red piece; cloth lies on (2, 0) and above it.
-        board.At(1, 0).entities.Add(host::MakeRef<kestrova::CapturePiece>());
+        board.At(1, 0).AddEntity(host::MakeRef<kestrova::CapturePiece>());
         for (int x : {2, 3})
-            board.At(x, 1).entities.Add(host::MakeRef<custom::CustomSpread>());
-        board.At(2, 0).entities.Add(host::MakeRef<custom::CustomSpread>());
+            board.At(x, 1).AddEntity(host::MakeRef<custom::CustomSpread>());
+        board.At(2, 0).AddEntity(host::MakeRef<custom::CustomSpread>());
     }
 
     host::drive::Driver driver{host::AppOptions{}};

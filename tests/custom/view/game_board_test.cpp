@@ -87,8 +87,8 @@ TEST_F(BoardLook, ACellIsDarkGlassAndTheEditorMarksEmptyAndBlockedTiles) {
     for (const Case c : {Case{true, true, "boardbg"}, Case{false, true, "editor_empty"},
                          Case{true, false, "editor_immovable"}, Case{false, false, "editor_immovable"}}) {
         kestrova::Tile& tile = board->At(1, 1);
-        tile.visible = c.visible;
-        tile.canPassThroughPiece = c.passes;
+        tile.SetVisible(c.visible);
+        tile.SetCanPassThroughPiece(c.passes);
         cell.OnUpdateTile(tile, kestrova::DrawMode::EDITOR);
         EXPECT_EQ(background->sprite->name, c.sprite) << c.visible << c.passes;
         EXPECT_NEAR(background->GetColour().a, 1.0f, 0.01f);

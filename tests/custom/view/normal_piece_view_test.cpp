@@ -73,7 +73,7 @@ TEST_F(NormalPieceViewTest, FaceFollowsTheSizeOfTheGroup) {
         auto board = test::Board::Build({row});
         kestrova::Tile& tile = board.At(0, 0);
         tile.FindColorConnectedTiles(true);
-        ASSERT_EQ(tile.cachedColorConnectedTiles->Count(), static_cast<std::size_t>(c.groupSize));
+        ASSERT_EQ(tile.CachedColorConnectedTiles()->Count(), static_cast<std::size_t>(c.groupSize));
         auto& view = Make(&tile, *tile.GetEntity(Layer::PIECE));
         EXPECT_EQ(SpriteOf(view), c.sprite) << "group of " << c.groupSize;
         EXPECT_EQ(view.HasGainAnimation(&tile, nullptr), c.groupSize < 5) << "group of " << c.groupSize;

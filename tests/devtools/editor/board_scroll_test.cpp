@@ -12,7 +12,7 @@ namespace {
 // The tile under a screen pixel, as "x,y", or "none".
 std::string TileUnder(const devtools::EditGameView& board, glm::vec2 pixel) {
     const kestrova::Tile* tile = board.TileAt(pixel, true);
-    return tile ? fmt::format("{},{}", tile->x, tile->y) : std::string("none");
+    return tile ? fmt::format("{},{}", tile->X(), tile->Y()) : std::string("none");
 }
 
 TEST_F(EditorFixture, ShiftShowsTheMiniMapAndDragsALargeBoardWithoutPaintingIt) {

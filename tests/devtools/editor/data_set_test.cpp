@@ -56,7 +56,7 @@ TEST_F(EditorDataSets, TheStripMovesToTheNextSetsFolderAndAsksBeforeLeavingUnsav
     EXPECT_EQ(SavePath(), devtools::EditPage::DataSetFolder("MASTER"));
     // MASTER's folder has no level 1: a new one of nine columns opens.
     EXPECT_EQ(Level()->Width(), 9);
-    EXPECT_TRUE(Level()->GetTile(0, 0)->visible);
+    EXPECT_TRUE(Level()->GetTile(0, 0)->IsVisible());
 
     // Entering again keeps to the set in use.
     ASSERT_TRUE(TapBar("Home"));

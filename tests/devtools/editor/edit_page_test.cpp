@@ -75,7 +75,7 @@ TEST_F(EditorFixture, PaintsPiecesHolesBlockersAndDropDirectionsAndUndoesEach) {
          [](const kestrova::Tile& tile) {
              return tile.Piece() && tile.Piece()->GetColor() != kestrova::ColorIndex::RANDOM;
          }},
-        {"TileModifier", 2, {0, 3}, {2, 3}, 3, [](const kestrova::Tile& tile) { return !tile.visible; }},
+        {"TileModifier", 2, {0, 3}, {2, 3}, 3, [](const kestrova::Tile& tile) { return !tile.IsVisible(); }},
         {"CustomFixedBlockerPiece",
          0,
          {5, 5},
@@ -89,7 +89,7 @@ TEST_F(EditorFixture, PaintsPiecesHolesBlockersAndDropDirectionsAndUndoesEach) {
          {6, 2},
          {8, 2},
          3,
-         [](const kestrova::Tile& tile) { return tile.dropDirections.size() == 2; }},
+         [](const kestrova::Tile& tile) { return tile.DropDirections().size() == 2; }},
     };
     for (const auto& stroke : strokes) {
         SCOPED_TRACE(stroke.brush);
@@ -261,8 +261,8 @@ TEST_F(EditorFixture, ALevelSavedAndReopenedPlaysAsDrawn) {
     auto* played = Controller();
     for (int x = 0; x < 9; ++x)
         EXPECT_EQ(played->GetTile(x, 1)->Piece()->GetColor(), colour) << x;
-    EXPECT_FALSE(played->GetTile(0, 5)->visible);
-    EXPECT_FALSE(played->GetTile(1, 5)->visible);
+    EXPECT_FALSE(played->GetTile(0, 5)->IsVisible());
+    EXPECT_FALSE(played->GetTile(1, 5)->IsVisible());
     EXPECT_TRUE(played->GetTile(4, 3)->HasEntity(kestrova::EntityIndex::FIXED_BLOCKER_PIECE));
     EXPECT_TRUE(played->GetTile(4, 4)->HasEntity(kestrova::EntityIndex::FIXED_BLOCKER_PIECE));
     EXPECT_EQ(played->GetAllowedMove(), 30);

@@ -108,7 +108,7 @@ TEST_F(EditViewTest, OpensOnceWithItsSettingsOnANewLevelAndPlaysOnlyWhenSaved) {
     driver.MouseButton(1, false, at);
     driver.Frames(2);
     driver.PressKey(KeyCode::Escape);
-    ASSERT_FALSE(ViewLevel()->GetTile(2, 2)->visible);
+    ASSERT_FALSE(ViewLevel()->GetTile(2, 2)->IsVisible());
     ASSERT_TRUE(View()->Inspector()->Modified());
     driver.PressKey(KeyCode::A);
     ASSERT_TRUE(Answer(false));
@@ -133,7 +133,7 @@ TEST_F(EditViewTest, OpensOnceWithItsSettingsOnANewLevelAndPlaysOnlyWhenSaved) {
     ASSERT_NE(Entry().ShowEditor(), nullptr);
     ASSERT_TRUE(Opened());
     driver.Frames(2);
-    EXPECT_FALSE(ViewLevel()->GetTile(2, 2)->visible) << "the saved level opens again";
+    EXPECT_FALSE(ViewLevel()->GetTile(2, 2)->IsVisible()) << "the saved level opens again";
     ExpectNoErrors();
 }
 

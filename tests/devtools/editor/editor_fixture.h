@@ -175,7 +175,7 @@ class EditorFixture : public play_page_test::PlayPageFixture {
 
     std::string EntitiesAt(int x, int y) const {
         std::string text;
-        for (const auto& entity : Level()->GetTile(x, y)->entities)
+        for (const auto& entity : Level()->GetTile(x, y)->Entities())
             text += kestrova::view::ViewFactory::ItemName(*entity) + ";";
         return text;
     }

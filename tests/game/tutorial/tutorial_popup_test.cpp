@@ -75,7 +75,7 @@ class TutorialPopupTest : public play_page_test::PlayPageFixture {
     }
     kestrova::Tile& AnyPiece() {
         for (const auto& tile : Controller()->PlayingTiles())
-            if (tile->visible && tile->Piece()) return *tile;
+            if (tile->IsVisible() && tile->Piece()) return *tile;
         return *Controller()->PlayingTiles().front();
     }
     // The dashed outlines of the step shown, with the dashes they draw.

@@ -17,7 +17,7 @@ using test::Board;
 std::vector<std::string> Positions(const TileList& tiles) {
     std::vector<std::string> out;
     for (const auto& tile : tiles)
-        out.push_back(std::to_string(tile->x) + "," + std::to_string(tile->y));
+        out.push_back(std::to_string(tile->X()) + "," + std::to_string(tile->Y()));
     return out;
 }
 

@@ -42,7 +42,7 @@ class BeamView final : public test::RecordingView, public IDynamicRainbowAbility
         return host::Task<>::Done();
     }
     host::Task<> OnRainbowBeam(RainbowBeamData beam) override {
-        phases.push_back("beam " + std::to_string(beam.targetTile->x) + "," + std::to_string(beam.order));
+        phases.push_back("beam " + std::to_string(beam.targetTile->X()) + "," + std::to_string(beam.order));
         EXPECT_TRUE(beam.targetTile->IsLockedRainbow());
         return host::Task<>::Done();
     }

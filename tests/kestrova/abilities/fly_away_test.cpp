@@ -20,13 +20,14 @@ using test::Board;
 class FlightView : public test::RecordingView, public IDynamicFlyAwayAbilityHandler {
   public:
     host::Task<> OnFlyAway(Tile&, Tile& end, ColorIndex color, Ability&, int order) override {
-        flights.push_back(std::to_string(end.x) + "," + std::to_string(end.y) + " colour " +
+        flights.push_back(std::to_string(end.X()) + "," + std::to_string(end.Y()) + " colour " +
                           std::to_string(color.Value()) + " #" + std::to_string(order));
         return Hold();
     }
     host::Task<> OnDynamicFlyAway(DynamicFlyAwayAttackData&, int) override { return Hold(); }
     void OnDynamicFlyAwayChangeTarget(DynamicFlyAwayAttackData& data) override {
-        retargets.push_back(std::to_string(data.targetTile->x) + "," + std::to_string(data.targetTile->y));
+        retargets.push_back(std::to_string(data.targetTile->X()) + "," +
+                            std::to_string(data.targetTile->Y()));
     }
     void Land() {
         auto held = std::move(held_);
@@ -85,7 +86,7 @@ TEST(FlyAway, FlyersLandOnOtherTilesAtOnceWithoutAViewAndPickTheSameTilesForOneS
             EXPECT_EQ(board.At(0, 0).Piece() != nullptr, true) << "the activation tile is never a target";
             int cleared = 0;
             for (const auto& tile : board.controller->PlayingTiles())
-                if (tile->visible && !tile->Piece()) ++cleared;
+                if (tile->IsVisible() && !tile->Piece()) ++cleared;
             EXPECT_EQ(cleared, c.cleared) << c.rows[0];
             EXPECT_TRUE(NothingHeld(board));
             outcomes.push_back(board.Render());
@@ -177,8 +178,9 @@ TEST(FlyAwayTargets, TheSmartStrategyRanksATreasuresPathByDistanceInWholeThousan
     auto asking = host::MakeRef<FlyAwayAbility>(1);
     std::vector<std::string> ranked;
     for (const auto& record : strategy.Rank(*board.controller, nullptr, *asking))
-        ranked.push_back(std::to_string(record.tile->y) + ": group " + std::to_string(record.priorityGroup) +
-                         (record.tile->y == 2 ? "" : ", priority " + std::to_string(record.priority)));
+        ranked.push_back(std::to_string(record.tile->Y()) + ": group " +
+                         std::to_string(record.priorityGroup) +
+                         (record.tile->Y() == 2 ? "" : ", priority " + std::to_string(record.priority)));
     EXPECT_EQ(ranked,
               (std::vector<std::string>{"1: group 2, priority 0", "0: group 2, priority -1", "2: group 0"}));
 }
@@ -247,7 +249,7 @@ TEST(DynamicFlyAway, AFlyerWhoseTargetIsDestroyedTakesANewOneAndLandsThereLeavin
     ASSERT_NE(aimed, nullptr) << "the flyer claims a blocker the mission wants";
     Tile& other = aimed == &board.At(1, 0) ? board.At(2, 0) : board.At(1, 0);
     aimed->DestroyEntity(aimed->Piece(), HitType::NONE, false, false);
-    EXPECT_EQ(view.retargets, (std::vector<std::string>{std::to_string(other.x) + ",0"}));
+    EXPECT_EQ(view.retargets, (std::vector<std::string>{std::to_string(other.X()) + ",0"}));
     EXPECT_EQ(other.FlyAwayCount(), 1);
 
     view.Land();

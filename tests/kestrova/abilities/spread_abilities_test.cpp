@@ -81,7 +81,7 @@ TEST(SpreadAbilities, TheGroupedBombsDiagonalsJoinItsFirstArm) {
     EXPECT_TRUE(groups[0].isLine);
     std::vector<std::string> first;
     for (const auto& tile : groups[0].affectedTiles)
-        first.push_back(std::to_string(tile->x) + "," + std::to_string(tile->y));
+        first.push_back(std::to_string(tile->X()) + "," + std::to_string(tile->Y()));
     EXPECT_EQ(first, (std::vector<std::string>{"1,2", "0,2", "1,1", "3,1", "1,3", "3,3"}));
     for (std::size_t i = 1; i < groups.size(); ++i)
         EXPECT_EQ(groups[i].affectedTiles.size(), 2u);

@@ -70,7 +70,7 @@ TEST(SpreadPieces, TreasuresGoToTheTopOfAColumnThatLeadsToAGoal) {
     host::App app(host::AppOptions{.virtualClock = true});  // its shared random orders the columns
     auto board = Board::Build({". . .", ". . ."});
     for (const auto& tile : board.controller->Tiles())
-        tile->AddOrUpdateEntity(host::MakeRef<NormalPiece>(ColorIndex(tile->x)));
+        tile->AddOrUpdateEntity(host::MakeRef<NormalPiece>(ColorIndex(tile->X())));
     board.At(2, 0).AddOrUpdateEntity(host::MakeRef<Goal>());
     auto spread = host::MakeRef<SpreadTreasurePieceAbility>(1, Thrown(), TileList{}, 0.0f);
     (void)spread->Run(*board.controller, {host::RefOf(&board.At(0, 0))});
@@ -82,7 +82,7 @@ TEST(SpreadPieces, TreasuresGoToTheTopOfAColumnThatLeadsToAGoal) {
     const auto found = twice->SearchDestination(*board.controller, 2, {host::RefOf(&board.At(0, 0))});
     ASSERT_EQ(found.size(), 2u);
     for (const auto& tile : found)
-        EXPECT_EQ(tile->y, 1);
+        EXPECT_EQ(tile->Y(), 1);
 }
 
 }  // namespace

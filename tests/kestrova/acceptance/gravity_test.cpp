@@ -24,7 +24,7 @@ struct GravityCase {
 };
 
 void Fall(PlayGameController& controller, int x, int y, Direction direction) {
-    controller.GetTile(x, y)->dropDirections = {direction};
+    controller.GetTile(x, y)->SetDropDirections({direction});
 }
 
 TEST(Gravity, AClearedGroupIsRefilledAlongTheLevelsGravityAndPortals) {
@@ -34,8 +34,8 @@ TEST(Gravity, AClearedGroupIsRefilledAlongTheLevelsGravityAndPortals) {
         {"portal",
          {"C #", "R #", "R B", "G B"},
          [](PlayGameController& c) {
-             c.GetTile(0, 0)->entities.Add(host::MakeRef<EntrancePortal>(Direction::DOWN, 1));
-             c.GetTile(1, 1)->entities.Add(host::MakeRef<ExitPortal>(Direction::DOWN, 1));
+             c.GetTile(0, 0)->AddEntity(host::MakeRef<EntrancePortal>(Direction::DOWN, 1));
+             c.GetTile(1, 1)->AddEntity(host::MakeRef<ExitPortal>(Direction::DOWN, 1));
          },
          1,
          0,
@@ -64,7 +64,7 @@ TEST(Gravity, AClearedGroupIsRefilledAlongTheLevelsGravityAndPortals) {
         // cleared tiles below it stay empty.
         {"wall",
          {"C C", "B G", "R G", "R B"},
-         [](PlayGameController& c) { c.GetTile(0, 1)->entities.Add(host::MakeRef<TopWall>()); },
+         [](PlayGameController& c) { c.GetTile(0, 1)->AddEntity(host::MakeRef<TopWall>()); },
          0,
          0,
          {"C C", "B G", ". G", ". B"}},
@@ -88,7 +88,7 @@ TEST(Gravity, APieceThatStartsMovingWhereItStandsFallsOnTheNextPass) {
     PlayBoard board({"C C", "B G", ". G", ". B"},
                     {.creatorCycle = {3}, .beforeLoad = [&](PlayGameController& c) {
                          c.GetTile(0, 2)->RemoveEntity(Layer::PIECE);
-                         c.GetTile(0, 2)->entities.Add(blocker);
+                         c.GetTile(0, 2)->AddEntity(blocker);
                      }});
     ASSERT_TRUE(board.Settle());
     auto state = host::MakeRef<PlayGameState>();
@@ -142,7 +142,7 @@ TEST(Gravity, ASearchThatSkipsStillColumnsMovesAsOneThatWalksEveryPass) {
          false,
          {nothing, nothing,
           [](PlayBoard& b) {
-              b.At(2, 1).entities.Add(host::MakeRef<TopWall>());
+              b.At(2, 1).AddEntity(host::MakeRef<TopWall>());
               b.At(2, 1).RemoveEntity(Layer::PIECE);
           },
           nothing, [](PlayBoard& b) { b.At(2, 1).RemoveEntity(Layer::TOP_WALL); }, nothing}},
@@ -152,11 +152,11 @@ TEST(Gravity, ASearchThatSkipsStillColumnsMovesAsOneThatWalksEveryPass) {
          {nothing, nothing,
           [](PlayBoard& b) {
               b.At(0, 1).RemoveEntity(Layer::PIECE);
-              b.At(0, 1).visible = false;
-              b.At(0, 1).canPassThroughPiece = false;
+              b.At(0, 1).SetVisible(false);
+              b.At(0, 1).SetCanPassThroughPiece(false);
               b.At(0, 0).RemoveEntity(Layer::PIECE);
           },
-          nothing, [](PlayBoard& b) { b.At(0, 1).visible = true; }, nothing}},
+          nothing, [](PlayBoard& b) { b.At(0, 1).SetVisible(true); }, nothing}},
         // A blocker caps the middle column: its hole fills from the side once a neighbour refills.
         {"a hole filled from the side",
          {"C C C", "R X B", "G . R", "B R G"},
@@ -185,8 +185,8 @@ TEST(Gravity, ASearchThatSkipsStillColumnsMovesAsOneThatWalksEveryPass) {
             EXPECT_EQ(search->droppedInLastPass, once->droppedInLastPass) << c.name << ", pass " << pass;
             for (const auto& tile : fresh.controller->Tiles())
                 if (tile)
-                    EXPECT_EQ(kept.At(tile->x, tile->y).DropCount(), tile->DropCount())
-                        << c.name << ", pass " << pass << ", tile " << tile->x << "," << tile->y;
+                    EXPECT_EQ(kept.At(tile->X(), tile->Y()).DropCount(), tile->DropCount())
+                        << c.name << ", pass " << pass << ", tile " << tile->X() << "," << tile->Y();
         }
     }
 }

@@ -47,7 +47,7 @@ void UseSeededCreators(PlayBoard& board) {
     for (const auto& tile : board.controller->Tiles()) {
         if (!tile->HasCreator()) continue;
         tile->RemoveEntity(Layer::CREATOR);
-        tile->entities.Add(host::MakeRef<SeededCreator>());
+        tile->AddEntity(host::MakeRef<SeededCreator>());
     }
 }
 

@@ -151,20 +151,20 @@ TEST(Editor, ModifiersChangeTheTileAndUndoRestoresAPlayableOne) {
     Tile& tile = board.At(0, 0);
     TileModifier hole(false, false);
     hole.Apply(*board.controller, &tile);
-    EXPECT_FALSE(tile.visible || tile.canPassThroughPiece);
+    EXPECT_FALSE(tile.IsVisible() || tile.CanPassThroughPiece());
     hole.UndoApply(*board.controller, &tile);
-    EXPECT_TRUE(tile.visible && tile.canPassThroughPiece);
+    EXPECT_TRUE(tile.IsVisible() && tile.CanPassThroughPiece());
     ASSERT_TRUE(tile.Piece());
     EXPECT_EQ(tile.Piece()->GetColor(), ColorIndex::RANDOM);
 
     DropDirectionModifier left(Direction::LEFT);
     left.Apply(*board.controller, &tile);
     left.Apply(*board.controller, &tile);
-    EXPECT_EQ(tile.dropDirections, (std::vector<Direction>{Direction::DOWN, Direction::LEFT}));
+    EXPECT_EQ(tile.DropDirections(), (std::vector<Direction>{Direction::DOWN, Direction::LEFT}));
     DropDirectionModifier down(Direction::DOWN);
     down.UndoApply(*board.controller, &tile);
     left.UndoApply(*board.controller, &tile);  // the last direction stays
-    EXPECT_EQ(tile.dropDirections, (std::vector<Direction>{Direction::LEFT}));
+    EXPECT_EQ(tile.DropDirections(), (std::vector<Direction>{Direction::LEFT}));
 }
 
 TEST(Editor, ARectangleIsNotPlacedOffTheBoardOrOverAnotherOfItsKind) {

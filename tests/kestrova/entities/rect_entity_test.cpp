@@ -53,9 +53,9 @@ TEST(RectEntity, OneObjectStandsOnEveryTileOfItsRectangle) {
     ASSERT_EQ(covered.size(), 6u);
     for (Tile* tile : covered) {
         EXPECT_EQ(tile->Piece(), blocker.Get());
-        EXPECT_TRUE(tile->x >= 1 && tile->x <= 2 && tile->y >= 1 && tile->y <= 3);
+        EXPECT_TRUE(tile->X() >= 1 && tile->X() <= 2 && tile->Y() >= 1 && tile->Y() <= 3);
         // Only the root tile is saved with a level.
-        EXPECT_EQ(blocker->CanSerialize(*tile), tile->x == 1 && tile->y == 1);
+        EXPECT_EQ(blocker->CanSerialize(*tile), tile->X() == 1 && tile->Y() == 1);
     }
     EXPECT_TRUE(blocker->IsAchievableMission(&board.At(1, 1), *blocker));
     EXPECT_FALSE(blocker->IsAchievableMission(&board.At(2, 3), *blocker));

@@ -67,13 +67,13 @@ TEST(GameController, MultiTileEntitiesCountOnceEachAtTheirOwnAnchor) {
 TEST(GameController, DropChainsFollowGravityAndStopAtALoop) {
     auto board = Board::Build({"C .", ". .", ". X"});
     auto& c = *board.controller;
-    EXPECT_EQ(board.At(0, 1).dropDirectionTiles, (TileLinks{&board.At(0, 0)}));
-    EXPECT_EQ(board.At(0, 2).dropDirectionTiles, (TileLinks{&board.At(0, 1)}));  // a creator gives pieces
-    EXPECT_EQ(board.At(0, 1).riseDirectionTiles, (TileLinks{&board.At(0, 2)}));  // the creator feeds it
+    EXPECT_EQ(board.At(0, 1).DropDirectionTiles(), (TileLinks{&board.At(0, 0)}));
+    EXPECT_EQ(board.At(0, 2).DropDirectionTiles(), (TileLinks{&board.At(0, 1)}));  // a creator gives pieces
+    EXPECT_EQ(board.At(0, 1).RiseDirectionTiles(), (TileLinks{&board.At(0, 2)}));  // the creator feeds it
     EXPECT_EQ(c.GetDropDirectionTilesInARow(board.At(0, 2)), (TileLinks{&board.At(0, 1), &board.At(0, 0)}));
 
     // A loop of drops stops before repeating a tile.
-    board.At(0, 0).dropDirections = {Direction::UP};
+    board.At(0, 0).SetDropDirections({Direction::UP});
     board.At(0, 0).CalculateDropDirectionTiles();
     EXPECT_EQ(c.GetDropDirectionTilesInARow(board.At(0, 1)), (TileLinks{&board.At(0, 0), &board.At(0, 1)}));
 }
@@ -245,8 +245,8 @@ TEST(PlayGameController, ContinuingAfterABombWentOffGivesEveryBombMoreTurns) {
     auto board = Board::Build({". . ."});
     auto exploded = host::MakeRef<TestTimeBomb>(0);
     auto ticking = host::MakeRef<TestTimeBomb>(3);
-    board.At(0, 0).entities.Add(exploded);
-    board.At(2, 0).entities.Add(ticking);
+    board.At(0, 0).AddEntity(exploded);
+    board.At(2, 0).AddEntity(ticking);
     auto& c = *board.controller;
     c.SetAllowedMove(4);
     ASSERT_TRUE(c.DidTimeBombExploded());

@@ -41,7 +41,7 @@ TEST(HitPipeline, ASpreadIsLaidOnlyWhereTheHitReachedEveryLayer) {
         EXPECT_EQ(tile.HasSpread(), c.spreads) << c.cell;
         // A second spreading hit never lays a second spread.
         if (c.spreads) play_tile::Hit(tile, *board.controller, HitType::ABILITY, nullptr, true);
-        EXPECT_EQ(tile.entities.Count(), c.spreads ? 1u : tile.entities.Count());
+        EXPECT_EQ(tile.Entities().Count(), c.spreads ? 1u : tile.Entities().Count());
     }
 }
 
@@ -90,7 +90,7 @@ class Unbreakable : public test::PlainEntity<Unbreakable> {
 
 TEST(HitPipeline, AnInfiniteHitOnAKindThatNeverBreaksEnds) {
     auto board = Board::Build({"."});
-    board.At(0, 0).entities.Add(host::MakeRef<Unbreakable>());
+    board.At(0, 0).AddEntity(host::MakeRef<Unbreakable>());
     test::LogCapture log;
     auto validator = host::MakeRef<InfiniteHitValidator>();
     validator->Validate(board.At(0, 0), *board.controller, HitType::INFINITE, nullptr);
@@ -130,7 +130,7 @@ TEST(HitPipeline, ADestroyRunsTheEntitysAbilityFirst) {
     EXPECT_EQ(tile.Piece(), nullptr);
 
     auto spread = host::MakeRef<test::TestSpread>();
-    tile.entities.Add(spread);
+    tile.AddEntity(spread);
     auto refused = play_tile::DestroyEntityWithAbilityAsync(tile, *board.controller, *spread, HitType::MATCH);
     EXPECT_FALSE(refused.Result());
     EXPECT_TRUE(tile.HasSpread());
@@ -188,7 +188,7 @@ TEST(HitPipeline, EveryChangedEntityIsResolvedBeforeTheTileLetsGo) {
         EntityList dented;
         for (Layer layer : layers) {
             dented.push_back(host::MakeRef<Dents>(layer));
-            tile.entities.Add(dented.back());
+            tile.AddEntity(dented.back());
         }
         view.holdPresentations = true;
         auto task = play_tile::HitAsync(tile, *board.controller, HitType::MATCH, nullptr, false);

@@ -20,8 +20,8 @@ class Marker final : public test::PlainEntity<Marker> {
         layer_ = Layer::PIECE;
     }
     void OnResize(Tile& previous, Tile& tile) override {
-        moves.push_back(std::to_string(previous.x) + "," + std::to_string(previous.y) + ">" +
-                        std::to_string(tile.x) + "," + std::to_string(tile.y));
+        moves.push_back(std::to_string(previous.X()) + "," + std::to_string(previous.Y()) + ">" +
+                        std::to_string(tile.X()) + "," + std::to_string(tile.Y()));
     }
     std::string tag;
     std::vector<std::string> moves;

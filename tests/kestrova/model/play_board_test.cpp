@@ -38,12 +38,12 @@ TEST(PlayCamera, ANewSectionIsPlayedOnceTheCameraHasMoved) {
     c.ChangeCamera(&top);
     EXPECT_EQ(c.PlayingTiles(), (TileList{c.Tiles()[0], c.Tiles()[1]}));
     for (auto& tile : c.Tiles())
-        tile->checked = false;
+        tile->SetChecked(false);
     auto moved = c.OnChangeCamera(top.CreateBoardArea(), true);
     moved.Result();
     EXPECT_EQ(c.PlayingTiles(), (TileList{c.Tiles()[2], c.Tiles()[3]}));
-    EXPECT_TRUE(board.At(0, 1).checked);
-    EXPECT_FALSE(board.At(0, 0).checked);
+    EXPECT_TRUE(board.At(0, 1).IsChecked());
+    EXPECT_FALSE(board.At(0, 0).IsChecked());
     EXPECT_TRUE(view.Saw("ChangeCamera"));
 }
 
@@ -71,13 +71,13 @@ TEST(DropEnds, ChainsEndAtTheirLastTileThatHoldsPieces) {
     EXPECT_EQ(column.controller->DropEndTiles(), (std::vector<int>{0}));
 
     auto passing = Board::Build({".", ".", "."});
-    passing.At(0, 0).visible = false;
+    passing.At(0, 0).SetVisible(false);
     passing.controller->UpdateDropEndTiles();
     EXPECT_EQ(passing.controller->DropEndTiles(), (std::vector<int>{1}));
 
     // Two tiles that drop into each other end at themselves.
     auto pair = Board::Build({".", "."});
-    pair.At(0, 0).dropDirections = {Direction::UP};
+    pair.At(0, 0).SetDropDirections({Direction::UP});
     for (auto& tile : pair.controller->Tiles())
         tile->CalculateDropDirectionTiles();
     pair.controller->UpdateDropEndTiles();
@@ -99,7 +99,7 @@ TEST(PlayClone, PlaysOnWithTheSameDrawsAndLeavesItsSourceAlone) {
     // Its tiles and entities are its own copies.
     for (std::size_t i = 0; i < source.Tiles().size(); ++i) {
         EXPECT_NE(clone->Tiles()[i], source.Tiles()[i]);
-        EXPECT_EQ(clone->Tiles()[i]->controller, clone.Get());
+        EXPECT_EQ(clone->Tiles()[i]->Controller(), clone.Get());
         EXPECT_NE(clone->Tiles()[i]->Piece(), source.Tiles()[i]->Piece());
         EXPECT_EQ(clone->Tiles()[i]->Piece()->GetColor(), source.Tiles()[i]->Piece()->GetColor());
     }
@@ -112,19 +112,19 @@ TEST(PlayClone, PlaysOnWithTheSameDrawsAndLeavesItsSourceAlone) {
 TEST(PlayClone, KeepsTheLevelsGravity) {
     auto board = Board::Build({". .", ". ."});
     Tile& topLeft = board.At(0, 1);
-    topLeft.dropDirections = {Direction::RIGHT};
+    topLeft.SetDropDirections({Direction::RIGHT});
     for (auto& tile : board.controller->Tiles())
         tile->CalculateDropDirectionTiles();
     auto clone = CloneOf(*board.controller);
     Tile& cloned = *clone->GetTile(0, 1);
-    EXPECT_EQ(cloned.dropDirections, (std::vector<Direction>{Direction::RIGHT}));
-    EXPECT_EQ(cloned.dropDirectionTiles, (TileLinks{clone->GetTile(1, 1)}));
+    EXPECT_EQ(cloned.DropDirections(), (std::vector<Direction>{Direction::RIGHT}));
+    EXPECT_EQ(cloned.DropDirectionTiles(), (TileLinks{clone->GetTile(1, 1)}));
 
     // Tiles copied back from a board keep its gravity too.
     auto target = CloneOf(*board.controller);
-    target->GetTile(0, 1)->dropDirections = {Direction::DOWN};
+    target->GetTile(0, 1)->SetDropDirections({Direction::DOWN});
     target->CloneTilesFrom(*board.controller);
-    EXPECT_EQ(target->GetTile(0, 1)->dropDirections, (std::vector<Direction>{Direction::RIGHT}));
+    EXPECT_EQ(target->GetTile(0, 1)->DropDirections(), (std::vector<Direction>{Direction::RIGHT}));
 }
 
 TEST(PlayClone, AMultiTileEntityStaysOneObject) {
@@ -201,7 +201,8 @@ namespace {
 
 TEST(DropEnds, ATileOutsideTheBoardsSizeEndsNoChain) {
     auto board = test::Board::Build({".", "."});
-    board.At(0, 1).x = 5;  // as a damaged level could place it
+    Tile& misplaced = board.At(0, 1);
+    misplaced.Initialize(misplaced.Controller(), 5, 1);  // as a damaged level could place it
     board.controller->UpdateDropEndTiles();
     EXPECT_EQ(board.controller->DropEndTiles(), (std::vector<int>{0}));
 }

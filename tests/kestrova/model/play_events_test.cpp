@@ -55,7 +55,7 @@ TEST(PlayEvents, AnAchievedMissionTellsTheEntityBeforeTheView) {
     auto& c = *board.controller;
     Tile& tile = board.At(0, 0);
     auto piece = host::MakeRef<NotingPiece>(&view.calls);
-    tile.entities.Add(piece);
+    tile.AddEntity(piece);
     c.Missions().push_back(host::MakeRef<test::TestMission>(piece->Clone(), 1));
 
     // A camera section's mission counts too, but the view never hears of it.
@@ -85,7 +85,7 @@ TEST(PlayEvents, CreationsIgnoringMissionsStillReachStatesAndView) {
     auto* state = dynamic_cast<test::TestState*>(c.States()[GameStateIndex::READY].Get());
     view.calls.clear();
     auto piece = host::MakeRef<test::TestPiece>(ColorIndex(1));
-    board.At(0, 0).entities.Add(piece);
+    board.At(0, 0).AddEntity(piece);
     c.SendCreateEntity(board.At(0, 0), *piece, false, true);
     EXPECT_EQ(state->created, 1);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"CreateEntity"}));

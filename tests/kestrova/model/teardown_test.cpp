@@ -33,7 +33,7 @@ struct Held {
     explicit Held(IPlayGameController& controller) {
         for (const auto& tile : controller.Tiles()) {
             tiles.emplace_back(tile.Get());
-            for (const auto& entity : tile->entities.List())
+            for (const auto& entity : tile->Entities().List())
                 entities.emplace_back(entity.Get());
         }
     }

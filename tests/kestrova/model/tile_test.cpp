@@ -54,10 +54,10 @@ TEST(TileLocks, OnlyTheGeneralAndDropUnlocksMarkTheTile) {
     for (Case c : {Case{&Tile::Lock, &Tile::Unlock, true}, Case{&Tile::LockDrop, &Tile::UnlockDrop, true},
                    Case{&Tile::LockFlyAway, &Tile::UnlockFlyAway, false},
                    Case{&Tile::LockRainbow, &Tile::UnlockRainbow, true}}) {
-        tile.checked = false;
+        tile.SetChecked(false);
         (tile.*c.lock)();
         (tile.*c.unlock)();
-        EXPECT_EQ(tile.checked, c.marks);
+        EXPECT_EQ(tile.IsChecked(), c.marks);
     }
     tile.LockRainbow();
     EXPECT_TRUE(tile.IsLocked() && tile.IsLockedRainbow());
@@ -82,7 +82,7 @@ TEST(Tile, SetEntityReplacesTheOccupantThroughADestroy) {
     tile.SetEntity(second);
     EXPECT_EQ(first->GetMatchState(), MatchState::DESTROYED);
     EXPECT_EQ(tile.Piece(), second.Get());
-    EXPECT_TRUE(tile.checked);
+    EXPECT_TRUE(tile.IsChecked());
 
     // Without events the occupant is simply replaced.
     auto third = host::MakeRef<test::TestPiece>(ColorIndex(2));
@@ -160,7 +160,7 @@ TEST(Tile, EveryEntityThatGoesAlongWithADestroyIsVisited) {
     tile.AddOrUpdateEntity(second);
     destroyedFirst->SetMatchState(MatchState::DESTROYED);
     tile.OnDestroyEntities(*board.controller, board.At(1, 0), *board.At(1, 0).Piece());
-    EXPECT_TRUE(tile.entities.Empty());
+    EXPECT_TRUE(tile.Entities().Empty());
     EXPECT_EQ(second->GetMatchState(), MatchState::DESTROYED);
 }
 
@@ -208,11 +208,11 @@ TEST(TileDrop, AGravityLoopEndsTheStabilityWalks) {
     // Four tiles whose drop directions turn in a ring: each feeds the next for ever.
     auto board = Board::Build({"R G", "B Y"});
     auto& c = *board.controller;
-    board.At(0, 1).dropDirections = {Direction::RIGHT};
-    board.At(1, 1).dropDirections = {Direction::DOWN};
-    board.At(1, 0).dropDirections = {Direction::LEFT};
-    board.At(0, 0).dropDirections = {Direction::UP};
-    board.At(0, 1).entities.Remove(Layer::PIECE);
+    board.At(0, 1).SetDropDirections({Direction::RIGHT});
+    board.At(1, 1).SetDropDirections({Direction::DOWN});
+    board.At(1, 0).SetDropDirections({Direction::LEFT});
+    board.At(0, 0).SetDropDirections({Direction::UP});
+    board.At(0, 1).RemoveEntity(Layer::PIECE);
     for (auto& tile : c.Tiles())
         tile->CalculateDropDirectionTiles();
     for (auto& tile : c.Tiles())
@@ -223,12 +223,12 @@ TEST(TileDrop, AGravityLoopEndsTheStabilityWalks) {
         tile->ClearGravityCaches();
     EXPECT_FALSE(board.At(1, 1).IsStable(c));  // ends at the empty tile instead of recursing
     EXPECT_TRUE(board.At(0, 1).CanDropFromGravityRiseDirection(c));
-    board.At(0, 1).entities.Add(host::MakeRef<test::TestPiece>(ColorIndex(0)));
+    board.At(0, 1).AddEntity(host::MakeRef<test::TestPiece>(ColorIndex(0)));
     for (auto& tile : c.Tiles())
         EXPECT_TRUE(tile->IsStable(c));
-    board.At(1, 1).entities.Remove(Layer::PIECE);
-    board.At(1, 1).visible = false;
-    board.At(1, 1).canPassThroughPiece = false;
+    board.At(1, 1).RemoveEntity(Layer::PIECE);
+    board.At(1, 1).SetVisible(false);
+    board.At(1, 1).SetCanPassThroughPiece(false);
     EXPECT_FALSE(board.At(1, 1).CanDropFromGravityRiseDirection(c));
 }
 
@@ -242,7 +242,7 @@ class TestWall : public test::PlainEntity<TestWall> {
 };
 
 void AddWall(Tile& tile, EntityIndex kind) {
-    tile.entities.Add(
+    tile.AddEntity(
         host::MakeRef<TestWall>(kind, kind == EntityIndex::TOP_WALL ? Layer::TOP_WALL : Layer::RIGHT_WALL));
 }
 
@@ -273,13 +273,13 @@ TEST(RectRoom, A2x2PieceFallsOnlyIntoAFreeUnlockedBlock) {
     rect->SetX(0);
     rect->SetY(1);
     for (auto [x, y] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{0, 2}, std::pair{1, 2}})
-        board.At(x, y).entities.Add(rect);
+        board.At(x, y).AddEntity(rect);
     auto& c = *board.controller;
     EXPECT_TRUE(HasSpace(c, board.At(0, 1), board.At(0, 0)));
     board.At(1, 0).Lock();
     EXPECT_FALSE(HasSpace(c, board.At(0, 1), board.At(0, 0)));
     board.At(1, 0).Unlock();
-    board.At(1, 0).entities.Add(host::MakeRef<test::TestPiece>(ColorIndex(0)));
+    board.At(1, 0).AddEntity(host::MakeRef<test::TestPiece>(ColorIndex(0)));
     EXPECT_FALSE(HasSpace(c, board.At(0, 1), board.At(0, 0)));
     EXPECT_TRUE(HasSpace(c, board.At(0, 0), board.At(1, 0)));  // no rectangle on the source
 }
@@ -295,7 +295,7 @@ TEST(EditGameController, DestroyingAMultiTileEntityClearsEveryTileItCovers) {
             controller->Tiles().push_back(controller->CreateTile(x, y));
     auto rect = host::MakeRef<test::TestRectBlocker>();
     for (auto& tile : controller->Tiles())
-        tile->entities.Add(rect);
+        tile->AddEntity(rect);
     controller->InitializeAfterLoad();
     ASSERT_TRUE(controller->Tiles()[3]->DestroyEntity(rect.Get()));
     for (auto& tile : controller->Tiles())
@@ -318,7 +318,8 @@ TEST(TilePool, AReusedTileStartsLikeANewOne) {
     Tile* reused = nullptr;
     {
         host::Ref<Tile> tile = Tile::Get(board.controller.Get(), board.At(0, 0));
-        tile->hideEntities.push_back(host::MakeRef<test::TestPiece>());
+        tile->HideEntities(*board.controller);
+        tile->AddEntity(host::MakeRef<test::TestPiece>());
         tile->Lock();
         tile->CalculateAroundTiles();
         reused = tile.Get();
@@ -327,9 +328,9 @@ TEST(TilePool, AReusedTileStartsLikeANewOne) {
     host::Ref<Tile> again = Tile::Get(board.controller.Get(), 1, 0);
     EXPECT_EQ(again.Get(), reused);
     EXPECT_EQ(again->ToString(), host::MakeRef<Tile>(board.controller.Get(), 1, 0)->ToString());
-    EXPECT_TRUE(again->hideEntities.empty());
+    EXPECT_TRUE(again->HiddenEntities().empty());
     EXPECT_TRUE(again->AdjacentTiles().empty());
-    EXPECT_EQ(again->left, nullptr);
+    EXPECT_EQ(again->Neighbour(Direction::LEFT), nullptr);
 }
 
 }  // namespace
@@ -386,17 +387,17 @@ TEST(TileHiding, RestoredEntitiesComeBackInOrderAndAreToldOnce) {
     auto board = Board::Build({"."});
     Tile& tile = board.At(0, 0);
     std::vector<int> restored;
-    tile.entities.Add(host::MakeRef<test::TestLock>());
-    tile.entities.Add(host::MakeRef<RestoredPiece>(1, &restored));
-    tile.entities.Add(host::MakeRef<test::TestSpread>());  // below the piece layer: stays
+    tile.AddEntity(host::MakeRef<test::TestLock>());
+    tile.AddEntity(host::MakeRef<RestoredPiece>(1, &restored));
+    tile.AddEntity(host::MakeRef<test::TestSpread>());  // below the piece layer: stays
     tile.HideEntities(*board.controller);
-    EXPECT_EQ(tile.entities.Count(), 1u);
-    ASSERT_EQ(tile.hideEntities.size(), 2u);
-    EXPECT_EQ(tile.hideEntities[0]->GetLayer(), Layer::LOCK);
+    EXPECT_EQ(tile.Entities().Count(), 1u);
+    ASSERT_EQ(tile.HiddenEntities().size(), 2u);
+    EXPECT_EQ(tile.HiddenEntities()[0]->GetLayer(), Layer::LOCK);
     tile.RestoreEntities(*board.controller);
     EXPECT_EQ(restored, (std::vector<int>{1}));
-    EXPECT_EQ(tile.entities.Count(), 3u);
-    EXPECT_TRUE(tile.hideEntities.empty());
+    EXPECT_EQ(tile.Entities().Count(), 3u);
+    EXPECT_TRUE(tile.HiddenEntities().empty());
 }
 
 TEST(TileEditing, ATileLeftWithoutAPieceGetsARandomOneUnlessACaptureLockHoldsIt) {
@@ -407,7 +408,7 @@ TEST(TileEditing, ATileLeftWithoutAPieceGetsARandomOneUnlessACaptureLockHoldsIt)
     for (bool captured : {false, true}) {
         auto board = Board::Build({"."});
         Tile& tile = board.At(0, 0);
-        if (captured) tile.entities.Add(host::MakeRef<CaptureLock>());
+        if (captured) tile.AddEntity(host::MakeRef<CaptureLock>());
         tile.ValidatePiece(Layer::PIECE);
         if (captured) {
             EXPECT_EQ(tile.Piece(), nullptr);
@@ -424,7 +425,7 @@ namespace {
 
 std::size_t GroupSize(Tile& tile) {
     tile.FindColorConnectedTiles(true);
-    return tile.cachedColorConnectedTiles ? tile.cachedColorConnectedTiles->tiles.size() : 0;
+    return tile.CachedColorConnectedTiles() ? tile.CachedColorConnectedTiles()->tiles.size() : 0;
 }
 
 }  // namespace
@@ -432,7 +433,7 @@ std::size_t GroupSize(Tile& tile) {
 TEST(ColorGroup, ALockedPieceJoinsNoGroupAndSplitsTheRowItSitsIn) {
     // The top row's middle red is held by the game's own lock, which vetoes matching.
     auto board = Board::Build({"R R R", "R G G"});
-    board.At(1, 1).entities.Add(host::MakeRef<BlockerLock>(1));
+    board.At(1, 1).AddEntity(host::MakeRef<BlockerLock>(1));
     EXPECT_EQ(GroupSize(board.At(1, 1)), 0u);
     EXPECT_EQ(GroupSize(board.At(0, 1)), 2u);  // with the red below it
     EXPECT_EQ(GroupSize(board.At(2, 1)), 1u);

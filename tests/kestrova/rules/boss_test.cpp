@@ -38,7 +38,7 @@ struct BossBoard {
         boss->SetDirection(Direction::LEFT);
         boss->SetX(4);
         boss->SetY(0);
-        board.At(4, 0).entities.Add(boss);
+        board.At(4, 0).AddEntity(boss);
         auto open = host::MakeRef<DestroyEntityMission>(host::MakeRef<test::TestBlocker>());
         open->SetGoal(5);
         board.controller->Missions().push_back(open);
@@ -68,7 +68,7 @@ std::string Row(const Board& board) {
     for (int x = 0; x < 5; ++x) {
         Tile& tile = board.At(x, 0);
         const Entity* piece = tile.Piece();
-        for (const auto& hidden : tile.hideEntities)
+        for (const auto& hidden : tile.HiddenEntities())
             if (!piece && hidden && hidden->GetLayer() == Layer::PIECE) piece = hidden.Get();
         row += !piece ? '.' : piece->Index() == EntityIndex::NORMAL_PIECE ? 'n' : 'X';
         if (tile.GetEntity<BossPiece>()) row += '@';

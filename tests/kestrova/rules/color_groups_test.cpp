@@ -23,8 +23,8 @@ std::vector<std::vector<int>> Groups(Board& board) {
     std::vector<std::vector<int>> groups;
     for (const auto& tile : board.controller->PlayingTiles()) {
         std::vector<int> members;
-        if (tile->cachedColorConnectedTiles)
-            for (const Tile* member : tile->cachedColorConnectedTiles->tiles)
+        if (tile->CachedColorConnectedTiles())
+            for (const Tile* member : tile->CachedColorConnectedTiles()->tiles)
                 members.push_back(member->Index());
         groups.push_back(members);
     }
@@ -80,7 +80,7 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
         RegroupPlayingTiles(*board.controller);
         std::vector<std::shared_ptr<ColorGroup>> before;
         for (const auto& tile : board.controller->PlayingTiles())
-            before.push_back(tile->cachedColorConnectedTiles);
+            before.push_back(tile->CachedColorConnectedTiles());
         const auto beforeAt = [&](int x, int y) {
             return before[static_cast<std::size_t>(board.At(x, y).Index())];
         };
@@ -93,7 +93,7 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
         RegroupPlayingTiles(*board.controller);
         EXPECT_TRUE(GroupsMatchRebuild(*board.controller)) << c.what;
         for (std::size_t i = 0; i < kept.size(); ++i)
-            EXPECT_EQ(board.At(c.kept[i].first, c.kept[i].second).cachedColorConnectedTiles.get(), kept[i])
+            EXPECT_EQ(board.At(c.kept[i].first, c.kept[i].second).CachedColorConnectedTiles().get(), kept[i])
                 << c.what << ": tile " << c.kept[i].first << "," << c.kept[i].second;
         const auto regrouped = Groups(board);
         EXPECT_EQ(regrouped, RebuiltGroups(board)) << c.what;
@@ -103,16 +103,16 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
 TEST(Regroup, GivesAGroupThatSomethingElseHoldsANewObjectWithTheSameTiles) {
     auto board = Board::Build({"R R G"});
     RegroupPlayingTiles(*board.controller);
-    const std::shared_ptr<ColorGroup> held = board.At(0, 0).cachedColorConnectedTiles;
-    const ColorGroup* green = board.At(2, 0).cachedColorConnectedTiles.get();
+    const std::shared_ptr<ColorGroup> held = board.At(0, 0).CachedColorConnectedTiles();
+    const ColorGroup* green = board.At(2, 0).CachedColorConnectedTiles().get();
 
     RegroupPlayingTiles(*board.controller);
-    const auto& now = board.At(0, 0).cachedColorConnectedTiles;
+    const auto& now = board.At(0, 0).CachedColorConnectedTiles();
     ASSERT_NE(now, nullptr);
     EXPECT_NE(now, held) << "a holder waiting to redraw must see that a regroup ran";
-    EXPECT_EQ(board.At(1, 0).cachedColorConnectedTiles, now);
+    EXPECT_EQ(board.At(1, 0).CachedColorConnectedTiles(), now);
     EXPECT_EQ(now->tiles, held->tiles);
-    EXPECT_EQ(board.At(2, 0).cachedColorConnectedTiles.get(), green) << "held by its tile alone";
+    EXPECT_EQ(board.At(2, 0).CachedColorConnectedTiles().get(), green) << "held by its tile alone";
 }
 
 TEST(Regroup, RebuildsEveryGroupOfABoardACameraShowsOnlyPartOf) {
@@ -132,15 +132,15 @@ TEST(Regroup, RebuildsEveryGroupOfABoardACameraShowsOnlyPartOf) {
     ASSERT_EQ(board.controller->PlayingTiles().size(), 2u);
 
     RegroupPlayingTiles(*board.controller);
-    const ColorGroup* first = board.At(0, 0).cachedColorConnectedTiles.get();
+    const ColorGroup* first = board.At(0, 0).CachedColorConnectedTiles().get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Count(), 3u);
-    EXPECT_EQ(board.At(2, 0).cachedColorConnectedTiles.get(), first);
+    EXPECT_EQ(board.At(2, 0).CachedColorConnectedTiles().get(), first);
     EXPECT_FALSE(first->wholeBoard) << "never taken for a group of the whole board";
     SetColor(board.At(2, 0), ColorIndex(1));
     RegroupPlayingTiles(*board.controller);
-    ASSERT_NE(board.At(0, 0).cachedColorConnectedTiles, nullptr);
-    EXPECT_EQ(board.At(0, 0).cachedColorConnectedTiles->Count(), 2u);
+    ASSERT_NE(board.At(0, 0).CachedColorConnectedTiles(), nullptr);
+    EXPECT_EQ(board.At(0, 0).CachedColorConnectedTiles()->Count(), 2u);
 }
 
 }  // namespace

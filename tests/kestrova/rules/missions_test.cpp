@@ -79,11 +79,11 @@ TEST(Missions, EliminateMissionsReadTheBoardTileByTile) {
     EXPECT_EQ(durability->OnHitEntity(left, *left.Piece()), MissionResult::ACHIEVED);
     EXPECT_EQ(eliminate->OnDestroyEntity(left, *left.Piece()), MissionResult::ACHIEVED);
     // A hidden blocker still counts until it is gone.
-    host::Ref<Entity> hidden = host::RefOf(left.Piece());
-    left.RemoveEntity(Layer::PIECE);
-    left.hideEntities.push_back(hidden);
+    left.HideEntities(*board.controller);
+    ASSERT_EQ(left.HiddenEntities().size(), 1u);
     EXPECT_EQ(eliminate->GetRemainCount(*board.controller), 2);
-    left.hideEntities.clear();
+    left.RestoreEntities(*board.controller);
+    left.RemoveEntity(Layer::PIECE);
     EXPECT_EQ(eliminate->GetRemainCount(*board.controller), 1);
     EXPECT_EQ(durability->GetRemainCount(*board.controller), 2);
 }

@@ -46,8 +46,8 @@ PlayBoard::PlayBoard(std::vector<std::string> rows, PlayOptions options) {
         tile->RemoveEntity(Layer::CREATOR);
         // Each column starts at its own place in the cycle, so that a row of new pieces is not one colour.
         auto creator = host::MakeRef<CyclingCreator>(options.creatorCycle);
-        creator->next = static_cast<std::size_t>(tile->x);
-        tile->entities.Add(creator);
+        creator->next = static_cast<std::size_t>(tile->X());
+        tile->AddEntity(creator);
     }
     controller->SetAllowedMove(options.moves);
     controller->SubjectManager().SubscribeSubjectSpecific<IPlayGameStartNewTurnEvent>(outcome);

@@ -29,7 +29,7 @@ StepResult Activate(AfterMatchStep& step, IPlayGameController& controller, bool 
 }
 
 void Belt(Tile& tile, PathType type, Direction input, int target) {
-    tile.entities.Add(host::MakeRef<NormalConveyor>(type, input, Direction::RIGHT, target));
+    tile.AddEntity(host::MakeRef<NormalConveyor>(type, input, Direction::RIGHT, target));
 }
 
 TEST(ConveyorStep, EachBeltMovesOneTileAndItsEndComesBackAtItsStart) {
@@ -87,7 +87,7 @@ TEST(SwitchStep, AGroupTurnsAlongItsNumberingAndWithoutPanelTwoKeepsItsPieces) {
     auto panel = [&](int x, int group, int order) {
         auto switchPanel = host::MakeRef<SwitchPanel>(group);
         switchPanel->SetOrder(order);
-        board.At(x, 0).entities.Add(switchPanel);
+        board.At(x, 0).AddEntity(switchPanel);
     };
     panel(0, 1, 1);
     panel(1, 1, 2);
@@ -103,7 +103,7 @@ TEST(TimeCountStep, ABombAtZeroEndsThePassWithOneUnforcedLoss) {
     auto bomb = host::MakeRef<TimeBombPiece>(ColorIndex(0), 2);
     rules_test::PlayBoard board({"R G"}, {.steps = {host::MakeRef<CheckTimeCountStep>()}});
     board.At(1, 0).RemoveEntity(Layer::PIECE);
-    board.At(1, 0).entities.Add(bomb);
+    board.At(1, 0).AddEntity(bomb);
     board.Start();  // the first visit only clears the new bomb's mark, paused or not
     ASSERT_TRUE(board.Settle());
     EXPECT_EQ(bomb->TimeCount(), 2);
@@ -129,7 +129,7 @@ struct FollowerBoard {
         tile.RemoveEntity(Layer::PIECE);
         auto follower = host::MakeRef<FollowerBlockerPiece>();
         follower->hitCount = hits;
-        tile.entities.Add(follower);
+        tile.AddEntity(follower);
         return *follower;
     }
     void Road(int x, int y, EntityIndex kind, Direction output) {
@@ -138,7 +138,7 @@ struct FollowerBoard {
             road = host::MakeRef<RemovableRoad>(Direction::LEFT, output);
         else
             road = host::MakeRef<PermanentRoad>(Direction::LEFT, output);
-        board.At(x, y).entities.Add(road);
+        board.At(x, y).AddEntity(road);
     }
     Board board;
 };
@@ -219,7 +219,7 @@ TEST(ClimberStep, StackedClimbersEachRiseOneTileAndATopClimberGoes) {
     auto climber = [&](int y) {
         board.At(0, y).RemoveEntity(Layer::PIECE);
         auto piece = host::MakeRef<ClimberPiece>(ColorIndex(1));
-        board.At(0, y).entities.Add(piece);
+        board.At(0, y).AddEntity(piece);
         return piece;
     };
     auto lower = climber(0);
@@ -248,7 +248,7 @@ TEST(GrowStep, AHitGrowPieceSkipsOneTurnThenGrowsOntoANormalPieceBeforeAnythingE
     auto board = Board::Build({"R . X"});
     board.initializer->entityTemplates[EntityIndex::GROW_PIECE] = host::MakeRef<GrowPiece>(1, 3);
     auto grow = host::MakeRef<GrowPiece>(1, 3);
-    board.At(1, 0).entities.Add(grow);
+    board.At(1, 0).AddEntity(grow);
     auto step = host::MakeRef<CheckGrowStep>(0);
     step->OnHitEntity(*grow);
     Activate(*step, *board.controller);
@@ -279,7 +279,7 @@ TEST(TurnChangeStep, AMultiTileEntityChangesOncePerTurn) {
     auto turning = host::MakeRef<Turning>();
     for (int x = 0; x < 2; ++x)
         for (int y = 0; y < 2; ++y)
-            board.At(x, y).entities.Add(turning);
+            board.At(x, y).AddEntity(turning);
     auto step = host::MakeRef<CheckTurnChangeStep<IChangeEveryTurnEntity>>();
     Activate(*step, *board.controller);
     Activate(*step, *board.controller, true);
@@ -289,12 +289,12 @@ TEST(TurnChangeStep, AMultiTileEntityChangesOncePerTurn) {
 TEST(PanelSteps, ColourPanelsRepaintTheirPiecesAndCoverPanelsWrapNormalPieces) {
     auto board = Board::Build({"R G X X"});
     board.initializer->entityTemplates[EntityIndex::DURABLE_COVER] = host::MakeRef<DurableCover>(2);
-    board.At(0, 0).entities.Add(host::MakeRef<ChangeColorPanel>(ColorIndex(3)));
-    board.At(2, 0).entities.Add(host::MakeRef<ChangeColorPanel>(ColorIndex(3)));  // a blocker has no colour
-    board.At(1, 0).entities.Add(host::MakeRef<MakeDurableCoverPanel>());
-    board.At(3, 0).entities.Add(host::MakeRef<MakeDurableCoverPanel>());  // nor does it get a cover
+    board.At(0, 0).AddEntity(host::MakeRef<ChangeColorPanel>(ColorIndex(3)));
+    board.At(2, 0).AddEntity(host::MakeRef<ChangeColorPanel>(ColorIndex(3)));  // a blocker has no colour
+    board.At(1, 0).AddEntity(host::MakeRef<MakeDurableCoverPanel>());
+    board.At(3, 0).AddEntity(host::MakeRef<MakeDurableCoverPanel>());  // nor does it get a cover
     for (auto& tile : board.controller->Tiles())
-        tile->checked = false;
+        tile->SetChecked(false);
 
     auto colours = host::MakeRef<CheckChangeColorStep>();
     auto covers = host::MakeRef<CheckCoverPanelStep>();
@@ -306,8 +306,8 @@ TEST(PanelSteps, ColourPanelsRepaintTheirPiecesAndCoverPanelsWrapNormalPieces) {
     Activate(*colours, *board.controller);
     Activate(*covers, *board.controller);
     EXPECT_EQ(board.Render(), (std::vector<std::string>{"Y G X X"}));
-    EXPECT_TRUE(board.At(0, 0).checked);
-    EXPECT_FALSE(board.At(2, 0).checked);
+    EXPECT_TRUE(board.At(0, 0).IsChecked());
+    EXPECT_FALSE(board.At(2, 0).IsChecked());
     EXPECT_TRUE(board.At(1, 0).HasEntity(EntityIndex::DURABLE_COVER));
     EXPECT_FALSE(board.At(3, 0).HasLayer(Layer::COVER));
 }

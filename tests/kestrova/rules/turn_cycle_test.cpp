@@ -110,7 +110,7 @@ TEST(TurnCycle, AColouredRainbowTappedAloneMatchesAndAPlainLoneTapIsRefused) {
     rules_test::SlowView view(0);
     PlayBoard board({"C C", "R G", "B Y"}, {.view = &view, .moves = 5, .creatorCycle = {2}});
     board.At(0, 0).RemoveEntity(Layer::PIECE);
-    board.At(0, 0).entities.Add(host::MakeRef<ColoredRainbowPiece>(ColorIndex(1)));
+    board.At(0, 0).AddEntity(host::MakeRef<ColoredRainbowPiece>(ColorIndex(1)));
     ASSERT_TRUE(board.Settle());
     board.Tap(1, 0);  // a lone yellow
     ASSERT_TRUE(board.Settle());

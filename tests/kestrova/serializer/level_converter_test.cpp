@@ -56,8 +56,8 @@ TEST_F(LevelConverterTest, TilesTakeTheirPlaceFromTheirOrder) {
         const auto controller = Load(Level(c.width, tiles));
         ASSERT_EQ(controller->Tiles().size(), static_cast<std::size_t>(c.count));
         const auto& tile = *controller->Tiles()[static_cast<std::size_t>(c.record)];
-        EXPECT_EQ(tile.x, c.x);
-        EXPECT_EQ(tile.y, c.y);
+        EXPECT_EQ(tile.X(), c.x);
+        EXPECT_EQ(tile.Y(), c.y);
         ASSERT_TRUE(tile.Piece());
     }
 }
@@ -74,10 +74,10 @@ TEST_F(LevelConverterTest, ANullTileLeavesThatTileAsTheBoardMadeIt) {
     json_level::Load(*controller, text);
     ASSERT_EQ(controller->Tiles().size(), 3u);
     const Tile& made = *controller->Tiles()[1];
-    EXPECT_EQ(made.x, 1);
-    EXPECT_TRUE(made.visible);
-    EXPECT_EQ(made.dropDirections, std::vector<Direction>{Direction::DOWN});
-    EXPECT_EQ(made.entities.Count(), 0);
+    EXPECT_EQ(made.X(), 1);
+    EXPECT_TRUE(made.IsVisible());
+    EXPECT_EQ(made.DropDirections(), std::vector<Direction>{Direction::DOWN});
+    EXPECT_EQ(made.Entities().Count(), 0);
     EXPECT_EQ(ColorOf(*controller->Tiles()[0]), 1);
     EXPECT_EQ(ColorOf(*controller->Tiles()[2]), 3);
 }
@@ -90,9 +90,9 @@ TEST_F(LevelConverterTest, ATileWithoutDropDirectionsTakesItsSingleOne) {
     (*level.tiles)[1].dropDirection = 4;
     (*level.tiles)[2].dropDirections = std::vector<std::int32_t>{2, 0};
     auto controller = Load(level);
-    EXPECT_EQ(controller->Tiles()[0]->dropDirections, std::vector<Direction>{Direction::RIGHT});
-    EXPECT_EQ(controller->Tiles()[1]->dropDirections, std::vector<Direction>{Direction::UP});
-    EXPECT_EQ(controller->Tiles()[2]->dropDirections,
+    EXPECT_EQ(controller->Tiles()[0]->DropDirections(), std::vector<Direction>{Direction::RIGHT});
+    EXPECT_EQ(controller->Tiles()[1]->DropDirections(), std::vector<Direction>{Direction::UP});
+    EXPECT_EQ(controller->Tiles()[2]->DropDirections(),
               (std::vector<Direction>{Direction::LEFT, Direction::DOWN}));
 
     // Saved, a tile carries its list and never the single direction.
@@ -105,7 +105,7 @@ TEST_F(LevelConverterTest, ATileWithoutDropDirectionsTakesItsSingleOne) {
     (*binary.tiles)[0].dropDirections = std::vector<std::int32_t>{};
     auto fromBinary = host::MakeRef<TestPlayController>(*world.initializer);
     binary_level::Load(*fromBinary, SerializeRecord(binary));
-    EXPECT_EQ(fromBinary->Tiles()[0]->dropDirections, std::vector<Direction>{Direction::DOWN});
+    EXPECT_EQ(fromBinary->Tiles()[0]->DropDirections(), std::vector<Direction>{Direction::DOWN});
 }
 
 TEST_F(LevelConverterTest, AnUnknownEntityOrABrokenParameterCostsOnlyThatObject) {
@@ -114,11 +114,11 @@ TEST_F(LevelConverterTest, AnUnknownEntityOrABrokenParameterCostsOnlyThatObject)
                            TileOf({Piece(2)})});
     const auto controller = Load(level);
     auto& first = *controller->Tiles()[0];
-    ASSERT_EQ(first.entities.Count(), 2u);
-    EXPECT_EQ(first.entities.List()[0]->Index(), kPiece);
+    ASSERT_EQ(first.Entities().Count(), 2u);
+    EXPECT_EQ(first.Entities().List()[0]->Index(), kPiece);
     EXPECT_EQ(ColorOf(first), 2);
     // The lock keeps its template's durability.
-    EXPECT_EQ(world.ParameterOf<DurabilityParameter>(*first.entities.List()[1]).durability, 1);
+    EXPECT_EQ(world.ParameterOf<DurabilityParameter>(*first.Entities().List()[1]).durability, 1);
     EXPECT_TRUE(log.Contains("Initializer.EntityTemplates Not Contain 4242"));
     EXPECT_TRUE(log.Contains("<color=red>Deserialize Failed:"));
     EXPECT_TRUE(log.Contains("<color=red>data.extraParameter: {\"Dura</color>"));
@@ -188,8 +188,8 @@ TEST_F(LevelConverterTest, SavingStoresMovesLeftRealMissionsAndRootTilesOnly) {
     controller->SetAllowedMove(18);
     auto rect = world.Make(kLock);
     rect->rootOnly = true;
-    controller->Tiles()[0]->entities.Add(rect);
-    controller->Tiles()[1]->entities.Add(rect);
+    controller->Tiles()[0]->AddEntity(rect);
+    controller->Tiles()[1]->AddEntity(rect);
     controller->Missions() = {world.initializer->missionTemplates.at(MissionIndex::DESTROY_ENTITY)->Clone(),
                               nullptr};
     controller->Missions()[0]->missionEntity = world.Make(kPiece);
@@ -201,7 +201,7 @@ TEST_F(LevelConverterTest, SavingStoresMovesLeftRealMissionsAndRootTilesOnly) {
     EXPECT_FALSE(saved.description);
 
     // An entity without a parameter cannot be stored.
-    controller->Tiles()[1]->entities.Add(host::MakeRef<TestPiece>());
+    controller->Tiles()[1]->AddEntity(host::MakeRef<TestPiece>());
     EXPECT_ANY_THROW(json_level::Save(*controller));
 }
 
@@ -213,7 +213,7 @@ TEST_F(LevelConverterTest, DerivedParameterMembersAreFilledBeforeTheEntityTakesT
                                      R"("x":0,"y":0,"width":1,"height":1})"}})});
     const auto controller = Load(level);
     const auto& collector =
-        world.ParameterOf<ColorListAndRectParameter>(*controller->Tiles()[0]->entities.List()[0]);
+        world.ParameterOf<ColorListAndRectParameter>(*controller->Tiles()[0]->Entities().List()[0]);
     EXPECT_EQ(collector.colorIndices, (std::vector<std::int32_t>{0, 2, 5}));
 }
 

@@ -123,12 +123,12 @@ host::Ref<TestPlayController> LevelWorld::SampleLevel(int width, int height) con
     controller->SetAuthor("glimmer");
     for (auto& tile : controller->Tiles()) {
         auto piece = Make(kPiece);
-        ParameterOf<ColorParameter>(*piece).color = ColorIndex((tile->x * 3 + tile->y) % 5);
-        tile->entities.Add(piece);
-        if ((tile->x + tile->y) % 4 == 0) {
+        ParameterOf<ColorParameter>(*piece).color = ColorIndex((tile->X() * 3 + tile->Y()) % 5);
+        tile->AddEntity(piece);
+        if ((tile->X() + tile->Y()) % 4 == 0) {
             auto lock = Make(kLock);
             ParameterOf<DurabilityParameter>(*lock).durability = 2;
-            tile->entities.Add(lock);
+            tile->AddEntity(lock);
         }
     }
     auto destroy = initializer->missionTemplates.at(MissionIndex::DESTROY_ENTITY)->Clone();
@@ -154,7 +154,7 @@ host::Ref<TestPlayController> LevelWorld::EveryKindLevel() const {
             const bool durable = dynamic_cast<ColorListAndRectAndDurabilityParameter*>(&parameter);
             list->colors = std::vector<bool>(durable ? list->colorIndices->size() : 0, true);
         }
-        controller->Tiles()[i]->entities.Add(entity);
+        controller->Tiles()[i]->AddEntity(entity);
     }
     for (auto& setting : controller->GlobalSettings())
         const_cast<Parameter*>(setting->GetParameter())->Fields(fill);

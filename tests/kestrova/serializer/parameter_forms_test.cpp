@@ -182,7 +182,7 @@ TEST_F(ParameterFormsTest, RecordsWithoutABinaryFormFailTheSave) {
     auto controller = world.EmptyBoard(1, 1);
     const auto& names = world.registry.Names();
     const auto at = std::find(names.begin(), names.end(), "EntityListParameter") - names.begin();
-    controller->Tiles()[0]->entities.Add(world.Make(static_cast<EntityIndex>(kFirstRecordKind + at)));
+    controller->Tiles()[0]->AddEntity(world.Make(static_cast<EntityIndex>(kFirstRecordKind + at)));
     EXPECT_ANY_THROW(binary_level::Save(*controller));
     EXPECT_TRUE(log.Contains("BinarySerializer.Serialize Exception Catched: EntityListParameter"));
     // The editor's form still stores it.
@@ -321,7 +321,7 @@ TEST_F(ParameterFormsTest, NestingBeyondTheCapIsAnUnreadableParameter) {
         inner = holder;
     }
     auto board = world.EmptyBoard(1, 1);
-    board->Tiles()[0]->entities.Add(inner);
+    board->Tiles()[0]->AddEntity(inner);
     {
         LogCapture log;
         auto loaded = host::MakeRef<TestPlayController>(*world.initializer);

@@ -19,12 +19,12 @@ SolverBoard::SolverBoard(std::vector<std::string> rows, SolverBoardOptions optio
         if (!tile->HasCreator()) continue;
         tile->RemoveEntity(Layer::CREATOR);
         if (options.engineCreators) {
-            tile->entities.Add(host::MakeRef<DefaultCreator>(std::vector<CreatorDetail>{}));
+            tile->AddEntity(host::MakeRef<DefaultCreator>(std::vector<CreatorDetail>{}));
             continue;
         }
         auto creator = host::MakeRef<rules_test::CyclingCreator>(options.creatorCycle);
-        creator->next = static_cast<std::size_t>(tile->x);
-        tile->entities.Add(creator);
+        creator->next = static_cast<std::size_t>(tile->X());
+        tile->AddEntity(creator);
     }
     controller->SetAllowedMove(options.moves);
     controller->SetInitialAllowedMove(options.moves);

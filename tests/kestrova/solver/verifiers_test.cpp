@@ -35,7 +35,7 @@ struct LevelBoard {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 auto tile = controller->CreateTile(x, y);
-                tile->entities.Add(host::MakeRef<NormalPiece>(ColorIndex(x % 3)));
+                tile->AddEntity(host::MakeRef<NormalPiece>(ColorIndex(x % 3)));
                 controller->Tiles().push_back(tile);
             }
         }
@@ -45,7 +45,7 @@ struct LevelBoard {
     void Put(int x, int y, host::Ref<Entity> entity) { At(x, y).SetEntity(std::move(entity)); }
     void Hide(int x, int y) {
         At(x, y).DestroyAllEntitiesForce();
-        At(x, y).visible = false;
+        At(x, y).SetVisible(false);
     }
     template <class M>
     M& AddMission(host::Ref<Entity> entity, int goal) {
@@ -81,13 +81,13 @@ TEST(LayoutVerifiers, CreatorAndHiddenTilesHoldOnlyWhatTheyMay) {
     board.Hide(0, 1);
     board.Put(0, 1, host::MakeRef<DefaultCreator>(std::vector<CreatorDetail>{}));
     board.Hide(1, 1);
-    board.At(1, 1).entities.Add(host::MakeRef<TopWall>());
-    board.At(1, 1).entities.Add(host::MakeRef<DefaultCreator>(std::vector<CreatorDetail>{}));
+    board.At(1, 1).AddEntity(host::MakeRef<TopWall>());
+    board.At(1, 1).AddEntity(host::MakeRef<DefaultCreator>(std::vector<CreatorDetail>{}));
     EXPECT_EQ(board.Check(CreatorVerify()).errorMessages.size(), 1u);  // the creator beside a wall
     EXPECT_TRUE(board.Check(InvisibleTileVerify()).errorMessages.empty());
 
     board.Hide(2, 1);
-    board.At(2, 1).entities.Add(host::MakeRef<NormalPiece>(ColorIndex(1)));
+    board.At(2, 1).AddEntity(host::MakeRef<NormalPiece>(ColorIndex(1)));
     const auto hidden = board.Check(InvisibleTileVerify()).errorMessages;
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_EQ(hidden[0], "Insivible 타일에 다른 장치가 있습니다.(" + board.At(2, 1).ToString() + ", " +
@@ -129,7 +129,7 @@ TEST(LayoutVerifiers, PortalPairsAndDuplicates) {
         EXPECT_TRUE(result.errorMessages.empty());
     }
     LevelBoard none(2, 2);
-    none.At(0, 0).dropDirections = {Direction::DOWN, Direction::LEFT};
+    none.At(0, 0).SetDropDirections({Direction::DOWN, Direction::LEFT});
     const auto quiet = none.Check(PortalVerify());
     EXPECT_TRUE(quiet.warningMessages.empty() && quiet.errorMessages.empty());
 }
@@ -138,7 +138,7 @@ TEST(LayoutVerifiers, PortalThatFeedsItsOwnColumnFallsForEver) {
     LevelBoard board(1, 3);
     board.Put(0, 0, host::MakeRef<EntrancePortal>(Direction::DOWN, 1));
     board.Put(0, 2, host::MakeRef<ExitPortal>(Direction::DOWN, 1));
-    board.At(0, 2).dropDirections = {Direction::DOWN, Direction::LEFT};
+    board.At(0, 2).SetDropDirections({Direction::DOWN, Direction::LEFT});
     const auto result = board.Check(PortalVerify());
     EXPECT_EQ(result.errorMessages,
               (Texts{"Portal infinite loop!!", "인덱스 2 타일이 포탈인데 드랍 방향이 두 개 이상임"}));
@@ -175,7 +175,7 @@ TEST(LayoutVerifiers, CoversAndShadesOnlyWhereTheyMayLie) {
     LevelBoard board(3, 1);
     board.Put(0, 0, host::MakeRef<DurableCover>(2));  // over a normal piece
     board.Put(1, 0, Blocker());
-    board.At(1, 0).entities.Add(host::MakeRef<DurableCover>(2));
+    board.At(1, 0).AddEntity(host::MakeRef<DurableCover>(2));
     const auto covers = board.Check(DurableCoverVerify()).errorMessages;
     ASSERT_EQ(covers.size(), 1u);
     EXPECT_NE(covers[0].find(board.At(1, 0).ToString()), std::string::npos);

@@ -87,20 +87,20 @@ void Board::Fill(PlayGameController& controller, const std::vector<std::string>&
                 case '.':
                     break;
                 case '#':
-                    tile.visible = false;
-                    tile.canPassThroughPiece = false;
+                    tile.SetVisible(false);
+                    tile.SetCanPassThroughPiece(false);
                     break;
                 case 'X':
-                    tile.entities.Add(host::MakeRef<TestBlocker>(NumberIn(token, 1, 1)));
+                    tile.AddEntity(host::MakeRef<TestBlocker>(NumberIn(token, 1, 1)));
                     break;
                 case 'C':
-                    tile.visible = false;
-                    tile.entities.Add(host::MakeRef<TestCreator>());
+                    tile.SetVisible(false);
+                    tile.AddEntity(host::MakeRef<TestCreator>());
                     break;
                 case 'L': {
                     const int durability = NumberIn(token, 1, 1);
-                    tile.entities.Add(host::MakeRef<TestLock>(durability));
-                    tile.entities.Add(host::MakeRef<TestPiece>(ColorOfLetter(token.back())));
+                    tile.AddEntity(host::MakeRef<TestLock>(durability));
+                    tile.AddEntity(host::MakeRef<TestPiece>(ColorOfLetter(token.back())));
                     break;
                 }
                 case 'Q': {
@@ -109,11 +109,11 @@ void Board::Fill(PlayGameController& controller, const std::vector<std::string>&
                     rect->SetY(y - 1);  // the token marks the top-left cell; the anchor is bottom-left
                     for (int dx = 0; dx < 2; ++dx)
                         for (int dy = 0; dy < 2; ++dy)
-                            controller.GetTile(x + dx, y - 1 + dy)->entities.Add(rect);
+                            controller.GetTile(x + dx, y - 1 + dy)->AddEntity(rect);
                     break;
                 }
                 default:
-                    tile.entities.Add(host::MakeRef<TestPiece>(ColorOfLetter(token[0])));
+                    tile.AddEntity(host::MakeRef<TestPiece>(ColorOfLetter(token[0])));
             }
         }
     }
@@ -134,7 +134,7 @@ std::vector<std::string> Board::Render() const {
         for (int x = 0; x < controller->Width(); ++x) {
             const Tile& tile = At(x, y);
             std::string cell = ".";
-            if (!tile.visible && !tile.canPassThroughPiece) cell = "#";
+            if (!tile.IsVisible() && !tile.CanPassThroughPiece()) cell = "#";
             if (tile.HasCreator()) cell = "C";
             if (Entity* piece = tile.Piece()) {
                 const ColorIndex color = piece->GetColor();

@@ -123,7 +123,7 @@ TEST_F(JumpViews, TheBossLeavesAndComesBackBeyondTheScreenEdges) {
     Tile* at = &board->At(1, 0);
     for (const Case& c : out) {
         // The boss comes back on the other row each time.
-        Tile* to = &board->At(1, at->y == 0 ? 1 : 0);
+        Tile* to = &board->At(1, at->Y() == 0 ? 1 : 0);
         Play(boss, at, *to, c.direction, Direction::LEFT);
         const float reached = c.alongX ? boss.jumpView->outTo.x : boss.jumpView->outTo.y;
         EXPECT_NEAR(reached, edges.*c.edge + c.beyond, 1e-3) << static_cast<int>(c.direction);

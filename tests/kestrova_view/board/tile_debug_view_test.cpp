@@ -45,7 +45,7 @@ class TileDebugViews : public ViewScene {
 
 TEST_F(TileDebugViews, ArrowsShowTheStraightDropDirectionsOnlyInTheEditor) {
     Load({"R G", "B Y"});
-    board->At(1, 1).dropDirections = {Direction::DOWN, Direction::DOWN_LEFT};
+    board->At(1, 1).SetDropDirections({Direction::DOWN, Direction::DOWN_LEFT});
     TileView& tile = EditorTile(1, 1);
     auto* debug = dynamic_cast<TileDebugView*>(tile.DebugView());
     ASSERT_NE(debug, nullptr);

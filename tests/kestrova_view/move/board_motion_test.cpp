@@ -44,7 +44,7 @@ class BoardMotion : public ViewScene {
     }
     bool AnyMoving() const {
         for (const auto& tile : board->controller->Tiles()) {
-            for (const auto& entity : tile->entities.List()) {
+            for (const auto& entity : tile->Entities().List()) {
                 if (entity->isMoving) return true;
             }
         }
@@ -67,7 +67,7 @@ TEST_F(BoardMotion, FallingPiecesHoldTheTurnUntilTheyLandAtTheirTiles) {
     EXPECT_FALSE(AnyMoving());
     ExpectViewsMatchBoard();
     for (const auto& tile : board->controller->Tiles()) {
-        for (const auto& entity : tile->entities.List()) {
+        for (const auto& entity : tile->Entities().List()) {
             EntityView* shown = view->GetTileView(*tile)->GetEntityView(*entity);
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->Transform().LocalPosition(), glm::vec3(0)) << tile->ToString();

@@ -138,8 +138,12 @@ TEST_F(MoveComponents, AMovedAndDestroyedViewLeavesNothingRegistered) {
 TEST_F(MoveComponents, ColumnWalksEndOnALoopOfTiles) {
     // Two tiles that feed each other, as portals or gravity may make them.
     Build({".", "."});
-    At(0, 0).riseDirectionTiles = {&At(0, 1)};
-    At(0, 1).riseDirectionTiles = {&At(0, 0)};
+    At(0, 0).SetEntitySilently(host::MakeRef<TestEntrance>());
+    At(0, 1).SetEntitySilently(host::MakeRef<TestExit>());
+    for (Tile* tile : {&At(0, 0), &At(0, 1)})
+        tile->CalculateRiseDirectionTiles();
+    ASSERT_EQ(At(0, 0).RiseDirectionTiles(), TileLinks{&At(0, 1)});
+    ASSERT_EQ(At(0, 1).RiseDirectionTiles(), TileLinks{&At(0, 0)});
 
     SpeedEntityMoveStrategy lowInner, highInner;
     RecordingBounce low(lowInner, manager), high(highInner, manager);

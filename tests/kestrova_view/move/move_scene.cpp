@@ -24,7 +24,7 @@ void MoveScene::Build(std::initializer_list<std::string> rows) {
         tileView->tile = tile.Get();
         tileView->node = host::Node::Create("Tile " + std::to_string(tile->Index()));
         // Board units as world units: the strategies work in their parent's local space.
-        tileView->node->SetLocalPosition({(tile->x + 0.5f) * size, (tile->y + 0.5f) * size, 0});
+        tileView->node->SetLocalPosition({(tile->X() + 0.5f) * size, (tile->Y() + 0.5f) * size, 0});
         scene->AddRoot(*tileView->node);
         tileViews_[tile.Get()] = tileView.get();
         view.tileViews[tile.Get()] = tileView.get();

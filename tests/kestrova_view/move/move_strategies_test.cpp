@@ -99,7 +99,8 @@ TEST_F(MoveStrategies, AViewMovedOnInTheFrameOfArrivalKeepsItsSpeedAndStaysFlagg
     bool movedOn = false;
     float speedAtArrival = 0;
     for (int frame = 0; frame < 60 && !movedOn; ++frame) {
-        At(0, 1).checked = At(0, 0).checked = false;
+        At(0, 0).SetChecked(false);
+        At(0, 1).SetChecked(false);
         Step([&] {
             if (strategy.GetMovingState() != MovingState::FINISHED) return;
             // The engine lets the piece fall on at once.
@@ -110,7 +111,7 @@ TEST_F(MoveStrategies, AViewMovedOnInTheFrameOfArrivalKeepsItsSpeedAndStaysFlagg
         });
         EXPECT_TRUE(piece.isMoving);
         // While the view moves, the play loop is told to look at its tile again.
-        if (!movedOn) EXPECT_TRUE(At(0, 1).checked);
+        if (!movedOn) EXPECT_TRUE(At(0, 1).IsChecked());
     }
     ASSERT_TRUE(movedOn);
     EXPECT_EQ(strategy.GetMovingState(), MovingState::MOVING);
@@ -287,8 +288,8 @@ TEST_F(MoveStrategies, TheWaitStrategyAnswersOnArrival) {
 
 TEST_F(MoveStrategies, AMoveNobodyCanSeeIsThereAtOnce) {
     Build({"R", "."});
-    At(0, 0).visible = false;
-    At(0, 1).visible = false;
+    At(0, 0).SetVisible(false);
+    At(0, 1).SetVisible(false);
     auto owned = std::make_unique<WaitEntityMoveStrategy>();
     auto& strategy = *owned;
     EntityView& shown = ViewOn(At(0, 1), std::move(owned));
@@ -306,14 +307,14 @@ TEST_F(MoveStrategies, ATeleportChecksItsTileOnTheNextFrameOnly) {
     auto& strategy = *owned;
     EntityView& shown = ViewOn(At(0, 1), std::move(owned));
     Relist(shown, At(0, 1), At(0, 0));
-    At(0, 0).checked = false;
+    At(0, 0).SetChecked(false);
     EXPECT_TRUE(strategy.Move(view, At(0, 1), At(0, 0), MovingReason::MOVE, DrawMode::GAME).IsDone());
     EXPECT_EQ(PositionOf(shown), glm::vec3(0));
     Step();
-    EXPECT_TRUE(At(0, 0).checked);
-    At(0, 0).checked = false;
+    EXPECT_TRUE(At(0, 0).IsChecked());
+    At(0, 0).SetChecked(false);
     Step();
-    EXPECT_FALSE(At(0, 0).checked);
+    EXPECT_FALSE(At(0, 0).IsChecked());
     EXPECT_EQ(strategy.GetMovingState(), MovingState::READY);
 }
 

@@ -153,10 +153,10 @@ void ViewScene::Load(std::vector<std::string> rows, rules_test::PlayOptions opti
         auto still = host::MakeRef<StillCreator>(cycling->cycle);
         still->next = cycling->next;
         tile->RemoveEntity(Layer::CREATOR);
-        tile->entities.Add(still);
+        tile->AddEntity(still);
         TileView* tileView = view->GetTileView(*tile);
         tileView->DestroyAllEntityViews();
-        for (const auto& entity : tile->entities.List())
+        for (const auto& entity : tile->Entities().List())
             view->OnCreateEntity(*tile, *entity);
     }
 }
@@ -198,9 +198,9 @@ void ViewScene::ExpectViewsMatchBoard() const {
         for (const auto& each : tileView->VisibleViews())
             shownKinds +=
                 ViewFactory::ItemName(*each->entity) + "@" + std::to_string(each->CurrentUse()) + " ";
-        EXPECT_EQ(tileView->VisibleViews().size(), tile->entities.List().size())
+        EXPECT_EQ(tileView->VisibleViews().size(), tile->Entities().List().size())
             << tile->ToString() << " " << shownKinds;
-        for (const auto& entity : tile->entities.List()) {
+        for (const auto& entity : tile->Entities().List()) {
             EntityView* shown = tileView->GetEntityView(*entity);
             ASSERT_NE(shown, nullptr) << tile->ToString();
             if (!dynamic_cast<IRect*>(entity.Get()) ||

@@ -204,8 +204,8 @@ std::string CustomRemoveSquareBombAbility::ToString() const {
 
 TileList CustomRemoveSquareBombAbility::GetAffectedTiles(IPlayGameController& controller, Tile& parentTile) {
     TileList tiles;
-    TileSearchUtility::FindSquareTiles(controller, tiles, explosionRange_, parentTile.x, parentTile.y, 1, 1,
-                                       FindSquareOption::None);
+    TileSearchUtility::FindSquareTiles(controller, tiles, explosionRange_, parentTile.X(), parentTile.Y(), 1,
+                                       1, FindSquareOption::None);
     return tiles;
 }
 

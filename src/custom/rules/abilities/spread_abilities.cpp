@@ -136,7 +136,7 @@ bool CustomSpreadPieceNearbyAbility::CanThrowPiece(const Tile& destTile) const {
 }
 
 bool CustomSpreadPieceNearbyAbility::CanThrowBubble(const Tile& destTile, const Entity& throwEntity) const {
-    for (const auto& entity : destTile.entities)
+    for (const auto& entity : destTile.Entities())
         if (entity->CompareTo(&throwEntity) == 0) return false;
     const Entity* piece = destTile.Piece();
     if (!piece) return true;

@@ -23,7 +23,7 @@ int CustomTreasureSpawnGlobalSetting::CountOnBoard(IGameController& controller, 
     // A big sinker stands on four tiles but is one sinker to collect.
     std::unordered_set<const Entity*> found;
     for (const auto& tile : controller.Tiles())
-        for (const auto& held : tile->entities)
+        for (const auto& held : tile->Entities())
             if (held && held->CompareTo(&entity) == 0) found.insert(held.Get());
     return static_cast<int>(found.size());
 }

@@ -60,8 +60,8 @@ host::Ref<Tile> CustomLevelInitializer::CreateDefaultTileData(IGameController& c
             ? host::Ref<Entity>(host::MakeRef<DefaultCreator>(controller.Initializer().CreatorEntities()))
             : NormalPieceOf(controller, ColorIndex::RANDOM);
     if (entity) tile->AddOrUpdateEntity(entity);
-    tile->visible = !makeCreator;
-    tile->canPassThroughPiece = !makeCreator;
+    tile->SetVisible(!makeCreator);
+    tile->SetCanPassThroughPiece(!makeCreator);
     return tile;
 }
 

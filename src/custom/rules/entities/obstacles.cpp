@@ -75,7 +75,7 @@ bool CustomFixedSpecialRectBlockerPiece::IsValidMission(const Tile*, const Entit
 
 bool CustomFixedSpecialRectBlockerPiece::IsAchievableMission(const Tile* tile,
                                                              const Entity& missionEntity) const {
-    return tile && tile->x == X() && tile->y == Y() && missionEntity.Index() == Index() &&
+    return tile && tile->X() == X() && tile->Y() == Y() && missionEntity.Index() == Index() &&
            missionEntity.displayType == displayType;
 }
 

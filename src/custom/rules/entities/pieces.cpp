@@ -36,13 +36,13 @@ HitResult CustomNormalPiece::Hit(IPlayGameController& controller, Tile& parentTi
 }
 
 host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& controller, host::Ref<Tile> tile) {
-    const std::shared_ptr<ColorGroup> group = tile->cachedColorConnectedTiles;
+    const std::shared_ptr<ColorGroup> group = tile->CachedColorConnectedTiles();
     co_await host::NextFrame(controller.CancellationToken());
     IPlayGameView* view = controller.View();
     const auto redraw = [view](Tile& member) {
         if (view && member.Piece()) view->OnUpdateEntity(member, *member.Piece());
     };
-    if (group && tile->cachedColorConnectedTiles == group) {
+    if (group && tile->CachedColorConnectedTiles() == group) {
         const TileLinks members = group->tiles;
         for (Tile* member : members)
             member->ClearCachedColorConnectedTiles();
@@ -50,7 +50,7 @@ host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& contro
             member->FindColorConnectedTiles();
             redraw(*member);
         }
-    } else if (!tile->cachedColorConnectedTiles) {
+    } else if (!tile->CachedColorConnectedTiles()) {
         tile->FindColorConnectedTiles();
         redraw(*tile);
     }

@@ -119,7 +119,7 @@ TileList CustomMovableDestroyWithShadeBlockerPiece::GetAffectedTiles(IPlayGameCo
 }
 
 bool CustomMovableDestroyWithShadeBlockerPiece::CanThrowBubble(const Tile* destTile) const {
-    if (!destTile || !destTile->visible) return false;
+    if (!destTile || !destTile->IsVisible()) return false;
     const Entity* piece = destTile->Piece();
     if (!piece) return true;
     if (!piece->CanDestroy() || destTile->HasLayer(Layer::LOCK) || piece->Has(EntityTrait::Grouped))

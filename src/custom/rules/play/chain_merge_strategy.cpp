@@ -22,7 +22,7 @@ namespace {
 
 [[maybe_unused]] bool WalksAsBefore(Tile& tile) {
     const Tile::GroupPass pass;
-    return WalkColorGroup(tile) == tile.cachedColorConnectedTiles->tiles;
+    return WalkColorGroup(tile) == tile.CachedColorConnectedTiles()->tiles;
 }
 
 // The group that the listing's walk from the tile leaves it, or null where the walk makes none: a
@@ -30,17 +30,17 @@ namespace {
 // a group's first tile lists the group as it stands: only a holder of it would see a new object.
 const ColorGroup* Rewalk(Tile& tile, bool standsRegrouped) {
     if (standsRegrouped) {
-        if (!tile.cachedColorConnectedTiles) return nullptr;  // it joins none
-        if (tile.cachedColorConnectedTiles->tiles.front() == &tile) {
+        if (!tile.CachedColorConnectedTiles()) return nullptr;  // it joins none
+        if (tile.CachedColorConnectedTiles()->tiles.front() == &tile) {
             RenewIfHeld(tile);
             assert(WalksAsBefore(tile));
-            return tile.cachedColorConnectedTiles.get();
+            return tile.CachedColorConnectedTiles().get();
         }
     }
     // Held across the walk, so that a new group cannot take the old one's address.
-    const std::shared_ptr<ColorGroup> before = tile.cachedColorConnectedTiles;
+    const std::shared_ptr<ColorGroup> before = tile.CachedColorConnectedTiles();
     tile.FindColorConnectedTiles(true);
-    const ColorGroup* group = tile.cachedColorConnectedTiles.get();
+    const ColorGroup* group = tile.CachedColorConnectedTiles().get();
     return group != before.get() ? group : nullptr;
 }
 
@@ -98,7 +98,7 @@ host::Ref<IInteraction> CustomChainMergeInteractionStrategy::CreateMatchData(IPl
                                                                              Tile& tile, bool byInput) {
     auto data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
     tile.FindColorConnectedTiles(true);
-    const bool grouped = tile.cachedColorConnectedTiles && tile.cachedColorConnectedTiles->Count() > 1;
+    const bool grouped = tile.CachedColorConnectedTiles() && tile.CachedColorConnectedTiles()->Count() > 1;
     for (const auto& condition : controller.MatchConditions()) {
         if (!condition) continue;
         host::Ref<MatchCondition> own = condition;
@@ -120,14 +120,14 @@ InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(
     const MergeKinds kinds(controller);
     for (const auto& tile : TileList(controller.Tiles())) {
         if (!tile) continue;
-        if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
+        if (boardArea && !boardArea->IsInside(tile->X(), tile->Y())) continue;
         if (!tile->CanMatch()) continue;
         if (tile->CanSingleTouchActivation()) found.push_back(SingleTouchInteraction::Get(controller, *tile));
         if (MergeChoice merge = GetMergeCondition(controller, *tile, kinds); merge.condition)
             found.push_back(merge.condition);
         auto data = InteractionHelper::CreateMatchData(controller, *tile, false);
         if (!data) continue;
-        if (tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() > 1)
+        if (tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->Count() > 1)
             found.push_back(data);
         else
             data->Dispose();
@@ -141,7 +141,7 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
     // Tiles whose group this search has walked already, by tile index.
     std::vector<bool> walked(static_cast<std::size_t>(std::max(0, width * controller.Height())));
     const auto isWalked = [&](const Tile& tile) {
-        const auto at = static_cast<std::size_t>(tile.x + width * tile.y);
+        const auto at = static_cast<std::size_t>(tile.X() + width * tile.Y());
         return at < walked.size() && walked[at];
     };
     // After a regroup of the whole board each group already lists its tiles as a walk from its
@@ -156,17 +156,17 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
     for (const auto& link : controller.Tiles()) {
         if (!link) continue;
         Tile* tile = link.Get();  // checked once: this walk runs after every move
-        if (boardArea && !boardArea->IsInside(tile->x, tile->y)) continue;
+        if (boardArea && !boardArea->IsInside(tile->X(), tile->Y())) continue;
         if (!tile->CanMatch()) continue;
         if (!found && tile->CanSingleTouchActivation()) found = true;
         if (GetMergeCondition(controller, *tile, kinds).condition) found = true;
         if (!isWalked(*tile))
             if (const ColorGroup* group = Rewalk(*tile, standsRegrouped))
                 for (const Tile* member : group->tiles)
-                    if (const auto at = static_cast<std::size_t>(member->x + width * member->y);
+                    if (const auto at = static_cast<std::size_t>(member->X() + width * member->Y());
                         at < walked.size())
                         walked[at] = true;
-        if (!found && tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() > 1)
+        if (!found && tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->Count() > 1)
             found = true;
     }
     return found;

@@ -333,7 +333,7 @@ host::Task<> CustomPlayGameController::OnCreateDragonBooster(Tile& tile, Entity&
 int CustomPlayGameController::GetRectEntityCount(EntityIndex entityIndex) {
     int count = 0;
     for (const auto& tile : Tiles())
-        for (const auto& entity : tile->entities) {
+        for (const auto& entity : tile->Entities()) {
             const auto* rect = dynamic_cast<const IRect*>(entity.Get());
             if (entity->Index() == entityIndex && rect && tile->IsRootInRect(*rect)) ++count;
         }
@@ -343,7 +343,7 @@ int CustomPlayGameController::GetRectEntityCount(EntityIndex entityIndex) {
 int CustomPlayGameController::GetRectEntityCount(const Entity& match) {
     int count = 0;
     for (const auto& tile : Tiles())
-        for (const auto& entity : tile->entities) {
+        for (const auto& entity : tile->Entities()) {
             const auto* rect = dynamic_cast<const IRect*>(entity.Get());
             if (rect && tile->IsRootInRect(*rect) && entity->CompareTo(&match) == 0) ++count;
         }
@@ -364,10 +364,10 @@ bool CustomTile::CanShow(DrawMode mode) const {
 }
 
 bool CustomTile::CanGrow() const {
-    if (!visible || IsLocked() || HasCreator()) return false;
-    if (entities.Empty()) return true;
+    if (!IsVisible() || IsLocked() || HasCreator()) return false;
+    if (Entities().Empty()) return true;
     bool all = true;
-    for (const auto& entity : entities) {
+    for (const auto& entity : Entities()) {
         if (entity->PreventGrow()) return false;
         if (!entity->CanGrow()) all = false;
     }

@@ -114,7 +114,7 @@ bool CustomPlayGameState::IsBoardStable(IPlayGameController& controller) {
     if (droppedInLastPass) return false;
     for (const auto& playing : controller.PlayingTiles()) {
         const kestrova::Tile* tile = playing.Get();
-        if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->checked)
+        if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->IsChecked())
             return false;
     }
     return true;

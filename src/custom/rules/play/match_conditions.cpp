@@ -24,7 +24,7 @@ constexpr Rgba Bytes(int r, int g, int b) {
 
 bool CustomSameMatchCondition::CanMatch(MatchInteraction& data) {
     if (!data.SelectedTile) return false;
-    const auto& group = data.SelectedTile->cachedColorConnectedTiles;
+    const auto& group = data.SelectedTile->CachedColorConnectedTiles();
     if (!group) return false;
     const int count = static_cast<int>(group->Count());
     if (count < 2) return false;

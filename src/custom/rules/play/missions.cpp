@@ -40,7 +40,7 @@ void CustomDestroyPieceHitValidator::Validate(Tile& tile, IPlayGameController& c
     traverseAllEntities = true;
     hitResults.clear();
     EntityList walk;
-    for (Entity* entity : tile.entities.Sorted())
+    for (Entity* entity : tile.Entities().Sorted())
         walk.emplace_back(entity);
     for (const auto& entity : walk) {
         if (entity->GetLayer() < Layer::PIECE) break;

@@ -34,13 +34,13 @@ void CustomRandomColorCalculator::Calculate(IPlayGameController& controller) {
 void CustomRandomColorCalculator::AddRandomColorEntity(IPlayGameController& controller) {
     randomColoredEntities.clear();
     for (const auto& tile : controller.Tiles())
-        for (const auto& entity : tile->entities)
+        for (const auto& entity : tile->Entities())
             if (RandomColored(*entity)) randomColoredEntities.push_back(entity);
 }
 
 void CustomRandomColorCalculator::ChangeRandomColor(IPlayGameController& controller) {
     for (const auto& tile : controller.Tiles())
-        for (const auto& entity : EntityList(tile->entities.List()))
+        for (const auto& entity : EntityList(tile->Entities().List()))
             if (IColor* colored = RandomColored(*entity))
                 colored->SetColor(ColorCalculator::CalculateRandomColor(controller, nullptr));
 }

@@ -71,9 +71,9 @@ host::Task<StepResult> CustomCheckChameleonStep::Activate(IPlayGameController& c
         if (!chameleon) continue;
         const int current = chameleon->GetColor().Value();
         if (std::ranges::find(colors, current) == colors.end())
-            host::Log(
-                host::LogLevel::Verbose, "custom",
-                fmt::format("chameleon at ({}, {}) had colour {}, not in play", tile->x, tile->y, current));
+            host::Log(host::LogLevel::Verbose, "custom",
+                      fmt::format("chameleon at ({}, {}) had colour {}, not in play", tile->X(), tile->Y(),
+                                  current));
         chameleon->SetColor(ColorIndex(NextColor(colors, current)));
         if (view) shown.push_back(view->OnChangeColor(*tile, *piece));
     }

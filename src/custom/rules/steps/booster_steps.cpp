@@ -83,8 +83,9 @@ host::Task<> CustomCheckBoosterStep::Create(IPlayGameController& controller, Cre
     // smallest groups first, and those without a known group before all others.
     TileList candidates = foundation::Shuffle(suitable);
     const auto groupSize = [](const host::Ref<Tile>& tile) {
-        return tile->cachedColorConnectedTiles ? static_cast<long>(tile->cachedColorConnectedTiles->Count())
-                                               : -1L;
+        return tile->CachedColorConnectedTiles()
+                   ? static_cast<long>(tile->CachedColorConnectedTiles()->Count())
+                   : -1L;
     };
     std::ranges::stable_sort(candidates, {}, groupSize);
 

@@ -11,6 +11,7 @@ namespace custom::view {
 
 namespace {
 
+using kestrova::Direction;
 using kestrova::Tile;
 
 bool Shown(const Tile* tile) {
@@ -41,9 +42,11 @@ void BoardBounds::Redraw(kestrova::IGameController& controller, kestrova::view::
     const glm::vec3 scale = PieceScale();
     const glm::vec3 corner{0, 2, 0};
     for (const auto& tile : controller.Tiles()) {
-        const bool l = Shown(tile->left), r = Shown(tile->right), d = Shown(tile->down), u = Shown(tile->up);
-        const bool dl = Shown(tile->downLeft), dr = Shown(tile->downRight);
-        const bool ul = Shown(tile->upLeft), ur = Shown(tile->upRight);
+        const auto shownAt = [&](Direction direction) { return Shown(tile->Neighbour(direction)); };
+        const bool l = shownAt(Direction::LEFT), r = shownAt(Direction::RIGHT);
+        const bool d = shownAt(Direction::DOWN), u = shownAt(Direction::UP);
+        const bool dl = shownAt(Direction::DOWN_LEFT), dr = shownAt(Direction::DOWN_RIGHT);
+        const bool ul = shownAt(Direction::UP_LEFT), ur = shownAt(Direction::UP_RIGHT);
         auto* tileView = view.GetTileView(*tile);
         if (!tileView) continue;
         host::Node& at = tileView->GetNode();
@@ -54,13 +57,13 @@ void BoardBounds::Redraw(kestrova::IGameController& controller, kestrova::view::
             if (!d && !r && !dr) Add("TileEdgeOutBottomCornerRight", at, corner, scale);
             // A straight piece runs from this tile's centre to its neighbour's, so it goes on a
             // tile whose right (or lower) neighbour is shown and open on the same side.
-            if (!u && r && !Shown(tile->right->up))
+            if (!u && r && !Shown(tile->Neighbour(Direction::RIGHT)->Neighbour(Direction::UP)))
                 Add("TileEdgeCenterTop", at, {0, h * 0.5f + 9.5f, 0}, scale);
-            if (!d && r && !Shown(tile->right->down))
+            if (!d && r && !Shown(tile->Neighbour(Direction::RIGHT)->Neighbour(Direction::DOWN)))
                 Add("TileEdgeCenterBottom", at, {0, -(h * 0.5f + 5.5f), 0}, scale);
-            if (!l && d && !Shown(tile->down->left))
+            if (!l && d && !Shown(tile->Neighbour(Direction::DOWN)->Neighbour(Direction::LEFT)))
                 Add("TileEdgeCenterLeft", at, {-(w * 0.5f + 1.5f), 2, 0}, scale);
-            if (!r && d && !Shown(tile->down->right))
+            if (!r && d && !Shown(tile->Neighbour(Direction::DOWN)->Neighbour(Direction::RIGHT)))
                 Add("TileEdgeCenterRight", at, {w * 0.5f + 1.5f, 2, 0}, scale);
         } else {
             if (u && l) Add("TileEdgeInTopCornerLeft", at, corner, scale);

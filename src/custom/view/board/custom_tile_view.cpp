@@ -20,7 +20,7 @@ namespace custom::view {
 namespace {
 
 int Distance(const Tile& a, const Tile& b) {
-    return std::abs(a.x - b.x) + std::abs(a.y - b.y);
+    return std::abs(a.X() - b.X()) + std::abs(a.Y() - b.Y());
 }
 
 host::Task<> WaitMilliseconds(int milliseconds) {
@@ -59,7 +59,7 @@ void CustomTileView::OnCreate(kestrova::IGameController& controller, Tile& shown
     // The cell keeps the material of its prefab; the engine's mask choice is not made here.
     auto* cell = background.Get();
     const std::string material = cell ? cell->material : std::string();
-    TileView::OnCreate(controller, shown, {position.x, position.y, -static_cast<float>(shown.y)}, mode);
+    TileView::OnCreate(controller, shown, {position.x, position.y, -static_cast<float>(shown.Y())}, mode);
     if (cell) cell->material = material;
     if (mode == DrawMode::EDITOR) {
         // The engine's creation has given it a tile-sized collider on the tile layer.
@@ -75,8 +75,8 @@ void CustomTileView::OnUpdateTile(Tile& shown, DrawMode mode) {
     cell->SetColour({0, 0, 0, 200.0f / 255});
     cell->GetNode().SetLocalScale({kCellScale, kCellScale, 1});
     if (mode != DrawMode::EDITOR) return;
-    if (!shown.visible) cell->sprite = CachedSprite("editor_empty");
-    if (!shown.canPassThroughPiece) cell->sprite = CachedSprite("editor_immovable");
+    if (!shown.IsVisible()) cell->sprite = CachedSprite("editor_empty");
+    if (!shown.CanPassThroughPiece()) cell->sprite = CachedSprite("editor_immovable");
     cell->SetColour({1, 1, 1, 1});
 }
 
@@ -106,7 +106,7 @@ glm::vec3 CustomTileView::GetLebelPosition(int index) const {
 host::Task<> CustomTileView::AnimateShockWave(float strengthMultiplier, glm::vec3 originPosition) {
     std::vector<host::Task<>> pushes;
     if (Tile* shown = tile()) {
-        for (const auto& entity : shown->entities.List()) {
+        for (const auto& entity : shown->Entities().List()) {
             auto* view = dynamic_cast<CustomEntityView*>(GetEntityView(*entity));
             if (view && view->CanShockWaveMove())
                 pushes.push_back(view->DoShockWaveMove(originPosition, strengthMultiplier));

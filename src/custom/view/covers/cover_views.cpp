@@ -113,7 +113,7 @@ void CustomSpreadView::Redraw() {
     // Looked up by name on each redraw rather than kept across runs: a relaunched app has sprites
     // of its own.
     if (auto* sprite = mainSprite.Get()) {
-        sprite->sprite = CachedSprite(fmt::format("tablecloth_01_{}", SheetIndex(tile->x, tile->y)));
+        sprite->sprite = CachedSprite(fmt::format("tablecloth_01_{}", SheetIndex(tile->X(), tile->Y())));
         sprite->GetNode().SetActive(true);
     }
     DrawEdges();

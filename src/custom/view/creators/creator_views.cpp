@@ -130,9 +130,9 @@ void CustomCreatorPieceView::Redraw(Entity& shown, const Tile* tile) {
         icon.SetLocalPosition(position);
     }
     // A creator's tile drops one way; the hatch faces it, unturned for a drop downwards.
-    if (tile && !tile->dropDirections.empty())
+    if (tile && !tile->DropDirections().empty())
         SetRotation(GetNode(),
-                    static_cast<kestrova::Direction>(static_cast<int>(tile->dropDirections.front()) - 2));
+                    static_cast<kestrova::Direction>(static_cast<int>(tile->DropDirections().front()) - 2));
 }
 
 void CustomCreatorPieceView::OnCreateEntityInCreator() {
@@ -177,7 +177,7 @@ void CustomMissionEntitySpreaderView::OnCreateBubbleSpawner(const Tile* tile, En
     // On the left half of the board the bottle faces right, towards the middle.
     const auto* spreader = dynamic_cast<const CustomMissionEntitySpreader*>(&shown);
     const bool leftHalf = drawMode == DrawMode::GAME && tile && spreader && spreader->controller &&
-                          spreader->controller->Width() * 0.5f > static_cast<float>(tile->x);
+                          spreader->controller->Width() * 0.5f > static_cast<float>(tile->X());
     if (host::Node* centre = bubbleSpawnerCenter.Get())
         centre->SetLocalScale({leftHalf ? -100 : 100, 100, 100});
 }

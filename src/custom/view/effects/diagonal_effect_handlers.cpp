@@ -51,7 +51,7 @@ host::Task<> DelayDiagonalHit(PlayGameView& view, host::Ref<Tile> affectedTile, 
     co_await DelayMs(extraDelayMs);
     co_await CustomTileExtension::DelayFromDistance(*affectedTile, *startTile);
     Tile& tile = *affectedTile;
-    const int x = tile.x, y = tile.y, sx = startTile->x, sy = startTile->y;
+    const int x = tile.X(), y = tile.Y(), sx = startTile->X(), sy = startTile->Y();
     if (x > sx && y > sy) {
         PushFrom(view, tile, Direction::UP);
         PushFrom(view, tile, Direction::RIGHT);
@@ -156,8 +156,8 @@ void RemoveLineAndDiagonalCrossWithColorAbilityHandler::DrawLinePieceEffect(
 
 FlagLineDirection RemoveWideDiagonalCrossWithColorAbilityHandler::BandOf(const Tile& tile,
                                                                          const Tile& origin) {
-    return (tile.y - origin.y) * (tile.x - origin.x) < 0 ? FlagLineDirection::DIAGONAL_DECREASE
-                                                         : FlagLineDirection::DIAGONAL_INCREASE;
+    return (tile.Y() - origin.Y()) * (tile.X() - origin.X()) < 0 ? FlagLineDirection::DIAGONAL_DECREASE
+                                                                 : FlagLineDirection::DIAGONAL_INCREASE;
 }
 
 host::Task<> RemoveWideDiagonalCrossWithColorAbilityHandler::HandleAbility(PlayGameView& view,

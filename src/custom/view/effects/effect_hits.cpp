@@ -18,7 +18,7 @@ host::Ref<kestrova::Tile> OriginTile(const kestrova::TileList& targetTiles, cons
 }
 
 int TileDistance(const kestrova::Tile& a, const kestrova::Tile& b) {
-    return std::abs(a.x - b.x) + std::abs(a.y - b.y);
+    return std::abs(a.X() - b.X()) + std::abs(a.Y() - b.Y());
 }
 
 int DistanceDelayMs(const kestrova::Tile& tile, const kestrova::Tile& origin) {

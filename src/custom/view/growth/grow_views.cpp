@@ -170,15 +170,16 @@ void GrowPieceBackground::RedrawSimple() {
 }
 
 void GrowPieceBackground::RedrawNormal() {
-    const bool up = IsGrow(tile->up), right = IsGrow(tile->right), down = IsGrow(tile->down),
-               left = IsGrow(tile->left);
+    const bool up = IsGrow(tile->Neighbour(Direction::UP)), right = IsGrow(tile->Neighbour(Direction::RIGHT)),
+               down = IsGrow(tile->Neighbour(Direction::DOWN)),
+               left = IsGrow(tile->Neighbour(Direction::LEFT));
     const bool shown[] = {up, right, down && left, up && left, right && down, up && right};
     for (std::size_t i = 1; i < backgrounds.size() && i <= 6; ++i)
         SetActive(backgrounds[i].Get(), shown[i - 1]);
-    SetActive(foreground.Get(), up && right && IsGrow(tile->upRight));
+    SetActive(foreground.Get(), up && right && IsGrow(tile->Neighbour(Direction::UP_RIGHT)));
     auto& random = foundation::SharedRandom();
     int bubble = -1;
-    if ((tile->x % 2 == 0) == (tile->y % 2 == 0) && random.NextDouble() < bubbleProba)
+    if ((tile->X() % 2 == 0) == (tile->Y() % 2 == 0) && random.NextDouble() < bubbleProba)
         bubble = left && right ? random.Next(static_cast<std::int32_t>(bubbles.size())) : 1;
     for (std::size_t i = 0; i < bubbles.size(); ++i) {
         host::Node* node = bubbles[i].Get();

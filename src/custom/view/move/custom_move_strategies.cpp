@@ -117,7 +117,8 @@ host::Task<> CustomWaitEntityMoveStrategy::Move(IPlayGameView&, Tile& start, Til
     if (GetMovingState() == kestrova::MovingState::READY) SetSpeed(StartDropSpeed);
     CompleteMyTask();
     SetMovingState(kestrova::MovingState::MOVING);
-    SetOutDirection(Normalised(static_cast<float>(end.x - start.x), static_cast<float>(end.y - start.y)));
+    SetOutDirection(
+        Normalised(static_cast<float>(end.X() - start.X()), static_cast<float>(end.Y() - start.Y())));
     return CreateMyTask();
 }
 

@@ -35,7 +35,7 @@ ColorDrawInfos MakeTable(const std::string& suffix) {
 }
 
 std::size_t GroupSize(const Tile* tile) {
-    return tile && tile->cachedColorConnectedTiles ? tile->cachedColorConnectedTiles->Count() : 0;
+    return tile && tile->CachedColorConnectedTiles() ? tile->CachedColorConnectedTiles()->Count() : 0;
 }
 
 // Redraws the piece of `member` through the board's view, which reaches the piece view's update.
@@ -192,12 +192,12 @@ host::Task<> CustomNormalPieceView::UpdateColorConnected(PlayGameView& view, hos
     co_await host::NextFrame();
     auto* controller = view.Controller();
     if (!tile || !controller) co_return;
-    if (const auto group = tile->cachedColorConnectedTiles) {
+    if (const auto group = tile->CachedColorConnectedTiles()) {
         const kestrova::TileLinks members = group->tiles;
         for (Tile* member : members)
             member->ClearCachedColorConnectedTiles();
         for (Tile* member : members) {
-            if (!member->cachedColorConnectedTiles) member->FindColorConnectedTiles(false);
+            if (!member->CachedColorConnectedTiles()) member->FindColorConnectedTiles(false);
             RedrawMember(*controller, *member);
         }
         co_return;
@@ -207,7 +207,7 @@ host::Task<> CustomNormalPieceView::UpdateColorConnected(PlayGameView& view, hos
 }
 
 bool CustomNormalPieceView::HasGainAnimation(Tile* tile, Entity*) {
-    return tile && tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() < 5;
+    return tile && tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->Count() < 5;
 }
 
 void CustomNormalPieceView::DestroySelf() {

@@ -177,10 +177,10 @@ host::Task<> CustomPlayGameView::ShowSpecialMerge(TileList origins, Tile& dest,
 
 float CustomPlayGameView::GetRotation(const Tile& from, const Tile& to) {
     constexpr float pi = std::numbers::pi_v<float>;
-    if (from.y < to.y) return 0;
-    if (from.y > to.y) return pi;
-    if (from.x < to.x) return pi / 2;
-    if (from.x > to.x) return 3 * pi / 2;
+    if (from.Y() < to.Y()) return 0;
+    if (from.Y() > to.Y()) return pi;
+    if (from.X() < to.X()) return pi / 2;
+    if (from.X() > to.X()) return 3 * pi / 2;
     return 0;
 }
 

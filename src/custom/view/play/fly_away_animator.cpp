@@ -107,7 +107,7 @@ void FlyAwayAnimator::Initialize(const kestrova::Tile& start, const kestrova::Ti
     const GameParametersManager& tuning = GameParametersManager::Instance();
     angle_ = 45;
     angleSpeed_ = tuning.flyAwayAngleSpeed;
-    curlClockwise_ = (end.y - start.y) - (end.x - start.x) >= 1;
+    curlClockwise_ = (end.Y() - start.Y()) - (end.X() - start.X()) >= 1;
     if (curlClockwise_) angleSpeed_ = -angleSpeed_;
 }
 

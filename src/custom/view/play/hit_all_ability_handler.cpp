@@ -20,7 +20,7 @@ namespace {
 
 host::Task<> DelayTileExplosionFromDistance(host::Ref<Tile> origin, host::Ref<Tile> tile,
                                             TileCallback onTileComplete, host::CancellationToken token) {
-    const int distance = std::abs(tile->x - origin->x) + std::abs(tile->y - origin->y);
+    const int distance = std::abs(tile->X() - origin->X()) + std::abs(tile->Y() - origin->Y());
     if (distance > 0)
         co_await host::Delay(distance * CustomHitAllAbilityHandler::kSecondsPerTile, host::TimeKind::Scaled,
                              std::move(token));

@@ -95,14 +95,14 @@ host::Task<> RollTowardsInput(host::Lease<kestrova::view::EntityView> lease, hos
 
 CustomTurnOnPieceView::DrawInfo CustomTurnOnPieceView::Neighbours(const Tile& tile, int group) {
     DrawInfo info;
-    info.Up = SameGroupLamp(tile.up, group);
-    info.Down = SameGroupLamp(tile.down, group);
-    info.Left = SameGroupLamp(tile.left, group);
-    info.Right = SameGroupLamp(tile.right, group);
-    info.UpLeft = SameGroupLamp(tile.upLeft, group);
-    info.UpRight = SameGroupLamp(tile.upRight, group);
-    info.DownLeft = SameGroupLamp(tile.downLeft, group);
-    info.DownRight = SameGroupLamp(tile.downRight, group);
+    info.Up = SameGroupLamp(tile.Neighbour(Direction::UP), group);
+    info.Down = SameGroupLamp(tile.Neighbour(Direction::DOWN), group);
+    info.Left = SameGroupLamp(tile.Neighbour(Direction::LEFT), group);
+    info.Right = SameGroupLamp(tile.Neighbour(Direction::RIGHT), group);
+    info.UpLeft = SameGroupLamp(tile.Neighbour(Direction::UP_LEFT), group);
+    info.UpRight = SameGroupLamp(tile.Neighbour(Direction::UP_RIGHT), group);
+    info.DownLeft = SameGroupLamp(tile.Neighbour(Direction::DOWN_LEFT), group);
+    info.DownRight = SameGroupLamp(tile.Neighbour(Direction::DOWN_RIGHT), group);
     return info;
 }
 

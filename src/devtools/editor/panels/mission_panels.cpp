@@ -479,7 +479,7 @@ void CameraDrawer::Initialize(int index, kestrova::IEditGameController& controll
     if (!stop) return;
     std::vector<kestrova::Tile*> inside;
     for (const auto& tile : controller.Tiles())
-        if (tile && stop->IsInsideCamera(tile->x, tile->y)) inside.push_back(tile.Get());
+        if (tile && stop->IsInsideCamera(tile->X(), tile->Y())) inside.push_back(tile.Get());
     host::Ref<kestrova::CameraGlobalSetting> setting(component.Setting());
     const int number = paramIndex;
     for (std::size_t i = 0; i < missionDrawers.size() && i < 4; ++i) {

@@ -64,7 +64,7 @@ void FireballAnimationHandler::Place(custom::view::CustomPlayGameView& view,
         GetNode().SetWorldPosition(TilePosition(view, tile));
         // Mirrored over the left half, so the hammer swings in from the board's middle.
         const auto* controller = view.Controller();
-        const bool left = controller && controller->Width() * 0.5 > tile.x;
+        const bool left = controller && controller->Width() * 0.5 > tile.X();
         GetNode().SetLocalScale(left ? glm::vec3(-1, 1, 1) : glm::vec3(1, 1, 1));
     }
 }
@@ -93,8 +93,8 @@ void IceArrowAnimationHandler::Place(custom::view::CustomPlayGameView& view,
                                      const kestrova::TileList& tiles) {
     if (!tiles.empty()) {
         kestrova::Tile* start = tiles.front().Get();
-        while (start->left)
-            start = start->left;
+        while (start->Neighbour(kestrova::Direction::LEFT))
+            start = start->Neighbour(kestrova::Direction::LEFT);
         GetNode().SetWorldPosition(TilePosition(view, *start));
     }
 }

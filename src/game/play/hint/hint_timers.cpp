@@ -78,7 +78,7 @@ host::Task<> GravityHintTimer::ShowHint(host::Ref<kestrova::IPlayGameController>
     const auto& tiles = controller->Tiles();
     const bool straightDown =
         std::all_of(tiles.begin(), tiles.end(), [](const host::Ref<kestrova::Tile>& tile) {
-            return tile->dropDirections.size() == 1 && tile->dropDirections.front() == Direction::DOWN;
+            return tile->DropDirections().size() == 1 && tile->DropDirections().front() == Direction::DOWN;
         });
     if (straightDown) {
         disabled = true;
@@ -92,7 +92,7 @@ host::Task<> GravityHintTimer::ShowHint(host::Ref<kestrova::IPlayGameController>
         float delay = 0;
         kestrova::Tile* previous = creator.Get();
         kestrova::Tile* current =
-            creator->dropDirectionTiles.empty() ? nullptr : creator->dropDirectionTiles.front();
+            creator->DropDirectionTiles().empty() ? nullptr : creator->DropDirectionTiles().front();
         while (current) {
             if (!passed.insert(current).second) break;
             if (controller->IsInsideCurrentCamera(*current)) {
@@ -101,7 +101,7 @@ host::Task<> GravityHintTimer::ShowHint(host::Ref<kestrova::IPlayGameController>
                 delay += CREATE_EFFECT_DELAY;
             }
             previous = current;
-            current = current->dropDirectionTiles.empty() ? nullptr : current->dropDirectionTiles.front();
+            current = current->DropDirectionTiles().empty() ? nullptr : current->DropDirectionTiles().front();
         }
     }
     co_await host::WhenAll(std::move(arrows));
@@ -122,7 +122,7 @@ void GravityHintTimer::CreateGravityArrow(kestrova::view::PlayGameView& view, ke
     auto* effect = EffectAt(view, tile, "GravityArrow");
     if (!effect) return;
     effects.emplace_back(effect);
-    const auto direction = tile.dropDirections.empty() ? Direction::DOWN : tile.dropDirections.front();
+    const auto direction = tile.DropDirections().empty() ? Direction::DOWN : tile.DropDirections().front();
     if (auto angle = ArrowRotation(direction))
         effect->GetNode().SetLocalRotation(glm::angleAxis(*angle, glm::vec3(0, 0, 1)));
 }

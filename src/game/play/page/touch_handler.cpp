@@ -127,8 +127,8 @@ void TouchHandler::HandleSingleTile(const TouchData& touchData, IPlayGameControl
         const bool allowed =
             index >= 0 && static_cast<std::size_t>(index) < tiles.size() &&
             tiles[static_cast<std::size_t>(index)] &&
-            TutorialManager::CanClickTile(foundation::Point(tiles[static_cast<std::size_t>(index)]->x,
-                                                            tiles[static_cast<std::size_t>(index)]->y));
+            TutorialManager::CanClickTile(foundation::Point(tiles[static_cast<std::size_t>(index)]->X(),
+                                                            tiles[static_cast<std::size_t>(index)]->Y()));
         if (!allowed) {
             defaultInput.RemoveTouchInfo(touchData.TouchId);
             return;
@@ -177,7 +177,7 @@ int TouchHandler::GetTileIndexByObject(const host::Node* target) {
 }
 
 bool TouchHandler::CanUseAbility(const Tile* tile) {
-    if (!tile || tile->HasCreator() || !tile->visible) return false;
+    if (!tile || tile->HasCreator() || !tile->IsVisible()) return false;
     const kestrova::Entity* piece = tile->Piece();
     if (!piece) return false;
     if (tile->HasLayer(kestrova::Layer::LOCK)) return true;

@@ -106,7 +106,7 @@ bool PlayMaskHandler::IsClickingBoard() const {
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
     if (error != std::errc() || end != name.data() + name.size()) return false;
     const kestrova::Tile* tile = controller->GetTile(index);
-    return tile && tile->visible && tile->Piece() && !tile->Piece()->IsCreator() &&
+    return tile && tile->IsVisible() && tile->Piece() && !tile->Piece()->IsCreator() &&
            controller->IsInsideCurrentCamera(*tile);
 }
 

@@ -80,7 +80,7 @@ host::Ref<Ability> MovableDestroyWithShadeBlockerPiece::CreateAbility(IPlayGameC
 TileList MovableDestroyWithShadeBlockerPiece::GetAffectedTiles(IPlayGameController& controller) {
     TileList tiles;
     if (Tile* centre = controller.GetTile(destroyedTileIndex))
-        TileSearchUtility::FindSquareTiles(controller, tiles, 1, centre->x, centre->y, 1, 1,
+        TileSearchUtility::FindSquareTiles(controller, tiles, 1, centre->X(), centre->Y(), 1, 1,
                                            FindSquareOption::None);
     return tiles;
 }

@@ -49,7 +49,7 @@ void GroupBlockerPiece::UndoApply(IEditGameController& controller, Tile* tile) {
 }
 
 void GroupBlockerPiece::UpdateSideTiles(IEditGameController& controller, Tile& tile) {
-    for (Tile* side : {tile.up, tile.right}) {
+    for (Tile* side : {tile.Neighbour(Direction::UP), tile.Neighbour(Direction::RIGHT)}) {
         if (!side) continue;
         if (auto* member = dynamic_cast<GroupBlockerPiece*>(side->Piece()))
             controller.OnChangeEntity(*side, *member);

@@ -35,7 +35,7 @@ HitResult HitMissionBlockerPiece::CheckHit(IPlayGameController& controller, HitT
     // This hit completes the mission: the others go without counting again.
     for (const auto& tile : TileList(controller.Tiles())) {
         if (!tile) continue;
-        for (const auto& entity : EntityList(tile->entities.begin(), tile->entities.end())) {
+        for (const auto& entity : EntityList(tile->Entities().begin(), tile->Entities().end())) {
             if (entity.Get() != this && dynamic_cast<HitMissionBlockerPiece*>(entity.Get()))
                 tile->DestroyEntity(entity.Get(), HitType::NONE, true, false);
         }

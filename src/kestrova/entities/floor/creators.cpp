@@ -90,8 +90,8 @@ void Creator::Apply(IEditGameController&, Tile* tile) {
     if (!tile) return;
     tile->DestroyAllEntitiesForce();
     tile->SetEntity(Clone());
-    tile->visible = false;
-    tile->canPassThroughPiece = false;
+    tile->SetVisible(false);
+    tile->SetCanPassThroughPiece(false);
 }
 
 host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile,
@@ -102,8 +102,8 @@ host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& p
             host::Ref<Entity> spawned = SpawnOffer(controller, *offer.entity);
             if (!spawned) continue;
             if (auto* rect = spawned->AsRect()) {
-                rect->SetX(parentTile.x);
-                rect->SetY(parentTile.y);
+                rect->SetX(parentTile.X());
+                rect->SetY(parentTile.Y());
             }
             return spawned;
         }

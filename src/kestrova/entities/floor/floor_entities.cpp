@@ -29,9 +29,10 @@ Spread::Spread() : FloorEntity(EntityIndex::SPREAD) {
 }
 
 bool Spread::CanCreateOnTile(const Tile& tile) const {
-    if (tile.HasLayer(Layer::SPREAD) || !tile.visible || tile.HasCreator() || !tile.CanShow(DrawMode::GAME))
+    if (tile.HasLayer(Layer::SPREAD) || !tile.IsVisible() || tile.HasCreator() ||
+        !tile.CanShow(DrawMode::GAME))
         return false;
-    for (const auto& entity : tile.entities)
+    for (const auto& entity : tile.Entities())
         if (entity->PreventSpread() && !entity->CanDestroy()) return false;
     return true;
 }

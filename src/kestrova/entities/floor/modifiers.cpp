@@ -18,8 +18,8 @@ void PlaceRandomPiece(IGameController& controller, Tile& tile) {
 }
 
 bool HasDropDirection(const Tile& tile, Direction direction) {
-    return std::find(tile.dropDirections.begin(), tile.dropDirections.end(), direction) !=
-           tile.dropDirections.end();
+    return std::find(tile.DropDirections().begin(), tile.DropDirections().end(), direction) !=
+           tile.DropDirections().end();
 }
 
 }  // namespace
@@ -36,14 +36,14 @@ void TileModifier::UndoApply(IEditGameController& controller, Tile* tile) {
 
 void TileModifier::ChangeStatus(IEditGameController& controller, Tile& tile, bool visible,
                                 bool canPassPiece) {
-    tile.visible = visible;
-    tile.canPassThroughPiece = canPassPiece;
+    tile.SetVisible(visible);
+    tile.SetCanPassThroughPiece(canPassPiece);
     controller.OnUpdateTile(tile);
     if (!visible_) {
         tile.DestroyAllEntitiesForce();
         return;
     }
-    if (tile.entities.begin() == tile.entities.end()) PlaceRandomPiece(controller, tile);
+    if (tile.Entities().begin() == tile.Entities().end()) PlaceRandomPiece(controller, tile);
 }
 
 void DropDirectionModifier::Apply(IEditGameController& controller, Tile* tile) {
@@ -53,7 +53,7 @@ void DropDirectionModifier::Apply(IEditGameController& controller, Tile* tile) {
 }
 
 void DropDirectionModifier::UndoApply(IEditGameController& controller, Tile* tile) {
-    if (!tile || !HasDropDirection(*tile, dropDirection_) || tile->dropDirections.size() < 2) return;
+    if (!tile || !HasDropDirection(*tile, dropDirection_) || tile->DropDirections().size() < 2) return;
     tile->RemoveDropDirection(dropDirection_);
     controller.OnUpdateTile(*tile);
 }

@@ -233,7 +233,7 @@ void RemoveConveyorRing(IEditGameController& controller, Tile* tile, Layer layer
 
 template <bool kClockwise>
 void RingConveyor<kClockwise>::SetSpinnerConveyor(IGameController& controller, Tile& tile) {
-    const int x = tile.x, y = tile.y;
+    const int x = tile.X(), y = tile.Y();
     if (x + 1 >= controller.Width() || y + 1 >= controller.Height()) return;
     auto lay = [&](int tx, int ty, PathType type, Direction input, Direction output) {
         SetRingTile(controller, tx, ty, host::MakeRef<RingConveyor>(type, input, output));

@@ -35,7 +35,7 @@ bool BaseEatColorEntity::CanEatEntity(const Entity& entity) const {
 bool BaseEatColorEntity::CanEat(const Tile& dropFromTile) const {
     if (!dropFromTile.Piece() || dropFromTile.HasLayer(Layer::LOCK) || dropFromTile.HasLayer(Layer::COVER))
         return false;
-    return std::any_of(dropFromTile.entities.begin(), dropFromTile.entities.end(),
+    return std::any_of(dropFromTile.Entities().begin(), dropFromTile.Entities().end(),
                        [&](const host::Ref<Entity>& entity) { return CanEatEntity(*entity); });
 }
 
@@ -93,10 +93,11 @@ void FillColorPiece::OnBeforeDestroy(IPlayGameController&) {
 }
 
 void FillColorPiece::Validate(Tile& tile, IPlayGameController& controller) {
-    if (durability_ < 1 || !tile.up || !CanEat(*tile.up)) return;
+    if (durability_ < 1 || !tile.Neighbour(Direction::UP) || !CanEat(*tile.Neighbour(Direction::UP))) return;
     // Counted before the eat starts, so the next pass cannot eat more than is left.
     --durability_;
-    StartOnBoard(controller, Eat(controller, host::RefOf(tile.up), host::RefOf(&tile), durability_ < 1));
+    StartOnBoard(controller, Eat(controller, host::RefOf(tile.Neighbour(Direction::UP)), host::RefOf(&tile),
+                                 durability_ < 1));
 }
 
 host::Task<> FillColorPiece::Eat(IPlayGameController& controller, host::Ref<Tile> riseDirectionTile,

@@ -50,7 +50,7 @@ void CreateSpecialPiecePanel::OnCreateAfterLoad(IGameController& controller, Til
         host::LogError("kestrova",
                        "special-piece panel at ({}, {}): {} stored weights for {} special pieces, or a "
                        "weight below 0 or too large",
-                       tile.x, tile.y, entries.size(), pieces.size());
+                       tile.X(), tile.Y(), entries.size(), pieces.size());
 }
 
 void CreateSpecialPiecePanel::InitializeAfterCreateEntityInGame(IPlayGameController& controller, Tile& tile) {

@@ -32,7 +32,7 @@ void ThrowOne(IPlayGameController& controller, Tile& parentTile, const host::Ref
     thrown->OnCreateInGame(controller);
     auto spread =
         released::SpreadPieceNearby(1, thrown, SpreadIgnoreTiles(controller, hitAbility, isSuch), 3.0f);
-    if (Tile* from = controller.GetTile(parentTile.x, parentTile.y); from && spread)
+    if (Tile* from = controller.GetTile(parentTile.X(), parentTile.Y()); from && spread)
         RunDetached(controller, spread, *from);
 }
 

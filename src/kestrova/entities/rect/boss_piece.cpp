@@ -48,7 +48,7 @@ void BossPiece::InitializeAfterCreateEntity(IGameController& controller, Tile& t
     const TileList covered = Owning(controller.GetRectAreaTiles(*this));
     for (const auto& each : covered) {
         if (!each) continue;
-        for (const auto& entity : EntityList(each->entities.begin(), each->entities.end()))
+        for (const auto& entity : EntityList(each->Entities().begin(), each->Entities().end()))
             if (entity.Get() != this) controller.OnChangeEntity(*each, *entity);
     }
     if (auto hide = released::HideOrRestore(covered, true, HideReason::BOSS_MOVE))

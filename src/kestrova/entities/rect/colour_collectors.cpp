@@ -140,12 +140,12 @@ bool CollectColorLock::OnWheelScrollCombination(IEditGameController& controller,
 
 void CollectColorLock::DragFinished(IEditGameController& controller, const TileList& tiles) {
     if (tiles.empty()) return;
-    int minX = tiles.front()->x, maxX = minX, minY = tiles.front()->y, maxY = minY;
+    int minX = tiles.front()->X(), maxX = minX, minY = tiles.front()->Y(), maxY = minY;
     for (const auto& tile : tiles) {
-        minX = std::min(minX, tile->x);
-        maxX = std::max(maxX, tile->x);
-        minY = std::min(minY, tile->y);
-        maxY = std::max(maxY, tile->y);
+        minX = std::min(minX, tile->X());
+        maxX = std::max(maxX, tile->X());
+        minY = std::min(minY, tile->Y());
+        maxY = std::max(maxY, tile->Y());
     }
     SetX(minX);
     SetY(minY);
@@ -225,7 +225,7 @@ bool DirectionClearBlockerPiece::TryRotate(IEditGameController& controller, bool
                 if (quarter == 3) cell = {px - dy, py + dx};
                 Tile* target = controller.GetTile(cell.x, cell.y);
                 const Entity* there = target ? target->GetEntity(GetLayer()) : nullptr;
-                if (!target || !target->visible || target->HasCreator() || (there && there != this))
+                if (!target || !target->IsVisible() || target->HasCreator() || (there && there != this))
                     fits = false;
                 mapped.push_back(cell);
             }

@@ -16,8 +16,8 @@ void RectEntity::UpdateRectParameter(const Tile& tile) {
         SetHeight(1);
         SetWidth(1);
     }
-    SetX(tile.x);
-    SetY(tile.y);
+    SetX(tile.X());
+    SetY(tile.Y());
 }
 
 bool RectEntity::IsOccupied(const Tile& tile) const {
@@ -73,9 +73,9 @@ void RectEntity::SpreadOverRect(IGameController& controller, Tile& tile) {
 
 void RectEntity::PlaceInEditor(IEditGameController& controller, Tile* tile) {
     if (!tile) return;
-    if (tile->x + Width() > controller.Width() || tile->y + Height() > controller.Height()) return;
-    SetX(tile->x);
-    SetY(tile->y);
+    if (tile->X() + Width() > controller.Width() || tile->Y() + Height() > controller.Height()) return;
+    SetX(tile->X());
+    SetY(tile->Y());
     if (AnyTilesInRect(controller, [&](Tile* covered) { return covered && IsOccupied(*covered); }, true))
         return;
     const Layer layer = Self().GetLayer();

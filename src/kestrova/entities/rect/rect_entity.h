@@ -19,7 +19,7 @@ namespace kestrova {
 class RectEntity : public IRect {
   public:
     virtual ~RectEntity() = default;
-    bool IsRootTile(const Tile& tile) const { return tile.x == X() && tile.y == Y(); }
+    bool IsRootTile(const Tile& tile) const { return tile.X() == X() && tile.Y() == Y(); }
     // The stored width or height is 0.
     virtual bool IsParameterInvalid() const = 0;
     // An empty rectangle becomes 1x1; the origin moves to `tile`.
@@ -87,8 +87,8 @@ class EntityWithRect : public EntityWithParameter<T>, public RectEntity {
     }
     void OnResize(Tile& previousTile, Tile& tile) override {
         if (!IsRootTile(previousTile)) return;
-        SetX(tile.x);
-        SetY(tile.y);
+        SetX(tile.X());
+        SetY(tile.Y());
     }
     void Apply(IEditGameController& controller, Tile* tile) override { PlaceInEditor(controller, tile); }
     void UndoApply(IEditGameController& controller, Tile* tile) override {

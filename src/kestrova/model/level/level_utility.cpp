@@ -43,7 +43,7 @@ class ResizeBuilder {
 
     host::Ref<EditGameController> Finish() {
         for (auto& [previous, tile] : pairs_) {
-            const EntityList entities = tile->entities.List();  // a resize hook may move its entity
+            const EntityList entities = tile->Entities().List();  // a resize hook may move its entity
             for (const auto& entity : entities)
                 entity->OnResize(*previous, *tile);
         }

@@ -20,7 +20,7 @@ bool TreasurePieceNarrownessCalculationStrategy::TryCalculateMissionScore(Missio
     std::int32_t onBoard = 0;
     for (const auto& tile : controller.Tiles()) {
         if (!tile || !tile->GetEntity(EntityIndex::TREASURE_PIECE)) continue;
-        score += tile->y + 1;
+        score += tile->Y() + 1;
         ++onBoard;
     }
     const std::int32_t remain = mission.GetRemainCount(controller);

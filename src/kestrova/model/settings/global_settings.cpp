@@ -17,7 +17,7 @@ namespace kestrova {
 namespace {
 
 bool PreventsMatch(const Tile& tile) {
-    for (const auto& entity : tile.entities)
+    for (const auto& entity : tile.Entities())
         if (entity->PreventMatch()) return true;
     return false;
 }
@@ -140,7 +140,7 @@ int SpawnPieceGlobalSetting::GetEntityCount(IPlayGameController& controller, con
 int SpawnPieceGlobalSetting::GetPlaceableTileCount(IPlayGameController& controller) {
     int count = 0;
     for (const auto& tile : controller.Tiles())
-        if (tile->visible && !PreventsMatch(*tile) && !tile->HasLock()) ++count;
+        if (tile->IsVisible() && !PreventsMatch(*tile) && !tile->HasLock()) ++count;
     return count;
 }
 
@@ -237,7 +237,7 @@ void CameraGlobalSetting::InitializeAfterLoad(IGameController& controller) {
             if (!mission) continue;
             TileList tiles;
             for (const auto& tile : controller.Tiles())
-                if (detail.IsInsideCamera(tile->x, tile->y)) tiles.push_back(tile);
+                if (detail.IsInsideCamera(tile->X(), tile->Y())) tiles.push_back(tile);
             mission->AfterInitialize(controller, std::move(tiles));
         }
     }

@@ -37,8 +37,8 @@ RectInfo RectExtension::GetRectInfoFromDirection(const IRect& rect, IGameControl
 }
 
 void RectExtension::SetPivot(IRect& rect, const Tile& tile) {
-    rect.SetX(tile.x);
-    rect.SetY(tile.y);
+    rect.SetX(tile.X());
+    rect.SetY(tile.Y());
 }
 
 std::pair<Tile*, Tile*> RectExtension::Relocate(IRect& rectEntity, IPlayGameController& controller,
@@ -52,8 +52,8 @@ std::pair<Tile*, Tile*> RectExtension::Relocate(IRect& rectEntity, IPlayGameCont
     const RectInfo from = GetRectInfoFromDiff(rectEntity, controller, 0, 0);
     for (const auto& tile : from.tiles)
         tile->RemoveEntity(entity);
-    const RectInfo to = GetRectInfoFromDiff(rectEntity, controller, dropToTile.x - dropFromTile.x,
-                                            dropToTile.y - dropFromTile.y);
+    const RectInfo to = GetRectInfoFromDiff(rectEntity, controller, dropToTile.X() - dropFromTile.X(),
+                                            dropToTile.Y() - dropFromTile.Y());
     for (const auto& tile : to.tiles)
         tile->AddOrUpdateEntity(keep);
     if (to.anchor) SetPivot(rectEntity, *to.anchor);

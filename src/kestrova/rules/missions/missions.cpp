@@ -78,7 +78,7 @@ int EliminateEntityMission::GetGoalCount() const {
                 if (entity && entity->IsAchievableMission(tile.Get(), *missionEntity)) return true;
             return false;
         };
-        if (achievable(tile.Get()->entities.List()) || achievable(tile.Get()->hideEntities)) ++count;
+        if (achievable(tile.Get()->Entities().List()) || achievable(tile.Get()->HiddenEntities())) ++count;
     }
     return count;
 }
@@ -100,8 +100,8 @@ int EliminateDurabilityEntityMission::GetGoalCount() const {
             }
             return nullptr;
         };
-        const IDurability* found = durability(tile->entities.List());
-        if (!found) found = durability(tile->hideEntities);
+        const IDurability* found = durability(tile->Entities().List());
+        if (!found) found = durability(tile->HiddenEntities());
         if (found) total += found->Durability();
     }
     return total;

@@ -150,7 +150,7 @@ int MissionWithGoal<T>::GetAutoCalculatedGoalCount(IGameController& controller) 
     int count = 0;
     for (const auto& tile : this->tiles) {
         if (!tile) continue;
-        for (const auto& entity : tile->entities)
+        for (const auto& entity : tile->Entities())
             if (entity->IsAchievableMission(tile.Get(), *this->missionEntity))
                 count += GetMissionCountByEntity(*entity);
     }

@@ -37,7 +37,7 @@ bool HasMissionEntity(IPlayGameController& controller, const CameraDetailParamet
             if (!tile) continue;
             for (const auto& mission : camera.missions) {
                 if (!mission) continue;
-                for (const auto& entity : tile->entities)
+                for (const auto& entity : tile->Entities())
                     if (mission->IsValid(tile, *entity)) return true;
             }
         }

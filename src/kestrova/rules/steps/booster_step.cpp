@@ -24,7 +24,7 @@ bool CanMatchAfterCreateBooster(IPlayGameController& controller, const host::Ref
     if (!entity || entity->Index() != EntityIndex::RAINBOW_PIECE) return true;
     host::Ref<IPlayGameController> clone = controller.Clone();
     bool interactable = false;
-    if (Tile* tile = clone->GetTile(target.x, target.y)) {
+    if (Tile* tile = clone->GetTile(target.X(), target.Y())) {
         tile->SetEntitySilently(entity->Clone(), true, true);
         interactable = InteractionHelper::IsInteractable(*clone, std::nullopt);
     }

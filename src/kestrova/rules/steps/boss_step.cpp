@@ -61,9 +61,9 @@ void BossAttackStrategy::CalculateTotalThrowCount(IPlayGameController& controlle
     for (const auto& tile : controller.Tiles()) {
         if (!tile) continue;
         bool holds = false;
-        for (const auto& entity : tile->entities)
+        for (const auto& entity : tile->Entities())
             holds = holds || entity->Index() == piece->Index();
-        for (const auto& entity : tile->hideEntities)
+        for (const auto& entity : tile->HiddenEntities())
             holds = holds || (entity && entity->Index() == piece->Index());
         if (holds) ++onBoard;
     }
@@ -111,7 +111,7 @@ bool BossMoveStrategy::CanPlace(IPlayGameController& controller, BossPiece& boss
             if (!tile || occupiedTileMap[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])
                 return false;
             if (tile->IsLocked() || !controller.IsInsideCurrentCamera(*tile) || tile->PreventBossMove() ||
-                !tile->visible)
+                !tile->IsVisible())
                 return false;
         }
     }
@@ -125,10 +125,10 @@ Tile* BossMoveStrategy::SearchFromCurrentBossDirection(IPlayGameController& cont
     if (!anchor || !IsBoardDirection(direction)) return nullptr;
     for (Tile* t = controller.GetTile(anchor, direction, setting->parameter->moveTiles); t;
          t = controller.GetTile(t, direction)) {
-        const TileLinks area = controller.GetRectAreaTiles(t->x, t->y, boss.Width(), boss.Height());
+        const TileLinks area = controller.GetRectAreaTiles(t->X(), t->Y(), boss.Width(), boss.Height());
         for (Tile* tile : area)
             if (!tile || !controller.IsInsideCurrentCamera(*tile)) return nullptr;  // the edge is reached
-        if (CanPlace(controller, boss, t->x, t->y)) return t;
+        if (CanPlace(controller, boss, t->X(), t->Y())) return t;
     }
     return nullptr;
 }
@@ -278,8 +278,8 @@ void CheckBossStep::Spawn() {
     boss->OnCreateInGame(*controller);
     auto data = moveStrategy->CreateMoveData(*controller, *boss, bosses);
     if (!data) return;
-    boss->SetX(data->toTile->x);
-    boss->SetY(data->toTile->y);
+    boss->SetX(data->toTile->X());
+    boss->SetY(data->toTile->Y());
     boss->SetDirection(data->newMoveDirection);
     bossSpawnSetting->AddSpawnCount();
     moveDatas.push_back(std::move(*data));
@@ -303,8 +303,8 @@ void CheckBossStep::CheckMove() {
                 if (tile) tile->AddOrUpdateEntity(boss);
             continue;
         }
-        boss->SetX(data->toTile->x);
-        boss->SetY(data->toTile->y);
+        boss->SetX(data->toTile->X());
+        boss->SetY(data->toTile->Y());
         if (data->newMoveDirection != Direction::NONE) boss->SetDirection(data->newMoveDirection);
         moveDatas.push_back(std::move(*data));
     }

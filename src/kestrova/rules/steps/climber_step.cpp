@@ -34,7 +34,7 @@ bool IsEndReachedMoveableClimber(const Tile& tile) {
     while (!queue.empty()) {
         const Tile* current = queue.front();
         queue.pop_front();
-        for (const Tile* rise : current->riseDirectionTiles) {
+        for (const Tile* rise : current->RiseDirectionTiles()) {
             if (!rise || rise->HasCreator()) continue;
             if (!rise->CanPassThrough()) return false;
             queue.push_back(rise);
@@ -76,7 +76,7 @@ std::vector<host::Task<>> IClimberRiseStrategy::RiseClimbers(IPlayGameController
         std::size_t guard = 0;
         for (Tile* current = start.Get(); current && guard <= controller.Tiles().size(); ++guard) {
             RiseClimber(controller, tasks, *current);
-            current = current->dropDirectionTiles.empty() ? nullptr : current->dropDirectionTiles.front();
+            current = current->DropDirectionTiles().empty() ? nullptr : current->DropDirectionTiles().front();
         }
     }
     return tasks;
@@ -84,10 +84,10 @@ std::vector<host::Task<>> IClimberRiseStrategy::RiseClimbers(IPlayGameController
 
 void ClimberRiseImpassableWallStrategy::RiseClimber(IPlayGameController& controller,
                                                     std::vector<host::Task<>>& tasks, Tile& climberTile) {
-    if (climberTile.IsLocked() || !climberTile.Piece() || climberTile.riseDirectionTiles.empty() ||
+    if (climberTile.IsLocked() || !climberTile.Piece() || climberTile.RiseDirectionTiles().empty() ||
         !climberTile.HasEntity(EntityIndex::CLIMBER_PIECE) || !climberTile.CanMove())
         return;
-    for (Tile* rise : climberTile.riseDirectionTiles) {
+    for (Tile* rise : climberTile.RiseDirectionTiles()) {
         if (rise && rise->CanMove()) {
             SwapUp(controller, tasks, climberTile, rise);
             return;
@@ -97,13 +97,13 @@ void ClimberRiseImpassableWallStrategy::RiseClimber(IPlayGameController& control
 
 void ClimberRisePassThroughStrategy::RiseClimber(IPlayGameController& controller,
                                                  std::vector<host::Task<>>& tasks, Tile& climberTile) {
-    if (!IsMovableClimberTile(&climberTile) || climberTile.riseDirectionTiles.empty()) return;
+    if (!IsMovableClimberTile(&climberTile) || climberTile.RiseDirectionTiles().empty()) return;
     std::deque<Tile*> queue{&climberTile};
     std::vector<Tile*> seen{&climberTile};
     while (!queue.empty()) {
         Tile* current = queue.front();
         queue.pop_front();
-        for (Tile* rise : current->riseDirectionTiles) {
+        for (Tile* rise : current->RiseDirectionTiles()) {
             if (!rise || std::find(seen.begin(), seen.end(), rise) != seen.end()) continue;
             if (rise->CanPassThrough()) {
                 seen.push_back(rise);
@@ -178,7 +178,7 @@ host::Task<StepResult> CheckClimberStep::Activate(IPlayGameController& controlle
     if (timePaused) co_return StepResult::FINISHED;
     TileList startTiles;
     for (const auto& tile : controller.Tiles())
-        if (tile && (tile->riseDirectionTiles.empty() || tile->HasCreator())) startTiles.push_back(tile);
+        if (tile && (tile->RiseDirectionTiles().empty() || tile->HasCreator())) startTiles.push_back(tile);
     if (startTiles.empty()) co_return StepResult::FINISHED;
     if (climberHandleTopStrategy) climberHandleTopStrategy->HandleTopClimbers(controller);
     std::vector<host::Task<>> tasks = climberRiseStrategy->RiseClimbers(controller, startTiles);

@@ -29,8 +29,8 @@ void MoveChain(IGameController& controller, const TileList& chain) {
             j + 1 < chain.size() ? chain[j + 1]->DetachCanMoveOnConveyorEntities() : carried;
         for (const auto& entity : incoming) {
             if (auto* rect = dynamic_cast<IRect*>(entity.Get())) {
-                rect->SetX(chain[j]->x);
-                rect->SetY(chain[j]->y);
+                rect->SetX(chain[j]->X());
+                rect->SetY(chain[j]->Y());
             }
         }
         chain[j]->AddOrUpdateEntities(incoming);

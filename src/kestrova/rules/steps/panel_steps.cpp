@@ -75,7 +75,7 @@ host::Task<StepResult> CheckSpecialPieceCreatorStep::Activate(IPlayGameControlle
         if (tile->Piece()) continue;
         // A hidden piece comes back: the panel waits for it.
         bool hiddenPiece = false;
-        for (const auto& hidden : tile->hideEntities)
+        for (const auto& hidden : tile->HiddenEntities())
             if (hidden && hidden->GetLayer() == Layer::PIECE) hiddenPiece = true;
         if (hiddenPiece) continue;
         if (auto* panel = tile->GetEntity<CreateSpecialPiecePanel>()) panel->CreatePiece(controller, *tile);
@@ -117,7 +117,7 @@ host::Task<StepResult> CheckCoverPanelStep::Activate(IPlayGameController& contro
         tile->SetEntity(cover, false, false);
         if (auto* view = controller.View())
             tasks.push_back(view->OnMakeEntity(*tile, *cover, MakeEntityReason::MAKE_COVER));
-        tile->checked = true;
+        tile->SetChecked(true);
     }
     co_await host::WhenAll(std::move(tasks));
     co_return StepResult::FINISHED;

@@ -12,7 +12,7 @@ namespace kestrova {
 bool CheckTimeCountStep::IsValidForStep(const Tile& tile) const {
     if (tile.HasEntity(EntityIndex::TIME_BOMB_PIECE)) return true;
     if (!tile.HasCreator()) return false;
-    for (const auto& entity : tile.entities) {
+    for (const auto& entity : tile.Entities()) {
         const auto* creator = dynamic_cast<const Creator*>(entity.Get());
         if (!creator || !creator->GetParameter()) continue;
         for (const auto& selection : creator->GetParameter()->creatorSelections)

@@ -18,7 +18,7 @@ host::Task<StepResult> CheckChameleonStep::Activate(IPlayGameController& control
         auto* piece = dynamic_cast<IColor*>(tile->Piece());
         if (!piece) continue;
         piece->SetColor(controller.CalculateRandomColor());
-        tile->checked = true;
+        tile->SetChecked(true);
         if (auto* view = controller.View()) tasks.push_back(view->OnChangeColor(*tile, *tile->Piece()));
     }
     co_await host::WhenAll(std::move(tasks));
@@ -36,7 +36,7 @@ host::Task<StepResult> CheckChangeColorStep::Activate(IPlayGameController& contr
         if (!piece || piece->GetColor() == ColorIndex::NO_COLOR) continue;
         piece->SetColor(panel->GetColor() == ColorIndex::ALL ? controller.CalculateRandomColor()
                                                              : panel->GetColor());
-        tile->checked = true;
+        tile->SetChecked(true);
         if (auto* view = controller.View()) tasks.push_back(view->OnChangeColor(*tile, *tile->Piece()));
     }
     co_await host::WhenAll(std::move(tasks));

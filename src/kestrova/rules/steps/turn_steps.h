@@ -32,8 +32,8 @@ template <class T>
 class CheckTurnChangeStep : public AfterMatchStep {
   public:
     bool IsValidForStep(const Tile& tile) const override {
-        if (!tile.entities.AnyHas(TurnTraitOf<T>())) return false;
-        for (const Entity* entity : tile.entities.Sorted()) {
+        if (!tile.Entities().AnyHas(TurnTraitOf<T>())) return false;
+        for (const Entity* entity : tile.Entities().Sorted()) {
             if (!entity->Has(TurnTraitOf<T>())) continue;
             const IRect* rect = entity->AsRect();
             if (!rect || tile.IsRootInRect(*rect)) return true;
@@ -47,7 +47,7 @@ class CheckTurnChangeStep : public AfterMatchStep {
         EntityList gathered;
         for (const auto& tile : controller.PlayingTiles()) {
             if (!IsValidForStep(*tile)) continue;
-            for (const auto& entity : tile->entities)
+            for (const auto& entity : tile->Entities())
                 if (entity->Has(TurnTraitOf<T>())) gathered.push_back(entity);
         }
         for (const auto& entity : gathered) {

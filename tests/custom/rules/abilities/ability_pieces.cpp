@@ -42,7 +42,7 @@ std::vector<host::Ref<MergeCondition>> GameMergeTable() {
 
 void Put(Tile& tile, host::Ref<Entity> piece) {
     tile.RemoveEntity(Layer::PIECE);
-    tile.entities.Add(std::move(piece));
+    tile.AddEntity(std::move(piece));
 }
 
 std::vector<std::vector<int>> Durabilities(IPlayGameController& controller) {

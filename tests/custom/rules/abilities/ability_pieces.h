@@ -41,7 +41,7 @@ class Special : public test::PlainEntity<Special>, public IColor {
     void OnBeforeDestroy(IPlayGameController& controller) override {
         if (fired_)
             if (Tile* tile = GetTile(controller))
-                fired_->push_back(std::to_string(tile->x) + "," + std::to_string(tile->y));
+                fired_->push_back(std::to_string(tile->X()) + "," + std::to_string(tile->Y()));
         switch (Index()) {
             case EntityIndex::LINE_PIECE:
                 ability = host::MakeRef<custom::CustomRemoveLineAbility>(direction, color_, false);

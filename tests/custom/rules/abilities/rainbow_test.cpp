@@ -150,7 +150,7 @@ TEST(ConvertingRainbow, AListedPieceWhoseMatchingIsPreventedIsHitInsteadOfConver
         SCOPED_TRACE(view.name);
         auto shown = view.make();
         auto board = ConvertBoard(shown.get(), EntityIndex::BOMB_PIECE, kRed, nullptr);
-        board->At(1, 7).entities.Add(host::MakeRef<MatchLock>());
+        board->At(1, 7).AddEntity(host::MakeRef<MatchLock>());
         ASSERT_TRUE(board->Settle());
         board->Tap(4, 1);
         ASSERT_TRUE(board->Settle());
@@ -182,7 +182,7 @@ TEST(ConvertingRainbow, UsableOnlyWhileSomeColourHasAPieceToConvert) {
         auto rainbow = host::MakeRef<custom::CustomRainbowBombAbility>();
         // (0, 0) is the partner's tile: its red piece is not a target of its own conversion here.
         board.At(0, 0).RemoveEntity(Layer::PIECE);
-        board.At(0, 0).entities.Add(host::MakeRef<Special>(EntityIndex::BOMB_PIECE, kRed));
+        board.At(0, 0).AddEntity(host::MakeRef<Special>(EntityIndex::BOMB_PIECE, kRed));
         EXPECT_EQ(rainbow->CanUseAbility(*board.controller, targets), c.usable);
     }
 }
@@ -197,7 +197,7 @@ TEST(RainbowConvertStrategy, ListsNormalPiecesOfTheColourInBoardOrderAlsoWhenMat
     ASSERT_TRUE(tiles);
     std::vector<std::string> where;
     for (const auto& tile : *tiles)
-        where.push_back(std::to_string(tile->x) + "," + std::to_string(tile->y));
+        where.push_back(std::to_string(tile->X()) + "," + std::to_string(tile->Y()));
     EXPECT_EQ(where, (std::vector<std::string>{"3,0", "0,1", "2,1", "3,1"}));
     EXPECT_FALSE(strategy.GetAffectedTilesForConvert(*board.controller, ColorIndex::NO_COLOR));
     EXPECT_FALSE(strategy.GetAffectedTilesForConvert(*board.controller, ColorIndex::RANDOM));

@@ -25,7 +25,7 @@ TEST(RemoveSameAdjacentPiece, TakesOnlyStillUnblockedNeighboursOfTheSameKindUpDo
     auto board = test::Board::Build({"R R R", "R R R", "R R R", "R R R"});
     auto put = [&](int x, int y, host::Ref<Entity> entity) {
         board.At(x, y).RemoveEntity(Layer::PIECE);
-        board.At(x, y).entities.Add(std::move(entity));
+        board.At(x, y).AddEntity(std::move(entity));
     };
     put(1, 1, host::MakeRef<Chain>());      // the obstacle itself
     put(1, 2, host::MakeRef<Chain>());      // above: taken
@@ -41,7 +41,7 @@ TEST(RemoveSameAdjacentPiece, TakesOnlyStillUnblockedNeighboursOfTheSameKindUpDo
     ASSERT_TRUE(affected);
     std::vector<std::string> where;
     for (const auto& tile : *affected)
-        where.push_back(std::to_string(tile->x) + "," + std::to_string(tile->y));
+        where.push_back(std::to_string(tile->X()) + "," + std::to_string(tile->Y()));
     EXPECT_EQ(where, (std::vector<std::string>{"1,2", "0,1"}));
     EXPECT_FALSE(ability.GetAffectedTiles(*board.controller, {}));
 }

@@ -52,7 +52,7 @@ struct ThrowBoard {
     TileList AllBut(int x, int y) const {
         TileList tiles;
         for (const auto& tile : board.controller->Tiles())
-            if (tile->x != x || tile->y != y) tiles.push_back(tile);
+            if (tile->X() != x || tile->Y() != y) tiles.push_back(tile);
         return tiles;
     }
     // Runs the ability from (0, 0) until it ends; false if it is still going after 10 s.
@@ -138,7 +138,7 @@ TEST(SpreadCloud, LandsOnANormalPieceWithoutALockAndOnlyForAMission) {
     }
     ThrowBoard throws;
     throws.AddMission(cloud(), 5);
-    throws.board.At(2, 2).entities.Add(host::MakeRef<test::TestLock>(1));
+    throws.board.At(2, 2).AddEntity(host::MakeRef<test::TestLock>(1));
     TileList ignore = throws.AllBut(3, 2);
     std::erase_if(ignore, [&](const auto& tile) { return tile.Get() == &throws.board.At(2, 2); });
     auto ability = host::MakeRef<custom::CustomSpreadCloudAbility>(1, cloud(), ignore, 3.0f);

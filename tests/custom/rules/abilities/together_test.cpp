@@ -92,8 +92,8 @@ TEST(SpecialsTogether, RandomTapsOnABoardFullOfSpecialsAlwaysEndTheTurnWithNothi
                 int y = static_cast<int>(random() % height);
                 if (!specials.empty() && random() % 4 != 0) {
                     const auto& tile = specials[random() % specials.size()];
-                    x = tile->x;
-                    y = tile->y;
+                    x = tile->X();
+                    y = tile->Y();
                 }
                 board.Tap(x, y);
                 ASSERT_TRUE(board.Settle(3000))

@@ -72,13 +72,13 @@ TEST(LevelInitializer, DefaultLevelHasPiecesUnderHiddenCreators) {
     ASSERT_EQ(controller.Tiles().size(), 6u);
     for (int x = 0; x < 3; ++x) {
         const Tile& bottom = *controller.GetTile(x, 0);
-        EXPECT_TRUE(bottom.visible);
-        EXPECT_TRUE(bottom.canPassThroughPiece);
+        EXPECT_TRUE(bottom.IsVisible());
+        EXPECT_TRUE(bottom.CanPassThroughPiece());
         ASSERT_NE(dynamic_cast<custom::CustomNormalPiece*>(bottom.Piece()), nullptr);
         EXPECT_EQ(bottom.Piece()->GetColor(), ColorIndex::RANDOM);
         const Tile& top = *controller.GetTile(x, 1);
-        EXPECT_FALSE(top.visible);
-        EXPECT_FALSE(top.canPassThroughPiece);
+        EXPECT_FALSE(top.IsVisible());
+        EXPECT_FALSE(top.CanPassThroughPiece());
         EXPECT_TRUE(top.HasCreator());
     }
     ASSERT_EQ(controller.Missions().size(), 4u);
@@ -120,7 +120,7 @@ TEST(CatalogueLevel, PlaysHeadlessMoveAfterMoveWithoutALoggedError) {
         EXPECT_EQ(level.controller->GetAllowedMove(), movesAtStart - move);
         // The board refilled: every playing tile holds a piece in one of the four colours in play.
         for (const auto& tile : level.controller->Tiles()) {
-            if (!tile->visible) continue;
+            if (!tile->IsVisible()) continue;
             ASSERT_NE(tile->Piece(), nullptr) << tile->ToString();
             const ColorIndex color = tile->Piece()->GetColor();
             if (color.IsReal()) EXPECT_LT(color.Value(), 4) << tile->ToString();

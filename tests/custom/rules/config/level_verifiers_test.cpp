@@ -38,7 +38,7 @@ host::Ref<Mission> DestroyGoal(host::Ref<Entity> entity, int goal) {
 
 TEST(GameLevelVerifiers, ACreatorTileHoldingAPieceIsOnlyAWarning) {
     Level level({"C C", "R G"});
-    level.At(0, 1).entities.Add(host::MakeRef<test::TestPiece>(ColorIndex(0)));
+    level.At(0, 1).AddEntity(host::MakeRef<test::TestPiece>(ColorIndex(0)));
     const LevelVerifyResult result = custom::CustomCreatorVerify().CheckLevel(*level.controller);
     ASSERT_EQ(result.warningMessages.size(), 1u);
     EXPECT_NE(result.warningMessages[0].find(level.At(0, 1).ToString()), std::string::npos);
@@ -47,10 +47,10 @@ TEST(GameLevelVerifiers, ACreatorTileHoldingAPieceIsOnlyAWarning) {
 
 TEST(GameLevelVerifiers, AHiddenTileMayHoldOnlyCreatorsAndWalls) {
     Level level({"C # #", "R G B"});
-    level.At(1, 1).entities.Add(host::MakeRef<TopWall>());
-    level.At(1, 1).entities.Add(host::MakeRef<RightWall>());
+    level.At(1, 1).AddEntity(host::MakeRef<TopWall>());
+    level.At(1, 1).AddEntity(host::MakeRef<RightWall>());
     auto piece = host::MakeRef<test::TestPiece>(ColorIndex(2));
-    level.At(2, 1).entities.Add(piece);
+    level.At(2, 1).AddEntity(piece);
     const LevelVerifyResult result = custom::CustomInvisibleTileVerify().CheckLevel(*level.controller);
     ASSERT_EQ(result.warningMessages.size(), 1u);
     EXPECT_NE(result.warningMessages[0].find(piece->ToString()), std::string::npos);
@@ -98,8 +98,8 @@ TEST(GameLevelVerifiers, DestroyGoalsCountWhatTheGameSpreadersBring) {
         SCOPED_TRACE(c.name);
         Level level({"R G B", "G B R"}, [&](PlayGameController& controller) {
             if (auto device = c.device()) {
-                controller.GetTile(0, 0)->entities.Remove(controller.GetTile(0, 0)->Piece());
-                controller.GetTile(0, 0)->entities.Add(device);
+                controller.GetTile(0, 0)->RemoveEntity(controller.GetTile(0, 0)->Piece());
+                controller.GetTile(0, 0)->AddEntity(device);
             }
             controller.Missions().push_back(DestroyGoal(c.goal(), 4));
             if (auto* setting =

@@ -32,8 +32,8 @@ struct TreasureLevel {
             int x = 0;
             for (Type kind : onBoard) {
                 Tile& tile = *board.GetTile(x++, 0);
-                tile.entities.Remove(tile.Piece());
-                tile.entities.Add(Sinker(kind));
+                tile.RemoveEntity(tile.Piece());
+                tile.AddEntity(Sinker(kind));
             }
             for (const Goal& goal : goals) {
                 auto mission = host::MakeRef<DestroyEntityMission>(Sinker(goal.kind));

@@ -99,7 +99,7 @@ TEST(GamePieces, TheHintsAreaOfALineAndABombIsWhatTheirEffectsWouldHit) {
     const TileList row = line.GetAffectedTiles(*board.controller, board.At(2, 1));
     EXPECT_EQ(row.size(), 4u);
     for (const auto& tile : row)
-        EXPECT_EQ(tile->y, 1);
+        EXPECT_EQ(tile->Y(), 1);
 
     auto& bomb = Put(board, 0, 0, host::MakeRef<CustomBombPiece>(ColorIndex::NO_COLOR));
     EXPECT_EQ(bomb.GetAffectedTiles(*board.controller, board.At(0, 0)).size(), 4u)
@@ -125,15 +125,15 @@ TEST(GamePieces, AHitPieceRecomputesItsGroupOneFrameLater) {
     auto& piece = Put(board, 0, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
     Put(board, 1, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
     board.At(0, 0).FindColorConnectedTiles();
-    const auto before = board.At(0, 0).cachedColorConnectedTiles;
+    const auto before = board.At(0, 0).CachedColorConnectedTiles();
     ASSERT_EQ(before->Count(), 2u);
 
     piece.Hit(*board.controller, board.At(0, 0), HitType::MATCH, nullptr);
-    EXPECT_EQ(board.At(1, 0).cachedColorConnectedTiles, before) << "not before the next frame";
+    EXPECT_EQ(board.At(1, 0).CachedColorConnectedTiles(), before) << "not before the next frame";
     scheduler.Tick(1.0 / 60);
     scheduler.Tick(1.0 / 60);
-    ASSERT_NE(board.At(1, 0).cachedColorConnectedTiles, nullptr);
-    EXPECT_NE(board.At(1, 0).cachedColorConnectedTiles, before);
+    ASSERT_NE(board.At(1, 0).CachedColorConnectedTiles(), nullptr);
+    EXPECT_NE(board.At(1, 0).CachedColorConnectedTiles(), before);
 }
 
 TEST(GamePieces, ALineResistancePieceFallsOnlyWithItsLastLayer) {
@@ -192,7 +192,7 @@ TEST(GamePieces, ACollectColourPieceLosesOneHeldColourPerDirectHit) {
     piece->SetY(0);
     for (int x = 0; x < 2; ++x)
         for (int y = 0; y < 2; ++y)
-            board.At(x, y).entities.Add(piece);
+            board.At(x, y).AddEntity(piece);
     EXPECT_EQ(piece->Durability(), 4);
     EXPECT_EQ(piece->removeColorValue, -1);
 
@@ -211,8 +211,8 @@ TEST(GamePieces, TheHitAllPieceCountsEveryCoveredTileAnAbilityHits) {
     auto board = test::Board::Build({". ."});
     auto piece = host::MakeRef<CustomHitAllPiece>(3, 3, 2, 1);
     EXPECT_EQ(piece->ability, nullptr) << "releases nothing when destroyed";
-    board.At(0, 0).entities.Add(piece);
-    board.At(1, 0).entities.Add(piece);
+    board.At(0, 0).AddEntity(piece);
+    board.At(1, 0).AddEntity(piece);
     test::TestAbility sweep;
     EXPECT_EQ(piece->CheckHit(*board.controller, &sweep), (HitResult{true, false, true}));
     EXPECT_EQ(piece->CheckHit(*board.controller, &sweep), (HitResult{true, false, true}));
@@ -223,8 +223,8 @@ TEST(GamePieces, TheHitAllPieceCountsEveryCoveredTileAnAbilityHits) {
 TEST(GamePieces, APancakeIsHitOncePerMoveAsAFixedBlockerAndNeverDestroyed) {
     auto board = test::Board::Build({". ."});
     auto pancake = host::MakeRef<Pancake>(2, 1);
-    board.At(0, 0).entities.Add(pancake);
-    board.At(1, 0).entities.Add(pancake);
+    board.At(0, 0).AddEntity(pancake);
+    board.At(1, 0).AddEntity(pancake);
     EXPECT_FALSE(pancake->CanDestroy());
     EXPECT_EQ(pancake->Hit(*board.controller, board.At(0, 0), HitType::LINE, nullptr),
               (HitResult{true, false, true}));

@@ -36,7 +36,7 @@ TEST(GameSpreaders, TheBubbleBlockerLaysBubblesAtItsDestructionOnABoardWithoutAV
                                                     });
     Put(board, 1, 1, host::MakeRef<CustomMovableDestroyWithShadeBlockerPiece>(1));
     Put(board, 1, 2, host::MakeRef<CustomGroupBlockerPiece>(1, 0));
-    board.At(0, 1).entities.Add(host::MakeRef<CustomNormalShade>(1, 0));
+    board.At(0, 1).AddEntity(host::MakeRef<CustomNormalShade>(1, 0));
 
     play_tile::Hit(board.At(1, 1), *board.controller, HitType::ABILITY, nullptr, false);
 
@@ -57,7 +57,7 @@ TEST(GameSpreaders, ABubbleTakesTheHitsOfThePieceItCoversButNoSplashes) {
     EXPECT_EQ(bubble->GetLayer(), Layer::LOCK);
     EXPECT_EQ(bubble->GetRelatedMissionEntity(), EntityIndex::MOVABLE_DESTROY_WITH_SHADE_BLOCKER_PIECE);
     Put(board, 0, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
-    board.At(0, 0).entities.Add(bubble);
+    board.At(0, 0).AddEntity(bubble);
 
     EXPECT_EQ(bubble->SplashHit(*board.controller, board.At(1, 0), HitType::MATCH, nullptr, board.At(0, 0),
                                 nullptr),
@@ -71,7 +71,7 @@ TEST(GameSpreaders, ABubbleTakesTheHitsOfThePieceItCoversButNoSplashes) {
         << "the hit goes on to the piece";
 
     auto overBlocker = host::MakeRef<CustomNormalShade>(1, 0);
-    board.At(1, 0).entities.Add(overBlocker);
+    board.At(1, 0).AddEntity(overBlocker);
     for (const HitType type : {HitType::MATCH, HitType::LINE, HitType::ABILITY, HitType::RAINBOW})
         EXPECT_FALSE(overBlocker->CanHitBubble(board.At(1, 0), type));
     EXPECT_TRUE(overBlocker->CanHitBubble(board.At(1, 0), HitType::CHAIN_MERGE));

@@ -52,9 +52,9 @@ void Signature::Add(std::int64_t part) {
 void Signature::AddBoard(kestrova::IGameController& board) {
     for (const auto& tile : board.Tiles()) {
         if (!tile) continue;
-        Add(tile->x);
-        Add(tile->y);
-        for (const auto& entity : tile->entities) {
+        Add(tile->X());
+        Add(tile->Y());
+        for (const auto& entity : tile->Entities()) {
             Add(static_cast<std::int64_t>(entity->Index()));
             Add(entity->GetColor().Value());
         }
@@ -113,7 +113,7 @@ bool LevelPlay::Tap(kestrova::Tile& tile) {
 kestrova::Tile& LevelPlay::RandomTile() {
     shown_.clear();
     for (const auto& tile : controller_->PlayingTiles())
-        if (tile->visible) shown_.push_back(tile.Get());
+        if (tile->IsVisible()) shown_.push_back(tile.Get());
     return *shown_[static_cast<std::size_t>(taps_.Next(static_cast<std::int32_t>(shown_.size())))];
 }
 
@@ -130,8 +130,8 @@ PlayEnd LevelPlay::PlayRandomly(int tapLimit, Signature* signature) {
         kestrova::Tile& tile = RandomTile();
         const bool rested = Tap(tile);
         if (signature) {
-            signature->Add(tile.x);
-            signature->Add(tile.y);
+            signature->Add(tile.X());
+            signature->Add(tile.Y());
             signature->Add(controller_->AllowedMove());
         }
         if (!rested)

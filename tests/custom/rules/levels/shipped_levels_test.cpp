@@ -54,7 +54,7 @@ class ShippedLevels : public ::testing::Test {
             else if (difficulty->parameter->hard)
                 level.difficulty = 1;
             for (const auto& tile : controller->Tiles())
-                for (const auto& entity : tile->entities.List())
+                for (const auto& entity : tile->Entities().List())
                     level.kinds.emplace(entity->Index(), entity->displayType);
             levels.push_back(std::move(level));
         }

@@ -228,7 +228,7 @@ TEST(CustomTile, GrowthEntersEmptyCellsAndNeedsEveryEntityToAgree) {
     auto tile = [&](std::vector<host::Ref<Entity>> entities) {
         auto made = host::MakeRef<custom::CustomTile>(controller.Get(), 0, 0);
         for (auto& entity : entities)
-            made->entities.Add(entity);
+            made->AddEntity(entity);
         return made;
     };
     EXPECT_TRUE(tile({})->CanGrow());
@@ -242,7 +242,7 @@ TEST(CustomTile, GrowthEntersEmptyCellsAndNeedsEveryEntityToAgree) {
     EXPECT_FALSE(locked->CanGrow());
     locked->Unlock();
     auto hidden = tile({});
-    hidden->visible = false;
+    hidden->SetVisible(false);
     EXPECT_FALSE(hidden->CanGrow());
     EXPECT_TRUE(hidden->IsInsideCamera()) << "no play page: every tile is in view";
 }

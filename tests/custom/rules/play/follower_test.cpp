@@ -21,13 +21,13 @@ struct FollowerRoad {
             else
                 road = host::MakeRef<PermanentRoad>(Direction::LEFT, Direction::RIGHT);
             road->SetType(x == 0 ? PathType::BEGIN : x == width - 1 ? PathType::END : PathType::MIDDLE);
-            board.At(x, 0).entities.Add(road);
+            board.At(x, 0).AddEntity(road);
         }
         Tile& start = board.At(0, 0);
         start.RemoveEntity(Layer::PIECE);
         follower = host::MakeRef<FollowerBlockerPiece>();
         follower->hitCount = hits;
-        start.entities.Add(follower);
+        start.AddEntity(follower);
     }
     StepResult Walk() {
         auto step = host::MakeRef<custom::CustomCheckFollowerStep>();
@@ -38,7 +38,7 @@ struct FollowerRoad {
     }
     int FollowerX() const {
         for (const auto& tile : board.controller->Tiles())
-            if (tile->HasEntity(follower.Get())) return tile->x;
+            if (tile->HasEntity(follower.Get())) return tile->X();
         return -1;
     }
 
@@ -75,7 +75,7 @@ TEST(CustomFollowerStep, AMultiTileBlockerAheadIsStruckOncePerMoveAndNotEntered)
 
 TEST(CustomFollowerStep, AFollowerReachingItsGoalGoesWithItAndLosesTheMovesLeft) {
     FollowerRoad road({"R G B Y"}, 3);
-    road.board.At(1, 0).entities.Add(host::MakeRef<FollowerGoal>(0));
+    road.board.At(1, 0).AddEntity(host::MakeRef<FollowerGoal>(0));
     road.Walk();
     EXPECT_EQ(road.FollowerX(), -1);
     EXPECT_FALSE(road.board.At(1, 0).HasEntity(EntityIndex::FOLLOWER_GOAL));

@@ -62,7 +62,7 @@ TEST(ChainMerge, TheChainsBestPairWinsWhereverItLies) {
 
 TEST(ChainMerge, ASpecialUnderALockStaysOutOfTheChainAndFiresAlone) {
     GameBoard board({"l l"});
-    board.At(1, 0).entities.Add(host::MakeRef<test::TestLock>());
+    board.At(1, 0).AddEntity(host::MakeRef<test::TestLock>());
     ASSERT_TRUE(board.Settle());
     auto task = board.strategy->Interact(*board.controller, {host::RefOf(board.At(0, 0))});
     ASSERT_TRUE(task.IsDone());
@@ -121,7 +121,7 @@ TEST(ChainMerge, TheChainIsHitWhileItsPiecesStandWithOrWithoutAView) {
         std::vector<host::Ref<ChainWitness>> witnesses;
         for (int x = 0; x < 3; ++x) {
             witnesses.push_back(host::MakeRef<ChainWitness>());
-            board.At(x, 0).entities.Add(witnesses.back());
+            board.At(x, 0).AddEntity(witnesses.back());
         }
         ASSERT_TRUE(board.Settle());
         board.Tap(0, 0);

@@ -29,8 +29,8 @@ std::vector<std::vector<int>> Groups(GameBoard& board, bool ordered = false) {
     std::vector<std::vector<int>> groups;
     for (const auto& tile : board.controller->Tiles()) {
         std::vector<int> members;
-        if (tile->cachedColorConnectedTiles)
-            for (const Tile* member : tile->cachedColorConnectedTiles->tiles)
+        if (tile->CachedColorConnectedTiles())
+            for (const Tile* member : tile->CachedColorConnectedTiles()->tiles)
                 members.push_back(member->Index());
         if (!ordered) std::sort(members.begin(), members.end());
         groups.push_back(members);

@@ -87,13 +87,13 @@ GameBoard::GameBoard(std::vector<std::string> rows, GameOptions options) {
                 if (EntityIndex index = specials[static_cast<std::size_t>(line)][x];
                     index != EntityIndex::NONE)
                     board.GetTile(static_cast<int>(x), height - 1 - line)
-                        ->entities.Add(host::MakeRef<TestSpecial>(index));
+                        ->AddEntity(host::MakeRef<TestSpecial>(index));
         for (const auto& tile : board.Tiles()) {
             if (!tile->HasCreator()) continue;
             tile->RemoveEntity(Layer::CREATOR);
             auto creator = host::MakeRef<rules_test::CyclingCreator>(options.creatorCycle);
-            creator->next = static_cast<std::size_t>(tile->x);
-            tile->entities.Add(creator);
+            creator->next = static_cast<std::size_t>(tile->X());
+            tile->AddEntity(creator);
         }
     });
     controller->SetAllowedMove(options.moves);

@@ -171,8 +171,8 @@ TEST(CustomDestroyPieceHitValidator, WearsDownEverythingAboveThePieceAndNothingB
     Tile& tile = board.At(0, 0);
     auto above = host::MakeRef<Recorder>(Layer::COVER, 3);
     auto below = host::MakeRef<Recorder>(Layer::PANEL, 3);
-    tile.entities.Add(above);
-    tile.entities.Add(below);
+    tile.AddEntity(above);
+    tile.AddEntity(below);
     custom::CustomDestroyPieceHitValidator validator;
     validator.Validate(tile, *board.controller, HitType::ABILITY, nullptr);
     EXPECT_EQ(above->hits, 4) << "three changes, then one that changes nothing";
@@ -207,7 +207,7 @@ TEST(CustomRandomColorCalculator, ColoursUntilAMoveExistsAndOtherwiseLeavesThePl
         for (int x : {0, 2})
             dynamic_cast<IColor*>(board.At(x, 0).Piece())->SetColor(ColorIndex::RANDOM);
         board.At(1, 0).RemoveEntity(Layer::PIECE);
-        board.At(1, 0).entities.Add(host::MakeRef<test::TestPiece>(ColorIndex::RANDOM));
+        board.At(1, 0).AddEntity(host::MakeRef<test::TestPiece>(ColorIndex::RANDOM));
         custom::CustomRandomColorCalculator calculator;
         calculator.Calculate(*board.controller);
         EXPECT_EQ(calculator.randomColoredEntities.size(), 3u);

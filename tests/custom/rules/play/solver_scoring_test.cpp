@@ -31,8 +31,8 @@ TEST(SolverScoring, MovesScoredOnCopiesReportNothingToTheGame) {
         Entity* piece = tile->Piece();
         if (!piece || piece->Index() != EntityIndex::NORMAL_PIECE) continue;
         const ColorIndex color = piece->GetColor();
-        tile->entities.Remove(Layer::PIECE);
-        tile->entities.Add(host::MakeRef<NormalPiece>(color));
+        tile->RemoveEntity(Layer::PIECE);
+        tile->AddEntity(host::MakeRef<NormalPiece>(color));
     }
     board.initializer->entityTemplates[EntityIndex::DUMMY] = host::MakeRef<DummyPiece>();
     ASSERT_TRUE(board.Settle());

@@ -48,7 +48,7 @@ TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
     CustomPlayGameState& play = PlayState(board);
     while (play.stableFrame < 2)
         board.Frame();
-    board.At(2, 0).checked = true;  // a change on what would have been the third still frame
+    board.At(2, 0).SetChecked(true);  // a change on what would have been the third still frame
     board.Frame();
     EXPECT_EQ(board.Top(), GameStateIndex::PLAY);
     board.Frame();

@@ -160,7 +160,7 @@ TEST(GameSpawnerStep, ClosesTheSpawnersOfAnEntityOnceTheGoalNeedsNoMoreAndNeverR
     RunStep(*balls, *game.board.controller, game.scheduler);
     EXPECT_FALSE(game.bubbleSpawner->isClose) << "the goal still needs a bubble";
 
-    game.board.At(1, 0).entities.Add(game.bubble->Clone());
+    game.board.At(1, 0).AddEntity(game.bubble->Clone());
     RunStep(*bubbles, *game.board.controller, game.scheduler);
     RunStep(*balls, *game.board.controller, game.scheduler);
     EXPECT_TRUE(game.bubbleSpawner->isClose);

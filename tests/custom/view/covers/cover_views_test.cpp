@@ -24,7 +24,7 @@ class CoverViewsTest : public view_test::EntityViewScene {
         for (int row = 0; row < height; ++row)
             for (int x = 0; x < static_cast<int>(marks[static_cast<std::size_t>(row)].size()); ++x)
                 if (marks[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)] == 'T')
-                    board.At(x, height - 1 - row).entities.Add(host::MakeRef<custom::CustomSpread>());
+                    board.At(x, height - 1 - row).AddEntity(host::MakeRef<custom::CustomSpread>());
     }
     CustomSpreadView& ClothAt(const test::Board& board, int x, int y, DrawMode mode = DrawMode::GAME) {
         kestrova::Tile& tile = board.At(x, y);

@@ -29,7 +29,7 @@ class BlockerEffects : public EffectScene {
     // A tank car on the left end of the middle row, facing right.
     void LoadMower() {
         Load(kMowerRow, {.beforeLoad = [](PlayGameController& controller) {
-                 controller.GetTile(0, 4)->entities.Add(host::MakeRef<kestrova::DirectionClearBlockerPiece>(
+                 controller.GetTile(0, 4)->AddEntity(host::MakeRef<kestrova::DirectionClearBlockerPiece>(
                      4, custom::CustomColorIndex::GREEN, Direction::RIGHT, 1, 1));
              }});
     }

@@ -48,7 +48,7 @@ class DiagonalEffects : public EffectScene {
     Cells Pushed() const {
         Cells pushed;
         for (const auto& tile : board->controller->Tiles())
-            if (tile->IsLockedDrop()) pushed.insert({tile->x, tile->y});
+            if (tile->IsLockedDrop()) pushed.insert({tile->X(), tile->Y()});
         return pushed;
     }
     void RunUntil(int ms) {

@@ -40,7 +40,7 @@ class EffectScene : public view_test::ViewScene {
 
     int NowMs() { return static_cast<int>(std::lround((app.GetScheduler().Time().time - start) * 1000)); }
     TileCallback Recorder() {
-        return [this](Tile& tile) { hits.push_back({tile.x, tile.y, NowMs()}); };
+        return [this](Tile& tile) { hits.push_back({tile.X(), tile.Y(), NowMs()}); };
     }
     // Calls the handler now; times are counted from this call.
     void Start(const std::function<host::Task<>()>& call) {

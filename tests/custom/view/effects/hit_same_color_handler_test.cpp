@@ -38,7 +38,7 @@ TEST_F(JarEffects, FragmentsLeaveTheJarTogetherAndTheirTargetsAreHitInListOrderA
     const int end = RunToEnd();
     ASSERT_EQ(hits.size(), 3u);
     for (std::size_t i = 0; i < hits.size(); ++i) {
-        EXPECT_EQ(std::pair(hits[i].x, hits[i].y), std::pair(targets[i]->x, targets[i]->y));
+        EXPECT_EQ(std::pair(hits[i].x, hits[i].y), std::pair(targets[i]->X(), targets[i]->Y()));
         EXPECT_EQ(hits[i].ms, hits[0].ms);
     }
     EXPECT_NEAR(hits[0].ms, 1000, kFrameMs);

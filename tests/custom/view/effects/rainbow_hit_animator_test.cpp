@@ -41,7 +41,7 @@ TEST_F(RainbowHitEffects, EveryTargetIsHitTogetherInListOrderAfterTheBeamsAndThe
     }
     ASSERT_EQ(hits.size(), 4u);
     for (std::size_t i = 0; i < hits.size(); ++i) {
-        EXPECT_EQ(std::pair(hits[i].x, hits[i].y), std::pair(targets[i]->x, targets[i]->y));
+        EXPECT_EQ(std::pair(hits[i].x, hits[i].y), std::pair(targets[i]->X(), targets[i]->Y()));
         EXPECT_EQ(hits[i].ms, hits[0].ms);
     }
     EXPECT_NEAR(hits[0].ms, 4 * 50 + 400, 5 * kFrameMs);

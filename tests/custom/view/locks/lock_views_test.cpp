@@ -21,7 +21,7 @@ class LockViewsTest : public view_test::EntityViewScene {
     test::Board board = test::Board::Build({". ."});
     kestrova::Tile& tile = board.At(0, 0);
     kestrova::Tile& heldTile = board.At(1, 0);
-    LockViewsTest() { heldTile.entities.Add(host::MakeRef<kestrova::CapturePiece>()); }
+    LockViewsTest() { heldTile.AddEntity(host::MakeRef<kestrova::CapturePiece>()); }
 };
 
 TEST_F(LockViewsTest, SlimeDrawsItsBackAndFrontByLevelAndClingsToAHeldPiece) {

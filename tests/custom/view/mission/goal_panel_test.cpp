@@ -111,7 +111,7 @@ TEST_F(GoalPanelTest, AShippedLevelsGoalsSitInThePanelAndCountDownAsTheirPiecesL
     kestrova::Tile* big = nullptr;
     for (ColorIndex colour : {ColorIndex(0), ColorIndex(1), ColorIndex(3)}) {
         kestrova::Tile* tile = LargestGroupOf(colour);
-        if (tile && tile->cachedColorConnectedTiles->tiles.size() >= 5) {
+        if (tile && tile->CachedColorConnectedTiles()->tiles.size() >= 5) {
             bigGoal = ColourGoal(colour);
             big = tile;
         }
@@ -229,8 +229,8 @@ TEST_F(GoalPanelTest, TheTickTakesTheCountsPlaceOnceAGoalIsReached) {
     };
     for (const Case c :
          {Case{3, false, false}, Case{0, true, false}, Case{0, false, true}, Case{1, false, false}}) {
-        tile->entities.Clear();
-        if (c.layerOnBoard) tile->entities.Add(host::MakeRef<BubbleLayer>());
+        tile->ReplaceEntities({});
+        if (c.layerOnBoard) tile->AddEntity(host::MakeRef<BubbleLayer>());
         view->DrawGoal(c.left);
         EXPECT_EQ(tick.IsActiveSelf(), c.reached) << c.left << c.layerOnBoard;
         EXPECT_EQ(count.IsActiveSelf(), !c.reached) << c.left << c.layerOnBoard;

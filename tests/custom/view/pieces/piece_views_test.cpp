@@ -122,14 +122,14 @@ TEST_F(PieceViewTest, PlaneFaceShowsWhatItBringsOnArrival) {
 
 TEST_F(PieceViewTest, PlaneIdleGlowOnlyOnAFreeTileInPlay) {
     test::Board board = test::Board::Build({". ."});
-    board.At(1, 0).entities.Add(host::MakeRef<kestrova::BlockerLock>(1));
+    board.At(1, 0).AddEntity(host::MakeRef<kestrova::BlockerLock>(1));
     auto plane = host::MakeRef<custom::CustomFlyAwayPiece>(CustomColorIndex::RED);
     auto& free = Make<CustomFlyAwayPieceView>(&board.At(0, 0), *plane);
     EXPECT_TRUE(free.idleEffect->IsActiveSelf());
     EXPECT_FALSE(free.trailEffect->IsActiveSelf());
     auto& locked = Make<CustomFlyAwayPieceView>(&board.At(1, 0), *plane);
     EXPECT_FALSE(locked.idleEffect->IsActiveSelf());
-    board.At(1, 0).entities.Remove(kestrova::Layer::LOCK);
+    board.At(1, 0).RemoveEntity(kestrova::Layer::LOCK);
     locked.OnDestroyOtherEntity(board.At(1, 0), *plane);
     EXPECT_TRUE(locked.idleEffect->IsActiveSelf());
     auto& editor = Make<CustomFlyAwayPieceView>(&board.At(0, 0), *plane, DrawMode::EDITOR);
@@ -274,7 +274,7 @@ TEST_F(PieceViewTest, CreatorFacesItsTilesDropDirection) {
     test::Board board = test::Board::Build({". ."});
     for (auto [drop, degrees] : {std::pair{Direction::DOWN, 360.0f}, std::pair{Direction::RIGHT, 90.0f},
                                  std::pair{Direction::UP, 180.0f}, std::pair{Direction::LEFT, 270.0f}}) {
-        board.At(0, 0).dropDirections = {drop};
+        board.At(0, 0).SetDropDirections({drop});
         auto& view = Make<CustomCreatorPieceView>(&board.At(0, 0), *creator);
         const float z = std::fmod(ZDegrees(view.GetNode()) + 720, 360.0f);
         EXPECT_NEAR(z, std::fmod(degrees, 360.0f), 0.01) << static_cast<int>(drop);
@@ -312,9 +312,9 @@ TEST_F(PieceViewTest, BubbleSpawnerFacesTheMiddleAndClosesOnce) {
 TEST_F(PieceViewTest, JellySwellsInFromAFreeJellyNeighbour) {
     // (0, 0) holds jelly; (2, 0) holds jelly under a lock.
     test::Board board = test::Board::Build({". . ."});
-    board.At(0, 0).entities.Add(host::MakeRef<custom::CustomGrowPiece>(1, 1));
-    board.At(2, 0).entities.Add(host::MakeRef<custom::CustomGrowPiece>(1, 1));
-    board.At(2, 0).entities.Add(host::MakeRef<kestrova::BlockerLock>(1));
+    board.At(0, 0).AddEntity(host::MakeRef<custom::CustomGrowPiece>(1, 1));
+    board.At(2, 0).AddEntity(host::MakeRef<custom::CustomGrowPiece>(1, 1));
+    board.At(2, 0).AddEntity(host::MakeRef<kestrova::BlockerLock>(1));
     auto made = host::MakeRef<custom::CustomGrowPiece>(1, 1);
     auto& view = Make<CustomGrowPieceView>(&board.At(1, 0), *made);
     host::CancellationSource cancel;
@@ -331,9 +331,7 @@ TEST_F(PieceViewTest, JellySwellsInFromAFreeJellyNeighbour) {
 TEST_F(PieceViewTest, JellyBlobJoinsItsJellyNeighbours) {
     // Row 0 is the bottom: the tile under test is (1, 0).
     test::Board board = test::Board::Build({". . .", ". . ."});
-    auto put = [&](int x, int y) {
-        board.At(x, y).entities.Add(host::MakeRef<custom::CustomGrowPiece>(1, 1));
-    };
+    auto put = [&](int x, int y) { board.At(x, y).AddEntity(host::MakeRef<custom::CustomGrowPiece>(1, 1)); };
     put(1, 0);
     put(1, 1);
     put(2, 0);
@@ -349,10 +347,10 @@ TEST_F(PieceViewTest, JellyBlobJoinsItsJellyNeighbours) {
     EXPECT_EQ(shown, (std::vector<bool>{true, true, true, false, false, false, true}));
     EXPECT_TRUE(jelly->foreground->IsActiveSelf());
     // A used-up jelly no longer joins; a honey well does.
-    board.At(1, 1).entities.Remove(kestrova::Layer::PIECE);
-    board.At(1, 1).entities.Add(host::MakeRef<custom::CustomGrowPiece>(0, 1));
-    board.At(2, 0).entities.Remove(kestrova::Layer::PIECE);
-    board.At(2, 0).entities.Add(host::MakeRef<kestrova::GenerateGrowPiece>());
+    board.At(1, 1).RemoveEntity(kestrova::Layer::PIECE);
+    board.At(1, 1).AddEntity(host::MakeRef<custom::CustomGrowPiece>(0, 1));
+    board.At(2, 0).RemoveEntity(kestrova::Layer::PIECE);
+    board.At(2, 0).AddEntity(host::MakeRef<kestrova::GenerateGrowPiece>());
     jelly->Redraw();
     EXPECT_FALSE(jelly->backgrounds[1]->IsActiveSelf());
     EXPECT_TRUE(jelly->backgrounds[2]->IsActiveSelf());
@@ -369,12 +367,12 @@ TEST_F(PieceViewTest, LampOutlineFollowsTheLampsOfItsGroup) {
         made->SetGroup(group);
         return made;
     };
-    board.At(1, 0).entities.Add(lamp(1));
-    board.At(0, 1).entities.Add(lamp(1));
-    board.At(1, 1).entities.Add(lamp(1));
-    board.At(0, 2).entities.Add(lamp(2));
+    board.At(1, 0).AddEntity(lamp(1));
+    board.At(0, 1).AddEntity(lamp(1));
+    board.At(1, 1).AddEntity(lamp(1));
+    board.At(0, 2).AddEntity(lamp(2));
     auto self = lamp(1);
-    board.At(0, 0).entities.Add(self);
+    board.At(0, 0).AddEntity(self);
     auto& view = Make<CustomTurnOnPieceView>(&board.At(0, 0), *self);
     EXPECT_EQ(SpriteOf(view.upRight.Get()), "turnon_outline_center");
     EXPECT_LT(view.upRight->GetNode().LocalScale().y, 0);

@@ -62,9 +62,9 @@ TEST_F(GameEndTest, OnlyAWonBoardForgetsItsColourGroups) {
         ASSERT_TRUE(Settle());
         kestrova::Tile& tile = board->At(0, 2);
         tile.FindColorConnectedTiles(true);
-        ASSERT_TRUE(tile.cachedColorConnectedTiles);
+        ASSERT_TRUE(tile.CachedColorConnectedTiles());
         playView->OnGameEnd(isWin, 0, false);
-        EXPECT_EQ(static_cast<bool>(tile.cachedColorConnectedTiles), !isWin);
+        EXPECT_EQ(static_cast<bool>(tile.CachedColorConnectedTiles()), !isWin);
         Leave();
     }
 }

@@ -116,7 +116,7 @@ class LevelBoardScene : public test::UiScene {
             if (!piece || piece->GetColor() != colour) continue;
             tile->FindColorConnectedTiles(false);
             const std::size_t group =
-                tile->cachedColorConnectedTiles ? tile->cachedColorConnectedTiles->tiles.size() : 0;
+                tile->CachedColorConnectedTiles() ? tile->CachedColorConnectedTiles()->tiles.size() : 0;
             if (group > size) {
                 size = group;
                 best = tile.Get();
@@ -133,7 +133,7 @@ class LevelBoardScene : public test::UiScene {
             if (!piece || piece->GetColor() != colour) continue;
             tile->FindColorConnectedTiles(false);
             const std::size_t size =
-                tile->cachedColorConnectedTiles ? tile->cachedColorConnectedTiles->tiles.size() : 0;
+                tile->CachedColorConnectedTiles() ? tile->CachedColorConnectedTiles()->tiles.size() : 0;
             if (size >= 2 && size < 5) return tile.Get();
         }
         return nullptr;

@@ -283,7 +283,7 @@ TEST_F(PlayViewTest, AFailingHandlerIsLoggedAndEveryTileIsStillHitOnce) {
     EXPECT_TRUE(log.Contains("Exception :the beam has no colour"));
     ASSERT_EQ(hits.size(), tiles.size());
     for (const auto& tile : tiles)
-        EXPECT_EQ(hits[tile.Get()], 1) << tile->x;
+        EXPECT_EQ(hits[tile.Get()], 1) << tile->X();
 }
 
 // The hits spread from the origin at 50 ms a tile; a double-rainbow merge first shows for 1.6 s.
@@ -309,8 +309,8 @@ TEST_F(PlayViewTest, HitAllSpreadsOutwardsFromTheOriginOnItsTimetable) {
         Frames(180);
         ASSERT_EQ(reportedAt.size(), 16u);
         for (const auto& [tile, at] : reportedAt) {
-            const int distance = std::abs(tile->x - 1) + std::abs(tile->y - 1);
-            EXPECT_NEAR(at, c.show + distance * 0.05, kSlack) << tile->x << "," << tile->y;
+            const int distance = std::abs(tile->X() - 1) + std::abs(tile->Y() - 1);
+            EXPECT_NEAR(at, c.show + distance * 0.05, kSlack) << tile->X() << "," << tile->Y();
         }
         EXPECT_NEAR(*doneAt, c.show + 0.8, kSlack);
         Leave();
@@ -339,11 +339,11 @@ TEST_F(PlayViewTest, ACoverMadeByItsPanelWaitsForThePanelsAnimation) {
     for (const Case& c : cases) {
         Load(kRows, {.beforeLoad = [&c](kestrova::PlayGameController& controller) {
                  if (c.panel)
-                     controller.GetTile(1, 1)->entities.Add(host::MakeRef<kestrova::MakeDurableCoverPanel>());
+                     controller.GetTile(1, 1)->AddEntity(host::MakeRef<kestrova::MakeDurableCoverPanel>());
              }});
         Tile& tile = board->At(1, 1);
         auto cover = host::MakeRef<kestrova::DurableCover>(1);
-        tile.entities.Add(cover);
+        tile.AddEntity(cover);
         TileAt(1, 1).CreateEntityViewsForNotExisting(kestrova::DrawMode::GAME, TileAt(1, 1), *view);
         ASSERT_NE(TileAt(1, 1).GetEntityView(*cover), nullptr);
         auto shown = std::make_shared<double>(-1);

@@ -411,7 +411,7 @@ TEST(SettingPanels, AStopsGoalCountsOnlyTheTilesInsideIt) {
     const auto& tiles = stop.missions[1]->tiles;
     EXPECT_EQ(tiles.size(), 7u);
     for (const auto& tile : tiles)
-        EXPECT_EQ(tile->y, 0);
+        EXPECT_EQ(tile->Y(), 0);
 }
 
 TEST(SettingPanels, MysteryWeightsSpawnRulesTimeBombSpreaderAndBossAreSetAndUndone) {

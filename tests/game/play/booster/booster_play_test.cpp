@@ -49,7 +49,7 @@ class BoosterPlayTest : public play_page_test::PlayPageFixture {
     // A tile with a plain piece, away from the edges.
     kestrova::Tile* Target() const {
         for (const auto& tile : Controller()->PlayingTiles())
-            if (tile->HasEntity(kestrova::EntityIndex::NORMAL_PIECE) && tile->x > 0 && tile->y > 0)
+            if (tile->HasEntity(kestrova::EntityIndex::NORMAL_PIECE) && tile->X() > 0 && tile->Y() > 0)
                 return tile.Get();
         return nullptr;
     }

@@ -74,7 +74,7 @@ TEST_F(HintTimersTest, ABoardThatFallsStraightDownNeverShowsArrows) {
 TEST_F(HintTimersTest, SideDropsAreHintedAtOnceThenEveryTenSeconds) {
     Load(kRows, {.beforeLoad = [](PlayGameController& controller) {
              // The middle column's top tile drops to the right.
-             controller.GetTile(1, 1)->dropDirections = {Direction::RIGHT};
+             controller.GetTile(1, 1)->SetDropDirections({Direction::RIGHT});
          }});
     ASSERT_TRUE(Settle());
     gravity->Initialize();
@@ -127,7 +127,7 @@ class LayerHintTest : public HintTimersTest {
              {.beforeLoad =
                   [count](PlayGameController& controller) {
                       for (int i = 0; i < count; ++i)
-                          controller.GetTile(4 - i % 5, 3 - i / 5)->entities.Add(host::MakeRef<Shade>());
+                          controller.GetTile(4 - i % 5, 3 - i / 5)->AddEntity(host::MakeRef<Shade>());
                   }},
              missions);
         ASSERT_TRUE(Settle());

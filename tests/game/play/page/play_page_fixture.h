@@ -192,9 +192,9 @@ class PlayPageFixture : public ::testing::Test {
         auto* controller = Controller();
         for (const auto& tile : controller->PlayingTiles()) {
             const kestrova::Entity* piece = tile->Piece();
-            if (!tile->visible || !piece || piece->GetColor().Value() < 0) continue;
+            if (!tile->IsVisible() || !piece || piece->GetColor().Value() < 0) continue;
             tile->FindColorConnectedTiles(true);
-            if (tile->cachedColorConnectedTiles && tile->cachedColorConnectedTiles->Count() == 2)
+            if (tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->Count() == 2)
                 return tile.Get();
         }
         return BestTile();

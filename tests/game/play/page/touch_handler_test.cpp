@@ -66,7 +66,7 @@ class TouchHandlerTest : public ::testing::Test {
 
     Tile& PieceTile() const {
         for (const auto& tile : controller->PlayingTiles())
-            if (tile->visible && tile->Piece() && !tile->HasCreator()) return *tile;
+            if (tile->IsVisible() && tile->Piece() && !tile->HasCreator()) return *tile;
         throw std::logic_error("the level has no piece");
     }
     Tile& CreatorTile() const {
@@ -94,9 +94,9 @@ TEST_F(TouchHandlerTest, ABoosterAimsOnlyAtAVisiblePieceWithoutACreatorAndALockM
     EXPECT_FALSE(game::TouchHandler::CanUseAbility(nullptr));
     EXPECT_FALSE(game::TouchHandler::CanUseAbility(&CreatorTile()));
     EXPECT_TRUE(game::TouchHandler::CanUseAbility(&piece));
-    piece.visible = false;
+    piece.SetVisible(false);
     EXPECT_FALSE(game::TouchHandler::CanUseAbility(&piece));
-    piece.visible = true;
+    piece.SetVisible(true);
 
     struct Case {
         EntityIndex kind;
