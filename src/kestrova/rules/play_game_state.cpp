@@ -257,48 +257,69 @@ void PlayGameState::CheckDrop(IPlayGameController& controller) {
 
 void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     Tile& target = straightDropList.Pop();
-    for (Tile* feeder : target.GravityRiseDirectionTiles())
+    const TileLinks& feeders = target.GravityRiseDirectionTiles();
+    for (Tile* feeder : feeders)
         straightDropList.Push(feeder);
-    FindDroppableTile(controller, target);
-    // A tile with no source stays as it is, so its cached feeders do too. A drop may change the
-    // tile's gravity: then the feeders are copied first (into a buffer reused from pass to pass).
-    const TileLinks* feeders = &target.GravityRiseDirectionTiles();
-    TileLinks copy;
-    if (target.HasDropFromTiles()) {
-        copy.swap(feedersScratch_);
-        copy.assign(feeders->begin(), feeders->end());
-        feeders = &copy;
+    if (FindDroppableTile(controller, target)) {
+        DropStraight(controller, target, feeders);
+        return;
     }
+    // Nothing comes: the tile, and so its cached feeders, stay as they are.
+    OnNotFoundStraightDrop(target);
+    DecreaseDropCount(target);
+    PassDropCountUp(controller, target, feeders);
+}
+
+void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target, const TileLinks& feeders) {
+    // A drop may change the tile's gravity: its feeders are copied first, into a buffer kept from
+    // pass to pass (lent out, since a fall can start another walk).
+    TileLinks before;
+    before.swap(feedersScratch_);
+    before.assign(feeders.begin(), feeders.end());
     if (DropFrom(target, controller)) {
         stateChanged = true;
         NoteDrop(target);
-    } else
+    } else {
         OnNotFoundStraightDrop(target);
+    }
     DecreaseDropCount(target);
-    for (Tile* feeder : *feeders)
-        if (feeder && !HasWall(*feeder, target) && HasSpace(controller, *feeder, target))
-            feeder->SetDropCount(target.DropCount());
-    if (feeders == &copy) feedersScratch_.swap(copy);
+    PassDropCountUp(controller, target, before);
+    feedersScratch_.swap(before);
 }
 
-void PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& target) {
+void PlayGameState::PassDropCountUp(IPlayGameController& controller, Tile& target, const TileLinks& feeders) {
+    const int count = target.DropCount();
+    for (Tile* feeder : feeders)
+        if (feeder && !HasWall(*feeder, target) && HasSpace(controller, *feeder, target))
+            feeder->SetDropCount(count);
+}
+
+bool PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& target) {
     target.ClearDropFromTiles();
-    if (target.IsLocked() || target.IsLockedDrop()) return;
+    // Most tiles a walk visits hold a piece and are done here.
+    if (target.IsLocked() || target.IsLockedDrop()) return false;
     if (target.CanPassThrough()) {
-        if (target.DropCount() < 1 || target.CanMove()) return;
+        if (target.DropCount() < 1 || target.CanMove()) return false;
     } else if (!target.CanPlacePiece()) {
-        return;
+        return false;
     }
+    return ListStraightSources(controller, target);
+}
+
+bool PlayGameState::ListStraightSources(IPlayGameController& controller, Tile& target) {
     // Nothing below changes the tile's gravity.
     const TileLinks& targets = target.GravityDirectionTiles();
     const TileLinks& feeders = target.GravityRiseDirectionTiles();
+    const bool portalsClosed = dropFrame > kPortalDropFrameLimit;
     for (Tile* feeder : feeders) {
         if (!feeder || feeder->IsLocked() || feeder->IsLockedDrop()) continue;
+        if (!feeder->CanMove() && !feeder->HasCreator()) continue;
         if (Contains(targets, feeder)) continue;  // two tiles that would feed each other
         if (HasWall(*feeder, target) || !HasSpace(controller, *feeder, target)) continue;
-        if (dropFrame > kPortalDropFrameLimit && feeder->EntrancePortal()) continue;
-        if (feeder->CanMove() || feeder->HasCreator()) target.AddDropFromTile(feeder);
+        if (portalsClosed && feeder->EntrancePortal()) continue;
+        target.AddDropFromTile(feeder);
     }
+    return target.HasDropFromTiles();
 }
 
 void PlayGameState::IncreaseDropCount(Tile& tile) {

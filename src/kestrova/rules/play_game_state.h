@@ -54,6 +54,8 @@ class PlayGameState : public GameState {
     virtual bool IsChecked(IPlayGameController& controller, Tile& tile);
     virtual void FindDroppableTiles(IPlayGameController& controller);
     virtual bool HasDroppable() const { return !straightDropList.Empty(); }
+    // Moves a piece into `dropToTile` from one of the sources the search listed for it, and
+    // answers that source (none when it could choose none).
     virtual Tile* DropFrom(Tile& dropToTile, IPlayGameController& controller);
     virtual host::Task<> OnMoveAsync(Tile& tile, IPlayGameController& controller, Tile& dropFromTile);
     // Shows the fall of what came to `tile`: OnMoveAsync, or without a view, where a fall is over
@@ -61,7 +63,9 @@ class PlayGameState : public GameState {
     void StartMove(IPlayGameController& controller, Tile& tile, Tile& dropFromTile);
     virtual void CheckDrop(IPlayGameController& controller);
     virtual void OnNotFoundStraightDrop(Tile& dropToTile) { IncreaseDropCount(dropToTile); }
-    virtual void FindDroppableTile(IPlayGameController& controller, Tile& dropToTile);
+    // Lists the tiles `dropToTile` can take a piece from straight along its gravity; answers
+    // whether there is any.
+    bool FindDroppableTile(IPlayGameController& controller, Tile& dropToTile);
     virtual void Initialize();
     virtual host::Task<> Interact(IPlayGameController& controller, TileList tiles);
     virtual void ExecuteInteractionInfos(IPlayGameController& controller,
@@ -86,6 +90,11 @@ class PlayGameState : public GameState {
         : GameState(index), canHandleInput(canHandleInput) {}
 
     void CheckStraightDrop(IPlayGameController& controller);
+    // The part of the walk for a tile that found a source: the fall and what it leaves.
+    void DropStraight(IPlayGameController& controller, Tile& target, const TileLinks& feeders);
+    bool ListStraightSources(IPlayGameController& controller, Tile& target);
+    // Gives each feeder that can reach `target` the count of pieces the target still waits for.
+    void PassDropCountUp(IPlayGameController& controller, Tile& target, const TileLinks& feeders);
     void SetTileChanged(Tile& tile) { tile.SetChecked(true); }
     void SetStateChanged(bool value) { stateChanged = value; }
     void ExecuteInteractionInfo(IPlayGameController& controller, IInteraction& interaction);
