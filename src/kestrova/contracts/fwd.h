@@ -21,6 +21,7 @@ class Mission;
 class Parameter;
 class StateParam;
 class Tile;
+class TileChanges;
 
 class IGameController;
 class IEditGameController;

@@ -37,6 +37,9 @@ class IGameController : public virtual host::Counted {
     virtual void AddAllowedMove(int move) = 0;
     virtual std::vector<host::Ref<Mission>>& Missions() = 0;
     virtual TileList& Tiles() = 0;
+    // Which of the tiles changed, for each pass that reads it (`TileChanges`); null until the board
+    // wires its tiles, and a new record each time it does.
+    virtual TileChanges* Changes() = 0;
     virtual TileLinks GetDropDirectionTiles(const Tile& tile) = 0;
     virtual TileLinks GetDropDirectionTilesExceptPortal(const Tile& tile) = 0;
     virtual TileLinks GetDropDirectionTilesInARow(const Tile& tile) = 0;

@@ -71,6 +71,9 @@ void GameController::InitializeAfterLoad() {
 }
 
 void GameController::InitializeAfterLoadTiles() {
+    changes_ = host::MakeRef<TileChanges>(tiles_.size());
+    for (std::size_t i = 0; i < tiles_.size(); ++i)
+        if (tiles_[i]) tiles_[i]->LinkChanges(*changes_, static_cast<std::uint32_t>(i));
     for (auto& tile : tiles_)
         tile->CalculateAroundTiles();
     for (auto& tile : tiles_)

@@ -38,6 +38,7 @@ class GameController : public virtual IGameController {
     void SetAuthor(std::string author) override { author_ = std::move(author); }
     std::vector<host::Ref<Mission>>& Missions() override { return missions_; }
     TileList& Tiles() override { return tiles_; }
+    TileChanges* Changes() override { return changes_.Get(); }
     std::vector<host::Ref<GlobalSetting>>& GlobalSettings() override { return globalSettings_; }
     IGameInitializer& Initializer() const override { return *initializer_; }
     const BoardServices& Services() const override { return *services_; }
@@ -91,6 +92,7 @@ class GameController : public virtual IGameController {
     int initialAllowedMove_ = 0;
     int allowedMove_ = 0;
     TileList tiles_;
+    host::Ref<TileChanges> changes_;  // of tiles_ as they were last wired; a clone has its own
     std::vector<host::Ref<Mission>> missions_;
     std::vector<host::Ref<GlobalSetting>> globalSettings_;
     IGameInitializer* initializer_;                  // the game's single initializer outlives every board

@@ -44,6 +44,9 @@ Tile::~Tile() = default;
 // one reset, so a reused tile carries nothing of another board.
 void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     ++layoutVersion_;
+    changes_.Reset();
+    changesIndex_ = 0;
+    changingNoted_ = false;
     controller_ = owner;
     x_ = tileX;
     y_ = tileY;
@@ -79,7 +82,6 @@ void Tile::Initialize(IGameController* owner, const Tile& tile) {
 }
 
 void Tile::Initialize(const Tile& tile) {
-    ++layoutVersion_;
     visible_ = tile.visible_;
     canPassThroughPiece_ = tile.canPassThroughPiece_;
     // A copy keeps the level's gravity; without it every copied tile would fall DOWN.
@@ -87,6 +89,7 @@ void Tile::Initialize(const Tile& tile) {
     for (const auto& entity : tile.entities_)
         entities_.Add(entity->Clone());
     ClearShuffleCache();
+    NoteLayoutChange();
 }
 
 namespace {
@@ -113,7 +116,6 @@ host::Ref<Tile> Tile::Get(IGameController* owner, const Tile& source) {
 }
 
 void Tile::CopyFrom(const Tile& previousTile) {
-    ++layoutVersion_;
     visible_ = previousTile.visible_;
     canPassThroughPiece_ = previousTile.canPassThroughPiece_;
     dropDirections_ = previousTile.dropDirections_;
@@ -121,6 +123,25 @@ void Tile::CopyFrom(const Tile& previousTile) {
     for (const auto& entity : previousTile.entities_)
         if (entity->CanSerialize(previousTile)) entities_.Add(entity);
     ClearShuffleCache();
+    NoteLayoutChange();
+}
+
+void Tile::LinkChanges(TileChanges& changes, std::uint32_t index) {
+    changes_ = &changes;
+    changesIndex_ = index;
+    changingNoted_ = false;
+    NoteChange();
+}
+
+void Tile::NoteChange() {
+    TileChanges* changes = changes_.Get();
+    if (!changes) return;
+    changes->Mark(changesIndex_);
+    const bool changing = entities_.AnyMobilityChanges() || entities_.AnyRect() || !hiddenEntities_.empty();
+    if (changing != changingNoted_) {
+        changingNoted_ = changing;
+        changes->SetChanging(changesIndex_, changing);
+    }
 }
 
 int Tile::Index() const {
@@ -175,6 +196,7 @@ void Tile::SetEntity(host::Ref<Entity> entity, bool ignoreDestroyMission, bool i
     if (HasLayer(entity->GetLayer()))
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
     entities_.Add(entity);
+    NoteChange();
     if (controller_) {
         controller_->SendCreateEntity(*this, *entity, false, false);
         entity->InitializeAfterCreateEntity(*controller_, *this);
@@ -189,12 +211,14 @@ void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission
     if (HasLayer(entity->GetLayer()))
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
     entities_.Add(entity);
+    NoteChange();
     checked_ = true;
     ClearShuffleCache();
 }
 
 void Tile::AddEntity(host::Ref<Entity> entity) {
     entities_.Add(entity);
+    NoteChange();
     ClearShuffleCache();
 }
 
@@ -202,6 +226,7 @@ void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
     if (!entity) return;
     entities_.Remove(entity->GetLayer());
     entities_.Add(entity);
+    NoteChange();
     ClearShuffleCache();
 }
 
@@ -210,6 +235,7 @@ void Tile::ReplaceEntities(const EntityList& list) {
     entities_.Clear();
     for (const auto& entity : checked)
         entities_.Add(entity);
+    NoteChange();
     ClearShuffleCache();
 }
 
@@ -221,12 +247,16 @@ void Tile::AddOrUpdateEntities(const EntityList& list) {
 bool Tile::RemoveEntity(const Entity* entity) {
     if (!entity || entities_.Find(entity->GetLayer()) != entity) return false;
     entities_.Remove(entity->GetLayer());
+    NoteChange();
     ClearShuffleCache();
     return true;
 }
 
 void Tile::RemoveEntity(Layer layer) {
-    if (!entities_.Empty() && entities_.Remove(layer)) ClearShuffleCache();
+    if (!entities_.Empty() && entities_.Remove(layer)) {
+        NoteChange();
+        ClearShuffleCache();
+    }
 }
 
 void Tile::RemoveEntities(const EntityList& list) {
@@ -313,7 +343,10 @@ EntityList Tile::DetachWhere(bool (*test)(const Entity&)) {
         if (test(*entity)) taken.push_back(entity);
     for (const auto& entity : taken)
         entities_.Remove(entity->GetLayer());
-    if (!taken.empty()) ClearShuffleCache();
+    if (!taken.empty()) {
+        NoteChange();
+        ClearShuffleCache();
+    }
     return taken;
 }
 
@@ -339,6 +372,7 @@ const EntityList& Tile::DetachShuffleEntities() {
             if (entity->CanShuffle()) taken.push_back(entity);
         for (const auto& entity : taken)
             entities_.Remove(entity->GetLayer());
+        if (!taken.empty()) NoteChange();
         shuffleEntitiesCache_ = std::move(taken);
     }
     return *shuffleEntitiesCache_;
@@ -348,21 +382,25 @@ const EntityList& Tile::DetachShuffleEntities() {
 
 void Tile::Lock() {
     ++locked_;
+    NoteChange();
 }
 
 void Tile::Unlock() {
     if (locked_ <= 0) throw ConstraintError("Locked must bigger than zero. " + ToString());
     --locked_;
+    NoteChange();
     checked_ = true;
 }
 
 void Tile::LockDrop() {
     ++lockedDrop_;
+    NoteChange();
 }
 
 void Tile::UnlockDrop() {
     if (lockedDrop_ <= 0) throw ConstraintError("LockedDrop must bigger than zero. " + ToString());
     --lockedDrop_;
+    NoteChange();
     checked_ = true;
 }
 
@@ -409,6 +447,7 @@ ScopedTileLock::~ScopedTileLock() {
 void Tile::ReleaseContents() {
     entities_.Clear();
     hiddenEntities_.clear();
+    NoteChange();
     resistanceFromAbility_.clear();
     colorGroup_.reset();
     shuffleEntitiesCache_.reset();
@@ -448,6 +487,7 @@ void Tile::HideEntities(IPlayGameController&) {
         entities_.Remove(entity->GetLayer());
         hiddenEntities_.push_back(entity);
     }
+    if (!hidden.empty()) NoteChange();
     ClearShuffleCache();
 }
 
@@ -463,10 +503,12 @@ void Tile::RestoreEntities(IPlayGameController& play) {
         // Those already back stay on the tile and leave the hidden list.
         hiddenEntities_.erase(hiddenEntities_.begin(),
                               hiddenEntities_.begin() + static_cast<std::ptrdiff_t>(restored));
+        NoteChange();
         ClearShuffleCache();
         throw;
     }
     hiddenEntities_.clear();
+    NoteChange();
     ClearShuffleCache();
 }
 

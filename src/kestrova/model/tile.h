@@ -22,6 +22,7 @@
 #include "kestrova/model/ability.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/entity_list.h"
+#include "kestrova/model/tile_changes.h"
 
 namespace kestrova {
 
@@ -65,7 +66,7 @@ class Tile : public host::Leasable, public IPoolable {
     // Copies the flags and drop directions of a tile of the same position, for another controller.
     void CopyDropDirectionsFrom(const Tile& tile) {
         dropDirections_ = tile.dropDirections_;
-        ++layoutVersion_;
+        NoteLayoutChange();
     }
     // For the editor's resize: the flags, the drop directions and the same entity objects.
     void CopyFrom(const Tile& previousTile);
@@ -219,10 +220,22 @@ class Tile : public host::Leasable, public IPoolable {
     int Y() const { return y_; }
     IGameController* Controller() const { return controller_; }  // the level model that owns the tile
     bool IsVisible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible) {
+        if (visible_ == visible) return;
+        visible_ = visible;
+        NoteChange();
+    }
     // Whether pieces fall through the tile while it is not visible.
     bool CanPassThroughPiece() const { return canPassThroughPiece_; }
-    void SetCanPassThroughPiece(bool canPass) { canPassThroughPiece_ = canPass; }
+    void SetCanPassThroughPiece(bool canPass) {
+        if (canPassThroughPiece_ == canPass) return;
+        canPassThroughPiece_ = canPass;
+        NoteChange();
+    }
+    // The board's record of changed tiles (tile_changes.h), which the tile marks from its own
+    // calls; the board links each tile it wires, at its place in the board's list. A pooled tile's
+    // Initialize lets go of the link.
+    void LinkChanges(TileChanges& changes, std::uint32_t index);
     // Set by whatever changes the tile during a move, so the next drop pass and the end of the turn
     // look at it; the drop step clears it as it starts a pass.
     bool IsChecked() const { return checked_; }
@@ -254,7 +267,7 @@ class Tile : public host::Leasable, public IPoolable {
     const std::vector<Direction>& RiseDirections() const { return riseDirections_; }
     void SetDropDirections(std::vector<Direction> directions) {
         dropDirections_ = std::move(directions);
-        ++layoutVersion_;
+        NoteLayoutChange();
     }
     const std::vector<Direction>& GravityDirections() const;
     const std::vector<Direction>& GravityRiseDirections() const;
@@ -374,6 +387,13 @@ class Tile : public host::Leasable, public IPoolable {
     bool AnyChangingEntityMoves() const;
     bool HiddenAllowPlacing() const;
     bool HasNeighbourLinks() const { return controller_ != nullptr; }
+    // Marks the tile on its board's record of changes: every change of what the passes read of it
+    // (its entities, hidden ones, gravity, visibility, passing, locks) ends in one of these.
+    void NoteChange();
+    void NoteLayoutChange() {
+        ++layoutVersion_;
+        NoteChange();
+    }
     bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
     bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
     EntityList DetachWhere(bool (*test)(const Entity&));
@@ -404,7 +424,10 @@ class Tile : public host::Leasable, public IPoolable {
     int lockedFlyAway_ = 0;
     int lockRainbow_ = 0;
     std::uint32_t layoutVersion_ = 0;
-    std::uint64_t groupPassSeen_ = 0;  // the group pass that read groupingColor_
+    host::Handle<TileChanges> changes_;  // the board's record, while the board keeps the tile
+    std::uint32_t changesIndex_ = 0;     // the tile's place there
+    bool changingNoted_ = false;         // whether the record lists the tile as changing
+    std::uint64_t groupPassSeen_ = 0;    // the group pass that read groupingColor_
     ColorIndex groupingColor_ = ColorIndex::NONE;
     // What the last regroup of the whole board read: a reset tile's layout never matches it.
     ColorIndex regroupedColor_ = ColorIndex::NONE;

@@ -22,7 +22,7 @@ bool SeenOnWalk(std::vector<const Tile*>& visited, const Tile* tile) {
 }  // namespace
 
 void Tile::CalculateAroundTiles() {
-    ++layoutVersion_;
+    NoteLayoutChange();
     auto at = [&](Direction direction) {
         return controller_ ? controller_->GetTile(x_, y_, direction) : nullptr;
     };
@@ -84,18 +84,18 @@ const std::vector<Direction>& Tile::GravityRiseDirections() const {
 }
 
 void Tile::AddDropDirection(Direction direction) {
-    ++layoutVersion_;
+    NoteLayoutChange();
     if (std::find(dropDirections_.begin(), dropDirections_.end(), direction) == dropDirections_.end())
         dropDirections_.push_back(direction);
 }
 
 void Tile::RemoveDropDirection(Direction direction) {
-    ++layoutVersion_;
+    NoteLayoutChange();
     std::erase(dropDirections_, direction);
 }
 
 void Tile::CalculateDropDirectionTiles() {
-    ++layoutVersion_;
+    NoteLayoutChange();
     dropDirectionTiles_.clear();
     if (!controller_) return;
     for (Tile* tile : controller_->GetDropDirectionTiles(*this))
@@ -103,7 +103,7 @@ void Tile::CalculateDropDirectionTiles() {
 }
 
 void Tile::CalculateRiseDirections() {
-    ++layoutVersion_;
+    NoteLayoutChange();
     TileLinks excluded;
     for (Direction direction : dropDirections_)
         if (Tile* tile = Neighbour(direction)) excluded.push_back(tile);
@@ -116,7 +116,7 @@ void Tile::CalculateRiseDirections() {
 }
 
 void Tile::CalculateRiseDirectionTiles() {
-    ++layoutVersion_;
+    NoteLayoutChange();
     riseDirectionTiles_.clear();
     if (!controller_) return;
     for (Tile* tile : controller_->GetRiseDirectionTiles(*this))
@@ -167,7 +167,7 @@ const TileLinks& Tile::CacheGravityRiseDirectionTiles() {
 }
 
 void Tile::ClearGravityCaches() {
-    ++layoutVersion_;
+    NoteLayoutChange();
     gravityDirectionTilesCache_.reset();
     gravityRiseDirectionTilesCache_.reset();
 }

@@ -1,0 +1,62 @@
+#include "kestrova/model/tile_changes.h"
+
+#include <bit>
+
+namespace kestrova {
+
+TileChanges::TileChanges(std::size_t tileCount) : marks_(tileCount, 0), changingAt_(tileCount, -1) {}
+
+void TileChanges::MarkFor(std::uint32_t index, std::uint32_t readers) {
+    marks_[index] |= readers;
+    for (; readers != 0; readers &= readers - 1)
+        slots_[std::countr_zero(readers)].listed.push_back(index);
+}
+
+void TileChanges::SetChanging(std::uint32_t index, bool changing) {
+    std::int32_t& at = changingAt_[index];
+    if (changing == (at >= 0)) return;
+    if (changing) {
+        at = static_cast<std::int32_t>(changing_.size());
+        changing_.push_back(index);
+        return;
+    }
+    // The last one takes the place of the one that leaves.
+    const std::uint32_t last = changing_.back();
+    changing_[static_cast<std::size_t>(at)] = last;
+    changingAt_[last] = at;
+    changing_.pop_back();
+    at = -1;
+}
+
+TileChanges::Reader::Marks TileChanges::Reader::Take(TileChanges& changes) {
+    if (!Reads(changes)) {
+        Leave();
+        const std::uint32_t free = ~changes.readers_;
+        if (free == 0) return {};  // no room: this reader reads every tile, every time
+        slot_ = std::countr_zero(free);
+        changes.readers_ |= 1u << slot_;
+        changes_ = &changes;
+        return {};
+    }
+    Slot& slot = changes.slots_[slot_];
+    taken_.clear();
+    taken_.swap(slot.listed);
+    const std::uint32_t keep = ~(1u << slot_);
+    for (const std::uint32_t index : taken_)
+        changes.marks_[index] &= keep;
+    return {false, taken_};
+}
+
+void TileChanges::Reader::Leave() {
+    if (TileChanges* changes = changes_.Get(); changes && slot_ >= 0) {
+        const std::uint32_t bit = 1u << slot_;
+        for (const std::uint32_t index : changes->slots_[slot_].listed)
+            changes->marks_[index] &= ~bit;
+        changes->slots_[slot_].listed.clear();
+        changes->readers_ &= ~bit;
+    }
+    changes_.Reset();
+    slot_ = -1;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,97 @@
+#pragma once
+// TileChanges: the board's record of which of its tiles changed, for the passes that would
+// otherwise sweep every tile to find out. A tile marks itself from its own calls whenever what the
+// rules read of it changes: its entities and hidden entities, its place in the gravity graph, its
+// visibility, whether pieces pass through it, its general and drop locks. (The drop count belongs
+// to the drop search, which writes it; the busy counters of fly-aways and rainbows mark nothing.)
+//
+// Each pass that reads the record is a `Reader` with marks of its own: a tile changed twice is
+// listed once, and taking the marks clears them for that reader alone. Marking costs a few
+// instructions a reader; a record has room for `kMaxReaders`, and a reader that finds no room
+// reads every tile as changed.
+//
+// What an entity changes by its own state while the tile's list stays (a kind that starts or stops
+// moving, `EntityTrait::MobilityChanges`; a multi-tile piece's place and size; a hidden entity's
+// answers) never reaches the tile. The tiles that hold such entities are on the changing list,
+// kept here as entities come and go, and a reader looks at those every time.
+//
+// One record serves one set of tiles: the board makes a new one each time it wires its tiles (a
+// level loaded, a clone's copies), so a tile it let go marks nothing here even while a task still
+// holds it, and a reader of the old record finds that it reads another and starts from "every tile
+// changed". Tiles reach the record through a weak handle, since a tile can outlive its board.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "host/core/counted.h"
+#include "host/core/handle.h"
+
+namespace kestrova {
+
+class TileChanges : public host::Counted {
+  public:
+    static constexpr int kMaxReaders = 32;
+
+    // A record of `tileCount` tiles, known by their places in the board's tile list.
+    explicit TileChanges(std::size_t tileCount);
+    TileChanges(const TileChanges&) = delete;
+    TileChanges& operator=(const TileChanges&) = delete;
+
+    std::size_t TileCount() const { return marks_.size(); }
+
+    // The tile at this place changed: it is listed for every reader that has not listed it yet.
+    void Mark(std::uint32_t index) {
+        if (const std::uint32_t unlisted = readers_ & ~marks_[index]) MarkFor(index, unlisted);
+    }
+
+    // Whether the tile at this place holds entities that change what it answers by their own state.
+    void SetChanging(std::uint32_t index, bool changing);
+    bool IsChanging(std::uint32_t index) const { return changingAt_[index] >= 0; }
+    // The changing tiles' places, in no particular order.
+    const std::vector<std::uint32_t>& Changing() const { return changing_; }
+
+    // One pass's marks. A copy is a reader of its own, which starts from "every tile changed".
+    class Reader {
+      public:
+        Reader() = default;
+        Reader(const Reader&) {}
+        Reader& operator=(const Reader& other) {
+            if (this != &other) Leave();
+            return *this;
+        }
+        ~Reader() { Leave(); }
+
+        struct Marks {
+            bool all = true;                       // every tile counts as changed
+            std::span<const std::uint32_t> tiles;  // else the places of those that changed, each once
+        };
+        // What changed since this reader last took its marks from `changes`, and clears them. The
+        // first take from a record (or one that found no room for the reader) answers `all`. The
+        // list stays valid until the next take.
+        Marks Take(TileChanges& changes);
+        // Whether this reader reads `changes`, having taken from it before.
+        bool Reads(const TileChanges& changes) const { return slot_ >= 0 && changes_.Get() == &changes; }
+
+      private:
+        void Leave();
+
+        host::Handle<TileChanges> changes_;
+        int slot_ = -1;
+        std::vector<std::uint32_t> taken_;
+    };
+
+  private:
+    void MarkFor(std::uint32_t index, std::uint32_t readers);
+
+    struct Slot {
+        std::vector<std::uint32_t> listed;  // the places marked since the reader's last take
+    };
+    std::vector<std::uint32_t> marks_;      // by place: a bit for each reader that listed the tile
+    std::vector<std::int32_t> changingAt_;  // by place: where it stands in changing_, or -1
+    std::vector<std::uint32_t> changing_;
+    Slot slots_[kMaxReaders];
+    std::uint32_t readers_ = 0;  // a bit for each slot in use
+};
+
+}  // namespace kestrova

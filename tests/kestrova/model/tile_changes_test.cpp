@@ -1,0 +1,147 @@
+#include "kestrova/model/tile_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "kestrova/support/board_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+std::vector<std::uint32_t> Listed(TileChanges::Reader::Marks marks) {
+    return {marks.tiles.begin(), marks.tiles.end()};
+}
+
+std::vector<std::uint32_t> Sorted(std::vector<std::uint32_t> places) {
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+TEST(TileChanges, EachChangeTheRulesReadMarksTheTileOnce) {
+    auto board = Board::Build({"R . X", ". . ."});
+    TileChanges& changes = *board.controller->Changes();
+    TileChanges::Reader reader;
+    EXPECT_TRUE(reader.Take(changes).all);  // a reader new to the record reads every tile
+
+    Tile& tile = board.At(1, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"a piece placed", [&] { tile.AddEntity(host::MakeRef<test::TestPiece>(ColorIndex(1))); }, true},
+        {"its piece removed", [&] { tile.RemoveEntity(Layer::PIECE); }, true},
+        {"locked", [&] { tile.Lock(); }, true},
+        {"unlocked", [&] { tile.Unlock(); }, true},
+        {"drop locked and unlocked", [&] { tile.LockDrop(), tile.UnlockDrop(); }, true},
+        {"hidden", [&] { tile.SetVisible(false); }, true},
+        {"hidden again", [&] { tile.SetVisible(false); }, false},
+        {"closed to passing pieces", [&] { tile.SetCanPassThroughPiece(false); }, true},
+        {"given another gravity", [&] { tile.SetDropDirections({Direction::LEFT}); }, true},
+        {"its gravity caches cleared", [&] { tile.ClearGravityCaches(); }, true},
+        {"fly-away locked", [&] { tile.LockFlyAway(), tile.UnlockFlyAway(); }, false},
+        {"checked", [&] { tile.SetChecked(true); }, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const auto marks = reader.Take(changes);
+        EXPECT_FALSE(marks.all) << c.what;
+        EXPECT_EQ(Listed(marks), c.marks ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+            << c.what;
+    }
+
+    // Two tiles, one of them twice: each listed once, in the order they first changed.
+    board.At(2, 1).Lock();
+    board.At(0, 1).Lock();
+    board.At(2, 1).Unlock();
+    EXPECT_EQ(Listed(reader.Take(changes)), (std::vector<std::uint32_t>{5, 3}));
+    EXPECT_TRUE(reader.Take(changes).tiles.empty());
+}
+
+TEST(TileChanges, ReadersTakeTheirOwnMarksAndACopyStartsAfresh) {
+    auto board = Board::Build({"R G", "B Y"});
+    TileChanges& changes = *board.controller->Changes();
+    TileChanges::Reader first;
+    TileChanges::Reader second;
+    first.Take(changes);
+    second.Take(changes);
+
+    board.At(0, 0).Lock();
+    EXPECT_EQ(Listed(first.Take(changes)), std::vector<std::uint32_t>{0});
+    board.At(1, 1).Lock();
+    EXPECT_EQ(Listed(first.Take(changes)), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(Listed(second.Take(changes)), (std::vector<std::uint32_t>{0, 3}));
+
+    TileChanges::Reader copy = first;
+    EXPECT_TRUE(copy.Take(changes).all);
+    board.At(1, 0).Lock();
+    EXPECT_EQ(Listed(copy.Take(changes)), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(Listed(first.Take(changes)), std::vector<std::uint32_t>{1});
+
+    // A reader that leaves gives its room back: as many as the record holds can join after it.
+    second = TileChanges::Reader();
+    std::vector<TileChanges::Reader> more(TileChanges::kMaxReaders - 2);
+    for (auto& reader : more)
+        EXPECT_TRUE(reader.Take(changes).all);
+    board.At(0, 1).Lock();
+    EXPECT_EQ(Listed(more.back().Take(changes)), std::vector<std::uint32_t>{2});
+    // One more finds no room and reads every tile, every time.
+    TileChanges::Reader over;
+    over.Take(changes);
+    EXPECT_TRUE(over.Take(changes).all);
+}
+
+TEST(TileChanges, TheChangingListFollowsTheEntitiesThatChangeByTheirState) {
+    // The 2x2 blocker covers (0,0)-(1,1).
+    auto board = Board::Build({"Q . R", ". . G"});
+    TileChanges& changes = *board.controller->Changes();
+    EXPECT_EQ(Sorted(changes.Changing()), (std::vector<std::uint32_t>{0, 1, 3, 4}));
+
+    Entity* rect = board.At(0, 0).Piece();
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}})
+        board.At(x, y).RemoveEntity(rect);
+    EXPECT_EQ(Sorted(changes.Changing()), std::vector<std::uint32_t>{4});
+    EXPECT_TRUE(changes.IsChanging(4));
+    EXPECT_FALSE(changes.IsChanging(0));
+
+    // Hidden entities keep a tile on the list until they come back.
+    Tile& hiding = board.At(2, 0);
+    auto piece = host::MakeRef<test::TestPiece>(ColorIndex(2));
+    hiding.AddOrUpdateEntity(piece);
+    hiding.HideEntities(*board.controller);
+    EXPECT_TRUE(changes.IsChanging(2));
+    hiding.RestoreEntities(*board.controller);
+    EXPECT_FALSE(changes.IsChanging(2));
+}
+
+TEST(TileChanges, ATileTheBoardLetGoMarksNothingThere) {
+    auto board = Board::Build({"R G", "B Y"});
+    host::Ref<Tile> kept(&board.At(1, 1));
+    TileChanges::Reader reader;
+    reader.Take(*board.controller->Changes());
+
+    // A clone wires copies of its own, with a record of its own.
+    host::Ref<IPlayGameController> clone = board.controller->Clone();
+    ASSERT_NE(clone->Changes(), board.controller->Changes());
+    clone->Tiles()[0]->Lock();
+    EXPECT_TRUE(reader.Take(*board.controller->Changes()).tiles.empty());
+
+    // The board loads again: its old tiles no longer reach it, and the old record is gone.
+    Board::Fill(*board.controller, {"R G", "B Y"});
+    EXPECT_TRUE(reader.Take(*board.controller->Changes()).all);
+    kept->Lock();
+    EXPECT_TRUE(reader.Take(*board.controller->Changes()).tiles.empty());
+
+    // A tile that outlives its board marks nothing.
+    board.controller.Reset();
+    kept->Unlock();
+    kept->AddEntity(host::MakeRef<test::TestSpread>());
+}
+
+}  // namespace
