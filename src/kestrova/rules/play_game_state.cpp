@@ -236,9 +236,13 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
         if (tiles[i] && (walkAll || dropRegions_.WalksAt(i))) tiles[i].Get()->SetDropCount(0);
     for (Tile* tile : straightTiles)
         if (walkAll || dropRegions_.Walks(*tile)) straightDropList.Push(tile);
+    // Every state walks the straight drops first; CheckDrop takes the steps after them.
     int iterations = 0;
-    while (HasDroppable()) {
-        CheckDrop(controller);
+    while (!straightDropList.Empty() || HasDroppable()) {
+        if (!straightDropList.Empty())
+            CheckStraightDrop(controller);
+        else
+            CheckDrop(controller);
         if (++iterations > kMaxDropIterations) {
             host::LogError("kestrova", "Infinite loop!");
             break;
@@ -341,14 +345,14 @@ Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
     play_tile::GetOrCreateCanMoveEntities(*source, controller, &target, true, moving.list);
     Tile* first = source;
     Tile* second = &target;
-    for (const auto& entity : moving.list) {
+    for (auto& entity : moving.list) {
         if (!entity) continue;
         if (IRect* rect = entity->AsRect()) {
             std::tie(first, second) = DropRelocate(*entity, *rect, controller, *first, *second);
             if (!first || !second) return source;
         } else {
             first->RemoveEntity(entity.Get());
-            second->AddOrUpdateEntity(entity);
+            second->AddOrUpdateEntity(std::move(entity));  // the list is done with it
         }
     }
     second->SetLastDropFromTile(first);
@@ -363,7 +367,7 @@ void PlayGameState::StartMove(IPlayGameController& controller, Tile& tile, Tile&
         return;
     }
     // The tiles OnMoveAsync locks are let go at once, and letting go marks them to be checked.
-    if (IRect* rect = tile.GetMovableRect()) {
+    if (IRect* rect = tile.Entities().AnyRect() ? tile.GetMovableRect() : nullptr) {
         for (int i = rect->X(); i < rect->X() + rect->Width(); ++i)
             for (int j = rect->Y(); j < rect->Y() + rect->Height(); ++j)
                 if (Tile* each = controller.GetTile(i, j)) each->SetChecked(true);

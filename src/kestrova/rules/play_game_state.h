@@ -61,6 +61,8 @@ class PlayGameState : public GameState {
     // Shows the fall of what came to `tile`: OnMoveAsync, or without a view, where a fall is over
     // at once, only the marks it leaves.
     void StartMove(IPlayGameController& controller, Tile& tile, Tile& dropFromTile);
+    // One step of the walk: a straight drop while any waits, else the state's other drops. The
+    // walk takes the straight steps itself, so this is asked once the straight list is empty.
     virtual void CheckDrop(IPlayGameController& controller);
     virtual void OnNotFoundStraightDrop(Tile& dropToTile) { IncreaseDropCount(dropToTile); }
     // Lists the tiles `dropToTile` can take a piece from straight along its gravity; answers
