@@ -114,14 +114,22 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
         const TileLinks* path;
         Tile* parentTile;
     } call{this, arrived, &path, &parentTile};
-    auto counter = ColorCalculator::CalculateProbabilityCounter(
-        callController, *setting, [in = &call](int probability, ColorIndex color) {
+    // The weights are listed in the strategy's kept buffer, so a new piece allocates nothing here.
+    ProbabilityCounter<ColorIndex> counter(callController);
+    counter.probabilityInfos.swap(weights);
+    ColorCalculator::CalculateProbabilityCounter(
+        callController, *setting,
+        [in = &call](int probability, ColorIndex color) {
             CascadingCreatorColorStrategy& self = *in->strategy;
             return self.ModifyCalculatedProbability(
                 self.CalculateProbabilityInternal(probability, color, in->arrived, *in->path), color,
                 *in->parentTile);
-        });
-    if (counter.IsValid()) return counter.Get();
+        },
+        &counter);
+    const bool weighed = counter.IsValid();
+    const ColorIndex drawn = weighed ? counter.Get() : ColorIndex::NONE;
+    counter.probabilityInfos.swap(weights);
+    if (weighed) return drawn;
     host::LogWarning("kestrova", "All Color is Excluded");
     return ColorCalculator::CalculateRandomColor(callController, *setting, nullptr);
 }

@@ -132,6 +132,8 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
                       const TileLinks& dropDirectionTiles);
 
     TileLinks result;
+    // Lent to each call's counter, so the weights keep one buffer from spawn to spawn.
+    std::vector<ProbabilityCounter<ColorIndex>::ProbabilityInfo> weights;
     IPlayGameController* controller = nullptr;  // the call in progress
 };
 
