@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <exception>
 #include <utility>
 
@@ -365,6 +366,17 @@ std::optional<ColorIndex> GetColor(const Tile* tile) {
 void GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Tile* dropToTile,
                                 bool canSpawnByGlobalSetting, EntityList& into) {
     into.clear();
+    if (!tile.HasCreator()) {
+        // Only a creator makes what leaves its tile; any other entity leaves itself when it moves.
+        // Nothing is asked but whether it moves, so the list needs no holding.
+        for (const auto& entity : tile.Entities().List()) {
+            assert(entity->GetOrCreateCanMoveEntity(controller, tile, dropToTile, canSpawnByGlobalSetting) ==
+                       (entity->CanMove() ? entity : host::Ref<Entity>()) &&
+                   "a kind that is no creator gives itself when it moves, or nothing");
+            if (entity->CanMove()) into.push_back(entity);
+        }
+        return;
+    }
     for (const auto& entity : HeldEntities(tile.Entities().List()))
         if (host::Ref<Entity> moving =
                 entity->GetOrCreateCanMoveEntity(controller, tile, dropToTile, canSpawnByGlobalSetting))
