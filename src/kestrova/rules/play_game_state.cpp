@@ -56,6 +56,15 @@ std::pair<Tile*, Tile*> DropRelocate(Entity& entity, IRect& rect, IGameControlle
     return {oldAnchor, newAnchor};
 }
 
+// Whether a piece may come to the tile from its feeders on this pass: it is not held, and it is
+// open to a piece or a passage that still waits for one. Most tiles a walk visits hold a piece
+// and are done here.
+bool MayTakeStraightDrop(const Tile& tile) {
+    if (tile.IsLocked() || tile.IsLockedDrop()) return false;
+    if (tile.CanPassThrough()) return tile.DropCount() >= 1 && !tile.CanMove();
+    return tile.CanPlacePiece();
+}
+
 }  // namespace
 
 void PlayGameState::Initialize() {
@@ -259,6 +268,11 @@ void PlayGameState::CheckDrop(IPlayGameController& controller) {
     if (!straightDropList.Empty()) CheckStraightDrop(controller);
 }
 
+bool PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& target) {
+    target.ClearDropFromTiles();
+    return MayTakeStraightDrop(target) && ListStraightSources(controller, target);
+}
+
 void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     Tile& target = straightDropList.Pop();
     const TileLinks& feeders = target.GravityRiseDirectionTiles();
@@ -296,18 +310,6 @@ void PlayGameState::PassDropCountUp(IPlayGameController& controller, Tile& targe
     for (Tile* feeder : feeders)
         if (feeder && !HasWall(*feeder, target) && HasSpace(controller, *feeder, target))
             feeder->SetDropCount(count);
-}
-
-bool PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& target) {
-    target.ClearDropFromTiles();
-    // Most tiles a walk visits hold a piece and are done here.
-    if (target.IsLocked() || target.IsLockedDrop()) return false;
-    if (target.CanPassThrough()) {
-        if (target.DropCount() < 1 || target.CanMove()) return false;
-    } else if (!target.CanPlacePiece()) {
-        return false;
-    }
-    return ListStraightSources(controller, target);
 }
 
 bool PlayGameState::ListStraightSources(IPlayGameController& controller, Tile& target) {
