@@ -101,8 +101,13 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
     controller = &callController;
     const auto* setting = NormalSetting(callController);
     if (!setting) return ColorIndex::NONE;
+    // The rate steers the weights only while it is a percentage (none is set without an engine
+    // configuration, and a locked cascade sets 0); only then does the new piece's path count.
+    const int rate = callController.GetCascadingRate();
+    const bool steered = rate >= 0 && rate <= 100;
     // The strategy's own list: nothing below walks another path.
-    const TileLinks& path = GetDropDirectionTiles(dropToTile);
+    static const TileLinks kNoPath;
+    const TileLinks& path = steered ? GetDropDirectionTiles(dropToTile) : kNoPath;
     const auto empty =
         std::count_if(path.begin(), path.end(), [](const Tile* tile) { return !tile->Piece(); });
     // Where the new piece comes to rest once everything in its way has fallen.
@@ -110,10 +115,11 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
     // The weighing takes the call by one pointer, which the modifier holds without allocating.
     const struct {
         CascadingCreatorColorStrategy* strategy;
+        int rate;
         Tile* arrived;
         const TileLinks* path;
         Tile* parentTile;
-    } call{this, arrived, &path, &parentTile};
+    } call{this, rate, arrived, &path, &parentTile};
     // The weights are listed in the strategy's kept buffer, so a new piece allocates nothing here.
     ProbabilityCounter<ColorIndex> counter(callController);
     counter.probabilityInfos.swap(weights);
@@ -122,8 +128,8 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
         [in = &call](int probability, ColorIndex color) {
             CascadingCreatorColorStrategy& self = *in->strategy;
             return self.ModifyCalculatedProbability(
-                self.CalculateProbabilityInternal(probability, color, in->arrived, *in->path), color,
-                *in->parentTile);
+                self.CalculateProbabilityInternal(probability, color, in->rate, in->arrived, *in->path),
+                color, *in->parentTile);
         },
         &counter);
     const bool weighed = counter.IsValid();
@@ -135,8 +141,8 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
 }
 
 int CascadingCreatorColorStrategy::CalculateProbabilityInternal(int probability, ColorIndex colorIndex,
-                                                                Tile* arrivedTile, const TileLinks& path) {
-    const int rate = controller->GetCascadingRate();
+                                                                int rate, Tile* arrivedTile,
+                                                                const TileLinks& path) {
     if (rate < 0 || rate > 100 || !arrivedTile) return probability;
     const int same = GetAdjacentSameColorCount(arrivedTile, colorIndex, path);
     const int square = GetAdjacentSameColorSquareCount(arrivedTile, colorIndex, path);

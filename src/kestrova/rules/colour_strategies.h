@@ -123,7 +123,7 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     IPlayGameController* Controller() const { return controller; }
 
   private:
-    int CalculateProbabilityInternal(int probability, ColorIndex colorIndex, Tile* arrivedTile,
+    int CalculateProbabilityInternal(int probability, ColorIndex colorIndex, int rate, Tile* arrivedTile,
                                      const TileLinks& dropDirectionTiles);
     int GetAdjacentSameColorCount(Tile* tile, ColorIndex colorIndex, const TileLinks& dropDirectionTiles);
     int GetAdjacentSameColorSquareCount(Tile* tile, ColorIndex colorIndex,

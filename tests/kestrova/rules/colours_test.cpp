@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kestrova/model/config/configuration.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/rules/colour_strategies.h"
 #include "kestrova/rules/random_colour_calculators.h"
@@ -26,12 +27,15 @@ TEST(ProbabilityCounter, DrawsOnlyWeightedValuesAndListsEachOnceInWeightedOrder)
     EXPECT_THROW(counter.Get(), std::logic_error);
 }
 
-// A board whose level has the normal-piece weights of the engine's built-in configuration.
-Board WeightedBoard(std::initializer_list<std::string> rows, int seed = 42) {
+// A board whose level has the normal-piece weights of the engine's built-in configuration, and
+// the engine configuration `config` when one is given.
+Board WeightedBoard(std::initializer_list<std::string> rows, int seed = 42,
+                    const Configuration* config = nullptr) {
     Board board;
     board.initializer = std::make_unique<test::TestInitializer>();
     board.initializer->globalSettings.push_back(host::MakeRef<NormalPieceGlobalSetting>(*board.initializer));
-    board.controller = host::MakeRef<test::TestPlayController>(*board.initializer, nullptr, seed);
+    board.controller = config ? host::MakeRef<test::TestPlayController>(*board.initializer, *config, seed)
+                              : host::MakeRef<test::TestPlayController>(*board.initializer, nullptr, seed);
     Board::Fill(*board.controller, rows);
     return board;
 }
@@ -47,6 +51,35 @@ TEST(ColorCalculator, ExcludingEveryColourDrawsAsIfNothingWereExcluded) {
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(ColorCalculator::CalculateRandomColor(*board.controller, &allButTwo), ColorIndex(2));
         EXPECT_TRUE(ColorCalculator::CalculateRandomColor(*board.controller, &all).IsReal());
+    }
+}
+
+TEST(CascadingCreatorColorStrategy, TheCascadingRateDecidesWhetherANewPieceLandsBesideItsColour) {
+    // The new piece comes to rest between two greens: with the rate at 100 only green is drawn,
+    // at 0 never green; without a rate every colour keeps its weight.
+    struct Case {
+        std::optional<int> rate;
+        bool alwaysGreen;
+        bool neverGreen;
+    };
+    const ColorIndex green(1);
+    for (const Case& c : {Case{100, true, false}, Case{0, false, true}, Case{std::nullopt, false, false}}) {
+        Configuration config;
+        config.cascadingConfigurations.emplace();
+        auto& options = (*config.cascadingConfigurations)[DynamicDifficulty::NORMAL].options;
+        if (c.rate) options = {{999, *c.rate}};
+        auto board = WeightedBoard({"G . G"}, 42, &config);
+        board.controller->SetAllowedMove(10);
+        CascadingCreatorColorStrategy strategy;
+        int greens = 0;
+        for (int i = 0; i < 200; ++i)
+            greens +=
+                strategy.CalculateRandomColor(*board.controller, board.At(0, 0), &board.At(1, 0)) == green;
+        SCOPED_TRACE(c.rate ? *c.rate : -1);
+        if (c.alwaysGreen) EXPECT_EQ(greens, 200);
+        if (c.neverGreen) EXPECT_EQ(greens, 0);
+        if (!c.alwaysGreen && !c.neverGreen) EXPECT_GT(greens, 0) << "green keeps its weight";
+        if (!c.alwaysGreen && !c.neverGreen) EXPECT_LT(greens, 200) << "so do the others";
     }
 }
 
