@@ -2,8 +2,10 @@
 // TileChanges: the board's record of which of its tiles changed, for the passes that would
 // otherwise sweep every tile to find out. A tile marks itself from its own calls whenever what the
 // rules read of it changes: its entities and hidden entities, its place in the gravity graph, its
-// visibility, whether pieces pass through it, its general and drop locks. (The drop count belongs
-// to the drop search, which writes it; the busy counters of fly-aways and rainbows mark nothing.)
+// visibility, whether pieces pass through it, its general and drop locks. The drop count belongs
+// to the drop searches, which write it on their walks and mark nothing: each walk is counted here
+// instead (`CountDropWalk`), so that a search can tell whether another walked since its own last
+// walk. The busy counters of fly-aways and rainbows mark nothing.
 //
 // Each pass that reads the record is a `Reader` with marks of its own: a tile changed twice is
 // listed once, and taking the marks clears them for that reader alone. Marking costs a few
@@ -51,6 +53,10 @@ class TileChanges : public host::Counted {
     // The changing tiles' places, in no particular order.
     const std::vector<std::uint32_t>& Changing() const { return changing_; }
 
+    // A drop search is about to walk the board and write the drop counts: the number of such walks.
+    std::uint64_t CountDropWalk() { return ++dropWalks_; }
+    std::uint64_t DropWalks() const { return dropWalks_; }
+
     // One pass's marks. A copy is a reader of its own, which starts from "every tile changed".
     class Reader {
       public:
@@ -92,6 +98,7 @@ class TileChanges : public host::Counted {
     std::vector<std::uint32_t> changing_;
     Slot slots_[kMaxReaders];
     std::uint32_t readers_ = 0;  // a bit for each slot in use
+    std::uint64_t dropWalks_ = 0;
 };
 
 }  // namespace kestrova

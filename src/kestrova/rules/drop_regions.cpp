@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 #include "kestrova/contracts/play_game_controller.h"
 
@@ -126,8 +127,36 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
             regions_.emplace_back();
         }
     }
-    for (int i = 0; i < count; ++i)
-        notes_[i].region = regionOfRoot[Root(parent, i)];
+    for (int i = 0; i < count; ++i) {
+        const int region = regionOfRoot[Root(parent, i)];
+        notes_[i].region = region;
+        if (region >= 0) ++regions_[region].count;
+    }
+    std::uint32_t first = 0;
+    for (Region& region : regions_) {
+        region.first = first;
+        first += std::exchange(region.count, 0);
+    }
+    tilesByRegion_.assign(first, 0);
+    for (int i = 0; i < count; ++i) {
+        if (const int region = notes_[i].region; region >= 0) {
+            Region& each = regions_[region];
+            tilesByRegion_[each.first + each.count++] = static_cast<std::uint32_t>(i);
+        }
+    }
+}
+
+bool DropRegions::ReadAgain(const Tile* tile, const Note& note, bool& crossing) {
+    if (tile != note.tile) return false;
+    if (!tile) return true;
+    // The version holds the gravity's: a change there draws the regions anew.
+    if (LayoutOf(*tile) != note.layout) return false;
+    if (note.region < 0) return true;
+    Region& region = regions_[note.region];
+    if (!region.walks && !(ReadsAsBefore(*tile, note.read) && tile->DropCount() == note.dropCount))
+        region.walks = true;
+    crossing = crossing || tile->Entities().AnyRect();
+    return true;
 }
 
 void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,
@@ -135,6 +164,12 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const TileList& tiles = controller.Tiles();
     const bool portalsChanged = portalsCut != portalsCut_;
     portalsCut_ = portalsCut;
+    // A record of other tiles than the list (a board filled but not wired) tells nothing.
+    TileChanges* changes = controller.Changes();
+    if (changes && changes->TileCount() != tiles.size()) changes = nullptr;
+    const TileChanges::Reader::Marks marks = changes ? changes_.Take(*changes) : TileChanges::Reader::Marks{};
+    // Another search's walk wrote drop counts, which mark nothing.
+    const bool readAll = marks.all || changes->DropWalks() != dropWalksSeen_;
     bool fits = (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() &&
                 std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
     bool crossing = joined;
@@ -142,70 +177,58 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         region.walks = !region.still || portalsChanged;
         region.moved = false;
     }
-    Region* regions = regions_.data();
-    const Note* note = notes_.data();
-    for (std::size_t i = 0; fits && i < tiles.size(); ++i, ++note) {
-        const Tile* tile = tiles[i].Get();
-        if (tile != note->tile) {
-            fits = false;
-        } else if (!tile || note->region < 0) {
-            fits = !tile || LayoutOf(*tile) == note->layout;
-        } else if (Region& region = regions[note->region]; region.walks) {
-            fits = LayoutOf(*tile) == note->layout;
-            crossing = crossing || tile->Entities().AnyRect();
-        } else if (ReadsAsBefore(*tile, note->read) && tile->DropCount() == note->dropCount) {
-            crossing = crossing || note->read.rect;
-        } else {
-            // The version holds the gravity's: a change there draws the regions anew.
-            fits = LayoutOf(*tile) == note->layout;
-            region.walks = true;
-            crossing = crossing || tile->Entities().AnyRect();
-        }
+    const auto readAgain = [&](std::size_t index) {
+        return ReadAgain(tiles[index].Get(), notes_[index], crossing);
+    };
+    if (fits && readAll) {
+        for (std::size_t i = 0; fits && i < tiles.size(); ++i)
+            fits = readAgain(i);
+    } else if (fits) {
+        // Only a marked tile can read otherwise, or one whose entities change by their state.
+        const std::vector<std::uint32_t>& changing = changes->Changing();
+        fits = std::all_of(marks.tiles.begin(), marks.tiles.end(), readAgain) &&
+               std::all_of(changing.begin(), changing.end(), readAgain);
+#ifndef NDEBUG
+        if (fits) CheckUnreadAsNoted(tiles, marks, *changes);
+#endif
     }
     if (!fits) {
         Build(controller, bottomTiles, maxWalkSteps);
         anyWalks_ = allWalk_ = true;
-        for (Region& region : regions_)
-            region.walks = true;
-        return;
-    }
-    if (joinedAlways_) {
+    } else if (joinedAlways_) {
         anyWalks_ = allWalk_ = true;
-        return;
+    } else {
+        anyWalks_ = false;
+        allWalk_ = true;
+        for (const Region& region : regions_) {
+            anyWalks_ = anyWalks_ || region.walks;
+            allWalk_ = allWalk_ && region.walks;
+        }
+        // Regions that read each other's tiles are still only together.
+        if (crossing && (anyWalks_ || !joinedStill_)) anyWalks_ = allWalk_ = true;
     }
-    anyWalks_ = false;
-    allWalk_ = true;
-    for (const Region& region : regions_) {
-        anyWalks_ = anyWalks_ || region.walks;
-        allWalk_ = allWalk_ && region.walks;
-    }
-    // Regions that read each other's tiles are still only together.
-    if (crossing && (anyWalks_ || !joinedStill_)) anyWalks_ = allWalk_ = true;
     if (allWalk_)
         for (Region& region : regions_)
             region.walks = true;
+    if (changes && anyWalks_) dropWalksSeen_ = changes->CountDropWalk();
 }
 
-void DropRegions::Finish(IPlayGameController& controller) {
+void DropRegions::Finish(IPlayGameController&) {
     if (!anyWalks_ || joinedAlways_) return;
     bool allStill = allWalk_;
-    bool anyNewlyStill = false;
     for (Region& region : regions_) {
         if (region.walks) {
             region.still = !region.moved;
-            anyNewlyStill = anyNewlyStill || region.still;
+            // A region newly still notes what its tiles read now.
+            for (std::uint32_t i = 0; region.still && i < region.count; ++i) {
+                Note& note = notes_[tilesByRegion_[region.first + i]];
+                note.read = ReadTile(*note.tile);
+                note.dropCount = note.tile->DropCount();
+            }
         }
         allStill = allStill && region.still;
     }
     joinedStill_ = allStill;
-    if (!anyNewlyStill) return;
-    for (Note& note : notes_) {
-        if (note.region < 0) continue;
-        const Region& region = regions_[note.region];
-        if (!region.walks || !region.still) continue;
-        note.read = ReadTile(*note.tile);
-        note.dropCount = note.tile->DropCount();
-    }
 }
 
 #ifndef NDEBUG
@@ -219,6 +242,26 @@ void DropRegions::RememberSkippedCounts(IPlayGameController& controller) {
     }
     for (std::size_t i = 0; i < tiles.size(); ++i)
         if (tiles[i] && !Walks(*tiles[i])) skippedCounts_[i] = tiles[i]->DropCount();
+}
+
+void DropRegions::CheckUnreadAsNoted(const TileList& tiles, const TileChanges::Reader::Marks& marks,
+                                     const TileChanges& changes) const {
+    std::vector<bool> read(tiles.size(), false);
+    for (const std::uint32_t index : marks.tiles)
+        read[index] = true;
+    for (const std::uint32_t index : changes.Changing())
+        read[index] = true;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (read[i]) continue;
+        const Note& note = notes_[i];
+        const Tile* tile = tiles[i].Get();
+        assert(tile == note.tile && "a tile came into the board's list unwired");
+        if (!tile) continue;
+        assert(LayoutOf(*tile) == note.layout && "a tile's gravity changed without marking it");
+        if (note.region < 0 || !regions_[note.region].still) continue;
+        assert(ReadsAsBefore(*tile, note.read) && "a tile changed without marking it");
+        assert(tile->DropCount() == note.dropCount && "a tile's drop count changed outside a drop walk");
+    }
 }
 
 void DropRegions::CheckSkippedWalkedInVain(IPlayGameController& controller) const {

@@ -9,23 +9,29 @@
 // What a tile reads the same by: its entities and its place in the gravity graph (by
 // `Tile::DropSearchVersion`, which every change to either bumps), its locks and flags, the drop
 // count the region's last walk left, and for the kinds that answer by their state the answers
-// themselves. Whatever reaches across regions makes them walk all together or not at all: a
-// multi-tile piece anywhere on the board (it moves and measures its room over several columns) and
-// side drops (they take from a neighbouring region); the pass on which the portals' frame limit is
-// crossed walks them all. A change to the board's tiles or to any tile's gravity draws the regions
-// anew.
+// themselves. A pass reads again only the tiles that the board's record of changes
+// (`TileChanges`) marked since the last pass, and the changing tiles it lists (the kinds that
+// answer by their state, multi-tile pieces, hidden entities); a pass that is new to the record, or
+// follows another search's walk over the board, reads every tile. Debug builds check that each
+// tile left unread reads as its note.
+//
+// Whatever reaches across regions makes them walk all together or not at all: a multi-tile piece
+// anywhere on the board (it moves and measures its room over several columns) and side drops
+// (they take from a neighbouring region); the pass on which the portals' frame limit is crossed
+// walks them all. A change to the board's tiles or to any tile's gravity draws the regions anew.
 
 #include <cstdint>
 #include <vector>
 
 #include "kestrova/contracts/fwd.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
 
 namespace kestrova {
 
 class DropRegions {
   public:
-    // Reads every tile and decides which regions this pass walks. `bottomTiles` are where the
+    // Reads the tiles that changed and decides which regions this pass walks. `bottomTiles` are where the
     // walks start; `joined` asks for the whole board or nothing (a state whose drops reach across
     // regions); `portalsCut` is whether the portals' frame limit is passed; a board whose walks
     // take more than `maxWalkSteps` steps (gravity in a loop) is one region.
@@ -94,9 +100,11 @@ class DropRegions {
     }
 
     struct Region {
-        bool still = false;  // its last walk moved nothing; its tiles' notes hold what they read then
-        bool walks = true;   // this pass
-        bool moved = false;  // this pass
+        bool still = false;       // its last walk moved nothing; its tiles' notes hold what they read then
+        bool walks = true;        // this pass
+        bool moved = false;       // this pass
+        std::uint32_t first = 0;  // its tiles' places, in tilesByRegion_
+        std::uint32_t count = 0;
     };
 
     // What the regions know of one tile of the board's tile list.
@@ -113,12 +121,21 @@ class DropRegions {
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
+    // Reads one tile again: whether the regions still fit it, and whether its region must walk.
+    bool ReadAgain(const Tile* tile, const Note& note, bool& crossing);
+#ifndef NDEBUG
+    void CheckUnreadAsNoted(const TileList& tiles, const TileChanges::Reader::Marks& marks,
+                            const TileChanges& changes) const;
+#endif
 
     std::vector<Note> notes_;  // by the tile's place in the board's tile list, its index
     int width_ = 0;
-    std::vector<Tile*> bottomTiles_;  // the walks' starts the regions were drawn for
-    std::vector<Region> regions_;     // empty until drawn; cleared to draw them anew
-    bool joinedAlways_ = false;       // one region: a walk over its step limit, or tiles out of place
+    std::vector<Tile*> bottomTiles_;            // the walks' starts the regions were drawn for
+    std::vector<Region> regions_;               // empty until drawn; cleared to draw them anew
+    std::vector<std::uint32_t> tilesByRegion_;  // the places of each region's tiles, region by region
+    TileChanges::Reader changes_;               // the board's tiles marked since the last pass
+    std::uint64_t dropWalksSeen_ = 0;           // the record's count of walks after this one's last
+    bool joinedAlways_ = false;  // one region: a walk over its step limit, or tiles out of place
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;

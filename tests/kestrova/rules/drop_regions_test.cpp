@@ -1,0 +1,121 @@
+#include "kestrova/rules/drop_regions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "kestrova/support/board_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+using test::Board;
+
+// A piece that starts moving by its own state, as a follower does: the tile hears nothing of it.
+class TestStartingPiece : public test::TestPiece {
+  public:
+    TestStartingPiece() { AddTrait(EntityTrait::MobilityChanges); }
+    host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+    bool CanMove() const override { return moves; }
+    bool moves = false;
+};
+
+// Drop regions over a board whose columns each make a region, passes that move nothing.
+struct StillBoard {
+    explicit StillBoard(std::initializer_list<std::string> rows) : board(Board::Build(rows)) {
+        for (int x = 0; x < board.controller->Width(); ++x)
+            bottom.push_back(&board.At(x, 0));
+    }
+    void Prepare(DropRegions& regions) { regions.Prepare(*board.controller, bottom, false, false, 1000); }
+    // Two passes that walk in vain leave every region still.
+    void Settle(DropRegions& regions) {
+        for (int pass = 0; pass < 2; ++pass) {
+            Prepare(regions);
+            regions.Finish(*board.controller);
+        }
+    }
+    std::vector<bool> WalkingColumns(const DropRegions& regions) const {
+        std::vector<bool> columns;
+        for (int x = 0; x < board.controller->Width(); ++x)
+            columns.push_back(regions.Walks(board.At(x, 0)));
+        return columns;
+    }
+    Board board;
+    TileLinks bottom;
+};
+
+TEST(DropRegions, OnlyTheRegionsOfTilesThatReadOtherwiseWalk) {
+    using Columns = std::vector<bool>;
+    struct Case {
+        const char* what;
+        std::initializer_list<std::string> rows;
+        std::function<void(StillBoard&)> change;
+        Columns walking;
+    };
+    const Case cases[] = {
+        {"nothing changed", {"R G B", "G B R"}, [](StillBoard&) {}, {false, false, false}},
+        {"a piece taken from the middle column",
+         {"R G B", "G B R"},
+         [](StillBoard& b) { b.board.At(1, 1).RemoveEntity(Layer::PIECE); },
+         {false, true, false}},
+        {"a tile locked and unlocked again (marked, but it reads the same)",
+         {"R G B", "G B R"},
+         [](StillBoard& b) { b.board.At(0, 1).Lock(), b.board.At(0, 1).Unlock(); },
+         {false, false, false}},
+        {"a drop lock left on the right column",
+         {"R G B", "G B R"},
+         [](StillBoard& b) { b.board.At(2, 0).LockDrop(); },
+         {false, false, true}},
+        {"a piece that starts moving by its state",
+         {"R G B", "G B R"},
+         [](StillBoard& b) { dynamic_cast<TestStartingPiece&>(*b.board.At(0, 1).Piece()).moves = true; },
+         {true, false, false}},
+        {"a tile's gravity changed: the regions are drawn anew",
+         {"R G B", "G B R"},
+         [](StillBoard& b) { b.board.At(2, 1).SetDropDirections({Direction::DOWN}); },
+         {true, true, true}},
+        {"a multi-tile piece on the board: one change walks them all",
+         {"Q . B", ". . R"},
+         [](StillBoard& b) { b.board.At(2, 1).RemoveEntity(Layer::PIECE); },
+         {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        StillBoard board(c.rows);
+        if (!board.board.At(0, 1).Entities().AnyRect())
+            board.board.At(0, 1).AddOrUpdateEntity(host::MakeRef<TestStartingPiece>());
+        DropRegions regions;
+        board.Settle(regions);
+        ASSERT_FALSE(regions.AnyWalks()) << c.what;
+        c.change(board);
+        board.Prepare(regions);
+        EXPECT_EQ(board.WalkingColumns(regions), c.walking) << c.what;
+    }
+}
+
+TEST(DropRegions, AfterAnotherSearchWalkedEveryTileIsReadAgain) {
+    // The drop count marks nothing: it belongs to the walks, and each walk is counted instead.
+    StillBoard board({"R G B", "G B R"});
+    DropRegions regions;
+    board.Settle(regions);
+    DropRegions other;
+    board.Prepare(other);
+    board.board.At(1, 1).SetDropCount(2);
+    other.Finish(*board.board.controller);
+    board.Prepare(regions);
+    EXPECT_EQ(board.WalkingColumns(regions), (std::vector<bool>{false, true, false}));
+}
+
+TEST(DropRegionsDeathTest, AChangeThatForgotToMarkFailsTheDebugCheck) {
+    StillBoard board({"R G B", "G B R"});
+    DropRegions regions;
+    board.Settle(regions);
+    // The tile reports its changes to a record of its own, as a forgotten mark would leave it.
+    Tile& tile = board.board.At(1, 1);
+    auto stray = host::MakeRef<TileChanges>(board.board.controller->Tiles().size());
+    tile.LinkChanges(*stray, 4);
+    tile.RemoveEntity(Layer::PIECE);
+    EXPECT_DEBUG_DEATH(board.Prepare(regions), "a tile changed without marking it");
+}
+
+}  // namespace
