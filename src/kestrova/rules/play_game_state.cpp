@@ -279,7 +279,7 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     for (Tile* feeder : feeders)
         straightDropList.Push(feeder);
     if (FindDroppableTile(controller, target)) {
-        DropStraight(controller, target, feeders);
+        DropStraight(controller, target);
         return;
     }
     // Nothing comes: the tile, and so its cached feeders, stay as they are.
@@ -288,12 +288,7 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     PassDropCountUp(controller, target, feeders);
 }
 
-void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target, const TileLinks& feeders) {
-    // A drop may change the tile's gravity: its feeders are copied first, into a buffer kept from
-    // pass to pass (lent out, since a fall can start another walk).
-    TileLinks before;
-    before.swap(feedersScratch_);
-    before.assign(feeders.begin(), feeders.end());
+void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target) {
     if (DropFrom(target, controller)) {
         stateChanged = true;
         NoteDrop(target);
@@ -301,8 +296,8 @@ void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target, 
         OnNotFoundStraightDrop(target);
     }
     DecreaseDropCount(target);
-    PassDropCountUp(controller, target, before);
-    feedersScratch_.swap(before);
+    // Asked again: whatever the fall brought may have changed the tile's gravity.
+    PassDropCountUp(controller, target, target.GravityRiseDirectionTiles());
 }
 
 void PlayGameState::PassDropCountUp(IPlayGameController& controller, Tile& target, const TileLinks& feeders) {

@@ -93,7 +93,7 @@ class PlayGameState : public GameState {
 
     void CheckStraightDrop(IPlayGameController& controller);
     // The part of the walk for a tile that found a source: the fall and what it leaves.
-    void DropStraight(IPlayGameController& controller, Tile& target, const TileLinks& feeders);
+    void DropStraight(IPlayGameController& controller, Tile& target);
     bool ListStraightSources(IPlayGameController& controller, Tile& target);
     // Gives each feeder that can reach `target` the count of pieces the target still waits for.
     void PassDropCountUp(IPlayGameController& controller, Tile& target, const TileLinks& feeders);
@@ -129,7 +129,6 @@ class PlayGameState : public GameState {
 
     bool canHandleInput;
     bool stateChanged = false;
-    TileLinks feedersScratch_;
     DropRegions dropRegions_;
 };
 
