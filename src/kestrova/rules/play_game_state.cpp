@@ -56,15 +56,6 @@ std::pair<Tile*, Tile*> DropRelocate(Entity& entity, IRect& rect, IGameControlle
     return {oldAnchor, newAnchor};
 }
 
-// Whether a piece may come to the tile from its feeders on this pass: it is not held, and it is
-// open to a piece or a passage that still waits for one. Most tiles a walk visits hold a piece
-// and are done here.
-bool MayTakeStraightDrop(const Tile& tile) {
-    if (tile.IsLocked() || tile.IsLockedDrop()) return false;
-    if (tile.CanPassThrough()) return tile.DropCount() >= 1 && !tile.CanMove();
-    return tile.CanPlacePiece();
-}
-
 }  // namespace
 
 void PlayGameState::Initialize() {
@@ -266,11 +257,6 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
 
 void PlayGameState::CheckDrop(IPlayGameController& controller) {
     if (!straightDropList.Empty()) CheckStraightDrop(controller);
-}
-
-bool PlayGameState::FindDroppableTile(IPlayGameController& controller, Tile& target) {
-    target.ClearDropFromTiles();
-    return MayTakeStraightDrop(target) && ListStraightSources(controller, target);
 }
 
 void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {

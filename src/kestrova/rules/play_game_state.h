@@ -66,8 +66,11 @@ class PlayGameState : public GameState {
     virtual void CheckDrop(IPlayGameController& controller);
     virtual void OnNotFoundStraightDrop(Tile& dropToTile) { IncreaseDropCount(dropToTile); }
     // Lists the tiles `dropToTile` can take a piece from straight along its gravity; answers
-    // whether there is any.
-    bool FindDroppableTile(IPlayGameController& controller, Tile& dropToTile);
+    // whether there is any. Asked of every tile a walk visits, most of which hold a piece.
+    bool FindDroppableTile(IPlayGameController& controller, Tile& dropToTile) {
+        dropToTile.ClearDropFromTiles();
+        return MayTakeStraightDrop(dropToTile) && ListStraightSources(controller, dropToTile);
+    }
     virtual void Initialize();
     virtual host::Task<> Interact(IPlayGameController& controller, TileList tiles);
     virtual void ExecuteInteractionInfos(IPlayGameController& controller,
@@ -95,6 +98,13 @@ class PlayGameState : public GameState {
     // The part of the walk for a tile that found a source: the fall and what it leaves.
     void DropStraight(IPlayGameController& controller, Tile& target);
     bool ListStraightSources(IPlayGameController& controller, Tile& target);
+    // Whether a piece may come to the tile from its feeders on this pass: it is not held, and it
+    // is open to a piece or a passage that still waits for one.
+    static bool MayTakeStraightDrop(const Tile& tile) {
+        if (tile.IsLocked() || tile.IsLockedDrop()) return false;
+        if (tile.CanPassThrough()) return tile.DropCount() >= 1 && !tile.CanMove();
+        return tile.CanPlacePiece();
+    }
     // Gives each feeder that can reach `target` the count of pieces the target still waits for.
     void PassDropCountUp(IPlayGameController& controller, Tile& target, const TileLinks& feeders);
     void SetTileChanged(Tile& tile) { tile.SetChecked(true); }
