@@ -43,9 +43,19 @@ class DropRegions {
         const int region = RegionOf(tile);
         return region >= 0 && regions_[region].walks;
     }
-    // The same for the tile at this place of the board's tile list.
-    bool WalksAt(std::size_t index) const {
-        return allWalk_ || (notes_[index].region >= 0 && regions_[notes_[index].region].walks);
+    // Calls `each` with the place in the board's tile list of every tile whose region walks this
+    // pass: every place below `tileCount` when all of them walk.
+    template <class Each>
+    void ForEachWalkingPlace(std::size_t tileCount, Each&& each) const {
+        if (allWalk_) {
+            for (std::size_t i = 0; i < tileCount; ++i)
+                each(i);
+            return;
+        }
+        for (const Region& region : regions_)
+            if (region.walks)
+                for (std::uint32_t i = 0; i < region.count; ++i)
+                    each(std::size_t{tilesByRegion_[region.first + i]});
     }
     // A piece came to the tile (or a drop was started there) in this pass.
     void NoteDrop(const Tile& tile) {

@@ -232,8 +232,15 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     const bool walkAll = true;
 #endif
     const TileList& tiles = controller.Tiles();
-    for (std::size_t i = 0; i < tiles.size(); ++i)
-        if (tiles[i] && (walkAll || dropRegions_.WalksAt(i))) tiles[i].Get()->SetDropCount(0);
+    const auto resetDropCount = [&](std::size_t i) {
+        if (tiles[i]) tiles[i].Get()->SetDropCount(0);
+    };
+    if (walkAll) {
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            resetDropCount(i);
+    } else {
+        dropRegions_.ForEachWalkingPlace(tiles.size(), resetDropCount);
+    }
     for (Tile* tile : straightTiles)
         if (walkAll || dropRegions_.Walks(*tile)) straightDropList.Push(tile);
     // Every state walks the straight drops first; CheckDrop takes the steps after them.
