@@ -15,12 +15,15 @@
 namespace kestrova {
 
 class KestrovaRandom;
+class TileTraitIndex;
 struct CameraDetailParameter;
 
 class IPlayGameController : public virtual IGameController {
   public:
     virtual IPlayGameView* View() const = 0;
     virtual const TileList& PlayingTiles() = 0;
+    // Which tiles hold the kinds that some passes look for, walked in board order.
+    virtual TileTraitIndex& TraitIndex() = 0;
     virtual const std::vector<int>& DropEndTiles() const = 0;
     virtual int AllowedMove() const = 0;
     virtual int Score() const = 0;

@@ -120,6 +120,7 @@ class EntityListWithCache {
     bool AnyRect() const { return (fixed_ & kRect) != 0; }
     // Whether some entity carries the trait: the steps that look for one kind skip the other tiles.
     bool AnyHas(EntityTrait trait) const { return (traits_ & static_cast<std::uint16_t>(trait)) != 0; }
+    std::uint16_t Traits() const { return traits_; }  // the union of the entities' traits
     // Counts every change of the list; it never goes back, not even when the tile is reused, so an
     // unchanged version says the list holds the same entities as when it was read.
     std::uint32_t Version() const { return version_; }

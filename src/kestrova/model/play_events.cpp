@@ -8,6 +8,7 @@
 #include "kestrova/model/ability.h"
 #include "kestrova/model/board_services.h"
 #include "kestrova/model/play_game_controller.h"
+#include "kestrova/model/tile_trait_index.h"
 
 namespace kestrova {
 
@@ -40,19 +41,20 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     host::Ref<Entity> keep(&entity);  // taken off every tile below, yet shown by the view after
     // The board's tiles are fixed during play. Told, in board order, are the tiles that can hold
     // the entity (its own, and for a multi-tile entity those that hold one) and those whose
-    // entities hear of destructions; each is held while it reacts. A tile is asked as the walk
-    // reaches it, so one that a reaction gave a listener hears too.
+    // entities hear of destructions; each is held while it reacts. The next tile is looked up after
+    // each reaction, so one that a reaction gave a listener further on hears too.
     const bool covers = entity.AsRect() != nullptr;
-    for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        Tile* each = tiles_[i].Get();
-        if (!each) continue;
-        if (each != &tile && each->Entities().DestroyListeners().empty() &&
-            !(covers && each->Entities().AnyRect())) {
-            assert(each->GetEntity(entity.GetLayer()) != &entity);
-            continue;
-        }
-        const host::Ref<Tile> hold(each);
-        each->OnDestroyEntities(*this, tile, entity);
+    const TileTraitIndex::Keys told =
+        TileTraitIndex::Of(EntityTrait::HearsDestruction) | (covers ? TileTraitIndex::kMultiTile : 0);
+    const std::size_t own = PlaceOf(tile);
+    assert(HeldOnlyWhereTold(entity, own, covers));
+    const auto next = [&](std::size_t from) {
+        const std::size_t listening = traitIndex_.Next(*this, told, from);
+        return own != TileTraitIndex::kNone && own >= from && own < listening ? own : listening;
+    };
+    for (std::size_t at = next(0); at != TileTraitIndex::kNone; at = next(at + 1)) {
+        const host::Ref<Tile> hold = tiles_[at];
+        if (hold) hold->OnDestroyEntities(*this, tile, entity);
     }
     if (!ignoreMission) {
         AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
@@ -70,6 +72,25 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
         ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
         co_await view_->OnDestroyEntity(tile, entity, ignoreEffect);
     }
+}
+
+std::size_t PlayGameController::PlaceOf(const Tile& tile) const {
+    const int place = GetIndex(tile.X(), tile.Y());
+    if (place < 0 || static_cast<std::size_t>(place) >= tiles_.size() ||
+        tiles_[static_cast<std::size_t>(place)].Get() != &tile)
+        return TileTraitIndex::kNone;  // not one of this board's tiles
+    return static_cast<std::size_t>(place);
+}
+
+bool PlayGameController::HeldOnlyWhereTold(const Entity& entity, std::size_t own, bool covers) const {
+    for (std::size_t place = 0; place < tiles_.size(); ++place) {
+        const Tile* each = tiles_[place].Get();
+        if (!each || place == own || !each->Entities().DestroyListeners().empty() ||
+            (covers && each->Entities().AnyRect()))
+            continue;
+        if (each->GetEntity(entity.GetLayer()) == &entity) return false;
+    }
+    return true;
 }
 
 void PlayGameController::TellStatesOfDestroy(Tile& tile, Entity& entity) {

@@ -17,6 +17,7 @@
 #include "kestrova/model/game_controller.h"
 #include "kestrova/model/game_state.h"
 #include "kestrova/model/random.h"
+#include "kestrova/model/tile_trait_index.h"
 
 namespace kestrova {
 
@@ -138,6 +139,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     bool IsVisibleInCamera(const Tile& tile) const { return IsInsideCurrentCamera(tile); }
     std::optional<BoardArea> CreateCurrentCameraBoardArea() const override;
     const TileList& PlayingTiles() override;
+    TileTraitIndex& TraitIndex() override { return traitIndex_; }
     TileList GetPlayingTiles() const;
     void UpdateDropEndTiles() override;
     host::Ref<IPlayGameController> Clone() const override;
@@ -199,6 +201,10 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     // Empties every tile, so that nothing a cut-short move left on them keeps the board alive.
     void ReleaseTiles();
     void TellStatesOfDestroy(Tile& tile, Entity& entity);
+    // The tile's place in tiles_, or TileTraitIndex::kNone for a tile of another board.
+    std::size_t PlaceOf(const Tile& tile) const;
+    // Whether no tile that a destroy leaves untold holds the entity (a check for debug builds).
+    bool HeldOnlyWhereTold(const Entity& entity, std::size_t own, bool covers) const;
 
     std::vector<host::Ref<GameState>> currentStates_;  // the top is the back
     host::CancellationSource cancellation_;
@@ -206,6 +212,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::int32_t seed_ = 0;
     KestrovaRandom random_;
     std::optional<TileList> playingTilesCache_;
+    TileTraitIndex traitIndex_;      // a clone starts its own from its tiles
     IPlayGameView* view_ = nullptr;  // the level page owns the view and outlives the controller
     int lockCascade_ = 0;
     foundation::SubjectManager subjects_;

@@ -10,6 +10,7 @@
 #include "kestrova/model/board_services.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_trait_index.h"
 #include "kestrova/model/util/editor_logger.h"
 #include "kestrova/rules/game_states.h"
 #include "kestrova/rules/interaction_helper.h"
@@ -119,9 +120,8 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
 
 void PlayGameState::ValidateEntities(IPlayGameController& controller) {
     // Asked on every frame of a move; few tiles hold an entity that validates itself.
-    for (const auto& tile : controller.Tiles())
-        if (tile && !tile->Entities().Validators().empty())
-            play_tile::ValidateEntities(*tile.Get(), controller);
+    controller.TraitIndex().ForEach(controller, TileTraitIndex::Of(EntityTrait::ValidatesItself),
+                                    [&](Tile& tile) { play_tile::ValidateEntities(tile, controller); });
 }
 
 bool PlayGameState::IsBoardStable(IPlayGameController& controller) {

@@ -143,6 +143,43 @@ TEST(Tile, ADestructionIsHeardByTheListenersOfTheWholeBoardOnly) {
     EXPECT_EQ(wide->heardOn.size(), 4u);
 }
 
+TEST(Tile, AListenerThatAReactionPlacesFurtherOnHearsTheSameDestruction) {
+    auto board = Board::Build({"R . .", "G . ."});
+    auto ahead = host::MakeRef<DestroyCounter>(true);
+    auto behind = host::MakeRef<DestroyCounter>(true);
+    // The first listener in board order places one on a tile the walk has yet to reach, and one
+    // on a tile it has passed.
+    class Placer : public test::PlainEntity<Placer>, public IDestroyListener {
+      public:
+        Placer(Tile& aheadTile, Tile& behindTile, host::Ref<DestroyCounter> aheadOne,
+               host::Ref<DestroyCounter> behindOne)
+            : PlainEntity(EntityIndex::NONE),
+              ahead_(aheadTile),
+              behind_(behindTile),
+              aheadOne_(std::move(aheadOne)),
+              behindOne_(std::move(behindOne)) {
+            layer_ = Layer::COVER;
+            AddTrait(EntityTrait::HearsDestruction);
+        }
+        bool OnDestroyEntity(IPlayGameController&, Tile&, Tile&, Entity&) override {
+            ahead_.AddOrUpdateEntity(aheadOne_);
+            behind_.AddOrUpdateEntity(behindOne_);
+            return false;
+        }
+
+      private:
+        Tile& ahead_;
+        Tile& behind_;
+        host::Ref<DestroyCounter> aheadOne_, behindOne_;
+    };
+    board.At(1, 0).AddEntity(host::MakeRef<Placer>(board.At(2, 1), board.At(0, 0), ahead, behind));
+    EXPECT_TRUE(board.At(0, 1).DestroyEntity(board.At(0, 1).Piece()));
+    EXPECT_EQ(ahead->heardOn, (std::vector<Tile*>{&board.At(2, 1)}));
+    EXPECT_TRUE(behind->heardOn.empty());
+    EXPECT_TRUE(board.At(0, 0).DestroyEntity(board.At(0, 0).Piece()));
+    EXPECT_EQ(behind->heardOn, (std::vector<Tile*>{&board.At(0, 0)}));
+}
+
 TEST(Tile, AListenerWithoutItsTraitFailsTheTraitCheck) {
     // The board tells only the kinds that carry the trait: one that forgot it would hear nothing.
     EXPECT_TRUE(host::MakeRef<DestroyCounter>(true)->TraitsMatchClass());

@@ -11,6 +11,7 @@
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/after_match_step.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_trait_index.h"
 
 namespace kestrova {
 
@@ -45,11 +46,12 @@ class CheckTurnChangeStep : public AfterMatchStep {
     host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override {
         if (timePaused) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
         EntityList gathered;
-        for (const auto& tile : controller.PlayingTiles()) {
-            if (!IsValidForStep(*tile)) continue;
-            for (const auto& entity : tile->Entities())
+        const auto gather = [&](Tile& tile) {
+            if (!IsValidForStep(tile)) return;
+            for (const auto& entity : tile.Entities())
                 if (entity->Has(TurnTraitOf<T>())) gathered.push_back(entity);
-        }
+        };
+        controller.TraitIndex().ForEachPlaying(controller, TileTraitIndex::Of(TurnTraitOf<T>()), gather);
         for (const auto& entity : gathered) {
             auto* changing = dynamic_cast<IChangeEveryTurnEntity*>(entity.Get());
             if (!changing || !changing->OnChangeTurn(controller)) continue;

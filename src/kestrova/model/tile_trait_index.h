@@ -1,0 +1,79 @@
+#pragma once
+// TileTraitIndex: which tiles of a board hold an entity of a trait that a pass looks for (hears of
+// destructions, validates itself, changes every turn, ...) or a multi-tile piece, so that the
+// passes that concern a few kinds (every destroy, every drop pass, every turn) visit those tiles
+// instead of sweeping the whole board. It is walked in board order, as the sweeps it replaces.
+//
+// What a tile holds changes only through its entity list, and a kind's traits are fixed for life,
+// so the index is kept from the board's record of changed tiles (`TileChanges`): each walk first
+// reads again the tiles marked since the last one. A walk that lets tiles react between its steps
+// asks for the next tile after each reaction, and so reaches a tile that a reaction gave the trait
+// further on. Debug builds compare the whole index with the board on every refresh.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kestrova/contracts/game_controller.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/entity.h"
+#include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
+
+namespace kestrova {
+
+class TileTraitIndex {
+  public:
+    // What a tile is indexed by: the union of its entities' traits, and kMultiTile.
+    using Keys = std::uint16_t;
+    static constexpr Keys kMultiTile = 1u << 15;  // holds (a part of) a multi-tile piece
+    static constexpr Keys Of(EntityTrait trait) { return static_cast<Keys>(trait); }
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // The place (in the board's tile list) of the first tile at `from` or after it that holds any
+    // of `keys`, or kNone. The index is brought up to date with the board first.
+    std::size_t Next(IGameController& controller, Keys keys, std::size_t from);
+
+    // Calls `visit(Tile&)` for each tile holding any of `keys`, in board order, reading the board
+    // again before each step.
+    template <class Visit>
+    void ForEach(IGameController& controller, Keys keys, Visit visit);
+
+    // The same among the playing tiles. A board whose camera shows a section of it walks the
+    // section's tiles and asks each.
+    template <class Visit>
+    void ForEachPlaying(IPlayGameController& controller, Keys keys, Visit visit);
+
+    // The keys the tile holds now.
+    static Keys KeysOf(const Tile& tile);
+
+  private:
+    static constexpr std::size_t kWordBits = 64;
+    static constexpr int kPlanes = 16;
+
+    void Refresh(IGameController& controller);
+    void Rebuild(const TileList& tiles);
+    void Set(std::size_t place, Keys keys);
+    bool MatchesBoard(const TileList& tiles) const;
+
+    TileChanges::Reader reader_;
+    std::vector<Keys> keys_;                      // by place
+    std::vector<std::uint64_t> planes_[kPlanes];  // by key bit: a bit per place
+};
+
+template <class Visit>
+void TileTraitIndex::ForEach(IGameController& controller, Keys keys, Visit visit) {
+    const TileList& tiles = controller.Tiles();
+    for (std::size_t at = Next(controller, keys, 0); at != kNone; at = Next(controller, keys, at + 1))
+        if (Tile* tile = tiles[at].Get()) visit(*tile);
+}
+
+template <class Visit>
+void TileTraitIndex::ForEachPlaying(IPlayGameController& controller, Keys keys, Visit visit) {
+    const TileList& playing = controller.PlayingTiles();
+    if (&playing == &controller.Tiles()) return ForEach(controller, keys, visit);
+    for (const auto& tile : playing)
+        if ((KeysOf(*tile) & keys) != 0) visit(*tile);
+}
+
+}  // namespace kestrova
