@@ -125,7 +125,7 @@ void DefaultFlyAwayPieceAttackStrategy::CalculateDefaultEntity(const Calculation
 Mission* DefaultFlyAwayPieceAttackStrategy::GetRelatedMission(Tile& tile, Entity& entity,
                                                               IPlayGameController& controller) {
     for (const auto& mission : controller.Missions()) {
-        if (!mission || !mission->missionEntity || mission->GetRemainCount(controller) < 1) continue;
+        if (!mission || !mission->missionEntity || !mission->HasRemaining(controller)) continue;
         if (entity.IsValidMission(&tile, *mission->missionEntity)) return mission.Get();
     }
     return nullptr;
@@ -156,7 +156,7 @@ void DefaultFlyAwayPieceAttackStrategy::CalculatePriority(TilePriority& tilePrio
             CalculateDefaultEntity(param);
     }
     for (const auto& mission : controller.Missions()) {
-        if (!mission || mission->GetRemainCount(controller) <= 0) continue;
+        if (!mission || !mission->HasRemaining(controller)) continue;
         const auto rule = missionCalculations.find(mission->Index());
         if (rule == missionCalculations.end()) continue;
         rule->second(CalculationParam{tilePriority, nullptr, mission.Get(), controller, ability});

@@ -25,6 +25,9 @@ class Mission : public host::Counted {
     virtual MissionResult OnHitEntity(Tile& tile, Entity& entity) { return MissionResult::NONE; }
     virtual int CompareTo(const Mission* other) const;
     virtual int GetRemainCount(IGameController& controller) = 0;
+    // Whether any of the goal is left (GetRemainCount above zero); a mission that counts what is on
+    // its tiles stops at the first that counts.
+    virtual bool HasRemaining(IGameController& controller) { return GetRemainCount(controller) > 0; }
     // Stores the tiles, then fixes the initial goal from the remaining count.
     virtual void AfterInitialize(IGameController& controller, TileList missionTiles);
     virtual void SetParameter(const Parameter* parameter) = 0;

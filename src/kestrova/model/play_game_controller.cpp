@@ -307,7 +307,7 @@ void PlayGameController::DecreaseAllowedMove(bool increaseUsedMove) {
 
 bool PlayGameController::IsMissionCompleted() {
     for (const auto& mission : missions_)
-        if (mission && mission->GetRemainCount(*this) > 0) return false;
+        if (mission && mission->HasRemaining(*this)) return false;
     return true;
 }
 

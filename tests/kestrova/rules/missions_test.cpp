@@ -86,6 +86,21 @@ TEST(Missions, EliminateMissionsReadTheBoardTileByTile) {
     left.RemoveEntity(Layer::PIECE);
     EXPECT_EQ(eliminate->GetRemainCount(*board.controller), 1);
     EXPECT_EQ(durability->GetRemainCount(*board.controller), 2);
+
+    // Whether any is left is asked without the count: the last blocker, hidden or shown, is found.
+    Tile& right = board.At(2, 1);
+    right.HideEntities(*board.controller);
+    EXPECT_TRUE(eliminate->HasRemaining(*board.controller));
+    EXPECT_TRUE(durability->HasRemaining(*board.controller));
+    right.RestoreEntities(*board.controller);
+    // One placed before the last found is found once that one goes.
+    left.AddEntity(host::MakeRef<test::TestBlocker>(1));
+    right.RemoveEntity(Layer::PIECE);
+    EXPECT_TRUE(eliminate->HasRemaining(*board.controller));
+    EXPECT_TRUE(durability->HasRemaining(*board.controller));
+    left.RemoveEntity(Layer::PIECE);
+    EXPECT_FALSE(eliminate->HasRemaining(*board.controller));
+    EXPECT_FALSE(durability->HasRemaining(*board.controller));
 }
 
 TEST(Missions, AMergeMissionCountsItsPairInEitherOrder) {

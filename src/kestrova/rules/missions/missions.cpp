@@ -68,19 +68,32 @@ MissionResult EliminateEntityMission::OnCreateEntity(Tile& tile, Entity& entity)
 MissionResult EliminateEntityMission::OnDestroyEntity(Tile& tile, Entity& entity) {
     return IsValid(&tile, entity) ? MissionResult::ACHIEVED : MissionResult::NONE;
 }
+bool EliminateEntityMission::Counts(const Tile& tile) const {
+    const auto achievable = [&](const EntityList& list) {
+        for (const auto& entity : list)
+            if (entity && entity->IsAchievableMission(&tile, *missionEntity)) return true;
+        return false;
+    };
+    return achievable(tile.Entities().List()) || achievable(tile.HiddenEntities());
+}
 int EliminateEntityMission::GetGoalCount() const {
     if (!missionEntity) return 0;
     int count = 0;
-    for (const auto& tile : tiles) {
-        if (!tile) continue;
-        auto achievable = [&](const EntityList& list) {
-            for (const auto& entity : list)
-                if (entity && entity->IsAchievableMission(tile.Get(), *missionEntity)) return true;
-            return false;
-        };
-        if (achievable(tile.Get()->Entities().List()) || achievable(tile.Get()->HiddenEntities())) ++count;
-    }
+    for (const auto& tile : tiles)
+        if (tile && Counts(*tile)) ++count;
     return count;
+}
+bool EliminateEntityMission::CountsOnAnyTile() const {
+    if (!missionEntity) return false;
+    const std::size_t count = tiles.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (firstAsked_ + i) % count;
+        if (tiles[at] && Counts(*tiles[at])) {
+            firstAsked_ = at;
+            return true;
+        }
+    }
+    return false;
 }
 
 EliminateDurabilityEntityMission::EliminateDurabilityEntityMission(host::Ref<Entity> entity)
@@ -88,23 +101,26 @@ EliminateDurabilityEntityMission::EliminateDurabilityEntityMission(host::Ref<Ent
 MissionResult EliminateDurabilityEntityMission::OnHitEntity(Tile& tile, Entity& entity) {
     return IsValid(&tile, entity) ? MissionResult::ACHIEVED : MissionResult::NONE;
 }
+const IDurability* EliminateDurabilityEntityMission::DurableOn(const Tile& tile) const {
+    const auto durable = [&](const EntityList& list) -> const IDurability* {
+        for (const auto& entity : list) {
+            if (!entity || !entity->IsAchievableMission(&tile, *missionEntity)) continue;
+            if (const auto* found = dynamic_cast<const IDurability*>(entity.Get())) return found;
+        }
+        return nullptr;
+    };
+    const IDurability* found = durable(tile.Entities().List());
+    return found ? found : durable(tile.HiddenEntities());
+}
 int EliminateDurabilityEntityMission::GetGoalCount() const {
     if (!missionEntity) return 0;
     int total = 0;
-    for (const auto& tile : tiles) {
-        if (!tile) continue;
-        auto durability = [&](const EntityList& list) -> const IDurability* {
-            for (const auto& entity : list) {
-                if (!entity || !entity->IsAchievableMission(tile.Get(), *missionEntity)) continue;
-                if (const auto* durable = dynamic_cast<const IDurability*>(entity.Get())) return durable;
-            }
-            return nullptr;
-        };
-        const IDurability* found = durability(tile->Entities().List());
-        if (!found) found = durability(tile->HiddenEntities());
-        if (found) total += found->Durability();
-    }
+    for (const auto& tile : tiles)
+        if (const IDurability* found = tile ? DurableOn(*tile) : nullptr) total += found->Durability();
     return total;
+}
+bool EliminateDurabilityEntityMission::CountsOnAnyTile() const {
+    return GetGoalCount() > 0;  // what one tile holds may be offset by another's
 }
 int EliminateDurabilityEntityMission::GetTotalScore(const EntityScoreManager* scores) const {
     return missionEntity ? missionEntity->HitScore(scores) * initialGoalCount : 0;

@@ -2,6 +2,7 @@
 // The mission kinds: destroy, hit, fill, eliminate (with or without durability), merge two kinds of
 // special piece, reach a score. Each counts what the controller reports and answers how much is left.
 
+#include <cassert>
 #include <memory>
 #include <typeinfo>
 
@@ -95,11 +96,25 @@ class EliminateEntityMission : public MissionWithParameter<ZeroParameter> {
     MissionResult OnCreateEntity(Tile& tile, Entity& entity) override;
     MissionResult OnDestroyEntity(Tile& tile, Entity& entity) override;
     int GetRemainCount(IGameController& controller) override { return GetGoalCount(); }
+    bool HasRemaining(IGameController&) override {
+        assert(CountsOnAnyTile() == (GetGoalCount() > 0));
+        return CountsOnAnyTile();
+    }
     // Mission tiles holding, among their entities or hidden ones, an achievable entity.
     virtual int GetGoalCount() const;
+    // Whether GetGoalCount is above zero, asked of the tiles up to the first that counts.
+    virtual bool CountsOnAnyTile() const;
 
   protected:
     EliminateEntityMission(MissionIndex index, host::Ref<Entity> missionEntity);
+
+  private:
+    // Whether the tile holds an achievable entity, shown or hidden.
+    bool Counts(const Tile& tile) const;
+
+    // Where the last search found a tile that counts: one tile is mostly cleared over several
+    // moves, so it is asked first. Only the order of the questions depends on it, not the answer.
+    mutable std::size_t firstAsked_ = 0;
 };
 
 class EliminateDurabilityEntityMission : public EliminateEntityMission {
@@ -110,7 +125,12 @@ class EliminateDurabilityEntityMission : public EliminateEntityMission {
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     // The durability left on the mission tiles.
     int GetGoalCount() const override;
+    bool CountsOnAnyTile() const override;
     int GetTotalScore(const EntityScoreManager* scores) const override;
+
+  private:
+    // The first achievable entity with a durability on the tile, shown before hidden.
+    const IDurability* DurableOn(const Tile& tile) const;
 };
 
 class MergeSpecialPieceMission : public MissionWithGoal<EntityAndGoalParameter> {

@@ -25,7 +25,7 @@ std::vector<CameraDetailParameter>* CameraDetails(IPlayGameController& controlle
 // Every mission of the window is done (also for a window without missions).
 bool MissionsDone(IPlayGameController& controller, const CameraDetailParameter& camera) {
     for (const auto& mission : camera.missions)
-        if (mission && mission->GetRemainCount(controller) > 0) return false;
+        if (mission && mission->HasRemaining(controller)) return false;
     return true;
 }
 
