@@ -242,9 +242,12 @@ void RenovationPage::OnWillLeave() {
     // The player found the page: the episode button's tutorial has done its work, whatever the
     // page's own tutorial had come to.
     ui::BasePopupHandler::SetHaveEverSeen(RenovationButtonTutorialPopup::kName, true);
-    // Its target is on this page, which is going.
-    if (ui::PopupManager::Instance().Contains(RenovationPageTutorialPopup::kName))
-        ui::PopupManager::Instance().CloseByName(RenovationPageTutorialPopup::kName);
+    // Its target is on this page, which is going; it may be opening still (the back button took
+    // a tap in the frame it came), and then it closes as soon as it has opened.
+    if (auto* tutorial = dynamic_cast<RenovationPageTutorialPopup*>(
+            ui::PopupManager::Instance().Find(RenovationPageTutorialPopup::kName));
+        tutorial && tutorial->IsActivePopup())
+        tutorial->CloseWithPage();
 }
 
 void RenovationPage::OnDidLeave() {

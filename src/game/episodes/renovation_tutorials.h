@@ -49,6 +49,8 @@ class RenovationPageTutorialPopup : public BaseTutorialPopup {
     std::string ClassName() const override { return kName; }
     void OnWillEnter(const ui::HandlerParam& param) override;
     void OnClickStep();
+    // Its page is going: it closes, after its opening when it is still opening.
+    void CloseWithPage() { CloseSelf(); }
 
   private:
     void Step();

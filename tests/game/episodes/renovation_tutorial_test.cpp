@@ -148,4 +148,29 @@ TEST_F(RenovationTutorialTest, LeavingThePageBeforeItsTutorialLeavesTheMainPageF
     ASSERT_TRUE(WaitForPopupPassingStories(RenovationPageTutorialPopup::kName)) << Why();
 }
 
+// A player who leaves just as the tutorial opens (a tap on the back button in the frame it comes,
+// before its curtain takes taps) finds the main page free: the tutorial does not open there with
+// nothing to point at.
+TEST_F(RenovationTutorialTest, LeavingThePageAsItsTutorialOpensLeavesTheMainPageFree) {
+    StartAt(1, 0, 3);
+    ASSERT_TRUE(Tap(kEpisodeButton));
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            PassStory();
+            return TopPopup() == RenovationPageTutorialPopup::kName &&
+                   ui::PopupManager::Instance().IsChanging();
+        },
+        20))
+        << PageState();
+    auto* page = game::episode::RenovationPage::Current();
+    ASSERT_TRUE(page);
+    page->OnClickBack();
+    ASSERT_TRUE(WaitForPage()) << Why() << "; popup '" << TopPopup() << "'";
+    FramesUntil([] { return false; }, 2);
+    EXPECT_EQ(TopPopup(), "") << Why();
+    EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    ASSERT_TRUE(Tap(kEpisodeButton)) << "the main page takes taps";
+    ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+}
+
 }  // namespace
