@@ -41,6 +41,19 @@ struct StillBoard {
             columns.push_back(regions.Walks(board.At(x, 0)));
         return columns;
     }
+    // Per tile of the board's list: whether the pass lists it among the walking tiles, and
+    // whether its region walks.
+    std::vector<bool> ListedPlaces(const DropRegions& regions) const {
+        std::vector<bool> listed(board.controller->Tiles().size());
+        regions.ForEachWalkingPlace(listed.size(), [&](std::size_t i) { listed[i] = true; });
+        return listed;
+    }
+    std::vector<bool> WalkingPlaces(const DropRegions& regions) const {
+        std::vector<bool> walking;
+        for (const auto& tile : board.controller->Tiles())
+            walking.push_back(regions.Walks(*tile));
+        return walking;
+    }
     Board board;
     TileLinks bottom;
 };
@@ -90,6 +103,7 @@ TEST(DropRegions, OnlyTheRegionsOfTilesThatReadOtherwiseWalk) {
         c.change(board);
         board.Prepare(regions);
         EXPECT_EQ(board.WalkingColumns(regions), c.walking) << c.what;
+        EXPECT_EQ(board.ListedPlaces(regions), board.WalkingPlaces(regions)) << c.what;
     }
 }
 
