@@ -22,10 +22,12 @@ class EntityWithParameter : public Entity {
     T* GetParameter() { return parameter_.get(); }
     const std::type_info* GetParameterType() const override { return &typeid(T); }
 
-    // A record of another type (or none) leaves the entity without one.
+    // A record of another type (or none) leaves the entity without one. A new record may bring
+    // another colour.
     void SetParameter(const Parameter* parameter) override {
         const auto* typed = dynamic_cast<const T*>(parameter);
         parameter_ = typed ? CloneRecord(*typed) : nullptr;
+        CountColourChange();
     }
 
   protected:

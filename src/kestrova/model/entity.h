@@ -187,9 +187,22 @@ class Entity : public host::Counted {
     virtual void OnSwapped(Tile& current) {}
     virtual void OnMoved(IPlayGameController& controller, Tile& fromTile, Tile& toTile) {}
 
+    // Whether a view is showing it move between tiles: a moving piece joins no same-colour group.
+    bool IsMoving() const noexcept { return moving_; }
+    void SetMoving(bool moving) noexcept {
+        if (moving_ == moving) return;
+        moving_ = moving;
+        ++groupingVersion_;
+    }
+    // Counts the changes of what a same-colour group reads of the entity beyond its kind: its
+    // colour (SetColor, a new record) and whether it is moving. A tile keeps its grouping colour
+    // while its entities and its piece's count stay (Tile::GroupingColor), so a kind that changes
+    // its colour or its CanMatch answer any other way counts it here too; debug builds check that
+    // every kept colour is what the piece answers.
+    std::uint32_t GroupingVersion() const noexcept { return groupingVersion_; }
+
     std::int32_t displayType = 0;     // visual and mission variant of the kind
     bool didCalculatedScore = false;  // its destroy score has been counted
-    bool isMoving = false;            // a view is showing it move between tiles
     host::Ref<Ability> ability;       // released when it is destroyed; may be empty
     std::vector<host::Ref<FlyAwayAttackData>> comingFlyAways;
 
@@ -208,11 +221,15 @@ class Entity : public host::Counted {
     EntityRules rules_;          // likewise
 
     void AddTrait(EntityTrait trait) noexcept { traits_ |= static_cast<std::uint16_t>(trait); }
+    // Every write of the entity's colour calls this (see GroupingVersion).
+    void CountColourChange() noexcept { ++groupingVersion_; }
 
   private:
     EntityIndex index_;
     std::uint16_t traits_ = 0;
     MatchState matchState_ = MatchState::READY;
+    bool moving_ = false;
+    std::uint32_t groupingVersion_ = 0;
 };
 
 }  // namespace kestrova

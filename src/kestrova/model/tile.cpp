@@ -702,31 +702,21 @@ namespace {
 ColorIndex GroupingColorOf(const Tile& tile) {
     if (!tile.IsVisible() || tile.AnyPreventsMatch()) return ColorIndex::NONE;
     const Entity* piece = tile.Piece();
-    if (!piece || piece->isMoving || !piece->CanMatch()) return ColorIndex::NONE;
+    if (!piece || piece->IsMoving() || !piece->CanMatch()) return ColorIndex::NONE;
     const ColorIndex color = piece->GetColor();
     return color == ColorIndex::NO_COLOR ? ColorIndex::NONE : color;
 }
 
-// The running group pass of this thread (0: none) and the last one begun.
-thread_local std::uint64_t runningGroupPass = 0;
-thread_local std::uint64_t lastGroupPass = 0;
-
 }  // namespace
 
-Tile::GroupPass::GroupPass() : outer_(runningGroupPass == 0) {
-    if (outer_) runningGroupPass = ++lastGroupPass;
+ColorIndex Tile::ReadGroupingColor() {
+    const Entity* piece = entities_.Piece();
+    grouping_ = {entities_.Version(), piece ? piece->GroupingVersion() : 0, visible_, GroupingColorOf(*this)};
+    return grouping_.color;
 }
 
-Tile::GroupPass::~GroupPass() {
-    if (outer_) runningGroupPass = 0;
-}
-
-ColorIndex Tile::GroupingColor() {
-    if (groupPassSeen_ != runningGroupPass) {
-        groupPassSeen_ = runningGroupPass;
-        groupingColor_ = GroupingColorOf(*this);
-    }
-    return groupingColor_;
+bool Tile::KeptGroupingHolds() const {
+    return grouping_.color == GroupingColorOf(*this);
 }
 
 // A member points at its group as soon as it joins, so that membership costs no search of the
@@ -743,7 +733,6 @@ void Tile::JoinColorGroup(const std::shared_ptr<ColorGroup>& group) {
 
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     if (colorGroup_ && !isForceToUpdate) return;
-    const GroupPass pass;
     if (GroupingColor() == ColorIndex::NONE) return;  // a tile that joins no group starts none
     JoinColorGroup(std::make_shared<ColorGroup>());
 }
@@ -751,12 +740,6 @@ void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
 void Tile::StartColorGroup(const std::shared_ptr<ColorGroup>& group) {
     group->tiles.clear();
     JoinColorGroup(group);
-}
-
-bool Tile::ReadsAsRegrouped() {
-    if (!ColourAndNeighboursAsRegrouped()) return false;
-    if (groupingColor_ == ColorIndex::NONE) return !colorGroup_;
-    return colorGroup_ && colorGroup_->wholeBoard;
 }
 
 }  // namespace kestrova

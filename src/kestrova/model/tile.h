@@ -345,12 +345,25 @@ class Tile : public host::Leasable, public IPoolable {
     void ClearCachedColorConnectedTiles() { colorGroup_.reset(); }
     // For a regroup of the board: empties `group` and walks it from this tile, which joins a group.
     void StartColorGroup(const std::shared_ptr<ColorGroup>& group);
-    // The colour the tile groups by, or NONE when it joins no group. Read inside a GroupPass.
-    ColorIndex GroupingColor();
+    // The colour the tile groups by, or NONE when it joins no group. Kept while the tile's
+    // entities, its visibility and its piece's Entity::GroupingVersion stay as they were read.
+    ColorIndex GroupingColor() {
+        const Entity* piece = entities_.Piece();
+        if (grouping_.entities != entities_.Version() || grouping_.visible != visible_ ||
+            grouping_.piece != (piece ? piece->GroupingVersion() : 0))
+            return ReadGroupingColor();
+        // A kind that changed its colour without counting it (Entity::GroupingVersion) fails here.
+        assert(KeptGroupingHolds());
+        return grouping_.color;
+    }
     // Whether the tile reads as the last regroup of the whole board left it: the same grouping
     // colour and neighbours, and that regroup's group (none for a tile that joins none). A tile
     // that does keeps its group at the next regroup unless a neighbour or a member changed.
-    bool ReadsAsRegrouped();
+    bool ReadsAsRegrouped() {
+        if (!ColourAndNeighboursAsRegrouped()) return false;
+        if (grouping_.color == ColorIndex::NONE) return !colorGroup_;
+        return colorGroup_ && colorGroup_->wholeBoard;
+    }
     // The same, leaving its group aside.
     bool ColourAndNeighboursAsRegrouped() {
         return GroupingColor() == regroupedColor_ && layoutVersion_ == regroupedLayout_;
@@ -359,20 +372,6 @@ class Tile : public host::Leasable, public IPoolable {
         regroupedColor_ = GroupingColor();
         regroupedLayout_ = layoutVersion_;
     }
-    // While one lives, the group searches read each tile's grouping colour once: for a rebuild of
-    // many groups in a row with nothing on the board changing in between. Nested ones join the
-    // outer one.
-    class GroupPass {
-      public:
-        GroupPass();
-        ~GroupPass();
-        GroupPass(const GroupPass&) = delete;
-        GroupPass& operator=(const GroupPass&) = delete;
-
-      private:
-        bool outer_;
-    };
-
     // Lets go of everything the tile holds: its entities (shown and hidden), the abilities that
     // hit it and its caches. For a board that goes away: what a move was resolving links tiles to
     // each other through these (a tile holds the match that hit it, which holds the tile).
@@ -398,6 +397,8 @@ class Tile : public host::Leasable, public IPoolable {
     bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
     EntityList DetachWhere(bool (*test)(const Entity&));
     void JoinColorGroup(const std::shared_ptr<ColorGroup>& group);
+    ColorIndex ReadGroupingColor();
+    bool KeptGroupingHolds() const;
 
     EntityListWithCache entities_;
     EntityList hiddenEntities_;
@@ -427,8 +428,15 @@ class Tile : public host::Leasable, public IPoolable {
     host::Handle<TileChanges> changes_;  // the board's record, while the board keeps the tile
     std::uint32_t changesIndex_ = 0;     // the tile's place there
     bool changingNoted_ = false;         // whether the record lists the tile as changing
-    std::uint64_t groupPassSeen_ = 0;    // the group pass that read groupingColor_
-    ColorIndex groupingColor_ = ColorIndex::NONE;
+    // The grouping colour as last read, and what it was read from. An initialised tile's entity
+    // list has counted at least its reset, so the first read never takes the zeroes for kept.
+    struct KeptGrouping {
+        std::uint32_t entities = 0;  // the entity list's Version()
+        std::uint32_t piece = 0;     // the piece's GroupingVersion(), 0 without a piece
+        bool visible = false;
+        ColorIndex color = ColorIndex::NONE;
+    };
+    KeptGrouping grouping_;
     // What the last regroup of the whole board read: a reset tile's layout never matches it.
     ColorIndex regroupedColor_ = ColorIndex::NONE;
     std::uint32_t regroupedLayout_ = 0;

@@ -51,7 +51,6 @@ void RegroupPart(const TileList& tiles) {
     for (const auto& link : tiles)
         link.Get()->ClearCachedColorConnectedTiles();
     std::erase_if(spares, [](const GroupLink& group) { return group.use_count() > 1; });
-    const Tile::GroupPass pass;
     StartMissingGroups(tiles, spares, false);
 }
 
@@ -69,7 +68,6 @@ void MarkForRebuild(Tile* tile, std::vector<GroupLink>& rebuilt) {
 // have to step from a tile next to one of its tiles and of their colour, which was then one of it
 // or has changed (and so marked its neighbours).
 void RegroupWholeBoard(const TileList& tiles) {
-    const Tile::GroupPass pass;
     std::vector<Tile*> changed;
     std::vector<Tile*> held;  // the first tile of a kept group that something else holds
     for (const auto& link : tiles) {
@@ -149,7 +147,6 @@ TileLinks WalkColorGroup(Tile& start) {
 }
 
 bool GroupsMatchRebuild(IPlayGameController& controller) {
-    const Tile::GroupPass pass;
     std::set<const Tile*> listed;
     for (const auto& link : controller.PlayingTiles()) {
         Tile* tile = link.Get();

@@ -19,14 +19,13 @@ namespace kestrova {
 void RegroupPlayingTiles(IPlayGameController& controller);
 
 // Whether every tile of the board reads as the last regroup of the whole board left it, so that
-// its groups are those a regroup would build. Inside a Tile::GroupPass.
+// its groups are those a regroup would build.
 bool ReadsAsRegrouped(IPlayGameController& controller);
 
 // Gives the tiles of `member`'s group a copy of it when something beside them holds it.
 void RenewIfHeld(Tile& member);
 
-// The tiles a group walked from `start` lists, in order, without touching the board. Inside a
-// Tile::GroupPass.
+// The tiles a group walked from `start` lists, in order, without touching the board.
 TileLinks WalkColorGroup(Tile& start);
 
 // Whether every playing tile's group lists what a regroup from scratch would, in its order.

@@ -20,7 +20,7 @@ namespace {
 
 bool HasMovingEntity(const Tile& tile) {
     for (const auto& entity : tile.Entities())
-        if (entity->isMoving) return true;
+        if (entity->IsMoving()) return true;
     return false;
 }
 

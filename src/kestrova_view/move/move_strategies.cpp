@@ -370,7 +370,7 @@ void InstantEntityMoveStrategy::OnDestroy() {
 
 void InstantEntityMoveStrategy::SetEntityMoving(bool moving) {
     flaggedMoving_ = moving;
-    if (EntityView* parent = Parent(); parent && parent->GetEntity()) parent->GetEntity()->isMoving = moving;
+    if (EntityView* parent = Parent(); parent && parent->GetEntity()) parent->GetEntity()->SetMoving(moving);
 }
 
 // ---- WaitEntityMoveStrategy

@@ -21,7 +21,10 @@ class Bomb final : public test::PlainEntity<Bomb>, public IColor {
   public:
     Bomb() : PlainEntity(EntityIndex::BOMB_PIECE) { layer_ = Layer::PIECE; }
     ColorIndex GetColor() const override { return color_; }
-    void SetColor(ColorIndex color) override { color_ = color; }
+    void SetColor(ColorIndex color) override {
+        color_ = color;
+        CountColourChange();
+    }
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {

@@ -66,7 +66,7 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
          [](Board& b) { b.At(1, 1).RemoveEntity(Layer::PIECE); },
          {{3, 0}, {0, 0}}},
         {"a piece on the move leaves its group",
-         [](Board& b) { b.At(2, 0).Piece()->isMoving = true; },
+         [](Board& b) { b.At(2, 0).Piece()->SetMoving(true); },
          {{0, 2}, {0, 0}}},
         {"a tile's own search lists its group from itself",
          [](Board& b) { b.At(2, 1).FindColorConnectedTiles(true); },

@@ -55,7 +55,10 @@ class TestPiece : public PlainEntity<TestPiece>, public IColor {
         layer_ = Layer::PIECE;
     }
     ColorIndex GetColor() const override { return color_; }
-    void SetColor(ColorIndex color) override { color_ = color; }
+    void SetColor(ColorIndex color) override {
+        color_ = color;
+        CountColourChange();
+    }
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     bool CanMatch() const override { return true; }

@@ -45,7 +45,7 @@ class BoardMotion : public ViewScene {
     bool AnyMoving() const {
         for (const auto& tile : board->controller->Tiles()) {
             for (const auto& entity : tile->Entities().List()) {
-                if (entity->isMoving) return true;
+                if (entity->IsMoving()) return true;
             }
         }
         return false;

@@ -95,7 +95,7 @@ TEST_F(MoveStrategies, AViewMovedOnInTheFrameOfArrivalKeepsItsSpeedAndStaysFlagg
     EntityView* shown = nullptr;
     auto& strategy = Fall<InstantEntityMoveStrategy>(shown, At(0, 2), At(0, 1));
     Entity& piece = *shown->GetEntity();
-    EXPECT_TRUE(piece.isMoving);
+    EXPECT_TRUE(piece.IsMoving());
     bool movedOn = false;
     float speedAtArrival = 0;
     for (int frame = 0; frame < 60 && !movedOn; ++frame) {
@@ -109,7 +109,7 @@ TEST_F(MoveStrategies, AViewMovedOnInTheFrameOfArrivalKeepsItsSpeedAndStaysFlagg
             static_cast<void>(strategy.Move(view, At(0, 1), At(0, 0), MovingReason::MOVE, DrawMode::GAME));
             movedOn = true;
         });
-        EXPECT_TRUE(piece.isMoving);
+        EXPECT_TRUE(piece.IsMoving());
         // While the view moves, the play loop is told to look at its tile again.
         if (!movedOn) EXPECT_TRUE(At(0, 1).IsChecked());
     }
@@ -118,7 +118,7 @@ TEST_F(MoveStrategies, AViewMovedOnInTheFrameOfArrivalKeepsItsSpeedAndStaysFlagg
     EXPECT_EQ(strategy.Speed(), speedAtArrival);
     EXPECT_GT(PositionOf(*shown).y, 0);  // not snapped
     StepUntil([&] { return strategy.GetMovingState() == MovingState::READY; });
-    EXPECT_FALSE(piece.isMoving);
+    EXPECT_FALSE(piece.IsMoving());
 }
 
 TEST_F(MoveStrategies, AViewStoppedInMidFallNoLongerFlagsItsEntityMoving) {
@@ -128,13 +128,13 @@ TEST_F(MoveStrategies, AViewStoppedInMidFallNoLongerFlagsItsEntityMoving) {
         Fall<InstantEntityMoveStrategy>(shown, At(0, 1), At(0, 0));
         Entity& piece = *shown->GetEntity();
         Step();
-        ASSERT_TRUE(piece.isMoving);
+        ASSERT_TRUE(piece.IsMoving());
         if (destroy)
             shown->DestroySelf();
         else
             shown->StopMove();
         // Left set, the piece would never match again.
-        EXPECT_FALSE(piece.isMoving);
+        EXPECT_FALSE(piece.IsMoving());
         if (!destroy) shown->DestroySelf();
         TileViewOf(At(0, 0)).views.clear();
     }

@@ -246,7 +246,7 @@ std::optional<TileList> CustomRemoveSameAdjacentPieceAbility::GetAffectedTiles(
         const Entity* same = neighbour->GetEntity(entityIndex);
         if (!same || neighbour->HasPreventMatchOrMoveEntity()) continue;
         const Entity* piece = neighbour->Piece();
-        if (piece && piece->isMoving) continue;
+        if (piece && piece->IsMoving()) continue;
         tiles.push_back(host::RefOf(neighbour));
     }
     return tiles;

@@ -97,7 +97,7 @@ SpreadWave::SpreadWave(host::Ref<Entity> placeholder, TileList tiles)
         piece_ ? tile->Lock() : tile->LockDrop();
         tile->AddOrUpdateEntity(placeholder_);
     }
-    placeholder_->isMoving = true;
+    placeholder_->SetMoving(true);
 }
 
 SpreadWave::~SpreadWave() {
@@ -117,7 +117,7 @@ bool SpreadWave::Land(Tile& tile) {
 }
 
 void SpreadWave::Restore(Tile& tile) {
-    placeholder_->isMoving = false;
+    placeholder_->SetMoving(false);
     tile.RemoveEntity(placeholder_.Get());
     if (auto it = removed_.find(&tile); it != removed_.end()) tile.AddOrUpdateEntity(it->second);
     piece_ ? tile.Unlock() : tile.UnlockDrop();

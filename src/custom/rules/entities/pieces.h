@@ -184,7 +184,10 @@ class CustomAbsorbPiece : public kestrova::AbsorbPiece, public kestrova::IColor 
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
 
     kestrova::ColorIndex GetColor() const override { return color_; }
-    void SetColor(kestrova::ColorIndex color) override { color_ = color; }
+    void SetColor(kestrova::ColorIndex color) override {
+        color_ = color;
+        CountColourChange();
+    }
     kestrova::IColor* AsColor() override { return this; }
     const kestrova::IColor* AsColor() const override { return this; }
     kestrova::HitResult Hit(kestrova::IPlayGameController& controller, kestrova::Tile& parentTile,

@@ -20,7 +20,7 @@ Rgba CustomTreasurePiece::GetScoreColor() const {
 
 bool CustomTreasurePiece::IsTreasureArrived(Tile& tile, IPlayGameController& controller) {
     Entity* piece = tile.Piece();
-    if (!piece || piece->isMoving) return false;
+    if (!piece || piece->IsMoving()) return false;
     return TreasurePiece::IsTreasureArrived(tile, controller);
 }
 

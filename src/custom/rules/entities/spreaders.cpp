@@ -149,7 +149,7 @@ HitResult CustomNormalShade::Hit(IPlayGameController& board, Tile& parentTile, H
 }
 
 bool CustomNormalShade::CanHitBubble(const Tile& parentTile, HitType hitType) const {
-    if (isMoving) return false;
+    if (IsMoving()) return false;
     if (hitType == HitType::CHAIN_MERGE) return true;
     for (const EntityIndex covered : {EntityIndex::NORMAL_PIECE, EntityIndex::LINE_PIECE,
                                       EntityIndex::BOMB_PIECE, EntityIndex::RAINBOW_PIECE})

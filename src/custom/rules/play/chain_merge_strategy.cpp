@@ -21,7 +21,6 @@ namespace custom {
 namespace {
 
 [[maybe_unused]] bool WalksAsBefore(Tile& tile) {
-    const Tile::GroupPass pass;
     return WalkColorGroup(tile) == tile.CachedColorConnectedTiles()->tiles;
 }
 
@@ -146,11 +145,7 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
     };
     // After a regroup of the whole board each group already lists its tiles as a walk from its
     // first tile does: the walks below are needed only where another tile of it is asked first.
-    bool standsRegrouped = false;
-    if (!boardArea) {
-        const Tile::GroupPass pass;
-        standsRegrouped = ReadsAsRegrouped(controller);
-    }
+    const bool standsRegrouped = !boardArea && ReadsAsRegrouped(controller);
     bool found = false;
     const MergeKinds kinds(controller);
     for (const auto& link : controller.Tiles()) {

@@ -17,7 +17,10 @@ class MysteryPiece : public DurabilityPiece<DurabilityAndColorParameter>, public
     ColorIndex GetColor() const override {
         return GetParameter() ? GetParameter()->color.value_or(ColorIndex::RANDOM) : ColorIndex::RANDOM;
     }
-    void SetColor(ColorIndex color) override { Required().color = color; }
+    void SetColor(ColorIndex color) override {
+        Required().color = color;
+        CountColourChange();
+    }
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     std::int32_t Durability() const override { return Required().durability; }

@@ -18,7 +18,10 @@ class Coloured : public Base, public IColor {
         return this->GetParameter() ? this->GetParameter()->color.value_or(ColorIndex::RANDOM)
                                     : ColorIndex::RANDOM;
     }
-    void SetColor(ColorIndex color) override { this->Required().color = color; }
+    void SetColor(ColorIndex color) override {
+        this->Required().color = color;
+        this->CountColourChange();
+    }
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
 

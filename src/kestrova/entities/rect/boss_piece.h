@@ -24,7 +24,10 @@ class BossPiece final : public EntityWithRect<BossParameter>,
     ColorIndex GetColor() const override {
         return GetParameter() ? GetParameter()->color.value_or(ColorIndex::NO_COLOR) : ColorIndex::NO_COLOR;
     }
-    void SetColor(ColorIndex color) override { Required().color = color; }
+    void SetColor(ColorIndex color) override {
+        Required().color = color;
+        CountColourChange();
+    }
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     Direction GetDirection() const override {

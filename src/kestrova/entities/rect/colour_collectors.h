@@ -21,7 +21,10 @@ class ColourCollector : public EntityWithRect<T>, public IColor, public IDurabil
         return this->GetParameter() ? this->GetParameter()->color.value_or(ColorIndex::NONE)
                                     : ColorIndex::NONE;
     }
-    void SetColor(ColorIndex color) override { this->Required().color = color; }
+    void SetColor(ColorIndex color) override {
+        this->Required().color = color;
+        this->CountColourChange();
+    }
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     std::int32_t Durability() const override {

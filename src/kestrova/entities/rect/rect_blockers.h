@@ -24,7 +24,10 @@ class ChangeColorBlockerPiece final : public EntityWithRectBlockerPiece<ColorAnd
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
     ColorIndex GetColor() const override { return Required().color.value_or(ColorIndex::RANDOM); }
-    void SetColor(ColorIndex color) override { Required().color = color; }
+    void SetColor(ColorIndex color) override {
+        Required().color = color;
+        CountColourChange();
+    }
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     // Stores any value, unlike the clamped blockers.

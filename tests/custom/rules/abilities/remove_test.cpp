@@ -32,7 +32,7 @@ TEST(RemoveSameAdjacentPiece, TakesOnlyStillUnblockedNeighboursOfTheSameKindUpDo
     put(0, 1, host::MakeRef<Chain>());      // left: taken
     put(2, 1, host::MakeRef<Chain>(true));  // right: blocked
     auto falling = host::MakeRef<Chain>();  // below: falling
-    falling->isMoving = true;
+    falling->SetMoving(true);
     put(1, 0, falling);
     put(0, 0, host::MakeRef<Chain>());  // diagonal: never
 

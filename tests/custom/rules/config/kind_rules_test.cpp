@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "custom/rules/config/game_initializer.h"
 #include "kestrova/entities/blockers/mission_blockers.h"
@@ -175,6 +177,38 @@ TEST(EntityCatalogue, KindsOfOtherGamesSetTheirFixedAnswersToo) {
     };
     for (const auto& [entity, expected] : cases)
         EXPECT_EQ(FixedAnswers(*entity), expected) << ToInt(entity->Index());
+}
+
+// A tile keeps its grouping colour while its piece's count of colour changes stays, so every kind
+// that can be recoloured counts each way it can be: a new colour, a new record, a start of motion.
+TEST(EntityCatalogue, EveryKindCountsTheChangesOfItsColour) {
+    custom::CustomGameInitializer initializer;
+    std::vector<host::Ref<Entity>> kinds{host::MakeRef<BossPiece>(ColorIndex::RANDOM, 2, 2),
+                                         host::MakeRef<CollectColorLock>(1, ColorIndex::RANDOM)};
+    for (const auto& [index, prototype] : initializer.EntityTemplates())
+        kinds.push_back(prototype->Clone());
+    for (const auto& entity : kinds) {
+        SCOPED_TRACE(ToInt(entity->Index()));
+        std::uint32_t seen = entity->GroupingVersion();
+        const auto counted = [&] {
+            const bool moved = entity->GroupingVersion() != seen;
+            seen = entity->GroupingVersion();
+            return moved;
+        };
+        if (IColor* colour = entity->AsColor()) {
+            colour->SetColor(colour->GetColor() == ColorIndex(1) ? ColorIndex(2) : ColorIndex(1));
+            EXPECT_TRUE(counted()) << "a new colour";
+        }
+        if (const Parameter* record = entity->GetParameter()) {
+            const auto copy = record->Clone();
+            entity->SetParameter(copy.get());
+            EXPECT_TRUE(counted()) << "a new record";
+        }
+        entity->SetMoving(true);
+        EXPECT_TRUE(counted()) << "a start of motion";
+        entity->SetMoving(true);
+        EXPECT_FALSE(counted()) << "no change";
+    }
 }
 
 }  // namespace

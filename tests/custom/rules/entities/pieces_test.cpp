@@ -245,11 +245,11 @@ TEST(GamePieces, ATreasureArrivesOnADropEndTileOnlyOnceItHasStopped) {
     const auto& ends = board.controller->DropEndTiles();
     ASSERT_NE(std::ranges::find(ends, board.At(0, 0).Index()), ends.end());
 
-    treasure.isMoving = true;
+    treasure.SetMoving(true);
     treasure.Validate(board.At(0, 0), *board.controller);
     EXPECT_EQ(board.At(0, 0).Piece(), &treasure);
 
-    treasure.isMoving = false;
+    treasure.SetMoving(false);
     treasure.Validate(board.At(0, 0), *board.controller);
     EXPECT_EQ(board.At(0, 0).Piece(), nullptr) << "collected at the bottom of the board";
     EXPECT_FALSE(board.At(0, 0).IsLockedDrop());

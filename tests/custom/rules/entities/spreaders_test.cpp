@@ -62,10 +62,10 @@ TEST(GameSpreaders, ABubbleTakesTheHitsOfThePieceItCoversButNoSplashes) {
     EXPECT_EQ(bubble->SplashHit(*board.controller, board.At(1, 0), HitType::MATCH, nullptr, board.At(0, 0),
                                 nullptr),
               HitResult::NONE);
-    bubble->isMoving = true;
+    bubble->SetMoving(true);
     EXPECT_EQ(bubble->Hit(*board.controller, board.At(0, 0), HitType::MATCH, nullptr), HitResult::NONE)
         << "still flying to its tile";
-    bubble->isMoving = false;
+    bubble->SetMoving(false);
     EXPECT_EQ(bubble->Hit(*board.controller, board.At(0, 0), HitType::MATCH, nullptr),
               (HitResult{true, true, false}))
         << "the hit goes on to the piece";

@@ -66,7 +66,7 @@ TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
         {"a piece on the move keeps its old group; its partner is regrouped alone",
          {"R R G"},
          true,
-         [](GameBoard& b) { b.At(0, 0).Piece()->isMoving = true; }},
+         [](GameBoard& b) { b.At(0, 0).Piece()->SetMoving(true); }},
         {"a locked tile is not asked, yet still joins its neighbour's group",
          {"R R G"},
          true,

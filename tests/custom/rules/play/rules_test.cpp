@@ -24,7 +24,10 @@ class ColouredRainbow : public test::PlainEntity<ColouredRainbow>, public IColor
   public:
     ColouredRainbow() : PlainEntity(EntityIndex::RAINBOW_PIECE) { layer_ = Layer::PIECE; }
     ColorIndex GetColor() const override { return color; }
-    void SetColor(ColorIndex value) override { color = value; }
+    void SetColor(ColorIndex value) override {
+        color = value;
+        CountColourChange();
+    }
     IColor* AsColor() override { return this; }
     const IColor* AsColor() const override { return this; }
     ColorIndex color = ColorIndex::RANDOM;
