@@ -108,7 +108,7 @@ template <class T>
 T* IGameController::GetGlobalSetting(GlobalSettingIndex index) {
     for (auto& setting : GlobalSettings()) {
         if (!setting || setting->Index() != index) continue;
-        if (auto* typed = dynamic_cast<T*>(setting.Get())) return typed;
+        if (auto* typed = GlobalSetting::Cast<T>(*setting)) return typed;
         throw InvalidConversion("global setting " + std::to_string(ToInt(index)) + " is of another type");
     }
     return nullptr;

@@ -19,7 +19,8 @@ bool Entity::TraitsMatchClass() const {
            agrees(EntityTrait::Regenerating, dynamic_cast<const RegenerateBlockerPiece*>(this) != nullptr) &&
            agrees(EntityTrait::HearsDestruction, dynamic_cast<const IDestroyListener*>(this) != nullptr) &&
            agrees(EntityTrait::Grouped, dynamic_cast<const IGroup*>(this) != nullptr) &&
-           AsColor() == dynamic_cast<const IColor*>(this) && AsRect() == dynamic_cast<const IRect*>(this);
+           AsColor() == dynamic_cast<const IColor*>(this) && AsRect() == dynamic_cast<const IRect*>(this) &&
+           AsGroup() == dynamic_cast<const IGroup*>(this);
 }
 
 }  // namespace kestrova

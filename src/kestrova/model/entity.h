@@ -19,6 +19,7 @@
 namespace kestrova {
 
 class IColor;
+class IGroup;
 class IRect;
 
 // What a kind is, as data that the kind sets once in its constructor (a clone copies it). Hot
@@ -143,6 +144,8 @@ class Entity : public host::Counted {
     // and counted, for the same reason. Debug builds check that it agrees with the class.
     virtual IColor* AsColor() { return nullptr; }
     virtual const IColor* AsColor() const { return nullptr; }
+    // The numbered group of a group blocker or lamp, else null; a lamp asks it of every tile.
+    virtual const IGroup* AsGroup() const { return nullptr; }
     virtual HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
                           Ability* hitAbility) {
         return HitResult::NONE;

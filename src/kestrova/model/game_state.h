@@ -9,7 +9,9 @@
 
 namespace kestrova {
 
-// The parameter that travels with a push or a pop (AfterPlayParam, the play result, ...).
+// The parameter that travels with a push or a pop (AfterPlayParam, the play result, ...). The
+// states tell the kinds apart by a cast on every push and pop, so each kind is final: a cast to a
+// final class is one compare of the object's vtable instead of a walk of its class tree.
 class StateParam : public host::Counted {
   public:
     ~StateParam() override;
@@ -17,7 +19,7 @@ class StateParam : public host::Counted {
 
 // The parameter of the after-play state: whether its steps run without counting time (at the
 // start of the level, after a continue and after a booster use).
-class AfterPlayParam : public StateParam {
+class AfterPlayParam final : public StateParam {
   public:
     explicit AfterPlayParam(bool paused) : timePaused(paused) {}
     const bool timePaused;

@@ -3,6 +3,8 @@
 // camera sections, ...). The initializer holds the prototypes; each level model owns clones, whose
 // records the level loader replaces with the level's stored ones.
 
+#include <cassert>
+#include <type_traits>
 #include <typeinfo>
 
 #include "host/core/counted.h"
@@ -10,6 +12,8 @@
 #include "kestrova/contracts/fwd.h"
 
 namespace kestrova {
+
+class NormalPieceGlobalSetting;
 
 class GlobalSetting : public host::Counted {
   public:
@@ -32,6 +36,13 @@ class GlobalSetting : public host::Counted {
     virtual void AfterInitialize(IGameController& controller) {}
     // The prototype a spawn setting makes; null for the other kinds.
     virtual const Entity* CreatorEntity() const { return nullptr; }
+    // The colour weights, which every new piece reads: asked without a dynamic_cast (debug builds
+    // check that the answer agrees with the class).
+    virtual NormalPieceGlobalSetting* AsNormalPiece() noexcept { return nullptr; }
+
+    // The setting as a T, or null.
+    template <class T>
+    static T* Cast(GlobalSetting& setting) noexcept;
 
   protected:
     GlobalSetting(GlobalSettingIndex index, IGameInitializer& initializer) noexcept
@@ -47,5 +58,15 @@ class GlobalSetting : public host::Counted {
     GlobalSettingIndex index_;
     IGameInitializer* initializer_;  // the game's single initializer outlives every level
 };
+
+template <class T>
+T* GlobalSetting::Cast(GlobalSetting& setting) noexcept {
+    if constexpr (std::is_same_v<T, NormalPieceGlobalSetting>) {
+        assert(setting.AsNormalPiece() == dynamic_cast<T*>(&setting));
+        return setting.AsNormalPiece();
+    } else {
+        return dynamic_cast<T*>(&setting);
+    }
+}
 
 }  // namespace kestrova

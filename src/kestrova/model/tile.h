@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -493,12 +494,21 @@ T* Tile::GetEntityIncludeHide() const {
 
 template <class T>
 bool Tile::IsSameGroup(const Entity& caller, bool includeHide) const {
-    T* entity = includeHide ? GetEntityIncludeHide<T>() : GetEntity<T>();
+    static_assert(std::is_base_of_v<IGroup, T>, "a group is asked of a grouped kind");
+    const IGroup* callerGroup = caller.AsGroup();
+    if (!callerGroup) return false;
+    // A lamp asks this of every tile: only grouped entities are cast, as GetEntity would.
+    const auto first = [](const auto& entities) -> T* {
+        for (const auto& entity : entities)
+            if (entity->AsGroup())
+                if (auto* typed = dynamic_cast<T*>(entity.Get())) return typed;
+        return nullptr;
+    };
+    T* entity = includeHide ? first(hiddenEntities_) : nullptr;
+    if (!entity) entity = first(entities_);
     if (!entity) return false;
-    auto* group = dynamic_cast<const IGroup*>(entity);
-    auto* callerGroup = dynamic_cast<const IGroup*>(&caller);
-    return group && callerGroup && group->Group() == callerGroup->Group() &&
-           static_cast<const Entity*>(entity) != &caller;
+    const IGroup* group = entity;
+    return group->Group() == callerGroup->Group() && static_cast<const Entity*>(entity) != &caller;
 }
 
 }  // namespace kestrova

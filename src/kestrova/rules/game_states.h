@@ -12,7 +12,7 @@
 namespace kestrova {
 
 // The parameter with which the play state pops.
-class PlayGameStateResult : public StateParam {
+class PlayGameStateResult final : public StateParam {
   public:
     PlayGameStateResult(bool stateChanged, int combo) : stateChanged(stateChanged), combo(combo) {}
     const bool stateChanged;  // an interaction was executed or a piece dropped
@@ -20,24 +20,24 @@ class PlayGameStateResult : public StateParam {
 };
 
 // The interactions the play state executes on entry.
-class InteractionsParam : public StateParam {
+class InteractionsParam final : public StateParam {
   public:
     explicit InteractionsParam(InteractionList interactions) : interactions(std::move(interactions)) {}
     InteractionList interactions;
 };
 
 // Enters the play state without a first drop: the first drop and match run in the next frame.
-class WaitUpdateParam : public StateParam {};
+class WaitUpdateParam final : public StateParam {};
 
 // The combo that the combo display shows.
-class ComboParam : public StateParam {
+class ComboParam final : public StateParam {
   public:
     explicit ComboParam(int combo) : combo(combo) {}
     const int combo;
 };
 
 // Marks the end of a level as forced (a step ended it).
-class ForcedParam : public StateParam {
+class ForcedParam final : public StateParam {
   public:
     explicit ForcedParam(bool forced) : forced(forced) {}
     const bool forced;

@@ -16,7 +16,7 @@ namespace kestrova {
 
 class MatchCondition;
 
-class MatchInteraction : public IInteraction {
+class MatchInteraction final : public IInteraction {
   public:
     // A record for tiles[0], with the given tiles as input; an empty list sets no tile.
     static host::Ref<MatchInteraction> CreateDefault(bool byInput, TileList tiles);

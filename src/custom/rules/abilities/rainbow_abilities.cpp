@@ -187,8 +187,10 @@ std::optional<TileList> CustomRainbowTargetColorAbility::GetAffectedTiles(IPlayG
                                                                           const TileList&) {
     TileList tiles;
     for (const auto& tile : controller.PlayingTiles()) {
-        const auto* piece = dynamic_cast<const NormalPiece*>(tile->Piece());
-        if (piece && piece->GetColor() == colorIndex_ && !tile->IsLockedRainbow()) tiles.push_back(tile);
+        const Entity* piece = tile->Piece();
+        if (piece && piece->Has(EntityTrait::NormalPiece) && piece->GetColor() == colorIndex_ &&
+            !tile->IsLockedRainbow())
+            tiles.push_back(tile);
     }
     return tiles;
 }

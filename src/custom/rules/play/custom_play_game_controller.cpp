@@ -1,6 +1,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "custom/rules/play/game_states.h"
 #include "host/core/app.h"
@@ -89,6 +90,11 @@ host::Ref<PlayGameController> CustomPlayGameController::CopyForClone() const {
 }
 
 CustomPlayGameController* CustomPlayGameController::From(IPlayGameController& controller) {
+    // Asked on every tap and input lock. Nearly every board is of this class itself, which one
+    // type compare answers (the complete object is then this class); a board of a class derived
+    // from it takes the full cast.
+    if (typeid(controller) == typeid(CustomPlayGameController))
+        return static_cast<CustomPlayGameController*>(dynamic_cast<void*>(&controller));
     return dynamic_cast<CustomPlayGameController*>(&controller);
 }
 

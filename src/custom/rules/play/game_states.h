@@ -37,7 +37,9 @@ class CustomReadyGameState : public ReadyGameState {
     host::Task<> ResolveTap(IPlayGameController& controller, TileList tiles);
 };
 
-class CustomPlayGameState : public SameMatchPlayGameState, public IAllowedMoveEvent {
+// The play and after-play states are final: the input lock finds them by a cast on every tap and
+// frame, which for a final class is one vtable compare.
+class CustomPlayGameState final : public SameMatchPlayGameState, public IAllowedMoveEvent {
   public:
     static constexpr int kStableFrames = 3;
 
@@ -69,7 +71,7 @@ class CustomPlayGameState : public SameMatchPlayGameState, public IAllowedMoveEv
     host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
 };
 
-class CustomAfterPlayGameState : public AfterPlayGameState {
+class CustomAfterPlayGameState final : public AfterPlayGameState {
   public:
     explicit CustomAfterPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps)
         : AfterPlayGameState(std::move(steps)) {}

@@ -13,7 +13,7 @@ namespace custom {
 
 using namespace kestrova;
 
-class CustomSameMatchCondition : public SameMatchCondition {
+class CustomSameMatchCondition final : public SameMatchCondition {
   public:
     static constexpr int MinCountLine = 5;
     static constexpr int MinCountBomb = 7;

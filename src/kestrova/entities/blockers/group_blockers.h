@@ -13,6 +13,7 @@ class GroupPiece : public BlockerPiece<DurabilityAndGroupParameter>, public IGro
   public:
     host::Ref<Entity> Clone() const override { return CopyOf(static_cast<const Self&>(*this)); }
     std::int32_t Group() const override { return GetParameter() ? GetParameter()->group : kIntNone; }
+    const IGroup* AsGroup() const override { return this; }
     void SetGroup(std::int32_t value) { Required().group = value; }
     bool CanMove() const override { return false; }
     bool PreventSwap() const override { return true; }

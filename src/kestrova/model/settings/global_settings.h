@@ -38,6 +38,7 @@ class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGl
     bool Exclusive() const override { return true; }
     host::Ref<GlobalSetting> Clone() const override { return CopyOf(*this); }
     bool IsEqual(const GlobalSetting* other) const override;
+    NormalPieceGlobalSetting* AsNormalPiece() noexcept override { return this; }
     void SetParameter(const Parameter& record) override;
     void OnStartGame(IPlayGameController& controller) override;
     void AfterInitialize(IGameController& controller) override;
