@@ -1,4 +1,5 @@
-// Cost of the task machinery: a ready task, a coroutine that finishes inline, and a frame wait.
+// Cost of the task machinery: a ready task, a coroutine that finishes inline, a frame wait, and a
+// frame with nothing waiting.
 #include <benchmark/benchmark.h>
 
 #include "host/core/scheduler.h"
@@ -67,5 +68,15 @@ void FrameWaitAndTick(benchmark::State& state) {
     }
 }
 BENCHMARK(FrameWaitAndTick);
+
+// What every frame of a board pays when nothing waits on its clock.
+void IdleTick(benchmark::State& state) {
+    host::Scheduler scheduler;
+    host::Scheduler::Use use(scheduler);
+    for (auto _ : state)
+        scheduler.Tick(1.0 / 60);
+    benchmark::DoNotOptimize(scheduler.Time().frameCount);
+}
+BENCHMARK(IdleTick);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "host/core/task.h"
 
+#include <cstdint>
 #include <mutex>
+#include <new>
 
 #include "host/core/log.h"
 #include "host/core/unobserved_error.h"
@@ -11,38 +13,52 @@ namespace host {
 namespace {
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 16;  // frames up to 1 KiB are pooled
+constexpr std::uint32_t kKeptFrames = 256;  // of each class
 
-thread_local bool framePoolAlive = false;
+struct PooledFrame {
+    PooledFrame* next;
+};
 
+// Constant-initialised and trivially destroyed, so that the hot paths reach it without the
+// thread's lazy initialisation check; the frames it keeps are freed by FramePoolDrain.
 struct FramePool {
-    std::vector<void*> free[kFrameClasses];
-    FramePool() {
-        for (auto& list : free)
-            list.reserve(256);
-        framePoolAlive = true;
-    }
-    ~FramePool() {
-        framePoolAlive = false;
-        for (auto& list : free) {
-            for (void* frame : list)
+    PooledFrame* free[kFrameClasses] = {};
+    std::uint32_t count[kFrameClasses] = {};
+    bool closed = false;  // the thread is ending: frees go straight to the heap
+};
+constinit thread_local FramePool framePool;
+
+// Frees the kept frames as the thread ends; armed by the first frame the pool has to make.
+struct FramePoolDrain {
+    ~FramePoolDrain() {
+        framePool.closed = true;
+        for (std::size_t index = 0; index < kFrameClasses; ++index) {
+            while (PooledFrame* frame = framePool.free[index]) {
+                framePool.free[index] = frame->next;
                 ::operator delete(frame);
+            }
+            framePool.count[index] = 0;
         }
     }
 };
-thread_local FramePool framePool;
+
+std::size_t FrameClass(std::size_t size) noexcept {
+    return (size + kFrameClass - 1) / kFrameClass;
+}
 }  // namespace
 #endif
 
 void* detail::AllocateFrame(std::size_t size) {
 #ifndef GF_SANITIZE
-    const std::size_t index = (size + kFrameClass - 1) / kFrameClass;
+    const std::size_t index = FrameClass(size);
     if (index < kFrameClasses) {
-        auto& list = framePool.free[index];
-        if (!list.empty()) {
-            void* frame = list.back();
-            list.pop_back();
+        if (PooledFrame* frame = framePool.free[index]) {
+            framePool.free[index] = frame->next;
+            --framePool.count[index];
             return frame;
         }
+        thread_local FramePoolDrain drain;
+        (void)drain;
         return ::operator new(index * kFrameClass);
     }
 #endif
@@ -51,9 +67,10 @@ void* detail::AllocateFrame(std::size_t size) {
 
 void detail::FreeFrame(void* frame, std::size_t size) noexcept {
 #ifndef GF_SANITIZE
-    const std::size_t index = (size + kFrameClass - 1) / kFrameClass;
-    if (index < kFrameClasses && framePoolAlive && framePool.free[index].size() < 256) {
-        framePool.free[index].push_back(frame);
+    const std::size_t index = FrameClass(size);
+    if (index < kFrameClasses && !framePool.closed && framePool.count[index] < kKeptFrames) {
+        framePool.free[index] = new (frame) PooledFrame{framePool.free[index]};
+        ++framePool.count[index];
         return;
     }
 #endif

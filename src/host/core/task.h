@@ -42,43 +42,45 @@ namespace detail {
 struct PromiseBase;
 void LogUnobservedError(std::exception_ptr error);
 
-// Coroutine frames come from per-thread free lists of a few size classes; plain new under the
-// sanitizers, so that they see every frame.
+// Coroutine frames come from per-thread free lists of a few size classes (a free frame holds the
+// link to the next); plain new under the sanitizers, so that they see every frame.
 void* AllocateFrame(std::size_t size);
 void FreeFrame(void* frame, std::size_t size) noexcept;
 
 // The objects a task keeps alive: most tasks retain up to four (a member routine's object and the
-// counted links it takes), so those need no allocation; the rest are reserved once, as the
-// routine's declared links are counted when its frame is made.
+// counted links it takes), held as counted plain pointers, so that they need no allocation and a
+// finished task hands them over by copying a few words; the rest are reserved once, as the
+// routine's declared links are counted when its frame is made. Released last first.
 class KeepAlive {
   public:
     static constexpr int kInline = 4;
+
+    KeepAlive() = default;
+    KeepAlive(KeepAlive&& other) noexcept : count_(std::exchange(other.count_, 0)), more_(std::move(other.more_)) {
+        for (int i = 0; i < count_; ++i)
+            inline_[i] = other.inline_[i];
+    }
+    KeepAlive& operator=(KeepAlive&&) = delete;
+    ~KeepAlive() {
+        more_.clear();
+        while (count_ > 0)
+            inline_[--count_]->Counted::Release();
+    }
 
     void Reserve(std::size_t links) {
         if (links > kInline) more_.reserve(links - kInline);
     }
     void Add(const Counted* object) {
         if (count_ < kInline) {
-            inline_[count_++] = Ref<const Counted>(object);
+            object->Counted::Retain();
+            inline_[count_++] = object;
         } else {
             more_.emplace_back(object);
         }
     }
-    void Clear() noexcept {
-        for (auto& ref : inline_)
-            ref.Reset();
-        count_ = 0;
-        more_.clear();
-    }
-    KeepAlive() = default;
-    KeepAlive(KeepAlive&& other) noexcept : count_(other.count_), more_(std::move(other.more_)) {
-        for (int i = 0; i < kInline; ++i)
-            inline_[i] = std::move(other.inline_[i]);
-        other.count_ = 0;
-    }
 
   private:
-    Ref<const Counted> inline_[kInline];
+    const Counted* inline_[kInline];
     int count_ = 0;
     std::vector<Ref<const Counted>> more_;
 };
