@@ -11,7 +11,11 @@
 namespace host {
 
 namespace detail {
-struct CancelState : Counted {
+// A linked source's state hears its parents itself (as a hook of their signals).
+struct CancelState : Counted, Signal<>::Hook {
+    CancelState() : Signal<>::Hook{&FireLinked} {}
+    static void FireLinked(Signal<>::Hook& hook);
+
     bool cancelled = false;
     Signal<> onCancel;
     std::vector<Subscription> parents;
@@ -37,6 +41,15 @@ class CancellationToken {
         }
         return state_->onCancel.Connect(std::move(callback));
     }
+    // The same for a hook, which must outlive the subscription: nothing is allocated.
+    Subscription OnCancel(Signal<>::Hook& hook) const {
+        if (!state_) return {};
+        if (state_->cancelled) {
+            hook.call(hook);
+            return {};
+        }
+        return state_->onCancel.Connect(hook);
+    }
     bool operator==(const CancellationToken& other) const noexcept { return state_ == other.state_; }
 
   private:
@@ -58,8 +71,8 @@ class CancellationSource {
                 source.Cancel();
                 break;
             }
-            detail::CancelState* child = source.state_.Get();
-            source.state_->parents.push_back(parent.state_->onCancel.Connect([child] { Fire(*child); }));
+            detail::CancelState& child = *source.state_;
+            child.parents.push_back(parent.state_->onCancel.Connect(static_cast<Signal<>::Hook&>(child)));
         }
         return source;
     }
@@ -69,6 +82,7 @@ class CancellationSource {
     void Cancel() { Fire(*state_); }
 
   private:
+    friend struct detail::CancelState;
     static void Fire(detail::CancelState& state) {
         if (state.cancelled) return;
         Ref<detail::CancelState> keep(&state);
@@ -79,5 +93,9 @@ class CancellationSource {
     }
     Ref<detail::CancelState> state_;
 };
+
+inline void detail::CancelState::FireLinked(Signal<>::Hook& hook) {
+    CancellationSource::Fire(static_cast<CancelState&>(hook));
+}
 
 }  // namespace host

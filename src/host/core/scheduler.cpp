@@ -58,6 +58,7 @@ Scheduler::Use::~Use() {
 void Scheduler::Post(std::function<void()> work) {
     std::lock_guard lock(postedMutex_);
     posted_.push_back(std::move(work));
+    anyPosted_.store(true, std::memory_order_release);
 }
 
 Scheduler::Key Scheduler::AddTimer(TimeKind kind, double due, Waiter* waiter) {
@@ -116,14 +117,17 @@ void Scheduler::Advance(double realDelta) {
     Use use(*this);
     const Running running(this);
     barrier_ = nextId_;  // waits started from here on, posted work included, belong to later ticks
-    std::vector<std::function<void()>> posted;
-    {
-        std::lock_guard lock(postedMutex_);
-        posted.swap(posted_);
-    }
-    for (auto& work : posted) {
-        work();
-        if (running.gone) return;
+    if (anyPosted_.load(std::memory_order_acquire)) {
+        std::vector<std::function<void()>> posted;
+        {
+            std::lock_guard lock(postedMutex_);
+            posted.swap(posted_);
+            anyPosted_.store(false, std::memory_order_relaxed);
+        }
+        for (auto& work : posted) {
+            work();
+            if (running.gone) return;
+        }
     }
 
     realDelta = std::max(0.0, realDelta);
@@ -138,6 +142,10 @@ void Scheduler::Advance(double realDelta) {
 }
 
 void Scheduler::Resume() {
+    if (frames_.empty() && conditions_.empty() &&
+        std::all_of(std::begin(timers_), std::end(timers_),
+                    [](const auto& timers) { return timers.empty(); }))
+        return;  // nothing waits
     Use use(*this);
     const Running running(this);
     // Only waits registered before this point resume in this tick; a wait started by a resumed
@@ -156,6 +164,7 @@ void Scheduler::Resume() {
     for (int kind = 0; kind < 3; ++kind) {
         const double now = time_.Now(static_cast<TimeKind>(kind));
         auto& timers = timers_[kind];
+        if (timers.empty() || timers.begin()->first.first > now) continue;
         std::vector<Key> due;
         for (auto it = timers.begin(); it != timers.end() && it->first.first <= now; ++it) {
             if (it->first.second <= barrier) due.push_back(it->first);
@@ -168,6 +177,7 @@ void Scheduler::Resume() {
             if (!ResumeWaiter(waiter, running)) return;
         }
     }
+    if (conditions_.empty()) return;
     std::vector<std::uint64_t> ids;
     ids.reserve(conditions_.size());
     for (const auto& [id, condition] : conditions_) {

@@ -5,6 +5,7 @@
 // Either may go first: a scheduler that goes disarms the waits still armed on it, which then stay
 // suspended until their frames are dropped or their tokens cancel them.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -132,14 +133,18 @@ class Scheduler {
     std::map<std::uint64_t, Condition> conditions_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::atomic<bool> anyPosted_{false};  // set with posted_, so that a frame with none takes no lock
     Running* running_ = nullptr;
 };
 
 namespace detail {
-// Shared by the waits: resumes the coroutine early with Cancelled when the token fires.
-struct WaitBase : Scheduler::Waiter {
+// Shared by the waits: resumes the coroutine early with Cancelled when the token fires. The wait
+// hears its token itself (a hook of the token's signal), so arming allocates nothing.
+struct WaitBase : Scheduler::Waiter, private Signal<>::Hook {
     CancellationToken token;
     Subscription onCancel;
+
+    WaitBase() : Signal<>::Hook{&OnCancelled} {}
 
     // Takes the wait off its scheduler's list.
     using Unregister = void (*)(WaitBase& wait);
@@ -149,12 +154,7 @@ struct WaitBase : Scheduler::Waiter {
     void ArmCancel(Unregister unregister) {
         if (!token.CanBeCancelled()) return;
         unregister_ = unregister;
-        onCancel = token.OnCancel([this] {
-            cancelled = true;
-            if (scheduler) unregister_(*this);
-            scheduler = nullptr;
-            handle.resume();
-        });
+        onCancel = token.OnCancel(static_cast<Signal<>::Hook&>(*this));
     }
     void Finish() {
         onCancel.Reset();
@@ -162,6 +162,15 @@ struct WaitBase : Scheduler::Waiter {
     }
 
   private:
+    // The resumed coroutine may free the frame that holds this wait: nothing is touched after.
+    static void OnCancelled(Signal<>::Hook& hook) {
+        auto& wait = static_cast<WaitBase&>(hook);
+        wait.cancelled = true;
+        if (wait.scheduler) wait.unregister_(wait);
+        wait.scheduler = nullptr;
+        wait.handle.resume();
+    }
+
     Unregister unregister_ = nullptr;
 };
 }  // namespace detail

@@ -1,8 +1,11 @@
 #pragma once
 // Signals with RAII subscriptions. A listener list tolerates connects and disconnects while it
 // is being walked: a listener added during an emission hears the next one, a removed one is not
-// called again.
+// called again. A listener is a function (kept in a shared box, so that one removed while it runs
+// lives until it returns) or a Hook: an object that listens itself, for the waits that connect
+// and disconnect every frame, which then allocate nothing.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +73,13 @@ class Signal {
   public:
     using Listener = std::function<void(Args...)>;
 
+    // A listener that is an object of its own, called through a plain function. It must outlive
+    // its subscription, and its call must not touch the object after anything it does that may
+    // free it (a wait's call resumes the coroutine whose frame holds it).
+    struct Hook {
+        void (*call)(Hook& hook, Args... args);
+    };
+
     Signal() : state_(MakeRef<State>()) {}
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
@@ -78,7 +88,12 @@ class Signal {
 
     Subscription Connect(Listener listener) {
         const auto id = ++state_->nextId;
-        state_->slots.push_back({id, std::make_shared<Listener>(std::move(listener))});
+        state_->slots.push_back({id, std::make_shared<Listener>(std::move(listener)), nullptr});
+        return Subscription(Ref<Counted>(state_), &State::Disconnect, id);
+    }
+    Subscription Connect(Hook& hook) {
+        const auto id = ++state_->nextId;
+        state_->slots.push_back({id, nullptr, &hook});
         return Subscription(Ref<Counted>(state_), &State::Disconnect, id);
     }
 
@@ -94,6 +109,10 @@ class Signal {
             }
         } guard{*state};
         for (std::size_t i = 0; i < count; ++i) {
+            if (Hook* hook = state->slots[i].hook) {
+                hook->call(*hook, args...);
+                continue;
+            }
             std::shared_ptr<Listener> listener = state->slots[i].listener;
             if (listener) (*listener)(args...);
         }
@@ -103,13 +122,13 @@ class Signal {
     std::size_t ListenerCount() const noexcept {
         std::size_t count = 0;
         for (const auto& slot : state_->slots)
-            count += slot.listener != nullptr;
+            count += slot.IsConnected();
         return count;
     }
     bool HasListeners() const noexcept { return ListenerCount() != 0; }
     void DisconnectAll() {
         for (auto& slot : state_->slots)
-            slot.listener.reset();
+            slot.Disconnect();
         if (state_->walking == 0) state_->Compact();
     }
 
@@ -117,21 +136,33 @@ class Signal {
     struct Slot {
         std::uint64_t id;
         std::shared_ptr<Listener> listener;
+        Hook* hook;
+
+        bool IsConnected() const noexcept { return listener || hook; }
+        void Disconnect() noexcept {
+            listener.reset();
+            hook = nullptr;
+        }
     };
     struct State : Counted {
-        std::vector<Slot> slots;
+        std::vector<Slot> slots;  // in the order of their ids
         std::uint64_t nextId = 0;
         int walking = 0;
 
         void Compact() {
-            std::erase_if(slots, [](const Slot& slot) { return slot.listener == nullptr; });
+            std::erase_if(slots, [](const Slot& slot) { return !slot.IsConnected(); });
         }
         static void Disconnect(Counted* counted, std::uint64_t id) {
             auto* state = static_cast<State*>(counted);
-            for (auto& slot : state->slots) {
-                if (slot.id == id) slot.listener.reset();
-            }
-            if (state->walking == 0) state->Compact();
+            const auto it =
+                std::lower_bound(state->slots.begin(), state->slots.end(), id,
+                                 [](const Slot& slot, std::uint64_t key) { return slot.id < key; });
+            if (it == state->slots.end() || it->id != id) return;
+            // Outside a walk every other slot is connected, so this one is all there is to take out.
+            if (state->walking == 0)
+                state->slots.erase(it);
+            else
+                it->Disconnect();
         }
     };
     Ref<State> state_;

@@ -12,7 +12,7 @@ namespace host {
 #ifndef GF_SANITIZE
 namespace {
 constexpr std::size_t kFrameClass = 64;
-constexpr std::size_t kFrameClasses = 16;  // frames up to 1 KiB are pooled
+constexpr std::size_t kFrameClasses = 16;   // frames up to 1 KiB are pooled
 constexpr std::uint32_t kKeptFrames = 256;  // of each class
 
 struct PooledFrame {

@@ -56,7 +56,8 @@ class KeepAlive {
     static constexpr int kInline = 4;
 
     KeepAlive() = default;
-    KeepAlive(KeepAlive&& other) noexcept : count_(std::exchange(other.count_, 0)), more_(std::move(other.more_)) {
+    KeepAlive(KeepAlive&& other) noexcept
+        : count_(std::exchange(other.count_, 0)), more_(std::move(other.more_)) {
         for (int i = 0; i < count_; ++i)
             inline_[i] = other.inline_[i];
     }

@@ -84,6 +84,48 @@ TEST(Signal, ToleratesChangesWhileWalking) {
     EXPECT_EQ(calls, std::vector<std::string>({"added"}));
 }
 
+// A hook that records its calls and may end another subscription as it is called.
+struct RecordingHook : host::Signal<int>::Hook {
+    RecordingHook(std::vector<std::string>& calls, std::string name)
+        : Hook{&Call}, calls(&calls), name(std::move(name)) {}
+    static void Call(Hook& hook, int value) {
+        auto& self = static_cast<RecordingHook&>(hook);
+        self.calls->push_back(self.name + std::to_string(value));
+        if (self.ends) self.ends->Reset();
+    }
+    std::vector<std::string>* calls;
+    std::string name;
+    host::Subscription* ends = nullptr;
+};
+
+TEST(Signal, HooksAndFunctionsHearInTheOrderTheyConnected) {
+    host::Signal<int> signal;
+    std::vector<std::string> calls;
+    RecordingHook a(calls, "a"), c(calls, "c"), e(calls, "e");
+    host::Subscription subs[5];
+    subs[0] = signal.Connect(a);
+    subs[1] = signal.Connect([&](int v) { calls.push_back("b" + std::to_string(v)); });
+    subs[2] = signal.Connect(c);
+    subs[3] = signal.Connect([&](int v) { calls.push_back("d" + std::to_string(v)); });
+    subs[4] = signal.Connect(e);
+    signal.Emit(1);
+    EXPECT_EQ(calls, std::vector<std::string>({"a1", "b1", "c1", "d1", "e1"}));
+
+    // Outside a walk a subscription ends alone; inside one, a hook that ends a later one skips it.
+    calls.clear();
+    subs[1].Reset();
+    c.ends = &subs[4];
+    signal.Emit(2);
+    EXPECT_EQ(calls, std::vector<std::string>({"a2", "c2", "d2"}));
+    EXPECT_EQ(signal.ListenerCount(), 3u);
+
+    calls.clear();
+    signal.DisconnectAll();
+    signal.Emit(3);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(signal.HasListeners());
+}
+
 TEST(Signal, SubscriptionMayOutliveTheSignal) {
     host::Subscription subscription;
     {

@@ -245,6 +245,36 @@ TEST_F(TaskTest, CancellationFailsTheAwaitAndLinkedTokensFollowTheirParents) {
     EXPECT_EQ(scheduler.WaiterCount(), 0u);
 }
 
+// Drops another waiting task once its own wait is cancelled.
+struct Dropper : host::Counted {
+    Task<> victim;
+    Task<> WaitThenDrop(host::CancellationToken token) {
+        try {
+            co_await NextFrame(token);
+        } catch (const host::Cancelled&) {
+            victim = Task<>();
+            throw;
+        }
+    }
+};
+
+TEST_F(TaskTest, ATokenWakesEveryWaitOnItWhileAWokenTaskFreesAnother) {
+    host::CancellationSource source;
+    auto dropper = host::MakeRef<Dropper>();
+    Task<> first = dropper->WaitThenDrop(source.Token());
+    dropper->victim = host::DelayTask(10, host::TimeKind::Scaled, source.Token());
+    Task<> last = host::NextFrameTask(source.Token());
+    EXPECT_EQ(scheduler.WaiterCount(), 3u);
+
+    source.Cancel();
+    ASSERT_TRUE(first.IsDone());
+    EXPECT_THROW(first.Result(), host::Cancelled);
+    ASSERT_TRUE(last.IsDone());
+    EXPECT_THROW(last.Result(), host::Cancelled);
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+    Frames(2);  // nothing of the freed wait is left on the scheduler or the token
+}
+
 TEST_F(TaskTest, CompletionSourceWakesEveryWaiter) {
     host::CompletionSource<int> source;
     auto a = source.GetTask();
