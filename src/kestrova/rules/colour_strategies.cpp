@@ -21,6 +21,22 @@ const NormalPieceGlobalSetting* NormalSetting(IPlayGameController& controller) {
     return controller.GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
 }
 
+// Lists each colour of the setting with a weight, changed by `modify` (weight, colour) -> weight;
+// a colour whose weight comes to nothing is left out.
+template <class Modify>
+void WeighColours(const NormalPieceGlobalSetting& setting, Modify&& modify,
+                  ProbabilityCounter<ColorIndex>& result) {
+    result.Clear();
+    result.probabilityInfos.reserve(setting.probabilities.size());
+    for (std::size_t i = 0; i < setting.probabilities.size(); ++i) {
+        int probability = setting.probabilities[i];
+        if (probability == 0) continue;
+        const ColorIndex color(static_cast<int>(i));
+        probability = modify(probability, color);
+        if (probability > 0) result.Add(probability, color);
+    }
+}
+
 bool PieceHasColor(const Tile* tile, ColorIndex color) {
     const Entity* piece = tile ? tile->Piece() : nullptr;
     const IColor* colored = piece ? piece->AsColor() : nullptr;
@@ -35,15 +51,12 @@ void CalculateProbabilityCounter(IPlayGameController& controller, const NormalPi
                                  const ProbabilityModifier& probabilityModifier,
                                  ProbabilityCounter<ColorIndex>* result) {
     if (!result) return;
-    result->Clear();
-    result->probabilityInfos.reserve(setting.probabilities.size());
-    for (std::size_t i = 0; i < setting.probabilities.size(); ++i) {
-        int probability = setting.probabilities[i];
-        if (probability == 0) continue;
-        const ColorIndex color(static_cast<int>(i));
-        if (probabilityModifier) probability = probabilityModifier(probability, color);
-        if (probability > 0) result->Add(probability, color);
-    }
+    WeighColours(
+        setting,
+        [&](int probability, ColorIndex color) {
+            return probabilityModifier ? probabilityModifier(probability, color) : probability;
+        },
+        *result);
 }
 
 ProbabilityCounter<ColorIndex> CalculateProbabilityCounter(IPlayGameController& controller,
@@ -112,26 +125,16 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
         std::count_if(path.begin(), path.end(), [](const Tile* tile) { return !tile->Piece(); });
     // Where the new piece comes to rest once everything in its way has fallen.
     Tile* arrived = empty > 0 ? path[static_cast<std::size_t>(empty - 1)] : nullptr;
-    // The weighing takes the call by one pointer, which the modifier holds without allocating.
-    const struct {
-        CascadingCreatorColorStrategy* strategy;
-        int rate;
-        Tile* arrived;
-        const TileLinks* path;
-        Tile* parentTile;
-    } call{this, rate, arrived, &path, &parentTile};
     // The weights are listed in the strategy's kept buffer, so a new piece allocates nothing here.
     ProbabilityCounter<ColorIndex> counter(callController);
     counter.probabilityInfos.swap(weights);
-    ColorCalculator::CalculateProbabilityCounter(
-        callController, *setting,
-        [in = &call](int probability, ColorIndex color) {
-            CascadingCreatorColorStrategy& self = *in->strategy;
-            return self.ModifyCalculatedProbability(
-                self.CalculateProbabilityInternal(probability, color, in->rate, in->arrived, *in->path),
-                color, *in->parentTile);
+    WeighColours(
+        *setting,
+        [&](int probability, ColorIndex color) {
+            return ModifyCalculatedProbability(
+                CalculateProbabilityInternal(probability, color, rate, arrived, path), color, parentTile);
         },
-        &counter);
+        counter);
     const bool weighed = counter.IsValid();
     const ColorIndex drawn = weighed ? counter.Get() : ColorIndex::NONE;
     counter.probabilityInfos.swap(weights);
