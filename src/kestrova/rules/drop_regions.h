@@ -62,7 +62,7 @@ class DropRegions {
         if (const int region = RegionOf(tile); region >= 0) regions_[region].moved = true;
     }
     // After the walk: a region that walked and moved nothing is remembered as still, with what its
-    // tiles read and the drop counts its walk left.
+    // tiles read and the drop counts its walk left. The regions left out are not touched.
     void Finish(IPlayGameController& controller);
     // Every region walks on the next pass.
     void Forget() {
