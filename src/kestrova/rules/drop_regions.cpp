@@ -30,8 +30,7 @@ void Join(std::vector<int>& parent, int a, int b) {
 
 }  // namespace
 
-DropRegions::Read DropRegions::ReadTile(const Tile& tile) {
-    Read read;
+void DropRegions::ReadInto(const Tile& tile, Read& read) {
     read.version = tile.DropSearchVersion();
     read.locks = tile.GetLockCount();
     read.dropLocked = tile.IsLockedDrop();
@@ -40,7 +39,6 @@ DropRegions::Read DropRegions::ReadTile(const Tile& tile) {
     read.rect = tile.Entities().AnyRect();
     read.changing = tile.Entities().AnyMobilityChanges() || read.rect || !tile.HiddenEntities().empty();
     if (read.changing) read.parts = ReadChangingParts(tile);
-    return read;
 }
 
 DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile) {
@@ -222,7 +220,7 @@ void DropRegions::Finish(IPlayGameController&) {
             // A region newly still notes what its tiles read now.
             for (std::uint32_t i = 0; region.still && i < region.count; ++i) {
                 Note& note = notes_[tilesByRegion_[region.first + i]];
-                note.read = ReadTile(*note.tile);
+                ReadInto(*note.tile, note.read);
                 note.dropCount = note.tile->DropCount();
             }
         }

@@ -97,9 +97,19 @@ class DropRegions {
             std::int32_t rect[4] = {};        // the first multi-tile entity's place and size
             bool operator==(const ChangingParts&) const = default;
         } parts;
-        bool operator==(const Read&) const = default;
+        // The parts count only for a changing tile; a note leaves them as they were otherwise.
+        bool operator==(const Read& other) const {
+            return version == other.version && locks == other.locks && dropLocked == other.dropLocked &&
+                   visible == other.visible && passesPieces == other.passesPieces && rect == other.rect &&
+                   changing == other.changing && (!changing || parts == other.parts);
+        }
     };
-    static Read ReadTile(const Tile& tile);
+    static Read ReadTile(const Tile& tile) {
+        Read read;
+        ReadInto(tile, read);
+        return read;
+    }
+    static void ReadInto(const Tile& tile, Read& read);
     static Read::ChangingParts ReadChangingParts(const Tile& tile);
     // The same as `ReadTile(tile) == read`, reading no more than it must.
     static bool ReadsAsBefore(const Tile& tile, const Read& read) {
