@@ -47,6 +47,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     changes_.Reset();
     changesIndex_ = 0;
     changingNoted_ = false;
+    busyNoted_ = false;
     controller_ = owner;
     x_ = tileX;
     y_ = tileY;
@@ -130,7 +131,23 @@ void Tile::LinkChanges(TileChanges& changes, std::uint32_t index) {
     changes_ = &changes;
     changesIndex_ = index;
     changingNoted_ = false;
+    busyNoted_ = false;
     NoteChange();
+    NoteBusy();
+}
+
+void Tile::NoteBusyChange() {
+    busyNoted_ = !busyNoted_;
+    if (TileChanges* changes = changes_.Get()) changes->SetBusy(changesIndex_, busyNoted_);
+}
+
+bool BusyTilesListed(const TileList& tiles, const TileChanges& changes) {
+    if (changes.TileCount() != tiles.size()) return false;
+    for (std::size_t place = 0; place < tiles.size(); ++place) {
+        const bool busy = tiles[place] && tiles[place]->IsBusy();
+        if (busy != changes.IsBusy(static_cast<std::uint32_t>(place))) return false;
+    }
+    return true;
 }
 
 void Tile::NoteChange() {
@@ -201,7 +218,7 @@ void Tile::SetEntity(host::Ref<Entity> entity, bool ignoreDestroyMission, bool i
         controller_->SendCreateEntity(*this, *entity, false, false);
         entity->InitializeAfterCreateEntity(*controller_, *this);
     }
-    checked_ = true;
+    SetChecked(true);
     if (entity->Index() == EntityIndex::REVERSE_GRAVITY_PANEL) ClearGravityCaches();
     ClearShuffleCache();
 }
@@ -212,7 +229,7 @@ void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
     entities_.Add(entity);
     NoteChange();
-    checked_ = true;
+    SetChecked(true);
     ClearShuffleCache();
 }
 
@@ -273,7 +290,7 @@ bool Tile::DestroyEntity(Entity* entity, HitType hitType, bool ignoreDestroyMiss
     if (controller_)
         controller_->Tasks().Start(
             controller_->SendDestroyEntity(*this, *entity, ignoreDestroyMission, ignoreEffect, hitType));
-    checked_ = true;
+    SetChecked(true);
     return true;
 }
 
@@ -383,34 +400,38 @@ const EntityList& Tile::DetachShuffleEntities() {
 void Tile::Lock() {
     ++locked_;
     NoteChange();
+    NoteBusy();
 }
 
 void Tile::Unlock() {
     if (locked_ <= 0) throw ConstraintError("Locked must bigger than zero. " + ToString());
     --locked_;
     NoteChange();
-    checked_ = true;
+    SetChecked(true);
 }
 
 void Tile::LockDrop() {
     ++lockedDrop_;
     NoteChange();
+    NoteBusy();
 }
 
 void Tile::UnlockDrop() {
     if (lockedDrop_ <= 0) throw ConstraintError("LockedDrop must bigger than zero. " + ToString());
     --lockedDrop_;
     NoteChange();
-    checked_ = true;
+    SetChecked(true);
 }
 
 void Tile::LockFlyAway() {
     ++lockedFlyAway_;
+    NoteBusy();
 }
 
 void Tile::UnlockFlyAway() {
     if (lockedFlyAway_ <= 0) throw ConstraintError("lockedFlyAway must bigger than zero. " + ToString());
     --lockedFlyAway_;
+    NoteBusy();
 }
 
 void Tile::LockRainbow() {

@@ -240,7 +240,13 @@ class Tile : public host::Leasable, public IPoolable {
     // Set by whatever changes the tile during a move, so the next drop pass and the end of the turn
     // look at it; the drop step clears it as it starts a pass.
     bool IsChecked() const { return checked_; }
-    void SetChecked(bool checked) { checked_ = checked; }
+    void SetChecked(bool checked) {
+        checked_ = checked;
+        NoteBusy();
+    }
+    // Locked, drop- or fly-away-locked, or checked: the board is not still while a tile is busy.
+    // The board's record lists the busy tiles (TileChanges::Busy).
+    bool IsBusy() const { return locked_ > 0 || lockedDrop_ > 0 || lockedFlyAway_ > 0 || checked_; }
     // The same-colour group the tile belongs to, shared by its members; none for a tile that joins
     // none or has not been grouped since it changed.
     const std::shared_ptr<ColorGroup>& CachedColorConnectedTiles() const { return colorGroup_; }
@@ -390,6 +396,11 @@ class Tile : public host::Leasable, public IPoolable {
     // Marks the tile on its board's record of changes: every change of what the passes read of it
     // (its entities, hidden ones, gravity, visibility, passing, locks) ends in one of these.
     void NoteChange();
+    // Lists or unlists the tile as busy on its board's record, where that changed.
+    void NoteBusy() {
+        if (IsBusy() != busyNoted_) NoteBusyChange();
+    }
+    void NoteBusyChange();
     void NoteLayoutChange() {
         ++layoutVersion_;
         NoteChange();
@@ -429,6 +440,7 @@ class Tile : public host::Leasable, public IPoolable {
     host::Handle<TileChanges> changes_;  // the board's record, while the board keeps the tile
     std::uint32_t changesIndex_ = 0;     // the tile's place there
     bool changingNoted_ = false;         // whether the record lists the tile as changing
+    bool busyNoted_ = false;             // whether the record lists the tile as busy
     // The grouping colour as last read, and what it was read from. An initialised tile's entity
     // list has counted at least its reset, so the first read never takes the zeroes for kept.
     struct KeptGrouping {
@@ -462,6 +474,9 @@ class ScopedTileLock {
     host::Ref<Tile> tile_;
     Kind kind_;
 };
+
+// Whether the board's record lists exactly the busy ones of its tiles (a check for debug builds).
+bool BusyTilesListed(const TileList& tiles, const TileChanges& changes);
 
 // Whether a wall separates two tiles: in a row the left tile holds a right wall; in a column the
 // lower tile holds a top wall; a diagonal pair is separated when both roads round the corner are.

@@ -4,7 +4,8 @@
 
 namespace kestrova {
 
-TileChanges::TileChanges(std::size_t tileCount) : marks_(tileCount, 0), changingAt_(tileCount, -1) {}
+TileChanges::TileChanges(std::size_t tileCount)
+    : marks_(tileCount, 0), changing_(tileCount), busy_(tileCount) {}
 
 void TileChanges::MarkFor(std::uint32_t index, std::uint32_t readers) {
     marks_[index] |= readers;
@@ -12,19 +13,19 @@ void TileChanges::MarkFor(std::uint32_t index, std::uint32_t readers) {
         slots_[std::countr_zero(readers)].listed.push_back(index);
 }
 
-void TileChanges::SetChanging(std::uint32_t index, bool changing) {
-    std::int32_t& at = changingAt_[index];
-    if (changing == (at >= 0)) return;
-    if (changing) {
-        at = static_cast<std::int32_t>(changing_.size());
-        changing_.push_back(index);
+void TileChanges::PlaceList::Set(std::uint32_t index, bool listed) {
+    std::int32_t& at = at_[index];
+    if (listed == (at >= 0)) return;
+    if (listed) {
+        at = static_cast<std::int32_t>(places_.size());
+        places_.push_back(index);
         return;
     }
     // The last one takes the place of the one that leaves.
-    const std::uint32_t last = changing_.back();
-    changing_[static_cast<std::size_t>(at)] = last;
-    changingAt_[last] = at;
-    changing_.pop_back();
+    const std::uint32_t last = places_.back();
+    places_[static_cast<std::size_t>(at)] = last;
+    at_[last] = at;
+    places_.pop_back();
     at = -1;
 }
 

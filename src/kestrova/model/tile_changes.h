@@ -17,6 +17,11 @@
 // answers) never reaches the tile. The tiles that hold such entities are on the changing list,
 // kept here as entities come and go, and a reader looks at those every time.
 //
+// The busy tiles (locked, drop- or fly-away-locked, or checked: changed during the move and not
+// yet looked at by a drop pass) are listed too, kept by the tiles as those counters and that flag
+// change, so that the checks of whether the board is still read the list instead of every tile.
+// Busyness marks nothing.
+//
 // One record serves one set of tiles: the board makes a new one each time it wires its tiles (a
 // level loaded, a clone's copies), so a tile it let go marks nothing here even while a task still
 // holds it, and a reader of the old record finds that it reads another and starts from "every tile
@@ -33,6 +38,20 @@ namespace kestrova {
 
 class TileChanges : public host::Counted {
   public:
+    // Places of tiles, each listed once, in no particular order; a place comes and goes in a few
+    // instructions.
+    class PlaceList {
+      public:
+        explicit PlaceList(std::size_t tileCount) : at_(tileCount, -1) {}
+        void Set(std::uint32_t index, bool listed);
+        bool Contains(std::uint32_t index) const { return at_[index] >= 0; }
+        const std::vector<std::uint32_t>& Places() const { return places_; }
+
+      private:
+        std::vector<std::int32_t> at_;  // by place: where it stands in places_, or -1
+        std::vector<std::uint32_t> places_;
+    };
+
     static constexpr int kMaxReaders = 32;
 
     // A record of `tileCount` tiles, known by their places in the board's tile list.
@@ -48,10 +67,16 @@ class TileChanges : public host::Counted {
     }
 
     // Whether the tile at this place holds entities that change what it answers by their own state.
-    void SetChanging(std::uint32_t index, bool changing);
-    bool IsChanging(std::uint32_t index) const { return changingAt_[index] >= 0; }
+    void SetChanging(std::uint32_t index, bool changing) { changing_.Set(index, changing); }
+    bool IsChanging(std::uint32_t index) const { return changing_.Contains(index); }
     // The changing tiles' places, in no particular order.
-    const std::vector<std::uint32_t>& Changing() const { return changing_; }
+    const std::vector<std::uint32_t>& Changing() const { return changing_.Places(); }
+
+    // Whether the tile at this place is busy (`Tile::IsBusy`).
+    void SetBusy(std::uint32_t index, bool busy) { busy_.Set(index, busy); }
+    bool IsBusy(std::uint32_t index) const { return busy_.Contains(index); }
+    // The busy tiles' places, in no particular order.
+    const std::vector<std::uint32_t>& Busy() const { return busy_.Places(); }
 
     // A drop search is about to walk the board and write the drop counts: the number of such walks.
     std::uint64_t CountDropWalk() { return ++dropWalks_; }
@@ -93,9 +118,9 @@ class TileChanges : public host::Counted {
     struct Slot {
         std::vector<std::uint32_t> listed;  // the places marked since the reader's last take
     };
-    std::vector<std::uint32_t> marks_;      // by place: a bit for each reader that listed the tile
-    std::vector<std::int32_t> changingAt_;  // by place: where it stands in changing_, or -1
-    std::vector<std::uint32_t> changing_;
+    std::vector<std::uint32_t> marks_;  // by place: a bit for each reader that listed the tile
+    PlaceList changing_;
+    PlaceList busy_;
     Slot slots_[kMaxReaders];
     std::uint32_t readers_ = 0;  // a bit for each slot in use
     std::uint64_t dropWalks_ = 0;

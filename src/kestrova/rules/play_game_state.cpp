@@ -124,6 +124,13 @@ void PlayGameState::ValidateEntities(IPlayGameController& controller) {
                                     [&](Tile& tile) { play_tile::ValidateEntities(tile, controller); });
 }
 
+const TileChanges* PlayGameState::BusyRecord(IPlayGameController& controller) {
+    const TileChanges* record = controller.Changes();
+    if (!record || &controller.PlayingTiles() != &controller.Tiles()) return nullptr;
+    assert(BusyTilesListed(controller.Tiles(), *record));
+    return record;
+}
+
 bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
     if (droppedInLastPass) return false;
     for (const auto& tile : controller.Tiles()) {

@@ -108,6 +108,9 @@ class PlayGameState : public GameState {
     // Gives each feeder that can reach `target` the count of pieces the target still waits for.
     void PassDropCountUp(IPlayGameController& controller, Tile& target, const TileLinks& feeders);
     void SetTileChanged(Tile& tile) { tile.SetChecked(true); }
+    // The board's record of its tiles where it lists the busy ones of the playing tiles: on a board
+    // whose camera shows it whole. Null on a board with a camera section (which asks its tiles).
+    static const TileChanges* BusyRecord(IPlayGameController& controller);
     void SetStateChanged(bool value) { stateChanged = value; }
     void ExecuteInteractionInfo(IPlayGameController& controller, IInteraction& interaction);
     void IncreaseDropCount(Tile& tile);

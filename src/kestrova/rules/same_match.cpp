@@ -204,6 +204,13 @@ host::Ref<Entity> SameMatchCondition::MakeLineEntity(IPlayGameController& contro
 }
 
 void SameMatchPlayGameState::FindMatch(IPlayGameController& controller) {
+    if (const TileChanges* record = BusyRecord(controller)) {
+        // Only a busy tile is marked; clearing a mark may take the tile off the list.
+        clearing_.assign(record->Busy().begin(), record->Busy().end());
+        for (const std::uint32_t place : clearing_)
+            controller.Tiles()[place]->SetChecked(false);
+        return;
+    }
     for (const auto& tile : controller.PlayingTiles())
         tile.Get()->SetChecked(false);  // the playing tiles are never empty links
 }

@@ -22,6 +22,13 @@ std::vector<std::uint32_t> Sorted(std::vector<std::uint32_t> places) {
     return places;
 }
 
+// One change to a tile, and whether it should show.
+struct ChangeCase {
+    const char* what;
+    std::function<void()> change;
+    bool shows;
+};
+
 TEST(TileChanges, EachChangeTheRulesReadMarksTheTileOnce) {
     auto board = Board::Build({"R . X", ". . ."});
     TileChanges& changes = *board.controller->Changes();
@@ -29,12 +36,7 @@ TEST(TileChanges, EachChangeTheRulesReadMarksTheTileOnce) {
     EXPECT_TRUE(reader.Take(changes).all);  // a reader new to the record reads every tile
 
     Tile& tile = board.At(1, 0);
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        bool marks;
-    };
-    const Case cases[] = {
+    const ChangeCase cases[] = {
         {"a piece placed", [&] { tile.AddEntity(host::MakeRef<test::TestPiece>(ColorIndex(1))); }, true},
         {"its piece removed", [&] { tile.RemoveEntity(Layer::PIECE); }, true},
         {"locked", [&] { tile.Lock(); }, true},
@@ -48,11 +50,11 @@ TEST(TileChanges, EachChangeTheRulesReadMarksTheTileOnce) {
         {"fly-away locked", [&] { tile.LockFlyAway(), tile.UnlockFlyAway(); }, false},
         {"checked", [&] { tile.SetChecked(true); }, false},
     };
-    for (const Case& c : cases) {
+    for (const ChangeCase& c : cases) {
         c.change();
         const auto marks = reader.Take(changes);
         EXPECT_FALSE(marks.all) << c.what;
-        EXPECT_EQ(Listed(marks), c.marks ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+        EXPECT_EQ(Listed(marks), c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
             << c.what;
     }
 
@@ -118,6 +120,43 @@ TEST(TileChanges, TheChangingListFollowsTheEntitiesThatChangeByTheirState) {
     EXPECT_TRUE(changes.IsChanging(2));
     hiding.RestoreEntities(*board.controller);
     EXPECT_FALSE(changes.IsChanging(2));
+}
+
+TEST(TileChanges, TheBusyListFollowsTheLocksAndTheCheckedMark) {
+    auto board = Board::Build({"R G", "B Y"});
+    TileChanges& changes = *board.controller->Changes();
+    for (const auto& tile : board.controller->Tiles())
+        tile->SetChecked(false);
+    EXPECT_TRUE(changes.Busy().empty());
+
+    Tile& tile = board.At(1, 0);
+    const ChangeCase cases[] = {
+        {"locked", [&] { tile.Lock(); }, true},
+        {"drop locked as well", [&] { tile.LockDrop(); }, true},
+        {"unlocked, which checks it", [&] { tile.Unlock(); }, true},
+        {"its mark cleared while drop locked", [&] { tile.SetChecked(false); }, true},
+        {"drop unlocked, which checks it", [&] { tile.UnlockDrop(); }, true},
+        {"its mark cleared", [&] { tile.SetChecked(false); }, false},
+        {"fly-away locked", [&] { tile.LockFlyAway(); }, true},
+        {"fly-away unlocked", [&] { tile.UnlockFlyAway(); }, false},
+        {"a piece placed with events", [&] { tile.SetEntity(host::MakeRef<test::TestPiece>(ColorIndex(1))); },
+         true},
+    };
+    for (const ChangeCase& c : cases) {
+        c.change();
+        EXPECT_EQ(changes.Busy(), c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+            << c.what;
+        EXPECT_TRUE(BusyTilesListed(board.controller->Tiles(), changes)) << c.what;
+    }
+    // Busyness marks nothing for the readers, and the check tells a record that lists another
+    // board's busy tiles.
+    TileChanges::Reader reader;
+    reader.Take(changes);
+    tile.SetChecked(false);
+    EXPECT_TRUE(reader.Take(changes).tiles.empty());
+    auto other = Board::Build({"R G", "B Y"});
+    other.At(0, 0).Lock();
+    EXPECT_FALSE(BusyTilesListed(board.controller->Tiles(), *other.controller->Changes()));
 }
 
 TEST(TileChanges, ATileTheBoardLetGoMarksNothingThere) {

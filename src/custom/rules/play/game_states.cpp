@@ -112,6 +112,7 @@ void CustomPlayGameState::Update(IPlayGameController& controller) {
 bool CustomPlayGameState::IsBoardStable(IPlayGameController& controller) {
     // Without a view a fall ends inside the pass; a pass that moved pieces is not still.
     if (droppedInLastPass) return false;
+    if (const TileChanges* record = BusyRecord(controller)) return record->Busy().empty();
     for (const auto& playing : controller.PlayingTiles()) {
         const kestrova::Tile* tile = playing.Get();
         if (tile->IsLocked() || tile->IsLockedDrop() || tile->IsLockedFlyAway() || tile->IsChecked())

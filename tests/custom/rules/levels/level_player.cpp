@@ -91,9 +91,16 @@ bool LevelPlay::AtRest() {
 }
 
 std::string LevelPlay::LockFault() {
+    const auto held = [](const kestrova::Tile& tile) { return tile.IsLocked() || tile.IsLockedDrop(); };
     int locked = 0;
-    for (const auto& tile : controller_->Tiles())
-        if (tile->IsLocked() || tile->IsLockedDrop()) ++locked;
+    if (const kestrova::TileChanges* record = controller_->Changes()) {
+        // A locked tile is busy: the board lists those.
+        for (const std::uint32_t place : record->Busy())
+            if (held(*controller_->Tiles()[place])) ++locked;
+    } else {
+        for (const auto& tile : controller_->Tiles())
+            if (held(*tile)) ++locked;
+    }
     if (locked > 0) return fmt::format("{} tiles left locked", locked);
     if (controller_->IsLockedInput()) return "input left locked";
     return {};
