@@ -139,6 +139,13 @@ TEST(GamePieces, AHitPieceRecomputesItsGroupOneFrameLater) {
 TEST(GamePieces, ALineResistancePieceFallsOnlyWithItsLastLayer) {
     EXPECT_FALSE(CustomLineResistancePiece(2).CanMove());
     EXPECT_TRUE(CustomLineResistancePiece(1).CanMove());
+
+    // Its tile keeps the piece all along, so the tile must ask it again once a hit wears it down.
+    auto board = test::Board::Build({"R", "."});
+    Put(board, 0, 1, host::MakeRef<CustomLineResistancePiece>(2));
+    EXPECT_FALSE(board.At(0, 1).CanMove());
+    ASSERT_EQ(HitOn(board, 0, 1), (HitResult{true, false, true}));
+    EXPECT_TRUE(board.At(0, 1).CanMove()) << "worn down to one layer, it falls";
 }
 
 TEST(GamePieces, AColourlessAbsorbPieceTakesTheFirstSplashingColourAndBreaksOnlyUnderIt) {
