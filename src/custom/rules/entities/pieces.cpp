@@ -139,7 +139,7 @@ HitResult CustomChameleonPiece::SplashHit(IPlayGameController&, Tile& caller, Hi
 HitResult CustomAbsorbPiece::Hit(IPlayGameController& controller, Tile&, HitType, Ability*) {
     if (hit_rules::IsBusy(*this)) return HitResult::PREVENT;
     if (color_ == ColorIndex::NO_COLOR) {
-        color_ = controller.CalculateRandomColor();
+        SetColor(controller.CalculateRandomColor());
         return {true, false, true};
     }
     SetDurability(Durability() - 1);
@@ -151,7 +151,7 @@ HitResult CustomAbsorbPiece::SplashHit(IPlayGameController&, Tile&, HitType hitT
     const std::optional<ColorIndex> hitter = ColourOf(hitEntity);
     if (!CanSplashHitByHitType(hitType) || !hitter) return HitResult::NONE;
     if (color_ == ColorIndex::NO_COLOR) {
-        color_ = *hitter;
+        SetColor(*hitter);
         return {true, false, true};
     }
     if (color_ != *hitter) return HitResult::NONE;

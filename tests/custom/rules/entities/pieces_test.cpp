@@ -153,15 +153,19 @@ TEST(GamePieces, AColourlessAbsorbPieceTakesTheFirstSplashingColourAndBreaksOnly
     rules_support::SetColoursInPlay(*board.controller, {100, 100, 100});
     auto& crystal = Put(board, 1, 0, host::MakeRef<CustomAbsorbPiece>(2, ColorIndex::NO_COLOR));
 
+    std::uint32_t counted = crystal.GroupingVersion();
     EXPECT_EQ(SplashOn(board, 1, 0, 0, 0), (HitResult{true, false, true}));
     EXPECT_EQ(crystal.GetColor(), ColorIndex(0));
+    EXPECT_NE(crystal.GroupingVersion(), counted) << "the colour it takes counts as a change of colour";
     EXPECT_EQ(SplashOn(board, 1, 0, 2, 0), HitResult::NONE) << "green does not break a red crystal";
     EXPECT_EQ(SplashOn(board, 1, 0, 0, 0, HitType::LINE), HitResult::NONE);
     EXPECT_EQ(SplashOn(board, 1, 0, 0, 0), (HitResult{true, true, true}));
 
     auto& direct = Put(board, 1, 0, host::MakeRef<CustomAbsorbPiece>(1, ColorIndex::NO_COLOR));
+    counted = direct.GroupingVersion();
     EXPECT_EQ(HitOn(board, 1, 0, HitType::LINE), (HitResult{true, false, true}));
     EXPECT_TRUE(direct.GetColor().IsReal()) << "a direct hit draws its colour";
+    EXPECT_NE(direct.GroupingVersion(), counted);
     EXPECT_EQ(HitOn(board, 1, 0, HitType::LINE), HitResult::PREVENT) << "still busy with the first hit";
 }
 
