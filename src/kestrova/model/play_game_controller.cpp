@@ -254,6 +254,8 @@ void PlayGameController::Update() {
 bool PlayGameController::HandleUserInput(const TileList& tiles) {
     if (allowedMove_ < 1) return false;
     if (IsMissionCompleted()) return false;
+    // A move touches at least one tile: none would be answered as a move played with nothing done.
+    if (tiles.empty()) return false;
     for (const auto& tile : tiles)
         if (!tile || !IsInsideCurrentCamera(*tile)) return false;
     if (currentStates_.empty()) return false;

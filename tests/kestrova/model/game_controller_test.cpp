@@ -123,7 +123,7 @@ TEST(PlayGameController, UpdateIsBracketedByTheViewAndAlwaysCountsTheFrame) {
     EXPECT_EQ(view.calls, (std::vector<std::string>{"Before", "After"}));
 }
 
-TEST(PlayGameController, InputIsRefusedWithoutMovesAfterTheGoalOrOutsideTheCamera) {
+TEST(PlayGameController, InputIsRefusedWithoutMovesAfterTheGoalWithoutATileOrOutsideTheCamera) {
     std::vector<std::string> journal;
     auto board = Board::Build(
         [&](test::TestInitializer& init) {
@@ -144,6 +144,7 @@ TEST(PlayGameController, InputIsRefusedWithoutMovesAfterTheGoalOrOutsideTheCamer
     mission->goal = 0;
     EXPECT_FALSE(c.HandleUserInput(touched));
     mission->goal = 1;
+    EXPECT_FALSE(c.HandleUserInput({})) << "a move of no tiles is no move";
 
     CameraDetailParameter section;
     section.x = MinMax(0, 0);
