@@ -103,6 +103,11 @@ class TileChanges : public host::Counted {
         Marks Take(TileChanges& changes);
         // Whether this reader reads `changes`, having taken from it before.
         bool Reads(const TileChanges& changes) const { return slot_ >= 0 && changes_.Get() == &changes; }
+        // Whether a take from `changes` would list anything (or answer `all`): a pass asked often
+        // skips its take while nothing changed.
+        bool HasMarks(const TileChanges& changes) const {
+            return !Reads(changes) || !changes.slots_[slot_].listed.empty();
+        }
 
       private:
         void Leave();

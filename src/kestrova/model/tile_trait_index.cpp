@@ -37,6 +37,10 @@ void TileTraitIndex::Refresh(IGameController& controller) {
         Rebuild(tiles);  // a board that keeps no record of its tiles is read whole
         return;
     }
+    if (!reader_.HasMarks(*changes) && keys_.size() == tiles.size()) {
+        assert(MatchesBoard(tiles));
+        return;
+    }
     const TileChanges::Reader::Marks marks = reader_.Take(*changes);
     if (marks.all || keys_.size() != tiles.size()) {
         Rebuild(tiles);
