@@ -12,8 +12,11 @@
 // resident memory and the live scene nodes.
 //
 // A dead end is checked every --check-every steps and at the end: from where the game stands,
-// at most kEscapeRounds rounds of waiting a second, tapping the top popup's close or confirm
-// button, or else the back key, must reach the main page or a level that takes taps.
+// rounds of waiting a second, tapping a tutorial's target, the top popup's close or confirm
+// button, or else the back key, must reach the main page or a level that takes taps before
+// kEscapeRounds of them bring the game to nothing it had not shown on the way (a long way out
+// through a tutorial and its animations still moves on). Its report lists each round's state and
+// what the round did.
 //
 // With --levels N it plays N levels in turn instead (entered from the main page, a few taps, and
 // back to the main page) and fails unless the live scene nodes on the main page are the same
@@ -58,6 +61,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,7 +119,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A way out ends after this many rounds that bring the game nowhere new, or after the most.
 constexpr int kEscapeRounds = 20;
+constexpr int kMaxEscapeRounds = 100;
 // How long a dead-end check lets a start that has shown no page yet go on, on the wall clock.
 constexpr double kStartWallSeconds = 60;
 constexpr std::size_t kRecentLogLines = 30;
@@ -413,30 +419,74 @@ class Soak {
             driver_->Frame();
     }
 
-    void EscapeRound() {
+    // What the round did, for a dead end's report.
+    std::string EscapeRound() {
         // A second of frames, as Driver::Seconds counts them.
         const double delta = app_->Options().fixedDelta > 0 ? app_->Options().fixedDelta : 1.0 / 60;
         for (int frame = std::max(1, static_cast<int>(std::ceil(1.0 / delta - 1e-6))); frame > 0; --frame) {
             driver_->Frame();
             if (onEscapeFrame) onEscapeFrame();
         }
+        // Each action is named before it is taken: a tap may take its button away.
         if (const auto targets = TutorialTargets(); !targets.empty()) {
+            std::string action = "tutorial target " + targets.front()->GetNode().name;
             TapButton(*targets.front());
-            return;
+            return action;
         }
-        if (host::Node* screen = AboveLock(); screen && AnswerAboveLock(*screen, true)) return;
-        if (Playable()) return;
+        if (host::Node* screen = AboveLock()) {
+            std::string action = "answered " + AboveLockName(*screen);
+            if (AnswerAboveLock(*screen, true)) return action;
+        }
+        if (Playable()) return "none needed";
         if (host::Node* node = TopPopupNode()) {
             for (const char* name : {"Close", "Ok", "Next", "Play", "Claim", "Tap", "Button"}) {
                 for (host::controls::Button* button : Buttons(node)) {
                     if (button->GetNode().name == name) {
+                        std::string action =
+                            fmt::format("{} of {}{}", name, node->name, ControlState(*button));
                         TapButton(*button);
-                        return;
+                        return action;
                     }
                 }
             }
         }
         driver_->Back();
+        return "back key";
+    }
+
+    // The way out: escape rounds until the game takes taps. A round that brings the game to a
+    // state not seen before on this way out (another screen, another tutorial target, another
+    // holder of the screen lock) shows it moving and does not count: only kEscapeRounds rounds
+    // that bring nothing new, or kMaxEscapeRounds in all, end it. Each round's state and action go
+    // to `trail`.
+    bool EscapeToPlay(std::vector<std::string>* trail = nullptr) {
+        std::set<std::string> seen{State()};
+        int stale = 0;
+        for (int round = 0; round < kMaxEscapeRounds && stale < kEscapeRounds && !Playable(); ++round) {
+            const std::string before = State();
+            const std::string action = EscapeRound();
+            if (trail) trail->push_back(fmt::format("{}: {}", before, action));
+            if (!seen.insert(State()).second) ++stale;
+        }
+        return Playable();
+    }
+    // Where the game stands, without what changes by itself as frames go by: the page, the popup
+    // stack, the tutorial's targets and the holders of the screen lock.
+    std::string State() const {
+        auto* page = ui::PageManager::Instance().CurrentPage();
+        std::string state = page ? page->GetName() : "no page";
+        for (const auto& item : ui::PopupManager::Instance().Stack())
+            state += " " + (item->IsPopupAlive() ? item->Popup().GetName() : std::string("<gone>"));
+        for (host::controls::Button* target : TutorialTargets())
+            state += " target " + target->GetNode().name;
+        if (auto* play = Play(); play && play->GetGameController())
+            state += fmt::format(" level state {}",
+                                 static_cast<int>(play->GetGameController()->GetCurrentStateIndex()));
+        if (host::Node* screen = AboveLock()) state += " over the lock " + AboveLockName(*screen);
+        if (foundation::ScreenLock::IsLock()) state += " locked";
+        for (const std::string& holder : foundation::ScreenMultiLock::Holders())
+            state += " held by " + holder.substr(0, holder.find(' '));
+        return state;
     }
     // Where the game stands, for a report.
     std::string Where() const {
@@ -639,9 +689,7 @@ std::optional<std::pair<std::size_t, std::size_t>> PlayLevels(Soak& soak, int le
     };
     // A fresh install starts in level 1's tutorial, whose first steps wait for its button.
     until([] { return Soak::Playable(); }, 60);
-    for (int round = 0; round < kEscapeRounds && !Soak::Playable(); ++round)
-        soak.EscapeRound();
-    if (!Soak::Playable()) return std::nullopt;
+    if (!soak.EscapeToPlay()) return std::nullopt;
     std::size_t afterFive = 0, afterLast = 0;
     for (int level = 0; level < levels; ++level) {
         custom::view::PlayPageParam param;
@@ -653,7 +701,7 @@ std::optional<std::pair<std::size_t, std::size_t>> PlayLevels(Soak& soak, int le
         bool entered = false;
         for (int round = 0; round < 30 && !entered; ++round) {
             entered = until([] { return Soak::LevelTakesTaps(); }, 1);
-            if (!entered && ui::PopupManager::Instance().CurrentPopup()) soak.EscapeRound();
+            if (!entered && ui::PopupManager::Instance().CurrentPopup()) (void)soak.EscapeRound();
         }
         if (!entered) return std::nullopt;
         for (int tap = 0; tap < 3; ++tap) {
@@ -1020,6 +1068,9 @@ int main(int argc, char** argv) {
 
     int status = EXIT_SUCCESS;
     std::string deadEnd;
+    // The rounds of the longest way out that reached play, shown when it took more rounds than a
+    // way out that brings nothing new may.
+    std::vector<std::string> longestWayOut;
     const auto started = std::chrono::steady_clock::now();
     std::size_t nodesAtStart = 0, nodesPeak = 0;
     Tally tally;
@@ -1046,11 +1097,16 @@ int main(int argc, char** argv) {
         auto deadEndCheck = [&](std::uint64_t step) {
             // The start's time limits run on the wall clock, which frames outrun on a busy machine.
             soak.WaitForStart(kStartWallSeconds);
-            for (int round = 0; round < kEscapeRounds && !soak.Playable(); ++round)
-                soak.EscapeRound();
+            std::vector<std::string> trail;
+            const bool playable = soak.EscapeToPlay(&trail);
             if (soak.App().IsQuitting()) return true;
-            if (soak.Playable()) return true;
+            if (playable) {
+                if (trail.size() > longestWayOut.size()) longestWayOut = std::move(trail);
+                return true;
+            }
             deadEnd = fmt::format("dead end after step {}: {}\n  {}", step, soak.Where(), soak.Diagnosis());
+            for (std::size_t round = 0; round < trail.size(); ++round)
+                deadEnd += fmt::format("\n  round {}: {}", round + 1, trail[round]);
             for (const std::string& line : recentLog)
                 deadEnd += "\n  log: " + line;
             return false;
@@ -1140,6 +1196,11 @@ int main(int argc, char** argv) {
         "{} times"
         "\n",
         counts.started, counts.won, counts.lost, counts.continues, highestCleared, counts.aways);
+    if (longestWayOut.size() > static_cast<std::size_t>(kEscapeRounds)) {
+        fmt::print("soak: the longest way out took {} rounds:\n", longestWayOut.size());
+        for (std::size_t round = 0; round < longestWayOut.size(); ++round)
+            fmt::print("  round {}: {}\n", round + 1, longestWayOut[round]);
+    }
     std::string screens;
     for (const auto& [name, visits] : tally.Screens())
         screens += fmt::format("{}{} {}", screens.empty() ? "" : ", ", name, visits);
