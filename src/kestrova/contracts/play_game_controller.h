@@ -16,6 +16,7 @@ namespace kestrova {
 
 class KestrovaRandom;
 class TileTraitIndex;
+class ColorGroups;
 struct CameraDetailParameter;
 
 class IPlayGameController : public virtual IGameController {
@@ -24,6 +25,9 @@ class IPlayGameController : public virtual IGameController {
     virtual const TileList& PlayingTiles() = 0;
     // Which tiles hold the kinds that some passes look for, walked in board order.
     virtual TileTraitIndex& TraitIndex() = 0;
+    // The same-colour groups of the playing tiles, regrouped from the tiles marked since the last
+    // regroup.
+    virtual ColorGroups& Groups() = 0;
     virtual const std::vector<int>& DropEndTiles() const = 0;
     virtual int AllowedMove() const = 0;
     virtual int Score() const = 0;

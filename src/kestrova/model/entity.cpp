@@ -13,6 +13,16 @@ namespace kestrova {
 Entity::Entity(const Entity&) = default;
 Entity::~Entity() = default;
 
+void Entity::HeldAsPieceBy(Tile& tile) {
+    if (holder_.tile.Get() != &tile) holder_.tile = &tile;
+}
+
+// A tile that let the entity go since it took it is not told.
+void Entity::CountGroupingChange() {
+    ++groupingVersion_;
+    if (Tile* tile = holder_.tile.Get()) tile->NotePieceChange(*this);
+}
+
 Tile* Entity::GetTile(IPlayGameController& controller) const {
     for (const auto& tile : controller.Tiles())
         if (tile && tile->HasEntity(this)) return tile.Get();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/core/counted.h"
+#include "host/core/handle.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/fwd.h"
 #include "kestrova/contracts/values.h"
@@ -192,17 +193,20 @@ class Entity : public host::Counted {
 
     // Whether a view is showing it move between tiles: a moving piece joins no same-colour group.
     bool IsMoving() const noexcept { return moving_; }
-    void SetMoving(bool moving) noexcept {
+    void SetMoving(bool moving) {
         if (moving_ == moving) return;
         moving_ = moving;
-        ++groupingVersion_;
+        CountGroupingChange();
     }
     // Counts the changes of what a same-colour group reads of the entity beyond its kind: its
     // colour (SetColor, a new record) and whether it is moving. A tile keeps its grouping colour
     // while its entities and its piece's count stay (Tile::GroupingColor), so a kind that changes
     // its colour or its CanMatch answer any other way counts it here too; debug builds check that
-    // every kept colour is what the piece answers.
+    // every kept colour is what the piece answers. The tile that holds the entity as its piece
+    // marks itself changed at each count (HeldAsPieceBy).
     std::uint32_t GroupingVersion() const noexcept { return groupingVersion_; }
+    // The tile takes the entity as its piece: it is told of each change counted above.
+    void HeldAsPieceBy(Tile& tile);
 
     std::int32_t displayType = 0;     // visual and mission variant of the kind
     bool didCalculatedScore = false;  // its destroy score has been counted
@@ -225,14 +229,24 @@ class Entity : public host::Counted {
 
     void AddTrait(EntityTrait trait) noexcept { traits_ |= static_cast<std::uint16_t>(trait); }
     // Every write of the entity's colour calls this (see GroupingVersion).
-    void CountColourChange() noexcept { ++groupingVersion_; }
+    void CountColourChange() { CountGroupingChange(); }
 
   private:
+    void CountGroupingChange();
+    // A weak link to the tile that last took the entity as its piece; a copy starts with none.
+    struct PieceHolder {
+        PieceHolder() = default;
+        PieceHolder(const PieceHolder&) noexcept {}
+        PieceHolder& operator=(const PieceHolder&) noexcept { return *this; }
+        host::Handle<Tile> tile;
+    };
+
     EntityIndex index_;
     std::uint16_t traits_ = 0;
     MatchState matchState_ = MatchState::READY;
     bool moving_ = false;
     std::uint32_t groupingVersion_ = 0;
+    PieceHolder holder_;
 };
 
 }  // namespace kestrova

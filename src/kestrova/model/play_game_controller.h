@@ -18,6 +18,7 @@
 #include "kestrova/model/game_state.h"
 #include "kestrova/model/random.h"
 #include "kestrova/model/tile_trait_index.h"
+#include "kestrova/rules/color_groups.h"
 
 namespace kestrova {
 
@@ -140,6 +141,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::optional<BoardArea> CreateCurrentCameraBoardArea() const override;
     const TileList& PlayingTiles() override;
     TileTraitIndex& TraitIndex() override { return traitIndex_; }
+    ColorGroups& Groups() override { return colorGroups_; }
     TileList GetPlayingTiles() const;
     void UpdateDropEndTiles() override;
     host::Ref<IPlayGameController> Clone() const override;
@@ -213,6 +215,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     KestrovaRandom random_;
     std::optional<TileList> playingTilesCache_;
     TileTraitIndex traitIndex_;      // a clone starts its own from its tiles
+    ColorGroups colorGroups_;        // likewise
     IPlayGameView* view_ = nullptr;  // the level page owns the view and outlives the controller
     int lockCascade_ = 0;
     foundation::SubjectManager subjects_;

@@ -154,6 +154,7 @@ void Tile::NoteChange() {
     TileChanges* changes = changes_.Get();
     if (!changes) return;
     changes->Mark(changesIndex_);
+    if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this);
     const bool changing = entities_.AnyMobilityChanges() || entities_.AnyRect() || !hiddenEntities_.empty();
     if (changing != changingNoted_) {
         changingNoted_ = changing;
@@ -747,7 +748,7 @@ void Tile::JoinColorGroup(const std::shared_ptr<ColorGroup>& group) {
     const ColorIndex color = GroupingColor();
     if (color == ColorIndex::NONE) return;
     group->tiles.push_back(this);
-    colorGroup_ = group;
+    ReplaceColorGroup(group);
     for (Tile* next : adjacentTiles_)
         if (next->GroupingColor() == color) next->JoinColorGroup(group);
 }

@@ -250,7 +250,13 @@ class Tile : public host::Leasable, public IPoolable {
     // The same-colour group the tile belongs to, shared by its members; none for a tile that joins
     // none or has not been grouped since it changed.
     const std::shared_ptr<ColorGroup>& CachedColorConnectedTiles() const { return colorGroup_; }
+    // For a copy of the tile's group, which lists the same tiles.
     void SetCachedColorConnectedTiles(std::shared_ptr<ColorGroup> group) { colorGroup_ = std::move(group); }
+    // Its piece's colour or motion changed (Entity::GroupingVersion), which its entity list does not
+    // show: the tile marks itself changed while the entity is still its piece.
+    void NotePieceChange(const Entity& piece) {
+        if (entities_.Piece() == &piece) NoteChange();
+    }
 
     // Neighbourhood (computed by the level model after loading).
     void CalculateAroundTiles();
@@ -349,7 +355,7 @@ class Tile : public host::Leasable, public IPoolable {
 
     // Same-colour group: a new one, walked from this tile.
     void FindColorConnectedTiles(bool isForceToUpdate = false);
-    void ClearCachedColorConnectedTiles() { colorGroup_.reset(); }
+    void ClearCachedColorConnectedTiles() { ReplaceColorGroup(nullptr); }
     // For a regroup of the board: empties `group` and walks it from this tile, which joins a group.
     void StartColorGroup(const std::shared_ptr<ColorGroup>& group);
     // The colour the tile groups by, or NONE when it joins no group. Kept while the tile's
@@ -409,6 +415,12 @@ class Tile : public host::Leasable, public IPoolable {
     bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
     EntityList DetachWhere(bool (*test)(const Entity&));
     void JoinColorGroup(const std::shared_ptr<ColorGroup>& group);
+    // A tile that leaves a group of the last regroup of the whole board marks itself changed, so
+    // that the next regroup reads it again; a regroup unmarks the groups it rebuilds first.
+    void ReplaceColorGroup(std::shared_ptr<ColorGroup> group) {
+        if (colorGroup_ && colorGroup_->wholeBoard) NoteChange();
+        colorGroup_ = std::move(group);
+    }
     ColorIndex ReadGroupingColor();
     bool KeptGroupingHolds() const;
 

@@ -14,11 +14,6 @@ namespace {
 
 using GroupLink = std::shared_ptr<ColorGroup>;
 
-// `group` is what a member holds: its tiles hold it once each.
-bool HeldElsewhere(const GroupLink& group) {
-    return group.use_count() > static_cast<long>(group->Count());
-}
-
 GroupLink Spare(std::vector<GroupLink>& spares) {
     if (spares.empty()) return std::make_shared<ColorGroup>();
     GroupLink group = std::move(spares.back());
@@ -26,32 +21,13 @@ GroupLink Spare(std::vector<GroupLink>& spares) {
     return group;
 }
 
-// Every group starts at the first of its tiles in board order.
-void StartMissingGroups(const TileList& tiles, std::vector<GroupLink>& spares, bool wholeBoard) {
-    for (const auto& link : tiles) {
-        Tile* tile = link.Get();
-        if (tile->CachedColorConnectedTiles() || tile->GroupingColor() == ColorIndex::NONE) continue;
-        GroupLink group = Spare(spares);
-        group->wholeBoard = wholeBoard;
-        tile->StartColorGroup(group);
-    }
-}
-
-// For a board of which a camera shows part: every group of the playing tiles is rebuilt. A walk may
-// reach beyond the part; a tile there that no walk reaches keeps what it had.
-void RegroupPart(const TileList& tiles) {
-    // The old groups, each once (by its first member), are reused when only their members held them.
-    std::vector<GroupLink> spares;
-    for (const auto& link : tiles) {
-        Tile* tile = link.Get();
-        if (const auto& group = tile->CachedColorConnectedTiles();
-            group && !group->tiles.empty() && group->tiles.front() == tile)
-            spares.push_back(group);
-    }
-    for (const auto& link : tiles)
-        link.Get()->ClearCachedColorConnectedTiles();
-    std::erase_if(spares, [](const GroupLink& group) { return group.use_count() > 1; });
-    StartMissingGroups(tiles, spares, false);
+// Walks a new group from the tile unless it has one or joins none. Every group starts at the first
+// of its tiles in board order, so the tiles that may lack one are visited in that order.
+void StartMissingGroup(Tile& tile, std::vector<GroupLink>& spares, bool wholeBoard) {
+    if (tile.CachedColorConnectedTiles() || tile.GroupingColor() == ColorIndex::NONE) return;
+    GroupLink group = Spare(spares);
+    group->wholeBoard = wholeBoard;
+    tile.StartColorGroup(group);
 }
 
 // Takes a tile's group out of the regrouped state, once, to be rebuilt. A group of a tile's own
@@ -63,23 +39,116 @@ void MarkForRebuild(Tile* tile, std::vector<GroupLink>& rebuilt) {
     rebuilt.push_back(group);
 }
 
+void Walk(Tile& tile, ColorIndex color, TileLinks& into) {
+    if (std::find(into.begin(), into.end(), &tile) != into.end()) return;
+    into.push_back(&tile);
+    for (Tile* next : tile.AdjacentTiles())
+        if (next->GroupingColor() == color) Walk(*next, color, into);
+}
+
+// Gives the group's tiles a copy of it, which lists the same tiles.
+void Renew(const GroupLink& group) {
+    const auto copy = std::make_shared<ColorGroup>(*group);
+    for (Tile* tile : copy->tiles)
+        tile->SetCachedColorConnectedTiles(copy);
+}
+
+bool IsWholeBoard(IPlayGameController& controller) {
+    return controller.PlayingTiles().size() == controller.Tiles().size();
+}
+
+}  // namespace
+
+void ColorGroups::Regroup(IPlayGameController& controller) {
+    const TileList& tiles = controller.PlayingTiles();
+    if (!IsWholeBoard(controller)) {
+        RegroupPart(tiles);
+        return;
+    }
+    const bool marked = TakeMarks(controller);
+#ifndef NDEBUG
+    CheckUnmarkedReadAsRegrouped(tiles);
+#endif
+    RegroupWholeBoard(tiles, controller.Width());
+    for (const std::uint32_t place : pending_)
+        isPending_[place] = false;
+    pending_.clear();
+    pendingAll_ = !marked;
+    // Debug builds rebuild beside the kept groups and check that they are the same.
+    assert(GroupsMatchRebuild(controller));
+}
+
+bool ColorGroups::StandRegrouped(IPlayGameController& controller) {
+    if (!IsWholeBoard(controller)) return false;
+    const bool marked = TakeMarks(controller);
+    const TileList& tiles = controller.Tiles();
+    const auto readsAsRegrouped = [](const host::Ref<Tile>& link) {
+        return link && link.Get()->ReadsAsRegrouped();
+    };
+    if (!pendingAll_)
+        return std::all_of(pending_.begin(), pending_.end(),
+                           [&](std::uint32_t place) { return readsAsRegrouped(tiles[place]); });
+    if (!std::all_of(tiles.begin(), tiles.end(), readsAsRegrouped)) return false;
+    // Every tile reads as regrouped: from here on a change marks each tile that stops doing so.
+    pendingAll_ = !marked;
+    return true;
+}
+
+void ColorGroups::Hold(const std::shared_ptr<ColorGroup>& group) {
+    std::erase_if(held_, [](const std::weak_ptr<ColorGroup>& each) { return each.expired(); });
+    if (group) held_.push_back(group);
+}
+
+void ColorGroups::RenewIfHeld(Tile& member) {
+    if (const GroupLink& group = member.CachedColorConnectedTiles(); group && IsHeld(*group)) Renew(group);
+}
+
+bool ColorGroups::TakeMarks(IPlayGameController& controller) {
+    const TileList& tiles = controller.Tiles();
+    // A record of other tiles than the list (a board filled but not wired) tells nothing.
+    TileChanges* changes = controller.Changes();
+    if (!changes || changes->TileCount() != tiles.size()) {
+        pendingAll_ = true;
+        return false;
+    }
+    const TileChanges::Reader::Marks marks = changes_.Take(*changes);
+    if (marks.all) pendingAll_ = true;
+    if (pendingAll_) return true;
+    isPending_.resize(tiles.size());
+    for (const std::uint32_t place : marks.tiles) {
+        if (isPending_[place]) continue;
+        isPending_[place] = true;
+        pending_.push_back(place);
+    }
+    return true;
+}
+
 // A kept group's tiles and their neighbours read as when it was built, so a walk from its first
 // tile would list it again; and no walk from a rebuilt tile can reach it, since such a walk would
 // have to step from a tile next to one of its tiles and of their colour, which was then one of it
 // or has changed (and so marked its neighbours).
-void RegroupWholeBoard(const TileList& tiles) {
-    std::vector<Tile*> changed;
-    std::vector<Tile*> held;  // the first tile of a kept group that something else holds
-    for (const auto& link : tiles) {
-        Tile* tile = link.Get();
-        if (!tile->ReadsAsRegrouped())
-            changed.push_back(tile);
-        else if (const auto& group = tile->CachedColorConnectedTiles();
-                 group && group->tiles.front() == tile && HeldElsewhere(group))
-            held.push_back(tile);
+void ColorGroups::RegroupWholeBoard(const TileList& tiles, int width) {
+    std::vector<Tile*>& changed = changed_;
+    changed.clear();
+    const auto read = [&](Tile* tile) {
+        if (!tile->ReadsAsRegrouped()) changed.push_back(tile);
+    };
+    if (pendingAll_) {
+        for (const auto& link : tiles)
+            read(link.Get());
+    } else {
+        for (const std::uint32_t place : pending_)
+            read(tiles[place].Get());
     }
     if (!changed.empty()) {
-        std::vector<GroupLink> rebuilt;
+        std::vector<GroupLink>& rebuilt = rebuilt_;
+        std::vector<std::uint32_t>& groupless = groupless_;  // the places of the tiles taken out of groups
+        rebuilt.clear();
+        groupless.clear();
+        const auto leave = [&](Tile* tile) {
+            tile->ClearCachedColorConnectedTiles();
+            groupless.push_back(static_cast<std::uint32_t>(tile->X() + width * tile->Y()));
+        };
         for (Tile* tile : changed) {
             // A tile that reads the same but lost its group (or got another from its own search)
             // changes no boundary: only the neighbours of its colour shared its group.
@@ -89,55 +158,67 @@ void RegroupWholeBoard(const TileList& tiles) {
             for (Tile* next : tile->AdjacentTiles())
                 if (!readsTheSame || next->GroupingColor() == color) MarkForRebuild(next, rebuilt);
             tile->RememberRegrouped();
-            tile->ClearCachedColorConnectedTiles();
+            leave(tile);
         }
         for (const GroupLink& group : rebuilt)
             for (Tile* member : group->tiles)
-                if (member->CachedColorConnectedTiles() == group) member->ClearCachedColorConnectedTiles();
+                if (member->CachedColorConnectedTiles() == group) leave(member);
+        // A rebuilt group that something still holds is not reused, so that its holder sees a new one.
         std::erase_if(rebuilt, [](const GroupLink& group) { return group.use_count() > 1; });
-        StartMissingGroups(tiles, rebuilt, true);
+        std::sort(groupless.begin(), groupless.end());
+        for (std::size_t i = 0; i < groupless.size(); ++i)
+            if (i == 0 || groupless[i] != groupless[i - 1])
+                StartMissingGroup(*tiles[groupless[i]], rebuilt, true);
+        rebuilt.clear();
     }
-    for (Tile* tile : held)
-        RenewIfHeld(*tile);
+    // A held group that stands gets a copy; one rebuilt is new already. Either way its holder will
+    // see that a regroup ran, and this regroup lets it go.
+    for (const std::weak_ptr<ColorGroup>& each : held_)
+        if (const GroupLink group = each.lock();
+            group && group->wholeBoard && group->tiles.front()->CachedColorConnectedTiles() == group)
+            Renew(group);
+    held_.clear();
 }
 
-void Walk(Tile& tile, ColorIndex color, TileLinks& into) {
-    if (std::find(into.begin(), into.end(), &tile) != into.end()) return;
-    into.push_back(&tile);
-    for (Tile* next : tile.AdjacentTiles())
-        if (next->GroupingColor() == color) Walk(*next, color, into);
-}
-
-bool IsWholeBoard(IPlayGameController& controller) {
-    return controller.PlayingTiles().size() == controller.Tiles().size();
-}
-
-}  // namespace
-
-void RegroupPlayingTiles(IPlayGameController& controller) {
-    const TileList& tiles = controller.PlayingTiles();
-    if (!IsWholeBoard(controller)) {
-        RegroupPart(tiles);
-        return;
+// For a board of which a camera shows part: every group of the playing tiles is rebuilt. A walk may
+// reach beyond the part; a tile there that no walk reaches keeps what it had.
+void ColorGroups::RegroupPart(const TileList& tiles) {
+    // The old groups, each once (by its first member), are reused when only their members held them.
+    std::vector<GroupLink> spares;
+    for (const auto& link : tiles) {
+        Tile* tile = link.Get();
+        if (const auto& group = tile->CachedColorConnectedTiles();
+            group && !group->tiles.empty() && group->tiles.front() == tile)
+            spares.push_back(group);
     }
-    RegroupWholeBoard(tiles);
-    // Debug builds rebuild beside the kept groups and check that they are the same.
-    assert(GroupsMatchRebuild(controller));
+    for (const auto& link : tiles)
+        link.Get()->ClearCachedColorConnectedTiles();
+    std::erase_if(spares, [](const GroupLink& group) { return group.use_count() > 1; });
+    for (const auto& link : tiles)
+        StartMissingGroup(*link.Get(), spares, false);
+    held_.clear();
+    // None of these groups counts for the whole board: the next regroup of it reads every tile.
+    pendingAll_ = true;
 }
 
-bool ReadsAsRegrouped(IPlayGameController& controller) {
-    if (!IsWholeBoard(controller)) return false;
-    for (const auto& link : controller.Tiles())
-        if (!link || !link.Get()->ReadsAsRegrouped()) return false;
+bool ColorGroups::IsHeld(const ColorGroup& group) {
+    const auto at = std::find_if(held_.begin(), held_.end(), [&](const std::weak_ptr<ColorGroup>& each) {
+        return each.lock().get() == &group;
+    });
+    if (at == held_.end()) return false;
+    held_.erase(at);  // its holder sees a new object from now on
     return true;
 }
 
-void RenewIfHeld(Tile& member) {
-    const GroupLink& group = member.CachedColorConnectedTiles();
-    if (!group || !HeldElsewhere(group)) return;
-    const auto copy = std::make_shared<ColorGroup>(*group);
-    for (Tile* tile : copy->tiles)
-        tile->SetCachedColorConnectedTiles(copy);
+void ColorGroups::CheckUnmarkedReadAsRegrouped(const TileList& tiles) const {
+    if (pendingAll_) return;
+    for (std::size_t place = 0; place < tiles.size(); ++place)
+        assert((isPending_[place] || tiles[place].Get()->ReadsAsRegrouped()) &&
+               "a tile changed what it groups by without marking it");
+}
+
+void RegroupPlayingTiles(IPlayGameController& controller) {
+    controller.Groups().Regroup(controller);
 }
 
 TileLinks WalkColorGroup(Tile& start) {

@@ -4,26 +4,65 @@
 // left, right, depth first) from the component's first tile in board order; the other playing
 // tiles point at none.
 //
-// Over the whole board a regroup rebuilds only what changed: a tile remembers what the last one
+// Over the whole board a regroup rebuilds only what changed. A tile remembers what the last one
 // read of it (Tile::ReadsAsRegrouped), and a group is kept while all its tiles and their neighbours
-// still read so. A kept group that something beside its tiles holds (a piece waiting a frame to
-// redraw its group) is copied for its tiles, since that holder tells by the object whether a
-// regroup ran, and a rebuild gives every tile a new one.
+// still read so. Every change that can make a tile read otherwise marks it on the board's record
+// of changed tiles: its entities, visibility and gravity (the tile's own calls), its piece's colour
+// and motion (Entity::GroupingVersion), and its leaving a group this regroup left it (a tile's own
+// search, a group cleared). So a regroup reads only the tiles marked since the last one, and one
+// with none marked does nothing; debug builds read every other tile too and assert that it reads
+// as regrouped.
+//
+// A piece that waits a frame to redraw its group holds it (ColorGroups::Hold) and tells by the
+// object whether a regroup ran: the next regroup that keeps a held group gives its tiles a copy.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "kestrova/contracts/fwd.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
 
 namespace kestrova {
 
-// The view is not told.
+// The groups of one board (its controller keeps one; a clone starts its own from its tiles).
+class ColorGroups {
+  public:
+    // The view is not told.
+    void Regroup(IPlayGameController& controller);
+    // Whether every tile of the board reads as the last regroup of the whole board left it, so that
+    // its groups are those a regroup would build.
+    bool StandRegrouped(IPlayGameController& controller);
+    // `group` is held until the holder lets go of it, to be told by its object whether a regroup ran.
+    void Hold(const std::shared_ptr<ColorGroup>& group);
+    // Gives the tiles of `member`'s group a copy of it when it is held.
+    void RenewIfHeld(Tile& member);
+
+  private:
+    // Brings the tiles marked since the last take into pending_; false when the board keeps no
+    // record of its tiles, so that every regroup reads them all.
+    bool TakeMarks(IPlayGameController& controller);
+    // The tiles are the board's, `width` to a row.
+    void RegroupWholeBoard(const TileList& tiles, int width);
+    void RegroupPart(const TileList& tiles);
+    bool IsHeld(const ColorGroup& group);
+    void CheckUnmarkedReadAsRegrouped(const TileList& tiles) const;
+
+    TileChanges::Reader changes_;
+    // The places of the tiles to read again at the next regroup, each once; all of them when set.
+    bool pendingAll_ = true;
+    std::vector<std::uint32_t> pending_;
+    std::vector<bool> isPending_;  // by place
+    std::vector<std::weak_ptr<ColorGroup>> held_;
+    // A regroup's lists, kept for the next.
+    std::vector<Tile*> changed_;
+    std::vector<std::shared_ptr<ColorGroup>> rebuilt_;
+    std::vector<std::uint32_t> groupless_;
+};
+
+// The controller's groups regrouped; the view is not told.
 void RegroupPlayingTiles(IPlayGameController& controller);
-
-// Whether every tile of the board reads as the last regroup of the whole board left it, so that
-// its groups are those a regroup would build.
-bool ReadsAsRegrouped(IPlayGameController& controller);
-
-// Gives the tiles of `member`'s group a copy of it when something beside them holds it.
-void RenewIfHeld(Tile& member);
 
 // The tiles a group walked from `start` lists, in order, without touching the board.
 TileLinks WalkColorGroup(Tile& start);

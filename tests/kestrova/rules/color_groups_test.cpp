@@ -65,6 +65,16 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
         {"a piece taken out splits the greens",
          [](Board& b) { b.At(1, 1).RemoveEntity(Layer::PIECE); },
          {{3, 0}, {0, 0}}},
+        {"a piece recoloured on the tile it moved to since the last regroup",
+         [](Board& b) {
+             const host::Ref<Entity> blue = host::RefOf(b.At(0, 0).Piece());
+             b.At(0, 0).RemoveEntity(Layer::PIECE);
+             b.At(1, 0).RemoveEntity(Layer::PIECE);
+             b.At(1, 0).AddEntity(blue);
+             RegroupPlayingTiles(*b.controller);
+             SetColor(b.At(1, 0), ColorIndex(0));
+         },
+         {{0, 2}, {3, 0}}},
         {"a piece on the move leaves its group",
          [](Board& b) { b.At(2, 0).Piece()->SetMoving(true); },
          {{0, 2}, {0, 0}}},
@@ -104,6 +114,7 @@ TEST(Regroup, GivesAGroupThatSomethingElseHoldsANewObjectWithTheSameTiles) {
     auto board = Board::Build({"R R G"});
     RegroupPlayingTiles(*board.controller);
     const std::shared_ptr<ColorGroup> held = board.At(0, 0).CachedColorConnectedTiles();
+    board.controller->Groups().Hold(held);
     const ColorGroup* green = board.At(2, 0).CachedColorConnectedTiles().get();
 
     RegroupPlayingTiles(*board.controller);

@@ -9,6 +9,7 @@
 #include "kestrova/entities/board_tasks.h"
 #include "kestrova/entities/hit_rules.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/color_groups.h"
 
 namespace custom {
 
@@ -37,6 +38,7 @@ HitResult CustomNormalPiece::Hit(IPlayGameController& controller, Tile& parentTi
 
 host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& controller, host::Ref<Tile> tile) {
     const std::shared_ptr<ColorGroup> group = tile->CachedColorConnectedTiles();
+    controller.Groups().Hold(group);  // a regroup before the next frame gives the tiles another object
     co_await host::NextFrame(controller.CancellationToken());
     IPlayGameView* view = controller.View();
     const auto redraw = [view](Tile& member) {

@@ -27,11 +27,11 @@ namespace {
 // The group that the listing's walk from the tile leaves it, or null where the walk makes none: a
 // tile that joins no group keeps the one it had. After a regroup of the whole board, a walk from
 // a group's first tile lists the group as it stands: only a holder of it would see a new object.
-const ColorGroup* Rewalk(Tile& tile, bool standsRegrouped) {
+const ColorGroup* Rewalk(IPlayGameController& controller, Tile& tile, bool standsRegrouped) {
     if (standsRegrouped) {
         if (!tile.CachedColorConnectedTiles()) return nullptr;  // it joins none
         if (tile.CachedColorConnectedTiles()->tiles.front() == &tile) {
-            RenewIfHeld(tile);
+            controller.Groups().RenewIfHeld(tile);
             assert(WalksAsBefore(tile));
             return tile.CachedColorConnectedTiles().get();
         }
@@ -145,7 +145,7 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
     };
     // After a regroup of the whole board each group already lists its tiles as a walk from its
     // first tile does: the walks below are needed only where another tile of it is asked first.
-    const bool standsRegrouped = !boardArea && ReadsAsRegrouped(controller);
+    const bool standsRegrouped = !boardArea && controller.Groups().StandRegrouped(controller);
     bool found = false;
     const MergeKinds kinds(controller);
     for (const auto& link : controller.Tiles()) {
@@ -156,7 +156,7 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
         if (!found && tile->CanSingleTouchActivation()) found = true;
         if (GetMergeCondition(controller, *tile, kinds).condition) found = true;
         if (!isWalked(*tile))
-            if (const ColorGroup* group = Rewalk(*tile, standsRegrouped))
+            if (const ColorGroup* group = Rewalk(controller, *tile, standsRegrouped))
                 for (const Tile* member : group->tiles)
                     if (const auto at = static_cast<std::size_t>(member->X() + width * member->Y());
                         at < walked.size())
