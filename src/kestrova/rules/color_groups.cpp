@@ -202,6 +202,7 @@ void ColorGroups::RegroupPart(const TileList& tiles) {
 }
 
 bool ColorGroups::IsHeld(const ColorGroup& group) {
+    if (held_.empty()) return false;  // as after most regroups
     const auto at = std::find_if(held_.begin(), held_.end(), [&](const std::weak_ptr<ColorGroup>& each) {
         return each.lock().get() == &group;
     });
