@@ -64,8 +64,8 @@ class KeepAlive {
     KeepAlive& operator=(KeepAlive&&) = delete;
     ~KeepAlive() {
         more_.clear();
-        while (count_ > 0)
-            inline_[--count_]->Counted::Release();
+        for (int i = count_; i-- > 0;)
+            inline_[i]->Counted::Release();
     }
 
     void Reserve(std::size_t links) {

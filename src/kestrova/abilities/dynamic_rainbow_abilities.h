@@ -27,6 +27,7 @@ class DynamicRainbowByMergeAbility final : public Ability, public IRainbowByMerg
   public:
     explicit DynamicRainbowByMergeAbility(bool splash) : splashOnActivatedTile(splash) {}
     host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+    IRainbowByMergeAbility* AsRainbowByMerge() override { return this; }
     host::Task<> Run(IPlayGameController& controller, TileList targets) override;
     bool CanUseAbility(IPlayGameController&, const TileList& targets) override { return targets.size() == 3; }
     ColorIndex GetColor() const override { return color_; }

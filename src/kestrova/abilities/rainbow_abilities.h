@@ -95,6 +95,7 @@ class RainbowRandomAbility : public Ability {
 class RainbowByMergeAbility final : public Ability, public IRainbowByMergeAbility {
   public:
     host::Ref<Ability> Clone() const override { return CopyOf(*this); }
+    IRainbowByMergeAbility* AsRainbowByMerge() override { return this; }
     host::Task<> Run(IPlayGameController& controller, TileList targets) override;
     bool CanUseAbility(IPlayGameController& controller, const TileList& targets) override;
     ColorIndex GetColor() const override { return color_; }

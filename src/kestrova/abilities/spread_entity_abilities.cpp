@@ -102,14 +102,16 @@ bool AbstractSpreadEntityAbility::CanUseAbility(IPlayGameController& controller,
 }
 
 bool AbstractSpreadEntityAbility::CanThrowTile(Tile* destTile, IPlayGameController& controller) const {
-    return destTile && destTile->IsVisible() && controller.IsInsideCurrentCamera(*destTile) &&
-           destTile->IsStable(controller) && !destTile->IsLocked() && !destTile->IsLockedDrop();
+    // The walk up the feeders (IsStable) is asked last: it costs more than all the rest.
+    return destTile && destTile->IsVisible() && !destTile->IsLocked() && !destTile->IsLockedDrop() &&
+           controller.IsInsideCurrentCamera(*destTile) && destTile->IsStable(controller);
 }
 
 bool AbstractSpreadEntityAbility::CanThrow(const Tile& destTile, const Entity& throwEntity) const {
     for (const auto& entity : destTile.Entities())
         if (entity->CompareTo(&throwEntity) == 0) return false;
-    return dynamic_cast<const NormalPiece*>(destTile.Piece()) != nullptr;
+    const Entity* piece = destTile.Piece();
+    return piece && piece->Has(EntityTrait::NormalPiece);
 }
 
 TileList AbstractSpreadEntityAbility::GetCandidateTiles(IPlayGameController& controller,
@@ -117,7 +119,8 @@ TileList AbstractSpreadEntityAbility::GetCandidateTiles(IPlayGameController& con
     TileList candidates;
     for (const auto& tile : controller.PlayingTiles()) {
         if (Listed(ignoreTiles, tile.Get()) || Listed(ignore, tile.Get())) continue;
-        if (CanThrowTile(tile.Get(), controller) && createEntity && CanThrow(*tile, *createEntity))
+        // Both answers are plain queries: the kind's, which reads only the tile, goes first.
+        if (createEntity && CanThrow(*tile, *createEntity) && CanThrowTile(tile.Get(), controller))
             candidates.push_back(tile);
     }
     return SetCandidateOrder(std::move(candidates), controller);

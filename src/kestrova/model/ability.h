@@ -10,6 +10,8 @@
 
 namespace kestrova {
 
+class IRainbowByMergeAbility;
+
 class Ability : public host::Counted {
   public:
     ~Ability() override;
@@ -19,6 +21,9 @@ class Ability : public host::Counted {
     virtual bool CanUseAbility(IPlayGameController& controller, const TileList& targets) = 0;
     virtual void MergeSpread(bool spread) { hasSpread = hasSpread || spread; }
     virtual void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) {}
+    // The rainbow that a merge colours, else null; asked of every merge, so without a cast (debug
+    // builds check it against the class).
+    virtual IRainbowByMergeAbility* AsRainbowByMerge() { return nullptr; }
     // A shallow copy of the same kind.
     virtual host::Ref<Ability> Clone() const = 0;
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cassert>
+
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
@@ -88,7 +90,9 @@ host::Ref<MergeCondition> MergeCondition::Generate(IPlayGameController& controll
     merge->inputTiles = pair;
     if (merge->mergeAbility) {
         merge->mergeAbility->OnMerge(controller, *merge);
-        if (auto* rainbow = dynamic_cast<IRainbowByMergeAbility*>(merge->mergeAbility.Get())) {
+        IRainbowByMergeAbility* rainbow = merge->mergeAbility->AsRainbowByMerge();
+        assert(rainbow == dynamic_cast<IRainbowByMergeAbility*>(merge->mergeAbility.Get()));
+        if (rainbow) {
             Tile* first = GetTileByEntityIndex(merge->entityIndex1, pair);
             if (first && first->Piece()) rainbow->SetColor(first->Piece()->GetColor());
         }

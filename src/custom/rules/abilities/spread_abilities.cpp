@@ -42,7 +42,7 @@ host::Ref<Mission> FindMission(IPlayGameController& controller, const Entity* th
 bool CanThrowPieceOn(const Tile& tile) {
     if (tile.HasLayer(Layer::LOCK)) return false;
     const Entity* piece = tile.Piece();
-    return !piece || dynamic_cast<const NormalPiece*>(piece) != nullptr;
+    return !piece || piece->Has(EntityTrait::NormalPiece);
 }
 
 TileList SharedRandomOrder(TileList candidates) {

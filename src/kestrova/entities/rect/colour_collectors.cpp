@@ -18,14 +18,21 @@
 namespace kestrova {
 
 template <class T>
+const ColourCollector<T>* ColourCollector<T>::SameKindOn(const Tile* tile) const {
+    // Only an entity of this index can be of this kind: the cast is asked of those alone.
+    const Entity* entity = tile ? tile->GetEntity(this->GetLayer()) : nullptr;
+    if (!entity || entity->Index() != this->Index()) return nullptr;
+    return dynamic_cast<const ColourCollector*>(entity);
+}
+
+template <class T>
 bool ColourCollector<T>::IsNextPiece(IGameController& controller) const {
     if (Durability() <= 0) return false;
     const ColorIndex color = GetColor();
     const ColourCollector* head = nullptr;
     for (const auto& tile : controller.Tiles()) {
-        if (!tile) continue;
-        const auto* other = dynamic_cast<const ColourCollector*>(tile->GetEntity(this->GetLayer()));
-        if (!other || other->Index() != this->Index() || !other->IsRootTile(*tile)) continue;
+        const auto* other = SameKindOn(tile.Get());
+        if (!other || !other->IsRootTile(*tile)) continue;
         if (other->Durability() <= 0 || other->GetColor() != color) continue;
         // Lowest order first; equal orders in board order.
         if (!head || other->Order() < head->Order()) head = other;
@@ -36,11 +43,8 @@ bool ColourCollector<T>::IsNextPiece(IGameController& controller) const {
 template <class T>
 bool ColourCollector<T>::CountedByQueue(IGameController& controller, const Entity& destroyedEntity) const {
     for (const auto& tile : controller.Tiles()) {
-        if (!tile) continue;
-        const auto* other = dynamic_cast<const ColourCollector*>(tile->GetEntity(this->GetLayer()));
-        if (other && other->Index() == this->Index() && other->GetColor() == GetColor() &&
-            other->lastCounted == &destroyedEntity)
-            return true;
+        const auto* other = SameKindOn(tile.Get());
+        if (other && other->GetColor() == GetColor() && other->lastCounted == &destroyedEntity) return true;
     }
     return false;
 }

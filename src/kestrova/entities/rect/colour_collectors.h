@@ -61,6 +61,8 @@ class ColourCollector : public EntityWithRect<T>, public IColor, public IDurabil
     // A destroyed entity counts once for a queue: the collector that finishes with it does not
     // hand the same entity on to the next one.
     bool CountedByQueue(IGameController& controller, const Entity& destroyedEntity) const;
+    // The collector of this kind on the tile (on this one's layer), or null.
+    const ColourCollector* SameKindOn(const Tile* tile) const;
 
     host::Ref<Entity> lastCounted;
     std::int64_t lastCollectFrame = 0;
