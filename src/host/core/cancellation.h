@@ -65,15 +65,14 @@ class CancellationSource {
     // A source that is also cancelled when any of `parents` is.
     static CancellationSource Linked(const std::vector<CancellationToken>& parents) {
         CancellationSource source;
-        for (const auto& parent : parents) {
-            if (!parent.state_) continue;
-            if (parent.IsCancellationRequested()) {
-                source.Cancel();
-                break;
-            }
-            detail::CancelState& child = *source.state_;
-            child.parents.push_back(parent.state_->onCancel.Connect(static_cast<Signal<>::Hook&>(child)));
-        }
+        for (const auto& parent : parents)
+            if (!source.LinkTo(parent)) break;
+        return source;
+    }
+    // The same for one parent, without a list.
+    static CancellationSource Linked(const CancellationToken& parent) {
+        CancellationSource source;
+        source.LinkTo(parent);
         return source;
     }
 
@@ -83,6 +82,17 @@ class CancellationSource {
 
   private:
     friend struct detail::CancelState;
+    // False once this source is cancelled (the parent already was).
+    bool LinkTo(const CancellationToken& parent) {
+        if (!parent.state_) return true;
+        if (parent.IsCancellationRequested()) {
+            Cancel();
+            return false;
+        }
+        detail::CancelState& child = *state_;
+        child.parents.push_back(parent.state_->onCancel.Connect(static_cast<Signal<>::Hook&>(child)));
+        return true;
+    }
     static void Fire(detail::CancelState& state) {
         if (state.cancelled) return;
         Ref<detail::CancelState> keep(&state);

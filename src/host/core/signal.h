@@ -80,18 +80,22 @@ class Signal {
         void (*call)(Hook& hook, Args... args);
     };
 
-    Signal() : state_(MakeRef<State>()) {}
+    // The listener list is made by the first connect: most signals (a token's that nothing waits
+    // on) never have one.
+    Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
     Signal(Signal&&) noexcept = default;
     Signal& operator=(Signal&&) noexcept = default;
 
     Subscription Connect(Listener listener) {
+        if (!state_) state_ = MakeRef<State>();
         const auto id = ++state_->nextId;
         state_->slots.push_back({id, std::make_shared<Listener>(std::move(listener)), nullptr});
         return Subscription(Ref<Counted>(state_), &State::Disconnect, id);
     }
     Subscription Connect(Hook& hook) {
+        if (!state_) state_ = MakeRef<State>();
         const auto id = ++state_->nextId;
         state_->slots.push_back({id, nullptr, &hook});
         return Subscription(Ref<Counted>(state_), &State::Disconnect, id);
@@ -99,6 +103,7 @@ class Signal {
 
     // Calls the listeners connected before this call, in the order they connected.
     void Emit(Args... args) const {
+        if (!state_) return;
         Ref<State> state = state_;  // a listener may destroy the signal's owner
         const std::size_t count = state->slots.size();
         ++state->walking;
@@ -120,6 +125,7 @@ class Signal {
     void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
 
     std::size_t ListenerCount() const noexcept {
+        if (!state_) return 0;
         std::size_t count = 0;
         for (const auto& slot : state_->slots)
             count += slot.IsConnected();
@@ -127,6 +133,7 @@ class Signal {
     }
     bool HasListeners() const noexcept { return ListenerCount() != 0; }
     void DisconnectAll() {
+        if (!state_) return;
         for (auto& slot : state_->slots)
             slot.Disconnect();
         if (state_->walking == 0) state_->Compact();

@@ -221,6 +221,7 @@ bool Tile::CanDropFromGravityRiseDirection(IGameController& owner, std::vector<c
 
 bool Tile::IsStable(IGameController& owner) {
     std::vector<const Tile*> visited;
+    visited.reserve(16);  // a walk seldom passes more than a column: one allocation, not four
     return IsStable(owner, visited);
 }
 

@@ -102,6 +102,9 @@ TEST(Signal, HooksAndFunctionsHearInTheOrderTheyConnected) {
     host::Signal<int> signal;
     std::vector<std::string> calls;
     RecordingHook a(calls, "a"), c(calls, "c"), e(calls, "e");
+    signal.Emit(0);  // nobody has joined yet
+    signal.DisconnectAll();
+    EXPECT_FALSE(signal.HasListeners());
     host::Subscription subs[5];
     subs[0] = signal.Connect(a);
     subs[1] = signal.Connect([&](int v) { calls.push_back("b" + std::to_string(v)); });

@@ -243,6 +243,14 @@ TEST_F(TaskTest, CancellationFailsTheAwaitAndLinkedTokensFollowTheirParents) {
     ASSERT_TRUE(task.IsDone());
     EXPECT_THROW(task.Result(), host::Cancelled);
     EXPECT_EQ(scheduler.WaiterCount(), 0u);
+
+    // Linked to several, the source follows whichever fires, and one already fired cancels it.
+    host::CancellationSource first, second;
+    auto both = host::CancellationSource::Linked({first.Token(), host::CancellationToken(), second.Token()});
+    second.Cancel();
+    EXPECT_TRUE(both.IsCancellationRequested());
+    EXPECT_FALSE(first.IsCancellationRequested());
+    EXPECT_TRUE(host::CancellationSource::Linked(second.Token()).IsCancellationRequested());
 }
 
 // Drops another waiting task once its own wait is cancelled.

@@ -173,8 +173,7 @@ void CustomAfterPlayGameState::OnEnterState(IPlayGameController& controller, Sta
         CancelJob();
     }
     Trace("AfterPlayGameState.ActivateStep START!");
-    auto job = std::make_shared<Job>();
-    job->source = host::CancellationSource::Linked({controller.CancellationToken()});
+    auto job = std::make_shared<Job>(host::CancellationSource::Linked(controller.CancellationToken()));
     job_ = job;
     controller.Tasks().Start(RunSteps(controller, std::move(job)));
 }

@@ -89,6 +89,7 @@ class CustomAfterPlayGameState final : public AfterPlayGameState {
 
   private:
     struct Job {
+        explicit Job(host::CancellationSource linked) : source(std::move(linked)) {}
         host::CancellationSource source;
     };
     host::Task<> RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own);
