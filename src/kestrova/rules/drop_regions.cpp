@@ -44,11 +44,13 @@ void DropRegions::ReadInto(const Tile& tile, Read& read) {
 DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile) {
     Read::ChangingParts parts;
     std::uint32_t bit = 1;
-    bool rectSeen = false;
+    // A kind that keeps its answer to CanMove, or that is no multi-tile piece, is asked nothing:
+    // the entities are the same while the version is.
+    bool rectSeen = !tile.Entities().AnyRect();
     for (Entity* entity : tile.Entities().Sorted()) {
-        if (entity->CanMove()) parts.movers |= bit;
+        if (entity->Has(EntityTrait::MobilityChanges) && entity->CanMove()) parts.movers |= bit;
         bit <<= 1;
-        if (IRect* rect = entity->AsRect(); rect && !rectSeen) {
+        if (IRect* rect = rectSeen ? nullptr : entity->AsRect()) {
             rectSeen = true;
             parts.rect[0] = rect->X();
             parts.rect[1] = rect->Y();
@@ -151,8 +153,10 @@ bool DropRegions::ReadAgain(const Tile* tile, const Note& note, bool& crossing) 
     if (LayoutOf(*tile) != note.layout) return false;
     if (note.region < 0) return true;
     Region& region = regions_[note.region];
-    if (!region.walks && !(ReadsAsBefore(*tile, note.read) && tile->DropCount() == note.dropCount))
-        region.walks = true;
+    if (!region.walks && !(ReadsAsBefore(*tile, note.read) && tile->DropCount() == note.dropCount)) {
+        region.walks = region.renote = true;
+        ++walking_;
+    }
     crossing = crossing || tile->Entities().AnyRect();
     return true;
 }
@@ -171,9 +175,11 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     bool fits = (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() &&
                 std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
     bool crossing = joined;
+    walking_ = 0;
     for (Region& region : regions_) {
-        region.walks = !region.still || portalsChanged;
+        region.walks = region.renote = !region.still || portalsChanged;
         region.moved = false;
+        walking_ += region.walks;
     }
     const auto readAgain = [&](std::size_t index) {
         return ReadAgain(tiles[index].Get(), notes_[index], crossing);
@@ -196,12 +202,8 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     } else if (joinedAlways_) {
         anyWalks_ = allWalk_ = true;
     } else {
-        anyWalks_ = false;
-        allWalk_ = true;
-        for (const Region& region : regions_) {
-            anyWalks_ = anyWalks_ || region.walks;
-            allWalk_ = allWalk_ && region.walks;
-        }
+        anyWalks_ = walking_ > 0;
+        allWalk_ = walking_ == regions_.size();
         // Regions that read each other's tiles are still only together.
         if (crossing && (anyWalks_ || !joinedStill_)) anyWalks_ = allWalk_ = true;
     }
@@ -217,11 +219,18 @@ void DropRegions::Finish(IPlayGameController&) {
     for (Region& region : regions_) {
         if (region.walks) {
             region.still = !region.moved;
-            // A region newly still notes what its tiles read now.
-            for (std::uint32_t i = 0; region.still && i < region.count; ++i) {
-                Note& note = notes_[tilesByRegion_[region.first + i]];
-                ReadInto(*note.tile, note.read);
-                note.dropCount = note.tile->DropCount();
+            // A region newly still, or whose tiles changed, notes what its tiles read now.
+            if (region.still && region.renote) {
+                for (std::uint32_t i = 0; i < region.count; ++i) {
+                    Note& note = notes_[tilesByRegion_[region.first + i]];
+                    ReadInto(*note.tile, note.read);
+                    note.dropCount = note.tile->DropCount();
+                }
+            } else if (region.still) {
+                for (std::uint32_t i = 0; i < region.count; ++i) {
+                    Note& note = notes_[tilesByRegion_[region.first + i]];
+                    note.dropCount = note.tile->DropCount();
+                }
             }
         }
         allStill = allStill && region.still;

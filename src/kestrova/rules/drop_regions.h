@@ -62,7 +62,9 @@ class DropRegions {
         if (const int region = RegionOf(tile); region >= 0) regions_[region].moved = true;
     }
     // After the walk: a region that walked and moved nothing is remembered as still, with what its
-    // tiles read and the drop counts its walk left. The regions left out are not touched.
+    // tiles read and the drop counts its walk left. The regions left out are not touched, and a
+    // still region that walked only because the others did notes its drop counts alone: its tiles
+    // read as noted when the pass began, and a change made during the walk is marked for the next.
     void Finish(IPlayGameController& controller);
     // Every region walks on the next pass.
     void Forget() {
@@ -92,7 +94,7 @@ class DropRegions {
         bool changing = false;  // holds a kind that moves by its state, a multi-tile piece or hidden ones
         // Only for a changing tile: the answers and places that can change while its entities stay.
         struct ChangingParts {
-            std::uint32_t movers = 0;         // bit i: the i-th entity by layer answers CanMove
+            std::uint32_t movers = 0;  // bit i: the i-th entity by layer moves by its state and now moves
             std::uint32_t hiddenPlacing = 0;  // bit i: the i-th hidden entity allows placing a piece
             std::int32_t rect[4] = {};        // the first multi-tile entity's place and size
             bool operator==(const ChangingParts&) const = default;
@@ -120,9 +122,12 @@ class DropRegions {
     }
 
     struct Region {
-        bool still = false;       // its last walk moved nothing; its tiles' notes hold what they read then
-        bool walks = true;        // this pass
-        bool moved = false;       // this pass
+        bool still = false;  // its last walk moved nothing; its tiles' notes hold what they read then
+        bool walks = true;   // this pass
+        bool moved = false;  // this pass
+        // This pass its tiles' notes may not hold what they read: it was not still, or a tile reads
+        // otherwise. A still region that walks only with the others keeps its notes but the counts.
+        bool renote = true;
         std::uint32_t first = 0;  // its tiles' places, in tilesByRegion_
         std::uint32_t count = 0;
     };
@@ -152,6 +157,7 @@ class DropRegions {
     int width_ = 0;
     std::vector<Tile*> bottomTiles_;            // the walks' starts the regions were drawn for
     std::vector<Region> regions_;               // empty until drawn; cleared to draw them anew
+    std::size_t walking_ = 0;                   // how many of them walk this pass, as read so far
     std::vector<std::uint32_t> tilesByRegion_;  // the places of each region's tiles, region by region
     TileChanges::Reader changes_;               // the board's tiles marked since the last pass
     std::uint64_t dropWalksSeen_ = 0;           // the record's count of walks after this one's last

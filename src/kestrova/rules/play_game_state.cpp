@@ -250,14 +250,16 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     }
     for (Tile* tile : straightTiles)
         if (walkAll || dropRegions_.Walks(*tile)) straightDropList.Push(tile);
+    hearsEveryNotFound_ = HearsEveryNotFound();
     // Every state walks the straight drops first; CheckDrop takes the steps after them.
-    int iterations = 0;
-    while (!straightDropList.Empty() || HasDroppable()) {
+    for (int iterations = 1;; ++iterations) {
         if (!straightDropList.Empty())
             CheckStraightDrop(controller);
-        else
+        else if (HasDroppable())
             CheckDrop(controller);
-        if (++iterations > kMaxDropIterations) {
+        else
+            break;
+        if (iterations > kMaxDropIterations) {
             host::LogError("kestrova", "Infinite loop!");
             break;
         }
@@ -278,13 +280,37 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     const TileLinks& feeders = target.GravityRiseDirectionTiles();
     for (Tile* feeder : feeders)
         straightDropList.Push(feeder);
-    if (FindDroppableTile(controller, target)) {
+    // FindDroppableTile, with the answer for the commonest tile on the way: one whose piece can
+    // move and that nothing is let into (most of a board) takes nothing and keeps its count.
+    target.ClearDropFromTiles();
+    bool mayTake = false;
+    bool keepsCount = false;
+    if (target.IsLocked() || target.IsLockedDrop())
+        mayTake = false;
+    else if (target.CanPassThrough())
+        mayTake = target.DropCount() >= 1 && !target.CanMove();
+    else if (target.CanPlacePiece())
+        mayTake = true;
+    else
+        keepsCount = !hearsEveryNotFound_ && target.CanMove();
+    assert(mayTake == MayTakeStraightDrop(target));
+    if (mayTake && ListStraightSources(controller, target)) {
         DropStraight(controller, target);
         return;
     }
     // Nothing comes: the tile, and so its cached feeders, stay as they are.
+#ifdef NDEBUG
+    if (!keepsCount) {
+        OnNotFoundStraightDrop(target);
+        DecreaseDropCount(target);
+    }
+#else
+    const int count = target.DropCount();
     OnNotFoundStraightDrop(target);
     DecreaseDropCount(target);
+    assert((!keepsCount || target.DropCount() == count) &&
+           "OnNotFoundStraightDrop changed the count of a tile whose piece can move");
+#endif
     PassDropCountUp(controller, target, feeders);
 }
 

@@ -64,6 +64,9 @@ class PlayGameState : public GameState {
     // One step of the walk: a straight drop while any waits, else the state's other drops. The
     // walk takes the straight steps itself, so this is asked once the straight list is empty.
     virtual void CheckDrop(IPlayGameController& controller);
+    // Asked of a tile that takes no piece this step. Unless the state `HearsEveryNotFound`, it is
+    // not asked of a tile whose piece can move (unlocked, closed to pieces and passages), which it
+    // must leave as it is: the walk only passes such a tile's count up.
     virtual void OnNotFoundStraightDrop(Tile& dropToTile) { IncreaseDropCount(dropToTile); }
     // Lists the tiles `dropToTile` can take a piece from straight along its gravity; answers
     // whether there is any. Asked of every tile a walk visits, most of which hold a piece.
@@ -116,6 +119,9 @@ class PlayGameState : public GameState {
     void IncreaseDropCount(Tile& tile);
     void DecreaseDropCount(Tile& tile);
     void PopIfStable(IPlayGameController& controller);
+    // Whether OnNotFoundStraightDrop wants every tile where nothing came, a tile whose piece can
+    // move too (side drops list them all). Asked once a pass.
+    virtual bool HearsEveryNotFound() const { return false; }
     // Whether a drop can take from another region than its own (side drops): then a pass walks
     // the whole board or, while it all stays as it was, none of it.
     virtual bool DropsAcrossRegions() const { return false; }
@@ -142,6 +148,7 @@ class PlayGameState : public GameState {
 
     bool canHandleInput;
     bool stateChanged = false;
+    bool hearsEveryNotFound_ = false;  // HearsEveryNotFound, as this pass asked it
     DropRegions dropRegions_;
 };
 
@@ -166,6 +173,7 @@ class Match3PlayGameState : public PlayGameState {
   protected:
     Match3PlayGameState(GameStateIndex index, bool canHandleInput) : PlayGameState(index, canHandleInput) {}
     bool DropsAcrossRegions() const override { return true; }
+    bool HearsEveryNotFound() const override { return true; }
 };
 
 // Drops only: no validation, no matching; pops without a result.

@@ -157,6 +157,13 @@ TEST(Gravity, ASearchThatSkipsStillColumnsMovesAsOneThatWalksEveryPass) {
               b.At(0, 0).RemoveEntity(Layer::PIECE);
           },
           nothing, [](PlayBoard& b) { b.At(0, 1).SetVisible(true); }, nothing}},
+        // A multi-tile piece makes every column walk whenever one does: the still ones walk along
+        // and must still see their own changes later.
+        {"a multi-tile piece on the board",
+         {"C C C C", "Q . R G", ". . G B", "R G B R"},
+         false,
+         {nothing, nothing, empty(2, 1), nothing, nothing, empty(3, 0), nothing, empty(3, 2), nothing,
+          empty(0, 0), nothing}},
         // A blocker caps the middle column: its hole fills from the side once a neighbour refills.
         {"a hole filled from the side",
          {"C C C", "R X B", "G . R", "B R G"},
