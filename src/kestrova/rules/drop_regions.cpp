@@ -170,9 +170,13 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     TileChanges* changes = controller.Changes();
     if (changes && changes->TileCount() != tiles.size()) changes = nullptr;
     const TileChanges::Reader::Marks marks = changes ? changes_.Take(*changes) : TileChanges::Reader::Marks{};
+    // A record new to the reader: the board wired its tiles anew, and any of them may be a new tile
+    // at an old one's address with the same versions, so the notes that know tiles by address tell
+    // nothing. (A reader that found no room on the record starts anew every pass.)
+    const bool rewired = changes && marks.all;
     // Another search's walk wrote drop counts, which mark nothing.
     const bool readAll = marks.all || changes->DropWalks() != dropWalksSeen_;
-    bool fits = (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() &&
+    bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() &&
                 std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
     bool crossing = joined;
     walking_ = 0;

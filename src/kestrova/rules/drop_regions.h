@@ -11,9 +11,10 @@
 // count the region's last walk left, and for the kinds that answer by their state the answers
 // themselves. A pass reads again only the tiles that the board's record of changes
 // (`TileChanges`) marked since the last pass, and the changing tiles it lists (the kinds that
-// answer by their state, multi-tile pieces, hidden entities); a pass that is new to the record, or
-// follows another search's walk over the board, reads every tile. Debug builds check that each
-// tile left unread reads as its note.
+// answer by their state, multi-tile pieces, hidden entities); a pass that follows another search's
+// walk over the board reads every tile. The notes know a tile by its address, so a pass that is
+// new to the record (the board wired its tiles anew) draws the regions anew. Debug builds check
+// that each tile left unread reads as its note.
 //
 // Whatever reaches across regions makes them walk all together or not at all: a multi-tile piece
 // anywhere on the board (it moves and measures its room over several columns) and side drops
