@@ -28,6 +28,10 @@ const char* BoolText(bool value) {
     return value ? "True" : "False";
 }
 
+bool IsReverseGravityPanel(const Entity* entity) {
+    return entity && entity->Index() == EntityIndex::REVERSE_GRAVITY_PANEL;
+}
+
 }  // namespace
 
 Tile::Tile(IGameController* owner, int tileX, int tileY) {
@@ -242,18 +246,24 @@ void Tile::AddEntity(host::Ref<Entity> entity) {
 
 void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
     if (!entity) return;
+    const bool panelLeaves = entity->GetLayer() == Layer::PANEL &&
+                             IsReverseGravityPanel(entities_.Find(Layer::PANEL)) &&
+                             !IsReverseGravityPanel(entity.Get());
     entities_.Remove(entity->GetLayer());
     entities_.Add(entity);
     NoteChange();
+    if (panelLeaves) ClearGravityCaches();
     ClearShuffleCache();
 }
 
 void Tile::ReplaceEntities(const EntityList& list) {
     const EntityListWithCache checked(list);  // throws before the tile changes
+    const bool reversed = IsReverseGravity();
     entities_.Clear();
     for (const auto& entity : checked)
         entities_.Add(entity);
     NoteChange();
+    if (reversed && !IsReverseGravity()) ClearGravityCaches();
     ClearShuffleCache();
 }
 
@@ -262,17 +272,23 @@ void Tile::AddOrUpdateEntities(const EntityList& list) {
         AddOrUpdateEntity(entity);
 }
 
+// A reverse-gravity panel that leaves the tile clears its gravity caches, as one that SetEntity
+// places does: else the tile would go on falling the way the panel turned it.
 bool Tile::RemoveEntity(const Entity* entity) {
     if (!entity || entities_.Find(entity->GetLayer()) != entity) return false;
+    const bool panelLeaves = IsReverseGravityPanel(entity);  // the list may hold its last count
     entities_.Remove(entity->GetLayer());
     NoteChange();
+    if (panelLeaves) ClearGravityCaches();
     ClearShuffleCache();
     return true;
 }
 
 void Tile::RemoveEntity(Layer layer) {
+    const bool panelLeaves = layer == Layer::PANEL && IsReverseGravityPanel(entities_.Find(layer));
     if (!entities_.Empty() && entities_.Remove(layer)) {
         NoteChange();
+        if (panelLeaves) ClearGravityCaches();
         ClearShuffleCache();
     }
 }
@@ -505,16 +521,20 @@ void Tile::HideEntities(IPlayGameController&) {
     EntityList hidden;
     for (const auto& entity : entities_)
         if (entity->CanBeHidden()) hidden.push_back(entity);
+    const bool reversed = IsReverseGravity();
     for (const auto& entity : hidden) {
         entities_.Remove(entity->GetLayer());
         hiddenEntities_.push_back(entity);
     }
     if (!hidden.empty()) NoteChange();
+    // A hidden panel turns the tile's gravity back while it is away, and again as it returns.
+    if (reversed != IsReverseGravity()) ClearGravityCaches();
     ClearShuffleCache();
 }
 
 void Tile::RestoreEntities(IPlayGameController& play) {
     std::size_t restored = 0;
+    const bool reversed = IsReverseGravity();
     try {
         for (; restored < hiddenEntities_.size(); ++restored) {
             host::Ref<Entity> entity = hiddenEntities_[restored];
@@ -531,6 +551,7 @@ void Tile::RestoreEntities(IPlayGameController& play) {
     }
     hiddenEntities_.clear();
     NoteChange();
+    if (reversed != IsReverseGravity()) ClearGravityCaches();
     ClearShuffleCache();
 }
 

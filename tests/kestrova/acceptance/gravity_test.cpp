@@ -198,4 +198,38 @@ TEST(Gravity, ASearchThatSkipsStillColumnsMovesAsOneThatWalksEveryPass) {
     }
 }
 
+// A reverse-gravity panel turns its tile's gravity when it is placed; once it leaves, however it
+// goes, the tile falls the level's way again and its column refills like one that never had it.
+TEST(Gravity, ATileWhosePanelLeavesFallsTheLevelsWayAgain) {
+    const std::vector<std::pair<const char*, std::function<void(Tile&)>>> ways{
+        {"destroyed", [](Tile& tile) { tile.DestroyEntityForce(Layer::PANEL); }},
+        {"taken off its layer", [](Tile& tile) { tile.RemoveEntity(Layer::PANEL); }},
+    };
+    const std::vector<std::string> rows{"C C", "R G", "G B", "B R"};
+    for (const auto& [way, leave] : ways) {
+        PlayBoard panelled(rows, {.creatorCycle = {3}});
+        PlayBoard plain(rows, {.creatorCycle = {3}});
+        ASSERT_TRUE(panelled.Settle() && plain.Settle()) << way;
+        // Placed as the filling ability places it, which then starts the states afresh.
+        panelled.At(0, 1).SetEntity(host::MakeRef<ReverseGravityPanel>(), false, false);
+        auto search = host::MakeRef<PlayGameState>();
+        search->InitializeAfterLoad(*panelled.controller);
+        search->FindDroppableTiles(*panelled.controller);
+        ASSERT_TRUE(panelled.At(0, 1).IsReverseGravity()) << way;
+
+        leave(panelled.At(0, 1));
+        ASSERT_FALSE(panelled.At(0, 1).IsReverseGravity()) << way;
+        auto once = host::MakeRef<PlayGameState>();
+        once->InitializeAfterLoad(*plain.controller);
+        panelled.At(0, 0).RemoveEntity(Layer::PIECE);
+        plain.At(0, 0).RemoveEntity(Layer::PIECE);
+        for (int pass = 0; pass < 4; ++pass) {
+            search->FindDroppableTiles(*panelled.controller);
+            once->FindDroppableTiles(*plain.controller);
+        }
+        EXPECT_EQ(panelled.Render(), plain.Render()) << way;
+        EXPECT_EQ(panelled.Render()[3], "G R") << way << ": the column's foot is filled";
+    }
+}
+
 }  // namespace
