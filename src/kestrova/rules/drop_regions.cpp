@@ -73,6 +73,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     notes_.assign(count, Note{});
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
+    walkOrder_.clear();
     joinedStill_ = false;
     joinedAlways_ = false;
     width_ = controller.Width();
@@ -144,6 +145,9 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
             tilesByRegion_[each.first + each.count++] = static_cast<std::uint32_t>(i);
         }
     }
+    walkOrder_.reserve(queue.size());
+    for (Tile* tile : queue)
+        if (tile) walkOrder_.push_back({tile, static_cast<std::uint32_t>(notes_[indexOf(*tile)].region)});
 }
 
 bool DropRegions::ReadAgain(const Tile* tile, const Note& note, bool& crossing) {

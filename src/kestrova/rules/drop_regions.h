@@ -73,6 +73,21 @@ class DropRegions {
         joinedAlways_ = false;
     }
     bool AnyWalks() const { return anyWalks_; }
+    // Whether the regions know the order of the whole walk: then the straight steps of a pass are
+    // that order, kept to the walking regions (each region's walk reaches only its own tiles, so
+    // leaving the others out keeps the order of the rest). None while they walk as one.
+    bool HasWalkOrder() const { return !joinedAlways_ && !walkOrder_.empty(); }
+    // Calls `each` with the tile of every step of the walking regions (of all, with `all`), in order.
+    template <class Each>
+    void ForEachWalkStep(bool all, Each&& each) const {
+        if (all || allWalk_) {
+            for (const WalkStep& step : walkOrder_)
+                each(*step.tile);
+            return;
+        }
+        for (const WalkStep& step : walkOrder_)
+            if (regions_[step.region].walks) each(*step.tile);
+    }
 
 #ifndef NDEBUG
     // Debug builds walk every region and check that those left out would have walked in vain:
@@ -160,9 +175,14 @@ class DropRegions {
     std::vector<Region> regions_;               // empty until drawn; cleared to draw them anew
     std::size_t walking_ = 0;                   // how many of them walk this pass, as read so far
     std::vector<std::uint32_t> tilesByRegion_;  // the places of each region's tiles, region by region
-    TileChanges::Reader changes_;               // the board's tiles marked since the last pass
-    std::uint64_t dropWalksSeen_ = 0;           // the record's count of walks after this one's last
-    bool joinedAlways_ = false;  // one region: a walk over its step limit, or tiles out of place
+    struct WalkStep {
+        Tile* tile;
+        std::uint32_t region;
+    };
+    std::vector<WalkStep> walkOrder_;  // the whole walk's steps, as the regions were drawn
+    TileChanges::Reader changes_;      // the board's tiles marked since the last pass
+    std::uint64_t dropWalksSeen_ = 0;  // the record's count of walks after this one's last
+    bool joinedAlways_ = false;        // one region: a walk over its step limit, or tiles out of place
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;

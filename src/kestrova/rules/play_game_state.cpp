@@ -248,11 +248,20 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     } else {
         dropRegions_.ForEachWalkingPlace(tiles.size(), resetDropCount);
     }
-    for (Tile* tile : straightTiles)
-        if (walkAll || dropRegions_.Walks(*tile)) straightDropList.Push(tile);
     hearsEveryNotFound_ = HearsEveryNotFound();
-    // Every state walks the straight drops first; CheckDrop takes the steps after them.
-    for (int iterations = 1;; ++iterations) {
+    // Every state walks the straight drops first; CheckDrop takes the steps after them. Where the
+    // regions know the walk's order, its straight steps need no list (and stay within its limit).
+    int iterations = 0;
+    if (dropRegions_.HasWalkOrder()) {
+        dropRegions_.ForEachWalkStep(walkAll, [&](Tile& tile) {
+            StraightStep(controller, tile);
+            ++iterations;
+        });
+    } else {
+        for (Tile* tile : straightTiles)
+            if (walkAll || dropRegions_.Walks(*tile)) straightDropList.Push(tile);
+    }
+    for (++iterations;; ++iterations) {
         if (!straightDropList.Empty())
             CheckStraightDrop(controller);
         else if (HasDroppable())
@@ -277,9 +286,13 @@ void PlayGameState::CheckDrop(IPlayGameController& controller) {
 
 void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     Tile& target = straightDropList.Pop();
-    const TileLinks& feeders = target.GravityRiseDirectionTiles();
-    for (Tile* feeder : feeders)
+    for (Tile* feeder : target.GravityRiseDirectionTiles())
         straightDropList.Push(feeder);
+    StraightStep(controller, target);
+}
+
+void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) {
+    const TileLinks& feeders = target.GravityRiseDirectionTiles();
     // FindDroppableTile, with the answer for the commonest tile on the way: one whose piece can
     // move and that nothing is let into (most of a board) takes nothing and keeps its count.
     target.ClearDropFromTiles();

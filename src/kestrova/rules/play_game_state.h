@@ -98,6 +98,8 @@ class PlayGameState : public GameState {
         : GameState(index), canHandleInput(canHandleInput) {}
 
     void CheckStraightDrop(IPlayGameController& controller);
+    // A straight step once its tile's feeders are on the list (or need none: a walk in known order).
+    void StraightStep(IPlayGameController& controller, Tile& target);
     // The part of the walk for a tile that found a source: the fall and what it leaves.
     void DropStraight(IPlayGameController& controller, Tile& target);
     bool ListStraightSources(IPlayGameController& controller, Tile& target);

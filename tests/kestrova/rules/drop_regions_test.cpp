@@ -107,6 +107,46 @@ TEST(DropRegions, OnlyTheRegionsOfTilesThatReadOtherwiseWalk) {
     }
 }
 
+// The straight steps of a pass are what a walk up the feeders from the walking regions' feet
+// reaches, in that walk's order, however many regions walk.
+TEST(DropRegions, APassStepsThroughTheWalkingRegionsInTheOrderOfTheirWalk) {
+    const auto walkFrom = [](const TileLinks& feet) {
+        std::vector<const Tile*> steps;
+        TileLinks queue(feet);
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            steps.push_back(queue[head]);
+            for (Tile* feeder : queue[head]->GravityRiseDirectionTiles())
+                queue.push_back(feeder);
+        }
+        return steps;
+    };
+    const std::function<void(StillBoard&)> changes[] = {
+        [](StillBoard&) {},
+        [](StillBoard& b) { b.board.At(1, 1).RemoveEntity(Layer::PIECE); },
+        [](StillBoard& b) {
+            b.board.At(0, 0).RemoveEntity(Layer::PIECE);
+            b.board.At(2, 1).RemoveEntity(Layer::PIECE);
+        },
+    };
+    for (std::size_t c = 0; c < std::size(changes); ++c) {
+        StillBoard board({"R G B", "G B R", "B R G"});
+        DropRegions regions;
+        board.Settle(regions);
+        changes[c](board);
+        board.Prepare(regions);
+        ASSERT_TRUE(regions.HasWalkOrder());
+        TileLinks feet;
+        for (Tile* foot : board.bottom)
+            if (regions.Walks(*foot)) feet.push_back(foot);
+        std::vector<const Tile*> steps;
+        regions.ForEachWalkStep(false, [&](Tile& tile) { steps.push_back(&tile); });
+        EXPECT_EQ(steps, walkFrom(feet)) << "change " << c;
+        steps.clear();
+        regions.ForEachWalkStep(true, [&](Tile& tile) { steps.push_back(&tile); });
+        EXPECT_EQ(steps, walkFrom(board.bottom)) << "change " << c;
+    }
+}
+
 TEST(DropRegions, AfterAnotherSearchWalkedEveryTileIsReadAgain) {
     // The drop count marks nothing: it belongs to the walks, and each walk is counted instead.
     StillBoard board({"R G B", "G B R"});
