@@ -60,15 +60,21 @@ int CustomCheckChameleonStep::NextColor(const std::vector<int>& colors, int curr
 
 host::Task<StepResult> CustomCheckChameleonStep::Activate(IPlayGameController& controller, bool timePaused) {
     if (timePaused) co_return StepResult::FINISHED;
-    const std::vector<int> colors = GetColorIndices(controller);
-    if (colors.empty()) co_return StepResult::FINISHED;
     IPlayGameView* view = controller.View();
     std::vector<host::Task<>> shown;
+    // Read at the first chameleon: most boards hold none.
+    std::vector<int> colors;
+    bool colorsRead = false;
     // The playing tiles stay the same during play, and none is let go before the wait below.
     for (const auto& tile : controller.PlayingTiles()) {
         Entity* piece = tile->GetEntity(EntityIndex::CHAMELEON_PIECE);
         IColor* chameleon = piece ? piece->AsColor() : nullptr;
         if (!chameleon) continue;
+        if (!colorsRead) {
+            colors = GetColorIndices(controller);
+            colorsRead = true;
+        }
+        if (colors.empty()) break;
         const int current = chameleon->GetColor().Value();
         if (std::ranges::find(colors, current) == colors.end())
             host::Log(host::LogLevel::Verbose, "custom",
