@@ -31,16 +31,18 @@ const ColorGroup* Rewalk(IPlayGameController& controller, Tile& tile, bool stand
     if (standsRegrouped) {
         if (!tile.CachedColorConnectedTiles()) return nullptr;  // it joins none
         if (tile.CachedColorConnectedTiles()->tiles.front() == &tile) {
-            controller.Groups().RenewIfHeld(tile);
+            controller.Groups().RenewIfHeld(controller, tile);
             assert(WalksAsBefore(tile));
-            return tile.CachedColorConnectedTiles().get();
+            return tile.CachedColorConnectedTiles().Get();
         }
     }
     // Held across the walk, so that a new group cannot take the old one's address.
-    const std::shared_ptr<ColorGroup> before = tile.CachedColorConnectedTiles();
+    ColorGroupLink before = tile.CachedColorConnectedTiles();
     tile.FindColorConnectedTiles(true);
-    const ColorGroup* group = tile.CachedColorConnectedTiles().get();
-    return group != before.get() ? group : nullptr;
+    const ColorGroup* group = tile.CachedColorConnectedTiles().Get();
+    const bool walked = group != before.Get();
+    controller.GroupPool().Recycle(before);
+    return walked ? group : nullptr;
 }
 
 // Every tile of the chain takes its hit; one the merge keeps locked is let go for it.
