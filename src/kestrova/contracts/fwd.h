@@ -10,6 +10,7 @@ namespace kestrova {
 class Ability;
 class AfterMatchStep;
 struct BoardServices;
+class ColorGroupPool;
 class EntityScoreManager;
 class Entity;
 class FlyAwayAttackData;

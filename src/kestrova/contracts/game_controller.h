@@ -40,6 +40,8 @@ class IGameController : public virtual host::Counted {
     // Which of the tiles changed, for each pass that reads it (`TileChanges`); null until the board
     // wires its tiles, and a new record each time it does.
     virtual TileChanges* Changes() = 0;
+    // The board's spare same-colour groups, which its tiles' walks take; a clone has its own.
+    virtual ColorGroupPool& GroupPool() = 0;
     virtual TileLinks GetDropDirectionTiles(const Tile& tile) = 0;
     virtual TileLinks GetDropDirectionTilesExceptPortal(const Tile& tile) = 0;
     virtual TileLinks GetDropDirectionTilesInARow(const Tile& tile) = 0;

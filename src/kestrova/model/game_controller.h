@@ -39,6 +39,7 @@ class GameController : public virtual IGameController {
     std::vector<host::Ref<Mission>>& Missions() override { return missions_; }
     TileList& Tiles() override { return tiles_; }
     TileChanges* Changes() override { return changes_.Get(); }
+    ColorGroupPool& GroupPool() override { return groupPool_; }
     std::vector<host::Ref<GlobalSetting>>& GlobalSettings() override { return globalSettings_; }
     IGameInitializer& Initializer() const override { return *initializer_; }
     const BoardServices& Services() const override { return *services_; }
@@ -93,6 +94,7 @@ class GameController : public virtual IGameController {
     int allowedMove_ = 0;
     TileList tiles_;
     host::Ref<TileChanges> changes_;  // of tiles_ as they were last wired; a clone has its own
+    ColorGroupPool groupPool_;
     std::vector<host::Ref<Mission>> missions_;
     std::vector<host::Ref<GlobalSetting>> globalSettings_;
     IGameInitializer* initializer_;                  // the game's single initializer outlives every board

@@ -78,7 +78,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     gravityDirectionTilesCache_.reset();
     gravityRiseDirectionTilesCache_.reset();
     shuffleEntitiesCache_.reset();
-    colorGroup_.reset();
+    colorGroup_.Reset();
 }
 
 void Tile::Initialize(IGameController* owner, const Tile& tile) {
@@ -487,7 +487,7 @@ void Tile::ReleaseContents() {
     hiddenEntities_.clear();
     NoteChange();
     resistanceFromAbility_.clear();
-    colorGroup_.reset();
+    colorGroup_.Reset();
     shuffleEntitiesCache_.reset();
 }
 
@@ -764,25 +764,26 @@ bool Tile::KeptGroupingHolds() const {
 
 // A member points at its group as soon as it joins, so that membership costs no search of the
 // group (groups of one colour on a three-colour board run to dozens of tiles).
-void Tile::JoinColorGroup(const std::shared_ptr<ColorGroup>& group) {
-    if (colorGroup_ == group) return;
-    const ColorIndex color = GroupingColor();
-    if (color == ColorIndex::NONE) return;
+void Tile::JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool* pool) {
     group->tiles.push_back(this);
-    ReplaceColorGroup(group);
+    ReplaceColorGroup(group, pool);
     for (Tile* next : adjacentTiles_)
-        if (next->GroupingColor() == color) next->JoinColorGroup(group);
+        if (next->colorGroup_ != group && next->GroupingColor() == color)
+            next->JoinColorGroup(group, color, pool);
 }
 
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     if (colorGroup_ && !isForceToUpdate) return;
-    if (GroupingColor() == ColorIndex::NONE) return;  // a tile that joins no group starts none
-    JoinColorGroup(std::make_shared<ColorGroup>());
+    const ColorIndex color = GroupingColor();
+    if (color == ColorIndex::NONE) return;  // a tile that joins no group starts none
+    ColorGroupPool* pool = controller_ ? &controller_->GroupPool() : nullptr;
+    JoinColorGroup(pool ? pool->Take() : host::MakeRef<ColorGroup>(), color, pool);
 }
 
-void Tile::StartColorGroup(const std::shared_ptr<ColorGroup>& group) {
+void Tile::StartColorGroup(const ColorGroupLink& group, ColorGroupPool& pool) {
     group->tiles.clear();
-    JoinColorGroup(group);
+    if (const ColorIndex color = GroupingColor(); color != ColorIndex::NONE && colorGroup_ != group)
+        JoinColorGroup(group, color, &pool);
 }
 
 }  // namespace kestrova

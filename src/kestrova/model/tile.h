@@ -21,29 +21,12 @@
 #include "kestrova/contracts/fwd.h"
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/model/ability.h"
+#include "kestrova/model/color_group.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/entity_list.h"
 #include "kestrova/model/tile_changes.h"
 
 namespace kestrova {
-
-// A same-colour group, shared by all its members. Walked in the order the tiles joined it.
-class ColorGroup {
-  public:
-    bool Contains(const Tile* tile) const {
-        return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
-    }
-    bool Add(Tile* tile) {
-        if (Contains(tile)) return false;
-        tiles.push_back(tile);
-        return true;
-    }
-    std::size_t Count() const { return tiles.size(); }
-    TileLinks tiles;
-    // Set for a group that the last regroup of the whole board built or kept (RegroupPlayingTiles);
-    // a tile's own search and a regroup of part of the board leave it unset.
-    bool wholeBoard = false;
-};
 
 class Tile : public host::Leasable, public IPoolable {
   public:
@@ -249,9 +232,9 @@ class Tile : public host::Leasable, public IPoolable {
     bool IsBusy() const { return locked_ > 0 || lockedDrop_ > 0 || lockedFlyAway_ > 0 || checked_; }
     // The same-colour group the tile belongs to, shared by its members; none for a tile that joins
     // none or has not been grouped since it changed.
-    const std::shared_ptr<ColorGroup>& CachedColorConnectedTiles() const { return colorGroup_; }
+    const ColorGroupLink& CachedColorConnectedTiles() const { return colorGroup_; }
     // For a copy of the tile's group, which lists the same tiles.
-    void SetCachedColorConnectedTiles(std::shared_ptr<ColorGroup> group) { colorGroup_ = std::move(group); }
+    void SetCachedColorConnectedTiles(ColorGroupLink group) { colorGroup_ = std::move(group); }
     // Its piece's colour or motion changed (Entity::GroupingVersion), which its entity list does not
     // show: the tile marks itself changed while the entity is still its piece.
     void NotePieceChange(const Entity& piece) {
@@ -355,9 +338,11 @@ class Tile : public host::Leasable, public IPoolable {
 
     // Same-colour group: a new one, walked from this tile.
     void FindColorConnectedTiles(bool isForceToUpdate = false);
-    void ClearCachedColorConnectedTiles() { ReplaceColorGroup(nullptr); }
+    void ClearCachedColorConnectedTiles() { ReplaceColorGroup({}, nullptr); }
+    // The same for a regroup, which gives `pool` the group once nothing holds it.
+    void LeaveColorGroup(ColorGroupPool& pool) { ReplaceColorGroup({}, &pool); }
     // For a regroup of the board: empties `group` and walks it from this tile, which joins a group.
-    void StartColorGroup(const std::shared_ptr<ColorGroup>& group);
+    void StartColorGroup(const ColorGroupLink& group, ColorGroupPool& pool);
     // The colour the tile groups by, or NONE when it joins no group. Kept while the tile's
     // entities, its visibility and its piece's Entity::GroupingVersion stay as they were read.
     ColorIndex GroupingColor() {
@@ -379,8 +364,11 @@ class Tile : public host::Leasable, public IPoolable {
     }
     // The same, leaving its group aside.
     bool ColourAndNeighboursAsRegrouped() {
-        return GroupingColor() == regroupedColor_ && layoutVersion_ == regroupedLayout_;
+        return GroupingColor() == regroupedColor_ && NeighboursAsRegrouped();
     }
+    bool NeighboursAsRegrouped() const { return layoutVersion_ == regroupedLayout_; }
+    // The grouping colour that the last regroup of the whole board read.
+    ColorIndex RegroupedColor() const { return regroupedColor_; }
     void RememberRegrouped() {
         regroupedColor_ = GroupingColor();
         regroupedLayout_ = layoutVersion_;
@@ -414,12 +402,17 @@ class Tile : public host::Leasable, public IPoolable {
     bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
     bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
     EntityList DetachWhere(bool (*test)(const Entity&));
-    void JoinColorGroup(const std::shared_ptr<ColorGroup>& group);
+    // Joins the tile, which groups by `color` and is not in `group`, and its neighbours of that
+    // colour; a group left behind goes to `pool` (when given) once nothing holds it.
+    void JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool* pool);
     // A tile that leaves a group of the last regroup of the whole board marks itself changed, so
     // that the next regroup reads it again; a regroup unmarks the groups it rebuilds first.
-    void ReplaceColorGroup(std::shared_ptr<ColorGroup> group) {
-        if (colorGroup_ && colorGroup_->wholeBoard) NoteChange();
-        colorGroup_ = std::move(group);
+    void ReplaceColorGroup(const ColorGroupLink& group, ColorGroupPool* pool) {
+        if (colorGroup_) {
+            if (colorGroup_->wholeBoard) NoteChange();
+            if (pool) pool->Recycle(colorGroup_);
+        }
+        colorGroup_ = group;
     }
     ColorIndex ReadGroupingColor();
     bool KeptGroupingHolds() const;
@@ -438,7 +431,7 @@ class Tile : public host::Leasable, public IPoolable {
     TileLinks adjacentTiles_;
     TileLinks dropDirectionTiles_;
     TileLinks riseDirectionTiles_;
-    std::shared_ptr<ColorGroup> colorGroup_;
+    ColorGroupLink colorGroup_;
     std::vector<host::Ref<Ability>> resistanceFromAbility_;  // in the order they hit
     TileLinks dropFromTiles_;
     Tile* lastDropFromTile_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,28 +11,39 @@ namespace kestrova {
 
 namespace {
 
-using GroupLink = std::shared_ptr<ColorGroup>;
-
-GroupLink Spare(std::vector<GroupLink>& spares) {
-    if (spares.empty()) return std::make_shared<ColorGroup>();
-    GroupLink group = std::move(spares.back());
+ColorGroupLink Spare(std::vector<ColorGroupLink>& spares, ColorGroupPool& pool) {
+    if (spares.empty()) return pool.Take();
+    ColorGroupLink group = std::move(spares.back());
     spares.pop_back();
     return group;
 }
 
 // Walks a new group from the tile unless it has one or joins none. Every group starts at the first
 // of its tiles in board order, so the tiles that may lack one are visited in that order.
-void StartMissingGroup(Tile& tile, std::vector<GroupLink>& spares, bool wholeBoard) {
+void StartMissingGroup(Tile& tile, std::vector<ColorGroupLink>& spares, ColorGroupPool& pool,
+                       bool wholeBoard) {
     if (tile.CachedColorConnectedTiles() || tile.GroupingColor() == ColorIndex::NONE) return;
-    GroupLink group = Spare(spares);
+    ColorGroupLink group = Spare(spares, pool);
     group->wholeBoard = wholeBoard;
-    tile.StartColorGroup(group);
+    tile.StartColorGroup(group, pool);
+}
+
+// The spares a regroup did not use go back to the board's pool.
+void ReturnSpares(std::vector<ColorGroupLink>& spares, ColorGroupPool& pool) {
+    for (ColorGroupLink& group : spares)
+        pool.Recycle(group);
+    spares.clear();
+}
+
+// Whether something besides the one list that links `group` holds it.
+bool HeldElsewhere(const ColorGroupLink& group) {
+    return group->RefCount() > 1;
 }
 
 // Takes a tile's group out of the regrouped state, once, to be rebuilt. A group of a tile's own
 // search is not marked: none of its tiles reads as regrouped, so each is rebuilt anyway.
-void MarkForRebuild(Tile* tile, std::vector<GroupLink>& rebuilt) {
-    const GroupLink& group = tile->CachedColorConnectedTiles();
+void MarkForRebuild(Tile* tile, std::vector<ColorGroupLink>& rebuilt) {
+    const ColorGroupLink& group = tile->CachedColorConnectedTiles();
     if (!group || !group->wholeBoard) return;
     group->wholeBoard = false;
     rebuilt.push_back(group);
@@ -47,8 +57,10 @@ void Walk(Tile& tile, ColorIndex color, TileLinks& into) {
 }
 
 // Gives the group's tiles a copy of it, which lists the same tiles.
-void Renew(const GroupLink& group) {
-    const auto copy = std::make_shared<ColorGroup>(*group);
+void Renew(const ColorGroupLink& group, ColorGroupPool& pool) {
+    const ColorGroupLink copy = pool.Take();
+    copy->tiles = group->tiles;
+    copy->wholeBoard = group->wholeBoard;
     for (Tile* tile : copy->tiles)
         tile->SetCachedColorConnectedTiles(copy);
 }
@@ -61,15 +73,16 @@ bool IsWholeBoard(IPlayGameController& controller) {
 
 void ColorGroups::Regroup(IPlayGameController& controller) {
     const TileList& tiles = controller.PlayingTiles();
+    ColorGroupPool& pool = controller.GroupPool();
     if (!IsWholeBoard(controller)) {
-        RegroupPart(tiles);
+        RegroupPart(tiles, pool);
         return;
     }
     const bool marked = TakeMarks(controller);
 #ifndef NDEBUG
     CheckUnmarkedReadAsRegrouped(tiles);
 #endif
-    RegroupWholeBoard(tiles, controller.Width());
+    RegroupWholeBoard(tiles, controller.Width(), pool);
     for (const std::uint32_t place : pending_)
         isPending_[place] = false;
     pending_.clear();
@@ -94,13 +107,14 @@ bool ColorGroups::StandRegrouped(IPlayGameController& controller) {
     return true;
 }
 
-void ColorGroups::Hold(const std::shared_ptr<ColorGroup>& group) {
-    std::erase_if(held_, [](const std::weak_ptr<ColorGroup>& each) { return each.expired(); });
+void ColorGroups::Hold(const ColorGroupLink& group) {
+    std::erase_if(held_, [](const ColorGroupLink& each) { return !HeldElsewhere(each); });
     if (group) held_.push_back(group);
 }
 
-void ColorGroups::RenewIfHeld(Tile& member) {
-    if (const GroupLink& group = member.CachedColorConnectedTiles(); group && IsHeld(*group)) Renew(group);
+void ColorGroups::RenewHeld(IPlayGameController& controller, Tile& member) {
+    if (const ColorGroupLink& group = member.CachedColorConnectedTiles(); group && IsHeld(*group))
+        Renew(group, controller.GroupPool());
 }
 
 bool ColorGroups::TakeMarks(IPlayGameController& controller) {
@@ -123,11 +137,13 @@ bool ColorGroups::TakeMarks(IPlayGameController& controller) {
     return true;
 }
 
-// A kept group's tiles and their neighbours read as when it was built, so a walk from its first
-// tile would list it again; and no walk from a rebuilt tile can reach it, since such a walk would
-// have to step from a tile next to one of its tiles and of their colour, which was then one of it
-// or has changed (and so marked its neighbours).
-void ColorGroups::RegroupWholeBoard(const TileList& tiles, int width) {
+// A kept group's tiles read as when it was built and none of their neighbours turned to or from
+// its colour, so a walk from its first tile, which steps only onto that colour, would list it again;
+// and no walk from a rebuilt tile can reach it, since such a walk would have to step from a tile
+// next to one of its tiles and of their colour, which was then one of it or has changed (and so
+// marked its neighbours of that colour). A member that left it marked the members next to it,
+// whose colour it had.
+void ColorGroups::RegroupWholeBoard(const TileList& tiles, int width, ColorGroupPool& pool) {
     std::vector<Tile*>& changed = changed_;
     changed.clear();
     const auto read = [&](Tile* tile) {
@@ -141,50 +157,61 @@ void ColorGroups::RegroupWholeBoard(const TileList& tiles, int width) {
             read(tiles[place].Get());
     }
     if (!changed.empty()) {
-        std::vector<GroupLink>& rebuilt = rebuilt_;
+        std::vector<ColorGroupLink>& rebuilt = rebuilt_;
         std::vector<std::uint32_t>& groupless = groupless_;  // the places of the tiles taken out of groups
         rebuilt.clear();
         groupless.clear();
         const auto leave = [&](Tile* tile) {
-            tile->ClearCachedColorConnectedTiles();
+            tile->LeaveColorGroup(pool);
             groupless.push_back(static_cast<std::uint32_t>(tile->X() + width * tile->Y()));
         };
         for (Tile* tile : changed) {
-            // A tile that reads the same but lost its group (or got another from its own search)
-            // changes no boundary: only the neighbours of its colour shared its group.
-            const bool readsTheSame = tile->ColourAndNeighboursAsRegrouped();
+            // Among the same neighbours, only the groups of the colour the tile had or has now can
+            // split or join through it; a tile that reads the same but lost its group (or got
+            // another from its own search) touches only those of its colour.
+            const bool sameNeighbours = tile->NeighboursAsRegrouped();
             const ColorIndex color = tile->GroupingColor();
+            const ColorIndex before = tile->RegroupedColor();
             MarkForRebuild(tile, rebuilt);
-            for (Tile* next : tile->AdjacentTiles())
-                if (!readsTheSame || next->GroupingColor() == color) MarkForRebuild(next, rebuilt);
+            for (Tile* next : tile->AdjacentTiles()) {
+                if (!sameNeighbours) {
+                    MarkForRebuild(next, rebuilt);
+                    continue;
+                }
+                if (const ColorIndex nextColor = next->GroupingColor();
+                    nextColor == color || nextColor == before)
+                    MarkForRebuild(next, rebuilt);
+            }
             tile->RememberRegrouped();
             leave(tile);
         }
-        for (const GroupLink& group : rebuilt)
+        for (const ColorGroupLink& group : rebuilt)
             for (Tile* member : group->tiles)
                 if (member->CachedColorConnectedTiles() == group) leave(member);
         // A rebuilt group that something still holds is not reused, so that its holder sees a new one.
-        std::erase_if(rebuilt, [](const GroupLink& group) { return group.use_count() > 1; });
+        std::erase_if(rebuilt, HeldElsewhere);
         std::sort(groupless.begin(), groupless.end());
         for (std::size_t i = 0; i < groupless.size(); ++i)
             if (i == 0 || groupless[i] != groupless[i - 1])
-                StartMissingGroup(*tiles[groupless[i]], rebuilt, true);
-        rebuilt.clear();
+                StartMissingGroup(*tiles[groupless[i]], rebuilt, pool, true);
+        ReturnSpares(rebuilt, pool);
     }
     // A held group that stands gets a copy; one rebuilt is new already. Either way its holder will
     // see that a regroup ran, and this regroup lets it go.
-    for (const std::weak_ptr<ColorGroup>& each : held_)
-        if (const GroupLink group = each.lock();
-            group && group->wholeBoard && group->tiles.front()->CachedColorConnectedTiles() == group)
-            Renew(group);
+    for (ColorGroupLink& group : held_) {
+        if (HeldElsewhere(group) && group->wholeBoard &&
+            group->tiles.front()->CachedColorConnectedTiles() == group)
+            Renew(group, pool);
+        pool.Recycle(group);
+    }
     held_.clear();
 }
 
 // For a board of which a camera shows part: every group of the playing tiles is rebuilt. A walk may
 // reach beyond the part; a tile there that no walk reaches keeps what it had.
-void ColorGroups::RegroupPart(const TileList& tiles) {
+void ColorGroups::RegroupPart(const TileList& tiles, ColorGroupPool& pool) {
     // The old groups, each once (by its first member), are reused when only their members held them.
-    std::vector<GroupLink> spares;
+    std::vector<ColorGroupLink> spares;
     for (const auto& link : tiles) {
         Tile* tile = link.Get();
         if (const auto& group = tile->CachedColorConnectedTiles();
@@ -192,20 +219,21 @@ void ColorGroups::RegroupPart(const TileList& tiles) {
             spares.push_back(group);
     }
     for (const auto& link : tiles)
-        link.Get()->ClearCachedColorConnectedTiles();
-    std::erase_if(spares, [](const GroupLink& group) { return group.use_count() > 1; });
+        link.Get()->LeaveColorGroup(pool);
+    std::erase_if(spares, HeldElsewhere);
     for (const auto& link : tiles)
-        StartMissingGroup(*link.Get(), spares, false);
+        StartMissingGroup(*link.Get(), spares, pool, false);
+    ReturnSpares(spares, pool);
+    for (ColorGroupLink& group : held_)
+        pool.Recycle(group);
     held_.clear();
     // None of these groups counts for the whole board: the next regroup of it reads every tile.
     pendingAll_ = true;
 }
 
 bool ColorGroups::IsHeld(const ColorGroup& group) {
-    if (held_.empty()) return false;  // as after most regroups
-    const auto at = std::find_if(held_.begin(), held_.end(), [&](const std::weak_ptr<ColorGroup>& each) {
-        return each.lock().get() == &group;
-    });
+    const auto at = std::find_if(held_.begin(), held_.end(),
+                                 [&](const ColorGroupLink& each) { return each.Get() == &group; });
     if (at == held_.end()) return false;
     held_.erase(at);  // its holder sees a new object from now on
     return true;

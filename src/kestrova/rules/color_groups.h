@@ -5,9 +5,10 @@
 // tiles point at none.
 //
 // Over the whole board a regroup rebuilds only what changed. A tile remembers what the last one
-// read of it (Tile::ReadsAsRegrouped), and a group is kept while all its tiles and their neighbours
-// still read so. Every change that can make a tile read otherwise marks it on the board's record
-// of changed tiles: its entities, visibility and gravity (the tile's own calls), its piece's colour
+// read of it (Tile::ReadsAsRegrouped), and a group is kept while all its tiles still read so and
+// none of their neighbours turned to or from the group's colour (a walk steps only onto its
+// colour). Every change that can make a tile read otherwise marks it on the board's record of
+// changed tiles: its entities, visibility and gravity (the tile's own calls), its piece's colour
 // and motion (Entity::GroupingVersion), and its leaving a group this regroup left it (a tile's own
 // search, a group cleared). So a regroup reads only the tiles marked since the last one, and one
 // with none marked does nothing; debug builds read every other tile too and assert that it reads
@@ -15,9 +16,10 @@
 //
 // A piece that waits a frame to redraw its group holds it (ColorGroups::Hold) and tells by the
 // object whether a regroup ran: the next regroup that keeps a held group gives its tiles a copy.
+// The groups come from the board's pool (IGameController::GroupPool) and go back to it once nothing
+// holds them, so a regroup walks into lists that earlier groups made room for.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "kestrova/contracts/fwd.h"
@@ -35,17 +37,20 @@ class ColorGroups {
     // its groups are those a regroup would build.
     bool StandRegrouped(IPlayGameController& controller);
     // `group` is held until the holder lets go of it, to be told by its object whether a regroup ran.
-    void Hold(const std::shared_ptr<ColorGroup>& group);
+    void Hold(const ColorGroupLink& group);
     // Gives the tiles of `member`'s group a copy of it when it is held.
-    void RenewIfHeld(Tile& member);
+    void RenewIfHeld(IPlayGameController& controller, Tile& member) {
+        if (!held_.empty()) RenewHeld(controller, member);  // none is held after most regroups
+    }
 
   private:
     // Brings the tiles marked since the last take into pending_; false when the board keeps no
     // record of its tiles, so that every regroup reads them all.
     bool TakeMarks(IPlayGameController& controller);
     // The tiles are the board's, `width` to a row.
-    void RegroupWholeBoard(const TileList& tiles, int width);
-    void RegroupPart(const TileList& tiles);
+    void RegroupWholeBoard(const TileList& tiles, int width, ColorGroupPool& pool);
+    void RegroupPart(const TileList& tiles, ColorGroupPool& pool);
+    void RenewHeld(IPlayGameController& controller, Tile& member);
     bool IsHeld(const ColorGroup& group);
     void CheckUnmarkedReadAsRegrouped(const TileList& tiles) const;
 
@@ -54,10 +59,11 @@ class ColorGroups {
     bool pendingAll_ = true;
     std::vector<std::uint32_t> pending_;
     std::vector<bool> isPending_;  // by place
-    std::vector<std::weak_ptr<ColorGroup>> held_;
+    // Held groups; one that only this list holds is let go as its holder was.
+    std::vector<ColorGroupLink> held_;
     // A regroup's lists, kept for the next.
     std::vector<Tile*> changed_;
-    std::vector<std::shared_ptr<ColorGroup>> rebuilt_;
+    std::vector<ColorGroupLink> rebuilt_;
     std::vector<std::uint32_t> groupless_;
 };
 

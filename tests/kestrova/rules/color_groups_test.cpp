@@ -59,12 +59,12 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
     // lone blue (0,0), the bottom reds (1,0)-(2,0). y counts up from the bottom row.
     const Case cases[] = {
         {"nothing changed", [](Board&) {}, {{0, 2}, {2, 1}, {3, 0}, {0, 0}, {1, 0}}},
-        {"a recolour joins the greens to the reds above them",
+        {"a recolour joins the greens to the reds above them, and the blue beside it stands",
          [](Board& b) { SetColor(b.At(0, 1), ColorIndex(0)); },
-         {{3, 0}, {1, 0}}},
-        {"a piece taken out splits the greens",
+         {{3, 0}, {1, 0}, {0, 0}}},
+        {"a piece taken out splits the greens, and the reds above and below it stand",
          [](Board& b) { b.At(1, 1).RemoveEntity(Layer::PIECE); },
-         {{3, 0}, {0, 0}}},
+         {{0, 2}, {3, 0}, {0, 0}, {1, 0}}},
         {"a piece recoloured on the tile it moved to since the last regroup",
          [](Board& b) {
              const host::Ref<Entity> blue = host::RefOf(b.At(0, 0).Piece());
@@ -74,10 +74,10 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
              RegroupPlayingTiles(*b.controller);
              SetColor(b.At(1, 0), ColorIndex(0));
          },
-         {{0, 2}, {3, 0}}},
+         {{0, 2}, {3, 0}, {2, 1}}},
         {"a piece on the move leaves its group",
          [](Board& b) { b.At(2, 0).Piece()->SetMoving(true); },
-         {{0, 2}, {0, 0}}},
+         {{0, 2}, {2, 1}, {3, 0}, {0, 0}}},
         {"a tile's own search lists its group from itself",
          [](Board& b) { b.At(2, 1).FindColorConnectedTiles(true); },
          {{0, 2}, {3, 0}, {0, 0}, {1, 0}}},
@@ -88,7 +88,7 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
     for (const Case& c : cases) {
         auto board = Board::Build(rows);
         RegroupPlayingTiles(*board.controller);
-        std::vector<std::shared_ptr<ColorGroup>> before;
+        std::vector<ColorGroupLink> before;
         for (const auto& tile : board.controller->PlayingTiles())
             before.push_back(tile->CachedColorConnectedTiles());
         const auto beforeAt = [&](int x, int y) {
@@ -96,14 +96,14 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
         };
         std::vector<const ColorGroup*> kept;
         for (const auto& [x, y] : c.kept)
-            kept.push_back(beforeAt(x, y).get());
+            kept.push_back(beforeAt(x, y).Get());
         before.clear();  // held by the tiles alone again
 
         c.change(board);
         RegroupPlayingTiles(*board.controller);
         EXPECT_TRUE(GroupsMatchRebuild(*board.controller)) << c.what;
         for (std::size_t i = 0; i < kept.size(); ++i)
-            EXPECT_EQ(board.At(c.kept[i].first, c.kept[i].second).CachedColorConnectedTiles().get(), kept[i])
+            EXPECT_EQ(board.At(c.kept[i].first, c.kept[i].second).CachedColorConnectedTiles().Get(), kept[i])
                 << c.what << ": tile " << c.kept[i].first << "," << c.kept[i].second;
         const auto regrouped = Groups(board);
         EXPECT_EQ(regrouped, RebuiltGroups(board)) << c.what;
@@ -111,19 +111,42 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
 }
 
 TEST(Regroup, GivesAGroupThatSomethingElseHoldsANewObjectWithTheSameTiles) {
-    auto board = Board::Build({"R R G"});
-    RegroupPlayingTiles(*board.controller);
-    const std::shared_ptr<ColorGroup> held = board.At(0, 0).CachedColorConnectedTiles();
-    board.controller->Groups().Hold(held);
-    const ColorGroup* green = board.At(2, 0).CachedColorConnectedTiles().get();
+    // Kept or rebuilt, a held group must not come back to its tiles, though the board reuses the
+    // groups nothing holds: several regroups in a row cycle those through its pool.
+    struct Case {
+        std::string what;
+        std::function<void(Board&)> change;
+        std::vector<int> heldTiles;  // what the group of (0, 0) lists after the regroup
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Board&) {}, {0, 1}},
+        {"a recolour rebuilds it", [](Board& b) { SetColor(b.At(2, 0), ColorIndex(0)); }, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        auto board = Board::Build({"R R G B"});
+        RegroupPlayingTiles(*board.controller);
+        const ColorGroupLink held = board.At(0, 0).CachedColorConnectedTiles();
+        const std::vector<Tile*> heldBefore = held->tiles;
+        board.controller->Groups().Hold(held);
+        const ColorGroup* green = board.At(2, 0).CachedColorConnectedTiles().Get();
 
-    RegroupPlayingTiles(*board.controller);
-    const auto& now = board.At(0, 0).CachedColorConnectedTiles();
-    ASSERT_NE(now, nullptr);
-    EXPECT_NE(now, held) << "a holder waiting to redraw must see that a regroup ran";
-    EXPECT_EQ(board.At(1, 0).CachedColorConnectedTiles(), now);
-    EXPECT_EQ(now->tiles, held->tiles);
-    EXPECT_EQ(board.At(2, 0).CachedColorConnectedTiles().get(), green) << "held by its tile alone";
+        c.change(board);
+        for (int round = 0; round < 3; ++round) {
+            RegroupPlayingTiles(*board.controller);
+            board.At(3, 0).FindColorConnectedTiles(true);  // a group nothing holds, back to the pool
+        }
+        const auto& now = board.At(0, 0).CachedColorConnectedTiles();
+        ASSERT_NE(now, nullptr) << c.what;
+        EXPECT_NE(now, held) << c.what << ": a holder waiting to redraw must see that a regroup ran";
+        EXPECT_EQ(held->tiles, heldBefore) << c.what << ": a held group keeps its list";
+        EXPECT_EQ(board.At(1, 0).CachedColorConnectedTiles(), now) << c.what;
+        std::vector<int> listed;
+        for (const Tile* member : now->tiles)
+            listed.push_back(member->Index());
+        EXPECT_EQ(listed, c.heldTiles) << c.what;
+        if (c.what == "nothing changed")
+            EXPECT_EQ(board.At(2, 0).CachedColorConnectedTiles().Get(), green) << "held by its tile alone";
+    }
 }
 
 TEST(Regroup, RebuildsEveryGroupOfABoardACameraShowsOnlyPartOf) {
@@ -143,10 +166,10 @@ TEST(Regroup, RebuildsEveryGroupOfABoardACameraShowsOnlyPartOf) {
     ASSERT_EQ(board.controller->PlayingTiles().size(), 2u);
 
     RegroupPlayingTiles(*board.controller);
-    const ColorGroup* first = board.At(0, 0).CachedColorConnectedTiles().get();
+    const ColorGroup* first = board.At(0, 0).CachedColorConnectedTiles().Get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Count(), 3u);
-    EXPECT_EQ(board.At(2, 0).CachedColorConnectedTiles().get(), first);
+    EXPECT_EQ(board.At(2, 0).CachedColorConnectedTiles().Get(), first);
     EXPECT_FALSE(first->wholeBoard) << "never taken for a group of the whole board";
     SetColor(board.At(2, 0), ColorIndex(1));
     RegroupPlayingTiles(*board.controller);

@@ -37,7 +37,7 @@ HitResult CustomNormalPiece::Hit(IPlayGameController& controller, Tile& parentTi
 }
 
 host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& controller, host::Ref<Tile> tile) {
-    const std::shared_ptr<ColorGroup> group = tile->CachedColorConnectedTiles();
+    ColorGroupLink group = tile->CachedColorConnectedTiles();
     controller.Groups().Hold(group);  // a regroup before the next frame gives the tiles another object
     co_await host::NextFrame(controller.CancellationToken());
     IPlayGameView* view = controller.View();
@@ -45,7 +45,8 @@ host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& contro
         if (view && member.Piece()) view->OnUpdateEntity(member, *member.Piece());
     };
     if (group && tile->CachedColorConnectedTiles() == group) {
-        const TileLinks members = group->tiles;
+        // Held here, the group is never walked into again, so its list stands while its tiles regroup.
+        const TileLinks& members = group->tiles;
         for (Tile* member : members)
             member->ClearCachedColorConnectedTiles();
         for (Tile* member : members) {
@@ -56,6 +57,7 @@ host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& contro
         tile->FindColorConnectedTiles();
         redraw(*tile);
     }
+    controller.GroupPool().Recycle(group);  // the board walks its next groups into it once it is free
 }
 
 HitResult CustomLinePiece::Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,

@@ -26,12 +26,14 @@ namespace {
 
 // The group that the listing's walk from the tile leaves it, or null where the walk makes none: a
 // tile that joins no group keeps the one it had.
-const ColorGroup* Rewalk(Tile& tile) {
+const ColorGroup* Rewalk(IPlayGameController& controller, Tile& tile) {
     // Held across the walk, so that a new group cannot take the old one's address.
-    const std::shared_ptr<ColorGroup> before = tile.CachedColorConnectedTiles();
+    ColorGroupLink before = tile.CachedColorConnectedTiles();
     tile.FindColorConnectedTiles(true);
-    const ColorGroup* group = tile.CachedColorConnectedTiles().get();
-    return group != before.get() ? group : nullptr;
+    const ColorGroup* group = tile.CachedColorConnectedTiles().Get();
+    const bool walked = group != before.Get();
+    controller.GroupPool().Recycle(before);
+    return walked ? group : nullptr;
 }
 
 // Every tile of the chain takes its hit; one the merge keeps locked is let go for it.
@@ -148,7 +150,7 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
         if (!found && tile->CanSingleTouchActivation()) found = true;
         if (MakesMerge(controller, *tile, kinds)) found = true;
         if (!isWalked(*tile))
-            if (const ColorGroup* group = Rewalk(*tile))
+            if (const ColorGroup* group = Rewalk(controller, *tile))
                 for (const Tile* member : group->tiles)
                     if (const auto at = static_cast<std::size_t>(member->X() + width * member->Y());
                         at < walked.size())
@@ -169,7 +171,7 @@ bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameContr
     for (const auto& link : controller.Tiles()) {
         Tile* tile = link.Get();
         if (!tile) continue;
-        const ColorGroup* group = tile->CachedColorConnectedTiles().get();
+        const ColorGroup* group = tile->CachedColorConnectedTiles().Get();
         const bool first = group && group->tiles.front() == tile;
         if (found && !first && (unwalked.empty() || !group)) {
             // Once a move is found, a tile matters only for the random draws of its merges.
@@ -187,7 +189,7 @@ bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameContr
         if (MakesMerge(controller, *tile, kinds)) found = true;
         if (!found && group && group->Count() > 1) found = true;  // a walk again lists the same tiles
         if (first) {
-            groups.RenewIfHeld(*tile);
+            groups.RenewIfHeld(controller, *tile);
             assert(WalksAsBefore(*tile));
         } else if (const auto at = std::find(unwalked.begin(), unwalked.end(), group); at != unwalked.end()) {
             // The walk gives the group's tiles a new group led by this one; the old one may go.

@@ -1,0 +1,67 @@
+#pragma once
+// Same-colour groups. A group lists its tiles in the order they joined it and is shared by its
+// members and by whoever holds it across a frame. The board keeps the groups that nothing holds
+// any more (ColorGroupPool) and walks its next groups into them, so that regrouping a board that
+// has played a while allocates nothing.
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "host/core/counted.h"
+#include "kestrova/contracts/fwd.h"
+
+namespace kestrova {
+
+class ColorGroup : public host::Counted {
+  public:
+    bool Contains(const Tile* tile) const {
+        return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+    }
+    bool Add(Tile* tile) {
+        if (Contains(tile)) return false;
+        tiles.push_back(tile);
+        return true;
+    }
+    std::size_t Count() const { return tiles.size(); }
+    TileLinks tiles;
+    // Set for a group that the last regroup of the whole board built or kept (RegroupPlayingTiles);
+    // a tile's own search and a regroup of part of the board leave it unset.
+    bool wholeBoard = false;
+};
+
+using ColorGroupLink = host::Ref<ColorGroup>;
+
+// The board's spare groups, each with the room its tiles took.
+class ColorGroupPool {
+  public:
+    // An empty group that nobody else holds.
+    ColorGroupLink Take() {
+        if (spares_.empty()) {
+            ColorGroupLink group = host::MakeRef<ColorGroup>();
+            group->tiles.reserve(kRoom);
+            return group;
+        }
+        ColorGroupLink group = std::move(spares_.back());
+        spares_.pop_back();
+        group->tiles.clear();
+        group->wholeBoard = false;
+        return group;
+    }
+    // Keeps the group for a later Take once `group` is the last link to it; empties `group`.
+    void Recycle(ColorGroupLink& group) {
+        if (group && group->RefCount() == 1 && spares_.size() < kMaxSpares)
+            spares_.push_back(std::move(group));
+        group.Reset();
+    }
+
+  private:
+    // Room for the groups most boards make, so that a walk seldom grows one.
+    static constexpr std::size_t kRoom = 32;
+    // Enough for the groups of any board at once; a spare beyond it is let go.
+    static constexpr std::size_t kMaxSpares = 512;
+    std::vector<ColorGroupLink> spares_;
+};
+
+}  // namespace kestrova
