@@ -18,7 +18,9 @@ struct CancelState : Counted, Signal<>::Hook {
 
     bool cancelled = false;
     Signal<> onCancel;
-    std::vector<Subscription> parents;
+    // Most linked sources have one parent, heard without a list.
+    Subscription parent;
+    std::vector<Subscription> moreParents;
 };
 }  // namespace detail
 
@@ -90,14 +92,19 @@ class CancellationSource {
             return false;
         }
         detail::CancelState& child = *state_;
-        child.parents.push_back(parent.state_->onCancel.Connect(static_cast<Signal<>::Hook&>(child)));
+        auto heard = parent.state_->onCancel.Connect(static_cast<Signal<>::Hook&>(child));
+        if (child.parent.IsConnected())
+            child.moreParents.push_back(std::move(heard));
+        else
+            child.parent = std::move(heard);
         return true;
     }
     static void Fire(detail::CancelState& state) {
         if (state.cancelled) return;
         Ref<detail::CancelState> keep(&state);
         state.cancelled = true;
-        state.parents.clear();
+        state.parent.Reset();
+        state.moreParents.clear();
         state.onCancel.Emit();
         state.onCancel.DisconnectAll();
     }

@@ -5,6 +5,18 @@
 namespace host {
 namespace {
 thread_local Scheduler::Use* latestUse = nullptr;
+
+void MoveClocks(FrameTime& time, double maximumDelta, double realDelta) noexcept {
+    realDelta = std::max(0.0, realDelta);
+    const double unscaled = std::min(realDelta, maximumDelta);
+    time.realDeltaTime = realDelta;
+    time.unscaledDeltaTime = unscaled;
+    time.deltaTime = unscaled * time.timeScale;
+    time.realTime += realDelta;
+    time.unscaledTime += unscaled;
+    time.time += time.deltaTime;
+    ++time.frameCount;
+}
 }  // namespace
 
 Scheduler::Scheduler() = default;
@@ -107,15 +119,39 @@ bool Scheduler::ResumeWaiter(Waiter* waiter, const Running& running) {
     return !running.gone;
 }
 
+bool Scheduler::NothingWaits() const noexcept {
+    return frames_.empty() && conditions_.empty() && timers_[0].empty() && timers_[1].empty() &&
+           timers_[2].empty();
+}
+
 void Scheduler::Tick(double realDelta) {
+    // This runs every frame of every board. A frame with no posted work and nothing waiting runs
+    // nobody's code, so it only moves the clocks; any other takes one use and one guard for both
+    // halves.
+    if (!anyPosted_.load(std::memory_order_acquire) && NothingWaits()) {
+        barrier_ = nextId_;
+        MoveClocks(time_, maximumDelta_, realDelta);
+        return;
+    }
+    Use use(*this);
     const Running running(this);
-    Advance(realDelta);
-    if (!running.gone) Resume();
+    if (AdvanceClocks(realDelta, running) && !NothingWaits()) ResumeWaits(running);
 }
 
 void Scheduler::Advance(double realDelta) {
     Use use(*this);
     const Running running(this);
+    AdvanceClocks(realDelta, running);
+}
+
+void Scheduler::Resume() {
+    if (NothingWaits()) return;
+    Use use(*this);
+    const Running running(this);
+    ResumeWaits(running);
+}
+
+bool Scheduler::AdvanceClocks(double realDelta, const Running& running) {
     barrier_ = nextId_;  // waits started from here on, posted work included, belong to later ticks
     if (anyPosted_.load(std::memory_order_acquire)) {
         std::vector<std::function<void()>> posted;
@@ -126,28 +162,15 @@ void Scheduler::Advance(double realDelta) {
         }
         for (auto& work : posted) {
             work();
-            if (running.gone) return;
+            if (running.gone) return false;
         }
     }
 
-    realDelta = std::max(0.0, realDelta);
-    const double unscaled = std::min(realDelta, maximumDelta_);
-    time_.realDeltaTime = realDelta;
-    time_.unscaledDeltaTime = unscaled;
-    time_.deltaTime = unscaled * time_.timeScale;
-    time_.realTime += realDelta;
-    time_.unscaledTime += unscaled;
-    time_.time += time_.deltaTime;
-    ++time_.frameCount;
+    MoveClocks(time_, maximumDelta_, realDelta);
+    return true;
 }
 
-void Scheduler::Resume() {
-    if (frames_.empty() && conditions_.empty() &&
-        std::all_of(std::begin(timers_), std::end(timers_),
-                    [](const auto& timers) { return timers.empty(); }))
-        return;  // nothing waits
-    Use use(*this);
-    const Running running(this);
+void Scheduler::ResumeWaits(const Running& running) {
     // Only waits registered before this point resume in this tick; a wait started by a resumed
     // coroutine gets a later id and waits for the next tick.
     const std::uint64_t barrier = barrier_;

@@ -110,6 +110,10 @@ class Scheduler {
     };
     // Takes the waiter off its list and resumes it; false when the scheduler went meanwhile.
     bool ResumeWaiter(Waiter* waiter, const Running& running);
+    bool NothingWaits() const noexcept;
+    // The halves of a tick, under the caller's use and guard. False when the scheduler went.
+    bool AdvanceClocks(double realDelta, const Running& running);
+    void ResumeWaits(const Running& running);
 
     struct Condition {
         // Shared, so that a condition that ends its own wait is not freed while it runs.

@@ -110,7 +110,7 @@ class Signal {
         struct Guard {
             State& state;
             ~Guard() {
-                if (--state.walking == 0) state.Compact();
+                if (--state.walking == 0) state.CompactIfSparse();
             }
         } guard{*state};
         for (std::size_t i = 0; i < count; ++i) {
@@ -136,6 +136,7 @@ class Signal {
         if (!state_) return;
         for (auto& slot : state_->slots)
             slot.Disconnect();
+        state_->dead = state_->slots.size();
         if (state_->walking == 0) state_->Compact();
     }
 
@@ -151,25 +152,42 @@ class Signal {
             hook = nullptr;
         }
     };
+    // Outside a walk, a slot that ends last goes at once, with any emptied ones before it; one
+    // that ends before others stays, emptied, until at least half of the list is such. The waits
+    // on one token end in about the order they began, and taking each out at once would move
+    // every later one each time.
     struct State : Counted {
         std::vector<Slot> slots;  // in the order of their ids
+        std::size_t dead = 0;     // the emptied slots still in the list
         std::uint64_t nextId = 0;
         int walking = 0;
 
         void Compact() {
             std::erase_if(slots, [](const Slot& slot) { return !slot.IsConnected(); });
+            dead = 0;
+        }
+        void CompactIfSparse() {
+            if (dead != 0 && dead * 2 >= slots.size()) Compact();
         }
         static void Disconnect(Counted* counted, std::uint64_t id) {
             auto* state = static_cast<State*>(counted);
+            auto& slots = state->slots;
+            if (state->walking == 0 && !slots.empty() && slots.back().id == id &&
+                slots.back().IsConnected()) {
+                slots.pop_back();
+                while (state->dead != 0 && !slots.empty() && !slots.back().IsConnected()) {
+                    slots.pop_back();
+                    --state->dead;
+                }
+                return;
+            }
             const auto it =
-                std::lower_bound(state->slots.begin(), state->slots.end(), id,
+                std::lower_bound(slots.begin(), slots.end(), id,
                                  [](const Slot& slot, std::uint64_t key) { return slot.id < key; });
-            if (it == state->slots.end() || it->id != id) return;
-            // Outside a walk every other slot is connected, so this one is all there is to take out.
-            if (state->walking == 0)
-                state->slots.erase(it);
-            else
-                it->Disconnect();
+            if (it == slots.end() || it->id != id || !it->IsConnected()) return;
+            it->Disconnect();
+            ++state->dead;
+            if (state->walking == 0) state->CompactIfSparse();
         }
     };
     Ref<State> state_;

@@ -20,24 +20,33 @@ struct PooledFrame {
 };
 
 // Constant-initialised and trivially destroyed, so that the hot paths reach it without the
-// thread's lazy initialisation check; the frames it keeps are freed by FramePoolDrain.
+// thread's lazy initialisation check. A list counts as full until the thread arms FramePoolDrain
+// (by the first frame it makes) and again once that has run, so a free frame is kept only while
+// the drain is due to free it: the one check of a free covers both.
 struct FramePool {
     PooledFrame* free[kFrameClasses] = {};
     std::uint32_t count[kFrameClasses] = {};
-    bool closed = false;  // the thread is ending: frees go straight to the heap
+
+    constexpr FramePool() {
+        for (auto& kept : count)
+            kept = kKeptFrames;
+    }
 };
 constinit thread_local FramePool framePool;
 
-// Frees the kept frames as the thread ends; armed by the first frame the pool has to make.
+// Opens the lists while the thread runs and frees the frames they keep as it ends.
 struct FramePoolDrain {
+    FramePoolDrain() {
+        for (auto& count : framePool.count)
+            count = 0;
+    }
     ~FramePoolDrain() {
-        framePool.closed = true;
         for (std::size_t index = 0; index < kFrameClasses; ++index) {
+            framePool.count[index] = kKeptFrames;
             while (PooledFrame* frame = framePool.free[index]) {
                 framePool.free[index] = frame->next;
                 ::operator delete(frame);
             }
-            framePool.count[index] = 0;
         }
     }
 };
@@ -68,13 +77,54 @@ void* detail::AllocateFrame(std::size_t size) {
 void detail::FreeFrame(void* frame, std::size_t size) noexcept {
 #ifndef GF_SANITIZE
     const std::size_t index = FrameClass(size);
-    if (index < kFrameClasses && !framePool.closed && framePool.count[index] < kKeptFrames) {
+    if (index < kFrameClasses && framePool.count[index] < kKeptFrames) {
         framePool.free[index] = new (frame) PooledFrame{framePool.free[index]};
         ++framePool.count[index];
         return;
     }
+#else
+    (void)size;
 #endif
     ::operator delete(frame);
+}
+
+std::size_t detail::KeptFrames() noexcept {
+    std::size_t kept = 0;
+#ifndef GF_SANITIZE
+    for (const PooledFrame* list : framePool.free)
+        for (const PooledFrame* frame = list; frame; frame = frame->next)
+            ++kept;
+#endif
+    return kept;
+}
+
+void detail::KeepAlive::ReleaseAll() noexcept {
+    for (std::uint32_t i = count_; i-- > kInline;)
+        more_[i - kInline]->Counted::Release();
+    for (std::uint32_t i = count_ < kInline ? count_ : kInline; i-- > 0;)
+        inline_[i]->Counted::Release();
+    delete[] more_;
+}
+
+std::coroutine_handle<> detail::PromiseBase::FinalAwaiter::await_suspend(
+    std::coroutine_handle<> handle) noexcept {
+    PromiseBase& promise = *owner;
+    promise.running = false;
+    // A finished task stops pinning its objects. They are released on return, once the frame is
+    // no longer touched, since an object may own this very task.
+    KeepAlive keep(std::move(promise.keepAlive));
+    if (promise.scope) {
+        ScopeFinished(promise);  // logs a failure and frees the frame
+        return std::noop_coroutine();
+    }
+    if (promise.abandoned) {
+        if (promise.error) LogUnobservedError(promise.error);
+        auto awaiting = promise.TakeCancelledAwaiter();
+        handle.destroy();
+        return awaiting ? awaiting : std::noop_coroutine();
+    }
+    if (promise.continuation) return std::exchange(promise.continuation, {});
+    return std::noop_coroutine();
 }
 
 namespace {

@@ -13,6 +13,8 @@
 // - A task that nobody awaits belongs to a TaskScope, which logs its failure.
 
 #include <coroutine>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <span>
@@ -43,47 +45,52 @@ struct PromiseBase;
 void LogUnobservedError(std::exception_ptr error);
 
 // Coroutine frames come from per-thread free lists of a few size classes (a free frame holds the
-// link to the next); plain new under the sanitizers, so that they see every frame.
+// link to the next); plain new under the sanitizers, so that they see every frame. A thread keeps
+// freed frames only once it has made one itself, since making the first arms the freeing of its
+// lists as the thread ends; a thread that only frees frames gives them back to the heap.
 void* AllocateFrame(std::size_t size);
 void FreeFrame(void* frame, std::size_t size) noexcept;
+// The free frames this thread's lists hold.
+std::size_t KeptFrames() noexcept;
 
 // The objects a task keeps alive: most tasks retain up to four (a member routine's object and the
-// counted links it takes), held as counted plain pointers, so that they need no allocation and a
-// finished task hands them over by copying a few words; the rest are reserved once, as the
-// routine's declared links are counted when its frame is made. Released last first.
+// counted links it takes), held in place as counted plain pointers; a routine that declares more
+// links has the rest in one array made with its frame. A finished task hands them over by copying
+// a few words, and the emptied list it leaves costs its destructor a compare. Released last first.
 class KeepAlive {
   public:
-    static constexpr int kInline = 4;
+    static constexpr std::uint32_t kInline = 4;
 
     KeepAlive() = default;
     KeepAlive(KeepAlive&& other) noexcept
-        : count_(std::exchange(other.count_, 0)), more_(std::move(other.more_)) {
-        for (int i = 0; i < count_; ++i)
-            inline_[i] = other.inline_[i];
+        : more_(std::exchange(other.more_, nullptr)), count_(std::exchange(other.count_, 0)) {
+        std::memcpy(static_cast<void*>(inline_), other.inline_, sizeof inline_);
     }
     KeepAlive& operator=(KeepAlive&&) = delete;
     ~KeepAlive() {
-        more_.clear();
-        for (int i = count_; i-- > 0;)
-            inline_[i]->Counted::Release();
+        if (count_ != 0 || more_) ReleaseAll();
     }
 
+    // Makes room for `links` objects; called once, before the first Add.
     void Reserve(std::size_t links) {
-        if (links > kInline) more_.reserve(links - kInline);
+        if (links <= kInline) return;
+        more_ = new const Counted*[links - kInline];
     }
-    void Add(const Counted* object) {
-        if (count_ < kInline) {
-            object->Counted::Retain();
-            inline_[count_++] = object;
-        } else {
-            more_.emplace_back(object);
-        }
+    void Add(const Counted* object) noexcept {
+        object->Counted::Retain();
+        if (count_ < kInline)
+            inline_[count_] = object;
+        else
+            more_[count_ - kInline] = object;
+        ++count_;
     }
 
   private:
+    void ReleaseAll() noexcept;
+
     const Counted* inline_[kInline];
-    int count_ = 0;
-    std::vector<Ref<const Counted>> more_;
+    const Counted** more_ = nullptr;
+    std::uint32_t count_ = 0;
 };
 void ScopeFinished(PromiseBase& promise) noexcept;
 
@@ -132,25 +139,9 @@ struct PromiseBase {
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<> handle) noexcept {
-            PromiseBase& promise = *owner;
-            promise.running = false;
-            // A finished task stops pinning its object. Released on return, after the frame is
-            // no longer touched, since the object may own this very task.
-            auto keep = std::move(promise.keepAlive);
-            if (promise.scope) {
-                ScopeFinished(promise);  // logs a failure and frees the frame
-                return std::noop_coroutine();
-            }
-            if (promise.abandoned) {
-                if (promise.error) LogUnobservedError(promise.error);
-                auto awaiting = promise.TakeCancelledAwaiter();
-                handle.destroy();
-                return awaiting ? awaiting : std::noop_coroutine();
-            }
-            if (promise.continuation) return std::exchange(promise.continuation, {});
-            return std::noop_coroutine();
-        }
+        // Hands the task's end to its scope, its awaiter or nobody; out of line, as every routine
+        // ends through it.
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<> handle) noexcept;
         void await_resume() noexcept {}
         PromiseBase* owner;
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/core/counted.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -127,6 +129,58 @@ TEST(Signal, HooksAndFunctionsHearInTheOrderTheyConnected) {
     signal.Emit(3);
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(signal.HasListeners());
+}
+
+TEST(Signal, EndedSubscriptionsLeaveTheRestHearingInOrder) {
+    // Which of six subscriptions end before an emission, in the order they end.
+    const std::vector<std::vector<int>> cases = {{0, 1, 2},    {5, 4, 3},       {0, 2, 4},
+                                                 {1, 3, 5, 0}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5}};
+    for (const auto& ended : cases) {
+        host::Signal<int> signal;
+        std::vector<int> heard;
+        std::vector<host::Subscription> subs;
+        for (int i = 0; i < 6; ++i)
+            subs.push_back(signal.Connect([&heard, i](int) { heard.push_back(i); }));
+        std::vector<int> expected;
+        for (int i = 0; i < 6; ++i)
+            if (std::find(ended.begin(), ended.end(), i) == ended.end()) expected.push_back(i);
+        for (const int i : ended)
+            subs[static_cast<std::size_t>(i)].Reset();
+        signal.Emit(0);
+        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(signal.ListenerCount(), expected.size());
+
+        // One joining afterwards hears last; ending the rest again leaves nobody.
+        heard.clear();
+        subs.push_back(signal.Connect([&heard](int) { heard.push_back(6); }));
+        expected.push_back(6);
+        signal.Emit(1);
+        EXPECT_EQ(heard, expected);
+        subs.clear();
+        EXPECT_FALSE(signal.HasListeners());
+    }
+
+    // Ended all at once inside a walk, while new ones join: the old subscriptions ending later
+    // leave the new ones hearing.
+    host::Signal<int> signal;
+    std::vector<int> heard;
+    std::vector<host::Subscription> old, joined;
+    for (int i = 0; i < 2; ++i)
+        old.push_back(signal.Connect([&, i](int) {
+            heard.push_back(i);
+            if (i != 0) return;
+            signal.DisconnectAll();
+            for (int j = 10; j < 13; ++j)
+                joined.push_back(signal.Connect([&heard, j](int) { heard.push_back(j); }));
+        }));
+    signal.Emit(0);
+    EXPECT_EQ(heard, std::vector<int>({0}));
+    old.clear();
+    joined[2].Reset();
+    heard.clear();
+    signal.Emit(1);
+    EXPECT_EQ(heard, std::vector<int>({10, 11}));
+    EXPECT_EQ(signal.ListenerCount(), 2u);
 }
 
 TEST(Signal, SubscriptionMayOutliveTheSignal) {

@@ -119,6 +119,18 @@ TEST_F(TaskTest, RetainsMoreLinksThanItKeepsInPlace) {
     ASSERT_TRUE(task.IsDone());
     EXPECT_EQ(task.Result(), 15);
     EXPECT_EQ(Tracked::alive, 0);
+
+    // Dropped while it waits, it lets go of every link, those beyond the first four too.
+    {
+        std::vector<Ref<Tracked>> objects;
+        for (int i = 0; i < 6; ++i)
+            objects.push_back(host::MakeRef<Tracked>());
+        task = StepsOfMany(*objects[0], *objects[1], objects[2].Get(), objects[3].Get(), *objects[4],
+                           *objects[5]);
+    }
+    EXPECT_EQ(Tracked::alive, 6);
+    task = Task<int>();
+    EXPECT_EQ(Tracked::alive, 0);
 }
 
 Task<int> StepsOfCopy(Tracked copy) {
@@ -321,6 +333,37 @@ TEST_F(TaskTest, WhenAllAndWhenAny) {
     auto noFirst = host::WhenAny({});
     ASSERT_TRUE(noFirst.IsDone());
     EXPECT_THROW(noFirst.Result(), std::invalid_argument);
+}
+
+Task<> SuspendedForever() {
+    co_await std::suspend_always();
+}
+
+TEST_F(TaskTest, AThreadKeepsFreedFramesOnlyOnceItHasMadeOne) {
+    // Only a thread that made a frame frees its lists as it ends; one that only frees frames made
+    // elsewhere would otherwise leave them in lists that nothing frees.
+    std::vector<Task<>> madeHere;
+    for (int i = 0; i < 8; ++i)
+        madeHere.push_back(SuspendedForever());
+    std::size_t keptByFreer = 1;
+    std::thread([&] {
+        madeHere.clear();
+        keptByFreer = host::detail::KeptFrames();
+    }).join();
+    EXPECT_EQ(keptByFreer, 0u);
+
+    std::size_t keptByMaker = 0;
+    std::thread([&] {
+        {
+            auto task = SuspendedForever();
+        }
+        keptByMaker = host::detail::KeptFrames();
+    }).join();
+#ifdef GF_SANITIZE
+    EXPECT_EQ(keptByMaker, 0u);  // every frame is plain new, for the sanitizers to see
+#else
+    EXPECT_EQ(keptByMaker, 1u);
+#endif
 }
 
 TEST_F(TaskTest, PostFromAnotherThreadRunsAtTheNextTick) {
