@@ -108,7 +108,7 @@ TEST(MoveCheck, GivesAGroupThatSomethingHoldsANewObjectAsTheListingDoes) {
     GameBoard board({"R R G B B"});
     ASSERT_TRUE(board.Settle());
     RefreshColorGroups(*board.controller);
-    const std::shared_ptr<ColorGroup> held = board.At(0, 0).CachedColorConnectedTiles();
+    const ColorGroupLink held = board.At(0, 0).CachedColorConnectedTiles();
     ASSERT_NE(held, nullptr);
     board.controller->Groups().Hold(held);
 
