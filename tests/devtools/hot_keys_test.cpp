@@ -147,13 +147,13 @@ TEST_F(HotKeysTest, TheListNamesTheKeysAndSplitsGlobalFromLocal) {
 // ends it, since the fade holds the view.
 TEST_F(HotKeysTest, AListLetGoWhileItFadesIsFreed) {
     host::Ref<host::Node> tree = host::Node::Create("HotKeyView");
-    auto* view = tree->AddComponent<devtools::HotKeyView>();
-    auto* group = tree->AddComponent<host::render::CanvasGroup>();
-    group->alpha = 0;
-    view->canvasGroup = group;
-    view->Show();
+    auto& view = tree->AddComponent<devtools::HotKeyView>();
+    auto& group = tree->AddComponent<host::render::CanvasGroup>();
+    group.alpha = 0;
+    view.canvasGroup = &group;
+    view.Show();
     driver.Frame();
-    ASSERT_LT(group->alpha, 1.0f);  // still fading in
+    ASSERT_LT(group.alpha, 1.0f);  // still fading in
     EXPECT_EQ(test::HeldAfterLetGo(std::move(tree)), std::vector<std::string>{});
 }
 
