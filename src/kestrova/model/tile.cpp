@@ -52,6 +52,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     changesIndex_ = 0;
     changingNoted_ = false;
     busyNoted_ = false;
+    resistingNoted_ = false;
     controller_ = owner;
     x_ = tileX;
     y_ = tileY;
@@ -136,8 +137,10 @@ void Tile::LinkChanges(TileChanges& changes, std::uint32_t index) {
     changesIndex_ = index;
     changingNoted_ = false;
     busyNoted_ = false;
+    resistingNoted_ = false;
     NoteChange();
     NoteBusy();
+    NoteResisting();
 }
 
 void Tile::NoteBusyChange() {
@@ -145,11 +148,25 @@ void Tile::NoteBusyChange() {
     if (TileChanges* changes = changes_.Get()) changes->SetBusy(changesIndex_, busyNoted_);
 }
 
+void Tile::NoteResistingChange() {
+    resistingNoted_ = !resistingNoted_;
+    if (TileChanges* changes = changes_.Get()) changes->SetResisting(changesIndex_, resistingNoted_);
+}
+
 bool BusyTilesListed(const TileList& tiles, const TileChanges& changes) {
     if (changes.TileCount() != tiles.size()) return false;
     for (std::size_t place = 0; place < tiles.size(); ++place) {
         const bool busy = tiles[place] && tiles[place]->IsBusy();
         if (busy != changes.IsBusy(static_cast<std::uint32_t>(place))) return false;
+    }
+    return true;
+}
+
+bool ResistingTilesListed(const TileList& tiles, const TileChanges& changes) {
+    if (changes.TileCount() != tiles.size()) return false;
+    for (std::size_t place = 0; place < tiles.size(); ++place) {
+        const bool resisting = tiles[place] && tiles[place]->HasResistance();
+        if (resisting != changes.IsResisting(static_cast<std::uint32_t>(place))) return false;
     }
     return true;
 }
@@ -486,7 +503,7 @@ void Tile::ReleaseContents() {
     entities_.Clear();
     hiddenEntities_.clear();
     NoteChange();
-    resistanceFromAbility_.clear();
+    ClearAbilityResistance();
     colorGroup_.Reset();
     shuffleEntitiesCache_.reset();
 }
@@ -495,12 +512,14 @@ void Tile::ReleaseContents() {
 
 void Tile::AddResistanceFromAbility(Ability* ability) {
     if (ability && !HasResistanceFromAbility(ability)) resistanceFromAbility_.emplace_back(ability);
+    NoteResisting();
 }
 
 void Tile::RemoveResistanceFromAbility(Ability* ability) {
     if (!ability) return;
     std::erase_if(resistanceFromAbility_,
                   [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
+    NoteResisting();
 }
 
 bool Tile::HasResistanceFromAbility(const Ability* ability) const {

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cassert>
+
 #include "host/core/log.h"
 #include "kestrova/contracts/events.h"
 #include "kestrova/contracts/initializer.h"
@@ -11,6 +14,7 @@
 #include "kestrova/model/board_services.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
 #include "kestrova/model/util/editor_logger.h"
 #include "kestrova/rules/match_conditions.h"
 
@@ -68,8 +72,20 @@ void ReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* p
 }
 
 void ReadyGameState::Initialize(IPlayGameController& controller) {
-    for (const auto& tile : controller.PlayingTiles())
-        tile.Get()->ClearAbilityResistance();
+    const TileChanges* record = controller.Changes();
+    if (record && &controller.PlayingTiles() == &controller.Tiles()) {
+        // Only the tiles that a move's abilities hit resist any, and the board lists them. They let
+        // go in board order, as a sweep of the board did; letting go takes a tile off the list, so
+        // the places are read first.
+        assert(ResistingTilesListed(controller.Tiles(), *record));
+        clearing_.assign(record->Resisting().begin(), record->Resisting().end());
+        std::sort(clearing_.begin(), clearing_.end());
+        for (const std::uint32_t place : clearing_)
+            controller.Tiles()[place]->ClearAbilityResistance();
+    } else {
+        for (const auto& tile : controller.PlayingTiles())
+            tile.Get()->ClearAbilityResistance();
+    }
     useAbility = false;
     lastCombo = 0;
 }
