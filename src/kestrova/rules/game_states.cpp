@@ -103,18 +103,21 @@ host::Task<> ReadyGameState::Interact(IPlayGameController& controller, TileList 
     } guard{*this};
     onSwapOfMerge = true;
     auto interactions = co_await controller.Interact(std::move(tiles));
-    controller.PushState(GameStateIndex::PLAY, host::MakeRef<InteractionsParam>(std::move(interactions)));
+    InteractionsParam param(std::move(interactions));
+    controller.PushState(GameStateIndex::PLAY, &param);
 }
 
 void ReadyGameState::UseAbility(IPlayGameController& controller, Ability& ability, const TileList& tiles) {
     useAbility = true;
     InteractionList interactions{AbilityInteraction::Get(host::RefOf(ability), tiles)};
-    controller.PushState(GameStateIndex::PLAY, host::MakeRef<InteractionsParam>(std::move(interactions)));
+    InteractionsParam param(std::move(interactions));
+    controller.PushState(GameStateIndex::PLAY, &param);
 }
 
 void ReadyGameState::ShowCombo(IPlayGameController& controller, int combo) {
     lastCombo = 0;
-    controller.PushState(GameStateIndex::SHOW_COMBO, host::MakeRef<ComboParam>(combo));
+    ComboParam shown(combo);
+    controller.PushState(GameStateIndex::SHOW_COMBO, &shown);
 }
 
 void ReadyGameState::SendStartNewTurn(IPlayGameController& controller) {
@@ -138,7 +141,8 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
         auto* result = dynamic_cast<PlayGameStateResult*>(param);
         if (!result) throw std::logic_error("the play state must pop with its result");
         if (useAbility) {
-            controller.PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<AfterPlayParam>(true));
+            AfterPlayParam paused(true);
+            controller.PushState(GameStateIndex::AFTER_PLAY, &paused);
         } else if (result->stateChanged) {
             lastCombo = result->combo;
             controller.PushState(GameStateIndex::AFTER_PLAY, nullptr);
