@@ -153,22 +153,31 @@ void Tile::NoteResistingChange() {
     if (TileChanges* changes = changes_.Get()) changes->SetResisting(changesIndex_, resistingNoted_);
 }
 
-bool BusyTilesListed(const TileList& tiles, const TileChanges& changes) {
+namespace {
+
+// Whether the record's list (`listed` by place) holds exactly the tiles that answer `holds`.
+template <class Holds, class Listed>
+bool ListsExactly(const TileList& tiles, const TileChanges& changes, Holds holds, Listed listed) {
     if (changes.TileCount() != tiles.size()) return false;
     for (std::size_t place = 0; place < tiles.size(); ++place) {
-        const bool busy = tiles[place] && tiles[place]->IsBusy();
-        if (busy != changes.IsBusy(static_cast<std::uint32_t>(place))) return false;
+        const bool held = tiles[place] && holds(*tiles[place]);
+        if (held != listed(static_cast<std::uint32_t>(place))) return false;
     }
     return true;
 }
 
+}  // namespace
+
+bool BusyTilesListed(const TileList& tiles, const TileChanges& changes) {
+    return ListsExactly(
+        tiles, changes, [](const Tile& tile) { return tile.IsBusy(); },
+        [&](std::uint32_t place) { return changes.IsBusy(place); });
+}
+
 bool ResistingTilesListed(const TileList& tiles, const TileChanges& changes) {
-    if (changes.TileCount() != tiles.size()) return false;
-    for (std::size_t place = 0; place < tiles.size(); ++place) {
-        const bool resisting = tiles[place] && tiles[place]->HasResistance();
-        if (resisting != changes.IsResisting(static_cast<std::uint32_t>(place))) return false;
-    }
-    return true;
+    return ListsExactly(
+        tiles, changes, [](const Tile& tile) { return tile.HasResistance(); },
+        [&](std::uint32_t place) { return changes.IsResisting(place); });
 }
 
 void Tile::NoteChange() {
