@@ -45,14 +45,17 @@ class IPlayGameController : public virtual IGameController {
     // What the stack holds, asked without a copy of it.
     virtual std::size_t CurrentStateCount() const = 0;
     virtual bool IsCurrentState(GameStateIndex index) const = 0;
-    virtual void PopState(host::Ref<StateParam> param) = 0;
+    // The state below reads `param` (or none) only while it is restored: the caller keeps it, most
+    // often on its stack.
+    virtual void PopState(StateParam* param) = 0;
     virtual const std::vector<host::Ref<MatchCondition>>& MatchConditions() const = 0;
     virtual std::map<GameStateIndex, host::Ref<GameState>>& States() = 0;
     virtual CameraDetailParameter* CurrentCameraDetailParameter() const = 0;
     virtual DynamicDifficulty CurrentDynamicDifficulty() const = 0;
     virtual void SetCurrentDynamicDifficulty(DynamicDifficulty difficulty) = 0;
     virtual host::CancellationToken CancellationToken() const = 0;
-    virtual void PushState(GameStateIndex stateIndex, host::Ref<StateParam> param) = 0;
+    // The same for the pushed state as it enters.
+    virtual void PushState(GameStateIndex stateIndex, StateParam* param) = 0;
     virtual host::Task<> OnChangeCamera(BoardArea boardArea, bool withAnimation) = 0;
     virtual host::Task<std::vector<host::Ref<IInteraction>>> Interact(TileList tiles) = 0;
     virtual bool IsMissionCompleted() = 0;

@@ -182,7 +182,8 @@ void PlayGameController::StartGame() {
     for (const auto& setting : settings)
         if (setting) setting->OnStartGame(*this);
     PushState(GameStateIndex::READY, nullptr);
-    PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<AfterPlayParam>(true));
+    AfterPlayParam paused(true);
+    PushState(GameStateIndex::AFTER_PLAY, &paused);
 }
 
 void PlayGameController::ContinueGame(int moveToAddCount) {
@@ -191,19 +192,20 @@ void PlayGameController::ContinueGame(int moveToAddCount) {
     if (DidTimeBombExploded()) AddTimeBombMove(moveToAddCount);
     ClearAllState();
     PushState(GameStateIndex::READY, nullptr);
-    PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<AfterPlayParam>(true));
+    AfterPlayParam paused(true);
+    PushState(GameStateIndex::AFTER_PLAY, &paused);
 }
 
-void PlayGameController::PushState(GameStateIndex index, host::Ref<StateParam> param) {
+void PlayGameController::PushState(GameStateIndex index, StateParam* param) {
     auto it = states_.find(index);
     if (it == states_.end() || !it->second) return;
     host::Ref<GameState> state = it->second;
     if (services_->logger.LogEnabled()) EditorLogger::Log(fmt::format("PushState: {}", ToString(index)));
     currentStates_.push_back(state);
-    state->OnEnterState(*this, param.Get());
+    state->OnEnterState(*this, param);
 }
 
-void PlayGameController::PopState(host::Ref<StateParam> param) {
+void PlayGameController::PopState(StateParam* param) {
     if (services_->logger.LogEnabled())
         EditorLogger::Log(
             fmt::format("PopState: {}, {}", currentStates_.size(),
@@ -214,7 +216,7 @@ void PlayGameController::PopState(host::Ref<StateParam> param) {
     popped->OnLeaveState(*this);
     if (!currentStates_.empty()) {
         host::Ref<GameState> top = currentStates_.back();
-        top->OnRestoreState(*this, popped->Index(), param.Get());
+        top->OnRestoreState(*this, popped->Index(), param);
     }
 }
 

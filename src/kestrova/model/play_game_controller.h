@@ -53,8 +53,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     // State stack.
     void StartGame() override;
     void ContinueGame(int moveToAddCount) override;
-    void PushState(GameStateIndex index, host::Ref<StateParam> param) override;
-    void PopState(host::Ref<StateParam> param) override;
+    void PushState(GameStateIndex index, StateParam* param) override;
+    void PopState(StateParam* param) override;
     void ClearAllState() override;
     GameStateIndex GetCurrentStateIndex() const override;
     std::vector<host::Ref<GameState>> CurrentStates() const override;

@@ -52,6 +52,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     changesIndex_ = 0;
     changingNoted_ = false;
     busyNoted_ = false;
+    resistingNoted_ = false;
     controller_ = owner;
     x_ = tileX;
     y_ = tileY;
@@ -136,8 +137,10 @@ void Tile::LinkChanges(TileChanges& changes, std::uint32_t index) {
     changesIndex_ = index;
     changingNoted_ = false;
     busyNoted_ = false;
+    resistingNoted_ = false;
     NoteChange();
     NoteBusy();
+    NoteResisting();
 }
 
 void Tile::NoteBusyChange() {
@@ -145,13 +148,36 @@ void Tile::NoteBusyChange() {
     if (TileChanges* changes = changes_.Get()) changes->SetBusy(changesIndex_, busyNoted_);
 }
 
-bool BusyTilesListed(const TileList& tiles, const TileChanges& changes) {
+void Tile::NoteResistingChange() {
+    resistingNoted_ = !resistingNoted_;
+    if (TileChanges* changes = changes_.Get()) changes->SetResisting(changesIndex_, resistingNoted_);
+}
+
+namespace {
+
+// Whether the record's list (`listed` by place) holds exactly the tiles that answer `holds`.
+template <class Holds, class Listed>
+bool ListsExactly(const TileList& tiles, const TileChanges& changes, Holds holds, Listed listed) {
     if (changes.TileCount() != tiles.size()) return false;
     for (std::size_t place = 0; place < tiles.size(); ++place) {
-        const bool busy = tiles[place] && tiles[place]->IsBusy();
-        if (busy != changes.IsBusy(static_cast<std::uint32_t>(place))) return false;
+        const bool held = tiles[place] && holds(*tiles[place]);
+        if (held != listed(static_cast<std::uint32_t>(place))) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool BusyTilesListed(const TileList& tiles, const TileChanges& changes) {
+    return ListsExactly(
+        tiles, changes, [](const Tile& tile) { return tile.IsBusy(); },
+        [&](std::uint32_t place) { return changes.IsBusy(place); });
+}
+
+bool ResistingTilesListed(const TileList& tiles, const TileChanges& changes) {
+    return ListsExactly(
+        tiles, changes, [](const Tile& tile) { return tile.HasResistance(); },
+        [&](std::uint32_t place) { return changes.IsResisting(place); });
 }
 
 void Tile::NoteChange() {
@@ -486,7 +512,7 @@ void Tile::ReleaseContents() {
     entities_.Clear();
     hiddenEntities_.clear();
     NoteChange();
-    resistanceFromAbility_.clear();
+    ClearAbilityResistance();
     colorGroup_.Reset();
     shuffleEntitiesCache_.reset();
 }
@@ -495,12 +521,14 @@ void Tile::ReleaseContents() {
 
 void Tile::AddResistanceFromAbility(Ability* ability) {
     if (ability && !HasResistanceFromAbility(ability)) resistanceFromAbility_.emplace_back(ability);
+    NoteResisting();
 }
 
 void Tile::RemoveResistanceFromAbility(Ability* ability) {
     if (!ability) return;
     std::erase_if(resistanceFromAbility_,
                   [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
+    NoteResisting();
 }
 
 bool Tile::HasResistanceFromAbility(const Ability* ability) const {

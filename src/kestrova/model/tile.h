@@ -126,11 +126,16 @@ class Tile : public host::Leasable, public IPoolable {
     bool IsLockedFlyAway() const { return lockedFlyAway_ > 0; }
     bool IsLockedRainbow() const { return lockRainbow_ > 0; }
 
-    // Ability resistance: held by the ability itself, so a reused address never inherits it.
+    // Ability resistance: held by the ability itself, so a reused address never inherits it. The
+    // board's record lists the tiles that resist any (TileChanges::Resisting).
     void AddResistanceFromAbility(Ability* ability);
     void RemoveResistanceFromAbility(Ability* ability);
-    void ClearAbilityResistance() { resistanceFromAbility_.clear(); }
+    void ClearAbilityResistance() {
+        resistanceFromAbility_.clear();
+        NoteResisting();
+    }
     bool HasResistanceFromAbility(const Ability* ability) const;
+    bool HasResistance() const { return !resistanceFromAbility_.empty(); }
     bool CanHit(const Ability* hitAbility, HitType hitType) const;
 
     // Hiding and restoring.
@@ -395,6 +400,11 @@ class Tile : public host::Leasable, public IPoolable {
         if (IsBusy() != busyNoted_) NoteBusyChange();
     }
     void NoteBusyChange();
+    // Lists or unlists the tile as resisting on its board's record, where that changed.
+    void NoteResisting() {
+        if (HasResistance() != resistingNoted_) NoteResistingChange();
+    }
+    void NoteResistingChange();
     void NoteLayoutChange() {
         ++layoutVersion_;
         NoteChange();
@@ -446,6 +456,7 @@ class Tile : public host::Leasable, public IPoolable {
     std::uint32_t changesIndex_ = 0;     // the tile's place there
     bool changingNoted_ = false;         // whether the record lists the tile as changing
     bool busyNoted_ = false;             // whether the record lists the tile as busy
+    bool resistingNoted_ = false;        // whether the record lists the tile as resisting
     // The grouping colour as last read, and what it was read from. An initialised tile's entity
     // list has counted at least its reset, so the first read never takes the zeroes for kept.
     struct KeptGrouping {
@@ -482,6 +493,8 @@ class ScopedTileLock {
 
 // Whether the board's record lists exactly the busy ones of its tiles (a check for debug builds).
 bool BusyTilesListed(const TileList& tiles, const TileChanges& changes);
+// The same for the tiles that resist an ability.
+bool ResistingTilesListed(const TileList& tiles, const TileChanges& changes);
 
 // Whether a wall separates two tiles: in a row the left tile holds a right wall; in a column the
 // lower tile holds a top wall; a diagonal pair is separated when both roads round the corner are.

@@ -5,7 +5,7 @@
 namespace kestrova {
 
 TileChanges::TileChanges(std::size_t tileCount)
-    : marks_(tileCount, 0), changing_(tileCount), busy_(tileCount) {}
+    : marks_(tileCount, 0), changing_(tileCount), busy_(tileCount), resisting_(tileCount) {}
 
 void TileChanges::MarkFor(std::uint32_t index, std::uint32_t readers) {
     marks_[index] |= readers;

@@ -20,7 +20,9 @@
 // The busy tiles (locked, drop- or fly-away-locked, or checked: changed during the move and not
 // yet looked at by a drop pass) are listed too, kept by the tiles as those counters and that flag
 // change, so that the checks of whether the board is still read the list instead of every tile.
-// Busyness marks nothing.
+// Busyness marks nothing. So are the tiles that resist an ability (that hit them during the move),
+// so that the turn's end lets go of those abilities without sweeping the board; resisting marks
+// nothing either.
 //
 // One record serves one set of tiles: the board makes a new one each time it wires its tiles (a
 // level loaded, a clone's copies), so a tile it let go marks nothing here even while a task still
@@ -78,6 +80,12 @@ class TileChanges : public host::Counted {
     // The busy tiles' places, in no particular order.
     const std::vector<std::uint32_t>& Busy() const { return busy_.Places(); }
 
+    // Whether the tile at this place resists some ability (`Tile::HasResistance`).
+    void SetResisting(std::uint32_t index, bool resisting) { resisting_.Set(index, resisting); }
+    bool IsResisting(std::uint32_t index) const { return resisting_.Contains(index); }
+    // The resisting tiles' places, in no particular order.
+    const std::vector<std::uint32_t>& Resisting() const { return resisting_.Places(); }
+
     // A drop search is about to walk the board and write the drop counts: the number of such walks.
     std::uint64_t CountDropWalk() { return ++dropWalks_; }
     std::uint64_t DropWalks() const { return dropWalks_; }
@@ -126,6 +134,7 @@ class TileChanges : public host::Counted {
     std::vector<std::uint32_t> marks_;  // by place: a bit for each reader that listed the tile
     PlaceList changing_;
     PlaceList busy_;
+    PlaceList resisting_;
     Slot slots_[kMaxReaders];
     std::uint32_t readers_ = 0;  // a bit for each slot in use
     std::uint64_t dropWalks_ = 0;

@@ -106,16 +106,17 @@ host::Task<> AfterPlayGameState::ActivateStep(IPlayGameController& controller, s
             if (token.IsCancellationRequested()) co_return;
             if (result == StepResult::GAME_OVER) {
                 if (pass == own) pass.reset();
-                controller.PushState(GameStateIndex::FAIL, host::MakeRef<ForcedParam>(true));
+                ForcedParam forced(true);
+                controller.PushState(GameStateIndex::FAIL, &forced);
                 co_return;
             }
             // A step that has ended the level itself (it pushed a state over this one) ends the
             // pass there: nothing is played over the lost level.
             if (controller.GetCurrentStateIndex() != GameStateIndex::AFTER_PLAY) co_return;
             stepPaused = true;
-            host::Ref<StateParam> param;
-            if (result == StepResult::WAIT_UPDATE) param = host::MakeRef<WaitUpdateParam>();
-            controller.PushState(GameStateIndex::PLAY, param);
+            WaitUpdateParam waitUpdate;
+            controller.PushState(GameStateIndex::PLAY,
+                                 result == StepResult::WAIT_UPDATE ? &waitUpdate : nullptr);
             co_await host::WaitUntil([this] { return !stepPaused; }, token);
             if (token.IsCancellationRequested()) co_return;
         }

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cassert>
+
 #include "host/core/log.h"
 #include "kestrova/contracts/events.h"
 #include "kestrova/contracts/initializer.h"
@@ -11,6 +14,7 @@
 #include "kestrova/model/board_services.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
 #include "kestrova/model/util/editor_logger.h"
 #include "kestrova/rules/match_conditions.h"
 
@@ -68,8 +72,20 @@ void ReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* p
 }
 
 void ReadyGameState::Initialize(IPlayGameController& controller) {
-    for (const auto& tile : controller.PlayingTiles())
-        tile.Get()->ClearAbilityResistance();
+    const TileChanges* record = controller.Changes();
+    if (record && &controller.PlayingTiles() == &controller.Tiles()) {
+        // Only the tiles that a move's abilities hit resist any, and the board lists them. They let
+        // go in board order, as a sweep of the board did; letting go takes a tile off the list, so
+        // the places are read first.
+        assert(ResistingTilesListed(controller.Tiles(), *record));
+        clearing_.assign(record->Resisting().begin(), record->Resisting().end());
+        std::sort(clearing_.begin(), clearing_.end());
+        for (const std::uint32_t place : clearing_)
+            controller.Tiles()[place]->ClearAbilityResistance();
+    } else {
+        for (const auto& tile : controller.PlayingTiles())
+            tile.Get()->ClearAbilityResistance();
+    }
     useAbility = false;
     lastCombo = 0;
 }
@@ -87,18 +103,21 @@ host::Task<> ReadyGameState::Interact(IPlayGameController& controller, TileList 
     } guard{*this};
     onSwapOfMerge = true;
     auto interactions = co_await controller.Interact(std::move(tiles));
-    controller.PushState(GameStateIndex::PLAY, host::MakeRef<InteractionsParam>(std::move(interactions)));
+    InteractionsParam param(std::move(interactions));
+    controller.PushState(GameStateIndex::PLAY, &param);
 }
 
 void ReadyGameState::UseAbility(IPlayGameController& controller, Ability& ability, const TileList& tiles) {
     useAbility = true;
     InteractionList interactions{AbilityInteraction::Get(host::RefOf(ability), tiles)};
-    controller.PushState(GameStateIndex::PLAY, host::MakeRef<InteractionsParam>(std::move(interactions)));
+    InteractionsParam param(std::move(interactions));
+    controller.PushState(GameStateIndex::PLAY, &param);
 }
 
 void ReadyGameState::ShowCombo(IPlayGameController& controller, int combo) {
     lastCombo = 0;
-    controller.PushState(GameStateIndex::SHOW_COMBO, host::MakeRef<ComboParam>(combo));
+    ComboParam shown(combo);
+    controller.PushState(GameStateIndex::SHOW_COMBO, &shown);
 }
 
 void ReadyGameState::SendStartNewTurn(IPlayGameController& controller) {
@@ -122,7 +141,8 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
         auto* result = dynamic_cast<PlayGameStateResult*>(param);
         if (!result) throw std::logic_error("the play state must pop with its result");
         if (useAbility) {
-            controller.PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<AfterPlayParam>(true));
+            AfterPlayParam paused(true);
+            controller.PushState(GameStateIndex::AFTER_PLAY, &paused);
         } else if (result->stateChanged) {
             lastCombo = result->combo;
             controller.PushState(GameStateIndex::AFTER_PLAY, nullptr);

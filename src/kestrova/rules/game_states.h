@@ -3,7 +3,9 @@
 // turn ends), success, fail and the combo display, with the parameters that travel between states
 // and the two interactions that the ready state makes itself.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/core/task.h"
 #include "kestrova/contracts/interaction.h"
@@ -114,6 +116,7 @@ class ReadyGameState : public GameState {
 
   private:
     bool onSwapOfMerge = false;
+    std::vector<std::uint32_t> clearing_;  // the resisting tiles' places, as a turn lets go of them
 };
 
 // Ends the level on entry; forced when the parameter says so. Neither state pops itself: the

@@ -72,8 +72,9 @@ void PlayGameState::ResetMatchStates(IPlayGameController& controller) {
 }
 
 void PlayGameState::PopIfStable(IPlayGameController& controller) {
-    if (IsBoardStable(controller))
-        controller.PopState(host::MakeRef<PlayGameStateResult>(stateChanged, combo));
+    if (!IsBoardStable(controller)) return;
+    PlayGameStateResult result(stateChanged, combo);
+    controller.PopState(&result);
 }
 
 void PlayGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
@@ -93,7 +94,8 @@ void PlayGameState::OnEnterState(IPlayGameController& controller, StateParam* pa
 void PlayGameState::Update(IPlayGameController& controller) {
     if (IsBoardStable(controller)) {
         // The pop may enter further states that re-enter this one: nothing of it is touched after.
-        controller.PopState(host::MakeRef<PlayGameStateResult>(stateChanged, combo));
+        PlayGameStateResult result(stateChanged, combo);
+        controller.PopState(&result);
         return;
     }
     ValidateEntities(controller);

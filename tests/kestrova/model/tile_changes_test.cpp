@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "kestrova/rules/game_states.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -157,6 +158,43 @@ TEST(TileChanges, TheBusyListFollowsTheLocksAndTheCheckedMark) {
     auto other = Board::Build({"R G", "B Y"});
     other.At(0, 0).Lock();
     EXPECT_FALSE(BusyTilesListed(board.controller->Tiles(), *other.controller->Changes()));
+}
+
+TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
+    auto board = Board::Build({"R G", "B Y"});
+    TileChanges& changes = *board.controller->Changes();
+    EXPECT_TRUE(changes.Resisting().empty());
+
+    Tile& tile = board.At(1, 0);
+    const auto first = host::MakeRef<test::TestAbility>();
+    const auto second = host::MakeRef<test::TestAbility>();
+    const ChangeCase cases[] = {
+        {"hit by an ability", [&] { tile.AddResistanceFromAbility(first.Get()); }, true},
+        {"hit by another", [&] { tile.AddResistanceFromAbility(second.Get()); }, true},
+        {"the first let go", [&] { tile.RemoveResistanceFromAbility(first.Get()); }, true},
+        {"the second let go", [&] { tile.RemoveResistanceFromAbility(second.Get()); }, false},
+        {"hit by no ability", [&] { tile.AddResistanceFromAbility(nullptr); }, false},
+        {"hit again", [&] { tile.AddResistanceFromAbility(first.Get()); }, true},
+        {"every ability let go", [&] { tile.ClearAbilityResistance(); }, false},
+        {"hit once more", [&] { tile.AddResistanceFromAbility(second.Get()); }, true},
+        {"its contents let go", [&] { tile.ReleaseContents(); }, false},
+    };
+    for (const ChangeCase& c : cases) {
+        c.change();
+        EXPECT_EQ(changes.Resisting(), c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+            << c.what;
+        EXPECT_TRUE(ResistingTilesListed(board.controller->Tiles(), changes)) << c.what;
+    }
+
+    // The end of a turn lets go of what the listed tiles resist, and of nothing else.
+    board.At(0, 1).AddResistanceFromAbility(first.Get());
+    board.At(1, 1).AddResistanceFromAbility(second.Get());
+    EXPECT_EQ(Sorted(changes.Resisting()), (std::vector<std::uint32_t>{2, 3}));
+    ReadyGameState ready;
+    ready.Initialize(*board.controller);
+    EXPECT_TRUE(changes.Resisting().empty());
+    EXPECT_EQ(first->RefCount(), 1u);
+    EXPECT_EQ(second->RefCount(), 1u);
 }
 
 TEST(TileChanges, ATileTheBoardLetGoMarksNothingThere) {

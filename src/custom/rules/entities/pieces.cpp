@@ -39,7 +39,9 @@ HitResult CustomNormalPiece::Hit(IPlayGameController& controller, Tile& parentTi
 host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& controller, host::Ref<Tile> tile) {
     ColorGroupLink group = tile->CachedColorConnectedTiles();
     controller.Groups().Hold(group);  // a regroup before the next frame gives the tiles another object
-    co_await host::NextFrame(controller.CancellationToken());
+    // Every piece a match hits waits here, on the board's scope, which the board closes as it ends:
+    // the wait needs no token to end with the board.
+    co_await host::NextFrame();
     IPlayGameView* view = controller.View();
     const auto redraw = [view](Tile& member) {
         if (view && member.Piece()) view->OnUpdateEntity(member, *member.Piece());

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/core/subjects.h"
 #include "host/core/log.h"
@@ -65,7 +67,8 @@ host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller, T
         ~Handling() { flag = false; }
     } handling{handlingUserInput};
     InteractionList interactions = co_await controller.Interact(std::move(tiles));
-    controller.PushState(GameStateIndex::PLAY, host::MakeRef<InteractionsParam>(std::move(interactions)));
+    InteractionsParam param(std::move(interactions));
+    controller.PushState(GameStateIndex::PLAY, &param);
 }
 
 // ---- play
@@ -106,7 +109,8 @@ void CustomPlayGameState::Update(IPlayGameController& controller) {
     }
     stableFrame = 0;
     // The pop may enter further states that re-enter this one: nothing of it is touched after.
-    controller.PopState(host::MakeRef<PlayGameStateResult>(StateChanged(), 0));
+    PlayGameStateResult result(StateChanged(), 0);
+    controller.PopState(&result);
 }
 
 bool CustomPlayGameState::IsBoardStable(IPlayGameController& controller) {
@@ -174,13 +178,23 @@ void CustomAfterPlayGameState::OnEnterState(IPlayGameController& controller, Sta
         CancelJob();
     }
     Trace("AfterPlayGameState.ActivateStep START!");
-    auto job = std::make_shared<Job>(host::CancellationSource::Linked(controller.CancellationToken()));
+    std::shared_ptr<Job> job = TakeJob(controller.CancellationToken());
     job_ = job;
     controller.Tasks().Start(RunSteps(controller, std::move(job)));
 }
 
+std::shared_ptr<CustomAfterPlayGameState::Job> CustomAfterPlayGameState::TakeJob(
+    const host::CancellationToken& board) {
+    std::shared_ptr<Job> spare = std::exchange(spare_, nullptr);
+    // A spare still held by its ending run, cancelled since, or of another board is not taken.
+    if (spare && spare.use_count() == 1 && !spare->source.IsCancellationRequested() && spare->parent == board)
+        return spare;
+    return std::make_shared<Job>(board);
+}
+
 void CustomAfterPlayGameState::Dispose() {
     AfterPlayGameState::Dispose();
+    spare_.reset();
     if (!job_) return;
     Trace("AfterPlayGameState.Dispose");
     CancelJob();
@@ -228,7 +242,8 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
             if (token.IsCancellationRequested()) co_return;
             if (result == StepResult::GAME_OVER) {
                 if (job_ == own) job_.reset();
-                controller.PushState(GameStateIndex::FAIL, host::MakeRef<ForcedParam>(true));
+                ForcedParam forced(true);
+                controller.PushState(GameStateIndex::FAIL, &forced);
                 co_return;
             }
             // A step that ended the level itself (it pushed a state over this one) ends the job.
@@ -236,6 +251,7 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
         }
         Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start, controller.CurrentStateCount());
         if (job_ == own) job_.reset();
+        spare_ = own;
         controller.PopState(nullptr);
     } catch (const host::Cancelled&) {
         Trace("AfterPlayGameState.ActivateStep Operation Cancelled");

@@ -89,13 +89,20 @@ class CustomAfterPlayGameState final : public AfterPlayGameState {
 
   private:
     struct Job {
-        explicit Job(host::CancellationSource linked) : source(std::move(linked)) {}
+        explicit Job(const host::CancellationToken& board)
+            : parent(board), source(host::CancellationSource::Linked(board)) {}
+        host::CancellationToken parent;  // the board's, which the source hears
         host::CancellationSource source;
     };
+    // The last job that ran to its end, for the next run on the same board; a new one otherwise.
+    std::shared_ptr<Job> TakeJob(const host::CancellationToken& board);
     host::Task<> RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own);
     void CancelJob();
 
     std::shared_ptr<Job> job_;
+    // A job whose run ended without being cancelled: its source is still unfired, so the next run
+    // takes it instead of linking a new one.
+    std::shared_ptr<Job> spare_;
 };
 
 class CustomBonusTimeGameState : public SameMatchPlayGameState, public IBoosterCreatorListener {

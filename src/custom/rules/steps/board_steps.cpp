@@ -12,6 +12,7 @@
 #include "kestrova/model/mission.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_trait_index.h"
 
 namespace custom {
 
@@ -22,10 +23,14 @@ host::Task<StepResult> CustomCheckGrowStep::Activate(IPlayGameController& contro
         initialized = true;
         isActive = IsActive(controller);
     }
-    if (isActive) {
-        co_await host::Delay(waitCheckDestroyed, host::TimeKind::Scaled, controller.CancellationToken());
-        co_await ActivateForGrow(controller, timePaused, 1);
-    }
+    // A level without grow pieces makes no routine.
+    if (!isActive) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    return GrowLater(controller, timePaused);
+}
+
+host::Task<StepResult> CustomCheckGrowStep::GrowLater(IPlayGameController& controller, bool timePaused) {
+    co_await host::Delay(waitCheckDestroyed, host::TimeKind::Scaled, controller.CancellationToken());
+    co_await ActivateForGrow(controller, timePaused, 1);
     co_return StepResult::FINISHED;
 }
 
@@ -59,31 +64,39 @@ int CustomCheckChameleonStep::NextColor(const std::vector<int>& colors, int curr
 }
 
 host::Task<StepResult> CustomCheckChameleonStep::Activate(IPlayGameController& controller, bool timePaused) {
-    if (timePaused) co_return StepResult::FINISHED;
+    if (timePaused) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
     IPlayGameView* view = controller.View();
     std::vector<host::Task<>> shown;
     // Read at the first chameleon: most boards hold none.
     std::vector<int> colors;
     bool colorsRead = false;
-    // The playing tiles stay the same during play, and none is let go before the wait below.
-    for (const auto& tile : controller.PlayingTiles()) {
-        Entity* piece = tile->GetEntity(EntityIndex::CHAMELEON_PIECE);
-        IColor* chameleon = piece ? piece->AsColor() : nullptr;
-        if (!chameleon) continue;
-        if (!colorsRead) {
-            colors = GetColorIndices(controller);
-            colorsRead = true;
-        }
-        if (colors.empty()) break;
-        const int current = chameleon->GetColor().Value();
-        if (std::ranges::find(colors, current) == colors.end())
-            host::Log(host::LogLevel::Verbose, "custom",
-                      fmt::format("chameleon at ({}, {}) had colour {}, not in play", tile->X(), tile->Y(),
-                                  current));
-        chameleon->SetColor(ColorIndex(NextColor(colors, current)));
-        if (view) shown.push_back(view->OnChangeColor(*tile, *piece));
-    }
-    if (view) co_await host::WhenAll(std::move(shown));
+    // The board's index walks the tiles holding a chameleon, in board order; a colour change
+    // leaves each where it is.
+    controller.TraitIndex().ForEachPlaying(
+        controller, TileTraitIndex::Of(EntityTrait::Chameleon), [&](Tile& tile) {
+            Entity* piece = tile.GetEntity(EntityIndex::CHAMELEON_PIECE);
+            IColor* chameleon = piece ? piece->AsColor() : nullptr;
+            if (!chameleon) return;
+            if (!colorsRead) {
+                colors = GetColorIndices(controller);
+                colorsRead = true;
+            }
+            if (colors.empty()) return;
+            const int current = chameleon->GetColor().Value();
+            if (std::ranges::find(colors, current) == colors.end())
+                host::Log(host::LogLevel::Verbose, "custom",
+                          fmt::format("chameleon at ({}, {}) had colour {}, not in play", tile.X(), tile.Y(),
+                                      current));
+            chameleon->SetColor(ColorIndex(NextColor(colors, current)));
+            if (view) shown.push_back(view->OnChangeColor(tile, *piece));
+        });
+    // Without a view nothing is shown, so nothing is awaited.
+    if (shown.empty()) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    return AwaitShown(std::move(shown));
+}
+
+host::Task<StepResult> CustomCheckChameleonStep::AwaitShown(std::vector<host::Task<>> shown) {
+    co_await host::WhenAll(std::move(shown));
     co_return StepResult::FINISHED;
 }
 

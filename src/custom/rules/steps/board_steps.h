@@ -26,6 +26,9 @@ class CustomCheckGrowStep : public kestrova::CheckGrowStep {
 
     bool isActive = false;  // decided at the first run, for the whole level
     bool initialized = false;
+
+  private:
+    host::Task<kestrova::StepResult> GrowLater(kestrova::IPlayGameController& controller, bool timePaused);
 };
 
 // Moves every chameleon on to the next colour in play, one step per move.
@@ -40,6 +43,9 @@ class CustomCheckChameleonStep : public kestrova::CheckChameleonStep {
     // The colour after `current` among `colors`, wrapping round; a colour that is not in play
     // moves to the next one in play above it.
     static int NextColor(const std::vector<int>& colors, int current);
+
+  private:
+    static host::Task<kestrova::StepResult> AwaitShown(std::vector<host::Task<>> shown);
 };
 
 // Closes the spawners of one entity once their goal needs no more of it; then rests for the level.

@@ -37,7 +37,13 @@ CustomCheckBoosterStep::CustomCheckBoosterStep(const CustomCheckBoosterStep& oth
 }
 
 host::Task<StepResult> CustomCheckBoosterStep::Activate(IPlayGameController& controller, bool) {
-    if (CanCreate(controller)) co_await Create(controller, CreateBoosterReason::BOOSTER_STEP);
+    // Most moves queue no booster: those make no routine.
+    if (!CanCreate(controller)) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    return CreateQueued(controller);
+}
+
+host::Task<StepResult> CustomCheckBoosterStep::CreateQueued(IPlayGameController& controller) {
+    co_await Create(controller, CreateBoosterReason::BOOSTER_STEP);
     co_return StepResult::FINISHED;
 }
 
@@ -182,10 +188,14 @@ host::Task<> CustomCheckDragonBoosterStep::OnCreateBooster(IPlayGameController& 
 }
 
 host::Task<StepResult> CheckWinStreakBoosterStep::Activate(IPlayGameController& controller, bool) {
-    if (CanCreate(controller)) {
-        co_await Create(controller);
-        winStreakReward.reset();
-    }
+    // Without a reward to place (most moves: it goes once placed) no routine is made.
+    if (!CanCreate(controller)) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    return CreateReward(controller);
+}
+
+host::Task<StepResult> CheckWinStreakBoosterStep::CreateReward(IPlayGameController& controller) {
+    co_await Create(controller);
+    winStreakReward.reset();
     co_return StepResult::FINISHED;
 }
 

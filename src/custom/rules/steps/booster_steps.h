@@ -59,6 +59,9 @@ class CustomCheckBoosterStep : public kestrova::AfterMatchStep {
     static bool IgnoreMission(const kestrova::Entity& entity);
     static void StartConvert(kestrova::Tile& tile, kestrova::IPlayGameController& controller,
                              const host::Ref<kestrova::Entity>& entity);
+
+  private:
+    host::Task<kestrova::StepResult> CreateQueued(kestrova::IPlayGameController& controller);
 };
 
 class CustomCheckFreeBoosterStep : public CustomCheckBoosterStep {
@@ -158,6 +161,9 @@ class CheckWinStreakBoosterStep : public kestrova::AfterMatchStep {
                                                      const host::Ref<kestrova::Entity>& entity);
 
     std::optional<WinStreakReward> winStreakReward;  // cleared once placed
+
+  private:
+    host::Task<kestrova::StepResult> CreateReward(kestrova::IPlayGameController& controller);
 };
 
 }  // namespace custom

@@ -396,7 +396,8 @@ host::Task<> PlayPage::CheckAndQueueStartPopups() {
         return level != controller || level->GetCurrentStateIndex() == GameStateIndex::READY;
     });
     if (level != controller) co_return;
-    level->PushState(GameStateIndex::AFTER_PLAY, host::MakeRef<kestrova::AfterPlayParam>(true));
+    kestrova::AfterPlayParam paused(true);
+    level->PushState(GameStateIndex::AFTER_PLAY, &paused);
 
     // A booster's first use is shown once the start boosters are on the board.
     if (TutorialManager::CanShowTutorial(levelIndex, Tutorial::Type::PLAY, true) &&

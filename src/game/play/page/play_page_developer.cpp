@@ -69,7 +69,8 @@ void PlayPage::ClearGame() {
         if (missing > 0) controller->AddScore(missing);
     }
     // A normal win, not a forced one: the end sequence follows as for a played win.
-    controller->PushState(GameStateIndex::SUCCESS, host::MakeRef<kestrova::ForcedParam>(false));
+    kestrova::ForcedParam notForced(false);
+    controller->PushState(GameStateIndex::SUCCESS, &notForced);
 }
 
 void PlayPage::ClearAndPlayNextGame() {

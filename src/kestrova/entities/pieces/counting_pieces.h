@@ -153,6 +153,7 @@ class ChameleonPiece : public Coloured<Piece<ColorParameter>> {
   public:
     explicit ChameleonPiece(ColorIndex color) : Coloured(EntityIndex::CHAMELEON_PIECE, color) {
         rules_.preventSendSplashHit = false;
+        AddTrait(EntityTrait::Chameleon);
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 

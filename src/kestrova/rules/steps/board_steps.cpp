@@ -85,11 +85,12 @@ void Bound(int& min, int& max, int low, int high) {
 }  // namespace
 
 host::Task<StepResult> CheckShuffleStep::Activate(IPlayGameController& controller, bool timePaused) {
-    if (controller.IsMissionCompleted()) co_return StepResult::FINISHED;
-    if (InteractionHelper::IsInteractable(controller, controller.CreateCurrentCameraBoardArea()))
-        co_return StepResult::FINISHED;
+    // After most moves a move is left: that makes no routine.
+    if (controller.IsMissionCompleted() ||
+        InteractionHelper::IsInteractable(controller, controller.CreateCurrentCameraBoardArea()))
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
     controller.OnShuffle();
-    co_return co_await ShuffleImplementation::Shuffle(controller, ShuffleReason::NO_MATCH, false);
+    return ShuffleImplementation::Shuffle(controller, ShuffleReason::NO_MATCH, false);
 }
 
 bool CameraMoveStep::IsValidForStep(IPlayGameController& controller) const {
