@@ -71,12 +71,14 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     const TileList& tiles = controller.Tiles();
     const int count = static_cast<int>(tiles.size());
     notes_.assign(count, Note{});
+    feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
     walkOrder_.clear();
     joinedStill_ = false;
     joinedAlways_ = false;
     width_ = controller.Width();
+    height_ = width_ > 0 ? count / width_ : 0;
     for (int i = 0; i < count; ++i) {
         if (Tile* tile = tiles[i].Get()) {
             notes_[i].tile = tile;
@@ -109,6 +111,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         reached[index] = true;
         for (Tile* feeder : tile->GravityRiseDirectionTiles()) {
             if (!feeder) continue;
+            feeds_[indexOf(*feeder)] |= StepBit(*feeder, *tile);
             Join(parent, index, indexOf(*feeder));
             if (std::abs(feeder->X() - tile->X()) == 1 && std::abs(feeder->Y() - tile->Y()) == 1) {
                 for (const int corner : {indexIn(feeder->X(), tile->Y()), indexIn(tile->X(), feeder->Y())})
@@ -150,7 +153,18 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         if (tile) walkOrder_.push_back({tile, static_cast<std::uint32_t>(notes_[indexOf(*tile)].region)});
 }
 
-bool DropRegions::ReadAgain(const Tile* tile, const Note& note, bool& crossing) {
+std::uint8_t DropRegions::StepBit(const Tile& from, const Tile& to) {
+    const int dx = to.X() - from.X();
+    const int dy = to.Y() - from.Y();
+    if (dx == 0 && dy == -1) return 1;
+    if (dx == -1 && dy == 0) return 2;
+    if (dx == 0 && dy == 1) return 4;
+    if (dx == 1 && dy == 0) return 8;
+    return kOtherStep;
+}
+
+bool DropRegions::ReadAgain(const Tile* tile, std::uint32_t index) {
+    const Note& note = notes_[index];
     if (tile != note.tile) return false;
     if (!tile) return true;
     // The version holds the gravity's: a change there draws the regions anew.
@@ -161,7 +175,54 @@ bool DropRegions::ReadAgain(const Tile* tile, const Note& note, bool& crossing) 
         region.walks = region.renote = true;
         ++walking_;
     }
-    crossing = crossing || tile->Entities().AnyRect();
+    if (tile->Entities().AnyRect()) rectTiles_.push_back(index);
+    return true;
+}
+
+bool DropRegions::JoinAroundRects() {
+    joined_.assign(regions_.size(), 0);
+    rectsSeen_.clear();
+    for (const std::uint32_t index : rectTiles_) {
+        const Note& note = notes_[index];
+        for (Entity* entity : note.tile->Entities().Sorted()) {
+            const IRect* rect = entity->AsRect();
+            // A kind that keeps its answer and does not move never asks for room.
+            if (!rect || (!entity->Has(EntityTrait::MobilityChanges) && !entity->CanMove())) continue;
+            if (note.region >= 0) joined_[note.region] = 1;
+            if (std::find(rectsSeen_.begin(), rectsSeen_.end(), rect) != rectsSeen_.end()) continue;
+            rectsSeen_.push_back(rect);
+            if (!JoinAroundRect(*rect)) return false;
+        }
+    }
+    return true;
+}
+
+bool DropRegions::JoinAroundRect(const IRect& rect) {
+    int x0 = std::max(rect.X(), 0);
+    int y0 = std::max(rect.Y(), 0);
+    int x1 = std::min(rect.X() + rect.Width(), width_) - 1;
+    int y1 = std::min(rect.Y() + rect.Height(), height_) - 1;
+    const auto indexAt = [&](int x, int y) { return static_cast<std::size_t>(x + width_ * y); };
+    // A walk asks for room and moves the piece only from a tile that feeds another.
+    std::uint8_t steps = 0;
+    for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+            steps |= feeds_[indexAt(x, y)];
+    if (steps == 0) return true;
+    if ((steps & (steps - 1)) != 0 || (steps & kOtherStep) != 0) return false;
+    // The room check looks, and the piece moves, along that step up to the board's edge.
+    if (steps == 1) y0 = 0;
+    if (steps == 2) x0 = 0;
+    if (steps == 4) y1 = height_ - 1;
+    if (steps == 8) x1 = width_ - 1;
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            const std::size_t index = indexAt(x, y);
+            // Where the band turns, the piece could leave it in one pass.
+            if ((feeds_[index] & ~steps) != 0) return false;
+            if (notes_[index].region >= 0) joined_[notes_[index].region] = 1;
+        }
+    }
     return true;
 }
 
@@ -182,7 +243,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const bool readAll = marks.all || changes->DropWalks() != dropWalksSeen_;
     bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() &&
                 std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
-    bool crossing = joined;
+    rectTiles_.clear();
     walking_ = 0;
     for (Region& region : regions_) {
         region.walks = region.renote = !region.still || portalsChanged;
@@ -190,7 +251,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         walking_ += region.walks;
     }
     const auto readAgain = [&](std::size_t index) {
-        return ReadAgain(tiles[index].Get(), notes_[index], crossing);
+        return ReadAgain(tiles[index].Get(), static_cast<std::uint32_t>(index));
     };
     if (fits && readAll) {
         for (std::size_t i = 0; fits && i < tiles.size(); ++i)
@@ -210,15 +271,34 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     } else if (joinedAlways_) {
         anyWalks_ = allWalk_ = true;
     } else {
+        // Regions that read each other's tiles are still only together: those a multi-tile piece
+        // reaches, or the whole board.
+        bool crossing = joined;
+        if (!joined && !rectTiles_.empty()) {
+            crossing = !JoinAroundRects();
+            if (!crossing) JoinWalks();
+        }
         anyWalks_ = walking_ > 0;
         allWalk_ = walking_ == regions_.size();
-        // Regions that read each other's tiles are still only together.
         if (crossing && (anyWalks_ || !joinedStill_)) anyWalks_ = allWalk_ = true;
     }
     if (allWalk_)
         for (Region& region : regions_)
             region.walks = true;
     if (changes && anyWalks_) dropWalksSeen_ = changes->CountDropWalk();
+}
+
+void DropRegions::JoinWalks() {
+    bool any = false;
+    for (std::size_t i = 0; i < regions_.size() && !any; ++i)
+        any = joined_[i] && regions_[i].walks;
+    if (!any) return;
+    for (std::size_t i = 0; i < regions_.size(); ++i) {
+        if (joined_[i] && !regions_[i].walks) {
+            regions_[i].walks = true;
+            ++walking_;
+        }
+    }
 }
 
 void DropRegions::Finish(IPlayGameController&) {

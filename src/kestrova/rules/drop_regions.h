@@ -16,10 +16,14 @@
 // new to the record (the board wired its tiles anew) draws the regions anew. Debug builds check
 // that each tile left unread reads as its note.
 //
-// Whatever reaches across regions makes them walk all together or not at all: a multi-tile piece
-// anywhere on the board (it moves and measures its room over several columns) and side drops
-// (they take from a neighbouring region); the pass on which the portals' frame limit is crossed
-// walks them all. A change to the board's tiles or to any tile's gravity draws the regions anew.
+// Whatever reaches across regions makes the regions it reaches walk all together or not at all. A
+// multi-tile piece that can move measures its room, and moves, along the one straight step its
+// tiles feed by, over several columns: the regions of its tiles and of the band from them to the
+// board's edge in that step's direction walk as one. Where its tiles or that band feed by another
+// step (a turn, a diagonal, a portal's far end), and for side drops (they take from a neighbouring
+// region), the whole board walks or none of it. The pass on which the portals' frame limit is
+// crossed walks them all. A change to the board's tiles or to any tile's gravity draws the regions
+// anew.
 
 #include <cstdint>
 #include <vector>
@@ -162,15 +166,28 @@ class DropRegions {
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
-    // Reads one tile again: whether the regions still fit it, and whether its region must walk.
-    bool ReadAgain(const Tile* tile, const Note& note, bool& crossing);
+    // Reads the tile at this place again: whether the regions still fit it, and whether its region
+    // must walk. A tile holding a multi-tile piece is listed in rectTiles_.
+    bool ReadAgain(const Tile* tile, std::uint32_t index);
+    // Marks in joined_ the regions that the movable multi-tile pieces on rectTiles_ reach: false
+    // where one reaches by more than one straight step, which joins the whole board.
+    bool JoinAroundRects();
+    bool JoinAroundRect(const IRect& rect);
+    // Every joined region walks if any of them does.
+    void JoinWalks();
+    // How a tile feeds the tiles that the walk reaches it from: a bit for each of the four straight
+    // steps to a neighbour (down, left, up, right), and one for any other step.
+    static constexpr std::uint8_t kOtherStep = 16;
+    static std::uint8_t StepBit(const Tile& from, const Tile& to);
 #ifndef NDEBUG
     void CheckUnreadAsNoted(const TileList& tiles, const TileChanges::Reader::Marks& marks,
                             const TileChanges& changes) const;
 #endif
 
-    std::vector<Note> notes_;  // by the tile's place in the board's tile list, its index
+    std::vector<Note> notes_;          // by the tile's place in the board's tile list, its index
+    std::vector<std::uint8_t> feeds_;  // the same: the steps the tile feeds by (StepBit)
     int width_ = 0;
+    int height_ = 0;
     std::vector<Tile*> bottomTiles_;            // the walks' starts the regions were drawn for
     std::vector<Region> regions_;               // empty until drawn; cleared to draw them anew
     std::size_t walking_ = 0;                   // how many of them walk this pass, as read so far
@@ -179,10 +196,13 @@ class DropRegions {
         Tile* tile;
         std::uint32_t region;
     };
-    std::vector<WalkStep> walkOrder_;  // the whole walk's steps, as the regions were drawn
-    TileChanges::Reader changes_;      // the board's tiles marked since the last pass
-    std::uint64_t dropWalksSeen_ = 0;  // the record's count of walks after this one's last
-    bool joinedAlways_ = false;        // one region: a walk over its step limit, or tiles out of place
+    std::vector<WalkStep> walkOrder_;       // the whole walk's steps, as the regions were drawn
+    TileChanges::Reader changes_;           // the board's tiles marked since the last pass
+    std::vector<std::uint32_t> rectTiles_;  // this pass: the places read that hold a multi-tile piece
+    std::vector<const IRect*> rectsSeen_;   // the pieces JoinAroundRects has met
+    std::vector<char> joined_;              // by region: reached by a movable multi-tile piece
+    std::uint64_t dropWalksSeen_ = 0;       // the record's count of walks after this one's last
+    bool joinedAlways_ = false;             // one region: a walk over its step limit, or tiles out of place
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;
