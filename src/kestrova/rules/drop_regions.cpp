@@ -41,7 +41,15 @@ void DropRegions::ReadInto(const Tile& tile, Read& read) {
     if (read.changing) read.parts = ReadChangingParts(tile);
 }
 
-DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile) {
+std::size_t DropRegions::ReadRect(const Entity& entity, const IRect& rect, std::vector<RectRead>& rects) {
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].entity == &entity) return i;
+    rects.push_back({&entity, {rect.X(), rect.Y(), rect.Width(), rect.Height()}, false});
+    return rects.size() - 1;
+}
+
+DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile,
+                                                                std::vector<RectRead>* rects) {
     Read::ChangingParts parts;
     std::uint32_t bit = 1;
     // A kind that keeps its answer to CanMove, or that is no multi-tile piece, is asked nothing:
@@ -52,10 +60,15 @@ DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile
         bit <<= 1;
         if (IRect* rect = rectSeen ? nullptr : entity->AsRect()) {
             rectSeen = true;
-            parts.rect[0] = rect->X();
-            parts.rect[1] = rect->Y();
-            parts.rect[2] = rect->Width();
-            parts.rect[3] = rect->Height();
+            if (rects) {
+                const RectRead& read = (*rects)[ReadRect(*entity, *rect, *rects)];
+                std::copy(std::begin(read.place), std::end(read.place), parts.rect);
+            } else {
+                parts.rect[0] = rect->X();
+                parts.rect[1] = rect->Y();
+                parts.rect[2] = rect->Width();
+                parts.rect[3] = rect->Height();
+            }
         }
     }
     bit = 1;
@@ -77,6 +90,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     walkOrder_.clear();
     joinedStill_ = false;
     joinedAlways_ = false;
+    everyStill_ = false;
     width_ = controller.Width();
     height_ = width_ > 0 ? count / width_ : 0;
     for (int i = 0; i < count; ++i) {
@@ -171,7 +185,8 @@ bool DropRegions::ReadAgain(const Tile* tile, std::uint32_t index) {
     if (LayoutOf(*tile) != note.layout) return false;
     if (note.region < 0) return true;
     Region& region = regions_[note.region];
-    if (!region.walks && !(ReadsAsBefore(*tile, note.read) && tile->DropCount() == note.dropCount)) {
+    if (!region.walks &&
+        !(ReadsAsBefore(*tile, note.read, &rectsRead_) && tile->DropCount() == note.dropCount)) {
         region.walks = region.renote = true;
         ++walking_;
     }
@@ -181,7 +196,6 @@ bool DropRegions::ReadAgain(const Tile* tile, std::uint32_t index) {
 
 bool DropRegions::JoinAroundRects() {
     joined_.assign(regions_.size(), 0);
-    rectsSeen_.clear();
     for (const std::uint32_t index : rectTiles_) {
         const Note& note = notes_[index];
         for (Entity* entity : note.tile->Entities().Sorted()) {
@@ -189,19 +203,20 @@ bool DropRegions::JoinAroundRects() {
             // A kind that keeps its answer and does not move never asks for room.
             if (!rect || (!entity->Has(EntityTrait::MobilityChanges) && !entity->CanMove())) continue;
             if (note.region >= 0) joined_[note.region] = 1;
-            if (std::find(rectsSeen_.begin(), rectsSeen_.end(), rect) != rectsSeen_.end()) continue;
-            rectsSeen_.push_back(rect);
-            if (!JoinAroundRect(*rect)) return false;
+            RectRead& read = rectsRead_[ReadRect(*entity, *rect, rectsRead_)];
+            if (read.joined) continue;
+            read.joined = true;
+            if (!JoinAroundRect(read.place)) return false;
         }
     }
     return true;
 }
 
-bool DropRegions::JoinAroundRect(const IRect& rect) {
-    int x0 = std::max(rect.X(), 0);
-    int y0 = std::max(rect.Y(), 0);
-    int x1 = std::min(rect.X() + rect.Width(), width_) - 1;
-    int y1 = std::min(rect.Y() + rect.Height(), height_) - 1;
+bool DropRegions::JoinAroundRect(const std::int32_t (&place)[4]) {
+    int x0 = std::max(place[0], 0);
+    int y0 = std::max(place[1], 0);
+    int x1 = std::min(place[0] + place[2], width_) - 1;
+    int y1 = std::min(place[1] + place[3], height_) - 1;
     const auto indexAt = [&](int x, int y) { return static_cast<std::size_t>(x + width_ * y); };
     // A walk asks for room and moves the piece only from a tile that feeds another.
     std::uint8_t steps = 0;
@@ -234,6 +249,22 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     // A record of other tiles than the list (a board filled but not wired) tells nothing.
     TileChanges* changes = controller.Changes();
     if (changes && changes->TileCount() != tiles.size()) changes = nullptr;
+    const bool sameFeet =
+        std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
+    // Every region still, and since the last pass nothing marked, no tile that changes by its own
+    // state and no other search's walk: nothing walks, and there is nothing to read.
+    if (changes && everyStill_ && !regions_.empty() && !portalsChanged && sameFeet &&
+        (!joined || joinedStill_) && tiles.size() == notes_.size() && changes_.Reads(*changes) &&
+        !changes_.HasMarks(*changes) && changes->Changing().empty() &&
+        changes->DropWalks() == dropWalksSeen_) {
+        for (Region& region : regions_)
+            region.walks = region.renote = region.moved = false;
+        anyWalks_ = allWalk_ = false;
+#ifndef NDEBUG
+        CheckUnreadAsNoted(tiles, TileChanges::Reader::Marks{false, {}}, *changes);
+#endif
+        return;
+    }
     const TileChanges::Reader::Marks marks = changes ? changes_.Take(*changes) : TileChanges::Reader::Marks{};
     // A record new to the reader: the board wired its tiles anew, and any of them may be a new tile
     // at an old one's address with the same versions, so the notes that know tiles by address tell
@@ -241,9 +272,9 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const bool rewired = changes && marks.all;
     // Another search's walk wrote drop counts, which mark nothing.
     const bool readAll = marks.all || changes->DropWalks() != dropWalksSeen_;
-    bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() &&
-                std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
+    bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() && sameFeet;
     rectTiles_.clear();
+    rectsRead_.clear();
     walking_ = 0;
     for (Region& region : regions_) {
         region.walks = region.renote = !region.still || portalsChanged;
@@ -304,6 +335,7 @@ void DropRegions::JoinWalks() {
 void DropRegions::Finish(IPlayGameController&) {
     if (!anyWalks_ || joinedAlways_) return;
     bool allStill = allWalk_;
+    everyStill_ = true;
     for (Region& region : regions_) {
         if (region.walks) {
             region.still = !region.moved;
@@ -322,6 +354,7 @@ void DropRegions::Finish(IPlayGameController&) {
             }
         }
         allStill = allStill && region.still;
+        everyStill_ = everyStill_ && region.still;
     }
     joinedStill_ = allStill;
 }

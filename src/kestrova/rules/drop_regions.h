@@ -75,6 +75,7 @@ class DropRegions {
     void Forget() {
         regions_.clear();
         joinedAlways_ = false;
+        everyStill_ = false;
     }
     bool AnyWalks() const { return anyWalks_; }
     // Whether the regions know the order of the whole walk: then the straight steps of a pass are
@@ -132,13 +133,22 @@ class DropRegions {
         return read;
     }
     static void ReadInto(const Tile& tile, Read& read);
-    static Read::ChangingParts ReadChangingParts(const Tile& tile);
+    // The place and size of a multi-tile piece as one pass read them: one read serves all its tiles.
+    struct RectRead {
+        const Entity* entity;
+        std::int32_t place[4];  // x, y, width, height
+        bool joined;            // JoinAroundRects has joined what it reaches
+    };
+    // Where `rects` holds the entity's read, reading it first when it does not.
+    static std::size_t ReadRect(const Entity& entity, const IRect& rect, std::vector<RectRead>& rects);
+    // With `rects`, a multi-tile piece already read there is not asked again.
+    static Read::ChangingParts ReadChangingParts(const Tile& tile, std::vector<RectRead>* rects = nullptr);
     // The same as `ReadTile(tile) == read`, reading no more than it must.
-    static bool ReadsAsBefore(const Tile& tile, const Read& read) {
+    static bool ReadsAsBefore(const Tile& tile, const Read& read, std::vector<RectRead>* rects = nullptr) {
         return tile.DropSearchVersion() == read.version && tile.GetLockCount() == read.locks &&
                tile.IsLockedDrop() == read.dropLocked && tile.IsVisible() == read.visible &&
                tile.CanPassThroughPiece() == read.passesPieces &&
-               (!read.changing || ReadChangingParts(tile) == read.parts);
+               (!read.changing || ReadChangingParts(tile, rects) == read.parts);
     }
 
     struct Region {
@@ -172,7 +182,7 @@ class DropRegions {
     // Marks in joined_ the regions that the movable multi-tile pieces on rectTiles_ reach: false
     // where one reaches by more than one straight step, which joins the whole board.
     bool JoinAroundRects();
-    bool JoinAroundRect(const IRect& rect);
+    bool JoinAroundRect(const std::int32_t (&place)[4]);
     // Every joined region walks if any of them does.
     void JoinWalks();
     // How a tile feeds the tiles that the walk reaches it from: a bit for each of the four straight
@@ -199,13 +209,14 @@ class DropRegions {
     std::vector<WalkStep> walkOrder_;       // the whole walk's steps, as the regions were drawn
     TileChanges::Reader changes_;           // the board's tiles marked since the last pass
     std::vector<std::uint32_t> rectTiles_;  // this pass: the places read that hold a multi-tile piece
-    std::vector<const IRect*> rectsSeen_;   // the pieces JoinAroundRects has met
+    std::vector<RectRead> rectsRead_;       // this pass: the multi-tile pieces read
     std::vector<char> joined_;              // by region: reached by a movable multi-tile piece
     std::uint64_t dropWalksSeen_ = 0;       // the record's count of walks after this one's last
     bool joinedAlways_ = false;             // one region: a walk over its step limit, or tiles out of place
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;
+    bool everyStill_ = false;  // every region is still (none while they walk as one)
     bool portalsCut_ = false;
     bool anyWalks_ = true;
     bool allWalk_ = true;

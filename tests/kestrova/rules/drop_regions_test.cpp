@@ -208,6 +208,27 @@ TEST(DropRegions, APassStepsThroughTheWalkingRegionsInTheOrderOfTheirWalk) {
     }
 }
 
+TEST(DropRegions, WithNothingMarkedARegionThatMovedOrThePortalsLimitStillWalk) {
+    using Columns = std::vector<bool>;
+    StillBoard board({"R G B", "G B R"});
+    DropRegions regions;
+    board.Settle(regions);
+    board.board.At(1, 1).RemoveEntity(Layer::PIECE);
+    board.Prepare(regions);
+    regions.NoteDrop(board.board.At(1, 1));
+    regions.Finish(*board.board.controller);
+    // Nothing marked since: the column that moved walks once more, then none does.
+    board.Prepare(regions);
+    EXPECT_EQ(board.WalkingColumns(regions), (Columns{false, true, false}));
+    regions.Finish(*board.board.controller);
+    board.Prepare(regions);
+    EXPECT_EQ(board.WalkingColumns(regions), (Columns{false, false, false}));
+    EXPECT_FALSE(regions.AnyWalks());
+    // The pass that crosses the portals' frame limit walks them all.
+    regions.Prepare(*board.board.controller, board.bottom, false, true, 1000);
+    EXPECT_EQ(board.WalkingColumns(regions), (Columns{true, true, true}));
+}
+
 TEST(DropRegions, AfterAnotherSearchWalkedEveryTileIsReadAgain) {
     // The drop count marks nothing: it belongs to the walks, and each walk is counted instead.
     StillBoard board({"R G B", "G B R"});
