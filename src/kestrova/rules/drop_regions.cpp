@@ -163,8 +163,34 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         }
     }
     walkOrder_.reserve(queue.size());
-    for (Tile* tile : queue)
-        if (tile) walkOrder_.push_back({tile, static_cast<std::uint32_t>(notes_[indexOf(*tile)].region)});
+    for (Tile* tile : queue) {
+        if (!tile) continue;
+        const auto region = static_cast<std::uint32_t>(notes_[indexOf(*tile)].region);
+        walkOrder_.push_back({tile, region});
+        ++regions_[region].steps;
+    }
+    std::uint32_t firstStep = 0;
+    for (Region& region : regions_) {
+        region.firstStep = firstStep;
+        firstStep += std::exchange(region.steps, 0);
+    }
+    stepsByRegion_.assign(walkOrder_.size(), 0);
+    walkingSteps_.assign((walkOrder_.size() + 63) / 64, 0);
+    for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
+        Region& region = regions_[walkOrder_[place].region];
+        stepsByRegion_[region.firstStep + region.steps++] = place;
+    }
+}
+
+void DropRegions::MarkWalkingSteps() {
+    std::fill(walkingSteps_.begin(), walkingSteps_.end(), 0);
+    for (const Region& region : regions_) {
+        if (!region.walks) continue;
+        for (std::uint32_t i = 0; i < region.steps; ++i) {
+            const std::uint32_t place = stepsByRegion_[region.firstStep + i];
+            walkingSteps_[place / 64] |= std::uint64_t{1} << (place % 64);
+        }
+    }
 }
 
 std::uint8_t DropRegions::StepBit(const Tile& from, const Tile& to) {

@@ -25,6 +25,7 @@
 // crossed walks them all. A change to the board's tiles or to any tile's gravity draws the regions
 // anew.
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -83,15 +84,19 @@ class DropRegions {
     // leaving the others out keeps the order of the rest). None while they walk as one.
     bool HasWalkOrder() const { return !joinedAlways_ && !walkOrder_.empty(); }
     // Calls `each` with the tile of every step of the walking regions (of all, with `all`), in order.
+    // Where some walk, their steps are marked by their places in the walk and taken in that order,
+    // so a pass goes over its own steps only.
     template <class Each>
-    void ForEachWalkStep(bool all, Each&& each) const {
+    void ForEachWalkStep(bool all, Each&& each) {
         if (all || allWalk_) {
             for (const WalkStep& step : walkOrder_)
                 each(*step.tile);
             return;
         }
-        for (const WalkStep& step : walkOrder_)
-            if (regions_[step.region].walks) each(*step.tile);
+        MarkWalkingSteps();
+        for (std::size_t word = 0; word < walkingSteps_.size(); ++word)
+            for (std::uint64_t bits = walkingSteps_[word]; bits != 0; bits &= bits - 1)
+                each(*walkOrder_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))].tile);
     }
 
 #ifndef NDEBUG
@@ -160,6 +165,8 @@ class DropRegions {
         bool renote = true;
         std::uint32_t first = 0;  // its tiles' places, in tilesByRegion_
         std::uint32_t count = 0;
+        std::uint32_t firstStep = 0;  // its steps' places in the walk, in stepsByRegion_
+        std::uint32_t steps = 0;
     };
 
     // What the regions know of one tile of the board's tile list.
@@ -176,6 +183,8 @@ class DropRegions {
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
+    // Fills walkingSteps_ for this pass.
+    void MarkWalkingSteps();
     // Reads the tile at this place again: whether the regions still fit it, and whether its region
     // must walk. A tile holding a multi-tile piece is listed in rectTiles_.
     bool ReadAgain(const Tile* tile, std::uint32_t index);
@@ -206,13 +215,15 @@ class DropRegions {
         Tile* tile;
         std::uint32_t region;
     };
-    std::vector<WalkStep> walkOrder_;       // the whole walk's steps, as the regions were drawn
-    TileChanges::Reader changes_;           // the board's tiles marked since the last pass
-    std::vector<std::uint32_t> rectTiles_;  // this pass: the places read that hold a multi-tile piece
-    std::vector<RectRead> rectsRead_;       // this pass: the multi-tile pieces read
-    std::vector<char> joined_;              // by region: reached by a movable multi-tile piece
-    std::uint64_t dropWalksSeen_ = 0;       // the record's count of walks after this one's last
-    bool joinedAlways_ = false;             // one region: a walk over its step limit, or tiles out of place
+    std::vector<WalkStep> walkOrder_;           // the whole walk's steps, as the regions were drawn
+    std::vector<std::uint32_t> stepsByRegion_;  // the places in walkOrder_ of each region's steps
+    std::vector<std::uint64_t> walkingSteps_;   // a bit for each step of a walking region, by place
+    TileChanges::Reader changes_;               // the board's tiles marked since the last pass
+    std::vector<std::uint32_t> rectTiles_;      // this pass: the places read that hold a multi-tile piece
+    std::vector<RectRead> rectsRead_;           // this pass: the multi-tile pieces read
+    std::vector<char> joined_;                  // by region: reached by a movable multi-tile piece
+    std::uint64_t dropWalksSeen_ = 0;           // the record's count of walks after this one's last
+    bool joinedAlways_ = false;  // one region: a walk over its step limit, or tiles out of place
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;

@@ -189,11 +189,20 @@ TEST(DropRegions, APassStepsThroughTheWalkingRegionsInTheOrderOfTheirWalk) {
             b.board.At(2, 1).RemoveEntity(Layer::PIECE);
         },
     };
-    for (std::size_t c = 0; c < std::size(changes); ++c) {
-        StillBoard board({"R G B", "G B R", "B R G"});
+    // The wide board's walk has more steps than one word of marks holds.
+    const std::function<StillBoard()> boards[] = {
+        [] { return StillBoard({"R G B", "G B R", "B R G"}); },
+        [] {
+            return StillBoard({"R G B Y R G B Y R", "G B Y R G B Y R G", "B Y R G B Y R G B",
+                               "Y R G B Y R G B Y", "R G B Y R G B Y R", "G B Y R G B Y R G",
+                               "B Y R G B Y R G B", "Y R G B Y R G B Y"});
+        },
+    };
+    for (std::size_t c = 0; c < std::size(changes) * std::size(boards); ++c) {
+        StillBoard board = boards[c / std::size(changes)]();
         DropRegions regions;
         board.Settle(regions);
-        changes[c](board);
+        changes[c % std::size(changes)](board);
         board.Prepare(regions);
         ASSERT_TRUE(regions.HasWalkOrder());
         TileLinks feet;
