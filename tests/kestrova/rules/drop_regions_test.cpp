@@ -36,6 +36,15 @@ struct StillBoard {
             regions.Finish(*board.controller);
         }
     }
+    // Settles the regions, makes the change and answers which columns the next pass walks.
+    std::vector<bool> ColumnsWalkingAfter(DropRegions& regions,
+                                          const std::function<void(StillBoard&)>& change) {
+        Settle(regions);
+        EXPECT_FALSE(regions.AnyWalks()) << "the settled board still walks";
+        change(*this);
+        Prepare(regions);
+        return WalkingColumns(regions);
+    }
     std::vector<bool> WalkingColumns(const DropRegions& regions) const {
         std::vector<bool> columns;
         for (int x = 0; x < board.controller->Width(); ++x)
@@ -99,11 +108,7 @@ TEST(DropRegions, OnlyTheRegionsOfTilesThatReadOtherwiseWalk) {
         if (!board.board.At(0, 1).Entities().AnyRect())
             board.board.At(0, 1).AddOrUpdateEntity(host::MakeRef<TestStartingPiece>());
         DropRegions regions;
-        board.Settle(regions);
-        ASSERT_FALSE(regions.AnyWalks()) << c.what;
-        c.change(board);
-        board.Prepare(regions);
-        EXPECT_EQ(board.WalkingColumns(regions), c.walking) << c.what;
+        EXPECT_EQ(board.ColumnsWalkingAfter(regions, c.change), c.walking) << c.what;
         EXPECT_EQ(board.ListedPlaces(regions), board.WalkingPlaces(regions)) << c.what;
     }
 }
@@ -160,11 +165,7 @@ TEST(DropRegions, AFallingMultiTilePieceJoinsTheRegionsItReaches) {
                 board.board.At(x, y).AddEntity(treasure);
         c.gravity(board);
         DropRegions regions;
-        board.Settle(regions);
-        ASSERT_FALSE(regions.AnyWalks()) << c.what;
-        c.change(board);
-        board.Prepare(regions);
-        EXPECT_EQ(board.WalkingColumns(regions), c.walking) << c.what;
+        EXPECT_EQ(board.ColumnsWalkingAfter(regions, c.change), c.walking) << c.what;
     }
 }
 
