@@ -428,14 +428,23 @@ class Tile : public host::Leasable, public IPoolable {
     bool KeptGroupingHolds() const;
 
     EntityListWithCache entities_;
-    EntityList hiddenEntities_;
-    std::vector<Direction> dropDirections_{Direction::DOWN};
-    std::vector<Direction> riseDirections_;
+    // What a drop pass reads of every tile it walks, kept together just after the entity list's
+    // kept answers, so that a step reads two or three cache lines of the tile rather than six.
     int x_ = 0;
     int y_ = 0;
+    int dropCount_ = 0;
+    int locked_ = 0;
+    int lockedDrop_ = 0;
     bool visible_ = true;
     bool canPassThroughPiece_ = true;
     bool checked_ = false;
+    std::uint32_t layoutVersion_ = 0;
+    TileLinks dropFromTiles_;
+    std::optional<TileLinks> gravityRiseDirectionTilesCache_;
+    std::optional<TileLinks> gravityDirectionTilesCache_;
+    EntityList hiddenEntities_;
+    std::vector<Direction> dropDirections_{Direction::DOWN};
+    std::vector<Direction> riseDirections_;
     IGameController* controller_ = nullptr;
     std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};  // by direction
     TileLinks adjacentTiles_;
@@ -443,15 +452,10 @@ class Tile : public host::Leasable, public IPoolable {
     TileLinks riseDirectionTiles_;
     ColorGroupLink colorGroup_;
     std::vector<host::Ref<Ability>> resistanceFromAbility_;  // in the order they hit
-    TileLinks dropFromTiles_;
     Tile* lastDropFromTile_ = nullptr;
-    int dropCount_ = 0;
     int sideDropFrame_ = 0;
-    int locked_ = 0;
-    int lockedDrop_ = 0;
     int lockedFlyAway_ = 0;
     int lockRainbow_ = 0;
-    std::uint32_t layoutVersion_ = 0;
     host::Handle<TileChanges> changes_;  // the board's record, while the board keeps the tile
     std::uint32_t changesIndex_ = 0;     // the tile's place there
     bool changingNoted_ = false;         // whether the record lists the tile as changing
@@ -471,8 +475,6 @@ class Tile : public host::Leasable, public IPoolable {
     std::uint32_t regroupedLayout_ = 0;
     const TileLinks& CacheGravityDirectionTiles();
     const TileLinks& CacheGravityRiseDirectionTiles();
-    std::optional<TileLinks> gravityDirectionTilesCache_;
-    std::optional<TileLinks> gravityRiseDirectionTilesCache_;
     std::optional<EntityList> shuffleEntitiesCache_;
 };
 

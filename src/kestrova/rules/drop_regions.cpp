@@ -41,7 +41,15 @@ void DropRegions::ReadInto(const Tile& tile, Read& read) {
     if (read.changing) read.parts = ReadChangingParts(tile);
 }
 
-DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile) {
+std::size_t DropRegions::ReadRect(const Entity& entity, const IRect& rect, std::vector<RectRead>& rects) {
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].entity == &entity) return i;
+    rects.push_back({&entity, {rect.X(), rect.Y(), rect.Width(), rect.Height()}, false});
+    return rects.size() - 1;
+}
+
+DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile,
+                                                                std::vector<RectRead>* rects) {
     Read::ChangingParts parts;
     std::uint32_t bit = 1;
     // A kind that keeps its answer to CanMove, or that is no multi-tile piece, is asked nothing:
@@ -52,10 +60,15 @@ DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile
         bit <<= 1;
         if (IRect* rect = rectSeen ? nullptr : entity->AsRect()) {
             rectSeen = true;
-            parts.rect[0] = rect->X();
-            parts.rect[1] = rect->Y();
-            parts.rect[2] = rect->Width();
-            parts.rect[3] = rect->Height();
+            if (rects) {
+                const RectRead& read = (*rects)[ReadRect(*entity, *rect, *rects)];
+                std::copy(std::begin(read.place), std::end(read.place), parts.rect);
+            } else {
+                parts.rect[0] = rect->X();
+                parts.rect[1] = rect->Y();
+                parts.rect[2] = rect->Width();
+                parts.rect[3] = rect->Height();
+            }
         }
     }
     bit = 1;
@@ -71,12 +84,15 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     const TileList& tiles = controller.Tiles();
     const int count = static_cast<int>(tiles.size());
     notes_.assign(count, Note{});
+    feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
     walkOrder_.clear();
     joinedStill_ = false;
     joinedAlways_ = false;
+    everyStill_ = false;
     width_ = controller.Width();
+    height_ = width_ > 0 ? count / width_ : 0;
     for (int i = 0; i < count; ++i) {
         if (Tile* tile = tiles[i].Get()) {
             notes_[i].tile = tile;
@@ -109,6 +125,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         reached[index] = true;
         for (Tile* feeder : tile->GravityRiseDirectionTiles()) {
             if (!feeder) continue;
+            feeds_[indexOf(*feeder)] |= StepBit(*feeder, *tile);
             Join(parent, index, indexOf(*feeder));
             if (std::abs(feeder->X() - tile->X()) == 1 && std::abs(feeder->Y() - tile->Y()) == 1) {
                 for (const int corner : {indexIn(feeder->X(), tile->Y()), indexIn(tile->X(), feeder->Y())})
@@ -146,22 +163,107 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         }
     }
     walkOrder_.reserve(queue.size());
-    for (Tile* tile : queue)
-        if (tile) walkOrder_.push_back({tile, static_cast<std::uint32_t>(notes_[indexOf(*tile)].region)});
+    for (Tile* tile : queue) {
+        if (!tile) continue;
+        const auto region = static_cast<std::uint32_t>(notes_[indexOf(*tile)].region);
+        walkOrder_.push_back({tile, region});
+        ++regions_[region].steps;
+    }
+    std::uint32_t firstStep = 0;
+    for (Region& region : regions_) {
+        region.firstStep = firstStep;
+        firstStep += std::exchange(region.steps, 0);
+    }
+    stepsByRegion_.assign(walkOrder_.size(), 0);
+    walkingSteps_.assign((walkOrder_.size() + 63) / 64, 0);
+    for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
+        Region& region = regions_[walkOrder_[place].region];
+        stepsByRegion_[region.firstStep + region.steps++] = place;
+    }
 }
 
-bool DropRegions::ReadAgain(const Tile* tile, const Note& note, bool& crossing) {
+void DropRegions::MarkWalkingSteps() {
+    std::fill(walkingSteps_.begin(), walkingSteps_.end(), 0);
+    for (const Region& region : regions_) {
+        if (!region.walks) continue;
+        for (std::uint32_t i = 0; i < region.steps; ++i) {
+            const std::uint32_t place = stepsByRegion_[region.firstStep + i];
+            walkingSteps_[place / 64] |= std::uint64_t{1} << (place % 64);
+        }
+    }
+}
+
+std::uint8_t DropRegions::StepBit(const Tile& from, const Tile& to) {
+    const int dx = to.X() - from.X();
+    const int dy = to.Y() - from.Y();
+    if (dx == 0 && dy == -1) return 1;
+    if (dx == -1 && dy == 0) return 2;
+    if (dx == 0 && dy == 1) return 4;
+    if (dx == 1 && dy == 0) return 8;
+    return kOtherStep;
+}
+
+bool DropRegions::ReadAgain(const Tile* tile, std::uint32_t index) {
+    const Note& note = notes_[index];
     if (tile != note.tile) return false;
     if (!tile) return true;
     // The version holds the gravity's: a change there draws the regions anew.
     if (LayoutOf(*tile) != note.layout) return false;
     if (note.region < 0) return true;
     Region& region = regions_[note.region];
-    if (!region.walks && !(ReadsAsBefore(*tile, note.read) && tile->DropCount() == note.dropCount)) {
+    if (!region.walks &&
+        !(ReadsAsBefore(*tile, note.read, &rectsRead_) && tile->DropCount() == note.dropCount)) {
         region.walks = region.renote = true;
         ++walking_;
     }
-    crossing = crossing || tile->Entities().AnyRect();
+    if (tile->Entities().AnyRect()) rectTiles_.push_back(index);
+    return true;
+}
+
+bool DropRegions::JoinAroundRects() {
+    joined_.assign(regions_.size(), 0);
+    for (const std::uint32_t index : rectTiles_) {
+        const Note& note = notes_[index];
+        for (Entity* entity : note.tile->Entities().Sorted()) {
+            const IRect* rect = entity->AsRect();
+            // A kind that keeps its answer and does not move never asks for room.
+            if (!rect || (!entity->Has(EntityTrait::MobilityChanges) && !entity->CanMove())) continue;
+            if (note.region >= 0) joined_[note.region] = 1;
+            RectRead& read = rectsRead_[ReadRect(*entity, *rect, rectsRead_)];
+            if (read.joined) continue;
+            read.joined = true;
+            if (!JoinAroundRect(read.place)) return false;
+        }
+    }
+    return true;
+}
+
+bool DropRegions::JoinAroundRect(const std::int32_t (&place)[4]) {
+    int x0 = std::max(place[0], 0);
+    int y0 = std::max(place[1], 0);
+    int x1 = std::min(place[0] + place[2], width_) - 1;
+    int y1 = std::min(place[1] + place[3], height_) - 1;
+    const auto indexAt = [&](int x, int y) { return static_cast<std::size_t>(x + width_ * y); };
+    // A walk asks for room and moves the piece only from a tile that feeds another.
+    std::uint8_t steps = 0;
+    for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+            steps |= feeds_[indexAt(x, y)];
+    if (steps == 0) return true;
+    if ((steps & (steps - 1)) != 0 || (steps & kOtherStep) != 0) return false;
+    // The room check looks, and the piece moves, along that step up to the board's edge.
+    if (steps == 1) y0 = 0;
+    if (steps == 2) x0 = 0;
+    if (steps == 4) y1 = height_ - 1;
+    if (steps == 8) x1 = width_ - 1;
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            const std::size_t index = indexAt(x, y);
+            // Where the band turns, the piece could leave it in one pass.
+            if ((feeds_[index] & ~steps) != 0) return false;
+            if (notes_[index].region >= 0) joined_[notes_[index].region] = 1;
+        }
+    }
     return true;
 }
 
@@ -173,6 +275,22 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     // A record of other tiles than the list (a board filled but not wired) tells nothing.
     TileChanges* changes = controller.Changes();
     if (changes && changes->TileCount() != tiles.size()) changes = nullptr;
+    const bool sameFeet =
+        std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
+    // Every region still, and since the last pass nothing marked, no tile that changes by its own
+    // state and no other search's walk: nothing walks, and there is nothing to read.
+    if (changes && everyStill_ && !regions_.empty() && !portalsChanged && sameFeet &&
+        (!joined || joinedStill_) && tiles.size() == notes_.size() && changes_.Reads(*changes) &&
+        !changes_.HasMarks(*changes) && changes->Changing().empty() &&
+        changes->DropWalks() == dropWalksSeen_) {
+        for (Region& region : regions_)
+            region.walks = region.renote = region.moved = false;
+        anyWalks_ = allWalk_ = false;
+#ifndef NDEBUG
+        CheckUnreadAsNoted(tiles, TileChanges::Reader::Marks{false, {}}, *changes);
+#endif
+        return;
+    }
     const TileChanges::Reader::Marks marks = changes ? changes_.Take(*changes) : TileChanges::Reader::Marks{};
     // A record new to the reader: the board wired its tiles anew, and any of them may be a new tile
     // at an old one's address with the same versions, so the notes that know tiles by address tell
@@ -180,9 +298,9 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const bool rewired = changes && marks.all;
     // Another search's walk wrote drop counts, which mark nothing.
     const bool readAll = marks.all || changes->DropWalks() != dropWalksSeen_;
-    bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() &&
-                std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
-    bool crossing = joined;
+    bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() && sameFeet;
+    rectTiles_.clear();
+    rectsRead_.clear();
     walking_ = 0;
     for (Region& region : regions_) {
         region.walks = region.renote = !region.still || portalsChanged;
@@ -190,7 +308,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         walking_ += region.walks;
     }
     const auto readAgain = [&](std::size_t index) {
-        return ReadAgain(tiles[index].Get(), notes_[index], crossing);
+        return ReadAgain(tiles[index].Get(), static_cast<std::uint32_t>(index));
     };
     if (fits && readAll) {
         for (std::size_t i = 0; fits && i < tiles.size(); ++i)
@@ -210,9 +328,15 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     } else if (joinedAlways_) {
         anyWalks_ = allWalk_ = true;
     } else {
+        // Regions that read each other's tiles are still only together: those a multi-tile piece
+        // reaches, or the whole board.
+        bool crossing = joined;
+        if (!joined && !rectTiles_.empty()) {
+            crossing = !JoinAroundRects();
+            if (!crossing) JoinWalks();
+        }
         anyWalks_ = walking_ > 0;
         allWalk_ = walking_ == regions_.size();
-        // Regions that read each other's tiles are still only together.
         if (crossing && (anyWalks_ || !joinedStill_)) anyWalks_ = allWalk_ = true;
     }
     if (allWalk_)
@@ -221,9 +345,23 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     if (changes && anyWalks_) dropWalksSeen_ = changes->CountDropWalk();
 }
 
+void DropRegions::JoinWalks() {
+    bool any = false;
+    for (std::size_t i = 0; i < regions_.size() && !any; ++i)
+        any = joined_[i] && regions_[i].walks;
+    if (!any) return;
+    for (std::size_t i = 0; i < regions_.size(); ++i) {
+        if (joined_[i] && !regions_[i].walks) {
+            regions_[i].walks = true;
+            ++walking_;
+        }
+    }
+}
+
 void DropRegions::Finish(IPlayGameController&) {
     if (!anyWalks_ || joinedAlways_) return;
     bool allStill = allWalk_;
+    everyStill_ = true;
     for (Region& region : regions_) {
         if (region.walks) {
             region.still = !region.moved;
@@ -242,6 +380,7 @@ void DropRegions::Finish(IPlayGameController&) {
             }
         }
         allStill = allStill && region.still;
+        everyStill_ = everyStill_ && region.still;
     }
     joinedStill_ = allStill;
 }

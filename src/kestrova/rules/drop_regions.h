@@ -16,11 +16,16 @@
 // new to the record (the board wired its tiles anew) draws the regions anew. Debug builds check
 // that each tile left unread reads as its note.
 //
-// Whatever reaches across regions makes them walk all together or not at all: a multi-tile piece
-// anywhere on the board (it moves and measures its room over several columns) and side drops
-// (they take from a neighbouring region); the pass on which the portals' frame limit is crossed
-// walks them all. A change to the board's tiles or to any tile's gravity draws the regions anew.
+// Whatever reaches across regions makes the regions it reaches walk all together or not at all. A
+// multi-tile piece that can move measures its room, and moves, along the one straight step its
+// tiles feed by, over several columns: the regions of its tiles and of the band from them to the
+// board's edge in that step's direction walk as one. Where its tiles or that band feed by another
+// step (a turn, a diagonal, a portal's far end), and for side drops (they take from a neighbouring
+// region), the whole board walks or none of it. The pass on which the portals' frame limit is
+// crossed walks them all. A change to the board's tiles or to any tile's gravity draws the regions
+// anew.
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +76,7 @@ class DropRegions {
     void Forget() {
         regions_.clear();
         joinedAlways_ = false;
+        everyStill_ = false;
     }
     bool AnyWalks() const { return anyWalks_; }
     // Whether the regions know the order of the whole walk: then the straight steps of a pass are
@@ -78,15 +84,19 @@ class DropRegions {
     // leaving the others out keeps the order of the rest). None while they walk as one.
     bool HasWalkOrder() const { return !joinedAlways_ && !walkOrder_.empty(); }
     // Calls `each` with the tile of every step of the walking regions (of all, with `all`), in order.
+    // Where some walk, their steps are marked by their places in the walk and taken in that order,
+    // so a pass goes over its own steps only.
     template <class Each>
-    void ForEachWalkStep(bool all, Each&& each) const {
+    void ForEachWalkStep(bool all, Each&& each) {
         if (all || allWalk_) {
             for (const WalkStep& step : walkOrder_)
                 each(*step.tile);
             return;
         }
-        for (const WalkStep& step : walkOrder_)
-            if (regions_[step.region].walks) each(*step.tile);
+        MarkWalkingSteps();
+        for (std::size_t word = 0; word < walkingSteps_.size(); ++word)
+            for (std::uint64_t bits = walkingSteps_[word]; bits != 0; bits &= bits - 1)
+                each(*walkOrder_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))].tile);
     }
 
 #ifndef NDEBUG
@@ -128,13 +138,22 @@ class DropRegions {
         return read;
     }
     static void ReadInto(const Tile& tile, Read& read);
-    static Read::ChangingParts ReadChangingParts(const Tile& tile);
+    // The place and size of a multi-tile piece as one pass read them: one read serves all its tiles.
+    struct RectRead {
+        const Entity* entity;
+        std::int32_t place[4];  // x, y, width, height
+        bool joined;            // JoinAroundRects has joined what it reaches
+    };
+    // Where `rects` holds the entity's read, reading it first when it does not.
+    static std::size_t ReadRect(const Entity& entity, const IRect& rect, std::vector<RectRead>& rects);
+    // With `rects`, a multi-tile piece already read there is not asked again.
+    static Read::ChangingParts ReadChangingParts(const Tile& tile, std::vector<RectRead>* rects = nullptr);
     // The same as `ReadTile(tile) == read`, reading no more than it must.
-    static bool ReadsAsBefore(const Tile& tile, const Read& read) {
+    static bool ReadsAsBefore(const Tile& tile, const Read& read, std::vector<RectRead>* rects = nullptr) {
         return tile.DropSearchVersion() == read.version && tile.GetLockCount() == read.locks &&
                tile.IsLockedDrop() == read.dropLocked && tile.IsVisible() == read.visible &&
                tile.CanPassThroughPiece() == read.passesPieces &&
-               (!read.changing || ReadChangingParts(tile) == read.parts);
+               (!read.changing || ReadChangingParts(tile, rects) == read.parts);
     }
 
     struct Region {
@@ -146,6 +165,8 @@ class DropRegions {
         bool renote = true;
         std::uint32_t first = 0;  // its tiles' places, in tilesByRegion_
         std::uint32_t count = 0;
+        std::uint32_t firstStep = 0;  // its steps' places in the walk, in stepsByRegion_
+        std::uint32_t steps = 0;
     };
 
     // What the regions know of one tile of the board's tile list.
@@ -162,15 +183,30 @@ class DropRegions {
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
-    // Reads one tile again: whether the regions still fit it, and whether its region must walk.
-    bool ReadAgain(const Tile* tile, const Note& note, bool& crossing);
+    // Fills walkingSteps_ for this pass.
+    void MarkWalkingSteps();
+    // Reads the tile at this place again: whether the regions still fit it, and whether its region
+    // must walk. A tile holding a multi-tile piece is listed in rectTiles_.
+    bool ReadAgain(const Tile* tile, std::uint32_t index);
+    // Marks in joined_ the regions that the movable multi-tile pieces on rectTiles_ reach: false
+    // where one reaches by more than one straight step, which joins the whole board.
+    bool JoinAroundRects();
+    bool JoinAroundRect(const std::int32_t (&place)[4]);
+    // Every joined region walks if any of them does.
+    void JoinWalks();
+    // How a tile feeds the tiles that the walk reaches it from: a bit for each of the four straight
+    // steps to a neighbour (down, left, up, right), and one for any other step.
+    static constexpr std::uint8_t kOtherStep = 16;
+    static std::uint8_t StepBit(const Tile& from, const Tile& to);
 #ifndef NDEBUG
     void CheckUnreadAsNoted(const TileList& tiles, const TileChanges::Reader::Marks& marks,
                             const TileChanges& changes) const;
 #endif
 
-    std::vector<Note> notes_;  // by the tile's place in the board's tile list, its index
+    std::vector<Note> notes_;          // by the tile's place in the board's tile list, its index
+    std::vector<std::uint8_t> feeds_;  // the same: the steps the tile feeds by (StepBit)
     int width_ = 0;
+    int height_ = 0;
     std::vector<Tile*> bottomTiles_;            // the walks' starts the regions were drawn for
     std::vector<Region> regions_;               // empty until drawn; cleared to draw them anew
     std::size_t walking_ = 0;                   // how many of them walk this pass, as read so far
@@ -179,13 +215,19 @@ class DropRegions {
         Tile* tile;
         std::uint32_t region;
     };
-    std::vector<WalkStep> walkOrder_;  // the whole walk's steps, as the regions were drawn
-    TileChanges::Reader changes_;      // the board's tiles marked since the last pass
-    std::uint64_t dropWalksSeen_ = 0;  // the record's count of walks after this one's last
-    bool joinedAlways_ = false;        // one region: a walk over its step limit, or tiles out of place
+    std::vector<WalkStep> walkOrder_;           // the whole walk's steps, as the regions were drawn
+    std::vector<std::uint32_t> stepsByRegion_;  // the places in walkOrder_ of each region's steps
+    std::vector<std::uint64_t> walkingSteps_;   // a bit for each step of a walking region, by place
+    TileChanges::Reader changes_;               // the board's tiles marked since the last pass
+    std::vector<std::uint32_t> rectTiles_;      // this pass: the places read that hold a multi-tile piece
+    std::vector<RectRead> rectsRead_;           // this pass: the multi-tile pieces read
+    std::vector<char> joined_;                  // by region: reached by a movable multi-tile piece
+    std::uint64_t dropWalksSeen_ = 0;           // the record's count of walks after this one's last
+    bool joinedAlways_ = false;  // one region: a walk over its step limit, or tiles out of place
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;
+    bool everyStill_ = false;  // every region is still (none while they walk as one)
     bool portalsCut_ = false;
     bool anyWalks_ = true;
     bool allWalk_ = true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "kestrova/entities/rect/goal_pieces.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -34,6 +35,15 @@ struct StillBoard {
             Prepare(regions);
             regions.Finish(*board.controller);
         }
+    }
+    // Settles the regions, makes the change and answers which columns the next pass walks.
+    std::vector<bool> ColumnsWalkingAfter(DropRegions& regions,
+                                          const std::function<void(StillBoard&)>& change) {
+        Settle(regions);
+        EXPECT_FALSE(regions.AnyWalks()) << "the settled board still walks";
+        change(*this);
+        Prepare(regions);
+        return WalkingColumns(regions);
     }
     std::vector<bool> WalkingColumns(const DropRegions& regions) const {
         std::vector<bool> columns;
@@ -88,22 +98,74 @@ TEST(DropRegions, OnlyTheRegionsOfTilesThatReadOtherwiseWalk) {
          {"R G B", "G B R"},
          [](StillBoard& b) { b.board.At(2, 1).SetDropDirections({Direction::DOWN}); },
          {true, true, true}},
-        {"a multi-tile piece on the board: one change walks them all",
+        {"a multi-tile piece that cannot move reaches no other region",
          {"Q . B", ". . R"},
          [](StillBoard& b) { b.board.At(2, 1).RemoveEntity(Layer::PIECE); },
-         {true, true, true}},
+         {false, false, true}},
     };
     for (const Case& c : cases) {
         StillBoard board(c.rows);
         if (!board.board.At(0, 1).Entities().AnyRect())
             board.board.At(0, 1).AddOrUpdateEntity(host::MakeRef<TestStartingPiece>());
         DropRegions regions;
-        board.Settle(regions);
-        ASSERT_FALSE(regions.AnyWalks()) << c.what;
-        c.change(board);
-        board.Prepare(regions);
-        EXPECT_EQ(board.WalkingColumns(regions), c.walking) << c.what;
+        EXPECT_EQ(board.ColumnsWalkingAfter(regions, c.change), c.walking) << c.what;
         EXPECT_EQ(board.ListedPlaces(regions), board.WalkingPlaces(regions)) << c.what;
+    }
+}
+
+// A falling 2x2 piece over the two left columns of four measures its room, and falls, down to the
+// board's edge: those columns walk together, the others on their own, unless the gravity under it
+// turns, when the piece could leave the band within one pass and the whole board walks as one.
+TEST(DropRegions, AFallingMultiTilePieceJoinsTheRegionsItReaches) {
+    using Columns = std::vector<bool>;
+    const auto turn = [](StillBoard& b, int x, int y, Direction direction) {
+        b.board.At(x, y).SetDropDirections({direction});
+        const TileList& tiles = b.board.controller->Tiles();
+        for (const auto& tile : tiles)
+            tile->CalculateDropDirectionTiles();
+        for (const auto& tile : tiles)
+            tile->CalculateRiseDirections();
+        for (const auto& tile : tiles)
+            tile->CalculateRiseDirectionTiles();
+        for (const auto& tile : tiles)
+            tile->ClearGravityCaches();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(StillBoard&)> gravity;
+        std::function<void(StillBoard&)> change;
+        Columns walking;
+    };
+    const auto none = [](StillBoard&) {};
+    const Case cases[] = {
+        {"a change beside its band",
+         none,
+         [](StillBoard& b) { b.board.At(3, 3).RemoveEntity(Layer::PIECE); },
+         {false, false, false, true}},
+        {"a change in its room below it",
+         none,
+         [](StillBoard& b) { b.board.At(1, 0).RemoveEntity(Layer::PIECE); },
+         {true, true, false, false}},
+        {"a change above it",
+         none,
+         [](StillBoard& b) { b.board.At(0, 3).RemoveEntity(Layer::PIECE); },
+         {true, true, false, false}},
+        {"its room turns right at the bottom",
+         [&](StillBoard& b) { turn(b, 1, 0, Direction::RIGHT); },
+         [](StillBoard& b) { b.board.At(3, 3).RemoveEntity(Layer::PIECE); },
+         {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        StillBoard board({"R G B Y", ". . R G", ". . G B", "B R Y R"});
+        auto treasure = host::MakeRef<TreasurePiece>(2, 2);
+        treasure->SetX(0);
+        treasure->SetY(1);
+        for (int x = 0; x < 2; ++x)
+            for (int y = 1; y < 3; ++y)
+                board.board.At(x, y).AddEntity(treasure);
+        c.gravity(board);
+        DropRegions regions;
+        EXPECT_EQ(board.ColumnsWalkingAfter(regions, c.change), c.walking) << c.what;
     }
 }
 
@@ -128,11 +190,20 @@ TEST(DropRegions, APassStepsThroughTheWalkingRegionsInTheOrderOfTheirWalk) {
             b.board.At(2, 1).RemoveEntity(Layer::PIECE);
         },
     };
-    for (std::size_t c = 0; c < std::size(changes); ++c) {
-        StillBoard board({"R G B", "G B R", "B R G"});
+    // The wide board's walk has more steps than one word of marks holds.
+    const std::function<StillBoard()> boards[] = {
+        [] { return StillBoard({"R G B", "G B R", "B R G"}); },
+        [] {
+            return StillBoard({"R G B Y R G B Y R", "G B Y R G B Y R G", "B Y R G B Y R G B",
+                               "Y R G B Y R G B Y", "R G B Y R G B Y R", "G B Y R G B Y R G",
+                               "B Y R G B Y R G B", "Y R G B Y R G B Y"});
+        },
+    };
+    for (std::size_t c = 0; c < std::size(changes) * std::size(boards); ++c) {
+        StillBoard board = boards[c / std::size(changes)]();
         DropRegions regions;
         board.Settle(regions);
-        changes[c](board);
+        changes[c % std::size(changes)](board);
         board.Prepare(regions);
         ASSERT_TRUE(regions.HasWalkOrder());
         TileLinks feet;
@@ -145,6 +216,27 @@ TEST(DropRegions, APassStepsThroughTheWalkingRegionsInTheOrderOfTheirWalk) {
         regions.ForEachWalkStep(true, [&](Tile& tile) { steps.push_back(&tile); });
         EXPECT_EQ(steps, walkFrom(board.bottom)) << "change " << c;
     }
+}
+
+TEST(DropRegions, WithNothingMarkedARegionThatMovedOrThePortalsLimitStillWalk) {
+    using Columns = std::vector<bool>;
+    StillBoard board({"R G B", "G B R"});
+    DropRegions regions;
+    board.Settle(regions);
+    board.board.At(1, 1).RemoveEntity(Layer::PIECE);
+    board.Prepare(regions);
+    regions.NoteDrop(board.board.At(1, 1));
+    regions.Finish(*board.board.controller);
+    // Nothing marked since: the column that moved walks once more, then none does.
+    board.Prepare(regions);
+    EXPECT_EQ(board.WalkingColumns(regions), (Columns{false, true, false}));
+    regions.Finish(*board.board.controller);
+    board.Prepare(regions);
+    EXPECT_EQ(board.WalkingColumns(regions), (Columns{false, false, false}));
+    EXPECT_FALSE(regions.AnyWalks());
+    // The pass that crosses the portals' frame limit walks them all.
+    regions.Prepare(*board.board.controller, board.bottom, false, true, 1000);
+    EXPECT_EQ(board.WalkingColumns(regions), (Columns{true, true, true}));
 }
 
 TEST(DropRegions, AfterAnotherSearchWalkedEveryTileIsReadAgain) {
