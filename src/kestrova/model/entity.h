@@ -6,6 +6,7 @@
 // tile); queries named Can... are capabilities (the tile allows the action when some entity
 // answers true and none vetoes it).
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
@@ -36,6 +37,7 @@ enum class EntityTrait : std::uint16_t {
     MobilityChanges = 1 << 5,   // answers CanMove by its state; every other kind answers it alike for life
     HearsDestruction = 1 << 6,  // an IDestroyListener
     Grouped = 1 << 7,           // an IGroup
+    HearsMatchState = 1 << 8,   // does more than store its match state (Entity::HearMatchState)
 };
 
 // What a kind can and cannot do whatever its state: the kind's constructor sets the answers in
@@ -183,7 +185,18 @@ class Entity : public host::Counted {
     virtual void OnResize(Tile& previousTile, Tile& tile) {}
     virtual Rgba GetScoreColor() const { return {}; }
     virtual void OnAchieveMission(Mission& mission) {}
-    virtual void SetMatchState(MatchState state) { matchState_ = state; }
+    // A hit marks an entity, and the board sets every entity ready again as it settles. Only a kind
+    // with EntityTrait::HearsMatchState does anything more (HearMatchState), so a reset may pass
+    // over an entity that is ready. Debug builds let every kind hear each write and assert that
+    // only those with the trait answer that they did.
+    void SetMatchState(MatchState state) {
+        matchState_ = state;
+        if (Has(EntityTrait::HearsMatchState))
+            HearMatchState(state);
+        else
+            assert(!HearMatchState(state) &&
+                   "a kind that hears its match state carries EntityTrait::HearsMatchState");
+    }
     virtual void OnRestore(IPlayGameController& controller, Tile& parentTile) {}
     virtual bool HasSingleTouchActivation() const { return false; }
     virtual void InitializeStaticMembers() {}
@@ -228,6 +241,9 @@ class Entity : public host::Counted {
     EntityRules rules_;          // likewise
 
     void AddTrait(EntityTrait trait) noexcept { traits_ |= static_cast<std::uint16_t>(trait); }
+    // A kind with EntityTrait::HearsMatchState hears each write of its match state here, after the
+    // write, and answers true.
+    virtual bool HearMatchState(MatchState state) { return false; }
     // Every write of the entity's colour calls this (see GroupingVersion).
     void CountColourChange() { CountGroupingChange(); }
 

@@ -555,11 +555,6 @@ void Tile::RestoreEntities(IPlayGameController& play) {
     ClearShuffleCache();
 }
 
-void Tile::ResetMatchStates() {
-    for (const auto& entity : entities_)
-        entity->SetMatchState(MatchState::READY);
-}
-
 // ---- queries
 
 Tile::SwapState Tile::GetSwapState() const {
