@@ -220,6 +220,11 @@ class Entity : public host::Counted {
     std::uint32_t GroupingVersion() const noexcept { return groupingVersion_; }
     // The tile takes the entity as its piece: it is told of each change counted above.
     void HeldAsPieceBy(Tile& tile);
+    // What a tile's entity list keeps of the kind's fixed answers (EntityListWithCache): read the
+    // first time the entity comes to a tile and kept with it, since a kind never changes them; 0
+    // until then, and a clone starts again from 0.
+    std::uint16_t ListAnswers() const noexcept { return listAnswers_.bits; }
+    void KeepListAnswers(std::uint16_t bits) noexcept { listAnswers_.bits = bits; }
 
     std::int32_t displayType = 0;     // visual and mission variant of the kind
     bool didCalculatedScore = false;  // its destroy score has been counted
@@ -256,9 +261,16 @@ class Entity : public host::Counted {
         PieceHolder& operator=(const PieceHolder&) noexcept { return *this; }
         host::Handle<Tile> tile;
     };
+    struct KeptListAnswers {
+        KeptListAnswers() = default;
+        KeptListAnswers(const KeptListAnswers&) noexcept {}
+        KeptListAnswers& operator=(const KeptListAnswers&) noexcept { return *this; }
+        std::uint16_t bits = 0;
+    };
 
     EntityIndex index_;
     std::uint16_t traits_ = 0;
+    KeptListAnswers listAnswers_;
     MatchState matchState_ = MatchState::READY;
     bool moving_ = false;
     std::uint32_t groupingVersion_ = 0;
