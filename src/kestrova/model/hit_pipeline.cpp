@@ -4,6 +4,8 @@
 #include <array>
 #include <cassert>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "host/core/log.h"
@@ -74,14 +76,28 @@ bool HitByLayer(Tile& tile, IPlayGameController& controller, HitType hitType, Ab
     return true;
 }
 
-// A default walk's records, held by the hit itself.
+// A default walk's records, held by the hit itself. Only the records made are built and torn
+// down: most hits reach one or two layers of the twenty.
 class LayerHitRecords {
   public:
-    void Add(HitRecord record) { records_.at(count_++) = std::move(record); }
-    std::span<const HitRecord> View() const { return {records_.data(), count_}; }
+    LayerHitRecords() {}
+    LayerHitRecords(const LayerHitRecords&) = delete;
+    LayerHitRecords& operator=(const LayerHitRecords&) = delete;
+    ~LayerHitRecords() { std::destroy_n(slots_.records, count_); }
+
+    void Add(HitRecord record) {
+        if (count_ == kMostEntitiesOnATile) throw std::out_of_range("more hit records than layers");
+        std::construct_at(&slots_.records[count_], std::move(record));
+        ++count_;
+    }
+    std::span<const HitRecord> View() const { return {slots_.records, count_}; }
 
   private:
-    std::array<HitRecord, kMostEntitiesOnATile> records_;
+    union Slots {
+        Slots() {}
+        ~Slots() {}
+        HitRecord records[kMostEntitiesOnATile];
+    } slots_;
     std::size_t count_ = 0;
 };
 
