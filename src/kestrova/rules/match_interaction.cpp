@@ -139,7 +139,9 @@ void MatchInteraction::CalculateScore(IPlayGameController& controller, MatchInte
     count(data.SelectedTile);
     for (const auto& tile : data.MatchedTiles())
         count(tile);
-    TileList tiles = data.MatchedTiles();
+    TileList tiles;
+    tiles.reserve(data.MatchedTiles().size() + 1);
+    tiles.assign(data.MatchedTiles().begin(), data.MatchedTiles().end());
     if (data.SelectedTile) tiles.push_back(data.SelectedTile);
     controller.AddMatchScore(static_cast<int>(data.MatchedTiles().size()) + 1, combo, destroyedScore, tiles,
                              data.SelectedPiece.Get());
