@@ -279,17 +279,46 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
             SplashHitAsync(*neighbours[i], controller, tile, hitType, hitEntity, hitAbility));
 }
 
+namespace {
+
+// The rest of a hit entity's resolution while the view shows the hit.
+host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameController& controller,
+                               HitResult result, host::Ref<Entity> entity, HitType hitType) {
+    co_await shown;
+    if (!result.destroyed) {
+        entity->SetMatchState(MatchState::READY);
+        co_return;
+    }
+    co_await DestroyEntityWithAbilityAsync(tile, controller, *entity, hitType, false);
+}
+
+host::Task<> AwaitDestroy(host::Task<bool> destroy) {
+    co_await destroy;
+}
+
+}  // namespace
+
+// A hit that the view answers at once (no view) and whose destroy ends at once resolves here,
+// with no coroutine; a failure is the returned task's, as it would be a coroutine's.
 host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
-                           HitType hitType) {
+                           HitType hitType) try {
     // The tile may hold the last count, and the entity may leave it while the view shows the hit.
     host::Ref<Entity> keep(&entity);
     controller.SendHitEntity(tile, entity, hitType);
-    co_await controller.OnHitEntity(tile, entity, hitType);
+    host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
+    if (!shown.IsDone())
+        return ResolveAfterShown(std::move(shown), tile, controller, result, std::move(keep), hitType);
+    shown.Result();
     if (!result.destroyed) {
         entity.SetMatchState(MatchState::READY);
-        co_return;
+        return host::Task<>::Done();
     }
-    co_await DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+    host::Task<bool> destroy = DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+    if (!destroy.IsDone()) return AwaitDestroy(std::move(destroy));
+    destroy.Result();
+    return host::Task<>::Done();
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
 }
 
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,

@@ -138,7 +138,7 @@ class FailingListener : public test::PlainEntity<FailingListener>, public IDestr
     }
 };
 
-TEST(PlayEvents, ADestroyThatFailsWhileItIsToldEndsWithTheFailure) {
+TEST(PlayEvents, ADestroyThatFailsWhileItIsToldEndsItsTaskAndTheHitsWithTheFailure) {
     // Told at once without a view, or before the view shows it: either way the failure is the
     // returned task's, as the destroy's callers start it or wait for it.
     for (const bool withView : {false, true}) {
@@ -154,6 +154,14 @@ TEST(PlayEvents, ADestroyThatFailsWhileItIsToldEndsWithTheFailure) {
         ASSERT_TRUE(told.IsDone());
         EXPECT_THROW(told.Result(), std::runtime_error);
         EXPECT_FALSE(tile.IsLockedDrop());
+
+        // A hit whose destroy fails so ends with the failure too.
+        Tile& next = board.At(0, 0);
+        next.AddEntity(host::MakeRef<test::TestPiece>(ColorIndex(0)));
+        auto hit = play_tile::HitAsync(next, *board.controller, HitType::ABILITY, nullptr, false);
+        ASSERT_TRUE(hit.IsDone());
+        EXPECT_THROW(hit.Result(), std::runtime_error);
+        EXPECT_FALSE(next.IsLockedDrop());
     }
 }
 
