@@ -339,27 +339,65 @@ host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, Hit
     co_await DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
 }
 
+namespace {
+
+host::Task<bool> TrueAfter(host::Task<> told) {
+    co_await told;
+    co_return true;
+}
+
+// Takes the entity off its tile once its ability has run, and tells of the destroy; answers whether
+// it was destroyed. Only a view still showing the destroy is waited for, in a routine.
+host::Task<bool> RemoveDestroyed(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
+                                 bool ignoreEffect) {
+    if (!tile.RemoveEntity(&entity)) {
+        if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
+            EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+        return host::Task<bool>::FromResult(false);
+    }
+    if (entity.GetMatchState() == MatchState::DESTROYED) return host::Task<bool>::FromResult(false);
+    entity.SetMatchState(MatchState::DESTROYED);
+    host::Task<> told = controller.SendDestroyEntity(tile, entity, false, ignoreEffect, hitType);
+    if (!told.IsDone()) return TrueAfter(std::move(told));
+    told.Result();
+    return host::Task<bool>::FromResult(true);
+}
+
+// The rest of a destroy while the entity's ability runs.
+host::Task<bool> DestroyAfterAbility(host::Task<> run, host::Ref<Ability> ability, Tile& tile,
+                                     IPlayGameController& controller, host::Ref<Entity> entity,
+                                     HitType hitType, bool ignoreEffect) {
+    co_await run;
+    co_return co_await RemoveDestroyed(tile, controller, *entity, hitType, ignoreEffect);
+}
+
+}  // namespace
+
+// An entity without an ability, or whose ability ends at once, is destroyed here with no
+// coroutine unless a view shows the destroy; a failure is the returned task's, as it would be a
+// coroutine's.
 host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& controller, Entity& entity,
-                                               HitType hitType, bool ignoreEffect) {
-    if (!entity.CanDestroy()) co_return false;
-    host::Ref<Entity> keep(&entity);  // removing it below may drop the tile's last count
+                                               HitType hitType, bool ignoreEffect) try {
+    if (!entity.CanDestroy()) return host::Task<bool>::FromResult(false);
+    // Held as a coroutine's frame would hold them; removing the entity may drop the tile's last count.
+    const host::Ref<Tile> keepTile(&tile);
+    const host::Ref<IPlayGameController> keepController(&controller);
+    host::Ref<Entity> keep(&entity);
     entity.OnBeforeDestroy(controller);
     if (host::Ref<Ability> ability = entity.ability) {
         TileList targets{host::Ref<Tile>(&tile)};
         if (ability->CanUseAbility(controller, targets)) {
             entity.SetMatchState(MatchState::USE_ABILITY);
-            co_await ability->Run(controller, TileList{host::Ref<Tile>(&tile)});
+            host::Task<> run = ability->Run(controller, TileList{host::Ref<Tile>(&tile)});
+            if (!run.IsDone())
+                return DestroyAfterAbility(std::move(run), std::move(ability), tile, controller,
+                                           std::move(keep), hitType, ignoreEffect);
+            run.Result();
         }
     }
-    if (!tile.RemoveEntity(&entity)) {
-        if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
-            EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
-        co_return false;
-    }
-    if (entity.GetMatchState() == MatchState::DESTROYED) co_return false;
-    entity.SetMatchState(MatchState::DESTROYED);
-    co_await controller.SendDestroyEntity(tile, entity, false, ignoreEffect, hitType);
-    co_return true;
+    return RemoveDestroyed(tile, controller, entity, hitType, ignoreEffect);
+} catch (...) {
+    return host::Task<bool>::FromError(std::current_exception());
 }
 
 void DestroyEntityWithAbility(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType) {

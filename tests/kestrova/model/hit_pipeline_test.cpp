@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/completion.h"
 #include "host/core/handle.h"
 #include "kestrova/rules/match_conditions.h"
 #include "kestrova/rules/match_interaction.h"
@@ -136,6 +137,32 @@ TEST(HitPipeline, ADestroyRunsTheEntitysAbilityFirst) {
     auto refused = play_tile::DestroyEntityWithAbilityAsync(tile, *board.controller, *spread, HitType::MATCH);
     EXPECT_FALSE(refused.Result());
     EXPECT_TRUE(tile.HasSpread());
+}
+
+// An ability that ends when the test lets it.
+class LateAbility : public Ability {
+  public:
+    host::Task<> Run(IPlayGameController&, TileList) override { return finish.GetTask(); }
+    bool CanUseAbility(IPlayGameController&, const TileList&) override { return true; }
+    host::Ref<Ability> Clone() const override { return host::MakeRef<LateAbility>(); }
+    host::CompletionSource<> finish;
+};
+
+TEST(HitPipeline, AnEntityStaysOnItsTileUntilItsAbilityHasEnded) {
+    auto board = Board::Build({"R"});
+    Tile& tile = board.At(0, 0);
+    auto ability = host::MakeRef<LateAbility>();
+    host::Handle<Entity> piece(tile.Piece());
+    tile.Piece()->ability = ability;
+    auto destroy =
+        play_tile::DestroyEntityWithAbilityAsync(tile, *board.controller, *tile.Piece(), HitType::MATCH);
+    EXPECT_FALSE(destroy.IsDone());
+    EXPECT_EQ(tile.Piece(), piece.Get());
+    EXPECT_EQ(piece->GetMatchState(), MatchState::USE_ABILITY);
+    ability->finish.TrySetResult();
+    ASSERT_TRUE(destroy.IsDone());
+    EXPECT_TRUE(destroy.Result());
+    EXPECT_EQ(tile.Piece(), nullptr);
 }
 
 TEST(HitPipeline, ALateViewKeepsTheTileDropLockedUntilItAnswers) {
