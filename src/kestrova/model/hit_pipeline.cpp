@@ -107,6 +107,16 @@ host::Task<> AwaitSplashResolutions(Tile& tile, std::vector<host::Task<>> resolu
     co_await host::WhenAll(std::move(resolutions));
 }
 
+// Holds the hit tile drop-locked until every resolution of the hit has ended, also when one of
+// them failed; the failure then goes on to the caller.
+host::Task<> AwaitHitResolutions(Tile& tile, host::Task<> first, std::vector<host::Task<>> more) {
+    ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
+    if (more.empty())
+        co_await first;
+    else
+        co_await host::WhenAll(std::move(more));
+}
+
 }  // namespace
 
 void DefaultHitValidator::Validate(Tile& tile, IPlayGameController& controller, HitType hitType,
@@ -158,9 +168,16 @@ void HitWithValidator(Tile& tile, IPlayGameController& controller, HitType hitTy
         HitAsyncWithValidator(tile, controller, hitType, hitAbility, hasSpread, std::move(validator)));
 }
 
+// A hit whose resolutions end at once (no view) ends here, with no coroutine; a failure is the
+// returned task's, as it would be a coroutine's.
 host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType,
-                                   Ability* hitAbility, bool hasSpread, host::Ref<IHitValidator> validator) {
-    if (!tile.CanHit(hitAbility, hitType)) co_return;
+                                   Ability* hitAbility, bool hasSpread,
+                                   host::Ref<IHitValidator> validator) try {
+    if (!tile.CanHit(hitAbility, hitType)) return host::Task<>::Done();
+    // Held for the hit as a coroutine's frame would hold them.
+    const host::Ref<Tile> keepTile(&tile);
+    const host::Ref<IPlayGameController> keepController(&controller);
+    const host::Ref<Ability> keepHitAbility(hitAbility);
     // Asked before any entity is hit: breaking an entity does not change what the tile sends.
     const bool canSendSplash = tile.CanSendSplashHit();
     const bool preventSpread = tile.PreventSpread();
@@ -203,13 +220,12 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
             more.push_back(std::move(resolution));
         }
     }
-    // Released when every resolution has ended, also when one of them failed; the failure then
-    // goes on to the caller.
-    ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
-    if (more.empty())
-        co_await first;
-    else
-        co_await host::WhenAll(std::move(more));
+    if (!more.empty() || !first.IsDone()) return AwaitHitResolutions(tile, std::move(first), std::move(more));
+    first.Result();
+    tile.SetChecked(true);  // as releasing the tile's drop lock marks it
+    return host::Task<>::Done();
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
 }
 
 HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,

@@ -165,6 +165,22 @@ TEST(HitPipeline, AnEntityStaysOnItsTileUntilItsAbilityHasEnded) {
     EXPECT_EQ(tile.Piece(), nullptr);
 }
 
+TEST(HitPipeline, AHitThatEndsAtOnceLeavesItsTileCheckedAndFree) {
+    // Broken, worn down, and unchanged (a blocker worn out already): each is marked as the
+    // release of the hit's hold marks it.
+    for (const char* row : {"R", "X2", "X0"}) {
+        SCOPED_TRACE(row);
+        auto board = Board::Build({row});
+        Tile& tile = board.At(0, 0);
+        tile.SetChecked(false);
+        auto hit = play_tile::HitAsync(tile, *board.controller, HitType::ABILITY, nullptr, false);
+        ASSERT_TRUE(hit.IsDone());
+        hit.Result();
+        EXPECT_TRUE(tile.IsChecked());
+        EXPECT_FALSE(tile.IsLocked() || tile.IsLockedDrop());
+    }
+}
+
 TEST(HitPipeline, ALateViewKeepsTheTileDropLockedUntilItAnswers) {
     test::RecordingView view;
     auto board = Board::Build({"R X2"}, &view);
