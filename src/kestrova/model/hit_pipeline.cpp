@@ -318,7 +318,10 @@ host::Task<> AwaitDestroy(host::Task<bool> destroy) {
 // with no coroutine; a failure is the returned task's, as it would be a coroutine's.
 host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
                            HitType hitType) try {
-    // The tile may hold the last count, and the entity may leave it while the view shows the hit.
+    // Held as a coroutine's frame would hold them: the tile may hold the entity's last count, and
+    // the entity may leave it while the view shows the hit.
+    const host::Ref<Tile> keepTile(&tile);
+    const host::Ref<IPlayGameController> keepController(&controller);
     host::Ref<Entity> keep(&entity);
     controller.SendHitEntity(tile, entity, hitType);
     host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
