@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <typeinfo>
 #include <utility>
 
@@ -18,44 +20,59 @@ namespace kestrova {
 template <class T>
 class EntityWithParameter : public Entity {
   public:
-    const T* GetParameter() const override { return parameter_.get(); }
-    T* GetParameter() { return parameter_.get(); }
+    const T* GetParameter() const override { return record_; }
+    T* GetParameter() { return record_; }
     const std::type_info* GetParameterType() const override { return &typeid(T); }
 
     // A record of another type (or none) leaves the entity without one. A new record may bring
     // another colour.
     void SetParameter(const Parameter* parameter) override {
-        const auto* typed = dynamic_cast<const T*>(parameter);
-        parameter_ = typed ? CloneRecord(*typed) : nullptr;
+        Hold(dynamic_cast<const T*>(parameter));
         CountColourChange();
     }
 
   protected:
     explicit EntityWithParameter(EntityIndex index) : Entity(index) {}
-    EntityWithParameter(const EntityWithParameter& other)
-        : Entity(other), parameter_(other.parameter_ ? CloneRecord(*other.parameter_) : nullptr) {}
+    EntityWithParameter(const EntityWithParameter& other) : Entity(other) { Hold(other.record_); }
 
     // Kinds build their record in the constructor; a family base may have made it already.
     T& MakeParameter() {
-        if (!parameter_) parameter_ = std::make_unique<T>();
-        return *parameter_;
+        if (!record_) record_ = &own_.emplace();
+        return *record_;
     }
     // Writes need a record; reads fall back to the fixed answers of each kind.
     T& Required() {
-        if (!parameter_) throw std::logic_error("Parameter is null");
-        return *parameter_;
+        if (!record_) throw std::logic_error("Parameter is null");
+        return *record_;
     }
     const T& Required() const {
-        if (!parameter_) throw std::logic_error("Parameter is null");
-        return *parameter_;
+        if (!record_) throw std::logic_error("Parameter is null");
+        return *record_;
     }
 
   private:
-    static std::unique_ptr<T> CloneRecord(const T& record) {
-        return std::unique_ptr<T>(static_cast<T*>(record.Clone().release()));
+    // A copy of `record`, or none. A record of exactly T lives in the entity, so a clone (a new
+    // piece from its creator's prototype) copies it without an allocation; a record of a type
+    // derived from T keeps its own type apart.
+    void Hold(const T* record) {
+        if (record == record_) return;
+        if (!record) {
+            record_ = nullptr;
+            own_.reset();
+            apart_.reset();
+        } else if (typeid(*record) == typeid(T)) {
+            record_ = &own_.emplace(*record);
+            apart_.reset();
+        } else {
+            apart_.reset(static_cast<T*>(record->Clone().release()));
+            record_ = apart_.get();
+            own_.reset();
+        }
     }
 
-    std::unique_ptr<T> parameter_;
+    std::optional<T> own_;
+    std::unique_ptr<T> apart_;
+    T* record_ = nullptr;  // own_, apart_ or none
 };
 
 // Everything in the PIECE layer.

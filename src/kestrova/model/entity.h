@@ -6,6 +6,7 @@
 // tile); queries named Can... are capabilities (the tile allows the action when some entity
 // answers true and none vetoes it).
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
@@ -37,6 +38,7 @@ enum class EntityTrait : std::uint16_t {
     HearsDestruction = 1 << 6,  // an IDestroyListener
     Grouped = 1 << 7,           // an IGroup
     Chameleon = 1 << 8,         // a ChameleonPiece
+    HearsMatchState = 1 << 9,   // does more than store its match state (Entity::HearMatchState)
 };
 
 // What a kind can and cannot do whatever its state: the kind's constructor sets the answers in
@@ -184,7 +186,18 @@ class Entity : public host::Counted {
     virtual void OnResize(Tile& previousTile, Tile& tile) {}
     virtual Rgba GetScoreColor() const { return {}; }
     virtual void OnAchieveMission(Mission& mission) {}
-    virtual void SetMatchState(MatchState state) { matchState_ = state; }
+    // A hit marks an entity, and the board sets every entity ready again as it settles. Only a kind
+    // with EntityTrait::HearsMatchState does anything more (HearMatchState), so a reset may pass
+    // over an entity that is ready. Debug builds let every kind hear each write and assert that
+    // only those with the trait answer that they did.
+    void SetMatchState(MatchState state) {
+        matchState_ = state;
+        if (Has(EntityTrait::HearsMatchState))
+            HearMatchState(state);
+        else
+            assert(!HearMatchState(state) &&
+                   "a kind that hears its match state carries EntityTrait::HearsMatchState");
+    }
     virtual void OnRestore(IPlayGameController& controller, Tile& parentTile) {}
     virtual bool HasSingleTouchActivation() const { return false; }
     virtual void InitializeStaticMembers() {}
@@ -208,6 +221,11 @@ class Entity : public host::Counted {
     std::uint32_t GroupingVersion() const noexcept { return groupingVersion_; }
     // The tile takes the entity as its piece: it is told of each change counted above.
     void HeldAsPieceBy(Tile& tile);
+    // What a tile's entity list keeps of the kind's fixed answers (EntityListWithCache): read the
+    // first time the entity comes to a tile and kept with it, since a kind never changes them; 0
+    // until then, and a clone starts again from 0.
+    std::uint16_t ListAnswers() const noexcept { return listAnswers_.bits; }
+    void KeepListAnswers(std::uint16_t bits) noexcept { listAnswers_.bits = bits; }
 
     std::int32_t displayType = 0;     // visual and mission variant of the kind
     bool didCalculatedScore = false;  // its destroy score has been counted
@@ -229,6 +247,9 @@ class Entity : public host::Counted {
     EntityRules rules_;          // likewise
 
     void AddTrait(EntityTrait trait) noexcept { traits_ |= static_cast<std::uint16_t>(trait); }
+    // A kind with EntityTrait::HearsMatchState hears each write of its match state here, after the
+    // write, and answers true.
+    virtual bool HearMatchState(MatchState state) { return false; }
     // Every write of the entity's colour calls this (see GroupingVersion).
     void CountColourChange() { CountGroupingChange(); }
 
@@ -241,9 +262,16 @@ class Entity : public host::Counted {
         PieceHolder& operator=(const PieceHolder&) noexcept { return *this; }
         host::Handle<Tile> tile;
     };
+    struct KeptListAnswers {
+        KeptListAnswers() = default;
+        KeptListAnswers(const KeptListAnswers&) noexcept {}
+        KeptListAnswers& operator=(const KeptListAnswers&) noexcept { return *this; }
+        std::uint16_t bits = 0;
+    };
 
     EntityIndex index_;
     std::uint16_t traits_ = 0;
+    KeptListAnswers listAnswers_;
     MatchState matchState_ = MatchState::READY;
     bool moving_ = false;
     std::uint32_t groupingVersion_ = 0;

@@ -5,8 +5,9 @@
 // passes pieces through, blocks placing a piece, is a creator, prevents moving or moves, is a
 // multi-tile piece, and whether a wall stands on its top or right side; and whether any prevents
 // matching, which the group searches ask. A kind answers these the same for its whole life (its
-// EntityRules, or what the kind is), so they are read once when an entity comes; the few kinds
-// whose answer to CanMove follows their state carry EntityTrait::MobilityChanges and are asked.
+// EntityRules, or what the kind is), so they are read the first time an entity comes to a tile
+// and kept with the entity (Entity::ListAnswers); the few kinds whose answer to CanMove follows
+// their state carry EntityTrait::MobilityChanges and are asked.
 
 #include <algorithm>
 #include <cassert>
@@ -33,13 +34,15 @@ class EntityListWithCache {
     void Add(const host::Ref<Entity>& entity) {
         if (!entity) return;
         const Layer layer = entity->GetLayer();
-        if (Find(layer)) throw ConstraintError("Layer entity already have");
+        // One walk down the layers finds both a taken layer and the place of the new one.
+        auto at = std::find_if(sorted_.begin(), sorted_.end(),
+                               [&](const Entity* other) { return other->GetLayer() <= layer; });
+        if (at != sorted_.end() && (*at)->GetLayer() == layer)
+            throw ConstraintError("Layer entity already have");
         list_.push_back(entity);
         ++version_;
-        fixed_ |= FixedAnswersOf(*entity);
+        fixed_ |= KeptAnswersOf(*entity);
         traits_ |= entity->Traits();
-        auto at = std::find_if(sorted_.begin(), sorted_.end(),
-                               [&](Entity* other) { return other->GetLayer() < layer; });
         sorted_.insert(at, entity.Get());
         if (layer == Layer::PIECE) piece_ = entity.Get();
         assert(entity->TraitsMatchClass());
@@ -50,11 +53,13 @@ class EntityListWithCache {
     }
 
     bool Remove(Layer layer) {
-        Entity* entity = Find(layer);
-        if (!entity) return false;
+        const auto found = std::find_if(sorted_.begin(), sorted_.end(),
+                                        [&](const Entity* each) { return each->GetLayer() == layer; });
+        if (found == sorted_.end()) return false;
+        Entity* entity = *found;
         if (layer == Layer::PIECE) piece_ = nullptr;
         ++version_;
-        sorted_.erase(std::find(sorted_.begin(), sorted_.end(), entity));
+        sorted_.erase(found);
         if (entity->Has(EntityTrait::ValidatesItself))
             validators_.erase(
                 std::remove(validators_.begin(), validators_.end(), dynamic_cast<IValidateEntity*>(entity)),
@@ -63,10 +68,11 @@ class EntityListWithCache {
             listeners_.erase(
                 std::find_if(listeners_.begin(), listeners_.end(),
                              [&](const DestroyListener& each) { return each.entity == entity; }));
+        // The others' answers were kept as they came.
         fixed_ = 0;
         traits_ = 0;
         for (const Entity* other : sorted_) {
-            fixed_ |= FixedAnswersOf(*other);
+            fixed_ |= other->ListAnswers() & kAnswers;
             traits_ |= other->Traits();
         }
         // Erasing from the list may release the last count, so it goes last.
@@ -132,7 +138,7 @@ class EntityListWithCache {
   private:
     static constexpr std::uint16_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,
                                    kTopWall = 16, kRightWall = 32, kMoves = 64, kMobilityChanges = 128,
-                                   kRect = 256, kPreventsMatch = 512;
+                                   kRect = 256, kPreventsMatch = 512, kAnswers = 1023, kRead = 1 << 15;
     static std::uint16_t FixedAnswersOf(const Entity& entity) {
         const bool changes = entity.Has(EntityTrait::MobilityChanges);
         return static_cast<std::uint16_t>(
@@ -142,6 +148,18 @@ class EntityListWithCache {
             (entity.Index() == EntityIndex::RIGHT_WALL ? kRightWall : 0) |
             (changes ? kMobilityChanges : (entity.CanMove() ? kMoves : 0)) | (entity.AsRect() ? kRect : 0) |
             (entity.PreventMatch() ? kPreventsMatch : 0));
+    }
+
+    // An entity's answers are read the first time it comes to a tile and kept with it
+    // (Entity::ListAnswers, marked read by kRead); debug builds read them again at every add.
+    static std::uint16_t KeptAnswersOf(Entity& entity) {
+        std::uint16_t kept = entity.ListAnswers();
+        if (kept == 0) {
+            kept = FixedAnswersOf(entity) | kRead;
+            entity.KeepListAnswers(kept);
+        }
+        assert(kept == (FixedAnswersOf(entity) | kRead) && "a kind changed an answer it never changes");
+        return kept & kAnswers;
     }
 
     EntityList list_;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cassert>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "host/core/log.h"
@@ -74,14 +76,28 @@ bool HitByLayer(Tile& tile, IPlayGameController& controller, HitType hitType, Ab
     return true;
 }
 
-// A default walk's records, held by the hit itself.
+// A default walk's records, held by the hit itself. Only the records made are built and torn
+// down: most hits reach one or two layers of the twenty.
 class LayerHitRecords {
   public:
-    void Add(HitRecord record) { records_.at(count_++) = std::move(record); }
-    std::span<const HitRecord> View() const { return {records_.data(), count_}; }
+    LayerHitRecords() {}
+    LayerHitRecords(const LayerHitRecords&) = delete;
+    LayerHitRecords& operator=(const LayerHitRecords&) = delete;
+    ~LayerHitRecords() { std::destroy_n(slots_.records, count_); }
+
+    void Add(HitRecord record) {
+        if (count_ == kMostEntitiesOnATile) throw std::out_of_range("more hit records than layers");
+        std::construct_at(&slots_.records[count_], std::move(record));
+        ++count_;
+    }
+    std::span<const HitRecord> View() const { return {slots_.records, count_}; }
 
   private:
-    std::array<HitRecord, kMostEntitiesOnATile> records_;
+    union Slots {
+        Slots() {}
+        ~Slots() {}
+        HitRecord records[kMostEntitiesOnATile];
+    } slots_;
     std::size_t count_ = 0;
 };
 
@@ -89,6 +105,16 @@ class LayerHitRecords {
 host::Task<> AwaitSplashResolutions(Tile& tile, std::vector<host::Task<>> resolutions) {
     ScopedTileLock lock(tile, ScopedTileLock::Kind::General);
     co_await host::WhenAll(std::move(resolutions));
+}
+
+// Holds the hit tile drop-locked until every resolution of the hit has ended, also when one of
+// them failed; the failure then goes on to the caller.
+host::Task<> AwaitHitResolutions(Tile& tile, host::Task<> first, std::vector<host::Task<>> more) {
+    ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
+    if (more.empty())
+        co_await first;
+    else
+        co_await host::WhenAll(std::move(more));
 }
 
 }  // namespace
@@ -142,9 +168,16 @@ void HitWithValidator(Tile& tile, IPlayGameController& controller, HitType hitTy
         HitAsyncWithValidator(tile, controller, hitType, hitAbility, hasSpread, std::move(validator)));
 }
 
+// A hit whose resolutions end at once (no view) ends here, with no coroutine; a failure is the
+// returned task's, as it would be a coroutine's.
 host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType,
-                                   Ability* hitAbility, bool hasSpread, host::Ref<IHitValidator> validator) {
-    if (!tile.CanHit(hitAbility, hitType)) co_return;
+                                   Ability* hitAbility, bool hasSpread,
+                                   host::Ref<IHitValidator> validator) try {
+    if (!tile.CanHit(hitAbility, hitType)) return host::Task<>::Done();
+    // Held for the hit as a coroutine's frame would hold them.
+    const host::Ref<Tile> keepTile(&tile);
+    const host::Ref<IPlayGameController> keepController(&controller);
+    const host::Ref<Ability> keepHitAbility(hitAbility);
     // Asked before any entity is hit: breaking an entity does not change what the tile sends.
     const bool canSendSplash = tile.CanSendSplashHit();
     const bool preventSpread = tile.PreventSpread();
@@ -187,13 +220,12 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
             more.push_back(std::move(resolution));
         }
     }
-    // Released when every resolution has ended, also when one of them failed; the failure then
-    // goes on to the caller.
-    ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
-    if (more.empty())
-        co_await first;
-    else
-        co_await host::WhenAll(std::move(more));
+    if (!more.empty() || !first.IsDone()) return AwaitHitResolutions(tile, std::move(first), std::move(more));
+    first.Result();
+    tile.SetChecked(true);  // as releasing the tile's drop lock marks it
+    return host::Task<>::Done();
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
 }
 
 HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
@@ -263,17 +295,49 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
             SplashHitAsync(*neighbours[i], controller, tile, hitType, hitEntity, hitAbility));
 }
 
-host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
-                           HitType hitType) {
-    // The tile may hold the last count, and the entity may leave it while the view shows the hit.
-    host::Ref<Entity> keep(&entity);
-    controller.SendHitEntity(tile, entity, hitType);
-    co_await controller.OnHitEntity(tile, entity, hitType);
+namespace {
+
+// The rest of a hit entity's resolution while the view shows the hit.
+host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameController& controller,
+                               HitResult result, host::Ref<Entity> entity, HitType hitType) {
+    co_await shown;
     if (!result.destroyed) {
-        entity.SetMatchState(MatchState::READY);
+        entity->SetMatchState(MatchState::READY);
         co_return;
     }
-    co_await DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+    co_await DestroyEntityWithAbilityAsync(tile, controller, *entity, hitType, false);
+}
+
+host::Task<> AwaitDestroy(host::Task<bool> destroy) {
+    co_await destroy;
+}
+
+}  // namespace
+
+// A hit that the view answers at once (no view) and whose destroy ends at once resolves here,
+// with no coroutine; a failure is the returned task's, as it would be a coroutine's.
+host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
+                           HitType hitType) try {
+    // Held as a coroutine's frame would hold them: the tile may hold the entity's last count, and
+    // the entity may leave it while the view shows the hit.
+    const host::Ref<Tile> keepTile(&tile);
+    const host::Ref<IPlayGameController> keepController(&controller);
+    host::Ref<Entity> keep(&entity);
+    controller.SendHitEntity(tile, entity, hitType);
+    host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
+    if (!shown.IsDone())
+        return ResolveAfterShown(std::move(shown), tile, controller, result, std::move(keep), hitType);
+    shown.Result();
+    if (!result.destroyed) {
+        entity.SetMatchState(MatchState::READY);
+        return host::Task<>::Done();
+    }
+    host::Task<bool> destroy = DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+    if (!destroy.IsDone()) return AwaitDestroy(std::move(destroy));
+    destroy.Result();
+    return host::Task<>::Done();
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
 }
 
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
@@ -294,27 +358,65 @@ host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, Hit
     co_await DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
 }
 
+namespace {
+
+host::Task<bool> TrueAfter(host::Task<> told) {
+    co_await told;
+    co_return true;
+}
+
+// Takes the entity off its tile once its ability has run, and tells of the destroy; answers whether
+// it was destroyed. Only a view still showing the destroy is waited for, in a routine.
+host::Task<bool> RemoveDestroyed(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
+                                 bool ignoreEffect) {
+    if (!tile.RemoveEntity(&entity)) {
+        if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
+            EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+        return host::Task<bool>::FromResult(false);
+    }
+    if (entity.GetMatchState() == MatchState::DESTROYED) return host::Task<bool>::FromResult(false);
+    entity.SetMatchState(MatchState::DESTROYED);
+    host::Task<> told = controller.SendDestroyEntity(tile, entity, false, ignoreEffect, hitType);
+    if (!told.IsDone()) return TrueAfter(std::move(told));
+    told.Result();
+    return host::Task<bool>::FromResult(true);
+}
+
+// The rest of a destroy while the entity's ability runs.
+host::Task<bool> DestroyAfterAbility(host::Task<> run, host::Ref<Ability> ability, Tile& tile,
+                                     IPlayGameController& controller, host::Ref<Entity> entity,
+                                     HitType hitType, bool ignoreEffect) {
+    co_await run;
+    co_return co_await RemoveDestroyed(tile, controller, *entity, hitType, ignoreEffect);
+}
+
+}  // namespace
+
+// An entity without an ability, or whose ability ends at once, is destroyed here with no
+// coroutine unless a view shows the destroy; a failure is the returned task's, as it would be a
+// coroutine's.
 host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& controller, Entity& entity,
-                                               HitType hitType, bool ignoreEffect) {
-    if (!entity.CanDestroy()) co_return false;
-    host::Ref<Entity> keep(&entity);  // removing it below may drop the tile's last count
+                                               HitType hitType, bool ignoreEffect) try {
+    if (!entity.CanDestroy()) return host::Task<bool>::FromResult(false);
+    // Held as a coroutine's frame would hold them; removing the entity may drop the tile's last count.
+    const host::Ref<Tile> keepTile(&tile);
+    const host::Ref<IPlayGameController> keepController(&controller);
+    host::Ref<Entity> keep(&entity);
     entity.OnBeforeDestroy(controller);
     if (host::Ref<Ability> ability = entity.ability) {
         TileList targets{host::Ref<Tile>(&tile)};
         if (ability->CanUseAbility(controller, targets)) {
             entity.SetMatchState(MatchState::USE_ABILITY);
-            co_await ability->Run(controller, TileList{host::Ref<Tile>(&tile)});
+            host::Task<> run = ability->Run(controller, TileList{host::Ref<Tile>(&tile)});
+            if (!run.IsDone())
+                return DestroyAfterAbility(std::move(run), std::move(ability), tile, controller,
+                                           std::move(keep), hitType, ignoreEffect);
+            run.Result();
         }
     }
-    if (!tile.RemoveEntity(&entity)) {
-        if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
-            EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
-        co_return false;
-    }
-    if (entity.GetMatchState() == MatchState::DESTROYED) co_return false;
-    entity.SetMatchState(MatchState::DESTROYED);
-    co_await controller.SendDestroyEntity(tile, entity, false, ignoreEffect, hitType);
-    co_return true;
+    return RemoveDestroyed(tile, controller, entity, hitType, ignoreEffect);
+} catch (...) {
+    return host::Task<bool>::FromError(std::current_exception());
 }
 
 void DestroyEntityWithAbility(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType) {

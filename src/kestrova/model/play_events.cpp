@@ -36,9 +36,15 @@ void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
     ForEachState([&](GameState& state) { state.OnHitEntity(entity); });
 }
 
+// Only the view's part waits: the rest is told at once, without a coroutine, and a failure is the
+// returned task's, as it would be a coroutine's.
 host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission,
-                                                   bool ignoreEffect, HitType hitType) {
-    host::Ref<Entity> keep(&entity);  // taken off every tile below, yet shown by the view after
+                                                   bool ignoreEffect, HitType hitType) try {
+    // Held while they are told, as a coroutine's frame would hold them: the entity is taken off
+    // every tile below, yet shown by the view after.
+    const host::Ref<PlayGameController> self(this);
+    const host::Ref<Tile> keepTile(&tile);
+    host::Ref<Entity> keep(&entity);
     // The board's tiles are fixed during play. Told, in board order, are the tiles that can hold
     // the entity (its own, and for a multi-tile entity those that hold one) and those whose
     // entities hear of destructions; each is held while it reacts. The next tile is looked up after
@@ -68,10 +74,15 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     const auto flyAways = entity.comingFlyAways;
     for (const auto& flyAway : flyAways)
         if (flyAway) flyAway->OnDestroyEntity(*this);
-    if (view_) {
-        ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
-        co_await view_->OnDestroyEntity(tile, entity, ignoreEffect);
-    }
+    if (!view_) return host::Task<>::Done();
+    return ShowDestroy(tile, std::move(keep), ignoreEffect);
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
+}
+
+host::Task<> PlayGameController::ShowDestroy(Tile& tile, host::Ref<Entity> entity, bool ignoreEffect) {
+    ScopedTileLock lock(tile, ScopedTileLock::Kind::Drop);
+    co_await view_->OnDestroyEntity(tile, *entity, ignoreEffect);
 }
 
 std::size_t PlayGameController::PlaceOf(const Tile& tile) const {

@@ -203,6 +203,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     // Empties every tile, so that nothing a cut-short move left on them keeps the board alive.
     void ReleaseTiles();
     void TellStatesOfDestroy(Tile& tile, Entity& entity);
+    // The view's part of a destroy: the tile stays drop-locked while the view shows it.
+    host::Task<> ShowDestroy(Tile& tile, host::Ref<Entity> entity, bool ignoreEffect);
     // The tile's place in tiles_, or TileTraitIndex::kNone for a tile of another board.
     std::size_t PlaceOf(const Tile& tile) const;
     // Whether no tile that a destroy leaves untold holds the entity (a check for debug builds).

@@ -583,11 +583,6 @@ void Tile::RestoreEntities(IPlayGameController& play) {
     ClearShuffleCache();
 }
 
-void Tile::ResetMatchStates() {
-    for (const auto& entity : entities_)
-        entity->SetMatchState(MatchState::READY);
-}
-
 // ---- queries
 
 Tile::SwapState Tile::GetSwapState() const {

@@ -142,7 +142,13 @@ class Tile : public host::Leasable, public IPoolable {
     void HideEntities(IPlayGameController& controller);
     void RestoreEntities(IPlayGameController& controller);
 
-    void ResetMatchStates();
+    // Every entity ready again, as the board settles. Setting a ready entity ready changes nothing
+    // unless its kind hears the write; the play state resets the whole board each time it starts.
+    void ResetMatchStates() {
+        for (Entity* entity : entities_.Sorted())
+            if (entity->GetMatchState() != MatchState::READY || entity->Has(EntityTrait::HearsMatchState))
+                entity->SetMatchState(MatchState::READY);
+    }
 
     // Entity queries.
     virtual SwapState GetSwapState() const;

@@ -139,7 +139,9 @@ void MatchInteraction::CalculateScore(IPlayGameController& controller, MatchInte
     count(data.SelectedTile);
     for (const auto& tile : data.MatchedTiles())
         count(tile);
-    TileList tiles = data.MatchedTiles();
+    TileList tiles;
+    tiles.reserve(data.MatchedTiles().size() + 1);
+    tiles.assign(data.MatchedTiles().begin(), data.MatchedTiles().end());
     if (data.SelectedTile) tiles.push_back(data.SelectedTile);
     controller.AddMatchScore(static_cast<int>(data.MatchedTiles().size()) + 1, combo, destroyedScore, tiles,
                              data.SelectedPiece.Get());
@@ -164,11 +166,18 @@ HitType MatchHitTypeOf(const Tile& tile) {
 
 host::Task<> MatchAbility::StartHit(IPlayGameController& controller, const host::Ref<Tile>& tile) {
     // The tile is locked by the match; its entities are hit with that lock lifted, then the lock is
-    // taken back (the match releases it) and one more is held until the hit is over.
+    // taken back (the match releases it) and, while the hit goes on, one more is held until it is
+    // over.
     tile->Unlock();
     const HitType hitType = MatchHitTypeOf(*tile);
     host::Task<> hit = play_tile::HitAsync(*tile, controller, hitType, this, hasSpread);
     tile->Lock();
+    if (hit.IsDone()) {
+        // Nothing to hold the tile for (a board without a view hits at once): it is left as the
+        // release of a hold leaves it, checked. A failure is the returned task's, as after a hold.
+        tile->SetChecked(true);
+        return hit;
+    }
     tile->Lock();
     return ReleaseAfterHit(std::move(hit), tile);
 }

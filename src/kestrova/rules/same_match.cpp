@@ -202,6 +202,7 @@ TileList SameMatchCondition::GetMatchedTiles(const MatchInteraction& data) const
     if (IsColoredRainbow(data.SelectedPiece.Get()) || !data.SelectedTile) return tiles;
     const auto& group = data.SelectedTile->CachedColorConnectedTiles();
     if (!group) return tiles;
+    tiles.reserve(group->tiles.size());
     for (Tile* tile : group->tiles)
         if (tile != data.SelectedTile.Get()) tiles.push_back(host::RefOf(tile));
     return tiles;

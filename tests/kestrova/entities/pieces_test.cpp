@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "kestrova/entities/blockers/colour_blockers.h"
 #include "kestrova/entities/floor/creators.h"
 #include "kestrova/entities/floor/paths.h"
 #include "kestrova/entities/pieces/counting_pieces.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/entities/pieces/special_piece_panel.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/settings/global_settings.h"
@@ -51,6 +53,31 @@ TEST(SettingsRecord, AClonesRecordIsItsOwn) {
     // The ability a constructor sets is the prototype's and shared by its clones.
     auto chain = host::MakeRef<ChainObstaclePiece>(1);
     EXPECT_EQ(chain->Clone()->ability, chain->ability);
+}
+
+TEST(SettingsRecord, ARecordOfADerivedTypeKeepsItsTypeAndValuesThroughClones) {
+    TimeBombParameter stored;
+    stored.color = kBlue;
+    stored.timeCount = 7;
+    auto piece = host::MakeRef<NormalPiece>(kRed);
+    piece->SetParameter(&stored);
+    auto clone = piece->Clone();
+    for (const Entity* each : std::initializer_list<const Entity*>{piece.Get(), clone.Get()}) {
+        const auto* record = dynamic_cast<const TimeBombParameter*>(each->GetParameter());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->timeCount, 7);
+        EXPECT_EQ(each->GetColor(), kBlue);
+    }
+    EXPECT_NE(clone->GetParameter(), piece->GetParameter());
+
+    // Back to a record of the kind's own type, and a record given its own copy keeps its values.
+    ColorParameter plain;
+    plain.color = kRed;
+    clone->SetParameter(&plain);
+    EXPECT_EQ(std::string(clone->GetParameter()->TypeName()), "ColorParameter");
+    clone->SetParameter(clone->GetParameter());
+    EXPECT_EQ(clone->GetColor(), kRed);
+    EXPECT_EQ(piece->GetColor(), kBlue);
 }
 
 TEST(MissionRules, PiecesCountForTheMissionsOfTheirKindAndColour) {

@@ -35,7 +35,7 @@ TEST(RollUp, AHitOnAnyTileRollsUpTheEndAndThePreviousTileBecomesTheEnd) {
     EXPECT_FALSE(HasCarpet(board, 2, 0));
     EXPECT_EQ(middle->Type(), PathType::END);
 
-    middle->SetMatchState(MatchState::READY);  // the next move
+    board.At(1, 0).ResetMatchStates();  // the board settles before the next move
     auto second = play_tile::HitAsync(board.At(0, 0), *board.controller, HitType::ABILITY, nullptr, false);
     EXPECT_FALSE(HasCarpet(board, 1, 0));
     auto* begin = dynamic_cast<RollUp*>(board.At(0, 0).GetEntity(Layer::PASS_THROUGH));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/completion.h"
 #include "host/core/handle.h"
+#include "kestrova/rules/match_conditions.h"
+#include "kestrova/rules/match_interaction.h"
 #include "kestrova/support/board_fixture.h"
 #include "kestrova/support/recording_view.h"
 #include "support/log_capture.h"
@@ -136,6 +139,48 @@ TEST(HitPipeline, ADestroyRunsTheEntitysAbilityFirst) {
     EXPECT_TRUE(tile.HasSpread());
 }
 
+// An ability that ends when the test lets it.
+class LateAbility : public Ability {
+  public:
+    host::Task<> Run(IPlayGameController&, TileList) override { return finish.GetTask(); }
+    bool CanUseAbility(IPlayGameController&, const TileList&) override { return true; }
+    host::Ref<Ability> Clone() const override { return host::MakeRef<LateAbility>(); }
+    host::CompletionSource<> finish;
+};
+
+TEST(HitPipeline, AnEntityStaysOnItsTileUntilItsAbilityHasEnded) {
+    auto board = Board::Build({"R"});
+    Tile& tile = board.At(0, 0);
+    auto ability = host::MakeRef<LateAbility>();
+    host::Handle<Entity> piece(tile.Piece());
+    tile.Piece()->ability = ability;
+    auto destroy =
+        play_tile::DestroyEntityWithAbilityAsync(tile, *board.controller, *tile.Piece(), HitType::MATCH);
+    EXPECT_FALSE(destroy.IsDone());
+    EXPECT_EQ(tile.Piece(), piece.Get());
+    EXPECT_EQ(piece->GetMatchState(), MatchState::USE_ABILITY);
+    ability->finish.TrySetResult();
+    ASSERT_TRUE(destroy.IsDone());
+    EXPECT_TRUE(destroy.Result());
+    EXPECT_EQ(tile.Piece(), nullptr);
+}
+
+TEST(HitPipeline, AHitThatEndsAtOnceLeavesItsTileCheckedAndFree) {
+    // Broken, worn down, and unchanged (a blocker worn out already): each is marked as the
+    // release of the hit's hold marks it.
+    for (const char* row : {"R", "X2", "X0"}) {
+        SCOPED_TRACE(row);
+        auto board = Board::Build({row});
+        Tile& tile = board.At(0, 0);
+        tile.SetChecked(false);
+        auto hit = play_tile::HitAsync(tile, *board.controller, HitType::ABILITY, nullptr, false);
+        ASSERT_TRUE(hit.IsDone());
+        hit.Result();
+        EXPECT_TRUE(tile.IsChecked());
+        EXPECT_FALSE(tile.IsLocked() || tile.IsLockedDrop());
+    }
+}
+
 TEST(HitPipeline, ALateViewKeepsTheTileDropLockedUntilItAnswers) {
     test::RecordingView view;
     auto board = Board::Build({"R X2"}, &view);
@@ -222,6 +267,49 @@ TEST(HitPipeline, AFailedResolutionReleasesTheLocksAndReportsTheFailure) {
     EXPECT_FALSE(board.At(0, 0).IsLockedDrop());
     EXPECT_FALSE(board.At(1, 0).IsLocked());  // the splash failed the same way, on the board's scope
     EXPECT_FALSE(log.Errors().empty());
+}
+
+// Matches the tiles the player touched: the first is the selected one.
+class TouchedTilesMatch : public MatchCondition {
+  public:
+    TouchedTilesMatch() : MatchCondition(true) {}
+    bool CanMatch(MatchInteraction&) override { return true; }
+    TileList GetMatchedTiles(const MatchInteraction& data) const override {
+        return {data.InputTiles().begin() + 1, data.InputTiles().end()};
+    }
+    host::Ref<Entity> MakeEntity(IPlayGameController&, const MatchInteraction&) override { return {}; }
+    int GetHintPriority() const override { return 0; }
+};
+
+TEST(MatchHit, EveryTileIsLeftUnlockedAndCheckedWhetherItsHitEndsAtOnceOrBehindALateView) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "a late view" : "hits that end at once");
+        test::RecordingView view;
+        auto board = Board::Build({"R R R"}, &view);
+        view.holdPresentations = late;
+        auto match = MatchInteraction::CreateDefault(
+            true, {host::RefOf(board.At(1, 0)), host::RefOf(board.At(0, 0)), host::RefOf(board.At(2, 0))});
+        match->matchCondition = host::MakeRef<TouchedTilesMatch>();
+        match->PreExecute(*board.controller);
+        match->Execute(*board.controller, 1);
+        match->PostExecute(*board.controller);
+        auto anyBusy = [&] {
+            for (int x = 0; x < 3; ++x)
+                if (board.At(x, 0).IsLocked() || board.At(x, 0).IsLockedDrop()) return true;
+            return false;
+        };
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(board.At(x, 0).IsLocked(), late) << x;  // the late view's hits still hold them
+        for (int round = 0; round < 6 && anyBusy(); ++round)
+            view.Release();
+        for (int x = 0; x < 3; ++x) {
+            const Tile& tile = board.At(x, 0);
+            EXPECT_FALSE(tile.IsLocked() || tile.IsLockedDrop()) << x;
+            EXPECT_TRUE(tile.IsChecked()) << x;
+            EXPECT_EQ(tile.Piece(), nullptr) << x;
+        }
+        EXPECT_TRUE(board.controller->Tasks().IsEmpty());
+    }
 }
 
 TEST(HitPipeline, DestroyingTheControllerMidTurnIsClean) {

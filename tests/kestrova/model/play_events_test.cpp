@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
@@ -122,6 +124,45 @@ TEST(PlayEvents, ADestroyedTileIsDropLockedWhileTheViewShowsIt) {
     EXPECT_TRUE(tile.IsLockedDrop());
     view.Release();
     EXPECT_FALSE(tile.IsLockedDrop());
+}
+
+// Hears of destructions and fails at it.
+class FailingListener : public test::PlainEntity<FailingListener>, public IDestroyListener {
+  public:
+    FailingListener() : PlainEntity(EntityIndex::NONE) {
+        layer_ = Layer::COVER;
+        AddTrait(EntityTrait::HearsDestruction);
+    }
+    bool OnDestroyEntity(IPlayGameController&, Tile&, Tile&, Entity&) override {
+        throw std::runtime_error("listener failed");
+    }
+};
+
+TEST(PlayEvents, ADestroyThatFailsWhileItIsToldEndsItsTaskAndTheHitsWithTheFailure) {
+    // Told at once without a view, or before the view shows it: either way the failure is the
+    // returned task's, as the destroy's callers start it or wait for it.
+    for (const bool withView : {false, true}) {
+        SCOPED_TRACE(withView ? "a view" : "no view");
+        test::RecordingView view;
+        auto board = Board::Build({"R"}, withView ? &view : nullptr);
+        Tile& tile = board.At(0, 0);
+        tile.AddEntity(host::MakeRef<FailingListener>());
+        host::Ref<Entity> piece(tile.Piece());
+        tile.RemoveEntity(piece.Get());
+        host::Task<> told;
+        EXPECT_NO_THROW(told = board.controller->SendDestroyEntity(tile, *piece));
+        ASSERT_TRUE(told.IsDone());
+        EXPECT_THROW(told.Result(), std::runtime_error);
+        EXPECT_FALSE(tile.IsLockedDrop());
+
+        // A hit whose destroy fails so ends with the failure too.
+        Tile& next = board.At(0, 0);
+        next.AddEntity(host::MakeRef<test::TestPiece>(ColorIndex(0)));
+        auto hit = play_tile::HitAsync(next, *board.controller, HitType::ABILITY, nullptr, false);
+        ASSERT_TRUE(hit.IsDone());
+        EXPECT_THROW(hit.Result(), std::runtime_error);
+        EXPECT_FALSE(next.IsLockedDrop());
+    }
 }
 
 }  // namespace

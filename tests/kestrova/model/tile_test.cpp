@@ -186,6 +186,40 @@ TEST(Tile, AListenerWithoutItsTraitFailsTheTraitCheck) {
     EXPECT_FALSE(host::MakeRef<DestroyCounter>(false)->TraitsMatchClass());
 }
 
+// Counts the writes of its match state it hears.
+class StateCounter : public test::PlainEntity<StateCounter> {
+  public:
+    explicit StateCounter(bool withTrait) : PlainEntity(EntityIndex::NONE) {
+        layer_ = Layer::COVER;
+        if (withTrait) AddTrait(EntityTrait::HearsMatchState);
+    }
+    int heard = 0;
+
+  protected:
+    bool HearMatchState(MatchState) override {
+        ++heard;
+        return true;
+    }
+};
+
+TEST(Tile, AResetPassesOverReadyEntitiesUnlessTheirKindHearsIt) {
+    auto board = Board::Build({"R"});
+    auto hears = host::MakeRef<StateCounter>(true);
+    board.At(0, 0).AddEntity(hears);
+    Entity& piece = *board.At(0, 0).Piece();
+    board.At(0, 0).ResetMatchStates();
+    EXPECT_EQ(hears->heard, 1);
+    piece.SetMatchState(MatchState::HIT);
+    hears->SetMatchState(MatchState::HIT);
+    board.At(0, 0).ResetMatchStates();
+    EXPECT_EQ(piece.GetMatchState(), MatchState::READY);
+    EXPECT_EQ(hears->GetMatchState(), MatchState::READY);
+    EXPECT_EQ(hears->heard, 3);
+    // A kind that hears without the trait would miss the resets of a ready entity.
+    auto forgot = host::MakeRef<StateCounter>(false);
+    EXPECT_DEBUG_DEATH(forgot->SetMatchState(MatchState::HIT), "carries EntityTrait::HearsMatchState");
+}
+
 TEST(Tile, EveryEntityThatGoesAlongWithADestroyIsVisited) {
     // The first one was already destroyed: it still leaves the list, and the walk must not step
     // over the one that moves into its place.

@@ -33,6 +33,7 @@ RollUp::RollUp(PathType type, Direction input, Direction output) : EntityWithPar
     rules_.canPlacePiece = false;
     layer_ = Layer::PASS_THROUGH;
     AddTrait(EntityTrait::HearsDestruction);
+    AddTrait(EntityTrait::HearsMatchState);
     auto& record = MakeParameter();
     record.type = type;
     record.input = input;
@@ -47,11 +48,11 @@ RollUp::RollUp(const RollUp& other) : EntityWithParameter(other) {
     isChange = false;
 }
 
-void RollUp::SetMatchState(MatchState state) {
-    Entity::SetMatchState(state);
-    if (state != MatchState::READY) return;
+bool RollUp::HearMatchState(MatchState state) {
+    if (state != MatchState::READY) return true;
     prevHitAbility.Reset();
     isChange = false;
+    return true;
 }
 
 bool RollUp::OnDestroyEntity(IPlayGameController&, Tile&, Tile&, Entity& destroyedEntity) {

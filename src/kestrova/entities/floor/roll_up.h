@@ -33,7 +33,6 @@ class RollUp : public EntityWithParameter<RollUpParameter>, public IPath, public
         return hit_rules::IsMatchOrRainbow(hitType);
     }
 
-    void SetMatchState(MatchState state) override;
     bool IsValidMission(const Tile*, const Entity& missionEntity) const override {
         return missionEntity.Index() == EntityIndex::ROLL_UP;
     }
@@ -68,6 +67,8 @@ class RollUp : public EntityWithParameter<RollUpParameter>, public IPath, public
     virtual void ChangeType(RollUp& rollUp, Ability* hitAbility);
 
   protected:
+    // Ready again, it forgets the hit that rolled it and that it became the end.
+    bool HearMatchState(MatchState state) override;
     virtual bool HasResistance(HitType hitType, Ability* hitAbility) const;
     virtual void ChangeEndRollUpTile(IPlayGameController& controller, Tile& tile, RollUp& piece,
                                      Ability* hitAbility);
