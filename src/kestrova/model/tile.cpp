@@ -270,15 +270,16 @@ void Tile::AddEntity(host::Ref<Entity> entity) {
     ClearShuffleCache();
 }
 
+// A reverse-gravity panel that comes (as a belt brings one) or goes turns the tile's gravity.
 void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
     if (!entity) return;
-    const bool panelLeaves = entity->GetLayer() == Layer::PANEL &&
-                             IsReverseGravityPanel(entities_.Find(Layer::PANEL)) &&
-                             !IsReverseGravityPanel(entity.Get());
+    const bool gravityTurns =
+        entity->GetLayer() == Layer::PANEL &&
+        IsReverseGravityPanel(entities_.Find(Layer::PANEL)) != IsReverseGravityPanel(entity.Get());
     entities_.Remove(entity->GetLayer());
     entities_.Add(entity);
     NoteChange();
-    if (panelLeaves) ClearGravityCaches();
+    if (gravityTurns) ClearGravityCaches();
     ClearShuffleCache();
 }
 
@@ -401,10 +402,14 @@ EntityList Tile::DetachWhere(bool (*test)(const Entity&)) {
     EntityList taken;
     for (const auto& entity : entities_)
         if (test(*entity)) taken.push_back(entity);
-    for (const auto& entity : taken)
+    bool panelLeaves = false;  // a reverse-gravity panel rides a belt as a piece does
+    for (const auto& entity : taken) {
+        panelLeaves = panelLeaves || IsReverseGravityPanel(entity.Get());
         entities_.Remove(entity->GetLayer());
+    }
     if (!taken.empty()) {
         NoteChange();
+        if (panelLeaves) ClearGravityCaches();
         ClearShuffleCache();
     }
     return taken;

@@ -204,6 +204,12 @@ TEST(Gravity, ATileWhosePanelLeavesFallsTheLevelsWayAgain) {
     const std::vector<std::pair<const char*, std::function<void(Tile&)>>> ways{
         {"destroyed", [](Tile& tile) { tile.DestroyEntityForce(Layer::PANEL); }},
         {"taken off its layer", [](Tile& tile) { tile.RemoveEntity(Layer::PANEL); }},
+        // A belt takes whatever rides on the tile; the piece is set back, the panel rides on.
+        {"carried off by a conveyor",
+         [](Tile& tile) {
+             for (const auto& entity : tile.DetachCanMoveOnConveyorEntities())
+                 if (entity->GetLayer() != Layer::PANEL) tile.AddOrUpdateEntity(entity);
+         }},
     };
     const std::vector<std::string> rows{"C C", "R G", "G B", "B R"};
     for (const auto& [way, leave] : ways) {
@@ -230,6 +236,31 @@ TEST(Gravity, ATileWhosePanelLeavesFallsTheLevelsWayAgain) {
         EXPECT_EQ(panelled.Render(), plain.Render()) << way;
         EXPECT_EQ(panelled.Render()[3], "G R") << way << ": the column's foot is filled";
     }
+}
+
+// A panel that a conveyor brings turns the tile's gravity as one placed there does.
+TEST(Gravity, ATileAPanelRidesOntoFallsThePanelsWay) {
+    const std::vector<std::string> rows{"C C", "R G", "G B", "B R"};
+    PlayBoard delivered(rows, {.creatorCycle = {3}});
+    PlayBoard placed(rows, {.creatorCycle = {3}});
+    ASSERT_TRUE(delivered.Settle() && placed.Settle());
+    std::vector<host::Ref<PlayGameState>> searches;
+    for (PlayBoard* board : {&delivered, &placed}) {
+        searches.push_back(host::MakeRef<PlayGameState>());
+        searches.back()->InitializeAfterLoad(*board->controller);
+        searches.back()->FindDroppableTiles(*board->controller);  // the gravity lists are worked out
+    }
+
+    delivered.At(0, 1).AddOrUpdateEntities({host::MakeRef<ReverseGravityPanel>()});
+    placed.At(0, 1).SetEntity(host::MakeRef<ReverseGravityPanel>(), false, false);
+    ASSERT_TRUE(delivered.At(0, 1).IsReverseGravity());
+    delivered.At(0, 0).RemoveEntity(Layer::PIECE);
+    placed.At(0, 0).RemoveEntity(Layer::PIECE);
+    for (int pass = 0; pass < 4; ++pass) {
+        searches[0]->FindDroppableTiles(*delivered.controller);
+        searches[1]->FindDroppableTiles(*placed.controller);
+    }
+    EXPECT_EQ(delivered.Render(), placed.Render());
 }
 
 }  // namespace

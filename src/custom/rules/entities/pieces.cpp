@@ -37,10 +37,13 @@ HitResult CustomNormalPiece::Hit(IPlayGameController& controller, Tile& parentTi
 }
 
 host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& controller, host::Ref<Tile> tile) {
+    // A board that has ended closed its scope for good: a wait begun now would stay there and
+    // hold the board.
+    if (controller.CancellationToken().IsCancellationRequested()) co_return;
     ColorGroupLink group = tile->CachedColorConnectedTiles();
     controller.Groups().Hold(group);  // a regroup before the next frame gives the tiles another object
-    // Every piece a match hits waits here, on the board's scope, which the board closes as it ends:
-    // the wait needs no token to end with the board.
+    // Every piece a match hits waits here, on the board's scope, which the board closes as it ends
+    // (right after cancelling its token): the wait needs no token to end with the board.
     co_await host::NextFrame();
     IPlayGameView* view = controller.View();
     const auto redraw = [view](Tile& member) {

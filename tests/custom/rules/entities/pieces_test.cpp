@@ -136,6 +136,22 @@ TEST(GamePieces, AHitPieceRecomputesItsGroupOneFrameLater) {
     EXPECT_NE(board.At(1, 0).CachedColorConnectedTiles(), before);
 }
 
+// The redraw waits on the board's scope; on a board that has ended that scope stays closed, so a
+// wait left there would hold the board for good.
+TEST(GamePieces, APieceHitOnABoardThatHasEndedLeavesNothingWaiting) {
+    host::Scheduler scheduler;
+    host::Scheduler::Use use(scheduler);
+    auto board = test::Board::Build({"R R G"});
+    const auto piece = host::MakeRef<CustomNormalPiece>(ColorIndex(0));
+    Put(board, 0, 0, piece);
+    Put(board, 1, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
+    board.At(0, 0).FindColorConnectedTiles();
+
+    board.controller->DestroySelf();
+    piece->Hit(*board.controller, board.At(0, 0), HitType::MATCH, nullptr);
+    EXPECT_TRUE(board.controller->Tasks().IsEmpty());
+}
+
 TEST(GamePieces, ALineResistancePieceFallsOnlyWithItsLastLayer) {
     EXPECT_FALSE(CustomLineResistancePiece(2).CanMove());
     EXPECT_TRUE(CustomLineResistancePiece(1).CanMove());
