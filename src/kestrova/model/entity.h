@@ -140,6 +140,9 @@ class Entity : public host::Counted {
     virtual host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
                                                        Tile* dropToTile, bool canSpawnByGlobalSetting);
     virtual bool IsCreator() const { return false; }
+    // Whether a creator's next pieces may include one that covers several tiles: that piece lands
+    // over the creator's column and the ones beside it, outside the region of the drop that asked.
+    virtual bool MayMakeMultiTilePieces(IPlayGameController& controller) const { return false; }
     // The rectangle of an entity that covers several tiles, else null. The drop checks ask it of
     // every piece on every frame, where a failed dynamic_cast would walk the class tree.
     virtual IRect* AsRect() { return nullptr; }

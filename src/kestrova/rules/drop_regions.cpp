@@ -91,12 +91,14 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     joinedStill_ = false;
     joinedAlways_ = false;
     everyStill_ = false;
+    makesRects_ = false;
     width_ = controller.Width();
     height_ = width_ > 0 ? count / width_ : 0;
     for (int i = 0; i < count; ++i) {
         if (Tile* tile = tiles[i].Get()) {
             notes_[i].tile = tile;
             notes_[i].layout = LayoutOf(*tile);
+            AskCreator(controller, *tile, notes_[i]);
             // A region is found by the tile's place: a board that lists its tiles otherwise is one.
             if (tile->X() + width_ * tile->Y() != i) joinedAlways_ = true;
         }
@@ -203,10 +205,18 @@ std::uint8_t DropRegions::StepBit(const Tile& from, const Tile& to) {
     return kOtherStep;
 }
 
-bool DropRegions::ReadAgain(const Tile* tile, std::uint32_t index) {
-    const Note& note = notes_[index];
+void DropRegions::AskCreator(IPlayGameController& controller, const Tile& tile, Note& note) {
+    if (makesRects_ || !tile.HasCreator() || note.creatorAsked == tile.DropSearchVersion()) return;
+    note.creatorAsked = tile.DropSearchVersion();
+    for (Entity* entity : tile.Entities().Sorted())
+        if (entity->IsCreator() && entity->MayMakeMultiTilePieces(controller)) makesRects_ = true;
+}
+
+bool DropRegions::ReadAgain(IPlayGameController& controller, const Tile* tile, std::uint32_t index) {
+    Note& note = notes_[index];
     if (tile != note.tile) return false;
     if (!tile) return true;
+    AskCreator(controller, *tile, note);  // a creator put there since the regions were drawn
     // The version holds the gravity's: a change there draws the regions anew.
     if (LayoutOf(*tile) != note.layout) return false;
     if (note.region < 0) return true;
@@ -272,6 +282,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const TileList& tiles = controller.Tiles();
     const bool portalsChanged = portalsCut != portalsCut_;
     portalsCut_ = portalsCut;
+    joined = joined || makesRects_;
     // A record of other tiles than the list (a board filled but not wired) tells nothing.
     TileChanges* changes = controller.Changes();
     if (changes && changes->TileCount() != tiles.size()) changes = nullptr;
@@ -308,7 +319,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         walking_ += region.walks;
     }
     const auto readAgain = [&](std::size_t index) {
-        return ReadAgain(tiles[index].Get(), static_cast<std::uint32_t>(index));
+        return ReadAgain(controller, tiles[index].Get(), static_cast<std::uint32_t>(index));
     };
     if (fits && readAll) {
         for (std::size_t i = 0; fits && i < tiles.size(); ++i)
@@ -330,8 +341,8 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     } else {
         // Regions that read each other's tiles are still only together: those a multi-tile piece
         // reaches, or the whole board.
-        bool crossing = joined;
-        if (!joined && !rectTiles_.empty()) {
+        bool crossing = joined || makesRects_;
+        if (!crossing && !rectTiles_.empty()) {
             crossing = !JoinAroundRects();
             if (!crossing) JoinWalks();
         }

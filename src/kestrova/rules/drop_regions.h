@@ -21,8 +21,10 @@
 // tiles feed by, over several columns: the regions of its tiles and of the band from them to the
 // board's edge in that step's direction walk as one. Where its tiles or that band feed by another
 // step (a turn, a diagonal, a portal's far end), and for side drops (they take from a neighbouring
-// region), the whole board walks or none of it. The pass on which the portals' frame limit is
-// crossed walks them all. A change to the board's tiles or to any tile's gravity draws the regions
+// region), the whole board walks or none of it. So it does on a board where a creator may make a
+// multi-tile piece: that piece lands over the columns beside the creator's as the pass comes to it,
+// too late for their regions to walk along. The pass on which the portals' frame limit is crossed
+// walks them all. A change to the board's tiles or to any tile's gravity draws the regions
 // anew.
 
 #include <bit>
@@ -176,6 +178,8 @@ class DropRegions {
         int region = -1;             // -1 outside every region
         int dropCount = 0;           // as the region's last still walk left the tile
         Read read;                   // the same
+        // The version of its entities at which its creator was last asked.
+        std::uint64_t creatorAsked = ~std::uint64_t{0};
     };
 
     int RegionOf(const Tile& tile) const {
@@ -186,8 +190,11 @@ class DropRegions {
     // Fills walkingSteps_ for this pass.
     void MarkWalkingSteps();
     // Reads the tile at this place again: whether the regions still fit it, and whether its region
-    // must walk. A tile holding a multi-tile piece is listed in rectTiles_.
-    bool ReadAgain(const Tile* tile, std::uint32_t index);
+    // must walk. A tile holding a multi-tile piece is listed in rectTiles_, and a creator there
+    // that may make one joins the board.
+    bool ReadAgain(IPlayGameController& controller, const Tile* tile, std::uint32_t index);
+    // Asks the tile's creator, once for each version of its entities.
+    void AskCreator(IPlayGameController& controller, const Tile& tile, Note& note);
     // Marks in joined_ the regions that the movable multi-tile pieces on rectTiles_ reach: false
     // where one reaches by more than one straight step, which joins the whole board.
     bool JoinAroundRects();
@@ -224,6 +231,7 @@ class DropRegions {
     std::vector<char> joined_;                  // by region: reached by a movable multi-tile piece
     std::uint64_t dropWalksSeen_ = 0;           // the record's count of walks after this one's last
     bool joinedAlways_ = false;  // one region: a walk over its step limit, or tiles out of place
+    bool makesRects_ = false;    // a creator on the board may make a multi-tile piece
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "kestrova/entities/blockers/durable_blockers.h"
+#include "kestrova/entities/floor/creators.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/floor/paths.h"
+#include "kestrova/entities/rect/goal_pieces.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "kestrova/rules/play_fixture.h"
 
 namespace {
@@ -25,6 +28,21 @@ struct GravityCase {
 
 void Fall(PlayGameController& controller, int x, int y, Direction direction) {
     controller.GetTile(x, y)->SetDropDirections({direction});
+}
+
+// Puts a creator on the tile whose one offer, a treasure two tiles wide, its spawn setting always
+// allows: it lands over the creator's column and the next one.
+void PutTreasureCreator(PlayBoard& board, Tile& tile) {
+    auto treasure = host::MakeRef<TreasurePiece>(2, 1);
+    auto setting = host::MakeRef<SpawnPieceGlobalSetting>(*board.initializer, treasure);
+    setting->parameter = SpawnConditionParameter::Defaults(treasure);
+    setting->parameter->minCount = 100;
+    board.controller->GlobalSettings().push_back(setting);
+    auto creator = host::MakeRef<DefaultCreator>(std::vector<CreatorDetail>{{"treasure", treasure, 1, ""}});
+    creator->GetParameter()->creatorSelections = {{treasure, true}};
+    tile.RemoveEntity(Layer::CREATOR);
+    tile.AddEntity(creator);
+    creator->OnCreateAfterLoad(*board.controller, tile);
 }
 
 TEST(Gravity, AClearedGroupIsRefilledAlongTheLevelsGravityAndPortals) {
@@ -164,6 +182,17 @@ TEST(Gravity, ASearchThatSkipsStillColumnsMovesAsOneThatWalksEveryPass) {
          false,
          {nothing, nothing, empty(2, 1), nothing, nothing, empty(3, 0), nothing, empty(3, 2), nothing,
           empty(0, 0), nothing}},
+        // A creator makes a multi-tile piece in a walking column that lands over a still one, and
+        // that piece falls over both columns later.
+        {"a multi-tile piece made over a still column",
+         {"C .", "R .", "G .", "B R"},
+         false,
+         {nothing, nothing,
+          [=](PlayBoard& b) {
+              PutTreasureCreator(b, b.At(0, 3));
+              empty(0, 2)(b);
+          },
+          nothing, nothing, empty(0, 1), nothing, nothing}},
         // A blocker caps the middle column: its hole fills from the side once a neighbour refills.
         {"a hole filled from the side",
          {"C C C", "R X B", "G . R", "B R G"},

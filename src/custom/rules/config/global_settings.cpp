@@ -65,4 +65,13 @@ host::Ref<Entity> CustomTreasureSpawnGlobalSetting::Spawn(IPlayGameController& c
     return neediest->missionEntity->Clone();
 }
 
+bool CustomTreasureSpawnGlobalSetting::MaySpawnMultiTilePieces(IPlayGameController& controller) const {
+    for (const auto& mission : controller.Missions()) {
+        const Entity* entity = mission ? mission->missionEntity.Get() : nullptr;
+        if (!entity || entity->Index() != EntityIndex::TREASURE_PIECE) continue;
+        if (const IRect* rect = entity->AsRect(); rect && rect->Width() * rect->Height() > 1) return true;
+    }
+    return false;
+}
+
 }  // namespace custom

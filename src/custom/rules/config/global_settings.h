@@ -19,6 +19,8 @@ class CustomTreasureSpawnGlobalSetting : public kestrova::SpawnPieceGlobalSettin
     host::Ref<kestrova::GlobalSetting> Clone() const override { return CopyOf(*this); }
     bool CanSpawn(kestrova::IPlayGameController& controller) override;
     host::Ref<kestrova::Entity> Spawn(kestrova::IPlayGameController& controller) override;
+    // What Spawn makes is a treasure mission's entity: a big sinker where a mission asks for one.
+    bool MaySpawnMultiTilePieces(kestrova::IPlayGameController& controller) const override;
 
     // The entities on the board equal to `entity` (same kind and display type), each multi-tile
     // one once. Unlike the spawn setting's count it tells a small sinker from a big one.

@@ -71,6 +71,16 @@ host::Ref<Entity> Creator::GetOrCreateCanMoveEntity(IPlayGameController& control
     return CreateEntity(controller, parentTile, dropToTile, canSpawnByGlobalSetting);
 }
 
+bool Creator::MayMakeMultiTilePieces(IPlayGameController& controller) const {
+    for (const auto& offer : availableCreatorDetails_) {
+        if (!offer.entity) continue;
+        auto* spawner =
+            dynamic_cast<SpawnPieceGlobalSetting*>(controller.GetSpawnPieceGlobalSetting(*offer.entity));
+        if (spawner && spawner->MaySpawnMultiTilePieces(controller)) return true;
+    }
+    return false;
+}
+
 bool Creator::IsSelected(const Entity& entity) const {
     const auto* record = GetParameter();
     if (!record) return false;

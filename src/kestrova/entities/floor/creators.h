@@ -22,6 +22,8 @@ class Creator : public EntityWithParameter<CreatorParameter> {
     void OnCreateAfterLoad(IGameController& controller, Tile& tile) override;
     host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
                                                Tile* dropToTile, bool canSpawnByGlobalSetting) override;
+    // Some selected offer's spawn setting may make a multi-tile piece.
+    bool MayMakeMultiTilePieces(IPlayGameController& controller) const override;
     bool IsSelected(const Entity& entity) const;
     bool CanCreateEntity(const Entity& missionEntity) const;
     void Apply(IEditGameController& controller, Tile* tile) override;

@@ -5,6 +5,7 @@
 
 #include "kestrova/abilities/multi_abilities.h"
 #include "kestrova/abilities/spread_entity_abilities.h"
+#include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/board_services.h"
@@ -172,6 +173,12 @@ host::Ref<Entity> SpawnPieceGlobalSetting::Spawn(IPlayGameController& controller
     host::Ref<Entity> entity = creator->Clone();
     entity->OnCreateInGame(controller);
     return entity;
+}
+
+bool SpawnPieceGlobalSetting::MaySpawnMultiTilePieces(IPlayGameController&) const {
+    const Entity* creator = CreatorEntity();
+    const IRect* rect = creator ? creator->AsRect() : nullptr;
+    return rect && rect->Width() * rect->Height() > 1;
 }
 
 void SpawnPieceGlobalSetting::AddSpawnCount() {

@@ -78,6 +78,8 @@ class SpawnPieceGlobalSetting : public GlobalSettingWithParameter<SpawnCondition
     virtual int GetEntityCount(IPlayGameController& controller, const Entity& createEntity);
     virtual int GetPlaceableTileCount(IPlayGameController& controller);
     virtual host::Ref<Entity> Spawn(IPlayGameController& controller);
+    // Whether Spawn may make a piece that covers several tiles.
+    virtual bool MaySpawnMultiTilePieces(IPlayGameController& controller) const;
     void AddSpawnCount();
 
     int remainTurn = 0;  // turns left until spawning is allowed
