@@ -270,7 +270,8 @@ void DestroyPieceHitValidator::Validate(Tile& tile, IPlayGameController& control
                                         Ability* hitAbility) {
     traverseAllEntities_ = true;
     hitResults_.clear();
-    const std::vector<Entity*> sorted = tile.Entities().Sorted();
+    const auto layers = tile.Entities().Sorted();
+    const std::vector<Entity*> sorted(layers.begin(), layers.end());
     for (Entity* raw : sorted) {
         host::Ref<Entity> entity = host::RefOf(raw);
         for (int hits = 0; hits < kMaxHitsPerEntity; ++hits) {

@@ -10,8 +10,10 @@
 // their state carry EntityTrait::MobilityChanges and are asked.
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "host/core/counted.h"
@@ -21,6 +23,64 @@
 #include "kestrova/model/entity.h"
 
 namespace kestrova {
+
+// The entities of one tile, highest layer first. Most tiles hold one to three, which stay inside
+// the list, so a sweep over the board reads them from the tile's own cache line instead of a
+// block of their own; a tile with more keeps them all in one block apart.
+class LayerOrder {
+  public:
+    LayerOrder() { data_ = inline_.data(); }
+    // Points into itself, and a tile's list is never copied.
+    LayerOrder(const LayerOrder&) = delete;
+    LayerOrder& operator=(const LayerOrder&) = delete;
+
+    std::span<Entity* const> View() const { return {data_, size_}; }
+
+    void Insert(std::size_t at, Entity* entity) {
+        if (spilled_.empty() && size_ < kInline) {
+            for (std::size_t i = size_; i > at; --i)
+                inline_[i] = inline_[i - 1];
+            inline_[at] = entity;
+        } else {
+            InsertApart(at, entity);
+        }
+        ++size_;
+    }
+    void Erase(std::size_t at) {
+        --size_;
+        if (spilled_.empty()) {
+            for (std::size_t i = at; i < size_; ++i)
+                inline_[i] = inline_[i + 1];
+            return;
+        }
+        spilled_.erase(spilled_.begin() + static_cast<std::ptrdiff_t>(at));
+        data_ = spilled_.data();
+        if (size_ > kInline) return;
+        std::copy(spilled_.begin(), spilled_.end(), inline_.begin());
+        spilled_.clear();
+        data_ = inline_.data();
+    }
+    void Clear() {
+        size_ = 0;
+        spilled_.clear();
+        data_ = inline_.data();
+    }
+
+  private:
+    static constexpr std::uint32_t kInline = 4;
+    [[gnu::noinline]] void InsertApart(std::size_t at, Entity* entity) {
+        if (spilled_.empty()) spilled_.assign(inline_.begin(), inline_.begin() + size_);
+        spilled_.insert(spilled_.begin() + static_cast<std::ptrdiff_t>(at), entity);
+        data_ = spilled_.data();
+    }
+
+    // What a sweep reads comes first, in one cache line of the tile: where the entities are, how
+    // many, and the inline ones.
+    Entity** data_ = nullptr;  // the inline entities, or the block apart
+    std::uint32_t size_ = 0;
+    std::array<Entity*, kInline> inline_{};
+    std::vector<Entity*> spilled_;  // every entity, while there are more than fit inside
+};
 
 class EntityListWithCache {
   public:
@@ -35,15 +95,17 @@ class EntityListWithCache {
         if (!entity) return;
         const Layer layer = entity->GetLayer();
         // One walk down the layers finds both a taken layer and the place of the new one.
-        auto at = std::find_if(sorted_.begin(), sorted_.end(),
-                               [&](const Entity* other) { return other->GetLayer() <= layer; });
-        if (at != sorted_.end() && (*at)->GetLayer() == layer)
+        const auto sorted = sorted_.View();
+        const auto at = std::find_if(sorted.begin(), sorted.end(),
+                                     [&](const Entity* other) { return other->GetLayer() <= layer; });
+        if (at != sorted.end() && (*at)->GetLayer() == layer)
             throw ConstraintError("Layer entity already have");
+        const auto place = static_cast<std::size_t>(at - sorted.begin());
         list_.push_back(entity);
         ++version_;
         fixed_ |= KeptAnswersOf(*entity);
         traits_ |= entity->Traits();
-        sorted_.insert(at, entity.Get());
+        sorted_.Insert(place, entity.Get());
         if (layer == Layer::PIECE) piece_ = entity.Get();
         assert(entity->TraitsMatchClass());
         if (entity->Has(EntityTrait::ValidatesItself))
@@ -53,13 +115,14 @@ class EntityListWithCache {
     }
 
     bool Remove(Layer layer) {
-        const auto found = std::find_if(sorted_.begin(), sorted_.end(),
+        const auto sorted = sorted_.View();
+        const auto found = std::find_if(sorted.begin(), sorted.end(),
                                         [&](const Entity* each) { return each->GetLayer() == layer; });
-        if (found == sorted_.end()) return false;
+        if (found == sorted.end()) return false;
         Entity* entity = *found;
         if (layer == Layer::PIECE) piece_ = nullptr;
         ++version_;
-        sorted_.erase(found);
+        sorted_.Erase(static_cast<std::size_t>(found - sorted.begin()));
         if (entity->Has(EntityTrait::ValidatesItself))
             validators_.erase(
                 std::remove(validators_.begin(), validators_.end(), dynamic_cast<IValidateEntity*>(entity)),
@@ -71,7 +134,7 @@ class EntityListWithCache {
         // The others' answers were kept as they came.
         fixed_ = 0;
         traits_ = 0;
-        for (const Entity* other : sorted_) {
+        for (const Entity* other : sorted_.View()) {
             fixed_ |= other->ListAnswers() & kAnswers;
             traits_ |= other->Traits();
         }
@@ -85,7 +148,7 @@ class EntityListWithCache {
     // The layer's entity, or null.
     Entity* Find(Layer layer) const {
         if (layer == Layer::PIECE) return piece_;
-        for (Entity* entity : sorted_)
+        for (Entity* entity : sorted_.View())
             if (entity->GetLayer() == layer) return entity;
         return nullptr;
     }
@@ -96,7 +159,7 @@ class EntityListWithCache {
         fixed_ = 0;
         traits_ = 0;
         piece_ = nullptr;
-        sorted_.clear();
+        sorted_.Clear();
         validators_.clear();
         listeners_.clear();
         list_.clear();
@@ -105,7 +168,7 @@ class EntityListWithCache {
     // In insertion order.
     const EntityList& List() const { return list_; }
     // Highest layer first.
-    const std::vector<Entity*>& Sorted() const { return sorted_; }
+    std::span<Entity* const> Sorted() const { return sorted_.View(); }
     const std::vector<IValidateEntity*>& Validators() const { return validators_; }
     // The entities that hear of destructions (EntityTrait::HearsDestruction), in insertion order.
     struct DestroyListener {
@@ -162,10 +225,11 @@ class EntityListWithCache {
         return kept & kAnswers;
     }
 
-    EntityList list_;
-    std::vector<Entity*> sorted_;
     std::vector<IValidateEntity*> validators_;
     std::vector<DestroyListener> listeners_;
+    EntityList list_;
+    // The layer order and the kept answers come last, next to what the drop step reads of the tile.
+    LayerOrder sorted_;
     Entity* piece_ = nullptr;
     std::uint16_t fixed_ = 0;
     std::uint16_t traits_ = 0;  // the union of the entities' traits

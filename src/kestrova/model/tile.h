@@ -28,7 +28,9 @@
 
 namespace kestrova {
 
-class Tile : public host::Leasable, public IPoolable {
+// A tile starts on a cache line, so that the fields its sweeps read together (see the members)
+// share lines the same way in every tile.
+class alignas(64) Tile : public host::Leasable, public IPoolable {
   public:
     enum class SwapState : std::int32_t { Possible = 0, Empty = 1, Impossible = 2 };
 
@@ -435,7 +437,10 @@ class Tile : public host::Leasable, public IPoolable {
 
     EntityListWithCache entities_;
     // What a drop pass reads of every tile it walks, kept together just after the entity list's
-    // kept answers, so that a step reads two or three cache lines of the tile rather than six.
+    // layer order and kept answers, so that a step reads two or three cache lines of the tile
+    // rather than six. The sweeps over the whole board (the match-state reset, the missions' counts,
+    // the regroup and the search for a move) read the layer order, the piece, the group and the
+    // hidden entities, which stand among them.
     int x_ = 0;
     int y_ = 0;
     int dropCount_ = 0;
@@ -445,28 +450,11 @@ class Tile : public host::Leasable, public IPoolable {
     bool canPassThroughPiece_ = true;
     bool checked_ = false;
     std::uint32_t layoutVersion_ = 0;
+    ColorGroupLink colorGroup_;
+    EntityList hiddenEntities_;
     TileLinks dropFromTiles_;
     std::optional<TileLinks> gravityRiseDirectionTilesCache_;
     std::optional<TileLinks> gravityDirectionTilesCache_;
-    EntityList hiddenEntities_;
-    std::vector<Direction> dropDirections_{Direction::DOWN};
-    std::vector<Direction> riseDirections_;
-    IGameController* controller_ = nullptr;
-    std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};  // by direction
-    TileLinks adjacentTiles_;
-    TileLinks dropDirectionTiles_;
-    TileLinks riseDirectionTiles_;
-    ColorGroupLink colorGroup_;
-    std::vector<host::Ref<Ability>> resistanceFromAbility_;  // in the order they hit
-    Tile* lastDropFromTile_ = nullptr;
-    int sideDropFrame_ = 0;
-    int lockedFlyAway_ = 0;
-    int lockRainbow_ = 0;
-    host::Handle<TileChanges> changes_;  // the board's record, while the board keeps the tile
-    std::uint32_t changesIndex_ = 0;     // the tile's place there
-    bool changingNoted_ = false;         // whether the record lists the tile as changing
-    bool busyNoted_ = false;             // whether the record lists the tile as busy
-    bool resistingNoted_ = false;        // whether the record lists the tile as resisting
     // The grouping colour as last read, and what it was read from. An initialised tile's entity
     // list has counted at least its reset, so the first read never takes the zeroes for kept.
     struct KeptGrouping {
@@ -479,6 +467,23 @@ class Tile : public host::Leasable, public IPoolable {
     // What the last regroup of the whole board read: a reset tile's layout never matches it.
     ColorIndex regroupedColor_ = ColorIndex::NONE;
     std::uint32_t regroupedLayout_ = 0;
+    std::vector<Direction> dropDirections_{Direction::DOWN};
+    std::vector<Direction> riseDirections_;
+    IGameController* controller_ = nullptr;
+    std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};  // by direction
+    TileLinks adjacentTiles_;
+    TileLinks dropDirectionTiles_;
+    TileLinks riseDirectionTiles_;
+    std::vector<host::Ref<Ability>> resistanceFromAbility_;  // in the order they hit
+    Tile* lastDropFromTile_ = nullptr;
+    int sideDropFrame_ = 0;
+    int lockedFlyAway_ = 0;
+    int lockRainbow_ = 0;
+    host::Handle<TileChanges> changes_;  // the board's record, while the board keeps the tile
+    std::uint32_t changesIndex_ = 0;     // the tile's place there
+    bool changingNoted_ = false;         // whether the record lists the tile as changing
+    bool busyNoted_ = false;             // whether the record lists the tile as busy
+    bool resistingNoted_ = false;        // whether the record lists the tile as resisting
     const TileLinks& CacheGravityDirectionTiles();
     const TileLinks& CacheGravityRiseDirectionTiles();
     std::optional<EntityList> shuffleEntitiesCache_;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "host/core/app.h"
 #include "kestrova/entities/blockers/locks.h"
 #include "kestrova/model/game_controller.h"
@@ -233,6 +237,40 @@ TEST(Tile, EveryEntityThatGoesAlongWithADestroyIsVisited) {
     tile.OnDestroyEntities(*board.controller, board.At(1, 0), *board.At(1, 0).Piece());
     EXPECT_TRUE(tile.Entities().Empty());
     EXPECT_EQ(second->GetMatchState(), MatchState::DESTROYED);
+}
+
+TEST(Tile, ItsLayerOrderHoldsMoreEntitiesThanFitInline) {
+    // A few entities stay inside the list and more move to a block apart; taking them off again
+    // goes back inside, and the order and the look-ups stay right throughout.
+    auto board = Board::Build({"."});
+    Tile& tile = board.At(0, 0);
+    const auto layers = [&] {
+        std::vector<Layer> order;
+        for (const Entity* entity : tile.Entities().Sorted())
+            order.push_back(entity->GetLayer());
+        return order;
+    };
+    const std::vector<Layer> added = {Layer::COVER, Layer::PANEL,    Layer::FOLLOWER, Layer::CREATOR,
+                                      Layer::LOCK,  Layer::TOP_WALL, Layer::SHADE};
+    std::vector<Layer> expected;
+    for (const Layer layer : added) {
+        tile.AddEntity(host::MakeRef<DestroyedAlong>(layer));
+        expected.push_back(layer);
+        std::sort(expected.begin(), expected.end(), std::greater<>());
+        ASSERT_EQ(layers(), expected);
+    }
+    EXPECT_THROW(tile.AddEntity(host::MakeRef<DestroyedAlong>(Layer::LOCK)), ConstraintError);
+    EXPECT_EQ(layers(), expected);
+    for (const Layer layer : {Layer::LOCK, Layer::CREATOR, Layer::FOLLOWER, Layer::COVER, Layer::SHADE}) {
+        tile.RemoveEntity(layer);
+        expected.erase(std::find(expected.begin(), expected.end(), layer));
+        ASSERT_EQ(layers(), expected);
+        for (const Layer left : expected)
+            EXPECT_EQ(tile.GetEntity(left)->GetLayer(), left);
+        EXPECT_EQ(tile.GetEntity(layer), nullptr);
+    }
+    tile.AddEntity(host::MakeRef<DestroyedAlong>(Layer::ROAD));
+    EXPECT_EQ(layers(), (std::vector<Layer>{Layer::TOP_WALL, Layer::PANEL, Layer::ROAD}));
 }
 
 TEST(TileNeighbourhood, ACornerHasOnlyItsInwardNeighbours) {

@@ -69,12 +69,13 @@ MissionResult EliminateEntityMission::OnDestroyEntity(Tile& tile, Entity& entity
     return IsValid(&tile, entity) ? MissionResult::ACHIEVED : MissionResult::NONE;
 }
 bool EliminateEntityMission::Counts(const Tile& tile) const {
-    const auto achievable = [&](const EntityList& list) {
-        for (const auto& entity : list)
-            if (entity && entity->IsAchievableMission(&tile, *missionEntity)) return true;
-        return false;
-    };
-    return achievable(tile.Entities().List()) || achievable(tile.HiddenEntities());
+    // Asked of every tile after each move: the shown entities are read in layer order, which the
+    // tile keeps inline, since any one of them will do.
+    for (const Entity* entity : tile.Entities().Sorted())
+        if (entity->IsAchievableMission(&tile, *missionEntity)) return true;
+    for (const auto& entity : tile.HiddenEntities())
+        if (entity && entity->IsAchievableMission(&tile, *missionEntity)) return true;
+    return false;
 }
 int EliminateEntityMission::GetGoalCount() const {
     if (!missionEntity) return 0;
