@@ -153,6 +153,14 @@ void TutorialPopup::OnDisable() {
     BasePopupHandler::OnDisable();
 }
 
+void TutorialPopup::OnDropped() {
+    // Let go with its node (the app ending as it opens): its routines hold the popup, so they end
+    // here or the two would keep each other.
+    waitScope_.Close();
+    tasks_.Close();
+    BasePopupHandler::OnDropped();
+}
+
 void TutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
     if (const auto* given = std::any_cast<TutorialPopupParameter>(&param)) tutoParam_ = *given;

@@ -97,6 +97,7 @@ class TutorialPopup : public ui::BasePopupHandler {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDropped() override;
 
   private:
     host::Task<> StartTutorial();

@@ -123,9 +123,19 @@ class UnattendedProcesses : public testing::Test {
             script += "timeout 600 " + commands[i] + " & p" + std::to_string(i) + "=$!; ";
         script += "ok=0; ";
         for (std::size_t i = 0; i < commands.size(); ++i)
-            script += "wait $p" + std::to_string(i) + " || ok=1; ";
+            script += "wait $p" + std::to_string(i) + "; s=$?; echo \"command " + std::to_string(i) +
+                      " ended with $s\" >> ended.txt; [ $s -eq 0 ] || ok=1; ";
         script += "exit $ok";
         return std::system(("bash -c '" + script + "'").c_str()) == 0;
+    }
+    // How each command of the runs so far ended, and what a game printed: from a sanitizer's
+    // report on where there is one, else the end of it when long.
+    std::string Output(const std::string& name) const {
+        const std::string text = ReadText(folder / (name + ".out"));
+        constexpr std::size_t kShown = 6000;
+        std::size_t from = text.find("==ERROR: ");
+        if (from == std::string::npos) from = text.size() > kShown ? text.size() - kShown : 0;
+        return ReadText(folder / "ended.txt") + name + ".out:\n" + (from > 0 ? "[...]" : "") + text.substr(from);
     }
     std::string LevelRows(const std::string& group) {
         httplib::Client client("127.0.0.1", services.Port());
@@ -149,15 +159,16 @@ TEST_F(UnattendedProcesses, ARunPlaysItsListReportsEachPlayAndEndsAndASplitRunGi
     ASSERT_FALSE(key.empty());
     // Level index 60 asks for the file 61, which the game does not have: reported, and the run ends.
     ASSERT_TRUE(RunAll({Game("whole", "RunGroup=whole Levels=0-5,60 PlayCount=2 MoveMultiplier=1 Seed=3")}))
-        << ReadText(folder / "whole.out").substr(0, 4000);
+        << Output("whole");
     ASSERT_TRUE(RunAll({Game("first", "RunGroup=split Levels=0-2 PlayCount=2 MoveMultiplier=1 Seed=3"),
-                        Game("second", "RunGroup=split Levels=3-5,60 PlayCount=2 MoveMultiplier=1 Seed=3")}));
+                        Game("second", "RunGroup=split Levels=3-5,60 PlayCount=2 MoveMultiplier=1 Seed=3")}))
+        << Output("first") << "\n" << Output("second");
 
     const std::string whole = LevelRows("whole");
     int rows = 0;
     for (char c : whole)
         rows += c == '\n';
-    EXPECT_EQ(rows, 12) << whole;
+    EXPECT_EQ(rows, 12) << whole << "\n" << Output("whole");
     EXPECT_EQ(whole.rfind("glimmerfall,", 0), 0u) << whole;
     EXPECT_EQ(LevelRows("split"), whole);
     // Both halves log into the run group's folder under the test's own folder.
@@ -178,7 +189,7 @@ TEST_F(UnattendedProcesses, ARunPlaysItsListReportsEachPlayAndEndsAndASplitRunGi
 }
 
 TEST_F(UnattendedProcesses, APlayCountThatIsNotANumberPlaysNothingAndEndsTheProcess) {
-    ASSERT_TRUE(RunAll({Game("bad", "RunGroup=bad Levels=0-3 PlayCount=many")}));
+    ASSERT_TRUE(RunAll({Game("bad", "RunGroup=bad Levels=0-3 PlayCount=many")})) << Output("bad");
     EXPECT_NE(Logs("bad").find("PlayCount \"many\" is not a whole number"), std::string::npos) << Logs("bad");
     EXPECT_EQ(LevelRows("bad"), "");
 }
