@@ -48,6 +48,11 @@ class HotKeyView : public host::Component {
     static std::string LocalLines(const std::vector<ui::HotKeyHelper::Registry>& registries);
     static std::string Line(const ui::HotKeyBinding& binding);
 
+  protected:
+    // A fade under way holds the view: let go with its node (the app ending while the list
+    // fades), the view ends it so that both are freed.
+    void OnDropped() override { tasks_.Close(); }
+
   private:
     host::Task<> FadeTo(float target, double seconds);
     host::TaskScope tasks_{"HotKeyView"};

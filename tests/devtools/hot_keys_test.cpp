@@ -9,7 +9,9 @@
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/prefab/driver.h"
+#include "host/render/graphics.h"
 #include "host/scene/node.h"
+#include "support/let_go.h"
 #include "ui/developer/developer_tools.h"
 
 namespace {
@@ -139,6 +141,20 @@ TEST_F(HotKeysTest, TheListNamesTheKeysAndSplitsGlobalFromLocal) {
     EXPECT_EQ(devtools::HotKeyView::LocalLines(registry),
               "<b>### Hotkeys used by this Page or Popups</b>\n<color=#FAD656>Alpha0</color>: 무브 수 1개로 "
               "변경\n<color=#FAD656>LeftCommand + LeftShift + Z</color>: Redo");
+}
+
+// The app ending while the list fades in lets the view go with its fade under way: the view
+// ends it, since the fade holds the view.
+TEST_F(HotKeysTest, AListLetGoWhileItFadesIsFreed) {
+    host::Ref<host::Node> tree = host::Node::Create("HotKeyView");
+    auto* view = tree->AddComponent<devtools::HotKeyView>();
+    auto* group = tree->AddComponent<host::render::CanvasGroup>();
+    group->alpha = 0;
+    view->canvasGroup = group;
+    view->Show();
+    driver.Frame();
+    ASSERT_LT(group->alpha, 1.0f);  // still fading in
+    EXPECT_EQ(test::HeldAfterLetGo(std::move(tree)), std::vector<std::string>{});
 }
 
 TEST(TimeScaleSteps, EachShortcutStepsAsItsCommentSays) {

@@ -196,6 +196,11 @@ host::Task<> SaveYourProgressPopup::Login(LoginBridgeType type) {
     co_await TellSignedIn();
 }
 
+void SaveYourProgressPopup::OnDropped() {
+    tasks_.Close();
+    BasePopupHandler::OnDropped();
+}
+
 host::Task<> SaveYourProgressPopup::TryAgain(LoginBridgeType type) {
     const ui::HandlerParam answer =
         co_await ui::PopupManager::Instance().QueueAsync(TryAgainPopup::kName, type);
@@ -244,6 +249,11 @@ void TryAgainPopup::OnClickRetry() {
 void TryAgainPopup::OnClickOk() {
     ButtonFeedback();
     ui::PopupManager::Instance().CloseByName(kName, {}, true);
+}
+
+void TryAgainPopup::OnDropped() {
+    tasks_.Close();
+    BasePopupHandler::OnDropped();
 }
 
 host::Task<> TryAgainPopup::Retry() {

@@ -143,6 +143,11 @@ class SaveYourProgressPopup : public ui::BasePopupHandler {
     // success is told.
     static host::Task<> TryAgain(platform::orlim::LoginBridgeType type);
 
+  protected:
+    // A sign-in still under way (waiting on the provider or on the retry popup) holds the popup:
+    // let go with its node, the popup ends it so that both are freed.
+    void OnDropped() override;
+
   private:
     host::Task<> Login(platform::orlim::LoginBridgeType type);
     host::TaskScope tasks_{"SaveYourProgressPopup"};
@@ -167,6 +172,9 @@ class TryAgainPopup : public ui::BasePopupHandler {
     void OnWillEnter(const ui::HandlerParam& param) override;
     void OnClickRetry();
     void OnClickOk();
+
+  protected:
+    void OnDropped() override;  // ends a retry still under way, which holds the popup
 
   private:
     host::Task<> Retry();

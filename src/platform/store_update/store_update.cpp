@@ -26,6 +26,7 @@ struct CheckerHolder {
         (void)foundation::Configuration::Instance();
         checker = host::MakeRef<StoreUpdateChecker>();
     }
+    ~CheckerHolder() { checker->CloseTasks(); }
     host::Ref<StoreUpdateChecker> checker;
 };
 

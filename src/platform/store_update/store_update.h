@@ -113,6 +113,9 @@ class StoreUpdateChecker : public host::Counted {
     host::Task<> InitializeAsync();
     // InitializeAsync as the checker's own routine, which outlives the scene that starts it.
     void Start();
+    // Ends the checker's own routines (a check, an update popup): they hold the checker, so the
+    // app's end closes them or the checker would never be freed.
+    void CloseTasks() noexcept { tasks_.Close(); }
 
     bool IsProgressing() const noexcept { return isProgressing_; }
     bool IsDisabled() const noexcept { return disabled_; }

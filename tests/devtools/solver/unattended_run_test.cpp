@@ -135,7 +135,8 @@ class UnattendedProcesses : public testing::Test {
         constexpr std::size_t kShown = 6000;
         std::size_t from = text.find("==ERROR: ");
         if (from == std::string::npos) from = text.size() > kShown ? text.size() - kShown : 0;
-        return ReadText(folder / "ended.txt") + name + ".out:\n" + (from > 0 ? "[...]" : "") + text.substr(from);
+        return ReadText(folder / "ended.txt") + name + ".out:\n" + (from > 0 ? "[...]" : "") +
+               text.substr(from);
     }
     std::string LevelRows(const std::string& group) {
         httplib::Client client("127.0.0.1", services.Port());
@@ -162,7 +163,8 @@ TEST_F(UnattendedProcesses, ARunPlaysItsListReportsEachPlayAndEndsAndASplitRunGi
         << Output("whole");
     ASSERT_TRUE(RunAll({Game("first", "RunGroup=split Levels=0-2 PlayCount=2 MoveMultiplier=1 Seed=3"),
                         Game("second", "RunGroup=split Levels=3-5,60 PlayCount=2 MoveMultiplier=1 Seed=3")}))
-        << Output("first") << "\n" << Output("second");
+        << Output("first") << "\n"
+        << Output("second");
 
     const std::string whole = LevelRows("whole");
     int rows = 0;

@@ -16,9 +16,12 @@
 #include "game/play/page/play_page_fixture.h"
 #include "game/tutorial/dash_bound.h"
 #include "game/tutorial/tutorial_setup.h"
+#include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/render/trail.h"
+#include "support/let_go.h"
 #include "ui/developer/developer_tools.h"
+#include "ui/popup/memory_policy.h"
 
 namespace {
 
@@ -326,6 +329,21 @@ TEST_F(TutorialPopupTest, TheDevelopersKeyGoesOnWhileATutorialShowsAndLeavesWith
     ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "Ok"));
     ASSERT_TRUE(RunUntil([&] { return !TutorialOpen(); }));
     EXPECT_EQ(next(), nullptr);
+}
+
+// The app ending in the frame after the popup entered lets its tree go with the first step still
+// to come (the routine started as it entered waits for the next frame): the popup ends its own
+// routines then, which would otherwise hold it and be held by it for good.
+TEST_F(TutorialPopupTest, APopupLetGoAsItEntersIsFreedWithItsRoutines) {
+    host::Ref<host::Node> tree =
+        app.Service<host::prefab::PrefabLibrary>().Instantiate(ui::PopupPrefabPath(TutorialPopup::kName));
+    ASSERT_TRUE(tree);
+    auto* popup = tree->GetComponent<TutorialPopup>();
+    ASSERT_NE(popup, nullptr);
+    const game::TutorialPopupParameter param{.levelIndex = 0};
+    popup->OnWillEnter(param);
+    popup->OnDidEnter(param);
+    EXPECT_EQ(test::HeldAfterLetGo(std::move(tree)), std::vector<std::string>{});
 }
 
 }  // namespace

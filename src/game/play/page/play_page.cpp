@@ -171,6 +171,7 @@ void PlayPage::OnDropped() {
     appEvents_.Clear();
     endSequences_.Close();
     tasks_.Close();
+    if (touchHandler) touchHandler->EndUses();
     touchHandler = nullptr;
     if (controller) {
         controller->DestroySelf();

@@ -94,6 +94,9 @@ class TouchHandler : public host::Counted {
     void OnBoosterChanged();
     // Removes the marker and ends any booster use still under way.
     void Dispose();
+    // Ends any booster use still under way and touches nothing else, for a page let go with the
+    // app: a use holds the handler (and the board it was handed) until it ends.
+    void EndUses() noexcept { uses_.Close(); }
 
     kestrova::view::InputHandler& DefaultInput() { return defaultInput; }
 
