@@ -77,23 +77,30 @@ host::Ref<MergeCondition> MergeCondition::Generate(IPlayGameController& controll
     }
     if (!row) return {};
     host::Ref<MergeCondition> merge = row->Clone();
-    const TileList pair{host::RefOf(a), host::RefOf(b)};
-    merge->mergeParameter = {host::RefOf(newTarget ? newTarget : b)};
+    // The first of the pair that holds a piece of the kind, as GetTileByEntityIndex finds it.
+    const auto holding = [a, b](EntityIndex index) {
+        return a->HasEntity(index) ? a : b->HasEntity(index) ? b : nullptr;
+    };
+    // The target, then the tiles of the row's first and second kinds.
+    TileList& parameter = merge->mergeParameter;
+    parameter.clear();
+    parameter.reserve(3);
+    parameter.push_back(host::RefOf(newTarget ? newTarget : b));
     if (merge->entityIndex1 == merge->entityIndex2) {
-        merge->mergeParameter.push_back(host::RefOf(a));
-        merge->mergeParameter.push_back(host::RefOf(b));
+        parameter.push_back(host::RefOf(a));
+        parameter.push_back(host::RefOf(b));
     } else {
-        merge->mergeParameter.push_back(host::RefOf(GetTileByEntityIndex(merge->entityIndex1, pair)));
-        merge->mergeParameter.push_back(host::RefOf(GetTileByEntityIndex(merge->entityIndex2, pair)));
+        parameter.push_back(host::RefOf(holding(merge->entityIndex1)));
+        parameter.push_back(host::RefOf(holding(merge->entityIndex2)));
     }
-    merge->mergeTiles = pair;
-    merge->inputTiles = pair;
+    merge->mergeTiles = {host::RefOf(a), host::RefOf(b)};
+    merge->inputTiles = merge->mergeTiles;
     if (merge->mergeAbility) {
         merge->mergeAbility->OnMerge(controller, *merge);
         IRainbowByMergeAbility* rainbow = merge->mergeAbility->AsRainbowByMerge();
         assert(rainbow == dynamic_cast<IRainbowByMergeAbility*>(merge->mergeAbility.Get()));
         if (rainbow) {
-            Tile* first = GetTileByEntityIndex(merge->entityIndex1, pair);
+            Tile* first = holding(merge->entityIndex1);
             if (first && first->Piece()) rainbow->SetColor(first->Piece()->GetColor());
         }
     }

@@ -133,46 +133,59 @@ MergeChoice ChainMergeInteractionStrategy::GetMergeCondition(IPlayGameController
     return GetMergeCondition(controller, tapped, MergeKinds(controller));
 }
 
-MergeChoice ChainMergeInteractionStrategy::MergeChain(IPlayGameController& controller, Tile& tapped,
-                                                      const MergeKinds& kinds) {
-    auto joins = [&](const Tile* tile, const TileLinks& chain) {
+bool ChainMergeInteractionStrategy::CollectChain(Tile& tapped, const MergeKinds& kinds) {
+    chain_.clear();
+    auto joins = [&](const Tile* tile) {
         const Entity* piece = tile ? tile->Piece() : nullptr;
         return piece && kinds.Contains(piece->Index()) && !tile->HasPreventMatchOrMoveEntity() &&
-               std::find(chain.begin(), chain.end(), tile) == chain.end();
+               std::find(chain_.begin(), chain_.end(), tile) == chain_.end();
     };
     // Most special pieces have no mergeable neighbour: no chain, nothing to build.
-    TileLinks chain;
-    if (!joins(&tapped, chain)) return {};
-    if (std::none_of(tapped.AdjacentTiles().begin(), tapped.AdjacentTiles().end(),
-                     [&](const Tile* next) { return joins(next, chain); }))
-        return {};
+    if (!joins(&tapped)) return false;
+    if (std::none_of(tapped.AdjacentTiles().begin(), tapped.AdjacentTiles().end(), joins)) return false;
     // Depth first: up, down and left of each added tile before moving on to its right.
-    std::vector<Tile*> pending{&tapped};
-    while (!pending.empty()) {
-        Tile* tile = pending.back();
-        pending.pop_back();
-        if (!joins(tile, chain)) continue;
-        chain.push_back(tile);
-        pending.push_back(tile->Neighbour(Direction::RIGHT));
-        pending.push_back(tile->Neighbour(Direction::LEFT));
-        pending.push_back(tile->Neighbour(Direction::DOWN));
-        pending.push_back(tile->Neighbour(Direction::UP));
+    pending_.assign(1, &tapped);
+    while (!pending_.empty()) {
+        Tile* tile = pending_.back();
+        pending_.pop_back();
+        if (!joins(tile)) continue;
+        chain_.push_back(tile);
+        pending_.push_back(tile->Neighbour(Direction::RIGHT));
+        pending_.push_back(tile->Neighbour(Direction::LEFT));
+        pending_.push_back(tile->Neighbour(Direction::DOWN));
+        pending_.push_back(tile->Neighbour(Direction::UP));
     }
-    if (chain.size() < 2) return {};
+    return chain_.size() >= 2;
+}
+
+MergeChoice ChainMergeInteractionStrategy::MergeChain(IPlayGameController& controller, Tile& tapped,
+                                                      const MergeKinds& kinds) {
+    if (!CollectChain(tapped, kinds)) return {};
     TileList chainTiles;
-    for (Tile* tile : chain)
+    chainTiles.reserve(chain_.size());
+    for (Tile* tile : chain_)
         chainTiles.push_back(host::RefOf(tile));
     std::vector<MergeChoice> found;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        for (std::size_t j = i + 1; j < chain.size(); ++j) {
-            auto condition = MergeCondition::Generate(controller, chain[i], chain[j], &tapped);
+    for (std::size_t i = 0; i < chain_.size(); ++i) {
+        for (std::size_t j = i + 1; j < chain_.size(); ++j) {
+            auto condition = MergeCondition::Generate(controller, chain_[i], chain_[j], &tapped);
             if (!condition) continue;
             condition->SetInputTiles({host::RefOf(tapped)});
             condition->mergeTiles = chainTiles;
-            found.push_back({condition, chain[i], chain[j]});
+            found.push_back({condition, chain_[i], chain_[j]});
         }
     }
     return BestMerge(found);
+}
+
+bool ChainMergeInteractionStrategy::MakesChainMerge(IPlayGameController& controller, Tile& tapped,
+                                                    const MergeKinds& kinds) {
+    if (!CollectChain(tapped, kinds)) return false;
+    bool merges = false;
+    for (std::size_t i = 0; i < chain_.size(); ++i)
+        for (std::size_t j = i + 1; j < chain_.size(); ++j)
+            if (MergeCondition::Generate(controller, chain_[i], chain_[j], &tapped)) merges = true;
+    return merges;
 }
 
 bool SameMatchCondition::CanMatch(MatchInteraction& data) {

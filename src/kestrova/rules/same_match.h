@@ -62,9 +62,23 @@ class ChainMergeInteractionStrategy : public SameMatchInteractionStrategy {
         return MergeChain(controller, tile, kinds);
     }
 
+    // Whether the tile's chain merges, for a search that keeps no record of the merge. Each merge
+    // that GetMergeCondition weighs is still made, since making one draws from the board's random.
+    bool MakesMerge(IPlayGameController& controller, Tile& tile, const MergeKinds& kinds) {
+        const Entity* piece = tile.Piece();
+        return piece && kinds.Contains(piece->Index()) && MakesChainMerge(controller, tile, kinds);
+    }
+
   private:
-    // The merge of the chain of mergeable pieces around the tile, whose piece is of a merge kind.
+    // The chain of mergeable pieces around the tile, whose piece is of a merge kind, into chain_;
+    // false when the tile has no mergeable neighbour.
+    bool CollectChain(Tile& tapped, const MergeKinds& kinds);
     MergeChoice MergeChain(IPlayGameController& controller, Tile& tapped, const MergeKinds& kinds);
+    bool MakesChainMerge(IPlayGameController& controller, Tile& tapped, const MergeKinds& kinds);
+
+    // A search's lists, kept for the next (no merge search runs inside another).
+    TileLinks chain_;
+    std::vector<Tile*> pending_;
 };
 
 // The group rule. `connectedCount` is the size of the last group accepted; a game's subclass picks

@@ -25,17 +25,8 @@ namespace {
 }
 
 // The group that the listing's walk from the tile leaves it, or null where the walk makes none: a
-// tile that joins no group keeps the one it had. After a regroup of the whole board, a walk from
-// a group's first tile lists the group as it stands: only a holder of it would see a new object.
-const ColorGroup* Rewalk(IPlayGameController& controller, Tile& tile, bool standsRegrouped) {
-    if (standsRegrouped) {
-        if (!tile.CachedColorConnectedTiles()) return nullptr;  // it joins none
-        if (tile.CachedColorConnectedTiles()->tiles.front() == &tile) {
-            controller.Groups().RenewIfHeld(tile);
-            assert(WalksAsBefore(tile));
-            return tile.CachedColorConnectedTiles().get();
-        }
-    }
+// tile that joins no group keeps the one it had.
+const ColorGroup* Rewalk(Tile& tile) {
     // Held across the walk, so that a new group cannot take the old one's address.
     const std::shared_ptr<ColorGroup> before = tile.CachedColorConnectedTiles();
     tile.FindColorConnectedTiles(true);
@@ -136,6 +127,10 @@ InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(
 
 bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& controller,
                                                          std::optional<BoardArea> boardArea) {
+    // After a regroup of the whole board each group already lists its tiles as a walk from its
+    // first tile does: the walks are needed only where another tile of it is asked first.
+    if (!boardArea && controller.Groups().StandRegrouped(controller))
+        return HasInteractionRegrouped(controller);
     const int width = controller.Width();
     // Tiles whose group this search has walked already, by tile index.
     std::vector<bool> walked(static_cast<std::size_t>(std::max(0, width * controller.Height())));
@@ -143,9 +138,6 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
         const auto at = static_cast<std::size_t>(tile.X() + width * tile.Y());
         return at < walked.size() && walked[at];
     };
-    // After a regroup of the whole board each group already lists its tiles as a walk from its
-    // first tile does: the walks below are needed only where another tile of it is asked first.
-    const bool standsRegrouped = !boardArea && controller.Groups().StandRegrouped(controller);
     bool found = false;
     const MergeKinds kinds(controller);
     for (const auto& link : controller.Tiles()) {
@@ -154,15 +146,54 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
         if (boardArea && !boardArea->IsInside(tile->X(), tile->Y())) continue;
         if (!tile->CanMatch()) continue;
         if (!found && tile->CanSingleTouchActivation()) found = true;
-        if (GetMergeCondition(controller, *tile, kinds).condition) found = true;
+        if (MakesMerge(controller, *tile, kinds)) found = true;
         if (!isWalked(*tile))
-            if (const ColorGroup* group = Rewalk(controller, *tile, standsRegrouped))
+            if (const ColorGroup* group = Rewalk(*tile))
                 for (const Tile* member : group->tiles)
                     if (const auto at = static_cast<std::size_t>(member->X() + width * member->Y());
                         at < walked.size())
                         walked[at] = true;
         if (!found && tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->Count() > 1)
             found = true;
+    }
+    return found;
+}
+
+bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameController& controller) {
+    ColorGroups& groups = controller.Groups();
+    const MergeKinds kinds(controller);
+    // The groups whose first tile takes no tap (a locked one): the first other tile of such a group
+    // that does walks it again, as the listing's walk would. Seldom any.
+    std::vector<const ColorGroup*> unwalked;
+    bool found = false;
+    for (const auto& link : controller.Tiles()) {
+        Tile* tile = link.Get();
+        if (!tile) continue;
+        const ColorGroup* group = tile->CachedColorConnectedTiles().get();
+        const bool first = group && group->tiles.front() == tile;
+        if (found && !first && (unwalked.empty() || !group)) {
+            // Once a move is found, a tile matters only for the random draws of its merges.
+            const Entity* piece = tile->Piece();
+            if (!piece || !kinds.Contains(piece->Index())) continue;
+        }
+        // A tile in a group is shown and holds a piece that matches: only a lock keeps it from a tap.
+        const bool takesTap = group ? !tile->IsLocked() : tile->CanMatch();
+        assert(takesTap == tile->CanMatch());
+        if (!takesTap) {
+            if (first) unwalked.push_back(group);
+            continue;
+        }
+        if (!found && tile->CanSingleTouchActivation()) found = true;
+        if (MakesMerge(controller, *tile, kinds)) found = true;
+        if (!found && group && group->Count() > 1) found = true;  // a walk again lists the same tiles
+        if (first) {
+            groups.RenewIfHeld(*tile);
+            assert(WalksAsBefore(*tile));
+        } else if (const auto at = std::find(unwalked.begin(), unwalked.end(), group); at != unwalked.end()) {
+            // The walk gives the group's tiles a new group led by this one; the old one may go.
+            unwalked.erase(at);
+            tile->FindColorConnectedTiles(true);
+        }
     }
     return found;
 }

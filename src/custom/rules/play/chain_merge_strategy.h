@@ -37,6 +37,10 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
 
     // The tuning asset's pause before the chain is hit.
     int matchDelayMs = 300;
+
+  private:
+    // The same over the whole board while it stands as its last regroup left it.
+    bool HasInteractionRegrouped(IPlayGameController& controller);
 };
 
 }  // namespace custom

@@ -71,6 +71,10 @@ TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
          {"R R G"},
          true,
          [](GameBoard& b) { b.At(0, 0).Lock(); }},
+        {"a locked tile behind its group's first is passed by, its group kept",
+         {"R R G"},
+         true,
+         [](GameBoard& b) { b.At(1, 0).Lock(); }},
         {"the only pair lies outside the area", {"G R R"}, false, {}, BoardArea{0, 0, 0, 0}},
         {"a pair reaching out of the area", {"G R R"}, true, {}, BoardArea{0, 1, 0, 0}},
     };
@@ -98,6 +102,22 @@ TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
         EXPECT_EQ(checked.controller->Random().Next(0, 1 << 30), listed.controller->Random().Next(0, 1 << 30))
             << c.what << ": the merges drew as often";
     }
+}
+
+TEST(MoveCheck, GivesAGroupThatSomethingHoldsANewObjectAsTheListingDoes) {
+    GameBoard board({"R R G B B"});
+    ASSERT_TRUE(board.Settle());
+    RefreshColorGroups(*board.controller);
+    const std::shared_ptr<ColorGroup> held = board.At(0, 0).CachedColorConnectedTiles();
+    ASSERT_NE(held, nullptr);
+    board.controller->Groups().Hold(held);
+
+    EXPECT_TRUE(board.strategy->HasInteraction(*board.controller));
+    const auto& now = board.At(0, 0).CachedColorConnectedTiles();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, held) << "a holder waiting to redraw must see that its group was walked again";
+    EXPECT_EQ(now->tiles, held->tiles);
+    EXPECT_EQ(board.At(1, 0).CachedColorConnectedTiles(), now);
 }
 
 }  // namespace
