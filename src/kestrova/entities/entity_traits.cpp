@@ -3,6 +3,7 @@
 
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/entities/blockers/durable_blockers.h"
+#include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/entity.h"
 
@@ -19,6 +20,7 @@ bool Entity::TraitsMatchClass() const {
            agrees(EntityTrait::Regenerating, dynamic_cast<const RegenerateBlockerPiece*>(this) != nullptr) &&
            agrees(EntityTrait::HearsDestruction, dynamic_cast<const IDestroyListener*>(this) != nullptr) &&
            agrees(EntityTrait::Grouped, dynamic_cast<const IGroup*>(this) != nullptr) &&
+           agrees(EntityTrait::Chameleon, dynamic_cast<const ChameleonPiece*>(this) != nullptr) &&
            AsColor() == dynamic_cast<const IColor*>(this) && AsRect() == dynamic_cast<const IRect*>(this) &&
            AsGroup() == dynamic_cast<const IGroup*>(this);
 }

@@ -36,6 +36,7 @@ enum class EntityTrait : std::uint16_t {
     MobilityChanges = 1 << 5,   // answers CanMove by its state; every other kind answers it alike for life
     HearsDestruction = 1 << 6,  // an IDestroyListener
     Grouped = 1 << 7,           // an IGroup
+    Chameleon = 1 << 8,         // a ChameleonPiece, which the turn steps recolour
 };
 
 // What a kind can and cannot do whatever its state: the kind's constructor sets the answers in

@@ -60,23 +60,30 @@ int CustomCheckChameleonStep::NextColor(const std::vector<int>& colors, int curr
 
 host::Task<StepResult> CustomCheckChameleonStep::Activate(IPlayGameController& controller, bool timePaused) {
     if (timePaused) co_return StepResult::FINISHED;
-    const std::vector<int> colors = GetColorIndices(controller);
-    if (colors.empty()) co_return StepResult::FINISHED;
     IPlayGameView* view = controller.View();
     std::vector<host::Task<>> shown;
-    // The playing tiles stay the same during play, and none is let go before the wait below.
-    for (const auto& tile : controller.PlayingTiles()) {
-        Entity* piece = tile->GetEntity(EntityIndex::CHAMELEON_PIECE);
+    // Read at the first chameleon: most boards hold none.
+    std::vector<int> colors;
+    bool colorsRead = false;
+    const auto recolour = [&](Tile& tile) {
+        Entity* piece = tile.GetEntity(EntityIndex::CHAMELEON_PIECE);
         IColor* chameleon = piece ? piece->AsColor() : nullptr;
-        if (!chameleon) continue;
+        if (!chameleon) return;
+        if (!colorsRead) {
+            colors = GetColorIndices(controller);
+            colorsRead = true;
+        }
+        if (colors.empty()) return;
         const int current = chameleon->GetColor().Value();
         if (std::ranges::find(colors, current) == colors.end())
-            host::Log(host::LogLevel::Verbose, "custom",
-                      fmt::format("chameleon at ({}, {}) had colour {}, not in play", tile->X(), tile->Y(),
-                                  current));
+            host::Log(
+                host::LogLevel::Verbose, "custom",
+                fmt::format("chameleon at ({}, {}) had colour {}, not in play", tile.X(), tile.Y(), current));
         chameleon->SetColor(ColorIndex(NextColor(colors, current)));
-        if (view) shown.push_back(view->OnChangeColor(*tile, *piece));
-    }
+        if (view) shown.push_back(view->OnChangeColor(tile, *piece));
+    };
+    // The playing tiles stay the same during play, and none is let go before the wait below.
+    controller.TraitIndex().ForEachPlaying(controller, TileTraitIndex::Of(EntityTrait::Chameleon), recolour);
     if (view) co_await host::WhenAll(std::move(shown));
     co_return StepResult::FINISHED;
 }

@@ -151,8 +151,11 @@ class GenerateGrowPiece final : public Piece<ZeroParameter> {
 // Changes colour between moves; counts for normal-piece missions of its colour.
 class ChameleonPiece : public Coloured<Piece<ColorParameter>> {
   public:
+    static constexpr EntityTrait kTrait = EntityTrait::Chameleon;
+
     explicit ChameleonPiece(ColorIndex color) : Coloured(EntityIndex::CHAMELEON_PIECE, color) {
         rules_.preventSendSplashHit = false;
+        AddTrait(kTrait);
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 

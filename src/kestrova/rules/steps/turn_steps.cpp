@@ -13,14 +13,14 @@ namespace kestrova {
 host::Task<StepResult> CheckChameleonStep::Activate(IPlayGameController& controller, bool timePaused) {
     if (timePaused) co_return StepResult::FINISHED;
     std::vector<host::Task<>> tasks;
-    for (const auto& tile : TileList(controller.PlayingTiles())) {
-        if (!tile->HasEntity(EntityIndex::CHAMELEON_PIECE)) continue;
-        auto* piece = dynamic_cast<IColor*>(tile->Piece());
-        if (!piece) continue;
+    const auto recolour = [&](Tile& tile) {
+        auto* piece = dynamic_cast<IColor*>(tile.Piece());
+        if (!piece) return;
         piece->SetColor(controller.CalculateRandomColor());
-        tile->SetChecked(true);
-        if (auto* view = controller.View()) tasks.push_back(view->OnChangeColor(*tile, *tile->Piece()));
-    }
+        tile.SetChecked(true);
+        if (auto* view = controller.View()) tasks.push_back(view->OnChangeColor(tile, *tile.Piece()));
+    };
+    controller.TraitIndex().ForEachPlaying(controller, TileTraitIndex::Of(EntityTrait::Chameleon), recolour);
     co_await host::WhenAll(std::move(tasks));
     co_return StepResult::FINISHED;
 }

@@ -76,7 +76,7 @@ class CheckChameleonStep : public AfterMatchStep {
   public:
     host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
     bool IsValidForStep(const Tile& tile) const override {
-        return tile.HasEntity(EntityIndex::CHAMELEON_PIECE);
+        return tile.Entities().AnyHas(EntityTrait::Chameleon);
     }
     using AfterMatchStep::IsValidForStep;
     host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
