@@ -150,9 +150,10 @@ host::Task<> CustomPlayGameState::ActivateStepsWhenUnlocked(IPlayGameController&
 }
 
 void CustomPlayGameState::ActivateSteps(IPlayGameController& controller) {
-    const auto current = steps;
-    for (const auto& step : current)
-        if (step) controller.Tasks().Start(step->Activate(controller, false));
+    // The steps stay the same during play; each is held while it starts.
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (const host::Ref<AfterMatchStep> step = steps[i])
+            controller.Tasks().Start(step->Activate(controller, false));
 }
 
 // ---- after play
@@ -201,10 +202,12 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
         }
     } release{*this, own};
     const host::CancellationToken token = own->source.Token();
-    const auto steps = Steps();
     double start = clock();
     try {
-        for (const auto& step : steps) {
+        // The list stays the same while the job runs (only a simulated board's clone trims its
+        // own, before it plays); each step is held while it runs.
+        for (std::size_t i = 0; i < Steps().size(); ++i) {
+            const host::Ref<AfterMatchStep> step = Steps()[i];
             const double elapsed = clock() - start;
             if (elapsed > static_cast<double>(kFrameBudget)) {
                 Trace("AfterPlayGameState.ActivateStep Too Long: {}", elapsed);
