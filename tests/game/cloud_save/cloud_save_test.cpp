@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
@@ -107,10 +109,14 @@ class CloudSaveRun : public ::testing::Test {
         app->Quit();
         Drop();
     }
+    // The services answer in real time, however fast the frames run: each frame waiting on them
+    // is given a moment of real time, so that a loaded machine does not run out of frames first.
     template <class F>
     bool FramesUntil(F done, double maxSeconds = 40) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i)
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i) {
             driver->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return done();
     }
     static std::string TopPopup() {

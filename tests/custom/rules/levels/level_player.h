@@ -62,8 +62,9 @@ class LevelPlay {
 
     custom::CustomPlayGameController& Controller() { return *controller_; }
     bool Ended() const;
-    // Taps the tile and updates until the board rests again; false when it never does.
-    bool Tap(kestrova::Tile& tile);
+    // Taps the tile and updates until the board rests again; false when it never does. Kept out of
+    // line, whatever the optimizer would do, so that a profile can count one move as one call.
+    [[gnu::noinline]] bool Tap(kestrova::Tile& tile);
     // The tile a random tap lands on: any playing tile, so that some taps are no move at all.
     kestrova::Tile& RandomTile();
     // Random taps until the level ends or `tapLimit` taps were tried. With a signature, it takes in
