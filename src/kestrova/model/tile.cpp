@@ -76,8 +76,9 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     locked_ = 0;
     lockRainbow_ = 0;
     resistanceFromAbility_.clear();
-    gravityDirectionTilesCache_.reset();
-    gravityRiseDirectionTilesCache_.reset();
+    gravityDirectionTilesCache_ = {};
+    gravityRiseDirectionTilesCache_ = {};
+    gravityDirectionCached_ = gravityRiseDirectionCached_ = false;
     shuffleEntitiesCache_.reset();
     colorGroup_.Reset();
 }

@@ -302,11 +302,10 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Cached gravity neighbours: the tiles this tile drops into, and those that feed it.
     // Cached until the tile's gravity changes; the drop search asks on every pass.
     const TileLinks& GravityDirectionTiles() {
-        return gravityDirectionTilesCache_ ? *gravityDirectionTilesCache_ : CacheGravityDirectionTiles();
+        return gravityDirectionCached_ ? gravityDirectionTilesCache_ : CacheGravityDirectionTiles();
     }
     const TileLinks& GravityRiseDirectionTiles() {
-        return gravityRiseDirectionTilesCache_ ? *gravityRiseDirectionTilesCache_
-                                               : CacheGravityRiseDirectionTiles();
+        return gravityRiseDirectionCached_ ? gravityRiseDirectionTilesCache_ : CacheGravityRiseDirectionTiles();
     }
     void ClearGravityCaches();
     // Counts the changes of what the drop search reads of the tile beyond its flags and counters:
@@ -449,12 +448,15 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     bool visible_ = true;
     bool canPassThroughPiece_ = true;
     bool checked_ = false;
+    // Whether the gravity lists below hold the tile's gravity (they are worked out once asked).
+    bool gravityRiseDirectionCached_ = false;
+    bool gravityDirectionCached_ = false;
     std::uint32_t layoutVersion_ = 0;
     ColorGroupLink colorGroup_;
     EntityList hiddenEntities_;
     TileLinks dropFromTiles_;
-    std::optional<TileLinks> gravityRiseDirectionTilesCache_;
-    std::optional<TileLinks> gravityDirectionTilesCache_;
+    TileLinks gravityRiseDirectionTilesCache_;
+    TileLinks gravityDirectionTilesCache_;
     // The grouping colour as last read, and what it was read from. An initialised tile's entity
     // list has counted at least its reset, so the first read never takes the zeroes for kept.
     struct KeptGrouping {

@@ -151,7 +151,8 @@ const TileLinks& Tile::CacheGravityDirectionTiles() {
                 tiles.push_back(tile);
     }
     gravityDirectionTilesCache_ = std::move(tiles);
-    return *gravityDirectionTilesCache_;
+    gravityDirectionCached_ = true;
+    return gravityDirectionTilesCache_;
 }
 
 const TileLinks& Tile::CacheGravityRiseDirectionTiles() {
@@ -163,13 +164,15 @@ const TileLinks& Tile::CacheGravityRiseDirectionTiles() {
             if (Tile* tile = Neighbour(direction); tile && tile->CanRiseToOther(*this)) tiles.push_back(tile);
     }
     gravityRiseDirectionTilesCache_ = std::move(tiles);
-    return *gravityRiseDirectionTilesCache_;
+    gravityRiseDirectionCached_ = true;
+    return gravityRiseDirectionTilesCache_;
 }
 
 void Tile::ClearGravityCaches() {
     NoteLayoutChange();
-    gravityDirectionTilesCache_.reset();
-    gravityRiseDirectionTilesCache_.reset();
+    gravityDirectionTilesCache_ = {};
+    gravityRiseDirectionTilesCache_ = {};
+    gravityDirectionCached_ = gravityRiseDirectionCached_ = false;
 }
 
 TileLinks Tile::GravityRiseDirectionTilesExceptPortal() const {
