@@ -214,6 +214,11 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     const EntityListWithCache& Entities() const { return entities_; }
     // The entities put aside while the tile is hidden (HideEntities), in the order they left.
     const EntityList& HiddenEntities() const { return hiddenEntities_; }
+    // Whether it hides any, from a flag beside the drop fields rather than from the list.
+    bool HidesEntities() const {
+        assert(hidesEntities_ == !hiddenEntities_.empty());
+        return hidesEntities_;
+    }
     int X() const { return x_; }
     int Y() const { return y_; }
     IGameController* Controller() const { return controller_; }  // the level model that owns the tile
@@ -312,11 +317,21 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // The same lists as spans, read from the tile's own lines while they hold no more than two
     // tiles (most do), so that the drop step does not follow them to a block apart.
     std::span<Tile* const> GravityDirectionSpan() {
-        if (gravityInlineCount_ <= kInlineLinks) return {gravityInline_.data(), gravityInlineCount_};
+        if (gravityInlineCount_ <= kInlineLinks) {
+            const std::span<Tile* const> tiles{gravityInline_.data(), gravityInlineCount_};
+            assert(std::equal(tiles.begin(), tiles.end(), gravityDirectionTilesCache_.begin(),
+                              gravityDirectionTilesCache_.end()));
+            return tiles;
+        }
         return GravityDirectionTiles();
     }
     std::span<Tile* const> GravityRiseDirectionSpan() {
-        if (gravityRiseInlineCount_ <= kInlineLinks) return {gravityRiseInline_.data(), gravityRiseInlineCount_};
+        if (gravityRiseInlineCount_ <= kInlineLinks) {
+            const std::span<Tile* const> tiles{gravityRiseInline_.data(), gravityRiseInlineCount_};
+            assert(std::equal(tiles.begin(), tiles.end(), gravityRiseDirectionTilesCache_.begin(),
+                              gravityRiseDirectionTilesCache_.end()));
+            return tiles;
+        }
         return GravityRiseDirectionTiles();
     }
     void ClearGravityCaches();
@@ -339,7 +354,10 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         dropFromTiles_.push_back(tile);
         dropFromListed_ = true;
     }
-    bool HasDropFromTiles() const { return dropFromListed_; }
+    bool HasDropFromTiles() const {
+        assert(dropFromListed_ == !dropFromTiles_.empty());
+        return dropFromListed_;
+    }
     Tile* SelectDropFromTile() const;
     // The tile the last piece to land here came from; of two sources the other is chosen next.
     Tile* LastDropFromTile() const { return lastDropFromTile_; }
@@ -417,11 +435,6 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     bool KeptAnswerHolds(KeptAnswer answer) const;
     bool AnyChangingEntityMoves() const;
     bool HiddenAllowPlacing() const;
-    // Read from the flag beside the drop fields rather than from the list.
-    bool HidesEntities() const {
-        assert(hidesEntities_ == !hiddenEntities_.empty());
-        return hidesEntities_;
-    }
     bool HasNeighbourLinks() const { return controller_ != nullptr; }
     // Marks the tile on its board's record of changes: every change of what the passes read of it
     // (its entities, hidden ones, gravity, visibility, passing, locks) ends in one of these.

@@ -37,7 +37,7 @@ void DropRegions::ReadInto(const Tile& tile, Read& read) {
     read.visible = tile.IsVisible();
     read.passesPieces = tile.CanPassThroughPiece();
     read.rect = tile.Entities().AnyRect();
-    read.changing = tile.Entities().AnyMobilityChanges() || read.rect || !tile.HiddenEntities().empty();
+    read.changing = tile.Entities().AnyMobilityChanges() || read.rect || tile.HidesEntities();
     if (read.changing) read.parts = ReadChangingParts(tile);
 }
 
