@@ -103,7 +103,7 @@ class EntityListWithCache {
         const auto place = static_cast<std::size_t>(at - sorted.begin());
         list_.push_back(entity);
         ++version_;
-        fixed_ |= KeptAnswersOf(*entity);
+        fixed_ |= KeptAnswersOf(*entity) | kAny;
         traits_ |= entity->Traits();
         sorted_.Insert(place, entity.Get());
         if (layer == Layer::PIECE) piece_ = entity.Get();
@@ -135,7 +135,7 @@ class EntityListWithCache {
         fixed_ = 0;
         traits_ = 0;
         for (const Entity* other : sorted_.View()) {
-            fixed_ |= other->ListAnswers() & kAnswers;
+            fixed_ |= (other->ListAnswers() & kAnswers) | kAny;
             traits_ |= other->Traits();
         }
         // Erasing from the list may release the last count, so it goes last.
@@ -194,14 +194,19 @@ class EntityListWithCache {
     // unchanged version says the list holds the same entities as when it was read.
     std::uint32_t Version() const { return version_; }
     std::size_t Count() const { return list_.size(); }
-    bool Empty() const { return list_.empty(); }
+    // Read from the kept answers, which stand beside what the drop step reads of the tile.
+    bool Empty() const {
+        assert(((fixed_ & kAny) == 0) == list_.empty());
+        return (fixed_ & kAny) == 0;
+    }
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }
 
   private:
     static constexpr std::uint16_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,
                                    kTopWall = 16, kRightWall = 32, kMoves = 64, kMobilityChanges = 128,
-                                   kRect = 256, kPreventsMatch = 512, kAnswers = 1023, kRead = 1 << 15;
+                                   kRect = 256, kPreventsMatch = 512, kAnswers = 1023, kAny = 1024,
+                                   kRead = 1 << 15;
     static std::uint16_t FixedAnswersOf(const Entity& entity) {
         const bool changes = entity.Has(EntityTrait::MobilityChanges);
         return static_cast<std::uint16_t>(

@@ -63,7 +63,9 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     riseDirections_.clear();
     entities_.Clear();
     hiddenEntities_.clear();
+    hidesEntities_ = false;
     dropFromTiles_.clear();
+    dropFromListed_ = false;
     lastDropFromTile_ = nullptr;
     neighbours_.fill(nullptr);
     adjacentTiles_.clear();
@@ -76,8 +78,9 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     locked_ = 0;
     lockRainbow_ = 0;
     resistanceFromAbility_.clear();
-    gravityDirectionTilesCache_.reset();
-    gravityRiseDirectionTilesCache_.reset();
+    gravityDirectionTilesCache_ = {};
+    gravityRiseDirectionTilesCache_ = {};
+    gravityInlineCount_ = gravityRiseInlineCount_ = kUncached;
     shuffleEntitiesCache_.reset();
     colorGroup_.Reset();
 }
@@ -185,7 +188,7 @@ void Tile::NoteChange() {
     if (!changes) return;
     changes->Mark(changesIndex_);
     if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this);
-    const bool changing = entities_.AnyMobilityChanges() || entities_.AnyRect() || !hiddenEntities_.empty();
+    const bool changing = entities_.AnyMobilityChanges() || entities_.AnyRect() || HidesEntities();
     if (changing != changingNoted_) {
         changingNoted_ = changing;
         changes->SetChanging(changesIndex_, changing);
@@ -516,6 +519,7 @@ ScopedTileLock::~ScopedTileLock() {
 void Tile::ReleaseContents() {
     entities_.Clear();
     hiddenEntities_.clear();
+    hidesEntities_ = false;
     NoteChange();
     ClearAbilityResistance();
     colorGroup_.Reset();
@@ -559,6 +563,7 @@ void Tile::HideEntities(IPlayGameController&) {
         entities_.Remove(entity->GetLayer());
         hiddenEntities_.push_back(entity);
     }
+    hidesEntities_ = !hiddenEntities_.empty();
     if (!hidden.empty()) NoteChange();
     // A hidden panel turns the tile's gravity back while it is away, and again as it returns.
     if (reversed != IsReverseGravity()) ClearGravityCaches();
@@ -578,11 +583,13 @@ void Tile::RestoreEntities(IPlayGameController& play) {
         // Those already back stay on the tile and leave the hidden list.
         hiddenEntities_.erase(hiddenEntities_.begin(),
                               hiddenEntities_.begin() + static_cast<std::ptrdiff_t>(restored));
+        hidesEntities_ = !hiddenEntities_.empty();
         NoteChange();
         ClearShuffleCache();
         throw;
     }
     hiddenEntities_.clear();
+    hidesEntities_ = false;
     NoteChange();
     if (reversed != IsReverseGravity()) ClearGravityCaches();
     ClearShuffleCache();

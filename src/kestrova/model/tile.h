@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -167,7 +168,7 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     }
     bool CanPlacePiece() const {
         assert(KeptAnswerHolds(KeptAnswer::BlocksPlacing));
-        return visible_ && !entities_.AnyBlocksPlacing() && (hiddenEntities_.empty() || HiddenAllowPlacing());
+        return visible_ && !entities_.AnyBlocksPlacing() && (!HidesEntities() || HiddenAllowPlacing());
     }
     bool HasCreator() const {
         assert(KeptAnswerHolds(KeptAnswer::Creator));
@@ -213,6 +214,11 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     const EntityListWithCache& Entities() const { return entities_; }
     // The entities put aside while the tile is hidden (HideEntities), in the order they left.
     const EntityList& HiddenEntities() const { return hiddenEntities_; }
+    // Whether it hides any, from a flag beside the drop fields rather than from the list.
+    bool HidesEntities() const {
+        assert(hidesEntities_ == !hiddenEntities_.empty());
+        return hidesEntities_;
+    }
     int X() const { return x_; }
     int Y() const { return y_; }
     IGameController* Controller() const { return controller_; }  // the level model that owns the tile
@@ -302,11 +308,31 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Cached gravity neighbours: the tiles this tile drops into, and those that feed it.
     // Cached until the tile's gravity changes; the drop search asks on every pass.
     const TileLinks& GravityDirectionTiles() {
-        return gravityDirectionTilesCache_ ? *gravityDirectionTilesCache_ : CacheGravityDirectionTiles();
+        return gravityInlineCount_ != kUncached ? gravityDirectionTilesCache_ : CacheGravityDirectionTiles();
     }
     const TileLinks& GravityRiseDirectionTiles() {
-        return gravityRiseDirectionTilesCache_ ? *gravityRiseDirectionTilesCache_
-                                               : CacheGravityRiseDirectionTiles();
+        return gravityRiseInlineCount_ != kUncached ? gravityRiseDirectionTilesCache_
+                                                    : CacheGravityRiseDirectionTiles();
+    }
+    // The same lists as spans, read from the tile's own lines while they hold no more than two
+    // tiles (most do), so that the drop step does not follow them to a block apart.
+    std::span<Tile* const> GravityDirectionSpan() {
+        if (gravityInlineCount_ <= kInlineLinks) {
+            const std::span<Tile* const> tiles{gravityInline_.data(), gravityInlineCount_};
+            assert(std::equal(tiles.begin(), tiles.end(), gravityDirectionTilesCache_.begin(),
+                              gravityDirectionTilesCache_.end()));
+            return tiles;
+        }
+        return GravityDirectionTiles();
+    }
+    std::span<Tile* const> GravityRiseDirectionSpan() {
+        if (gravityRiseInlineCount_ <= kInlineLinks) {
+            const std::span<Tile* const> tiles{gravityRiseInline_.data(), gravityRiseInlineCount_};
+            assert(std::equal(tiles.begin(), tiles.end(), gravityRiseDirectionTilesCache_.begin(),
+                              gravityRiseDirectionTilesCache_.end()));
+            return tiles;
+        }
+        return GravityRiseDirectionTiles();
     }
     void ClearGravityCaches();
     // Counts the changes of what the drop search reads of the tile beyond its flags and counters:
@@ -319,9 +345,19 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     TileLinks DropFromSideDirectionTiles() const;
 
     // Drop sources, filled by the drop step.
-    void ClearDropFromTiles() { dropFromTiles_.clear(); }
-    void AddDropFromTile(Tile* tile) { dropFromTiles_.push_back(tile); }
-    bool HasDropFromTiles() const { return !dropFromTiles_.empty(); }
+    void ClearDropFromTiles() {
+        if (!dropFromListed_) return;
+        dropFromTiles_.clear();
+        dropFromListed_ = false;
+    }
+    void AddDropFromTile(Tile* tile) {
+        dropFromTiles_.push_back(tile);
+        dropFromListed_ = true;
+    }
+    bool HasDropFromTiles() const {
+        assert(dropFromListed_ == !dropFromTiles_.empty());
+        return dropFromListed_;
+    }
     Tile* SelectDropFromTile() const;
     // The tile the last piece to land here came from; of two sources the other is chosen next.
     Tile* LastDropFromTile() const { return lastDropFromTile_; }
@@ -437,10 +473,11 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
 
     EntityListWithCache entities_;
     // What a drop pass reads of every tile it walks, kept together just after the entity list's
-    // layer order and kept answers, so that a step reads two or three cache lines of the tile
-    // rather than six. The sweeps over the whole board (the match-state reset, the missions' counts,
-    // the regroup and the search for a move) read the layer order, the piece, the group and the
-    // hidden entities, which stand among them.
+    // layer order and kept answers, so that a step reads one or two cache lines of the tile (the
+    // flags and counters on one, the gravity lists' first tiles on the next) and follows no list
+    // to a block apart. The sweeps over the whole board (the match-state reset, the missions'
+    // counts, the regroup and the search for a move) read the layer order, the piece, the group,
+    // the hidden entities and the regroup's notes, which stand among them.
     int x_ = 0;
     int y_ = 0;
     int dropCount_ = 0;
@@ -449,12 +486,22 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     bool visible_ = true;
     bool canPassThroughPiece_ = true;
     bool checked_ = false;
+    bool hidesEntities_ = false;   // whether hiddenEntities_ holds any
+    bool dropFromListed_ = false;  // whether dropFromTiles_ holds any
+    // How many of the gravity lists' tiles stand inline below: more than kInlineLinks stand only in
+    // the lists, and kUncached says the lists are to be worked out (they are once asked).
+    static constexpr std::uint8_t kInlineLinks = 2, kUncached = 0xff;
+    std::uint8_t gravityRiseInlineCount_ = kUncached;
+    std::uint8_t gravityInlineCount_ = kUncached;
     std::uint32_t layoutVersion_ = 0;
     ColorGroupLink colorGroup_;
-    EntityList hiddenEntities_;
+    // The next line: the drop sources and the gravity lists' tiles that the step reads inline,
+    // then the hidden entities and the regroup's notes, which the sweeps read together.
     TileLinks dropFromTiles_;
-    std::optional<TileLinks> gravityRiseDirectionTilesCache_;
-    std::optional<TileLinks> gravityDirectionTilesCache_;
+    std::array<Tile*, kInlineLinks> gravityRiseInline_{};
+    std::array<Tile*, kInlineLinks> gravityInline_{};
+    Tile* lastDropFromTile_ = nullptr;
+    EntityList hiddenEntities_;
     // The grouping colour as last read, and what it was read from. An initialised tile's entity
     // list has counted at least its reset, so the first read never takes the zeroes for kept.
     struct KeptGrouping {
@@ -467,6 +514,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // What the last regroup of the whole board read: a reset tile's layout never matches it.
     ColorIndex regroupedColor_ = ColorIndex::NONE;
     std::uint32_t regroupedLayout_ = 0;
+    TileLinks gravityRiseDirectionTilesCache_;
+    TileLinks gravityDirectionTilesCache_;
     std::vector<Direction> dropDirections_{Direction::DOWN};
     std::vector<Direction> riseDirections_;
     IGameController* controller_ = nullptr;
@@ -475,7 +524,6 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     TileLinks dropDirectionTiles_;
     TileLinks riseDirectionTiles_;
     std::vector<host::Ref<Ability>> resistanceFromAbility_;  // in the order they hit
-    Tile* lastDropFromTile_ = nullptr;
     int sideDropFrame_ = 0;
     int lockedFlyAway_ = 0;
     int lockRainbow_ = 0;
@@ -485,6 +533,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     bool busyNoted_ = false;             // whether the record lists the tile as busy
     bool resistingNoted_ = false;        // whether the record lists the tile as resisting
     const TileLinks& CacheGravityDirectionTiles();
+    // Copies a gravity list of no more than kInlineLinks tiles inline; answers its inline count.
+    static std::uint8_t KeepInline(const TileLinks& tiles, std::array<Tile*, kInlineLinks>& inlineTiles);
     const TileLinks& CacheGravityRiseDirectionTiles();
     std::optional<EntityList> shuffleEntitiesCache_;
 };

@@ -141,6 +141,12 @@ bool Tile::CanRiseToOtherWithoutCheckCanDrop(const Tile& toTile) const {
     return !TileLinksHold(toTile.OutgoingTiles(), this);
 }
 
+std::uint8_t Tile::KeepInline(const TileLinks& tiles, std::array<Tile*, kInlineLinks>& inlineTiles) {
+    if (tiles.size() > kInlineLinks) return kInlineLinks + 1;
+    std::copy(tiles.begin(), tiles.end(), inlineTiles.begin());
+    return static_cast<std::uint8_t>(tiles.size());
+}
+
 const TileLinks& Tile::CacheGravityDirectionTiles() {
     TileLinks tiles;
     if (HasLayer(Layer::PORTAL)) {
@@ -151,7 +157,8 @@ const TileLinks& Tile::CacheGravityDirectionTiles() {
                 tiles.push_back(tile);
     }
     gravityDirectionTilesCache_ = std::move(tiles);
-    return *gravityDirectionTilesCache_;
+    gravityInlineCount_ = KeepInline(gravityDirectionTilesCache_, gravityInline_);
+    return gravityDirectionTilesCache_;
 }
 
 const TileLinks& Tile::CacheGravityRiseDirectionTiles() {
@@ -163,13 +170,15 @@ const TileLinks& Tile::CacheGravityRiseDirectionTiles() {
             if (Tile* tile = Neighbour(direction); tile && tile->CanRiseToOther(*this)) tiles.push_back(tile);
     }
     gravityRiseDirectionTilesCache_ = std::move(tiles);
-    return *gravityRiseDirectionTilesCache_;
+    gravityRiseInlineCount_ = KeepInline(gravityRiseDirectionTilesCache_, gravityRiseInline_);
+    return gravityRiseDirectionTilesCache_;
 }
 
 void Tile::ClearGravityCaches() {
     NoteLayoutChange();
-    gravityDirectionTilesCache_.reset();
-    gravityRiseDirectionTilesCache_.reset();
+    gravityDirectionTilesCache_ = {};
+    gravityRiseDirectionTilesCache_ = {};
+    gravityInlineCount_ = gravityRiseInlineCount_ = kUncached;
 }
 
 TileLinks Tile::GravityRiseDirectionTilesExceptPortal() const {

@@ -37,7 +37,7 @@ void DropRegions::ReadInto(const Tile& tile, Read& read) {
     read.visible = tile.IsVisible();
     read.passesPieces = tile.CanPassThroughPiece();
     read.rect = tile.Entities().AnyRect();
-    read.changing = tile.Entities().AnyMobilityChanges() || read.rect || !tile.HiddenEntities().empty();
+    read.changing = tile.Entities().AnyMobilityChanges() || read.rect || tile.HidesEntities();
     if (read.changing) read.parts = ReadChangingParts(tile);
 }
 
@@ -167,9 +167,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     walkOrder_.reserve(queue.size());
     for (Tile* tile : queue) {
         if (!tile) continue;
-        const auto region = static_cast<std::uint32_t>(notes_[indexOf(*tile)].region);
-        walkOrder_.push_back({tile, region});
-        ++regions_[region].steps;
+        walkOrder_.push_back(tile);
+        ++regions_[notes_[indexOf(*tile)].region].steps;
     }
     std::uint32_t firstStep = 0;
     for (Region& region : regions_) {
@@ -179,7 +178,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     stepsByRegion_.assign(walkOrder_.size(), 0);
     walkingSteps_.assign((walkOrder_.size() + 63) / 64, 0);
     for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
-        Region& region = regions_[walkOrder_[place].region];
+        Region& region = regions_[notes_[indexOf(*walkOrder_[place])].region];
         stepsByRegion_[region.firstStep + region.steps++] = place;
     }
 }

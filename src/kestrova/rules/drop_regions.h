@@ -91,14 +91,14 @@ class DropRegions {
     template <class Each>
     void ForEachWalkStep(bool all, Each&& each) {
         if (all || allWalk_) {
-            for (const WalkStep& step : walkOrder_)
-                each(*step.tile);
+            for (Tile* tile : walkOrder_)
+                each(*tile);
             return;
         }
         MarkWalkingSteps();
         for (std::size_t word = 0; word < walkingSteps_.size(); ++word)
             for (std::uint64_t bits = walkingSteps_[word]; bits != 0; bits &= bits - 1)
-                each(*walkOrder_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))].tile);
+                each(*walkOrder_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
     }
 
 #ifndef NDEBUG
@@ -218,11 +218,7 @@ class DropRegions {
     std::vector<Region> regions_;               // empty until drawn; cleared to draw them anew
     std::size_t walking_ = 0;                   // how many of them walk this pass, as read so far
     std::vector<std::uint32_t> tilesByRegion_;  // the places of each region's tiles, region by region
-    struct WalkStep {
-        Tile* tile;
-        std::uint32_t region;
-    };
-    std::vector<WalkStep> walkOrder_;           // the whole walk's steps, as the regions were drawn
+    std::vector<Tile*> walkOrder_;              // the whole walk's steps, as the regions were drawn
     std::vector<std::uint32_t> stepsByRegion_;  // the places in walkOrder_ of each region's steps
     std::vector<std::uint64_t> walkingSteps_;   // a bit for each step of a walking region, by place
     TileChanges::Reader changes_;               // the board's tiles marked since the last pass

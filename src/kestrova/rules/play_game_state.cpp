@@ -24,8 +24,11 @@ namespace {
 constexpr int kMaxDropIterations = 10000;
 constexpr int kPortalDropFrameLimit = 300;
 
-bool Contains(const TileLinks& tiles, const Tile* tile) {
-    return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+// The lists are short (one or two tiles): a plain loop, without the set-up of an unrolled find.
+bool Contains(std::span<Tile* const> tiles, const Tile* tile) {
+    for (const Tile* each : tiles)
+        if (each == tile) return true;
+    return false;
 }
 
 // The tiles of a rectangle at an anchor, column by column; positions off the board are skipped.
@@ -288,13 +291,13 @@ void PlayGameState::CheckDrop(IPlayGameController& controller) {
 
 void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     Tile& target = straightDropList.Pop();
-    for (Tile* feeder : target.GravityRiseDirectionTiles())
+    for (Tile* feeder : target.GravityRiseDirectionSpan())
         straightDropList.Push(feeder);
     StraightStep(controller, target);
 }
 
 void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) {
-    const TileLinks& feeders = target.GravityRiseDirectionTiles();
+    const std::span<Tile* const> feeders = target.GravityRiseDirectionSpan();
     // FindDroppableTile, with the answer for the commonest tile on the way: one whose piece can
     // move and that nothing is let into (most of a board) takes nothing and keeps its count.
     target.ClearDropFromTiles();
@@ -338,10 +341,11 @@ void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target) 
     }
     DecreaseDropCount(target);
     // Asked again: whatever the fall brought may have changed the tile's gravity.
-    PassDropCountUp(controller, target, target.GravityRiseDirectionTiles());
+    PassDropCountUp(controller, target, target.GravityRiseDirectionSpan());
 }
 
-void PlayGameState::PassDropCountUp(IPlayGameController& controller, Tile& target, const TileLinks& feeders) {
+void PlayGameState::PassDropCountUp(IPlayGameController& controller, Tile& target,
+                                    std::span<Tile* const> feeders) {
     const int count = target.DropCount();
     for (Tile* feeder : feeders)
         if (feeder && !HasWall(*feeder, target) && HasSpace(controller, *feeder, target))
@@ -350,8 +354,8 @@ void PlayGameState::PassDropCountUp(IPlayGameController& controller, Tile& targe
 
 bool PlayGameState::ListStraightSources(IPlayGameController& controller, Tile& target) {
     // Nothing below changes the tile's gravity.
-    const TileLinks& targets = target.GravityDirectionTiles();
-    const TileLinks& feeders = target.GravityRiseDirectionTiles();
+    const std::span<Tile* const> targets = target.GravityDirectionSpan();
+    const std::span<Tile* const> feeders = target.GravityRiseDirectionSpan();
     const bool portalsClosed = dropFrame > kPortalDropFrameLimit;
     for (Tile* feeder : feeders) {
         if (!feeder || feeder->IsLocked() || feeder->IsLockedDrop()) continue;

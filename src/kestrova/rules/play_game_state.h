@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "host/core/task.h"
@@ -111,7 +112,7 @@ class PlayGameState : public GameState {
         return tile.CanPlacePiece();
     }
     // Gives each feeder that can reach `target` the count of pieces the target still waits for.
-    void PassDropCountUp(IPlayGameController& controller, Tile& target, const TileLinks& feeders);
+    void PassDropCountUp(IPlayGameController& controller, Tile& target, std::span<Tile* const> feeders);
     void SetTileChanged(Tile& tile) { tile.SetChecked(true); }
     // The board's record of its tiles where it lists the busy ones of the playing tiles: on a board
     // whose camera shows it whole. Null on a board with a camera section (which asks its tiles).
