@@ -34,7 +34,7 @@ bool HitEntityMission::IsValid(const Tile* tile, const Entity& entity) const {
     return IsValidFor(missionEntity.Get(), tile, entity);
 }
 int HitEntityMission::GetMissionCountByEntity(const Entity& entity) const {
-    if (const auto* durable = dynamic_cast<const IDurability*>(&entity)) return durable->Durability();
+    if (const IDurability* durable = entity.AsDurability()) return durable->Durability();
     return 1;
 }
 int HitEntityMission::GetTotalScore(const EntityScoreManager* scores) const {
@@ -103,15 +103,27 @@ MissionResult EliminateDurabilityEntityMission::OnHitEntity(Tile& tile, Entity& 
     return IsValid(&tile, entity) ? MissionResult::ACHIEVED : MissionResult::NONE;
 }
 const IDurability* EliminateDurabilityEntityMission::DurableOn(const Tile& tile) const {
-    const auto durable = [&](const EntityList& list) -> const IDurability* {
-        for (const auto& entity : list) {
-            if (!entity || !entity->IsAchievableMission(&tile, *missionEntity)) continue;
-            if (const auto* found = dynamic_cast<const IDurability*>(entity.Get())) return found;
-        }
-        return nullptr;
+    // Asked of every tile after each move: the shown entities are read in layer order, which the
+    // tile keeps inline. The first in the list's own order is the one that counts, which differs
+    // only on a tile where two would.
+    const auto durable = [&](const Entity& entity) -> const IDurability* {
+        return entity.IsAchievableMission(&tile, *missionEntity) ? entity.AsDurability() : nullptr;
     };
-    const IDurability* found = durable(tile.Entities().List());
-    return found ? found : durable(tile.HiddenEntities());
+    const IDurability* found = nullptr;
+    for (const Entity* entity : tile.Entities().Sorted()) {
+        const IDurability* each = durable(*entity);
+        if (!each) continue;
+        if (!found) {
+            found = each;
+            continue;
+        }
+        for (const auto& listed : tile.Entities().List())
+            if (const IDurability* first = durable(*listed)) return first;
+    }
+    if (found) return found;
+    for (const auto& entity : tile.HiddenEntities())
+        if (const IDurability* each = entity ? durable(*entity) : nullptr) return each;
+    return nullptr;
 }
 int EliminateDurabilityEntityMission::GetGoalCount() const {
     if (!missionEntity) return 0;
