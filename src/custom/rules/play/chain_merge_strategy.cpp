@@ -164,7 +164,7 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
 
 bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameController& controller) {
     ColorGroups& groups = controller.Groups();
-    const MergeKinds kinds(controller);
+    const MergeKinds& kinds = mergeKindTiles_.KindsOf(controller);
     const TileList& tiles = controller.Tiles();
     // The groups whose first tile takes no tap (a locked one): the first other tile of such a group
     // that does walks it again, as the listing's walk would. Seldom any.
@@ -237,6 +237,16 @@ std::size_t MergeKindTiles::Next(IPlayGameController& controller, const MergeKin
         bits = bits_[at];
     }
     return at * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+const MergeKinds& MergeKindTiles::KindsOf(IPlayGameController& controller) {
+    const auto& rows = controller.Initializer().MergeConditions();
+    if (!boardKinds_ || rows_ != rows) {
+        boardKinds_.emplace(controller);
+        rows_ = rows;
+    }
+    assert(*boardKinds_ == MergeKinds(controller));
+    return *boardKinds_;
 }
 
 bool MergeKindTiles::Holds(const Tile* tile, const MergeKinds& kinds) {

@@ -31,6 +31,9 @@ class MergeKindTiles {
     // The bits are brought up to date with the board first, so that a walk that asks after each of
     // its steps reaches a tile that a step changed further on.
     std::size_t Next(IPlayGameController& controller, const MergeKinds& kinds, std::size_t from);
+    // The board's merge kinds. A row of the merge table names its kinds for life, so they are read
+    // again only when the table holds other rows.
+    const MergeKinds& KindsOf(IPlayGameController& controller);
 
   private:
     static constexpr std::size_t kWordBits = 64;
@@ -41,6 +44,8 @@ class MergeKindTiles {
     bool MatchesBoard(const TileList& tiles) const;
 
     TileChanges::Reader reader_;
+    std::vector<host::Ref<MergeCondition>> rows_;  // the table's rows that boardKinds_ was read from
+    std::optional<MergeKinds> boardKinds_;
     std::optional<MergeKinds> kinds_;  // what the bits were read for
     std::size_t tileCount_ = 0;
     std::vector<std::uint64_t> bits_;  // a bit per place
