@@ -107,6 +107,7 @@ class SpecialPiece : public Piece<T> {
 template <class T>
 class Lock : public EntityWithParameter<T>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     virtual void SetDurability(std::int32_t value) = 0;
     bool PreventGrow() const override { return true; }
 

@@ -22,7 +22,8 @@ bool Entity::TraitsMatchClass() const {
            agrees(EntityTrait::Grouped, dynamic_cast<const IGroup*>(this) != nullptr) &&
            agrees(EntityTrait::Chameleon, dynamic_cast<const ChameleonPiece*>(this) != nullptr) &&
            AsColor() == dynamic_cast<const IColor*>(this) && AsRect() == dynamic_cast<const IRect*>(this) &&
-           AsGroup() == dynamic_cast<const IGroup*>(this);
+           AsGroup() == dynamic_cast<const IGroup*>(this) &&
+           AsDurability() == dynamic_cast<const IDurability*>(this);
 }
 
 }  // namespace kestrova

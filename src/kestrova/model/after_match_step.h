@@ -17,8 +17,13 @@ class AfterMatchStep : public host::Counted {
     virtual host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) = 0;
     virtual bool IsValidForStep(const Tile& tile) const { return true; }
     virtual bool IsValidForStep(IPlayGameController& controller) const { return false; }
-    virtual void OnDestroyEntity(Tile& tile, Entity& entity) {}
-    virtual void OnHitEntity(Entity& entity) {}
+    // The board's destroys and hits, which most kinds do not hear: these versions note that the
+    // kind does not, and the states that tell their steps pass it by from then on. An override
+    // does not call them.
+    virtual void OnDestroyEntity(Tile& tile, Entity& entity) { hearsDestroys_ = false; }
+    virtual void OnHitEntity(Entity& entity) { hearsHits_ = false; }
+    bool HearsDestroys() const { return hearsDestroys_; }
+    bool HearsHits() const { return hearsHits_; }
     // A copy for a controller clone, so that simulated play keeps its own step state.
     virtual host::Ref<AfterMatchStep> Clone() const = 0;
 
@@ -30,6 +35,10 @@ class AfterMatchStep : public host::Counted {
     static host::Ref<AfterMatchStep> CopyOf(const Kind& self) {
         return host::MakeRef<Kind>(self);
     }
+
+  private:
+    bool hearsDestroys_ = true;
+    bool hearsHits_ = true;
 };
 
 }  // namespace kestrova

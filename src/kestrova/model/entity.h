@@ -21,6 +21,7 @@
 namespace kestrova {
 
 class IColor;
+class IDurability;
 class IGroup;
 class IRect;
 
@@ -153,6 +154,9 @@ class Entity : public host::Counted {
     virtual const IColor* AsColor() const { return nullptr; }
     // The numbered group of a group blocker or lamp, else null; a lamp asks it of every tile.
     virtual const IGroup* AsGroup() const { return nullptr; }
+    // The durability of a kind that has one, else null; the missions that add up what their tiles
+    // hold ask it after every move.
+    virtual const IDurability* AsDurability() const { return nullptr; }
     virtual HitResult Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
                           Ability* hitAbility) {
         return HitResult::NONE;

@@ -310,8 +310,17 @@ void PlayGameController::DecreaseAllowedMove(bool increaseUsedMove) {
 }
 
 bool PlayGameController::IsMissionCompleted() {
-    for (const auto& mission : missions_)
-        if (mission && mission->HasRemaining(*this)) return false;
+    // Asked several times a move. The mission that had some of its goal left last time mostly still
+    // has, and is asked first: a mission that counts what its tiles hold reads them all once it has
+    // none left. No mission's answer depends on the order in which they are asked.
+    const std::size_t count = missions_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (unfinishedMission_ + i) % count;
+        if (missions_[at] && missions_[at]->HasRemaining(*this)) {
+            unfinishedMission_ = at;
+            return false;
+        }
+    }
     return true;
 }
 

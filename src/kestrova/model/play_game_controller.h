@@ -220,6 +220,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     ColorGroups colorGroups_;        // likewise
     IPlayGameView* view_ = nullptr;  // the level page owns the view and outlives the controller
     int lockCascade_ = 0;
+    // The mission that IsMissionCompleted last found with some of its goal left, asked first.
+    std::size_t unfinishedMission_ = 0;
     foundation::SubjectManager subjects_;
     CameraDetailParameter* currentCamera_ = nullptr;      // a section of the level's camera setting
     std::shared_ptr<CameraDetailParameter> ownedCamera_;  // a clone's own copy of the section

@@ -42,6 +42,8 @@ class ColorGroups {
     void RenewIfHeld(IPlayGameController& controller, Tile& member) {
         if (!held_.empty()) RenewHeld(controller, member);  // none is held after most regroups
     }
+    // Whether some group may be held, so that RenewIfHeld may renew one.
+    bool HoldsAny() const { return !held_.empty(); }
 
   private:
     // Brings the tiles marked since the last take into pending_; false when the board keeps no

@@ -76,6 +76,7 @@ class MergeKinds {
         if (at >= 0 && at < kBits) return ((low_ >> at) & 1u) != 0;
         return std::find(others_.begin(), others_.end(), index) != others_.end();
     }
+    bool operator==(const MergeKinds&) const = default;
 
   private:
     static constexpr int kBits = 64;

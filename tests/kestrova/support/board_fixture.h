@@ -74,6 +74,7 @@ class TestPiece : public PlainEntity<TestPiece>, public IColor {
 // A fixed blocker in the piece layer that loses one point per hit and stops the hit.
 class TestBlocker : public PlainEntity<TestBlocker>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     explicit TestBlocker(int durability = 1, EntityIndex index = EntityIndex::FIXED_BLOCKER_PIECE)
         : PlainEntity(index), durability_(durability) {
         rules_.canPlacePiece = false;
@@ -125,6 +126,7 @@ class TestAbility : public Ability {
 // A lock over a piece.
 class TestLock : public PlainEntity<TestLock>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     explicit TestLock(int durability = 1) : PlainEntity(EntityIndex::BLOCKER_LOCK), durability_(durability) {
         rules_.preventMove = true;
         layer_ = Layer::LOCK;

@@ -95,9 +95,10 @@ void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const
 }
 
 void CustomPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
-    // The steps stay the same during play; each is held while it hears.
+    // The steps stay the same during play; each that hears is held while it does.
     for (std::size_t i = 0; i < steps.size(); ++i)
-        if (const host::Ref<AfterMatchStep> step = steps[i]) step->OnDestroyEntity(tile, entity);
+        if (AfterMatchStep* step = steps[i].Get(); step && step->HearsDestroys())
+            host::RefOf(step)->OnDestroyEntity(tile, entity);
 }
 
 void CustomPlayGameState::Update(IPlayGameController& controller) {

@@ -14,6 +14,7 @@ namespace kestrova {
 template <class T>
 class DurabilityPiece : public Piece<T>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     std::int32_t Durability() const override {
         return this->GetParameter() ? this->GetParameter()->durability : kIntNone;
     }

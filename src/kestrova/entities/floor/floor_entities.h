@@ -28,6 +28,7 @@ class FloorEntity : public Base {
 // Worn away one layer per frame by the hits that reach it.
 class NormalShade : public FloorEntity<EntityWithParameter<DurabilityParameter>>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     NormalShade(std::int32_t durability, std::int32_t displaytype);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
@@ -82,6 +83,7 @@ class SwitchPanel final : public FloorEntity<EntityWithParameter<GroupAndOrderPa
 // Protects the normal piece under it; matches beside it do not splash the tile.
 class DurableCover : public EntityWithParameter<DurabilityParameter>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     explicit DurableCover(std::int32_t durability);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 
@@ -107,6 +109,7 @@ class DurableCover : public EntityWithParameter<DurabilityParameter>, public IDu
 // Pieces fall through its tile but none is placed there.
 class PassThroughBlocker final : public EntityWithParameter<DurabilityParameter>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     explicit PassThroughBlocker(std::int32_t durability);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 

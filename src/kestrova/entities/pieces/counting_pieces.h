@@ -181,6 +181,7 @@ class AbsorbedColorPiece : public Coloured<Piece<ColorParameter>> {
 // A piece-layer kind under any index; its durability is never set.
 class PropagatePiece final : public Piece<DurabilityParameter>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     explicit PropagatePiece(EntityIndex index) : Piece(index) { MakeParameter(); }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
     std::int32_t Durability() const override { return 0; }

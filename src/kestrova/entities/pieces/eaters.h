@@ -59,6 +59,7 @@ class EatColorPanel final : public BaseEatColorEntity {
 
 class FillColorPiece : public BaseEatColorEntity, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     explicit FillColorPiece(ColorIndex color) : BaseEatColorEntity(color, EntityIndex::FILL_COLOR_PIECE) {
         layer_ = Layer::PIECE;
     }

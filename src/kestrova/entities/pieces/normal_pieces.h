@@ -150,6 +150,7 @@ class FlyAwayPiece : public ColouredSpecialPiece<ColorParameter> {
 template <class Self>
 class ExplosionPiece : public Piece<DurabilityParameter>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     host::Ref<Entity> Clone() const override { return CopyOf(static_cast<const Self&>(*this)); }
     std::int32_t Durability() const override {
         return GetParameter() ? GetParameter()->durability : kIntNone;

@@ -49,6 +49,7 @@ class MissionEntitySpreader : public HitSpreader<Piece<EntityParameter>> {
 // Throws one copy of its entity when it breaks, whatever the mission needs.
 class MovableDestroyWithMissionEntitySpreader : public HitSpreader<Piece<ZeroParameter>>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     MovableDestroyWithMissionEntitySpreader(std::int32_t durability, host::Ref<Entity> entity)
         : HitSpreader(EntityIndex::MOVABLE_DESTROY_WITH_PIECE_SPREADER),
           entity_(std::move(entity)),
@@ -74,6 +75,7 @@ class MovableDestroyWithMissionEntitySpreader : public HitSpreader<Piece<ZeroPar
 // Throws up to three normal pieces of its colour every third hit; never destroyed.
 class PermanentNormalPieceSpreader : public Coloured<Piece<ColorParameter>>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     explicit PermanentNormalPieceSpreader(ColorIndex color)
         : Coloured(EntityIndex::PERMANENT_NORMAL_PIECE_SPREADER, color) {
         rules_.preventMatch = true;

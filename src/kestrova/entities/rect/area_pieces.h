@@ -15,6 +15,7 @@ namespace kestrova {
 template <class T>
 class DurableRect : public EntityWithRect<T>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     std::int32_t Durability() const override {
         return this->GetParameter() ? this->GetParameter()->durability : kIntNone;
     }
@@ -109,6 +110,7 @@ class PermanentRechargeableBlockerPiece : public DurableRect<RechargeableDurabil
 // Counts four hits, then throws four new pieces around itself and starts again.
 class PermanentPieceSpreader : public EntityWithRect<RectParameter>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     PermanentPieceSpreader(std::int32_t width, std::int32_t height);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 

@@ -14,6 +14,7 @@ class BossPiece final : public EntityWithRect<BossParameter>,
                         public IColor,
                         public IDirection {
   public:
+    const IDurability* AsDurability() const override { return this; }
     BossPiece(ColorIndex color, std::int32_t width, std::int32_t height);
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
 

@@ -13,6 +13,7 @@ namespace kestrova {
 
 class BaseCollectColorPiece : public EntityWithRect<ColorListAndRectParameter>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     const std::vector<std::string>& ColorNames() const { return *colorNames_; }
     // The number of colours still to take.
     std::int32_t Durability() const override;

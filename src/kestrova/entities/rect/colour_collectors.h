@@ -16,6 +16,7 @@ namespace kestrova {
 template <class T>
 class ColourCollector : public EntityWithRect<T>, public IColor, public IDurability, public IDestroyListener {
   public:
+    const IDurability* AsDurability() const override { return this; }
     // Without a record or a colour the collector counts nothing.
     ColorIndex GetColor() const override {
         return this->GetParameter() ? this->GetParameter()->color.value_or(ColorIndex::NONE)

@@ -119,6 +119,7 @@ class EntityWithRect : public EntityWithParameter<T>, public RectEntity {
 template <class T>
 class EntityWithRectBlockerPiece : public EntityWithRect<T>, public IDurability {
   public:
+    const IDurability* AsDurability() const override { return this; }
     std::int32_t Durability() const override {
         return this->GetParameter() ? this->GetParameter()->durability : kIntNone;
     }

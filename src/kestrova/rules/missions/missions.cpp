@@ -1,5 +1,8 @@
 #include "kestrova/rules/missions/missions.h"
 
+#include <bit>
+#include <unordered_map>
+
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/model/parameters/setting_parameters.h"
@@ -34,7 +37,7 @@ bool HitEntityMission::IsValid(const Tile* tile, const Entity& entity) const {
     return IsValidFor(missionEntity.Get(), tile, entity);
 }
 int HitEntityMission::GetMissionCountByEntity(const Entity& entity) const {
-    if (const auto* durable = dynamic_cast<const IDurability*>(&entity)) return durable->Durability();
+    if (const IDurability* durable = entity.AsDurability()) return durable->Durability();
     return 1;
 }
 int HitEntityMission::GetTotalScore(const EntityScoreManager* scores) const {
@@ -103,15 +106,27 @@ MissionResult EliminateDurabilityEntityMission::OnHitEntity(Tile& tile, Entity& 
     return IsValid(&tile, entity) ? MissionResult::ACHIEVED : MissionResult::NONE;
 }
 const IDurability* EliminateDurabilityEntityMission::DurableOn(const Tile& tile) const {
-    const auto durable = [&](const EntityList& list) -> const IDurability* {
-        for (const auto& entity : list) {
-            if (!entity || !entity->IsAchievableMission(&tile, *missionEntity)) continue;
-            if (const auto* found = dynamic_cast<const IDurability*>(entity.Get())) return found;
-        }
-        return nullptr;
+    // Asked of every tile after each move: the shown entities are read in layer order, which the
+    // tile keeps inline. The first in the list's own order is the one that counts, which differs
+    // only on a tile where two would.
+    const auto durable = [&](const Entity& entity) -> const IDurability* {
+        return entity.IsAchievableMission(&tile, *missionEntity) ? entity.AsDurability() : nullptr;
     };
-    const IDurability* found = durable(tile.Entities().List());
-    return found ? found : durable(tile.HiddenEntities());
+    const IDurability* found = nullptr;
+    for (const Entity* entity : tile.Entities().Sorted()) {
+        const IDurability* each = durable(*entity);
+        if (!each) continue;
+        if (!found) {
+            found = each;
+            continue;
+        }
+        for (const auto& listed : tile.Entities().List())
+            if (const IDurability* first = durable(*listed)) return first;
+    }
+    if (found) return found;
+    for (const auto& entity : tile.HiddenEntities())
+        if (const IDurability* each = entity ? durable(*entity) : nullptr) return each;
+    return nullptr;
 }
 int EliminateDurabilityEntityMission::GetGoalCount() const {
     if (!missionEntity) return 0;
@@ -120,6 +135,74 @@ int EliminateDurabilityEntityMission::GetGoalCount() const {
         if (const IDurability* found = tile ? DurableOn(*tile) : nullptr) total += found->Durability();
     return total;
 }
+int EliminateDurabilityEntityMission::GetRemainCount(IGameController& controller) {
+    if (!missionEntity || !ReadDurableTiles(controller)) return GetGoalCount();
+    const TileList& board = controller.Tiles();
+    int total = 0;
+    for (std::size_t word = 0; word < durable_.durable.size(); ++word) {
+        for (std::uint64_t bits = durable_.durable[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t place = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (durable_.times[place] == 0) continue;
+            if (const IDurability* found = DurableOn(*board[place]))
+                total += static_cast<int>(durable_.times[place]) * found->Durability();
+        }
+    }
+    assert(total == GetGoalCount());
+    return total;
+}
+
+bool EliminateDurabilityEntityMission::ReadDurableTiles(IGameController& controller) {
+    const TileList& board = controller.Tiles();
+    TileChanges* changes = controller.Changes();
+    if (!changes || changes->TileCount() != board.size()) return false;
+    const auto holdsDurable = [](const Tile* tile) {
+        if (!tile) return false;
+        for (const Entity* entity : tile->Entities().Sorted())
+            if (entity->AsDurability()) return true;
+        for (const auto& entity : tile->HiddenEntities())
+            if (entity && entity->AsDurability()) return true;
+        return false;
+    };
+    const auto set = [&](std::size_t place, bool on) {
+        const std::uint64_t bit = std::uint64_t{1} << (place % 64);
+        if (on)
+            durable_.durable[place / 64] |= bit;
+        else
+            durable_.durable[place / 64] &= ~bit;
+    };
+    const TileChanges::Reader::Marks marks = durable_.reader.Take(*changes);
+    const bool same = durable_.board == &board && durable_.times.size() == board.size() &&
+                      durable_.listed == tiles.data() && durable_.listedCount == tiles.size();
+    if (marks.all || !same) {
+        // Each mission tile's place on the board, found by address.
+        durable_.board = &board;
+        durable_.listed = tiles.data();
+        durable_.listedCount = tiles.size();
+        durable_.times.assign(board.size(), 0);
+        durable_.durable.assign((board.size() + 63) / 64, 0);
+        std::unordered_map<const Tile*, std::size_t> places;
+        places.reserve(board.size());
+        for (std::size_t place = 0; place < board.size(); ++place)
+            if (board[place]) places.emplace(board[place].Get(), place);
+        durable_.placed = true;
+        for (const auto& tile : tiles) {
+            if (!tile) continue;
+            const auto at = places.find(tile.Get());
+            if (at == places.end()) {
+                durable_.placed = false;
+                break;
+            }
+            ++durable_.times[at->second];
+        }
+        for (std::size_t place = 0; place < board.size(); ++place)
+            set(place, holdsDurable(board[place].Get()));
+    } else {
+        for (const std::uint32_t place : marks.tiles)
+            set(place, holdsDurable(board[place].Get()));
+    }
+    return durable_.placed;
+}
+
 bool EliminateDurabilityEntityMission::CountsOnAnyTile() const {
     return GetGoalCount() > 0;  // what one tile holds may be offset by another's
 }

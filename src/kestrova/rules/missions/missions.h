@@ -3,12 +3,16 @@
 // special piece, reach a score. Each counts what the controller reports and answers how much is left.
 
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "kestrova/model/mission.h"
 #include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
 
 namespace kestrova {
 
@@ -123,6 +127,9 @@ class EliminateDurabilityEntityMission : public EliminateEntityMission {
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
     MissionResult OnHitEntity(Tile& tile, Entity& entity) override;
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
+    // GetGoalCount, read from the mission tiles that hold an entity with a durability.
+    int GetRemainCount(IGameController& controller) override;
+    bool HasRemaining(IGameController& controller) override { return GetRemainCount(controller) > 0; }
     // The durability left on the mission tiles.
     int GetGoalCount() const override;
     bool CountsOnAnyTile() const override;
@@ -131,6 +138,28 @@ class EliminateDurabilityEntityMission : public EliminateEntityMission {
   private:
     // The first achievable entity with a durability on the tile, shown before hidden.
     const IDurability* DurableOn(const Tile& tile) const;
+    // Brings durable_ up to date with the board; false where it cannot be kept (a board that keeps
+    // no record of its tiles, or a mission tile of another board).
+    bool ReadDurableTiles(IGameController& controller);
+
+    // Only an entity of a kind with a durability can add to the goal, whatever its state, and what
+    // a tile holds changes only through its calls, which mark it on the board's record of changes:
+    // so the tiles holding one, shown or hidden, are kept from that record by their place on the
+    // board, and each ask reads again only the tiles marked since the last. A copy starts afresh.
+    struct DurableTiles {
+        DurableTiles() = default;
+        DurableTiles(const DurableTiles&) {}
+        DurableTiles& operator=(const DurableTiles&) = delete;
+
+        TileChanges::Reader reader;
+        const TileList* board = nullptr;          // the board's tile list that the places are of
+        const host::Ref<Tile>* listed = nullptr;  // the mission's tiles when they were placed
+        std::size_t listedCount = 0;
+        bool placed = false;                 // every mission tile is one of the board's
+        std::vector<std::uint32_t> times;    // by place: how often the mission lists the tile
+        std::vector<std::uint64_t> durable;  // by place: whether the tile holds a durable entity
+    };
+    DurableTiles durable_;
 };
 
 class MergeSpecialPieceMission : public MissionWithGoal<EntityAndGoalParameter> {

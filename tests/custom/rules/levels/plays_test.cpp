@@ -10,6 +10,7 @@
 
 #include "custom/rules/play/game_states.h"
 #include "kestrova/contracts/events.h"
+#include "kestrova/rules/missions/missions.h"
 #include "kestrova/solver/simulation.h"
 #include "kestrova/solver/solver.h"
 #include "kestrova/solver/strategies.h"
@@ -87,6 +88,39 @@ TEST_F(LevelPlays, EveryBoardOfOneInitializerCountsItsMovesForTheAfterMoveSteps)
                   listeners.end())
             << "play " << play;
     }
+}
+
+// A mission that adds up the durability on its tiles keeps which tiles may hold some, and asks only
+// those: after every tap of random plays of the levels that have one, what it answers is what a
+// sweep of its tiles counts, and whether the level's missions are done agrees with each mission.
+TEST_F(LevelPlays, KeptMissionCountsAgreeWithASweepAfterEveryTap) {
+    using namespace kestrova;
+    int checked = 0;
+    for (const int level : LevelNumbers()) {
+        for (const std::int32_t seed : {1, 2}) {
+            LevelPlay play(initializer, ReadLevel(level), seed);
+            auto& missions = play.Controller().Missions();
+            const bool kept = std::ranges::any_of(missions, [](const host::Ref<Mission>& mission) {
+                return dynamic_cast<EliminateDurabilityEntityMission*>(mission.Get()) != nullptr;
+            });
+            if (!kept) break;
+            for (int tap = 0; tap < 300 && !play.Ended(); ++tap) {
+                ASSERT_TRUE(play.Tap(play.RandomTile())) << "level " << level;
+                bool left = false;
+                for (const auto& mission : missions) {
+                    if (auto* durable = dynamic_cast<EliminateDurabilityEntityMission*>(mission.Get())) {
+                        EXPECT_EQ(durable->GetRemainCount(play.Controller()), durable->GetGoalCount())
+                            << "level " << level << ", seed " << seed << ", tap " << tap;
+                        ++checked;
+                    }
+                    left = left || mission->HasRemaining(play.Controller());
+                }
+                EXPECT_EQ(play.Controller().IsMissionCompleted(), !left)
+                    << "level " << level << ", tap " << tap;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 // The moves benchmark's seeded plays, one of every level, sign the same as they always have: a

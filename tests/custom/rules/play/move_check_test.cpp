@@ -75,6 +75,10 @@ TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
          {"R R G"},
          true,
          [](GameBoard& b) { b.At(1, 0).Lock(); }},
+        {"a locked group's first behind the move found: its group is walked again, the merges still draw",
+         {"R R G G l l"},
+         true,
+         [](GameBoard& b) { b.At(2, 0).Lock(); }},
         {"the only pair lies outside the area", {"G R R"}, false, {}, BoardArea{0, 0, 0, 0}},
         {"a pair reaching out of the area", {"G R R"}, true, {}, BoardArea{0, 1, 0, 0}},
     };
