@@ -127,7 +127,10 @@ void Tile::CopyFrom(const Tile& previousTile) {
     dropDirections_ = previousTile.dropDirections_;
     entities_.Clear();
     for (const auto& entity : previousTile.entities_)
-        if (entity->CanSerialize(previousTile)) entities_.Add(entity);
+        if (entity->CanSerialize(previousTile)) {
+            entities_.Add(entity);
+            NoteMatchState(*entity);
+        }
     ClearShuffleCache();
     NoteLayoutChange();
 }
@@ -141,6 +144,8 @@ void Tile::LinkChanges(TileChanges& changes, std::uint32_t index) {
     NoteChange();
     NoteBusy();
     NoteResisting();
+    for (const Entity* entity : entities_.Sorted())
+        NoteMatchState(*entity);
 }
 
 void Tile::NoteBusyChange() {
@@ -151,6 +156,10 @@ void Tile::NoteBusyChange() {
 void Tile::NoteResistingChange() {
     resistingNoted_ = !resistingNoted_;
     if (TileChanges* changes = changes_.Get()) changes->SetResisting(changesIndex_, resistingNoted_);
+}
+
+void Tile::NoteUnready() {
+    if (TileChanges* changes = changes_.Get()) changes->SetUnready(changesIndex_);
 }
 
 namespace {
@@ -245,6 +254,7 @@ void Tile::SetEntity(host::Ref<Entity> entity, bool ignoreDestroyMission, bool i
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
     entities_.Add(entity);
     NoteChange();
+    NoteMatchState(*entity);
     if (controller_) {
         controller_->SendCreateEntity(*this, *entity, false, false);
         entity->InitializeAfterCreateEntity(*controller_, *this);
@@ -260,6 +270,7 @@ void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
     entities_.Add(entity);
     NoteChange();
+    NoteMatchState(*entity);
     SetChecked(true);
     ClearShuffleCache();
 }
@@ -267,6 +278,7 @@ void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission
 void Tile::AddEntity(host::Ref<Entity> entity) {
     entities_.Add(entity);
     NoteChange();
+    NoteMatchState(*entity);
     ClearShuffleCache();
 }
 
@@ -279,6 +291,7 @@ void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
     entities_.Remove(entity->GetLayer());
     entities_.Add(entity);
     NoteChange();
+    NoteMatchState(*entity);
     if (gravityTurns) ClearGravityCaches();
     ClearShuffleCache();
 }
@@ -287,8 +300,10 @@ void Tile::ReplaceEntities(const EntityList& list) {
     const EntityListWithCache checked(list);  // throws before the tile changes
     const bool reversed = IsReverseGravity();
     entities_.Clear();
-    for (const auto& entity : checked)
+    for (const auto& entity : checked) {
         entities_.Add(entity);
+        NoteMatchState(*entity);
+    }
     NoteChange();
     if (reversed && !IsReverseGravity()) ClearGravityCaches();
     ClearShuffleCache();
@@ -572,6 +587,7 @@ void Tile::RestoreEntities(IPlayGameController& play) {
         for (; restored < hiddenEntities_.size(); ++restored) {
             host::Ref<Entity> entity = hiddenEntities_[restored];
             entities_.Add(entity);
+            NoteMatchState(*entity);
             entity->OnRestore(play, *this);
         }
     } catch (...) {

@@ -145,11 +145,18 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void RestoreEntities(IPlayGameController& controller);
 
     // Every entity ready again, as the board settles. Setting a ready entity ready changes nothing
-    // unless its kind hears the write; the play state resets the whole board each time it starts.
+    // unless its kind hears the write; the play state resets the board each time it starts, visiting
+    // the tiles that the board's record lists as unready and those of the kinds that hear it.
     void ResetMatchStates() {
         for (Entity* entity : entities_.Sorted())
             if (entity->GetMatchState() != MatchState::READY || entity->Has(EntityTrait::HearsMatchState))
                 entity->SetMatchState(MatchState::READY);
+    }
+    // An entity of the tile left the ready state or came to it while not ready: the board's record
+    // lists the tile for the next reset (TileChanges::Unready). The hits and the tile's own calls
+    // that place entities tell it here.
+    void NoteMatchState(const Entity& entity) {
+        if (entity.GetMatchState() != MatchState::READY) NoteUnready();
     }
 
     // Entity queries.
@@ -413,6 +420,7 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         if (HasResistance() != resistingNoted_) NoteResistingChange();
     }
     void NoteResistingChange();
+    void NoteUnready();
     void NoteLayoutChange() {
         ++layoutVersion_;
         NoteChange();
