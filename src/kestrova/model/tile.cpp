@@ -162,6 +162,10 @@ void Tile::NoteUnready() {
     if (TileChanges* changes = changes_.Get()) changes->SetUnready(changesIndex_);
 }
 
+void Tile::NoteUngrouped() {
+    if (TileChanges* changes = changes_.Get()) changes->SetUngrouped(changesIndex_);
+}
+
 namespace {
 
 // Whether the record's list (`listed` by place) holds exactly the tiles that answer `holds`.
@@ -816,6 +820,14 @@ void Tile::JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGr
             next->JoinColorGroup(group, color, pool);
 }
 
+void Tile::JoinRegroupedColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool& pool) {
+    group->tiles.push_back(this);
+    ReplaceColorGroup(group, &pool);
+    for (Tile* next : AdjacentInOrder())
+        if (next && next->regroupedColor_ == color && next->colorGroup_ != group)
+            next->JoinRegroupedColorGroup(group, color, pool);
+}
+
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     if (colorGroup_ && !isForceToUpdate) return;
     const ColorIndex color = GroupingColor();
@@ -828,6 +840,13 @@ void Tile::StartColorGroup(const ColorGroupLink& group, ColorGroupPool& pool) {
     group->tiles.clear();
     if (const ColorIndex color = GroupingColor(); color != ColorIndex::NONE && colorGroup_ != group)
         JoinColorGroup(group, color, &pool);
+}
+
+void Tile::StartRegroupedColorGroup(const ColorGroupLink& group, ColorGroupPool& pool) {
+    assert(regroupedColor_ == GroupingColor());
+    group->tiles.clear();
+    if (regroupedColor_ != ColorIndex::NONE && colorGroup_ != group)
+        JoinRegroupedColorGroup(group, regroupedColor_, pool);
 }
 
 }  // namespace kestrova

@@ -363,6 +363,14 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void LeaveColorGroup(ColorGroupPool& pool) { ReplaceColorGroup({}, &pool); }
     // For a regroup of the board: empties `group` and walks it from this tile, which joins a group.
     void StartColorGroup(const ColorGroupLink& group, ColorGroupPool& pool);
+    // The same for a regroup of the whole board, which has brought every tile's RegroupedColor up
+    // to date: the walk reads that colour and the tile's own neighbour links, not the pieces.
+    void StartRegroupedColorGroup(const ColorGroupLink& group, ColorGroupPool& pool);
+    // Up, down, left and right, as AdjacentTiles lists them; absent ones are null.
+    std::array<Tile*, 4> AdjacentInOrder() const {
+        return {Neighbour(Direction::UP), Neighbour(Direction::DOWN), Neighbour(Direction::LEFT),
+                Neighbour(Direction::RIGHT)};
+    }
     // The colour the tile groups by, or NONE when it joins no group. Kept while the tile's
     // entities, its visibility and its piece's Entity::GroupingVersion stay as they were read.
     ColorIndex GroupingColor() {
@@ -421,6 +429,7 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     }
     void NoteResistingChange();
     void NoteUnready();
+    void NoteUngrouped();
     void NoteLayoutChange() {
         ++layoutVersion_;
         NoteChange();
@@ -431,11 +440,14 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Joins the tile, which groups by `color` and is not in `group`, and its neighbours of that
     // colour; a group left behind goes to `pool` (when given) once nothing holds it.
     void JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool* pool);
-    // A tile that leaves a group of the last regroup of the whole board marks itself changed, so
-    // that the next regroup reads it again; a regroup unmarks the groups it rebuilds first.
+    // The same by the colours a regroup of the whole board remembered.
+    void JoinRegroupedColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool& pool);
+    // A tile that leaves a group of the last regroup of the whole board is listed on the board's
+    // record (TileChanges::Ungrouped), so that the next regroup reads it again; a regroup unmarks
+    // the groups it rebuilds first.
     void ReplaceColorGroup(const ColorGroupLink& group, ColorGroupPool* pool) {
         if (colorGroup_) {
-            if (colorGroup_->wholeBoard) NoteChange();
+            if (colorGroup_->wholeBoard) NoteUngrouped();
             if (pool) pool->Recycle(colorGroup_);
         }
         colorGroup_ = group;

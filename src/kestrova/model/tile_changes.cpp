@@ -9,7 +9,8 @@ TileChanges::TileChanges(std::size_t tileCount)
       changing_(tileCount),
       busy_(tileCount),
       resisting_(tileCount),
-      unready_(tileCount) {}
+      unready_(tileCount),
+      ungrouped_(tileCount) {}
 
 void TileChanges::MarkFor(std::uint32_t index, std::uint32_t readers) {
     marks_[index] |= readers;

@@ -24,7 +24,8 @@
 // so that the turn's end lets go of those abilities without sweeping the board; resisting marks
 // nothing either. And so are the tiles where an entity left the ready match state (a hit, an
 // ability under way) or came while not ready, so that the play state's reset as it starts sets
-// those ready instead of asking every entity of the board; the reset empties the list.
+// those ready instead of asking every entity of the board; the reset empties the list. The tiles
+// that left a group of the last regroup of the whole board are listed for the regroup alone.
 //
 // One record serves one set of tiles: the board makes a new one each time it wires its tiles (a
 // level loaded, a clone's copies), so a tile it let go marks nothing here even while a task still
@@ -98,6 +99,13 @@ class TileChanges : public host::Counted {
     // Every entity of the listed tiles is ready again.
     void ClearUnready() { unready_.Clear(); }
 
+    // The tile at this place left a group of the last regroup of the whole board (its own search, a
+    // group cleared): only the regroup reads the tile again for that, so it is listed apart from
+    // the marks, which every reader would take.
+    void SetUngrouped(std::uint32_t index) { ungrouped_.Set(index, true); }
+    const std::vector<std::uint32_t>& Ungrouped() const { return ungrouped_.Places(); }
+    void ClearUngrouped() { ungrouped_.Clear(); }
+
     // A drop search is about to walk the board and write the drop counts: the number of such walks.
     std::uint64_t CountDropWalk() { return ++dropWalks_; }
     std::uint64_t DropWalks() const { return dropWalks_; }
@@ -148,6 +156,7 @@ class TileChanges : public host::Counted {
     PlaceList busy_;
     PlaceList resisting_;
     PlaceList unready_;
+    PlaceList ungrouped_;
     Slot slots_[kMaxReaders];
     std::uint32_t readers_ = 0;  // a bit for each slot in use
     std::uint64_t dropWalks_ = 0;
