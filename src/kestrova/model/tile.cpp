@@ -815,8 +815,8 @@ bool Tile::KeptGroupingHolds() const {
 void Tile::JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool* pool) {
     group->tiles.push_back(this);
     ReplaceColorGroup(group, pool);
-    for (Tile* next : adjacentTiles_)
-        if (next->colorGroup_ != group && next->GroupingColor() == color)
+    for (Tile* next : AdjacentInOrder())
+        if (next && next->colorGroup_ != group && next->GroupingColor() == color)
             next->JoinColorGroup(group, color, pool);
 }
 
