@@ -268,8 +268,9 @@ bool ColorGroups::IsHeld(const ColorGroup& group) {
 
 void ColorGroups::CheckUnmarkedReadAsRegrouped(const TileList& tiles) const {
     if (pendingAll_) return;
+    // The list grows to the board at the first take that marks anything.
     for (std::size_t place = 0; place < tiles.size(); ++place)
-        assert((isPending_[place] || tiles[place].Get()->ReadsAsRegrouped()) &&
+        assert(((place < isPending_.size() && isPending_[place]) || tiles[place].Get()->ReadsAsRegrouped()) &&
                "a tile changed what it groups by without marking it");
 }
 
