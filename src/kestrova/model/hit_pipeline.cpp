@@ -236,6 +236,7 @@ HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity,
         controller.OnHit(tile, entity, hitType, hitAbility);
         entity.SetMatchState(MatchState::HIT);
     }
+    tile.NoteMatchState(entity);  // some kinds mark themselves hit as they take it
     return result;
 }
 
@@ -281,6 +282,7 @@ HitResult SplashHit(Tile& tile, IPlayGameController& controller, Tile& caller, H
                     Entity* hitEntity, Entity& entity, Ability* hitAbility) {
     const HitResult result = entity.SplashHit(controller, caller, hitType, hitEntity, tile, hitAbility);
     if (result.changed) entity.SetMatchState(MatchState::HIT);
+    tile.NoteMatchState(entity);
     return result;
 }
 
@@ -407,6 +409,7 @@ host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& 
         TileList targets{host::Ref<Tile>(&tile)};
         if (ability->CanUseAbility(controller, targets)) {
             entity.SetMatchState(MatchState::USE_ABILITY);
+            tile.NoteMatchState(entity);
             host::Task<> run = ability->Run(controller, TileList{host::Ref<Tile>(&tile)});
             if (!run.IsDone())
                 return DestroyAfterAbility(std::move(run), std::move(ability), tile, controller,

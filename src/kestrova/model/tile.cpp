@@ -130,7 +130,10 @@ void Tile::CopyFrom(const Tile& previousTile) {
     dropDirections_ = previousTile.dropDirections_;
     entities_.Clear();
     for (const auto& entity : previousTile.entities_)
-        if (entity->CanSerialize(previousTile)) entities_.Add(entity);
+        if (entity->CanSerialize(previousTile)) {
+            entities_.Add(entity);
+            NoteMatchState(*entity);
+        }
     ClearShuffleCache();
     NoteLayoutChange();
 }
@@ -144,6 +147,8 @@ void Tile::LinkChanges(TileChanges& changes, std::uint32_t index) {
     NoteChange();
     NoteBusy();
     NoteResisting();
+    for (const Entity* entity : entities_.Sorted())
+        NoteMatchState(*entity);
 }
 
 void Tile::NoteBusyChange() {
@@ -154,6 +159,14 @@ void Tile::NoteBusyChange() {
 void Tile::NoteResistingChange() {
     resistingNoted_ = !resistingNoted_;
     if (TileChanges* changes = changes_.Get()) changes->SetResisting(changesIndex_, resistingNoted_);
+}
+
+void Tile::NoteUnready() {
+    if (TileChanges* changes = changes_.Get()) changes->SetUnready(changesIndex_);
+}
+
+void Tile::NoteUngrouped() {
+    if (TileChanges* changes = changes_.Get()) changes->SetUngrouped(changesIndex_);
 }
 
 namespace {
@@ -248,6 +261,7 @@ void Tile::SetEntity(host::Ref<Entity> entity, bool ignoreDestroyMission, bool i
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
     entities_.Add(entity);
     NoteChange();
+    NoteMatchState(*entity);
     if (controller_) {
         controller_->SendCreateEntity(*this, *entity, false, false);
         entity->InitializeAfterCreateEntity(*controller_, *this);
@@ -263,6 +277,7 @@ void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission
         DestroyEntityForce(entity->GetLayer(), ignoreDestroyMission, ignoreEffect);
     entities_.Add(entity);
     NoteChange();
+    NoteMatchState(*entity);
     SetChecked(true);
     ClearShuffleCache();
 }
@@ -270,6 +285,7 @@ void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission
 void Tile::AddEntity(host::Ref<Entity> entity) {
     entities_.Add(entity);
     NoteChange();
+    NoteMatchState(*entity);
     ClearShuffleCache();
 }
 
@@ -282,6 +298,7 @@ void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
     entities_.Remove(entity->GetLayer());
     entities_.Add(entity);
     NoteChange();
+    NoteMatchState(*entity);
     if (gravityTurns) ClearGravityCaches();
     ClearShuffleCache();
 }
@@ -290,8 +307,10 @@ void Tile::ReplaceEntities(const EntityList& list) {
     const EntityListWithCache checked(list);  // throws before the tile changes
     const bool reversed = IsReverseGravity();
     entities_.Clear();
-    for (const auto& entity : checked)
+    for (const auto& entity : checked) {
         entities_.Add(entity);
+        NoteMatchState(*entity);
+    }
     NoteChange();
     if (reversed && !IsReverseGravity()) ClearGravityCaches();
     ClearShuffleCache();
@@ -577,6 +596,7 @@ void Tile::RestoreEntities(IPlayGameController& play) {
         for (; restored < hiddenEntities_.size(); ++restored) {
             host::Ref<Entity> entity = hiddenEntities_[restored];
             entities_.Add(entity);
+            NoteMatchState(*entity);
             entity->OnRestore(play, *this);
         }
     } catch (...) {
@@ -802,9 +822,17 @@ bool Tile::KeptGroupingHolds() const {
 void Tile::JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool* pool) {
     group->tiles.push_back(this);
     ReplaceColorGroup(group, pool);
-    for (Tile* next : adjacentTiles_)
-        if (next->colorGroup_ != group && next->GroupingColor() == color)
+    for (Tile* next : AdjacentInOrder())
+        if (next && next->colorGroup_ != group && next->GroupingColor() == color)
             next->JoinColorGroup(group, color, pool);
+}
+
+void Tile::JoinRegroupedColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool& pool) {
+    group->tiles.push_back(this);
+    ReplaceColorGroup(group, &pool);
+    for (Tile* next : AdjacentInOrder())
+        if (next && next->regroupedColor_ == color && next->colorGroup_ != group)
+            next->JoinRegroupedColorGroup(group, color, pool);
 }
 
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
@@ -819,6 +847,13 @@ void Tile::StartColorGroup(const ColorGroupLink& group, ColorGroupPool& pool) {
     group->tiles.clear();
     if (const ColorIndex color = GroupingColor(); color != ColorIndex::NONE && colorGroup_ != group)
         JoinColorGroup(group, color, &pool);
+}
+
+void Tile::StartRegroupedColorGroup(const ColorGroupLink& group, ColorGroupPool& pool) {
+    assert(regroupedColor_ == GroupingColor());
+    group->tiles.clear();
+    if (regroupedColor_ != ColorIndex::NONE && colorGroup_ != group)
+        JoinRegroupedColorGroup(group, regroupedColor_, pool);
 }
 
 }  // namespace kestrova

@@ -146,11 +146,18 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void RestoreEntities(IPlayGameController& controller);
 
     // Every entity ready again, as the board settles. Setting a ready entity ready changes nothing
-    // unless its kind hears the write; the play state resets the whole board each time it starts.
+    // unless its kind hears the write; the play state resets the board each time it starts, visiting
+    // the tiles that the board's record lists as unready and those of the kinds that hear it.
     void ResetMatchStates() {
         for (Entity* entity : entities_.Sorted())
             if (entity->GetMatchState() != MatchState::READY || entity->Has(EntityTrait::HearsMatchState))
                 entity->SetMatchState(MatchState::READY);
+    }
+    // An entity of the tile left the ready state or came to it while not ready: the board's record
+    // lists the tile for the next reset (TileChanges::Unready). The hits and the tile's own calls
+    // that place entities tell it here.
+    void NoteMatchState(const Entity& entity) {
+        if (entity.GetMatchState() != MatchState::READY) NoteUnready();
     }
 
     // Entity queries.
@@ -392,6 +399,14 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void LeaveColorGroup(ColorGroupPool& pool) { ReplaceColorGroup({}, &pool); }
     // For a regroup of the board: empties `group` and walks it from this tile, which joins a group.
     void StartColorGroup(const ColorGroupLink& group, ColorGroupPool& pool);
+    // The same for a regroup of the whole board, which has brought every tile's RegroupedColor up
+    // to date: the walk reads that colour and the tile's own neighbour links, not the pieces.
+    void StartRegroupedColorGroup(const ColorGroupLink& group, ColorGroupPool& pool);
+    // Up, down, left and right, as AdjacentTiles lists them; absent ones are null.
+    std::array<Tile*, 4> AdjacentInOrder() const {
+        return {Neighbour(Direction::UP), Neighbour(Direction::DOWN), Neighbour(Direction::LEFT),
+                Neighbour(Direction::RIGHT)};
+    }
     // The colour the tile groups by, or NONE when it joins no group. Kept while the tile's
     // entities, its visibility and its piece's Entity::GroupingVersion stay as they were read.
     ColorIndex GroupingColor() {
@@ -449,6 +464,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         if (HasResistance() != resistingNoted_) NoteResistingChange();
     }
     void NoteResistingChange();
+    void NoteUnready();
+    void NoteUngrouped();
     void NoteLayoutChange() {
         ++layoutVersion_;
         NoteChange();
@@ -459,11 +476,14 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Joins the tile, which groups by `color` and is not in `group`, and its neighbours of that
     // colour; a group left behind goes to `pool` (when given) once nothing holds it.
     void JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool* pool);
-    // A tile that leaves a group of the last regroup of the whole board marks itself changed, so
-    // that the next regroup reads it again; a regroup unmarks the groups it rebuilds first.
+    // The same by the colours a regroup of the whole board remembered.
+    void JoinRegroupedColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool& pool);
+    // A tile that leaves a group of the last regroup of the whole board is listed on the board's
+    // record (TileChanges::Ungrouped), so that the next regroup reads it again; a regroup unmarks
+    // the groups it rebuilds first.
     void ReplaceColorGroup(const ColorGroupLink& group, ColorGroupPool* pool) {
         if (colorGroup_) {
-            if (colorGroup_->wholeBoard) NoteChange();
+            if (colorGroup_->wholeBoard) NoteUngrouped();
             if (pool) pool->Recycle(colorGroup_);
         }
         colorGroup_ = group;

@@ -5,7 +5,12 @@
 namespace kestrova {
 
 TileChanges::TileChanges(std::size_t tileCount)
-    : marks_(tileCount, 0), changing_(tileCount), busy_(tileCount), resisting_(tileCount) {}
+    : marks_(tileCount, 0),
+      changing_(tileCount),
+      busy_(tileCount),
+      resisting_(tileCount),
+      unready_(tileCount),
+      ungrouped_(tileCount) {}
 
 void TileChanges::MarkFor(std::uint32_t index, std::uint32_t readers) {
     marks_[index] |= readers;
@@ -27,6 +32,12 @@ void TileChanges::PlaceList::Set(std::uint32_t index, bool listed) {
     at_[last] = at;
     places_.pop_back();
     at = -1;
+}
+
+void TileChanges::PlaceList::Clear() {
+    for (const std::uint32_t index : places_)
+        at_[index] = -1;
+    places_.clear();
 }
 
 TileChanges::Reader::Marks TileChanges::Reader::Take(TileChanges& changes) {

@@ -22,7 +22,10 @@
 // change, so that the checks of whether the board is still read the list instead of every tile.
 // Busyness marks nothing. So are the tiles that resist an ability (that hit them during the move),
 // so that the turn's end lets go of those abilities without sweeping the board; resisting marks
-// nothing either.
+// nothing either. And so are the tiles where an entity left the ready match state (a hit, an
+// ability under way) or came while not ready, so that the play state's reset as it starts sets
+// those ready instead of asking every entity of the board; the reset empties the list. The tiles
+// that left a group of the last regroup of the whole board are listed for the regroup alone.
 //
 // One record serves one set of tiles: the board makes a new one each time it wires its tiles (a
 // level loaded, a clone's copies), so a tile it let go marks nothing here even while a task still
@@ -48,6 +51,7 @@ class TileChanges : public host::Counted {
         void Set(std::uint32_t index, bool listed);
         bool Contains(std::uint32_t index) const { return at_[index] >= 0; }
         const std::vector<std::uint32_t>& Places() const { return places_; }
+        void Clear();
 
       private:
         std::vector<std::int32_t> at_;  // by place: where it stands in places_, or -1
@@ -85,6 +89,22 @@ class TileChanges : public host::Counted {
     bool IsResisting(std::uint32_t index) const { return resisting_.Contains(index); }
     // The resisting tiles' places, in no particular order.
     const std::vector<std::uint32_t>& Resisting() const { return resisting_.Places(); }
+
+    // The tile at this place holds an entity that is not ready (`Tile::NoteMatchState`), or did
+    // since the last reset of the match states.
+    void SetUnready(std::uint32_t index) { unready_.Set(index, true); }
+    bool IsUnready(std::uint32_t index) const { return unready_.Contains(index); }
+    // The places of those tiles, in no particular order.
+    const std::vector<std::uint32_t>& Unready() const { return unready_.Places(); }
+    // Every entity of the listed tiles is ready again.
+    void ClearUnready() { unready_.Clear(); }
+
+    // The tile at this place left a group of the last regroup of the whole board (its own search, a
+    // group cleared): only the regroup reads the tile again for that, so it is listed apart from
+    // the marks, which every reader would take.
+    void SetUngrouped(std::uint32_t index) { ungrouped_.Set(index, true); }
+    const std::vector<std::uint32_t>& Ungrouped() const { return ungrouped_.Places(); }
+    void ClearUngrouped() { ungrouped_.Clear(); }
 
     // A drop search is about to walk the board and write the drop counts: the number of such walks.
     std::uint64_t CountDropWalk() { return ++dropWalks_; }
@@ -135,6 +155,8 @@ class TileChanges : public host::Counted {
     PlaceList changing_;
     PlaceList busy_;
     PlaceList resisting_;
+    PlaceList unready_;
+    PlaceList ungrouped_;
     Slot slots_[kMaxReaders];
     std::uint32_t readers_ = 0;  // a bit for each slot in use
     std::uint64_t dropWalks_ = 0;

@@ -20,12 +20,19 @@ ColorGroupLink Spare(std::vector<ColorGroupLink>& spares, ColorGroupPool& pool) 
 
 // Walks a new group from the tile unless it has one or joins none. Every group starts at the first
 // of its tiles in board order, so the tiles that may lack one are visited in that order.
-void StartMissingGroup(Tile& tile, std::vector<ColorGroupLink>& spares, ColorGroupPool& pool,
-                       bool wholeBoard) {
+void StartMissingGroup(Tile& tile, std::vector<ColorGroupLink>& spares, ColorGroupPool& pool) {
     if (tile.CachedColorConnectedTiles() || tile.GroupingColor() == ColorIndex::NONE) return;
     ColorGroupLink group = Spare(spares, pool);
-    group->wholeBoard = wholeBoard;
+    group->wholeBoard = false;
     tile.StartColorGroup(group, pool);
+}
+
+// The same for a regroup of the whole board, by the colours it remembered.
+void StartMissingRegroupedGroup(Tile& tile, std::vector<ColorGroupLink>& spares, ColorGroupPool& pool) {
+    if (tile.CachedColorConnectedTiles() || tile.RegroupedColor() == ColorIndex::NONE) return;
+    ColorGroupLink group = Spare(spares, pool);
+    group->wholeBoard = true;
+    tile.StartRegroupedColorGroup(group, pool);
 }
 
 // The spares a regroup did not use go back to the board's pool.
@@ -125,15 +132,23 @@ bool ColorGroups::TakeMarks(IPlayGameController& controller) {
         pendingAll_ = true;
         return false;
     }
+    // A take that reads every tile with nothing marked since the last skips the record's lists.
+    if (!changes_.HasMarks(*changes) && changes->Ungrouped().empty()) return true;
     const TileChanges::Reader::Marks marks = changes_.Take(*changes);
     if (marks.all) pendingAll_ = true;
-    if (pendingAll_) return true;
-    isPending_.resize(tiles.size());
-    for (const std::uint32_t place : marks.tiles) {
-        if (isPending_[place]) continue;
-        isPending_[place] = true;
-        pending_.push_back(place);
+    if (!pendingAll_) {
+        isPending_.resize(tiles.size());
+        const auto pend = [&](std::uint32_t place) {
+            if (isPending_[place]) return;
+            isPending_[place] = 1;
+            pending_.push_back(place);
+        };
+        for (const std::uint32_t place : marks.tiles)
+            pend(place);
+        for (const std::uint32_t place : changes->Ungrouped())
+            pend(place);
     }
+    changes->ClearUngrouped();
     return true;
 }
 
@@ -159,41 +174,53 @@ void ColorGroups::RegroupWholeBoard(const TileList& tiles, int width, ColorGroup
     if (!changed.empty()) {
         std::vector<ColorGroupLink>& rebuilt = rebuilt_;
         std::vector<std::uint32_t>& groupless = groupless_;  // the places of the tiles taken out of groups
+        std::vector<ChangedRead>& reads = reads_;
         rebuilt.clear();
         groupless.clear();
-        const auto leave = [&](Tile* tile) {
-            tile->LeaveColorGroup(pool);
-            groupless.push_back(static_cast<std::uint32_t>(tile->X() + width * tile->Y()));
+        reads.clear();
+        const auto place = [width](const Tile* tile) {
+            return static_cast<std::uint32_t>(tile->X() + width * tile->Y());
         };
+        // First every changed tile remembers what it reads now, so that each tile's RegroupedColor
+        // is its grouping colour from here on: an unmarked tile reads as regrouped.
         for (Tile* tile : changed) {
+            reads.push_back({tile->NeighboursAsRegrouped(), tile->RegroupedColor()});
+            tile->RememberRegrouped();
+        }
+        for (std::size_t i = 0; i < changed.size(); ++i) {
             // Among the same neighbours, only the groups of the colour the tile had or has now can
             // split or join through it; a tile that reads the same but lost its group (or got
             // another from its own search) touches only those of its colour.
-            const bool sameNeighbours = tile->NeighboursAsRegrouped();
-            const ColorIndex color = tile->GroupingColor();
-            const ColorIndex before = tile->RegroupedColor();
+            Tile* tile = changed[i];
+            const auto [sameNeighbours, before] = reads[i];
+            const ColorIndex color = tile->RegroupedColor();
             MarkForRebuild(tile, rebuilt);
-            for (Tile* next : tile->AdjacentTiles()) {
+            for (Tile* next : tile->AdjacentInOrder()) {
+                if (!next) continue;
                 if (!sameNeighbours) {
                     MarkForRebuild(next, rebuilt);
                     continue;
                 }
-                if (const ColorIndex nextColor = next->GroupingColor();
+                if (const ColorIndex nextColor = next->RegroupedColor();
                     nextColor == color || nextColor == before)
                     MarkForRebuild(next, rebuilt);
             }
-            tile->RememberRegrouped();
-            leave(tile);
+            tile->LeaveColorGroup(pool);
+            groupless.push_back(place(tile));
         }
+        // A rebuilt group's members let go of it; the list keeps it, so none goes to the pool.
         for (const ColorGroupLink& group : rebuilt)
             for (Tile* member : group->tiles)
-                if (member->CachedColorConnectedTiles() == group) leave(member);
+                if (member->CachedColorConnectedTiles() == group) {
+                    member->LeaveColorGroup(pool);
+                    groupless.push_back(place(member));
+                }
         // A rebuilt group that something still holds is not reused, so that its holder sees a new one.
         std::erase_if(rebuilt, HeldElsewhere);
         std::sort(groupless.begin(), groupless.end());
         for (std::size_t i = 0; i < groupless.size(); ++i)
             if (i == 0 || groupless[i] != groupless[i - 1])
-                StartMissingGroup(*tiles[groupless[i]], rebuilt, pool, true);
+                StartMissingRegroupedGroup(*tiles[groupless[i]], rebuilt, pool);
         ReturnSpares(rebuilt, pool);
     }
     // A held group that stands gets a copy; one rebuilt is new already. Either way its holder will
@@ -222,7 +249,7 @@ void ColorGroups::RegroupPart(const TileList& tiles, ColorGroupPool& pool) {
         link.Get()->LeaveColorGroup(pool);
     std::erase_if(spares, HeldElsewhere);
     for (const auto& link : tiles)
-        StartMissingGroup(*link.Get(), spares, pool, false);
+        StartMissingGroup(*link.Get(), spares, pool);
     ReturnSpares(spares, pool);
     for (ColorGroupLink& group : held_)
         pool.Recycle(group);
@@ -241,8 +268,9 @@ bool ColorGroups::IsHeld(const ColorGroup& group) {
 
 void ColorGroups::CheckUnmarkedReadAsRegrouped(const TileList& tiles) const {
     if (pendingAll_) return;
+    // The list grows to the board at the first take that marks anything.
     for (std::size_t place = 0; place < tiles.size(); ++place)
-        assert((isPending_[place] || tiles[place].Get()->ReadsAsRegrouped()) &&
+        assert(((place < isPending_.size() && isPending_[place]) || tiles[place].Get()->ReadsAsRegrouped()) &&
                "a tile changed what it groups by without marking it");
 }
 

@@ -9,9 +9,10 @@
 // none of their neighbours turned to or from the group's colour (a walk steps only onto its
 // colour). Every change that can make a tile read otherwise marks it on the board's record of
 // changed tiles: its entities, visibility and gravity (the tile's own calls), its piece's colour
-// and motion (Entity::GroupingVersion), and its leaving a group this regroup left it (a tile's own
-// search, a group cleared). So a regroup reads only the tiles marked since the last one, and one
-// with none marked does nothing; debug builds read every other tile too and assert that it reads
+// and motion (Entity::GroupingVersion); and its leaving a group this regroup left it (a tile's own
+// search, a group cleared) lists it on the record's list for the regroup alone
+// (TileChanges::Ungrouped). So a regroup reads only the tiles marked or listed since the last
+// one, and one with none does nothing; debug builds read every other tile too and assert that it reads
 // as regrouped.
 //
 // A piece that waits a frame to redraw its group holds it (ColorGroups::Hold) and tells by the
@@ -60,12 +61,17 @@ class ColorGroups {
     // The places of the tiles to read again at the next regroup, each once; all of them when set.
     bool pendingAll_ = true;
     std::vector<std::uint32_t> pending_;
-    std::vector<bool> isPending_;  // by place
+    std::vector<std::uint8_t> isPending_;  // by place
     // Held groups; one that only this list holds is let go as its holder was.
     std::vector<ColorGroupLink> held_;
     // A regroup's lists, kept for the next.
     std::vector<Tile*> changed_;
     std::vector<ColorGroupLink> rebuilt_;
+    struct ChangedRead {
+        bool sameNeighbours;  // the tile's neighbours are those of the last regroup
+        ColorIndex before;    // the colour it had then
+    };
+    std::vector<ChangedRead> reads_;  // by changed tile
     std::vector<std::uint32_t> groupless_;
 };
 

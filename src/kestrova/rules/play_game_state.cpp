@@ -69,9 +69,35 @@ void PlayGameState::Initialize() {
     stateChanged = false;
 }
 
+// Only the tiles that the board's record lists as unready hold an entity that is not ready, and
+// only a kind that hears the write needs it while ready: the trait index finds those. A board
+// whose camera shows a section of it, or that keeps no record of its tiles, sweeps its playing
+// tiles.
 void PlayGameState::ResetMatchStates(IPlayGameController& controller) {
-    for (const auto& tile : controller.PlayingTiles())
-        tile->ResetMatchStates();
+    const TileList& tiles = controller.Tiles();
+    TileChanges* record = controller.Changes();
+    if (!record || &controller.PlayingTiles() != &tiles || record->TileCount() != tiles.size()) {
+        for (const auto& tile : controller.PlayingTiles())
+            tile->ResetMatchStates();
+        return;
+    }
+    constexpr TileTraitIndex::Keys kHears = TileTraitIndex::Of(EntityTrait::HearsMatchState);
+    TileTraitIndex& index = controller.TraitIndex();
+    for (std::size_t at = index.Next(controller, kHears, 0); at != TileTraitIndex::kNone;
+         at = index.Next(controller, kHears, at + 1))
+        if (!record->IsUnready(static_cast<std::uint32_t>(at))) tiles[at]->ResetMatchStates();
+    for (const std::uint32_t place : record->Unready())
+        tiles[place]->ResetMatchStates();
+    record->ClearUnready();
+    // Debug builds ask every entity of the board.
+    assert(std::all_of(tiles.begin(), tiles.end(),
+                       [](const host::Ref<Tile>& tile) {
+                           return std::all_of(tile->Entities().Sorted().begin(),
+                                              tile->Entities().Sorted().end(), [](const Entity* entity) {
+                                                  return entity->GetMatchState() == MatchState::READY;
+                                              });
+                       }) &&
+           "an entity left the ready state without its tile listing it (Tile::NoteMatchState)");
 }
 
 void PlayGameState::PopIfStable(IPlayGameController& controller) {

@@ -6,7 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "kestrova/model/hit_pipeline.h"
+#include "kestrova/rules/color_groups.h"
 #include "kestrova/rules/game_states.h"
+#include "kestrova/rules/same_match.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -195,6 +198,61 @@ TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
     EXPECT_TRUE(changes.Resisting().empty());
     EXPECT_EQ(first->RefCount(), 1u);
     EXPECT_EQ(second->RefCount(), 1u);
+}
+
+TEST(TileChanges, TheUnreadyListHoldsTheTilesOfEntitiesNotReadyUntilThePlayStateResetsThem) {
+    auto board = Board::Build({"R X3 G", ". . ."});
+    IPlayGameController& controller = *board.controller;
+    TileChanges& changes = *controller.Changes();
+    EXPECT_TRUE(changes.Unready().empty());
+
+    // A hit that the blocker takes leaves it hit; a piece that comes while hit lists its tile too.
+    const auto blocked =
+        std::find_if(controller.Tiles().begin(), controller.Tiles().end(),
+                     [](const auto& tile) { return tile->HasEntity(EntityIndex::FIXED_BLOCKER_PIECE); });
+    ASSERT_NE(blocked, controller.Tiles().end());
+    Tile& blockerTile = **blocked;
+    Entity& blocker = *blockerTile.Piece();
+    EXPECT_TRUE(play_tile::HitEntity(blockerTile, controller, blocker, HitType::MATCH, nullptr).changed);
+    EXPECT_EQ(blocker.GetMatchState(), MatchState::HIT);
+    const auto empty = std::find_if(controller.Tiles().begin(), controller.Tiles().end(),
+                                    [](const auto& tile) { return !tile->Piece(); });
+    ASSERT_NE(empty, controller.Tiles().end());
+    const auto piece = host::MakeRef<test::TestPiece>(ColorIndex(1));
+    piece->SetMatchState(MatchState::HIT);
+    (*empty)->AddEntity(piece);
+    const auto placeOf = [&](const Tile& tile) { return static_cast<std::uint32_t>(tile.Index()); };
+    EXPECT_EQ(Sorted(changes.Unready()), Sorted({placeOf(blockerTile), placeOf(**empty)}));
+
+    // The play state sets them ready as it starts, and nothing is listed after.
+    const auto play = host::MakeRef<SameMatchPlayGameState>();
+    WaitUpdateParam wait;
+    play->OnEnterState(controller, &wait);
+    EXPECT_EQ(blocker.GetMatchState(), MatchState::READY);
+    EXPECT_EQ(piece->GetMatchState(), MatchState::READY);
+    EXPECT_TRUE(changes.Unready().empty());
+}
+
+TEST(TileChanges, ATileThatLeavesAGroupOfTheWholeBoardIsListedForTheRegroupAlone) {
+    auto board = Board::Build({"R R G"});
+    IPlayGameController& controller = *board.controller;
+    TileChanges& changes = *controller.Changes();
+    RegroupPlayingTiles(controller);
+    TileChanges::Reader reader;
+    reader.Take(changes);
+    reader.Take(changes);
+
+    // A tile's own search gives both red tiles a new group: the regroup alone hears of it.
+    board.At(0, 0).FindColorConnectedTiles(true);
+    EXPECT_EQ(Sorted(changes.Ungrouped()), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_TRUE(reader.Take(changes).tiles.empty());
+    EXPECT_FALSE(controller.Groups().StandRegrouped(controller));
+
+    RegroupPlayingTiles(controller);
+    EXPECT_TRUE(changes.Ungrouped().empty());
+    EXPECT_TRUE(controller.Groups().StandRegrouped(controller));
+    EXPECT_TRUE(board.At(0, 0).CachedColorConnectedTiles()->wholeBoard);
+    EXPECT_TRUE(GroupsMatchRebuild(controller));
 }
 
 TEST(TileChanges, ATileTheBoardLetGoMarksNothingThere) {
