@@ -120,6 +120,26 @@ host::Task<> AwaitHitResolutions(Tile& tile, host::Task<> first, std::vector<hos
         co_await host::WhenAll(std::move(more));
 }
 
+// The hit tile takes a spread, shown by a view. Out of line: few hits spread.
+[[gnu::noinline]] void LeaveSpread(Tile& tile, IPlayGameController& controller) {
+    if (host::Ref<Entity> spread = controller.CreateEntity(EntityIndex::SPREAD)) {
+        tile.SetEntity(spread);
+        if (IPlayGameView* view = controller.View())
+            controller.Tasks().Start(view->OnMakeEntity(tile, *spread, MakeEntityReason::SPREAD));
+    }
+}
+
+// A validator's walk: its records, and whether it reached every layer. Out of line: most hits
+// take the default walk.
+[[gnu::noinline]] bool ValidatorWalk(IHitValidator& validator, Tile& tile, IPlayGameController& controller,
+                                     HitType hitType, Ability* hitAbility,
+                                     std::span<const HitRecord>& records) {
+    validator.Validate(tile, controller, hitType, hitAbility);
+    const bool reachedEveryLayer = validator.TraverseAllEntities();
+    records = validator.HitResults();
+    return reachedEveryLayer;
+}
+
 }  // namespace
 
 void DefaultHitValidator::Validate(Tile& tile, IPlayGameController& controller, HitType hitType,
@@ -189,22 +209,14 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     bool reachedEveryLayer = true;
     std::span<const HitRecord> records;
     if (validator) {
-        validator->Validate(tile, controller, hitType, hitAbility);
-        reachedEveryLayer = validator->TraverseAllEntities();
-        records = validator->HitResults();
+        reachedEveryLayer = ValidatorWalk(*validator, tile, controller, hitType, hitAbility, records);
     } else {
         reachedEveryLayer = HitByLayer(tile, controller, hitType, hitAbility,
                                        [&byLayer](HitRecord record) { byLayer.Add(std::move(record)); });
         records = byLayer.View();
     }
 
-    if (reachedEveryLayer && hasSpread && !preventSpread && !tile.HasSpread()) {
-        if (host::Ref<Entity> spread = controller.CreateEntity(EntityIndex::SPREAD)) {
-            tile.SetEntity(spread);
-            if (IPlayGameView* view = controller.View())
-                controller.Tasks().Start(view->OnMakeEntity(tile, *spread, MakeEntityReason::SPREAD));
-        }
-    }
+    if (reachedEveryLayer && hasSpread && !preventSpread && !tile.HasSpread()) LeaveSpread(tile, controller);
     if (hitType != HitType::NONE && canSendSplash)
         SendSplashHit(tile, controller, hitType, tile.Piece(), hitAbility);
 
