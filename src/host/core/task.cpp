@@ -5,6 +5,7 @@
 #include <new>
 
 #include "host/core/log.h"
+#include "host/core/small_blocks.h"
 #include "host/core/unobserved_error.h"
 
 namespace host {
@@ -86,6 +87,14 @@ void detail::FreeFrame(void* frame, std::size_t size) noexcept {
     (void)size;
 #endif
     ::operator delete(frame);
+}
+
+void* AllocateSmallBlock(std::size_t size) {
+    return detail::AllocateFrame(size);
+}
+
+void FreeSmallBlock(void* block, std::size_t size) noexcept {
+    detail::FreeFrame(block, size);
 }
 
 std::size_t detail::KeptFrames() noexcept {

@@ -389,7 +389,12 @@ class [[nodiscard]] Task {
         return ready_.Take();
     }
 
+    // Most tasks dropped are empty or finished without a frame: those cost their owner two
+    // compares, and only a task that holds a frame or an error calls out.
     void Drop() noexcept {
+        if (promise_ || error_) DropHeld();
+    }
+    [[gnu::noinline]] void DropHeld() noexcept {
         if (!promise_) {
             if (error_) detail::LogUnobservedError(error_);
             error_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "host/core/counted.h"
 #include "host/core/handle.h"
+#include "host/core/small_blocks.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/fwd.h"
 #include "kestrova/contracts/values.h"
@@ -70,6 +71,11 @@ struct EntityRules {
 class Entity : public host::Counted {
   public:
     ~Entity() override;
+
+    // A move makes and destroys pieces by the dozen: their blocks are reused from the thread's
+    // free lists (the deleting destructor passes the size of the entity's own class).
+    static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
 
     EntityIndex Index() const noexcept { return index_; }
     bool Has(EntityTrait trait) const noexcept { return (traits_ & static_cast<std::uint16_t>(trait)) != 0; }

@@ -53,12 +53,7 @@ class LayerOrder {
                 inline_[i] = inline_[i + 1];
             return;
         }
-        spilled_.erase(spilled_.begin() + static_cast<std::ptrdiff_t>(at));
-        data_ = spilled_.data();
-        if (size_ > kInline) return;
-        std::copy(spilled_.begin(), spilled_.end(), inline_.begin());
-        spilled_.clear();
-        data_ = inline_.data();
+        EraseApart(at);
     }
     void Clear() {
         size_ = 0;
@@ -72,6 +67,15 @@ class LayerOrder {
         if (spilled_.empty()) spilled_.assign(inline_.begin(), inline_.begin() + size_);
         spilled_.insert(spilled_.begin() + static_cast<std::ptrdiff_t>(at), entity);
         data_ = spilled_.data();
+    }
+    // The size is already one less.
+    [[gnu::noinline]] void EraseApart(std::size_t at) {
+        spilled_.erase(spilled_.begin() + static_cast<std::ptrdiff_t>(at));
+        data_ = spilled_.data();
+        if (size_ > kInline) return;
+        std::copy(spilled_.begin(), spilled_.end(), inline_.begin());
+        spilled_.clear();
+        data_ = inline_.data();
     }
 
     // What a sweep reads comes first, in one cache line of the tile: where the entities are, how
@@ -98,8 +102,7 @@ class EntityListWithCache {
         const auto sorted = sorted_.View();
         const auto at = std::find_if(sorted.begin(), sorted.end(),
                                      [&](const Entity* other) { return other->GetLayer() <= layer; });
-        if (at != sorted.end() && (*at)->GetLayer() == layer)
-            throw ConstraintError("Layer entity already have");
+        if (at != sorted.end() && (*at)->GetLayer() == layer) ThrowLayerTaken();
         const auto place = static_cast<std::size_t>(at - sorted.begin());
         list_.push_back(entity);
         ++version_;
@@ -108,10 +111,8 @@ class EntityListWithCache {
         sorted_.Insert(place, entity.Get());
         if (layer == Layer::PIECE) piece_ = entity.Get();
         assert(entity->TraitsMatchClass());
-        if (entity->Has(EntityTrait::ValidatesItself))
-            validators_.push_back(dynamic_cast<IValidateEntity*>(entity.Get()));
-        if (entity->Has(EntityTrait::HearsDestruction))
-            listeners_.push_back({entity.Get(), dynamic_cast<IDestroyListener*>(entity.Get())});
+        if (entity->Has(EntityTrait::ValidatesItself) || entity->Has(EntityTrait::HearsDestruction))
+            AddHearer(*entity);
     }
 
     bool Remove(Layer layer) {
@@ -123,14 +124,8 @@ class EntityListWithCache {
         if (layer == Layer::PIECE) piece_ = nullptr;
         ++version_;
         sorted_.Erase(static_cast<std::size_t>(found - sorted.begin()));
-        if (entity->Has(EntityTrait::ValidatesItself))
-            validators_.erase(
-                std::remove(validators_.begin(), validators_.end(), dynamic_cast<IValidateEntity*>(entity)),
-                validators_.end());
-        if (entity->Has(EntityTrait::HearsDestruction))
-            listeners_.erase(
-                std::find_if(listeners_.begin(), listeners_.end(),
-                             [&](const DestroyListener& each) { return each.entity == entity; }));
+        if (entity->Has(EntityTrait::ValidatesItself) || entity->Has(EntityTrait::HearsDestruction))
+            RemoveHearer(*entity);
         // The others' answers were kept as they came.
         fixed_ = 0;
         traits_ = 0;
@@ -228,6 +223,28 @@ class EntityListWithCache {
         }
         assert(kept == (FixedAnswersOf(entity) | kRead) && "a kind changed an answer it never changes");
         return kept & kAnswers;
+    }
+
+    // The few entities that validate themselves or hear of destructions are listed out of line, so
+    // that the adds and removes of the others stay short.
+    [[gnu::noinline]] void AddHearer(Entity& entity) {
+        if (entity.Has(EntityTrait::ValidatesItself))
+            validators_.push_back(dynamic_cast<IValidateEntity*>(&entity));
+        if (entity.Has(EntityTrait::HearsDestruction))
+            listeners_.push_back({&entity, dynamic_cast<IDestroyListener*>(&entity)});
+    }
+    [[gnu::noinline]] void RemoveHearer(Entity& entity) {
+        if (entity.Has(EntityTrait::ValidatesItself))
+            validators_.erase(
+                std::remove(validators_.begin(), validators_.end(), dynamic_cast<IValidateEntity*>(&entity)),
+                validators_.end());
+        if (entity.Has(EntityTrait::HearsDestruction))
+            listeners_.erase(
+                std::find_if(listeners_.begin(), listeners_.end(),
+                             [&](const DestroyListener& each) { return each.entity == &entity; }));
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowLayerTaken() {
+        throw ConstraintError("Layer entity already have");
     }
 
     std::vector<IValidateEntity*> validators_;

@@ -102,9 +102,12 @@ class LayerHitRecords {
 };
 
 // Holds the splashed tile until every reaction to the splash has ended.
-host::Task<> AwaitSplashResolutions(Tile& tile, std::vector<host::Task<>> resolutions) {
+host::Task<> AwaitSplashResolutions(Tile& tile, host::Task<> first, std::vector<host::Task<>> more) {
     ScopedTileLock lock(tile, ScopedTileLock::Kind::General);
-    co_await host::WhenAll(std::move(resolutions));
+    if (more.empty())
+        co_await first;
+    else
+        co_await host::WhenAll(std::move(more));
 }
 
 // Holds the hit tile drop-locked until every resolution of the hit has ended, also when one of
@@ -115,6 +118,26 @@ host::Task<> AwaitHitResolutions(Tile& tile, host::Task<> first, std::vector<hos
         co_await first;
     else
         co_await host::WhenAll(std::move(more));
+}
+
+// The hit tile takes a spread, shown by a view. Out of line: few hits spread.
+[[gnu::noinline]] void LeaveSpread(Tile& tile, IPlayGameController& controller) {
+    if (host::Ref<Entity> spread = controller.CreateEntity(EntityIndex::SPREAD)) {
+        tile.SetEntity(spread);
+        if (IPlayGameView* view = controller.View())
+            controller.Tasks().Start(view->OnMakeEntity(tile, *spread, MakeEntityReason::SPREAD));
+    }
+}
+
+// A validator's walk: its records, and whether it reached every layer. Out of line: most hits
+// take the default walk.
+[[gnu::noinline]] bool ValidatorWalk(IHitValidator& validator, Tile& tile, IPlayGameController& controller,
+                                     HitType hitType, Ability* hitAbility,
+                                     std::span<const HitRecord>& records) {
+    validator.Validate(tile, controller, hitType, hitAbility);
+    const bool reachedEveryLayer = validator.TraverseAllEntities();
+    records = validator.HitResults();
+    return reachedEveryLayer;
 }
 
 }  // namespace
@@ -186,22 +209,14 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     bool reachedEveryLayer = true;
     std::span<const HitRecord> records;
     if (validator) {
-        validator->Validate(tile, controller, hitType, hitAbility);
-        reachedEveryLayer = validator->TraverseAllEntities();
-        records = validator->HitResults();
+        reachedEveryLayer = ValidatorWalk(*validator, tile, controller, hitType, hitAbility, records);
     } else {
         reachedEveryLayer = HitByLayer(tile, controller, hitType, hitAbility,
                                        [&byLayer](HitRecord record) { byLayer.Add(std::move(record)); });
         records = byLayer.View();
     }
 
-    if (reachedEveryLayer && hasSpread && !preventSpread && !tile.HasSpread()) {
-        if (host::Ref<Entity> spread = controller.CreateEntity(EntityIndex::SPREAD)) {
-            tile.SetEntity(spread);
-            if (IPlayGameView* view = controller.View())
-                controller.Tasks().Start(view->OnMakeEntity(tile, *spread, MakeEntityReason::SPREAD));
-        }
-    }
+    if (reachedEveryLayer && hasSpread && !preventSpread && !tile.HasSpread()) LeaveSpread(tile, controller);
     if (hitType != HitType::NONE && canSendSplash)
         SendSplashHit(tile, controller, hitType, tile.Piece(), hitAbility);
 
@@ -259,21 +274,39 @@ host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& c
     // Held for the walk as a coroutine's frame would hold them.
     const host::Ref<Entity> keepHitEntity(hitEntity);
     const host::Ref<Ability> keepHitAbility(hitAbility);
-    std::vector<host::Task<>> resolutions;
+    // A splash seldom changes more than one entity: its resolution is awaited as it is, and only
+    // more need a list.
+    host::Task<> first;
+    std::vector<host::Task<>> more;
+    bool any = false;
     for (const auto& entity : EntitiesByLayer(tile)) {
         const HitResult result = SplashHit(tile, controller, caller, hitType, hitEntity, *entity, hitAbility);
         if (result.changed) {
             if (controller.Initializer().SuppressMultiHit()) tile.AddResistanceFromAbility(hitAbility);
             controller.OnSplashHit(tile, caller, hitType, hitEntity, *entity, hitAbility);
-            resolutions.push_back(SendSplashedEntity(tile, controller, result, *entity, hitType));
+            host::Task<> resolution = SendSplashedEntity(tile, controller, result, *entity, hitType);
+            if (!any) {
+                first = std::move(resolution);
+                any = true;
+            } else {
+                if (more.empty()) more.push_back(std::move(first));
+                more.push_back(std::move(resolution));
+            }
         }
         if (result.preventHit) break;
     }
-    if (resolutions.empty()) {
+    if (!more.empty() || !first.IsDone())
+        return AwaitSplashResolutions(tile, std::move(first), std::move(more));
+    // Left as a hold of the tile's lock for the resolution that ended leaves it, also after a
+    // failed one: marked changed and checked.
+    if (any) {
+        tile.Lock();
+        tile.Unlock();
+    } else {
         tile.SetChecked(true);  // as releasing the tile's lock marks it
-        return host::Task<>::Done();
     }
-    return AwaitSplashResolutions(tile, std::move(resolutions));
+    first.Result();
+    return host::Task<>::Done();
 } catch (...) {
     return host::Task<>::FromError(std::current_exception());
 }

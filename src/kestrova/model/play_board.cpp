@@ -136,6 +136,7 @@ host::Ref<IPlayGameController> PlayGameController::Clone() const {
     c.states_.clear();
     for (const auto& [index, state] : states_)
         c.states_.emplace(index, state ? state->Clone() : host::Ref<GameState>());
+    c.ListStates();
 
     // Missions, settings and the camera section's missions are the clone's own, so its hits and
     // destroys count down nothing of this board.

@@ -31,6 +31,23 @@ PlayGameController::PlayGameController(IGameInitializer& initializer, IPlayGameV
       view_(view) {
     for (const auto& [index, state] : initializer.States())
         states_.emplace(index, state);
+    ListStates();
+}
+
+void PlayGameController::ListStates() {
+    stateList_.clear();
+    for (const auto& [index, state] : states_)
+        if (state) stateList_.push_back(state.Get());
+}
+
+bool PlayGameController::StatesListed() const {
+    std::size_t at = 0;
+    for (const auto& [index, state] : states_) {
+        if (!state) continue;
+        if (at == stateList_.size() || stateList_[at] != state.Get()) return false;
+        ++at;
+    }
+    return at == stateList_.size();
 }
 
 PlayGameController::PlayGameController(IGameInitializer& initializer, IPlayGameView* view,

@@ -5,6 +5,7 @@
 // notification out in one fixed order, keeps the camera section, and clones itself for the solver
 // and the board preparation steps.
 
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::int64_t FrameCount() const override { return frameCount; }
     int Seed() const override { return seed_; }
     KestrovaRandom& Random() override { return random_; }
+    // The table is set as the board is made or cloned: who borrows it changes the states, never
+    // the table's entries (the board keeps a list of them in the table's order).
     std::map<GameStateIndex, host::Ref<GameState>>& States() override { return states_; }
     const std::vector<host::Ref<MatchCondition>>& MatchConditions() const override {
         return initializer_->MatchConditions();
@@ -183,16 +186,19 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
 
   private:
     std::vector<Mission*> CameraMissions() const;
-    // Every registered state, not only those on the stack. The table is fixed during play; each
-    // state is held while it is told.
+    // Every registered state, not only those on the stack, in the table's order. The table is
+    // fixed during play (and holds the states), so a hit or a destroy walks its list rather than
+    // the tree.
     template <class Tell>
     void ForEachState(Tell tell) {
-        for (const auto& [index, state] : states_) {
-            if (!state) continue;
-            host::Ref<GameState> held = state;
-            tell(*held);
-        }
+        assert(StatesListed());
+        for (GameState* state : stateList_)
+            tell(*state);
     }
+    // Lists the table's states, as the table is set.
+    void ListStates();
+    // Whether the list holds the table's states (a check for debug builds).
+    bool StatesListed() const;
     // The level's missions stay the same during play; each is held while it is told.
     template <class Tell>
     void ForEachMission(Tell tell) {
@@ -213,6 +219,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::vector<host::Ref<GameState>> currentStates_;  // the top is the back
     host::CancellationSource cancellation_;
     std::map<GameStateIndex, host::Ref<GameState>> states_;
+    std::vector<GameState*> stateList_;  // the table's states, held by the table
     std::int32_t seed_ = 0;
     KestrovaRandom random_;
     std::optional<TileList> playingTilesCache_;

@@ -77,7 +77,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     lockedFlyAway_ = 0;
     locked_ = 0;
     lockRainbow_ = 0;
-    resistanceFromAbility_.clear();
+    resistanceFromAbility_.Clear();
     gravityDirectionTilesCache_ = {};
     gravityRiseDirectionTilesCache_ = {};
     gravityInlineCount_ = gravityRiseInlineCount_ = kUncached;
@@ -548,21 +548,19 @@ void Tile::ReleaseContents() {
 // ---- ability resistance
 
 void Tile::AddResistanceFromAbility(Ability* ability) {
-    if (ability && !HasResistanceFromAbility(ability)) resistanceFromAbility_.emplace_back(ability);
+    if (ability && !resistanceFromAbility_.Contains(ability)) resistanceFromAbility_.Add(ability);
     NoteResisting();
 }
 
 void Tile::RemoveResistanceFromAbility(Ability* ability) {
     if (!ability) return;
-    std::erase_if(resistanceFromAbility_,
-                  [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
+    resistanceFromAbility_.Remove(ability);
     NoteResisting();
 }
 
 bool Tile::HasResistanceFromAbility(const Ability* ability) const {
     // The set holds its abilities, so an address found here is still the ability that hit.
-    return ability && std::any_of(resistanceFromAbility_.begin(), resistanceFromAbility_.end(),
-                                  [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
+    return ability && resistanceFromAbility_.Contains(ability);
 }
 
 bool Tile::CanHit(const Ability* hitAbility, HitType hitType) const {

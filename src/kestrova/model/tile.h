@@ -31,6 +31,44 @@ namespace kestrova {
 
 // A tile starts on a cache line, so that the fields its sweeps read together (see the members)
 // share lines the same way in every tile.
+// The abilities a tile resists, each held while it is listed. A tile seldom resists more than two
+// at once, so those stay inside the tile and a hit makes no block for them; they are in no order.
+class ResistedAbilities {
+  public:
+    bool Empty() const { return !inline_[0] && !inline_[1] && more_.empty(); }
+    // Of an ability that is not null.
+    bool Contains(const Ability* ability) const {
+        if (inline_[0].Get() == ability || inline_[1].Get() == ability) return true;
+        for (const auto& held : more_)
+            if (held.Get() == ability) return true;
+        return false;
+    }
+    // Adds an ability that is not listed yet.
+    void Add(Ability* ability) {
+        for (auto& slot : inline_)
+            if (!slot) {
+                slot = host::Ref<Ability>(ability);
+                return;
+            }
+        more_.emplace_back(ability);
+    }
+    void Remove(const Ability* ability) {
+        for (auto& slot : inline_)
+            if (slot.Get() == ability) slot.Reset();
+        if (!more_.empty())
+            std::erase_if(more_, [&](const host::Ref<Ability>& held) { return held.Get() == ability; });
+    }
+    void Clear() {
+        for (auto& slot : inline_)
+            slot.Reset();
+        more_.clear();
+    }
+
+  private:
+    std::array<host::Ref<Ability>, 2> inline_;
+    std::vector<host::Ref<Ability>> more_;
+};
+
 class alignas(64) Tile : public host::Leasable, public IPoolable {
   public:
     enum class SwapState : std::int32_t { Possible = 0, Empty = 1, Impossible = 2 };
@@ -134,11 +172,11 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void AddResistanceFromAbility(Ability* ability);
     void RemoveResistanceFromAbility(Ability* ability);
     void ClearAbilityResistance() {
-        resistanceFromAbility_.clear();
+        resistanceFromAbility_.Clear();
         NoteResisting();
     }
     bool HasResistanceFromAbility(const Ability* ability) const;
-    bool HasResistance() const { return !resistanceFromAbility_.empty(); }
+    bool HasResistance() const { return !resistanceFromAbility_.Empty(); }
     bool CanHit(const Ability* hitAbility, HitType hitType) const;
 
     // Hiding and restoring.
@@ -543,7 +581,7 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     TileLinks adjacentTiles_;
     TileLinks dropDirectionTiles_;
     TileLinks riseDirectionTiles_;
-    std::vector<host::Ref<Ability>> resistanceFromAbility_;  // in the order they hit
+    ResistedAbilities resistanceFromAbility_;  // in the order they hit
     int sideDropFrame_ = 0;
     int lockedFlyAway_ = 0;
     int lockRainbow_ = 0;

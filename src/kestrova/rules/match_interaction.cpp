@@ -139,10 +139,13 @@ void MatchInteraction::CalculateScore(IPlayGameController& controller, MatchInte
     count(data.SelectedTile);
     for (const auto& tile : data.MatchedTiles())
         count(tile);
+    // Only a view shows where the score came from.
     TileList tiles;
-    tiles.reserve(data.MatchedTiles().size() + 1);
-    tiles.assign(data.MatchedTiles().begin(), data.MatchedTiles().end());
-    if (data.SelectedTile) tiles.push_back(data.SelectedTile);
+    if (controller.View()) {
+        tiles.reserve(data.MatchedTiles().size() + 1);
+        tiles.assign(data.MatchedTiles().begin(), data.MatchedTiles().end());
+        if (data.SelectedTile) tiles.push_back(data.SelectedTile);
+    }
     controller.AddMatchScore(static_cast<int>(data.MatchedTiles().size()) + 1, combo, destroyedScore, tiles,
                              data.SelectedPiece.Get());
 }
@@ -184,8 +187,9 @@ host::Task<> MatchAbility::StartHit(IPlayGameController& controller, const host:
 
 host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets) {
     MergeSpread(match->CanInfectSpread());
-    const TileList matched = match->MatchedTiles();
-    for (const auto& tile : matched)
+    // The match's list stays as it is while it runs (only a new record's preparation clears one),
+    // and the ability holds the match.
+    for (const auto& tile : match->MatchedTiles())
         if (tile) controller.Tasks().Start(StartHit(controller, tile));
     host::Ref<Tile> selected = match->SelectedTile;
     if (!selected) co_return;

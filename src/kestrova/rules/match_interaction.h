@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "host/core/small_blocks.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/model/ability.h"
@@ -18,6 +19,11 @@ class MatchCondition;
 
 class MatchInteraction final : public IInteraction {
   public:
+    // Every tap makes a record, and every match its ability: their blocks come from the thread's
+    // small-block lists.
+    static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
+
     // A record for tiles[0], with the given tiles as input; an empty list sets no tile.
     static host::Ref<MatchInteraction> CreateDefault(bool byInput, TileList tiles);
     // The records of a swap of a and b: a's, then b's, each only when it matches. With isSwap the
@@ -71,6 +77,9 @@ class MatchInteraction final : public IInteraction {
 // the selected tile. Entities recognise it by type.
 class MatchAbility : public Ability {
   public:
+    static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
+
     explicit MatchAbility(host::Ref<MatchInteraction> match) : match(std::move(match)) {}
 
     host::Task<> Run(IPlayGameController& controller, TileList targets) override;

@@ -26,7 +26,8 @@ TEST(EntityScores, AKindWithoutARowTakesTheNormalPiecesScores) {
     scores.Load(Texts({{"Deririvid/EntityScores_Match3", R"([
         {"EntityIndex": "NORMAL_PIECE", "HitScore": 10, "DestroyScore": 20, "CreateScore": 1},
         {"EntityIndex": 7, "HitScore": 40, "DestroyScore": 50, "Unknown": true},
-        {"entityindex": 7, "hitscore": 60}
+        {"entityindex": 7, "hitscore": 60},
+        {"EntityIndex": 1004, "DestroyScore": 70}
     ])"}}));
     ASSERT_TRUE(scores.IsLoaded());
     EXPECT_EQ(scores.GetHitScore(EntityIndex::MOVABLE_BLOCKER_PIECE), 10);
@@ -36,6 +37,10 @@ TEST(EntityScores, AKindWithoutARowTakesTheNormalPiecesScores) {
     EXPECT_EQ(scores.GetHitScore(EntityIndex::FIXED_BLOCKER_PIECE), 60);
     EXPECT_EQ(scores.GetDestroyScore(EntityIndex::FIXED_BLOCKER_PIECE), 0);
     EXPECT_EQ(scores.GetScore(EntityIndex::NORMAL_PIECE, EntityScoreManager::ScoreType::None), 0);
+    // Far kind numbers: one with a row, one past the last row, and none at all.
+    EXPECT_EQ(scores.GetDestroyScore(EntityIndex::REVERSE_GRAVITY_EXIT_PORTAL), 70);
+    EXPECT_EQ(scores.GetDestroyScore(EntityIndex::TILE_MODIFIER), 20);
+    EXPECT_EQ(scores.GetDestroyScore(EntityIndex::NONE), 20);
     EXPECT_TRUE(log.Lines().empty());
 }
 

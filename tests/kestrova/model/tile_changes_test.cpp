@@ -171,11 +171,22 @@ TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
     Tile& tile = board.At(1, 0);
     const auto first = host::MakeRef<test::TestAbility>();
     const auto second = host::MakeRef<test::TestAbility>();
+    const auto third = host::MakeRef<test::TestAbility>();
     const ChangeCase cases[] = {
         {"hit by an ability", [&] { tile.AddResistanceFromAbility(first.Get()); }, true},
         {"hit by another", [&] { tile.AddResistanceFromAbility(second.Get()); }, true},
+        {"hit by a third, past what the tile keeps inside",
+         [&] { tile.AddResistanceFromAbility(third.Get()); }, true},
         {"the first let go", [&] { tile.RemoveResistanceFromAbility(first.Get()); }, true},
+        {"the third let go", [&] { tile.RemoveResistanceFromAbility(third.Get()); }, true},
         {"the second let go", [&] { tile.RemoveResistanceFromAbility(second.Get()); }, false},
+        {"all three again",
+         [&] {
+             for (const auto& ability : {first, second, third, first})
+                 tile.AddResistanceFromAbility(ability.Get());
+         },
+         true},
+        {"every ability let go at once", [&] { tile.ClearAbilityResistance(); }, false},
         {"hit by no ability", [&] { tile.AddResistanceFromAbility(nullptr); }, false},
         {"hit again", [&] { tile.AddResistanceFromAbility(first.Get()); }, true},
         {"every ability let go", [&] { tile.ClearAbilityResistance(); }, false},
@@ -189,6 +200,15 @@ TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
         EXPECT_TRUE(ResistingTilesListed(board.controller->Tiles(), changes)) << c.what;
     }
 
+    // Past the two abilities a tile keeps inside, it still tells which it resists.
+    for (const auto& ability : {first, second, third})
+        tile.AddResistanceFromAbility(ability.Get());
+    tile.RemoveResistanceFromAbility(first.Get());
+    EXPECT_FALSE(tile.HasResistanceFromAbility(first.Get()));
+    EXPECT_TRUE(tile.HasResistanceFromAbility(second.Get()));
+    EXPECT_TRUE(tile.HasResistanceFromAbility(third.Get()));
+    tile.ClearAbilityResistance();
+
     // The end of a turn lets go of what the listed tiles resist, and of nothing else.
     board.At(0, 1).AddResistanceFromAbility(first.Get());
     board.At(1, 1).AddResistanceFromAbility(second.Get());
@@ -198,6 +218,7 @@ TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
     EXPECT_TRUE(changes.Resisting().empty());
     EXPECT_EQ(first->RefCount(), 1u);
     EXPECT_EQ(second->RefCount(), 1u);
+    EXPECT_EQ(third->RefCount(), 1u);
 }
 
 TEST(TileChanges, TheUnreadyListHoldsTheTilesOfEntitiesNotReadyUntilThePlayStateResetsThem) {

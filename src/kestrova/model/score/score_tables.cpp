@@ -253,13 +253,29 @@ void EntityScoreManager::Load(const TextResources& resources) {
         else
             rows_[at->second] = entry;  // a later row for the same kind wins, in the first one's place
     }
+    for (const auto& [kind, row] : rowOf_) {
+        if (kind < 0 || kind > 0xFFFF || row >= 0xFFFF) continue;
+        const auto at = static_cast<std::size_t>(kind);
+        if (rowAt_.size() <= at) rowAt_.resize(at + 1, 0);
+        rowAt_[at] = static_cast<std::uint16_t>(row + 1);
+    }
     loaded_ = true;
 }
 
+const EntityScoreRow* EntityScoreManager::RowOf(std::int32_t kind) const {
+    if (kind >= 0 && static_cast<std::size_t>(kind) < rowAt_.size()) {
+        const std::uint16_t row = rowAt_[static_cast<std::size_t>(kind)];
+        return row ? &rows_[row - 1u] : nullptr;
+    }
+    // Past the array only a negative kind or one above 0xFFFF may have a row.
+    const auto found = rowOf_.find(kind);
+    return found == rowOf_.end() ? nullptr : &rows_[found->second];
+}
+
 std::int32_t EntityScoreManager::GetScore(EntityIndex index, ScoreType type) const {
-    auto found = rowOf_.find(ToInt(index));
-    if (found == rowOf_.end()) found = rowOf_.find(ToInt(EntityIndex::NORMAL_PIECE));
-    if (found == rowOf_.end()) {
+    const EntityScoreRow* found = RowOf(ToInt(index));
+    if (!found) found = RowOf(ToInt(EntityIndex::NORMAL_PIECE));
+    if (!found) {
         static constexpr const char* kTypeNames[] = {"None", "DestroyScore", "HitScore", "CreateScore"};
         const auto typeValue = static_cast<std::int32_t>(type);
         const std::string typeName =
@@ -268,7 +284,7 @@ std::int32_t EntityScoreManager::GetScore(EntityIndex index, ScoreType type) con
                        typeName, EntityIndexName(index));
         return 0;
     }
-    const EntityScoreRow& row = rows_[found->second];
+    const EntityScoreRow& row = *found;
     switch (type) {
         case ScoreType::DestroyScore:
             return row.destroyScore;

@@ -65,9 +65,15 @@ class EntityScoreManager {
     float GetEntityScore(const TileList& tiles) const;
 
   private:
+    // The row of a kind, or null.
+    const EntityScoreRow* RowOf(std::int32_t kind) const;
+
     bool loaded_ = false;
     std::vector<EntityScoreRow> rows_;  // in the order the kinds were first met
     std::unordered_map<std::int32_t, std::size_t> rowOf_;
+    // The same by kind number, as row + 1 (0: none), for the kinds from 0 to the highest with a
+    // row: a hit's score is read with one look-up in a short array.
+    std::vector<std::uint16_t> rowAt_;
 };
 
 class MissionScoreManager {
