@@ -431,6 +431,10 @@ TEST(TilePool, AReusedTileStartsLikeANewOne) {
         tile->AddEntity(host::MakeRef<test::TestPiece>());
         tile->Lock();
         tile->CalculateAroundTiles();
+        tile->AddDropFromTile(&board.At(1, 0));
+        tile->AddResistanceFromAbility(host::MakeRef<test::TestAbility>().Get());
+        (void)tile->GravityDirectionSpan();
+        (void)tile->GravityRiseDirectionSpan();
         reused = tile.Get();
         tile->Piece()->SetMatchState(MatchState::HIT);
     }
@@ -438,6 +442,12 @@ TEST(TilePool, AReusedTileStartsLikeANewOne) {
     EXPECT_EQ(again.Get(), reused);
     EXPECT_EQ(again->ToString(), host::MakeRef<Tile>(board.controller.Get(), 1, 0)->ToString());
     EXPECT_TRUE(again->HiddenEntities().empty());
+    // What the tile keeps beside the lists it mirrors starts afresh too.
+    EXPECT_FALSE(again->HidesEntities());
+    EXPECT_FALSE(again->HasDropFromTiles());
+    EXPECT_FALSE(again->HasResistance());
+    EXPECT_TRUE(again->Entities().Empty());
+    EXPECT_TRUE(again->GravityDirectionSpan().empty());
     EXPECT_TRUE(again->AdjacentTiles().empty());
     EXPECT_EQ(again->Neighbour(Direction::LEFT), nullptr);
 }
