@@ -8,6 +8,7 @@
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/play/match_conditions.h"
+#include "custom/rules/play/merge_kind_tiles.h"
 #include "host/core/scheduler.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/hit_pipeline.h"
@@ -164,7 +165,11 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
 
 bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameController& controller) {
     ColorGroups& groups = controller.Groups();
-    const MergeKinds& kinds = mergeKindTiles_.KindsOf(controller);
+    // The board's own tiles of the merge kinds; a board of another class reads them whole here.
+    MergeKindTiles scratch;
+    CustomPlayGameController* board = CustomPlayGameController::From(controller);
+    MergeKindTiles& mergeKindTiles = board ? board->MergePieceTiles() : scratch;
+    const MergeKinds& kinds = mergeKindTiles.KindsOf(controller);
     const TileList& tiles = controller.Tiles();
     // The groups whose first tile takes no tap (a locked one): the first other tile of such a group
     // that does walks it again, as the listing's walk would. Seldom any.
@@ -203,8 +208,8 @@ bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameContr
             tile->FindColorConnectedTiles(true);
         }
         if (found && !before && OnlyMergesRemain(controller, place, !unwalked.empty())) {
-            for (std::size_t at = mergeKindTiles_.Next(controller, kinds, place + 1);
-                 at != MergeKindTiles::kNone; at = mergeKindTiles_.Next(controller, kinds, at + 1)) {
+            for (std::size_t at = mergeKindTiles.Next(controller, kinds, place + 1);
+                 at != MergeKindTiles::kNone; at = mergeKindTiles.Next(controller, kinds, at + 1)) {
                 Tile& holder = *tiles[at];
                 const bool taps = holder.CachedColorConnectedTiles() ? !holder.IsLocked() : holder.CanMatch();
                 assert(taps == holder.CanMatch());
@@ -225,80 +230,6 @@ bool CustomChainMergeInteractionStrategy::OnlyMergesRemain(IPlayGameController& 
     if (!changes || changes->TileCount() != tiles.size()) return false;
     return std::none_of(changes->Busy().begin(), changes->Busy().end(),
                         [&](std::uint32_t busy) { return busy > place && tiles[busy]->IsLocked(); });
-}
-
-std::size_t MergeKindTiles::Next(IPlayGameController& controller, const MergeKinds& kinds, std::size_t from) {
-    Refresh(controller, kinds);
-    if (from >= tileCount_) return kNone;
-    std::size_t at = from / kWordBits;
-    std::uint64_t bits = bits_[at] & (~std::uint64_t{0} << (from % kWordBits));
-    while (bits == 0) {
-        if (++at >= bits_.size()) return kNone;
-        bits = bits_[at];
-    }
-    return at * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
-}
-
-const MergeKinds& MergeKindTiles::KindsOf(IPlayGameController& controller) {
-    const auto& rows = controller.Initializer().MergeConditions();
-    if (!boardKinds_ || rows_ != rows) {
-        boardKinds_.emplace(controller);
-        rows_ = rows;
-    }
-    assert(*boardKinds_ == MergeKinds(controller));
-    return *boardKinds_;
-}
-
-bool MergeKindTiles::Holds(const Tile* tile, const MergeKinds& kinds) {
-    const Entity* piece = tile ? tile->Piece() : nullptr;
-    return piece && kinds.Contains(piece->Index());
-}
-
-void MergeKindTiles::Refresh(IPlayGameController& controller, const MergeKinds& kinds) {
-    const TileList& tiles = controller.Tiles();
-    TileChanges* changes = controller.Changes();
-    if (!changes || changes->TileCount() != tiles.size()) {
-        Rebuild(tiles, kinds);  // a board that keeps no record of its tiles is read whole
-        return;
-    }
-    const bool same = kinds_ && *kinds_ == kinds && tileCount_ == tiles.size();
-    if (same && !reader_.HasMarks(*changes)) {
-        assert(MatchesBoard(tiles));
-        return;
-    }
-    const TileChanges::Reader::Marks marks = reader_.Take(*changes);
-    if (marks.all || !same) {
-        Rebuild(tiles, kinds);
-    } else {
-        for (const std::uint32_t place : marks.tiles)
-            Set(place, Holds(tiles[place].Get(), kinds));
-    }
-    assert(MatchesBoard(tiles));
-}
-
-void MergeKindTiles::Rebuild(const TileList& tiles, const MergeKinds& kinds) {
-    if (!kinds_ || *kinds_ != kinds) kinds_ = kinds;
-    tileCount_ = tiles.size();
-    bits_.assign((tileCount_ + kWordBits - 1) / kWordBits, 0);
-    for (std::size_t place = 0; place < tileCount_; ++place)
-        if (Holds(tiles[place].Get(), kinds)) Set(place, true);
-}
-
-void MergeKindTiles::Set(std::size_t place, bool holds) {
-    const std::uint64_t bit = std::uint64_t{1} << (place % kWordBits);
-    if (holds)
-        bits_[place / kWordBits] |= bit;
-    else
-        bits_[place / kWordBits] &= ~bit;
-}
-
-bool MergeKindTiles::MatchesBoard(const TileList& tiles) const {
-    if (tileCount_ != tiles.size() || !kinds_) return false;
-    for (std::size_t place = 0; place < tileCount_; ++place)
-        if (((bits_[place / kWordBits] >> (place % kWordBits)) & 1u) !=
-            (Holds(tiles[place].Get(), *kinds_) ? 1u : 0u))
-            return false;
-    return true;
 }
 
 }  // namespace custom

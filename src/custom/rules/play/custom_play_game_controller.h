@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "custom/rules/play/merge_kind_tiles.h"
 #include "custom/rules/play/play_hooks.h"
 #include "host/core/scheduler.h"
 #include "kestrova/model/game_controller.h"
@@ -88,6 +89,9 @@ class CustomPlayGameController : public PlayGameController {
     int GetRectEntityCount(EntityIndex entityIndex);
     int GetRectEntityCount(const Entity& entity);
 
+    // Which tiles hold a piece of a merge kind, for the check for a move left; a clone starts its own.
+    MergeKindTiles& MergePieceTiles() { return mergePieceTiles_; }
+
     int bonusCoin = 0;
     bool needCalculateGameDifficulty = false;
 
@@ -124,6 +128,7 @@ class CustomPlayGameController : public PlayGameController {
     PlayServices* playServices_ = FindPlayServices();
     bool simulation_ = false;
     std::unique_ptr<host::Scheduler> clock_;  // a headless board's; outlives the board's tasks
+    MergeKindTiles mergePieceTiles_;
 };
 
 // Holds the game's input lock for as long as it lives; nothing on another controller.

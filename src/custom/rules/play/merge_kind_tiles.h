@@ -1,0 +1,54 @@
+#pragma once
+// The tiles of a board that hold a piece of one of its merge kinds, kept for the check for a move
+// left.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/core/counted.h"
+#include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/tile_changes.h"
+#include "kestrova/rules/merge_condition.h"
+
+namespace custom {
+
+using namespace kestrova;
+
+// Which tiles of a board hold a piece of one of its merge kinds, by place, for the check for a move
+// left: once that has found a move it makes only the merges that remain, which need those tiles
+// alone. A tile's piece changes only through its entity list, which marks the tile on the board's
+// record of changes, and a piece's kind is fixed for life, so the bits are kept from that record
+// (as TileTraitIndex keeps its planes): each walk reads again only the tiles marked since the last.
+// Debug builds compare the bits with the board at every refresh. Each board keeps its own (a clone
+// starts afresh and reads its tiles whole at its first walk).
+class MergeKindTiles {
+  public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // The place of the first tile at `from` or after it whose piece is of one of `kinds`, or kNone.
+    // The bits are brought up to date with the board first, so that a walk that asks after each of
+    // its steps reaches a tile that a step changed further on.
+    std::size_t Next(IPlayGameController& controller, const MergeKinds& kinds, std::size_t from);
+    // The board's merge kinds. A row of the merge table names its kinds for life, so they are read
+    // again only when the table holds other rows.
+    const MergeKinds& KindsOf(IPlayGameController& controller);
+
+  private:
+    static constexpr std::size_t kWordBits = 64;
+    static bool Holds(const Tile* tile, const MergeKinds& kinds);
+    void Refresh(IPlayGameController& controller, const MergeKinds& kinds);
+    void Rebuild(const TileList& tiles, const MergeKinds& kinds);
+    void Set(std::size_t place, bool holds);
+    bool MatchesBoard(const TileList& tiles) const;
+
+    TileChanges::Reader reader_;
+    std::vector<host::Ref<MergeCondition>> rows_;  // the table's rows that boardKinds_ was read from
+    std::optional<MergeKinds> boardKinds_;
+    std::optional<MergeKinds> kinds_;  // what the bits were read for
+    std::size_t tileCount_ = 0;
+    std::vector<std::uint64_t> bits_;  // a bit per place
+};
+
+}  // namespace custom
