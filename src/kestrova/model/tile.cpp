@@ -201,11 +201,18 @@ void Tile::NoteChange() {
     if (!changes) return;
     changes->Mark(changesIndex_);
     if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this);
+    assert((entities_.Traits() & TileChanges::kMultiTile) == 0);  // the trait bits stay clear of it
+    changes->SetKeys(changesIndex_, static_cast<PlaceKeys::Keys>(entities_.Traits() |
+                                                                 (entities_.AnyRect() ? TileChanges::kMultiTile : 0)));
     const bool changing = entities_.AnyMobilityChanges() || entities_.AnyRect() || HidesEntities();
     if (changing != changingNoted_) {
         changingNoted_ = changing;
         changes->SetChanging(changesIndex_, changing);
     }
+}
+
+void Tile::NoteLockChange() {
+    if (TileChanges* changes = changes_.Get()) changes->Mark(changesIndex_);
 }
 
 int Tile::Index() const {
@@ -469,27 +476,27 @@ const EntityList& Tile::DetachShuffleEntities() {
 
 void Tile::Lock() {
     ++locked_;
-    NoteChange();
+    NoteLockChange();
     NoteBusy();
 }
 
 void Tile::Unlock() {
     if (locked_ <= 0) throw ConstraintError("Locked must bigger than zero. " + ToString());
     --locked_;
-    NoteChange();
+    NoteLockChange();
     SetChecked(true);
 }
 
 void Tile::LockDrop() {
     ++lockedDrop_;
-    NoteChange();
+    NoteLockChange();
     NoteBusy();
 }
 
 void Tile::UnlockDrop() {
     if (lockedDrop_ <= 0) throw ConstraintError("LockedDrop must bigger than zero. " + ToString());
     --lockedDrop_;
-    NoteChange();
+    NoteLockChange();
     SetChecked(true);
 }
 

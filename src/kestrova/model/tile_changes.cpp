@@ -9,6 +9,7 @@ TileChanges::TileChanges(std::size_t tileCount)
       changing_(tileCount),
       busy_(tileCount),
       resisting_(tileCount),
+      keys_(tileCount),
       unready_(tileCount),
       ungrouped_(tileCount) {}
 
@@ -32,6 +33,39 @@ void TileChanges::PlaceList::Set(std::uint32_t index, bool listed) {
     at_[last] = at;
     places_.pop_back();
     at = -1;
+}
+
+void PlaceKeys::Assign(std::size_t tileCount) {
+    keys_.assign(tileCount, 0);
+    planes_.assign((tileCount + kWordBits - 1) / kWordBits * kPlanes, 0);
+}
+
+void PlaceKeys::Change(std::size_t place, Keys keys) {
+    const Keys changed = keys_[place] ^ keys;
+    keys_[place] = keys;
+    const std::uint64_t bit = std::uint64_t{1} << (place % kWordBits);
+    std::uint64_t* planes = &planes_[place / kWordBits * kPlanes];
+    for (Keys each = changed; each != 0; each &= static_cast<Keys>(each - 1))
+        planes[std::countr_zero(each)] ^= bit;
+}
+
+std::size_t PlaceKeys::Next(Keys keys, std::size_t from) const {
+    if (from >= keys_.size()) return kNone;
+    const auto word = [&](std::size_t at) {
+        const std::uint64_t* planes = &planes_[at * kPlanes];
+        std::uint64_t bits = 0;
+        for (Keys each = keys; each != 0; each &= static_cast<Keys>(each - 1))
+            bits |= planes[std::countr_zero(each)];
+        return bits;
+    };
+    const std::size_t words = planes_.size() / kPlanes;
+    std::size_t at = from / kWordBits;
+    std::uint64_t bits = word(at) & (~std::uint64_t{0} << (from % kWordBits));
+    while (bits == 0) {
+        if (++at >= words) return kNone;
+        bits = word(at);
+    }
+    return at * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
 }
 
 void TileChanges::PlaceList::Clear() {

@@ -32,7 +32,10 @@
 // holds it, and a reader of the old record finds that it reads another and starts from "every tile
 // changed". Tiles reach the record through a weak handle, since a tile can outlive its board.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -40,6 +43,104 @@
 #include "host/core/handle.h"
 
 namespace kestrova {
+
+// Places of a board's tiles as bits, a word for 64 places: a place comes and goes in one word
+// operation, and a walk visits the places in board order. A walk reads each word as it reaches
+// it, so a place taken off behind the walk or in the word it is at changes nothing of the walk.
+class PlaceSet {
+  public:
+    explicit PlaceSet(std::size_t tileCount) : words_((tileCount + kWordBits - 1) / kWordBits, 0) {}
+    void Set(std::uint32_t index, bool listed) {
+        const std::uint64_t bit = std::uint64_t{1} << (index % kWordBits);
+        std::uint64_t& word = words_[index / kWordBits];
+        word = listed ? word | bit : word & ~bit;
+    }
+    bool Contains(std::uint32_t index) const { return (words_[index / kWordBits] >> (index % kWordBits)) & 1u; }
+    bool empty() const {
+        for (const std::uint64_t word : words_)
+            if (word != 0) return false;
+        return true;
+    }
+
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::uint32_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::uint32_t*;
+        using reference = std::uint32_t;
+        iterator() = default;
+        iterator(const std::uint64_t* word, const std::uint64_t* end) : word_(word), end_(end) { Settle(); }
+        std::uint32_t operator*() const {
+            return static_cast<std::uint32_t>(base_ + static_cast<std::size_t>(std::countr_zero(bits_)));
+        }
+        iterator& operator++() {
+            bits_ &= bits_ - 1;
+            if (bits_ == 0) {
+                ++word_;
+                base_ += kWordBits;
+                Settle();
+            }
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const iterator& other) const { return word_ == other.word_ && bits_ == other.bits_; }
+
+      private:
+        void Settle() {
+            for (; word_ != end_; ++word_, base_ += kWordBits)
+                if ((bits_ = *word_) != 0) return;
+            bits_ = 0;
+        }
+        const std::uint64_t* word_ = nullptr;
+        const std::uint64_t* end_ = nullptr;
+        std::size_t base_ = 0;
+        std::uint64_t bits_ = 0;
+    };
+    iterator begin() const { return {words_.data(), words_.data() + words_.size()}; }
+    iterator end() const {
+        const std::uint64_t* last = words_.data() + words_.size();
+        return {last, last};
+    }
+
+  private:
+    static constexpr std::size_t kWordBits = 64;
+    std::vector<std::uint64_t> words_;
+};
+
+// What each tile of a board holds that a walk looks for (the union of its entities' traits, and a
+// bit of the walker's own), as a plane of bits for each key bit, so that the first place at or
+// after another that holds any of some keys is a few word operations.
+class PlaceKeys {
+  public:
+    using Keys = std::uint16_t;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    explicit PlaceKeys(std::size_t tileCount = 0) { Assign(tileCount); }
+    // `tileCount` places, none holding any key.
+    void Assign(std::size_t tileCount);
+    std::size_t Count() const { return keys_.size(); }
+    Keys At(std::size_t place) const { return keys_[place]; }
+    void Set(std::size_t place, Keys keys) {
+        if (keys_[place] != keys) Change(place, keys);
+    }
+    // The first place at `from` or after it that holds any of `keys`, or kNone.
+    std::size_t Next(Keys keys, std::size_t from) const;
+    // The same keys at every place (and so the same planes).
+    bool operator==(const PlaceKeys& other) const = default;
+
+  private:
+    static constexpr std::size_t kWordBits = 64;
+    static constexpr std::size_t kPlanes = 16;
+    void Change(std::size_t place, Keys keys);
+
+    std::vector<Keys> keys_;            // by place
+    std::vector<std::uint64_t> planes_;  // by word of places, then by key bit: a bit per place
+};
 
 class TileChanges : public host::Counted {
   public:
@@ -81,14 +182,21 @@ class TileChanges : public host::Counted {
     // Whether the tile at this place is busy (`Tile::IsBusy`).
     void SetBusy(std::uint32_t index, bool busy) { busy_.Set(index, busy); }
     bool IsBusy(std::uint32_t index) const { return busy_.Contains(index); }
-    // The busy tiles' places, in no particular order.
-    const std::vector<std::uint32_t>& Busy() const { return busy_.Places(); }
+    // The busy tiles' places, in board order.
+    const PlaceSet& Busy() const { return busy_; }
 
     // Whether the tile at this place resists some ability (`Tile::HasResistance`).
     void SetResisting(std::uint32_t index, bool resisting) { resisting_.Set(index, resisting); }
     bool IsResisting(std::uint32_t index) const { return resisting_.Contains(index); }
-    // The resisting tiles' places, in no particular order.
-    const std::vector<std::uint32_t>& Resisting() const { return resisting_.Places(); }
+    // The resisting tiles' places, in board order.
+    const PlaceSet& Resisting() const { return resisting_; }
+
+    // What the tile at this place holds for the trait index (`TileTraitIndex`): the union of its
+    // entities' traits, and kMultiTile where it holds (a part of) a multi-tile piece. The tile
+    // writes it as it notes a change of its entities.
+    static constexpr PlaceKeys::Keys kMultiTile = 1u << 15;
+    void SetKeys(std::uint32_t index, PlaceKeys::Keys keys) { keys_.Set(index, keys); }
+    const PlaceKeys& Keys() const { return keys_; }
 
     // The tile at this place holds an entity that is not ready (`Tile::NoteMatchState`), or did
     // since the last reset of the match states.
@@ -153,8 +261,9 @@ class TileChanges : public host::Counted {
     };
     std::vector<std::uint32_t> marks_;  // by place: a bit for each reader that listed the tile
     PlaceList changing_;
-    PlaceList busy_;
-    PlaceList resisting_;
+    PlaceSet busy_;
+    PlaceSet resisting_;
+    PlaceKeys keys_;
     PlaceList unready_;
     PlaceList ungrouped_;
     Slot slots_[kMaxReaders];

@@ -5,10 +5,11 @@
 // instead of sweeping the whole board. It is walked in board order, as the sweeps it replaces.
 //
 // What a tile holds changes only through its entity list, and a kind's traits are fixed for life,
-// so the index is kept from the board's record of changed tiles (`TileChanges`): each walk first
-// reads again the tiles marked since the last one. A walk that lets tiles react between its steps
-// asks for the next tile after each reaction, and so reaches a tile that a reaction gave the trait
-// further on. Debug builds compare the whole index with the board on every refresh.
+// so the board's record of changed tiles (`TileChanges::Keys`) keeps the index: a tile writes its
+// keys there as it notes a change of its entities, and a walk reads the planes as they stand. A
+// walk that lets tiles react between its steps asks for the next tile after each reaction, and so
+// reaches a tile that a reaction gave the trait further on. A board that keeps no record is read
+// whole at every step. Debug builds compare the whole index with the board at every step.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,13 +26,13 @@ namespace kestrova {
 class TileTraitIndex {
   public:
     // What a tile is indexed by: the union of its entities' traits, and kMultiTile.
-    using Keys = std::uint16_t;
-    static constexpr Keys kMultiTile = 1u << 15;  // holds (a part of) a multi-tile piece
+    using Keys = PlaceKeys::Keys;
+    static constexpr Keys kMultiTile = TileChanges::kMultiTile;  // holds (a part of) a multi-tile piece
     static constexpr Keys Of(EntityTrait trait) { return static_cast<Keys>(trait); }
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kNone = PlaceKeys::kNone;
 
     // The place (in the board's tile list) of the first tile at `from` or after it that holds any
-    // of `keys`, or kNone. The index is brought up to date with the board first.
+    // of `keys`, or kNone.
     std::size_t Next(IGameController& controller, Keys keys, std::size_t from);
 
     // Calls `visit(Tile&)` for each tile holding any of `keys`, in board order, reading the board
@@ -48,17 +49,9 @@ class TileTraitIndex {
     static Keys KeysOf(const Tile& tile);
 
   private:
-    static constexpr std::size_t kWordBits = 64;
-    static constexpr int kPlanes = 16;
+    static bool MatchesBoard(const TileList& tiles, const PlaceKeys& keys);
 
-    void Refresh(IGameController& controller);
-    void Rebuild(const TileList& tiles);
-    void Set(std::size_t place, Keys keys);
-    bool MatchesBoard(const TileList& tiles) const;
-
-    TileChanges::Reader reader_;
-    std::vector<Keys> keys_;                      // by place
-    std::vector<std::uint64_t> planes_[kPlanes];  // by key bit: a bit per place
+    PlaceKeys unrecorded_;  // for a board that keeps no record of its tiles
 };
 
 template <class Visit>
