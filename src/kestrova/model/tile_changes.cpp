@@ -36,6 +36,8 @@ void TileChanges::PlaceList::Set(std::uint32_t index, bool listed) {
 }
 
 void PlaceKeys::Assign(std::size_t tileCount) {
+    holders_.fill(0);
+    held_ = 0;
     keys_.assign(tileCount, 0);
     planes_.assign((tileCount + kWordBits - 1) / kWordBits * kPlanes, 0);
 }
@@ -45,11 +47,16 @@ void PlaceKeys::Change(std::size_t place, Keys keys) {
     keys_[place] = keys;
     const std::uint64_t bit = std::uint64_t{1} << (place % kWordBits);
     std::uint64_t* planes = &planes_[place / kWordBits * kPlanes];
-    for (Keys each = changed; each != 0; each &= static_cast<Keys>(each - 1))
-        planes[std::countr_zero(each)] ^= bit;
+    for (Keys each = changed; each != 0; each &= static_cast<Keys>(each - 1)) {
+        const int key = std::countr_zero(each);
+        planes[key] ^= bit;
+        std::uint32_t& holders = holders_[static_cast<std::size_t>(key)];
+        holders = (keys >> key) & 1u ? holders + 1 : holders - 1;
+        held_ = static_cast<Keys>(holders != 0 ? held_ | (1u << key) : held_ & ~(1u << key));
+    }
 }
 
-std::size_t PlaceKeys::Next(Keys keys, std::size_t from) const {
+std::size_t PlaceKeys::Find(Keys keys, std::size_t from) const {
     if (from >= keys_.size()) return kNone;
     const auto word = [&](std::size_t at) {
         const std::uint64_t* planes = &planes_[at * kPlanes];

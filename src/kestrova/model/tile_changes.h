@@ -32,6 +32,7 @@
 // holds it, and a reader of the old record finds that it reads another and starts from "every tile
 // changed". Tiles reach the record through a weak handle, since a tile can outlive its board.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -128,8 +129,9 @@ class PlaceKeys {
     void Set(std::size_t place, Keys keys) {
         if (keys_[place] != keys) Change(place, keys);
     }
-    // The first place at `from` or after it that holds any of `keys`, or kNone.
-    std::size_t Next(Keys keys, std::size_t from) const;
+    // The first place at `from` or after it that holds any of `keys`, or kNone. Most walks look
+    // for keys that no tile holds, and end here.
+    std::size_t Next(Keys keys, std::size_t from) const { return (held_ & keys) == 0 ? kNone : Find(keys, from); }
     // The same keys at every place (and so the same planes).
     bool operator==(const PlaceKeys& other) const = default;
 
@@ -137,8 +139,11 @@ class PlaceKeys {
     static constexpr std::size_t kWordBits = 64;
     static constexpr std::size_t kPlanes = 16;
     void Change(std::size_t place, Keys keys);
+    std::size_t Find(Keys keys, std::size_t from) const;
 
-    std::vector<Keys> keys_;            // by place
+    std::array<std::uint32_t, kPlanes> holders_{};  // by key bit: how many places hold it
+    Keys held_ = 0;                                 // the key bits that some place holds
+    std::vector<Keys> keys_;                        // by place
     std::vector<std::uint64_t> planes_;  // by word of places, then by key bit: a bit per place
 };
 

@@ -78,7 +78,9 @@ void ReadyGameState::Initialize(IPlayGameController& controller) {
         // order. They let go in that order, as a sweep of the board did; letting go takes a tile off
         // the list, so the places are read first.
         assert(ResistingTilesListed(controller.Tiles(), *record));
-        clearing_.assign(record->Resisting().begin(), record->Resisting().end());
+        clearing_.clear();
+        for (const std::uint32_t place : record->Resisting())
+            clearing_.push_back(place);
         for (const std::uint32_t place : clearing_)
             controller.Tiles()[place]->ClearAbilityResistance();
     } else {
