@@ -9,6 +9,7 @@
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/board_services.h"
+#include "kestrova/model/tile_trait_index.h"
 #include "kestrova/model/util/pool.h"
 
 namespace kestrova {
@@ -201,9 +202,7 @@ void Tile::NoteChange() {
     if (!changes) return;
     changes->Mark(changesIndex_);
     if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this);
-    assert((entities_.Traits() & TileChanges::kMultiTile) == 0);  // the trait bits stay clear of it
-    changes->SetKeys(changesIndex_, static_cast<PlaceKeys::Keys>(entities_.Traits() |
-                                                                 (entities_.AnyRect() ? TileChanges::kMultiTile : 0)));
+    changes->SetKeys(changesIndex_, TileTraitIndex::KeysOf(*this));
     const bool changing = entities_.AnyMobilityChanges() || entities_.AnyRect() || HidesEntities();
     if (changing != changingNoted_) {
         changingNoted_ = changing;

@@ -5,13 +5,8 @@
 
 namespace kestrova {
 
-TileTraitIndex::Keys TileTraitIndex::KeysOf(const Tile& tile) {
-    const Keys traits = tile.Entities().Traits();
-    assert((traits & kMultiTile) == 0);  // the trait bits stay clear of the index's own
-    return static_cast<Keys>(traits | (tile.Entities().AnyRect() ? kMultiTile : 0));
-}
-
 std::size_t TileTraitIndex::Next(IGameController& controller, Keys keys, std::size_t from) {
+    assert((keys & kUnindexed) == 0);
     const TileList& tiles = controller.Tiles();
     if (const TileChanges* changes = controller.Changes(); changes && changes->TileCount() == tiles.size()) {
         assert(MatchesBoard(tiles, changes->Keys()));

@@ -11,6 +11,7 @@
 // reaches a tile that a reaction gave the trait further on. A board that keeps no record is read
 // whole at every step. Debug builds compare the whole index with the board at every step.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,8 +46,16 @@ class TileTraitIndex {
     template <class Visit>
     void ForEachPlaying(IPlayGameController& controller, Keys keys, Visit visit);
 
-    // The keys the tile holds now.
-    static Keys KeysOf(const Tile& tile);
+    // The trait that nearly every tile's piece carries and that no walk looks for: left out of the
+    // keys, so that a piece coming or going leaves them as they were.
+    static constexpr Keys kUnindexed = static_cast<Keys>(EntityTrait::NormalPiece);
+
+    // The keys the tile holds now (what the tile writes to the board's record).
+    static Keys KeysOf(const Tile& tile) {
+        const Keys traits = tile.Entities().Traits();
+        assert((traits & kMultiTile) == 0);  // the trait bits stay clear of the index's own
+        return static_cast<Keys>((traits & ~kUnindexed) | (tile.Entities().AnyRect() ? kMultiTile : 0));
+    }
 
   private:
     static bool MatchesBoard(const TileList& tiles, const PlaceKeys& keys);
