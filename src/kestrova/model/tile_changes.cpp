@@ -1,6 +1,7 @@
 #include "kestrova/model/tile_changes.h"
 
 #include <bit>
+#include <cassert>
 
 namespace kestrova {
 
@@ -15,8 +16,11 @@ TileChanges::TileChanges(std::size_t tileCount)
 
 void TileChanges::MarkFor(std::uint32_t index, std::uint32_t readers) {
     marks_[index] |= readers;
-    for (; readers != 0; readers &= readers - 1)
-        slots_[std::countr_zero(readers)].listed.push_back(index);
+    for (; readers != 0; readers &= readers - 1) {
+        Slot& slot = slots_[std::countr_zero(readers)];
+        assert(slot.count < TileCount());
+        slot.listed[slot.count++] = index;
+    }
 }
 
 void TileChanges::PlaceList::Set(std::uint32_t index, bool listed) {
@@ -87,25 +91,29 @@ TileChanges::Reader::Marks TileChanges::Reader::Take(TileChanges& changes) {
         const std::uint32_t free = ~changes.readers_;
         if (free == 0) return {};  // no room: this reader reads every tile, every time
         slot_ = std::countr_zero(free);
+        changes.slots_[slot_].listed.resize(changes.TileCount());
         changes.readers_ |= 1u << slot_;
         changes_ = &changes;
         return {};
     }
     Slot& slot = changes.slots_[slot_];
-    taken_.clear();
+    taken_.resize(changes.TileCount());
     taken_.swap(slot.listed);
+    const std::span<const std::uint32_t> marked(taken_.data(), slot.count);
+    slot.count = 0;
     const std::uint32_t keep = ~(1u << slot_);
-    for (const std::uint32_t index : taken_)
+    for (const std::uint32_t index : marked)
         changes.marks_[index] &= keep;
-    return {false, taken_};
+    return {false, marked};
 }
 
 void TileChanges::Reader::Leave() {
     if (TileChanges* changes = changes_.Get(); changes && slot_ >= 0) {
         const std::uint32_t bit = 1u << slot_;
-        for (const std::uint32_t index : changes->slots_[slot_].listed)
-            changes->marks_[index] &= ~bit;
-        changes->slots_[slot_].listed.clear();
+        Slot& slot = changes->slots_[slot_];
+        for (std::uint32_t at = 0; at < slot.count; ++at)
+            changes->marks_[slot.listed[at]] &= ~bit;
+        slot.count = 0;
         changes->readers_ &= ~bit;
     }
     changes_.Reset();

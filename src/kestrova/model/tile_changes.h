@@ -247,7 +247,7 @@ class TileChanges : public host::Counted {
         // Whether a take from `changes` would list anything (or answer `all`): a pass asked often
         // skips its take while nothing changed.
         bool HasMarks(const TileChanges& changes) const {
-            return !Reads(changes) || !changes.slots_[slot_].listed.empty();
+            return !Reads(changes) || changes.slots_[slot_].count != 0;
         }
 
       private:
@@ -261,8 +261,12 @@ class TileChanges : public host::Counted {
   private:
     void MarkFor(std::uint32_t index, std::uint32_t readers);
 
+    // A tile is listed once for a reader until it takes its marks, so a reader's list never holds
+    // more places than the record has tiles: it is made that long as the reader joins, marking
+    // writes a place without asking for room, and a take trades the list for the reader's own.
     struct Slot {
-        std::vector<std::uint32_t> listed;  // the places marked since the reader's last take
+        std::vector<std::uint32_t> listed;  // its first `count` are the places marked since the last take
+        std::uint32_t count = 0;
     };
     std::vector<std::uint32_t> marks_;  // by place: a bit for each reader that listed the tile
     PlaceList changing_;
