@@ -26,6 +26,8 @@
 // ability under way) or came while not ready, so that the play state's reset as it starts sets
 // those ready instead of asking every entity of the board; the reset empties the list. The tiles
 // that left a group of the last regroup of the whole board are listed for the regroup alone.
+// The record also keeps what each tile holds for the trait index (`TileTraitIndex`), written by
+// the tile as it notes a change of its entities, so that the index's walks read no marks.
 //
 // One record serves one set of tiles: the board makes a new one each time it wires its tiles (a
 // level loaded, a clone's copies), so a tile it let go marks nothing here even while a task still
@@ -56,7 +58,9 @@ class PlaceSet {
         std::uint64_t& word = words_[index / kWordBits];
         word = listed ? word | bit : word & ~bit;
     }
-    bool Contains(std::uint32_t index) const { return (words_[index / kWordBits] >> (index % kWordBits)) & 1u; }
+    bool Contains(std::uint32_t index) const {
+        return (words_[index / kWordBits] >> (index % kWordBits)) & 1u;
+    }
     bool empty() const {
         for (const std::uint64_t word : words_)
             if (word != 0) return false;
@@ -131,7 +135,9 @@ class PlaceKeys {
     }
     // The first place at `from` or after it that holds any of `keys`, or kNone. Most walks look
     // for keys that no tile holds, and end here.
-    std::size_t Next(Keys keys, std::size_t from) const { return (held_ & keys) == 0 ? kNone : Find(keys, from); }
+    std::size_t Next(Keys keys, std::size_t from) const {
+        return (held_ & keys) == 0 ? kNone : Find(keys, from);
+    }
     // The same keys at every place (and so the same planes).
     bool operator==(const PlaceKeys& other) const = default;
 
@@ -144,7 +150,7 @@ class PlaceKeys {
     std::array<std::uint32_t, kPlanes> holders_{};  // by key bit: how many places hold it
     Keys held_ = 0;                                 // the key bits that some place holds
     std::vector<Keys> keys_;                        // by place
-    std::vector<std::uint64_t> planes_;  // by word of places, then by key bit: a bit per place
+    std::vector<std::uint64_t> planes_;             // by word of places, then by key bit: a bit per place
 };
 
 class TileChanges : public host::Counted {

@@ -152,7 +152,8 @@ TEST(TileChanges, TheBusyListFollowsTheLocksAndTheCheckedMark) {
     };
     for (const ChangeCase& c : cases) {
         c.change();
-        EXPECT_EQ(Listed(changes.Busy()), c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+        EXPECT_EQ(Listed(changes.Busy()),
+                  c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
             << c.what;
         EXPECT_TRUE(BusyTilesListed(board.controller->Tiles(), changes)) << c.what;
     }
@@ -188,7 +189,8 @@ TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
     };
     for (const ChangeCase& c : cases) {
         c.change();
-        EXPECT_EQ(Listed(changes.Resisting()), c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+        EXPECT_EQ(Listed(changes.Resisting()),
+                  c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
             << c.what;
         EXPECT_TRUE(ResistingTilesListed(board.controller->Tiles(), changes)) << c.what;
     }
