@@ -26,7 +26,7 @@ namespace kestrova {
 
 class TileTraitIndex {
   public:
-    // What a tile is indexed by: the union of its entities' traits, and kMultiTile.
+    // What a tile is indexed by: the union of its entities' traits but kUnindexed, and kMultiTile.
     using Keys = PlaceKeys::Keys;
     static constexpr Keys kMultiTile = TileChanges::kMultiTile;  // holds (a part of) a multi-tile piece
     static constexpr Keys Of(EntityTrait trait) { return static_cast<Keys>(trait); }
