@@ -9,6 +9,7 @@
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/board_services.h"
+#include "kestrova/model/tile_trait_index.h"
 #include "kestrova/model/util/pool.h"
 
 namespace kestrova {
@@ -201,11 +202,16 @@ void Tile::NoteChange() {
     if (!changes) return;
     changes->Mark(changesIndex_);
     if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this);
+    changes->SetKeys(changesIndex_, TileTraitIndex::KeysOf(*this));
     const bool changing = entities_.AnyMobilityChanges() || entities_.AnyRect() || HidesEntities();
     if (changing != changingNoted_) {
         changingNoted_ = changing;
         changes->SetChanging(changesIndex_, changing);
     }
+}
+
+void Tile::NoteLockChange() {
+    if (TileChanges* changes = changes_.Get()) changes->Mark(changesIndex_);
 }
 
 int Tile::Index() const {
@@ -469,27 +475,27 @@ const EntityList& Tile::DetachShuffleEntities() {
 
 void Tile::Lock() {
     ++locked_;
-    NoteChange();
+    NoteLockChange();
     NoteBusy();
 }
 
 void Tile::Unlock() {
     if (locked_ <= 0) throw ConstraintError("Locked must bigger than zero. " + ToString());
     --locked_;
-    NoteChange();
+    NoteLockChange();
     SetChecked(true);
 }
 
 void Tile::LockDrop() {
     ++lockedDrop_;
-    NoteChange();
+    NoteLockChange();
     NoteBusy();
 }
 
 void Tile::UnlockDrop() {
     if (lockedDrop_ <= 0) throw ConstraintError("LockedDrop must bigger than zero. " + ToString());
     --lockedDrop_;
-    NoteChange();
+    NoteLockChange();
     SetChecked(true);
 }
 

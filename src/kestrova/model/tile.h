@@ -492,6 +492,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Marks the tile on its board's record of changes: every change of what the passes read of it
     // (its entities, hidden ones, gravity, visibility, passing, locks) ends in one of these.
     void NoteChange();
+    // The same for a change of its locks alone, which leaves what it holds as it was.
+    void NoteLockChange();
     // Lists or unlists the tile as busy on its board's record, where that changed.
     void NoteBusy() {
         if (IsBusy() != busyNoted_) NoteBusyChange();

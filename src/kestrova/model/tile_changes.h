@@ -26,13 +26,19 @@
 // ability under way) or came while not ready, so that the play state's reset as it starts sets
 // those ready instead of asking every entity of the board; the reset empties the list. The tiles
 // that left a group of the last regroup of the whole board are listed for the regroup alone.
+// The record also keeps what each tile holds for the trait index (`TileTraitIndex`), written by
+// the tile as it notes a change of its entities, so that the index's walks read no marks.
 //
 // One record serves one set of tiles: the board makes a new one each time it wires its tiles (a
 // level loaded, a clone's copies), so a tile it let go marks nothing here even while a task still
 // holds it, and a reader of the old record finds that it reads another and starts from "every tile
 // changed". Tiles reach the record through a weak handle, since a tile can outlive its board.
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -40,6 +46,112 @@
 #include "host/core/handle.h"
 
 namespace kestrova {
+
+// Places of a board's tiles as bits, a word for 64 places: a place comes and goes in one word
+// operation, and a walk visits the places in board order. A walk reads each word as it reaches
+// it, so a place taken off behind the walk or in the word it is at changes nothing of the walk.
+class PlaceSet {
+  public:
+    explicit PlaceSet(std::size_t tileCount) : words_((tileCount + kWordBits - 1) / kWordBits, 0) {}
+    void Set(std::uint32_t index, bool listed) {
+        const std::uint64_t bit = std::uint64_t{1} << (index % kWordBits);
+        std::uint64_t& word = words_[index / kWordBits];
+        word = listed ? word | bit : word & ~bit;
+    }
+    bool Contains(std::uint32_t index) const {
+        return (words_[index / kWordBits] >> (index % kWordBits)) & 1u;
+    }
+    bool empty() const {
+        for (const std::uint64_t word : words_)
+            if (word != 0) return false;
+        return true;
+    }
+
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::uint32_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::uint32_t*;
+        using reference = std::uint32_t;
+        iterator() = default;
+        iterator(const std::uint64_t* word, const std::uint64_t* end) : word_(word), end_(end) { Settle(); }
+        std::uint32_t operator*() const {
+            return static_cast<std::uint32_t>(base_ + static_cast<std::size_t>(std::countr_zero(bits_)));
+        }
+        iterator& operator++() {
+            bits_ &= bits_ - 1;
+            if (bits_ == 0) {
+                ++word_;
+                base_ += kWordBits;
+                Settle();
+            }
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const iterator& other) const { return word_ == other.word_ && bits_ == other.bits_; }
+
+      private:
+        void Settle() {
+            for (; word_ != end_; ++word_, base_ += kWordBits)
+                if ((bits_ = *word_) != 0) return;
+            bits_ = 0;
+        }
+        const std::uint64_t* word_ = nullptr;
+        const std::uint64_t* end_ = nullptr;
+        std::size_t base_ = 0;
+        std::uint64_t bits_ = 0;
+    };
+    iterator begin() const { return {words_.data(), words_.data() + words_.size()}; }
+    iterator end() const {
+        const std::uint64_t* last = words_.data() + words_.size();
+        return {last, last};
+    }
+
+  private:
+    static constexpr std::size_t kWordBits = 64;
+    std::vector<std::uint64_t> words_;
+};
+
+// What each tile of a board holds that a walk looks for (the union of its entities' traits, and a
+// bit of the walker's own), as a plane of bits for each key bit, so that the first place at or
+// after another that holds any of some keys is a few word operations.
+class PlaceKeys {
+  public:
+    using Keys = std::uint16_t;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    explicit PlaceKeys(std::size_t tileCount = 0) { Assign(tileCount); }
+    // `tileCount` places, none holding any key.
+    void Assign(std::size_t tileCount);
+    std::size_t Count() const { return keys_.size(); }
+    Keys At(std::size_t place) const { return keys_[place]; }
+    void Set(std::size_t place, Keys keys) {
+        if (keys_[place] != keys) Change(place, keys);
+    }
+    // The first place at `from` or after it that holds any of `keys`, or kNone. Most walks look
+    // for keys that no tile holds, and end here.
+    std::size_t Next(Keys keys, std::size_t from) const {
+        return (held_ & keys) == 0 ? kNone : Find(keys, from);
+    }
+    // The same keys at every place (and so the same planes).
+    bool operator==(const PlaceKeys& other) const = default;
+
+  private:
+    static constexpr std::size_t kWordBits = 64;
+    static constexpr std::size_t kPlanes = 16;
+    void Change(std::size_t place, Keys keys);
+    std::size_t Find(Keys keys, std::size_t from) const;
+
+    std::array<std::uint32_t, kPlanes> holders_{};  // by key bit: how many places hold it
+    Keys held_ = 0;                                 // the key bits that some place holds
+    std::vector<Keys> keys_;                        // by place
+    std::vector<std::uint64_t> planes_;             // by word of places, then by key bit: a bit per place
+};
 
 class TileChanges : public host::Counted {
   public:
@@ -81,14 +193,21 @@ class TileChanges : public host::Counted {
     // Whether the tile at this place is busy (`Tile::IsBusy`).
     void SetBusy(std::uint32_t index, bool busy) { busy_.Set(index, busy); }
     bool IsBusy(std::uint32_t index) const { return busy_.Contains(index); }
-    // The busy tiles' places, in no particular order.
-    const std::vector<std::uint32_t>& Busy() const { return busy_.Places(); }
+    // The busy tiles' places, in board order.
+    const PlaceSet& Busy() const { return busy_; }
 
     // Whether the tile at this place resists some ability (`Tile::HasResistance`).
     void SetResisting(std::uint32_t index, bool resisting) { resisting_.Set(index, resisting); }
     bool IsResisting(std::uint32_t index) const { return resisting_.Contains(index); }
-    // The resisting tiles' places, in no particular order.
-    const std::vector<std::uint32_t>& Resisting() const { return resisting_.Places(); }
+    // The resisting tiles' places, in board order.
+    const PlaceSet& Resisting() const { return resisting_; }
+
+    // What the tile at this place holds for the trait index (`TileTraitIndex`): the union of its
+    // entities' traits, and kMultiTile where it holds (a part of) a multi-tile piece. The tile
+    // writes it as it notes a change of its entities.
+    static constexpr PlaceKeys::Keys kMultiTile = 1u << 15;
+    void SetKeys(std::uint32_t index, PlaceKeys::Keys keys) { keys_.Set(index, keys); }
+    const PlaceKeys& Keys() const { return keys_; }
 
     // The tile at this place holds an entity that is not ready (`Tile::NoteMatchState`), or did
     // since the last reset of the match states.
@@ -134,7 +253,7 @@ class TileChanges : public host::Counted {
         // Whether a take from `changes` would list anything (or answer `all`): a pass asked often
         // skips its take while nothing changed.
         bool HasMarks(const TileChanges& changes) const {
-            return !Reads(changes) || !changes.slots_[slot_].listed.empty();
+            return !Reads(changes) || changes.slots_[slot_].count != 0;
         }
 
       private:
@@ -148,13 +267,18 @@ class TileChanges : public host::Counted {
   private:
     void MarkFor(std::uint32_t index, std::uint32_t readers);
 
+    // A tile is listed once for a reader until it takes its marks, so a reader's list never holds
+    // more places than the record has tiles: it is made that long as the reader joins, marking
+    // writes a place without asking for room, and a take trades the list for the reader's own.
     struct Slot {
-        std::vector<std::uint32_t> listed;  // the places marked since the reader's last take
+        std::vector<std::uint32_t> listed;  // its first `count` are the places marked since the last take
+        std::uint32_t count = 0;
     };
     std::vector<std::uint32_t> marks_;  // by place: a bit for each reader that listed the tile
     PlaceList changing_;
-    PlaceList busy_;
-    PlaceList resisting_;
+    PlaceSet busy_;
+    PlaceSet resisting_;
+    PlaceKeys keys_;
     PlaceList unready_;
     PlaceList ungrouped_;
     Slot slots_[kMaxReaders];

@@ -5,11 +5,13 @@
 // instead of sweeping the whole board. It is walked in board order, as the sweeps it replaces.
 //
 // What a tile holds changes only through its entity list, and a kind's traits are fixed for life,
-// so the index is kept from the board's record of changed tiles (`TileChanges`): each walk first
-// reads again the tiles marked since the last one. A walk that lets tiles react between its steps
-// asks for the next tile after each reaction, and so reaches a tile that a reaction gave the trait
-// further on. Debug builds compare the whole index with the board on every refresh.
+// so the board's record of changed tiles (`TileChanges::Keys`) keeps the index: a tile writes its
+// keys there as it notes a change of its entities, and a walk reads the planes as they stand. A
+// walk that lets tiles react between its steps asks for the next tile after each reaction, and so
+// reaches a tile that a reaction gave the trait further on. A board that keeps no record is read
+// whole at every step. Debug builds compare the whole index with the board at every step.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,14 +26,14 @@ namespace kestrova {
 
 class TileTraitIndex {
   public:
-    // What a tile is indexed by: the union of its entities' traits, and kMultiTile.
-    using Keys = std::uint16_t;
-    static constexpr Keys kMultiTile = 1u << 15;  // holds (a part of) a multi-tile piece
+    // What a tile is indexed by: the union of its entities' traits but kUnindexed, and kMultiTile.
+    using Keys = PlaceKeys::Keys;
+    static constexpr Keys kMultiTile = TileChanges::kMultiTile;  // holds (a part of) a multi-tile piece
     static constexpr Keys Of(EntityTrait trait) { return static_cast<Keys>(trait); }
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kNone = PlaceKeys::kNone;
 
     // The place (in the board's tile list) of the first tile at `from` or after it that holds any
-    // of `keys`, or kNone. The index is brought up to date with the board first.
+    // of `keys`, or kNone.
     std::size_t Next(IGameController& controller, Keys keys, std::size_t from);
 
     // Calls `visit(Tile&)` for each tile holding any of `keys`, in board order, reading the board
@@ -44,21 +46,21 @@ class TileTraitIndex {
     template <class Visit>
     void ForEachPlaying(IPlayGameController& controller, Keys keys, Visit visit);
 
-    // The keys the tile holds now.
-    static Keys KeysOf(const Tile& tile);
+    // The trait that nearly every tile's piece carries and that no walk looks for: left out of the
+    // keys, so that a piece coming or going leaves them as they were.
+    static constexpr Keys kUnindexed = static_cast<Keys>(EntityTrait::NormalPiece);
+
+    // The keys the tile holds now (what the tile writes to the board's record).
+    static Keys KeysOf(const Tile& tile) {
+        const Keys traits = tile.Entities().Traits();
+        assert((traits & kMultiTile) == 0);  // the trait bits stay clear of the index's own
+        return static_cast<Keys>((traits & ~kUnindexed) | (tile.Entities().AnyRect() ? kMultiTile : 0));
+    }
 
   private:
-    static constexpr std::size_t kWordBits = 64;
-    static constexpr int kPlanes = 16;
+    static bool MatchesBoard(const TileList& tiles, const PlaceKeys& keys);
 
-    void Refresh(IGameController& controller);
-    void Rebuild(const TileList& tiles);
-    void Set(std::size_t place, Keys keys);
-    bool MatchesBoard(const TileList& tiles) const;
-
-    TileChanges::Reader reader_;
-    std::vector<Keys> keys_;                      // by place
-    std::vector<std::uint64_t> planes_[kPlanes];  // by key bit: a bit per place
+    PlaceKeys unrecorded_;  // for a board that keeps no record of its tiles
 };
 
 template <class Visit>

@@ -74,12 +74,13 @@ void ReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* p
 void ReadyGameState::Initialize(IPlayGameController& controller) {
     const TileChanges* record = controller.Changes();
     if (record && &controller.PlayingTiles() == &controller.Tiles()) {
-        // Only the tiles that a move's abilities hit resist any, and the board lists them. They let
-        // go in board order, as a sweep of the board did; letting go takes a tile off the list, so
-        // the places are read first.
+        // Only the tiles that a move's abilities hit resist any, and the board lists them in board
+        // order. They let go in that order, as a sweep of the board did; letting go takes a tile off
+        // the list, so the places are read first.
         assert(ResistingTilesListed(controller.Tiles(), *record));
-        clearing_.assign(record->Resisting().begin(), record->Resisting().end());
-        std::sort(clearing_.begin(), clearing_.end());
+        clearing_.clear();
+        for (const std::uint32_t place : record->Resisting())
+            clearing_.push_back(place);
         for (const std::uint32_t place : clearing_)
             controller.Tiles()[place]->ClearAbilityResistance();
     } else {

@@ -219,10 +219,11 @@ host::Ref<Entity> SameMatchCondition::MakeLineEntity(IPlayGameController& contro
 
 void SameMatchPlayGameState::FindMatch(IPlayGameController& controller) {
     if (const TileChanges* record = BusyRecord(controller)) {
-        // Only a busy tile is marked; clearing a mark may take the tile off the list.
-        clearing_.assign(record->Busy().begin(), record->Busy().end());
-        for (const std::uint32_t place : clearing_)
-            controller.Tiles()[place]->SetChecked(false);
+        // Only a busy tile is marked. Clearing a mark may take the tile off the list, which a walk of
+        // the list allows behind it.
+        const TileList& tiles = controller.Tiles();
+        for (const std::uint32_t place : record->Busy())
+            tiles[place]->SetChecked(false);
         return;
     }
     for (const auto& tile : controller.PlayingTiles())

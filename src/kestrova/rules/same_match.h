@@ -110,9 +110,6 @@ class SameMatchPlayGameState : public PlayGameState {
   protected:
     SameMatchPlayGameState(GameStateIndex index, bool canHandleInput)
         : PlayGameState(index, canHandleInput) {}
-
-  private:
-    std::vector<std::uint32_t> clearing_;  // the busy tiles' places, as a pass clears their marks
 };
 
 // Regroups the playing tiles (color_groups.h) and lets the piece views show their groups.

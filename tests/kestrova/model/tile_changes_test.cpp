@@ -21,6 +21,10 @@ std::vector<std::uint32_t> Listed(TileChanges::Reader::Marks marks) {
     return {marks.tiles.begin(), marks.tiles.end()};
 }
 
+std::vector<std::uint32_t> Listed(const PlaceSet& places) {
+    return {places.begin(), places.end()};
+}
+
 std::vector<std::uint32_t> Sorted(std::vector<std::uint32_t> places) {
     std::sort(places.begin(), places.end());
     return places;
@@ -148,7 +152,8 @@ TEST(TileChanges, TheBusyListFollowsTheLocksAndTheCheckedMark) {
     };
     for (const ChangeCase& c : cases) {
         c.change();
-        EXPECT_EQ(changes.Busy(), c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+        EXPECT_EQ(Listed(changes.Busy()),
+                  c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
             << c.what;
         EXPECT_TRUE(BusyTilesListed(board.controller->Tiles(), changes)) << c.what;
     }
@@ -195,7 +200,8 @@ TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
     };
     for (const ChangeCase& c : cases) {
         c.change();
-        EXPECT_EQ(changes.Resisting(), c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
+        EXPECT_EQ(Listed(changes.Resisting()),
+                  c.shows ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{})
             << c.what;
         EXPECT_TRUE(ResistingTilesListed(board.controller->Tiles(), changes)) << c.what;
     }
@@ -212,7 +218,7 @@ TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
     // The end of a turn lets go of what the listed tiles resist, and of nothing else.
     board.At(0, 1).AddResistanceFromAbility(first.Get());
     board.At(1, 1).AddResistanceFromAbility(second.Get());
-    EXPECT_EQ(Sorted(changes.Resisting()), (std::vector<std::uint32_t>{2, 3}));
+    EXPECT_EQ(Listed(changes.Resisting()), (std::vector<std::uint32_t>{2, 3}));  // in board order
     ReadyGameState ready;
     ready.Initialize(*board.controller);
     EXPECT_TRUE(changes.Resisting().empty());
