@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kestrova/model/board_services.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/util/pool.h"
 
 namespace kestrova {
