@@ -118,7 +118,10 @@ NormalPieceGlobalSetting* GameController::NormalPieceSetting() {
     NormalPieceLookup& kept = normalPieceLookup_;
     // A link is its pointer alone, so equal bytes are the same settings: one compare of a few lines.
     static_assert(sizeof(host::Ref<GlobalSetting>) == sizeof(GlobalSetting*));
-    if (kept.known && kept.upTo.size() <= globalSettings_.size() &&
+    // Without one, the whole list was walked: only the same list answers none again.
+    const std::size_t count =
+        kept.setting ? std::min(kept.upTo.size(), globalSettings_.size()) : globalSettings_.size();
+    if (kept.known && kept.upTo.size() == count &&
         std::memcmp(kept.upTo.data(), globalSettings_.data(),
                     kept.upTo.size() * sizeof(host::Ref<GlobalSetting>)) == 0)
         return kept.setting;
