@@ -16,6 +16,7 @@ class Entity;
 class FlyAwayAttackData;
 class GameState;
 class GlobalSetting;
+class NormalPieceGlobalSetting;
 class MatchCondition;
 class MergeCondition;
 class Mission;

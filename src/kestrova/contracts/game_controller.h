@@ -51,6 +51,9 @@ class IGameController : public virtual host::Counted {
     virtual TileLinks GetRectAreaTiles(int x, int y, int width, int height) = 0;
     virtual TileLinks GetRectAreaTiles(const IRect& rect) = 0;
     virtual std::vector<host::Ref<GlobalSetting>>& GlobalSettings() = 0;
+    // GetGlobalSetting<NormalPieceGlobalSetting>(NORMAL_PIECE): the colour weights, which every new
+    // piece reads, found without walking the settings while the list stands as it did.
+    virtual NormalPieceGlobalSetting* NormalPieceSetting() = 0;
     virtual IGameInitializer& Initializer() const = 0;
     // What the board uses beyond its level, taken from the initializer when it was made and
     // shared with its clones.

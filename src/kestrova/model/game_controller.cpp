@@ -1,8 +1,10 @@
 #include "kestrova/model/game_controller.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "kestrova/model/board_services.h"
+#include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/util/pool.h"
 
 namespace kestrova {
@@ -110,6 +112,30 @@ void GameController::InitializeAfterLoadMissions() {
         mission->AfterInitialize(*this, tiles_);
         OnCreateMission(*mission);
     }
+}
+
+NormalPieceGlobalSetting* GameController::NormalPieceSetting() {
+    NormalPieceLookup& kept = normalPieceLookup_;
+    // A link is its pointer alone, so equal bytes are the same settings: one compare of a few lines.
+    static_assert(sizeof(host::Ref<GlobalSetting>) == sizeof(GlobalSetting*));
+    // Without one, the whole list was walked: only the same list answers none again.
+    const std::size_t count =
+        kept.setting ? std::min(kept.upTo.size(), globalSettings_.size()) : globalSettings_.size();
+    if (kept.known && kept.upTo.size() == count &&
+        std::memcmp(kept.upTo.data(), globalSettings_.data(),
+                    kept.upTo.size() * sizeof(host::Ref<GlobalSetting>)) == 0)
+        return kept.setting;
+    kept.known = false;
+    kept.upTo.clear();
+    NormalPieceGlobalSetting* setting =
+        GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
+    for (const auto& each : globalSettings_) {
+        kept.upTo.push_back(each);
+        if (each && each->Index() == GlobalSettingIndex::NORMAL_PIECE) break;
+    }
+    kept.setting = setting;
+    kept.known = true;
+    return setting;
 }
 
 void GameController::InitializeAfterLoadGlobalSettings() {

@@ -41,6 +41,7 @@ class GameController : public virtual IGameController {
     TileChanges* Changes() override { return changes_.Get(); }
     ColorGroupPool& GroupPool() override { return groupPool_; }
     std::vector<host::Ref<GlobalSetting>>& GlobalSettings() override { return globalSettings_; }
+    NormalPieceGlobalSetting* NormalPieceSetting() override;
     IGameInitializer& Initializer() const override { return *initializer_; }
     const BoardServices& Services() const override { return *services_; }
     int InitialAllowedMove() const override { return initialAllowedMove_; }
@@ -97,6 +98,14 @@ class GameController : public virtual IGameController {
     ColorGroupPool groupPool_;
     std::vector<host::Ref<Mission>> missions_;
     std::vector<host::Ref<GlobalSetting>> globalSettings_;
+    // The settings up to the first NORMAL_PIECE one (all of them when none is) at the last lookup,
+    // and what it found. Held, so that no other setting comes to the address of one while it is
+    // kept; while the list starts with these, the lookup answers the same (an index never changes).
+    struct NormalPieceLookup {
+        bool known = false;
+        std::vector<host::Ref<GlobalSetting>> upTo;
+        NormalPieceGlobalSetting* setting = nullptr;
+    } normalPieceLookup_;
     IGameInitializer* initializer_;                  // the game's single initializer outlives every board
     std::shared_ptr<const BoardServices> services_;  // the board's, shared with its clones
     host::TaskScope tasks_{"Board"};

@@ -1,8 +1,10 @@
 #include "kestrova/rules/color_groups.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "kestrova/contracts/play_game_controller.h"
@@ -173,13 +175,16 @@ void ColorGroups::RegroupWholeBoard(const TileList& tiles, int width, ColorGroup
     }
     if (!changed.empty()) {
         std::vector<ColorGroupLink>& rebuilt = rebuilt_;
-        std::vector<std::uint32_t>& groupless = groupless_;  // the places of the tiles taken out of groups
         std::vector<ChangedRead>& reads = reads_;
         rebuilt.clear();
-        groupless.clear();
         reads.clear();
-        const auto place = [width](const Tile* tile) {
-            return static_cast<std::uint32_t>(tile->X() + width * tile->Y());
+        // The tiles taken out of groups, a bit for each place: walked in board order, each once.
+        std::vector<std::uint64_t>& groupless = groupless_;
+        groupless.resize((tiles.size() + 63) / 64);
+        const auto leave = [&](Tile* tile) {
+            tile->LeaveColorGroup(pool);
+            const auto place = static_cast<std::uint32_t>(tile->X() + width * tile->Y());
+            groupless[place / 64] |= std::uint64_t{1} << (place % 64);
         };
         // First every changed tile remembers what it reads now, so that each tile's RegroupedColor
         // is its grouping colour from here on: an unmarked tile reads as regrouped.
@@ -190,37 +195,34 @@ void ColorGroups::RegroupWholeBoard(const TileList& tiles, int width, ColorGroup
         for (std::size_t i = 0; i < changed.size(); ++i) {
             // Among the same neighbours, only the groups of the colour the tile had or has now can
             // split or join through it; a tile that reads the same but lost its group (or got
-            // another from its own search) touches only those of its colour.
+            // another from its own search) touches only those of its colour. The test is one
+            // answer of plain compares, as the colours of neighbours come in no order a branch
+            // could learn.
             Tile* tile = changed[i];
             const auto [sameNeighbours, before] = reads[i];
             const ColorIndex color = tile->RegroupedColor();
             MarkForRebuild(tile, rebuilt);
             for (Tile* next : tile->AdjacentInOrder()) {
                 if (!next) continue;
-                if (!sameNeighbours) {
-                    MarkForRebuild(next, rebuilt);
-                    continue;
-                }
-                if (const ColorIndex nextColor = next->RegroupedColor();
-                    nextColor == color || nextColor == before)
+                const ColorIndex nextColor = next->RegroupedColor();
+                if (static_cast<int>(!sameNeighbours) | static_cast<int>(nextColor == color) |
+                    static_cast<int>(nextColor == before))
                     MarkForRebuild(next, rebuilt);
             }
-            tile->LeaveColorGroup(pool);
-            groupless.push_back(place(tile));
+            leave(tile);
         }
         // A rebuilt group's members let go of it; the list keeps it, so none goes to the pool.
         for (const ColorGroupLink& group : rebuilt)
             for (Tile* member : group->tiles)
-                if (member->CachedColorConnectedTiles() == group) {
-                    member->LeaveColorGroup(pool);
-                    groupless.push_back(place(member));
-                }
+                if (member->CachedColorConnectedTiles() == group) leave(member);
         // A rebuilt group that something still holds is not reused, so that its holder sees a new one.
         std::erase_if(rebuilt, HeldElsewhere);
-        std::sort(groupless.begin(), groupless.end());
-        for (std::size_t i = 0; i < groupless.size(); ++i)
-            if (i == 0 || groupless[i] != groupless[i - 1])
-                StartMissingRegroupedGroup(*tiles[groupless[i]], rebuilt, pool);
+        for (std::size_t word = 0; word < groupless.size(); ++word) {
+            for (std::uint64_t bits = std::exchange(groupless[word], 0); bits != 0; bits &= bits - 1) {
+                const std::size_t place = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                StartMissingRegroupedGroup(*tiles[place], rebuilt, pool);
+            }
+        }
         ReturnSpares(rebuilt, pool);
     }
     // A held group that stands gets a copy; one rebuilt is new already. Either way its holder will

@@ -71,8 +71,8 @@ class ColorGroups {
         bool sameNeighbours;  // the tile's neighbours are those of the last regroup
         ColorIndex before;    // the colour it had then
     };
-    std::vector<ChangedRead> reads_;  // by changed tile
-    std::vector<std::uint32_t> groupless_;
+    std::vector<ChangedRead> reads_;        // by changed tile
+    std::vector<std::uint64_t> groupless_;  // a bit for each place left without a group, cleared as walked
 };
 
 // The controller's groups regrouped; the view is not told.

@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kDropPathLimit = 101;
 
 const NormalPieceGlobalSetting* NormalSetting(IPlayGameController& controller) {
-    return controller.GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
+    return controller.NormalPieceSetting();
 }
 
 // Lists each colour of the setting with a weight, changed by `modify` (weight, colour) -> weight;

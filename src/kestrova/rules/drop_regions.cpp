@@ -165,21 +165,27 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         }
     }
     walkOrder_.reserve(queue.size());
-    for (Tile* tile : queue) {
-        if (!tile) continue;
-        walkOrder_.push_back(tile);
-        ++regions_[notes_[indexOf(*tile)].region].steps;
-    }
-    std::uint32_t firstStep = 0;
-    for (Region& region : regions_) {
-        region.firstStep = firstStep;
-        firstStep += std::exchange(region.steps, 0);
-    }
-    stepsByRegion_.assign(walkOrder_.size(), 0);
-    walkingSteps_.assign((walkOrder_.size() + 63) / 64, 0);
+    for (Tile* tile : queue)
+        if (tile) walkOrder_.push_back(tile);
+    // Each region's steps as bits by their places in the walk, over the words from its first
+    // step's to its last's, so that a pass marks its walking steps a word at a time.
+    for (Region& region : regions_)
+        region.words = 0;
     for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
         Region& region = regions_[notes_[indexOf(*walkOrder_[place])].region];
-        stepsByRegion_[region.firstStep + region.steps++] = place;
+        if (region.words == 0) region.firstWord = place / 64;
+        region.words = place / 64 - region.firstWord + 1;
+    }
+    std::uint32_t firstMask = 0;
+    for (Region& region : regions_) {
+        region.firstMask = firstMask;
+        firstMask += region.words;
+    }
+    stepMasks_.assign(firstMask, 0);
+    walkingSteps_.assign((walkOrder_.size() + 63) / 64, 0);
+    for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
+        const Region& region = regions_[notes_[indexOf(*walkOrder_[place])].region];
+        stepMasks_[region.firstMask + place / 64 - region.firstWord] |= std::uint64_t{1} << (place % 64);
     }
 }
 
@@ -187,10 +193,8 @@ void DropRegions::MarkWalkingSteps() {
     std::fill(walkingSteps_.begin(), walkingSteps_.end(), 0);
     for (const Region& region : regions_) {
         if (!region.walks) continue;
-        for (std::uint32_t i = 0; i < region.steps; ++i) {
-            const std::uint32_t place = stepsByRegion_[region.firstStep + i];
-            walkingSteps_[place / 64] |= std::uint64_t{1} << (place % 64);
-        }
+        for (std::uint32_t i = 0; i < region.words; ++i)
+            walkingSteps_[region.firstWord + i] |= stepMasks_[region.firstMask + i];
     }
 }
 

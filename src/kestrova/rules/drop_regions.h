@@ -167,8 +167,11 @@ class DropRegions {
         bool renote = true;
         std::uint32_t first = 0;  // its tiles' places, in tilesByRegion_
         std::uint32_t count = 0;
-        std::uint32_t firstStep = 0;  // its steps' places in the walk, in stepsByRegion_
-        std::uint32_t steps = 0;
+        // Its steps' places in the walk as bits: `words` words of stepMasks_ from `firstMask`, for
+        // the words of walkingSteps_ from `firstWord`.
+        std::uint32_t firstMask = 0;
+        std::uint32_t firstWord = 0;
+        std::uint32_t words = 0;
     };
 
     // What the regions know of one tile of the board's tile list.
@@ -219,7 +222,7 @@ class DropRegions {
     std::size_t walking_ = 0;                   // how many of them walk this pass, as read so far
     std::vector<std::uint32_t> tilesByRegion_;  // the places of each region's tiles, region by region
     std::vector<Tile*> walkOrder_;              // the whole walk's steps, as the regions were drawn
-    std::vector<std::uint32_t> stepsByRegion_;  // the places in walkOrder_ of each region's steps
+    std::vector<std::uint64_t> stepMasks_;      // each region's steps, region by region (Region::firstMask)
     std::vector<std::uint64_t> walkingSteps_;   // a bit for each step of a walking region, by place
     TileChanges::Reader changes_;               // the board's tiles marked since the last pass
     std::vector<std::uint32_t> rectTiles_;      // this pass: the places read that hold a multi-tile piece

@@ -84,6 +84,38 @@ TEST(PlayGameController, ColoursAreDrawnFromTheWeightsAndExclusionsFallBack) {
     EXPECT_EQ(c.CalculateRandomColor(), ColorIndex::NONE);
 }
 
+// The kept lookup of the colour weights answers as the walk of the list does, however the list
+// changes: a setting replaced in place, one put before it, the list replaced.
+TEST(PlayGameController, TheColourWeightsAreFoundAsTheListStandsNow) {
+    test::TestInitializer init;
+    auto board = Board::Build(
+        [](test::TestInitializer& each) {
+            each.globalSettings.push_back(host::MakeRef<ScoreGlobalSetting>(each));
+            each.globalSettings.push_back(host::MakeRef<NormalPieceGlobalSetting>(each));
+        },
+        {"."});
+    auto& c = *board.controller;
+    const auto walked = [&] {
+        return c.GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE);
+    };
+    auto& settings = c.GlobalSettings();
+    ASSERT_NE(walked(), nullptr);
+    EXPECT_EQ(c.NormalPieceSetting(), walked());
+    EXPECT_EQ(c.NormalPieceSetting(), walked());  // kept
+    settings[1] = host::MakeRef<NormalPieceGlobalSetting>(init);
+    EXPECT_EQ(c.NormalPieceSetting(), walked());
+    settings.insert(settings.begin(), host::MakeRef<NormalPieceGlobalSetting>(init));
+    EXPECT_EQ(c.NormalPieceSetting(), settings[0].Get());
+    settings.erase(settings.begin());
+    settings.push_back(host::MakeRef<NormalPieceGlobalSetting>(init));  // after the first: not the answer
+    EXPECT_EQ(c.NormalPieceSetting(), walked());
+    settings = {host::MakeRef<ScoreGlobalSetting>(init)};
+    EXPECT_EQ(c.NormalPieceSetting(), nullptr);
+    settings.push_back(host::MakeRef<NormalPieceGlobalSetting>(init));
+    EXPECT_EQ(c.NormalPieceSetting(), walked());
+    EXPECT_NE(walked(), nullptr);
+}
+
 TEST(PlayGameController, ManyFailsMakeThePlayEasier) {
     test::TestInitializer init;
     Configuration config;
