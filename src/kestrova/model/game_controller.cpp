@@ -122,8 +122,8 @@ NormalPieceGlobalSetting* GameController::NormalPieceSetting() {
     const std::size_t count =
         kept.setting ? std::min(kept.upTo.size(), globalSettings_.size()) : globalSettings_.size();
     if (kept.known && kept.upTo.size() == count &&
-        std::memcmp(kept.upTo.data(), globalSettings_.data(),
-                    kept.upTo.size() * sizeof(host::Ref<GlobalSetting>)) == 0)
+        (count == 0 || std::memcmp(kept.upTo.data(), globalSettings_.data(),
+                                   count * sizeof(host::Ref<GlobalSetting>)) == 0))
         return kept.setting;
     kept.known = false;
     kept.upTo.clear();
