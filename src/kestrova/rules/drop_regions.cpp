@@ -87,6 +87,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
+    for (RegionSet* set : {&still_, &walks_, &moved_, &renote_, &joined_})
+        set->clear();
     walkOrder_.clear();
     joinedStill_ = false;
     joinedAlways_ = false;
@@ -152,6 +154,15 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         notes_[i].region = region;
         if (region >= 0) ++regions_[region].count;
     }
+    // Drawn anew: none is still, and all walk this pass with their notes to be taken.
+    const std::size_t setWords = (regions_.size() + 63) / 64;
+    still_.assign(setWords, 0);
+    moved_.assign(setWords, 0);
+    joined_.assign(setWords, 0);
+    walks_.assign(setWords, 0);
+    for (std::size_t word = 0; word < setWords; ++word)
+        walks_[word] = AllIn(word);
+    renote_ = walks_;
     std::uint32_t first = 0;
     for (Region& region : regions_) {
         region.first = first;
@@ -191,11 +202,11 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
 
 void DropRegions::MarkWalkingSteps() {
     std::fill(walkingSteps_.begin(), walkingSteps_.end(), 0);
-    for (const Region& region : regions_) {
-        if (!region.walks) continue;
+    ForEachIn(walks_, [&](std::size_t at) {
+        const Region& region = regions_[at];
         for (std::uint32_t i = 0; i < region.words; ++i)
             walkingSteps_[region.firstWord + i] |= stepMasks_[region.firstMask + i];
-    }
+    });
 }
 
 std::uint8_t DropRegions::StepBit(const Tile& from, const Tile& to) {
@@ -223,10 +234,10 @@ bool DropRegions::ReadAgain(IPlayGameController& controller, const Tile* tile, s
     // The version holds the gravity's: a change there draws the regions anew.
     if (LayoutOf(*tile) != note.layout) return false;
     if (note.region < 0) return true;
-    Region& region = regions_[note.region];
-    if (!region.walks &&
+    if (!Has(walks_, note.region) &&
         !(ReadsAsBefore(*tile, note.read, &rectsRead_) && tile->DropCount() == note.dropCount)) {
-        region.walks = region.renote = true;
+        Set(walks_, note.region);
+        Set(renote_, note.region);
         ++walking_;
     }
     if (tile->Entities().AnyRect()) rectTiles_.push_back(index);
@@ -234,14 +245,14 @@ bool DropRegions::ReadAgain(IPlayGameController& controller, const Tile* tile, s
 }
 
 bool DropRegions::JoinAroundRects() {
-    joined_.assign(regions_.size(), 0);
+    std::fill(joined_.begin(), joined_.end(), 0);
     for (const std::uint32_t index : rectTiles_) {
         const Note& note = notes_[index];
         for (Entity* entity : note.tile->Entities().Sorted()) {
             const IRect* rect = entity->AsRect();
             // A kind that keeps its answer and does not move never asks for room.
             if (!rect || (!entity->Has(EntityTrait::MobilityChanges) && !entity->CanMove())) continue;
-            if (note.region >= 0) joined_[note.region] = 1;
+            if (note.region >= 0) Set(joined_, note.region);
             RectRead& read = rectsRead_[ReadRect(*entity, *rect, rectsRead_)];
             if (read.joined) continue;
             read.joined = true;
@@ -274,7 +285,7 @@ bool DropRegions::JoinAroundRect(const std::int32_t (&place)[4]) {
             const std::size_t index = indexAt(x, y);
             // Where the band turns, the piece could leave it in one pass.
             if ((feeds_[index] & ~steps) != 0) return false;
-            if (notes_[index].region >= 0) joined_[notes_[index].region] = 1;
+            if (notes_[index].region >= 0) Set(joined_, notes_[index].region);
         }
     }
     return true;
@@ -289,16 +300,17 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     // A record of other tiles than the list (a board filled but not wired) tells nothing.
     TileChanges* changes = controller.Changes();
     if (changes && changes->TileCount() != tiles.size()) changes = nullptr;
-    const bool sameFeet =
-        std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end());
+    // The walks' starts stay while the regions do: a new list comes with Forget.
+    assert((regions_.empty() && !joinedAlways_) ||
+           std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end()));
     // Every region still, and since the last pass nothing marked, no tile that changes by its own
     // state and no other search's walk: nothing walks, and there is nothing to read.
-    if (changes && everyStill_ && !regions_.empty() && !portalsChanged && sameFeet &&
-        (!joined || joinedStill_) && tiles.size() == notes_.size() && changes_.Reads(*changes) &&
-        !changes_.HasMarks(*changes) && changes->Changing().empty() &&
-        changes->DropWalks() == dropWalksSeen_) {
-        for (Region& region : regions_)
-            region.walks = region.renote = region.moved = false;
+    if (changes && everyStill_ && !regions_.empty() && !portalsChanged && (!joined || joinedStill_) &&
+        tiles.size() == notes_.size() && changes_.Reads(*changes) && !changes_.HasMarks(*changes) &&
+        changes->Changing().empty() && changes->DropWalks() == dropWalksSeen_) {
+        std::fill(walks_.begin(), walks_.end(), 0);
+        std::fill(renote_.begin(), renote_.end(), 0);
+        std::fill(moved_.begin(), moved_.end(), 0);
         anyWalks_ = allWalk_ = false;
 #ifndef NDEBUG
         CheckUnreadAsNoted(tiles, TileChanges::Reader::Marks{false, {}}, *changes);
@@ -312,14 +324,14 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const bool rewired = changes && marks.all;
     // Another search's walk wrote drop counts, which mark nothing.
     const bool readAll = marks.all || changes->DropWalks() != dropWalksSeen_;
-    bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size() && sameFeet;
+    bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size();
     rectTiles_.clear();
     rectsRead_.clear();
     walking_ = 0;
-    for (Region& region : regions_) {
-        region.walks = region.renote = !region.still || portalsChanged;
-        region.moved = false;
-        walking_ += region.walks;
+    for (std::size_t word = 0; word < walks_.size(); ++word) {
+        walks_[word] = renote_[word] = portalsChanged ? AllIn(word) : AllIn(word) & ~still_[word];
+        moved_[word] = 0;
+        walking_ += static_cast<std::size_t>(std::popcount(walks_[word]));
     }
     const auto readAgain = [&](std::size_t index) {
         return ReadAgain(controller, tiles[index].Get(), static_cast<std::uint32_t>(index));
@@ -354,49 +366,42 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         if (crossing && (anyWalks_ || !joinedStill_)) anyWalks_ = allWalk_ = true;
     }
     if (allWalk_)
-        for (Region& region : regions_)
-            region.walks = true;
+        for (std::size_t word = 0; word < walks_.size(); ++word)
+            walks_[word] = AllIn(word);
     if (changes && anyWalks_) dropWalksSeen_ = changes->CountDropWalk();
 }
 
 void DropRegions::JoinWalks() {
     bool any = false;
-    for (std::size_t i = 0; i < regions_.size() && !any; ++i)
-        any = joined_[i] && regions_[i].walks;
+    for (std::size_t word = 0; word < walks_.size(); ++word)
+        any = any || (joined_[word] & walks_[word]) != 0;
     if (!any) return;
-    for (std::size_t i = 0; i < regions_.size(); ++i) {
-        if (joined_[i] && !regions_[i].walks) {
-            regions_[i].walks = true;
-            ++walking_;
-        }
+    for (std::size_t word = 0; word < walks_.size(); ++word) {
+        walking_ += static_cast<std::size_t>(std::popcount(joined_[word] & ~walks_[word]));
+        walks_[word] |= joined_[word];
     }
 }
 
 void DropRegions::Finish(IPlayGameController&) {
     if (!anyWalks_ || joinedAlways_) return;
-    bool allStill = allWalk_;
     everyStill_ = true;
-    for (Region& region : regions_) {
-        if (region.walks) {
-            region.still = !region.moved;
-            // A region newly still, or whose tiles changed, notes what its tiles read now.
-            if (region.still && region.renote) {
-                for (std::uint32_t i = 0; i < region.count; ++i) {
-                    Note& note = notes_[tilesByRegion_[region.first + i]];
-                    ReadInto(*note.tile, note.read);
-                    note.dropCount = note.tile->DropCount();
-                }
-            } else if (region.still) {
-                for (std::uint32_t i = 0; i < region.count; ++i) {
-                    Note& note = notes_[tilesByRegion_[region.first + i]];
-                    note.dropCount = note.tile->DropCount();
-                }
+    for (std::size_t word = 0; word < walks_.size(); ++word) {
+        const std::uint64_t stillNow = walks_[word] & ~moved_[word];
+        still_[word] = (still_[word] & ~walks_[word]) | stillNow;
+        everyStill_ = everyStill_ && still_[word] == AllIn(word);
+        // A region newly still, or whose tiles changed, notes what its tiles read now.
+        for (std::uint64_t bits = stillNow; bits != 0; bits &= bits - 1) {
+            const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const Region& region = regions_[at];
+            const bool renote = (renote_[word] >> (at % 64)) & 1u;
+            for (std::uint32_t i = 0; i < region.count; ++i) {
+                Note& note = notes_[tilesByRegion_[region.first + i]];
+                if (renote) ReadInto(*note.tile, note.read);
+                note.dropCount = note.tile->DropCount();
             }
         }
-        allStill = allStill && region.still;
-        everyStill_ = everyStill_ && region.still;
     }
-    joinedStill_ = allStill;
+    joinedStill_ = allWalk_ && everyStill_;
 }
 
 #ifndef NDEBUG
@@ -426,7 +431,7 @@ void DropRegions::CheckUnreadAsNoted(const TileList& tiles, const TileChanges::R
         assert(tile == note.tile && "a tile came into the board's list unwired");
         if (!tile) continue;
         assert(LayoutOf(*tile) == note.layout && "a tile's gravity changed without marking it");
-        if (note.region < 0 || !regions_[note.region].still) continue;
+        if (note.region < 0 || !Has(still_, note.region)) continue;
         assert(ReadsAsBefore(*tile, note.read) && "a tile changed without marking it");
         assert(tile->DropCount() == note.dropCount && "a tile's drop count changed outside a drop walk");
     }
@@ -438,7 +443,7 @@ void DropRegions::CheckSkippedWalkedInVain(IPlayGameController& controller) cons
         if (skippedCounts_[i] < 0) continue;
         const Tile& tile = *tiles[i].Get();
         const int region = notes_[i].region;
-        assert((region < 0 || !regions_[region].moved) && "a region left out moved");
+        assert((region < 0 || !Has(moved_, region)) && "a region left out moved");
         assert(tile.DropCount() == skippedCounts_[i] && "a region left out came to other drop counts");
         assert((region < 0 || ReadTile(tile) == notes_[i].read) && "a region left out reads otherwise");
     }

@@ -40,8 +40,9 @@ namespace kestrova {
 class DropRegions {
   public:
     // Reads the tiles that changed and decides which regions this pass walks. `bottomTiles` are where the
-    // walks start; `joined` asks for the whole board or nothing (a state whose drops reach across
-    // regions); `portalsCut` is whether the portals' frame limit is passed; a board whose walks
+    // walks start, the same list while the regions stand (a caller that changes it calls `Forget`
+    // first; debug builds compare it); `joined` asks for the whole board or nothing (a state whose drops
+    // reach across regions); `portalsCut` is whether the portals' frame limit is passed; a board whose walks
     // take more than `maxWalkSteps` steps (gravity in a loop) is one region.
     void Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined, bool portalsCut,
                  int maxWalkSteps);
@@ -49,7 +50,7 @@ class DropRegions {
     bool Walks(const Tile& tile) const {
         if (allWalk_) return true;
         const int region = RegionOf(tile);
-        return region >= 0 && regions_[region].walks;
+        return region >= 0 && Has(walks_, region);
     }
     // Calls `each` with the place in the board's tile list of every tile whose region walks this
     // pass: every place below `tileCount` when all of them walk.
@@ -60,14 +61,15 @@ class DropRegions {
                 each(i);
             return;
         }
-        for (const Region& region : regions_)
-            if (region.walks)
-                for (std::uint32_t i = 0; i < region.count; ++i)
-                    each(std::size_t{tilesByRegion_[region.first + i]});
+        ForEachIn(walks_, [&](std::size_t at) {
+            const Region& region = regions_[at];
+            for (std::uint32_t i = 0; i < region.count; ++i)
+                each(std::size_t{tilesByRegion_[region.first + i]});
+        });
     }
     // A piece came to the tile (or a drop was started there) in this pass.
     void NoteDrop(const Tile& tile) {
-        if (const int region = RegionOf(tile); region >= 0) regions_[region].moved = true;
+        if (const int region = RegionOf(tile); region >= 0) Set(moved_, region);
     }
     // After the walk: a region that walked and moved nothing is remembered as still, with what its
     // tiles read and the drop counts its walk left. The regions left out are not touched, and a
@@ -77,6 +79,11 @@ class DropRegions {
     // Every region walks on the next pass.
     void Forget() {
         regions_.clear();
+        still_.clear();
+        walks_.clear();
+        moved_.clear();
+        renote_.clear();
+        joined_.clear();
         joinedAlways_ = false;
         everyStill_ = false;
     }
@@ -159,12 +166,6 @@ class DropRegions {
     }
 
     struct Region {
-        bool still = false;  // its last walk moved nothing; its tiles' notes hold what they read then
-        bool walks = true;   // this pass
-        bool moved = false;  // this pass
-        // This pass its tiles' notes may not hold what they read: it was not still, or a tile reads
-        // otherwise. A still region that walks only with the others keeps its notes but the counts.
-        bool renote = true;
         std::uint32_t first = 0;  // its tiles' places, in tilesByRegion_
         std::uint32_t count = 0;
         // Its steps' places in the walk as bits: `words` words of stepMasks_ from `firstMask`, for
@@ -185,6 +186,26 @@ class DropRegions {
         std::uint64_t creatorAsked = ~std::uint64_t{0};
     };
 
+    // What the regions are this pass, as sets of regions by their numbers: a bit for each, a word
+    // for 64 (a board has a dozen or so), so that a pass sets, clears and walks them a word at a time.
+    using RegionSet = std::vector<std::uint64_t>;
+    static bool Has(const RegionSet& set, int region) {
+        return (set[static_cast<std::size_t>(region) / 64] >> (region % 64)) & 1u;
+    }
+    static void Set(RegionSet& set, int region) {
+        set[static_cast<std::size_t>(region) / 64] |= std::uint64_t{1} << (region % 64);
+    }
+    template <class Each>
+    static void ForEachIn(const RegionSet& set, Each&& each) {
+        for (std::size_t word = 0; word < set.size(); ++word)
+            for (std::uint64_t bits = set[word]; bits != 0; bits &= bits - 1)
+                each(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+    // Every region: the bits below regions_.size().
+    std::uint64_t AllIn(std::size_t word) const {
+        const std::size_t left = regions_.size() - word * 64;
+        return left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    }
     int RegionOf(const Tile& tile) const {
         const int index = tile.X() + width_ * tile.Y();
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
@@ -217,8 +238,15 @@ class DropRegions {
     std::vector<std::uint8_t> feeds_;  // the same: the steps the tile feeds by (StepBit)
     int width_ = 0;
     int height_ = 0;
-    std::vector<Tile*> bottomTiles_;            // the walks' starts the regions were drawn for
-    std::vector<Region> regions_;               // empty until drawn; cleared to draw them anew
+    std::vector<Tile*> bottomTiles_;  // the walks' starts the regions were drawn for
+    std::vector<Region> regions_;     // empty until drawn; cleared to draw them anew
+    RegionSet still_;  // its last walk moved nothing; its tiles' notes hold what they read then
+    RegionSet walks_;  // this pass
+    RegionSet moved_;  // this pass
+    // This pass its tiles' notes may not hold what they read: it was not still, or a tile reads
+    // otherwise. A still region that walks only with the others keeps its notes but the counts.
+    RegionSet renote_;
+    RegionSet joined_;                          // this pass: reached by a movable multi-tile piece
     std::size_t walking_ = 0;                   // how many of them walk this pass, as read so far
     std::vector<std::uint32_t> tilesByRegion_;  // the places of each region's tiles, region by region
     std::vector<Tile*> walkOrder_;              // the whole walk's steps, as the regions were drawn
@@ -227,7 +255,6 @@ class DropRegions {
     TileChanges::Reader changes_;               // the board's tiles marked since the last pass
     std::vector<std::uint32_t> rectTiles_;      // this pass: the places read that hold a multi-tile piece
     std::vector<RectRead> rectsRead_;           // this pass: the multi-tile pieces read
-    std::vector<char> joined_;                  // by region: reached by a movable multi-tile piece
     std::uint64_t dropWalksSeen_ = 0;           // the record's count of walks after this one's last
     bool joinedAlways_ = false;  // one region: a walk over its step limit, or tiles out of place
     bool makesRects_ = false;    // a creator on the board may make a multi-tile piece
