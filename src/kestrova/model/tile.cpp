@@ -65,8 +65,8 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     entities_.Clear();
     hiddenEntities_.clear();
     hidesEntities_ = false;
-    dropFromTiles_.clear();
-    dropFromListed_ = false;
+    dropFromSpilled_.clear();
+    dropFromCount_ = 0;
     lastDropFromTile_ = nullptr;
     neighbours_.fill(nullptr);
     adjacentTiles_.clear();

@@ -389,20 +389,21 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     TileLinks DropDirectionTilesInARow() const;
     TileLinks DropFromSideDirectionTiles() const;
 
-    // Drop sources, filled by the drop step.
+    // Drop sources, filled by the drop step: the first three stand in the tile's own lines, so
+    // that listing one (most steps that list any list one) writes no block apart.
     void ClearDropFromTiles() {
-        if (!dropFromListed_) return;
-        dropFromTiles_.clear();
-        dropFromListed_ = false;
+        if (dropFromCount_ == 0) return;
+        if (dropFromCount_ > kInlineSources) dropFromSpilled_.clear();
+        dropFromCount_ = 0;
     }
     void AddDropFromTile(Tile* tile) {
-        dropFromTiles_.push_back(tile);
-        dropFromListed_ = true;
+        if (dropFromCount_ < kInlineSources)
+            dropFromInline_[dropFromCount_] = tile;
+        else
+            SpillDropFromTile(tile);
+        ++dropFromCount_;
     }
-    bool HasDropFromTiles() const {
-        assert(dropFromListed_ == !dropFromTiles_.empty());
-        return dropFromListed_;
-    }
+    bool HasDropFromTiles() const { return dropFromCount_ != 0; }
     Tile* SelectDropFromTile() const;
     // The tile the last piece to land here came from; of two sources the other is chosen next.
     Tile* LastDropFromTile() const { return lastDropFromTile_; }
@@ -546,8 +547,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     bool visible_ = true;
     bool canPassThroughPiece_ = true;
     bool checked_ = false;
-    bool hidesEntities_ = false;   // whether hiddenEntities_ holds any
-    bool dropFromListed_ = false;  // whether dropFromTiles_ holds any
+    bool hidesEntities_ = false;      // whether hiddenEntities_ holds any
+    std::uint8_t dropFromCount_ = 0;  // how many drop sources are listed
     // How many of the gravity lists' tiles stand inline below: more than kInlineLinks stand only in
     // the lists, and kUncached says the lists are to be worked out (they are once asked).
     static constexpr std::uint8_t kInlineLinks = 2, kUncached = 0xff;
@@ -557,7 +558,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     ColorGroupLink colorGroup_;
     // The next line: the drop sources and the gravity lists' tiles that the step reads inline,
     // then the hidden entities and the regroup's notes, which the sweeps read together.
-    TileLinks dropFromTiles_;
+    static constexpr std::uint8_t kInlineSources = 3;
+    std::array<Tile*, kInlineSources> dropFromInline_{};  // the first drop sources
     std::array<Tile*, kInlineLinks> gravityRiseInline_{};
     std::array<Tile*, kInlineLinks> gravityInline_{};
     Tile* lastDropFromTile_ = nullptr;
@@ -597,6 +599,9 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     static std::uint8_t KeepInline(const TileLinks& tiles, std::array<Tile*, kInlineLinks>& inlineTiles);
     const TileLinks& CacheGravityRiseDirectionTiles();
     std::optional<EntityList> shuffleEntitiesCache_;
+    // Every drop source, once there are more than stand inline (a side drop from several).
+    TileLinks dropFromSpilled_;
+    void SpillDropFromTile(Tile* tile);
 };
 
 // Holds one count of a tile's general or drop lock for as long as it lives, so that every exit

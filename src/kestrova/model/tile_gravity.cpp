@@ -205,10 +205,19 @@ TileLinks Tile::DropFromSideDirectionTiles() const {
 }
 
 Tile* Tile::SelectDropFromTile() const {
-    if (dropFromTiles_.size() == 1) return dropFromTiles_.front();
-    for (Tile* tile : dropFromTiles_)
+    const std::span<Tile* const> sources =
+        dropFromCount_ <= kInlineSources ? std::span<Tile* const>(dropFromInline_.data(), dropFromCount_)
+                                         : std::span<Tile* const>(dropFromSpilled_);
+    if (sources.size() == 1) return sources.front();
+    for (Tile* tile : sources)
         if (tile != lastDropFromTile_) return tile;
     return nullptr;
+}
+
+void Tile::SpillDropFromTile(Tile* tile) {
+    if (dropFromCount_ == kInlineSources)
+        dropFromSpilled_.assign(dropFromInline_.begin(), dropFromInline_.end());
+    dropFromSpilled_.push_back(tile);
 }
 
 bool Tile::CanDropFromGravityRiseDirection(IGameController& owner) {
