@@ -506,7 +506,16 @@ void GetOrCreateCanMoveEntities(Tile& tile, IPlayGameController& controller, Til
     into.clear();
     if (!tile.HasCreator()) {
         // Only a creator makes what leaves its tile; any other entity leaves itself when it moves.
-        // Nothing is asked but whether it moves, so the list needs no holding.
+        // Nothing is asked but whether it moves, so the list needs no holding. A tile of one entity
+        // (most that a piece falls from) is read from its layer order, in the tile's own lines.
+        if (const auto sorted = tile.Entities().Sorted(); sorted.size() == 1) {
+            Entity& entity = *sorted.front();
+            assert(entity.GetOrCreateCanMoveEntity(controller, tile, dropToTile, canSpawnByGlobalSetting) ==
+                       (entity.CanMove() ? host::RefOf(&entity) : host::Ref<Entity>()) &&
+                   "a kind that is no creator gives itself when it moves, or nothing");
+            if (entity.CanMove()) into.push_back(host::RefOf(&entity));
+            return;
+        }
         for (const auto& entity : tile.Entities().List()) {
             assert(entity->GetOrCreateCanMoveEntity(controller, tile, dropToTile, canSpawnByGlobalSetting) ==
                        (entity->CanMove() ? entity : host::Ref<Entity>()) &&
