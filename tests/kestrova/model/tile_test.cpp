@@ -293,8 +293,11 @@ TEST(TileDrop, SelectDropFromTileTakesTurnsBetweenSources) {
         Tile* last;
         Tile* expected;
     };
+    // Beyond the sources a tile keeps inline, the list apart holds them all in order; a short list
+    // after it reads none of it.
     for (const Case& c :
-         {Case{{a, b}, a, b}, Case{{a}, a, a}, Case{{a, a}, a, nullptr}, Case{{}, nullptr, nullptr}}) {
+         {Case{{a, b}, a, b}, Case{{a, a, a, b}, a, b}, Case{{b, a, a, a, a}, b, a}, Case{{a}, a, a},
+          Case{{a, a}, a, nullptr}, Case{{a, a, a, a}, a, nullptr}, Case{{}, nullptr, nullptr}}) {
         tile.ClearDropFromTiles();
         for (Tile* candidate : c.candidates)
             tile.AddDropFromTile(candidate);
