@@ -240,13 +240,14 @@ class DropRegions {
     int height_ = 0;
     std::vector<Tile*> bottomTiles_;  // the walks' starts the regions were drawn for
     std::vector<Region> regions_;     // empty until drawn; cleared to draw them anew
-    RegionSet still_;  // its last walk moved nothing; its tiles' notes hold what they read then
-    RegionSet walks_;  // this pass
-    RegionSet moved_;  // this pass
-    // This pass its tiles' notes may not hold what they read: it was not still, or a tile reads
+    // The regions whose last walk moved nothing: their tiles' notes hold what they read then.
+    RegionSet still_;
+    RegionSet walks_;  // those that walk this pass
+    RegionSet moved_;  // those where a piece came this pass
+    // Those whose tiles' notes may not hold what they read this pass: not still, or a tile reads
     // otherwise. A still region that walks only with the others keeps its notes but the counts.
     RegionSet renote_;
-    RegionSet joined_;                          // this pass: reached by a movable multi-tile piece
+    RegionSet joined_;                          // this pass: those a movable multi-tile piece reaches
     std::size_t walking_ = 0;                   // how many of them walk this pass, as read so far
     std::vector<std::uint32_t> tilesByRegion_;  // the places of each region's tiles, region by region
     std::vector<Tile*> walkOrder_;              // the whole walk's steps, as the regions were drawn
