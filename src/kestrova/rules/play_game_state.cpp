@@ -41,9 +41,10 @@ TileList DropRectTilesAt(IGameController& controller, const IRect& rect, int anc
 }
 
 // Moves a multi-tile entity as a whole by the offset between two tiles; answers the old and the
-// new anchor tiles.
-std::pair<Tile*, Tile*> DropRelocate(Entity& entity, IRect& rect, IGameController& controller,
-                                     const Tile& from, const Tile& to) {
+// new anchor tiles. Out of line: few falls move one, and the fall's own code stays short.
+[[gnu::noinline]] std::pair<Tile*, Tile*> DropRelocate(Entity& entity, IRect& rect,
+                                                       IGameController& controller, const Tile& from,
+                                                       const Tile& to) {
     Tile* oldAnchor = controller.GetTile(rect.X(), rect.Y());
     host::Ref<Entity> keep = host::RefOf(entity);
     for (const auto& tile : DropRectTilesAt(controller, rect, rect.X(), rect.Y()))
@@ -283,7 +284,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     // Every state walks the straight drops first; CheckDrop takes the steps after them. Where the
     // regions know the walk's order, its straight steps need no list (and stay within its limit).
     int iterations = 0;
-    if (dropRegions_.HasWalkOrder()) {
+    if (dropRegions_.HasWalkOrder()) [[likely]] {
         dropRegions_.ForEachWalkStep(walkAll, [&](Tile& tile) {
             StraightStep(controller, tile);
             ++iterations;
@@ -299,7 +300,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
             CheckDrop(controller);
         else
             break;
-        if (iterations > kMaxDropIterations) {
+        if (iterations > kMaxDropIterations) [[unlikely]] {
             host::LogError("kestrova", "Infinite loop!");
             break;
         }
@@ -415,7 +416,7 @@ Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
     Tile* second = &target;
     for (auto& entity : moving.list) {
         if (!entity) continue;
-        if (IRect* rect = entity->AsRect()) {
+        if (IRect* rect = entity->AsRect()) [[unlikely]] {
             std::tie(first, second) = DropRelocate(*entity, *rect, controller, *first, *second);
             if (!first || !second) return source;
         } else {
