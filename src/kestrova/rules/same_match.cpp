@@ -233,7 +233,9 @@ void SameMatchPlayGameState::FindMatch(IPlayGameController& controller) {
 void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& controller,
                                                      const InteractionList& interactions) {
     PlayGameState::ExecuteInteractionInfos(controller, interactions);
-    RefreshColorGroups(controller);
+    // The groups are read again only once the board settles (its after-play regroup) or by a tap,
+    // which walks its own: regrouping here is for a view, which shows them as the pieces fall.
+    if (controller.View()) RefreshColorGroups(controller);
 }
 
 void RefreshColorGroups(IPlayGameController& controller) {
