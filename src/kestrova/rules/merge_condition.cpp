@@ -121,15 +121,16 @@ bool MergeCondition::DrawAsGenerated(IPlayGameController& controller, Tile* a, T
 #ifndef NDEBUG
     // The merge itself, from the same place in the sequence, draws the same.
     KestrovaRandom& random = controller.Random();
-    const KestrovaRandom before = random.DeepClone();
+    const KestrovaRandom before = random;
     (void)Generate(controller, a, b, nullptr);
-    KestrovaRandom made = random.DeepClone();
-    random = before.DeepClone();
+    KestrovaRandom made = random;
+    random = before;
 #endif
     if (row->mergeAbility) row->mergeAbility->DrawAsMerged(controller, *a, *b);
 #ifndef NDEBUG
-    KestrovaRandom drawn = random.DeepClone();
-    assert(drawn.NextDouble() == made.NextDouble() && "a merge's ability draws otherwise than DrawAsMerged");
+    KestrovaRandom drawn = random;
+    assert(drawn.referenceCount == made.referenceCount && drawn.NextDouble() == made.NextDouble() &&
+           "a merge's ability draws otherwise than DrawAsMerged");
 #endif
     return true;
 }
