@@ -90,6 +90,13 @@ std::vector<ColorIndex> MergeColors(const TileList& mergeTiles) {
     return colors;
 }
 
+// The one draw of a merge's colour (MergeColors, PickMergeColor) for the pieces on a and b.
+void DrawMergeColor(IPlayGameController& controller, const Tile& a, const Tile& b) {
+    const auto coloured = static_cast<std::int32_t>(play_tile::GetColor(&a).has_value()) +
+                          static_cast<std::int32_t>(play_tile::GetColor(&b).has_value());
+    (void)controller.Random().Next(0, coloured);
+}
+
 std::optional<ColorIndex> PickMergeColor(IPlayGameController& controller, const TileList& mergeTiles) {
     const std::vector<ColorIndex> colors = MergeColors(mergeTiles);
     const std::int32_t index = controller.Random().Next(0, static_cast<std::int32_t>(colors.size()));
@@ -353,9 +360,19 @@ void RemoveCrossWithSpreadAbility::OnMerge(IPlayGameController& controller, Merg
     MergeFrom(controller, mergeCondition.mergeTiles);
 }
 
+void RemoveCrossWithSpreadAbility::DrawAsMerged(IPlayGameController& controller, const Tile& a,
+                                                const Tile& b) const {
+    DrawMergeColor(controller, a, b);
+}
+
 void RemoveWideCrossWithSpreadAbility::OnMerge(IPlayGameController& controller,
                                                MergeCondition& mergeCondition) {
     MergeFrom(controller, mergeCondition.mergeTiles);
+}
+
+void RemoveWideCrossWithSpreadAbility::DrawAsMerged(IPlayGameController& controller, const Tile& a,
+                                                    const Tile& b) const {
+    DrawMergeColor(controller, a, b);
 }
 
 void RemoveRhombusBombWithSpreadAbility::OnMerge(IPlayGameController& controller,
@@ -363,8 +380,18 @@ void RemoveRhombusBombWithSpreadAbility::OnMerge(IPlayGameController& controller
     MergeFrom(controller, mergeCondition.mergeTiles);
 }
 
+void RemoveRhombusBombWithSpreadAbility::DrawAsMerged(IPlayGameController& controller, const Tile& a,
+                                                      const Tile& b) const {
+    DrawMergeColor(controller, a, b);
+}
+
 void RemoveSquareWithSpreadAbility::OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) {
     MergeFrom(controller, mergeCondition.mergeTiles);
+}
+
+void RemoveSquareWithSpreadAbility::DrawAsMerged(IPlayGameController& controller, const Tile& a,
+                                                 const Tile& b) const {
+    DrawMergeColor(controller, a, b);
 }
 
 }  // namespace kestrova

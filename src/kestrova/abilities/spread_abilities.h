@@ -63,6 +63,7 @@ class RemoveCrossWithSpreadAbility : public Ability {
     // Keeps the merge tiles' colours; one seeded draw, not used, keeps the sequence in step.
     void MergeFrom(IPlayGameController& controller, const TileList& mergeTiles);
     void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) override;
+    void DrawAsMerged(IPlayGameController& controller, const Tile& a, const Tile& b) const override;
     std::vector<TileGroup> GetTileGroups(IPlayGameController& controller, const TileList& targets) const;
 
     bool hitCenter;
@@ -78,6 +79,7 @@ class RemoveWideCrossWithSpreadAbility : public Ability, public ICalculableRange
     TileList CalculateAffectedTiles(IPlayGameController& controller, Tile& startTile) override;
     void MergeFrom(IPlayGameController& controller, const TileList& mergeTiles);
     void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) override;
+    void DrawAsMerged(IPlayGameController& controller, const Tile& a, const Tile& b) const override;
     std::vector<TileGroup> GetTileGroups(IPlayGameController& controller, const TileList& targets) const;
 
     std::optional<ColorIndex> color;  // set by a merge
@@ -93,6 +95,7 @@ class RemoveRhombusBombWithSpreadAbility : public Ability, public IColor, public
     TileList CalculateAffectedTiles(IPlayGameController& controller, Tile& startTile) override;
     void MergeFrom(IPlayGameController& controller, const TileList& mergeTiles);
     void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) override;
+    void DrawAsMerged(IPlayGameController& controller, const Tile& a, const Tile& b) const override;
     ColorIndex GetColor() const override { return color_; }
     void SetColor(ColorIndex color) override { color_ = color; }
     // Around tileOnActivated.
@@ -125,6 +128,7 @@ class RemoveSquareWithSpreadAbility : public Ability, public IColor, public ICal
     TileList CalculateAffectedTiles(IPlayGameController& controller, Tile& startTile) override;
     void MergeFrom(IPlayGameController& controller, const TileList& mergeTiles);
     void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) override;
+    void DrawAsMerged(IPlayGameController& controller, const Tile& a, const Tile& b) const override;
     ColorIndex GetColor() const override { return color_; }
     void SetColor(ColorIndex color) override { color_ = color; }
     // The square around tileOnActivated, each tile with its spread, in the order first reached.

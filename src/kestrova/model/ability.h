@@ -21,6 +21,10 @@ class Ability : public host::Counted {
     virtual bool CanUseAbility(IPlayGameController& controller, const TileList& targets) = 0;
     virtual void MergeSpread(bool spread) { hasSpread = hasSpread || spread; }
     virtual void OnMerge(IPlayGameController& controller, MergeCondition& mergeCondition) {}
+    // What OnMerge draws from the board's random for a merge of the pieces on `a` and `b`, and
+    // nothing else: the check for a move left finds merges without making them and keeps the
+    // sequence in step. A kind whose OnMerge draws draws here too (debug builds compare the two).
+    virtual void DrawAsMerged(IPlayGameController& controller, const Tile& a, const Tile& b) const {}
     // The rainbow that a merge colours, else null; asked of every merge, so without a cast (debug
     // builds check it against the class).
     virtual IRainbowByMergeAbility* AsRainbowByMerge() { return nullptr; }

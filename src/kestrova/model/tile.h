@@ -581,7 +581,9 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     std::vector<Direction> dropDirections_{Direction::DOWN};
     std::vector<Direction> riseDirections_;
     IGameController* controller_ = nullptr;
-    std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};  // by direction
+    // By direction, on a line of their own: a walk over same-colour neighbours reads up, down, left
+    // and right of each tile it reaches, which would otherwise straddle two lines.
+    alignas(64) std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};
     TileLinks adjacentTiles_;
     TileLinks dropDirectionTiles_;
     TileLinks riseDirectionTiles_;

@@ -7,6 +7,7 @@
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
+#include "kestrova/model/random.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -61,20 +62,27 @@ Tile* MergeCondition::GetTileByEntityIndex(EntityIndex index, const TileList& ti
     return nullptr;
 }
 
-host::Ref<MergeCondition> MergeCondition::Generate(IPlayGameController& controller, Tile* a, Tile* b,
-                                                   Tile* newTarget) {
-    if (!a || !b || !a->Piece() || !b->Piece()) return {};
+namespace {
+
+// The first row of the table for the pieces on a and b, or null.
+const MergeCondition* RowFor(IPlayGameController& controller, Tile* a, Tile* b) {
+    if (!a || !b || !a->Piece() || !b->Piece()) return nullptr;
     const EntityIndex ia = a->Piece()->Index();
     const EntityIndex ib = b->Piece()->Index();
-    const MergeCondition* row = nullptr;
     for (const auto& candidate : controller.Initializer().MergeConditions()) {
         if (!candidate) continue;
         if ((ia == candidate->entityIndex1 && ib == candidate->entityIndex2) ||
-            (ib == candidate->entityIndex1 && ia == candidate->entityIndex2)) {
-            row = candidate.Get();
-            break;
-        }
+            (ib == candidate->entityIndex1 && ia == candidate->entityIndex2))
+            return candidate.Get();
     }
+    return nullptr;
+}
+
+}  // namespace
+
+host::Ref<MergeCondition> MergeCondition::Generate(IPlayGameController& controller, Tile* a, Tile* b,
+                                                   Tile* newTarget) {
+    const MergeCondition* row = RowFor(controller, a, b);
     if (!row) return {};
     host::Ref<MergeCondition> merge = row->Clone();
     // The first of the pair that holds a piece of the kind, as GetTileByEntityIndex finds it.
@@ -105,6 +113,26 @@ host::Ref<MergeCondition> MergeCondition::Generate(IPlayGameController& controll
         }
     }
     return merge;
+}
+
+bool MergeCondition::DrawAsGenerated(IPlayGameController& controller, Tile* a, Tile* b) {
+    const MergeCondition* row = RowFor(controller, a, b);
+    if (!row) return false;
+#ifndef NDEBUG
+    // The merge itself, from the same place in the sequence, draws the same.
+    KestrovaRandom& random = controller.Random();
+    const KestrovaRandom before = random;
+    (void)Generate(controller, a, b, nullptr);
+    KestrovaRandom made = random;
+    random = before;
+#endif
+    if (row->mergeAbility) row->mergeAbility->DrawAsMerged(controller, *a, *b);
+#ifndef NDEBUG
+    KestrovaRandom drawn = random;
+    assert(drawn.referenceCount == made.referenceCount && drawn.NextDouble() == made.NextDouble() &&
+           "a merge's ability draws otherwise than DrawAsMerged");
+#endif
+    return true;
 }
 
 void MergeCondition::Execute(IPlayGameController& controller, int combo) {

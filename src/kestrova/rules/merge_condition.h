@@ -31,6 +31,9 @@ class MergeCondition : public IInteraction {
     // The merge of the pieces on a and b, or empty. Its effect targets newTarget (b without one).
     static host::Ref<MergeCondition> Generate(IPlayGameController& controller, Tile* a, Tile* b,
                                               Tile* newTarget);
+    // Whether Generate makes a merge of the pieces on a and b, drawing from the board's random as
+    // that merge would (Ability::DrawAsMerged) but copying no row.
+    static bool DrawAsGenerated(IPlayGameController& controller, Tile* a, Tile* b);
     static Tile* GetTileByEntityIndex(EntityIndex index, const TileList& tiles);
 
     bool CanMerge(EntityIndex a, EntityIndex b) const;

@@ -184,7 +184,7 @@ bool ChainMergeInteractionStrategy::MakesChainMerge(IPlayGameController& control
     bool merges = false;
     for (std::size_t i = 0; i < chain_.size(); ++i)
         for (std::size_t j = i + 1; j < chain_.size(); ++j)
-            if (MergeCondition::Generate(controller, chain_[i], chain_[j], &tapped)) merges = true;
+            if (MergeCondition::DrawAsGenerated(controller, chain_[i], chain_[j])) merges = true;
     return merges;
 }
 
@@ -233,7 +233,9 @@ void SameMatchPlayGameState::FindMatch(IPlayGameController& controller) {
 void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& controller,
                                                      const InteractionList& interactions) {
     PlayGameState::ExecuteInteractionInfos(controller, interactions);
-    RefreshColorGroups(controller);
+    // The groups are read again only once the board settles (its after-play regroup) or by a tap,
+    // which walks its own: regrouping here is for a view, which shows them as the pieces fall.
+    if (controller.View()) RefreshColorGroups(controller);
 }
 
 void RefreshColorGroups(IPlayGameController& controller) {

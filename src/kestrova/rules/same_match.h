@@ -63,7 +63,8 @@ class ChainMergeInteractionStrategy : public SameMatchInteractionStrategy {
     }
 
     // Whether the tile's chain merges, for a search that keeps no record of the merge. Each merge
-    // that GetMergeCondition weighs is still made, since making one draws from the board's random.
+    // that GetMergeCondition weighs still draws from the board's random as making it would
+    // (MergeCondition::DrawAsGenerated), but none is made.
     bool MakesMerge(IPlayGameController& controller, Tile& tile, const MergeKinds& kinds) {
         const Entity* piece = tile.Piece();
         return piece && kinds.Contains(piece->Index()) && MakesChainMerge(controller, tile, kinds);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestrova/model/random.h"
+#include "kestrova/rules/merge_condition.h"
 #include "kestrova/support/board_fixture.h"
 #include "support/log_capture.h"
 
@@ -122,6 +123,40 @@ TEST(SpreadAbilities, AMergeWithoutColouredPiecesStillDrawsOnceAndKeepsTheColour
     EXPECT_EQ(cross.colors, (std::vector<ColorIndex>{ColorIndex(0)}));
     (void)before.Next(0, 1);
     EXPECT_EQ(board.controller->Random().Next(0, 1000), before.Next(0, 1000));
+}
+
+// The check for a move left draws for each merge it finds without making it: every kind whose
+// OnMerge draws draws the same through DrawAsMerged, whether both, one or none of the pieces has a
+// colour.
+TEST(SpreadAbilities, DrawingAsMergedDrawsWhatTheMergeDraws) {
+    const std::vector<host::Ref<Ability>> kinds{
+        host::MakeRef<RemoveCrossWithSpreadAbility>(true, RemoveCrossWithSpreadAbility::DISPLAY_COMBINATION),
+        host::MakeRef<RemoveWideCrossWithSpreadAbility>(),
+        host::MakeRef<RemoveRhombusBombWithSpreadAbility>(ColorIndex::NO_COLOR, 1, false, true),
+        host::MakeRef<RemoveSquareWithSpreadAbility>(1)};
+    struct Pair {
+        int ax, ay, bx, by;
+    };
+    for (const auto& kind : kinds) {
+        for (const Pair pair : {Pair{0, 0, 1, 0}, Pair{0, 0, 0, 1}, Pair{0, 1, 1, 1}}) {
+            SCOPED_TRACE(kind->ToString() + " at (" + std::to_string(pair.ax) + ", " +
+                         std::to_string(pair.ay) + ") and (" + std::to_string(pair.bx) + ", " +
+                         std::to_string(pair.by) + ")");
+            auto board = Board::Build({"X X", "R G"});
+            Tile& a = board.At(pair.ax, pair.ay);
+            Tile& b = board.At(pair.bx, pair.by);
+            const KestrovaRandom before = board.controller->Random();
+            auto merge = host::MakeRef<MergeCondition>(EntityIndex::LINE_PIECE, EntityIndex::BOMB_PIECE,
+                                                       kind->Clone(), true, false, 0);
+            merge->mergeTiles = {host::RefOf(a), host::RefOf(b)};
+            merge->mergeAbility->OnMerge(*board.controller, *merge);
+            const std::int32_t afterMerge = board.controller->Random().Next(0, 1000);
+
+            board.controller->Random() = before;
+            kind->DrawAsMerged(*board.controller, a, b);
+            EXPECT_EQ(board.controller->Random().Next(0, 1000), afterMerge);
+        }
+    }
 }
 
 }  // namespace

@@ -32,7 +32,10 @@ int CustomNormalPiece::CompareTo(const Entity* other) const {
 
 HitResult CustomNormalPiece::Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
                                  Ability* hitAbility) {
-    StartOnBoard(controller, UpdateColorConnected(controller, host::RefOf(&parentTile)));
+    // The walk a frame later serves the view's group hints alone: without a view, the regroup once
+    // the board settles gives the tiles their groups.
+    if (controller.View())
+        StartOnBoard(controller, UpdateColorConnected(controller, host::RefOf(&parentTile)));
     return NormalPiece::Hit(controller, parentTile, hitType, hitAbility);
 }
 

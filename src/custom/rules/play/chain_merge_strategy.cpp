@@ -166,9 +166,9 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
 bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameController& controller) {
     ColorGroups& groups = controller.Groups();
     // The board's own tiles of the merge kinds; a board of another class reads them whole here.
-    MergeKindTiles scratch;
+    std::optional<MergeKindTiles> scratch;
     CustomPlayGameController* board = CustomPlayGameController::From(controller);
-    MergeKindTiles& mergeKindTiles = board ? board->MergePieceTiles() : scratch;
+    MergeKindTiles& mergeKindTiles = board ? board->MergePieceTiles() : scratch.emplace();
     const MergeKinds& kinds = mergeKindTiles.KindsOf(controller);
     const TileList& tiles = controller.Tiles();
     // The groups whose first tile takes no tap (a locked one): the first other tile of such a group

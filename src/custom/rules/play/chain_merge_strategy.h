@@ -27,7 +27,7 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
                                            std::optional<BoardArea> boardArea = std::nullopt) override;
     // The listing's answer without its records: asked after every move. It leaves the board as the
     // listing does: each group the listing would rebuild is rebuilt (once, not once per member),
-    // and every merge is still made, since making one draws from the board's random. The match
+    // and every merge still draws from the board's random as making it would. The match
     // conditions are not asked: the listing names a group of two or more whatever they answer.
     bool HasInteraction(IPlayGameController& controller,
                         std::optional<BoardArea> boardArea = std::nullopt) override;

@@ -9,6 +9,7 @@
 #include "host/core/scheduler.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/support/board_fixture.h"
+#include "kestrova/support/recording_view.h"
 
 namespace {
 
@@ -118,22 +119,29 @@ TEST(GamePieces, NormalPiecesCompareByKindAndLookNotByColour) {
     EXPECT_NE(red.CompareTo(&otherLook), 0);
 }
 
-TEST(GamePieces, AHitPieceRecomputesItsGroupOneFrameLater) {
-    host::Scheduler scheduler;
-    host::Scheduler::Use use(scheduler);
-    auto board = test::Board::Build({"R R G"});
-    auto& piece = Put(board, 0, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
-    Put(board, 1, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
-    board.At(0, 0).FindColorConnectedTiles();
-    const auto before = board.At(0, 0).CachedColorConnectedTiles();
-    ASSERT_EQ(before->Count(), 2u);
+// The walk a frame after a hit serves the view's group hints; a board without a view leaves the
+// groups to its next regroup and starts no routine.
+TEST(GamePieces, AHitPieceRecomputesItsGroupOneFrameLaterForAView) {
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "with a view" : "without a view");
+        host::Scheduler scheduler;
+        host::Scheduler::Use use(scheduler);
+        test::RecordingView view;
+        auto board = test::Board::Build({"R R G"}, shown ? &view : nullptr);
+        auto& piece = Put(board, 0, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
+        Put(board, 1, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));
+        board.At(0, 0).FindColorConnectedTiles();
+        const auto before = board.At(0, 0).CachedColorConnectedTiles();
+        ASSERT_EQ(before->Count(), 2u);
 
-    piece.Hit(*board.controller, board.At(0, 0), HitType::MATCH, nullptr);
-    EXPECT_EQ(board.At(1, 0).CachedColorConnectedTiles(), before) << "not before the next frame";
-    scheduler.Tick(1.0 / 60);
-    scheduler.Tick(1.0 / 60);
-    ASSERT_NE(board.At(1, 0).CachedColorConnectedTiles(), nullptr);
-    EXPECT_NE(board.At(1, 0).CachedColorConnectedTiles(), before);
+        piece.Hit(*board.controller, board.At(0, 0), HitType::MATCH, nullptr);
+        EXPECT_EQ(board.At(1, 0).CachedColorConnectedTiles(), before) << "not before the next frame";
+        EXPECT_EQ(board.controller->Tasks().IsEmpty(), !shown);
+        scheduler.Tick(1.0 / 60);
+        scheduler.Tick(1.0 / 60);
+        ASSERT_NE(board.At(1, 0).CachedColorConnectedTiles(), nullptr);
+        EXPECT_EQ(board.At(1, 0).CachedColorConnectedTiles() != before, shown);
+    }
 }
 
 // The redraw waits on the board's scope; on a board that has ended that scope stays closed, so a
@@ -141,7 +149,8 @@ TEST(GamePieces, AHitPieceRecomputesItsGroupOneFrameLater) {
 TEST(GamePieces, APieceHitOnABoardThatHasEndedLeavesNothingWaiting) {
     host::Scheduler scheduler;
     host::Scheduler::Use use(scheduler);
-    auto board = test::Board::Build({"R R G"});
+    test::RecordingView view;
+    auto board = test::Board::Build({"R R G"}, &view);
     const auto piece = host::MakeRef<CustomNormalPiece>(ColorIndex(0));
     Put(board, 0, 0, piece);
     Put(board, 1, 0, host::MakeRef<CustomNormalPiece>(ColorIndex(0)));

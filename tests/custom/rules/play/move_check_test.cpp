@@ -14,10 +14,13 @@ namespace play_test {
 namespace {
 
 // A merge effect that picks something at random when the merge is made, as the line and bomb
-// merges pick their colour.
+// merges pick their colour, and draws the same for a merge the check finds without making it.
 class DrawingAbility : public test::TestAbility {
   public:
     void OnMerge(IPlayGameController& controller, MergeCondition&) override {
+        controller.Random().Next(0, 4);
+    }
+    void DrawAsMerged(IPlayGameController& controller, const Tile&, const Tile&) const override {
         controller.Random().Next(0, 4);
     }
     host::Ref<Ability> Clone() const override { return CopyOf(*this); }
