@@ -68,7 +68,11 @@ host::Task<host::Ref<MergeCondition>> LockedMerge(IPlayGameController& controlle
 
 host::Task<host::Ref<MergeCondition>> CustomChainMergeInteractionStrategy::Merge(
     IPlayGameController& controller, Tile& tile) {
-    MergeChoice choice = GetMergeCondition(controller, tile);
+    // A tap reads the board's kept merge kinds rather than the table.
+    CustomPlayGameController* board = CustomPlayGameController::From(controller);
+    MergeChoice choice =
+        board ? GetMergeCondition(controller, tile, board->MergePieceTiles().KindsOf(controller))
+              : GetMergeCondition(controller, tile);
     if (!choice.condition) return host::Task<host::Ref<MergeCondition>>::FromResult({});
     controller.Tasks().Start(HitAsync(controller, choice.condition));
     return LockedMerge(controller, tile, *choice.a, *choice.b, choice.condition);
