@@ -16,7 +16,7 @@ namespace custom {
 
 using namespace kestrova;
 
-class CustomChainMergeInteractionStrategy final : public ChainMergeInteractionStrategy {
+class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy {
   public:
     host::Task<host::Ref<MergeCondition>> Merge(IPlayGameController& controller, Tile& tile) override;
     // Each record gets a condition object of its own, so that the group size it keeps for the piece

@@ -58,10 +58,14 @@ namespace {
 
 // Set while a tap is being turned into interactions and the play state entered with them, and
 // cleared on every exit, a failed or cancelled resolution included, so that later taps get through.
+// A tap still under way hands the flag over to the routine that finishes it.
 struct HandlingTap {
     bool& flag;
+    bool held = true;
     explicit HandlingTap(bool& handling) : flag(handling) { flag = true; }
-    ~HandlingTap() { flag = false; }
+    ~HandlingTap() {
+        if (held) flag = false;
+    }
     HandlingTap(const HandlingTap&) = delete;
     HandlingTap& operator=(const HandlingTap&) = delete;
 };
@@ -73,21 +77,23 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
     // A tap that is turned at once (a board without a view, or a refused tap) enters the play
     // state here; only one still under way (a merge being shown) waits in a routine. A failure is
     // the board's scope's to log, as a routine's would be.
-    host::Task<InteractionList> interact;
     try {
         HandlingTap handling{handlingUserInput};
-        interact = controller.Interact(tiles);
-        if (interact.IsDone() && !interact.IsFaulted()) {
-            InteractionsParam param(interact.Result());
-            interact = {};  // a finished frame lets go of what it held before the play state starts
-            controller.PushState(GameStateIndex::PLAY, &param);
-            return;
-        }
+        InteractionList interactions;
+        {
+            host::Task<InteractionList> interact = controller.Interact(tiles);
+            if (!interact.IsDone() || interact.IsFaulted()) {
+                handling.held = false;
+                controller.Tasks().Start(ResolveTap(controller, std::move(interact)));
+                return;
+            }
+            interactions = interact.Result();
+        }  // a finished frame lets go of what it held before the play state starts
+        InteractionsParam param(std::move(interactions));
+        controller.PushState(GameStateIndex::PLAY, &param);
     } catch (...) {
         controller.Tasks().Start(host::Task<>::FromError(std::current_exception()));
-        return;
     }
-    controller.Tasks().Start(ResolveTap(controller, std::move(interact)));
 }
 
 host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller,
