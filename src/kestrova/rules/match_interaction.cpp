@@ -12,6 +12,11 @@
 
 namespace kestrova {
 
+// Every match ends one, and most of its eleven lists are empty: built for size, the lists share
+// one out-of-line release instead of each inlining its own, which kept the code of one record's
+// end over a score of cache lines.
+[[clang::minsize]] MatchInteraction::~MatchInteraction() = default;
+
 host::Ref<MatchInteraction> MatchInteraction::CreateDefault(bool byInput, TileList tiles) {
     // A new record is as a prepared one: no preparation to run.
     auto data = host::MakeRef<MatchInteraction>();

@@ -25,6 +25,8 @@ class MatchInteraction final : public IInteraction {
     static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
     static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
 
+    ~MatchInteraction() override;
+
     // A record for tiles[0], with the given tiles as input; an empty list sets no tile.
     static host::Ref<MatchInteraction> CreateDefault(bool byInput, TileList tiles);
     // The records of a swap of a and b: a's, then b's, each only when it matches. With isSwap the
