@@ -317,13 +317,13 @@ bool PlayGameController::CanUseAbility(Ability& ability, const TileList& tiles) 
     return ability.CanUseAbility(*this, tiles);
 }
 
-host::Task<InteractionList> PlayGameController::Interact(TileList tiles) {
+host::Task<InteractionList> PlayGameController::Interact(const TileList& tiles) {
     // The strategy's own task, with no routine of this call around it: a failure as the strategy
     // is asked is the returned task's too.
     IInteractionStrategy* strategy = initializer_->InteractionStrategy();
     if (!strategy) return host::Task<InteractionList>::FromResult({});
     try {
-        return strategy->Interact(*this, std::move(tiles));
+        return strategy->Interact(*this, tiles);
     } catch (...) {
         return host::Task<InteractionList>::FromError(std::current_exception());
     }

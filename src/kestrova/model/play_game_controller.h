@@ -73,7 +73,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     bool HandleUserInput(const TileList& tiles) override;
     void UseAbility(Ability& ability, const TileList& tiles) override;
     bool CanUseAbility(Ability& ability, const TileList& tiles) override;
-    host::Task<InteractionList> Interact(TileList tiles) override;
+    host::Task<InteractionList> Interact(const TileList& tiles) override;
     host::Ref<IInteraction> GetBestInteraction() override;
 
     // Moves and missions.

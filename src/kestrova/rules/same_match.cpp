@@ -53,7 +53,7 @@ bool IsColoredRainbow(const Entity* piece) {
 }  // namespace
 
 host::Task<InteractionList> SameMatchInteractionStrategy::Interact(IPlayGameController& controller,
-                                                                   TileList tiles) {
+                                                                   const TileList& tiles) {
     if (tiles.size() != 1 || !tiles[0]) return host::Task<InteractionList>::FromResult({});
     Tile& tile = *tiles[0];
     if (tile.IsLocked() || tile.IsLockedDrop() || HasMovingEntity(tile))

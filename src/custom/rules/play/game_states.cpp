@@ -82,12 +82,12 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
         InteractionList interactions;
         {
             host::Task<InteractionList> interact = controller.Interact(tiles);
-            if (!interact.IsDone() || interact.IsFaulted()) {
+            if (!interact.IsDone()) {
                 handling.held = false;
                 controller.Tasks().Start(ResolveTap(controller, std::move(interact)));
                 return;
             }
-            interactions = interact.Result();
+            interactions = interact.Result();  // a failure is rethrown here
         }  // a finished frame lets go of what it held before the play state starts
         InteractionsParam param(std::move(interactions));
         controller.PushState(GameStateIndex::PLAY, &param);
