@@ -18,8 +18,9 @@ namespace kestrova {
 
 namespace {
 
+// Asked of every tap: the plain list, as the hot paths walk a tile's entities.
 bool HasMovingEntity(const Tile& tile) {
-    for (const auto& entity : tile.Entities())
+    for (const Entity* entity : tile.Entities().Sorted())
         if (entity->IsMoving()) return true;
     return false;
 }
