@@ -76,7 +76,9 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
     if (IsLockedInput(controller) || handlingUserInput) return;
     // A tap that is turned at once (a board without a view, or a refused tap) enters the play
     // state here; only one still under way (a merge being shown) waits in a routine. A failure is
-    // the board's scope's to log, as a routine's would be.
+    // the board's scope's to log, as a routine's would be. The call holds the board, as the
+    // routine did.
+    const host::Ref<IPlayGameController> held = host::RefOf(controller);
     try {
         HandlingTap handling{handlingUserInput};
         InteractionList interactions;
