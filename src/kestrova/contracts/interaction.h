@@ -37,7 +37,8 @@ using InteractionList = std::vector<host::Ref<IInteraction>>;
 class IInteractionStrategy {
   public:
     virtual ~IInteractionStrategy() = default;
-    virtual host::Task<InteractionList> Interact(IPlayGameController& controller, TileList tiles) = 0;
+    // The tiles are read during the call only: a strategy that waits copies what it keeps.
+    virtual host::Task<InteractionList> Interact(IPlayGameController& controller, const TileList& tiles) = 0;
     virtual host::Ref<IInteraction> CreateMatchData(IPlayGameController& controller, Tile& tile,
                                                     bool byInput) = 0;
     virtual InteractionList CreateInteractionInfos(IPlayGameController& controller,

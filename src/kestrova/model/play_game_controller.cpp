@@ -36,8 +36,12 @@ PlayGameController::PlayGameController(IGameInitializer& initializer, IPlayGameV
 
 void PlayGameController::ListStates() {
     stateList_.clear();
-    for (const auto& [index, state] : states_)
-        if (state) stateList_.push_back(state.Get());
+    stateAt_.fill(nullptr);
+    for (const auto& [index, state] : states_) {
+        if (!state) continue;
+        stateList_.push_back(state.Get());
+        if (const auto at = static_cast<std::size_t>(index); at < stateAt_.size()) stateAt_[at] = state.Get();
+    }
 }
 
 bool PlayGameController::StatesListed() const {
@@ -45,9 +49,19 @@ bool PlayGameController::StatesListed() const {
     for (const auto& [index, state] : states_) {
         if (!state) continue;
         if (at == stateList_.size() || stateList_[at] != state.Get()) return false;
+        if (const auto place = static_cast<std::size_t>(index);
+            place < stateAt_.size() && stateAt_[place] != state.Get())
+            return false;
         ++at;
     }
     return at == stateList_.size();
+}
+
+GameState* PlayGameController::StateAt(GameStateIndex index) const {
+    assert(StatesListed());
+    if (const auto at = static_cast<std::size_t>(index); at < stateAt_.size()) return stateAt_[at];
+    const auto it = states_.find(index);
+    return it == states_.end() ? nullptr : it->second.Get();
 }
 
 PlayGameController::PlayGameController(IGameInitializer& initializer, IPlayGameView* view,
@@ -214,19 +228,25 @@ void PlayGameController::ContinueGame(int moveToAddCount) {
 }
 
 void PlayGameController::PushState(GameStateIndex index, StateParam* param) {
-    auto it = states_.find(index);
-    if (it == states_.end() || !it->second) return;
-    host::Ref<GameState> state = it->second;
-    if (services_->logger.LogEnabled()) EditorLogger::Log(fmt::format("PushState: {}", ToString(index)));
+    GameState* entered = StateAt(index);
+    if (!entered) return;
+    host::Ref<GameState> state = host::RefOf(entered);
+    if (services_->logger.LogEnabled()) LogStateChange(index, true);
     currentStates_.push_back(state);
     state->OnEnterState(*this, param);
 }
 
+void PlayGameController::LogStateChange(GameStateIndex pushed, bool push) const {
+    if (push) {
+        EditorLogger::Log(fmt::format("PushState: {}", ToString(pushed)));
+        return;
+    }
+    EditorLogger::Log(fmt::format("PopState: {}, {}", currentStates_.size(),
+                                  currentStates_.empty() ? "" : ToString(currentStates_.back()->Index())));
+}
+
 void PlayGameController::PopState(StateParam* param) {
-    if (services_->logger.LogEnabled())
-        EditorLogger::Log(
-            fmt::format("PopState: {}, {}", currentStates_.size(),
-                        currentStates_.empty() ? "" : ToString(currentStates_.back()->Index())));
+    if (services_->logger.LogEnabled()) LogStateChange(GameStateIndex::NONE, false);
     if (currentStates_.empty()) return;
     host::Ref<GameState> popped = currentStates_.back();
     currentStates_.pop_back();
@@ -297,10 +317,16 @@ bool PlayGameController::CanUseAbility(Ability& ability, const TileList& tiles) 
     return ability.CanUseAbility(*this, tiles);
 }
 
-host::Task<InteractionList> PlayGameController::Interact(TileList tiles) {
+host::Task<InteractionList> PlayGameController::Interact(const TileList& tiles) {
+    // The strategy's own task, with no routine of this call around it: a failure as the strategy
+    // is asked is the returned task's too.
     IInteractionStrategy* strategy = initializer_->InteractionStrategy();
-    if (!strategy) co_return InteractionList{};
-    co_return co_await strategy->Interact(*this, std::move(tiles));
+    if (!strategy) return host::Task<InteractionList>::FromResult({});
+    try {
+        return strategy->Interact(*this, tiles);
+    } catch (...) {
+        return host::Task<InteractionList>::FromError(std::current_exception());
+    }
 }
 
 host::Ref<IInteraction> PlayGameController::GetBestInteraction() {

@@ -5,6 +5,7 @@
 // notification out in one fixed order, keeps the camera section, and clones itself for the solver
 // and the board preparation steps.
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <map>
@@ -63,6 +64,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::vector<host::Ref<GameState>> CurrentStates() const override;
     std::size_t CurrentStateCount() const override { return currentStates_.size(); }
     bool IsCurrentState(GameStateIndex index) const override;
+    // The table's state of the index, or null: one read of a list kept with the table.
+    GameState* StateAt(GameStateIndex index) const;
     bool CanPlay() const override { return !currentStates_.empty(); }
     void Update() override;
 
@@ -70,7 +73,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     bool HandleUserInput(const TileList& tiles) override;
     void UseAbility(Ability& ability, const TileList& tiles) override;
     bool CanUseAbility(Ability& ability, const TileList& tiles) override;
-    host::Task<InteractionList> Interact(TileList tiles) override;
+    host::Task<InteractionList> Interact(const TileList& tiles) override;
     host::Ref<IInteraction> GetBestInteraction() override;
 
     // Moves and missions.
@@ -219,7 +222,9 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::vector<host::Ref<GameState>> currentStates_;  // the top is the back
     host::CancellationSource cancellation_;
     std::map<GameStateIndex, host::Ref<GameState>> states_;
-    std::vector<GameState*> stateList_;  // the table's states, held by the table
+    std::vector<GameState*> stateList_;    // the table's states, held by the table
+    std::array<GameState*, 9> stateAt_{};  // the same by index, for the indices of the enum
+    [[gnu::cold, gnu::noinline]] void LogStateChange(GameStateIndex pushed, bool push) const;
     std::int32_t seed_ = 0;
     KestrovaRandom random_;
     std::optional<TileList> playingTilesCache_;

@@ -103,7 +103,7 @@ host::Task<> ReadyGameState::Interact(IPlayGameController& controller, TileList 
         ~Guard() { state.onSwapOfMerge = false; }
     } guard{*this};
     onSwapOfMerge = true;
-    auto interactions = co_await controller.Interact(std::move(tiles));
+    auto interactions = co_await controller.Interact(tiles);
     InteractionsParam param(std::move(interactions));
     controller.PushState(GameStateIndex::PLAY, &param);
 }

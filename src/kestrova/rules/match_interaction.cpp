@@ -12,11 +12,15 @@
 
 namespace kestrova {
 
+// Every match ends one, and most of its eleven lists are empty: built for size, the lists share
+// one out-of-line release instead of each inlining its own, which kept the code of one record's
+// end over a score of cache lines.
+[[clang::minsize]] MatchInteraction::~MatchInteraction() = default;
+
 host::Ref<MatchInteraction> MatchInteraction::CreateDefault(bool byInput, TileList tiles) {
+    // A new record is as a prepared one: no preparation to run.
     auto data = host::MakeRef<MatchInteraction>();
-    data->OnPrepared();
     data->byInput = byInput;
-    data->matchCondition.Reset();
     if (!tiles.empty()) {
         data->SelectedTile = tiles[0];
         data->SelectedPiece = tiles[0] ? host::RefOf(tiles[0]->Piece()) : host::Ref<Entity>();
@@ -119,10 +123,25 @@ void MatchInteraction::Execute(IPlayGameController& controller, int combo) {
 }
 
 host::Task<> MatchInteraction::Match(IPlayGameController& controller, int combo) {
-    if (auto* view = controller.View(); view && SelectedTile) view->OnMatch(*SelectedTile, MatchedTiles());
-    CalculateScore(controller, *this, combo);
-    auto ability = host::MakeRef<MatchAbility>(host::RefOf(*this));
-    co_await ability->Run(controller, {});
+    // Without a view the match is over within the call: a routine waits only for a hit or a view
+    // still under way. A failure is the returned task's.
+    try {
+        if (auto* view = controller.View(); view && SelectedTile)
+            view->OnMatch(*SelectedTile, MatchedTiles());
+        CalculateScore(controller, *this, combo);
+        auto ability = host::MakeRef<MatchAbility>(host::RefOf(*this));
+        host::Task<> run = ability->Run(controller, {});
+        if (!run.IsDone() || run.IsFaulted()) return DisposeAfter(std::move(run), std::move(ability));
+        run = {};
+        Dispose();
+        return host::Task<>::Done();
+    } catch (...) {
+        return host::Task<>::FromError(std::current_exception());
+    }
+}
+
+host::Task<> MatchInteraction::DisposeAfter(host::Task<> run, host::Ref<MatchAbility> ability) {
+    co_await run;
     Dispose();
 }
 
@@ -186,27 +205,51 @@ host::Task<> MatchAbility::StartHit(IPlayGameController& controller, const host:
 }
 
 host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets) {
-    MergeSpread(match->CanInfectSpread());
-    // The match's list stays as it is while it runs (only a new record's preparation clears one),
-    // and the ability holds the match.
-    for (const auto& tile : match->MatchedTiles())
-        if (tile) controller.Tasks().Start(StartHit(controller, tile));
-    host::Ref<Tile> selected = match->SelectedTile;
-    if (!selected) co_return;
-    co_await StartHit(controller, selected);
-
-    if (!selected->CanMakeEntity() || !match->matchCondition) co_return;
-    host::Ref<Entity> made = match->matchCondition->MakeEntity(controller, *match);
-    if (!made) co_return;
-    selected->SetEntity(made, false, false);
-    if (auto* view = controller.View()) {
-        selected->Lock();
-        struct Release {
-            Tile& tile;
-            ~Release() { tile.Unlock(); }
-        } release{*selected};
-        co_await view->OnMakeEntity(*selected, *made, MakeEntityReason::MATCH);
+    // A plain call while every hit ends at once (no view); a routine goes on only after a hit or
+    // a view still under way. A failure is the returned task's.
+    try {
+        MergeSpread(match->CanInfectSpread());
+        // The match's list stays as it is while it runs (only a new record's preparation clears
+        // one), and the ability holds the match.
+        for (const auto& tile : match->MatchedTiles())
+            if (tile) controller.Tasks().Start(StartHit(controller, tile));
+        host::Ref<Tile> selected = match->SelectedTile;
+        if (!selected) return host::Task<>::Done();
+        host::Task<> hit = StartHit(controller, selected);
+        if (!hit.IsDone() || hit.IsFaulted())
+            return MakeEntityAfter(controller, std::move(hit), std::move(selected));
+        hit = {};
+        return MakeMatchEntity(controller, selected);
+    } catch (...) {
+        return host::Task<>::FromError(std::current_exception());
     }
+}
+
+host::Task<> MatchAbility::MakeEntityAfter(IPlayGameController& controller, host::Task<> hit,
+                                           host::Ref<Tile> selected) {
+    co_await hit;
+    co_await MakeMatchEntity(controller, selected);
+}
+
+host::Task<> MatchAbility::MakeMatchEntity(IPlayGameController& controller, const host::Ref<Tile>& selected) {
+    if (!selected->CanMakeEntity() || !match->matchCondition) return host::Task<>::Done();
+    host::Ref<Entity> made = match->matchCondition->MakeEntity(controller, *match);
+    if (!made) return host::Task<>::Done();
+    selected->SetEntity(made, false, false);
+    if (!controller.View()) return host::Task<>::Done();
+    return ShowMadeEntity(controller, selected, std::move(made));
+}
+
+host::Task<> MatchAbility::ShowMadeEntity(IPlayGameController& controller, host::Ref<Tile> selected,
+                                          host::Ref<Entity> made) {
+    auto* view = controller.View();
+    if (!view) co_return;
+    selected->Lock();
+    struct Release {
+        Tile& tile;
+        ~Release() { tile.Unlock(); }
+    } release{*selected};
+    co_await view->OnMakeEntity(*selected, *made, MakeEntityReason::MATCH);
 }
 
 }  // namespace kestrova

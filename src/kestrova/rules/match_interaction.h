@@ -15,6 +15,7 @@
 
 namespace kestrova {
 
+class MatchAbility;
 class MatchCondition;
 
 class MatchInteraction final : public IInteraction {
@@ -23,6 +24,8 @@ class MatchInteraction final : public IInteraction {
     // small-block lists.
     static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
     static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
+
+    ~MatchInteraction() override;
 
     // A record for tiles[0], with the given tiles as input; an empty list sets no tile.
     static host::Ref<MatchInteraction> CreateDefault(bool byInput, TileList tiles);
@@ -67,6 +70,8 @@ class MatchInteraction final : public IInteraction {
 
   private:
     host::Task<> Match(IPlayGameController& controller, int combo);
+    // The rest of a match whose ability is still under way.
+    host::Task<> DisposeAfter(host::Task<> run, host::Ref<MatchAbility> ability);
 
     mutable TileList matchedTiles;
     mutable TileList targetTiles;
@@ -90,6 +95,11 @@ class MatchAbility : public Ability {
 
   private:
     host::Task<> StartHit(IPlayGameController& controller, const host::Ref<Tile>& tile);
+    // The condition's piece on the selected tile, once its hit has ended; with a view, shown.
+    host::Task<> MakeMatchEntity(IPlayGameController& controller, const host::Ref<Tile>& selected);
+    host::Task<> MakeEntityAfter(IPlayGameController& controller, host::Task<> hit, host::Ref<Tile> selected);
+    host::Task<> ShowMadeEntity(IPlayGameController& controller, host::Ref<Tile> selected,
+                                host::Ref<Entity> made);
 };
 
 }  // namespace kestrova

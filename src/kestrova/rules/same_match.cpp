@@ -18,8 +18,9 @@ namespace kestrova {
 
 namespace {
 
+// Asked of every tap: the plain list, as the hot paths walk a tile's entities.
 bool HasMovingEntity(const Tile& tile) {
-    for (const auto& entity : tile.Entities())
+    for (const Entity* entity : tile.Entities().Sorted())
         if (entity->IsMoving()) return true;
     return false;
 }
@@ -53,7 +54,7 @@ bool IsColoredRainbow(const Entity* piece) {
 }  // namespace
 
 host::Task<InteractionList> SameMatchInteractionStrategy::Interact(IPlayGameController& controller,
-                                                                   TileList tiles) {
+                                                                   const TileList& tiles) {
     if (tiles.size() != 1 || !tiles[0]) return host::Task<InteractionList>::FromResult({});
     Tile& tile = *tiles[0];
     if (tile.IsLocked() || tile.IsLockedDrop() || HasMovingEntity(tile))

@@ -27,7 +27,7 @@ struct MergeChoice {
 class SameMatchInteractionStrategy : public IInteractionStrategy {
   public:
     // One tile, not locked, not drop-locked and not moving: merge, match or single activation.
-    host::Task<InteractionList> Interact(IPlayGameController& controller, TileList tiles) override;
+    host::Task<InteractionList> Interact(IPlayGameController& controller, const TileList& tiles) override;
     host::Ref<IInteraction> CreateMatchData(IPlayGameController& controller, Tile& tile,
                                             bool byInput) override;
     InteractionList CreateInteractionInfos(IPlayGameController& controller,

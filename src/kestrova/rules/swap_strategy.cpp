@@ -78,7 +78,7 @@ void NameLiveTiles(IInteraction& interaction, IGameController& live) {
 }  // namespace
 
 host::Task<InteractionList> Match3InteractionStrategy::Interact(IPlayGameController& controller,
-                                                                TileList tiles) {
+                                                                const TileList& tiles) {
     if (tiles.size() == 1 && tiles[0]) {
         auto single = SingleTouchInteraction::Get(controller, *tiles[0]);
         controller.DecreaseAllowedMove(true);

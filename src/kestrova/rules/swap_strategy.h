@@ -11,7 +11,7 @@ class MatchInteraction;
 class Match3InteractionStrategy : public IInteractionStrategy {
   public:
     // One tile: a tap (always a move); two tiles: a swap or a merge; anything else: nothing.
-    host::Task<InteractionList> Interact(IPlayGameController& controller, TileList tiles) override;
+    host::Task<InteractionList> Interact(IPlayGameController& controller, const TileList& tiles) override;
     host::Ref<IInteraction> CreateMatchData(IPlayGameController& controller, Tile& tile,
                                             bool byInput) override;
     // Every possible interaction, found on a clone of the board so the live one is never disturbed;

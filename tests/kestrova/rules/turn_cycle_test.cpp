@@ -224,9 +224,9 @@ TEST(TurnCycle, ABoardClonedWhilePiecesFallSettlesOnItsOwnTiles) {
 // A strategy that fails on its first tap.
 class FailingOnceStrategy : public AdjacentMergeInteractionStrategy {
   public:
-    host::Task<InteractionList> Interact(IPlayGameController& controller, TileList tiles) override {
+    host::Task<InteractionList> Interact(IPlayGameController& controller, const TileList& tiles) override {
         if (failures++ == 0) throw std::runtime_error("strategy failed");
-        return AdjacentMergeInteractionStrategy::Interact(controller, std::move(tiles));
+        return AdjacentMergeInteractionStrategy::Interact(controller, tiles);
     }
     int failures = 0;
 };

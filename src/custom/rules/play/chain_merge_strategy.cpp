@@ -68,7 +68,11 @@ host::Task<host::Ref<MergeCondition>> LockedMerge(IPlayGameController& controlle
 
 host::Task<host::Ref<MergeCondition>> CustomChainMergeInteractionStrategy::Merge(
     IPlayGameController& controller, Tile& tile) {
-    MergeChoice choice = GetMergeCondition(controller, tile);
+    // A tap reads the board's kept merge kinds rather than the table.
+    CustomPlayGameController* board = CustomPlayGameController::From(controller);
+    MergeChoice choice =
+        board ? GetMergeCondition(controller, tile, board->MergePieceTiles().KindsOf(controller))
+              : GetMergeCondition(controller, tile);
     if (!choice.condition) return host::Task<host::Ref<MergeCondition>>::FromResult({});
     controller.Tasks().Start(HitAsync(controller, choice.condition));
     return LockedMerge(controller, tile, *choice.a, *choice.b, choice.condition);
@@ -90,9 +94,11 @@ host::Task<> CustomChainMergeInteractionStrategy::HitAsync(IPlayGameController& 
 
 host::Ref<IInteraction> CustomChainMergeInteractionStrategy::CreateMatchData(IPlayGameController& controller,
                                                                              Tile& tile, bool byInput) {
-    auto data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
     tile.FindColorConnectedTiles(true);
     const bool grouped = tile.CachedColorConnectedTiles() && tile.CachedColorConnectedTiles()->Count() > 1;
+    // The record is made once a condition is to read it (the walk above leaves the tile's piece
+    // as it was).
+    host::Ref<MatchInteraction> data;
     for (const auto& condition : controller.MatchConditions()) {
         if (!condition) continue;
         host::Ref<MatchCondition> own = condition;
@@ -100,11 +106,15 @@ host::Ref<IInteraction> CustomChainMergeInteractionStrategy::CreateMatchData(IPl
             if (!grouped) continue;  // it would refuse: no copy needed
             own = host::MakeRef<CustomSameMatchCondition>();
         }
+        if (!data) data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
         if (own->CanMatch(*data)) {
             data->matchCondition = std::move(own);
             break;
         }
     }
+    // A tap that nothing matches (most refused taps) makes no record at all: its callers treat none
+    // as a record without a condition. A search of the board still reads one for every tile.
+    if (!data && !byInput) data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
     return data;
 }
 

@@ -20,7 +20,8 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
   public:
     host::Task<host::Ref<MergeCondition>> Merge(IPlayGameController& controller, Tile& tile) override;
     // Each record gets a condition object of its own, so that the group size it keeps for the piece
-    // to make and its hint value describe that group, whatever is searched after it.
+    // to make and its hint value describe that group, whatever is searched after it. A tap
+    // (byInput) that no condition accepts gets no record.
     host::Ref<IInteraction> CreateMatchData(IPlayGameController& controller, Tile& tile,
                                             bool byInput) override;
     InteractionList CreateInteractionInfos(IPlayGameController& controller,

@@ -184,14 +184,14 @@ void CustomPlayGameController::CalculateDynamicDifficultyInternal() {
 
 // ---- input lock
 
+// Asked on every tap and input lock: the states are read from the list kept with the table, and
+// both classes are final, so each cast is one compare.
 CustomPlayGameState* CustomPlayGameController::PlayState() {
-    auto it = States().find(GameStateIndex::PLAY);
-    return it == States().end() ? nullptr : dynamic_cast<CustomPlayGameState*>(it->second.Get());
+    return dynamic_cast<CustomPlayGameState*>(StateAt(GameStateIndex::PLAY));
 }
 
 CustomAfterPlayGameState* CustomPlayGameController::AfterPlayState() {
-    auto it = States().find(GameStateIndex::AFTER_PLAY);
-    return it == States().end() ? nullptr : dynamic_cast<CustomAfterPlayGameState*>(it->second.Get());
+    return dynamic_cast<CustomAfterPlayGameState*>(StateAt(GameStateIndex::AFTER_PLAY));
 }
 
 const CustomPlayGameState* CustomPlayGameController::PlayState() const {

@@ -54,19 +54,54 @@ void CustomReadyGameState::OnEnterState(IPlayGameController& controller, StatePa
     handlingUserInput = false;
 }
 
+namespace {
+
+// Set while a tap is being turned into interactions and the play state entered with them, and
+// cleared on every exit, a failed or cancelled resolution included, so that later taps get through.
+// A tap still under way hands the flag over to the routine that finishes it.
+struct HandlingTap {
+    bool& flag;
+    bool held = true;
+    explicit HandlingTap(bool& handling) : flag(handling) { flag = true; }
+    ~HandlingTap() {
+        if (held) flag = false;
+    }
+    HandlingTap(const HandlingTap&) = delete;
+    HandlingTap& operator=(const HandlingTap&) = delete;
+};
+
+}  // namespace
+
 void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {
     if (IsLockedInput(controller) || handlingUserInput) return;
-    controller.Tasks().Start(ResolveTap(controller, tiles));
+    // A tap that is turned at once (a board without a view, or a refused tap) enters the play
+    // state here; only one still under way (a merge being shown) waits in a routine. A failure is
+    // the board's scope's to log, as a routine's would be. The call holds the board, as the
+    // routine did.
+    const host::Ref<IPlayGameController> held = host::RefOf(controller);
+    try {
+        HandlingTap handling{handlingUserInput};
+        InteractionList interactions;
+        {
+            host::Task<InteractionList> interact = controller.Interact(tiles);
+            if (!interact.IsDone()) {
+                handling.held = false;
+                controller.Tasks().Start(ResolveTap(controller, std::move(interact)));
+                return;
+            }
+            interactions = interact.Result();  // a failure is rethrown here
+        }  // a finished frame lets go of what it held before the play state starts
+        InteractionsParam param(std::move(interactions));
+        controller.PushState(GameStateIndex::PLAY, &param);
+    } catch (...) {
+        controller.Tasks().Start(host::Task<>::FromError(std::current_exception()));
+    }
 }
 
-host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller, TileList tiles) {
-    // Cleared on every exit, a failed or cancelled resolution included, so later taps get through.
-    struct Handling {
-        bool& flag;
-        explicit Handling(bool& handling) : flag(handling) { flag = true; }
-        ~Handling() { flag = false; }
-    } handling{handlingUserInput};
-    InteractionList interactions = co_await controller.Interact(std::move(tiles));
+host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller,
+                                              host::Task<InteractionList> interact) {
+    HandlingTap handling{handlingUserInput};
+    InteractionList interactions = co_await interact;
     InteractionsParam param(std::move(interactions));
     controller.PushState(GameStateIndex::PLAY, &param);
 }

@@ -34,7 +34,8 @@ class CustomReadyGameState : public ReadyGameState {
     bool handlingUserInput = false;
 
   private:
-    host::Task<> ResolveTap(IPlayGameController& controller, TileList tiles);
+    // The rest of a tap whose interactions are still being made.
+    host::Task<> ResolveTap(IPlayGameController& controller, host::Task<InteractionList> interact);
 };
 
 // The play and after-play states are final: the input lock finds them by a cast on every tap and

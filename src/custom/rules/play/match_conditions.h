@@ -3,8 +3,10 @@
 // the special piece left on the tapped tile. Also a plus-shaped rule kept for reuse, and the
 // display colours that scores and collect effects take from a piece's colour.
 
+#include <cstddef>
 #include <map>
 
+#include "host/core/small_blocks.h"
 #include "kestrova/contracts/values.h"
 #include "kestrova/rules/match_conditions.h"
 #include "kestrova/rules/same_match.h"
@@ -18,6 +20,11 @@ class CustomSameMatchCondition final : public SameMatchCondition {
     static constexpr int MinCountLine = 5;
     static constexpr int MinCountBomb = 7;
     static constexpr int MinCountRainbow = 9;
+
+    // Each record of a group of two or more makes its own: the block comes from the thread's
+    // small-block lists, as the record's does.
+    static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
 
     CustomSameMatchCondition() : SameMatchCondition(true) {}
 

@@ -107,6 +107,21 @@ TEST(GameTurn, AFailedTapResolutionLetsTheNextTapThrough) {
     EXPECT_EQ(board.controller->AllowedMove(), 9);
 }
 
+TEST(GameTurn, APlayStepThatFailsAsATapEntersThePlayStateIsLoggedAndLetsTheNextTapThrough) {
+    test::LogCapture log;
+    auto failing = host::MakeRef<CountingStep>(StepResult::FINISHED, true);
+    GameBoard board({"R R G", "B B G"}, {.playSteps = {failing}});
+    ASSERT_TRUE(board.Settle());
+    board.Tap(0, 0);  // the blue pair: its play step fails inside the tap's own call
+    ASSERT_TRUE(board.Settle());
+    EXPECT_FALSE(log.Errors().empty()) << "the failure is logged";
+    EXPECT_EQ(board.controller->AllowedMove(), 9);
+    board.Tap(0, 0);  // the red pair, fallen to the bottom row
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(failing->activations, 2) << "the next tap is taken";
+    EXPECT_EQ(board.controller->AllowedMove(), 8);
+}
+
 TEST(GameTurn, AFailedMergeAnimationReleasesTheInputLock) {
     test::LogCapture log;
     BrokenMergeView view;
