@@ -257,7 +257,7 @@ HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity,
 
 bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
     if (tile.IsLocked() || !tile.IsVisible()) return false;
-    for (const auto& entity : tile.Entities())
+    for (const Entity* entity : tile.Entities().Sorted())
         if (entity->PreventSplashHit()) return false;
     return controller.IsInsideCurrentCamera(tile);
 }
