@@ -19,8 +19,9 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
         ForEachMission([&](Mission& mission) {
             TellMissionResult(&tile, &entity, mission.OnCreateEntity(tile, entity), mission);
         });
-        for (Mission* mission : CameraMissions())
-            mission->OnCreateEntity(tile, entity);
+        if (currentCamera_)  // most levels have no camera section
+            for (Mission* mission : CameraMissions())
+                mission->OnCreateEntity(tile, entity);
     }
     TellStates(kStateCreations, &GameState::HearsCreations,
                [&](GameState& state) { state.OnCreateEntity(entity); });
@@ -32,8 +33,9 @@ void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
     ForEachMission([&](Mission& mission) {
         TellMissionResult(&tile, &entity, mission.OnHitEntity(tile, entity), mission);
     });
-    for (Mission* mission : CameraMissions())
-        mission->OnHitEntity(tile, entity);
+    if (currentCamera_)
+        for (Mission* mission : CameraMissions())
+            mission->OnHitEntity(tile, entity);
     TellStates(kStateHits, &GameState::HearsHits, [&](GameState& state) { state.OnHitEntity(entity); });
 }
 
@@ -68,13 +70,16 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
         ForEachMission([&](Mission& mission) {
             TellMissionResult(&tile, &entity, mission.OnDestroyEntity(tile, entity), mission);
         });
-        for (Mission* mission : CameraMissions())
-            mission->OnDestroyEntity(tile, entity);
+        if (currentCamera_)
+            for (Mission* mission : CameraMissions())
+                mission->OnDestroyEntity(tile, entity);
     }
     TellStatesOfDestroy(tile, entity);
-    const auto flyAways = entity.comingFlyAways;
-    for (const auto& flyAway : flyAways)
-        if (flyAway) flyAway->OnDestroyEntity(*this);
+    if (!entity.comingFlyAways.empty()) {
+        const auto flyAways = entity.comingFlyAways;
+        for (const auto& flyAway : flyAways)
+            if (flyAway) flyAway->OnDestroyEntity(*this);
+    }
     if (!view_) return host::Task<>::Done();
     return ShowDestroy(tile, std::move(keep), ignoreEffect);
 } catch (...) {
