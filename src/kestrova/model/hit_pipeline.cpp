@@ -420,13 +420,19 @@ host::Task<bool> TrueAfter(host::Task<> told) {
     co_return true;
 }
 
+// An entity that has left its tile by the time its destroy comes. Out of line: seldom met.
+[[gnu::cold, gnu::noinline]] void WarnNotRemoved(const Tile& tile, IPlayGameController& controller,
+                                                 const Entity& entity) {
+    if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
+        EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+}
+
 // Takes the entity off its tile once its ability has run, and tells of the destroy; answers whether
 // it was destroyed. Only a view still showing the destroy is waited for, in a routine.
 host::Task<bool> RemoveDestroyed(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
                                  bool ignoreEffect) {
     if (!tile.RemoveEntity(&entity)) {
-        if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
-            EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+        WarnNotRemoved(tile, controller, entity);
         return host::Task<bool>::FromResult(false);
     }
     if (entity.GetMatchState() == MatchState::DESTROYED) return host::Task<bool>::FromResult(false);
