@@ -41,6 +41,12 @@ class Handle {
     T* Get() const noexcept { return IsAlive() ? ptr_ : nullptr; }
     Ref<T> Lock() const noexcept { return Ref<T>(Get()); }
     bool IsAlive() const noexcept { return block_ && block_->target && !block_->target->IsExpired(); }
+    // Whether Get() answers `object`, read from the handle and the object without the weak block: a
+    // live object's block is its own, and a handle of an earlier object at its address holds another.
+    bool Refers(const T& object) const noexcept {
+        return ptr_ == &object && block_ && block_ == static_cast<const Counted&>(object).weak_ &&
+               !object.IsExpired();
+    }
     explicit operator bool() const noexcept { return IsAlive(); }
     T* operator->() const { return &Deref(); }
     T& operator*() const { return Deref(); }

@@ -436,10 +436,24 @@ class TaskScope {
     TaskScope& operator=(const TaskScope&) = delete;
     ~TaskScope() { Close(); }
 
+    // Most tasks started have ended at once, without a frame or a fault: those cost two compares
+    // here, and only the rest call out.
     template <class T>
     void Start(Task<T> task) {
+        if (task.promise_ || task.error_) StartHeld(task);
+    }
+
+    void Close() noexcept;
+    std::size_t Count() const noexcept { return count_; }
+    bool IsEmpty() const noexcept { return count_ == 0; }
+    const std::string& Name() const noexcept { return name_; }
+
+  private:
+    friend void detail::ScopeFinished(detail::PromiseBase&) noexcept;
+    template <class T>
+    [[gnu::noinline]] void StartHeld(Task<T>& task) {
         if (!task.promise_) {
-            if (task.error_) LogFailure(std::exchange(task.error_, nullptr));
+            LogFailure(std::exchange(task.error_, nullptr));
             return;
         }
         if (task.frame_.done()) {
@@ -451,14 +465,6 @@ class TaskScope {
         task.frame_ = {};
         Adopt(*promise);
     }
-
-    void Close() noexcept;
-    std::size_t Count() const noexcept { return count_; }
-    bool IsEmpty() const noexcept { return count_ == 0; }
-    const std::string& Name() const noexcept { return name_; }
-
-  private:
-    friend void detail::ScopeFinished(detail::PromiseBase&) noexcept;
     void Adopt(detail::PromiseBase& promise) noexcept;
     void Unlink(detail::PromiseBase& promise) noexcept;
     void LogFailure(std::exception_ptr error) const noexcept;

@@ -13,8 +13,9 @@ namespace kestrova {
 Entity::Entity(const Entity&) = default;
 Entity::~Entity() = default;
 
+// Asked at every change of the holding tile: the holder is compared without reading its weak block.
 void Entity::HeldAsPieceBy(Tile& tile) {
-    if (holder_.tile.Get() != &tile) holder_.tile = &tile;
+    if (!holder_.tile.Refers(tile)) holder_.tile = &tile;
 }
 
 // A tile that let the entity go since it took it is not told.

@@ -39,9 +39,15 @@ class GameState : public host::Counted {
     virtual void InitializeAfterLoad(IPlayGameController& controller) {}
     virtual void Update(IPlayGameController& controller) {}
     virtual void UseAbility(IPlayGameController& controller, Ability& ability, const TileList& tiles) {}
-    virtual void OnDestroyEntity(Tile& tile, Entity& entity) {}
-    virtual void OnHitEntity(Entity& entity) {}
-    virtual void OnCreateEntity(Entity& entity) {}
+    // The board's destroys, hits and creations, which most states do not hear: these versions note
+    // that the state does not, and the controller passes it by from then on. An override does not
+    // call them.
+    virtual void OnDestroyEntity(Tile& tile, Entity& entity) { hearsDestroys_ = false; }
+    virtual void OnHitEntity(Entity& entity) { hearsHits_ = false; }
+    virtual void OnCreateEntity(Entity& entity) { hearsCreations_ = false; }
+    bool HearsDestroys() const noexcept { return hearsDestroys_; }
+    bool HearsHits() const noexcept { return hearsHits_; }
+    bool HearsCreations() const noexcept { return hearsCreations_; }
     // A member-by-member copy, for a controller clone.
     virtual host::Ref<GameState> Clone() const = 0;
     virtual void Dispose() {}
@@ -57,6 +63,9 @@ class GameState : public host::Counted {
 
   private:
     GameStateIndex index_;
+    bool hearsDestroys_ = true;
+    bool hearsHits_ = true;
+    bool hearsCreations_ = true;
 };
 
 }  // namespace kestrova

@@ -27,7 +27,7 @@ constexpr const char* kHitCategory = "Kestrova";
 constexpr std::size_t kMostEntitiesOnATile = 20;
 
 // A tile's entities held for a walk whose reactions may take them off the tile. The few that a
-// tile holds need no allocation.
+// tile holds need no allocation, and only the holds taken are built and let go (the last first).
 class HeldEntities {
   public:
     // Each element is an Entity* or a host::Ref<Entity>.
@@ -42,19 +42,28 @@ class HeldEntities {
         }
         std::size_t i = 0;
         for (const auto& entity : entities)
-            inline_[i++] = host::Ref<Entity>(&*entity);
+            std::construct_at(&slots_.held[i++], &*entity);
     }
     HeldEntities(const HeldEntities&) = delete;
     HeldEntities& operator=(const HeldEntities&) = delete;
+    ~HeldEntities() {
+        if (first_ != slots_.held) return;  // the block apart goes with its vector
+        for (std::size_t i = count_; i > 0; --i)
+            std::destroy_at(&slots_.held[i - 1]);
+    }
 
     const host::Ref<Entity>* begin() const { return first_; }
     const host::Ref<Entity>* end() const { return first_ + count_; }
 
   private:
     static constexpr std::size_t kInline = 4;
-    host::Ref<Entity> inline_[kInline];
+    union Slots {
+        Slots() {}
+        ~Slots() {}
+        host::Ref<Entity> held[kInline];
+    } slots_;
     EntityList more_;
-    const host::Ref<Entity>* first_ = inline_;
+    const host::Ref<Entity>* first_ = slots_.held;
     std::size_t count_;
 };
 
@@ -257,7 +266,7 @@ HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity,
 
 bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
     if (tile.IsLocked() || !tile.IsVisible()) return false;
-    for (const auto& entity : tile.Entities())
+    for (const Entity* entity : tile.Entities().Sorted())
         if (entity->PreventSplashHit()) return false;
     return controller.IsInsideCurrentCamera(tile);
 }
@@ -265,15 +274,23 @@ bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
 // What a splash hit does after the entity's reaction; it keeps the entity hit for its frame.
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
                                 HitType hitType);
+host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
+                        Entity* hitEntity, Ability* hitAbility);
 
-// Most splashes change nothing on the tile they reach: those end here, with no coroutine. A
-// failure is the returned task's, as it would be a coroutine's.
 host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
-                            Entity* hitEntity, Ability* hitAbility) try {
-    if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) return host::Task<>::Done();
+                            Entity* hitEntity, Ability* hitAbility) {
     // Held for the walk as a coroutine's frame would hold them.
     const host::Ref<Entity> keepHitEntity(hitEntity);
     const host::Ref<Ability> keepHitAbility(hitAbility);
+    return SplashHeld(tile, controller, caller, hitType, hitEntity, hitAbility);
+}
+
+// Most splashes change nothing on the tile they reach: those end here, with no coroutine. A
+// failure is the returned task's, as it would be a coroutine's. The caller holds the hit entity
+// and ability.
+host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
+                        Entity* hitEntity, Ability* hitAbility) try {
+    if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) return host::Task<>::Done();
     // A splash seldom changes more than one entity: its resolution is awaited as it is, and only
     // more need a list.
     host::Task<> first;
@@ -325,9 +342,12 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
     std::array<Tile*, 4> neighbours{};
     const std::size_t count = std::min(tile.AdjacentTiles().size(), neighbours.size());
     std::copy_n(tile.AdjacentTiles().begin(), count, neighbours.begin());
+    // Held once for every neighbour's walk, and so for each as its own hold would.
+    const host::Ref<Entity> keepHitEntity(hitEntity);
+    const host::Ref<Ability> keepHitAbility(hitAbility);
+    host::TaskScope& tasks = controller.Tasks();
     for (std::size_t i = 0; i < count; ++i)
-        controller.Tasks().Start(
-            SplashHitAsync(*neighbours[i], controller, tile, hitType, hitEntity, hitAbility));
+        tasks.Start(SplashHeld(*neighbours[i], controller, tile, hitType, hitEntity, hitAbility));
 }
 
 namespace {
@@ -400,13 +420,19 @@ host::Task<bool> TrueAfter(host::Task<> told) {
     co_return true;
 }
 
+// An entity that has left its tile by the time its destroy comes. Out of line: seldom met.
+[[gnu::cold, gnu::noinline]] void WarnNotRemoved(const Tile& tile, IPlayGameController& controller,
+                                                 const Entity& entity) {
+    if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
+        EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+}
+
 // Takes the entity off its tile once its ability has run, and tells of the destroy; answers whether
 // it was destroyed. Only a view still showing the destroy is waited for, in a routine.
 host::Task<bool> RemoveDestroyed(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
                                  bool ignoreEffect) {
     if (!tile.RemoveEntity(&entity)) {
-        if (entity.Index() != EntityIndex::MYSTERY_PIECE && controller.Services().logger.WarningEnabled())
-            EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+        WarnNotRemoved(tile, controller, entity);
         return host::Task<bool>::FromResult(false);
     }
     if (entity.GetMatchState() == MatchState::DESTROYED) return host::Task<bool>::FromResult(false);

@@ -17,23 +17,26 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
     if (!ignoreMission) {
         AddScoreWithTile(entity.CreateScore(services_->EntityScores()), &tile, &entity);
         ForEachMission([&](Mission& mission) {
-            HandleMissionResult(&tile, &entity, mission.OnCreateEntity(tile, entity), mission);
+            TellMissionResult(&tile, &entity, mission.OnCreateEntity(tile, entity), mission);
         });
-        for (Mission* mission : CameraMissions())
-            mission->OnCreateEntity(tile, entity);
+        if (currentCamera_)  // most levels have no camera section
+            for (Mission* mission : CameraMissions())
+                mission->OnCreateEntity(tile, entity);
     }
-    ForEachState([&](GameState& state) { state.OnCreateEntity(entity); });
+    TellStates(kStateCreations, &GameState::HearsCreations,
+               [&](GameState& state) { state.OnCreateEntity(entity); });
     if (view_) view_->OnCreateEntity(tile, entity);
 }
 
 void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
     AddScoreWithTile(entity.HitScore(services_->EntityScores()), &tile, &entity);
     ForEachMission([&](Mission& mission) {
-        HandleMissionResult(&tile, &entity, mission.OnHitEntity(tile, entity), mission);
+        TellMissionResult(&tile, &entity, mission.OnHitEntity(tile, entity), mission);
     });
-    for (Mission* mission : CameraMissions())
-        mission->OnHitEntity(tile, entity);
-    ForEachState([&](GameState& state) { state.OnHitEntity(entity); });
+    if (currentCamera_)
+        for (Mission* mission : CameraMissions())
+            mission->OnHitEntity(tile, entity);
+    TellStates(kStateHits, &GameState::HearsHits, [&](GameState& state) { state.OnHitEntity(entity); });
 }
 
 // Only the view's part waits: the rest is told at once, without a coroutine, and a failure is the
@@ -65,15 +68,18 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     if (!ignoreMission) {
         AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
         ForEachMission([&](Mission& mission) {
-            HandleMissionResult(&tile, &entity, mission.OnDestroyEntity(tile, entity), mission);
+            TellMissionResult(&tile, &entity, mission.OnDestroyEntity(tile, entity), mission);
         });
-        for (Mission* mission : CameraMissions())
-            mission->OnDestroyEntity(tile, entity);
+        if (currentCamera_)
+            for (Mission* mission : CameraMissions())
+                mission->OnDestroyEntity(tile, entity);
     }
     TellStatesOfDestroy(tile, entity);
-    const auto flyAways = entity.comingFlyAways;
-    for (const auto& flyAway : flyAways)
-        if (flyAway) flyAway->OnDestroyEntity(*this);
+    if (!entity.comingFlyAways.empty()) {
+        const auto flyAways = entity.comingFlyAways;
+        for (const auto& flyAway : flyAways)
+            if (flyAway) flyAway->OnDestroyEntity(*this);
+    }
     if (!view_) return host::Task<>::Done();
     return ShowDestroy(tile, std::move(keep), ignoreEffect);
 } catch (...) {
@@ -105,7 +111,8 @@ bool PlayGameController::HeldOnlyWhereTold(const Entity& entity, std::size_t own
 }
 
 void PlayGameController::TellStatesOfDestroy(Tile& tile, Entity& entity) {
-    ForEachState([&](GameState& state) { state.OnDestroyEntity(tile, entity); });
+    TellStates(kStateDestroys, &GameState::HearsDestroys,
+               [&](GameState& state) { state.OnDestroyEntity(tile, entity); });
 }
 
 int PlayGameController::CalculateScoreByHitType(Entity& entity, HitType) {
@@ -122,9 +129,8 @@ host::Ref<Entity> PlayGameController::CreateEntity(EntityIndex index) {
 
 void PlayGameController::AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity) {
     if (addedScore < 1) return;
-    ForEachMission([&](Mission& mission) {
-        HandleMissionResult(nullptr, nullptr, mission.OnScore(addedScore), mission);
-    });
+    ForEachMission(
+        [&](Mission& mission) { TellMissionResult(nullptr, nullptr, mission.OnScore(addedScore), mission); });
     score += addedScore;
     if (view_) view_->OnChangeScore(score, addedScore, tiles, entity);
 }

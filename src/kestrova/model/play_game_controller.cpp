@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "host/core/log.h"
 #include "kestrova/model/ability.h"
@@ -42,6 +43,10 @@ void PlayGameController::ListStates() {
         stateList_.push_back(state.Get());
         if (const auto at = static_cast<std::size_t>(index); at < stateAt_.size()) stateAt_[at] = state.Get();
     }
+    // A state found deaf before (a clone's) is passed by again after its first event.
+    if (stateList_.size() > 64) throw std::length_error("more game states than a hearing mask holds");
+    statesHearing_.fill(stateList_.size() == 64 ? ~std::uint64_t{0}
+                                                : (std::uint64_t{1} << stateList_.size()) - 1);
 }
 
 bool PlayGameController::StatesListed() const {

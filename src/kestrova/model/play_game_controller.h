@@ -6,6 +6,7 @@
 // and the board preparation steps.
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <map>
@@ -189,14 +190,25 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
 
   private:
     std::vector<Mission*> CameraMissions() const;
-    // Every registered state, not only those on the stack, in the table's order. The table is
-    // fixed during play (and holds the states), so a hit or a destroy walks its list rather than
-    // the tree.
+    // Tells every registered state that still hears the event, not only those on the stack, in the
+    // table's order. The table is fixed during play (and holds the states), so a hit or a destroy
+    // walks its list rather than the tree; a state found deaf to the event (its default ran) keeps
+    // no bit of that event's mask, so later events pass it by without reading it.
+    enum StateEvent : std::size_t { kStateDestroys, kStateHits, kStateCreations, kStateEvents };
     template <class Tell>
-    void ForEachState(Tell tell) {
+    void TellStates(StateEvent event, bool (GameState::*hears)() const noexcept, Tell tell) {
         assert(StatesListed());
-        for (GameState* state : stateList_)
-            tell(*state);
+        std::uint64_t& hearing = statesHearing_[event];
+        for (std::uint64_t left = hearing; left != 0; left &= left - 1) {
+            const auto place = static_cast<std::size_t>(std::countr_zero(left));
+            GameState& state = *stateList_[place];
+            tell(state);
+            if (!(state.*hears)()) hearing &= ~(std::uint64_t{1} << place);
+        }
+    }
+    // Most reports change no mission: only a result that did goes out of line.
+    void TellMissionResult(Tile* tile, Entity* entity, MissionResult result, Mission& mission) {
+        if (result != MissionResult::NONE) HandleMissionResult(tile, entity, result, mission);
     }
     // Lists the table's states, as the table is set.
     void ListStates();
@@ -222,8 +234,9 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::vector<host::Ref<GameState>> currentStates_;  // the top is the back
     host::CancellationSource cancellation_;
     std::map<GameStateIndex, host::Ref<GameState>> states_;
-    std::vector<GameState*> stateList_;    // the table's states, held by the table
-    std::array<GameState*, 9> stateAt_{};  // the same by index, for the indices of the enum
+    std::vector<GameState*> stateList_;                        // the table's states, held by the table
+    std::array<GameState*, 9> stateAt_{};                      // the same by index, for the indices of the enum
+    std::array<std::uint64_t, kStateEvents> statesHearing_{};  // by place in stateList_
     [[gnu::cold, gnu::noinline]] void LogStateChange(GameStateIndex pushed, bool push) const;
     std::int32_t seed_ = 0;
     KestrovaRandom random_;

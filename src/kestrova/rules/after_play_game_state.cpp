@@ -56,17 +56,13 @@ void AfterPlayGameState::OnRestoreState(IPlayGameController&, GameStateIndex, St
     stepPaused = false;
 }
 
+// The steps stay the same during play.
 void AfterPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
-    // The steps stay the same during play; each that hears is held while it does.
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (AfterMatchStep* step = steps[i].Get(); step && step->HearsDestroys())
-            host::RefOf(step)->OnDestroyEntity(tile, entity);
+    hearing.TellDestroys(steps, [&](AfterMatchStep& step) { step.OnDestroyEntity(tile, entity); });
 }
 
 void AfterPlayGameState::OnHitEntity(Entity& entity) {
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (AfterMatchStep* step = steps[i].Get(); step && step->HearsHits())
-            host::RefOf(step)->OnHitEntity(entity);
+    hearing.TellHits(steps, [&](AfterMatchStep& step) { step.OnHitEntity(entity); });
 }
 
 void AfterPlayGameState::Dispose() {

@@ -34,8 +34,12 @@ class AfterPlayGameState : public GameState {
     void Dispose() override;
 
     const std::vector<host::Ref<AfterMatchStep>>& Steps() const { return steps; }
-    // A clone's own list, which a simulated board trims of the steps that would bring chance in.
-    std::vector<host::Ref<AfterMatchStep>>& Steps() { return steps; }
+    // A clone's own list, which a simulated board trims of the steps that would bring chance in;
+    // the state asks every step again whether it hears.
+    std::vector<host::Ref<AfterMatchStep>>& EditSteps() {
+        hearing.Forget();
+        return steps;
+    }
     bool timePaused = false;
     bool stepPaused = false;
 
@@ -52,6 +56,7 @@ class AfterPlayGameState : public GameState {
     void CancelPass();
 
     std::vector<host::Ref<AfterMatchStep>> steps;
+    StepHearing hearing;  // of the steps, by place
     std::shared_ptr<Pass> pass;
 };
 

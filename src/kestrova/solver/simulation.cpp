@@ -192,8 +192,8 @@ void Initialize(IPlayGameController& controller, bool spawnDummyPiece) {
     auto& states = controller.States();
     if (auto found = states.find(GameStateIndex::AFTER_PLAY); found != states.end()) {
         if (auto* afterPlay = dynamic_cast<AfterPlayGameState*>(found->second.Get())) {
-            RemoveFirst<CheckShuffleStep>(afterPlay->Steps());
-            RemoveFirst<CheckSpecialPieceCreatorStep>(afterPlay->Steps());
+            RemoveFirst<CheckShuffleStep>(afterPlay->EditSteps());
+            RemoveFirst<CheckSpecialPieceCreatorStep>(afterPlay->EditSteps());
         }
     }
     for (const auto& tile : controller.PlayingTiles()) {

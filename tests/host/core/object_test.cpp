@@ -30,6 +30,31 @@ TEST(RefAndHandle, HandleTurnsFalseWhenTheObjectGoesOrExpires) {
     EXPECT_FALSE(other);
 }
 
+// Refers answers what comparing Get() with the object would, without the weak block: also for a
+// handle of an object gone before another took its place.
+TEST(RefAndHandle, RefersAnswersAsGetDoes) {
+    auto node = host::MakeRef<Node>();
+    auto other = host::MakeRef<Node>();
+    host::Handle<Node> empty;
+    host::Handle<Node> handle = node;
+    EXPECT_FALSE(empty.Refers(*node));
+    EXPECT_TRUE(handle.Refers(*node));
+    EXPECT_FALSE(handle.Refers(*other));
+
+    host::Handle<Node> gone;
+    {
+        auto first = host::MakeRef<Node>();
+        gone = first;
+    }
+    auto next = host::MakeRef<Node>();  // may take the address of the one gone
+    EXPECT_FALSE(gone.Refers(*next));
+    EXPECT_EQ(gone.Refers(*next), gone.Get() == next.Get());
+
+    other->Expire();
+    host::Handle<Node> expired = other;
+    EXPECT_FALSE(expired.Refers(*other));
+}
+
 // A type with counting-like names of its own (a manager that releases what it holds) is still
 // counted and freed by its Refs.
 struct Holder : host::Counted {

@@ -130,10 +130,8 @@ void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const
 }
 
 void CustomPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
-    // The steps stay the same during play; each that hears is held while it does.
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (AfterMatchStep* step = steps[i].Get(); step && step->HearsDestroys())
-            host::RefOf(step)->OnDestroyEntity(tile, entity);
+    // The steps stay the same during play.
+    hearing.TellDestroys(steps, [&](AfterMatchStep& step) { step.OnDestroyEntity(tile, entity); });
 }
 
 void CustomPlayGameState::Update(IPlayGameController& controller) {

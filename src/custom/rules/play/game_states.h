@@ -62,7 +62,7 @@ class CustomPlayGameState final : public SameMatchPlayGameState, public IAllowed
     void UnlockInput() { --lockedInput; }
     bool IsLockedInput() const { return lockedInput > 0; }
 
-    std::vector<host::Ref<AfterMatchStep>> steps;
+    std::vector<host::Ref<AfterMatchStep>> steps;  // the same during play
     int usedMove = 0;
     int lockedInput = 0;
     int stableFrame = 0;
@@ -70,6 +70,8 @@ class CustomPlayGameState final : public SameMatchPlayGameState, public IAllowed
   private:
     void ActivateSteps(IPlayGameController& controller);
     host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
+
+    StepHearing hearing;  // of the steps, by place
 };
 
 class CustomAfterPlayGameState final : public AfterPlayGameState {
