@@ -436,10 +436,23 @@ class TaskScope {
     TaskScope& operator=(const TaskScope&) = delete;
     ~TaskScope() { Close(); }
 
+    // Most tasks handed over ended without a frame: those cost the caller two compares, and only a
+    // task that holds a frame or an error calls out.
     template <class T>
-    void Start(Task<T> task) {
+    [[gnu::always_inline]] void Start(Task<T> task) {
+        if (task.promise_ || task.error_) StartHeld(task);
+    }
+
+    void Close() noexcept;
+    std::size_t Count() const noexcept { return count_; }
+    bool IsEmpty() const noexcept { return count_ == 0; }
+    const std::string& Name() const noexcept { return name_; }
+
+  private:
+    template <class T>
+    [[gnu::noinline]] void StartHeld(Task<T>& task) {
         if (!task.promise_) {
-            if (task.error_) LogFailure(std::exchange(task.error_, nullptr));
+            LogFailure(std::exchange(task.error_, nullptr));
             return;
         }
         if (task.frame_.done()) {
@@ -452,12 +465,6 @@ class TaskScope {
         Adopt(*promise);
     }
 
-    void Close() noexcept;
-    std::size_t Count() const noexcept { return count_; }
-    bool IsEmpty() const noexcept { return count_ == 0; }
-    const std::string& Name() const noexcept { return name_; }
-
-  private:
     friend void detail::ScopeFinished(detail::PromiseBase&) noexcept;
     void Adopt(detail::PromiseBase& promise) noexcept;
     void Unlink(detail::PromiseBase& promise) noexcept;
