@@ -11,15 +11,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// The first of the pair that holds a piece of the kind, as GetTileByEntityIndex finds it.
-Tile* Holding(Tile* a, Tile* b, EntityIndex index) {
-    return a->HasEntity(index) ? a : b->HasEntity(index) ? b : nullptr;
-}
-
-}  // namespace
-
 MergeCondition::MergeCondition(EntityIndex entityIndex1, EntityIndex entityIndex2,
                                host::Ref<Ability> mergeAbility, bool removePiece, bool swapOnMerge,
                                int hintPriority)
@@ -70,79 +61,50 @@ Tile* MergeCondition::GetTileByEntityIndex(EntityIndex index, const TileList& ti
     return nullptr;
 }
 
-const MergeCondition* MergeCondition::FindRow(IPlayGameController& controller, Tile* a, Tile* b,
-                                              std::size_t& place) {
-    if (!a || !b || !a->Piece() || !b->Piece()) return nullptr;
-    const EntityIndex ia = a->Piece()->Index();
-    const EntityIndex ib = b->Piece()->Index();
-    const auto& rows = controller.Initializer().MergeConditions();
-    for (place = 0; place < rows.size(); ++place) {
-        const MergeCondition* candidate = rows[place].Get();
-        if (!candidate) continue;
-        if ((ia == candidate->entityIndex1 && ib == candidate->entityIndex2) ||
-            (ib == candidate->entityIndex1 && ia == candidate->entityIndex2))
-            return candidate;
-    }
-    return nullptr;
-}
-
-void MergeCondition::TakeTiles(Tile* a, Tile* b, Tile* newTarget) {
-    // The target, then the tiles of the row's first and second kinds.
-    mergeParameter.clear();
-    mergeParameter.reserve(3);
-    mergeParameter.push_back(host::RefOf(newTarget ? newTarget : b));
-    if (entityIndex1 == entityIndex2) {
-        mergeParameter.push_back(host::RefOf(a));
-        mergeParameter.push_back(host::RefOf(b));
-    } else {
-        mergeParameter.push_back(host::RefOf(Holding(a, b, entityIndex1)));
-        mergeParameter.push_back(host::RefOf(Holding(a, b, entityIndex2)));
-    }
-    mergeTiles = {host::RefOf(a), host::RefOf(b)};
-    inputTiles = mergeTiles;
-}
-
 host::Ref<MergeCondition> MergeCondition::Generate(IPlayGameController& controller, Tile* a, Tile* b,
                                                    Tile* newTarget) {
-    std::size_t place = 0;
-    const MergeCondition* row = FindRow(controller, a, b, place);
+    if (!a || !b || !a->Piece() || !b->Piece()) return {};
+    const EntityIndex ia = a->Piece()->Index();
+    const EntityIndex ib = b->Piece()->Index();
+    const MergeCondition* row = nullptr;
+    for (const auto& candidate : controller.Initializer().MergeConditions()) {
+        if (!candidate) continue;
+        if ((ia == candidate->entityIndex1 && ib == candidate->entityIndex2) ||
+            (ib == candidate->entityIndex1 && ia == candidate->entityIndex2)) {
+            row = candidate.Get();
+            break;
+        }
+    }
     if (!row) return {};
     host::Ref<MergeCondition> merge = row->Clone();
-    merge->TakeTiles(a, b, newTarget);
+    // The first of the pair that holds a piece of the kind, as GetTileByEntityIndex finds it.
+    const auto holding = [a, b](EntityIndex index) {
+        return a->HasEntity(index) ? a : b->HasEntity(index) ? b : nullptr;
+    };
+    // The target, then the tiles of the row's first and second kinds.
+    TileList& parameter = merge->mergeParameter;
+    parameter.clear();
+    parameter.reserve(3);
+    parameter.push_back(host::RefOf(newTarget ? newTarget : b));
+    if (merge->entityIndex1 == merge->entityIndex2) {
+        parameter.push_back(host::RefOf(a));
+        parameter.push_back(host::RefOf(b));
+    } else {
+        parameter.push_back(host::RefOf(holding(merge->entityIndex1)));
+        parameter.push_back(host::RefOf(holding(merge->entityIndex2)));
+    }
+    merge->mergeTiles = {host::RefOf(a), host::RefOf(b)};
+    merge->inputTiles = merge->mergeTiles;
     if (merge->mergeAbility) {
         merge->mergeAbility->OnMerge(controller, *merge);
         IRainbowByMergeAbility* rainbow = merge->mergeAbility->AsRainbowByMerge();
         assert(rainbow == dynamic_cast<IRainbowByMergeAbility*>(merge->mergeAbility.Get()));
         if (rainbow) {
-            Tile* first = Holding(a, b, merge->entityIndex1);
+            Tile* first = holding(merge->entityIndex1);
             if (first && first->Piece()) rainbow->SetColor(first->Piece()->GetColor());
         }
     }
     return merge;
-}
-
-bool MergeCondition::Probe(IPlayGameController& controller, Tile* a, Tile* b, Tile* newTarget,
-                           MergeProbes& probes) {
-    std::size_t place = 0;
-    const MergeCondition* row = FindRow(controller, a, b, place);
-    if (!row) return false;
-    // Only the effect's OnMerge reaches the board (the rainbow's colour stays on the copy).
-    if (!row->mergeAbility) return true;
-    MergeCondition& copy = probes.CopyOf(*row, place);
-    copy.TakeTiles(a, b, newTarget);
-    copy.mergeAbility->OnMerge(controller, copy);
-    // The copy outlives the board: it keeps no link to its tiles.
-    copy.mergeParameter.clear();
-    copy.mergeTiles.clear();
-    copy.inputTiles.clear();
-    return true;
-}
-
-MergeCondition& MergeProbes::CopyOf(const MergeCondition& row, std::size_t place) {
-    if (kept_.size() <= place) kept_.resize(place + 1);
-    Kept& kept = kept_[place];
-    if (kept.row.Get() != &row) kept = {host::RefOf(row), row.Clone()};
-    return *kept.copy;
 }
 
 void MergeCondition::Execute(IPlayGameController& controller, int combo) {

@@ -23,8 +23,6 @@ class IRainbowByMergeAbility {
     virtual void SetColor(ColorIndex color) = 0;
 };
 
-class MergeProbes;
-
 class MergeCondition : public IInteraction {
   public:
     MergeCondition(EntityIndex entityIndex1, EntityIndex entityIndex2, host::Ref<Ability> mergeAbility,
@@ -33,11 +31,6 @@ class MergeCondition : public IInteraction {
     // The merge of the pieces on a and b, or empty. Its effect targets newTarget (b without one).
     static host::Ref<MergeCondition> Generate(IPlayGameController& controller, Tile* a, Tile* b,
                                               Tile* newTarget);
-    // Whether the pieces on a and b merge, for a search that keeps no record of the merge. The row's
-    // effect still hears the merge, as Generate's copy would (its draws from the board's random are
-    // the same), but on a copy that `probes` keeps for the next probe of the row, so nothing is made.
-    static bool Probe(IPlayGameController& controller, Tile* a, Tile* b, Tile* newTarget,
-                      MergeProbes& probes);
     static Tile* GetTileByEntityIndex(EntityIndex index, const TileList& tiles);
 
     bool CanMerge(EntityIndex a, EntityIndex b) const;
@@ -68,29 +61,7 @@ class MergeCondition : public IInteraction {
     MergeCondition(const MergeCondition& other);
 
   private:
-    // The row of the board's table for the pieces on a and b, with its place there; null for none.
-    static const MergeCondition* FindRow(IPlayGameController& controller, Tile* a, Tile* b,
-                                         std::size_t& place);
-    // Lists the tiles of a merge of a and b into this copy of a row, as Generate hands it out.
-    void TakeTiles(Tile* a, Tile* b, Tile* newTarget);
-
     TileList inputTiles;
-};
-
-// The copies of the rows that MergeCondition::Probe lets hear merges, by the rows' places in the
-// table, each kept with its row (a table that changes makes new copies). An effect's OnMerge draws
-// the same whatever merge it heard before (it reads only the merge's tiles), so one copy serves
-// every probe of its row.
-class MergeProbes {
-  public:
-    MergeCondition& CopyOf(const MergeCondition& row, std::size_t place);
-
-  private:
-    struct Kept {
-        host::Ref<const MergeCondition> row;
-        host::Ref<MergeCondition> copy;
-    };
-    std::vector<Kept> kept_;
 };
 
 // The kinds that some row of a board's merge table names: a piece of any other kind merges with

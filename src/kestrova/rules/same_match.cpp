@@ -184,7 +184,7 @@ bool ChainMergeInteractionStrategy::MakesChainMerge(IPlayGameController& control
     bool merges = false;
     for (std::size_t i = 0; i < chain_.size(); ++i)
         for (std::size_t j = i + 1; j < chain_.size(); ++j)
-            if (MergeCondition::Probe(controller, chain_[i], chain_[j], &tapped, probes_)) merges = true;
+            if (MergeCondition::Generate(controller, chain_[i], chain_[j], &tapped)) merges = true;
     return merges;
 }
 

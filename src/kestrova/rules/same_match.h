@@ -79,7 +79,6 @@ class ChainMergeInteractionStrategy : public SameMatchInteractionStrategy {
     // A search's lists, kept for the next (no merge search runs inside another).
     TileLinks chain_;
     std::vector<Tile*> pending_;
-    MergeProbes probes_;  // the copies of the rows that MakesChainMerge's merges are made on
 };
 
 // The group rule. `connectedCount` is the size of the last group accepted; a game's subclass picks
