@@ -19,7 +19,11 @@ void MoveClocks(FrameTime& time, double maximumDelta, double realDelta) noexcept
 }
 }  // namespace
 
-Scheduler::Scheduler() = default;
+// A board's scheduler sees a few dozen frame waits at once (a match's pieces redraw a frame after
+// their hits): room for them from the start, rather than a list that grows through every size.
+Scheduler::Scheduler() {
+    frames_.reserve(64);
+}
 
 Scheduler::~Scheduler() {
     // Whatever still refers to this scheduler lets go of it: the uses, the waits armed on it (their

@@ -1,6 +1,7 @@
 #include "kestrova/abilities/spread_abilities.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <utility>
 
@@ -85,9 +86,14 @@ void RemoveWithSpread::Activate(IPlayGameController& controller, Tile& target, T
 
 std::vector<ColorIndex> MergeColors(const TileList& mergeTiles) {
     std::vector<ColorIndex> colors;
+    MergeColors(mergeTiles, colors);
+    return colors;
+}
+
+void MergeColors(const TileList& mergeTiles, std::vector<ColorIndex>& colors) {
+    colors.clear();
     for (const auto& tile : mergeTiles)
         if (auto color = play_tile::GetColor(tile.Get())) colors.push_back(*color);
-    return colors;
 }
 
 // The one draw of a merge's colour (MergeColors, PickMergeColor) for the pieces on a and b.
@@ -98,10 +104,28 @@ void DrawMergeColor(IPlayGameController& controller, const Tile& a, const Tile& 
 }
 
 std::optional<ColorIndex> PickMergeColor(IPlayGameController& controller, const TileList& mergeTiles) {
-    const std::vector<ColorIndex> colors = MergeColors(mergeTiles);
-    const std::int32_t index = controller.Random().Next(0, static_cast<std::int32_t>(colors.size()));
-    if (colors.empty()) return std::nullopt;
-    return colors.at(static_cast<std::size_t>(index));
+    // A merge lists its pair of tiles (the search for a move makes one for every pair it weighs):
+    // their colours stand in place, and only a longer list takes a block.
+    constexpr std::size_t kInPlace = 4;
+    std::array<ColorIndex, kInPlace> inPlace{ColorIndex::NONE, ColorIndex::NONE, ColorIndex::NONE,
+                                             ColorIndex::NONE};
+    std::vector<ColorIndex> more;
+    std::size_t count = 0;
+    for (const auto& tile : mergeTiles) {
+        const auto color = play_tile::GetColor(tile.Get());
+        if (!color) continue;
+        if (count < kInPlace) {
+            inPlace[count] = *color;
+        } else {
+            if (more.empty()) more.assign(inPlace.begin(), inPlace.end());
+            more.push_back(*color);
+        }
+        ++count;
+    }
+    const std::int32_t index = controller.Random().Next(0, static_cast<std::int32_t>(count));
+    if (count == 0) return std::nullopt;
+    const auto drawn = static_cast<std::size_t>(index);
+    return count <= kInPlace ? inPlace.at(drawn) : more.at(drawn);
 }
 
 // Line.
@@ -177,7 +201,8 @@ bool RemoveCrossWithSpreadAbility::CanUseAbility(IPlayGameController& controller
 }
 
 void RemoveCrossWithSpreadAbility::MergeFrom(IPlayGameController& controller, const TileList& mergeTiles) {
-    colors = MergeColors(mergeTiles);
+    // Listed into the kept list: a copy that hears merge after merge takes no new block.
+    MergeColors(mergeTiles, colors ? *colors : colors.emplace());
     (void)controller.Random().Next(0, static_cast<std::int32_t>(colors->size()));
 }
 

@@ -29,6 +29,8 @@ struct RemoveWithSpread {
 std::optional<ColorIndex> PickMergeColor(IPlayGameController& controller, const TileList& mergeTiles);
 // The colours of the merge tiles' pieces, leaving out tiles without a coloured piece.
 std::vector<ColorIndex> MergeColors(const TileList& mergeTiles);
+// The same, into `colors` (emptied first).
+void MergeColors(const TileList& mergeTiles, std::vector<ColorIndex>& colors);
 
 class RemoveLineWithSpreadAbility : public Ability, public IColor, public ICalculableRangeAbility {
   public:

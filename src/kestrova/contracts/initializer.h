@@ -33,6 +33,13 @@ class IGameInitializer {
     virtual bool EnableEmptySwap() const = 0;
     virtual bool EnableMergeWithSwap() const = 0;
     virtual const std::map<EntityIndex, host::Ref<Entity>>& EntityTemplates() const = 0;
+    // The prototype of a kind, or null. Every new piece asks it, so an initializer may answer from a
+    // table by the kind's number rather than walk the map.
+    virtual const Entity* EntityTemplate(EntityIndex index) const {
+        const auto& templates = EntityTemplates();
+        const auto found = templates.find(index);
+        return found == templates.end() ? nullptr : found->second.Get();
+    }
     virtual const std::map<MissionIndex, host::Ref<Mission>>& MissionTemplates() const = 0;
     virtual IFlyAwayPieceAttackStrategy* FlyAwayPieceAttackStrategy() const = 0;
     virtual ICreatorColorStrategy* CreatorColorStrategy() const = 0;

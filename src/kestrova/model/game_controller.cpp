@@ -265,10 +265,8 @@ TileLinks GameController::GetDropDirectionTilesInARow(const Tile& tile) {
 // ---- entities and settings
 
 host::Ref<Entity> GameController::CreateEntity(EntityIndex index) {
-    const auto& templates = initializer_->EntityTemplates();
-    auto it = templates.find(index);
-    if (it == templates.end() || !it->second) return {};
-    return it->second->Clone();
+    const Entity* prototype = initializer_->EntityTemplate(index);
+    return prototype ? prototype->Clone() : host::Ref<Entity>();
 }
 
 host::Ref<Tile> GameController::CreateTile(int x, int y) {

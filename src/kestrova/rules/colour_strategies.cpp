@@ -43,6 +43,13 @@ bool PieceHasColor(const Tile* tile, ColorIndex color) {
     return colored && colored->GetColor() == color;
 }
 
+// A strategy that weighed every colour to nothing draws from the setting's own weights.
+[[gnu::noinline]] ColorIndex AllColoursExcluded(IPlayGameController& controller,
+                                                const NormalPieceGlobalSetting& setting) {
+    host::LogWarning("kestrova", "All Color is Excluded");
+    return ColorCalculator::CalculateRandomColor(controller, setting, nullptr);
+}
+
 }  // namespace
 
 namespace ColorCalculator {
@@ -115,32 +122,34 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
     const auto* setting = NormalSetting(callController);
     if (!setting) return ColorIndex::NONE;
     // The rate steers the weights only while it is a percentage (none is set without an engine
-    // configuration, and a locked cascade sets 0); only then does the new piece's path count.
+    // configuration, and a locked cascade sets 0); only then does the new piece's path count. The
+    // steering stands out of line, so that a spawn without it runs through a few lines of code.
     const int rate = callController.GetCascadingRate();
-    const bool steered = rate >= 0 && rate <= 100;
-    // The strategy's own list: nothing below walks another path.
-    static const TileLinks kNoPath;
-    const TileLinks& path = steered ? GetDropDirectionTiles(dropToTile) : kNoPath;
-    const auto empty =
-        std::count_if(path.begin(), path.end(), [](const Tile* tile) { return !tile->Piece(); });
-    // Where the new piece comes to rest once everything in its way has fallen.
-    Tile* arrived = empty > 0 ? path[static_cast<std::size_t>(empty - 1)] : nullptr;
+    Tile* arrived = rate >= 0 && rate <= 100 ? ArrivalTile(dropToTile) : nullptr;
     // The weights are listed in the strategy's kept buffer, so a new piece allocates nothing here.
     ProbabilityCounter<ColorIndex> counter(callController);
     counter.probabilityInfos.swap(weights);
     WeighColours(
         *setting,
         [&](int probability, ColorIndex color) {
-            return ModifyCalculatedProbability(
-                CalculateProbabilityInternal(probability, color, rate, arrived, path), color, parentTile);
+            if (arrived)
+                probability = CalculateProbabilityInternal(probability, color, rate, arrived, result);
+            return ModifyCalculatedProbability(probability, color, parentTile);
         },
         counter);
     const bool weighed = counter.IsValid();
     const ColorIndex drawn = weighed ? counter.Get() : ColorIndex::NONE;
     counter.probabilityInfos.swap(weights);
-    if (weighed) return drawn;
-    host::LogWarning("kestrova", "All Color is Excluded");
-    return ColorCalculator::CalculateRandomColor(callController, *setting, nullptr);
+    return weighed ? drawn : AllColoursExcluded(callController, *setting);
+}
+
+Tile* CascadingCreatorColorStrategy::ArrivalTile(Tile* dropToTile) {
+    // The strategy's own list: nothing below walks another path.
+    const TileLinks& path = GetDropDirectionTiles(dropToTile);
+    const auto empty =
+        std::count_if(path.begin(), path.end(), [](const Tile* tile) { return !tile->Piece(); });
+    // Where the new piece comes to rest once everything in its way has fallen.
+    return empty > 0 ? path[static_cast<std::size_t>(empty - 1)] : nullptr;
 }
 
 int CascadingCreatorColorStrategy::CalculateProbabilityInternal(int probability, ColorIndex colorIndex,

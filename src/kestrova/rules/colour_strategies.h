@@ -123,8 +123,12 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     IPlayGameController* Controller() const { return controller; }
 
   private:
-    int CalculateProbabilityInternal(int probability, ColorIndex colorIndex, int rate, Tile* arrivedTile,
-                                     const TileLinks& dropDirectionTiles);
+    // Where a new piece entering at `dropToTile` comes to rest, its path listed in `result`; null
+    // when the path has no room.
+    [[gnu::noinline]] Tile* ArrivalTile(Tile* dropToTile);
+    [[gnu::noinline]] int CalculateProbabilityInternal(int probability, ColorIndex colorIndex, int rate,
+                                                       Tile* arrivedTile,
+                                                       const TileLinks& dropDirectionTiles);
     int GetAdjacentSameColorCount(Tile* tile, ColorIndex colorIndex, const TileLinks& dropDirectionTiles);
     int GetAdjacentSameColorSquareCount(Tile* tile, ColorIndex colorIndex,
                                         const TileLinks& dropDirectionTiles);

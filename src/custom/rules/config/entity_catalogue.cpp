@@ -218,6 +218,11 @@ void CustomGameInitializer::BuildEntityTemplates() {
             1, MakeRef<CustomMovableBlockerPiece>(1, Blocker::CLOUD)));
     // What a simulated board's creators drop.
     add(EntityIndex::DUMMY, MakeRef<DummyPiece>());
+
+    templateByNumber_.assign(kTemplateTable, nullptr);
+    for (const auto& [index, entity] : entityTemplates_)
+        if (const auto number = static_cast<std::size_t>(ToInt(index)); number < kTemplateTable)
+            templateByNumber_[number] = entity.Get();
 }
 
 }  // namespace custom

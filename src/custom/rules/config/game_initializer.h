@@ -70,6 +70,11 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     const std::map<kestrova::EntityIndex, host::Ref<kestrova::Entity>>& EntityTemplates() const override {
         return entityTemplates_;
     }
+    const kestrova::Entity* EntityTemplate(kestrova::EntityIndex index) const override {
+        const auto number = static_cast<std::size_t>(kestrova::ToInt(index));
+        return number < templateByNumber_.size() ? templateByNumber_[number]
+                                                 : kestrova::IGameInitializer::EntityTemplate(index);
+    }
     const std::map<kestrova::MissionIndex, host::Ref<kestrova::Mission>>& MissionTemplates() const override {
         return missionTemplates_;
     }
@@ -172,6 +177,10 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     std::vector<kestrova::Named<kestrova::Entity>> mysteryEntities_;
     std::vector<host::Ref<kestrova::MergeCondition>> mergeConditions_;
     std::map<kestrova::EntityIndex, host::Ref<kestrova::Entity>> entityTemplates_;
+    // The prototypes of the kinds numbered below kTemplateTable, by number (null for none), as the
+    // map holds them; the rest are looked up in the map.
+    static constexpr std::size_t kTemplateTable = 1024;
+    std::vector<const kestrova::Entity*> templateByNumber_;
     std::map<kestrova::MissionIndex, host::Ref<kestrova::Mission>> missionTemplates_;
     std::vector<kestrova::Named<kestrova::Mission>> missions_;
     mutable std::optional<kestrova::EntityList> forPlacementEntities_;
