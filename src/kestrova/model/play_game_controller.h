@@ -234,8 +234,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::vector<host::Ref<GameState>> currentStates_;  // the top is the back
     host::CancellationSource cancellation_;
     std::map<GameStateIndex, host::Ref<GameState>> states_;
-    std::vector<GameState*> stateList_;                        // the table's states, held by the table
-    std::array<GameState*, 9> stateAt_{};                      // the same by index, for the indices of the enum
+    std::vector<GameState*> stateList_;    // the table's states, held by the table
+    std::array<GameState*, 9> stateAt_{};  // the same by index, for the indices of the enum
     std::array<std::uint64_t, kStateEvents> statesHearing_{};  // by place in stateList_
     [[gnu::cold, gnu::noinline]] void LogStateChange(GameStateIndex pushed, bool push) const;
     std::int32_t seed_ = 0;
