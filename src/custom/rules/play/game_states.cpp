@@ -214,7 +214,7 @@ void CustomAfterPlayGameState::OnEnterState(IPlayGameController& controller, Sta
     Trace("AfterPlayGameState.ActivateStep START!");
     std::shared_ptr<Job> job = TakeJob(controller.CancellationToken());
     job_ = job;
-    controller.Tasks().Start(RunSteps(controller, std::move(job)));
+    RunSteps(controller, std::move(job));
 }
 
 std::shared_ptr<CustomAfterPlayGameState::Job> CustomAfterPlayGameState::TakeJob(
@@ -240,7 +240,80 @@ void CustomAfterPlayGameState::CancelJob() {
     cancelled->source.Cancel();
 }
 
-host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own) {
+namespace {
+
+// Runs a step's activation; a step that fails costs only itself: the list goes on, unless the job
+// was cancelled.
+template <class Activate>
+void RunGuarded(Activate&& activate) {
+    try {
+        activate();
+    } catch (const host::Cancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        host::LogError(kCategory, "AfterPlayGameState.ActivateStep Failed: {}", error.what());
+    }
+}
+
+}  // namespace
+
+// Most steps have nothing to wait for and end at once, so a pass usually runs through without a
+// routine; the list stays the same while the job runs (only a simulated board's clone trims its
+// own, before it plays) and each step is held while it runs.
+void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own) {
+    const host::Ref<CustomAfterPlayGameState> self = host::RefOf(*this);
+    const host::Ref<IPlayGameController> board = host::RefOf(controller);
+    // However the job ends here, it lets go of its own source, and only of its own; one handed to
+    // the routine is the routine's to let go.
+    bool handed = false;
+    try {
+        const double start = clock();
+        for (std::size_t i = 0; i < Steps().size(); ++i) {
+            const host::Ref<AfterMatchStep> step = Steps()[i];
+            if (clock() - start > static_cast<double>(kFrameBudget)) {
+                handed = true;
+                controller.Tasks().Start(FinishSteps(controller, std::move(own), step, {}, i, start));
+                return;
+            }
+            StepResult result = StepResult::FINISHED;
+            bool waits = false;
+            host::Task<StepResult> running;
+            RunGuarded([&] {
+                if (!step) return;
+                host::Task<StepResult> task = step->Activate(controller, timePaused);
+                waits = !task.IsDone();
+                if (waits)
+                    running = std::move(task);
+                else
+                    result = task.Result();  // a finished frame lets go of what it held here
+            });
+            if (waits) {
+                handed = true;
+                controller.Tasks().Start(
+                    FinishSteps(controller, std::move(own), step, std::move(running), i, start));
+                return;
+            }
+            if (!GoesOnAfter(controller, own, result)) {
+                if (job_ == own) job_.reset();
+                return;
+            }
+        }
+        EndSteps(controller, own, start);
+    } catch (const host::Cancelled&) {
+        Trace("AfterPlayGameState.ActivateStep Operation Cancelled");
+    } catch (...) {
+        // As a routine's failure would be: logged by the board's scope.
+        if (!handed && own && job_ == own) job_.reset();
+        controller.Tasks().Start(host::Task<>::FromError(std::current_exception()));
+        return;
+    }
+    if (!handed && own && job_ == own) job_.reset();
+}
+
+host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controller, std::shared_ptr<Job> own,
+                                                   host::Ref<AfterMatchStep> step,
+                                                   host::Task<StepResult> running, std::size_t at,
+                                                   double start) {
     // However the job ends, it lets go of its own source, and only of its own.
     struct Release {
         CustomAfterPlayGameState& state;
@@ -250,14 +323,13 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
         }
     } release{*this, own};
     const host::CancellationToken token = own->source.Token();
-    double start = clock();
     try {
-        // The list stays the same while the job runs (only a simulated board's clone trims its
-        // own, before it plays); each step is held while it runs.
-        for (std::size_t i = 0; i < Steps().size(); ++i) {
-            const host::Ref<AfterMatchStep> step = Steps()[i];
+        for (std::size_t i = at; i < Steps().size(); ++i) {
+            if (i != at) step = Steps()[i];
+            // The step the plain run stopped at is under way already, or waits for the next frame.
+            const bool underWay = i == at && !running.IsDone();
             const double elapsed = clock() - start;
-            if (elapsed > static_cast<double>(kFrameBudget)) {
+            if (!underWay && elapsed > static_cast<double>(kFrameBudget)) {
                 Trace("AfterPlayGameState.ActivateStep Too Long: {}", elapsed);
                 co_await host::NextFrame(token);
                 if (token.IsCancellationRequested()) co_return;
@@ -266,30 +338,42 @@ host::Task<> CustomAfterPlayGameState::RunSteps(IPlayGameController& controller,
             }
             StepResult result = StepResult::FINISHED;
             try {
-                if (step) result = co_await step->Activate(controller, timePaused);
+                if (underWay)
+                    result = co_await running;
+                else if (step)
+                    result = co_await step->Activate(controller, timePaused);
             } catch (const host::Cancelled&) {
                 throw;
             } catch (const std::exception& error) {
-                // One failing step costs only itself: the list goes on, unless the job was cancelled.
                 host::LogError(kCategory, "AfterPlayGameState.ActivateStep Failed: {}", error.what());
             }
-            if (token.IsCancellationRequested()) co_return;
-            if (result == StepResult::GAME_OVER) {
-                if (job_ == own) job_.reset();
-                ForcedParam forced(true);
-                controller.PushState(GameStateIndex::FAIL, &forced);
-                co_return;
-            }
-            // A step that ended the level itself (it pushed a state over this one) ends the job.
-            if (controller.GetCurrentStateIndex() != GameStateIndex::AFTER_PLAY) co_return;
+            if (!GoesOnAfter(controller, own, result)) co_return;
         }
-        Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start, controller.CurrentStateCount());
-        if (job_ == own) job_.reset();
-        spare_ = own;
-        controller.PopState(nullptr);
+        EndSteps(controller, own, start);
     } catch (const host::Cancelled&) {
         Trace("AfterPlayGameState.ActivateStep Operation Cancelled");
     }
+}
+
+bool CustomAfterPlayGameState::GoesOnAfter(IPlayGameController& controller, const std::shared_ptr<Job>& own,
+                                           StepResult result) {
+    if (own->source.IsCancellationRequested()) return false;
+    if (result == StepResult::GAME_OVER) {
+        if (job_ == own) job_.reset();
+        ForcedParam forced(true);
+        controller.PushState(GameStateIndex::FAIL, &forced);
+        return false;
+    }
+    // A step that ended the level itself (it pushed a state over this one) ends the job.
+    return controller.GetCurrentStateIndex() == GameStateIndex::AFTER_PLAY;
+}
+
+void CustomAfterPlayGameState::EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own,
+                                        double start) {
+    Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start, controller.CurrentStateCount());
+    if (job_ == own) job_.reset();
+    spare_ = own;
+    controller.PopState(nullptr);
 }
 
 // ---- bonus time

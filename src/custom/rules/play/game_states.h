@@ -99,7 +99,18 @@ class CustomAfterPlayGameState final : public AfterPlayGameState {
     };
     // The last job that ran to its end, for the next run on the same board; a new one otherwise.
     std::shared_ptr<Job> TakeJob(const host::CancellationToken& board);
-    host::Task<> RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own);
+    // Runs the steps as plain calls while each ends at once; the first that is still under way, or
+    // a frame's budget spent, hands the rest of the list to FinishSteps.
+    void RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own);
+    // Awaits `running` (the task of step `at`, or none when the budget ran out before it) and goes on.
+    host::Task<> FinishSteps(IPlayGameController& controller, std::shared_ptr<Job> own,
+                             host::Ref<AfterMatchStep> step, host::Task<StepResult> running, std::size_t at,
+                             double start);
+    // What a step's end leaves of the job: false when it ends the job (the job cancelled, the game
+    // lost, or the level ended by a state over this one).
+    bool GoesOnAfter(IPlayGameController& controller, const std::shared_ptr<Job>& own, StepResult result);
+    // The whole list ran: the job ends and the state pops.
+    void EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own, double start);
     void CancelJob();
 
     std::shared_ptr<Job> job_;

@@ -64,7 +64,13 @@ int CustomCheckChameleonStep::NextColor(const std::vector<int>& colors, int curr
 }
 
 host::Task<StepResult> CustomCheckChameleonStep::Activate(IPlayGameController& controller, bool timePaused) {
-    if (timePaused) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    // Most boards hold no chameleon: the step ends at one look at the board's index.
+    if (timePaused || !MayPlayAny(controller, TileTraitIndex::Of(EntityTrait::Chameleon)))
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    return ChangeColors(controller);
+}
+
+host::Task<StepResult> CustomCheckChameleonStep::ChangeColors(IPlayGameController& controller) {
     IPlayGameView* view = controller.View();
     std::vector<host::Task<>> shown;
     // Read at the first chameleon: most boards hold none.

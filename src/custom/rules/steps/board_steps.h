@@ -45,6 +45,9 @@ class CustomCheckChameleonStep : public kestrova::CheckChameleonStep {
     static int NextColor(const std::vector<int>& colors, int current);
 
   private:
+    // The turn of the chameleons the board holds.
+    [[gnu::noinline]] static host::Task<kestrova::StepResult> ChangeColors(
+        kestrova::IPlayGameController& controller);
     static host::Task<kestrova::StepResult> AwaitShown(std::vector<host::Task<>> shown);
 };
 

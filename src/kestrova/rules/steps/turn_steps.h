@@ -28,6 +28,13 @@ constexpr EntityTrait TurnTraitOf() {
         return T::kTrait;
 }
 
+// Whether a playing tile may hold any of `keys`: one look at the board's index, so that a step
+// whose kind most boards lack ends there. A board whose camera shows a section leaves it to the walk.
+inline bool MayPlayAny(IPlayGameController& controller, TileTraitIndex::Keys keys) {
+    if (&controller.PlayingTiles() != &controller.Tiles()) return true;
+    return controller.TraitIndex().Next(controller, keys, 0) != TileTraitIndex::kNone;
+}
+
 // Gives every entity of kind T on the playing board its turn change; a multi-tile entity once.
 template <class T>
 class CheckTurnChangeStep : public AfterMatchStep {
@@ -44,7 +51,14 @@ class CheckTurnChangeStep : public AfterMatchStep {
     using AfterMatchStep::IsValidForStep;
 
     host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override {
-        if (timePaused) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+        if (!timePaused && MayPlayAny(controller, TileTraitIndex::Of(TurnTraitOf<T>())))
+            ChangeTurns(controller);
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
+    host::Ref<AfterMatchStep> Clone() const override { return this->CopyOf(*this); }
+
+  private:
+    [[gnu::noinline]] void ChangeTurns(IPlayGameController& controller) {
         EntityList gathered;
         const auto gather = [&](Tile& tile) {
             if (!IsValidForStep(tile)) return;
@@ -58,9 +72,7 @@ class CheckTurnChangeStep : public AfterMatchStep {
             if (auto* view = controller.View())
                 if (Tile* tile = entity->GetTile(controller)) view->OnUpdateEntity(*tile, *entity);
         }
-        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
     }
-    host::Ref<AfterMatchStep> Clone() const override { return this->CopyOf(*this); }
 };
 
 class CheckInvincibleChangeStep : public CheckTurnChangeStep<MovableTurnInvincibleBlockerPiece> {
