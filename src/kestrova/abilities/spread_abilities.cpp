@@ -84,12 +84,6 @@ void RemoveWithSpread::Activate(IPlayGameController& controller, Tile& target, T
     play_tile::Hit(target, controller, hitType, &ability, spread);
 }
 
-std::vector<ColorIndex> MergeColors(const TileList& mergeTiles) {
-    std::vector<ColorIndex> colors;
-    MergeColors(mergeTiles, colors);
-    return colors;
-}
-
 void MergeColors(const TileList& mergeTiles, std::vector<ColorIndex>& colors) {
     colors.clear();
     for (const auto& tile : mergeTiles)

@@ -27,9 +27,8 @@ struct RemoveWithSpread {
 // pieces. Without any coloured piece the draw is still made (later draws depend on it) and there
 // is no colour.
 std::optional<ColorIndex> PickMergeColor(IPlayGameController& controller, const TileList& mergeTiles);
-// The colours of the merge tiles' pieces, leaving out tiles without a coloured piece.
-std::vector<ColorIndex> MergeColors(const TileList& mergeTiles);
-// The same, into `colors` (emptied first).
+// The colours of the merge tiles' pieces into `colors` (emptied first), leaving out tiles without a
+// coloured piece.
 void MergeColors(const TileList& mergeTiles, std::vector<ColorIndex>& colors);
 
 class RemoveLineWithSpreadAbility : public Ability, public IColor, public ICalculableRangeAbility {
