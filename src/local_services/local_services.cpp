@@ -1,10 +1,12 @@
 #include "local_services/local_services.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <httplib.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,8 +64,24 @@ std::vector<std::string> Schema() {
         cloud_save::kTables,
         std::string(profile::kTables) + realtime::kTables + social::kRequestTables,
         std::string(sheets::kTables) + solver_log::kTables,
+        core::kClockTables,
     };
 }
+
+// How the HTTP layer meets its clients. A worker serves one connection at a time, so there are
+// far more workers than cores: a few clients that send a request slowly, or keep a connection
+// open, hold a few workers, never all. A read that waits longer than the time-out ends its
+// connection, and the listen queue holds a burst of connections that arrive together.
+constexpr int kWorkers = 128;
+constexpr int kReadTimeoutSeconds = 2;
+constexpr int kListenBacklog = 1024;
+
+// The HTTP server, with the listening socket in reach: the layer listens with a queue of five,
+// which a burst of clients overflows (each one lost is a reset connection).
+class HttpServer : public httplib::Server {
+  public:
+    void RaiseBacklog() { ::listen(svr_sock_, kListenBacklog); }
+};
 
 }  // namespace
 
@@ -71,7 +89,7 @@ struct Server::Impl {
     explicit Impl(ServerOptions given) : options(std::move(given)), clock(options.clock) {}
 
     ServerOptions options;
-    httplib::Server http;
+    HttpServer http;
     core::Clock clock;
     std::unique_ptr<core::Store> store;
     std::unique_ptr<core::Router> router;
@@ -93,8 +111,11 @@ bool Server::Impl::Open(std::string* error) {
     }
     store = core::Store::Open(path, Schema(), error);
     if (!store) return false;
+    clock.Keep(*store);
     // An idle client's connection is let go soon, so that a stop does not wait on it.
     http.set_keep_alive_timeout(1);
+    http.set_read_timeout(kReadTimeoutSeconds);
+    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     router = std::make_unique<core::Router>(http, *store, clock, options.developer);
     accounts::AddRoutes(*router);
     gifts::AddRoutes(*router);
@@ -116,7 +137,7 @@ bool Server::Impl::Open(std::string* error) {
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);
         core::Json answer = core::SuccessRecord();
-        answer["now"] = clock.Advance(seconds);
+        answer["now"] = clock.Advance(call.db, seconds);
         return answer;
     });
     return true;
@@ -185,6 +206,7 @@ bool Server::Start(int port, std::string* error) {
         if (error) *error = fmt::format("cannot listen on 127.0.0.1:{}", port);
         return false;
     }
+    http.RaiseBacklog();
     thread_ = std::thread([this] { impl_->http.listen_after_bind(); });
     // A stop that comes before the listening starts is lost, and the join then waits for ever.
     while (!impl_->http.is_running())
@@ -226,8 +248,10 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::Launch(const std::string& program, std::string* error, double timeoutSeconds,
                           const std::vector<std::string>& arguments) {
+    // The pipes close on exec: a second child started meanwhile must not hold this one's input
+    // open, or closing it would no longer end this child.
     int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) {
         if (error) *error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }

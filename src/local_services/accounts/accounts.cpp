@@ -28,13 +28,21 @@ std::string IssueCredential(core::Db& db, const std::string& userId, std::int64_
     return id + "." + secret;
 }
 
-bool CredentialMatches(core::Db& db, const std::string& userId, const std::string& password) {
+// The credential that `password` opens, and whether its hash is of the older, slow form.
+struct Credential {
+    std::string id;
+    bool slowHash = false;
+};
+std::optional<Credential> CredentialMatching(core::Db& db, const std::string& userId,
+                                             const std::string& password) {
     const auto dot = password.find('.');
-    if (dot == std::string::npos) return false;
-    const auto stored =
-        db.QueryText("SELECT password_hash FROM credentials WHERE credential_id = ? AND user_id = ?",
-                     {std::string_view(password).substr(0, dot), userId});
-    return stored && core::VerifyPassword(std::string_view(password).substr(dot + 1), *stored);
+    if (dot == std::string::npos) return std::nullopt;
+    const std::string id = password.substr(0, dot);
+    const auto stored = db.QueryText(
+        "SELECT password_hash FROM credentials WHERE credential_id = ? AND user_id = ?", {id, userId});
+    if (!stored || !core::VerifyPassword(std::string_view(password).substr(dot + 1), *stored))
+        return std::nullopt;
+    return Credential{id, core::IsSlowHash(*stored)};
 }
 
 std::string SocialType(const Json& body) {
@@ -71,21 +79,31 @@ Json CreateId(Call& call) {
     return answer;
 }
 
+// A reading route: an older credential's slow hash is checked outside the store's lock, and the
+// session (with the credential's hash in its current form) is written after.
 Json Login(Call& call) {
     const std::string userId = core::TextMember(call.body, "userId", kMaxIdLength);
     const std::string password = core::TextMember(call.body, "password", kMaxPasswordLength);
     const auto deleted = call.db.QueryInt("SELECT deleted FROM accounts WHERE user_id = ?", {userId});
     // The same answer whether the account or only the password is wrong.
-    if (!deleted || !CredentialMatches(call.db, userId, password))
-        throw Failure{403, "Wrong user id or password"};
+    const auto credential = deleted ? CredentialMatching(call.db, userId, password) : std::nullopt;
+    if (!credential) throw Failure{403, "Wrong user id or password"};
     if (*deleted != 0) {
         Json answer = core::SuccessRecord();
         answer["result"] = "deleted";
         answer["reason"] = "The account was deleted";
         return answer;
     }
+    const std::string session = core::RandomToken(32);
+    const std::string secret = password.substr(password.find('.') + 1);
+    call.thenWrite = [session, userId, now = call.now, credential = *credential, secret](core::Db& db) {
+        core::KeepSession(db, session, userId, now);
+        if (credential.slowHash)
+            db.Run("UPDATE credentials SET password_hash = ? WHERE credential_id = ?",
+                   {core::HashPassword(secret), credential.id});
+    };
     Json answer = core::SuccessRecord();
-    answer["session"] = core::IssueSession(call.db, userId, call.now);
+    answer["session"] = session;
     return answer;
 }
 
@@ -115,7 +133,7 @@ void AddRoutes(core::Router& router) {
     const std::string login = kLoginRoot;
     const std::string social = kSocialRoot;
     router.Post(login + "/CreateId", core::Access::Open, CreateId);
-    router.Post(login + "/Login", core::Access::Open, Login);
+    router.Post(login + "/Login", core::Access::Open, Login, core::Mode::Read);
 
     // The account stays as a deleted mark, so that its devices hear "deleted" when they log in;
     // its sessions, links and every service's data of it go.

@@ -69,7 +69,7 @@ bool Remember(core::Db& db, const std::string& sink, const std::string& id, std:
 
 // A posted record: its id, name and an object of named values within the bounds.
 Json PostedValues(const Json& body, bool numbersAllowed) {
-    const Json values = core::ObjectMember(body, "values", kMaxFields, false);
+    const Json& values = core::ObjectMember(body, "values", kMaxFields, false);
     for (const auto& [key, value] : values.items()) {
         if (!IsLegalKey(key)) throw Failure{400, "values must have names of letters, digits and _"};
         if (value.is_string()) {
@@ -99,15 +99,21 @@ void AddRoutes(httplib::Server& http, core::Router& router, std::string dataDir)
     core::Store& store = router.store();
     core::Clock& clock = router.clock();
 
-    // The in-house log: GET /fastlog/?event=...&log_guid=...&k=v...; the answer has no body.
+    // The in-house log: GET /fastlog/?event=...&log_guid=...&k=v...; the answer has no body, and
+    // a refusal is the failure record of every route.
     const auto fastlog = [journal, &store, &clock](const httplib::Request& request,
                                                    httplib::Response& response) {
+        const auto refuse = [&](int status, const std::string& reason) {
+            response.status = status;
+            response.set_content(core::FailureRecord(reason).dump(), "application/json");
+        };
         try {
             if (request.params.size() > kMaxFields) throw Failure{400, "too many fields"};
             Json record = Json::object();
             for (const auto& [key, value] : request.params) {
                 if (!IsLegalKey(key)) throw Failure{400, "fields must have names of letters, digits and _"};
                 if (value.size() > kMaxValueLength) throw Failure{400, "a field is too long"};
+                if (!core::IsUtf8(value)) throw Failure{400, "a field is not UTF-8 text"};
                 if (record.contains(key)) throw Failure{400, "a field is given twice"};
                 record[key] = value;
             }
@@ -116,17 +122,15 @@ void AddRoutes(httplib::Server& http, core::Router& router, std::string dataDir)
             if (event.empty() || event.size() > kMaxNameLength || !IsLegalKey(event))
                 throw Failure{400, "event must be a name of letters, digits and _"};
             if (!IsGuid(guid)) throw Failure{400, "log_guid must be a record id"};
-            const std::int64_t now = clock.Now();
             store.Transaction([&](core::Db& db) {
+                const std::int64_t now = clock.Now(db);
                 if (Remember(db, "fastlog", guid, now)) journal->Append("fastlog", now, std::move(record));
             });
             response.status = 204;
         } catch (const Failure& failure) {
-            response.status = failure.status;
-            response.set_content(failure.reason, "text/plain");
+            refuse(failure.status, failure.reason);
         } catch (const core::StoreError&) {
-            response.status = 500;
-            response.set_content("The record could not be kept", "text/plain");
+            refuse(500, "The record could not be kept");
         }
     };
     http.Get("/fastlog/", fastlog);

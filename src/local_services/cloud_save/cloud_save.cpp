@@ -35,7 +35,7 @@ bool IsDataKey(const std::string& key) {
 
 // The slices of a request's map: each a JSON object's text under a data key.
 Slices ReadSlices(const Json& body, const char* name, bool mayBeEmpty) {
-    const Json map = core::ObjectMember(body, name, kMaxSlices, true);
+    const Json& map = core::ObjectMember(body, name, kMaxSlices, true);
     if (map.empty() && !mayBeEmpty) throw Failure{400, std::string(name) + " is empty"};
     Slices slices;
     for (const auto& [key, value] : map.items()) {

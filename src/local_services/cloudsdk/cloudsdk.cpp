@@ -119,7 +119,7 @@ void AddRoutes(core::Router& router) {
             call.body.contains("title") ? core::TextMember(call.body, "title", kMaxDataText, true) : "";
         const std::string text =
             call.body.contains("body") ? core::TextMember(call.body, "body", kMaxDataText, true) : "";
-        const Json data = core::TextMapMember(call.body, "data", kMaxDataMembers, kMaxDataText, false);
+        const Json& data = core::TextMapMember(call.body, "data", kMaxDataMembers, kMaxDataText, false);
         if (data.empty() && (title.empty() || text.empty()))
             throw Failure{400, "A push needs data or a title and a body"};
         if (!call.db.QueryInt("SELECT 1 FROM accounts WHERE user_id = ? AND deleted = 0", {userId}))
@@ -145,7 +145,7 @@ void AddRoutes(core::Router& router) {
 
     // Developer: the remote configuration every start-up check answers (replaced whole).
     router.Post("/developer/SetRemoteConfig", core::Access::Developer, [](Call& call) {
-        const Json values = core::TextMapMember(call.body, "values", kMaxConfigMembers, kMaxDataText, true);
+        const Json& values = core::TextMapMember(call.body, "values", kMaxConfigMembers, kMaxDataText, true);
         call.db.Run("DELETE FROM remote_config");
         for (const auto& [name, value] : values.items())
             call.db.Run("INSERT INTO remote_config (name, value) VALUES (?, ?)",

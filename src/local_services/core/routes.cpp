@@ -1,5 +1,7 @@
 #include "local_services/core/routes.h"
 
+#include <zlib.h>
+
 #include "local_services/core/secrets.h"
 
 namespace local_services::core {
@@ -42,6 +44,93 @@ const char* ReasonOfStatus(int status) {
         default:
             return "The request could not be read";
     }
+}
+
+// The header that carries a request's "Content-Encoding" past the HTTP layer, which would inflate
+// a gzip body without checking that it ends with its check and length.
+constexpr const char* kBodyEncodingHeader = "X-Body-Encoding";
+
+// A gzip stream inflated as it arrives. It is whole only once its trailer (the check and the
+// length) has been read and found right; bytes after it are a fault.
+class GzipInflater {
+  public:
+    GzipInflater() { ok_ = inflateInit2(&stream_, 16 + MAX_WBITS) == Z_OK; }
+    ~GzipInflater() { inflateEnd(&stream_); }
+    GzipInflater(const GzipInflater&) = delete;
+    GzipInflater& operator=(const GzipInflater&) = delete;
+
+    // Inflates `size` bytes, handing what comes out to `out` (which answers false to stop).
+    // False when the stream is broken or goes on past its end.
+    template <class Out>
+    bool Feed(const char* data, std::size_t size, Out&& out) {
+        if (!ok_) return false;
+        if (ended_) return ok_ = size == 0;
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        stream_.avail_in = static_cast<uInt>(size);
+        while (stream_.avail_in > 0 && !ended_) {
+            char buffer[16384];
+            stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream_.avail_out = sizeof buffer;
+            const int inflated = inflate(&stream_, Z_NO_FLUSH);
+            if (inflated != Z_OK && inflated != Z_STREAM_END && inflated != Z_BUF_ERROR) return ok_ = false;
+            if (!out(buffer, sizeof buffer - stream_.avail_out)) return false;
+            ended_ = inflated == Z_STREAM_END;
+            if (inflated == Z_BUF_ERROR && stream_.avail_out != 0) return ok_ = false;
+        }
+        if (ended_ && stream_.avail_in > 0) return ok_ = false;
+        return true;
+    }
+    bool Ended() const { return ok_ && ended_; }
+
+  private:
+    z_stream stream_{};
+    bool ok_ = false;
+    bool ended_ = false;
+};
+
+enum class Shape { Fine, TooDeep, TooWide };
+
+// The nesting and width of a JSON text, found by one pass over it before it is parsed, so that
+// no reader, copy or dump of what is parsed ever recurses past the bound. Text that is not JSON
+// passes here and is refused by the parser.
+Shape JsonShape(std::string_view text) {
+    struct Level {
+        bool object;
+        std::size_t commas;  // one fewer than the members
+    };
+    std::vector<Level> levels;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case '{':
+            case '[':
+                if (levels.size() >= static_cast<std::size_t>(kMaxJsonDepth)) return Shape::TooDeep;
+                levels.push_back({c == '{', 0});
+                break;
+            case '}':
+            case ']':
+                if (!levels.empty()) levels.pop_back();
+                break;
+            case ',':
+                if (!levels.empty() && levels.back().object && ++levels.back().commas >= kMaxObjectMembers)
+                    return Shape::TooWide;
+                break;
+            default:
+                break;
+        }
+    }
+    return Shape::Fine;
 }
 
 int HexDigit(char c) {
@@ -88,7 +177,7 @@ std::optional<Json> FormToObject(std::string_view form) {
         if (equals == std::string_view::npos) return std::nullopt;
         const auto key = FormUnescape(pair.substr(0, equals));
         const auto value = FormUnescape(pair.substr(equals + 1));
-        if (!key || !value || key->empty()) return std::nullopt;
+        if (!key || !value || key->empty() || !IsUtf8(*key) || !IsUtf8(*value)) return std::nullopt;
         // "a[b][c]" names the member c of the member b of a.
         std::vector<std::string> path;
         const auto open = key->find('[');
@@ -109,6 +198,7 @@ std::optional<Json> FormToObject(std::string_view form) {
             node = &next;
         }
         if (path.back().empty() || node->contains(path.back())) return std::nullopt;  // a name given twice
+        if (node->size() >= kMaxObjectMembers) return std::nullopt;
         (*node)[path.back()] = *value;
     }
     return object;
@@ -146,46 +236,122 @@ Router::Router(httplib::Server& http, Store& store, Clock& clock, bool developer
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         Answer(response, 500, FailureRecord(ReasonOfStatus(500)));
     });
+    // The HTTP layer inflates a gzip body by itself and takes one that stops short of its check
+    // and length; the router reads the body as sent and inflates it itself. The request is the
+    // layer's own object, handed here before its body is read, so moving a header is safe.
+    http_.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        auto& headers = const_cast<httplib::Headers&>(request.headers);
+        if (const auto encoding = headers.find("Content-Encoding"); encoding != headers.end()) {
+            std::string value = encoding->second;
+            headers.erase(encoding);
+            headers.emplace(kBodyEncodingHeader, std::move(value));
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+}
+
+bool IsUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char least = 0x80, most = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) least = 0xA0;  // overlong
+            if (lead == 0xED) most = 0x9F;   // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) least = 0x90;  // overlong
+            if (lead == 0xF4) most = 0x8F;   // past U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + length > size || bytes[i + 1] < least || bytes[i + 1] > most) return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::optional<Json> ParseJsonText(std::string_view text) {
+    if (JsonShape(text) != Shape::Fine) return std::nullopt;
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
 }
 
 Json ParseBody(std::string_view text, bool form) {
     if (text.empty()) return Json::object();
     if (form) {
         auto object = FormToObject(text);
-        if (!object) throw Failure{400, "The body is not a form"};
+        if (!object) throw Failure{400, "The body is not a form of UTF-8 text"};
         return std::move(*object);
+    }
+    switch (JsonShape(text)) {
+        case Shape::TooDeep:
+            throw Failure{400, "The body is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+        case Shape::TooWide:
+            throw Failure{
+                400, "The body has an object of more than " + std::to_string(kMaxObjectMembers) + " members"};
+        case Shape::Fine:
+            break;
     }
     Json body = Json::parse(text, nullptr, false);
     if (body.is_discarded() || !body.is_object()) throw Failure{400, "The body is not a JSON object"};
     return body;
 }
 
-void Router::Post(const std::string& path, Access access, std::function<Json(Call&)> route) {
+void Router::Post(const std::string& path, Access access, std::function<Json(Call&)> route, Mode mode) {
     if (access == Access::Developer && !developer_) return;
-    posts_[path] = Route{access, std::move(route), {}};
+    posts_[path] = Route{access, mode, std::move(route), {}};
     http_.Post(path, [this, path](const httplib::Request& request, httplib::Response& response,
                                   const httplib::ContentReader& reader) {
-        // The reader inflates a gzip body as it reads; the bound holds for what comes out. What
-        // goes past it is read to its end and dropped, so the client hears the answer.
+        const std::string encoding = request.get_header_value(kBodyEncodingHeader);
+        const bool gzip = encoding == "gzip" || encoding == "x-gzip";
+        if (!gzip && !encoding.empty() && encoding != "identity")
+            return Answer(response, 415, FailureRecord(ReasonOfStatus(415)));
+        // The bound holds for the inflated body. What goes past it is read (up to the most read
+        // on the wire) and dropped without inflating it further, so the client hears the answer.
         std::string text;
         bool tooLarge = false;
         std::size_t seen = 0;
+        GzipInflater inflater;
+        const auto keep = [&](const char* data, std::size_t size) {
+            if (text.size() + size > kMaxBodyBytes) {
+                tooLarge = true;
+                text.clear();
+                return false;
+            }
+            text.append(data, size);
+            return true;
+        };
+        bool broken = false;
         const bool hasBody = request.has_header("Transfer-Encoding") ||
                              request.get_header_value<std::uint64_t>("Content-Length") > 0;
         const bool read = !hasBody || reader([&](const char* data, std::size_t size) {
             seen += size;
-            if (seen > kMaxReadBytes) return false;  // an inflation without end
-            if (tooLarge || text.size() + size > kMaxBodyBytes) {
-                tooLarge = true;
-                text.clear();
-                return true;
-            }
-            text.append(data, size);
+            if (seen > kMaxReadBytes) return false;
+            if (tooLarge || broken) return true;
+            if (!gzip)
+                keep(data, size);
+            else if (!inflater.Feed(data, size, keep) && !tooLarge)
+                broken = true;
             return true;
         });
         if (tooLarge || seen > kMaxReadBytes)
             return Answer(response, 413, FailureRecord(ReasonOfStatus(413)));
         if (!read) return Answer(response, 400, FailureRecord("The body could not be read"));
+        if (gzip && (broken || (hasBody && !inflater.Ended())))
+            return Answer(response, 400, FailureRecord("The gzip body is broken or does not end properly"));
         const Dispatched answer = DispatchPost(path, request.get_header_value("apiKey"), text,
                                                IsForm(request.get_header_value("Content-Type")));
         response.status = answer.status;
@@ -193,9 +359,9 @@ void Router::Post(const std::string& path, Access access, std::function<Json(Cal
     });
 }
 
-void Router::Get(const std::string& path, Access access, std::function<Reply(Call&)> route) {
+void Router::Get(const std::string& path, Access access, std::function<Reply(Call&)> route, Mode mode) {
     if (access == Access::Developer && !developer_) return;
-    gets_[path] = Route{access, {}, std::move(route)};
+    gets_[path] = Route{access, mode, {}, std::move(route)};
     http_.Get(path, [this, path](const httplib::Request& request, httplib::Response& response) {
         Json query = Json::object();
         for (const auto& [name, value] : request.params) {
@@ -207,7 +373,7 @@ void Router::Get(const std::string& path, Access access, std::function<Reply(Cal
         }
         const Dispatched answer = DispatchGet(path, request.get_header_value("apiKey"), query);
         response.status = answer.status;
-        response.set_content(answer.body, answer.contentType);
+        if (answer.status != 204) response.set_content(answer.body, answer.contentType);
     });
 }
 
@@ -225,23 +391,46 @@ Dispatched Router::DispatchPost(const std::string& path, const std::string& apiK
 Dispatched Router::DispatchGet(const std::string& path, const std::string& apiKey, const Json& query) {
     const auto route = gets_.find(path);
     if (route == gets_.end()) return {404, Dump(FailureRecord(ReasonOfStatus(404)))};
+    for (const auto& [name, value] : query.items()) {
+        if (!IsUtf8(name) || (value.is_string() && !IsUtf8(value.get_ref<const std::string&>())))
+            return {400, Dump(FailureRecord("The query is not UTF-8 text"))};
+    }
     return Run(route->second, apiKey, query);
+}
+
+template <class Work>
+Dispatched Router::InTransaction(Mode mode, Work&& work) {
+    if (mode == Mode::Write) return store_.Transaction(work);
+    std::function<void(Db&)> thenWrite;
+    Dispatched answer = store_.Read([&](Db& db) { return work(db, &thenWrite); });
+    if (thenWrite) store_.Transaction(thenWrite);
+    return answer;
 }
 
 Dispatched Router::Run(const Route& route, const std::string& apiKey, const Json& body) {
     try {
-        return store_.Transaction([&](Db& db) {
-            Call call{body, {}, db, clock_.Now()};
+        return InTransaction(route.mode, [&](Db& db, std::function<void(Db&)>* thenWrite = nullptr) {
+            Call call{body, {}, db, clock_.Now(db), {}};
             if (route.access == Access::Player) {
                 auto user = SessionUser(db, apiKey);
                 if (!user) throw Failure{401, kInvalidCredentials};
                 call.userId = std::move(*user);
             }
+            Dispatched answer;
             if (route.get) {
                 Reply reply = route.get(call);
-                return Dispatched{200, std::move(reply.body), std::move(reply.contentType)};
+                answer = Dispatched{reply.status, std::move(reply.body), std::move(reply.contentType)};
+            } else {
+                answer = Dispatched{200, Dump(route.post(call))};
             }
-            return Dispatched{200, Dump(route.post(call))};
+            // In a write route the write left for later is simply part of its transaction.
+            if (call.thenWrite) {
+                if (thenWrite)
+                    *thenWrite = std::move(call.thenWrite);
+                else
+                    call.thenWrite(db);
+            }
+            return answer;
         });
     } catch (const Failure& failure) {
         return {failure.status, Dump(FailureRecord(failure.reason))};
@@ -263,9 +452,13 @@ void Router::ForgetAccount(Db& db, const std::string& userId) const {
 
 std::string IssueSession(Db& db, const std::string& userId, std::int64_t now) {
     const std::string key = RandomToken(32);
+    KeepSession(db, key, userId, now);
+    return key;
+}
+
+void KeepSession(Db& db, const std::string& key, const std::string& userId, std::int64_t now) {
     db.Run("INSERT INTO sessions (key_digest, user_id, created) VALUES (?, ?, ?)",
            {KeyDigest(key), userId, now});
-    return key;
 }
 
 void RevokeSessions(Db& db, const std::string& userId) {
@@ -304,11 +497,12 @@ const Json& ArrayMember(const Json& body, const char* name, std::size_t maxItems
     return *member;
 }
 
-Json ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bool required) {
+const Json& ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bool required) {
+    static const Json kNone = Json::object();
     const auto member = body.find(name);
     if (member == body.end() || member->is_null()) {
         if (required) throw Failure{400, std::string(name) + " is missing"};
-        return Json::object();
+        return kNone;
     }
     if (!member->is_object()) throw Failure{400, std::string(name) + " must be an object"};
     if (member->size() > maxMembers)
@@ -316,9 +510,9 @@ Json ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bo
     return *member;
 }
 
-Json TextMapMember(const Json& body, const char* name, std::size_t maxMembers, std::size_t maxText,
-                   bool required) {
-    Json map = ObjectMember(body, name, maxMembers, required);
+const Json& TextMapMember(const Json& body, const char* name, std::size_t maxMembers, std::size_t maxText,
+                          bool required) {
+    const Json& map = ObjectMember(body, name, maxMembers, required);
     for (const auto& [key, value] : map.items()) {
         if (key.empty() || key.size() > 128)
             throw Failure{400, std::string(name) + " has a key of bad length"};

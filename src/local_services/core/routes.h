@@ -1,10 +1,19 @@
 #pragma once
 // How every route of the services reads its request and answers. A route is a POST of a JSON
 // object (or of nothing) that answers a record whose first members are "result" and "reason".
-// The router reads the body within a bound (gzip bodies are inflated within the same bound),
-// refuses what is not a JSON object, finds the player by the "apiKey" header, and turns a thrown
-// `Failure` into a failure record with its HTTP status; nothing a failed route wrote is kept,
-// since each route runs in one transaction of the store.
+//
+// What the router holds for every route, before the route sees its call:
+// - The body is read within 1 MiB (a gzip body is inflated within the same bound and must end
+//   with its check and length), with short read time-outs, so a slow or huge client holds no
+//   worker for long.
+// - A JSON body is an object, nested at most 64 levels, each object of at most 4096 members; a
+//   form's and a query's names and values are UTF-8 (JSON text is checked by its parser).
+// - The "apiKey" header names a live session on `Access::Player` routes (401 otherwise).
+// - A thrown `Failure` answers a failure record with its status; nothing a failed route wrote is
+//   kept, since each route runs in one transaction of the store.
+// What a route itself must do: read every member through the readers below (they bound length
+// and type and answer 400), parse any JSON it is handed as text with `ParseJsonText`, and keep
+// a bound on everything a player can make it store.
 
 #include <httplib.h>
 
@@ -22,7 +31,9 @@
 
 namespace local_services::core {
 
-using Json = nlohmann::json;
+// Records keep their members in the order they were added, so answers put "result" and "reason"
+// first.
+using Json = nlohmann::ordered_json;
 
 // The most a body may hold, after inflation.
 inline constexpr std::size_t kMaxBodyBytes = 1 << 20;
@@ -31,6 +42,11 @@ inline constexpr std::size_t kMaxBodyBytes = 1 << 20;
 inline constexpr std::size_t kMaxReadBytes = 16 << 20;
 // The longest value of a GET's query parameter.
 inline constexpr std::size_t kMaxQueryValueBytes = 8 << 10;
+// The deepest nesting of arrays and objects in a JSON text the services read.
+inline constexpr int kMaxJsonDepth = 64;
+// The most members of one object read from a request (a record's members are looked up in
+// order, so an object without bound would cost time with the square of its size).
+inline constexpr std::size_t kMaxObjectMembers = 4096;
 // The reason of every answer that refuses the session key; the game expires its session on it.
 inline constexpr const char* kInvalidCredentials = "Invalid authentication credentials";
 
@@ -51,17 +67,26 @@ enum class Access {
     Developer,  // exists only when the services run with the developer switch; no key
 };
 
+// How a route uses the store. A write route runs in one write transaction (one at a time); a
+// read route runs in a read transaction beside the others, and may leave a write to `thenWrite`.
+enum class Mode { Write, Read };
+
 struct Call {
     const Json& body;    // the request's object (a GET's query as text members); empty: {}
     std::string userId;  // the caller, for player routes
     Db& db;              // the route's transaction
     std::int64_t now;    // the services' clock at the call
+    // A read route that must also write (a slow check first, a short write after) sets this: it
+    // runs in a write transaction once the read has ended, and the answer stands only when that
+    // commits.
+    std::function<void(Db&)> thenWrite;
 };
 
 // What a GET route answers as it stands (content it serves, or a body in a form of its own).
 struct Reply {
     std::string body;
     std::string contentType = "text/plain";
+    int status = 200;  // 204: no body
 };
 
 // An answer as the router hands it to the HTTP layer.
@@ -75,10 +100,12 @@ class Router {
   public:
     Router(httplib::Server& http, Store& store, Clock& clock, bool developer);
 
-    void Post(const std::string& path, Access access, std::function<Json(Call&)> route);
+    void Post(const std::string& path, Access access, std::function<Json(Call&)> route,
+              Mode mode = Mode::Write);
     // A GET whose query parameters (each up to 8 KiB) are the call's body members, all text; it
     // answers its reply on success and a failure record otherwise.
-    void Get(const std::string& path, Access access, std::function<Reply(Call&)> route);
+    void Get(const std::string& path, Access access, std::function<Reply(Call&)> route,
+             Mode mode = Mode::Write);
 
     // Runs the route of `path` on a request already read, as the HTTP layer does: the body's
     // text (empty, a JSON object, or with `form` a form) for a POST, or the query members for a
@@ -101,9 +128,12 @@ class Router {
     Clock& clock_;
     struct Route {
         Access access;
+        Mode mode;
         std::function<Json(Call&)> post;
         std::function<Reply(Call&)> get;
     };
+    template <class Work>
+    Dispatched InTransaction(Mode mode, Work&& work);
     Dispatched Run(const Route& route, const std::string& apiKey, const Json& body);
 
     bool developer_;
@@ -114,11 +144,18 @@ class Router {
 
 // The session keys behind "apiKey": issued at account creation and login, kept as digests.
 std::string IssueSession(Db& db, const std::string& userId, std::int64_t now);
+// Keeps a key made earlier (`RandomToken(32)`), for a read route that writes after its check.
+void KeepSession(Db& db, const std::string& key, const std::string& userId, std::int64_t now);
 void RevokeSessions(Db& db, const std::string& userId);
 
 // Reads a request body: empty text is {}, anything but a JSON object (or with `form`, a form)
-// throws a 400 failure.
+// within the bounds above throws a 400 failure.
 Json ParseBody(std::string_view text, bool form = false);
+// JSON sent as text inside a member, or kept in the database: none when it is not JSON or is
+// nested or as wide past the bounds above.
+std::optional<Json> ParseJsonText(std::string_view text);
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsUtf8(std::string_view text);
 
 // Readers of request members: each throws a `Failure` naming the member when it is missing, of
 // the wrong type or out of its bounds.
@@ -126,10 +163,11 @@ std::string TextMember(const Json& body, const char* name, std::size_t maxLength
 std::int64_t IntegerMember(const Json& body, const char* name, std::int64_t least, std::int64_t most);
 // An array or object member; `required` false lets it be absent (an empty one is answered).
 const Json& ArrayMember(const Json& body, const char* name, std::size_t maxItems);
-Json ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bool required);
+// Members are handed out in place, never copied.
+const Json& ObjectMember(const Json& body, const char* name, std::size_t maxMembers, bool required);
 // An object member of texts: keys of 1 to 128 bytes, each value text of up to `maxText` bytes.
-Json TextMapMember(const Json& body, const char* name, std::size_t maxMembers, std::size_t maxText,
-                   bool required);
+const Json& TextMapMember(const Json& body, const char* name, std::size_t maxMembers, std::size_t maxText,
+                          bool required);
 
 // Whether a request's content type is a form ("application/x-www-form-urlencoded").
 bool IsForm(std::string_view contentType);

@@ -10,8 +10,8 @@
 namespace local_services::core {
 namespace {
 
-constexpr int kRounds = 60'000;
-constexpr std::size_t kSaltBytes = 16;
+constexpr const char* kDigestPrefix = "sha256$";
+constexpr const char* kSlowPrefix = "pbkdf2-sha256$";
 constexpr std::size_t kHashBytes = 32;
 
 std::string Hex(const unsigned char* data, std::size_t size) {
@@ -34,6 +34,11 @@ std::vector<unsigned char> Pbkdf2(std::string_view password, std::string_view sa
     return hash;
 }
 
+bool SameText(std::string_view given, std::string_view expected) {
+    return given.size() == expected.size() &&
+           CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
 }  // namespace
 
 std::string RandomToken(std::size_t bytes) {
@@ -44,12 +49,16 @@ std::string RandomToken(std::size_t bytes) {
 }
 
 std::string HashPassword(std::string_view password) {
-    const std::string salt = RandomToken(kSaltBytes);
-    const auto hash = Pbkdf2(password, salt, kRounds);
-    return "pbkdf2-sha256$" + std::to_string(kRounds) + "$" + salt + "$" + Hex(hash.data(), hash.size());
+    return std::string(kDigestPrefix) + KeyDigest(password);
+}
+
+bool IsSlowHash(std::string_view stored) {
+    return stored.rfind(kSlowPrefix, 0) == 0;
 }
 
 bool VerifyPassword(std::string_view password, std::string_view stored) {
+    if (stored.rfind(kDigestPrefix, 0) == 0)
+        return SameText(stored.substr(std::string_view(kDigestPrefix).size()), KeyDigest(password));
     // pbkdf2-sha256$<rounds>$<salt>$<hash>
     const auto first = stored.find('$');
     const auto second = stored.find('$', first + 1);
@@ -61,10 +70,7 @@ bool VerifyPassword(std::string_view password, std::string_view stored) {
     const int rounds = std::atoi(roundsText.c_str());
     if (rounds <= 0) return false;
     const auto hash = Pbkdf2(password, stored.substr(second + 1, third - second - 1), rounds);
-    const std::string expected = Hex(hash.data(), hash.size());
-    const std::string_view given = stored.substr(third + 1);
-    return given.size() == expected.size() &&
-           CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+    return SameText(stored.substr(third + 1), Hex(hash.data(), hash.size()));
 }
 
 std::string KeyDigest(std::string_view key) {

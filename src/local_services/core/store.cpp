@@ -2,17 +2,28 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace local_services::core {
 namespace {
+
+// How long a statement waits for another process's write before it fails.
+constexpr int kBusyMilliseconds = 5000;
 
 // Statements are made and finalised per use: the services' load is small and this keeps no
 // statement alive past its transaction.
 class Statement {
   public:
-    Statement(sqlite3* db, std::string_view sql, std::initializer_list<Param> params) : db_(db) {
+    Statement(sqlite3* db, std::string_view sql, std::initializer_list<Param> params, bool readOnly)
+        : db_(db) {
         if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) !=
             SQLITE_OK)
             Fail();
+        if (readOnly && !sqlite3_stmt_readonly(statement_)) {
+            sqlite3_finalize(statement_);
+            throw StoreError{"a read transaction may not write: " + std::string(sql)};
+        }
         int index = 1;
         for (const Param& param : params) {
             int bound = SQLITE_OK;
@@ -26,7 +37,11 @@ class Statement {
             } else {
                 bound = sqlite3_bind_null(statement_, index);
             }
-            if (bound != SQLITE_OK) Fail();
+            if (bound != SQLITE_OK) {
+                StoreError error{sqlite3_errmsg(db_)};
+                sqlite3_finalize(statement_);
+                throw error;
+            }
             ++index;
         }
     }
@@ -44,7 +59,9 @@ class Statement {
     sqlite3_stmt* Handle() const { return statement_; }
 
   private:
-    [[noreturn]] void Fail() const { throw StoreError{sqlite3_errmsg(db_)}; }
+    [[noreturn]] void Fail() const {
+        throw StoreError{sqlite3_errmsg(db_), (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY};
+    }
 
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
@@ -52,8 +69,8 @@ class Statement {
 
 void Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        StoreError error{message ? message : sqlite3_errmsg(db)};
+    if (const int failed = sqlite3_exec(db, sql, nullptr, nullptr, &message); failed != SQLITE_OK) {
+        StoreError error{message ? message : sqlite3_errmsg(db), (failed & 0xff) == SQLITE_BUSY};
         sqlite3_free(message);
         throw error;
     }
@@ -81,7 +98,7 @@ bool Row::IsNull(int column) const {
 }
 
 int Db::Run(std::string_view sql, std::initializer_list<Param> params) {
-    Statement statement(db_, sql, params);
+    Statement statement(db_, sql, params, readOnly_);
     while (statement.Step()) {
     }
     return sqlite3_changes(db_);
@@ -89,19 +106,19 @@ int Db::Run(std::string_view sql, std::initializer_list<Param> params) {
 
 void Db::Query(std::string_view sql, std::initializer_list<Param> params,
                const std::function<void(const Row&)>& each) {
-    Statement statement(db_, sql, params);
+    Statement statement(db_, sql, params, readOnly_);
     while (statement.Step())
         each(Row(statement.Handle()));
 }
 
 std::optional<std::string> Db::QueryText(std::string_view sql, std::initializer_list<Param> params) {
-    Statement statement(db_, sql, params);
+    Statement statement(db_, sql, params, readOnly_);
     if (!statement.Step()) return std::nullopt;
     return Row(statement.Handle()).Text(0);
 }
 
 std::optional<std::int64_t> Db::QueryInt(std::string_view sql, std::initializer_list<Param> params) {
-    Statement statement(db_, sql, params);
+    Statement statement(db_, sql, params, readOnly_);
     if (!statement.Step()) return std::nullopt;
     return Row(statement.Handle()).Int(0);
 }
@@ -115,48 +132,86 @@ std::unique_ptr<Store> Store::Open(const std::string& path, const std::vector<st
         sqlite3_close(db);
         return nullptr;
     }
-    std::unique_ptr<Store> store(new Store(db));
-    try {
-        sqlite3_busy_timeout(db, 5000);
-        Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-        const int version = store->SchemaVersion();
-        if (version > static_cast<int>(schema.size())) {
-            if (error) *error = path + ": made by a newer version of the services";
-            return nullptr;
-        }
-        for (int step = version; step < static_cast<int>(schema.size()); ++step) {
+    std::unique_ptr<Store> store(new Store(db, path));
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    // A file that another process is making at this moment can answer "busy" without waiting
+    // (while the log is set up or recovered): the setup is tried again until it gets its turn.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
+    for (;;) {
+        try {
+            Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+            // The version is read inside the write transaction that makes the steps: a second
+            // process that opens the file at the same moment waits for this one and finds the
+            // schema made.
             store->Transaction([&](Db&) {
-                Exec(db, schema[static_cast<std::size_t>(step)].c_str());
+                const int version = store->SchemaVersion();
+                if (version > static_cast<int>(schema.size()))
+                    throw StoreError{"made by a newer version of the services"};
+                for (int step = version; step < static_cast<int>(schema.size()); ++step)
+                    Exec(db, schema[static_cast<std::size_t>(step)].c_str());
                 // PRAGMA takes no parameters; the number is our own.
-                Exec(db, ("PRAGMA user_version=" + std::to_string(step + 1)).c_str());
+                if (version < static_cast<int>(schema.size()))
+                    Exec(db, ("PRAGMA user_version=" + std::to_string(schema.size())).c_str());
             });
+            return store;
+        } catch (const StoreError& failure) {
+            if (!failure.busy || std::chrono::steady_clock::now() > deadline) {
+                if (error) *error = path + ": " + failure.message;
+                return nullptr;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-    } catch (const StoreError& failure) {
-        if (error) *error = path + ": " + failure.message;
-        return nullptr;
     }
-    return store;
 }
 
 Store::~Store() {
-    sqlite3_close(db_);
+    for (sqlite3* reader : readers_)
+        sqlite3_close(reader);
+    sqlite3_close(writer_);
 }
 
 int Store::SchemaVersion() {
-    Statement statement(db_, "PRAGMA user_version", {});
+    Statement statement(writer_, "PRAGMA user_version", {}, false);
     return statement.Step() ? static_cast<int>(Row(statement.Handle()).Int(0)) : 0;
 }
 
-void Store::Begin() {
-    Exec(db_, "BEGIN IMMEDIATE");
+sqlite3* Store::BorrowReader() {
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!readers_.empty()) {
+            sqlite3* db = readers_.back();
+            readers_.pop_back();
+            return db;
+        }
+    }
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        StoreError error{db ? sqlite3_errmsg(db) : "cannot open a read connection"};
+        sqlite3_close(db);
+        throw error;
+    }
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    return db;
 }
 
-void Store::Commit() {
-    Exec(db_, "COMMIT");
+void Store::ReturnReader(sqlite3* db) {
+    std::lock_guard lock(readersMutex_);
+    readers_.push_back(db);
 }
 
-void Store::Rollback() {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+void Store::Begin(sqlite3* db, bool readOnly) {
+    // A write takes the database's write lock at once, so it never fails half-way for another
+    // process's write; a read takes its snapshot at its first statement.
+    Exec(db, readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+}
+
+void Store::Commit(sqlite3* db) {
+    Exec(db, "COMMIT");
+}
+
+void Store::Rollback(sqlite3* db) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace local_services::core

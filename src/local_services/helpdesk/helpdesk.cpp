@@ -65,7 +65,7 @@ void AddRoutes(core::Router& router) {
     router.Post(root + "/Open", core::Access::Player, [root](Call& call) {
         const std::string screen = core::TextMember(call.body, "screen", 16);
         if (screen != "faq" && screen != "contact") throw Failure{400, "screen is not faq or contact"};
-        const Json metadata = core::TextMapMember(call.body, "metadata", kMaxMembers, kMaxText, true);
+        const Json& metadata = core::TextMapMember(call.body, "metadata", kMaxMembers, kMaxText, true);
         call.db.Run("INSERT INTO helpdesk_players (user_id) VALUES (?) ON CONFLICT(user_id) DO NOTHING",
                     {call.userId});
         Record(call.db, call.userId, screen == "faq" ? "faq" : "contact", metadata.dump(), call.now);
@@ -94,7 +94,7 @@ void AddRoutes(core::Router& router) {
 
     // A push of the help desk's own, handed over by the device.
     router.Post(root + "/Notification", core::Access::Player, [](Call& call) {
-        const Json data = core::TextMapMember(call.body, "data", kMaxMembers, kMaxText, true);
+        const Json& data = core::TextMapMember(call.body, "data", kMaxMembers, kMaxText, true);
         if (data.value("origin", "") != "helpshift") throw Failure{400, "data is not the help desk's"};
         Record(call.db, call.userId, "notification", data.dump(), call.now);
         return core::SuccessRecord();

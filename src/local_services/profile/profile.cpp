@@ -181,8 +181,8 @@ void AddRoutes(core::Router& router) {
     // The app's own data map; the purchases and the payer flag are the services' to count.
     router.Post(root + "/Replace", core::Access::Player, [](Call& call) {
         const std::string repoId = core::TextMember(call.body, "repoId", kMaxRepoIdLength);
-        const Json newData = core::ObjectMember(call.body, "newData", 16, true);
-        const Json dataMap = core::ObjectMember(newData, "dataMap", kMaxDataMembers, false);
+        const Json& newData = core::ObjectMember(call.body, "newData", 16, true);
+        const Json& dataMap = core::ObjectMember(newData, "dataMap", kMaxDataMembers, false);
         std::string text = dataMap.dump();
         if (text.size() > kMaxDataBytes) throw Failure{400, "dataMap is larger than 16 KiB"};
         EnsureRecord(call, repoId);

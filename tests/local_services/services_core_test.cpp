@@ -1,0 +1,187 @@
+// What the services' core holds for every route: the order of an answer's members, slow clients,
+// several processes on one data folder, the clock kept in the database, and passwords.
+#include <arpa/inet.h>
+#include <fmt/format.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "local_services/services_process.h"
+
+namespace {
+
+using nlohmann::json;
+using test::Answer;
+using test::ServicesProcess;
+
+std::int64_t WallClock() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The services' time as its time service tells it, in seconds since 1970.
+std::int64_t ServicesTime(int port) {
+    httplib::Client client("127.0.0.1", port);
+    auto answer = client.Get("/api/time.php");
+    if (!answer || answer->body.size() != 14) return 0;
+    std::tm utc{};
+    strptime(answer->body.c_str(), "%Y%m%d%H%M%S", &utc);
+    return timegm(&utc);
+}
+
+std::vector<std::string> Arguments(const test::TempFolder& data, bool developer = true) {
+    std::vector<std::string> arguments{"--port", "0", "--data-dir", data.String()};
+    if (developer) arguments.push_back("--developer");
+    return arguments;
+}
+
+// A statement's first text column in the services' database, read beside the process.
+std::string QueryDatabase(const test::TempFolder& data, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2((data / "services.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+TEST(ServicesCore, AnswersPutResultAndReasonFirst) {
+    ServicesProcess services;
+    httplib::Client client("127.0.0.1", services.Process().Port());
+    auto made = client.Post("/orlim/login/CreateId", "", "application/json");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->body.rfind(R"({"result":"success","reason":"",)", 0), 0u) << made->body;
+    auto refused = client.Post("/commondb/Read", "", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->body, R"({"result":"failure","reason":"Invalid authentication credentials"})");
+}
+
+// A handful of clients that send half a request and wait hold a handful of workers: everyone
+// else is still answered at once.
+TEST(ServicesCore, SlowClientsDoNotHoldUpOthers) {
+    ServicesProcess services;
+    std::vector<int> sockets;
+    for (int i = 0; i < 40; ++i) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(services.Process().Port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string half = "POST /orlim/login/Login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-";
+        ASSERT_EQ(send(socket, half.data(), half.size(), 0), static_cast<ssize_t>(half.size()));
+        sockets.push_back(socket);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    httplib::Client client("127.0.0.1", services.Process().Port());
+    client.set_connection_timeout(1);
+    client.set_read_timeout(1);
+    auto probe = client.Get("/entry");
+    ASSERT_TRUE(probe) << "a waiting client held every worker";
+    EXPECT_EQ(probe->status, 200);
+    for (const int socket : sockets)
+        close(socket);
+}
+
+// Two processes started at the same moment on an empty folder make one schema between them, and
+// both serve from it.
+TEST(ServicesCore, TwoProcessesStartedTogetherOnAnEmptyFolderBothServe) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        test::TempFolder data("gf-services-pair");
+        local_services::ChildProcess first, second;
+        std::string firstError, secondError;
+        bool firstUp = false, secondUp = false;
+        std::thread starter(
+            [&] { firstUp = first.Launch(GF_SERVICES_PROGRAM, &firstError, 10, Arguments(data)); });
+        secondUp = second.Launch(GF_SERVICES_PROGRAM, &secondError, 10, Arguments(data));
+        starter.join();
+        ASSERT_TRUE(firstUp) << firstError;
+        ASSERT_TRUE(secondUp) << secondError;
+        // An account made through one logs in through the other.
+        httplib::Client a("127.0.0.1", first.Port()), b("127.0.0.1", second.Port());
+        auto made = a.Post("/orlim/login/CreateId", "", "application/json");
+        ASSERT_TRUE(made);
+        const json account = json::parse(made->body);
+        auto login = b.Post("/orlim/login/Login",
+                            json{{"userId", account["userId"]}, {"password", account["password"]}}.dump(),
+                            "application/json");
+        ASSERT_TRUE(login);
+        EXPECT_EQ(json::parse(login->body)["result"], "success");
+    }
+}
+
+TEST(ServicesCore, TheMovedClockHoldsAcrossARestartAndIsSharedByProcessesOnOneFolder) {
+    ServicesProcess services;
+    ASSERT_EQ(services.Post("/developer/AdvanceClock", {{"seconds", 3 * 86400}}).status, 200);
+    services.Restart();
+    EXPECT_NEAR(static_cast<double>(ServicesTime(services.Process().Port()) - WallClock()), 3 * 86400.0, 5.0);
+
+    local_services::ChildProcess other;
+    std::string error;
+    ASSERT_TRUE(other.Launch(GF_SERVICES_PROGRAM, &error, 10, Arguments(services.Data()))) << error;
+    EXPECT_NEAR(static_cast<double>(ServicesTime(other.Port()) - WallClock()), 3 * 86400.0, 5.0);
+    httplib::Client client("127.0.0.1", other.Port());
+    ASSERT_TRUE(client.Post("/developer/AdvanceClock", json{{"seconds", 86400}}.dump(), "application/json"));
+    EXPECT_NEAR(static_cast<double>(ServicesTime(services.Process().Port()) - WallClock()), 4 * 86400.0, 5.0);
+}
+
+std::string Hex(const unsigned char* data, std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i)
+        text += fmt::format("{:02x}", data[i]);
+    return text;
+}
+
+// New passwords are kept as one digest; a database of an older version keeps salted PBKDF2
+// hashes, which still open their accounts and take the new form at their next login.
+TEST(ServicesCore, AnOlderSlowPasswordHashStillLogsInAndIsReplacedByTheDigest) {
+    ServicesProcess services;
+    const json account = services.NewAccount();
+    const std::string password = account["password"];
+    const std::string credential = password.substr(0, password.find('.'));
+    const std::string secret = password.substr(password.find('.') + 1);
+    const std::string select =
+        "SELECT password_hash FROM credentials WHERE credential_id = '" + credential + "'";
+    unsigned char digest[32];
+    EVP_Digest(secret.data(), secret.size(), digest, nullptr, EVP_sha256(), nullptr);
+    EXPECT_EQ(QueryDatabase(services.Data(), select), "sha256$" + Hex(digest, sizeof digest));
+
+    // The older form, as the earlier services wrote it.
+    const std::string salt = "00112233445566778899aabbccddeeff";
+    unsigned char hash[32];
+    PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
+                      reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                      1000, EVP_sha256(), sizeof hash, hash);
+    const std::string slow = "pbkdf2-sha256$1000$" + salt + "$" + Hex(hash, sizeof hash);
+    services.Process().Terminate();
+    QueryDatabase(services.Data(), "UPDATE credentials SET password_hash = '" + slow +
+                                       "' WHERE credential_id = '" + credential + "'");
+    ASSERT_EQ(QueryDatabase(services.Data(), select), slow);
+    services.Start();
+
+    const json wrong = {{"userId", account["userId"]}, {"password", credential + ".0"}};
+    EXPECT_EQ(services.Post("/orlim/login/Login", wrong).status, 403);
+    EXPECT_EQ(QueryDatabase(services.Data(), select), slow);
+    const json login = {{"userId", account["userId"]}, {"password", password}};
+    Answer first = services.Post("/orlim/login/Login", login);
+    ASSERT_EQ(first.record["result"], "success");
+    EXPECT_EQ(services.Post("/commondb/Read", nullptr, first.record["session"]).status, 200);
+    EXPECT_EQ(QueryDatabase(services.Data(), select), "sha256$" + Hex(digest, sizeof digest));
+    EXPECT_EQ(services.Post("/orlim/login/Login", login).record["result"], "success");
+}
+
+}  // namespace
