@@ -104,10 +104,11 @@ void HttpOperation::Finish(HttpResponse response, bool cancelled) {
 
 // ---- HttpClient
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient(Polling polling) {
     InitCurlOnce();
     multi_ = curl_multi_init();
-    if (App::Exists()) onFrame_ = App::Get().OnFrame(FrameSlot::EarlyUpdate, [this] { Poll(); });
+    if (polling == Polling::WithApp && App::Exists())
+        onFrame_ = App::Get().OnFrame(FrameSlot::EarlyUpdate, [this] { Poll(); });
 }
 
 HttpClient::~HttpClient() {
@@ -283,6 +284,10 @@ void HttpClient::Poll() {
 
 void HttpClient::Wait(double seconds) {
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(seconds * 1000), nullptr);
+}
+
+void HttpClient::Wake() {
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 }  // namespace host

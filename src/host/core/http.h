@@ -95,8 +95,13 @@ class HttpOperation : public Counted {
 
 class HttpClient {
   public:
+    // Who drives the transfers: the running app's EarlyUpdate, or the owner alone (a worker
+    // thread that calls Wait and Poll itself; the client and its operations then belong to it).
+    enum class Polling { WithApp, ByOwner };
+
     // Polled in the running app's EarlyUpdate, when there is an app.
-    HttpClient();
+    HttpClient() : HttpClient(Polling::WithApp) {}
+    explicit HttpClient(Polling polling);
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
     // Cancels what still runs.
@@ -110,8 +115,11 @@ class HttpClient {
 
     // Moves every transfer as far as it can without blocking and ends those that finished.
     void Poll();
-    // Blocks up to `seconds` for network activity; for tools and tests that drive frames by hand.
+    // Blocks up to `seconds` for network activity; for tools and tests that drive frames by hand,
+    // and for an owner that polls on its own thread.
     void Wait(double seconds);
+    // Ends a Wait under way at once; safe from any thread.
+    void Wake();
     std::size_t ActiveCount() const noexcept { return active_.size(); }
 
   private:

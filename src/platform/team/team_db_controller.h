@@ -33,7 +33,7 @@
 
 namespace platform::band {
 
-class ChatServerConnector;
+class NorvChatServerConnector;
 enum class SocketStatusEvent : std::int32_t;
 
 // Developer switches.
@@ -175,7 +175,7 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     void OnApplicationQuit() override { Clear(); }
 
   private:
-    ChatServerConnector& Chat() const;
+    NorvChatServerConnector& Chat() const;
     // My open lives request, or a default message (empty `UId`).
     ChatMessage GetHeartMessage(const std::string& userId) const;
     void ClearTeamState();

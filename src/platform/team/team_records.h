@@ -3,7 +3,6 @@
 // connector and the game's team screens, and the result of every team operation. Plain values:
 // copying a record copies its lists. A team whose `UId` is empty or blank stands for no team.
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/date_time.h"
 #include "platform/commondb/common_db.h"
 
 namespace platform::band {
@@ -105,8 +105,8 @@ struct User {
 };
 
 struct ChatMessage {
-    std::chrono::system_clock::time_point SendTime{};  // as the chat server stamped it
-    std::string UId;                                   // the chat message id
+    host::DateTime SendTime;  // as the chat server stamped it (UTC)
+    std::string UId;          // the chat message id
     // The writer of a text, the asker of a lives or join request, the acting member of a notice,
     // the accepted player of an acceptance notice.
     std::string SenderId;
