@@ -1,5 +1,6 @@
 // The game's online services as a process of their own:
 //   glimmerfall-services [--port N] [--data-dir DIR] [--developer] [--request-key K --request-iv IV]
+//                        [--chat-ping-ms MS --chat-ping-timeout-ms MS]
 // prints "listening 127.0.0.1:PORT" and serves until its standard input closes (as it does when
 // the game that started it ends) or it is sent SIGTERM or SIGINT. With a data folder, what the
 // services keep is there when they start again.
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
         ->check([](const std::string& value) { return value.size() == 16 ? "" : "must be 16 characters"; });
     app.add_option("--request-iv", options.requestIv, "the control center's IV (16 characters)")
         ->check([](const std::string& value) { return value.size() == 16 ? "" : "must be 16 characters"; });
+    app.add_option("--chat-ping-ms", options.chatPingIntervalMs, "the team chat's ping interval")
+        ->check(CLI::Range(50, 600'000));
+    app.add_option("--chat-ping-timeout-ms", options.chatPingTimeoutMs,
+                   "how long the team chat waits for a pong")
+        ->check(CLI::Range(50, 600'000));
     CLI11_PARSE(app, argc, argv);
 
     // The ending signals are taken by the main thread alone: every thread started from here on

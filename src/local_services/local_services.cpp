@@ -21,6 +21,7 @@
 #include "local_services/accounts/accounts.h"
 #include "local_services/ads/ads.h"
 #include "local_services/analytics/analytics.h"
+#include "local_services/chat/chat.h"
 #include "local_services/cloud_save/cloud_save.h"
 #include "local_services/cloudsdk/cloudsdk.h"
 #include "local_services/commondb/commondb.h"
@@ -37,6 +38,7 @@
 #include "local_services/social/social.h"
 #include "local_services/solver_log/solver_log.h"
 #include "local_services/storage/storage.h"
+#include "local_services/teams/teams.h"
 
 extern char** environ;
 
@@ -65,6 +67,7 @@ std::vector<std::string> Schema() {
         std::string(profile::kTables) + realtime::kTables + social::kRequestTables,
         std::string(sheets::kTables) + solver_log::kTables,
         core::kClockTables,
+        std::string(teams::kTables) + chat::kTables,
     };
 }
 
@@ -93,6 +96,7 @@ struct Server::Impl {
     core::Clock clock;
     std::unique_ptr<core::Store> store;
     std::unique_ptr<core::Router> router;
+    std::unique_ptr<chat::ChatServer> chat;
     std::optional<StoreRelease> release;  // set before the server starts, read only afterwards
 
     bool Open(std::string* error);
@@ -133,6 +137,11 @@ bool Server::Impl::Open(std::string* error) {
     realtime::AddRoutes(*router);
     sheets::AddRoutes(*router);
     solver_log::AddRoutes(*router);
+    chat = std::make_unique<chat::ChatServer>(
+        http, *router,
+        chat::PollingOptions{.pingInterval = std::chrono::milliseconds(options.chatPingIntervalMs),
+                             .pingTimeout = std::chrono::milliseconds(options.chatPingTimeoutMs)});
+    teams::AddRoutes(*router, chat.get());
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);
@@ -216,6 +225,8 @@ bool Server::Start(int port, std::string* error) {
 
 void Server::Stop() {
     if (thread_.joinable()) {
+        // The chat's waiting polls hold HTTP threads until they are woken.
+        if (impl_->chat) impl_->chat->Shutdown();
         impl_->http.stop();
         thread_.join();
     }

@@ -4,7 +4,8 @@
 // (/api/storeupdate/<app>: the suggestions; /api/storeupdate/<app>/version: the version
 // published, 404 when none is), and the services of the folders beside this file (accounts,
 // gifts, the shared key-value store, the control center, the cloud SDK's start-up and push,
-// crash reports, the help desk and content storage; docs/services.md lists their routes). The game starts it
+// crash reports, the help desk, content storage, teams and the team chat; docs/services.md lists
+// their routes). The game starts it
 // in a process of its own and reaches it only through its ordinary HTTP client.
 
 #include <cstdint>
@@ -31,6 +32,9 @@ struct ServerOptions {
     // without them its profile answers 503.
     std::string requestKey;
     std::string requestIv;
+    // The team chat's heartbeat: a ping each interval, a client silent past the time-out is gone.
+    int chatPingIntervalMs = 25'000;
+    int chatPingTimeoutMs = 20'000;
 };
 
 // What a desktop download offers of the game, for its update check: the version published and

@@ -24,11 +24,16 @@ struct Answer {
 
 class ServicesProcess {
   public:
-    explicit ServicesProcess(bool developer = true) : developer_(developer) { Start(); }
+    // `extra` arguments follow the standard ones (a short chat heartbeat, say).
+    explicit ServicesProcess(bool developer = true, std::vector<std::string> extra = {})
+        : developer_(developer), extra_(std::move(extra)) {
+        Start();
+    }
 
     void Start() {
         std::vector<std::string> arguments{"--port",        "0",         "--data-dir",   data_.String(),
                                            "--request-key", kRequestKey, "--request-iv", kRequestIv};
+        arguments.insert(arguments.end(), extra_.begin(), extra_.end());
         if (developer_) arguments.push_back("--developer");
         std::string error;
         ASSERT_TRUE(process_.Launch(GF_SERVICES_PROGRAM, &error, 10, arguments)) << error;
@@ -103,6 +108,7 @@ class ServicesProcess {
 
   private:
     bool developer_;
+    std::vector<std::string> extra_;
     TempFolder data_{"gf-services"};
     local_services::ChildProcess process_;
 };
