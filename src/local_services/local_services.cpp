@@ -73,8 +73,9 @@ std::vector<std::string> Schema() {
 
 // How the HTTP layer meets its clients. A worker serves one connection at a time, so there are
 // far more workers than cores: a few clients that send a request slowly, or keep a connection
-// open, hold a few workers, never all. A read that waits longer than the time-out ends its
-// connection, and the listen queue holds a burst of connections that arrive together.
+// open, hold a few workers, never all (each team chat client's waiting poll holds one). A read that waits
+// longer than the time-out ends its connection, and the listen queue holds a burst of connections that arrive
+// together.
 constexpr int kWorkers = 128;
 constexpr int kReadTimeoutSeconds = 2;
 constexpr int kListenBacklog = 1024;
