@@ -13,13 +13,16 @@
 // - My team state is what the last membership read (`UpdateMyInfoAsync`) found. It is cleared
 //   only when the team server answers that I have no membership; a read that failed otherwise
 //   (time-out, server error, no network) keeps what I had.
-// - A lives gift counts once per giver, also when the confirmation is late; a gift to my own
-//   request, or to one that already lists me, answers `AlreadySendHeart` and sends nothing.
+// - A lives gift counts once per giver. A gift to my own request, to one that already lists me,
+//   or to one my earlier gift is still on its way to, answers `AlreadySendHeart` and sends
+//   nothing. A gift pays (help count, reward) only once the chat server confirms it; without the
+//   confirmation within 2 s it answers `TransactionFail` and the chat log is read anew.
 // - `Initialize` neither connects the chat socket nor reads my membership: the team tab asks for
 //   both (`ManuallyConnectSocketAsync`, `UpdateMyInfoAsync` once the network is reachable).
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,10 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     void ClearTeamState();
     void ConnectChatRoom();
     host::Task<> EnterRoomThenLog(std::string teamId, bool force, bool requestLog);
+    host::Task<> PostJoinRequest(std::string teamId, std::string message);
+    host::Task<> PostThenLeave(std::string teamId, std::string myName, std::string message);
+    host::Task<> DiscardResult(host::Task<DBResult<>> task);
+    host::Task<DBResult<>> ChangeMemberRankAsync(std::string memberId, MemberRank rank);
     void OnMyDataChanged();
     void NetworkStateChanged(bool reachable);
     void OnSocketStatusChanged(SocketStatusEvent value);
@@ -202,7 +209,9 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     bool socketConnecting_ = false;
     bool localInitialized_ = false;
     bool isConnected_ = false;
-    bool isHeartRaised_ = false;
+    // Requesters whose lives request my gift is on its way to, and those the server confirmed.
+    std::set<std::string> giftsUnderWay_;
+    std::set<std::string> confirmedGifts_;
     std::chrono::steady_clock::time_point teamListCachingExpiredTime_;
     TeamList cachedTeamList_;
     struct CachedTeam {
