@@ -32,7 +32,9 @@
 #include "local_services/crash/crash.h"
 #include "local_services/gifts/gifts.h"
 #include "local_services/helpdesk/helpdesk.h"
+#include "local_services/leaderboard/leaderboard.h"
 #include "local_services/profile/profile.h"
+#include "local_services/ranking/ranking.h"
 #include "local_services/realtime/realtime.h"
 #include "local_services/sheets/sheets.h"
 #include "local_services/social/social.h"
@@ -68,6 +70,7 @@ std::vector<std::string> Schema() {
         std::string(sheets::kTables) + solver_log::kTables,
         core::kClockTables,
         std::string(teams::kTables) + chat::kTables,
+        std::string(ranking::kTables) + leaderboard::kTables,
     };
 }
 
@@ -143,6 +146,8 @@ bool Server::Impl::Open(std::string* error) {
         chat::PollingOptions{.pingInterval = std::chrono::milliseconds(options.chatPingIntervalMs),
                              .pingTimeout = std::chrono::milliseconds(options.chatPingTimeoutMs)});
     teams::AddRoutes(*router, chat.get());
+    ranking::AddRoutes(*router);
+    leaderboard::AddRoutes(*router);
     // Developer: lets time pass for days, seasons and gifts.
     router->Post("/developer/AdvanceClock", core::Access::Developer, [this](core::Call& call) {
         const auto seconds = core::IntegerMember(call.body, "seconds", 0, std::int64_t{10} * 365 * 24 * 3600);

@@ -4,8 +4,8 @@
 // (/api/storeupdate/<app>: the suggestions; /api/storeupdate/<app>/version: the version
 // published, 404 when none is), and the services of the folders beside this file (accounts,
 // gifts, the shared key-value store, the control center, the cloud SDK's start-up and push,
-// crash reports, the help desk, content storage, teams and the team chat; docs/services.md lists
-// their routes). The game starts it
+// crash reports, the help desk, content storage, teams and the team chat, the competitive
+// events' rankings and the leaderboard; docs/services.md lists their routes). The game starts it
 // in a process of its own and reaches it only through its ordinary HTTP client.
 
 #include <cstdint>

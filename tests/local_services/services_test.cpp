@@ -399,7 +399,9 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
             services
                 .Post("/plessary/LoadDataIfNotEqual",
                       {{"deviceId", "d"}, {"lastUpdatedAt", "NONE"}, {"keyCounts", 1}}, Session(player))
-                .record};
+                .record,
+            services.Post("/varda/GetRankingDocuments", {{"deviceId", "d"}}, Session(player)).record,
+            services.Post("/quorrel/players/list", {{"country", "KR"}}, Session(player)).record};
     };
     const json before = snapshot();
 
@@ -485,6 +487,35 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
         // another player's ids
         {"/wendrow/ReceiveItems", json({{"itemId", theirGift}}).dump(), 404, key},
         {"/wendrow/ReceiveMultipleItems", json({{"itemIds", {gift, theirGift}}}).dump(), 404, key},
+        // the competitive events and the leaderboard
+        {"/varda/Register", R"({"deviceId":"d","rankingId":"r","tier":2,"name":"n"})", 400, key},
+        {"/varda/Register", R"({"deviceId":"d","rankingId":"r","tier":"2"})", 400, key},
+        {"/varda/Submit", R"({"deviceId":"d","rankingId":"r","name":"n","score":"9"})", 400, key},
+        {"/varda/GetMyGroup", R"({"deviceId":"","rankingId":"r"})", 400, key},
+        {"/varda/UpdateDeviceId", R"({"deviceId":["d"]})", 400, key},
+        {"/varda/GetRankings", "", 401, "x"},
+        {"/varda/Confirm", R"({"deviceId":"d","rankingId":"r"})", 401, "x"},
+        {"/varda/UpdateDeviceId", R"({"deviceId":"d"})", 401, "x"},
+        {"/quorrel/players/list", R"({"country":5})", 400, key},
+        {"/quorrel/players/update",
+         json(
+             {{"userId", player["userId"]}, {"name", "n"}, {"score1", 1.5}, {"score2", 1}, {"country", "KR"}})
+             .dump(),
+         400, key},
+        {"/quorrel/players/update",
+         json({{"userId", player["userId"]},
+               {"name", "n"},
+               {"score1", 1},
+               {"score2", 1},
+               {"country", "KR"},
+               {"metaData", "text"}})
+             .dump(),
+         400, key},
+        {"/quorrel/players/friends", R"({"userIds":[1]})", 400, key},
+        {"/quorrel/teams/update", "{}", 400, key},
+        {"/quorrel/teams/list", R"({"country":"KR"})", 401, "x"},
+        {"/developer/LoadRankingDocument", R"({"document":{"rankingType":"race"}})", 400, ""},
+        {"/developer/LoadRankingDocument", R"({"document":[]})", 400, ""},
         // an unknown or missing key, on every keyed route
         {"/orlim/login/DeleteId", "", 401, "0123"},
         {"/orlim/social/GetSocialId", R"({"socialType":"GOOGLE","socialId":"a"})", 401, ""},
