@@ -52,4 +52,10 @@ TEST(TeamChat, TheStandardClientSpeaksToTheServicesOverPolling) {
               {services.Process().BaseUrl(), a.key, a.id, b.key, b.id, stranger.key, teamId});
 }
 
+TEST(TeamChat, TheServicesHoldTheChatsRulesForStandardClients) {
+    // A short heartbeat, so that a revoked session is found out within the script's wait.
+    ServicesProcess services(true, {"--chat-ping-ms", "300", "--chat-ping-timeout-ms", "1000"});
+    RunScript("chat_rules.js", {services.Process().BaseUrl()});
+}
+
 }  // namespace

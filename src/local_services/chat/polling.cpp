@@ -92,9 +92,10 @@ void Polling::Poll(const std::string& sid, httplib::Response& response) {
         body += packet;
     }
     session->out.clear();
-    if (session->closed || stopping_) {
-        if (!body.empty()) body += kSeparator;
-        body += kClose;
+    // The close packet comes in a poll of its own after what was queued, as the client reads a
+    // close before the messages beside it.
+    if ((session->closed || stopping_) && (body.empty() || stopping_)) {
+        body = kClose;
         sessions_.erase(sid);
     }
     if (body.empty()) body = kNoop;
@@ -107,9 +108,14 @@ void Polling::Receive(const std::string& sid, const std::string& body, httplib::
     {
         std::lock_guard lock(mutex_);
         const auto found = sessions_.find(sid);
-        if (found == sessions_.end() || found->second->closed)
-            return AnswerTransportError(response, 1, "Session ID unknown");
+        if (found == sessions_.end()) return AnswerTransportError(response, 1, "Session ID unknown");
         Session& session = *found->second;
+        // A session closed here still hands its last packets to the next poll; what the client
+        // sends meanwhile is let go.
+        if (session.closed) {
+            response.set_content("ok", "text/html");
+            return;
+        }
         if (body.size() > options_.maxPayload) {
             closedNow = CloseLocked(session);
             session.ready.notify_all();
