@@ -127,8 +127,7 @@ void VardaHelperImpl::Init() {
 }
 
 void VardaHelperImpl::InitForSocial() {
-    currentState_ = VardaState::TryInitialize;
-    StartRefresh();
+    Init();
 }
 
 void VardaHelperImpl::CloseTasks() {

@@ -116,7 +116,10 @@ void VardaMyDataStorage::Add(const std::string& key, host::Ref<VardaMyData> myDa
 void VardaMyDataStorage::Remove(const std::string& key) {
     const auto it = dataSet_.myDatas.find(key);
     if (it == dataSet_.myDatas.end()) return;
-    if (it->second) dataSet_.rankingUniqueIdTable.erase(it->second->rankingUniqueId);
+    auto& table = dataSet_.rankingUniqueIdTable;
+    if (const auto entry = table.find(it->second->rankingUniqueId);
+        entry != table.end() && entry->second == key)
+        table.erase(entry);
     dataSet_.myDatas.erase(it);
 }
 
