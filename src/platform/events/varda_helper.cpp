@@ -305,7 +305,12 @@ host::Task<JoinResultType> VardaHelperImpl::Join(IVardaUser& user) {
                                                 answer->remainingTime, answer->isOver);
     const auto join = JoinResult::From(*answer, leaderboard);
     if (leaderboard) {
-        auto data = VardaMyData::Create(*target);
+        // A record of this very season keeps its score: points not yet accepted stay counted.
+        auto data = myDataStorage_.GetMyDataRef(user.Key());
+        if (data && data->rankingUniqueId == target->RankingUniqueId())
+            data->UpdateWithRankingDocument(*target);
+        else
+            data = VardaMyData::Create(*target);
         CreateLeaderboardCache(user, data).ForceUpdate(std::move(leaderboard));
         myDataStorage_.Add(user.Key(), std::move(data));
         myDataStorage_.Save();
