@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <climits>
@@ -38,8 +39,9 @@ class TypeUser : public IVardaUser {
     int GetTier(const RankingDocument&) const override { return 1; }
     std::optional<RankingDocument> SelectRanking(
         const std::vector<RankingDocument>& rankings) const override {
+        // The oldest season first: an ended one waits for its claim.
         for (const auto& ranking : rankings)
-            if (IsTarget(ranking) && ranking.isAlive) return ranking;
+            if (IsTarget(ranking)) return ranking;
         return std::nullopt;
     }
     bool IsTarget(const RankingDocument& ranking) const override {
@@ -86,8 +88,8 @@ class VardaServiceTest : public ::testing::Test {
     // The app's side at every launch: the events registered, the account signed in.
     void Start(std::string name = "Ann") {
         foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl();
-        rush = host::MakeRef<TypeUser>("VardaRush", "rush", 3, std::move(name));
-        race = host::MakeRef<TypeUser>("glimmerfall-race-v2", "race", 1, "Ann");
+        rush = host::MakeRef<TypeUser>("VardaRush", "rush", 3, name);
+        race = host::MakeRef<TypeUser>("glimmerfall-race-v2", "race", 1, name);
         VardaHelper::SetVardaUser(rush);
         VardaHelper::SetVardaUser(race);
         VardaHelper::Install();
@@ -265,6 +267,89 @@ TEST_F(VardaServiceTest, ARefreshThatThrowsEndsFailedAndNothingWaitsForEver) {
     auto data = service.GetMyDataAsync(*rush);
     RunWhile([&] { return !data.IsDone(); }, 10);
     EXPECT_TRUE(data.IsDone());
+}
+
+TEST_F(VardaServiceTest, TwoDevicesThatJoinOneTierTogetherSeeEachOtherMove) {
+    ASSERT_EQ(Await(Ready().Join(*race)), JoinResultType::Success);
+    const auto first = Await(VardaHelper::Instance().Submit(*race));
+    ASSERT_TRUE(first);
+    const auto ann = game.Kill();
+
+    // A second device, on an account of its own, joins the same tier a moment later.
+    test::TempFolder fresh("gf-varda-other");
+    game.RelaunchOn(fresh.Path());
+    Start("Bo");
+    auto& other = Ready();
+    ASSERT_EQ(Await(other.Join(*race)), JoinResultType::Success);
+    Await(other.Submit(*race));
+    const auto board = Await(other.Submit(*race));
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->groupId, first->groupId);
+    ASSERT_GE(board->itemDatas.size(), 2u);
+    EXPECT_EQ(board->itemDatas[0]->Name(), "Bo");
+    EXPECT_EQ(board->itemDatas[0]->Score(), 2);
+    EXPECT_EQ(other.GetMyData(*race)->rank, 1);
+
+    // Back on the first device: the group shows the other racer ahead.
+    game.RelaunchOn(ann);
+    Start();
+    auto& back = Ready();
+    const auto seen = Await(back.GetLeaderboardData(*race));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->groupId, first->groupId);
+    EXPECT_EQ(seen->itemDatas.at(0)->Name(), "Bo");
+    EXPECT_EQ(seen->itemDatas.at(0)->Score(), 2);
+    EXPECT_EQ(back.GetMyData(*race)->rank, 2);
+    EXPECT_EQ(back.GetMyData(*race)->score, 1);
+}
+
+TEST_F(VardaServiceTest, AnEndedSeasonIsClaimedUntilConfirmedAndThenForgotten) {
+    auto& service = Ready();
+    ASSERT_EQ(Await(service.Join(*rush)), JoinResultType::Success);
+    ASSERT_TRUE(Await(service.Submit(*rush)));
+    httplib::Client developer(services.BaseUrl());
+    ASSERT_TRUE(developer.Post("/developer/AdvanceClock", R"({"seconds":691200})", "application/json"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past the seasons' cache
+
+    const auto claim = Await(service.ReceiveReward(*rush));
+    ASSERT_TRUE(claim);
+    EXPECT_TRUE(claim->result == ReceiveRewardResultType::Success ||
+                claim->result == ReceiveRewardResultType::SuccessButNotRanked)
+        << static_cast<int>(claim->result);
+    EXPECT_EQ(claim->IsAllowRemoveCacheAfterClaim(), !claim->rewardInfo.empty());
+    // The same answer until the confirm.
+    EXPECT_EQ(Await(service.ReceiveReward(*rush))->result, claim->result);
+    EXPECT_TRUE(Await(service.Confirm(*rush)));
+    const auto again = Await(service.ReceiveReward(*rush));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->result, ReceiveRewardResultType::FailAlreadyClaimed);
+    EXPECT_TRUE(again->IsAllowRemoveCacheBeforeClaim());
+    service.RemoveCache(*rush);
+    EXPECT_EQ(service.GetMyData(*rush), nullptr);
+
+    // A relaunch finds nothing of that season to restore.
+    game.Relaunch();
+    Start();
+    EXPECT_EQ(Ready().CurrentState(), VardaState::Ready);
+    EXPECT_EQ(VardaHelper::Instance().GetMyData(*rush), nullptr);
+}
+
+TEST_F(VardaServiceTest, ASocialSignInDropsTheLocalDataAndRefreshesFromTheServer) {
+    auto& service = Ready();
+    ASSERT_EQ(Await(service.Join(*rush)), JoinResultType::Success);
+    using platform::orlim::LoginBridgeType;
+    using platform::orlim::LoginResult;
+    auto& account = OrlimHelper::Instance();
+    account.OnCompleteSocialLogin.Emit(LoginResult::NativeLoginFail, LoginBridgeType::GOOGLE);
+    EXPECT_EQ(service.CurrentState(), VardaState::Ready);
+    EXPECT_NE(service.GetMyData(*rush), nullptr);
+
+    account.OnCompleteSocialLogin.Emit(LoginResult::Success, LoginBridgeType::GOOGLE);
+    EXPECT_EQ(service.CurrentState(), VardaState::TryInitialize);
+    EXPECT_EQ(service.GetMyData(*rush), nullptr);
+    // The account signed in now is the same one: its group comes back.
+    EXPECT_EQ(Ready().CurrentState(), VardaState::Ready);
+    EXPECT_NE(service.GetMyData(*rush), nullptr);
 }
 
 TEST_F(VardaServiceTest, ANameThatSpellsTheRefusedKeyTextLeavesTheSessionAlone) {
