@@ -153,15 +153,21 @@ host::Task<> VardaHelperImpl::RefreshAndEnd(int refresh) {
 }
 
 host::Task<> VardaHelperImpl::WaitRefresh() {
-    if (currentState_ == VardaState::TryInitialize)
-        co_await host::WaitUntil([this] { return currentState_ != VardaState::TryInitialize; });
-    if (currentState_ != VardaState::FailInitialize || !Director::IsNetworkOK()) co_return;
-    if (RealNow() - lastRefreshAt_ < kRetryRefreshSeconds) co_return;
-    Debugger::Verbose("VardaHelper :: the last refresh failed; refreshing again");
-    currentState_ = VardaState::TryInitialize;
-    StartRefresh();
-    if (currentState_ == VardaState::TryInitialize)
-        co_await host::WaitUntil([this] { return currentState_ != VardaState::TryInitialize; });
+    // Another waiter may start the new refresh; each one waits for it.
+    for (;;) {
+        if (currentState_ == VardaState::TryInitialize) {
+            co_await host::WaitUntil([this] { return currentState_ != VardaState::TryInitialize; });
+            continue;
+        }
+        if (currentState_ == VardaState::FailInitialize && Director::IsNetworkOK() &&
+            RealNow() - lastRefreshAt_ >= kRetryRefreshSeconds) {
+            Debugger::Verbose("VardaHelper :: the last refresh failed; refreshing again");
+            currentState_ = VardaState::TryInitialize;
+            StartRefresh();
+            continue;
+        }
+        co_return;
+    }
 }
 
 host::Task<VardaState> VardaHelperImpl::UpdateAll() {

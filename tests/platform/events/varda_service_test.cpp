@@ -220,8 +220,12 @@ TEST_F(VardaServiceTest, AFailedRefreshIsTriedAgainWhenDue) {
     auto& service = VardaHelper::Instance();
     EXPECT_EQ(Await(service.Join(*rush)), JoinResultType::FailInitialize);
     EXPECT_EQ(InFlight(), 0u);
+    // Due: the first operation refreshes, and one asking in the same frame waits for it too.
     Pass(VardaHelperImpl::kRetryRefreshSeconds);
-    EXPECT_EQ(Await(service.Join(*rush)), JoinResultType::Success);
+    auto join = service.Join(*rush);
+    auto target = service.GetTargetRanking(*rush);
+    EXPECT_EQ(Await(std::move(join)), JoinResultType::Success);
+    EXPECT_TRUE(Await(std::move(target)));
     EXPECT_EQ(service.CurrentState(), VardaState::Ready);
 }
 
