@@ -70,6 +70,9 @@ void VardaMyDataStorage::Load() {
         auto loaded = JsonConverter::Deserialize<VardaMyDataSet>(text);
         // A record lost in the text (null) is no record.
         std::erase_if(loaded.myDatas, [](const auto& entry) { return !entry.second; });
+        // Stored as UTC; kept on the device's local clock.
+        for (auto& [key, data] : loaded.myDatas)
+            data->localEndTime = data->localEndTime.ToLocalTime();
         dataSet_ = std::move(loaded);
     } catch (const std::exception& error) {
         Debugger::Error(

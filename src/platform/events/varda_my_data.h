@@ -8,8 +8,7 @@
 // - `Add` over a key that holds a record of another season forgets that season's table entry, so a
 //   lookup by season id always finds a record of that season.
 // - A stored set that cannot be read is dropped (logged) and the storage starts empty.
-// - `localEndTime` is on the device's local clock; read back from storage it is a UTC value, so
-//   compare through ToLocalTime().
+// - `localEndTime` is on the device's local clock, also as read back from storage.
 
 #include <map>
 #include <optional>

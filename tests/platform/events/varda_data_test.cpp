@@ -164,6 +164,8 @@ TEST_F(VardaMyDataTest, RecordsSurviveARelaunchWithoutTheirUnsavedMembers) {
     EXPECT_FALSE(data->isJoinable);
     EXPECT_TRUE(data->metaDatas.at("teamInfo").IsObject());
     EXPECT_FALSE(data->isNeedSubmit);
+    EXPECT_EQ(data->localEndTime.Kind(), host::DateTimeKind::Local);
+    EXPECT_NEAR((data->localEndTime - host::DateTime::Now()).TotalSeconds(), 120, 5);
     EXPECT_EQ(storage.GetKeyByRankingUniqueId("glimmerfall-rush-3"), "VardaRush");
     // Each environment keeps a set of its own.
     VardaMyDataStorage staging(platform::Environment::Staging);
