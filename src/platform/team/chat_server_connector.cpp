@@ -20,7 +20,7 @@ namespace {
 using foundation::Debugger;
 namespace json = host::json;
 
-struct ConnectorHolder {
+struct ChatConnectorHolder {
     host::Ref<NorvChatServerConnector> connector = host::MakeRef<NorvChatServerConnector>();
 };
 
@@ -58,7 +58,7 @@ std::string_view ToString(SocketStatusEvent value) noexcept {
 }
 
 NorvChatServerConnector& NorvChatServerConnector::Instance() {
-    return *host::App::Get().Service<ConnectorHolder>().connector;
+    return *host::App::Get().Service<ChatConnectorHolder>().connector;
 }
 
 NorvChatServerConnector::NorvChatServerConnector()

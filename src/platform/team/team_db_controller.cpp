@@ -9,7 +9,10 @@
 #include "foundation/config/profile.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/network/network_checker.h"
+#include "foundation/storage/player_prefs.h"
 #include "host/core/app.h"
+#include "host/core/json.h"
+#include "host/core/preferences.h"
 #include "host/core/scheduler.h"
 #include "platform/analytics/analytics.h"
 #include "platform/team/chat_server_connector.h"
@@ -21,7 +24,7 @@ namespace {
 using foundation::Debugger;
 using Clock = std::chrono::steady_clock;
 
-struct ControllerHolder {
+struct TeamControllerHolder {
     host::Ref<TeamDBController> controller = host::MakeRef<TeamDBController>();
 };
 
@@ -91,7 +94,7 @@ void TeamLogHelper::SendTeamLog(TeamLogAction action, const Team& team, const st
 }
 
 TeamDBController& TeamDBController::Instance() {
-    return *host::App::Get().Service<ControllerHolder>().controller;
+    return *host::App::Get().Service<TeamControllerHolder>().controller;
 }
 
 TeamDBController::TeamDBController()
@@ -337,11 +340,40 @@ void TeamDBController::OnOnlineHeartReceived(const HeartData& heartData) {
 void TeamDBController::OnOfflineHeartReceived(const std::vector<HeartData>& heartDataList) {
     Debugger::Verbose(
         fmt::format("TeamDBController :: OnHeartReceived Received heart count: {}", heartDataList.size()));
+    // The services hand kept lives over until they hear the receipt, which a lost connection or
+    // a kill may swallow: a life already taken is known by its id and not taken twice. Its id is
+    // stored before the game hears of it, so that a kill between the two loses it rather than
+    // paying it again.
+    auto taken = TakenHeartIds();
     for (const auto& heart : heartDataList) {
+        if (!heart._id.empty()) {
+            if (Contains(taken, heart._id)) continue;
+            taken.push_back(heart._id);
+            if (taken.size() > kTakenHeartsKept) taken.erase(taken.begin());
+            StoreTakenHeartIds(taken);
+        }
         band_->AfterReceiveHeart(heart.senderName);
         band_->AfterReceiveHeart(Heart{heart._id, heart.userId, heart.senderName});
     }
     tasks_.Start(Chat().HeartMessageReceiveOk(Band::MyUserId()));
+}
+
+std::vector<std::string> TeamDBController::TakenHeartIds() const {
+    std::vector<std::string> ids;
+    const auto stored = host::json::Parse(foundation::StoredPreferences().GetString(kTakenHeartsKey, "[]"));
+    if (stored)
+        for (const auto& id : stored.value.Items())
+            if (id.IsString()) ids.push_back(id.AsString());
+    return ids;
+}
+
+void TeamDBController::StoreTakenHeartIds(const std::vector<std::string>& ids) {
+    auto list = host::json::Value::MakeArray();
+    for (const auto& id : ids)
+        list.PushBack(host::json::Value(id));
+    auto& prefs = foundation::StoredPreferences();
+    prefs.SetString(kTakenHeartsKey, host::json::Dump(list));
+    prefs.Save();
 }
 
 bool TeamDBController::OnHeartCountRaised(const std::string& requestUserId, const std::string& senderUserId) {

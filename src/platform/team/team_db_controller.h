@@ -79,6 +79,9 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     // A lives request leaves the chat at this many givers.
     static constexpr std::size_t kHeartGiversToClose = 5;
     static constexpr float kNotificationDelay = 0.1f;
+    // The stored ids of the kept lives already taken, the latest this many.
+    static constexpr const char* kTakenHeartsKey = "NorvBand_TakenHearts";
+    static constexpr std::size_t kTakenHeartsKept = 200;
 
     static TeamDBController& Instance();
     TeamDBController();
@@ -196,6 +199,8 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     void OnChatMessageRemoved(const std::string& chatId);
     void OnOnlineHeartReceived(const HeartData& heartData);
     void OnOfflineHeartReceived(const std::vector<HeartData>& heartDataList);
+    std::vector<std::string> TakenHeartIds() const;
+    static void StoreTakenHeartIds(const std::vector<std::string>& ids);
     // True when `senderUserId` was counted now (not already listed).
     bool OnHeartCountRaised(const std::string& requestUserId, const std::string& senderUserId);
     void OnKickedRequested(const std::string& kickedUserId);

@@ -18,7 +18,7 @@ namespace {
 using foundation::Debugger;
 using Reasons = std::initializer_list<std::pair<std::string_view, DBErrorCode>>;
 
-struct ConnectorHolder {
+struct TeamServerConnectorHolder {
     host::Ref<NorvTeamServerConnector> connector = host::MakeRef<NorvTeamServerConnector>();
 };
 
@@ -250,7 +250,7 @@ Team NorvTeamDataConverter::ConvertTeamInfoResponseToTeam(const TeamReadInfoResp
 // --- the client
 
 NorvTeamServerConnector& NorvTeamServerConnector::Instance() {
-    return *host::App::Get().Service<ConnectorHolder>().connector;
+    return *host::App::Get().Service<TeamServerConnectorHolder>().connector;
 }
 
 NorvTeamServerConnector::NorvTeamServerConnector()

@@ -1,0 +1,339 @@
+// The team controller against the services' real process, with other players as peers.
+
+#include <gtest/gtest.h>
+
+#include "platform/accounts/orlim_helper.h"
+#include "platform/team/chat_server_connector.h"
+#include "platform/team/team_services.h"
+
+namespace team_test {
+namespace {
+
+using platform::band::ChatMessage;
+using platform::band::ChatType;
+using platform::band::DBErrorCode;
+using platform::band::MemberRank;
+using platform::band::NorvChatServerConnector;
+
+TEST_F(TeamServicesTest, ATeamIsCreatedFoundJoinedAndTalkedInBothWays) {
+    EXPECT_EQ(Await(Controller().CreateMyTeamAsync("x", "", 0, 0, false)).error, DBErrorCode::InvalidInput);
+    const std::string teamId = CreateTeam("Glade");
+    ASSERT_FALSE(teamId.empty());
+    EXPECT_TRUE(Controller().HasTeam());
+    EXPECT_EQ(Controller().MyData().Rank, MemberRank::Leader);
+    EXPECT_EQ(Controller().TeamData().BadgeIndex, 3);
+    EXPECT_EQ(band->created, std::vector<std::string>{teamId});
+    EXPECT_EQ(Await(Controller().CreateMyTeamAsync("Second", "", 0, 0, false)).error,
+              DBErrorCode::AlreadyHasJoinedTeam);
+    ASSERT_TRUE(RunUntil([&] { return NorvChatServerConnector::Instance().ChatLogUpdated(); }));
+
+    // B finds the team in the list and by a part of its name, joins, and is in the chat at once.
+    Peer& b = AddPeer("Bo");
+    const auto listed = b.Team("/list", {{"country", "US"}, {"search", ""}});
+    ASSERT_EQ(listed["teams"].size(), 1u);
+    EXPECT_EQ(listed["teams"][0]["_id"], teamId);
+    const auto found = Await(Controller().SearchTeamAsync("lad", "", 100));
+    ASSERT_EQ(found.data.Teams.size(), 1u);
+    EXPECT_EQ(found.data.Teams[0].Name, "Glade");
+    EXPECT_EQ(b.Join(teamId)["result"], "success");
+    ASSERT_TRUE(ConnectPeer(b));
+    b.EnterRoom(teamId);
+    b.Say(teamId, "Bo joined the team!", "s", "join");
+    b.Say(teamId, "hi <b>Ada</b> [x]");
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("hi <b>Ada</b> [x]") == 1; }));
+    EXPECT_EQ(ChatsSaying("Bo joined the team!"), 1u);
+
+    // A's long line reaches B whole, and A's own chat shows it when the services echo it.
+    std::string text = "long ";
+    while (text.size() < 450)
+        text += "0123456789";
+    text.resize(450);
+    std::vector<std::vector<ChatMessage>> notified;
+    host::Subscription watching =
+        Controller().OnMyChatValueChanged->AddListener([&](const auto& chats) { notified.push_back(chats); });
+    EXPECT_EQ(Await(Controller().SendNormalChatMessageAsync(text)).error, DBErrorCode::None);
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& chat : b.Heard("chat"))
+            if (chat["context"] == text) return true;
+        return false;
+    }));
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying(text) == 1; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return !notified.empty() && notified.back().size() == Controller().Chats().size(); }));
+
+    const auto team = Await(Controller().GetTeamInfoAsync(teamId, true));
+    EXPECT_EQ(team.error, DBErrorCode::None);
+    EXPECT_EQ(team.data.Members.size(), 2u);
+    EXPECT_EQ(team.data.Members.at(b.userId).Rank, MemberRank::Member);
+}
+
+TEST_F(TeamServicesTest, TeamListsComeFromTheirCacheUntilForcedAndRecordsAreCachedPerTeam) {
+    Peer& b = AddPeer("Bo");
+    Peer& c = AddPeer("Cy");
+    const std::string first = b.CreateTeam("Birch", false);
+    const auto listed = Await(Controller().GetTeamListAsync("", 100, false));
+    ASSERT_EQ(listed.data.Teams.size(), 1u);
+    const std::string second = c.CreateTeam("Cedar", false);
+    EXPECT_EQ(Await(Controller().GetTeamListAsync("", 100, false)).data.Teams.size(), 1u);
+    EXPECT_EQ(Await(Controller().GetTeamListAsync("", 100, true)).data.Teams.size(), 2u);
+
+    // Team B's record just after team A's is B's own.
+    EXPECT_EQ(Await(Controller().GetTeamInfoAsync(first, false)).data.Name, "Birch");
+    EXPECT_EQ(Await(Controller().GetTeamInfoAsync(second, false)).data.Name, "Cedar");
+    EXPECT_EQ(Await(Controller().GetTeamInfoAsync("no-such-team", false)).error, DBErrorCode::NotExistTeamID);
+}
+
+TEST_F(TeamServicesTest, ALifeIsGivenOncePerGiverAndReachesTheAskerOnlineOrLater) {
+    const std::string teamId = CreateTeam();
+    Peer& b = AddPeer("Bo");
+    ASSERT_EQ(b.Join(teamId)["result"], "success");
+    ASSERT_TRUE(ConnectPeer(b));
+    b.EnterRoom(teamId);
+    b.Emit("requestHeart", {{"teamId", teamId},
+                            {"type", "h"},
+                            {"requestUserId", b.userId},
+                            {"requestUserName", b.name},
+                            {"message", "Bo asking for lives!"}});
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("Bo asking for lives!") == 1; }));
+    ChatMessage request;
+    for (const auto& chat : Controller().Chats())
+        if (chat.Type == ChatType::HeartRequest) request = chat;
+    ASSERT_EQ(request.SenderId, b.userId);
+
+    // Two taps at once and a tap after: one gift, one reward.
+    auto first = Controller().SendHeartAsync(request);
+    auto second = Controller().SendHeartAsync(request);
+    EXPECT_EQ(Await(std::move(first)).error, DBErrorCode::None);
+    EXPECT_EQ(Await(std::move(second)).error, DBErrorCode::AlreadySendHeart);
+    EXPECT_EQ(Await(Controller().SendHeartAsync(request)).error, DBErrorCode::AlreadySendHeart);
+    EXPECT_EQ(band->heartsSent, 1);
+    EXPECT_EQ(Controller().MyData().HelpCount, 1);
+    ASSERT_TRUE(RunUntil([&] { return !b.Heard("heartReceive").empty(); }));
+    EXPECT_EQ(b.Heard("heartReceive")[0]["userName"], "Ada");
+    for (const auto& chat : Controller().Chats())
+        if (chat.Type == ChatType::HeartRequest)
+            EXPECT_EQ(chat.HeartSenderIdList, std::vector<std::string>{MyId()});
+
+    // My own request is not mine to give to; asking replaces my older request.
+    EXPECT_EQ(Await(Controller().RequestHeartAsync()).error, DBErrorCode::None);
+    EXPECT_EQ(band->heartsAsked, 1);
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("Ada asking for lives!") == 1; }));
+    ChatMessage mine;
+    for (const auto& chat : Controller().Chats())
+        if (chat.SenderId == MyId() && chat.Type == ChatType::HeartRequest) mine = chat;
+    EXPECT_EQ(Await(Controller().SendHeartAsync(mine)).error, DBErrorCode::AlreadySendHeart);
+
+    // B gives while A is away: A gets it once, on the next connection.
+    EXPECT_TRUE(Await(NorvChatServerConnector::Instance().DisconnectAsync()));
+    b.Emit("sendHeart", {{"teamId", teamId},
+                         {"requestUserId", MyId()},
+                         {"senderUserId", b.userId},
+                         {"senderUserName", b.name},
+                         {"chatId", nullptr}});
+    ASSERT_TRUE(RunUntil([&] { return b.sends.back().IsDone(); }));
+    RunFor(0.3);
+    EXPECT_TRUE(band->heartsFrom.empty());
+    EXPECT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+    ASSERT_TRUE(RunUntil([&] { return band->heartsFrom.size() == 1; }));
+    EXPECT_EQ(band->heartsFrom[0], "Bo");
+    ASSERT_EQ(band->hearts.size(), 1u);
+    EXPECT_EQ(band->hearts[0].SenderName, "Bo");
+    EXPECT_TRUE(Await(NorvChatServerConnector::Instance().DisconnectAsync()));
+    EXPECT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+    RunFor(1);
+    EXPECT_EQ(band->heartsFrom.size(), 1u);
+}
+
+TEST_F(TeamServicesTest, AGiftTheServerNeverConfirmsPaysNothing) {
+    CreateTeam();
+    ASSERT_TRUE(RunUntil([&] { return NorvChatServerConnector::Instance().ChatLogUpdated(); }));
+    ChatMessage stranger;  // a request of someone who is not in the team: the services drop the gift
+    stranger.UId = "nothing";
+    stranger.SenderId = "not-a-member";
+    stranger.Type = ChatType::HeartRequest;
+    EXPECT_EQ(Await(Controller().SendHeartAsync(stranger)).error, DBErrorCode::TransactionFail);
+    EXPECT_EQ(band->heartsSent, 0);
+    EXPECT_EQ(Controller().MyData().HelpCount, 0);
+}
+
+TEST_F(TeamServicesTest, LivesCannotBeAskedWithoutAChatConnection) {
+    CreateTeam();
+    EXPECT_TRUE(Await(NorvChatServerConnector::Instance().DisconnectAsync()));
+    EXPECT_EQ(Await(Controller().RequestHeartAsync()).error, DBErrorCode::TransactionFail);
+    EXPECT_EQ(band->heartsAsked, 0);
+    EXPECT_EQ(Await(Controller().SendNormalChatMessageAsync("hello")).error, DBErrorCode::TransactionFail);
+}
+
+TEST_F(TeamServicesTest, AClosedTeamsLeaderAcceptsRefusesAndKicks) {
+    const std::string teamId = CreateTeam("Keep", true);
+    Peer& b = AddPeer("Bo");
+    Peer& c = AddPeer("Cy");
+    for (Peer* peer : {&b, &c}) {
+        ASSERT_EQ(peer->Join(teamId)["result"], "success");
+        EXPECT_EQ(peer->Membership()["member"]["rank"], "Awaiting");
+        ASSERT_TRUE(ConnectPeer(*peer));
+        peer->EnterRoom(teamId);
+        peer->Say(teamId, peer->name + " wants to join the team!", "j");
+    }
+    auto requestOf = [&](const Peer& peer) {
+        ChatMessage found;
+        for (const auto& chat : Controller().Chats())
+            if (chat.Type == ChatType::JoinRequest && chat.SenderId == peer.userId) found = chat;
+        return found;
+    };
+    ASSERT_TRUE(RunUntil([&] { return !requestOf(b).UId.empty() && !requestOf(c).UId.empty(); }));
+
+    EXPECT_EQ(Await(Controller().AcceptJoinRequestAsync(requestOf(b))).error, DBErrorCode::None);
+    EXPECT_EQ(b.Membership()["member"]["rank"], "Member");
+    ASSERT_TRUE(RunUntil([&] { return !b.Heard("joinPrivateTeamResult").empty(); }));
+    EXPECT_EQ(b.Heard("joinPrivateTeamResult")[0]["result"], true);
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("Bo was accepted to the team by Ada!") == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return requestOf(b).UId.empty(); }));
+
+    // Refused, C may ask again; the request leaves the chat either way.
+    EXPECT_EQ(Await(Controller().DeclineJoinRequestAsync(requestOf(c))).error, DBErrorCode::None);
+    ASSERT_TRUE(RunUntil([&] { return requestOf(c).UId.empty(); }));
+    EXPECT_EQ(c.Membership()["reason"], "user not found.");
+    EXPECT_EQ(c.Join(teamId)["result"], "success");
+
+    // Kicked, B cannot come back.
+    EXPECT_EQ(Await(Controller().KickMemberAsync(b.userId, b.name)).error, DBErrorCode::None);
+    EXPECT_FALSE(Controller().TeamData().Members.contains(b.userId));
+    ASSERT_TRUE(RunUntil([&] { return !b.Heard("kick").empty(); }));
+    EXPECT_EQ(b.Join(teamId)["reason"], "user is included in the blacklist.");
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("Bo has been kicked out by Ada!") == 1; }));
+}
+
+TEST_F(TeamServicesTest, AnAcceptedRequestMakesMeAMemberWithoutARestart) {
+    Peer& b = AddPeer("Bo");
+    const std::string teamId = b.CreateTeam("Moat", true);
+    ASSERT_TRUE(ConnectPeer(b));
+    b.EnterRoom(teamId);
+    ASSERT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+    EXPECT_EQ(Await(Controller().JoinTeamAsync(teamId, "test")).error, DBErrorCode::PendingJoinRequest);
+    EXPECT_TRUE(Controller().IsPendingTeamId(teamId));
+    EXPECT_FALSE(Controller().HasTeam());
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& chat : b.Heard("chat"))
+            if (chat["type"] == "j" && chat["userId"] == MyId()) return true;
+        return false;
+    }));
+
+    ASSERT_EQ(b.Team("/members/updateRank",
+                     {{"targetUserId", MyId()}, {"teamId", teamId}, {"rank", "Member"}})["result"],
+              "success");
+    // The leader's notice names me as its sender: it is how I learn that I am in.
+    b.Emit("chat", {{"teamId", teamId},
+                    {"type", "s"},
+                    {"subType", "accept"},
+                    {"userId", MyId()},
+                    {"userName", "Ada"},
+                    {"message", "Ada is in!"}});
+    ASSERT_TRUE(RunUntil([&] { return Controller().HasTeam(); }));
+    EXPECT_EQ(Controller().TeamData().UId, teamId);
+    EXPECT_EQ(Controller().MyData().Rank, MemberRank::Member);
+    EXPECT_FALSE(Controller().IsPendingTeamId(teamId));
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("Ada is in!") == 1; }));
+}
+
+TEST_F(TeamServicesTest, LeavingEndsTheTeamOnBothSidesAndTheLeaveLineReachesTheOthers) {
+    Peer& b = AddPeer("Bo");
+    const std::string teamId = b.CreateTeam("Fen", false);
+    ASSERT_TRUE(ConnectPeer(b));
+    b.EnterRoom(teamId);
+    ASSERT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+    EXPECT_EQ(Await(Controller().JoinTeamAsync(teamId, "list")).error, DBErrorCode::None);
+    EXPECT_EQ(Await(Controller().UpdateMyScoreAsync(120, -1)).error, DBErrorCode::None);
+    EXPECT_EQ(Controller().MyData().Level, 120);
+    EXPECT_EQ(Await(Controller().ChangeNameAsync("Ada Two")).error, DBErrorCode::None);
+    const auto seen = Await(Controller().GetTeamInfoAsync(teamId, true));
+    EXPECT_EQ(seen.data.Members.at(MyId()).UserName, "Ada Two");
+    EXPECT_EQ(seen.data.Members.at(MyId()).Level, 120);
+
+    EXPECT_EQ(Await(Controller().LeaveTeamAsync()).error, DBErrorCode::None);
+    EXPECT_FALSE(Controller().HasTeam());
+    EXPECT_TRUE(Controller().Chats().empty());
+    EXPECT_EQ(b.Membership()["member"]["rank"], "Leader");
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& chat : b.Heard("chat"))
+            if (chat["context"] == "Ada Two has left the team!") return true;
+        return false;
+    }));
+    EXPECT_EQ(Await(Controller().LeaveTeamAsync()).error, DBErrorCode::UserNotJoinTeam);
+    EXPECT_EQ(Await(Controller().UpdateMyScoreAsync(130, 5)).error, DBErrorCode::UserNotJoinTeam);
+    EXPECT_EQ(Controller().MyData().Crown, 5);
+}
+
+TEST_F(TeamServicesTest, TheServicesGoingAwayKeepMyTeamAndTheChatComesBackByItself) {
+    const std::string teamId = CreateTeam();
+    Peer& b = AddPeer("Bo");
+    ASSERT_EQ(b.Join(teamId)["result"], "success");
+    ASSERT_TRUE(ConnectPeer(b));
+    b.EnterRoom(teamId);
+    b.Say(teamId, "before the break");
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("before the break") == 1; }));
+    int connected = 0, disconnected = 0;
+    host::Subscription up = Controller().OnSocketConnectedAction.Connect([&] { ++connected; });
+    host::Subscription down = Controller().OnSocketDisconnectedAction.Connect([&] { ++disconnected; });
+
+    StopServices();
+    ASSERT_TRUE(RunUntil([&] { return disconnected == 1; }));
+    EXPECT_FALSE(Controller().IsSocketConnected());
+    Await(Controller().UpdateMyInfoAsync());  // no answer: not the answer "no team"
+    EXPECT_TRUE(Controller().HasTeam());
+    EXPECT_EQ(Controller().MyData().TeamId, teamId);
+    EXPECT_EQ(Await(Controller().SendNormalChatMessageAsync("into the void")).error,
+              DBErrorCode::TransactionFail);
+
+    RestartServices();
+    ASSERT_TRUE(RunUntil([&] { return connected >= 1 && b.Identified() && b.socket->IsConnected(); }, 30));
+    // The peer's own client came back too; it enters the room again and speaks.
+    ASSERT_TRUE(RunUntil([&] { return b.Identified(); }));
+    b.EnterRoom(teamId);
+    b.Say(teamId, "after the break");
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("after the break") == 1; }));
+    EXPECT_EQ(ChatsSaying("before the break"), 1u);  // the log read again on entry
+    EXPECT_EQ(Await(Controller().SendNormalChatMessageAsync("back")).error, DBErrorCode::None);
+}
+
+TEST_F(TeamServicesTest, OnlyTheServersNoMembershipAnswerClearsMyTeam) {
+    const std::string teamId = CreateTeam();
+    Peer& b = AddPeer("Bo");
+    ASSERT_EQ(b.Join(teamId)["result"], "success");
+    // B kicks nobody; A is taken out of the team by leaving through the routes directly.
+    httplib::Client client(services.BaseUrl());
+    const json leave = {{"targetUserId", MyId()}, {"teamId", teamId}, {"deleteType", "Leave"}};
+    auto answer =
+        client.Post("/band/teams/members/delete",
+                    httplib::Headers{{"apiKey", platform::orlim::OrlimHelper::Instance().SessionKey()}},
+                    leave.dump(), "application/json");
+    ASSERT_TRUE(answer);
+    Await(Controller().UpdateMyInfoAsync());
+    EXPECT_FALSE(Controller().HasTeam());
+    EXPECT_TRUE(Controller().MyData().TeamId.empty());
+}
+
+TEST_F(TeamServicesTest, TextThatPlayersChoseNeverEndsTheSession) {
+    EXPECT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+    const auto created =
+        Await(Controller().CreateMyTeamAsync("Creds", "Invalid authentication credentials", 1, 0, false));
+    ASSERT_EQ(created.error, DBErrorCode::None);
+    EXPECT_EQ(Await(Controller().GetTeamInfoAsync(created.data.UId, true)).data.Description,
+              "Invalid authentication credentials");
+    EXPECT_EQ(Await(Controller().SendNormalChatMessageAsync("Invalid authentication credentials")).error,
+              DBErrorCode::None);
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("Invalid authentication credentials") == 1; }));
+    EXPECT_EQ(platform::orlim::OrlimHelper::Instance().CurrentState(),
+              platform::orlim::LoginState::Connected);
+
+    // A key the services refuse does end it.
+    httplib::Client client(services.BaseUrl());
+    ASSERT_TRUE(
+        client.Post("/developer/RevokeSessions", json({{"userId", MyId()}}).dump(), "application/json"));
+    EXPECT_EQ(Await(Controller().GetTeamInfoAsync(created.data.UId, true)).error, DBErrorCode::UnknownError);
+    EXPECT_EQ(platform::orlim::OrlimHelper::Instance().CurrentState(),
+              platform::orlim::LoginState::SessionExpired);
+}
+
+}  // namespace
+}  // namespace team_test
