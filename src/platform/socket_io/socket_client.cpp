@@ -270,6 +270,18 @@ struct SocketClient::Worker {
             }
         }
         if (poll) poll->Cancel();
+        // A send under way may have reached the server before the end (an event that made the
+        // server disconnect, for one): its answer decides, within a short wait.
+        const auto ending = Clock::now();
+        while (send && !send->IsDone() && SecondsSince(ending) < kGoodbyeSeconds) {
+            http.Wait(0.05);
+            http.Poll();
+        }
+        if (send && send->IsDone()) {
+            const bool ok = send->Response().Ok();
+            for (const auto id : std::exchange(sending, {}))
+                Post([id, ok](SocketClient& client) { client.HandleSent(id, ok); });
+        }
         if (send) send->Cancel();
         for (const auto id : sending)
             Post([id](SocketClient& client) { client.HandleSent(id, false); });

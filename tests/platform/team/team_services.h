@@ -98,6 +98,8 @@ class Peer {
         auth.Insert("apiKey", key);
         options.auth = auth;
         socket = host::MakeRef<platform::socket_io::SocketClient>(options);
+        // Each connection is identified anew.
+        reconnected = socket->onConnect.Connect([this](const std::string&) { identified.reset(); });
         socket->On("requestInfo",
                    [this](const host::json::Value&, const platform::socket_io::SocketClient::Answer&) {
                        auto info = host::json::Value::MakeObject();
@@ -144,6 +146,7 @@ class Peer {
     std::string name;
     host::Ref<platform::socket_io::SocketClient> socket;
     std::optional<host::Task<bool>> identified;
+    host::Subscription reconnected;
     std::vector<host::Task<bool>> sends;
     std::vector<std::pair<std::string, json>> heard;
 };
