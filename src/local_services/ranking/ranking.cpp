@@ -38,17 +38,22 @@ std::optional<std::string> DeviceOwner(Db& db, const std::string& deviceId) {
     return db.QueryText("SELECT user_id FROM ranking_devices WHERE device_id = ?", {deviceId});
 }
 
-// The device of the call: the first account to name it keeps it. Another account's device is
-// refused as a bad key is.
-std::string TakeDevice(Call& call) {
-    const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceId);
-    const auto owner = DeviceOwner(call.db, deviceId);
+// The first account to name a device keeps it. Another account's device is refused as a bad
+// key is.
+void BindDevice(Db& db, const std::string& deviceId, const std::string& userId, std::int64_t now) {
+    const auto owner = DeviceOwner(db, deviceId);
     if (!owner) {
-        call.db.Run("INSERT INTO ranking_devices (device_id, user_id, created) VALUES (?, ?, ?)",
-                    {deviceId, call.userId, call.now});
-    } else if (*owner != call.userId) {
+        db.Run("INSERT INTO ranking_devices (device_id, user_id, created) VALUES (?, ?, ?)",
+               {deviceId, userId, now});
+    } else if (*owner != userId) {
         throw Failure{401, core::kInvalidCredentials};
     }
+}
+
+// The device of the call, taken for the caller when nobody has it yet.
+std::string TakeDevice(Call& call) {
+    const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceId);
+    BindDevice(call.db, deviceId, call.userId, call.now);
     return deviceId;
 }
 
@@ -69,7 +74,7 @@ std::optional<Season> FindSeason(Db& db, const std::string& rankingId) {
     return ReadSeason(Json::parse(*text));
 }
 
-void StoreSeason(Db& db, const Season& season, const std::string& text) {
+void StoreSeason(Db& db, const Season& season) {
     db.Run(
         "INSERT INTO ranking_seasons (ranking_id, ranking_type, season_number, start_time, end_time, "
         "document) "
@@ -77,20 +82,27 @@ void StoreSeason(Db& db, const Season& season, const std::string& text) {
         "excluded.ranking_type, "
         "season_number = excluded.season_number, start_time = excluded.start_time, "
         "end_time = excluded.end_time, document = excluded.document",
-        {season.rankingId, season.type, std::int64_t{season.seasonNumber}, season.start, season.end, text});
+        {season.rankingId, season.type, std::int64_t{season.seasonNumber}, season.start, season.end,
+         season.document.dump()});
 }
 
-// The game's own race and star rush of the current week, made when first asked for.
-void OpenDefaultSeasons(Db& db, std::int64_t now) {
+// The game's own race and star rush of the current week that are not stored yet: each week's
+// are stored when first asked for.
+std::vector<Season> MissingDefaultSeasons(Db& db, std::int64_t now) {
     const int number = DefaultSeasonAt(now);
-    if (db.QueryInt("SELECT 1 FROM ranking_seasons WHERE ranking_id = ?",
-                    {fmt::format("{}-{}", kRaceKey, number)}))
-        return;
+    std::vector<Season> missing;
     for (const Json& document : {DefaultRaceDocument(number), DefaultRushDocument(number)}) {
-        const Season season = ReadSeason(document);
-        if (!db.QueryInt("SELECT 1 FROM ranking_seasons WHERE ranking_id = ?", {season.rankingId}))
-            StoreSeason(db, season, document.dump());
+        const std::string rankingId = document["rankingId"];
+        if (!db.QueryInt("SELECT 1 FROM ranking_seasons WHERE ranking_id = ?", {rankingId}))
+            missing.push_back(ReadSeason(document));
     }
+    return missing;
+}
+
+void StoreMissingSeasons(Db& db, const std::vector<Season>& seasons) {
+    for (const Season& season : seasons)
+        if (!db.QueryInt("SELECT 1 FROM ranking_seasons WHERE ranking_id = ?", {season.rankingId}))
+            StoreSeason(db, season);
 }
 
 Season SeasonOrRefuse(Db& db, const std::string& rankingId, const char* reason) {
@@ -123,6 +135,9 @@ struct Group {
     std::int64_t updated = 0;                  // seconds
     std::optional<std::int64_t> rivalsPlaced;  // milliseconds
     std::int64_t ticks = 0;
+    // What the jobs changed in memory and is not stored yet.
+    bool placedNow = false;
+    bool tickedNow = false;
 };
 
 struct Member {
@@ -136,7 +151,8 @@ struct Member {
     int score = 0;
     std::int64_t reached = 0;  // milliseconds
     std::optional<std::int64_t> finished;
-    bool changed = false;
+    bool placedNow = false;  // a rival the jobs placed, not stored yet
+    bool changed = false;    // a score the jobs moved, not stored yet
 };
 
 Group LoadGroup(Db& db, const std::string& groupId) {
@@ -218,8 +234,7 @@ bool TakesPlayers(const Season& season, const Group& group, const std::vector<Me
     return !due || *due > nowMs;
 }
 
-void PlaceRivals(Db& db, const Season& season, Group& group, std::vector<Member>& members,
-                 std::int64_t atMs) {
+void PlaceRivals(const Season& season, Group& group, std::vector<Member>& members, std::int64_t atMs) {
     const RivalDraw draw(season.rankingId, group.tier, group.number);
     const int free = group.size - static_cast<int>(members.size());
     const int count = std::min(free, TierValue(season.dummyCounts, group.tier));
@@ -231,15 +246,11 @@ void PlaceRivals(Db& db, const Season& season, Group& group, std::vector<Member>
         member.rival = rival;
         member.score = RivalValue(season.startScores, group.tier, rival);
         member.reached = atMs;
-        db.Run(
-            "INSERT INTO ranking_members (group_id, lane, user_id, name, rival, score, reached, joined) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {group.id, std::int64_t{member.lane}, member.userId, member.name, std::int64_t{rival},
-             std::int64_t{member.score}, atMs, atMs / 1000});
+        member.placedNow = true;
         members.push_back(std::move(member));
     }
     group.rivalsPlaced = atMs;
-    db.Run("UPDATE ranking_groups SET rivals_placed = ? WHERE group_id = ?", {atMs, group.id});
+    group.placedNow = true;
 }
 
 // A race rival steps up at every tick by a drawn number between its smallest and largest step,
@@ -287,29 +298,52 @@ void LineUpRivals(const Season& season, const Group& group, std::vector<Member>&
     }
 }
 
-// Plays the season's jobs on the group up to now.
-void Advance(Db& db, const Season& season, Group& group, std::vector<Member>& members, std::int64_t nowMs) {
+// Plays the season's jobs on the group up to now, in memory; answers whether they changed it.
+bool Advance(const Season& season, Group& group, std::vector<Member>& members, std::int64_t nowMs) {
     const std::int64_t endMs = season.end * 1000;
     if (!group.rivalsPlaced) {
         const auto due = RivalsDue(season, group);
-        if (!due || *due > nowMs || *due >= endMs) return;
-        if (IsOver(season, group, members, *due)) return;
-        PlaceRivals(db, season, group, members, *due);
+        if (!due || *due > nowMs || *due >= endMs) return false;
+        if (IsOver(season, group, members, *due)) return false;
+        PlaceRivals(season, group, members, *due);
     }
-    if (season.updateTickMs <= 0) return;
-    const std::int64_t until = std::min(nowMs, endMs);
-    if (until <= *group.rivalsPlaced) return;
-    const std::int64_t lastTick = (until - *group.rivalsPlaced) / season.updateTickMs;
-    if (lastTick <= group.ticks) return;
-    if (season.IsRace())
-        StepRaceRivals(season, group, members, lastTick);
-    else
-        LineUpRivals(season, group, members, lastTick);
-    group.ticks = lastTick;
-    db.Run("UPDATE ranking_groups SET ticks = ? WHERE group_id = ?", {lastTick, group.id});
-    for (Member& member : members) {
+    if (season.updateTickMs > 0) {
+        const std::int64_t until = std::min(nowMs, endMs);
+        const std::int64_t lastTick =
+            until > *group.rivalsPlaced ? (until - *group.rivalsPlaced) / season.updateTickMs : 0;
+        if (lastTick > group.ticks) {
+            if (season.IsRace())
+                StepRaceRivals(season, group, members, lastTick);
+            else
+                LineUpRivals(season, group, members, lastTick);
+            group.ticks = lastTick;
+            group.tickedNow = true;
+        }
+    }
+    return group.placedNow || group.tickedNow;
+}
+
+// Stores what `Advance` changed. The jobs' results depend only on the stored state and the
+// clock, so a write that finds another call has caught the group up as far keeps what it finds.
+void StoreAdvance(Db& db, const Group& group, const std::vector<Member>& members) {
+    if (group.placedNow) {
+        if (db.Run("UPDATE ranking_groups SET rivals_placed = ? WHERE group_id = ? AND rivals_placed IS NULL",
+                   {*group.rivalsPlaced, group.id}) == 0)
+            return;
+        for (const Member& member : members) {
+            if (!member.placedNow) continue;
+            db.Run(
+                "INSERT INTO ranking_members (group_id, lane, user_id, name, rival, score, reached, joined) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                {group.id, std::int64_t{member.lane}, member.userId, member.name, std::int64_t{*member.rival},
+                 std::int64_t{member.score}, member.reached, *group.rivalsPlaced / 1000});
+        }
+    }
+    if (!group.tickedNow || db.Run("UPDATE ranking_groups SET ticks = ? WHERE group_id = ? AND ticks < ?",
+                                   {group.ticks, group.id, group.ticks}) == 0)
+        return;
+    for (const Member& member : members) {
         if (!member.changed) continue;
-        member.changed = false;
         db.Run(
             "UPDATE ranking_members SET score = ?, reached = ?, finished = ? WHERE group_id = ? AND lane = ?",
             {std::int64_t{member.score}, member.reached,
@@ -317,6 +351,12 @@ void Advance(Db& db, const Season& season, Group& group, std::vector<Member>& me
              std::int64_t{member.lane}});
     }
 }
+
+// What a read route caught up in memory, stored after its read.
+struct Deferred {
+    std::vector<std::pair<std::string, std::string>> groups;  // ranking id, group id
+    std::vector<Season> seasons;                              // the week's own, not stored yet
+};
 
 // The members in rank order: in a race the finishers in the order they finished, then the rest
 // by score; otherwise by score. Ties go to who reached the score first, then to who joined first.
@@ -361,13 +401,44 @@ struct GroupView {
     bool over = false;
 };
 
-GroupView ViewGroup(Db& db, const Season& season, const std::string& groupId, std::int64_t now) {
+// A write route stores the jobs' changes at once; a read route leaves them to `deferred`.
+GroupView ViewGroup(Db& db, const Season& season, const std::string& groupId, std::int64_t now,
+                    Deferred* deferred = nullptr) {
     GroupView view{LoadGroup(db, groupId), {}, false};
     std::vector<Member> members = LoadMembers(db, groupId);
-    Advance(db, season, view.group, members, now * 1000);
+    if (Advance(season, view.group, members, now * 1000)) {
+        if (deferred)
+            deferred->groups.emplace_back(season.rankingId, groupId);
+        else
+            StoreAdvance(db, view.group, members);
+    }
     view.over = IsOver(season, view.group, members, now * 1000);
     view.ranked = Ranked(season, std::move(members));
     return view;
+}
+
+// Leaves what a read route caught up in memory to the write after its read.
+void StoreLater(Call& call, Deferred deferred) {
+    if (deferred.groups.empty() && deferred.seasons.empty()) return;
+    call.thenWrite = [deferred = std::move(deferred), now = call.now](Db& db) {
+        StoreMissingSeasons(db, deferred.seasons);
+        for (const auto& [rankingId, groupId] : deferred.groups)
+            if (const auto season = FindSeason(db, rankingId)) ViewGroup(db, *season, groupId, now);
+    };
+}
+
+// Each group the device has not confirmed, oldest first, brought up to now, with its season.
+template <class Each>
+void ForEachOpenGroup(Call& call, const std::string& deviceId, Deferred& deferred, Each each) {
+    std::vector<std::pair<std::string, std::string>> open;  // ranking id, group id
+    call.db.Query(
+        "SELECT g.ranking_id, g.group_id FROM ranking_members m JOIN ranking_groups g ON g.group_id = "
+        "m.group_id "
+        "WHERE m.device_id = ? AND m.confirmed = 0 ORDER BY m.joined, g.ranking_id",
+        {deviceId}, [&](const core::Row& row) { open.emplace_back(row.Text(0), row.Text(1)); });
+    for (const auto& [rankingId, groupId] : open)
+        if (const auto season = FindSeason(call.db, rankingId))
+            each(*season, ViewGroup(call.db, *season, groupId, call.now, &deferred));
 }
 
 Json GroupDocument(const Season& season, const GroupView& view, std::int64_t now) {
@@ -436,17 +507,6 @@ std::optional<std::string> OpenMembership(Db& db, const std::string& deviceId, c
         {deviceId, rankingId});
 }
 
-// The device's groups that it has not confirmed, oldest first: ranking id and group id.
-std::vector<std::pair<std::string, std::string>> OpenMemberships(Db& db, const std::string& deviceId) {
-    std::vector<std::pair<std::string, std::string>> memberships;
-    db.Query(
-        "SELECT g.ranking_id, g.group_id FROM ranking_members m JOIN ranking_groups g ON g.group_id = "
-        "m.group_id "
-        "WHERE m.device_id = ? AND m.confirmed = 0 ORDER BY m.joined, g.ranking_id",
-        {deviceId}, [&](const core::Row& row) { memberships.emplace_back(row.Text(0), row.Text(1)); });
-    return memberships;
-}
-
 // The device's unconfirmed group of the season, or the reason a claim finds none.
 std::string ClaimableGroup(Db& db, const std::string& deviceId, const std::string& rankingId) {
     if (auto group = OpenMembership(db, deviceId, rankingId)) return *group;
@@ -497,7 +557,7 @@ std::string GroupToJoin(Db& db, const Season& season, int tier, std::int64_t now
     if (newest) {
         Group group = LoadGroup(db, *newest);
         std::vector<Member> members = LoadMembers(db, *newest);
-        Advance(db, season, group, members, now * 1000);
+        if (Advance(season, group, members, now * 1000)) StoreAdvance(db, group, members);
         if (TakesPlayers(season, group, members, now * 1000)) return group.id;
         number = group.number + 1;
     }
@@ -564,40 +624,54 @@ CREATE INDEX ranking_members_by_user ON ranking_members(user_id);
 void AddRoutes(core::Router& router) {
     const std::string root = kRoot;
 
-    router.Post(root + "/UpdateDeviceId", core::Access::Player, [](Call& call) {
-        TakeDevice(call);
-        return Success();
-    });
+    router.Post(
+        root + "/UpdateDeviceId", core::Access::Player,
+        [](Call& call) {
+            const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceId);
+            const auto owner = DeviceOwner(call.db, deviceId);
+            if (owner && *owner != call.userId) throw Failure{401, core::kInvalidCredentials};
+            if (!owner)
+                call.thenWrite = [deviceId, userId = call.userId, now = call.now](Db& db) {
+                    BindDevice(db, deviceId, userId, now);
+                };
+            return Success();
+        },
+        core::Mode::Read);
 
-    router.Post(root + "/GetRankings", core::Access::Player, [](Call& call) {
-        OpenDefaultSeasons(call.db, call.now);
-        std::vector<std::string> offered;
-        call.db.Query(
-            "SELECT ranking_id FROM ranking_seasons WHERE start_time <= ?1 AND end_time > ?1 "
-            "UNION SELECT g.ranking_id FROM ranking_members m JOIN ranking_groups g ON g.group_id = "
-            "m.group_id "
-            "WHERE m.user_id = ?2 AND m.device_id IS NOT NULL AND m.confirmed = 0",
-            {call.now, call.userId}, [&](const core::Row& row) { offered.push_back(row.Text(0)); });
-        std::vector<Season> seasons;
-        for (const std::string& rankingId : offered)
-            if (auto season = FindSeason(call.db, rankingId)) seasons.push_back(std::move(*season));
-        std::stable_sort(seasons.begin(), seasons.end(), [](const Season& a, const Season& b) {
-            return std::pair{a.seasonNumber, a.start} < std::pair{b.seasonNumber, b.start};
-        });
-        Json rankings = Json::array();
-        for (const Season& season : seasons)
-            rankings.push_back(SeasonDocument(call.db, season, call.now));
-        Json answer = Success();
-        answer["rankings"] = std::move(rankings);
-        return answer;
-    });
+    router.Post(
+        root + "/GetRankings", core::Access::Player,
+        [](Call& call) {
+            Deferred deferred;
+            deferred.seasons = MissingDefaultSeasons(call.db, call.now);
+            std::vector<Season> seasons = deferred.seasons;
+            std::vector<std::string> offered;
+            call.db.Query(
+                "SELECT ranking_id FROM ranking_seasons WHERE start_time <= ?1 AND end_time > ?1 "
+                "UNION SELECT g.ranking_id FROM ranking_members m JOIN ranking_groups g ON g.group_id = "
+                "m.group_id "
+                "WHERE m.user_id = ?2 AND m.device_id IS NOT NULL AND m.confirmed = 0",
+                {call.now, call.userId}, [&](const core::Row& row) { offered.push_back(row.Text(0)); });
+            for (const std::string& rankingId : offered)
+                if (auto season = FindSeason(call.db, rankingId)) seasons.push_back(std::move(*season));
+            std::stable_sort(seasons.begin(), seasons.end(), [](const Season& a, const Season& b) {
+                return std::pair{a.seasonNumber, a.start} < std::pair{b.seasonNumber, b.start};
+            });
+            Json rankings = Json::array();
+            for (const Season& season : seasons)
+                rankings.push_back(SeasonDocument(call.db, season, call.now));
+            StoreLater(call, std::move(deferred));
+            Json answer = Success();
+            answer["rankings"] = std::move(rankings);
+            return answer;
+        },
+        core::Mode::Read);
 
     router.Post(root + "/Register", core::Access::Player, [](Call& call) {
         const std::string rankingId = core::TextMember(call.body, "rankingId", kMaxRankingId);
         const std::string tierText = core::TextMember(call.body, "tier", 8);
         const std::string name = core::TextMember(call.body, "name", kMaxName, true);
         const std::string deviceId = TakeDevice(call);
-        OpenDefaultSeasons(call.db, call.now);
+        StoreMissingSeasons(call.db, MissingDefaultSeasons(call.db, call.now));
         const Season season = SeasonOrRefuse(call.db, rankingId, "No Ranking Available");
         const int tier = TierOf(tierText, season);
         if (const auto present = OpenMembership(call.db, deviceId, rankingId)) {
@@ -619,15 +693,21 @@ void AddRoutes(core::Router& router) {
                            call.now);
     });
 
-    router.Post(root + "/GetMyGroup", core::Access::Player, [](Call& call) {
-        const std::string rankingId = core::TextMember(call.body, "rankingId", kMaxRankingId);
-        const std::string deviceId = KnownDevice(call);
-        const Season season = SeasonOrRefuse(call.db, rankingId, "ranking not found");
-        const auto groupId = OpenMembership(call.db, deviceId, rankingId);
-        if (!groupId) Refuse("user not found");
-        return GroupAnswer(Success(), "ranking", season, ViewGroup(call.db, season, *groupId, call.now),
-                           call.now);
-    });
+    router.Post(
+        root + "/GetMyGroup", core::Access::Player,
+        [](Call& call) {
+            const std::string rankingId = core::TextMember(call.body, "rankingId", kMaxRankingId);
+            const std::string deviceId = KnownDevice(call);
+            const Season season = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+            const auto groupId = OpenMembership(call.db, deviceId, rankingId);
+            if (!groupId) Refuse("user not found");
+            Deferred deferred;
+            Json answer = GroupAnswer(Success(), "ranking", season,
+                                      ViewGroup(call.db, season, *groupId, call.now, &deferred), call.now);
+            StoreLater(call, std::move(deferred));
+            return answer;
+        },
+        core::Mode::Read);
 
     // The kept score is the highest sent; a group that is over keeps its scores.
     router.Post(root + "/Submit", core::Access::Player, [](Call& call) {
@@ -665,19 +745,24 @@ void AddRoutes(core::Router& router) {
     });
 
     // Answers the same until the device confirms the group.
-    router.Post(root + "/ReceiveReward", core::Access::Player, [](Call& call) {
-        const std::string rankingId = core::TextMember(call.body, "rankingId", kMaxRankingId);
-        const std::string deviceId = KnownDevice(call);
-        const Season season = SeasonOrRefuse(call.db, rankingId, "ranking not found");
-        const GroupView view =
-            ViewGroup(call.db, season, ClaimableGroup(call.db, deviceId, rankingId), call.now);
-        if (!view.over) Refuse("Ranking is still ongoing");
-        Json reward = RewardOf(season, view, deviceId);
-        Json answer = Success();
-        if (reward.empty()) answer["reason"] = "not ranked";
-        answer["reward"] = std::move(reward);
-        return answer;
-    });
+    router.Post(
+        root + "/ReceiveReward", core::Access::Player,
+        [](Call& call) {
+            const std::string rankingId = core::TextMember(call.body, "rankingId", kMaxRankingId);
+            const std::string deviceId = KnownDevice(call);
+            const Season season = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+            Deferred deferred;
+            const GroupView view =
+                ViewGroup(call.db, season, ClaimableGroup(call.db, deviceId, rankingId), call.now, &deferred);
+            if (!view.over) Refuse("Ranking is still ongoing");
+            Json reward = RewardOf(season, view, deviceId);
+            StoreLater(call, std::move(deferred));
+            Json answer = Success();
+            if (reward.empty()) answer["reason"] = "not ranked";
+            answer["reward"] = std::move(reward);
+            return answer;
+        },
+        core::Mode::Read);
 
     // The device leaves a group that is over; its row stays, so the others' ranks hold.
     router.Post(root + "/Confirm", core::Access::Player, [](Call& call) {
@@ -691,45 +776,46 @@ void AddRoutes(core::Router& router) {
         return Success();
     });
 
-    router.Post(root + "/GetRankingDocuments", core::Access::Player, [](Call& call) {
-        const std::string deviceId = KnownDevice(call);
-        const auto memberships = OpenMemberships(call.db, deviceId);
-        Json rankings = Json::array(), groups = Json::array();
-        for (const auto& [rankingId, groupId] : memberships) {
-            const auto season = FindSeason(call.db, rankingId);
-            if (!season) continue;
-            rankings.push_back(SeasonDocument(call.db, *season, call.now));
-            groups.push_back(
-                GroupDocument(*season, ViewGroup(call.db, *season, groupId, call.now), call.now));
-        }
-        Json answer = Success();
-        answer["rankings"] = std::move(rankings);
-        answer["groups"] = std::move(groups);
-        answer["serverTime"] = IsoTime(call.now * 1000);
-        return answer;
-    });
+    router.Post(
+        root + "/GetRankingDocuments", core::Access::Player,
+        [](Call& call) {
+            const std::string deviceId = KnownDevice(call);
+            Deferred deferred;
+            Json rankings = Json::array(), groups = Json::array();
+            ForEachOpenGroup(call, deviceId, deferred, [&](const Season& season, const GroupView& view) {
+                rankings.push_back(SeasonDocument(call.db, season, call.now));
+                groups.push_back(GroupDocument(season, view, call.now));
+            });
+            StoreLater(call, std::move(deferred));
+            Json answer = Success();
+            answer["rankings"] = std::move(rankings);
+            answer["groups"] = std::move(groups);
+            answer["serverTime"] = IsoTime(call.now * 1000);
+            return answer;
+        },
+        core::Mode::Read);
 
     // The rewards waiting in every finished group that the device has not confirmed.
-    router.Post(root + "/GetReward", core::Access::Player, [](Call& call) {
-        const std::string deviceId = KnownDevice(call);
-        const auto memberships = OpenMemberships(call.db, deviceId);
-        Json reward = Json::object(), rankingIds = Json::array();
-        for (const auto& [rankingId, groupId] : memberships) {
-            const auto season = FindSeason(call.db, rankingId);
-            if (!season) continue;
-            const GroupView view = ViewGroup(call.db, *season, groupId, call.now);
-            if (!view.over) continue;
-            const Json won = RewardOf(*season, view, deviceId);
-            if (won.empty()) continue;
-            for (const auto& [item, count] : won.items())
-                reward[item] = reward.value(item, std::int64_t{0}) + count.get<std::int64_t>();
-            rankingIds.push_back(rankingId);
-        }
-        Json answer = Success();
-        answer["reward"] = std::move(reward);
-        answer["rankingIds"] = std::move(rankingIds);
-        return answer;
-    });
+    router.Post(
+        root + "/GetReward", core::Access::Player,
+        [](Call& call) {
+            const std::string deviceId = KnownDevice(call);
+            Deferred deferred;
+            Json reward = Json::object(), rankingIds = Json::array();
+            ForEachOpenGroup(call, deviceId, deferred, [&](const Season& season, const GroupView& view) {
+                const Json won = view.over ? RewardOf(season, view, deviceId) : Json::object();
+                if (won.empty()) return;
+                for (const auto& [item, count] : won.items())
+                    reward[item] = reward.value(item, std::int64_t{0}) + count.get<std::int64_t>();
+                rankingIds.push_back(season.rankingId);
+            });
+            StoreLater(call, std::move(deferred));
+            Json answer = Success();
+            answer["reward"] = std::move(reward);
+            answer["rankingIds"] = std::move(rankingIds);
+            return answer;
+        },
+        core::Mode::Read);
 
     router.OnAccountDeleted([](Db& db, const std::string& userId) {
         db.Run("DELETE FROM ranking_members WHERE user_id = ? AND device_id IS NOT NULL", {userId});
@@ -740,7 +826,7 @@ void AddRoutes(core::Router& router) {
     router.Post("/developer/LoadRankingDocument", core::Access::Developer, [](Call& call) {
         const Json document = core::ObjectMember(call.body, "document", 256, true);
         const Season season = ReadSeason(document);
-        StoreSeason(call.db, season, document.dump());
+        StoreSeason(call.db, season);
         Json answer = Success();
         answer["rankingId"] = season.rankingId;
         return answer;
