@@ -70,6 +70,7 @@ std::vector<std::string> Schema() {
         std::string(sheets::kTables) + solver_log::kTables,
         core::kClockTables,
         std::string(teams::kTables) + chat::kTables,
+        teams::kCountTables,
         std::string(ranking::kTables) + leaderboard::kTables,
     };
 }

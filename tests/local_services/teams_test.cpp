@@ -85,7 +85,7 @@ TEST_F(Teams, ATeamIsCreatedListedFoundAndReadWithItsMembers) {
     EXPECT_EQ(Outcome(leader, "/create", CreateBody("Second Team")), "Error Some teams have already joined");
 
     const json listed = Call(seeker, "/list", {{"country", "US"}, {"search", ""}}).record;
-    EXPECT_EQ(listed["capacity"], 30);
+    EXPECT_EQ(listed["capacity"], 50);
     ASSERT_EQ(listed["teams"].size(), 1u);
     EXPECT_EQ(listed["teams"][0]["_id"], teamId);
     for (const std::string search : {"foxes", "TILE F", "e F"}) {
@@ -158,7 +158,7 @@ TEST_F(Teams, JoiningOpenTeamsFollowsTheLevelTheBarAndTheCapacity) {
     const Player outsider = NewPlayer("Out");
     EXPECT_EQ(Read(outsider, teamId)["team"]["blacklist"], json::array());
 
-    for (int i = 1; i < 30; ++i)
+    for (int i = 1; i < 50; ++i)
         ASSERT_EQ(Join(NewPlayer("M" + std::to_string(i)), teamId), "success") << i;
     EXPECT_EQ(Join(outsider, teamId), "There is a limit on the number of team members.");
     EXPECT_TRUE(Call(outsider, "/list", {{"country", "US"}, {"search", ""}}).record["teams"].empty());

@@ -161,30 +161,41 @@ Json MemberRecord(const core::Row& row, Json waiting = Json::array()) {
 // The members in the team's order: the leader, then by when they joined.
 constexpr const char* kMemberOrder = " ORDER BY CASE rank WHEN 'Leader' THEN 0 ELSE 1 END, joined, rowid";
 
-// One team as the team client reads it. The black list is whole for the team's leaders; anyone
-// else sees in it at most their own id.
-Json TeamRecord(core::Db& db, const core::Row& team, const std::string& viewer) {
-    const std::string teamId = team.Text(0);
-    Json members = Json::array();
+// What the lists read of a team's members, kept on its row after each change of members or
+// scores: their count, their ids in the team's order and their first scores added up.
+void Recount(core::Db& db, const std::string& teamId) {
+    Json ids = Json::array();
     std::int64_t score = 0;
     db.Query(
         std::string("SELECT user_id, score1 FROM team_members WHERE team_id = ? AND rank <> 'Awaiting'") +
             kMemberOrder,
         {teamId}, [&](const core::Row& row) {
-            members.push_back(row.Text(0));
+            ids.push_back(row.Text(0));
             score += row.Int(1);
         });
-    const Rank viewerRank = RankIn(db, teamId, viewer);
+    db.Run("UPDATE teams SET member_count = ?, member_ids = ?, score = ? WHERE team_id = ?",
+           {static_cast<std::int64_t>(ids.size()), ids.dump(), score, teamId});
+}
+
+// The black list as `viewer` may see it: whole for the team's leaders, else at most their own id.
+Json Blacklist(core::Db& db, const std::string& teamId, const std::string& viewer, bool leads) {
     Json blacklist = Json::array();
     db.Query("SELECT user_id FROM team_blacklist WHERE team_id = ? ORDER BY created, rowid", {teamId},
              [&](const core::Row& row) {
-                 if (viewerRank >= Rank::CoLeader || row.Text(0) == viewer) blacklist.push_back(row.Text(0));
+                 if (leads || row.Text(0) == viewer) blacklist.push_back(row.Text(0));
              });
+    return blacklist;
+}
+
+// One team (a row of `kTeamColumns`) as the team client reads it.
+Json TeamRecord(const core::Row& team, Json blacklist) {
+    Json members = Json::parse(team.Text(9), nullptr, false);
+    if (!members.is_array()) members = Json::array();
     const auto count = static_cast<int>(members.size());
-    return Json{{"_id", teamId},
+    return Json{{"_id", team.Text(0)},
                 {"name", team.Text(1)},
                 {"country", team.Text(2)},
-                {"score", score},
+                {"score", team.Int(10)},
                 {"requiredLevel", team.Int(5)},
                 {"type", team.Text(4)},
                 {"members", std::move(members)},
@@ -197,7 +208,7 @@ Json TeamRecord(core::Db& db, const core::Row& team, const std::string& viewer) 
 }
 
 constexpr const char* kTeamColumns =
-    "team_id, name, country, description, type, required_level, meta, created, updated";
+    "team_id, name, country, description, type, required_level, meta, created, updated, member_ids, score";
 
 // Case-insensitive for ASCII; other text is matched as it stands.
 std::string Folded(std::string text) {
@@ -232,6 +243,7 @@ void Admit(core::Db& db, const std::string& teamId, const std::string& userId, s
     db.Run(
         "UPDATE team_members SET rank = 'Member', joined = ?, updated = ? WHERE team_id = ? AND user_id = ?",
         {now, now, teamId, userId});
+    Recount(db, teamId);
 }
 
 // Takes `userId`'s row out of `teamId`. A leader's lead passes to the co-leader, else the member,
@@ -250,6 +262,7 @@ void RemoveMember(core::Db& db, ChatLink* chat, const std::string& teamId, const
             db.Run("UPDATE team_members SET rank = 'Leader', updated = ? WHERE team_id = ? AND user_id = ?",
                    {now, teamId, *successor});
     }
+    Recount(db, teamId);
     if (MemberCount(db, teamId) > 0) return;
     db.Run("DELETE FROM team_members WHERE team_id = ?", {teamId});
     db.Run("DELETE FROM team_blacklist WHERE team_id = ?", {teamId});
@@ -349,29 +362,59 @@ CREATE TABLE team_notices (
 CREATE INDEX team_notices_by_team ON team_notices(team_id, poster_id);
 )";
 
+const char* const kCountTables = R"(
+ALTER TABLE teams ADD COLUMN member_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE teams ADD COLUMN member_ids TEXT NOT NULL DEFAULT '[]';
+ALTER TABLE teams ADD COLUMN score INTEGER NOT NULL DEFAULT 0;
+UPDATE teams SET
+    member_count = (SELECT COUNT(*) FROM team_members m WHERE m.team_id = teams.team_id AND m.rank <> 'Awaiting'),
+    score = (SELECT COALESCE(SUM(score1), 0) FROM team_members m WHERE m.team_id = teams.team_id
+        AND m.rank <> 'Awaiting'),
+    member_ids = (SELECT json_group_array(user_id) FROM (SELECT user_id FROM team_members m
+        WHERE m.team_id = teams.team_id AND m.rank <> 'Awaiting'
+        ORDER BY CASE rank WHEN 'Leader' THEN 0 ELSE 1 END, joined, rowid));
+CREATE INDEX teams_by_size ON teams(member_count, created);
+CREATE INDEX teams_by_country ON teams(country, member_count, created);
+)";
+
 void AddRoutes(core::Router& router, ChatLink* chat) {
     const std::string root = kRoot;
 
     router.Post(root + "/list", core::Access::Player, [](Call& call) {
         const std::string country = Text(call.body, "country", 0, kMaxCountry, "Invalid input");
         const std::string search = Text(call.body, "search", 0, kMaxSearch, "Invalid input");
-        // The teams with room that do not bar the player, or with a search every team whose name
-        // holds the text.
-        std::string sql = fmt::format(
-            "SELECT {} FROM (SELECT t.*, (SELECT COUNT(*) FROM team_members m WHERE m.team_id = t.team_id "
-            "AND m.rank <> 'Awaiting') AS size FROM teams t WHERE NOT EXISTS (SELECT 1 FROM team_blacklist b "
-            "WHERE b.team_id = t.team_id AND b.user_id = ?){}) AS listed{} "
-            "ORDER BY CASE WHEN country = ? THEN 0 ELSE 1 END, size DESC, created DESC, team_id LIMIT ?",
-            kTeamColumns, search.empty() ? "" : " AND t.name_folded LIKE ? ESCAPE '\\'",
-            search.empty() ? " WHERE size < ?" : "");
         Json teams = Json::array();
+        // The player sees the whole black list of a team they lead; a team that bars them is not listed.
+        const std::string mine = TeamOf(call.db, call.userId);
+        const std::string led = RankIn(call.db, mine, call.userId) >= Rank::CoLeader ? mine : std::string();
         const auto each = [&](const core::Row& row) {
-            teams.push_back(TeamRecord(call.db, row, call.userId));
+            const std::string teamId = row.Text(0);
+            teams.push_back(TeamRecord(
+                row, teamId == led ? Blacklist(call.db, teamId, call.userId, true) : Json::array()));
         };
-        if (search.empty())
-            call.db.Query(sql, {call.userId, std::int64_t{kCapacity}, country, std::int64_t{kListed}}, each);
-        else
-            call.db.Query(sql, {call.userId, LikePattern(search), country, std::int64_t{kSearched}}, each);
+        const std::string unbarred =
+            " NOT EXISTS (SELECT 1 FROM team_blacklist b WHERE b.team_id = t.team_id AND b.user_id = ?)";
+        const std::string order = " ORDER BY member_count DESC, created DESC, rowid DESC LIMIT ?";
+        if (!search.empty()) {
+            // Every team whose name holds the text, the player's country first.
+            call.db.Query(
+                fmt::format("SELECT {} FROM teams t WHERE name_folded LIKE ? ESCAPE '\\' AND{} ORDER BY "
+                            "CASE WHEN country = ? THEN 0 ELSE 1 END, member_count DESC, created DESC, "
+                            "rowid DESC LIMIT ?",
+                            kTeamColumns, unbarred),
+                {LikePattern(search), call.userId, country, std::int64_t{kSearched}}, each);
+        } else {
+            // Teams with room, the player's country first; each part walks an index in its order.
+            call.db.Query(fmt::format("SELECT {} FROM teams t WHERE country = ? AND member_count < ? AND{}{}",
+                                      kTeamColumns, unbarred, order),
+                          {country, std::int64_t{kCapacity}, call.userId, std::int64_t{kListed}}, each);
+            const auto rest = static_cast<std::int64_t>(kListed - static_cast<int>(teams.size()));
+            if (rest > 0)
+                call.db.Query(
+                    fmt::format("SELECT {} FROM teams t WHERE member_count < ? AND country <> ? AND{}{}",
+                                kTeamColumns, unbarred, order),
+                    {std::int64_t{kCapacity}, country, call.userId, rest}, each);
+        }
         Json answer = core::SuccessRecord();
         answer["capacity"] = kCapacity;
         answer["teams"] = std::move(teams);
@@ -405,6 +448,7 @@ void AddRoutes(core::Router& router, ChatLink* chat) {
             "created, updated) VALUES (?, ?, ?, ?, 'Leader', ?, ?, '{}', ?, ?, ?)",
             {teamId, call.userId, core::RandomToken(12), userName, score1, score2, call.now, call.now,
              call.now});
+        Recount(call.db, teamId);
         Json answer = core::SuccessRecord();
         answer["teamId"] = teamId;
         return answer;
@@ -432,7 +476,10 @@ void AddRoutes(core::Router& router, ChatLink* chat) {
         const std::string teamId = Id(call.body, "teamId", "Invalid input");
         Json team;
         call.db.Query(fmt::format("SELECT {} FROM teams WHERE team_id = ?", kTeamColumns), {teamId},
-                      [&](const core::Row& row) { team = TeamRecord(call.db, row, call.userId); });
+                      [&](const core::Row& row) {
+                          const bool leads = RankIn(call.db, teamId, call.userId) >= Rank::CoLeader;
+                          team = TeamRecord(row, Blacklist(call.db, teamId, call.userId, leads));
+                      });
         if (team.is_null()) Refuse("Team Not Found");
         Json members = Json::array();
         call.db.Query(fmt::format("SELECT {} FROM team_members WHERE team_id = ? AND rank <> 'Awaiting'{}",
@@ -499,6 +546,7 @@ void AddRoutes(core::Router& router, ChatLink* chat) {
                     {userName, call.now, call.userId});
         call.db.Run("UPDATE team_members SET score1 = ?, score2 = ? WHERE team_id = ? AND user_id = ?",
                     {score1, score2, teamId, call.userId});
+        Recount(call.db, teamId);
         return core::SuccessRecord();
     });
 

@@ -1,5 +1,5 @@
 #pragma once
-// Teams: players found, join and run teams of up to 30 members. The rules are the services' own,
+// Teams: players found, join and run teams of up to 50 members. The rules are the services' own,
 // never only the game's: a player is in one team at most, ranks decide who edits, promotes,
 // accepts and kicks, a kicked player is barred for good, a private team's applicants wait as
 // "Awaiting" until a leader or co-leader answers, and a level below the team's minimum is refused.
@@ -18,7 +18,7 @@
 namespace local_services::teams {
 
 inline constexpr const char* kRoot = "/band/teams";
-inline constexpr int kCapacity = 30;
+inline constexpr int kCapacity = 50;
 // Player-chosen text, counted in UTF-16 units as the game counts it.
 inline constexpr std::size_t kMaxUserName = 24;
 inline constexpr std::size_t kMaxTeamName = 24;
@@ -26,6 +26,8 @@ inline constexpr std::size_t kMinTeamName = 3;
 inline constexpr std::size_t kMaxDescription = 150;
 
 extern const char* const kTables;
+// The members' count, ids and score kept on the team for the lists (a later schema step).
+extern const char* const kCountTables;
 
 enum class Rank { None, Awaiting, Member, CoLeader, Leader };
 
