@@ -72,6 +72,8 @@ std::vector<std::string> Schema() {
         std::string(teams::kTables) + chat::kTables,
         teams::kCountTables,
         std::string(ranking::kTables) + leaderboard::kTables,
+        cloud_save::kCurrentDeviceTables,
+        std::string(ads::kCountTables) + control::kUsedMarkTables,
     };
 }
 

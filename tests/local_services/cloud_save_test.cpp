@@ -100,6 +100,75 @@ TEST(CloudSaveService, ASaveIsWrittenWholeThenBySliceAndComparedByItsMark) {
     EXPECT_EQ(Load(services, fresh, "NONE", 1)["result"], "firstSync");
 }
 
+// Only the account's current device (the one that last registered) adds to the save: an older
+// copy elsewhere is refused with the reason the game maps, never written over the newer save.
+TEST(CloudSaveService, AnUploadFromADeviceThatIsNotTheCurrentOneIsRefused) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const auto update = [&](const std::string& device, int coins) {
+        return PostForm(
+            services, "/plessary/UpdateData",
+            "deviceId=" + device + "&maps[userglobaldata]=" + Escape(json{{"coins", coins}}.dump()),
+            Session(player));
+    };
+    const auto coins = [&] {
+        return json::parse(Load(services, player, "NONE", 1)["serverData"].value("userglobaldata", "{}"))
+            .value("coins", -1);
+    };
+    // The first device to upload to an account with none becomes its current device.
+    ASSERT_EQ(update("A", 426).status, 200);
+    ASSERT_EQ(services.Post("/plessary/UpdateDeviceId", {{"deviceId", "B"}}, Session(player)).status, 200);
+    ASSERT_EQ(update("B", 1354).status, 200);
+
+    Answer stale = update("A", 400);
+    EXPECT_EQ(stale.status, 403);
+    EXPECT_EQ(stale.record["reason"], "Unauthorized device");
+    EXPECT_EQ(coins(), 1354);
+    // Registering again (after the device has synced) makes it current; replacing the save
+    // (the device's copy chosen) does too.
+    ASSERT_EQ(services.Post("/plessary/UpdateDeviceId", {{"deviceId", "A"}}, Session(player)).status, 200);
+    EXPECT_EQ(update("A", 1400).status, 200);
+    EXPECT_EQ(update("B", 1).status, 403);
+    ASSERT_EQ(PostForm(services, "/plessary/ReplaceDataIfNotEqual",
+                       "deviceId=B&clientData[userglobaldata]=" + Escape(json{{"coins", 7}}.dump()),
+                       Session(player))
+                  .status,
+              200);
+    EXPECT_EQ(update("A", 2).status, 403);
+    EXPECT_EQ(coins(), 7);
+}
+
+// The save as a whole holds at most 100 slices, however many calls bring them: the call that
+// would pass the bound is refused and keeps nothing, so the device can always sync again.
+TEST(CloudSaveService, UpdatesCannotGrowASavePastItsSliceBound) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const auto slices = [](int first, int count) {
+        std::string form = "deviceId=dev";
+        for (int i = first; i < first + count; ++i)
+            form += "&maps[k" + std::to_string(i) + "]=%7B%7D";
+        return form;
+    };
+    Answer full = PostForm(services, "/plessary/UpdateData", slices(0, 100), Session(player));
+    ASSERT_EQ(full.status, 200) << full.record.dump();
+    EXPECT_EQ(PostForm(services, "/plessary/UpdateData", slices(50, 50), Session(player)).status, 200);
+    Answer past = PostForm(services, "/plessary/UpdateData", slices(99, 2), Session(player));
+    EXPECT_EQ(past.status, 409);
+    EXPECT_EQ(past.record["reason"], "Error occured in update data");
+    const json same = Load(services, player, full.record["lastUpdatedAt"], 100);
+    EXPECT_EQ(same["serverData"].size(), 100u);
+    EXPECT_FALSE(same["serverData"].contains("k100"));
+    // The device that holds the whole save is told so.
+    const std::string mark = same["lastUpdatedAt"];
+    EXPECT_TRUE(Load(services, player, mark, 100)["isEqual"]);
+
+    // A request the services cannot take is "Invalid input", as the game's client reads it.
+    Answer invalid =
+        PostForm(services, "/plessary/UpdateData", "deviceId=dev&maps[k1]=not%20json", Session(player));
+    EXPECT_EQ(invalid.status, 400);
+    EXPECT_EQ(invalid.record["reason"], "Invalid input");
+}
+
 // Killed at random moments while a device's uploads stream in, the services come back with their
 // database intact, holding the last acknowledged save (or the one in flight at the kill).
 TEST(CloudSaveService, AKillDuringUploadsKeepsTheLastAcknowledgedSave) {

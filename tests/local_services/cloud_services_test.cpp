@@ -80,6 +80,50 @@ TEST(ControlCenter, TheProfileAnswersTheLevelAndThePlayersOwnMessagesSealed) {
     EXPECT_EQ(Profile(services, other)["message"].size(), 1u);
 }
 
+// An operator message pays once per account: the first device to use it marks it on the
+// services, after which no device of the account is offered it or may use it.
+TEST(ControlCenter, AMessageUsedOnOneDeviceIsGoneForTheWholeAccount) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const json other = services.NewAccount();
+    const json secondDevice =
+        services.Post("/orlim/login/Login", {{"userId", player["userId"]}, {"password", player["password"]}})
+            .record;
+    const auto post = [&](const json& account, const char* idx) {
+        return services
+            .Post("/developer/PostMessage", {{"userId", account["userId"]},
+                                             {"idx", idx},
+                                             {"title", "Coins"},
+                                             {"item", "gamemoney"},
+                                             {"amount", 300},
+                                             {"needAck", true}})
+            .status;
+    };
+    ASSERT_EQ(post(player, "gift300"), 200);
+    ASSERT_EQ(post(player, "later"), 200);
+    ASSERT_EQ(post(other, "gift300"), 200);
+    ASSERT_EQ(Profile(services, secondDevice)["message"].size(), 2u);
+    EXPECT_EQ(Profile(services, player)["message"][0]["needAck"], "1");
+
+    const auto use = [&](const json& account, const char* idx) {
+        return services.Post("/control/api/v1/UseMessage", {{"idx", idx}}, Session(account));
+    };
+    EXPECT_EQ(use(player, "gift300").record["result"], "success");
+    Answer again = use(secondDevice, "gift300");
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(use(player, "nothing").status, 404);
+    const json listed = Profile(services, secondDevice)["message"];
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["idx"], "later");
+    // The mark is the account's: the other player's message of the same id is still theirs, and
+    // the id stays taken for the player.
+    EXPECT_EQ(Profile(services, other)["message"].size(), 1u);
+    EXPECT_EQ(use(other, "gift300").status, 200);
+    EXPECT_EQ(post(player, "gift300"), 409);
+    services.Restart();
+    EXPECT_EQ(use(player, "gift300").status, 409);
+}
+
 TEST(ControlCenter, WithoutItsKeyTheProfileIsNotServed) {
     test::TempFolder data("gf-services");
     local_services::ChildProcess process;

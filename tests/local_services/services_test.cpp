@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -769,6 +770,32 @@ TEST(Services, HouseAdsFillRecordTheirNpaAndObeyTheDeveloperSwitches) {
     EXPECT_EQ(requests[2]["filled"], false);
     EXPECT_EQ(requests[4]["npa"], 0);
     EXPECT_EQ(services.Post("/developer/AdRequests").status, 200);
+}
+
+// The ad network takes no key, so what it keeps must stay bounded and cost the same per request
+// however many came before: the newest requests are kept, the fills counted as they come.
+TEST(Services, AdRequestsKeepABoundedRecordAndARunningCount) {
+    ServicesProcess services;
+    httplib::Client client("127.0.0.1", services.Process().Port());
+    const std::string request = json{{"format", "banner"}, {"adUnit", "u"}, {"npa", 0}}.dump();
+    std::vector<std::string> creatives;
+    for (int i = 0; i < 1100; ++i) {
+        auto answer = client.Post("/ads/Request", request, "application/json");
+        ASSERT_TRUE(answer && answer->status == 200);
+        creatives.push_back(json::parse(answer->body)["ad"]["creative"]);
+    }
+    // The creatives still take turns past the requests that were let go.
+    EXPECT_EQ(creatives[1099], creatives[1099 % 3]);
+    EXPECT_NE(creatives[1099], creatives[1098]);
+    services.Process().Terminate();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((services.Data() / "services.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM ad_requests", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_LE(sqlite3_column_int(count, 0), 1000);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
 }
 
 TEST(Services, AGzipBodyIsReadInflated) {

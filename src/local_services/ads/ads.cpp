@@ -14,6 +14,8 @@ using core::Json;
 constexpr std::size_t kMaxUnitLength = 64;
 constexpr std::int64_t kMaxDelayMs = 60'000;
 constexpr std::int64_t kListedRequests = 200;
+// The requests kept: the newest ones. The route takes no key, so what it keeps is bounded.
+constexpr std::int64_t kKeptRequests = 1000;
 
 // The creatives: each is a picture of the game's own art that the game draws by this name.
 constexpr std::array<const char*, 3> kCreatives = {"house_dragons", "house_levels", "house_shop"};
@@ -76,6 +78,14 @@ CREATE TABLE ad_switches (
 );
 )";
 
+const char* const kCountTables = R"(
+CREATE TABLE ad_counts (
+    name TEXT PRIMARY KEY,
+    value INTEGER NOT NULL
+);
+INSERT INTO ad_counts (name, value) SELECT 'filled', COUNT(*) FROM ad_requests WHERE filled = 1;
+)";
+
 void AddRoutes(core::Router& router) {
     const std::string root = kRoot;
     // Open: an ad is asked for before, and without, any account; nothing of a player is kept.
@@ -90,14 +100,22 @@ void AddRoutes(core::Router& router) {
         const bool filled = !switches.noFill;
         call.db.Run("INSERT INTO ad_requests (format, ad_unit, npa, filled, created) VALUES (?, ?, ?, ?, ?)",
                     {format, unit, npa, filled ? 1 : 0, call.now});
+        call.db.Run(
+            "DELETE FROM ad_requests WHERE request_id <= (SELECT MAX(request_id) FROM ad_requests) - ?",
+            {kKeptRequests});
         Json answer = core::SuccessRecord();
         answer["fill"] = filled;
         if (!filled) {
             answer["reason"] = "No fill";
             return answer;
         }
+        // The fills are counted as they come, so a request costs the same however many came before.
+        call.db.Run(
+            "INSERT INTO ad_counts (name, value) VALUES ('filled', 1) "
+            "ON CONFLICT(name) DO UPDATE SET value = value + 1",
+            {});
         const auto count =
-            call.db.QueryInt("SELECT COUNT(*) FROM ad_requests WHERE filled = 1", {}).value_or(0);
+            call.db.QueryInt("SELECT value FROM ad_counts WHERE name = 'filled'", {}).value_or(1) - 1;
         answer["ad"] = {
             {"adId", core::RandomToken(8)},
             {"creative", kCreatives[static_cast<std::size_t>(count) % kCreatives.size()]},
@@ -121,10 +139,7 @@ void AddRoutes(core::Router& router) {
                 {std::string(name), value});
         };
         for (const char* name : {"noFill", "fail", "closeEarly"}) {
-            if (!call.body.contains(name)) continue;
-            if (!call.body[name].is_boolean())
-                throw Failure{400, std::string(name) + " must be true or false"};
-            put(name, call.body[name].get<bool>() ? 1 : 0);
+            if (call.body.contains(name)) put(name, core::BoolMember(call.body, name, false) ? 1 : 0);
         }
         if (call.body.contains("slowLoadMs"))
             put("slowLoadMs", core::IntegerMember(call.body, "slowLoadMs", 0, kMaxDelayMs));

@@ -13,6 +13,8 @@ namespace local_services::ads {
 inline constexpr const char* kRoot = "/ads";
 
 extern const char* const kTables;
+// The running counts of what the network served.
+extern const char* const kCountTables;
 
 void AddRoutes(core::Router& router);
 

@@ -20,6 +20,12 @@ constexpr std::size_t kMaxSlices = 100;
 constexpr std::size_t kMaxSliceBytes = 256 * 1024;
 constexpr std::int64_t kMaxKeyCounts = 1000;
 
+// The reasons of a refusal, as the game's client tells them apart.
+constexpr const char* kInvalidInput = "Invalid input";
+constexpr const char* kUnauthorizedDevice = "Unauthorized device";
+constexpr const char* kUpdateDataFailed = "Error occured in update data";
+constexpr const char* kServerUpdateFailed = "Error occured in update server data ";
+
 using Slices = std::map<std::string, std::string>;
 
 // A data key is a converter's key, with "@" and an index for a converter of several slices.
@@ -44,8 +50,8 @@ Slices ReadSlices(const Json& body, const char* name, bool mayBeEmpty) {
         const auto& text = value.get_ref<const std::string&>();
         if (text.size() > kMaxSliceBytes)
             throw Failure{400, std::string(name) + " holds a slice past its bound: " + key};
-        const Json parsed = Json::parse(text, nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object())
+        const auto parsed = core::ParseJsonText(text);
+        if (!parsed || !parsed->is_object())
             throw Failure{400, std::string(name) + " holds a slice that is not a JSON object: " + key};
         slices.emplace(key, text);
     }
@@ -86,16 +92,100 @@ void WriteSlices(Call& call, const Slices& slices) {
     }
 }
 
+// Registers the device and makes it the account's current one.
 void RegisterDevice(Call& call, const std::string& deviceId) {
     call.db.Run(
         "INSERT INTO plessary_devices (user_id, device_id, registered) VALUES (?, ?, ?) "
         "ON CONFLICT (user_id, device_id) DO UPDATE SET registered = excluded.registered",
         {call.userId, deviceId, call.now});
+    call.db.Run(
+        "INSERT INTO plessary_current_devices (user_id, device_id) VALUES (?, ?) "
+        "ON CONFLICT (user_id) DO UPDATE SET device_id = excluded.device_id",
+        {call.userId, deviceId});
+}
+
+// An upload adds to the save only from the account's current device; an account that has
+// none yet takes the uploading device as its current one.
+void RequireCurrentDevice(Call& call, const std::string& deviceId) {
+    const auto current =
+        call.db.QueryText("SELECT device_id FROM plessary_current_devices WHERE user_id = ?", {call.userId});
+    if (current && *current != deviceId) throw Failure{403, kUnauthorizedDevice};
+    if (!current) RegisterDevice(call, deviceId);
+}
+
+// Each route's refusals in the texts the game maps: a request it cannot take is "Invalid
+// input" (the player's client is too old or broken), a save that cannot grow is "Error occured
+// in update data", and a failure of the services is the server's.
+std::function<Json(Call&)> WithReasons(Json (*route)(Call&)) {
+    return [route](Call& call) {
+        try {
+            return route(call);
+        } catch (const Failure& failure) {
+            if (failure.status == 400) throw Failure{400, kInvalidInput};
+            throw;
+        } catch (const core::StoreError&) {
+            throw Failure{500, kServerUpdateFailed};
+        }
+    };
 }
 
 Json WithMark(Json answer, const std::string& mark) {
     answer["lastUpdatedAt"] = mark;
     return answer;
+}
+
+Json LoadDataIfNotEqual(Call& call) {
+    core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
+    const std::string mark = core::TextMember(call.body, "lastUpdatedAt", kMaxMarkLength);
+    const std::int64_t keyCounts = core::IntegerMember(call.body, "keyCounts", 0, kMaxKeyCounts);
+    const auto stored = StoredMark(call);
+    if (!stored) return Json{{"result", "firstSync"}, {"reason", "The account has no saved data yet"}};
+    const Slices slices = StoredSlices(call);
+    // The device holds what it last wrote or took: the same mark over as many slices.
+    const bool isEqual = mark == *stored && keyCounts == static_cast<std::int64_t>(slices.size());
+    Json answer = core::SuccessRecord();
+    answer["isEqual"] = isEqual;
+    answer["lastUpdatedAt"] = *stored;
+    Json serverData = Json::object();
+    if (!isEqual)
+        for (const auto& [key, text] : slices)
+            serverData[key] = text;
+    answer["serverData"] = std::move(serverData);
+    return answer;
+}
+
+Json UpdateDeviceId(Call& call) {
+    RegisterDevice(call, core::TextMember(call.body, "deviceId", kMaxDeviceIdLength));
+    return core::SuccessRecord();
+}
+
+// The device's choice wins over whatever the save held, and the device becomes the current one.
+Json ReplaceDataIfNotEqual(Call& call) {
+    const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
+    if (call.body.contains("lastUpdatedAt")) core::TextMember(call.body, "lastUpdatedAt", kMaxMarkLength);
+    const Slices slices = ReadSlices(call.body, "clientData", true);
+    RegisterDevice(call, deviceId);
+    const auto stored = StoredMark(call);
+    if (stored && StoredSlices(call) == slices)
+        return WithMark(Json{{"result", "No Need for Data Sync"}, {"reason", "The saved data is the same"}},
+                        *stored);
+    call.db.Run("DELETE FROM plessary_slices WHERE user_id = ?", {call.userId});
+    WriteSlices(call, slices);
+    return WithMark(core::SuccessRecord(), Renew(call));
+}
+
+// Adds slices to the save; the save as a whole stays within its bound of slices, or the device
+// could never again be told that it holds the same save.
+Json UpdateData(Call& call) {
+    const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
+    const Slices slices = ReadSlices(call.body, "maps", false);
+    RequireCurrentDevice(call, deviceId);
+    WriteSlices(call, slices);
+    const auto total =
+        call.db.QueryInt("SELECT COUNT(*) FROM plessary_slices WHERE user_id = ?", {call.userId});
+    if (total.value_or(0) > static_cast<std::int64_t>(kMaxSlices)) throw Failure{409, kUpdateDataFailed};
+    RegisterDevice(call, deviceId);
+    return WithMark(core::SuccessRecord(), Renew(call));
 }
 
 }  // namespace
@@ -121,55 +211,25 @@ CREATE TABLE plessary_devices (
 );
 )";
 
+const char* const kCurrentDeviceTables = R"(
+CREATE TABLE plessary_current_devices (
+    user_id TEXT PRIMARY KEY,
+    device_id TEXT NOT NULL
+);
+)";
+
 void AddRoutes(core::Router& router) {
     const std::string root = kRoot;
-    router.Post(root + "/LoadDataIfNotEqual", core::Access::Player, [](Call& call) {
-        core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
-        const std::string mark = core::TextMember(call.body, "lastUpdatedAt", kMaxMarkLength);
-        const std::int64_t keyCounts = core::IntegerMember(call.body, "keyCounts", 0, kMaxKeyCounts);
-        const auto stored = StoredMark(call);
-        if (!stored) return Json{{"result", "firstSync"}, {"reason", "The account has no saved data yet"}};
-        const Slices slices = StoredSlices(call);
-        // The device holds what it last wrote or took: the same mark over as many slices.
-        const bool isEqual = mark == *stored && keyCounts == static_cast<std::int64_t>(slices.size());
-        Json answer = core::SuccessRecord();
-        answer["isEqual"] = isEqual;
-        answer["lastUpdatedAt"] = *stored;
-        Json serverData = Json::object();
-        if (!isEqual)
-            for (const auto& [key, text] : slices)
-                serverData[key] = text;
-        answer["serverData"] = std::move(serverData);
-        return answer;
-    });
-    router.Post(root + "/UpdateDeviceId", core::Access::Player, [](Call& call) {
-        RegisterDevice(call, core::TextMember(call.body, "deviceId", kMaxDeviceIdLength));
-        return core::SuccessRecord();
-    });
-    router.Post(root + "/ReplaceDataIfNotEqual", core::Access::Player, [](Call& call) {
-        const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
-        if (call.body.contains("lastUpdatedAt")) core::TextMember(call.body, "lastUpdatedAt", kMaxMarkLength);
-        const Slices slices = ReadSlices(call.body, "clientData", true);
-        RegisterDevice(call, deviceId);
-        const auto stored = StoredMark(call);
-        if (stored && StoredSlices(call) == slices)
-            return WithMark(
-                Json{{"result", "No Need for Data Sync"}, {"reason", "The saved data is the same"}}, *stored);
-        call.db.Run("DELETE FROM plessary_slices WHERE user_id = ?", {call.userId});
-        WriteSlices(call, slices);
-        return WithMark(core::SuccessRecord(), Renew(call));
-    });
-    router.Post(root + "/UpdateData", core::Access::Player, [](Call& call) {
-        const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
-        const Slices slices = ReadSlices(call.body, "maps", false);
-        RegisterDevice(call, deviceId);
-        WriteSlices(call, slices);
-        return WithMark(core::SuccessRecord(), Renew(call));
-    });
+    router.Post(root + "/LoadDataIfNotEqual", core::Access::Player, WithReasons(LoadDataIfNotEqual),
+                core::Mode::Read);
+    router.Post(root + "/UpdateDeviceId", core::Access::Player, WithReasons(UpdateDeviceId));
+    router.Post(root + "/ReplaceDataIfNotEqual", core::Access::Player, WithReasons(ReplaceDataIfNotEqual));
+    router.Post(root + "/UpdateData", core::Access::Player, WithReasons(UpdateData));
     router.OnAccountDeleted([](core::Db& db, const std::string& userId) {
         db.Run("DELETE FROM plessary_slices WHERE user_id = ?", {userId});
         db.Run("DELETE FROM plessary_saves WHERE user_id = ?", {userId});
         db.Run("DELETE FROM plessary_devices WHERE user_id = ?", {userId});
+        db.Run("DELETE FROM plessary_current_devices WHERE user_id = ?", {userId});
     });
 }
 

@@ -70,7 +70,7 @@ core::Reply Profile(Call& call, const core::CipherKey& key) {
     Json messages = Json::array();
     call.db.Query(
         "SELECT idx, title, description, source, item, amount, need_ack, url FROM control_messages "
-        "WHERE user_id = ? ORDER BY created, rowid",
+        "WHERE user_id = ? AND used = 0 ORDER BY created, rowid",
         {call.userId}, [&](const core::Row& row) { messages.push_back(MessageOf(row)); });
     const Json answer = {
         {"protocolVer", protocol}, {"userLv", level.value_or(kDefaultUserLv)}, {"message", messages}};
@@ -115,9 +115,25 @@ CREATE TABLE control_messages (
 );
 )";
 
+const char* const kUsedMarkTables = R"(
+ALTER TABLE control_messages ADD COLUMN used INTEGER NOT NULL DEFAULT 0;
+)";
+
 void AddRoutes(core::Router& router, core::CipherKey key) {
     router.Get(std::string(kRoot) + "/api/v1/profile", core::Access::Player,
                [key](Call& call) { return Profile(call, key); });
+
+    // A message pays once per account: the device that grants it marks it used here first, and a
+    // message used on one device is neither listed nor usable on another.
+    router.Post(std::string(kRoot) + "/api/v1/UseMessage", core::Access::Player, [](Call& call) {
+        const std::string idx = core::TextMember(call.body, "idx", kMaxIdLength);
+        const auto used = call.db.QueryInt("SELECT used FROM control_messages WHERE user_id = ? AND idx = ?",
+                                           {call.userId, idx});
+        if (!used) throw Failure{404, "No such message"};
+        if (*used != 0) throw Failure{409, "The message was used already"};
+        call.db.Run("UPDATE control_messages SET used = 1 WHERE user_id = ? AND idx = ?", {call.userId, idx});
+        return core::SuccessRecord();
+    });
 
     router.OnAccountDeleted([](core::Db& db, const std::string& userId) {
         db.Run("DELETE FROM control_profiles WHERE user_id = ?", {userId});
@@ -139,12 +155,12 @@ void AddRoutes(core::Router& router, core::CipherKey key) {
         std::string amount;
         if (call.body.contains("amount"))
             amount = std::to_string(core::IntegerMember(call.body, "amount", 0, 1'000'000));
-        const std::string needAck = call.body.value("needAck", false) ? "1" : "0";
+        const std::string needAck = core::BoolMember(call.body, "needAck", false) ? "1" : "0";
         const std::string url = OptionalText(call.body, "url", 1024);
         RequireAccount(call.db, userId);
         if (idx.empty()) idx = core::RandomToken(12);
-        const auto count =
-            call.db.QueryInt("SELECT COUNT(*) FROM control_messages WHERE user_id = ?", {userId});
+        const auto count = call.db.QueryInt(
+            "SELECT COUNT(*) FROM control_messages WHERE user_id = ? AND used = 0", {userId});
         if (count.value_or(0) >= static_cast<std::int64_t>(kMaxMessages))
             throw Failure{409, "The player has too many messages"};
         if (call.db.QueryInt("SELECT 1 FROM control_messages WHERE user_id = ? AND idx = ?", {userId, idx}))

@@ -14,6 +14,8 @@ inline constexpr const char* kRoot = "/control";
 inline constexpr int kDefaultUserLv = 1024;
 
 extern const char* const kTables;
+// The used mark of each message, kept per account.
+extern const char* const kUsedMarkTables;
 
 void AddRoutes(core::Router& router, core::CipherKey key);
 

@@ -488,6 +488,13 @@ std::int64_t IntegerMember(const Json& body, const char* name, std::int64_t leas
     return value;
 }
 
+bool BoolMember(const Json& body, const char* name, bool absent) {
+    const auto member = body.find(name);
+    if (member == body.end() || member->is_null()) return absent;
+    if (!member->is_boolean()) throw Failure{400, std::string(name) + " must be true or false"};
+    return member->get<bool>();
+}
+
 const Json& ArrayMember(const Json& body, const char* name, std::size_t maxItems) {
     const auto member = body.find(name);
     if (member == body.end() || member->is_null()) throw Failure{400, std::string(name) + " is missing"};

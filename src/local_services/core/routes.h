@@ -161,6 +161,8 @@ bool IsUtf8(std::string_view text);
 // the wrong type or out of its bounds.
 std::string TextMember(const Json& body, const char* name, std::size_t maxLength, bool mayBeEmpty = false);
 std::int64_t IntegerMember(const Json& body, const char* name, std::int64_t least, std::int64_t most);
+// A true or false member; `absent` is answered when it is left out (or null).
+bool BoolMember(const Json& body, const char* name, bool absent);
 // An array or object member; `required` false lets it be absent (an empty one is answered).
 const Json& ArrayMember(const Json& body, const char* name, std::size_t maxItems);
 // Members are handed out in place, never copied.
