@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -49,6 +50,22 @@ std::string Slice(int client) {
     while (records.dump().size() < 50 * 1024)
         records.push_back({{"level", random() % 1000}, {"stars", random() % 4}, {"score", random()}});
     return json{{"Key", "userglobaldata"}, {"records", records}}.dump();
+}
+
+// The form as the game sends it: one gzip stream, made once per client as each device makes its
+// own (compressing is the device's work, not the services').
+std::string Gzip(const std::string& text) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 struct Samples {
@@ -129,17 +146,14 @@ int main(int argc, char** argv) {
             const Account& account = accounts[static_cast<std::size_t>(i)];
             const std::string login = json{{"userId", account.userId}, {"password", account.password}}.dump();
             const std::string deviceId = fmt::format("bench-{}_DEVICEID", i);
-            const std::string form = "deviceId=" + deviceId + "&maps[userglobaldata]=" + Escape(Slice(i));
+            const std::string form =
+                Gzip("deviceId=" + deviceId + "&maps[userglobaldata]=" + Escape(Slice(i)));
             const std::string ask =
                 json{{"deviceId", deviceId}, {"lastUpdatedAt", "NONE"}, {"keyCounts", 1}}.dump();
             Samples& mine = samples[static_cast<std::size_t>(i)];
             httplib::Client client("127.0.0.1", services.Port());
             client.set_read_timeout(30);
             client.set_connection_timeout(30);
-            httplib::Client uploads("127.0.0.1", services.Port());
-            uploads.set_read_timeout(30);
-            uploads.set_connection_timeout(30);
-            uploads.set_compress(true);
             while (!go)
                 std::this_thread::yield();
             while (!stop) {
@@ -150,9 +164,11 @@ int main(int argc, char** argv) {
                         &body))
                     continue;
                 const httplib::Headers key{{"apiKey", json::parse(body).value("session", "")}};
+                httplib::Headers gzipped = key;
+                gzipped.emplace("Content-Encoding", "gzip");
                 if (!Exchange(mine, [&] {
-                        return uploads.Post("/plessary/UpdateData", key, form,
-                                            "application/x-www-form-urlencoded");
+                        return client.Post("/plessary/UpdateData", gzipped, form,
+                                           "application/x-www-form-urlencoded");
                     }))
                     continue;
                 if (!Exchange(mine, [&] {

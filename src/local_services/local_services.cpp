@@ -137,7 +137,7 @@ bool Server::Impl::Open(std::string* error) {
     helpdesk::AddRoutes(*router);
     storage::AddRoutes(*router);
     social::AddRoutes(*router);
-    analytics::AddRoutes(http, *router, options.dataDir);
+    analytics::AddRoutes(*router, options.dataDir);
     ads::AddRoutes(*router);
     cloud_save::AddRoutes(*router);
     profile::AddRoutes(*router);
@@ -256,6 +256,11 @@ Server::Dispatched Server::Dispatch(const std::string& method, const std::string
         answer = impl_->router->DispatchPost(path, apiKey, body);
     }
     return {answer.status, std::move(answer.body)};
+}
+
+std::vector<std::string> Server::Routes() {
+    if (!impl_->store && !impl_->Open(nullptr)) return {};
+    return impl_->router->Routes();
 }
 
 std::string Server::BaseUrl() const {

@@ -81,6 +81,10 @@ class Server {
     Dispatched Dispatch(const std::string& method, const std::string& path, const std::string& apiKey,
                         const std::string& body);
 
+    // Every route of the services, as "POST /path" or "GET /path" (opens the database when the
+    // server has not started).
+    std::vector<std::string> Routes();
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -94,47 +94,27 @@ CREATE TABLE analytics_received (
 CREATE INDEX analytics_received_by_time ON analytics_received(received);
 )";
 
-void AddRoutes(httplib::Server& http, core::Router& router, std::string dataDir) {
+void AddRoutes(core::Router& router, std::string dataDir) {
     auto journal = std::make_shared<Journal>(std::move(dataDir));
-    core::Store& store = router.store();
-    core::Clock& clock = router.clock();
 
-    // The in-house log: GET /fastlog/?event=...&log_guid=...&k=v...; the answer has no body, and
-    // a refusal is the failure record of every route.
-    const auto fastlog = [journal, &store, &clock](const httplib::Request& request,
-                                                   httplib::Response& response) {
-        const auto refuse = [&](int status, const std::string& reason) {
-            response.status = status;
-            response.set_content(core::FailureRecord(reason).dump(), "application/json");
-        };
-        try {
-            if (request.params.size() > kMaxFields) throw Failure{400, "too many fields"};
-            Json record = Json::object();
-            for (const auto& [key, value] : request.params) {
-                if (!IsLegalKey(key)) throw Failure{400, "fields must have names of letters, digits and _"};
-                if (value.size() > kMaxValueLength) throw Failure{400, "a field is too long"};
-                if (!core::IsUtf8(value)) throw Failure{400, "a field is not UTF-8 text"};
-                if (record.contains(key)) throw Failure{400, "a field is given twice"};
-                record[key] = value;
-            }
-            const std::string event = record.value("event", "");
-            const std::string guid = record.value("log_guid", "");
-            if (event.empty() || event.size() > kMaxNameLength || !IsLegalKey(event))
-                throw Failure{400, "event must be a name of letters, digits and _"};
-            if (!IsGuid(guid)) throw Failure{400, "log_guid must be a record id"};
-            store.Transaction([&](core::Db& db) {
-                const std::int64_t now = clock.Now(db);
-                if (Remember(db, "fastlog", guid, now)) journal->Append("fastlog", now, std::move(record));
-            });
-            response.status = 204;
-        } catch (const Failure& failure) {
-            refuse(failure.status, failure.reason);
-        } catch (const core::StoreError&) {
-            refuse(500, "The record could not be kept");
+    // The in-house log: GET /fastlog/?event=...&log_guid=...&k=v...; the answer has no body.
+    const auto fastlog = [journal](Call& call) {
+        if (call.body.size() > kMaxFields) throw Failure{400, "too many fields"};
+        for (const auto& [key, value] : call.body.items()) {
+            if (!IsLegalKey(key)) throw Failure{400, "fields must have names of letters, digits and _"};
+            if (value.get_ref<const std::string&>().size() > kMaxValueLength)
+                throw Failure{400, "a field is too long"};
         }
+        const std::string event = call.body.value("event", "");
+        const std::string guid = call.body.value("log_guid", "");
+        if (event.empty() || event.size() > kMaxNameLength || !IsLegalKey(event))
+            throw Failure{400, "event must be a name of letters, digits and _"};
+        if (!IsGuid(guid)) throw Failure{400, "log_guid must be a record id"};
+        if (Remember(call.db, "fastlog", guid, call.now)) journal->Append("fastlog", call.now, call.body);
+        return core::Reply{.body = {}, .contentType = {}, .status = 204};
     };
-    http.Get("/fastlog/", fastlog);
-    http.Get("/fastlog", fastlog);
+    router.Get("/fastlog/", core::Access::Open, fastlog);
+    router.Get("/fastlog", core::Access::Open, fastlog);
 
     // Cloud analytics: {"id", "appInstanceId", "name", "values": {name: text or number}}.
     router.Post("/analytics/cloud/log", core::Access::Open, [journal](Call& call) {

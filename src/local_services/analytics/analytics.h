@@ -18,6 +18,6 @@ namespace local_services::analytics {
 extern const char* const kTables;
 
 // The sinks' files lie under `dataDir` (none are written when it is empty).
-void AddRoutes(httplib::Server& http, core::Router& router, std::string dataDir);
+void AddRoutes(core::Router& router, std::string dataDir);
 
 }  // namespace local_services::analytics

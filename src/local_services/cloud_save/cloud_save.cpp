@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <memory>
 
 #include "local_services/core/secrets.h"
 
@@ -50,8 +51,7 @@ Slices ReadSlices(const Json& body, const char* name, bool mayBeEmpty) {
         const auto& text = value.get_ref<const std::string&>();
         if (text.size() > kMaxSliceBytes)
             throw Failure{400, std::string(name) + " holds a slice past its bound: " + key};
-        const auto parsed = core::ParseJsonText(text);
-        if (!parsed || !parsed->is_object())
+        if (!core::IsJsonObjectText(text))
             throw Failure{400, std::string(name) + " holds a slice that is not a JSON object: " + key};
         slices.emplace(key, text);
     }
@@ -175,17 +175,28 @@ Json ReplaceDataIfNotEqual(Call& call) {
 }
 
 // Adds slices to the save; the save as a whole stays within its bound of slices, or the device
-// could never again be told that it holds the same save.
+// could never again be told that it holds the same save. A reading route: the slices are read
+// and checked beside the other calls, and only the short write waits for its turn.
 Json UpdateData(Call& call) {
     const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
-    const Slices slices = ReadSlices(call.body, "maps", false);
-    RequireCurrentDevice(call, deviceId);
-    WriteSlices(call, slices);
-    const auto total =
-        call.db.QueryInt("SELECT COUNT(*) FROM plessary_slices WHERE user_id = ?", {call.userId});
-    if (total.value_or(0) > static_cast<std::int64_t>(kMaxSlices)) throw Failure{409, kUpdateDataFailed};
-    RegisterDevice(call, deviceId);
-    return WithMark(core::SuccessRecord(), Renew(call));
+    auto slices = std::make_shared<const Slices>(ReadSlices(call.body, "maps", false));
+    call.thenWrite = [deviceId, slices, userId = call.userId, now = call.now](core::Db& db, Json& answer) {
+        static const Json kNoBody = Json::object();
+        Call write{kNoBody, userId, db, now, {}};
+        try {
+            RequireCurrentDevice(write, deviceId);
+            WriteSlices(write, *slices);
+            const auto total =
+                db.QueryInt("SELECT COUNT(*) FROM plessary_slices WHERE user_id = ?", {userId});
+            if (total.value_or(0) > static_cast<std::int64_t>(kMaxSlices))
+                throw Failure{409, kUpdateDataFailed};
+            RegisterDevice(write, deviceId);
+            answer["lastUpdatedAt"] = Renew(write);
+        } catch (const core::StoreError&) {
+            throw Failure{500, kServerUpdateFailed};
+        }
+    };
+    return core::SuccessRecord();
 }
 
 }  // namespace
@@ -224,7 +235,7 @@ void AddRoutes(core::Router& router) {
                 core::Mode::Read);
     router.Post(root + "/UpdateDeviceId", core::Access::Player, WithReasons(UpdateDeviceId));
     router.Post(root + "/ReplaceDataIfNotEqual", core::Access::Player, WithReasons(ReplaceDataIfNotEqual));
-    router.Post(root + "/UpdateData", core::Access::Player, WithReasons(UpdateData));
+    router.Post(root + "/UpdateData", core::Access::Player, WithReasons(UpdateData), core::Mode::Read);
     router.OnAccountDeleted([](core::Db& db, const std::string& userId) {
         db.Run("DELETE FROM plessary_slices WHERE user_id = ?", {userId});
         db.Run("DELETE FROM plessary_saves WHERE user_id = ?", {userId});

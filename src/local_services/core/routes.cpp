@@ -229,7 +229,12 @@ Router::Router(httplib::Server& http, Store& store, Clock& clock, bool developer
     http_.set_payload_max_length(kMaxReadBytes);
     // What the HTTP layer refuses by itself (too large, unreadable, no route) answers a failure
     // record too.
-    http_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    http_.set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
+        // A route asked with the other method is named as such, not as one that does not exist.
+        if (response.status == 404 && request.method != "POST" && posts_.contains(request.path))
+            return Answer(response, 405, FailureRecord(ReasonOfStatus(405)));
+        if (response.status == 404 && request.method != "GET" && gets_.contains(request.path))
+            return Answer(response, 405, FailureRecord("The route takes a GET"));
         if (response.body.empty())
             Answer(response, response.status, FailureRecord(ReasonOfStatus(response.status)));
     });
@@ -287,6 +292,12 @@ std::optional<Json> ParseJsonText(std::string_view text) {
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
+}
+
+bool IsJsonObjectText(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{' && JsonShape(text) == Shape::Fine &&
+           Json::accept(text);
 }
 
 Json ParseBody(std::string_view text, bool form) {
@@ -365,11 +376,11 @@ void Router::Get(const std::string& path, Access access, std::function<Reply(Cal
     http_.Get(path, [this, path](const httplib::Request& request, httplib::Response& response) {
         Json query = Json::object();
         for (const auto& [name, value] : request.params) {
-            if (name.size() > 64 || value.size() > kMaxQueryValueBytes) {
-                Answer(response, 400, FailureRecord("The query is too long"));
-                return;
-            }
-            query[name] = value;  // a repeated name keeps its last value
+            if (name.size() > 64 || value.size() > kMaxQueryValueBytes)
+                return Answer(response, 400, FailureRecord("The query is too long"));
+            if (query.contains(name))
+                return Answer(response, 400, FailureRecord("The query names a member twice"));
+            query[name] = value;
         }
         const Dispatched answer = DispatchGet(path, request.get_header_value("apiKey"), query);
         response.status = answer.status;
@@ -398,40 +409,48 @@ Dispatched Router::DispatchGet(const std::string& path, const std::string& apiKe
     return Run(route->second, apiKey, query);
 }
 
-template <class Work>
-Dispatched Router::InTransaction(Mode mode, Work&& work) {
-    if (mode == Mode::Write) return store_.Transaction(work);
-    std::function<void(Db&)> thenWrite;
-    Dispatched answer = store_.Read([&](Db& db) { return work(db, &thenWrite); });
-    if (thenWrite) store_.Transaction(thenWrite);
-    return answer;
-}
-
 Dispatched Router::Run(const Route& route, const std::string& apiKey, const Json& body) {
+    // What the route answered, written out only once its transaction has ended.
+    struct Outcome {
+        Json record;
+        std::optional<Reply> reply;
+    };
+    using Later = std::function<void(Db&, Json&)>;
+    // Runs the route; a write it leaves for later goes to `later` when a read runs it, and is
+    // simply part of the transaction when a write does.
+    const auto run = [&](Db& db, Later* later) {
+        Call call{body, {}, db, clock_.Now(db), {}};
+        if (route.access == Access::Player) {
+            auto user = SessionUser(db, apiKey);
+            if (!user) throw Failure{401, kInvalidCredentials};
+            call.userId = std::move(*user);
+        }
+        Outcome outcome;
+        if (route.get)
+            outcome.reply = route.get(call);
+        else
+            outcome.record = route.post(call);
+        if (call.thenWrite) {
+            if (later)
+                *later = std::move(call.thenWrite);
+            else
+                call.thenWrite(db, outcome.record);
+        }
+        return outcome;
+    };
     try {
-        return InTransaction(route.mode, [&](Db& db, std::function<void(Db&)>* thenWrite = nullptr) {
-            Call call{body, {}, db, clock_.Now(db), {}};
-            if (route.access == Access::Player) {
-                auto user = SessionUser(db, apiKey);
-                if (!user) throw Failure{401, kInvalidCredentials};
-                call.userId = std::move(*user);
-            }
-            Dispatched answer;
-            if (route.get) {
-                Reply reply = route.get(call);
-                answer = Dispatched{reply.status, std::move(reply.body), std::move(reply.contentType)};
-            } else {
-                answer = Dispatched{200, Dump(route.post(call))};
-            }
-            // In a write route the write left for later is simply part of its transaction.
-            if (call.thenWrite) {
-                if (thenWrite)
-                    *thenWrite = std::move(call.thenWrite);
-                else
-                    call.thenWrite(db);
-            }
-            return answer;
-        });
+        Outcome outcome;
+        if (route.mode == Mode::Write) {
+            outcome = store_.Transaction([&](Db& db) { return run(db, nullptr); });
+        } else {
+            Later later;
+            outcome = store_.Read([&](Db& db) { return run(db, &later); });
+            if (later) store_.Transaction([&](Db& db) { later(db, outcome.record); });
+        }
+        if (outcome.reply)
+            return {outcome.reply->status, std::move(outcome.reply->body),
+                    std::move(outcome.reply->contentType)};
+        return {200, Dump(outcome.record)};
     } catch (const Failure& failure) {
         return {failure.status, Dump(FailureRecord(failure.reason))};
     } catch (const StoreError&) {
@@ -439,6 +458,15 @@ Dispatched Router::Run(const Route& route, const std::string& apiKey, const Json
     } catch (const std::exception&) {
         return {500, Dump(FailureRecord(ReasonOfStatus(500)))};
     }
+}
+
+std::vector<std::string> Router::Routes() const {
+    std::vector<std::string> routes;
+    for (const auto& [path, route] : posts_)
+        routes.push_back("POST " + path);
+    for (const auto& [path, route] : gets_)
+        routes.push_back("GET " + path);
+    return routes;
 }
 
 void Router::OnAccountDeleted(std::function<void(Db&, const std::string&)> forget) {
@@ -471,6 +499,8 @@ std::string TextMember(const Json& body, const char* name, std::size_t maxLength
     if (!member->is_string()) throw Failure{400, std::string(name) + " must be text"};
     const auto& text = member->get_ref<const std::string&>();
     if (text.empty() && !mayBeEmpty) throw Failure{400, std::string(name) + " is empty"};
+    if (text.find('\0') != std::string::npos)
+        throw Failure{400, std::string(name) + " holds a NUL character"};
     if (text.size() > maxLength)
         throw Failure{400, std::string(name) + " is longer than " + std::to_string(maxLength) + " bytes"};
     return text;

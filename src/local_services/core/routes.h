@@ -77,9 +77,10 @@ struct Call {
     Db& db;              // the route's transaction
     std::int64_t now;    // the services' clock at the call
     // A read route that must also write (a slow check first, a short write after) sets this: it
-    // runs in a write transaction once the read has ended, and the answer stands only when that
-    // commits.
-    std::function<void(Db&)> thenWrite;
+    // runs in a write transaction once the read has ended, may add members to the answer (what
+    // the write made), and the answer stands only when that commits. What it needs of the call it
+    // takes by value: the call is gone by then.
+    std::function<void(Db&, Json& answer)> thenWrite;
 };
 
 // What a GET route answers as it stands (content it serves, or a body in a form of its own).
@@ -114,6 +115,9 @@ class Router {
                             bool form = false);
     Dispatched DispatchGet(const std::string& path, const std::string& apiKey, const Json& query);
 
+    // Every route, as "POST /path" or "GET /path".
+    std::vector<std::string> Routes() const;
+
     // What a service keeps of a player goes when the account is deleted: each service that keeps
     // something adds how it lets go of it.
     void OnAccountDeleted(std::function<void(Db&, const std::string& userId)> forget);
@@ -132,8 +136,7 @@ class Router {
         std::function<Json(Call&)> post;
         std::function<Reply(Call&)> get;
     };
-    template <class Work>
-    Dispatched InTransaction(Mode mode, Work&& work);
+
     Dispatched Run(const Route& route, const std::string& apiKey, const Json& body);
 
     bool developer_;
@@ -154,6 +157,8 @@ Json ParseBody(std::string_view text, bool form = false);
 // JSON sent as text inside a member, or kept in the database: none when it is not JSON or is
 // nested or as wide past the bounds above.
 std::optional<Json> ParseJsonText(std::string_view text);
+// Whether `text` is a JSON object within those bounds, checked without building it.
+bool IsJsonObjectText(std::string_view text);
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsUtf8(std::string_view text);
 

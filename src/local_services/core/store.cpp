@@ -132,8 +132,8 @@ std::unique_ptr<Store> Store::Open(const std::string& path, const std::vector<st
         sqlite3_close(db);
         return nullptr;
     }
-    std::unique_ptr<Store> store(new Store(db, path));
     sqlite3_busy_timeout(db, kBusyMilliseconds);
+    std::unique_ptr<Store> store(new Store(db, path));
     // A file that another process is making at this moment can answer "busy" without waiting
     // (while the log is set up or recovered): the setup is tried again until it gets its turn.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
@@ -164,10 +164,110 @@ std::unique_ptr<Store> Store::Open(const std::string& path, const std::vector<st
     }
 }
 
+Store::Store(sqlite3* db, std::string path)
+    : writer_(db),
+      path_(std::move(path)),
+      file_(path_ != ":memory:"),
+      writerThread_([this] { WriteBatches(); }) {}
+
 Store::~Store() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    writerThread_.join();
     for (sqlite3* reader : readers_)
         sqlite3_close(reader);
     sqlite3_close(writer_);
+}
+
+void Store::Wait(std::function<void(Db&)> work, bool readOnly) {
+    // A write inside a write (on the writer's own thread) is a savepoint of the one in progress.
+    if (std::this_thread::get_id() == writerThread_.get_id()) {
+        Exec(writer_, "SAVEPOINT inner");
+        try {
+            Db db(writer_, readOnly);
+            work(db);
+        } catch (...) {
+            Exec(writer_, "ROLLBACK TO inner");
+            Exec(writer_, "RELEASE inner");
+            throw;
+        }
+        Exec(writer_, "RELEASE inner");
+        return;
+    }
+    Pending pending{std::move(work), readOnly, nullptr, false};
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&pending);
+    queued_.notify_one();
+    committed_.wait(lock, [&] { return pending.done; });
+    if (pending.failure) std::rethrow_exception(pending.failure);
+}
+
+void Store::WriteBatches() {
+    for (;;) {
+        std::vector<Pending*> batch;
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            batch.assign(queue_.begin(), queue_.end());
+            queue_.clear();
+        }
+        RunBatch(batch);
+        {
+            std::lock_guard lock(queueMutex_);
+            for (Pending* pending : batch)
+                pending->done = true;
+        }
+        committed_.notify_all();
+    }
+}
+
+// One transaction for the batch, a savepoint for each write in it, one commit for all.
+void Store::RunBatch(std::vector<Pending*>& batch) {
+    const auto failAll = [&](std::size_t from, std::size_t to, const StoreError& error) {
+        for (std::size_t i = from; i < to; ++i)
+            if (!batch[i]->failure) batch[i]->failure = std::make_exception_ptr(error);
+    };
+    std::size_t begun = 0;  // the first write of the open transaction
+    try {
+        Begin(writer_, false);
+    } catch (const StoreError& error) {
+        return failAll(0, batch.size(), error);
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Pending& pending = *batch[i];
+        try {
+            Exec(writer_, "SAVEPOINT work");
+            Db db(writer_, pending.readOnly);
+            pending.work(db);
+            Exec(writer_, "RELEASE work");
+            continue;
+        } catch (...) {
+            pending.failure = std::current_exception();
+        }
+        if (!sqlite3_get_autocommit(writer_)) {
+            sqlite3_exec(writer_, "ROLLBACK TO work; RELEASE work", nullptr, nullptr, nullptr);
+            continue;
+        }
+        // Some faults (a full disk, an I/O error) end the whole transaction: the writes before this
+        // one went with it, and the rest begin a new one.
+        failAll(begun, i, StoreError{"the transaction was rolled back"});
+        begun = i + 1;
+        try {
+            Begin(writer_, false);
+        } catch (const StoreError& error) {
+            return failAll(begun, batch.size(), error);
+        }
+    }
+    try {
+        Commit(writer_);
+    } catch (const StoreError& error) {
+        Rollback(writer_);
+        failAll(begun, batch.size(), error);
+    }
 }
 
 int Store::SchemaVersion() {

@@ -3,22 +3,29 @@
 // disk), a schema version in `PRAGMA user_version`, and statements with bound parameters only.
 //
 // Rules its callers rely on:
-// - Every use goes through `Transaction` (a write: one at a time, under the store's lock) or
-//   `Read` (a read: on a connection of its own, side by side with other reads and with the
-//   write in progress, seeing what was committed when it began).
+// - Every use goes through `Transaction` (a write: one at a time, on the store's one write
+//   connection) or `Read` (a read: on a connection of its own, side by side with other reads and
+//   with the writes, seeing what was committed when it began).
+// - Writes that arrive while one commits are committed together: each runs in a savepoint of its
+//   own (a write that throws keeps nothing and leaves the others), and all of them wait for the
+//   one sync to disk. `Transaction` returns only once its write is on disk.
 // - A read that tries to write fails with a `StoreError`; it never takes the write lock.
 // - Nothing slow runs inside `Transaction`: hashing, file writes and waits belong before it or
 //   after it, so that one slow call never holds up every other player's save.
 // - Several processes may open one file: the schema is made and brought up to date inside one
 //   write transaction, so two processes started together agree on it.
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -81,23 +88,19 @@ class Store {
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Runs `work` in one write transaction under the store's lock: committed when it returns,
-    // rolled back when it throws (the exception goes on to the caller).
+    // Runs `work` as one write: committed (and on disk) when this returns, rolled back when it
+    // throws (the exception goes on to the caller). A write inside a write is part of it.
     template <class Work>
     auto Transaction(Work&& work) -> decltype(work(std::declval<Db&>())) {
-        std::lock_guard lock(writeMutex_);
-        return Run(writer_, false, std::forward<Work>(work));
+        return Submit(std::forward<Work>(work), false);
     }
 
-    // Runs `work` in one read transaction on a connection of its own; other reads and the write
-    // in progress go on beside it.
+    // Runs `work` in one read transaction on a connection of its own; other reads and the writes
+    // go on beside it.
     template <class Work>
     auto Read(Work&& work) -> decltype(work(std::declval<Db&>())) {
-        if (!file_) {
-            // A database in memory is one connection: its reads take their turn with the writes.
-            std::lock_guard lock(writeMutex_);
-            return Run(writer_, true, std::forward<Work>(work));
-        }
+        // A database in memory is one connection: its reads take their turn with the writes.
+        if (!file_) return Submit(std::forward<Work>(work), true);
         Reader reader(*this);
         return Run(reader.db, true, std::forward<Work>(work));
     }
@@ -105,7 +108,30 @@ class Store {
     int SchemaVersion();
 
   private:
-    Store(sqlite3* db, std::string path) : writer_(db), path_(std::move(path)), file_(path_ != ":memory:") {}
+    Store(sqlite3* db, std::string path);
+
+    // A write waiting for the writer, and what became of it.
+    struct Pending {
+        std::function<void(Db&)> work;
+        bool readOnly = false;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    // Hands `work` to the writer and waits until its batch has committed.
+    template <class Work>
+    auto Submit(Work&& work, bool readOnly) -> decltype(work(std::declval<Db&>())) {
+        using Result = decltype(work(std::declval<Db&>()));
+        if constexpr (std::is_void_v<Result>) {
+            Wait([&](Db& db) { work(db); }, readOnly);
+        } else {
+            std::optional<Result> result;
+            Wait([&](Db& db) { result.emplace(work(db)); }, readOnly);
+            return std::move(*result);
+        }
+    }
+    void Wait(std::function<void(Db&)> work, bool readOnly);
+    void WriteBatches();
+    void RunBatch(std::vector<Pending*>& batch);
 
     template <class Work>
     auto Run(sqlite3* connection, bool readOnly, Work&& work) -> decltype(work(std::declval<Db&>())) {
@@ -145,7 +171,12 @@ class Store {
     sqlite3* writer_;
     std::string path_;
     bool file_;
-    std::mutex writeMutex_;
+    // The writes waiting for the writer thread, which alone uses the write connection.
+    std::mutex queueMutex_;
+    std::condition_variable queued_, committed_;
+    std::deque<Pending*> queue_;
+    bool stopping_ = false;
+    std::thread writerThread_;
     // Idle read connections: one is made for each read that finds none, so there are about as
     // many as reads run at once (one a worker thread at most).
     std::mutex readersMutex_;

@@ -102,8 +102,9 @@ void AddRoutes(core::Router& router) {
     router.Post(root + "/Set", core::Access::Player, [](Call& call) {
         const std::vector<std::string> keys = BranchKeys(call);
         const std::string text = core::TextMember(call.body, "json", kMaxValueBytes);
-        const Json value = Json::parse(text, nullptr, false);
-        if (value.is_discarded()) throw Failure{400, "json is not JSON"};
+        const auto parsed = core::ParseJsonText(text);
+        if (!parsed) throw Failure{400, "json is not JSON within the bounds"};
+        const Json& value = *parsed;
         if (Depth(value) > kMaxDepth) throw Failure{400, "json is nested too deep"};
         Json branch = Branch(call);
         Put(branch, keys, 0, value);

@@ -60,9 +60,9 @@ Cell CellOf(const Json& value) {
 }
 
 Json ValueJson(const Json& body) {
-    const Json value = Json::parse(core::TextMember(body, "value", kMaxValueText, true), nullptr, false);
-    if (value.is_discarded()) throw Failure{400, "value is not JSON"};
-    return value;
+    auto value = core::ParseJsonText(core::TextMember(body, "value", kMaxValueText, true));
+    if (!value) throw Failure{400, "value is not JSON within the bounds"};
+    return std::move(*value);
 }
 
 Line LineMember(const Json& body) {
