@@ -7,6 +7,7 @@
 #include "game/economy/store/ombrick.h"
 #include "game/logs/log_helper.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/seams/main_page.h"
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
 #include "host/animation/animator_component.h"
@@ -398,6 +399,18 @@ bool WeekendBundleButton::CanShow() const {
         BundleItemManager::IsAvailable(bundle_id::kLucky))
         return false;
     return BundleItemManager::IsAvailable(bundle_id::kWeekend);
+}
+
+bool BundlePopupCheck::CanShow() {
+    if (MainPageVisits::Count() < 2) return false;
+    const auto due = BundleItemManager::GetBundleIdWhenEnterMainPage();
+    if (!due) return false;
+    currentBundleId = *due;
+    return true;
+}
+
+ui::CloseCallback BundlePopupCheck::GetCloseCallback() {
+    return [id = currentBundleId](const ui::HandlerParam&) { BundleItemManager::SetAsEverShown(id, true); };
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/scene/asset_pool.h"
-#include "game/main_page/side_bar.h"
+#include "game/bundles/bundle_button.h"
 #include "game/shop/store_items.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -235,5 +235,17 @@ class WeekendBundleButton : public OfferBundleButton {
 // The bundles' screens: tags, banner pools, the popup's folder and the shop's hooks.
 void RegisterBundleComponents(host::prefab::Registry& registry);
 void InstallBundles(host::App& app);
+
+// The offer bundle that the main page pops by itself, from the second entry of a run on; the
+// popup cannot be escaped, and the beginner bundle counts as shown once it closes.
+class BundlePopupCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string currentBundleId;
+
+    std::string PopupName() const override { return BundlePopup::kName; }
+    ui::HandlerParam GetParam() override { return BundlePopupParam{currentBundleId, false}; }
+    bool CanShow() override;
+    ui::CloseCallback GetCloseCallback() override;
+};
 
 }  // namespace game

@@ -2,8 +2,8 @@
 
 #include "foundation/scene/screen_lock.h"
 #include "game/cloud_save/sync_popups.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/main_page/main_page.h"
+#include "game/seams/cloud_save.h"
 #include "host/core/scheduler.h"
 #include "platform/core/platform.h"
 #include "ui/page/page_manager.h"

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <any>
+
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/store/item_ids.h"
+#include "game/play/page/play_page.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/core/date_time.h"
 #include "host/prefab/prefab.h"
@@ -315,6 +318,30 @@ void RegisterSyncPopups(host::prefab::Registry& registry) {
                [](TryAgainPopup& c, const host::prefab::Attribute& a) { c.nowifiIconSprite = a.Sprite(); })
         .Action("OnClickRetry", [](TryAgainPopup& c) { c.OnClickRetry(); })
         .Action("OnClickOk", [](TryAgainPopup& c) { c.OnClickOk(); });
+}
+
+// ---- SaveYourProgressPopupCheck
+
+bool SaveYourProgressPopupCheck::NeedShow() {
+    return PlayPage::BoughtDuringLevel();
+}
+
+void SaveYourProgressPopupCheck::SetNeedShow(bool value) {
+    PlayPage::SetBoughtDuringLevel(value);
+}
+
+bool SaveYourProgressPopupCheck::CanShow() {
+    return platform::orlim::OrlimHelper::Instance().IsReadyToSocialLogin() &&
+           platform::Director::IsNetworkOK() && NeedShow();
+}
+
+ui::CloseCallback SaveYourProgressPopupCheck::GetCloseCallback() {
+    return [](const ui::HandlerParam& result) {
+        SetNeedShow(false);
+        const bool* signedIn = std::any_cast<bool>(&result);
+        if (signedIn && *signedIn)
+            ui::PopupManager::Instance().CloseByName(SaveYourProgressPopup::kName, {}, true);
+    };
 }
 
 }  // namespace game

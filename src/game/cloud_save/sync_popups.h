@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game/cloud_save/user_global_data.h"
+#include "game/seams/cloud_save.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "host/scene/component.h"
@@ -182,5 +182,18 @@ class TryAgainPopup : public ui::BasePopupHandler {
 };
 
 void RegisterSyncPopups(host::prefab::Registry& registry);
+
+// The offer to keep progress with a social account on the main page's entry, after something was
+// bought during a level, while no social account is linked and the network is there.
+class SaveYourProgressPopupCheck : public ui::BaseCheckablePopup {
+  public:
+    // Set when a shop item changes during a level; not stored.
+    static bool NeedShow();
+    static void SetNeedShow(bool value);
+
+    std::string PopupName() const override { return SaveYourProgressPopup::kName; }
+    bool CanShow() override;
+    ui::CloseCallback GetCloseCallback() override;
+};
 
 }  // namespace game

@@ -4,11 +4,11 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/episodes/renovation_tutorials.h"
+#include "game/seams/cloud_save.h"
 #include "host/core/app.h"
 #include "host/render/sprite.h"
 #include "ui/popup/base_popup.h"

@@ -150,4 +150,8 @@ host::Task<> Episode1LoadingPopup::Play() {
     co_await CloseOwnPopup(kName);
 }
 
+bool EpisodeUnlockPopupCheck::CanShow() {
+    return EpisodeManager::Instance().NeedShowUnlockPopup();
+}
+
 }  // namespace game::episode

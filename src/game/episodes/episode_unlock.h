@@ -83,4 +83,11 @@ class Episode1LoadingPopup : public ui::BasePopupHandler {
     host::Task<> Play();
 };
 
+// The unlock popup on the main page's entry, while a newly reached episode is not announced yet.
+class EpisodeUnlockPopupCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override { return EpisodeUnlockPopup::kName; }
+    bool CanShow() override;
+};
+
 }  // namespace game::episode

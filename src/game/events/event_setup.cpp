@@ -10,7 +10,7 @@
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_screens.h"
 #include "game/events/win_streak/win_streak.h"
-#include "game/main_page/main_page.h"
+#include "game/seams/main_page.h"
 #include "game/shop/store_data.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
@@ -48,7 +48,7 @@ void RewardDrawerFields(host::prefab::Registry::Builder<C>& type) {
         .template Reference<host::Node>("infinite", &C::infinite);
 }
 
-void RegisterCollectBlock(Registry& registry) {
+void RegisterCollectBlockTypes(Registry& registry) {
     registry.Add<CollectBlockRewardHolder>("CollectBlockRewardHolder")
         .Reference<RewardDrawer>("rewardDrawer", &CollectBlockRewardHolder::rewardDrawer)
         .Reference<host::Node>("chest", &CollectBlockRewardHolder::chest)
@@ -125,7 +125,7 @@ void RegisterCollectBlock(Registry& registry) {
         .Reference<host::Node>("rewardRoot", &CollectBlockRewardPopup::rewardRoot);
 }
 
-void RegisterDailySpin(Registry& registry) {
+void RegisterDailySpinTypes(Registry& registry) {
     registry.Add<DailySpinWheelHandler>("DailySpinWheelHandler");
     registry.Add<DailySpinDotHandler>("DailySpinDotHandler")
         .Field("index", [](DailySpinDotHandler& c, const host::prefab::Attribute& a) { c.index = a.Int(); });
@@ -163,7 +163,7 @@ void RegisterDailySpin(Registry& registry) {
         .Reference<ui::TimerHolder>("timerHolder", &DailySpinButton::timerHolder);
 }
 
-void RegisterBlackFriday(Registry& registry) {
+void RegisterBlackFridayTypes(Registry& registry) {
     registry.Add<BlackFridayIcon>("BlackFridayIcon")
         .Reference<host::text::Label>("timerText", &BlackFridayIcon::timerText)
         .Action("OnClickIcon", [](BlackFridayIcon& c) { c.OnClickIcon(); });
@@ -187,9 +187,9 @@ void RegisterEventComponents(Registry& registry) {
         .Reference<host::render::UiImage>("questTargetImageSmall", &DailyMissionPopup::questTargetImageSmall)
         .Reference<host::text::Label>("rewardCoinCountText", &DailyMissionPopup::rewardCoinCountText)
         .Action("OnClickQuit", [](DailyMissionPopup& c) { c.OnClickQuit(); });
-    RegisterCollectBlock(registry);
-    RegisterDailySpin(registry);
-    RegisterBlackFriday(registry);
+    RegisterCollectBlockTypes(registry);
+    RegisterDailySpinTypes(registry);
+    RegisterBlackFridayTypes(registry);
     RegisterSeasonPassComponents(registry);
 }
 
@@ -238,7 +238,7 @@ std::string CollectBlockOpenCheck::PopupName() const {
 bool CollectBlockOpenCheck::CanShow() {
     // The week's announcement waits until the event's tutorial has pointed at the banner.
     CollectBlockManager& event = CollectBlockManager::Instance();
-    return MainPage::PageEnterCount() > 1 && event.CanCollect() && !event.DidShowOpenPopup() &&
+    return MainPageVisits::Count() > 1 && event.CanCollect() && !event.DidShowOpenPopup() &&
            CollectBlockTutorialPopup::IsClear();
 }
 

@@ -14,7 +14,7 @@
 
 #include "game/economy/reward_view/event_gain_handler.h"
 #include "game/events/event_controller.h"
-#include "game/main_page/side_bar.h"
+#include "game/seams/side_bar_icon.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "ui/popup/base_popup.h"

@@ -6,9 +6,6 @@
 
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
-#include "game/bundles/bundle_items.h"
-#include "game/bundles/bundle_popup.h"
-#include "game/cloud_save/sync_popups.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_popup.h"
 #include "game/economy/daily_gift/welcome_back_popup.h"
@@ -16,22 +13,13 @@
 #include "game/economy/progress/data_helpers.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
-#include "game/episodes/episode_manager.h"
-#include "game/episodes/episode_unlock.h"
-#include "game/events/black_friday/black_friday.h"
-#include "game/events/daily_spin/daily_spin.h"
-#include "game/events/event_setup.h"
-#include "game/events/piggy_bank/piggy_bank.h"
-#include "game/events/season_pass/season_pass_screens.h"
-#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
+#include "game/seams/main_page.h"
 #include "game/tutorial/page_tutorial.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
-#include "platform/accounts/orlim_helper.h"
-#include "platform/startup/director.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
@@ -49,24 +37,13 @@ const bool* AsBool(const ui::HandlerParam& param) {
 }  // namespace
 
 PopupCheckList CheckablePopupHelper::GetAllPopupCheckList() {
-    // The game's features in the fixed order; the welcome back stands just before the day's gift.
-    // The season pass's end comes first of all.
-    return {host::MakeRef<SeasonPassEndCheck>(),      host::MakeRef<PiggyBankOpenPopupCheck>(),
-            host::MakeRef<BundlePopupCheck>(),        host::MakeRef<BlackFridayPopupCheck>(),
-            host::MakeRef<DragonUnlockPopupCheck>(),  host::MakeRef<RateUsPopupCheck>(),
-            host::MakeRef<CollectBlockEndCheck>(),    host::MakeRef<CollectBlockOpenCheck>(),
-            host::MakeRef<WinStreakOpenCheck>(),      host::MakeRef<SeasonPassPopupCheck>(),
-            host::MakeRef<DailyMissionPopupCheck>(),  host::MakeRef<WelcomeBackPopupCheck>(),
-            host::MakeRef<EpisodeUnlockPopupCheck>(), host::MakeRef<DailyGiftPopupCheck>(),
-            host::MakeRef<DailySpinOpenCheck>(),      host::MakeRef<SaveYourProgressPopupCheck>()};
-}
-
-std::string EpisodeUnlockPopupCheck::PopupName() const {
-    return episode::EpisodeUnlockPopup::kName;
-}
-
-bool EpisodeUnlockPopupCheck::CanShow() {
-    return episode::EpisodeManager::Instance().NeedShowUnlockPopup();
+    // The features' checks in the seam's order: the season pass's end first of all, the welcome
+    // back just before the day's gift.
+    PopupCheckList checks;
+    for (const EntryCheck& check : MainPageSeam::Get().entryChecks.Entries())
+        if (check.make)
+            if (host::Ref<ui::BaseCheckablePopup> made = check.make()) checks.push_back(std::move(made));
+    return checks;
 }
 
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage) {
@@ -92,28 +69,6 @@ host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillO
         if (ui::CloseCallback callback = check->GetCloseCallback()) callback(result);
         co_await check->CloseCallbackAsync(std::move(result));
     }
-}
-
-// ---- BundlePopupCheck
-
-std::string BundlePopupCheck::PopupName() const {
-    return BundlePopup::kName;
-}
-
-ui::HandlerParam BundlePopupCheck::GetParam() {
-    return BundlePopupParam{currentBundleId, false};
-}
-
-bool BundlePopupCheck::CanShow() {
-    if (MainPage::PageEnterCount() < 2) return false;
-    const auto due = BundleItemManager::GetBundleIdWhenEnterMainPage();
-    if (!due) return false;
-    currentBundleId = *due;
-    return true;
-}
-
-ui::CloseCallback BundlePopupCheck::GetCloseCallback() {
-    return [id = currentBundleId](const ui::HandlerParam&) { BundleItemManager::SetAsEverShown(id, true); };
 }
 
 // ---- DragonUnlockPopupCheck
@@ -167,39 +122,6 @@ bool DailyGiftPopupCheck::CanShow() {
 host::Task<> DailyGiftPopupCheck::CloseCallbackAsync(ui::HandlerParam closeParam) {
     if (const auto* rewards = std::any_cast<RewardList>(&closeParam))
         co_await DailyGiftPopup::ObtainRewardAfterCloseAsync(*rewards);
-}
-
-// ---- SaveYourProgressPopupCheck
-
-namespace {
-struct SaveYourProgressOffer {
-    bool needShow = false;
-};
-}  // namespace
-
-bool SaveYourProgressPopupCheck::NeedShow() {
-    return host::App::Get().Service<SaveYourProgressOffer>().needShow;
-}
-
-void SaveYourProgressPopupCheck::SetNeedShow(bool value) {
-    host::App::Get().Service<SaveYourProgressOffer>().needShow = value;
-}
-
-std::string SaveYourProgressPopupCheck::PopupName() const {
-    return SaveYourProgressPopup::kName;
-}
-
-bool SaveYourProgressPopupCheck::CanShow() {
-    return platform::orlim::OrlimHelper::Instance().IsReadyToSocialLogin() &&
-           platform::Director::IsNetworkOK() && NeedShow();
-}
-
-ui::CloseCallback SaveYourProgressPopupCheck::GetCloseCallback() {
-    return [](const ui::HandlerParam& result) {
-        SetNeedShow(false);
-        if (const bool* signedIn = AsBool(result); signedIn && *signedIn)
-            ui::PopupManager::Instance().CloseByName(SaveYourProgressPopup::kName, {}, true);
-    };
 }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 // whether it is due, what to open it with and what follows its closing. The due popups open one
 // after another, never two at once, and the walk ends as soon as the player leaves the page.
 //
-// Only the checks of features the game has are in the list; a check's popup that the game cannot
-// open counts as not due, so that a feature's check can stand before its popup does.
+// The checks are the features' (game/seams/main_page.h); a check's popup that the game cannot open
+// counts as not due, so that a feature's check can stand before its popup does.
 
 #include <functional>
 #include <string>
@@ -20,7 +20,7 @@ namespace game {
 using PopupCheckList = std::vector<host::Ref<ui::BaseCheckablePopup>>;
 
 struct CheckablePopupHelper {
-    // A new set of checks, in the order they are walked.
+    // A new set of the features' checks, in the order they are walked.
     static PopupCheckList GetAllPopupCheckList();
 };
 
@@ -29,18 +29,6 @@ struct CheckablePopupHelper {
 // each due one together with what follows its closing. The page passes a test of its own entry,
 // so that a walk whose entry is over opens nothing, even once the page has entered again.
 host::Task<> WalkPopupChecks(PopupCheckList checks, std::function<bool()> stillOnPage);
-
-// The offer bundle that the main page pops by itself, from the second entry of a run on; the
-// popup cannot be escaped, and the beginner bundle counts as shown once it closes.
-class BundlePopupCheck : public ui::BaseCheckablePopup {
-  public:
-    std::string currentBundleId;
-
-    std::string PopupName() const override;
-    ui::HandlerParam GetParam() override;
-    bool CanShow() override;
-    ui::CloseCallback GetCloseCallback() override;
-};
 
 // The unlock popup of the last dragon that hatched, once the player has cleared its level; the
 // popup keeps what was shown (DragonUnlockPopup::HasSeenLastDragonPopup).
@@ -66,13 +54,6 @@ class WelcomeBackPopupCheck : public ui::BaseCheckablePopup {
     bool CanShow() override;
 };
 
-// A newly reached episode, announced once.
-class EpisodeUnlockPopupCheck : public ui::BaseCheckablePopup {
-  public:
-    std::string PopupName() const override;
-    bool CanShow() override;
-};
-
 // Today's gift of the seven-day calendar, while one is left; a claim closes the popup with the
 // rewards, which are granted after it.
 class DailyGiftPopupCheck : public ui::BaseCheckablePopup {
@@ -80,19 +61,6 @@ class DailyGiftPopupCheck : public ui::BaseCheckablePopup {
     std::string PopupName() const override;
     bool CanShow() override;
     host::Task<> CloseCallbackAsync(ui::HandlerParam closeParam) override;
-};
-
-// The offer to keep progress with a social account, after something was bought during a level,
-// while no social account is linked and the network is there.
-class SaveYourProgressPopupCheck : public ui::BaseCheckablePopup {
-  public:
-    // Set when a shop item changes during a level; not stored.
-    static bool NeedShow();
-    static void SetNeedShow(bool value);
-
-    std::string PopupName() const override;
-    bool CanShow() override;
-    ui::CloseCallback GetCloseCallback() override;
 };
 
 }  // namespace game

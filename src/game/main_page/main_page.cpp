@@ -5,7 +5,6 @@
 #include "foundation/config/game_constants.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
@@ -16,11 +15,14 @@
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_widgets.h"
 #include "game/main_page/tutorial_chain.h"
+#include "game/seams/cloud_save.h"
+#include "game/seams/main_page.h"
 #include "game/tutorial/page_tutorial.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "host/prefab/prefab.h"
 #include "host/scene/node.h"
 #include "platform/cloud_save/plessary_helper.h"
 #include "ui/page/overlay.h"
@@ -32,14 +34,6 @@ namespace game {
 namespace {
 
 constexpr std::string_view kCategory = "MainPage";
-
-struct MainPageState {
-    int pageEnterCount = 0;
-};
-
-MainPageState& State() {
-    return host::App::Get().Service<MainPageState>();
-}
 
 // An overlay the scene lacks is a scene error: logged, and the page goes on without it.
 void ShowOverlay(std::string_view name) {
@@ -57,14 +51,105 @@ void CloseOverlay(std::string_view name) {
     }
 }
 
+// The side bars' columns, by the names the features give them.
+constexpr std::pair<std::string_view, std::string_view> kSideBarColumns[] = {
+    {"Left", "Swiper/Tabs/Home/LeftUIRoot/Banners"},
+    {"Event", "Swiper/Tabs/Home/EventBanners"},
+    {"Right", "Swiper/Tabs/Home/RightUIRoot/Banners"},
+};
+
+// A feature's prefab under `parent`, named `name` when one is given; logged when it cannot be made.
+host::Node* PlaceFeaturePrefab(const std::string& feature, const std::string& prefab, host::Node& parent,
+                               const std::string& name) {
+    std::vector<host::prefab::PrefabError> errors;
+    host::Ref<host::Node> node =
+        host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(prefab, &parent, &errors);
+    if (!node) {
+        host::LogError(kCategory, "{}'s {} could not be built: {}", feature, prefab,
+                       errors.empty() ? std::string("no such prefab") : errors.front().message);
+        return nullptr;
+    }
+    if (!name.empty()) node->name = name;
+    return node.Get();
+}
+
+// The place in a row ordered by tab type for a tab of type `value`: after every child of a lower
+// type, before the first of a higher one.
+template <class T>
+std::size_t TabPlace(const host::Node& row, int value, int (*typeOf)(const T&)) {
+    std::size_t place = row.ChildCount();
+    for (std::size_t i = 0; i < row.ChildCount(); ++i) {
+        const T* component = row.Child(i)->GetComponent<T>();
+        if (component && typeOf(*component) > value) {
+            place = i;
+            break;
+        }
+    }
+    return place;
+}
+
+int TabValue(const ui::Tab& tab) {
+    return tab.GetTabType().Value();
+}
+
+int TabButtonValue(const MainPageTabButton& button) {
+    const auto type = MainPageTabType::ToMainPageTabType(button.tabType);
+    return type ? type->Value() : MainPageTabType::Count;
+}
+
 }  // namespace
 
+void MainPage::PlaceSideBarButtons() {
+    for (const SideBarButton& button : MainPageSeam::Get().sideBar.Entries()) {
+        host::Node* column = nullptr;
+        for (const auto& [name, path] : kSideBarColumns)
+            if (name == button.column) column = GetNode().Find(path);
+        if (!column) {
+            host::LogError(kCategory, "{}'s side-bar button {} names no column ({})", button.feature,
+                           button.name, button.column);
+            continue;
+        }
+        PlaceFeaturePrefab(button.feature, button.prefab, *column, button.name);
+    }
+}
+
+void MainPage::PlaceTabs() {
+    host::Node* strip = GetNode().Find("Swiper/Tabs");
+    host::Node* buttons = tabsRoot ? tabsRoot->FindChild("Buttons") : nullptr;
+    for (const MainPageTab& tab : MainPageSeam::Get().tabs.Entries()) {
+        const auto type = MainPageTabType::ToMainPageTabType(tab.tab);
+        if (!type || !strip || !buttons) {
+            host::LogError(kCategory, "{}'s tab {} has no place on the page", tab.feature, tab.tab);
+            continue;
+        }
+        const std::size_t tabAt = TabPlace<ui::Tab>(*strip, type->Value(), &TabValue);
+        const std::size_t buttonAt = TabPlace<MainPageTabButton>(*buttons, type->Value(), &TabButtonValue);
+        if (host::Node* placed = PlaceFeaturePrefab(tab.feature, tab.prefab, *strip, tab.tab))
+            placed->SetSiblingIndex(tabAt);
+        if (host::Node* placed = PlaceFeaturePrefab(tab.feature, tab.button, *buttons, tab.tab))
+            placed->SetSiblingIndex(buttonAt);
+    }
+}
+
+void MainPage::RedrawTabBadges() {
+    const auto& badges = MainPageSeam::Get().tabBadges.Entries();
+    if (badges.empty()) return;
+    for (MainPageTabButton* button : GetNode().GetComponentsInChildren<MainPageTabButton>(true)) {
+        host::Node* badge = button->GetNode().FindChild("Badge");
+        if (!badge) continue;
+        bool shows = false;
+        for (const TabBadge& entry : badges)
+            if (entry.tab == button->tabType && entry.shows && entry.shows()) shows = true;
+        badge->SetActive(shows);
+    }
+}
+
 int MainPage::PageEnterCount() {
-    return State().pageEnterCount;
+    return MainPageVisits::Count();
 }
 
 void MainPage::SetPageEnterCount(int count) {
-    State().pageEnterCount = count;
+    host::App::Get().Service<MainPageVisits>().entries = count;
 }
 
 std::optional<MainPageTabType> MainPage::GetTabType() {
@@ -92,6 +177,13 @@ void MainPage::PlayBGM(const std::string& name) {
 
 void MainPage::OnWillEnter(const ui::HandlerParam& param) {
     PageHandler::OnWillEnter(param);
+    // The features' side-bar buttons and tabs join the page the first time it enters, before
+    // the tabs are laid out and the side bars first drawn.
+    if (!featuresPlaced_) {
+        featuresPlaced_ = true;
+        PlaceSideBarButtons();
+        PlaceTabs();
+    }
     PlayBGM(kBgm);
     if (MainTab) MainTab->Initialize(MainPageTabType::Home);
     if (homeTab) homeTab->LoadEpisode();
@@ -103,12 +195,11 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
     ShowOverlay(StatusOverlay::kName);
     ShowOverlay(kOverlay);
     if (foundation::Define::IsTesting()) {
-        ui::HotKeyHelper::Instance().AddKeyBindings(*this);
         auto& pad = ui::CheatPadManager::Instance();
         pad.AddCheatPadView(ui::kTimeUtilityCreator, kName);
         pad.AddCheatPadView(ui::kMainPageCheatPadViewCreator, kName);
         pad.AddCheatPadView(ui::kRenovationPageCheatPadViewCreator, std::string("RenovationPage"));
-        ui::CheatManager::Instance().AddCheatButtons(*this);
+        AddCheats();
     }
 }
 
@@ -125,6 +216,7 @@ host::Task<> MainPage::DidEnterSequence() {
         for (const auto& handler : PageBannerHandlers()) {
             if (handler) handler->Redraw();
         }
+        RedrawTabBadges();
         co_await ShowUIAnimation();
         // An episode finished away from the main page: its picture flies into the episode button.
         if (episode::EpisodeCompletePicturePopup::NeedShowMainPage())

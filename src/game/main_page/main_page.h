@@ -23,6 +23,7 @@
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/main_page/side_bar.h"
+#include "game/seams/developer.h"
 #include "host/core/cancellation.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
@@ -31,9 +32,7 @@
 
 namespace game {
 
-class PiggyBankButton;
-
-class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
+class MainPage : public ui::PageHandler, public IMainCoinStatusListener, public ICheatPage {
   public:
     static constexpr const char* kName = "MainPage";
     static constexpr const char* kPrefab = "main_page/main_page";
@@ -69,38 +68,20 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     // A jigsaw finished over the page: the home scene moves on and the picture flies in.
     void OnCompleteEpisode();
 
-    // --- developer commands (cheat buttons and hot keys, developer mode only)
+    // --- developer commands (cheat buttons and hot keys, developer mode only): the page's own,
+    // then the features' (game/seams/developer.h)
     static const std::vector<ui::DeveloperCommand<MainPage>>& DeveloperCommands();
     void SetFaster();
     void SetSlower();
     void ShowStoreUpdate();
-    void ShowRenovationTutorial();
-    void ShowEpisodeUnlockCheat();
-    void AddCollectBlock10000();
-    void AddCollectBlock100();
-    void CollectBlockComplete();
-    void ResetCollectBlockLevel();
-    void ResetLuckyBundle();
-    void ResetHardLevel();
-    void ResetCollectBlock();
-    void ResetBeginnerData();
-    void ResetDontgive();
     // The nest's tutorial played again, and left uncleared so that it can be played once more.
-    void ResetTutorialData();
-    void ResetDailyGiftData();
-    void DailyGiftAllAchieve();
-    // The last nested dragon's hatching shown again (closed when it is already on top).
-    void ShowDragonUnlockPopup();
-    // The coins of a level won with 9 moves left, taken into the piggy bank by its button's gain
-    // flight; with an empty bank whose popup was seen, the popup is due again instead.
-    void Add400CoinIntoPiggy();
-    void ResetIsRich();
-    void ResetSeasonPass();
-    void ResetSeasonPassWithTutorial();
-    void AddSeasonPass();
-    void AddSeasonPassFull();
-    // A season of the pass from now, the player at its level (developer mode only).
-    void ActivateSeasonPass();
+    host::Task<> ReplayPageTutorial();
+    // What a cheat asks of the page.
+    host::Node& PageNode() override { return GetNode(); }
+    // A cheat's change shown: the panel closed, the page entered again.
+    void Reenter() override { RedrawAfterCheat(); }
+    void RedrawSideBars() override;
+    void RedrawPlayButton() override;
 
     void PlayBGM(const std::string& name);
     // Places the bars off screen.
@@ -123,16 +104,19 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     // The side bars under the page, found at the first use.
     const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
 
+    // Each tab button's "Badge" shown while one of its tab's badges shows.
+    void RedrawTabBadges();
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
 
   private:
+    void PlaceSideBarButtons();
+    void PlaceTabs();
     host::Task<> DidEnterSequence();
-    // A cheat's change shown: the panel closed, the page entered again.
     void RedrawAfterCheat();
-    host::Task<> ReplayPageTutorial();
-    host::Task<> AnimatePiggy(host::Handle<PiggyBankButton> button);
+    void AddCheats();
     // The bars that slide in, with where each rests; found once, when the page first enters.
     struct Bar {
         host::Handle<host::Node> node;
@@ -143,8 +127,8 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener {
     std::vector<Bar> bars_;
     std::vector<host::Handle<PageBannerHandler>> bannerHandlers_;
     bool bannersFound_ = false;
+    bool featuresPlaced_ = false;
     int entry_ = 0;                                 // counts the page's entries, redraws too
-    bool isPiggyAnimating = false;                  // one piggy cheat animation at a time
     host::CancellationSource tutorialCancellation;  // replaced on every entry
     host::Subscription completeEpisode_;
 };

@@ -96,25 +96,4 @@ host::Task<> PageBannerHandler::Animate(host::Ref<host::Component> owner) {
     if (auto* banner = dynamic_cast<IEventAnimBanner*>(owner.Get())) co_await banner->Animate();
 }
 
-// ---- BundleButton
-
-void BundleButton::Start() {
-    if (host::controls::Button* target = button.Get())
-        click_ = target->onClick.Connect([this] { OnClickButton(); });
-}
-
-void BundleButton::OnEnable() {
-    dayChanged_ = DayCheckHelper::OnDayChanged().Connect([this] { Redraw(); });
-}
-
-void BundleButton::OnDisable() {
-    dayChanged_.Reset();
-}
-
-void BundleButton::OnClickButton() {
-    ui::SimpleSound::Instance().Play("btn_click");
-    ui::HapticHelper::PlayButton();
-    ui::PopupManager::Instance().Show(kBundlePopup, BundlePopupParam{ItemID(), true});
-}
-
 }  // namespace game

@@ -1,13 +1,9 @@
 #include "game/main_page/tutorial_chain.h"
 
 #include "game/economy/dragon/dragon_system.h"
-#include "game/episodes/renovation_tutorials.h"
-#include "game/events/collect_block/collect_block_manager.h"
-#include "game/events/season_pass/season_pass_controller.h"
-#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/main_page.h"
 #include "game/play/page/play_page_popups.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/seams/main_page.h"
 #include "game/tutorial/page_tutorial.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -19,7 +15,6 @@ namespace game {
 namespace {
 
 constexpr const char* kCategory = "MainPageTutorialChain";
-constexpr const char* kSeasonPassTutorialPopup = "SeasonPassTutorialPopup";
 
 struct ChainHolder {
     host::Ref<MainPageTutorialChain> chain = host::MakeRef<MainPageTutorialChain>();
@@ -95,26 +90,11 @@ host::Task<> MainPageTutorialChain::Chain(host::CancellationToken token) {
         if (!MainPageIsCurrent() || token.IsCancellationRequested()) co_return;
         (void)co_await MainPageTutorialHelper::ShowTutorial();
     }
-    // Then each feature's, in order, while it is due (each is asked when the chain reaches it,
-    // so a tutorial may change what the ones after it find). The team's is not due while teams
-    // are out of the game.
-    if (!co_await ShowFeatureTutorial(episode::RenovationButtonTutorialPopup::NeedShow(),
-                                      episode::RenovationButtonTutorialPopup::kName, token))
-        co_return;
-    if (!co_await ShowFeatureTutorial(
-            CollectBlockManager::Instance().CanCollect() && !CollectBlockTutorialPopup::IsClear(),
-            CollectBlockTutorialPopup::kName, token))
-        co_return;
-    if (!co_await ShowFeatureTutorial(WinStreakController::NeedShowTutorial(), WinStreakTutorialPopup::kName,
-                                      token))
-        co_return;
-    if (!co_await ShowFeatureTutorial(SeasonPassController::Instance().IsAvailable() &&
-                                          SeasonPassController::Instance().NeedShowTutorial(),
-                                      kSeasonPassTutorialPopup, token))
-        co_return;
-    // The rush's and the race's tutorials are never due until their events are in the game.
-    (void)co_await ShowFeatureTutorial(DailySpinTutorialPopup::NeedShow(), DailySpinTutorialPopup::kName,
-                                       token);
+    // Then each feature's, in the seam's order, while it is due (each is asked when the chain
+    // reaches it, so a tutorial may change what the ones after it find).
+    const std::vector<TutorialStep> steps = MainPageSeam::Get().tutorials.Entries();
+    for (const TutorialStep& step : steps)
+        if (!co_await ShowFeatureTutorial(step.due && step.due(), step.popup, token)) co_return;
 }
 
 }  // namespace game

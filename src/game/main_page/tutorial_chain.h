@@ -8,9 +8,9 @@
 // The chain belongs to the app, not to the page (the page changer destroys the main page when it
 // is left): one chain runs at a time, and an entry's new chain ends the one before it. Each chain
 // tests its own entry's cancellation, so an older chain left waiting on a tutorial never goes on
-// beside a newer one. In order: the nest (the page's own tutorial, once dragons open), the
-// episode button, the collect-block week, the win streak and the season pass; the teams, rush,
-// race and daily spin tutorials join as their features do (until then none is due).
+// beside a newer one. In order: the nest (the page's own tutorial, once dragons open), then the
+// features' steps in the seam's order (game/seams/main_page.h): the episode button, the
+// collect-block week, the win streak, the season pass and the daily spin.
 
 #include "host/core/cancellation.h"
 #include "host/core/counted.h"

@@ -40,6 +40,7 @@
 #include "game/shop/reward_tables.h"
 #include "game/shop/store_data.h"
 #include "game/shop/store_system.h"
+#include "game/startup/features.h"
 #include "game/startup/main_scene.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "host/core/app.h"
@@ -269,6 +270,7 @@ void InstallGame(host::App& app) {
     InstallMainPage(app);
     InstallCloudSave(app);
     InstallAccountScreens(app);
+    RegisterFeatures(app);
     app.Service<custom::PlayServices>().coinRewards = &app.Service<WalletCoinRewards>();
     // The end popups' titles record the attempt and the clear.
     ui::ThemeHooks::Get().updateFirstTryLevel = &PlayerInfo::UpdateFirstTryLevel;

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "foundation/storage/player_prefs.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/store/wallet.h"
+#include "game/seams/cloud_save.h"
 #include "ui/badge/badge.h"
 
 namespace {

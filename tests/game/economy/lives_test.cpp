@@ -3,11 +3,11 @@
 #include "foundation/time/countdown_timers.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/store/wallet.h"
+#include "game/seams/cloud_save.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "foundation/storage/player_prefs.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
+#include "game/seams/cloud_save.h"
 #include "host/core/app.h"
 #include "support/log_capture.h"
 #include "ui/popup/base_popup.h"

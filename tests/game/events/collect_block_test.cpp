@@ -4,12 +4,12 @@
 // a finished week shown once and reset, and the claim as the in-house sink keeps it.
 #include "custom/rules/config/colors.h"
 #include "foundation/scene/screen_lock.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/events/analytics_sink.h"
 #include "game/events/collect_block/collect_block_banner.h"
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/events_run.h"
 #include "game/play/page/current_game_data.h"
+#include "game/seams/cloud_save.h"
 #include "game/shop/reward_tables.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/events/events_run.h"
 #include "game/events/levels_run.h"
 #include "game/logs/log_helper.h"
 #include "game/logs/recorded_logs.h"
+#include "game/seams/cloud_save.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/popup/base_popup.h"

@@ -11,6 +11,7 @@
 #include "game/play/popups/play_popups_setup.h"
 #include "game/shop/shop_popup.h"
 #include "game/shop/shop_setup.h"
+#include "game/startup/features.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class ShopOnContinueTest : public play_page_test::PlayPageFixture {
     ShopOnContinueTest() {
         game::InstallBoosters(app);
         game::InstallPlayPopups(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterFeatures(app);
         game::InstallEconomyViews(app);
         game::InstallShop(app);
         game::OmbrickInstance::Context().Initialize();

@@ -6,10 +6,10 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/progress/player_info.h"
 #include "game/events/daily_spin/daily_spin.h"
+#include "game/seams/cloud_save.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 

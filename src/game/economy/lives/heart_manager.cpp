@@ -9,12 +9,12 @@
 #include "foundation/time/countdown_timers.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/wallet.h"
 #include "game/logs/common_log.h"
+#include "game/seams/cloud_save.h"
 #include "host/core/app.h"
 
 namespace game {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/utility/random.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
@@ -11,6 +10,7 @@
 #include "game/logs/common_log.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/ready_booster_handler.h"
+#include "game/seams/cloud_save.h"
 #include "platform/cloud_save/plessary_helper.h"
 
 namespace game {

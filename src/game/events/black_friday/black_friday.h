@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game/main_page/side_bar.h"
+#include "game/seams/side_bar_icon.h"
 #include "host/core/date_time.h"
 #include "ui/popup/base_popup.h"
 

@@ -14,7 +14,7 @@
 #include "game/economy/reward_view/reward_drawer.h"
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/quest_button.h"
-#include "game/main_page/side_bar.h"
+#include "game/seams/side_bar_icon.h"
 
 namespace game {
 

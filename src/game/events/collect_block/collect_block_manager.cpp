@@ -7,9 +7,9 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/play/page/current_game_data.h"
+#include "game/seams/cloud_save.h"
 #include "game/shop/reward_tables.h"
 #include "host/core/app.h"
 

@@ -21,9 +21,9 @@
 #include "game/events/event_parts.h"
 #include "game/logs/common_log.h"
 #include "game/logs/log_helper.h"
-#include "game/main_page/main_page.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/seams/main_page.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
@@ -448,7 +448,7 @@ host::Task<> DailySpinRewardPopup::FlyRewards(RewardList rewards) {
 
 bool DailySpinButton::CanShow() const {
     return platform::Director::IsNetworkOK() && DailySpinManager::IsAbailable() &&
-           (DailySpinManager::Instance().IsOpen() || MainPage::PageEnterCount() > 1);
+           (DailySpinManager::Instance().IsOpen() || MainPageVisits::Count() > 1);
 }
 
 void DailySpinButton::Start() {
@@ -504,7 +504,7 @@ void DailySpinButton::DrawBonusSpin() {
 // ---- DailySpinOpenCheck
 
 bool DailySpinOpenCheck::CanShow() {
-    return MainPage::PageEnterCount() > 1 && DailySpinManager::IsAbailable() &&
+    return MainPageVisits::Count() > 1 && DailySpinManager::IsAbailable() &&
            !ui::BasePopupHandler::HaveEverSeen(DailySpinOpenPopup::kName);
 }
 

@@ -14,7 +14,7 @@
 
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/events/event_controller.h"
-#include "game/main_page/side_bar.h"
+#include "game/seams/side_bar_icon.h"
 #include "game/shop/reward_tables.h"
 #include "host/core/handle.h"
 #include "ui/popup/base_popup.h"

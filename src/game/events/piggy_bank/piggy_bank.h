@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game/main_page/side_bar.h"
 #include "game/main_page/star_reward_banner.h"
+#include "game/seams/side_bar_icon.h"
 #include "host/core/cancellation.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"

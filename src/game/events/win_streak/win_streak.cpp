@@ -13,14 +13,14 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/utility/random.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gauges.h"
-#include "game/main_page/main_page.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
+#include "game/seams/cloud_save.h"
+#include "game/seams/main_page.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
@@ -471,7 +471,7 @@ void WinStreakPopup::OnClickPlay() {
 
 bool WinStreakOpenCheck::CanShow() {
     return WinStreakController::NeedShowPopupForce() && !WinStreakController::NeedShowTutorial() &&
-           MainPage::PageEnterCount() > 1;
+           MainPageVisits::Count() > 1;
 }
 
 host::Task<> WinStreakOpenCheck::CloseCallbackAsync(ui::HandlerParam closeParam) {
@@ -511,7 +511,6 @@ void RegisterWinStreakComponents(host::prefab::Registry& registry) {
 
 void InstallWinStreak(host::App& app) {
     RegisterWinStreakComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
-    PlayPageHooks::Get().failWinStreak = [] { WinStreakController::FailWinStreak(); };
     static const WinStreakSource source;
     app.Service<custom::PlayServices>().winStreak = &source;
 }

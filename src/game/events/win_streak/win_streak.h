@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "game/economy/reward_view/event_gain_handler.h"
-#include "game/main_page/side_bar.h"
+#include "game/seams/side_bar_icon.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
@@ -252,7 +252,7 @@ class WinStreakOpenCheck : public ui::BaseCheckablePopup {
 };
 
 void RegisterWinStreakComponents(host::prefab::Registry& registry);
-// The level's hooks: the streak lost when the app goes mid-level, the rules' streak source.
+// The streak's views and popup, and the rules' streak source.
 void InstallWinStreak(host::App& app);
 
 }  // namespace game

@@ -10,10 +10,7 @@
 #include "foundation/utility/random.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
-#include "game/events/collect_block/collect_block_manager.h"
-#include "game/events/win_streak/win_streak.h"
 #include "game/logs/log_helper.h"
-#include "game/main_page/entry_popups.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/ingame_booster_handler.h"
@@ -24,6 +21,8 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/ready_ribbon_popup.h"
 #include "game/play/settings/setting_play_scene.h"
+#include "game/seams/level_end.h"
+#include "game/seams/level_start.h"
 #include "game/shop/store_system.h"
 #include "game/tutorial/tutorial_data.h"
 #include "game/tutorial/tutorial_popup.h"
@@ -83,6 +82,20 @@ PlayPageHooks& PlayPageHooks::Get() {
     return host::App::Get().Service<PlayPageHooks>();
 }
 
+namespace {
+struct LevelPurchases {
+    bool bought = false;
+};
+}  // namespace
+
+bool PlayPage::BoughtDuringLevel() {
+    return host::App::Get().Service<LevelPurchases>().bought;
+}
+
+void PlayPage::SetBoughtDuringLevel(bool bought) {
+    host::App::Get().Service<LevelPurchases>().bought = bought;
+}
+
 PlayPage::PlayPage() = default;
 
 PlayPage::~PlayPage() = default;
@@ -114,7 +127,7 @@ void PlayPage::Awake() {
     // Something bought during a level: the main page offers to keep the progress with a social
     // account when the player is back.
     appEvents_ += StoreSystem::OnShopItemStatusChanged().Connect([this](const std::string&) {
-        if (ui::PageManager::Instance().CurrentPage() == this) SaveYourProgressPopupCheck::SetNeedShow(true);
+        if (ui::PageManager::Instance().CurrentPage() == this) SetBoughtDuringLevel(true);
     });
     appEvents_ += app.onPause.Connect([this](bool paused) { OnPause(paused); });
 }
@@ -231,9 +244,10 @@ void PlayPage::InitializeBeforeStartGame() {
     lifeTaken_ = false;
     if (host::Node* skip = tapToSkipButton.Get()) skip->SetActive(false);
 
-    // The collect-block event counts this level's pieces afresh.
-    CollectBlockManager::Instance().ResetProgressInLevel();
+    // The features count this level afresh (the collect-block event its pieces).
     const int levelIndex = CurrentLevelIndex();
+    for (const LevelStartStep& step : LevelStartSeam::Get().started.Entries())
+        if (step.started) step.started(levelIndex);
     auto& data = CurrentGameData::Get();
     data.levelIndex = levelIndex;
     data.difficulty = ui::Difficulty::NORMAL;
@@ -345,9 +359,13 @@ host::Task<> PlayPage::CheckAndQueueStartPopups() {
     }
 
     // The chosen dragon: one whose ability is a start booster hands it over without a show;
-    // the move dragon gives its move in the start show, which a running win streak does not wait
-    // out for more than a second.
-    const bool streak = WinStreakController::CurrentWinStreak() > 0 && !IsProcessingSolver();
+    // the move dragon gives its move in the start show, which presents to follow (a running win
+    // streak's) do not wait out for more than a second.
+    std::vector<const StartPresent*> presents;
+    if (!IsProcessingSolver())
+        for (const StartPresent& present : LevelStartSeam::Get().presents.Entries())
+            if (present.brings && present.brings()) presents.push_back(&present);
+    const bool streak = !presents.empty();
     if (ReadyRibbonPopup::CanShow() && !IsProcessingSolver()) {
         if (DragonSystemHelper::HasSelectedDragonBoosterAbility()) {
             for (kestrova::BoosterIndex booster : BoosterData::CloneDragonBoosters())
@@ -368,8 +386,9 @@ host::Task<> PlayPage::CheckAndQueueStartPopups() {
         }
     }
     if (level != controller) co_return;
-    // A running win streak brings its presents onto the board.
-    if (streak) initializer->AddWinStreakBooster(WinStreakController::GetCurrentReward());
+    // The features' presents onto the board (a running win streak's).
+    for (const StartPresent* present : presents)
+        if (present->putIn) present->putIn(*initializer);
 
     // A booster that unlocks here comes with a free pack, offered once.
     BoosterItemInfo unlockInfo;
@@ -472,7 +491,8 @@ void PlayPage::OnQuit() {
     // A bonus move given at the start (a dragon's, a streak's) changes the count without a move
     // being made, so the moves made are counted, not the count compared.
     if (isGameEnd || movesUsed_ <= 0) return;
-    if (const auto& fail = PlayPageHooks::Get().failWinStreak) fail();
+    for (const QuitStep& step : LevelEndSeam::Get().quit.Entries())
+        if (step.run) step.run();
 }
 
 // ---- leaving

@@ -55,8 +55,6 @@ enum class EndPopup { Clear, Continue, Fail };
 // What the page tells features that are not part of the game yet; an empty member is that
 // feature switched off. One per app.
 struct PlayPageHooks {
-    // The player left the app in the middle of a level: the win streak is lost.
-    std::function<void()> failWinStreak;
     // Developer mode: a level starts on the page, and a move was made (the developer overlay).
     std::function<void(PlayPage&)> onDeveloperLevelStart;
     std::function<void(PlayPage&)> onDeveloperMove;
@@ -111,6 +109,10 @@ class PlayPage : public ui::PageHandler,
     // The live play page, or null.
     static PlayPage* Instance();
     static bool IsProcessingSolver();
+    // Something was bought during a level (the main page then offers to keep the progress with a
+    // social account); not stored.
+    static bool BoughtDuringLevel();
+    static void SetBoughtDuringLevel(bool bought);
     int CurrentLevelIndex() const { return param.oneBasedLevelIndex; }
     custom::CustomPlayGameController* GetGameController() const { return controller.Get(); }
     kestrova::IPlayGameController* Controller() const override;

@@ -6,16 +6,10 @@
 #include "foundation/data/data_sets.h"
 #include "foundation/scene/screen_lock.h"
 #include "foundation/utility/random.h"
-#include "game/cloud_save/user_global_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
-#include "game/episodes/episode_manager.h"
-#include "game/events/event_setup.h"
-#include "game/events/piggy_bank/piggy_bank.h"
-#include "game/events/season_pass/season_pass_controller.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/play_button_result.h"
-#include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/level_data_loader.h"
@@ -27,6 +21,8 @@
 #include "game/play/popups/continue_reward_popup.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/play/settings/setting_play_scene.h"
+#include "game/seams/cloud_save.h"
+#include "game/seams/level_end.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/model/mission.h"
@@ -151,31 +147,24 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
     if (result->endReason == GameEndReason::WIN && !result->isForced) {
         co_await WaitCongrats();
         co_await WaitBonusTime();
-        // The main page's star chest: a star a won level, two under double score.
-        const int stars = DoubleScoreHolder::IsDoubleScoreGame() ? 2 : 1;
-        StarRewardBanner::GainStar(stars);
-        StarRewardBanner::SetGainedStarCount(StarRewardBanner::GainedStarCount() + stars);
         const int levelIndex = CurrentLevelIndex();
-        const bool firstTry = levelIndex >= PlayerInfo::HighestClearedLevelIndex() &&
-                              result->retryCount == 0 && FailCount::Get(levelIndex + 1) == 0;
+        LevelWin win;
+        win.levelIndex = levelIndex;
+        win.remainMove = result->remainMove;
+        win.firstTry = levelIndex >= PlayerInfo::HighestClearedLevelIndex() && result->retryCount == 0 &&
+                       FailCount::Get(levelIndex + 1) == 0;
         // The level's grade against its score thresholds, for the three-star quest.
-        int grade = 0;
         if (controller)
             if (const auto* grades = controller->GetGlobalSetting<kestrova::ScoreGlobalSetting>(
                     kestrova::GlobalSettingIndex::SCORE))
                 for (int star = 1; star <= 3; ++star)
-                    if (controller->Score() >= grades->GetScore(star)) grade = star;
-        CountLevelWon(firstTry, result->remainMove, grade);
-        // The piggy bank saves the level's coins and shows them going in.
-        PiggyBankManager& bank = PiggyBankManager::Instance();
-        bank.Collect(result->remainMove);
-        if (PiggyBankManager::IsAvailableLevel() && PopupAvailable(PiggyBankSavePopup::kName))
-            co_await ui::PopupManager::Instance().ShowAsync(PiggyBankSavePopup::kName);
-        // A won level gathers one magic power for the episodes, carried into the wallet by the
-        // main page's episode button.
-        episode::EpisodeManager::Instance().AddMagicPowerInGame(1);
-        // ... and Glimmer Keys, banked by the season pass's button.
-        SeasonPassController::Instance().CheckAddProgress();
+                    if (controller->Score() >= grades->GetScore(star)) win.grade = star;
+        // What the features count for a won level, in order: the main page's star chest, the
+        // events' quests, the piggy bank's coins (shown going in), the episodes' magic power and
+        // the season pass's keys.
+        const std::vector<WinStep> steps = LevelEndSeam::Get().won.Entries();
+        for (const WinStep& step : steps)
+            if (step.run) co_await step.run(win);
     }
     // A lost level from the editor goes back to it without an end popup; while the game has no
     // editor it ends as any lost level does.

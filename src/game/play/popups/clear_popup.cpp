@@ -7,13 +7,11 @@
 #include "foundation/config/game_constants.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
-#include "game/episodes/episode_manager.h"
-#include "game/events/collect_block/collect_block_manager.h"
-#include "game/events/win_streak/win_streak.h"
 #include "game/logs/log_helper.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/seams/level_end.h"
 #include "host/animation/animator_component.h"
 #include "host/core/scheduler.h"
 #include "host/render/graphics.h"
@@ -63,8 +61,9 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
                                                   : CurrentGameData::Get().levelIndex;
     const int h = PlayerInfo::HighestClearedLevelIndex();
     result_.emplace(i, i >= h);
-    // A first clear grows the win streak.
-    if (i >= h) WinStreakController::AddWinStreak();
+    const auto& steps = LevelEndSeam::Get().clear.Entries();
+    for (const ClearStep& step : steps)
+        if (step.book) step.book(i >= h);
     StraightFailCount::Reset(i + 1);
     SetShown(quitButton, false);
     // The title books the clear; the moves left are kept for the next level's difficulty.
@@ -74,19 +73,13 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
     SetShown(quitButton, true);
     const custom::CustomPlayGameController* controller = CurrentGameData::Get().PlayController();
     SetText(bonusCoinCount, fmt::to_string(controller ? controller->bonusCoin : 0));
-    // The blocks the level collected for the week's event, and magic power while the episodes can
-    // still use it.
-    const CollectBlockManager& blocks = CollectBlockManager::Instance();
-    const int collected = blocks.CurrentProgressInGame;
-    SetShown(collectBlockRoot, collected > 0);
-    if (collected > 0) {
-        SetSprite(collectBlockImage, FindSprite(blocks.GetCurrentTargetSprite(false)));
-        SetText(collectBlockCount, fmt::to_string(collected));
-    }
-    SetShown(magicPower, episode::EpisodeManager::Instance().GainableMagicPower());
+    // The features' rows and banners: the week's blocks the level collected, magic power while the
+    // episodes can still use it, a race's place.
+    SetShown(raceBanner, false);
+    for (const ClearStep& step : steps)
+        if (step.show) step.show(*this);
     ContinuePopup::ResetWatchVideoAd();
     PlayState(starAnimator, "off");
-    SetShown(raceBanner, false);
 }
 
 void ClearPopup::SetupTheme(const ui::Theme* theme) {

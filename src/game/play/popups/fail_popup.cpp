@@ -9,9 +9,6 @@
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
-#include "game/events/collect_block/collect_block_manager.h"
-#include "game/events/event_controller.h"
-#include "game/events/win_streak/win_streak.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/play_button_result.h"
 #include "game/main_page/play_buttons_holder.h"
@@ -19,6 +16,7 @@
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/missions_holder.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/seams/level_end.h"
 #include "host/animation/tween.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
@@ -39,25 +37,15 @@ void HeartFailInfo::SetInfo() {
     SetShown(heartRoot, !HeartManager::Instance().IsInfiniteHeart());
 }
 
-bool QuestFailInfo::HasInfo() {
-    return CollectBlockManager::Instance().CurrentProgressInGame >= 1 ||
-           WinStreakController::CurrentWinStreak() > 0;
+bool FailInfoBase::AnyAtStake(std::string_view page) {
+    for (const StakeStep& step : LevelEndSeam::Get().stakes.Entries())
+        if (step.page == page && step.atStake && step.atStake()) return true;
+    return false;
 }
 
-void QuestFailInfo::SetInfo() {
-    auto show = [](const host::Handle<host::render::UiImage>& image, bool shown) {
-        if (host::render::UiImage* live = image.Get()) live->GetNode().SetActive(shown);
-    };
-    const CollectBlockManager& blocks = CollectBlockManager::Instance();
-    const int collected = blocks.CurrentProgressInGame;
-    show(collectBlockImage, collected > 0);
-    if (collected > 0) {
-        SetSprite(collectBlockImage, FindSprite(blocks.GetCurrentTargetSprite(false)));
-        SetText(collectBlockCount, fmt::to_string(collected));
-    }
-    const bool streak = WinStreakController::CurrentWinStreak() > 0;
-    show(winStreakImage, streak);
-    if (streak) SetSprite(winStreakImage, WinStreakController::GetCurrentBadgeSprite());
+void FailInfoBase::ShowStakes(std::string_view page) {
+    for (const StakeStep& step : LevelEndSeam::Get().stakes.Entries())
+        if (step.page == page && step.show) step.show(*this);
 }
 
 void FailInfoHolder::Initialize() {
@@ -123,13 +111,17 @@ void FailPopup::OnWillEnter(const ui::HandlerParam& param) {
     PlayerInfo::SetFailStreak(PlayerInfo::FailStreak() + 1);
     StraightFailCount::Add(levelIndex + 1);
     FailCount::Add(levelIndex + 1);
-    // What the level collected for the events goes with it, and the win streak ends.
-    CollectEventController::ResetAllProgressInLevel();
-    WinStreakController::FailWinStreak();
+    // What the loss takes from the features: what the level collected for the events, the win
+    // streak.
+    const auto& steps = LevelEndSeam::Get().fail.Entries();
+    for (const FailStep& step : steps)
+        if (step.book) step.book();
     UpdatePopup(levelIndex);
-    // No race runs yet, so the body sits in the middle and no race banner shows.
+    // The body sits in the middle and no race banner shows, unless a feature's row says otherwise.
     if (popupRoot && popupRoot->rect) popupRoot->rect->anchoredPosition = {0, 0};
     SetShown(raceBanner, false);
+    for (const FailStep& step : steps)
+        if (step.show) step.show(*this);
 }
 
 void FailPopup::OnWillLeave() {

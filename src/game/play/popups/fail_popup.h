@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/play/popups/result_popup.h"
@@ -41,6 +42,12 @@ class FailInfoBase : public host::Component {
     virtual bool HasInfo() = 0;
     // Fills the page just before it shows.
     virtual void SetInfo() {}
+
+  protected:
+    // Whether any feature has something at stake on `page`, and each such feature filling it
+    // (the level end's stakes, game/seams/level_end.h).
+    static bool AnyAtStake(std::string_view page);
+    void ShowStakes(std::string_view page);
 };
 
 // The life about to be lost; not while lives are unlimited.
@@ -52,20 +59,25 @@ class HeartFailInfo : public FailInfoBase {
 };
 
 // What giving up takes from the live events: the week's blocks the level gathered and a running
-// win streak, each shown only while it is at stake.
+// win streak, each shown by its feature only while it is at stake.
 class QuestFailInfo : public FailInfoBase {
   public:
+    static constexpr const char* kPage = "Quest";
+
     host::Handle<host::render::UiImage> collectBlockImage;
     host::Handle<host::text::Label> collectBlockCount;
     host::Handle<host::render::UiImage> winStreakImage;
-    bool HasInfo() override;
-    void SetInfo() override;
+    bool HasInfo() override { return AnyAtStake(kPage); }
+    void SetInfo() override { ShowStakes(kPage); }
 };
 
-// A race place at stake. Races do not run yet, so it never applies.
+// A race place at stake, while a race's feature says one is.
 class RaceFailInfo : public FailInfoBase {
   public:
-    bool HasInfo() override { return false; }
+    static constexpr const char* kPage = "Race";
+
+    bool HasInfo() override { return AnyAtStake(kPage); }
+    void SetInfo() override { ShowStakes(kPage); }
 };
 
 class FailInfoHolder : public host::Component {

@@ -21,6 +21,7 @@
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
+#include "game/startup/features.h"
 #include "host/core/entropy.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
@@ -103,6 +104,7 @@ class PlayPageFixture : public ::testing::Test {
         game::InstallBoosters(app);
         game::InstallPlayPopups(library.GetRegistry());
         game::InstallPlayPage(app);
+        game::RegisterFeatures(app);
         // The board's masks, as the game's start-up caches them.
         static const foundation::MaterialCacheAsset materials{
             {&host::render::FindMaterial("MaskSprite0"), &host::render::FindMaterial("MaskSprite1"),

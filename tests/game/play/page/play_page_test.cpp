@@ -17,6 +17,7 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/continue_reward_popup.h"
 #include "game/play/popups/ready_ribbon_popup.h"
+#include "game/seams/level_end.h"
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "ui/theme/theme.h"
@@ -477,7 +478,7 @@ TEST_F(PlayPageTest, ClosingTheAppCostsALifeOnlyWhileTheLevelStillHasOneAtStake)
 
 TEST_F(PlayPageTest, QuittingTheAppLosesTheWinStreakOnlyAfterAMoveWasMade) {
     int lost = 0;
-    game::PlayPageHooks::Get().failWinStreak = [&lost] { ++lost; };
+    game::LevelEndSeam::Get().quit.Add({.feature = "test", .run = [&lost] { ++lost; }});
     ASSERT_TRUE(Enter(LevelParam(0)));
     // A bonus move at the start changes the count without a move being made.
     Controller()->AddAllowedMove(1);
@@ -487,7 +488,6 @@ TEST_F(PlayPageTest, QuittingTheAppLosesTheWinStreakOnlyAfterAMoveWasMade) {
     ASSERT_TRUE(WaitForTaps());
     app.onQuit.Emit();
     EXPECT_EQ(lost, 1);
-    game::PlayPageHooks::Get().failWinStreak = {};
 }
 
 TEST_F(PlayPageTest, AHardLevelShowsItsThemeInTheTopBar) {

@@ -23,6 +23,7 @@
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/play_popups_setup.h"
+#include "game/startup/features.h"
 #include "host/core/app.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
@@ -51,6 +52,7 @@ class LevelPopupsTest : public ::testing::Test {
         custom::view::InstallBoardViews(app);
         game::InstallBoosters(app);
         game::InstallPlayPopups(library.GetRegistry());
+        game::RegisterFeatures(app);
         custom::LoadRulesTables();
         game::OmbrickInstance::Context().Initialize();
         driver.Stage().GetComponent<host::render::Canvas>()->sortingOrder = -10000;

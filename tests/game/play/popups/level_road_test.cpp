@@ -16,6 +16,7 @@
 #include "game/play/popups/play_popups_setup.h"
 #include "game/play/popups/ready_popup.h"
 #include "game/play/settings/setting_play_scene.h"
+#include "game/startup/features.h"
 #include "ui/page/overlay.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/notice_popup.h"
@@ -31,6 +32,7 @@ class LevelRoadTest : public play_page_test::PlayPageFixture {
         auto& library = app.Service<host::prefab::PrefabLibrary>();
         game::InstallBoosters(app);
         game::InstallPlayPopups(library.GetRegistry());
+        game::RegisterFeatures(app);
         game::OmbrickInstance::Context().Initialize();
     }
     void Coins(int count) {

@@ -1,0 +1,88 @@
+#include "game/episodes/episodes_registration.h"
+
+#include "game/episodes/episode_manager.h"
+#include "game/episodes/episode_unlock.h"
+#include "game/episodes/renovation_tutorials.h"
+#include "game/play/page/play_page_popups.h"
+#include "game/play/popups/clear_popup.h"
+#include "game/play/popups/popup_parts.h"
+#include "game/seams/cloud_save.h"
+#include "game/seams/developer.h"
+#include "game/seams/level_end.h"
+#include "game/seams/main_page.h"
+#include "host/core/app.h"
+#include "ui/popup/popup_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kFeature = "episodes";
+
+episode::EpisodeManager& Episodes() {
+    return episode::EpisodeManager::Instance();
+}
+
+// A won level gathers one magic power, carried into the wallet by the main page's episode button.
+host::Task<> GatherMagicPower(LevelWin) {
+    Episodes().AddMagicPowerInGame(1);
+    return host::Task<>::Done();
+}
+
+void ShowIfAvailable(const std::string& popup) {
+    if (PopupAvailable(popup)) ui::PopupManager::Instance().Show(popup);
+}
+
+}  // namespace
+
+void RegisterEpisodes(host::App& app) {
+    auto& end = app.Service<LevelEndSeam>();
+    end.won.Add({.feature = kFeature, .order = 400, .run = &GatherMagicPower});
+    // Magic power shows while the episodes can still use it.
+    end.clear.Add({.feature = kFeature, .order = 300, .show = [](ClearPopup& popup) {
+                       SetShown(popup.magicPower, Episodes().GainableMagicPower());
+                   }});
+
+    auto& page = app.Service<MainPageSeam>();
+    page.entryChecks.Add({.feature = kFeature, .order = 1300, .make = [] {
+                              return host::MakeRef<episode::EpisodeUnlockPopupCheck>();
+                          }});
+    page.tutorials.Add({.feature = kFeature,
+                        .order = 100,
+                        .due = &episode::RenovationButtonTutorialPopup::NeedShow,
+                        .popup = episode::RenovationButtonTutorialPopup::kName});
+
+    // The restored episode keeps its paid tasks; its unlock and the chests already reached are
+    // taken as shown.
+    app.Service<CloudSaveSeam>().slices.Add(
+        {.feature = kFeature,
+         .order = 1200,
+         .write = [](UserGlobalData& data) { Episodes().SaveData(&data); },
+         .accepts =
+             [](const UserGlobalData& data) {
+                 return data.currEpisodeIdx >= 0 &&
+                        data.currEpisodeIdx <= episode::EpisodeManager::EpisodeCount() &&
+                        data.currTaskIdx >= 0;
+             },
+         .apply =
+             [](const UserGlobalData& data) {
+                 auto& episodes = Episodes();
+                 episodes.LoadData(&data);
+                 episodes.SetLastUnlockedEpisodeIndex(episodes.CurrentEpisodeIndex());
+                 episodes.SetLastShownRewardProgress(episodes.GetCurrentRewardProgress());
+             }});
+
+    auto& developer = app.Service<DeveloperSeam>();
+    developer.cheats.Add({.feature = kFeature,
+                          .order = 300,
+                          .button = "ShowRenovationTutorial",
+                          .hotKey = {ui::KeyCode::J, {}, "레노베이션 튜토리얼"},
+                          .run = [](ICheatPage&) { ShowIfAvailable("RenovationPageTutorialPopup"); }});
+    developer.cheats.Add({.feature = kFeature,
+                          .order = 400,
+                          .button = "Show Episode Unlock",
+                          .hotKey = {ui::KeyCode::U, {}, "에피소드 언락"},
+                          .run = [](ICheatPage&) { ShowIfAvailable("EpisodeUnlockPopup"); }});
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+// The episodes' places in the game (see game/seams): a won level's magic power and its row on the clear
+// popup, the unlock popup and the episode button's tutorial on the main page, the episode's progress in the
+// cloud save, and their cheats.
+
+namespace host {
+class App;
+}
+
+namespace game {
+
+void RegisterEpisodes(host::App& app);
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/events/black_friday/black_friday_registration.h"
+
+#include "game/events/black_friday/black_friday.h"
+#include "game/seams/main_page.h"
+#include "host/core/app.h"
+
+namespace game {
+
+void RegisterBlackFriday(host::App& app) {
+    app.Service<MainPageSeam>().entryChecks.Add({.feature = "black_friday", .order = 400, .make = [] {
+                                                     return host::MakeRef<BlackFridayPopupCheck>();
+                                                 }});
+}
+
+}  // namespace game

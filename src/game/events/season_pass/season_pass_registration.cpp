@@ -1,0 +1,100 @@
+#include "game/events/season_pass/season_pass_registration.h"
+
+#include "game/events/season_pass/season_pass_controller.h"
+#include "game/events/season_pass/season_pass_screens.h"
+#include "game/seams/cloud_save.h"
+#include "game/seams/developer.h"
+#include "game/seams/level_end.h"
+#include "game/seams/main_page.h"
+#include "host/core/app.h"
+#include "ui/popup/popup_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kFeature = "season_pass";
+constexpr const char* kTutorialPopup = "SeasonPassTutorialPopup";
+
+SeasonPassController& Pass() {
+    return SeasonPassController::Instance();
+}
+
+// A won level's Glimmer Keys, banked by the pass's button.
+host::Task<> CountKeys(LevelWin) {
+    Pass().CheckAddProgress();
+    return host::Task<>::Done();
+}
+
+void ResetSeason(ICheatPage& page) {
+    Pass().ResetEvent();
+    ui::PopupManager::Instance().CloseAllImmediate({}, true);
+    page.RedrawSideBars();
+}
+
+// Keys for the pass, only in a season whose popup the player has seen and that still collects.
+void AddKeys(int keys) {
+    if (!SeasonPassController::ShowPopupThisSeason() || !Pass().CanCollect() || keys <= 0) return;
+    Pass().SetCurrentProgress(Pass().CurrentProgress() + keys);
+}
+
+void RegisterCheats(DeveloperSeam& developer) {
+    developer.cheats.Add(
+        {.feature = kFeature, .order = 500, .button = "Reset SeasonPass", .run = &ResetSeason});
+    developer.cheats.Add({.feature = kFeature,
+                          .order = 600,
+                          .button = "Reset SeasonPass with Tutorial",
+                          .run = [](ICheatPage& page) {
+                              SeasonPassController::SetHaveEverSeenTutorial(false);
+                              ResetSeason(page);
+                          }});
+    developer.cheats.Add(
+        {.feature = kFeature, .order = 700, .button = "Add SeasonPass 3", .run = [](ICheatPage&) {
+             AddKeys(3);
+         }});
+    developer.cheats.Add(
+        {.feature = kFeature, .order = 800, .button = "Add SeasonPass Full", .run = [](ICheatPage&) {
+             AddKeys(Pass().RewardTable().TotalAccumulatedGoal() - Pass().CurrentProgress());
+         }});
+    // The pass's button shows from its level on, and the play button names the level after it.
+    developer.cheats.Add(
+        {.feature = kFeature, .order = 2400, .button = "Start Glimmer Pass Now", .run = [](ICheatPage& page) {
+             Pass().ForcedActivate();
+             page.RedrawSideBars();
+             page.RedrawPlayButton();
+         }});
+}
+
+}  // namespace
+
+void RegisterSeasonPass(host::App& app) {
+    app.Service<LevelEndSeam>().won.Add({.feature = kFeature, .order = 500, .run = &CountKeys});
+
+    auto& page = app.Service<MainPageSeam>();
+    // The season's end comes first of all the entry's popups.
+    page.entryChecks.Add(
+        {.feature = kFeature, .order = 100, .make = [] { return host::MakeRef<SeasonPassEndCheck>(); }});
+    page.entryChecks.Add(
+        {.feature = kFeature, .order = 1000, .make = [] { return host::MakeRef<SeasonPassPopupCheck>(); }});
+    page.tutorials.Add({.feature = kFeature,
+                        .order = 400,
+                        .due = [] { return Pass().IsAvailable() && Pass().NeedShowTutorial(); },
+                        .popup = kTutorialPopup});
+
+    // A restored game past the pass's level has been through its tutorial and joined.
+    app.Service<CloudSaveSeam>().slices.Add(
+        {.feature = kFeature,
+         .order = 1100,
+         .write = [](UserGlobalData& data) { Pass().SaveData(data); },
+         .apply = [](const UserGlobalData& data) { Pass().LoadData(data); },
+         .settle =
+             [] {
+                 const bool open = Pass().IsAvailableLevel();
+                 SeasonPassController::SetHaveEverSeenTutorial(open);
+                 SeasonPassController::SetShowPopupThisSeason(open);
+             }});
+
+    RegisterCheats(app.Service<DeveloperSeam>());
+}
+
+}  // namespace game

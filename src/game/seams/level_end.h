@@ -1,0 +1,85 @@
+#pragma once
+// Where features meet the end of a level (the play page and its end popups walk it), in the
+// order each place runs its steps:
+//
+// - `won`: the play page's end sequence of a level won by play (not forced), after the
+//   congratulation and bonus time and before the clear popup: counters, and a popup of their own
+//   that the sequence waits for (the piggy bank's save). A step is a task started by a plain
+//   function, taking what it needs by value.
+// - `clear`: the clear popup opens. `book` runs where the popup books the clear (`firstClear`:
+//   the level was not cleared before), `show` once the popup is filled, for a feature's row or
+//   banner; the race banner is hidden before the shows.
+// - `fail`: the fail popup opens. `book` runs after the life and the fail counts are taken
+//   (what the loss takes from the feature), `show` once the popup is filled; the race banner is
+//   hidden and the body centred before the shows.
+// - `stakes`: the continue popup's pages of what giving up costs. A page (`page`, "Quest" or
+//   "Race") applies while any of its entries is at stake, and each of its entries then fills it
+//   before it shows.
+// - `quit`: the player left the app in the middle of a level, after a move.
+
+#include <functional>
+#include <string>
+
+#include "game/seams/seam.h"
+#include "host/core/app.h"
+#include "host/core/task.h"
+
+namespace game {
+
+class ClearPopup;
+class FailPopup;
+class FailInfoBase;
+
+// A level won by play, as the end sequence saw it.
+struct LevelWin {
+    int levelIndex = 0;  // zero-based
+    int remainMove = 0;  // before bonus time spent them
+    bool firstTry = false;
+    int grade = 0;  // against the score thresholds, 0 to 3
+};
+
+struct WinStep {
+    std::string feature;
+    int order = 0;
+    std::function<host::Task<>(LevelWin)> run;
+};
+
+struct ClearStep {
+    std::string feature;
+    int order = 0;
+    std::function<void(bool firstClear)> book;
+    std::function<void(ClearPopup&)> show;
+};
+
+struct FailStep {
+    std::string feature;
+    int order = 0;
+    std::function<void()> book;
+    std::function<void(FailPopup&)> show;
+};
+
+struct StakeStep {
+    std::string feature;
+    int order = 0;
+    std::string page;
+    std::function<bool()> atStake;
+    std::function<void(FailInfoBase&)> show;
+};
+
+struct QuitStep {
+    std::string feature;
+    int order = 0;
+    std::function<void()> run;
+};
+
+struct LevelEndSeam {
+    Seam<WinStep> won;
+    Seam<ClearStep> clear;
+    Seam<FailStep> fail;
+    Seam<StakeStep> stakes;
+    Seam<QuitStep> quit;
+
+    static LevelEndSeam& Get() { return host::App::Get().Service<LevelEndSeam>(); }
+};
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#pragma once
+// Where features meet the main page (the main page walks it).
+//
+// - `entryChecks`: the popups that greet the player, one check each, walked after every entry of
+//   the page (see game/main_page/entry_popups.h). `make` gives a fresh check for each walk.
+// - `tutorials`: the main page's tutorial chain after the entry's walk. A step whose popup is
+//   due shows it and the chain goes on; the first due step that cannot show ends the chain.
+//   `due` is asked when the chain reaches the step, so a tutorial may change the ones after it.
+// - `sideBar`: the side bars' buttons. `column` names the column ("Left", the left bar under the
+//   star chest; "Event", the week's banner over the play button; "Right", the offers' bar); the
+//   page puts `prefab` there as the node `name`, in order, when it is built. The button's
+//   component derives from SideBarIcon (game/seams/side_bar_icon.h).
+// - `tabs`: tabs of features in the page's strip, at the place their type gives (MainPageTabType,
+//   by name): `prefab` goes into the strip as the node `tab`, `button` into the row of tab buttons.
+// - `tabBadges`: a tab button's node "Badge" shows while any badge of its tab shows; the page asks
+//   on each entry and after each redraw of its side bars.
+//
+// MainPageVisits is what the page tells the features of itself: how often it has entered in this
+// run of the app (a check may wait for the second entry).
+
+#include <functional>
+#include <string>
+
+#include "game/seams/seam.h"
+#include "host/core/app.h"
+#include "host/core/counted.h"
+#include "ui/popup/base_popup.h"
+
+namespace game {
+
+struct EntryCheck {
+    std::string feature;
+    int order = 0;
+    std::function<host::Ref<ui::BaseCheckablePopup>()> make;
+};
+
+struct TutorialStep {
+    std::string feature;
+    int order = 0;
+    std::function<bool()> due;
+    std::string popup;
+};
+
+struct SideBarButton {
+    std::string feature;
+    int order = 0;
+    std::string column;
+    std::string name;
+    std::string prefab;
+};
+
+struct MainPageTab {
+    std::string feature;
+    int order = 0;
+    std::string tab;  // the tab type's name, as "Team"
+    std::string prefab;
+    std::string button;
+};
+
+struct TabBadge {
+    std::string feature;
+    int order = 0;
+    std::string tab;
+    std::function<bool()> shows;
+};
+
+struct MainPageSeam {
+    Seam<EntryCheck> entryChecks;
+    Seam<TutorialStep> tutorials;
+    Seam<SideBarButton> sideBar;
+    Seam<MainPageTab> tabs;
+    Seam<TabBadge> tabBadges;
+
+    static MainPageSeam& Get() { return host::App::Get().Service<MainPageSeam>(); }
+};
+
+struct MainPageVisits {
+    int entries = 0;
+
+    static int Count() { return host::App::Get().Service<MainPageVisits>().entries; }
+};
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/startup/features.h"
+
+#include "game/bundles/bundles_registration.h"
+#include "game/cloud_save/cloud_save_registration.h"
+#include "game/episodes/episodes_registration.h"
+#include "game/events/black_friday/black_friday_registration.h"
+#include "game/events/collect_block/collect_block_registration.h"
+#include "game/events/daily_mission/daily_mission_registration.h"
+#include "game/events/daily_spin/daily_spin_registration.h"
+#include "game/events/piggy_bank/piggy_bank_registration.h"
+#include "game/events/season_pass/season_pass_registration.h"
+#include "game/events/win_streak/win_streak_registration.h"
+#include "game/main_page/main_page_registration.h"
+#include "game/shop/shop_registration.h"
+#include "game/tutorial/tutorial_registration.h"
+#include "host/core/app.h"
+
+namespace game {
+
+namespace {
+struct FeaturesRegistered {
+    bool done = false;
+};
+}  // namespace
+
+void RegisterFeatures(host::App& app) {
+    bool& done = app.Service<FeaturesRegistered>().done;
+    if (done) return;
+    done = true;
+    RegisterCloudSave(app);
+    RegisterShop(app);
+    RegisterBundles(app);
+    RegisterEpisodes(app);
+    RegisterTutorials(app);
+    RegisterCollectBlock(app);
+    RegisterDailyMission(app);
+    RegisterDailySpin(app);
+    RegisterBlackFriday(app);
+    RegisterPiggyBank(app);
+    RegisterSeasonPass(app);
+    RegisterWinStreak(app);
+    RegisterMainPage(app);
+}
+
+}  // namespace game
