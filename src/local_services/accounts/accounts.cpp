@@ -96,8 +96,7 @@ Json Login(Call& call) {
     }
     const std::string session = core::RandomToken(32);
     const std::string secret = password.substr(password.find('.') + 1);
-    call.thenWrite = [session, userId, now = call.now, credential = *credential, secret](core::Db& db,
-                                                                                         Json&) {
+    call.thenWrite = [session, userId, now = call.now, credential = *credential, secret](core::Db& db) {
         core::KeepSession(db, session, userId, now);
         if (credential.slowHash)
             db.Run("UPDATE credentials SET password_hash = ? WHERE credential_id = ?",

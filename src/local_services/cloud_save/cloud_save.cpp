@@ -180,7 +180,8 @@ Json ReplaceDataIfNotEqual(Call& call) {
 Json UpdateData(Call& call) {
     const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
     auto slices = std::make_shared<const Slices>(ReadSlices(call.body, "maps", false));
-    call.thenWrite = [deviceId, slices, userId = call.userId, now = call.now](core::Db& db, Json& answer) {
+    call.thenWriteAnswer = [deviceId, slices, userId = call.userId, now = call.now](core::Db& db,
+                                                                                    Json& answer) {
         static const Json kNoBody = Json::object();
         Call write{kNoBody, userId, db, now, {}};
         try {

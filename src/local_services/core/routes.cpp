@@ -431,10 +431,17 @@ Dispatched Router::Run(const Route& route, const std::string& apiKey, const Json
         else
             outcome.record = route.post(call);
         if (call.thenWrite) {
+            call.thenWriteAnswer = [write = std::move(call.thenWrite),
+                                    after = std::move(call.thenWriteAnswer)](Db& db, Json& answer) {
+                write(db);
+                if (after) after(db, answer);
+            };
+        }
+        if (call.thenWriteAnswer) {
             if (later)
-                *later = std::move(call.thenWrite);
+                *later = std::move(call.thenWriteAnswer);
             else
-                call.thenWrite(db, outcome.record);
+                call.thenWriteAnswer(db, outcome.record);
         }
         return outcome;
     };

@@ -77,10 +77,11 @@ struct Call {
     Db& db;              // the route's transaction
     std::int64_t now;    // the services' clock at the call
     // A read route that must also write (a slow check first, a short write after) sets this: it
-    // runs in a write transaction once the read has ended, may add members to the answer (what
-    // the write made), and the answer stands only when that commits. What it needs of the call it
-    // takes by value: the call is gone by then.
-    std::function<void(Db&, Json& answer)> thenWrite;
+    // runs in a write transaction once the read has ended, and the answer stands only when that
+    // commits. What it needs of the call it takes by value: the call is gone by then.
+    std::function<void(Db&)> thenWrite;
+    // The same, for a write that adds members to the answer (what the write made).
+    std::function<void(Db&, Json& answer)> thenWriteAnswer;
 };
 
 // What a GET route answers as it stands (content it serves, or a body in a form of its own).
