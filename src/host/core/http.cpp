@@ -151,6 +151,7 @@ Ref<HttpOperation> HttpClient::Start(HttpRequest request) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeoutSeconds * 1000));
+    if (r.direct) curl_easy_setopt(easy, CURLOPT_PROXY, "");
     if (r.timeoutSeconds > 0)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(r.timeoutSeconds * 1000)));
 

@@ -29,6 +29,7 @@ struct HttpRequest {
     double timeoutSeconds = 0;  // the whole transfer; 0 for none
     double connectTimeoutSeconds = 30;
     std::size_t maxResponseBytes = std::size_t{256} << 20;  // a larger answer fails as a network error
+    bool direct = false;                                    // past any proxy the environment names
 
     void SetBody(std::string_view text) {
         body.assign(text.begin(), text.end());

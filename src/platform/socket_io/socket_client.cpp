@@ -73,6 +73,7 @@ struct SocketClient::Worker {
     ClientOptions options;
     host::Scheduler* scheduler;
     std::shared_ptr<Inbox> inbox;
+    std::uint64_t generation;  // which Open made this worker: what an older one posts is dropped
     std::mt19937 random;
     host::HttpClient http{host::HttpClient::Polling::ByOwner};
 
@@ -82,13 +83,13 @@ struct SocketClient::Worker {
 
     std::thread thread;
 
-    Worker(ClientOptions o, host::Scheduler* s, std::shared_ptr<Inbox> i, std::uint32_t seed)
-        : options(std::move(o)), scheduler(s), inbox(std::move(i)), random(seed) {}
+    Worker(ClientOptions o, host::Scheduler* s, std::shared_ptr<Inbox> i, std::uint64_t g, std::uint32_t seed)
+        : options(std::move(o)), scheduler(s), inbox(std::move(i)), generation(g), random(seed) {}
 
     template <class F>
     void Post(F work) {
-        scheduler->Post([box = inbox, work = std::move(work)]() mutable {
-            if (box->owner) work(*box->owner);
+        scheduler->Post([box = inbox, g = generation, work = std::move(work)]() mutable {
+            if (box->owner && box->owner->generation_ == g) work(*box->owner);
         });
     }
     bool Stopping() {
@@ -139,6 +140,7 @@ struct SocketClient::Worker {
         request.url = std::move(url);
         request.timeoutSeconds = timeoutSec;
         request.connectTimeoutSeconds = std::min(timeoutSec, options.timeoutSec);
+        request.direct = options.direct;
         return request;
     }
     host::HttpRequest PostRequest(const std::string& url, const std::string& payload,
@@ -396,7 +398,7 @@ void SocketClient::SetAuth(host::json::Value auth) {
 void SocketClient::Open() {
     if (worker_) return;
     session_ = 0;
-    worker_ = std::make_unique<Worker>(options_, scheduler_, inbox_, host::Entropy());
+    worker_ = std::make_unique<Worker>(options_, scheduler_, inbox_, ++generation_, host::Entropy());
     worker_->thread = std::thread([worker = worker_.get()] { worker->Run(); });
 }
 

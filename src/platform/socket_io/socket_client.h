@@ -46,6 +46,8 @@ struct ClientOptions {
     double reconnectionDelaySec = 1;
     double reconnectionDelayMaxSec = 5;
     double randomizationFactor = 0.5;
+    // Past any proxy the environment names.
+    bool direct = false;
 };
 
 // Why a connection ended, as the listeners hear it.
@@ -121,7 +123,8 @@ class SocketClient : public host::Counted {
     std::shared_ptr<Inbox> inbox_;
     std::unique_ptr<Worker> worker_;
     bool connected_ = false;
-    std::uint64_t session_ = 0;  // the worker's connection whose connect was heard
+    std::uint64_t generation_ = 0;  // counts Open calls
+    std::uint64_t session_ = 0;     // the worker's connection whose connect was heard
     std::string id_;
     std::map<std::string, Handler> handlers_;
     std::uint64_t nextSendId_ = 0;

@@ -75,7 +75,6 @@ void NorvChatServerConnector::Init(host::Ref<Band> band) {
         throw std::invalid_argument("band is null");
     }
     Debugger::Verbose("NorvChatServerConnector :: Init ChatServerURL : " + Band::ChatServerURL());
-    // The socket goes straight to its address: the HTTP layer uses no proxy.
     band_ = std::move(band);
 }
 
@@ -107,6 +106,7 @@ void NorvChatServerConnector::InitSocketIO() {
     options.url = Band::ChatServerURL() + kSocketPath;
     options.auth = std::move(auth);
     options.timeoutSec = timeoutSec_;
+    options.direct = true;  // the chat always goes straight to its address
     socket_ = host::MakeRef<socket_io::SocketClient>(std::move(options));
 
     auto on = [this](const char* event, void (NorvChatServerConnector::*handler)(const json::Value&)) {
