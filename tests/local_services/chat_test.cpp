@@ -58,4 +58,15 @@ TEST(TeamChat, TheServicesHoldTheChatsRulesForStandardClients) {
     RunScript("chat_rules.js", {services.Process().BaseUrl()});
 }
 
+TEST(TeamChat, ALineTheServicesTookOutlivesTheirRestart) {
+    ServicesProcess services;
+    const Member a = NewMember(services);
+    const std::string teamId = CreateTeam(services, a, "Private");
+    RunScript("chat_log.js",
+              {"say", services.Process().BaseUrl(), a.key, a.id, teamId, "kept across a restart"});
+    services.Restart();
+    RunScript("chat_log.js",
+              {"read", services.Process().BaseUrl(), a.key, a.id, teamId, "kept across a restart"});
+}
+
 }  // namespace

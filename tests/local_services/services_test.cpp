@@ -397,6 +397,8 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
             services.Get("/storage/object?path=o").status,
             services.Post("/developer/AdRequests").record["requests"],
             services.Post("/developer/AdSwitches").record["switches"],
+            services.Post("/band/teams/list", {{"country", "US"}, {"search", ""}}, Session(player))
+                .record["teams"],
             services
                 .Post("/plessary/LoadDataIfNotEqual",
                       {{"deviceId", "d"}, {"lastUpdatedAt", "NONE"}, {"keyCounts", 1}}, Session(player))
@@ -709,6 +711,18 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
          "x"},
         {"/plessary/UpdateData", R"({"deviceId":"d","maps":{"k":"{}"}})", 401, ""},
         {"/plessary/ReplaceDataIfNotEqual", R"({"deviceId":"d","clientData":{}})", 401, Session(other) + "0"},
+        // the team routes: an unreadable body or a dead key as everywhere, their rules' refusals
+        // answered in their client's form
+        {"/band/teams/create", "[1]", 400, key},
+        {"/band/teams/list", R"({"country":"US","search":""})", 401, ""},
+        {"/band/teams/create",
+         R"({"userName":"A","country":"US","name":"x'; DROP TABLE teams; --","description":"","type":"open",)"
+         R"("requiredLevel":0,"score1":1,"score2":0})",
+         200, key},
+        {"/band/teams/list", json({{"country", "US"}, {"search", std::string(25, 's')}}).dump(), 200, key},
+        {"/band/teams/members/create", R"({"teamId":"t","name":"A","score1":-1,"score2":0})", 200, key},
+        {"/band/teams/members/updateRank", R"({"targetUserId":"u","teamId":"t","rank":"Leader"})", 200, key},
+        {"/band/teams/members/delete", R"({"targetUserId":"u","teamId":"t","deleteType":"Ban"})", 200, key},
     };
     for (const Case& c : cases) {
         httplib::Headers headers = c.headers;
