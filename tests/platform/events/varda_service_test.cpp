@@ -135,6 +135,8 @@ class VardaServiceTest : public ::testing::Test {
 };
 
 TEST_F(VardaServiceTest, AJoinedPlayerSubmitsAndReadsTheGroup) {
+    // The shipped configuration makes the service at its first use, not at the login.
+    EXPECT_FALSE(VardaHelper::HasInstance());
     auto& service = Ready();
     EXPECT_EQ(service.CurrentState(), VardaState::Ready);
     EXPECT_EQ(service.GetMyData(*rush), nullptr);
