@@ -142,6 +142,73 @@ TEST_F(TeamServicesTest, ALifeIsGivenOncePerGiverAndReachesTheAskerOnlineOrLater
     EXPECT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
     RunFor(1);
     EXPECT_EQ(band->heartsFrom.size(), 1u);
+
+    // The log read on entry lists the givers of each open request.
+    ASSERT_TRUE(RunUntil([&] { return NorvChatServerConnector::Instance().ChatLogUpdated(); }));
+    bool listed = false;
+    for (const auto& chat : Controller().Chats())
+        if (chat.Type == ChatType::HeartRequest && chat.SenderId == b.userId) {
+            EXPECT_EQ(chat.HeartSenderIdList, std::vector<std::string>{MyId()});
+            listed = true;
+        }
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(TeamServicesTest, ALivesRequestClosesAtItsFifthGiver) {
+    const std::string teamId = CreateTeam();
+    std::vector<Peer*> givers;
+    for (const char* name : {"Bo", "Cy", "Di", "Ed", "Fa"}) {
+        Peer& peer = AddPeer(name);
+        ASSERT_EQ(peer.Join(teamId)["result"], "success");
+        ASSERT_TRUE(ConnectPeer(peer));
+        peer.EnterRoom(teamId);
+        givers.push_back(&peer);
+    }
+    Peer& asker = *givers.front();
+    givers.erase(givers.begin());
+    asker.Emit("requestHeart", {{"teamId", teamId},
+                                {"type", "h"},
+                                {"requestUserId", asker.userId},
+                                {"requestUserName", asker.name},
+                                {"message", "Bo asking for lives!"}});
+    ASSERT_TRUE(RunUntil([&] { return ChatsSaying("Bo asking for lives!") == 1; }));
+    auto request = [&] {
+        for (const auto& chat : Controller().Chats())
+            if (chat.Type == ChatType::HeartRequest) return chat;
+        return ChatMessage{};
+    };
+    for (Peer* giver : givers)
+        giver->Emit("sendHeart", {{"teamId", teamId},
+                                  {"requestUserId", asker.userId},
+                                  {"senderUserId", giver->userId},
+                                  {"senderUserName", giver->name},
+                                  {"chatId", nullptr}});
+    ASSERT_TRUE(RunUntil([&] { return request().HeartSenderIdList.size() == 4; }));
+    EXPECT_EQ(Await(Controller().SendHeartAsync(request())).error, DBErrorCode::None);
+    EXPECT_TRUE(request().UId.empty());
+    EXPECT_EQ(ChatsSaying("Bo asking for lives!"), 0u);
+}
+
+TEST_F(TeamServicesTest, TheControllerStartsOnceAndAnswersNothingOnceCleared) {
+    auto other = host::MakeRef<TestBand>();
+    Controller().Initialize(other);  // the first settings stay
+    EXPECT_EQ(Controller().GetBand().Get(), band.Get());
+    const std::string teamId = CreateTeam();
+    Controller().Clear();
+    EXPECT_FALSE(Controller().IsTeamDBValid());
+    EXPECT_FALSE(Controller().HasTeam());
+    EXPECT_TRUE(Controller().Chats().empty());
+    EXPECT_FALSE(Controller().IsSocketConnected());
+    EXPECT_EQ(Await(Controller().SendNormalChatMessageAsync("hi")).error, DBErrorCode::NoInternetConnection);
+    EXPECT_EQ(Await(Controller().UploadMyTeamMemberMetaDataAsync()).error, DBErrorCode::NoInternetConnection);
+    EXPECT_FALSE(Await(Controller().ManuallyConnectSocketAsync()));
+
+    // Started again, it finds its team on the services.
+    Controller().Initialize(band);
+    ASSERT_TRUE(RunUntil([&] { return Controller().IsTeamDBValid(); }));
+    Await(Controller().UpdateMyInfoAsync());
+    EXPECT_EQ(Controller().TeamData().UId, teamId);
+    EXPECT_EQ(Await(Controller().UploadMyTeamMemberMetaDataAsync()).error, DBErrorCode::None);
 }
 
 TEST_F(TeamServicesTest, AGiftTheServerNeverConfirmsPaysNothing) {
