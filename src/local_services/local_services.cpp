@@ -74,6 +74,7 @@ std::vector<std::string> Schema() {
         std::string(ranking::kTables) + leaderboard::kTables,
         cloud_save::kCurrentDeviceTables,
         std::string(ads::kCountTables) + control::kUsedMarkTables,
+        leaderboard::kTeamMetaTables,
     };
 }
 

@@ -91,26 +91,51 @@ TEST(Leaderboard, FriendsAreThePeopleALinkedSocialAccountKnows) {
               (std::vector<std::string>{"Cy"}));
 }
 
-TEST(Leaderboard, ATeamsRowBelongsToWhoFirstSentIt) {
+// A team made through the team service, with its badge.
+std::string NewTeam(ServicesProcess& services, const json& leader, const std::string& name, int score,
+                    const std::string& country, const std::string& badge) {
+    const json body = {{"userName", "Lead"}, {"country", country}, {"name", name},
+                       {"description", ""},  {"type", "Open"},     {"requiredLevel", 0},
+                       {"score1", score},    {"score2", score},    {"metaData", {{"badgeIndex", badge}}}};
+    const Answer made = services.Post("/band/teams/create", body, leader["session"]);
+    EXPECT_EQ(made.record["result"], "success") << made.record.dump();
+    return made.record.value("teamId", "");
+}
+
+TEST(Leaderboard, TeamsAreTheTeamServicesAndPlayersRowsShowTheirTeam) {
     ServicesProcess services;
-    const json ann = services.NewAccount(), bo = services.NewAccount();
-    const auto team = [](const std::string& id, const std::string& name, int score,
-                         const std::string& country) {
-        return json{{"teamId", id},      {"name", name},       {"score", score},
-                    {"memberCount", 12}, {"country", country}, {"metaData", {{"badgeIndex", 4}}}};
-    };
-    ASSERT_EQ(services.Post("/quorrel/teams/update", team("t1", "Owls", 40, "KR"), ann["session"]).status,
-              200);
-    ASSERT_EQ(services.Post("/quorrel/teams/update", team("t2", "Larks", 90, "SE"), bo["session"]).status,
-              200);
-    EXPECT_EQ(services.Post("/quorrel/teams/update", team("t1", "Taken", 900, "KR"), bo["session"]).status,
-              403);
+    const json ann = services.NewAccount(), bo = services.NewAccount(), cy = services.NewAccount();
+    const std::string owls = NewTeam(services, ann, "Owls", 40, "KR", "3");
+    NewTeam(services, bo, "Larks", 90, "SE", "7");
+    ASSERT_EQ(services
+                  .Post("/band/teams/members/create",
+                        {{"teamId", owls}, {"name", "Cy"}, {"score1", 70}, {"score2", 0}}, cy["session"])
+                  .record["result"],
+              "success");
+
     const json list = services.Post("/quorrel/teams/list", {{"country", "KR"}}, bo["session"]).record;
     EXPECT_EQ(list["capacity"], 30);
-    EXPECT_EQ(Names(list["global"]), (std::vector<std::string>{"Larks", "Owls"}));
+    EXPECT_EQ(Names(list["global"]), (std::vector<std::string>{"Owls", "Larks"})) << "members' scores add up";
+    EXPECT_EQ(list["global"][0]["score"], 110);
+    EXPECT_EQ(list["global"][0]["memberCount"], 2);
+    EXPECT_EQ(list["global"][0]["metaData"]["badgeIndex"], 3);
     EXPECT_EQ(Names(list["local"]), (std::vector<std::string>{"Owls"}));
-    EXPECT_EQ(list["local"][0]["metaData"]["badgeIndex"], 4);
-    EXPECT_EQ(list["local"][0]["memberCount"], 12);
+
+    // Only a team's leaders add to its row.
+    const json update = {{"teamId", owls},   {"name", "Owls"},  {"score", 1},
+                         {"memberCount", 2}, {"country", "KR"}, {"metaData", {{"motto", "hoot"}}}};
+    EXPECT_EQ(services.Post("/quorrel/teams/update", update, cy["session"]).status, 403);
+    EXPECT_EQ(services.Post("/quorrel/teams/update", update, ann["session"]).status, 200);
+    const json after = services.Post("/quorrel/teams/list", {{"country", "KR"}}, bo["session"]).record;
+    EXPECT_EQ(after["local"][0]["metaData"]["motto"], "hoot");
+    EXPECT_EQ(after["local"][0]["score"], 110) << "the score stays the team service's";
+
+    // A player's row shows the team they are in now, whatever it was sent with.
+    ASSERT_EQ(services.Post("/quorrel/players/update", Row(cy, "Cy", 8, "KR"), cy["session"]).status, 200);
+    const json row =
+        services.Post("/quorrel/players/list", {{"country", "KR"}}, ann["session"]).record["global"][0];
+    EXPECT_EQ(row["metaData"]["teamInfo"],
+              json({{"teamId", owls}, {"teamName", "Owls"}, {"metaData", {{"badgeIndex", 3}}}}));
 }
 
 }  // namespace

@@ -244,6 +244,26 @@ TEST_F(Ranking, TwoPlayersJoiningATierTogetherShareAGroupAndSeeEachOther) {
 
     // Once the rivals have taken the free places, a third player opens a new group.
     Advance(15);
+    // Rows show a player's team as it is now; rivals show the teams there are.
+    const json team = {{"userName", "Ann"}, {"country", "KR"}, {"name", "Owls"},
+                       {"description", ""}, {"type", "Open"},  {"requiredLevel", 0},
+                       {"score1", 1},       {"score2", 0},     {"metaData", {{"badgeIndex", "3"}}}};
+    const std::string owls = Post(services, "/band/teams/create", team, ann.key).record["teamId"];
+    const json board = Call(ann, "GetMyGroup", {{"rankingId", "test-race-4"}}).record["ranking"];
+    int rivalsInTeams = 0;
+    for (const auto& [key, row] : board.items()) {
+        const json& meta = row["metaData"];
+        if (row["userId"] == ann.userId) {
+            EXPECT_EQ(meta["teamInfo"],
+                      json({{"teamId", owls}, {"teamName", "Owls"}, {"metaData", {{"badgeIndex", 3}}}}));
+        } else if (row["userId"] == bo.userId) {
+            EXPECT_FALSE(meta.contains("teamInfo"));
+        } else if (meta.contains("teamInfo")) {
+            EXPECT_EQ(meta["teamInfo"]["teamId"], owls);
+            ++rivalsInTeams;
+        }
+    }
+    EXPECT_GT(rivalsInTeams, 0) << board.dump();
     const Racer cy = NewRacer("cy_DEVICEID");
     withName["name"] = "Cy";
     const json third = Call(cy, "Register", withName).record;

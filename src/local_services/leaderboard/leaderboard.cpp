@@ -3,6 +3,8 @@
 #include <limits>
 #include <set>
 
+#include "local_services/leaderboard/team_rows.h"
+
 namespace local_services::leaderboard {
 namespace {
 
@@ -27,23 +29,44 @@ std::string MetaDataMember(const Json& body) {
     return text;
 }
 
+// A player's row; the team is the one they are in now, whatever the row was sent with.
 Json PlayerRow(const core::Row& row) {
+    Json metaData = Json::parse(row.Text(5));
+    if (!row.IsNull(6)) {
+        if (!metaData.is_object()) metaData = Json::object();
+        metaData["teamInfo"] =
+            TeamRow{row.Text(6), row.Text(7), BadgeOf(Json::parse(row.Text(8), nullptr, false))}.TeamInfo();
+    }
     return {{"userId", row.Text(0)}, {"name", row.Text(1)},    {"score1", row.Int(2)},
-            {"score2", row.Int(3)},  {"country", row.Text(4)}, {"metaData", Json::parse(row.Text(5))}};
+            {"score2", row.Int(3)},  {"country", row.Text(4)}, {"metaData", std::move(metaData)}};
 }
 
-Json TeamRow(const core::Row& row) {
+// A team's row: its members' scores added up, its metadata with the badge as a number, and what
+// its leaders sent for the leaderboard.
+Json TeamListRow(const core::Row& row) {
+    Json metaData = Json::parse(row.Text(5), nullptr, false);
+    if (!metaData.is_object()) metaData = Json::object();
+    if (const int badge = BadgeOf(metaData); badge >= 0) metaData["badgeIndex"] = badge;
+    if (!row.IsNull(6)) {
+        const Json added = Json::parse(row.Text(6));
+        for (const auto& [key, value] : added.items())
+            metaData[key] = value;
+    }
     return {{"teamId", row.Text(0)},     {"name", row.Text(1)},    {"score", row.Int(2)},
-            {"memberCount", row.Int(3)}, {"country", row.Text(4)}, {"metaData", Json::parse(row.Text(5))}};
+            {"memberCount", row.Int(3)}, {"country", row.Text(4)}, {"metaData", std::move(metaData)}};
 }
 
-// Best first; a tie goes to who got there first.
+// Best first; a tie goes to who got there first. A player's team is theirs while they are a
+// member, not while they only ask to join.
 constexpr const char* kPlayerColumns =
-    "SELECT user_id, name, score1, score2, country, meta_data FROM leaderboard_players ";
-constexpr const char* kPlayerOrder = " ORDER BY score1 DESC, score2 DESC, reached, user_id LIMIT ?";
+    "SELECT p.user_id, p.name, p.score1, p.score2, p.country, p.meta_data, t.team_id, t.name, t.meta "
+    "FROM leaderboard_players p LEFT JOIN team_members m ON m.user_id = p.user_id AND m.rank <> 'Awaiting' "
+    "LEFT JOIN teams t ON t.team_id = m.team_id ";
+constexpr const char* kPlayerOrder = " ORDER BY p.score1 DESC, p.score2 DESC, p.reached, p.user_id LIMIT ?";
 constexpr const char* kTeamColumns =
-    "SELECT team_id, name, score, member_count, country, meta_data FROM leaderboard_teams ";
-constexpr const char* kTeamOrder = " ORDER BY score DESC, reached, team_id LIMIT ?";
+    "SELECT t.team_id, t.name, t.score, t.member_count, t.country, t.meta, l.meta_data FROM teams t "
+    "LEFT JOIN leaderboard_team_meta l ON l.team_id = t.team_id ";
+constexpr const char* kTeamOrder = " ORDER BY t.score DESC, t.created, t.team_id LIMIT ?";
 
 Json List(core::Db& db, const std::string& sql, std::initializer_list<core::Param> params,
           Json (*read)(const core::Row&)) {
@@ -77,6 +100,15 @@ CREATE TABLE leaderboard_teams (
     reached INTEGER NOT NULL
 );
 CREATE INDEX leaderboard_teams_by_score ON leaderboard_teams(score DESC, reached);
+)";
+
+const char* const kTeamMetaTables = R"(
+DROP TABLE leaderboard_teams;
+CREATE TABLE leaderboard_team_meta (
+    team_id TEXT PRIMARY KEY,
+    meta_data TEXT NOT NULL,
+    updated INTEGER NOT NULL
+);
 )";
 
 void AddRoutes(core::Router& router) {
@@ -118,7 +150,7 @@ void AddRoutes(core::Router& router) {
         Json answer = core::SuccessRecord();
         answer["global"] =
             List(call.db, std::string(kPlayerColumns) + kPlayerOrder, {std::int64_t{kListedRows}}, PlayerRow);
-        answer["local"] = List(call.db, std::string(kPlayerColumns) + "WHERE country = ?" + kPlayerOrder,
+        answer["local"] = List(call.db, std::string(kPlayerColumns) + "WHERE p.country = ?" + kPlayerOrder,
                                {country, std::int64_t{kListedRows}}, PlayerRow);
         return answer;
     });
@@ -144,31 +176,32 @@ void AddRoutes(core::Router& router) {
         }
         Json friends = Json::array();
         for (const std::string& id : asked)
-            call.db.Query(std::string(kPlayerColumns) + "WHERE user_id = ?", {id},
+            call.db.Query(std::string(kPlayerColumns) + "WHERE p.user_id = ?", {id},
                           [&](const core::Row& row) { friends.push_back(PlayerRow(row)); });
         Json answer = core::SuccessRecord();
         answer["friends"] = std::move(friends);
         return answer;
     });
 
-    // A team's row belongs to the account that first sent it.
+    // A team's name, score, members and country are the team service's; its leader and
+    // co-leaders add what the leaderboard shows with it.
     router.Post(root + "/teams/update", core::Access::Player, [](Call& call) {
         const std::string teamId = core::TextMember(call.body, "teamId", kMaxIdLength);
-        const std::string name = core::TextMember(call.body, "name", kMaxNameLength, true);
-        const std::int64_t score = core::IntegerMember(call.body, "score", 0, kMostScore);
-        const std::int64_t members = core::IntegerMember(call.body, "memberCount", 0, kTeamCapacity);
-        const std::string country = core::TextMember(call.body, "country", kMaxCountryLength, true);
+        core::TextMember(call.body, "name", kMaxNameLength, true);
+        core::IntegerMember(call.body, "score", 0, kMostScore);
+        core::IntegerMember(call.body, "memberCount", 0, kTeamCapacity);
+        core::TextMember(call.body, "country", kMaxCountryLength, true);
         const std::string metaData = MetaDataMember(call.body);
-        const auto owner =
-            call.db.QueryText("SELECT owner FROM leaderboard_teams WHERE team_id = ?", {teamId});
-        if (owner && *owner != call.userId) throw Failure{403, "The team's row is another account's"};
+        if (!call.db.QueryInt("SELECT 1 FROM teams WHERE team_id = ?", {teamId}))
+            throw Failure{404, "No such team"};
+        if (!call.db.QueryInt("SELECT 1 FROM team_members WHERE team_id = ? AND user_id = ? AND "
+                              "rank IN ('Leader', 'Co-Leader')",
+                              {teamId, call.userId}))
+            throw Failure{403, "Only the team's leaders update its row"};
         call.db.Run(
-            "INSERT INTO leaderboard_teams (team_id, owner, name, score, member_count, country, meta_data, "
-            "reached) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (team_id) DO UPDATE SET name = ?3, "
-            "reached = CASE WHEN ?4 <> score THEN ?8 ELSE reached END, score = ?4, member_count = ?5, "
-            "country = ?6, meta_data = ?7",
-            {teamId, call.userId, name, score, members, country, metaData, call.now});
+            "INSERT INTO leaderboard_team_meta (team_id, meta_data, updated) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (team_id) DO UPDATE SET meta_data = ?2, updated = ?3",
+            {teamId, metaData == "null" ? std::string("{}") : metaData, call.now});
         return core::SuccessRecord();
     });
 
@@ -177,15 +210,14 @@ void AddRoutes(core::Router& router) {
         Json answer = core::SuccessRecord();
         answer["capacity"] = kTeamCapacity;
         answer["global"] =
-            List(call.db, std::string(kTeamColumns) + kTeamOrder, {std::int64_t{kListedRows}}, TeamRow);
-        answer["local"] = List(call.db, std::string(kTeamColumns) + "WHERE country = ?" + kTeamOrder,
-                               {country, std::int64_t{kListedRows}}, TeamRow);
+            List(call.db, std::string(kTeamColumns) + kTeamOrder, {std::int64_t{kListedRows}}, TeamListRow);
+        answer["local"] = List(call.db, std::string(kTeamColumns) + "WHERE t.country = ?" + kTeamOrder,
+                               {country, std::int64_t{kListedRows}}, TeamListRow);
         return answer;
     });
 
     router.OnAccountDeleted([](core::Db& db, const std::string& userId) {
         db.Run("DELETE FROM leaderboard_players WHERE user_id = ?", {userId});
-        db.Run("DELETE FROM leaderboard_teams WHERE owner = ?", {userId});
     });
 }
 

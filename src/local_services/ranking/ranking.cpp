@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "local_services/core/secrets.h"
+#include "local_services/leaderboard/team_rows.h"
 #include "local_services/ranking/rivals.h"
 #include "local_services/ranking/seasons.h"
 
@@ -146,8 +147,7 @@ struct Member {
     std::string userId;
     std::string name;
     std::optional<int> rival;
-    std::string teamId, teamName;
-    int badge = -1;
+    std::optional<leaderboard::TeamRow> team;
     int score = 0;
     std::int64_t reached = 0;  // milliseconds
     std::optional<std::int64_t> finished;
@@ -186,9 +186,8 @@ std::vector<Member> LoadMembers(Db& db, const std::string& groupId) {
             member.userId = row.Text(2);
             member.name = row.Text(3);
             if (!row.IsNull(4)) member.rival = static_cast<int>(row.Int(4));
-            member.teamId = row.Text(5);
-            member.teamName = row.Text(6);
-            member.badge = static_cast<int>(row.Int(7));
+            if (!row.Text(5).empty())
+                member.team = leaderboard::TeamRow{row.Text(5), row.Text(6), static_cast<int>(row.Int(7))};
             member.score = static_cast<int>(row.Int(8));
             member.reached = row.Int(9);
             if (!row.IsNull(10)) member.finished = row.Int(10);
@@ -234,7 +233,9 @@ bool TakesPlayers(const Season& season, const Group& group, const std::vector<Me
     return !due || *due > nowMs;
 }
 
-void PlaceRivals(const Season& season, Group& group, std::vector<Member>& members, std::int64_t atMs) {
+// Rivals show the names of a list and the teams that exist.
+void PlaceRivals(const Season& season, Group& group, std::vector<Member>& members, std::int64_t atMs,
+                 const std::vector<leaderboard::TeamRow>& teams) {
     const RivalDraw draw(season.rankingId, group.tier, group.number);
     const int free = group.size - static_cast<int>(members.size());
     const int count = std::min(free, TierValue(season.dummyCounts, group.tier));
@@ -246,6 +247,8 @@ void PlaceRivals(const Season& season, Group& group, std::vector<Member>& member
         member.rival = rival;
         member.score = RivalValue(season.startScores, group.tier, rival);
         member.reached = atMs;
+        if (const int team = draw.Team(rival, static_cast<int>(teams.size())); team >= 0)
+            member.team = teams[static_cast<std::size_t>(team)];
         member.placedNow = true;
         members.push_back(std::move(member));
     }
@@ -299,13 +302,13 @@ void LineUpRivals(const Season& season, const Group& group, std::vector<Member>&
 }
 
 // Plays the season's jobs on the group up to now, in memory; answers whether they changed it.
-bool Advance(const Season& season, Group& group, std::vector<Member>& members, std::int64_t nowMs) {
+bool Advance(Db& db, const Season& season, Group& group, std::vector<Member>& members, std::int64_t nowMs) {
     const std::int64_t endMs = season.end * 1000;
     if (!group.rivalsPlaced) {
         const auto due = RivalsDue(season, group);
         if (!due || *due > nowMs || *due >= endMs) return false;
         if (IsOver(season, group, members, *due)) return false;
-        PlaceRivals(season, group, members, *due);
+        PlaceRivals(season, group, members, *due, leaderboard::AllTeams(db));
     }
     if (season.updateTickMs > 0) {
         const std::int64_t until = std::min(nowMs, endMs);
@@ -333,10 +336,13 @@ void StoreAdvance(Db& db, const Group& group, const std::vector<Member>& members
         for (const Member& member : members) {
             if (!member.placedNow) continue;
             db.Run(
-                "INSERT INTO ranking_members (group_id, lane, user_id, name, rival, score, reached, joined) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                "INSERT INTO ranking_members (group_id, lane, user_id, name, rival, team_id, team_name, "
+                "badge, "
+                "score, reached, joined) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {group.id, std::int64_t{member.lane}, member.userId, member.name, std::int64_t{*member.rival},
-                 std::int64_t{member.score}, member.reached, *group.rivalsPlaced / 1000});
+                 member.team ? member.team->teamId : "", member.team ? member.team->name : "",
+                 std::int64_t{member.team ? member.team->badge : -1}, std::int64_t{member.score},
+                 member.reached, *group.rivalsPlaced / 1000});
         }
     }
     if (!group.tickedNow || db.Run("UPDATE ranking_groups SET ticks = ? WHERE group_id = ? AND ticks < ?",
@@ -380,10 +386,7 @@ Json Leaderboard(const std::vector<Member>& ranked) {
     Json board = Json::object();
     for (const Member& member : ranked) {
         Json meta = {{"laneNumber", member.lane}};
-        if (!member.teamId.empty())
-            meta["teamInfo"] = {{"teamId", member.teamId},
-                                {"teamName", member.teamName},
-                                {"metaData", {{"badgeIndex", member.badge}}}};
+        if (member.team) meta["teamInfo"] = member.team->TeamInfo();
         board[MemberKey(member)] = {
             {"userId", member.userId}, {"score", member.score}, {"metaData", std::move(meta)}};
     }
@@ -406,7 +409,10 @@ GroupView ViewGroup(Db& db, const Season& season, const std::string& groupId, st
                     Deferred* deferred = nullptr) {
     GroupView view{LoadGroup(db, groupId), {}, false};
     std::vector<Member> members = LoadMembers(db, groupId);
-    if (Advance(season, view.group, members, now * 1000)) {
+    // A player's team is the one they are in now.
+    for (Member& member : members)
+        if (member.deviceId) member.team = leaderboard::TeamOf(db, member.userId);
+    if (Advance(db, season, view.group, members, now * 1000)) {
         if (deferred)
             deferred->groups.emplace_back(season.rankingId, groupId);
         else
@@ -557,7 +563,7 @@ std::string GroupToJoin(Db& db, const Season& season, int tier, std::int64_t now
     if (newest) {
         Group group = LoadGroup(db, *newest);
         std::vector<Member> members = LoadMembers(db, *newest);
-        if (Advance(season, group, members, now * 1000)) StoreAdvance(db, group, members);
+        if (Advance(db, season, group, members, now * 1000)) StoreAdvance(db, group, members);
         if (TakesPlayers(season, group, members, now * 1000)) return group.id;
         number = group.number + 1;
     }

@@ -60,4 +60,11 @@ std::string RivalDraw::Name(int rival) const {
     return name;
 }
 
+int RivalDraw::Team(int rival, int teams) const {
+    if (teams <= 0) return -1;
+    const std::uint64_t draw = Draw(static_cast<std::uint64_t>(rival), ~1ULL);
+    if (draw % 3 == 0) return -1;
+    return static_cast<int>((draw / 3) % static_cast<std::uint64_t>(teams));
+}
+
 }  // namespace local_services::ranking

@@ -18,6 +18,8 @@ class RivalDraw {
     int Step(int rival, std::int64_t tick, int least, int most) const;
     // The name of rival `rival`; the rivals of one group have different names.
     std::string Name(int rival) const;
+    // Which of `teams` teams rival `rival` shows, or -1 for none (one rival in three).
+    int Team(int rival, int teams) const;
 
   private:
     std::uint64_t Draw(std::uint64_t a, std::uint64_t b) const;
