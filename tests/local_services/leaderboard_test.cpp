@@ -2,6 +2,7 @@
 // best first, over all countries and within one, and a player's friends.
 
 #include "local_services/services_process.h"
+#include "local_services/teams/teams.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(Leaderboard, TeamsAreTheTeamServicesAndPlayersRowsShowTheirTeam) {
               "success");
 
     const json list = services.Post("/quorrel/teams/list", {{"country", "KR"}}, bo["session"]).record;
-    EXPECT_EQ(list["capacity"], 30);
+    EXPECT_EQ(list["capacity"], local_services::teams::kCapacity) << "the team service's";
     EXPECT_EQ(Names(list["global"]), (std::vector<std::string>{"Owls", "Larks"})) << "members' scores add up";
     EXPECT_EQ(list["global"][0]["score"], 110);
     EXPECT_EQ(list["global"][0]["memberCount"], 2);
