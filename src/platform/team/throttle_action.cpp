@@ -21,10 +21,10 @@ host::Task<> ThrottleActionBase::Deliver() {
     } idle{pending_};
     currDuration_ = delayDuration_;
     auto& clock = host::App::Get().GetScheduler();
-    double noted = clock.Time().unscaledTime;
+    double noted = clock.Time().realTime;
     while (currDuration_ > 0) {
         co_await host::NextFrame();
-        const double now = clock.Time().unscaledTime;
+        const double now = clock.Time().realTime;
         currDuration_ -= static_cast<float>(now - noted);
         noted = now;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Notifications that keep only the latest value and call their listeners once per series of
-// changes. The first `ThrottleInvoke` of a quiet period starts a wait of `delay` seconds of
-// unscaled time (not slowed by the time scale, measured at each frame); each further one while
-// the wait runs stores its value and cuts what is left of the wait to 80 %. When the wait has run
-// out the listeners run on the main thread, in the order they were added, with the values stored
+// changes. The first `ThrottleInvoke` of a quiet period starts a wait of `delay` seconds of real
+// time (not slowed by the time scale nor stopped by a pause, measured at each frame); each further
+// one while the wait runs stores its value and cuts what is left of the wait to 80 %. When the
+// wait has run out the listeners run on the main thread, in the order they were added, with the values stored
 // last. `InvokeImmediately` stores and calls at once, on the caller's thread, and leaves a
 // pending delivery as it was.
 //

@@ -10,7 +10,7 @@ namespace {
 
 using platform::band::ThrottleAction;
 
-// Frames of 1/64 s of unscaled time and a delay of 1/8 s: exact in binary, so that the frame
+// Frames of 1/64 s of real time and a delay of 1/8 s: exact in binary, so that the frame
 // that ends a wait is known.
 class ThrottleActionTest : public ::testing::Test {
   protected:
