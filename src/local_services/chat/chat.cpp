@@ -35,6 +35,12 @@ std::string UserRoom(const std::string& userId) {
     return "user:" + userId;
 }
 
+// The events that keep something; the others only read.
+bool Writes(std::string_view event) {
+    return event == "chat" || event == "requestHeart" || event == "sendHeart" || event == "deleteChat" ||
+           event == "heartMessageReceive";
+}
+
 // The player whose live session has this key digest.
 std::optional<std::string> SessionUser(core::Db& db, const std::string& digest) {
     return db.QueryText(
@@ -258,7 +264,7 @@ void ChatServer::OnConnect(const std::string& sid, std::string_view payload) {
     std::optional<std::string> userId;
     if (!digest.empty()) {
         try {
-            userId = router_.store().Transaction([&](core::Db& db) { return SessionUser(db, digest); });
+            userId = router_.store().Read([&](core::Db& db) { return SessionUser(db, digest); });
         } catch (const core::StoreError&) {
         }
     }
@@ -292,10 +298,15 @@ void ChatServer::OnEvent(const std::string& sid, std::string_view body, const st
         if (!packet.is_array() || packet.empty() || !packet[0].is_string()) Refuse("not an event");
         const std::string event = packet[0].get<std::string>();
         const Json data = packet.size() > 1 ? packet[1] : Json();
-        router_.store().Transaction([&](core::Db& db) {
+        const auto work = [&](core::Db& db) {
             if (SessionUser(db, connection->keyDigest) != connection->userId) throw SessionEnded{};
             Dispatch(db, *connection, event, data, out, router_.clock().Now());
-        });
+        };
+        // Only what keeps something takes the writer; the rest reads beside it.
+        if (Writes(event))
+            router_.store().Transaction(work);
+        else
+            router_.store().Read(work);
         std::lock_guard lock(mutex_);
         if (const auto found = connections_.find(sid); found != connections_.end()) {
             found->second.registered = connection->registered;
@@ -572,7 +583,7 @@ void ChatServer::CheckSession(const std::string& sid) {
     }
     bool live = true;
     try {
-        live = router_.store().Transaction([&](core::Db& db) { return SessionUser(db, digest) == userId; });
+        live = router_.store().Read([&](core::Db& db) { return SessionUser(db, digest) == userId; });
     } catch (const core::StoreError&) {
     }
     if (!live) Disconnect(sid);

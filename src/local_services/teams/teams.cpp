@@ -380,46 +380,51 @@ CREATE INDEX teams_by_country ON teams(country, member_count, created);
 void AddRoutes(core::Router& router, ChatLink* chat) {
     const std::string root = kRoot;
 
-    router.Post(root + "/list", core::Access::Player, [](Call& call) {
-        const std::string country = Text(call.body, "country", 0, kMaxCountry, "Invalid input");
-        const std::string search = Text(call.body, "search", 0, kMaxSearch, "Invalid input");
-        Json teams = Json::array();
-        // The player sees the whole black list of a team they lead; a team that bars them is not listed.
-        const std::string mine = TeamOf(call.db, call.userId);
-        const std::string led = RankIn(call.db, mine, call.userId) >= Rank::CoLeader ? mine : std::string();
-        const auto each = [&](const core::Row& row) {
-            const std::string teamId = row.Text(0);
-            teams.push_back(TeamRecord(
-                row, teamId == led ? Blacklist(call.db, teamId, call.userId, true) : Json::array()));
-        };
-        const std::string unbarred =
-            " NOT EXISTS (SELECT 1 FROM team_blacklist b WHERE b.team_id = t.team_id AND b.user_id = ?)";
-        const std::string order = " ORDER BY member_count DESC, created DESC, rowid DESC LIMIT ?";
-        if (!search.empty()) {
-            // Every team whose name holds the text, the player's country first.
-            call.db.Query(
-                fmt::format("SELECT {} FROM teams t WHERE name_folded LIKE ? ESCAPE '\\' AND{} ORDER BY "
-                            "CASE WHEN country = ? THEN 0 ELSE 1 END, member_count DESC, created DESC, "
-                            "rowid DESC LIMIT ?",
-                            kTeamColumns, unbarred),
-                {LikePattern(search), call.userId, country, std::int64_t{kSearched}}, each);
-        } else {
-            // Teams with room, the player's country first; each part walks an index in its order.
-            call.db.Query(fmt::format("SELECT {} FROM teams t WHERE country = ? AND member_count < ? AND{}{}",
-                                      kTeamColumns, unbarred, order),
-                          {country, std::int64_t{kCapacity}, call.userId, std::int64_t{kListed}}, each);
-            const auto rest = static_cast<std::int64_t>(kListed - static_cast<int>(teams.size()));
-            if (rest > 0)
+    router.Post(
+        root + "/list", core::Access::Player,
+        [](Call& call) {
+            const std::string country = Text(call.body, "country", 0, kMaxCountry, "Invalid input");
+            const std::string search = Text(call.body, "search", 0, kMaxSearch, "Invalid input");
+            Json teams = Json::array();
+            // The player sees the whole black list of a team they lead; a team that bars them is not listed.
+            const std::string mine = TeamOf(call.db, call.userId);
+            const std::string led =
+                RankIn(call.db, mine, call.userId) >= Rank::CoLeader ? mine : std::string();
+            const auto each = [&](const core::Row& row) {
+                const std::string teamId = row.Text(0);
+                teams.push_back(TeamRecord(
+                    row, teamId == led ? Blacklist(call.db, teamId, call.userId, true) : Json::array()));
+            };
+            const std::string unbarred =
+                " NOT EXISTS (SELECT 1 FROM team_blacklist b WHERE b.team_id = t.team_id AND b.user_id = ?)";
+            const std::string order = " ORDER BY member_count DESC, created DESC, rowid DESC LIMIT ?";
+            if (!search.empty()) {
+                // Every team whose name holds the text, the player's country first.
                 call.db.Query(
-                    fmt::format("SELECT {} FROM teams t WHERE member_count < ? AND country <> ? AND{}{}",
+                    fmt::format("SELECT {} FROM teams t WHERE name_folded LIKE ? ESCAPE '\\' AND{} ORDER BY "
+                                "CASE WHEN country = ? THEN 0 ELSE 1 END, member_count DESC, created DESC, "
+                                "rowid DESC LIMIT ?",
+                                kTeamColumns, unbarred),
+                    {LikePattern(search), call.userId, country, std::int64_t{kSearched}}, each);
+            } else {
+                // Teams with room, the player's country first; each part walks an index in its order.
+                call.db.Query(
+                    fmt::format("SELECT {} FROM teams t WHERE country = ? AND member_count < ? AND{}{}",
                                 kTeamColumns, unbarred, order),
-                    {std::int64_t{kCapacity}, country, call.userId, rest}, each);
-        }
-        Json answer = core::SuccessRecord();
-        answer["capacity"] = kCapacity;
-        answer["teams"] = std::move(teams);
-        return answer;
-    });
+                    {country, std::int64_t{kCapacity}, call.userId, std::int64_t{kListed}}, each);
+                const auto rest = static_cast<std::int64_t>(kListed - static_cast<int>(teams.size()));
+                if (rest > 0)
+                    call.db.Query(
+                        fmt::format("SELECT {} FROM teams t WHERE member_count < ? AND country <> ? AND{}{}",
+                                    kTeamColumns, unbarred, order),
+                        {std::int64_t{kCapacity}, country, call.userId, rest}, each);
+            }
+            Json answer = core::SuccessRecord();
+            answer["capacity"] = kCapacity;
+            answer["teams"] = std::move(teams);
+            return answer;
+        },
+        core::Mode::Read);
 
     router.Post(root + "/create", core::Access::Player, [](Call& call) {
         const char* invalid = "Invalid input";
@@ -472,25 +477,29 @@ void AddRoutes(core::Router& router, ChatLink* chat) {
         return core::SuccessRecord();
     });
 
-    router.Post(root + "/read", core::Access::Player, [](Call& call) {
-        const std::string teamId = Id(call.body, "teamId", "Invalid input");
-        Json team;
-        call.db.Query(fmt::format("SELECT {} FROM teams WHERE team_id = ?", kTeamColumns), {teamId},
-                      [&](const core::Row& row) {
-                          const bool leads = RankIn(call.db, teamId, call.userId) >= Rank::CoLeader;
-                          team = TeamRecord(row, Blacklist(call.db, teamId, call.userId, leads));
-                      });
-        if (team.is_null()) Refuse("Team Not Found");
-        Json members = Json::array();
-        call.db.Query(fmt::format("SELECT {} FROM team_members WHERE team_id = ? AND rank <> 'Awaiting'{}",
-                                  kMemberColumns, kMemberOrder),
-                      {teamId}, [&](const core::Row& row) { members.push_back(MemberRecord(row)); });
-        Json answer = core::SuccessRecord();
-        answer["capacity"] = kCapacity;
-        answer["team"] = std::move(team);
-        answer["members"] = std::move(members);
-        return answer;
-    });
+    router.Post(
+        root + "/read", core::Access::Player,
+        [](Call& call) {
+            const std::string teamId = Id(call.body, "teamId", "Invalid input");
+            Json team;
+            call.db.Query(fmt::format("SELECT {} FROM teams WHERE team_id = ?", kTeamColumns), {teamId},
+                          [&](const core::Row& row) {
+                              const bool leads = RankIn(call.db, teamId, call.userId) >= Rank::CoLeader;
+                              team = TeamRecord(row, Blacklist(call.db, teamId, call.userId, leads));
+                          });
+            if (team.is_null()) Refuse("Team Not Found");
+            Json members = Json::array();
+            call.db.Query(
+                fmt::format("SELECT {} FROM team_members WHERE team_id = ? AND rank <> 'Awaiting'{}",
+                            kMemberColumns, kMemberOrder),
+                {teamId}, [&](const core::Row& row) { members.push_back(MemberRecord(row)); });
+            Json answer = core::SuccessRecord();
+            answer["capacity"] = kCapacity;
+            answer["team"] = std::move(team);
+            answer["members"] = std::move(members);
+            return answer;
+        },
+        core::Mode::Read);
 
     router.Post(root + "/members/create", core::Access::Player, [chat](Call& call) {
         const char* invalid = "invalid input";
@@ -633,26 +642,30 @@ void AddRoutes(core::Router& router, ChatLink* chat) {
         return core::SuccessRecord();
     });
 
-    router.Post(root + "/members/read", core::Access::Player, [](Call& call) {
-        Json member;
-        call.db.Query(fmt::format("SELECT {} FROM team_members WHERE user_id = ? AND rank <> 'Awaiting'",
-                                  kMemberColumns),
-                      {call.userId}, [&](const core::Row& row) { member = MemberRecord(row); });
-        if (member.is_null()) {
-            // Waiting on one or more teams: the newest request stands for the player.
-            Json waiting = Json::array();
-            call.db.Query("SELECT team_id FROM team_members WHERE user_id = ? ORDER BY created, rowid",
-                          {call.userId}, [&](const core::Row& row) { waiting.push_back(row.Text(0)); });
-            call.db.Query(fmt::format("SELECT {} FROM team_members WHERE user_id = ? ORDER BY created DESC, "
-                                      "rowid DESC LIMIT 1",
+    router.Post(
+        root + "/members/read", core::Access::Player,
+        [](Call& call) {
+            Json member;
+            call.db.Query(fmt::format("SELECT {} FROM team_members WHERE user_id = ? AND rank <> 'Awaiting'",
                                       kMemberColumns),
-                          {call.userId}, [&](const core::Row& row) { member = MemberRecord(row, waiting); });
-        }
-        if (member.is_null()) Refuse("user not found.");
-        Json answer = core::SuccessRecord();
-        answer["member"] = std::move(member);
-        return answer;
-    });
+                          {call.userId}, [&](const core::Row& row) { member = MemberRecord(row); });
+            if (member.is_null()) {
+                // Waiting on one or more teams: the newest request stands for the player.
+                Json waiting = Json::array();
+                call.db.Query("SELECT team_id FROM team_members WHERE user_id = ? ORDER BY created, rowid",
+                              {call.userId}, [&](const core::Row& row) { waiting.push_back(row.Text(0)); });
+                call.db.Query(
+                    fmt::format("SELECT {} FROM team_members WHERE user_id = ? ORDER BY created DESC, "
+                                "rowid DESC LIMIT 1",
+                                kMemberColumns),
+                    {call.userId}, [&](const core::Row& row) { member = MemberRecord(row, waiting); });
+            }
+            if (member.is_null()) Refuse("user not found.");
+            Json answer = core::SuccessRecord();
+            answer["member"] = std::move(member);
+            return answer;
+        },
+        core::Mode::Read);
 
     router.Post(root + "/members/refuseJoin", core::Access::Player, [](Call& call) {
         const char* invalid = "invalid input";
