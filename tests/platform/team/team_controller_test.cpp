@@ -331,6 +331,26 @@ TEST_F(TeamServicesTest, LeavingEndsTheTeamOnBothSidesAndTheLeaveLineReachesTheO
     EXPECT_EQ(Controller().MyData().Crown, 5);
 }
 
+TEST_F(TeamServicesTest, AKickReachesMeAndEndsMyTeamWithoutARefresh) {
+    Peer& b = AddPeer("Bo");
+    const std::string teamId = b.CreateTeam("Tor", false);
+    ASSERT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+    EXPECT_EQ(Await(Controller().JoinTeamAsync(teamId, "list")).error, DBErrorCode::None);
+    ASSERT_TRUE(RunUntil([&] { return NorvChatServerConnector::Instance().ChatLogUpdated(); }));
+    std::vector<std::string> told;
+    host::Subscription watching = Controller().OnMyDataValueChanged->AddListener(
+        [&](const platform::band::User& me, const platform::band::Team&) { told.push_back(me.TeamId); });
+
+    ASSERT_EQ(b.Team("/members/delete",
+                     {{"targetUserId", MyId()}, {"teamId", teamId}, {"deleteType", "Kick"}})["result"],
+              "success");
+    ASSERT_TRUE(RunUntil([&] { return !Controller().HasTeam(); }));
+    EXPECT_TRUE(Controller().Chats().empty());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "");
+    EXPECT_EQ(Await(Controller().JoinTeamAsync(teamId, "list")).error, DBErrorCode::KickedMemberID);
+}
+
 TEST_F(TeamServicesTest, TheServicesGoingAwayKeepMyTeamAndTheChatComesBackByItself) {
     const std::string teamId = CreateTeam();
     Peer& b = AddPeer("Bo");
