@@ -1,6 +1,7 @@
 // The team chat against the standard client library, run under node (scripts/setup installs it).
 
 #include <filesystem>
+#include <future>
 
 #include "local_services/services_process.h"
 #include "support/npm_peers.h"
@@ -67,6 +68,64 @@ TEST(TeamChat, ALineTheServicesTookOutlivesTheirRestart) {
     services.Restart();
     RunScript("chat_log.js",
               {"read", services.Process().BaseUrl(), a.key, a.id, teamId, "kept across a restart"});
+}
+
+TEST(TeamChat, TheTransportRefusesWhatItDoesNotSpeak) {
+    ServicesProcess services;
+    httplib::Client client("127.0.0.1", services.Process().Port());
+    client.set_read_timeout(60);
+    const std::string base = "/band/chat/socket/?EIO=4&transport=polling";
+    struct Case {
+        const char* what;
+        std::string path;
+        bool post;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"an older protocol", "/band/chat/socket/?EIO=3&transport=polling", false, 5},
+        {"another transport", "/band/chat/socket/?EIO=4&transport=websocket", false, 0},
+        {"a session that does not exist", base + "&sid=nope", false, 1},
+        {"a send before the handshake", base, true, 2},
+    };
+    for (const Case& test : cases) {
+        auto answer =
+            test.post ? client.Post(test.path.c_str(), "40", "text/plain") : client.Get(test.path.c_str());
+        ASSERT_TRUE(answer) << test.what;
+        EXPECT_EQ(answer->status, 400) << test.what;
+        EXPECT_EQ(json::parse(answer->body, nullptr, false).value("code", -1), test.code) << test.what;
+    }
+
+    // The handshake offers no upgrade and names the heartbeat and the payload bound.
+    const auto open = [&] {
+        auto answer = client.Get(base.c_str());
+        EXPECT_TRUE(answer && answer->body.rfind('0', 0) == 0);
+        return json::parse(answer->body.substr(1));
+    };
+    const json handshake = open();
+    EXPECT_EQ(handshake["upgrades"], json::array());
+    EXPECT_EQ(handshake["pingInterval"], 25000);
+    EXPECT_EQ(handshake["pingTimeout"], 20000);
+    EXPECT_EQ(handshake["maxPayload"], 1000000);
+    const std::string session = base + "&sid=" + handshake["sid"].get<std::string>();
+
+    // A connect without a key is refused in the protocol's own packet.
+    ASSERT_EQ(client.Post(session.c_str(), "40", "text/plain")->body, "ok");
+    EXPECT_EQ(client.Get(session.c_str())->body, R"(44{"message":"Invalid authentication credentials"})");
+
+    // Two polls at once end the session: the second is refused, the first is told the close.
+    auto waiting = std::async(std::launch::async, [&] {
+        httplib::Client other("127.0.0.1", services.Process().Port());
+        other.set_read_timeout(60);
+        return other.Get(session.c_str())->body;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(client.Get(session.c_str())->status, 400);
+    EXPECT_EQ(waiting.get(), "1");
+
+    // A body past the bound ends its session.
+    const std::string next = base + "&sid=" + open()["sid"].get<std::string>();
+    EXPECT_EQ(client.Post(next.c_str(), std::string(1'000'001, '6'), "text/plain")->status, 413);
+    EXPECT_EQ(client.Get(next.c_str())->body, "1");
 }
 
 }  // namespace

@@ -118,6 +118,11 @@ Json AddLine(core::Db& db, const std::string& teamId, const std::string& type, c
         "open, "
         "deleted, created, updated) VALUES (?, ?, ?, ?, ?, ?, ?, '[]', ?, 0, ?, ?)",
         {chatId, teamId, type, subType, userId, userName, context, std::int64_t{type == "h"}, now, now});
+    // A team keeps its newest lines only, so that no flood grows the store without end.
+    db.Run(
+        "DELETE FROM chat_lines WHERE team_id = ? AND created < (SELECT created FROM chat_lines "
+        "WHERE team_id = ? ORDER BY created DESC LIMIT 1 OFFSET ?)",
+        {teamId, teamId, std::int64_t{kKeptLines - 1}});
     Json record;
     db.Query(std::string("SELECT ") + kLineColumns + " FROM chat_lines WHERE chat_id = ?", {chatId},
              [&](const core::Row& row) { record = LineRecord(row); });

@@ -30,6 +30,8 @@ inline constexpr const char* kPath = "/band/chat/socket/";
 inline constexpr std::size_t kMaxMessage = 450;
 // The lines a chat log answers, newest last.
 inline constexpr int kLogLines = 100;
+// The lines a team keeps; older ones go as new ones come.
+inline constexpr int kKeptLines = 1000;
 // A lives request closes at this many givers.
 inline constexpr int kGiversPerRequest = 5;
 
