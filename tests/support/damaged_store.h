@@ -75,4 +75,22 @@ inline bool FlipPageHeader(const std::filesystem::path& file, char type, std::si
     return true;
 }
 
+// Overwrites `from` with `to` (of the same length) inside the first page of `type` past the first
+// page that holds it: a flipped bit that leaves every page well formed, which only a check that
+// holds an index to its table can see. False when no such page holds `from`.
+inline bool RewriteInPage(const std::filesystem::path& file, char type, const std::string& from,
+                          const std::string& to) {
+    constexpr std::size_t kPage = 4096;
+    std::string bytes = ReadBytes(file);
+    for (std::size_t at = kPage; at + kPage <= bytes.size(); at += kPage) {
+        if (bytes[at] != type) continue;
+        const std::size_t found = bytes.find(from, at);
+        if (found == std::string::npos || found + from.size() > at + kPage) continue;
+        bytes.replace(found, to.size(), to);
+        WriteBytes(file, bytes);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace test

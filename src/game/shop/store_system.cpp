@@ -64,10 +64,16 @@ host::Task<> ShowResultPopup(std::string popupName, ui::HandlerParam param = {})
 
 host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, std::string where,
                                                      StoreSystem::Callback callback, bool showGainAnimation) {
+    // The store's record of the payment (the revenue totals), the goods, their marks and the
+    // purchase's log records reach the disk in one commit: a kill leaves the purchase whole or
+    // not made at all.
+    std::optional<StoredWriteBatch> purchase;
+    purchase.emplace();
     const PurchaseOutput output = co_await PurchaseLocked(shopItem.productId);
     auto answer = [&] {
         if (callback) callback(output);
     };
+    if (!output.ok) purchase.reset();
     if (output.reason == Reason::NetworkNotReachable) {
         co_await ShowResultPopup(platform::NoConnectionPopup::kName,
                                  platform::InternetConnectionPopupParam{.fromStoreSystem = true});
@@ -84,6 +90,7 @@ host::Task<std::optional<PurchaseOutput>> BuyRoutine(ShopItem shopItem, std::str
     counters.emplace(showGainAnimation);
     StoreSystem::GiveIapItem(shopItem);
     common_log::OmbrickLogger::SendIapLog(where, shopItem.id);
+    purchase.reset();
     co_await ShowResultPopup(StoreSystem::kBuySuccessPopup);
     answer();
     co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });

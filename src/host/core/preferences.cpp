@@ -87,15 +87,18 @@ Preferences::Preferences(std::filesystem::path path) : path_(std::move(path)) {
 }
 
 Preferences::~Preferences() {
+    holds_ = 0;
     if (saveOnExit_) Save();
 }
 
 namespace {
 
-// SQLite's quick check: "ok", or the first problem it found. An error code when it cannot run.
-int QuickCheck(PrefsDatabase& database, std::string& problem) {
+// SQLite's integrity check, which also holds each index to its table (a row missing from the key's
+// index would let a later save store the key twice): "ok", or the first problem it found. An error
+// code when it cannot run. The file is small, so the whole check costs little.
+int IntegrityCheck(PrefsDatabase& database, std::string& problem) {
     PrefsStatement check;
-    int rc = sqlite3_prepare_v2(database.db, "PRAGMA quick_check", -1, &check.statement, nullptr);
+    int rc = sqlite3_prepare_v2(database.db, "PRAGMA integrity_check(1)", -1, &check.statement, nullptr);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(check.statement);
     if (rc == SQLITE_ROW) {
@@ -163,7 +166,7 @@ void Preferences::Load() {
     if (rc == SQLITE_OK) {
         // Flipped bits that SQLite can still read past are found here, before a save carries
         // them on.
-        rc = QuickCheck(database, damage);
+        rc = IntegrityCheck(database, damage);
         if (!damage.empty()) damage = fmt::format("it fails its check: {}", damage);
     }
     int skipped = 0;
@@ -197,16 +200,28 @@ void Preferences::Load() {
 
     if (damage.empty()) {
         if (skipped > 0) {
-            // Values of no kind the game writes: a copy of the file keeps them, the keys read
-            // as absent, and the rows stay until the keys are written again.
+            // Values of no kind the game writes: a copy of the file keeps them, the keys read as
+            // absent, and the rows leave the live file, so the next start finds nothing to copy.
             damaged_ = true;
             const auto aside = FreeAsideName(path_);
             std::filesystem::copy_file(path_, aside, error);
-            LogError(kPrefsCategory, "{} stored values in {} are of no kind a preference has; {}", skipped,
-                     path_.string(),
-                     error ? fmt::format("the file could not be copied aside ({})", error.message())
-                           : fmt::format("the file is copied to {}, and those keys read as absent",
-                                         aside.string()));
+            if (error) {
+                LogError(kPrefsCategory,
+                         "{} stored values in {} are of no kind a preference has; the file could not be "
+                         "copied aside ({}), so they stay in it and their keys read as absent",
+                         skipped, path_.string(), error.message());
+                return;
+            }
+            PrefsDatabase live;
+            const bool removed =
+                live.Open(path_, SQLITE_OPEN_READWRITE) == SQLITE_OK &&
+                live.Exec("DELETE FROM preferences WHERE key IS NULL OR typeof(value) IN ('blob', 'null')") ==
+                    SQLITE_OK;
+            LogError(kPrefsCategory,
+                     "{} stored values in {} are of no kind a preference has; the file is copied to {}{}",
+                     skipped, path_.string(), aside.string(),
+                     removed ? " and they are removed from it"
+                             : fmt::format(", and they could not be removed ({})", live.Message()));
         }
         return;
     }
@@ -325,7 +340,23 @@ void Preferences::DeleteAll() {
     clearAll_ = true;
 }
 
+void Preferences::SetCommitGate(std::function<bool(int commit)> gate) {
+    commitGate_ = std::move(gate);
+    commits_ = 0;
+}
+
+void Preferences::Release() {
+    if (--holds_ == 0) Save();
+}
+
 bool Preferences::Save() {
+    // A store whose process is taken as killed writes nothing more.
+    if (abandoned_) return false;
+    if (holds_ > 0) return true;
+    return Write();
+}
+
+bool Preferences::Write() {
     if (!canSave_) {
         // Logged once, when the file could not be opened; each save still tells its listeners.
         onSaveFailed.Emit("the stored file could not be opened");
@@ -384,7 +415,14 @@ bool Preferences::Save() {
         }
         if (sqlite3_step(statement) != SQLITE_DONE) return fail("writing", database.Message());
     }
+    if (commitGate_ && !commitGate_(commits_ + 1)) {
+        // Left uncommitted, as a kill here would leave it: the transaction rolls back as the
+        // connection closes.
+        abandoned_ = true;
+        return false;
+    }
     if (database.Exec("COMMIT") != SQLITE_OK) return fail("committing", database.Message());
+    ++commits_;
     dirty_.clear();
     clearAll_ = false;
     return true;

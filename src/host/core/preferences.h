@@ -1,17 +1,20 @@
 #pragma once
 // Stored preferences: a string-keyed store of integers, floats and strings, kept in memory and
 // written to one SQLite file in the app's data folder by Save. A save is one transaction, so a
-// process killed while saving leaves the previous or the new preferences, never a mix. A file that
-// cannot be read, fails SQLite's quick check or has no table of preferences is renamed aside with
-// a logged error and never written over; the values that still read from it are kept and go into
-// a new file with the next save.
+// process killed while saving leaves the previous or the new preferences, never a mix; a SaveHold
+// makes several changes, whoever saves on the way, one such transaction. A file that cannot be
+// read, fails SQLite's integrity check or has no table of preferences is renamed aside with a
+// logged error and never written over; the values that still read from it are kept and go into a
+// new file with the next save.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "host/core/signal.h"
@@ -57,8 +60,38 @@ class Preferences {
     void DeleteAll();
 
     // Writes the changes since the last save. Answers false, with a logged error, when they could
-    // not be written; they stay pending for the next save.
+    // not be written; they stay pending for the next save. While a hold lives it writes nothing
+    // and answers true: the changes go out when the outermost hold ends.
     bool Save();
+
+    // Holds back every save while it lives, and saves once when the outermost hold ends, so that
+    // the goods of one purchase or claim, its marks, its counts and its log records reach the disk
+    // in one transaction: a kill keeps all of them or none. Holds nest; a store that goes while
+    // held still saves on its way out if it would have.
+    class [[nodiscard]] SaveHold {
+      public:
+        explicit SaveHold(Preferences& prefs) : prefs_(&prefs) { ++prefs.holds_; }
+        SaveHold(SaveHold&& other) noexcept : prefs_(std::exchange(other.prefs_, nullptr)) {}
+        SaveHold(const SaveHold&) = delete;
+        SaveHold& operator=(const SaveHold&) = delete;
+        SaveHold& operator=(SaveHold&&) = delete;
+        ~SaveHold() {
+            if (prefs_) prefs_->Release();
+        }
+
+      private:
+        Preferences* prefs_;
+    };
+    SaveHold HoldSaves() { return SaveHold(*this); }
+    bool SavesHeld() const noexcept { return holds_ > 0; }
+
+    // What a kill leaves, for tests: `gate` is asked before each commit with the commit's number
+    // (counted from 1 since the gate was set). When it answers false the transaction is abandoned
+    // as a killed process would leave it, and the store writes nothing from then on, its own
+    // save on the way out included.
+    void SetCommitGate(std::function<bool(int commit)> gate);
+    // Commits made since the gate was set (or since the store opened).
+    int Commits() const noexcept { return commits_; }
 
     const std::filesystem::path& Path() const noexcept { return path_; }
     // False when the file could neither be read nor set aside; changes then stay in memory.
@@ -73,6 +106,8 @@ class Preferences {
     using Stored = std::variant<std::int64_t, double, std::string>;
     void Load();
     void Set(std::string_view key, Stored value);
+    void Release();
+    bool Write();
 
     std::filesystem::path path_;
     std::map<std::string, Stored, std::less<>> values_;
@@ -82,6 +117,10 @@ class Preferences {
     bool canSave_ = true;
     bool saveOnExit_ = false;
     bool damaged_ = false;
+    int holds_ = 0;
+    std::function<bool(int)> commitGate_;
+    int commits_ = 0;
+    bool abandoned_ = false;
     Subscriptions appEvents_;
 };
 

@@ -366,8 +366,8 @@ bool AnalyticsManager::EndStageEvent(bool state, int starCount, float narrowness
 }
 
 bool AnalyticsManager::LogAccountDeletion(bool success, const std::string& text) {
-    auto parts =
-        AnalyticsHelper::SplitStrByPartLen(text.substr(0, std::min<std::size_t>(text.size(), 192)), 64);
+    // At most 192 characters in three parts of 64, cut between characters.
+    auto parts = AnalyticsHelper::SplitStrByPartLen(AnalyticsHelper::LeftCharacters(text, 192), 64);
     while (parts.size() < 3)
         parts.emplace_back();
     EventParameters named;
@@ -431,15 +431,40 @@ void AnalyticsManager::OnApplicationQuit() {
     DrainQueue();
 }
 
+namespace {
+
+// Where each character of UTF-8 `text` starts, and its end last: a part cut at these never
+// splits a character, so an event's text stays valid UTF-8 (a byte that no character starts
+// with, in text that is not UTF-8, counts as a character of its own).
+std::vector<std::size_t> CharacterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if ((byte & 0xC0) != 0x80 || starts.empty() || at - starts.back() >= 4) starts.push_back(at);
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+}  // namespace
+
 std::vector<std::string> AnalyticsHelper::SplitStrByPartLen(const std::string& str, std::size_t partLen) {
     std::vector<std::string> parts;
     if (partLen == 0) return {str};
-    const std::size_t count = str.size() / partLen + 1;
+    const auto starts = CharacterStarts(str);
+    const std::size_t characters = starts.size() - 1;
+    const std::size_t count = characters / partLen + 1;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t start = i * partLen;
-        parts.push_back(start < str.size() ? str.substr(start, partLen) : std::string());
+        const std::size_t first = std::min(i * partLen, characters);
+        const std::size_t last = std::min(first + partLen, characters);
+        parts.push_back(str.substr(starts[first], starts[last] - starts[first]));
     }
     return parts;
+}
+
+std::string AnalyticsHelper::LeftCharacters(const std::string& str, std::size_t count) {
+    const auto starts = CharacterStarts(str);
+    return str.substr(0, starts[std::min(count, starts.size() - 1)]);
 }
 
 // ---- BackupHandler

@@ -252,7 +252,10 @@ class AnalyticsHelper {
         return AnalyticsManager::Instance().LogAccountDeleteFailed(reason);
     }
     // ⌊length / partLen⌋ + 1 parts of partLen characters, the last one shorter (maybe empty).
+    // Characters, not bytes: a part never ends inside a character of UTF-8 text.
     static std::vector<std::string> SplitStrByPartLen(const std::string& str, std::size_t partLen);
+    // The first `count` characters of `str`.
+    static std::string LeftCharacters(const std::string& str, std::size_t count);
 };
 
 // Events that may be lost because the app is being closed are stored and sent at the next start.

@@ -7,6 +7,7 @@
 #include "game/economy/store/item_ids.h"
 #include "gifts_run.h"
 #include "host/render/graphics.h"
+#include "support/commit_cuts.h"
 
 namespace {
 
@@ -132,6 +133,23 @@ TEST_F(DailyGiftTest, TheChestAsksForATapUntilItOpens) {
     EXPECT_FALSE(hintShown());
     ASSERT_TRUE(Driver().WaitFor("PopupParent/DailyGiftPopup/ChestLayer/Chest/Claim", 3));
     EXPECT_FALSE(hintShown()) << "the open chest shows its claim in the hint's place";
+}
+
+TEST_F(DailyGiftTest, TheDaysGiftIsWholeOrNotTakenAtEachCommitOfItsClaim) {
+    Launch(3);
+    NextDay();
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop = [&] { Drop(); },
+        .launch = [&] { Launch(-1, -1); },
+        .flow =
+            [&] {
+                ASSERT_TRUE(OpenDailyGift());
+                ClaimDailyGift();
+                ASSERT_TRUE(FramesUntil([this] { return TopPopup() == game::IapRewardPopup::kName; }, 3));
+                Driver().Seconds(2);
+            },
+    });
 }
 
 TEST_F(DailyGiftTest, KillsAroundTheClaimLoseNothingAndPayOnce) {

@@ -36,6 +36,9 @@ class EconomyRun {
         Launch();
     }
     std::filesystem::path PrefsFile() const { return folder_.Path() / "preferences.sqlite"; }
+    // Kill in two halves: the app ends as it stands, and later an app starts on the same data.
+    void Drop() { app_.reset(); }
+    void Start() { Launch(); }
     // The app quits, the store writes itself out, and a new app starts on the same data.
     void Relaunch() {
         app_->Quit();

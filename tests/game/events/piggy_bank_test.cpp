@@ -11,6 +11,7 @@
 #include "game/logs/log_helper.h"
 #include "game/logs/recorded_logs.h"
 #include "game/seams/cloud_save.h"
+#include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/popup/base_popup.h"
@@ -204,6 +205,26 @@ TEST_F(PiggyBankTest, AFullBankBoughtPaysItsCoinsOnceAndEmptiesWhereverTheAppIsK
     Launch(-1, -1);
     EXPECT_EQ(Coins(), coins + 6500);
     EXPECT_EQ(Bank().CoinCount(), 0);
+}
+
+TEST_F(PiggyBankTest, ABankBoughtIsWholeOrNotBoughtAtEachCommitItMakes) {
+    Launch(11);
+    Bank().SetCoins(4000);
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop = [&] { Drop(); },
+        .launch = [&] { Launch(-1, -1); },
+        .flow =
+            [&] {
+                // A full bank shows itself as the page enters.
+                if (!WaitForPopup(game::PiggyBankPopup::kName, 3)) Open();
+                Settle();
+                ASSERT_TRUE(TapPopup("PiggyBankPopup/Root/Buy"));
+                ASSERT_TRUE(WaitForPopup("BuySuccessPopup", 10));
+                ASSERT_TRUE(TapPopup("BuySuccessPopup/Root/Ok"));
+                ASSERT_TRUE(AllClosed());
+            },
+    });
 }
 
 TEST_F(PiggyBankTest, TheBankIsLoggedAsAnOfferOnlyWhereItCanBeBoughtAndItsPurchaseEndsInSuccess) {

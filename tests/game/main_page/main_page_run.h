@@ -108,6 +108,7 @@ class MainPageRun : public ::testing::Test {
 
     host::App& App() { return *app_; }
     host::drive::Driver& Driver() { return *driver_; }
+    std::filesystem::path PrefsFile() const { return folder_.Path() / "preferences.sqlite"; }
 
     template <class F>
     bool FramesUntil(F done, double maxSeconds = 20) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <vector>
 
 #include "host/core/app.h"
 #include "support/damaged_store.h"
@@ -287,6 +288,77 @@ TEST_F(PreferencesTest, APageWithFlippedBitsIsFoundSetAsideAndTheRowsThatReadAre
     }
 }
 
+TEST_F(PreferencesTest, AKeyIndexThatNoLongerMatchesItsTableIsFoundAtOpen) {
+    // Keys ten apart, so that one changed in the index stays in order: every page is well formed
+    // and only a check that holds the index to its table sees it.
+    {
+        host::Preferences prefs(path);
+        for (int i = 0; i < 300; i += 10)
+            prefs.SetString(fmt::format("key{:03}", i), std::string(100, 'v'));
+        ASSERT_TRUE(prefs.Save());
+    }
+    ASSERT_TRUE(test::RewriteInPage(path, test::kIndexLeafPage, "key150", "key151"));
+    ASSERT_NE(test::IntegrityCheck(path), "ok");
+
+    test::LogCapture log;
+    host::Preferences prefs(path);
+    EXPECT_TRUE(prefs.FoundDamage());
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Contains("set aside")) << log.Errors()[0].message;
+    EXPECT_EQ(prefs.GetString("key290"), std::string(100, 'v'));
+    prefs.SetString("key150", "again");
+    ASSERT_TRUE(prefs.Save());
+    // The new file holds each key once.
+    EXPECT_EQ(test::IntegrityCheck(path), "ok");
+    EXPECT_EQ(host::Preferences(path).GetString("key150"), "again");
+}
+
+TEST_F(PreferencesTest, ChangesMadeUnderAHoldReachTheDiskInOneCommit) {
+    host::Preferences prefs(path);
+    {
+        const auto outer = prefs.HoldSaves();
+        prefs.SetInt("coins", 300);
+        EXPECT_TRUE(prefs.Save());  // taken, not written
+        {
+            const auto inner = prefs.HoldSaves();
+            prefs.SetString("bought", "pack");
+            EXPECT_TRUE(prefs.Save());
+        }
+        EXPECT_TRUE(prefs.SavesHeld());
+        EXPECT_FALSE(host::Preferences(path).HasKey("coins"));
+        EXPECT_EQ(prefs.Commits(), 0);
+    }
+    EXPECT_EQ(prefs.Commits(), 1);
+    host::Preferences reopened(path);
+    EXPECT_EQ(reopened.GetInt("coins"), 300);
+    EXPECT_EQ(reopened.GetString("bought"), "pack");
+}
+
+TEST_F(PreferencesTest, ACommitGateAbandonsTheCommitAsAKillWouldAndNothingIsWrittenAfter) {
+    {
+        host::Preferences prefs(path);
+        prefs.SetInt("coins", 10);
+        ASSERT_TRUE(prefs.Save());
+    }
+    std::vector<int> asked;
+    {
+        host::Preferences prefs(path);
+        prefs.SetCommitGate([&](int commit) {
+            asked.push_back(commit);
+            return commit < 2;
+        });
+        prefs.SetInt("coins", 20);
+        EXPECT_TRUE(prefs.Save());
+        prefs.SetInt("coins", 30);
+        EXPECT_FALSE(prefs.Save());
+        prefs.SetInt("coins", 40);
+        EXPECT_FALSE(prefs.Save());
+        EXPECT_EQ(prefs.Commits(), 1);
+    }
+    EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+    EXPECT_EQ(host::Preferences(path).GetInt("coins"), 20);
+}
+
 TEST_F(PreferencesTest, AStoreWithoutItsTableOrWithValuesOfNoKindIsKeptAsideAndLogged) {
     struct Case {
         const char* name;
@@ -336,6 +408,16 @@ TEST_F(PreferencesTest, AStoreWithoutItsTableOrWithValuesOfNoKindIsKeptAsideAndL
         ASSERT_TRUE(prefs.Save());
         EXPECT_EQ(ReadFile(aside), before);
         EXPECT_EQ(host::Preferences(path).GetInt("coins"), 7);
+        if (c.fileStays) {
+            // Set aside once: the rows left the live file, so a later start copies nothing again.
+            test::LogCapture later;
+            host::Preferences again(path);
+            EXPECT_TRUE(later.Errors().empty());
+            EXPECT_FALSE(again.FoundDamage());
+            fs::path second = path;
+            second += ".unreadable-2";
+            EXPECT_FALSE(fs::exists(second));
+        }
     }
 }
 

@@ -84,6 +84,26 @@ TEST(AnalyticsUtilsTest, QueriesMergeAndTextsAreCut) {
     EXPECT_EQ(AnalyticsHelper::SplitStrByPartLen(std::string(128, 'a'), 64).size(), 3u);
 }
 
+TEST_F(PipelineTest, TextIsCutIntoPartsByCharactersNeverInsideOne) {
+    // Hangul takes three bytes a character, an accented letter two.
+    std::string korean;
+    for (int i = 0; i < 70; ++i)
+        korean += "\xea\xb0\x80";  // one syllable
+    const auto parts = AnalyticsHelper::SplitStrByPartLen(korean, 64);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].size(), 64u * 3);
+    EXPECT_EQ(parts[1].size(), 6u * 3);
+    const std::string accents = std::string(63, 'e') + "\xc3\xa9" + "x";
+    const auto cut = AnalyticsHelper::SplitStrByPartLen(accents, 64);
+    EXPECT_EQ(cut[0], std::string(63, 'e') + "\xc3\xa9");
+    EXPECT_EQ(cut[1], "x");
+    std::string longKorean;
+    for (int i = 0; i < 200; ++i)
+        longKorean += "\xea\xb0\x80";
+    EXPECT_EQ(AnalyticsHelper::LeftCharacters(longKorean, 192).size(), 192u * 3);
+    EXPECT_EQ(AnalyticsHelper::LeftCharacters("ab", 192), "ab");
+}
+
 TEST_F(PipelineTest, EachMaskReachesTheSendersInsideIt) {
     struct Case {
         int mask;

@@ -104,25 +104,13 @@ int LevelCount(int value) {
     return std::clamp(value, 0, kLevelCountCeiling);
 }
 
-struct WriteBatches {
-    int depth = 0;
-};
-WriteBatches& Batches() {
-    return host::App::Get().Service<WriteBatches>();
-}
 }  // namespace
 
 void SaveStoredPreferences() {
-    if (Batches().depth == 0) Prefs().Save();
+    Prefs().Save();
 }
 
-StoredWriteBatch::StoredWriteBatch() {
-    ++Batches().depth;
-}
-
-StoredWriteBatch::~StoredWriteBatch() {
-    if (--Batches().depth == 0) Prefs().Save();
-}
+StoredWriteBatch::StoredWriteBatch() : hold_(Prefs().HoldSaves()) {}
 
 int PlayerInfo::HighestClearedLevelIndex() {
     return ReadCount(kHighestClearedLevelKey, 0, kLevelCountCeiling);

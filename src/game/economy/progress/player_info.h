@@ -8,6 +8,7 @@
 
 #include "foundation/data/json_record.h"
 #include "host/core/date_time.h"
+#include "host/core/preferences.h"
 
 namespace game {
 
@@ -92,13 +93,16 @@ void SaveStoredPreferences();
 
 // Holds back the writes of the changes made while it lives and writes them out together when the
 // outermost batch ends, so that a list of grants and the caller's record of having granted them
-// reach the disk in one transaction: a kill keeps all of them or none.
+// reach the disk in one transaction: a kill keeps all of them or none. It holds the store itself,
+// so a save asked for on the way (a purchase's revenue totals, a log's queue) waits for it too.
 class StoredWriteBatch {
   public:
     StoredWriteBatch();
-    ~StoredWriteBatch();
     StoredWriteBatch(const StoredWriteBatch&) = delete;
     StoredWriteBatch& operator=(const StoredWriteBatch&) = delete;
+
+  private:
+    host::Preferences::SaveHold hold_;
 };
 
 }  // namespace game
