@@ -121,6 +121,16 @@ async function kicks(teamId, a, b, k) {
   const sa = await connect(a, teamId);
   const sb = await connect(b, teamId);
   const sk = await connect(k, teamId);
+  // A promotion made over the team routes is told in the room by the services.
+  const told = next(sb, 'chat');
+  const promoted = await rest('/band/teams/members/updateRank', { targetUserId: b.id, teamId, rank: 'Co-Leader' }, a.key);
+  const [promotion] = await told;
+  check('a promotion is told in the room', promoted.result === 'success' && promotion.type === 's' &&
+    promotion.subType === 'promote' && promotion.userId === b.id, promotion);
+  const demotion = next(sb, 'chat');
+  await rest('/band/teams/members/updateRank', { targetUserId: b.id, teamId, rank: 'Member' }, a.key);
+  const [demoted] = await demotion;
+  check('a demotion is told in the room', demoted.subType === 'demote' && demoted.userId === b.id, demoted);
   const heardByB = collect(sb, 'kick');
   const kicked = next(sk, 'kick');
   const answer = await rest('/band/teams/members/delete', { targetUserId: k.id, teamId, deleteType: 'Kick' }, a.key);

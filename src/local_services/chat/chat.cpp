@@ -570,6 +570,17 @@ void ChatServer::MembershipChanged(core::Db& db, const teams::Change& change) {
                                 EventPacket("kick", Json{{"userId", change.userId}}));
             return;
         }
+        case Kind::Promoted:
+        case Kind::Demoted: {
+            // No client tells of a rank's change, so the services do, for every member to see at once.
+            const bool promoted = change.kind == Kind::Promoted;
+            const std::string name = MemberName(db, change.teamId, change.userId);
+            const Json line = AddLine(
+                db, change.teamId, "s", promoted ? "promote" : "demote", change.userId, name,
+                promoted ? name + " has been promoted to Co-Leader!" : name + " is a Member again.", now);
+            rooms_->Publish(TeamRoom(change.teamId), EventPacket("chat", line));
+            return;
+        }
         case Kind::Closed:
             db.Run("DELETE FROM chat_lines WHERE team_id = ?", {change.teamId});
             LeaveTeamRoom(change.userId, change.teamId);

@@ -591,8 +591,12 @@ void AddRoutes(core::Router& router, ChatLink* chat) {
         }
         // Promoting and demoting are the leader's, for anyone but the leader.
         if (mine != Rank::Leader || theirs == Rank::Leader) Refuse("not authorized");
+        if (wanted == theirs) return core::SuccessRecord();
         call.db.Run("UPDATE team_members SET rank = ?, updated = ? WHERE team_id = ? AND user_id = ?",
                     {RankText(wanted), call.now, teamId, target});
+        Tell(chat, call.db,
+             {wanted == Rank::CoLeader ? Change::Kind::Promoted : Change::Kind::Demoted, teamId, target,
+              call.userId});
         return core::SuccessRecord();
     });
 

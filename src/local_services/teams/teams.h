@@ -49,6 +49,8 @@ struct Change {
         Accepted,  // `actorId` accepted `userId`'s request
         Left,      // `userId` left, or withdrew a request
         Kicked,    // `actorId` kicked `userId`
+        Promoted,  // the leader made `userId` a co-leader
+        Demoted,   // the leader made co-leader `userId` a member again
         Closed,    // the team's last member left: the team is gone
     };
     Kind kind;
