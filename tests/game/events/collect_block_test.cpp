@@ -11,6 +11,7 @@
 #include "game/play/page/current_game_data.h"
 #include "game/seams/cloud_save.h"
 #include "game/shop/reward_tables.h"
+#include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 
@@ -234,6 +235,25 @@ TEST_F(CollectBlockTest, TheFinalClaimKilledBeforeItsPopupsEndIsKeptAndPaidOnce)
     Driver().Seconds(2);
     EXPECT_NE(TopPopup(), kPopup);
     EXPECT_FALSE(Shown(kBanner)) << "a claimed week hides its banner";
+}
+
+TEST_F(CollectBlockTest, TheFinalClaimIsWholeOrNotTakenAtEachCommitItMakes) {
+    StartWeek(87530);
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop = [&] { Drop(); },
+        .launch = [&] { Launch(-1, -1); },
+        .flow =
+            [&] {
+                // A complete track opens its claim as the page enters.
+                if (TopPopup() != kPopup) Reenter();
+                ASSERT_TRUE(WaitForPopup(kPopup, 10));
+                ASSERT_TRUE(Unlocked());
+                ASSERT_TRUE(TapPopup("CollectBlockPopup/Root/Claim"));
+                ASSERT_TRUE(WaitForPopup("CollectBlockOpenPopup", 5));
+                Driver().Seconds(3);
+            },
+    });
 }
 
 TEST_F(CollectBlockTest, AFinishedWeekShowsOnceAndItsPopupLeftResetsIt) {

@@ -13,6 +13,7 @@
 #include "host/controls/selectable.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
+#include "support/commit_cuts.h"
 
 namespace {
 
@@ -183,6 +184,23 @@ TEST_F(DailySpinTest, ASpinKilledWhileTheWheelTurnsIsPaidForAndCountedOnce) {
     Launch(-1, -1);
     EXPECT_EQ(Spins(), 2);
     EXPECT_EQ(Coins(), after) << "the price and any coins won, once";
+}
+
+TEST_F(DailySpinTest, ABoughtSpinIsWholeOrNotSpunAtEachCommitItMakes) {
+    LaunchAfterTheGifts(2000);
+    DailySpinManager::Instance().AddSpinCountToday(1);
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop = [&] { Drop(); },
+        .launch = [&] { Launch(-1, -1); },
+        .flow =
+            [&] {
+                ASSERT_TRUE(Tap(std::string(kButton) + "/Bg"));
+                ASSERT_TRUE(SpinReady());
+                ASSERT_TRUE(TapPopup("DailySpinPopup/Root/Spin"));
+                Driver().Seconds(8);
+            },
+    });
 }
 
 TEST_F(DailySpinTest, TooFewCoinsLeadToTheShopAndSpendNothing) {
