@@ -19,17 +19,6 @@ int BadgeOf(const core::Json& metaData) {
     return error == std::errc{} && end == text.data() + text.size() ? value : -1;
 }
 
-std::optional<TeamRow> TeamOf(core::Db& db, const std::string& userId) {
-    std::optional<TeamRow> team;
-    db.Query(
-        "SELECT t.team_id, t.name, t.meta FROM team_members m JOIN teams t ON t.team_id = m.team_id "
-        "WHERE m.user_id = ? AND m.rank <> 'Awaiting'",
-        {userId}, [&](const core::Row& row) {
-            team = TeamRow{row.Text(0), row.Text(1), BadgeOf(core::Json::parse(row.Text(2), nullptr, false))};
-        });
-    return team;
-}
-
 std::vector<TeamRow> AllTeams(core::Db& db) {
     std::vector<TeamRow> teams;
     db.Query("SELECT team_id, name, meta FROM teams ORDER BY created, team_id", {},

@@ -20,8 +20,6 @@ struct TeamRow {
     core::Json TeamInfo() const;
 };
 
-// The team the player is a member of.
-std::optional<TeamRow> TeamOf(core::Db& db, const std::string& userId);
 // Every team, in the order they were made.
 std::vector<TeamRow> AllTeams(core::Db& db);
 // The badge a team's metadata names ("badgeIndex", a whole number or its decimal text).

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -69,10 +72,23 @@ std::string KnownDevice(Call& call) {
 
 // ---- Seasons
 
-std::optional<Season> FindSeason(Db& db, const std::string& rankingId) {
+// Reading a season's document is the dearest step of most calls, so each document's text is read
+// once and kept (a few a week).
+std::shared_ptr<const Season> ParsedSeason(const std::string& text) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const Season>> parsed;
+    std::lock_guard lock(mutex);
+    if (const auto found = parsed.find(text); found != parsed.end()) return found->second;
+    if (parsed.size() >= 256) parsed.clear();
+    auto season = std::make_shared<const Season>(ReadSeason(Json::parse(text)));
+    parsed.emplace(text, season);
+    return season;
+}
+
+std::shared_ptr<const Season> FindSeason(Db& db, const std::string& rankingId) {
     const auto text = db.QueryText("SELECT document FROM ranking_seasons WHERE ranking_id = ?", {rankingId});
-    if (!text) return std::nullopt;
-    return ReadSeason(Json::parse(*text));
+    if (!text) return nullptr;
+    return ParsedSeason(*text);
 }
 
 void StoreSeason(Db& db, const Season& season) {
@@ -106,10 +122,10 @@ void StoreMissingSeasons(Db& db, const std::vector<Season>& seasons) {
             StoreSeason(db, season);
 }
 
-Season SeasonOrRefuse(Db& db, const std::string& rankingId, const char* reason) {
+std::shared_ptr<const Season> SeasonOrRefuse(Db& db, const std::string& rankingId, const char* reason) {
     auto season = FindSeason(db, rankingId);
     if (!season) Refuse(reason);
-    return std::move(*season);
+    return season;
 }
 
 template <class T>
@@ -177,8 +193,11 @@ Group LoadGroup(Db& db, const std::string& groupId) {
 std::vector<Member> LoadMembers(Db& db, const std::string& groupId) {
     std::vector<Member> members;
     db.Query(
-        "SELECT lane, device_id, user_id, name, rival, team_id, team_name, badge, score, reached, finished "
-        "FROM ranking_members WHERE group_id = ? ORDER BY lane",
+        "SELECT r.lane, r.device_id, r.user_id, r.name, r.rival, r.team_id, r.team_name, r.badge, r.score, "
+        "r.reached, r.finished, t.team_id, t.name, t.meta FROM ranking_members r "
+        "LEFT JOIN team_members m ON r.device_id IS NOT NULL AND m.user_id = r.user_id AND m.rank <> "
+        "'Awaiting' "
+        "LEFT JOIN teams t ON t.team_id = m.team_id WHERE r.group_id = ? ORDER BY r.lane",
         {groupId}, [&](const core::Row& row) {
             Member member;
             member.lane = static_cast<int>(row.Int(0));
@@ -186,8 +205,13 @@ std::vector<Member> LoadMembers(Db& db, const std::string& groupId) {
             member.userId = row.Text(2);
             member.name = row.Text(3);
             if (!row.IsNull(4)) member.rival = static_cast<int>(row.Int(4));
-            if (!row.Text(5).empty())
+            // A rival keeps the team it was placed with; a player's is the one they are in now.
+            if (member.rival && !row.Text(5).empty())
                 member.team = leaderboard::TeamRow{row.Text(5), row.Text(6), static_cast<int>(row.Int(7))};
+            if (!member.rival && !row.IsNull(11))
+                member.team =
+                    leaderboard::TeamRow{row.Text(11), row.Text(12),
+                                         leaderboard::BadgeOf(Json::parse(row.Text(13), nullptr, false))};
             member.score = static_cast<int>(row.Int(8));
             member.reached = row.Int(9);
             if (!row.IsNull(10)) member.finished = row.Int(10);
@@ -409,9 +433,6 @@ GroupView ViewGroup(Db& db, const Season& season, const std::string& groupId, st
                     Deferred* deferred = nullptr) {
     GroupView view{LoadGroup(db, groupId), {}, false};
     std::vector<Member> members = LoadMembers(db, groupId);
-    // A player's team is the one they are in now.
-    for (Member& member : members)
-        if (member.deviceId) member.team = leaderboard::TeamOf(db, member.userId);
     if (Advance(db, season, view.group, members, now * 1000)) {
         if (deferred)
             deferred->groups.emplace_back(season.rankingId, groupId);
@@ -658,7 +679,7 @@ void AddRoutes(core::Router& router) {
                 "WHERE m.user_id = ?2 AND m.device_id IS NOT NULL AND m.confirmed = 0",
                 {call.now, call.userId}, [&](const core::Row& row) { offered.push_back(row.Text(0)); });
             for (const std::string& rankingId : offered)
-                if (auto season = FindSeason(call.db, rankingId)) seasons.push_back(std::move(*season));
+                if (const auto season = FindSeason(call.db, rankingId)) seasons.push_back(*season);
             std::stable_sort(seasons.begin(), seasons.end(), [](const Season& a, const Season& b) {
                 return std::pair{a.seasonNumber, a.start} < std::pair{b.seasonNumber, b.start};
             });
@@ -678,7 +699,8 @@ void AddRoutes(core::Router& router) {
         const std::string name = core::TextMember(call.body, "name", kMaxName, true);
         const std::string deviceId = TakeDevice(call);
         StoreMissingSeasons(call.db, MissingDefaultSeasons(call.db, call.now));
-        const Season season = SeasonOrRefuse(call.db, rankingId, "No Ranking Available");
+        const auto held = SeasonOrRefuse(call.db, rankingId, "No Ranking Available");
+        const Season& season = *held;
         const int tier = TierOf(tierText, season);
         if (const auto present = OpenMembership(call.db, deviceId, rankingId)) {
             Json answer = {{"result", "In a group"}, {"reason", ""}};
@@ -704,7 +726,8 @@ void AddRoutes(core::Router& router) {
         [](Call& call) {
             const std::string rankingId = core::TextMember(call.body, "rankingId", kMaxRankingId);
             const std::string deviceId = KnownDevice(call);
-            const Season season = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+            const auto held = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+            const Season& season = *held;
             const auto groupId = OpenMembership(call.db, deviceId, rankingId);
             if (!groupId) Refuse("user not found");
             Deferred deferred;
@@ -722,32 +745,37 @@ void AddRoutes(core::Router& router) {
         const std::int64_t score =
             core::IntegerMember(call.body, "score", 0, std::numeric_limits<std::int32_t>::max());
         const std::string deviceId = KnownDevice(call);
-        const Season season = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+        const auto held = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+        const Season& season = *held;
         if (score > std::int64_t{kMostLevelsInASeason} * season.MostPerLevel())
             throw Failure{400, "score is beyond what the season's levels can give"};
         const auto groupId = OpenMembership(call.db, deviceId, rankingId);
         if (!groupId) Refuse("user not found");
         GroupView view = ViewGroup(call.db, season, *groupId, call.now);
-        int rank = 0;
-        const Member* mine = Mine(view, deviceId, &rank);
-        if (mine && !name.empty() && name != mine->name)
+        const auto mine = std::find_if(view.ranked.begin(), view.ranked.end(),
+                                       [&](const Member& member) { return member.deviceId == deviceId; });
+        if (mine == view.ranked.end()) Refuse("user not found");
+        if (!name.empty() && name != mine->name) {
             call.db.Run("UPDATE ranking_members SET name = ? WHERE group_id = ? AND lane = ?",
                         {name, *groupId, std::int64_t{mine->lane}});
-        if (mine && !view.over && score > mine->score) {
+            mine->name = name;
+        }
+        if (!view.over && score > mine->score) {
             const std::int64_t nowMs = call.now * 1000;
-            const bool finishes = season.IsRace() && score >= season.goal && !mine->finished;
+            mine->score = static_cast<int>(score);
+            mine->reached = nowMs;
+            if (season.IsRace() && score >= season.goal && !mine->finished) mine->finished = nowMs;
             call.db.Run(
                 "UPDATE ranking_members SET score = ?, reached = ?, finished = ? WHERE group_id = ? AND lane "
                 "= ?",
-                {score, nowMs,
-                 finishes         ? core::Param{nowMs}
-                 : mine->finished ? core::Param{*mine->finished}
-                                  : core::Param{nullptr},
-                 *groupId, std::int64_t{mine->lane}});
+                {score, nowMs, mine->finished ? core::Param{*mine->finished} : core::Param{nullptr}, *groupId,
+                 std::int64_t{mine->lane}});
             call.db.Run("UPDATE ranking_groups SET updated = ? WHERE group_id = ?", {call.now, *groupId});
+            view.group.updated = call.now;
+            view.over = IsOver(season, view.group, view.ranked, nowMs);
+            view.ranked = Ranked(season, std::move(view.ranked));
         }
-        return GroupAnswer(Success(), "rankings", season, ViewGroup(call.db, season, *groupId, call.now),
-                           call.now);
+        return GroupAnswer(Success(), "rankings", season, view, call.now);
     });
 
     // Answers the same until the device confirms the group.
@@ -756,7 +784,8 @@ void AddRoutes(core::Router& router) {
         [](Call& call) {
             const std::string rankingId = core::TextMember(call.body, "rankingId", kMaxRankingId);
             const std::string deviceId = KnownDevice(call);
-            const Season season = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+            const auto held = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+            const Season& season = *held;
             Deferred deferred;
             const GroupView view =
                 ViewGroup(call.db, season, ClaimableGroup(call.db, deviceId, rankingId), call.now, &deferred);
@@ -774,7 +803,8 @@ void AddRoutes(core::Router& router) {
     router.Post(root + "/Confirm", core::Access::Player, [](Call& call) {
         const std::string rankingId = core::TextMember(call.body, "rankingId", kMaxRankingId);
         const std::string deviceId = KnownDevice(call);
-        const Season season = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+        const auto held = SeasonOrRefuse(call.db, rankingId, "ranking not found");
+        const Season& season = *held;
         const std::string groupId = ClaimableGroup(call.db, deviceId, rankingId);
         if (!ViewGroup(call.db, season, groupId, call.now).over) Refuse("Ranking is still ongoing");
         call.db.Run("UPDATE ranking_members SET confirmed = 1 WHERE group_id = ? AND device_id = ?",
