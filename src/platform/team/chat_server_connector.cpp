@@ -22,6 +22,7 @@ namespace json = host::json;
 
 struct ChatConnectorHolder {
     host::Ref<NorvChatServerConnector> connector = host::MakeRef<NorvChatServerConnector>();
+    ~ChatConnectorHolder() { connector->Shutdown(); }
 };
 
 void AssertNotEmpty(const std::string& value, std::string_view operation, std::string_view name) {
@@ -65,8 +66,14 @@ NorvChatServerConnector::NorvChatServerConnector()
     : timeoutSec_(static_cast<float>(ServiceConfig<BandConfig>::Instance().TimeOutSec())) {}
 
 NorvChatServerConnector::~NorvChatServerConnector() {
+    Shutdown();
+}
+
+void NorvChatServerConnector::Shutdown() noexcept {
+    tasks_.Close();
     socketSignals_.Clear();
-    if (socket_) socket_->Close();
+    if (auto socket = std::move(socket_)) socket->Close();
+    registered_ = false;
 }
 
 void NorvChatServerConnector::Init(host::Ref<Band> band) {

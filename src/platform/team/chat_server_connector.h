@@ -42,6 +42,10 @@ class NorvChatServerConnector : public host::Counted {
     NorvChatServerConnector();
     ~NorvChatServerConnector() override;
 
+    // Ends the socket and the routines under way (which keep the connector alive); the app's
+    // end does it, since the socket's worker must not outlive the app it posts to.
+    void Shutdown() noexcept;
+
     // Keeps the settings for every later call; throws std::invalid_argument without them.
     void Init(host::Ref<Band> band);
     bool Initialized() const noexcept { return static_cast<bool>(band_); }

@@ -26,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 struct TeamControllerHolder {
     host::Ref<TeamDBController> controller = host::MakeRef<TeamDBController>();
+    // A waiting routine keeps the controller alive, so the app's end closes them for it to go.
+    ~TeamControllerHolder() { controller->CloseTasks(); }
 };
 
 // A team with its three collections present and nothing else: what no team reads as.
@@ -104,6 +106,13 @@ TeamDBController::TeamDBController()
       teamListCachingExpiredTime_(Clock::now()) {}
 
 TeamDBController::~TeamDBController() = default;
+
+void TeamDBController::CloseTasks() noexcept {
+    tasks_.Close();
+    OnMyChatValueChanged->Cancel();
+    OnMyDataValueChanged->Cancel();
+    OnConnectionChanged->Cancel();
+}
 
 NorvChatServerConnector& TeamDBController::Chat() const {
     return NorvChatServerConnector::Instance();

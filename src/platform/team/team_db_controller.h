@@ -176,6 +176,10 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     host::Task<DBResult<>> AcceptJoinRequestAsync(ChatMessage chatMessage);
     host::Task<DBResult<>> DeclineJoinRequestAsync(ChatMessage chatMessage);
 
+    // Ends the routines under way and the pending notifications, which keep the controller
+    // alive while they wait; the app's end does it.
+    void CloseTasks() noexcept;
+
     // IApplicationEventListener
     int CallbackOrder() const override { return 0; }
     void OnApplicationQuit() override { Clear(); }

@@ -29,6 +29,8 @@ class ThrottleActionBase : public host::Counted {
     // What is left of the pending wait; not positive once it has run out.
     float RemainingDelay() const noexcept { return currDuration_; }
     bool IsPending() const noexcept { return pending_; }
+    // Drops a pending delivery (its wait keeps this alive).
+    void Cancel() noexcept { deliveries_.Close(); }
 
   protected:
     // Starts a delivery, or shortens the pending one.
