@@ -315,6 +315,15 @@ TEST_F(Ranking, DevicesAndScoresAreChecked) {
     EXPECT_EQ(
         Call(other, "Register", {{"rankingId", "none-1"}, {"tier", "1"}, {"name", "B"}}).record["reason"],
         "No Ranking Available");
+
+    // A deleted account's rows and devices go: its device id is free for another account.
+    ASSERT_EQ(Call(other, "Register", {{"rankingId", "test-race-5"}, {"tier", "1"}, {"name", "B"}})
+                  .record["result"],
+              "success");
+    ASSERT_EQ(Post(services, "/orlim/login/DeleteId", json::object(), ann.key).record["result"], "success");
+    EXPECT_EQ(Rows(Call(other, "GetMyGroup", {{"rankingId", "test-race-5"}}).record["ranking"]),
+              (std::vector<std::pair<std::string, int>>{{"B", 0}}));
+    EXPECT_EQ(Call(other, "UpdateDeviceId", {{"deviceId", ann.device}}).status, 200);
 }
 
 TEST_F(Ranking, ARaceEndsWhenItsRewardRanksAreTakenAndPaysUntilConfirmed) {
