@@ -199,6 +199,13 @@ TEST_F(Teams, APrivateTeamsApplicantWaitsUntilALeaderAnswers) {
     EXPECT_EQ(SetRank(other, asker, elsewhere, "Member"), "already a registered member.");
     const Player stranger = NewPlayer("Dee");
     EXPECT_EQ(SetRank(leader, stranger, closed, "Member"), "not a member of the team.");
+
+    // A player waits on ten teams at most.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Join(stranger, Create(NewPlayer("L"), "Closed " + std::to_string(i), "Private")),
+                  "success");
+    EXPECT_EQ(Join(stranger, Create(NewPlayer("L"), "Closed Eleven", "Private")), "invalid input");
+    EXPECT_EQ(MyMember(stranger)["member"]["waitingTeams"].size(), 10u);
 }
 
 TEST_F(Teams, RanksDecideWhoPromotesKicksAndEdits) {

@@ -23,6 +23,8 @@ constexpr std::size_t kMaxMetaText = 64;
 constexpr std::int64_t kMaxScore = 1'000'000;
 constexpr int kListed = 50;
 constexpr int kSearched = 100;
+// The private teams a player may wait on at once.
+constexpr std::int64_t kMaxWaiting = 10;
 constexpr std::int64_t kNoticeLifetime = 3600;
 
 constexpr const char* kOpen = "Open";
@@ -525,10 +527,12 @@ void AddRoutes(core::Router& router, ChatLink* chat) {
                 "WHERE team_id = ? AND user_id = ?",
                 {name, score1, score2, call.now, teamId, call.userId});
         } else {
+            if (waits && *call.db.QueryInt("SELECT COUNT(*) FROM team_members WHERE user_id = ?",
+                                           {call.userId}) >= kMaxWaiting)
+                Refuse("invalid input");
             call.db.Run(
                 "INSERT INTO team_members (team_id, user_id, member_id, name, rank, score1, score2, meta, "
-                "joined, "
-                "created, updated) VALUES (?, ?, ?, ?, 'Awaiting', ?, ?, '{}', ?, ?, ?)",
+                "joined, created, updated) VALUES (?, ?, ?, ?, 'Awaiting', ?, ?, '{}', ?, ?, ?)",
                 {teamId, call.userId, core::RandomToken(12), name, score1, score2, call.now, call.now,
                  call.now});
         }
