@@ -428,7 +428,7 @@ TEST_F(Ranking, RushRivalsClimbFromTheirStartToTheirEndScoreOverTheSeason) {
         {"groupSizeInfo", {{"1", 4}}},
         {"tierClassificationInfo", json::array()},
         {"startTime", Date(now)},
-        {"endTime", Date(now + 60 + 1000)},
+        {"endTime", Date(now + 60 + 1050)},
         {"dummyTime", 60},
         {"lastTimeToJoin", Date(now + 900)},
         {"lastTimeToCreateTable", Date(now + 900)},
@@ -443,17 +443,19 @@ TEST_F(Ranking, RushRivalsClimbFromTheirStartToTheirEndScoreOverTheSeason) {
     ASSERT_EQ(Call(ann, "Register", {{"rankingId", "test-rush-1"}, {"tier", "1"}, {"name", "Ann"}})
                   .record["result"],
               "success");
-    Advance(60 + 500);  // placed at 60 s; five of the ten ticks to the end
+    Advance(60 + 525);  // placed at 60 s: five ticks of 100 s, 500 s of the 1050 s left
     const json board = Call(ann, "Submit", {{"rankingId", "test-rush-1"}, {"name", "Ann"}, {"score", 120}})
                            .record["rankings"];
     const auto rows = Rows(board);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].second, 200);
+    EXPECT_EQ(rows[0].second, 100 + 200 * 500 / 1050);
     EXPECT_EQ(rows[1], (std::pair<std::string, int>{"Ann", 120}));
-    EXPECT_EQ(rows[2].second, 50);
+    EXPECT_EQ(rows[2].second, 100 * 500 / 1050);
     Advance(2000);
     const json last = Call(ann, "GetMyGroup", {{"rankingId", "test-rush-1"}}).record;
     EXPECT_TRUE(last["isOver"]);
+    // At the season's end the rivals stand at their end scores.
+    EXPECT_EQ(Rows(last["ranking"])[0].second, 300);
     EXPECT_EQ(Rows(last["ranking"])[2].second, 100);
     EXPECT_EQ(Call(ann, "ReceiveReward", {{"rankingId", "test-rush-1"}}).record["reason"], "not ranked");
 }

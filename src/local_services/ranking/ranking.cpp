@@ -336,8 +336,11 @@ bool Advance(Db& db, const Season& season, Group& group, std::vector<Member>& me
     }
     if (season.updateTickMs > 0) {
         const std::int64_t until = std::min(nowMs, endMs);
+        const std::int64_t since = std::max<std::int64_t>(0, until - *group.rivalsPlaced);
+        // A star rush's rivals take one last step at the season's end, to their end scores.
+        const bool lastStep = !season.IsRace() && until >= endMs;
         const std::int64_t lastTick =
-            until > *group.rivalsPlaced ? (until - *group.rivalsPlaced) / season.updateTickMs : 0;
+            lastStep ? (since + season.updateTickMs - 1) / season.updateTickMs : since / season.updateTickMs;
         if (lastTick > group.ticks) {
             if (season.IsRace())
                 StepRaceRivals(season, group, members, lastTick);
