@@ -243,7 +243,8 @@ void Server::Stop() {
 }
 
 Server::Dispatched Server::Dispatch(const std::string& method, const std::string& path,
-                                    const std::string& apiKey, const std::string& body) {
+                                    const std::string& apiKey, const std::string& body,
+                                    BodyEncoding encoding) {
     if (!impl_->store && !impl_->Open(nullptr)) return {500, {}};
     core::Dispatched answer;
     if (method == "GET") {
@@ -253,8 +254,13 @@ Server::Dispatched Server::Dispatch(const std::string& method, const std::string
         for (const auto& [name, value] : params)
             query[name] = value;
         answer = impl_->router->DispatchGet(path, apiKey, query);
+    } else if (encoding.gzip) {
+        std::string text;
+        const int refused = core::InflateBody(body, &text);
+        if (refused) return {refused, core::FailureRecord("The gzip body could not be read").dump()};
+        answer = impl_->router->DispatchPost(path, apiKey, text, encoding.form);
     } else {
-        answer = impl_->router->DispatchPost(path, apiKey, body);
+        answer = impl_->router->DispatchPost(path, apiKey, body, encoding.form);
     }
     return {answer.status, std::move(answer.body)};
 }

@@ -53,6 +53,12 @@ struct StoreRelease {
     std::vector<UpdateSuggestion> suggestions;
 };
 
+// How a POST's body was sent: as a form, gzip-compressed.
+struct BodyEncoding {
+    bool form = false;
+    bool gzip = false;
+};
+
 class Server {
   public:
     explicit Server(UtcClock clock = {});
@@ -79,7 +85,7 @@ class Server {
         std::string body;
     };
     Dispatched Dispatch(const std::string& method, const std::string& path, const std::string& apiKey,
-                        const std::string& body);
+                        const std::string& body, BodyEncoding encoding = {});
 
     // Every route of the services, as "POST /path" or "GET /path" (opens the database when the
     // server has not started).

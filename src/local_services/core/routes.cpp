@@ -162,6 +162,21 @@ std::optional<std::string> FormUnescape(std::string_view text) {
 
 }  // namespace
 
+int InflateBody(std::string_view gzip, std::string* text) {
+    GzipInflater inflater;
+    bool tooLarge = false;
+    const bool fed = inflater.Feed(gzip.data(), gzip.size(), [&](const char* data, std::size_t size) {
+        if (text->size() + size > kMaxBodyBytes) {
+            tooLarge = true;
+            return false;
+        }
+        text->append(data, size);
+        return true;
+    });
+    if (tooLarge) return 413;
+    return fed && (gzip.empty() || inflater.Ended()) ? 0 : 400;
+}
+
 bool IsForm(std::string_view contentType) {
     return contentType.rfind("application/x-www-form-urlencoded", 0) == 0;
 }

@@ -177,6 +177,10 @@ const Json& ObjectMember(const Json& body, const char* name, std::size_t maxMemb
 const Json& TextMapMember(const Json& body, const char* name, std::size_t maxMembers, std::size_t maxText,
                           bool required);
 
+// Inflates a whole gzip body within the bound: 0 with the text, or the status of its refusal (400
+// for a stream that is broken or does not end with its check and length, 413 past the bound).
+int InflateBody(std::string_view gzip, std::string* text);
+
 // Whether a request's content type is a form ("application/x-www-form-urlencoded").
 bool IsForm(std::string_view contentType);
 // A form body ("a=1&b%5Bc%5D=2") as the object it names ({"a": "1", "b": {"c": "2"}}): every value
