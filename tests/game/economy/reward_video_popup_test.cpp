@@ -11,6 +11,7 @@
 #include "game/shop/reward_tables.h"
 #include "game/shop/store_data.h"
 #include "gifts_run.h"
+#include "support/commit_cuts.h"
 
 namespace {
 
@@ -109,6 +110,33 @@ TEST_F(RewardVideoPopupTest, EachVideoWatchedPaysCoinsAndTheDaysBoosterAndTheThi
     NextDay();
     Driver().Frames(2);
     EXPECT_EQ(RewardVideoPopup::GetTodayWatchCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RewardVideoPopupTest, AWatchedVideosRewardIsWholeOrNotPaidAtEachCommitItMakes) {
+    Launch(6, 5);
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop = [&] { Drop(); },
+        .launch =
+            [&] {
+                Launch(-1, -1);
+                VideosEnd(Result::COMPLETE_SHOW);
+            },
+        .flow =
+            [&] {
+                ASSERT_TRUE(Tap(kButton));
+                ASSERT_TRUE(WaitForPopup(RewardVideoPopup::kName));
+                ASSERT_TRUE(Watch());
+                ASSERT_TRUE(ClaimReward()) << Why();
+                ASSERT_TRUE(FramesUntil([&] { return TopPopup() != "RewardPopup"; }, 5));
+            },
+        // The tap on Watch is counted as it is made, whether or not a reward follows.
+        .ignored = {"SHOW_COUNT_EVENT_reward_watch_all"},
+    });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/economy/store/wallet.h"
 #include "game/seams/cloud_save.h"
 #include "host/core/app.h"
+#include "support/commit_cuts.h"
 #include "support/log_capture.h"
 #include "ui/popup/base_popup.h"
 
@@ -170,6 +171,25 @@ TEST_F(EpisodeManagerTest, APaymentKeepsTheBalanceAndTheTaskTogetherThroughAKill
     EXPECT_EQ(game::Wallet::GetItemCount(std::string(game::item::kMagicPower)), 0);
     EXPECT_EQ(next.CurrentEpisodeIndex(), 2);  // the paid episode is finished at the start
     EXPECT_EQ(next.CurrentTaskIndex(), 0);
+}
+
+TEST_F(EpisodeManagerTest, ATaskPaidIsWholeOrNotPaidAtEachCommitItMakes) {
+    game::PlayerInfo::SetHighestClearedLevelIndex(40);
+    auto& manager = EpisodeManager::Instance();
+    manager.SetCurrentEpisodeIndex(1);
+    manager.SetCurrentTaskIndex(1);
+    Balance(5);
+    manager.SetDidShowCurrentStory(true);
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = run.PrefsFile(),
+        .drop = [&] { run.Drop(); },
+        .launch =
+            [&] {
+                run.Start();
+                (void)EpisodeManager::Instance();  // made at start-up, as the game's start makes it
+            },
+        .flow = [&] { ASSERT_TRUE(EpisodeManager::Instance().PayCurrentTask()); },
+    });
 }
 
 TEST_F(EpisodeManagerTest, GatheredMagicPowerMovesIntoTheWalletOnce) {

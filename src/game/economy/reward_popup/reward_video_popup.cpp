@@ -115,8 +115,6 @@ void RewardVideoPopup::OnClickWatch() {
         foundation::ScreenLock::Unlock();
         if (result == Video::Result::COMPLETE_SHOW) {
             LogHelper::EndChanceProcessIfExist(kName, "success");
-            LogHelper::SendEventLog("reward_free_coins");
-            foundation::DatePlayerPrefsHelper::AddCountToday(TodayWatchCountKey, 1);
             if (self) self->StartRoutine(self->PayVideo());
             return;
         }
@@ -128,7 +126,9 @@ void RewardVideoPopup::OnClickWatch() {
 
 host::Task<> RewardVideoPopup::PayVideo() {
     const RewardList rewards = currentReward_;  // chosen as the popup was drawn
-    const int watched = GetTodayWatchCount();
+    // The video counts when its reward is claimed, in the claim's commit: a kill before the claim
+    // leaves the video unwatched and unpaid, one after it leaves both.
+    const int watched = GetTodayWatchCount() + 1;
     SetText(videoButtonText, fmt::format("Watch ({}/{})", watched, DailyVideos));
     {
         foundation::ScreenLock::Lock();
@@ -138,9 +138,14 @@ host::Task<> RewardVideoPopup::PayVideo() {
         foundation::ScreenLock::Unlock();
     }
     co_await ui::PopupManager::Instance().ShowAsync(
-        RewardPopup::kName,
-        ui::HandlerParam(RewardPopup::Param{
-            .zone = kName, .status = common_log::OmbrickStatus::EARN_AD, .rewards = rewards}));
+        RewardPopup::kName, ui::HandlerParam(RewardPopup::Param{
+                                .zone = kName,
+                                .status = common_log::OmbrickStatus::EARN_AD,
+                                .rewards = rewards,
+                                .onClickClaim = [] {
+                                    LogHelper::SendEventLog("reward_free_coins");
+                                    foundation::DatePlayerPrefsHelper::AddCountToday(TodayWatchCountKey, 1);
+                                }}));
     OnWatchRewardVideo().Emit(watched);
     if (watched < DailyVideos)
         Redraw();
