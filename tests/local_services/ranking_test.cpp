@@ -383,6 +383,27 @@ TEST_F(Ranking, ARaceEndsWhenItsRewardRanksAreTakenAndPaysUntilConfirmed) {
     EXPECT_NE(fresh["group"]["_id"], over["group"]["_id"]);
 }
 
+TEST_F(Ranking, ARaceCutShortByTheSeasonsEndPaysOnlyScoresThatReachTheMinimum) {
+    const Racer ann = NewRacer("ann_DEVICEID");
+    const Racer bo = NewRacer("bo_DEVICEID");
+    const std::int64_t now = Advance(0);
+    ASSERT_EQ(Load(RaceDocument(now, 9, {0, 0, 0, 0}, {0, 0, 0, 0})).status, 200);
+    for (const auto& [racer, score] : {std::pair{&ann, 14}, std::pair{&bo, 15}}) {
+        ASSERT_EQ(Call(*racer, "Register", {{"rankingId", "test-race-9"}, {"tier", "1"}, {"name", "R"}})
+                      .record["result"],
+                  "success");
+        Call(*racer, "Submit", {{"rankingId", "test-race-9"}, {"name", "R"}, {"score", score}});
+    }
+    Advance(kDay);
+    const json id = {{"rankingId", "test-race-9"}};
+    EXPECT_TRUE(Call(ann, "GetMyGroup", id).record["isOver"]);
+    // Bo finished and is first; Ann is second, one level short of the least score to claim.
+    EXPECT_EQ(Call(bo, "ReceiveReward", id).record["reward"], json({{"rocket", 3}}));
+    const json annReward = Call(ann, "ReceiveReward", id).record;
+    EXPECT_EQ(annReward["reason"], "not ranked");
+    EXPECT_TRUE(annReward["reward"].empty());
+}
+
 TEST_F(Ranking, AnEndedSeasonStaysOfferedToItsPlayersUntilTheyConfirm) {
     const Racer ann = NewRacer("ann_DEVICEID");
     const Racer bo = NewRacer("bo_DEVICEID");
