@@ -75,6 +75,7 @@ std::vector<std::string> Schema() {
         cloud_save::kCurrentDeviceTables,
         std::string(ads::kCountTables) + control::kUsedMarkTables,
         leaderboard::kTeamMetaTables,
+        chat::kRequestTables,
     };
 }
 

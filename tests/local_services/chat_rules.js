@@ -82,6 +82,8 @@ async function lives(teamId, a, b, others) {
   let sa = await connect(a, teamId);
   let sb = await connect(b, teamId);
   await say(sb, 'requestHeart', { teamId, type: 'h', requestUserId: b.id, requestUserName: b.name, message: 'Lives!' });
+  const tooSoon = await say(sb, 'requestHeart', { teamId, type: 'h', requestUserId: b.id, requestUserName: b.name, message: 'More!' });
+  check('lives are asked for once in four hours', tooSoon.result === 'failure', tooSoon);
   sb.close();
   await pause(200);
   const gift = await say(sa, 'sendHeart', { teamId, requestUserId: b.id, senderUserId: a.id, senderUserName: a.name, chatId: null });
@@ -114,6 +116,9 @@ async function lives(teamId, a, b, others) {
   check('a closed lives request leaves the log', log.every((line) => line.type !== 'h'), log);
   const me = await rest('/band/teams/members/read', {}, a.key);
   check('the giver\'s help count is the services\' count', me.member.metaData.helpCount === '1', me.member);
+  await rest('/developer/AdvanceClock', { seconds: 240 * 60 });
+  const later = await say(sb, 'requestHeart', { teamId, type: 'h', requestUserId: b.id, requestUserName: b.name, message: 'Lives again!' });
+  check('four hours later lives may be asked for again', later.result === 'success', later);
   for (const socket of [sa, sb, ...givers]) socket.close();
 }
 

@@ -169,6 +169,13 @@ CREATE TABLE heart_gifts (
 CREATE INDEX heart_gifts_by_user ON heart_gifts(user_id);
 )";
 
+const char* const kRequestTables = R"(
+CREATE TABLE heart_requests (
+    user_id TEXT PRIMARY KEY,
+    asked INTEGER NOT NULL
+);
+)";
+
 void ChatServer::Outbox::Room(const std::string& room, const std::string& event, const Json& payload) {
     toRooms.emplace_back(room, EventPacket(event, payload));
 }
@@ -197,6 +204,7 @@ ChatServer::ChatServer(httplib::Server& http, core::Router& router, PollingOptio
     // The lives waiting for a deleted account go, and so do its connections.
     router.OnAccountDeleted([this](core::Db& db, const std::string& userId) {
         db.Run("DELETE FROM heart_gifts WHERE user_id = ? AND delivered IS NULL", {userId});
+        db.Run("DELETE FROM heart_requests WHERE user_id = ?", {userId});
         std::vector<std::string> sids;
         {
             std::lock_guard lock(mutex_);
@@ -450,6 +458,14 @@ void ChatServer::Dispatch(core::Db& db, Connection& connection, const std::strin
         if (Text(data, "type", 1, 1) != "h") Refuse("a lives request is of type h");
         const std::string message = Text(data, "message", 1, kMaxMessage, true);
         if (rank < Rank::Member) Refuse("not a member of the team");
+        // Lives are asked for once in four hours, in whichever team, or helpers could be paid
+        // for gifts without end.
+        const auto asked = db.QueryInt("SELECT asked FROM heart_requests WHERE user_id = ?", {me});
+        if (asked && now - *asked < kRequestCooldown) Refuse("lives were asked for less than 4 hours ago");
+        db.Run(
+            "INSERT INTO heart_requests (user_id, asked) VALUES (?, ?) "
+            "ON CONFLICT (user_id) DO UPDATE SET asked = excluded.asked",
+            {me, now});
         // One open request a player: a new one takes the place of the old.
         for (const std::string& chatId : OpenRequests(db, teamId, me)) {
             db.Run("UPDATE chat_lines SET deleted = 1, updated = ? WHERE chat_id = ?", {now, chatId});

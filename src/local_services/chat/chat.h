@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,7 +36,12 @@ inline constexpr int kKeptLines = 1000;
 // A lives request closes at this many givers.
 inline constexpr int kGiversPerRequest = 5;
 
+// A player asks for lives once in this many seconds (four hours, as the chat view waits).
+inline constexpr std::int64_t kRequestCooldown = 240 * 60;
+
 extern const char* const kTables;
+// When each player last asked for lives (a later schema step).
+extern const char* const kRequestTables;
 
 class ChatServer final : public teams::ChatLink {
   public:
