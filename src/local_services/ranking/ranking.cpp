@@ -32,10 +32,6 @@ constexpr std::size_t kMaxName = 64;
     throw Failure{200, reason};
 }
 
-Json Success() {
-    return {{"result", "success"}, {"reason", ""}};
-}
-
 // ---- Devices
 
 std::optional<std::string> DeviceOwner(Db& db, const std::string& deviceId) {
@@ -664,7 +660,7 @@ void AddRoutes(core::Router& router) {
                 call.thenWrite = [deviceId, userId = call.userId, now = call.now](Db& db) {
                     BindDevice(db, deviceId, userId, now);
                 };
-            return Success();
+            return core::SuccessRecord();
         },
         core::Mode::Read);
 
@@ -690,7 +686,7 @@ void AddRoutes(core::Router& router) {
             for (const Season& season : seasons)
                 rankings.push_back(SeasonDocument(call.db, season, call.now));
             StoreLater(call, std::move(deferred));
-            Json answer = Success();
+            Json answer = core::SuccessRecord();
             answer["rankings"] = std::move(rankings);
             return answer;
         },
@@ -720,8 +716,8 @@ void AddRoutes(core::Router& router) {
             "VALUES (?, ?, ?, ?, ?, ?, ?)",
             {groupId, lanes.value_or(0) + 1, deviceId, call.userId, name, call.now * 1000, call.now});
         call.db.Run("UPDATE ranking_groups SET updated = ? WHERE group_id = ?", {call.now, groupId});
-        return GroupAnswer(Success(), "rankingGroup", season, ViewGroup(call.db, season, groupId, call.now),
-                           call.now);
+        return GroupAnswer(core::SuccessRecord(), "rankingGroup", season,
+                           ViewGroup(call.db, season, groupId, call.now), call.now);
     });
 
     router.Post(
@@ -734,7 +730,7 @@ void AddRoutes(core::Router& router) {
             const auto groupId = OpenMembership(call.db, deviceId, rankingId);
             if (!groupId) Refuse("user not found");
             Deferred deferred;
-            Json answer = GroupAnswer(Success(), "ranking", season,
+            Json answer = GroupAnswer(core::SuccessRecord(), "ranking", season,
                                       ViewGroup(call.db, season, *groupId, call.now, &deferred), call.now);
             StoreLater(call, std::move(deferred));
             return answer;
@@ -778,7 +774,7 @@ void AddRoutes(core::Router& router) {
             view.over = IsOver(season, view.group, view.ranked, nowMs);
             view.ranked = Ranked(season, std::move(view.ranked));
         }
-        return GroupAnswer(Success(), "rankings", season, view, call.now);
+        return GroupAnswer(core::SuccessRecord(), "rankings", season, view, call.now);
     });
 
     // Answers the same until the device confirms the group.
@@ -795,7 +791,7 @@ void AddRoutes(core::Router& router) {
             if (!view.over) Refuse("Ranking is still ongoing");
             Json reward = RewardOf(season, view, deviceId);
             StoreLater(call, std::move(deferred));
-            Json answer = Success();
+            Json answer = core::SuccessRecord();
             if (reward.empty()) answer["reason"] = "not ranked";
             answer["reward"] = std::move(reward);
             return answer;
@@ -812,7 +808,7 @@ void AddRoutes(core::Router& router) {
         if (!ViewGroup(call.db, season, groupId, call.now).over) Refuse("Ranking is still ongoing");
         call.db.Run("UPDATE ranking_members SET confirmed = 1 WHERE group_id = ? AND device_id = ?",
                     {groupId, deviceId});
-        return Success();
+        return core::SuccessRecord();
     });
 
     router.Post(
@@ -826,7 +822,7 @@ void AddRoutes(core::Router& router) {
                 groups.push_back(GroupDocument(season, view, call.now));
             });
             StoreLater(call, std::move(deferred));
-            Json answer = Success();
+            Json answer = core::SuccessRecord();
             answer["rankings"] = std::move(rankings);
             answer["groups"] = std::move(groups);
             answer["serverTime"] = IsoTime(call.now * 1000);
@@ -849,7 +845,7 @@ void AddRoutes(core::Router& router) {
                 rankingIds.push_back(season.rankingId);
             });
             StoreLater(call, std::move(deferred));
-            Json answer = Success();
+            Json answer = core::SuccessRecord();
             answer["reward"] = std::move(reward);
             answer["rankingIds"] = std::move(rankingIds);
             return answer;
@@ -866,7 +862,7 @@ void AddRoutes(core::Router& router) {
         const Json document = core::ObjectMember(call.body, "document", 256, true);
         const Season season = ReadSeason(document);
         StoreSeason(call.db, season);
-        Json answer = Success();
+        Json answer = core::SuccessRecord();
         answer["rankingId"] = season.rankingId;
         return answer;
     });
