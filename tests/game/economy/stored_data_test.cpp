@@ -128,7 +128,7 @@ TEST_F(StoredDataTest, AValueOfTheWrongKindIsKeptAsideAndItsDefaultServes) {
     EXPECT_EQ(game::FailCount::Get(3), 1);
 }
 
-TEST_F(StoredDataTest, ImpossibleCountsAreReadIntoTheirRangeWithALogLineAndNeverStoredBack) {
+TEST_F(StoredDataTest, ImpossibleCountsAreReadIntoTheirRangeWithALogLineAndTheSoundValueStoredBack) {
     struct Case {
         const char* sql;
         int coins, hearts, cleared;
@@ -151,14 +151,24 @@ TEST_F(StoredDataTest, ImpossibleCountsAreReadIntoTheirRangeWithALogLineAndNever
         Play();
         test::LogCapture log;
         run.Kill([&](const fs::path& file) { ASSERT_EQ(test::ExecuteSql(file, c.sql), ""); });
+        const int cleared = c.cleared;
         EXPECT_EQ(Wallet::GetItemCount(kCoin), c.coins);
         EXPECT_EQ(Wallet::GetItemCount(kHeart), c.hearts);
-        EXPECT_EQ(PlayerInfo::HighestClearedLevelIndex(), c.cleared);
-        EXPECT_EQ(PlayerInfo::HighestClearedLevelIndex(), c.cleared);
+        EXPECT_EQ(PlayerInfo::HighestClearedLevelIndex(), cleared);
+        EXPECT_EQ(PlayerInfo::HighestClearedLevelIndex(), cleared);
         int logged = 0;
         for (const auto& line : log.Lines())
             logged += line.message.find(c.logged) != std::string::npos ? 1 : 0;
-        EXPECT_EQ(logged, 1) << "each is logged, once a run";
+        EXPECT_EQ(logged, 1) << "each is refused once and logged";
+        // The sound value is what is stored now: a kill keeps it, and the next start finds no damage.
+        {
+            test::LogCapture later;
+            run.Kill();
+            EXPECT_EQ(Wallet::GetItemCount(kCoin), c.coins);
+            EXPECT_EQ(PlayerInfo::HighestClearedLevelIndex(), cleared);
+            for (const auto& line : later.Lines())
+                EXPECT_EQ(line.message.find(c.logged), std::string::npos) << line.message;
+        }
 
         // What the game writes next is within range.
         Wallet::Gain(kCoin, 1, "test");

@@ -88,15 +88,20 @@ int ReadCount(const char* key, int low, int high) {
                 fmt::format("{} holds \"{}\", which is no count; kept under {}{}, read as {}", key, text, key,
                             kUnreadableSuffix, low));
             prefs.SetString(std::string(key) + kUnreadableSuffix, text);
+            prefs.SetInt(key, low);
             SaveStoredPreferences();
         }
         return low;
     }
     const int value = prefs.GetInt(key, low);
     const int read = std::clamp(value, low, high);
-    if (read != value && reported.First(key))
+    if (read != value) {
+        // Damage, not progress: the sound value is written back, so it is refused once.
         foundation::Debugger::Warning(
-            fmt::format("{} holds {}, out of {}..{}; read as {}", key, value, low, high, read));
+            fmt::format("{} holds {}, out of {}..{}; read as {} and stored so", key, value, low, high, read));
+        prefs.SetInt(key, read);
+        SaveStoredPreferences();
+    }
     return read;
 }
 

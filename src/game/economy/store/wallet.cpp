@@ -93,6 +93,7 @@ bool WalletInstance::LoadFromJson(const std::string& json, bool ignoreChangedEve
 void WalletInstance::LoadText(const std::string& text, bool raiseEvents, bool keepUnreadable) {
     auto parsed = host::json::Parse(text);
     bool unreadable = !text.empty() && (!parsed || !parsed.value.IsArray());
+    bool repaired = false;
     if (!parsed || !parsed.value.IsArray()) {
         foundation::Debugger::Warning("Error loading wallet_inventory");
     } else {
@@ -115,10 +116,12 @@ void WalletInstance::LoadText(const std::string& text, bool raiseEvents, bool ke
             }
             held->count = static_cast<int>(count.AsInt(static_cast<std::int64_t>(count.AsDouble())));
             if (held->count < 0) {
-                // The wallet writes only 0..2147483647, so a count below 0 is damage, not infinity.
+                // The wallet writes only 0..2147483647, so a count below 0 is damage, not infinity;
+                // the sound count is written back.
                 foundation::Debugger::Warning(
-                    fmt::format("Wallet.Load {} holds {}, read as 0", held->id, held->count));
+                    fmt::format("Wallet.Load {} holds {}, read as 0 and stored so", held->id, held->count));
                 held->count = 0;
+                repaired = true;
             }
             if (raiseEvents) Wallet::FireItemChangedEvent(*held, held->count);
         }
@@ -130,6 +133,7 @@ void WalletInstance::LoadText(const std::string& text, bool raiseEvents, bool ke
         foundation::StoredPreferences().SetString(kUnreadableKey, text);
         SaveStoredPreferences();
     }
+    if (repaired && keepUnreadable) Save();
     Wallet::FireLoadingDoneEvent();
 }
 
