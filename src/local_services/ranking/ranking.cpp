@@ -91,10 +91,9 @@ void StoreSeason(Db& db, const Season& season) {
     db.Run(
         "INSERT INTO ranking_seasons (ranking_id, ranking_type, season_number, start_time, end_time, "
         "document) "
-        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (ranking_id) DO UPDATE SET ranking_type = "
-        "excluded.ranking_type, "
-        "season_number = excluded.season_number, start_time = excluded.start_time, "
-        "end_time = excluded.end_time, document = excluded.document",
+        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (ranking_id) DO UPDATE SET "
+        "ranking_type = excluded.ranking_type, season_number = excluded.season_number, "
+        "start_time = excluded.start_time, end_time = excluded.end_time, document = excluded.document",
         {season.rankingId, season.type, std::int64_t{season.seasonNumber}, season.start, season.end,
          season.document.dump()});
 }
@@ -103,12 +102,15 @@ void StoreSeason(Db& db, const Season& season) {
 // are stored when first asked for.
 std::vector<Season> MissingDefaultSeasons(Db& db, std::int64_t now) {
     const int number = DefaultSeasonAt(now);
+    const auto stored = [&](const char* key) {
+        return db
+            .QueryInt("SELECT 1 FROM ranking_seasons WHERE ranking_id = ?",
+                      {fmt::format("{}-{}", key, number)})
+            .has_value();
+    };
     std::vector<Season> missing;
-    for (const Json& document : {DefaultRaceDocument(number), DefaultRushDocument(number)}) {
-        const std::string rankingId = document["rankingId"];
-        if (!db.QueryInt("SELECT 1 FROM ranking_seasons WHERE ranking_id = ?", {rankingId}))
-            missing.push_back(ReadSeason(document));
-    }
+    if (!stored(kRaceKey)) missing.push_back(ReadSeason(DefaultRaceDocument(number)));
+    if (!stored(kRushKey)) missing.push_back(ReadSeason(DefaultRushDocument(number)));
     return missing;
 }
 
@@ -130,10 +132,12 @@ T TierValue(const std::vector<T>& perTier, int tier, T fallback = {}) {
     return tier >= 1 && index < perTier.size() ? perTier[index] : fallback;
 }
 
+// A rival's entry of a per-tier, per-rival setting; 0 where a replaced document lacks it.
 int RivalValue(const std::vector<std::vector<int>>& perTier, int tier, int rival) {
-    const std::vector<int> row = TierValue(perTier, tier);
-    return rival >= 0 && static_cast<std::size_t>(rival) < row.size() ? row[static_cast<std::size_t>(rival)]
-                                                                      : 0;
+    const auto row = static_cast<std::size_t>(tier - 1);
+    if (tier < 1 || row >= perTier.size() || rival < 0) return 0;
+    const auto at = static_cast<std::size_t>(rival);
+    return at < perTier[row].size() ? perTier[row][at] : 0;
 }
 
 // ---- Groups
