@@ -230,6 +230,14 @@ TEST_F(Ranking, TwoPlayersJoiningATierTogetherShareAGroupAndSeeEachOther) {
     const json second = Call(bo, "Register", withName).record;
     ASSERT_EQ(second["result"], "success");
     EXPECT_EQ(second["group"]["_id"], first["group"]["_id"]);
+    // The season names the group that takes the tier's next player, and its free places.
+    const auto offered = [&] {
+        for (const json& season : Rankings(ann))
+            if (season["rankingId"] == "test-race-4") return season;
+        return json();
+    };
+    EXPECT_EQ(offered()["tierGroupMap"], json({{"1", first["group"]["_id"]}}));
+    EXPECT_EQ(offered()["tierGroupCapacityMap"], json({{"1", 3}}));
     // Joining again answers the group the device is in.
     const Answer again = Call(bo, "Register", withName);
     EXPECT_EQ(again.record["result"], "In a group");
@@ -244,6 +252,7 @@ TEST_F(Ranking, TwoPlayersJoiningATierTogetherShareAGroupAndSeeEachOther) {
 
     // Once the rivals have taken the free places, a third player opens a new group.
     Advance(15);
+    EXPECT_TRUE(offered()["tierGroupMap"].empty());
     // Rows show a player's team as it is now; rivals show the teams there are.
     const json team = {{"userName", "Ann"}, {"country", "KR"}, {"name", "Owls"},
                        {"description", ""}, {"type", "Open"},  {"requiredLevel", 0},
