@@ -10,6 +10,8 @@ namespace {
 
 // How long a statement waits for another process's write before it fails.
 constexpr int kBusyMilliseconds = 5000;
+// How often the log is copied back into the database file.
+constexpr int kCheckpointMilliseconds = 200;
 
 // Statements are made and finalised per use: the services' load is small and this keeps no
 // statement alive past its transaction.
@@ -139,7 +141,10 @@ std::unique_ptr<Store> Store::Open(const std::string& path, const std::vector<st
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
     for (;;) {
         try {
-            Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+            // The checkpoint thread copies the log back, not the write that happens to fill it.
+            Exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+                 "PRAGMA wal_autocheckpoint=0;");
             // The version is read inside the write transaction that makes the steps: a second
             // process that opens the file at the same moment waits for this one and finds the
             // schema made.
@@ -177,6 +182,7 @@ Store::~Store() {
     }
     queued_.notify_all();
     writerThread_.join();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
     for (sqlite3* reader : readers_)
         sqlite3_close(reader);
     sqlite3_close(writer_);

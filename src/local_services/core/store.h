@@ -177,6 +177,9 @@ class Store {
     std::deque<Pending*> queue_;
     bool stopping_ = false;
     std::thread writerThread_;
+    // Copies the log back into the database file beside the writes, so that no write waits for it.
+    std::thread checkpointThread_;
+    void Checkpoints();
     // Idle read connections: one is made for each read that finds none, so there are about as
     // many as reads run at once (one a worker thread at most).
     std::mutex readersMutex_;
