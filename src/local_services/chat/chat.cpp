@@ -224,11 +224,6 @@ void ChatServer::Shutdown() {
     polling_->Shutdown();
 }
 
-std::size_t ChatServer::ConnectionCount() const {
-    std::lock_guard lock(mutex_);
-    return connections_.size();
-}
-
 void ChatServer::OnMessage(const std::string& sid, std::string_view message) {
     if (message.empty()) return;
     const char type = message[0];
@@ -268,7 +263,8 @@ void ChatServer::OnMessage(const std::string& sid, std::string_view message) {
 }
 
 void ChatServer::OnConnect(const std::string& sid, std::string_view payload) {
-    const Json auth = payload.empty() ? Json::object() : Json::parse(payload, nullptr, false);
+    // What clients send is read within the services' bounds of depth and width, as every body is.
+    const Json auth = payload.empty() ? Json::object() : core::ParseJsonText(payload).value_or(Json());
     std::string digest;
     if (auth.is_object() && auth.contains("apiKey") && auth["apiKey"].is_string()) {
         const auto& key = auth["apiKey"].get_ref<const std::string&>();
@@ -297,7 +293,7 @@ void ChatServer::OnConnect(const std::string& sid, std::string_view payload) {
 }
 
 void ChatServer::OnEvent(const std::string& sid, std::string_view body, const std::string& ackId) {
-    const Json packet = Json::parse(body, nullptr, false);
+    const Json packet = core::ParseJsonText(body).value_or(Json());
     std::optional<Connection> connection;
     {
         std::lock_guard lock(mutex_);

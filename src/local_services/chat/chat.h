@@ -54,8 +54,6 @@ class ChatServer final : public teams::ChatLink {
 
     void MembershipChanged(core::Db& db, const teams::Change& change) override;
 
-    std::size_t ConnectionCount() const;
-
   private:
     struct Connection {
         std::string sid;

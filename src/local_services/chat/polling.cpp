@@ -196,11 +196,6 @@ void Polling::Shutdown() {
         if (events_.closed) events_.closed(sid);
 }
 
-std::size_t Polling::SessionCount() const {
-    std::lock_guard lock(mutex_);
-    return sessions_.size();
-}
-
 void Polling::Heartbeat() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {

@@ -56,8 +56,6 @@ class Polling {
     // Ends every session and wakes every poll; the heartbeat stops.
     void Shutdown();
 
-    std::size_t SessionCount() const;
-
   private:
     using Clock = std::chrono::steady_clock;
     struct Session {
