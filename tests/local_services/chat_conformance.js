@@ -105,6 +105,13 @@ async function main() {
     teamId, type: 's', subType: 'kicked', userId: idA, userName: 'A', message: 'B was kicked',
   });
   check('a notice of a change that never happened is refused', invented.result === 'failure', invented);
+  let deep = {};
+  for (let i = 0; i < 100; i++) deep = { deep };
+  // A line that would be taken but for a member nested 100 deep.
+  const nested = await a.timeout(3000).emitWithAck('chat', {
+    teamId, type: 'n', subType: '', userId: idA, userName: 'A', message: 'deep', deep,
+  });
+  check('an event nested past the services\' bound is refused', nested.result === 'failure', nested);
   check('refused lines reach nobody', (await quiet).length === 0);
 
   // The log holds the line.
