@@ -316,10 +316,14 @@ void ChatServer::OnEvent(const std::string& sid, std::string_view body, const st
             router_.store().Transaction(work);
         else
             router_.store().Read(work);
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (const auto found = connections_.find(sid); found != connections_.end()) {
             found->second.registered = connection->registered;
             found->second.offeredGifts = connection->offeredGifts;
+        } else {
+            // The connection ended while its event ran: a room it entered meanwhile lets it go.
+            lock.unlock();
+            rooms_->LeaveAll(sid);
         }
     } catch (const SessionEnded&) {
         Disconnect(sid);
