@@ -91,6 +91,9 @@ Packet DecodePacket(std::string_view text) {
     if (!rest.empty()) {
         auto parsed = host::json::Parse(rest);
         if (!parsed) throw ProtocolError("a payload that is not JSON: " + parsed.error->ToString());
+        // Only a record or a list: a bare number would read as part of the id when written again.
+        if (!parsed.value.IsArray() && !parsed.value.IsObject())
+            throw ProtocolError("a payload that is no record or list");
         packet.data = std::move(parsed.value);
     }
     switch (packet.type) {

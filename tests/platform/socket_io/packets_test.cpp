@@ -69,9 +69,9 @@ TEST(SocketPackets, PacketsReadAsTheyAreWritten) {
 }
 
 TEST(SocketPackets, MalformedPacketsAreRefused) {
-    for (const std::string bad :
-         {"", "9", "2", "2{}", "2[]", "2[1]", "3[1]", "31{}", "2/admin[\"x\"]", "2[\"x\"",
-          "51-[\"x\",{\"_placeholder\":true,\"num\":0}]", "0[1]", "299999999999999999999[\"x\"]"})
+    for (const std::string bad : {"", "9", "2", "2{}", "2[]", "2[1]", "3[1]", "31{}", "2/admin[\"x\"]",
+                                  "2[\"x\"", "51-[\"x\",{\"_placeholder\":true,\"num\":0}]", "0[1]",
+                                  "299999999999999999999[\"x\"]", "1 2", "1\"x\""})
         EXPECT_THROW(DecodePacket(bad), ProtocolError) << bad;
 }
 
