@@ -82,13 +82,16 @@ inline constexpr int kNoFlow = -1;  // the app starts and ends, and the flow nev
 // it has something to keep).
 inline void PutBack(const std::filesystem::path& file, const std::optional<std::string>& bytes) {
     std::error_code ignored;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    for (const char* suffix : {"-journal", "-wal", "-shm", ".held"}) {
         auto side = file;
         side += suffix;
         std::filesystem::remove(side, ignored);
     }
     if (bytes) {
         WriteBytes(file, *bytes);
+        auto held = file;
+        held += ".held";
+        WriteBytes(held, "\n");
     } else {
         std::filesystem::remove(file, ignored);
     }

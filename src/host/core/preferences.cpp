@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "host/core/app.h"
@@ -154,9 +155,28 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& path) {
 
 }  // namespace
 
+namespace {
+
+// Left beside the store after its first commit: a folder that has it has held saved preferences,
+// so a store missing from it later was lost, not never made.
+std::filesystem::path HeldMark(const std::filesystem::path& path) {
+    return WithSuffix(path, ".held");
+}
+
+}  // namespace
+
 void Preferences::Load() {
     std::error_code error;
-    if (!std::filesystem::exists(path_, error)) return;
+    if (!std::filesystem::exists(path_, error)) {
+        if (std::filesystem::exists(HeldMark(path_), error)) {
+            damaged_ = true;
+            LogError(
+                kPrefsCategory,
+                "Stored preferences in {} are gone, though this folder held them; starting from defaults",
+                path_.string());
+        }
+        return;
+    }
 
     // Read-write, so that SQLite can roll back a save that was cut short.
     PrefsDatabase database;
@@ -423,6 +443,11 @@ bool Preferences::Write() {
     }
     if (database.Exec("COMMIT") != SQLITE_OK) return fail("committing", database.Message());
     ++commits_;
+    if (!heldMarked_) {
+        // Once, after the first commit: it only has to exist.
+        if (!std::filesystem::exists(HeldMark(path_), error)) std::ofstream(HeldMark(path_)).put('\n');
+        heldMarked_ = true;
+    }
     dirty_.clear();
     clearAll_ = false;
     return true;

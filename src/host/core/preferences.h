@@ -97,7 +97,8 @@ class Preferences {
     // False when the file could neither be read nor set aside; changes then stay in memory.
     bool CanSave() const noexcept { return canSave_; }
     // True when a file was found that could not be taken whole: set aside, recovered from, or
-    // holding values of no kind a preference has. Such a start is not a first run.
+    // holding values of no kind a preference has; or none was found where one had been saved (a
+    // mark beside the file, left at its first commit, says so). Such a start is not a first run.
     bool FoundDamage() const noexcept { return damaged_; }
     // Raised with the reason each time a save fails (a full disk, a folder that cannot be written).
     Signal<const std::string&> onSaveFailed;
@@ -121,6 +122,7 @@ class Preferences {
     std::function<bool(int)> commitGate_;
     int commits_ = 0;
     bool abandoned_ = false;
+    bool heldMarked_ = false;
     Subscriptions appEvents_;
 };
 

@@ -313,6 +313,24 @@ TEST_F(PreferencesTest, AKeyIndexThatNoLongerMatchesItsTableIsFoundAtOpen) {
     EXPECT_EQ(host::Preferences(path).GetString("key150"), "again");
 }
 
+TEST_F(PreferencesTest, AStoreGoneFromAFolderThatHeldItIsDamageNotAFirstStart) {
+    {
+        test::LogCapture log;
+        host::Preferences fresh(path);
+        EXPECT_FALSE(fresh.FoundDamage()) << "nothing was ever saved here";
+        EXPECT_TRUE(log.Errors().empty());
+        fresh.SetInt("coins", 5);
+        ASSERT_TRUE(fresh.Save());
+    }
+    fs::remove(path);
+    test::LogCapture log;
+    host::Preferences gone(path);
+    EXPECT_TRUE(gone.FoundDamage());
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Contains("gone")) << log.Errors()[0].message;
+    EXPECT_FALSE(gone.HasKey("coins"));
+}
+
 TEST_F(PreferencesTest, ChangesMadeUnderAHoldReachTheDiskInOneCommit) {
     host::Preferences prefs(path);
     {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "foundation/config/profile.h"
 #include "foundation/core/app_events.h"
 #include "foundation/storage/player_prefs.h"
@@ -9,6 +12,7 @@
 #include "platform/core/listener_list.h"
 #include "platform/core/platform.h"
 #include "platform/support/platform_app.h"
+#include "support/damaged_store.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -61,6 +65,35 @@ TEST(PlatformContext, ARunKilledAfterTheFirstRunGrantIsNotAFirstRunAgain) {
     EXPECT_FALSE(StartPlatform(run)->isFirstRun);
     run.RelaunchOn(unsaved);
     EXPECT_TRUE(StartPlatform(run)->isFirstRun);
+}
+
+TEST(PlatformContext, AStoreThatLostItsTableOrItsFileIsNoFirstRun) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+    };
+    const Case cases[] = {
+        {"table dropped",
+         [](const auto& file) { ASSERT_EQ(test::ExecuteSql(file, "DROP TABLE preferences"), ""); }},
+        {"table renamed",
+         [](const auto& file) {
+             ASSERT_EQ(test::ExecuteSql(file, "ALTER TABLE preferences RENAME TO old"), "");
+         }},
+        {"truncated to nothing", [](const auto& file) { test::WriteBytes(file, ""); }},
+        {"file gone", [](const auto& file) { std::filesystem::remove(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PlatformApp run;
+        auto context = StartPlatform(run);
+        ASSERT_TRUE(context->isFirstRun);
+        context->SaveFirstRunEnd();
+        const auto played = run.Kill();
+        c.damage(played / "preferences.sqlite");
+        test::LogCapture log;
+        run.RelaunchOn(played);
+        EXPECT_FALSE(StartPlatform(run)->isFirstRun) << "the first run's gifts are for a first run";
+    }
 }
 
 TEST(PlatformContext, OlderDateTextsAreRewrittenOnceOrDropped) {
