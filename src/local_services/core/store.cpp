@@ -298,6 +298,8 @@ sqlite3* Store::BorrowReader() {
         throw error;
     }
     sqlite3_busy_timeout(db, kBusyMilliseconds);
+    // There are about as many read connections as workers: each keeps a small cache of pages.
+    sqlite3_exec(db, "PRAGMA cache_size=-1024", nullptr, nullptr, nullptr);
     return db;
 }
 
