@@ -1,12 +1,20 @@
 #include "game/tutorial/tutorial_registration.h"
 
+#include "game/economy/dragon/dragon_system.h"
 #include "game/seams/cloud_save.h"
 #include "game/tutorial/feature_tutorials.h"
+#include "game/tutorial/page_tutorial.h"
 #include "host/core/app.h"
 
 namespace game {
 
 void RegisterTutorials(host::App& app) {
+    // A restored game where the dragons are open has been through the main page's nest tutorial,
+    // which introduces them; one from before them meets it when they come.
+    app.Service<CloudSaveSeam>().slices.Add({.feature = "tutorial", .order = 240, .settle = [] {
+                                                 MainPageTutorialHelper::SetClearTutorial(
+                                                     DragonSystemHelper::IsOpen());
+                                             }});
     // Teams are not in the game: their tutorial waits for them.
     app.Service<CloudSaveSeam>().slices.Add(
         {.feature = "tutorial", .order = 1400, .settle = [] { TeamTutorialPopup::SetIsClear(false); }});

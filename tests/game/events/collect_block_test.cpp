@@ -4,6 +4,8 @@
 // a finished week shown once and reset, and the claim as the in-house sink keeps it.
 #include "custom/rules/config/colors.h"
 #include "foundation/scene/screen_lock.h"
+#include "game/cloud_save/user_global_data.h"
+#include "game/economy/dragon/dragon_system.h"
 #include "game/events/analytics_sink.h"
 #include "game/events/collect_block/collect_block_banner.h"
 #include "game/events/collect_block/collect_block_manager.h"
@@ -11,6 +13,8 @@
 #include "game/play/page/current_game_data.h"
 #include "game/seams/cloud_save.h"
 #include "game/shop/reward_tables.h"
+#include "game/tutorial/feature_tutorials.h"
+#include "game/tutorial/page_tutorial.h"
 #include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
@@ -158,6 +162,38 @@ class CollectBlockTest : public events_test::EventsRun {
         Event().SendRedraw();
     }
 };
+
+TEST_F(CollectBlockTest, TheWeekFollowsThePlayerThroughTheCloudDocumentWithItsIntroductionsSeen) {
+    StartWeek(300);
+    Event().SetTargetColorIndex(3);
+    Event().SetDidReceivedCurrentReward(true);
+    game::UserGlobalDataConverter converter;
+    const auto written = converter.LoadFromClient(0);
+    const auto& document = dynamic_cast<const game::UserGlobalData&>(*written);
+    EXPECT_EQ(document.collectBlockCurrentProgress, 300);
+    EXPECT_EQ(document.collectBlockCurrentColorIndex, 3);
+    EXPECT_TRUE(document.collectBlockDidReceivedCurrentReward);
+    ASSERT_TRUE(Event().GetUserEventTimer());
+    EXPECT_EQ(document.collectBlockDestTime,
+              foundation::ToTimestamp(Event().GetUserEventTimer()->DestTime()));
+
+    // Another device, which has never met the event: the chosen document brings it all.
+    Event().SetCurrentProgress(0);
+    Event().SetTargetColorIndex(0);
+    Event().SetDidReceivedCurrentReward(false);
+    Event().SetDidShowOpenPopup(false);
+    ui::BasePopupHandler::SetHaveEverSeen("CollectBlockPopup", false);
+    game::CollectBlockTutorialPopup::SetIsClear(false);
+    converter.SaveToClient(document);
+    EXPECT_EQ(Event().CurrentProgress(), 300);
+    EXPECT_EQ(Event().TargetColorIndex(), 3);
+    EXPECT_TRUE(Event().DidReceivedCurrentReward());
+    EXPECT_TRUE(Event().DidShowOpenPopup()) << "its opening popup is not shown again";
+    EXPECT_TRUE(ui::BasePopupHandler::HaveEverSeen("CollectBlockPopup"));
+    EXPECT_TRUE(game::CollectBlockTutorialPopup::IsClear());
+    // The nest's introduction goes with the dragons: seen where they are open.
+    EXPECT_EQ(game::MainPageTutorialHelper::IsClearTutorial(), game::DragonSystemHelper::IsOpen());
+}
 
 TEST_F(CollectBlockTest, TheBannerComesAtItsLevelOnItsDaysOnly) {
     Launch(11);

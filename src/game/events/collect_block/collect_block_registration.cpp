@@ -19,6 +19,7 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "ui/popup/base_popup.h"
 #include "ui/popup/popup_manager.h"
 
 namespace game {
@@ -129,10 +130,21 @@ void RegisterCollectBlock(host::App& app) {
                         .due = [] { return Event().CanCollect() && !CollectBlockTutorialPopup::IsClear(); },
                         .popup = CollectBlockTutorialPopup::kName});
 
-    // A restored game past the week's level has been through its tutorial.
+    // The week's progress, colour, claim and end follow the player, after the daily gift's and
+    // before the win streak's.
+    app.Service<CloudSaveSeam>().slices.Add(
+        {.feature = kFeature,
+         .order = 950,
+         .write = [](UserGlobalData& data) { Event().SaveData(data); },
+         .apply = [](const UserGlobalData& data) { Event().LoadData(data); }});
+    // A restored game past the week's level has been through its tutorial, its opening popup and
+    // the event's popup.
     app.Service<CloudSaveSeam>().slices.Add({.feature = kFeature, .order = 1300, .settle = [] {
-                                                 CollectBlockTutorialPopup::SetIsClear(
-                                                     Event().IsAvailableLevel());
+                                                 const bool open = Event().IsAvailableLevel();
+                                                 CollectBlockTutorialPopup::SetIsClear(open);
+                                                 Event().SetDidShowOpenPopup(open);
+                                                 ui::BasePopupHandler::SetHaveEverSeen("CollectBlockPopup",
+                                                                                       open);
                                              }});
 
     RegisterCheats(app.Service<DeveloperSeam>());
