@@ -602,6 +602,15 @@ host::Task<> PlessaryHelper::UploadPending() {
             continue;
         }
         const auto answer = co_await Backend::UpdateData(OrlimHelper::Instance().SessionKey(), param);
+        if (!answer && answer.failure == BackendFailure::HttpStatus &&
+            Constants::ReasonStrToUploadFailReason(answer.reason) != UploadFailReason::Unknown) {
+            // Refused with a reason the game knows, under an error status: the same as a
+            // "failure" answer, and not sent again.
+            retrySeconds_ = 0;
+            RefuseUpload(answer.reason);
+            StorePending();
+            continue;
+        }
         if (!answer) {
             Debugger::LogAssert("PlessaryHelper.UploadClientDataInternal result is null");
             // Sent again once the services answer; asks that came meanwhile join it.
@@ -621,10 +630,19 @@ host::Task<> PlessaryHelper::UploadPending() {
         if (record.result == "success") {
             SetLastUpdatedAt(record.lastUpdatedAt);
         } else if (record.result == "failure") {
-            OnFailUploadData.Emit(Constants::ReasonStrToUploadFailReason(record.reason));
+            RefuseUpload(record.reason);
         }
         StorePending();
     }
+}
+
+void PlessaryHelper::RefuseUpload(const std::string& reasonText) {
+    const UploadFailReason reason = Constants::ReasonStrToUploadFailReason(reasonText);
+    OnFailUploadData.Emit(reason);
+    // Another device is the account's current one: the refused save is not sent again, and this
+    // device's session ends, so that its next start syncs (asking where the saves differ) before
+    // it writes. The last writer never wins silently.
+    if (reason == UploadFailReason::SessionExpired) OrlimHelper::Instance().SetSessionExpire();
 }
 
 host::Task<> PlessaryHelper::RetryUploadsLater() {

@@ -125,6 +125,9 @@ class PlessaryHelper : public host::Counted {
     DataConverterBase* FindConverter(const std::string& key) const;
     void AskUpload(const std::vector<UploadClientDataParam>& params);
     host::Task<> UploadPending();
+    // A refused upload: its listeners hear the mapped reason; a device no longer the account's
+    // current one ends its session.
+    void RefuseUpload(const std::string& reasonText);
     host::Task<> RetryUploadsLater();
     void StorePending();
 

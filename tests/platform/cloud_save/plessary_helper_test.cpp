@@ -273,6 +273,43 @@ TEST_F(CloudSaveTest, AConflictIsResolvedEitherWayAndBothDevicesHoldTheChosenCop
     }
 }
 
+// A device left behind by another that signed in to the account since: its upload is refused, the
+// newer save stays, and its session ends so that its next start syncs first. The other device is
+// played by requests of its own (one app runs at a time here).
+TEST_F(CloudSaveTest, AnUploadFromADeviceNoLongerTheAccountsCurrentOneEndsItsSessionAndKeepsTheNewerSave) {
+    test::PlatformApp device;
+    Boot(device);
+    ProgressConverter::Set(5, "here");
+    ASSERT_EQ(LoginAndSync(device), SyncResult::Success);
+    const std::string key = OrlimHelper::Instance().SessionKey();
+    httplib::Client other("127.0.0.1", port);
+    const httplib::Headers headers = {{"apiKey", key}};
+    ASSERT_EQ(other
+                  .Post("/plessary/UpdateDeviceId", headers, nlohmann::json{{"deviceId", "other"}}.dump(),
+                        "application/json")
+                  ->status,
+              200);
+    const nlohmann::json newer = {
+        {"deviceId", "other"},
+        {"maps", {{"progress", nlohmann::json{{"level", 6}, {"note", "won"}}.dump()}}}};
+    const auto uploaded = other.Post("/plessary/UpdateData", headers, newer.dump(), "application/json");
+    ASSERT_TRUE(uploaded && uploaded->status == 200) << (uploaded ? uploaded->body : "no answer");
+    ASSERT_EQ(ServerLevel(), 6);
+
+    // This device, still on the save before, spends and uploads.
+    ProgressConverter::Set(5, "spent");
+    std::vector<platform::cloud_save::UploadFailReason> refused;
+    const host::Subscription listening =
+        Helper().OnFailUploadData.Connect([&](auto reason) { refused.push_back(reason); });
+    Helper().UploadClientData("progress", -1);
+    SettleUploads(device);
+    EXPECT_EQ(refused, (std::vector{platform::cloud_save::UploadFailReason::SessionExpired}));
+    EXPECT_EQ(OrlimHelper::Instance().CurrentState(), platform::orlim::LoginState::SessionExpired);
+    EXPECT_EQ(ServerLevel(), 6) << "the newer save stays";
+    device.Frames(300);
+    EXPECT_FALSE(Helper().HasUploadsInFlight()) << "the refused save is not sent again";
+}
+
 // A save that cannot be applied (refused by its converter's check, or failing midway) leaves
 // the device as it was, under its own mark, and the sync still ends: the listeners hear of it,
 // the lock it took goes, and uploads go on.
