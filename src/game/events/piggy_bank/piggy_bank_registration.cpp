@@ -30,12 +30,15 @@ struct CheatAnimation {
 };
 
 host::Task<> AnimateButton(host::Handle<PiggyBankButton> button) {
-    bool& running = host::App::Get().Service<CheatAnimation>().running;
-    running = true;
+    host::App::Get().Service<CheatAnimation>().running = true;
+    // The routine may end with its button after the app's services have gone: the mark is looked
+    // up again, never held.
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{running};
+        ~Done() {
+            if (!host::App::Exists()) return;
+            if (auto* animation = host::App::Get().FindService<CheatAnimation>()) animation->running = false;
+        }
+    } done;
     if (button) co_await button->Animate();
 }
 
