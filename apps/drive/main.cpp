@@ -33,6 +33,7 @@
 #include "devtools/solver/solver_views.h"
 #endif
 #if GF_WITH_GAME
+#include "game/competitive/league_registration.h"
 #include "game/account/account_popups.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/cloud_save/sync_popups.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterPiggyBankComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterLeagueComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
 #if GF_WITH_DEVTOOLS
         // The tools' screens, and the test automation hooks for the script's "call" steps.

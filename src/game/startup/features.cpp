@@ -2,6 +2,7 @@
 
 #include "game/bundles/bundles_registration.h"
 #include "game/cloud_save/cloud_save_registration.h"
+#include "game/competitive/league_registration.h"
 #include "game/episodes/episodes_registration.h"
 #include "game/events/black_friday/black_friday_registration.h"
 #include "game/events/collect_block/collect_block_registration.h"
@@ -39,6 +40,7 @@ void RegisterFeatures(host::App& app) {
     RegisterPiggyBank(app);
     RegisterSeasonPass(app);
     RegisterWinStreak(app);
+    RegisterLeague(app);
     RegisterMainPage(app);
 }
 

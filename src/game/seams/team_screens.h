@@ -1,0 +1,38 @@
+#pragma once
+// Where other features open the team feature's screens: the rows of the ranking lists open a
+// team's details from their team bubble. The team feature fills it at start-up; empty, the
+// bubble's tap opens nothing (teams switched off).
+//
+// `openTeamInfo(teamId, whereOpened, onClose)` shows that team's details; `onClose` gets how the
+// player answered on joining (`TeamJoinAnswer`). `goToTeamTab` moves the main page to its team
+// tab when the main page is the current page (the main page fills it).
+
+#include <functional>
+#include <string>
+
+#include "host/core/app.h"
+
+namespace game {
+
+enum class TeamJoinAnswer { None = 0, Pending = 1, Join = 2 };
+
+struct TeamScreensSeam {
+    std::function<void(const std::string& teamId, const std::string& whereOpened,
+                       std::function<void(TeamJoinAnswer)> onClose)>
+        openTeamInfo;
+    std::function<void()> goToTeamTab;
+
+    static TeamScreensSeam& Get() { return host::App::Get().Service<TeamScreensSeam>(); }
+
+    // Opens the details and, when the player joined from them, the team tab.
+    static void ShowTeamInfo(const std::string& teamId, const std::string& whereOpened) {
+        TeamScreensSeam& seam = Get();
+        if (!seam.openTeamInfo) return;
+        seam.openTeamInfo(teamId, whereOpened, [](TeamJoinAnswer answer) {
+            if (answer != TeamJoinAnswer::Join) return;
+            if (auto& goToTab = Get().goToTeamTab) goToTab();
+        });
+    }
+};
+
+}  // namespace game
