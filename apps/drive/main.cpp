@@ -33,10 +33,10 @@
 #include "devtools/solver/solver_views.h"
 #endif
 #if GF_WITH_GAME
-#include "game/competitive/league_registration.h"
 #include "game/account/account_popups.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/cloud_save/sync_popups.h"
+#include "game/competitive/league_registration.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/heart_store/heart_store_popup.h"
@@ -46,6 +46,7 @@
 #include "game/episodes/episodes_setup.h"
 #include "game/events/piggy_bank/piggy_bank.h"
 #include "game/events/win_streak/win_streak.h"
+#include "game/leaderboard/leaderboard_registration.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
         game::RegisterPiggyBankComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterLeagueComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterLeaderboardComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
 #if GF_WITH_DEVTOOLS
         // The tools' screens, and the test automation hooks for the script's "call" steps.

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "foundation/diagnostics/debugger.h"
-#include "foundation/scene/resource_caches.h"
 #include "game/logs/log_helper.h"
+#include "game/play/popups/popup_parts.h"
 #include "game/seams/team_screens.h"
 #include "host/core/app.h"
 #include "host/scene/node.h"
@@ -60,9 +60,13 @@ void VardaRushItemCreator::Destroy(Node& row) {
 
 // ---- VardaRushTableView
 
-std::string VardaRushTableView::Name() const { return GetNode().name; }
+std::string VardaRushTableView::Name() const {
+    return GetNode().name;
+}
 
-void VardaRushTableView::SetActiveObject(bool active) { GetNode().SetActive(active); }
+void VardaRushTableView::SetActiveObject(bool active) {
+    GetNode().SetActive(active);
+}
 
 void VardaRushTableView::OnEnable() {
     ui::TableView* table = tableView.Get();
@@ -75,7 +79,8 @@ void VardaRushTableView::OnEnable() {
     };
     table->onGetCellItem = [this](int index) -> Node* {
         ui::TableView* list = tableView.Get();
-        if (!list || !list->content || index < 0 || index >= static_cast<int>(itemDatas.size())) return nullptr;
+        if (!list || !list->content || index < 0 || index >= static_cast<int>(itemDatas.size()))
+            return nullptr;
         VardaRushItem* row = ItemCreator().Create(*list->content, itemDatas[static_cast<std::size_t>(index)]);
         return row ? &row->GetNode() : nullptr;
     };
@@ -95,12 +100,15 @@ void VardaRushTableView::OnDisable() {
     }
 }
 
-void VardaRushTableView::Start() { TakeViewportCorners(); }
+void VardaRushTableView::Start() {
+    TakeViewportCorners();
+}
 
+// Taken again at each check: a popup opens scaled up from small, so corners taken when the list
+// starts would be those of the opening's first frame.
 void VardaRushTableView::TakeViewportCorners() {
     const ui::TableView* table = tableView.Get();
-    if (cornersTaken_ || !table) return;
-    cornersTaken_ = true;
+    if (!table) return;
     const Node& viewport = table->viewport ? *table->viewport : table->GetNode();
     viewportCorners = WorldCorners(viewport);
 }
@@ -154,8 +162,8 @@ void VardaRushTableView::CheckAndActiveMyItem() {
     const float rowLower = downward ? group.min.y - group.size.y : group.min.y;
     const Node& content = *table->content;
     const float viewLower = content.InverseTransformPoint(viewportCorners[0]).y - pinnedBottomOffset;
-    const float viewHeight =
-        content.InverseTransformPoint(viewportCorners[1]).y - content.InverseTransformPoint(viewportCorners[0]).y;
+    const float viewHeight = content.InverseTransformPoint(viewportCorners[1]).y -
+                             content.InverseTransformPoint(viewportCorners[0]).y;
     const Node* pinned = myListItemRect.Get();
     const float rowHeight = pinned && pinned->rect ? pinned->rect->sizeDelta.y : group.size.y;
     if (VardaRushItem* bottom = MyItemBottom()) bottom->GetNode().SetActive(rowLower < viewLower);
@@ -200,7 +208,8 @@ void VardaRushStateIndicator::ChangeState(VardaRushState state) {
 void VardaRushHandler::SetState(VardaRushState state) {
     if (state == state_) return;
     state_ = state;
-    if (!stateListener_) stateListener_ = Extensions::GetComponentInParentRecursive<IVardaRushStateListener>(GetNode());
+    if (!stateListener_)
+        stateListener_ = Extensions::GetComponentInParentRecursive<IVardaRushStateListener>(GetNode());
     if (stateListener_) stateListener_->OnChangeRushState(state);
 }
 
@@ -261,7 +270,8 @@ host::Task<> VardaRushHandler::UpdateList(host::Handle<VardaRushTableView> targe
 
 void VardaRushRoot::Init(platform::varda::IVardaUser* user) {
     if (VardaRushStateIndicator* indicator = stateIndicator.Get()) indicator->Init();
-    if (VardaRushHandler* handler = vardaRush.Get()) handler->Init(host::Ref<platform::varda::IVardaUser>(user));
+    if (VardaRushHandler* handler = vardaRush.Get())
+        handler->Init(host::Ref<platform::varda::IVardaUser>(user));
 }
 
 void VardaRushRoot::Refresh() {
@@ -290,6 +300,7 @@ void VardaRushRoot::OnClickMyVardaRushItem(const VardaItemRef& data, glm::vec2) 
 
 void VardaRushRoot::OnChangeRushState(VardaRushState state) {
     if (VardaRushStateIndicator* indicator = stateIndicator.Get()) indicator->ChangeState(state);
+    if (StateChanged.HasListeners()) StateChanged.Emit(state);
 }
 
 void VardaRushRoot::OnClickShowTeamBubble(const std::any& data) {
@@ -299,10 +310,13 @@ void VardaRushRoot::OnClickShowTeamBubble(const std::any& data) {
 
 void VardaRushRoot::OnEnable() {
     if (ui::ranking::HoverBubble* bubble = showTeamBubble.Get())
-        bubbleClicked_ = bubble->OnClickBubble.Connect([this](const std::any& data) { OnClickShowTeamBubble(data); });
+        bubbleClicked_ =
+            bubble->OnClickBubble.Connect([this](const std::any& data) { OnClickShowTeamBubble(data); });
 }
 
-void VardaRushRoot::OnDisable() { bubbleClicked_.Reset(); }
+void VardaRushRoot::OnDisable() {
+    bubbleClicked_.Reset();
+}
 
 // ---- TeamDelegate
 
@@ -310,7 +324,9 @@ void TeamDelegate::Init() {
     TeamDelegateState& state = TeamDelegateState::Get();
     if (state.listening.IsConnected()) return;
     state.listening = platform::band::TeamDBController::Instance().OnMyDataValueChanged->AddListener(
-        [](const platform::band::User& user, const platform::band::Team& team) { OnChangeMyTeamData(user, team); });
+        [](const platform::band::User& user, const platform::band::Team& team) {
+            OnChangeMyTeamData(user, team);
+        });
 }
 
 void TeamDelegate::OnChangeMyTeamData(const platform::band::User&, const platform::band::Team& team) {
@@ -326,16 +342,20 @@ std::string TeamDelegate::MyTeamId() {
     return teamId.empty() ? std::string(kNoTeamId) : teamId;
 }
 
-const std::string& TeamDelegate::BeforeTeamId() { return TeamDelegateState::Get().beforeTeamId; }
+const std::string& TeamDelegate::BeforeTeamId() {
+    return TeamDelegateState::Get().beforeTeamId;
+}
 
-host::Signal<const std::string&>& TeamDelegate::OnChangeTeam() { return TeamDelegateState::Get().onChangeTeam; }
+host::Signal<const std::string&>& TeamDelegate::OnChangeTeam() {
+    return TeamDelegateState::Get().onChangeTeam;
+}
 
 std::string TeamDelegate::TeamBadgeSpriteName(int badgeIndex) {
     return fmt::format("img_teamBadge_{:02}", badgeIndex + 1);
 }
 
 const host::render::Sprite* TeamDelegate::GetTeamBadgeSprite(int badgeIndex) {
-    return foundation::SpriteCacheHelper::Get(TeamBadgeSpriteName(badgeIndex));
+    return FindSprite(TeamBadgeSpriteName(badgeIndex));
 }
 
 void TeamDelegate::ShowTeamInfoPopup(const std::string& teamId) {

@@ -20,12 +20,11 @@
 
 #include <any>
 #include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "foundation/scene/asset_pool.h"
 #include "host/core/handle.h"
@@ -108,7 +107,7 @@ class VardaRushTableView : public host::Component {
 
     std::vector<VardaItemRef> itemDatas;
     const std::vector<VardaItemRef> dummyEmptyDatas;
-    std::array<glm::vec3, 4> viewportCorners{};  // bottom-left first, taken when the view starts
+    std::array<glm::vec3, 4> viewportCorners{};  // bottom-left first, world space, at the last check
 
     virtual VardaRushItemCreator& ItemCreator() = 0;
     virtual bool HasRank() const = 0;
@@ -138,7 +137,6 @@ class VardaRushTableView : public host::Component {
     void TakeViewportCorners();
     host::Handle<VardaRushItem> myItemTop_;
     host::Handle<VardaRushItem> myItemBottom_;
-    bool cornersTaken_ = false;
     host::Subscription released_;
     host::Subscription scrolled_;
 };
@@ -178,13 +176,17 @@ class VardaRushHandler : public host::Component {
     host::TaskScope fetches_{"VardaRushHandler"};
 };
 
-class VardaRushRoot : public host::Component, public IVardaRushItemClickListener, public IVardaRushStateListener {
+class VardaRushRoot : public host::Component,
+                      public IVardaRushItemClickListener,
+                      public IVardaRushStateListener {
   public:
     static constexpr const char* kWhereOpened = "ByVardaRush";
 
     host::Handle<ui::ranking::HoverBubble> showTeamBubble;
     host::Handle<VardaRushHandler> vardaRush;
     host::Handle<VardaRushStateIndicator> stateIndicator;
+    // Every change of the list's state, after the indicator has shown it.
+    host::Signal<VardaRushState> StateChanged;
 
     void Init(platform::varda::IVardaUser* user);
     void Refresh();

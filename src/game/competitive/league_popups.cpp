@@ -14,9 +14,13 @@ using platform::varda::JoinResultType;
 using platform::varda::ReceiveRewardResult;
 using platform::varda::ReceiveRewardResultType;
 
-void ClickFeedback() { ui::PopupHooks::Instance().PlayButtonFeedback(); }
+void ClickFeedback() {
+    ui::PopupHooks::Instance().PlayButtonFeedback();
+}
 
-ui::PopupManager& Popups() { return ui::PopupManager::Instance(); }
+ui::PopupManager& Popups() {
+    return ui::PopupManager::Instance();
+}
 
 }  // namespace
 
@@ -30,9 +34,13 @@ void LeagueButtonDelegate::Start() {
     joinPopup_ = button->ShowLeagueJoinPopup.Connect([] { ShowLeagueJoinPopup(); });
 }
 
-void LeagueButtonDelegate::ShowLeaguePopup() { Popups().Show(LeaguePopup::kName); }
+void LeagueButtonDelegate::ShowLeaguePopup() {
+    Popups().Show(LeaguePopup::kName);
+}
 
-void LeagueButtonDelegate::ShowLeagueJoinPopup() { Popups().Show(LeagueJoinPopup::kName); }
+void LeagueButtonDelegate::ShowLeagueJoinPopup() {
+    Popups().Show(LeagueJoinPopup::kName);
+}
 
 // ---- LeagueJoinPopup
 
@@ -54,7 +62,9 @@ void LeagueJoinPopup::OnEscape() {
     if (CanEscape()) OnClickClose();
 }
 
-void LeagueJoinPopup::OnClickContinueButton() { ClickFeedback(); }
+void LeagueJoinPopup::OnClickContinueButton() {
+    ClickFeedback();
+}
 
 void LeagueJoinPopup::OnReceiveJoinResult(JoinResultType result) {
     Popups().CloseImmediate();
@@ -71,7 +81,9 @@ void LeagueJoinPopup::OnClickCloseButton() {
 
 void LeaguePopup::Start() {
     if (LeaguePopupCore* standings = core.Get()) {
-        standings->OnClickClaimButton = [this](const ReceiveRewardResult& result) { OnClickClaimButton(result); };
+        standings->OnClickClaimButton = [this](const ReceiveRewardResult& result) {
+            OnClickClaimButton(result);
+        };
         standings->OnClickCloseButton = [this] { OnClickCloseButton(); };
     }
 }
@@ -128,7 +140,9 @@ void LeagueGainRewardPopup::OnWillEnter(const ui::HandlerParam& param) {
         reveal->Setup(given ? std::optional<ReceiveRewardResult>(given->result) : std::nullopt);
 }
 
-bool LeagueGainRewardPopup::CanEscape() const { return BasePopupHandler::CanEscape(); }
+bool LeagueGainRewardPopup::CanEscape() const {
+    return BasePopupHandler::CanEscape();
+}
 
 void LeagueGainRewardPopup::OnEscape() {
     if (!CanEscape()) return;

@@ -11,12 +11,12 @@
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/text/label.h"
-#include "platform/startup/director.h"
 #include "ui/list/table_view.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_prefabs.h"
 #include "ui/ranking/hover_bubble.h"
 #include "ui/ranking/ranking_helpers.h"
+#include "ui/ranking/ranking_prefabs.h"
 
 namespace game {
 
@@ -46,14 +46,7 @@ void TableViewFields(Registry::Builder<C>& type) {
 
 void RegisterEventLeaderboardComponents(Registry& registry) {
     if (registry.Find("VardaRushRoot")) return;
-    registry.Add<ui::ranking::HoverBubble>("HoverBubble")
-        .Reference<Node>("scaleRoot", &ui::ranking::HoverBubble::scaleRoot)
-        .Reference<Button>("button", &ui::ranking::HoverBubble::button)
-        .Field("blockerPool",
-               [](ui::ranking::HoverBubble& c, const Attribute& a) { c.blockerPool = std::string(a.Text()); });
-    registry.Add<ui::ranking::MinMaxSafeArea>("MinMaxSafeArea");
-    registry.Add<ui::ranking::ButtonTweener>("ElasticButtonTweener")
-        .Field("tweenDuration", [](ui::ranking::ButtonTweener& c, const Attribute& a) { c.tweenDuration = a.Float(); });
+    ui::ranking::RegisterRankingComponents(registry);
     registry.Add<VardaRushStateIndicator>("VardaRushStateIndicator")
         .Reference<Node>("loading", &VardaRushStateIndicator::loading)
         .Reference<Node>("disconnected", &VardaRushStateIndicator::disconnected);
@@ -67,10 +60,12 @@ void RegisterEventLeaderboardComponents(Registry& registry) {
 
 void RegisterLeagueComponents(Registry& registry) {
     RegisterEventLeaderboardComponents(registry);
-    registry.Add<LeagueTrophyHolder>("LeagueTrophyHolder").Reference<Label>("rankText", &LeagueTrophyHolder::rankText);
+    registry.Add<LeagueTrophyHolder>("LeagueTrophyHolder")
+        .Reference<Label>("rankText", &LeagueTrophyHolder::rankText);
     registry.Add<LeagueRewardHolder>("LeagueRewardHolder")
         .Reference<UiImage>("rewardImage", &LeagueRewardHolder::rewardImage);
-    registry.Add<LeagueTimerHolder>("LeagueTimerHolder").Reference<Label>("timerText", &LeagueTimerHolder::timerText);
+    registry.Add<LeagueTimerHolder>("LeagueTimerHolder")
+        .Reference<Label>("timerText", &LeagueTimerHolder::timerText);
     registry.Add<LeagueItem>("LeagueItem")
         .Reference<UiImage>("bg", &LeagueItem::bg)
         .Reference<Label>("rank", &LeagueItem::rank)
@@ -112,12 +107,15 @@ void RegisterLeagueComponents(Registry& registry) {
         .Reference<Button>("tapButton", &LeagueGainRewardPopupCore::tapButton);
     ui::AddPopupType<LeagueJoinPopup>(registry, LeagueJoinPopup::kName)
         .Reference<LeagueJoinPopupCore>("core", &LeagueJoinPopup::core);
-    ui::AddPopupType<LeaguePopup>(registry, LeaguePopup::kName).Reference<LeaguePopupCore>("core", &LeaguePopup::core);
+    ui::AddPopupType<LeaguePopup>(registry, LeaguePopup::kName)
+        .Reference<LeaguePopupCore>("core", &LeaguePopup::core);
     ui::AddPopupType<LeagueGainRewardPopup>(registry, LeagueGainRewardPopup::kName)
         .Reference<LeagueGainRewardPopupCore>("core", &LeagueGainRewardPopup::core);
 }
 
-void RegisterLeagueUser() { platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaLeagueUser>()); }
+void RegisterLeagueUser() {
+    platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaLeagueUser>());
+}
 
 void RegisterLeague(host::App& app) {
     RegisterLeagueComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
@@ -126,11 +124,9 @@ void RegisterLeague(host::App& app) {
         league::ExternalFunctionsDelegate::Init();
         TeamDelegate::Init();
     });
-    platform::StartupHooks& hooks = platform::StartupHooks::Instance();
-    hooks.initializeGameServices = [earlier = std::move(hooks.initializeGameServices)] {
-        if (earlier) earlier();
-        host::App::Get().Tasks().Start(LeagueRewards::FinishPending());
-    };
+    // A season paid and not confirmed is confirmed once the event service has started.
+    app.OnStartup(host::StartupStage::AfterSceneLoad,
+                  [] { host::App::Get().Tasks().Start(LeagueRewards::FinishPending()); });
     for (const char* popup : {LeagueJoinPopup::kName, LeaguePopup::kName, LeagueGainRewardPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);
     foundation::Pool::RegisterPrefabPool(LeagueItem::kPoolName, "competitive/league_item", "Competitive");

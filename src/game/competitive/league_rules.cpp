@@ -8,9 +8,10 @@
 #include "game/economy/progress/player_info.h"
 #include "host/core/app.h"
 #include "host/core/entropy.h"
+#include "platform/leaderboard/temp_name.h"
 #include "platform/team/team_db_controller.h"
 #include "ui/sound/haptics.h"
-#include "ui/sound/sound_catalogue.h"
+#include "ui/sound/sound_module.h"
 
 namespace game::league {
 
@@ -24,6 +25,7 @@ using platform::varda::VardaHelper;
 struct LeagueState {
     host::Signal<platform::varda::JoinResultType> onJoin;
     host::Signal<const std::optional<LeaderboardData>&> onSubmit;
+    host::Signal<> onSettled;
     std::string beforeMyName = ExternalFunctionsDelegate::kBeforeName;
     std::string beforeTeamId = ExternalFunctionsDelegate::kBeforeTeamId;
     host::Subscription teamNews;
@@ -31,12 +33,18 @@ struct LeagueState {
     static LeagueState& Get() { return host::App::Get().Service<LeagueState>(); }
 };
 
-platform::varda::VardaHelperImpl& Service() { return VardaHelper::Instance(); }
+platform::varda::VardaHelperImpl& Service() {
+    return VardaHelper::Instance();
+}
 
 // The registered league user, kept alive across the awaited call.
-host::Ref<IVardaUser> HeldUser() { return host::Ref<IVardaUser>(VardaLeagueHelper::User()); }
+host::Ref<IVardaUser> HeldUser() {
+    return host::Ref<IVardaUser>(VardaLeagueHelper::User());
+}
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 }  // namespace
 
@@ -50,8 +58,8 @@ host::Ref<LeagueItemData> LeagueItemData::Create(const std::string& name,
     return row;
 }
 
-void LeagueItemData::SetData(const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue,
-                             int rank) {
+void LeagueItemData::SetData(const std::string& name,
+                             const platform::varda::LeaderboardValue& leaderboardValue, int rank) {
     Fill(name, leaderboardValue, rank);
     if (!teamInfo) teamInfo = TeamInfoOfMetaData();
     TeamBadgeIndex = teamInfo ? teamInfo->TeamBadge() : 0;
@@ -60,7 +68,9 @@ void LeagueItemData::SetData(const std::string& name, const platform::varda::Lea
 
 // ---- VardaLeagueUser
 
-std::string VardaLeagueUser::Name() const { return ExternalFunctionsDelegate::MyName(); }
+std::string VardaLeagueUser::Name() const {
+    return ExternalFunctionsDelegate::MyName();
+}
 
 int VardaLeagueUser::GetTier(const RankingDocument& targetRanking) const {
     const int level = ExternalFunctionsDelegate::GetCurrentLevel();
@@ -70,7 +80,8 @@ int VardaLeagueUser::GetTier(const RankingDocument& targetRanking) const {
     return static_cast<int>(thresholds.size()) + 1;
 }
 
-std::optional<RankingDocument> VardaLeagueUser::SelectRanking(const std::vector<RankingDocument>& rankings) const {
+std::optional<RankingDocument> VardaLeagueUser::SelectRanking(
+    const std::vector<RankingDocument>& rankings) const {
     for (const RankingDocument& doc : rankings)
         if (IsTarget(doc)) return doc;
     return std::nullopt;
@@ -87,10 +98,13 @@ void ExternalFunctionsDelegate::Init() {
     LeagueState& state = LeagueState::Get();
     if (state.teamNews.IsConnected()) return;
     state.teamNews = platform::band::TeamDBController::Instance().OnMyDataValueChanged->AddListener(
-        [](const platform::band::User& user, const platform::band::Team& team) { OnChangeMyTeamData(user, team); });
+        [](const platform::band::User& user, const platform::band::Team& team) {
+            OnChangeMyTeamData(user, team);
+        });
 }
 
-void ExternalFunctionsDelegate::OnChangeMyTeamData(const platform::band::User& user, const platform::band::Team&) {
+void ExternalFunctionsDelegate::OnChangeMyTeamData(const platform::band::User& user,
+                                                   const platform::band::Team&) {
     LeagueState& state = LeagueState::Get();
     if (user.TeamId != state.beforeTeamId) state.beforeTeamId = user.TeamId;
     if (user.Name != state.beforeMyName) state.beforeMyName = user.Name;
@@ -109,26 +123,30 @@ std::string ExternalFunctionsDelegate::MyName() {
 }
 
 std::string ExternalFunctionsDelegate::TempMyName() {
-    host::Preferences& prefs = foundation::StoredPreferences();
-    if (prefs.HasKey(TempNameKey)) return prefs.GetString(TempNameKey, "User");
-    std::string name = CreateTempMyName();
-    prefs.SetString(TempNameKey, name);
-    SaveStoredPreferences();
-    return name;
+    return platform::quorrel::TempName();
 }
 
 std::string ExternalFunctionsDelegate::CreateTempMyName() {
-    return fmt::format("User{:06d}", host::Entropy() % 1000000u);
+    return platform::quorrel::CreateTempName();
 }
 
-const std::string& ExternalFunctionsDelegate::BeforeMyName() { return LeagueState::Get().beforeMyName; }
-const std::string& ExternalFunctionsDelegate::BeforeTeamId() { return LeagueState::Get().beforeTeamId; }
+const std::string& ExternalFunctionsDelegate::BeforeMyName() {
+    return LeagueState::Get().beforeMyName;
+}
+const std::string& ExternalFunctionsDelegate::BeforeTeamId() {
+    return LeagueState::Get().beforeTeamId;
+}
 
-void ExternalFunctionsDelegate::PlayButtonClickSound() { ui::SimpleSound::Instance().Play(kClickSound); }
+void ExternalFunctionsDelegate::PlayButtonClickSound() {
+    ui::QLSoundHelper::Instance().Play(kClickSound, false, 1);
+    ui::HapticHelper::PlayButton();
+}
 
 // ---- VardaLeagueHelper
 
-IVardaUser* VardaLeagueHelper::User() { return VardaHelper::GetVardaUser(VardaLeagueUser::kKey); }
+IVardaUser* VardaLeagueHelper::User() {
+    return VardaHelper::GetVardaUser(VardaLeagueUser::kKey);
+}
 
 bool VardaLeagueHelper::IsRegistered() {
     for (const auto& user : VardaHelper::VardaUsers())
@@ -169,7 +187,9 @@ host::Task<> SubmitAndTell(host::Ref<IVardaUser> user) {
 }
 }  // namespace
 
-void VardaLeagueHelper::Submit() { host::App::Get().Tasks().Start(SubmitAndTell(HeldUser())); }
+void VardaLeagueHelper::Submit() {
+    host::App::Get().Tasks().Start(SubmitAndTell(HeldUser()));
+}
 
 host::Task<std::optional<LeaderboardData>> VardaLeagueHelper::GetLeaderboardData() {
     host::Ref<IVardaUser> user = HeldUser();
@@ -197,6 +217,11 @@ host::Task<bool> VardaLeagueHelper::Confirm() {
 
 void VardaLeagueHelper::RemoveCache() {
     if (IVardaUser* user = User()) Service().RemoveCache(*user);
+    if (LeagueState::Get().onSettled.HasListeners()) LeagueState::Get().onSettled.Emit();
+}
+
+host::Signal<>& VardaLeagueHelper::OnSeasonSettled() {
+    return LeagueState::Get().onSettled;
 }
 
 void VardaLeagueHelper::ReserveUpdateCache() {
@@ -275,7 +300,9 @@ host::Task<> LeagueRewards::FinishPending() {
         ForgetMark();
         co_return;
     }
-    (void)co_await ConfirmPaid();
+    const bool confirmed = co_await ConfirmPaid();
+    foundation::Debugger::Log(host::LogLevel::Info, "CrownLeague paid season {} confirmed at start-up: {}",
+                              mark->season, confirmed);
 }
 
 }  // namespace game::league

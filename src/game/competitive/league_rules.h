@@ -30,7 +30,8 @@ namespace game::league {
 class LeagueItemData final : public platform::varda::VardaItemData {
   public:
     static host::Ref<LeagueItemData> Create(const std::string& name,
-                                            const platform::varda::LeaderboardValue& leaderboardValue, int rank);
+                                            const platform::varda::LeaderboardValue& leaderboardValue,
+                                            int rank);
 
     void SetData(const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue,
                  int rank) override;
@@ -104,6 +105,8 @@ class VardaLeagueHelper {
 
     static host::Signal<platform::varda::JoinResultType>& OnReceiveJoinResponse();
     static host::Signal<const std::optional<platform::varda::LeaderboardData>&>& OnReceiveSubmitResponse();
+    // The player's season was confirmed and its data dropped.
+    static host::Signal<>& OnSeasonSettled();
 };
 
 // The season whose reward was paid and not yet confirmed with the server.

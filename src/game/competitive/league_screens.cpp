@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 
 #include "foundation/diagnostics/debugger.h"
-#include "foundation/scene/resource_caches.h"
+#include "game/play/popups/popup_parts.h"
+#include "host/controls/layout.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
@@ -32,13 +33,17 @@ void SetText(const host::Handle<host::text::Label>& label, std::string text) {
     if (host::text::Label* live = label.Get()) live->SetText(std::move(text));
 }
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 }  // namespace
 
 // ---- holders
 
-void LeagueTrophyHolder::Setup(int rank) { SetText(rankText, rank < 1 ? "?" : std::to_string(rank)); }
+void LeagueTrophyHolder::Setup(int rank) {
+    SetText(rankText, rank < 1 ? "?" : std::to_string(rank));
+}
 
 std::string LeagueRewardHolder::RewardImageName(int oneBasedRank) {
     switch (oneBasedRank) {
@@ -61,7 +66,7 @@ host::Task<> LeagueRewardHolder::Setup(int oneBasedRank) {
     host::render::UiImage* image = live->rewardImage.Get();
     if (!image) co_return;
     const bool rewarded = rewards->contains(std::to_string(oneBasedRank));
-    if (rewarded) image->sprite = foundation::SpriteCacheHelper::Get(RewardImageName(oneBasedRank));
+    if (rewarded) image->sprite = FindSprite(RewardImageName(oneBasedRank));
     image->GetNode().SetActive(rewarded);
 }
 
@@ -72,7 +77,8 @@ bool LeagueRewardHolder::HasReward() const {
 
 std::string LeagueTimerHolder::Format(host::TimeSpan left) {
     if (left.Days() >= 1) return fmt::format("{}D {:02}h", left.Days(), left.Hours());
-    return fmt::format("{:02}:{:02}:{:02}", static_cast<int>(left.TotalHours()), left.Minutes(), left.Seconds());
+    return fmt::format("{:02}:{:02}:{:02}", static_cast<int>(left.TotalHours()), left.Minutes(),
+                       left.Seconds());
 }
 
 void LeagueTimerHolder::SetTimer(host::DateTime endTime, std::function<void()> onFinish) {
@@ -85,7 +91,9 @@ void LeagueTimerHolder::SetTimer(host::DateTime endTime, std::function<void()> o
     counting_.Start(Count());
 }
 
-void LeagueTimerHolder::TimerOff() { SetText(timerText, kOff); }
+void LeagueTimerHolder::TimerOff() {
+    SetText(timerText, kOff);
+}
 
 host::Task<> LeagueTimerHolder::Count() {
     while (true) {
@@ -120,7 +128,9 @@ std::string LeagueItem::SetRank(int rankValue, int max, bool showMedal) {
     return fmt::format("{}+", max);
 }
 
-void LeagueItem::SetUserName(const std::string& name) { SetText(userName, name); }
+void LeagueItem::SetUserName(const std::string& name) {
+    SetText(userName, name);
+}
 
 void LeagueItem::SetData(const VardaItemRef& data) {
     if (!data) {
@@ -130,7 +140,7 @@ void LeagueItem::SetData(const VardaItemRef& data) {
     VardaRushItem::SetData(data);
     castedData = host::Ref<LeagueItemData>(dynamic_cast<LeagueItemData*>(data.Get()));
     if (host::render::UiImage* image = bg.Get())
-        image->sprite = foundation::SpriteCacheHelper::Get(IsMyItem() ? "fl_crown_rank_ListTap_me" : "fl_crown_rank_ListTap");
+        image->sprite = FindSprite(IsMyItem() ? "fl_crown_rank_ListTap_me" : "fl_crown_rank_ListTap");
     SetText(rank, SetRank(data->Rank(), 1000, false));
     if (LeagueRewardHolder* holder = rewardHolder.Get()) holder->StartRoutine(holder->Setup(data->Rank()));
     const std::string teamName = castedData ? castedData->TeamName() : std::string();
@@ -150,11 +160,15 @@ VardaItemRef LeagueTableView::MyItemData() const {
 // ---- LeagueButton
 
 void LeagueButton::Start() {
-    if (host::controls::Button* target = button.Get()) click_ = target->onClick.Connect([this] { OnClickButton(); });
+    if (host::controls::Button* target = button.Get())
+        click_ = target->onClick.Connect([this] { OnClickButton(); });
     joined_ = VardaLeagueHelper::OnReceiveJoinResponse().Connect(
         [this](JoinResultType result) { OnReceiveJoinResponse(result); });
     submitted_ = VardaLeagueHelper::OnReceiveSubmitResponse().Connect(
-        [this](const std::optional<platform::varda::LeaderboardData>& data) { OnReceiveSubmitResponse(data); });
+        [this](const std::optional<platform::varda::LeaderboardData>& data) {
+            OnReceiveSubmitResponse(data);
+        });
+    settled_ = VardaLeagueHelper::OnSeasonSettled().Connect([this] { RefreshBackground(); });
     RefreshBackground();
 }
 
@@ -162,11 +176,14 @@ void LeagueButton::OnDestroy() {
     click_.Reset();
     joined_.Reset();
     submitted_.Reset();
+    settled_.Reset();
 }
 
-// The button's own node stays live for its routines; what shows is its first child's tree.
+// The button's own node stays live for its routines; what shows is its icon, and a hidden one
+// leaves no gap in the side bar.
 void LeagueButton::SetShown(bool shown) {
     if (host::Node* root = scaleRoot.Get()) root->SetActive(shown);
+    if (auto* layout = GetComponent<host::controls::LayoutElement>()) layout->ignoreLayout = !shown;
 }
 
 host::Task<> LeagueButton::Refresh() {
@@ -196,7 +213,8 @@ host::Task<> LeagueButton::Refresh() {
         }
         co_return;
     }
-    const std::optional<platform::varda::RankingDocument> target = co_await VardaLeagueHelper::GetTargetRanking();
+    const std::optional<platform::varda::RankingDocument> target =
+        co_await VardaLeagueHelper::GetTargetRanking();
     if (!self || !target || !target->isJoinable) co_return;
     SetShown(true);
     Debugger::Verbose("CrownLeague button status: joinable");
@@ -266,7 +284,8 @@ void LeagueJoinPopupCore::OnClickContinue() {
 host::Task<> LeagueJoinPopupCore::JoinAndTell() {
     host::Handle<LeagueJoinPopupCore> self(this);
     const JoinResultType result = co_await VardaLeagueHelper::Join();
-    if (LeagueJoinPopupCore* live = self.Get(); live && live->OnReceiveJoinResult) live->OnReceiveJoinResult(result);
+    if (LeagueJoinPopupCore* live = self.Get(); live && live->OnReceiveJoinResult)
+        live->OnReceiveJoinResult(result);
 }
 
 void LeagueJoinPopupCore::OnClickClose() {
@@ -278,17 +297,28 @@ void LeagueJoinPopupCore::OnClickClose() {
 void LeaguePopupCore::Start() {
     if (host::controls::Button* target = claimButton.Get())
         claim_ = target->onClick.Connect([this] { ForceClickClaim(); });
-    for (auto [target, subscription] : {std::pair{closeButton.Get(), &close_}, std::pair{smallCloseButton.Get(), &smallClose_},
-                                        std::pair{continueButton.Get(), &continue_}})
+    for (auto [target, subscription] :
+         {std::pair{closeButton.Get(), &close_}, std::pair{smallCloseButton.Get(), &smallClose_},
+          std::pair{continueButton.Get(), &continue_}})
         if (target) *subscription = target->onClick.Connect([this] { OnClickClose(); });
 }
 
+// Each opening shows the group as it stands now: the list asks past the group's cache, and the
+// trophy, the countdown and the buttons are drawn again from the fresh rank once it arrives.
 host::Task<> LeaguePopupCore::Init() {
-    host::Handle<LeaguePopupCore> self(this);
     if (VardaRushRoot* list = root.Get()) {
+        listState_ = list->StateChanged.Connect([this](VardaRushState state) {
+            if (state == VardaRushState::Connected) StartRoutine(Redraw());
+        });
+        VardaLeagueHelper::ReserveUpdateCache();
         list->Init(VardaLeagueHelper::User());
         list->Refresh();
     }
+    co_await Redraw();
+}
+
+host::Task<> LeaguePopupCore::Redraw() {
+    host::Handle<LeaguePopupCore> self(this);
     myData = host::Ref<platform::varda::VardaMyData>(VardaLeagueHelper::GetMyData());
     co_await SetTrophyAndReward();
     if (LeaguePopupCore* live = self.Get()) {
@@ -311,7 +341,8 @@ host::Task<> LeaguePopupCore::SetTrophyAndReward() {
     const bool rewarded = live->rewardHolder && live->rewardHolder->HasReward();
     SetActive(live->hasRewardRoot, rewarded);
     SetActive(live->noRewardRoot, !rewarded);
-    if (LeagueTrophyHolder* trophy = (rewarded ? live->trophyHolder : live->soloTrophyHolder).Get()) trophy->Setup(rank);
+    if (LeagueTrophyHolder* trophy = (rewarded ? live->trophyHolder : live->soloTrophyHolder).Get())
+        trophy->Setup(rank);
 }
 
 void LeaguePopupCore::SetTimer() {
@@ -351,16 +382,20 @@ void LeaguePopupCore::SetMainButtons() {
 host::Task<> LeaguePopupCore::OnClickClaim() {
     host::Handle<LeaguePopupCore> self(this);
     if (VardaRushRoot* list = root.Get()) list->Abandon();
-    const std::optional<platform::varda::ReceiveRewardResult> answer = co_await VardaLeagueHelper::ReceiveReward();
+    const std::optional<platform::varda::ReceiveRewardResult> answer =
+        co_await VardaLeagueHelper::ReceiveReward();
     platform::varda::ReceiveRewardResult result = answer.value_or(platform::varda::ReceiveRewardResult{});
     // Settled on the server without a reward to give: the season can go.
     if (result.IsAllowRemoveCacheBeforeClaim() && co_await VardaLeagueHelper::Confirm()) {
         VardaLeagueHelper::RemoveCache();
     }
-    if (LeaguePopupCore* live = self.Get(); live && live->OnClickClaimButton) live->OnClickClaimButton(result);
+    if (LeaguePopupCore* live = self.Get(); live && live->OnClickClaimButton)
+        live->OnClickClaimButton(result);
 }
 
-void LeaguePopupCore::ForceClickClaim() { StartRoutine(OnClickClaim()); }
+void LeaguePopupCore::ForceClickClaim() {
+    StartRoutine(OnClickClaim());
+}
 
 void LeaguePopupCore::OnClickClose() {
     if (VardaRushRoot* list = root.Get()) list->Abandon();
@@ -370,7 +405,8 @@ void LeaguePopupCore::OnClickClose() {
 // ---- LeagueGainRewardPopupCore
 
 void LeagueGainRewardPopupCore::Start() {
-    if (host::controls::Button* target = tapButton.Get()) tap_ = target->onClick.Connect([this] { ForceClickTap(); });
+    if (host::controls::Button* target = tapButton.Get())
+        tap_ = target->onClick.Connect([this] { ForceClickTap(); });
 }
 
 void LeagueGainRewardPopupCore::Setup(std::optional<platform::varda::ReceiveRewardResult> result) {
@@ -397,6 +433,8 @@ host::Task<> LeagueGainRewardPopupCore::OnClick() {
     if (live->OnClickTap) live->OnClickTap(confirmed ? live->rewardResult : std::nullopt);
 }
 
-void LeagueGainRewardPopupCore::ForceClickTap() { StartRoutine(OnClick()); }
+void LeagueGainRewardPopupCore::ForceClickTap() {
+    StartRoutine(OnClick());
+}
 
 }  // namespace game::league

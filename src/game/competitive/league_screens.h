@@ -153,7 +153,7 @@ class LeagueButton : public SideBarIcon {
   private:
     void SetShown(bool shown);
     host::Task<> RefreshAfterCountdown();
-    host::Subscription click_, joined_, submitted_;
+    host::Subscription click_, joined_, submitted_, settled_;
 };
 
 class LeagueJoinPopupCore : public host::Component {
@@ -207,7 +207,8 @@ class LeaguePopupCore : public host::Component {
     void Start() override;
 
   private:
-    host::Subscription claim_, close_, smallClose_, continue_;
+    host::Task<> Redraw();
+    host::Subscription claim_, close_, smallClose_, continue_, listState_;
 };
 
 class LeagueGainRewardPopupCore : public host::Component {

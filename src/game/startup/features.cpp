@@ -11,6 +11,7 @@
 #include "game/events/piggy_bank/piggy_bank_registration.h"
 #include "game/events/season_pass/season_pass_registration.h"
 #include "game/events/win_streak/win_streak_registration.h"
+#include "game/leaderboard/leaderboard_registration.h"
 #include "game/main_page/main_page_registration.h"
 #include "game/shop/shop_registration.h"
 #include "game/tutorial/tutorial_registration.h"
@@ -41,6 +42,7 @@ void RegisterFeatures(host::App& app) {
     RegisterSeasonPass(app);
     RegisterWinStreak(app);
     RegisterLeague(app);
+    RegisterLeaderboard(app);
     RegisterMainPage(app);
 }
 

@@ -57,11 +57,11 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
                      "main_page", "episodes", "main_page", "daily_spin", "cloud_save"}));
     EXPECT_EQ(page.tutorials.Features(),
               (Names{"episodes", "collect_block", "win_streak", "season_pass", "daily_spin"}));
-    EXPECT_EQ(page.sideBar.Features(), (Names{"collect_block"}));
+    EXPECT_EQ(page.sideBar.Features(), (Names{"collect_block", "leaderboard", "competitive"}));
 
     const auto& end = game::LevelEndSeam::Get();
     EXPECT_EQ(end.won.Features(),
-              (Names{"main_page", "daily_mission", "piggy_bank", "episodes", "season_pass"}));
+              (Names{"main_page", "daily_mission", "piggy_bank", "episodes", "season_pass", "leaderboard"}));
     EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes"}));
     EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak"}));
     EXPECT_EQ(end.stakes.Features(), (Names{"collect_block", "win_streak"}));

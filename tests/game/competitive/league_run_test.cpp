@@ -1,0 +1,263 @@
+// The crown league by taps against the services' real process: hidden while the services offer no
+// league season, offered once the developer route loads one, joined from its door, the group's
+// standings with the player's own row pinned, and a finished season's reward paid exactly once,
+// also when the app is killed between the payment and the confirm.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "game/competitive/league_popups.h"
+#include "game/competitive/league_rules.h"
+#include "game/competitive/league_screens.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
+#include "game/main_page/main_page_run.h"
+#include "local_services/local_services.h"
+#include "platform/accounts/orlim_helper.h"
+#include "platform/events/varda_helper.h"
+#include "ui/list/table_view.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace game::league;
+
+constexpr const char* kButton = "PageParent/MainPage/Swiper/Tabs/Home/RightUIRoot/Banners/League";
+constexpr const char* kList = "LeaguePopup/Root/Board/List";
+constexpr int kRivals = 9;
+
+class LeagueRun : public main_page_test::MainPageRun {
+  protected:
+    LeagueRun() {
+        std::string error;
+        EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                                    {"--port", "0", "--data-dir", data.String(), "--developer"}))
+            << error;
+        beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
+        // Each start is on a day whose gift was taken.
+        beforeScene = [] { game::DailyGiftHelper::SetDidToday(); };
+    }
+
+    json Developer(const std::string& route, const json& body) {
+        httplib::Client client("127.0.0.1", services.Port());
+        client.set_read_timeout(10);
+        auto answer = client.Post("/developer/" + route, body.dump(), "application/json");
+        EXPECT_TRUE(answer && answer->status == 200)
+            << route << ": " << (answer ? answer->body : "no answer");
+        return answer ? json::parse(answer->body, nullptr, false) : json();
+    }
+    std::int64_t AdvanceServices(std::int64_t seconds) {
+        return Developer("AdvanceClock", {{"seconds", seconds}})["now"];
+    }
+    static json Date(std::int64_t seconds) {
+        return {{"$date", {{"$numberLong", std::to_string(seconds * 1000)}}}};
+    }
+
+    // One tier, groups of ten: nine rivals holding 5, 10 ... 45 crowns, a day long; every rank
+    // is rewarded, the tenth with 30 coins.
+    void LoadLeague() {
+        const std::int64_t now = AdvanceServices(0);
+        json rewards = json::object();
+        for (int rank = 1; rank <= 10; ++rank)
+            rewards[std::to_string(rank)] = {{"coin", 300 - (rank - 1) * 30}};
+        json scores = json::array();
+        for (int i = 1; i <= kRivals; ++i)
+            scores.push_back(5 * i);
+        const json document = {{"rankingId", "glimmerfall-league-1"},
+                               {"seasonNumber", 1},
+                               {"rankingType", "league"},
+                               {"rewardInfo", rewards},
+                               {"groupSizeInfo", {{"1", 10}}},
+                               {"tierGroupMap", json::object()},
+                               {"tierGroupCapacityMap", json::object()},
+                               {"tierClassificationInfo", json::array()},
+                               {"startTime", Date(now - 600)},
+                               {"endTime", Date(now + 24 * 3600)},
+                               {"dummyTime", 0},
+                               {"lastTimeToJoin", Date(now + 23 * 3600)},
+                               {"lastTimeToCreateTable", Date(now + 23 * 3600)},
+                               {"metaData", json::object()},
+                               {"isAlive", false},
+                               {"isJoinable", false},
+                               {"scheduler",
+                                {{{"name", "setRushDummies"}, {"tick", 1000}},
+                                 {{"name", "updateRushDummies"}, {"tick", 60000}}}},
+                               {"dummyStartScores", {{"1", scores}}},
+                               {"dummyEndScores", {{"1", scores}}},
+                               {"dummyCounts", {kRivals}},
+                               {"dummyUpdateSteps", json::array()}};
+        Developer("LoadRankingDocument", {{"document", document}});
+    }
+
+    template <class T>
+    T Await(host::Task<T> task, double seconds = 20) {
+        EXPECT_TRUE(FramesUntil([&] { return task.IsDone(); }, seconds)) << Why();
+        return task.Result();
+    }
+    bool ServiceReady() {
+        return FramesUntil([] {
+            return platform::orlim::OrlimHelper::Instance().IsReady() &&
+                   platform::varda::VardaHelper::Instance().CurrentState() ==
+                       platform::varda::VardaState::Ready;
+        });
+    }
+    LeagueButton* Button() {
+        host::Node* node = Driver().Find(kButton);
+        return node ? node->GetComponent<LeagueButton>() : nullptr;
+    }
+    bool ButtonIs(LeagueButton::State state) {
+        return FramesUntil(
+            [&] {
+                return Button() && Button()->ButtonState == state && Shown(std::string(kButton) + "/Icon");
+            },
+            10);
+    }
+    static int Coins() { return game::Wallet::GetItemCount(std::string(game::item::kCoin)); }
+    // The rows the list holds and whether the pinned copies of the player's row show.
+    int Rows() {
+        host::Node* list = Driver().Find("PopupParent/" + std::string(kList));
+        auto* table = list ? list->GetComponent<LeagueTableView>() : nullptr;
+        return table ? static_cast<int>(table->itemDatas.size()) : -1;
+    }
+    bool PinnedBottomShown() {
+        host::Node* pinned = Driver().Find("PopupParent/LeaguePopup/Root/Board/PinnedBottom");
+        return pinned && pinned->ChildCount() > 0 && pinned->Child(0)->IsActiveSelf();
+    }
+    bool Connected() {
+        host::Node* list = Driver().Find("PopupParent/" + std::string(kList));
+        auto* handler = list ? list->GetComponent<game::VardaRushHandler>() : nullptr;
+        return handler && handler->State() == game::VardaRushState::Connected;
+    }
+    // The services' clock past the season's end, and the game started again to read it; the
+    // new day's greetings are put away.
+    void EndSeason() {
+        AdvanceServices(25 * 3600);
+        Relaunch();
+        ASSERT_TRUE(ServiceReady()) << Why();
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(WaitForPageOrGreeting()) << Why();
+            const std::string top = TopPopup();
+            if (top.empty()) break;
+            ASSERT_TRUE(TapPopup(top + "/Root/Close")) << top;
+            Settle();
+        }
+    }
+
+    test::TempFolder data{"gf-league-services"};
+    local_services::ChildProcess services;
+};
+
+TEST_F(LeagueRun, OfferedOnceASeasonIsLoadedThenJoinedByTapsWithTheOwnRowPinned) {
+    Launch(40);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    Driver().Seconds(2);
+    ASSERT_TRUE(Button());
+    EXPECT_EQ(Button()->ButtonState, LeagueButton::State::None);
+    EXPECT_FALSE(Shown(std::string(kButton) + "/Icon")) << "the shipped seasons hold no league";
+
+    LoadLeague();
+    Relaunch();
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(ButtonIs(LeagueButton::State::Joinable)) << Why();
+    EXPECT_EQ(Text(std::string(kButton) + "/Icon/Label/Text"), "OPEN!");
+
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Icon/Bg"));
+    ASSERT_TRUE(WaitForPopup(LeagueJoinPopup::kName)) << Why();
+    ASSERT_TRUE(TapPopup("LeagueJoinPopup/Root/Continue"));
+    ASSERT_TRUE(WaitForPopup(LeaguePopup::kName, 10)) << Why();
+    ASSERT_TRUE(FramesUntil([&] { return Connected(); }, 10)) << Why();
+    EXPECT_EQ(Rows(), 1) << "a new group: its rivals come a moment after it opens";
+    ASSERT_TRUE(TapPopup("LeaguePopup/Root/Continue"));
+    ASSERT_TRUE(FramesUntil([&] { return TopPopup().empty(); }, 5));
+    AdvanceServices(5);
+
+    // Opened again: the rivals have come, and the standings are read afresh.
+    ASSERT_TRUE(ButtonIs(LeagueButton::State::InProgress)) << Why();
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Icon/Bg"));
+    ASSERT_TRUE(WaitForPopup(LeaguePopup::kName, 10)) << Why();
+    ASSERT_TRUE(FramesUntil([&] { return Connected() && Rows() == kRivals + 1; }, 10)) << Why();
+    EXPECT_TRUE(Shown("PopupParent/LeaguePopup/Root/Continue"));
+    EXPECT_FALSE(Shown("PopupParent/LeaguePopup/Root/Claim"));
+    // Last with no crowns yet: the own row stands below the list's view, so its copy is pinned
+    // at the bottom; a tap on the copy scrolls to the real one and the copy goes.
+    ASSERT_TRUE(FramesUntil([&] { return PinnedBottomShown(); }, 3));
+    host::Node* pinned = Driver().Find("PopupParent/LeaguePopup/Root/Board/PinnedBottom");
+    ASSERT_TRUE(pinned && pinned->ChildCount() > 0);
+    ASSERT_TRUE(Tap(pinned->Child(0)->Path()));
+    Driver().Seconds(1);
+    EXPECT_FALSE(PinnedBottomShown());
+    EXPECT_TRUE(Shown("PopupParent/LeaguePopup/Root/Head/Rewarded/Crown"))
+        << "every rank of the season is rewarded";
+    EXPECT_EQ(Text("PopupParent/LeaguePopup/Root/Head/Rewarded/Trophy/Rank"), "10");
+
+    ASSERT_TRUE(TapPopup("LeaguePopup/Root/Continue"));
+    ASSERT_TRUE(FramesUntil([&] { return TopPopup().empty(); }, 5));
+    EXPECT_TRUE(ButtonIs(LeagueButton::State::InProgress)) << Why();
+}
+
+TEST_F(LeagueRun, AFinishedSeasonPaysItsRewardOnceAlsoWhenKilledBeforeTheConfirm) {
+    LoadLeague();
+    Launch(40);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_EQ(Await(VardaLeagueHelper::Join()), platform::varda::JoinResultType::Success);
+    for (int i = 0; i < 3; ++i) {
+        VardaLeagueHelper::Submit();
+        Driver().Seconds(0.5);
+    }
+    ASSERT_TRUE(FramesUntil(
+        [] { return VardaLeagueHelper::GetMyData() && VardaLeagueHelper::GetMyData()->score == 3; }));
+
+    EndSeason();
+    ASSERT_TRUE(ButtonIs(LeagueButton::State::Claim)) << Why();
+    EXPECT_EQ(Text(std::string(kButton) + "/Icon/Label/Text"), "Claim!");
+    const int before = Coins();
+
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Icon/Bg"));
+    ASSERT_TRUE(WaitForPopup(LeaguePopup::kName)) << Why();
+    ASSERT_TRUE(FramesUntil([&] { return Shown("PopupParent/LeaguePopup/Root/Claim"); }, 10)) << Why();
+    EXPECT_FALSE(Shown("PopupParent/LeaguePopup/Root/Continue"));
+    ASSERT_TRUE(TapPopup("LeaguePopup/Root/Claim"));
+    ASSERT_TRUE(WaitForPopup(LeagueGainRewardPopup::kName, 10)) << Why();
+    EXPECT_EQ(Coins(), before + 30) << "paid with the reveal, rank 10";
+    EXPECT_TRUE(LeagueRewards::PaidMark().has_value());
+
+    // Killed before the tap that confirms: the next start confirms and pays nothing more.
+    Drop();
+    Launch(-1, -1);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !LeagueRewards::PaidMark().has_value(); }, 10)) << Why();
+    EXPECT_EQ(Coins(), before + 30);
+    Driver().Seconds(1);
+    EXPECT_EQ(VardaLeagueHelper::GetMyData(), nullptr);
+
+    // The server holds the season as claimed: nothing to claim again.
+    const auto again = Await(VardaLeagueHelper::ReceiveReward());
+    EXPECT_TRUE(!again || again->result != platform::varda::ReceiveRewardResultType::Success);
+    EXPECT_EQ(Coins(), before + 30);
+}
+
+TEST_F(LeagueRun, TheRevealsTapConfirmsAndFliesThePaidCoins) {
+    LoadLeague();
+    Launch(40);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_EQ(Await(VardaLeagueHelper::Join()), platform::varda::JoinResultType::Success);
+    EndSeason();
+    const int before = Coins();
+    ASSERT_TRUE(ButtonIs(LeagueButton::State::Claim)) << Why();
+    ASSERT_TRUE(Tap(std::string(kButton) + "/Icon/Bg"));
+    ASSERT_TRUE(WaitForPopup(LeaguePopup::kName)) << Why();
+    ASSERT_TRUE(FramesUntil([&] { return Shown("PopupParent/LeaguePopup/Root/Claim"); }, 10)) << Why();
+    ASSERT_TRUE(TapPopup("LeaguePopup/Root/Claim"));
+    ASSERT_TRUE(WaitForPopup(LeagueGainRewardPopup::kName, 10)) << Why();
+    ASSERT_TRUE(TapPopup("LeagueGainRewardPopup/TapArea"));
+    ASSERT_TRUE(FramesUntil([&] { return TopPopup() != LeagueGainRewardPopup::kName; }, 10)) << Why();
+    EXPECT_FALSE(LeagueRewards::PaidMark().has_value());
+    EXPECT_EQ(Coins(), before + 30);
+    EXPECT_EQ(VardaLeagueHelper::GetMyData(), nullptr);
+    Driver().Seconds(2);
+    EXPECT_FALSE(Shown(std::string(kButton) + "/Icon")) << "the season is over and claimed";
+}
+
+}  // namespace

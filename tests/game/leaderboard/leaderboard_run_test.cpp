@@ -1,0 +1,137 @@
+// The leaderboard by taps against the services' real process, with more than a thousand players:
+// the player's own row pinned at the list's foot while it is out of view, rows that recycle while
+// the list scrolls, the team badges and the team bubble, and the teams' ranking.
+
+#include <gtest/gtest.h>
+
+#include "game/leaderboard/leaderboard_data.h"
+#include "game/leaderboard/leaderboard_screen.h"
+#include "game/leaderboard/leaderboard_seed.h"
+#include "game/main_page/main_page_run.h"
+#include "game/seams/team_screens.h"
+#include "local_services/local_services.h"
+#include "platform/leaderboard/quorrel_helper.h"
+#include "ui/list/table_view.h"
+#include "ui/ranking/hover_bubble.h"
+
+namespace {
+
+using namespace game::leaderboard;
+
+constexpr const char* kButton = "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/Leaderboard/Bg";
+constexpr const char* kPopup = "PopupParent/LeaderboardPopup";
+constexpr int kPlayers = 1200;
+
+class LeaderboardRun : public main_page_test::MainPageRun {
+  protected:
+    LeaderboardRun() {
+        std::string error;
+        EXPECT_TRUE(
+            services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--port", "0", "--data-dir", data.String()}))
+            << error;
+        seeded = leaderboard_test::SeedLeaderboard(services.Port(), kPlayers, 3, 4);
+        EXPECT_EQ(seeded.error, "");
+        beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
+    }
+
+    LeaderboardHandler* Handler() {
+        host::Node* board = Driver().Find(std::string(kPopup) + "/Root/Board");
+        return board ? board->GetComponent<LeaderboardHandler>() : nullptr;
+    }
+    LeaderboardTableView* Front() { return Handler() ? Handler()->FrontTable() : nullptr; }
+    bool Showing(Group group) {
+        return FramesUntil(
+            [&] {
+                LeaderboardTableView* table = Front();
+                return Handler() && Handler()->State() == LeaderboardState::Connected && table &&
+                       table->groupType == group && !table->itemDatas.empty();
+            },
+            15);
+    }
+    int LiveRows() {
+        LeaderboardTableView* table = Front();
+        return table && table->tableView && table->tableView->content
+                   ? static_cast<int>(table->tableView->content->ChildCount())
+                   : 0;
+    }
+    // Drags the list up by `pixels`, then lets it come to rest.
+    void Scroll(float pixels) {
+        Driver().Drag({360, 900}, {360, 900 - pixels}, 6);
+        Driver().Seconds(1.5);
+    }
+    void Open() {
+        ASSERT_TRUE(Tap(kButton));
+        ASSERT_TRUE(WaitForPopup(LeaderboardPopup::kName)) << Why();
+    }
+
+    test::TempFolder data{"gf-leaderboard-services"};
+    local_services::ChildProcess services;
+    leaderboard_test::Seeded seeded;
+};
+
+TEST_F(LeaderboardRun, AThousandPlayersScrollWithTheOwnRowPinnedAndTeamsShowTheirBubble) {
+    std::vector<std::string> opened;
+    beforeScene = [&] {
+        game::TeamScreensSeam::Get().openTeamInfo = [&](const std::string& teamId, const std::string& where,
+                                                        std::function<void(game::TeamJoinAnswer)>) {
+            opened.push_back(teamId + " " + where);
+        };
+    };
+    Launch(40);
+    ASSERT_TRUE(FramesUntil([] { return platform::quorrel::QuorrelHelper::IsReady(); })) << Why();
+    // The player's own level went up at the start: it is a row of the ranking too.
+    ASSERT_TRUE(FramesUntil([] { return !platform::quorrel::QuorrelHelper::IsFirstUpload(); }, 10)) << Why();
+    platform::quorrel::QuorrelHelper::ReserveUpdateAllCaches();
+
+    Open();
+    ASSERT_TRUE(Showing(Group::Players)) << Why();
+    LeaderboardTableView* table = Front();
+    ASSERT_EQ(static_cast<int>(table->itemDatas.size()), kPlayers + 1);
+    ASSERT_TRUE(LeaderboardDataHelper::HasRank());
+    EXPECT_EQ(RankOf(*LeaderboardDataHelper::MyLeaderboardItemData()), kPlayers - 40 + 1)
+        << "level 41 among levels 1 to 1,200";
+    EXPECT_TRUE(table->MyItemShown()) << "far below the first rows: pinned at the foot";
+    EXPECT_LT(LiveRows(), 20) << "only the rows in view are made";
+    host::Node* top = table->tableView->GetListItem(0);
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top->FindChild("Medal")->IsActiveSelf()) << "the first rows show their medals";
+    EXPECT_EQ(top->Find("Rank")->GetComponent<host::text::Label>()->GetText(), "");
+
+    // Scrolled well down the list, rows are given back and made anew, never more than a view's.
+    for (int i = 0; i < 6; ++i) {
+        Scroll(700);
+        EXPECT_LT(LiveRows(), 20);
+    }
+    EXPECT_TRUE(table->MyItemShown());
+
+    // The best players are in teams: a tap on one of their rows shows the bubble, a tap on the
+    // bubble opens the team's details.
+    Driver().Drag({360, 400}, {360, 1200}, 4);
+    Driver().Seconds(0.2);
+    table->tableView->FocusItem(0, 0, 0);
+    Driver().Seconds(0.5);
+    host::Node* first = table->tableView->GetListItem(0);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(Tap(first->Path()));
+    auto* bubble = Driver()
+                       .Find(std::string(kPopup) + "/Root/Board/TeamBubble")
+                       ->GetComponent<ui::ranking::HoverBubble>();
+    ASSERT_TRUE(FramesUntil([&] { return bubble->IsShown(); }, 2));
+    Driver().Seconds(0.3);
+    ASSERT_TRUE(Tap(std::string(kPopup) + "/Root/Board/TeamBubble/ScaleRoot/Face"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], seeded.teams.back().teamId + " ByLeaderboard") << "the best players' team";
+
+    // The teams' ranking: three teams, the best first, with their members of the capacity.
+    ASSERT_TRUE(Tap(std::string(kPopup) + "/Root/Tabs/Teams"));
+    ASSERT_TRUE(Showing(Group::Team)) << Why();
+    table = Front();
+    ASSERT_EQ(table->itemDatas.size(), 3u);
+    Driver().Seconds(0.3);
+    host::Node* best = table->tableView->GetListItem(0);
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->Find("Members/Text")->GetComponent<host::text::Label>()->GetText(), "5/50");
+    EXPECT_EQ(best->Find("Name")->GetComponent<host::text::Label>()->GetText(), seeded.teams.back().name);
+}
+
+}  // namespace
