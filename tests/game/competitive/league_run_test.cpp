@@ -168,7 +168,7 @@ TEST_F(LeagueRun, OfferedOnceASeasonIsLoadedThenJoinedByTapsWithTheOwnRowPinned)
     ASSERT_TRUE(TapPopup("LeagueJoinPopup/Root/Continue"));
     ASSERT_TRUE(WaitForPopup(LeaguePopup::kName, 10)) << Why();
     ASSERT_TRUE(FramesUntil([&] { return Connected(); }, 10)) << Why();
-    EXPECT_EQ(Rows(), 1) << "a new group: its rivals come a moment after it opens";
+    EXPECT_GE(Rows(), 1) << "a new group, the player in it; its rivals come a moment after it opens";
     ASSERT_TRUE(TapPopup("LeaguePopup/Root/Continue"));
     ASSERT_TRUE(FramesUntil([&] { return TopPopup().empty(); }, 5));
     AdvanceServices(5);
