@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include "local_services/services_process.h"
@@ -137,6 +138,30 @@ TEST(ServicesCore, TheMovedClockHoldsAcrossARestartAndIsSharedByProcessesOnOneFo
     httplib::Client client("127.0.0.1", other.Port());
     ASSERT_TRUE(client.Post("/developer/AdvanceClock", json{{"seconds", 86400}}.dump(), "application/json"));
     EXPECT_NEAR(static_cast<double>(ServicesTime(services.Process().Port()) - WallClock()), 4 * 86400.0, 5.0);
+}
+
+// The write-ahead log is copied back into the database file as the writes go on, so it is reused
+// from its start and does not grow with every write the services ever took.
+TEST(ServicesCore, TheLogIsCopiedBackAsWritesGoOn) {
+    ServicesProcess services;
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 8; ++i) {
+        writers.emplace_back([&] {
+            const json account = services.NewAccount();
+            const std::string branch = "user_root/" + account["userId"].get<std::string>() + "/save";
+            for (int round = 0; round < 24; ++round) {
+                const json value = {{"round", round},
+                                    {"filler", std::string(60 << 10, static_cast<char>('a' + round % 26))}};
+                services.Post("/realtime/Set", {{"path", branch}, {"json", value.dump()}},
+                              account["session"]);
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    // Some 11 MiB went through the log.
+    const auto log = std::filesystem::file_size(services.Data() / "services.sqlite-wal");
+    EXPECT_LT(log, 8u << 20) << log;
 }
 
 std::string Hex(const unsigned char* data, std::size_t size) {

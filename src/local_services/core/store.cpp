@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace local_services::core {
@@ -13,14 +14,49 @@ constexpr int kBusyMilliseconds = 5000;
 // How often the log is copied back into the database file.
 constexpr int kCheckpointMilliseconds = 200;
 
-// Statements are made and finalised per use: the services' load is small and this keeps no
-// statement alive past its transaction.
+}  // namespace
+
+// Prepared statements by their text. A statement in use is taken out, so a query that runs the
+// same text again while its rows are read gets one of its own.
+class StatementCache {
+  public:
+    StatementCache() = default;
+    ~StatementCache() {
+        for (auto& [sql, statement] : idle_)
+            sqlite3_finalize(statement);
+    }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    sqlite3_stmt* Take(std::string_view sql) {
+        const auto found = idle_.find(sql);
+        if (found == idle_.end()) return nullptr;
+        sqlite3_stmt* statement = found->second;
+        idle_.erase(found);
+        return statement;
+    }
+    void Give(std::string_view sql, sqlite3_stmt* statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (!idle_.emplace(std::string(sql), statement).second) sqlite3_finalize(statement);
+    }
+
+  private:
+    std::map<std::string, sqlite3_stmt*, std::less<>> idle_;
+};
+
+namespace {
+
+// A statement for one use: taken from its connection's cache (or made) and handed back after.
 class Statement {
   public:
-    Statement(sqlite3* db, std::string_view sql, std::initializer_list<Param> params, bool readOnly)
-        : db_(db) {
-        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) !=
-            SQLITE_OK)
+    Statement(sqlite3* db, std::string_view sql, std::initializer_list<Param> params, bool readOnly,
+              StatementCache* cache = nullptr)
+        : db_(db), sql_(sql), cache_(cache) {
+        if (cache_) statement_ = cache_->Take(sql);
+        if (!statement_ &&
+            sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                               cache_ ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, nullptr) != SQLITE_OK)
             Fail();
         if (readOnly && !sqlite3_stmt_readonly(statement_)) {
             sqlite3_finalize(statement_);
@@ -47,7 +83,12 @@ class Statement {
             ++index;
         }
     }
-    ~Statement() { sqlite3_finalize(statement_); }
+    ~Statement() {
+        if (cache_)
+            cache_->Give(sql_, statement_);
+        else
+            sqlite3_finalize(statement_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -66,6 +107,8 @@ class Statement {
     }
 
     sqlite3* db_;
+    std::string_view sql_;
+    StatementCache* cache_;
     sqlite3_stmt* statement_ = nullptr;
 };
 
@@ -100,7 +143,7 @@ bool Row::IsNull(int column) const {
 }
 
 int Db::Run(std::string_view sql, std::initializer_list<Param> params) {
-    Statement statement(db_, sql, params, readOnly_);
+    Statement statement(db_, sql, params, readOnly_, cache_);
     while (statement.Step()) {
     }
     return sqlite3_changes(db_);
@@ -108,19 +151,19 @@ int Db::Run(std::string_view sql, std::initializer_list<Param> params) {
 
 void Db::Query(std::string_view sql, std::initializer_list<Param> params,
                const std::function<void(const Row&)>& each) {
-    Statement statement(db_, sql, params, readOnly_);
+    Statement statement(db_, sql, params, readOnly_, cache_);
     while (statement.Step())
         each(Row(statement.Handle()));
 }
 
 std::optional<std::string> Db::QueryText(std::string_view sql, std::initializer_list<Param> params) {
-    Statement statement(db_, sql, params, readOnly_);
+    Statement statement(db_, sql, params, readOnly_, cache_);
     if (!statement.Step()) return std::nullopt;
     return Row(statement.Handle()).Text(0);
 }
 
 std::optional<std::int64_t> Db::QueryInt(std::string_view sql, std::initializer_list<Param> params) {
-    Statement statement(db_, sql, params, readOnly_);
+    Statement statement(db_, sql, params, readOnly_, cache_);
     if (!statement.Step()) return std::nullopt;
     return Row(statement.Handle()).Int(0);
 }
@@ -141,10 +184,7 @@ std::unique_ptr<Store> Store::Open(const std::string& path, const std::vector<st
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
     for (;;) {
         try {
-            // The checkpoint thread copies the log back, not the write that happens to fill it.
-            Exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
-                 "PRAGMA wal_autocheckpoint=0;");
+            Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
             // The version is read inside the write transaction that makes the steps: a second
             // process that opens the file at the same moment waits for this one and finds the
             // schema made.
@@ -169,11 +209,41 @@ std::unique_ptr<Store> Store::Open(const std::string& path, const std::vector<st
     }
 }
 
+Store::Connection::~Connection() {
+    statements.reset();
+    sqlite3_close(db);
+}
+
 Store::Store(sqlite3* db, std::string path)
     : writer_(db),
+      writerStatements_(std::make_unique<StatementCache>()),
       path_(std::move(path)),
       file_(path_ != ":memory:"),
-      writerThread_([this] { WriteBatches(); }) {}
+      writerThread_([this] { WriteBatches(); }) {
+    if (file_) checkpointThread_ = std::thread([this] { Checkpoints(); });
+}
+
+void Store::Checkpoints() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    std::unique_lock lock(queueMutex_);
+    while (!stopping_) {
+        stopped_.wait_for(lock, std::chrono::milliseconds(kCheckpointMilliseconds));
+        if (stopping_) break;
+        lock.unlock();
+        // A passive checkpoint takes no lock that a write or a read waits for. It copies most of
+        // the log back beside the writes, so the checkpoint that the write filling the log runs
+        // (and which lets the next write start the log afresh) finds little left to copy.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    sqlite3_close(db);
+}
 
 Store::~Store() {
     {
@@ -181,10 +251,11 @@ Store::~Store() {
         stopping_ = true;
     }
     queued_.notify_all();
+    stopped_.notify_all();
     writerThread_.join();
     if (checkpointThread_.joinable()) checkpointThread_.join();
-    for (sqlite3* reader : readers_)
-        sqlite3_close(reader);
+    readers_.clear();
+    writerStatements_.reset();
     sqlite3_close(writer_);
 }
 
@@ -193,7 +264,7 @@ void Store::Wait(std::function<void(Db&)> work, bool readOnly) {
     if (std::this_thread::get_id() == writerThread_.get_id()) {
         Exec(writer_, "SAVEPOINT inner");
         try {
-            Db db(writer_, readOnly);
+            Db db(writer_, readOnly, writerStatements_.get());
             work(db);
         } catch (...) {
             Exec(writer_, "ROLLBACK TO inner");
@@ -247,7 +318,7 @@ void Store::RunBatch(std::vector<Pending*>& batch) {
         Pending& pending = *batch[i];
         try {
             Exec(writer_, "SAVEPOINT work");
-            Db db(writer_, pending.readOnly);
+            Db db(writer_, pending.readOnly, writerStatements_.get());
             pending.work(db);
             Exec(writer_, "RELEASE work");
             continue;
@@ -281,31 +352,29 @@ int Store::SchemaVersion() {
     return statement.Step() ? static_cast<int>(Row(statement.Handle()).Int(0)) : 0;
 }
 
-sqlite3* Store::BorrowReader() {
+std::unique_ptr<Store::Connection> Store::BorrowReader() {
     {
         std::lock_guard lock(readersMutex_);
         if (!readers_.empty()) {
-            sqlite3* db = readers_.back();
+            auto connection = std::move(readers_.back());
             readers_.pop_back();
-            return db;
+            return connection;
         }
     }
-    sqlite3* db = nullptr;
+    auto connection = std::make_unique<Connection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        StoreError error{db ? sqlite3_errmsg(db) : "cannot open a read connection"};
-        sqlite3_close(db);
-        throw error;
-    }
-    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    if (sqlite3_open_v2(path_.c_str(), &connection->db, flags, nullptr) != SQLITE_OK)
+        throw StoreError{connection->db ? sqlite3_errmsg(connection->db) : "cannot open a read connection"};
+    sqlite3_busy_timeout(connection->db, kBusyMilliseconds);
     // There are about as many read connections as workers: each keeps a small cache of pages.
-    sqlite3_exec(db, "PRAGMA cache_size=-1024", nullptr, nullptr, nullptr);
-    return db;
+    sqlite3_exec(connection->db, "PRAGMA cache_size=-1024", nullptr, nullptr, nullptr);
+    connection->statements = std::make_unique<StatementCache>();
+    return connection;
 }
 
-void Store::ReturnReader(sqlite3* db) {
+void Store::ReturnReader(std::unique_ptr<Connection> connection) {
     std::lock_guard lock(readersMutex_);
-    readers_.push_back(db);
+    readers_.push_back(std::move(connection));
 }
 
 void Store::Begin(sqlite3* db, bool readOnly) {

@@ -36,6 +36,9 @@ struct sqlite3_stmt;
 
 namespace local_services::core {
 
+// The prepared statements of one connection, kept for the next use of the same text.
+class StatementCache;
+
 // A value bound to a `?` of a statement.
 using Param = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
 
@@ -55,7 +58,8 @@ class Row {
 // The database inside a transaction.
 class Db {
   public:
-    explicit Db(sqlite3* db, bool readOnly = false) : db_(db), readOnly_(readOnly) {}
+    explicit Db(sqlite3* db, bool readOnly = false, StatementCache* cache = nullptr)
+        : db_(db), readOnly_(readOnly), cache_(cache) {}
     // Runs a statement; answers the number of rows it changed.
     int Run(std::string_view sql, std::initializer_list<Param> params = {});
     // Runs a query and hands each row to `each`.
@@ -69,6 +73,7 @@ class Db {
   private:
     sqlite3* db_;
     bool readOnly_;
+    StatementCache* cache_;
 };
 
 // A database failure: the transaction is rolled back and the request answered as failed.
@@ -102,13 +107,20 @@ class Store {
         // A database in memory is one connection: its reads take their turn with the writes.
         if (!file_) return Submit(std::forward<Work>(work), true);
         Reader reader(*this);
-        return Run(reader.db, true, std::forward<Work>(work));
+        return Run(*reader.connection, true, std::forward<Work>(work));
     }
 
     int SchemaVersion();
 
   private:
     Store(sqlite3* db, std::string path);
+
+    // A connection and its statements.
+    struct Connection {
+        sqlite3* db = nullptr;
+        std::unique_ptr<StatementCache> statements;
+        ~Connection();
+    };
 
     // A write waiting for the writer, and what became of it.
     struct Pending {
@@ -134,10 +146,11 @@ class Store {
     void RunBatch(std::vector<Pending*>& batch);
 
     template <class Work>
-    auto Run(sqlite3* connection, bool readOnly, Work&& work) -> decltype(work(std::declval<Db&>())) {
+    auto Run(Connection& reader, bool readOnly, Work&& work) -> decltype(work(std::declval<Db&>())) {
+        sqlite3* connection = reader.db;
         Begin(connection, readOnly);
         try {
-            Db db(connection, readOnly);
+            Db db(connection, readOnly, reader.statements.get());
             if constexpr (std::is_void_v<decltype(work(db))>) {
                 work(db);
                 Commit(connection);
@@ -154,36 +167,38 @@ class Store {
 
     // A read connection borrowed from the pool for one read.
     struct Reader {
-        explicit Reader(Store& store) : store(store), db(store.BorrowReader()) {}
-        ~Reader() { store.ReturnReader(db); }
+        explicit Reader(Store& store) : store(store), connection(store.BorrowReader()) {}
+        ~Reader() { store.ReturnReader(std::move(connection)); }
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
         Store& store;
-        sqlite3* db;
+        std::unique_ptr<Connection> connection;
     };
-    sqlite3* BorrowReader();
-    void ReturnReader(sqlite3* db);
+    std::unique_ptr<Connection> BorrowReader();
+    void ReturnReader(std::unique_ptr<Connection> connection);
 
     static void Begin(sqlite3* db, bool readOnly);
     static void Commit(sqlite3* db);
     static void Rollback(sqlite3* db);
 
     sqlite3* writer_;
+    std::unique_ptr<StatementCache> writerStatements_;  // used by the writer thread alone
     std::string path_;
     bool file_;
     // The writes waiting for the writer thread, which alone uses the write connection.
     std::mutex queueMutex_;
-    std::condition_variable queued_, committed_;
+    std::condition_variable queued_, committed_, stopped_;
     std::deque<Pending*> queue_;
     bool stopping_ = false;
     std::thread writerThread_;
-    // Copies the log back into the database file beside the writes, so that no write waits for it.
+    // Copies the log back into the database file beside the writes, so that the write that fills
+    // the log waits for little.
     std::thread checkpointThread_;
     void Checkpoints();
     // Idle read connections: one is made for each read that finds none, so there are about as
     // many as reads run at once (one a worker thread at most).
     std::mutex readersMutex_;
-    std::vector<sqlite3*> readers_;
+    std::vector<std::unique_ptr<Connection>> readers_;
 };
 
 }  // namespace local_services::core
