@@ -80,7 +80,9 @@ std::vector<Span> ParseRich(std::string_view text, const TextStyle& style) {
         bool known = true;
         render::Rgba colour;
         float number = 0;
-        if (tag == "b") {
+        if (tag == "lt" && value.empty()) {
+            plain.push_back('<');
+        } else if (tag == "b") {
             flush();
             ++bold;
         } else if (tag == "/b") {
@@ -370,6 +372,19 @@ TextLayout LayoutAt(const FontSet& fonts, const std::vector<Span>& spans, const 
 }
 
 }  // namespace
+
+std::string EscapeRichText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '<') {
+            out += "<lt>";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
 
 bool ParseColour(std::string_view text, render::Rgba& colour) {
     struct Named {

@@ -58,6 +58,10 @@ TextLayout LayoutText(const FontSet& fonts, std::string_view text, const TextSty
 // The size the text wants with no box: its widest line and its total height.
 glm::vec2 PreferredSize(const FontSet& fonts, std::string_view text, const TextStyle& style);
 
+// `text` with each '<' written as the tag "<lt>", which lays out as a '<': player-chosen text
+// (names, chat) shows as typed inside rich text, its own tags and all.
+std::string EscapeRichText(std::string_view text);
+
 // Parses a colour given as "#rgb", "#rrggbb", "#rrggbbaa" or one of a few names.
 bool ParseColour(std::string_view text, render::Rgba& colour);
 

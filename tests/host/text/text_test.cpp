@@ -83,6 +83,20 @@ TEST(TextLayout, RichTagsSetColourSizeBoldAndSprites) {
     EXPECT_GT(layout.glyphs.size(), 4u);  // the unknown tag stays as text
 }
 
+TEST(TextLayout, EscapedTextLaysOutAsTypedInsideRichText) {
+    // A player's name holding tags, set between the game's own colour tags.
+    const std::string typed = "<color=#00ff00>Bo</color><b>b";
+    const std::string text = "<color=#ff0000>" + host::text::EscapeRichText(typed) + "</color>!";
+    const auto layout = LayoutText(Fonts(), text, {}, {0, 0});
+    const auto plain = LayoutText(Fonts(), typed + "!", {.richText = false}, {0, 0});
+    // Every typed character shows, in the game's colour, and the game's own tag still closes.
+    ASSERT_EQ(layout.glyphs.size(), plain.glyphs.size());
+    for (std::size_t i = 0; i + 1 < layout.glyphs.size(); ++i)
+        EXPECT_EQ(layout.glyphs[i].colour, (host::render::Rgba{255, 0, 0, 255})) << i;
+    EXPECT_EQ(layout.glyphs.back().colour, (host::render::Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(host::text::EscapeRichText("a<lt>b"), "a<lt>lt>b");
+}
+
 TEST(TextLayout, APercentSizeScalesTheTextAroundIt) {
     // "<size=70%>" used to read as a size of 70 points, larger than the label's own.
     const auto layout = LayoutText(Fonts(), "H<size=50%>H</size>", {.size = 60}, {0, 0});

@@ -1,0 +1,242 @@
+#include "game/team/team_tab.h"
+
+#include <fmt/format.h>
+
+#include "foundation/diagnostics/debugger.h"
+#include "foundation/network/network_checker.h"
+#include "foundation/storage/player_prefs.h"
+#include "foundation/time/timer_manager.h"
+#include "game/logs/log_helper.h"
+#include "game/play/popups/popup_parts.h"
+#include "game/team/team_popups.h"
+#include "game/team/team_rules.h"
+#include "game/team/team_timers.h"
+#include "game/team/team_widgets.h"
+#include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/render/graphics.h"
+#include "host/text/label.h"
+#include "platform/team/team_db_controller.h"
+#include "ui/badge/badge.h"
+#include "ui/popup/popup_manager.h"
+#include "ui/sound/haptics.h"
+#include "ui/sound/sound_catalogue.h"
+
+namespace game::team {
+
+using platform::band::ChatMessage;
+using platform::band::ChatType;
+using platform::band::TeamDBController;
+
+namespace {
+
+TeamDBController& Controller() {
+    return TeamDBController::Instance();
+}
+
+// The team tutorial's stored mark (only 1 counts as cleared).
+bool IsTeamTutorialClear() {
+    return foundation::StoredPreferences().GetInt("team_tutorial_clear", 0) == 1;
+}
+
+void SetShownNode(const host::Handle<host::Node>& node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+}  // namespace
+
+// ---- views
+
+void TeamUIBase::Deactivate() {
+    Abandon();
+    GetNode().SetActive(false);
+}
+
+void TeamUIBase::Activate() {
+    GetNode().SetActive(true);
+}
+
+void MyTeamUI::OnEnable() {
+    if (teamInfoHolder) teamInfoHolder->Setup(Controller().TeamData());
+}
+
+// ---- TeamTopNodeHandler
+
+void TeamTopNodeHandler::Init() {
+    if (!listener) listener = FindInAncestors<ITeamTopNodeListener>(GetNode());
+}
+
+void TeamTopNodeHandler::OnClickTab(int tabIndex) {
+    PlayTeamClick();
+    SetCurrentTab(static_cast<TabIndex>(tabIndex));
+    if (listener) listener->OnClickTab(static_cast<TabIndex>(tabIndex));
+}
+
+void TeamTopNodeHandler::SetCurrentTab(TabIndex tabIndex) {
+    const int chosen = static_cast<int>(tabIndex);
+    if (chosen < 0 || chosen >= static_cast<int>(buttons.size()))
+        throw std::logic_error(fmt::format("TeamTopNodeHandler: tab {} is not implemented", chosen));
+    current_ = tabIndex;
+    const auto* on = game::FindSprite("team_top_title_bg");
+    const auto* off = game::FindSprite("team_top_title_bg_dimd");
+    for (int k = 0; k < static_cast<int>(buttons.size()); ++k) {
+        const bool selected = k == chosen;
+        if (buttons[k])
+            if (auto* image = buttons[k]->GetNode().GetComponent<host::render::UiImage>())
+                if (const auto* sprite = selected ? on : off) image->sprite = sprite;
+        // The chosen button draws above the others.
+        if (buttonCanvases[k]) buttonCanvases[k]->overrideSorting = selected;
+        if (buttonTexts[k]) buttonTexts[k]->Style().colour = selected ? textColor : textDimdColor;
+    }
+}
+
+// ---- TeamScreens
+
+void TeamScreens::Init(const host::Ref<platform::band::Band>& band) {
+    foundation::TimerManager::Instance().Initialize(&TeamTimerSource::Shared());
+    Controller().Initialize(band);
+    if (topNodeHandler) topNodeHandler->Init();
+    ActiveOneOfLockUIAndUnlockUI(!Controller().IsOpen());
+    OnChangeDBConnection(foundation::GlobalNetworkChecker::Instance().IsReachable());
+    Tasks().Start(ConnectSocket());
+}
+
+host::Task<> TeamScreens::ConnectSocket() {
+    const ANRLoggingTimeTracker::Scope tracker("TeamDBController.Instance.ManuallyConnectSocketAsync");
+    (void)co_await Controller().ManuallyConnectSocketAsync();
+}
+
+void TeamScreens::OnEnable() {
+    notifications_.Add(Controller().OnConnectionChanged->AddListener([this](bool connected) { OnChangeDBConnection(connected); }));
+    notifications_.Add(Controller().OnMyChatValueChanged->AddListener(
+        [this](const std::vector<ChatMessage>& chats) { UpdateChat(chats); }));
+    notifications_.Add(Controller().OnMyDataValueChanged->AddListener(
+        [this](const platform::band::User& user, const platform::band::Team& team) { OnChangeMyData(user, team); }));
+}
+
+void TeamScreens::OnDisable() {
+    notifications_.Clear();
+}
+
+void TeamScreens::ActiveOneOfLockUIAndUnlockUI(bool isLock) {
+    SetShownNode(lockUI, isLock);
+    SetShownNode(unLockUI, !isLock);
+    SetShownNode(tutorial, !isLock && !IsTeamTutorialClear());
+}
+
+void TeamScreens::OnChangeDBConnection(bool connected) {
+    foundation::Debugger::Verbose(fmt::format("team db debug TeamSceneHandler::OnChangeDBConnection {}", connected));
+    if (!Controller().IsOpen()) return;
+    SetShownNode(noConnection, !connected);
+    SetShownNode(unLockUI, connected);
+    SetShownNode(tutorial, !IsTeamTutorialClear());
+    if (connected) Refresh();
+}
+
+void TeamScreens::Refresh() {
+    Tasks().Start(Controller().UpdateMyInfoAsync());
+}
+
+namespace {
+
+host::Task<> SendScore(int level, int crown) {
+    (void)co_await Controller().UpdateMyScoreAsync(level, crown);
+}
+
+}  // namespace
+
+void TeamScreens::UpdateScore(int level, int crown) {
+    TeamTasks().Start(SendScore(level, crown));
+}
+
+void TeamScreens::OnChangeMyData(const platform::band::User&, const platform::band::Team&) {
+    const bool open = Controller().IsOpen();
+    ActiveOneOfLockUIAndUnlockUI(!open);
+    if (!open) return;
+    const bool hasTeam = Controller().HasTeam();
+    SetShownNode(soloGO, !hasTeam);
+    SetShownNode(groupGO, hasTeam);
+    if (hasTeam) return;
+    OnClickTab(TabIndex::Join);
+    if (topNodeHandler) topNodeHandler->SetCurrentTab(TabIndex::Join);
+}
+
+TeamUIBase* TeamScreens::ViewOf(TabIndex index) const {
+    switch (index) {
+        case TabIndex::Join: return joinUI.Get();
+        case TabIndex::Search: return searchUI.Get();
+        case TabIndex::Create: return createUI.Get();
+    }
+    return nullptr;
+}
+
+void TeamScreens::OnClickTab(TabIndex tabIndex) {
+    TeamUIBase* current = ViewOf(CurrentTabIndex);
+    if (tabIndex != CurrentTabIndex) {
+        if (current) current->Deactivate();
+        CurrentTabIndex = tabIndex;
+        if (TeamUIBase* next = ViewOf(tabIndex)) next->Activate();
+    } else if (current) {
+        current->Redraw();
+    }
+}
+
+void TeamScreens::OnClickJoin() {
+    ui::SimpleSound::Instance().Play("btn_click");
+    ui::HapticHelper::PlayButton();
+    SetShownNode(tutorial, false);
+}
+
+void TeamScreens::UpdateChat(const std::vector<ChatMessage>& chats) {
+    auto& controller = Controller();
+    if (!controller.IsConnected() || !controller.IsOpen()) return;
+    const std::string me = controller.MyData().UId;
+    const auto& members = controller.TeamData().Members;
+    const auto mine = members.find(me);
+    if (mine == members.end()) return;
+    const auto rank = mine->second.Rank;
+    auto& badges = ui::BadgeManager::Instance();
+    for (const ChatMessage& chat : chats) {
+        const auto& helpers = chat.HeartSenderIdList;
+        if (chat.Type == ChatType::HeartRequest && chat.SenderId != me &&
+            std::find(helpers.begin(), helpers.end(), me) == helpers.end()) {
+            const std::string path = "team/send_heart/" + chat.UId;
+            if (!badges.HasBadge(ui::BadgeType::RedDot(), path)) badges.AddBadge(ui::BadgeType::RedDot(), path);
+        } else if (rank == platform::band::MemberRank::Leader && chat.Type == ChatType::JoinRequest) {
+            const std::string path = "team/join_req/" + chat.UId;
+            if (!badges.HasBadge(ui::BadgeType::GreenDot(), path)) badges.AddBadge(ui::BadgeType::GreenDot(), path);
+        }
+    }
+    if (!foundation::TimerManager::Instance().IsRunning(TeamTimerType::TeamRequestHeartCooltime) &&
+        controller.GetBand()->EnableHeartSystem())
+        badges.AddBadge(ui::BadgeType::GreenDot(), "team/req_heart");
+    badges.UpdateAllBadges();
+}
+
+// ---- the main page's tab
+
+ui::TabType TeamTab::GetTabType() const {
+    // The main page's type of value 3; tab types compare by value.
+    return ui::TabType(3, "Team");
+}
+
+void TeamTab::Initialize(ui::TabSwiper& parentTabSwiper) {
+    ui::Tab::Initialize(parentTabSwiper);
+    bandCustom = host::MakeRef<BandCustom>();
+    if (tab) tab->Init(bandCustom);
+}
+
+void TeamTab::Refresh() {
+    if (tab) tab->Refresh();
+}
+
+void TeamTab::OnWillLoad() {
+    ui::Tab::OnWillLoad();
+    if (tab) tab->Refresh();
+}
+
+void TeamTab::OnClickHowToPlay() {
+    ui::PopupManager::Instance().Show("HowToPlayTeamPopup");
+}
+
+}  // namespace game::team
