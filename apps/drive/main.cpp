@@ -51,6 +51,7 @@
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
+#include "game/team/team_setup.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "platform/startup/splash.h"
 #endif
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
         game::episode::RegisterEpisodeComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterAccountComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::team::RegisterTeamComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         // Last: these build on the main page's types.

@@ -36,11 +36,6 @@ TeamDBController& Controller() {
 constexpr const char* kReqHeartBadge = "team/req_heart";
 constexpr const char* kSendHeartBadge = "team/send_heart";
 
-host::DateTime LocalTimeOf(std::chrono::system_clock::time_point time) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    return host::DateTime::FromUnixMilliseconds(ms, host::DateTimeKind::Utc).ToLocalTime();
-}
-
 void SetHeight(host::Node& node, float height) {
     node.EnsureRect().sizeDelta.y = height;
 }
@@ -51,8 +46,8 @@ void ToastCode(DBErrorCode code) {
 
 }  // namespace
 
-std::string ChatTimeText(std::chrono::system_clock::time_point sendTime, host::DateTime now) {
-    const host::DateTime sent = LocalTimeOf(sendTime);
+std::string ChatTimeText(host::DateTime sendTime, host::DateTime now) {
+    const host::DateTime sent = sendTime.ToLocalTime();
     const host::DateTime today = now.ToLocalTime();
     if (sent.Year() == today.Year() && sent.Month() == today.Month() && sent.Day() == today.Day())
         return fmt::format("{:02}:{:02}", sent.Hour(), sent.Minute());
@@ -331,6 +326,9 @@ host::Node* TeamChatUI::GetCell(int index) {
 }
 
 void TeamChatUI::Start() {
+    // The summary above the chat is the member view's own; the chat keeps it up to date.
+    if (!teamInfoHolder)
+        if (host::Node* parent = GetNode().Parent()) teamInfoHolder = parent->GetComponentInChildren<TeamInfoHolder>(true);
     if (requestHeartBtn) bindings_.Add(requestHeartBtn->onClick.Connect([this] { OnClickRequestHeart(); }));
     if (requestHeartDisabledBtn)
         bindings_.Add(requestHeartDisabledBtn->onClick.Connect([this] { OnClickDisabledAskLives(); }));
@@ -479,6 +477,12 @@ host::Task<> TeamChatUI::AnswerJoin(ChatMessage message, bool accept) {
 }
 
 // ---- writing
+
+void TeamChatUI::OnClickSendChat() {
+    PlayTeamClick();
+    // Ending the edit sends what was typed.
+    if (chatInputField) chatInputField->Blur();
+}
 
 void TeamChatUI::OnChatStart() {
     PlayTeamClick();

@@ -52,7 +52,7 @@ class IChatItemClickListener {
 };
 
 // "09:05" on the send's own local day, else "<n>d ago" by calendar days.
-std::string ChatTimeText(std::chrono::system_clock::time_point sendTime, host::DateTime now);
+std::string ChatTimeText(host::DateTime sendTime, host::DateTime now);
 // A text's length as the server counts it: UTF-16 units.
 std::size_t Utf16Length(std::string_view text);
 // The text cut to at most `units` UTF-16 units, never inside a character.
@@ -191,6 +191,7 @@ class TeamChatUI : public TeamUIBase, public IChatItemClickListener {
     void SetRequestHeartBtnImage();
     void OnClickRequestHeart();
     void OnClickDisabledAskLives();
+    void OnClickSendChat();
     void OnChatStart();
     void OnChatTyping(const std::string& text);
     void OnChatFinished(const std::string& text);

@@ -171,6 +171,13 @@ class CommonTwoButtonPopup : public TeamPopupHandler {
     void OnClickRed();
 };
 
+// How guilds work: three pictures and a close.
+class HowToPlayTeamPopup : public TeamPopupHandler {
+  public:
+    static constexpr const char* kName = "HowToPlayTeamPopup";
+    std::string ClassName() const override { return kName; }
+};
+
 // The answer of a two-button question: true red, false green, none for a close without a choice.
 std::optional<bool> TwoButtonAnswer(const ui::HandlerParam& result);
 

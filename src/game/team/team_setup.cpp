@@ -162,7 +162,8 @@ void RegisterChat(Registry& registry) {
         .Reference<TeamChatNormal>("chatNormal", &TeamChatUI::chatNormal)
         .Reference<Node>("chatSystem", &TeamChatUI::chatSystem)
         .Reference<Node>("chatReqHeart", &TeamChatUI::chatReqHeart)
-        .Reference<Node>("chatReqJoin", &TeamChatUI::chatReqJoin);
+        .Reference<Node>("chatReqJoin", &TeamChatUI::chatReqJoin)
+        .Action("OnClickSendChat", [](TeamChatUI& c) { c.OnClickSendChat(); });
 }
 
 void RegisterPopups(Registry& registry) {
@@ -202,6 +203,7 @@ void RegisterPopups(Registry& registry) {
         .Reference<Label>("description", &InputNamePopup::description)
         .Reference<Node>("quitButton", &InputNamePopup::quitButton)
         .Action("OnClickOK", [](InputNamePopup& c) { c.OnClickOK(); });
+    ui::AddPopupType<HowToPlayTeamPopup>(registry, HowToPlayTeamPopup::kName);
     ui::AddPopupType<CommonTwoButtonPopup>(registry, CommonTwoButtonPopup::kName)
         .Reference<Label>("title", &CommonTwoButtonPopup::title)
         .Reference<Label>("message", &CommonTwoButtonPopup::message)
@@ -223,7 +225,7 @@ void RegisterTeamComponents(Registry& registry) {
 void InstallTeam(host::App& app) {
     RegisterTeamComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
     for (const char* popup : {TeamInfoPopup::kName, TeamEditPopup::kName, SelectBadgePopup::kName,
-                              InputNamePopup::kName, CommonTwoButtonPopup::kName, "HowToPlayTeamPopup"})
+                              InputNamePopup::kName, CommonTwoButtonPopup::kName, HowToPlayTeamPopup::kName})
         ui::SetPopupPrefabFolder(popup, kFolder);
     const std::pair<const char*, const char*> pools[] = {
         {TeamListItem::kItem, "team/team_list_item"},

@@ -8,6 +8,7 @@
 #include "foundation/time/timer_manager.h"
 #include "game/logs/log_helper.h"
 #include "game/play/popups/popup_parts.h"
+#include "game/team/team_edit.h"
 #include "game/team/team_popups.h"
 #include "game/team/team_rules.h"
 #include "game/team/team_timers.h"
@@ -236,7 +237,8 @@ void TeamTab::OnWillLoad() {
 }
 
 void TeamTab::OnClickHowToPlay() {
-    ui::PopupManager::Instance().Show("HowToPlayTeamPopup");
+    PlayTeamClick();
+    PopupUtility::Show(HowToPlayTeamPopup::kName);
 }
 
 }  // namespace game::team
