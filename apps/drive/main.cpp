@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
         game::episode::RegisterEpisodeComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterAccountComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::team::RegisterTeamComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::team::RegisterTeamComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         platform::RegisterStartupComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         // Last: these build on the main page's types.

@@ -1,7 +1,8 @@
 #include "game/team/team_chat.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "foundation/scene/asset_pool.h"
 #include "foundation/storage/player_prefs.h"
@@ -73,7 +74,8 @@ std::string CutToUtf16(std::string_view text, std::size_t units) {
         if (used + need > units) break;
         used += need;
         ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
     }
     return std::string(text.substr(0, i));
 }
@@ -167,10 +169,14 @@ void TeamChatRequestJoin::OnClickDecline() {
 
 std::string TeamChatListItem::ElementItemName(const ChatMessage& message, const std::string& myId) {
     switch (message.Type) {
-        case ChatType::Normal: return message.SenderId == myId ? "Band_ChatNormal_Me" : "Band_ChatNormal_Other";
-        case ChatType::HeartRequest: return "Band_ChatHeartRequest";
-        case ChatType::JoinRequest: return "Band_ChatJoinRequest";
-        default: return "Band_ChatSystem";
+        case ChatType::Normal:
+            return message.SenderId == myId ? "Band_ChatNormal_Me" : "Band_ChatNormal_Other";
+        case ChatType::HeartRequest:
+            return "Band_ChatHeartRequest";
+        case ChatType::JoinRequest:
+            return "Band_ChatJoinRequest";
+        default:
+            return "Band_ChatSystem";
     }
 }
 
@@ -309,16 +315,22 @@ glm::vec2 TeamChatUI::CellSize(int index) {
     switch (chat.Type) {
         case ChatType::Normal:
             if (!chatNormal) return sizeOf(chatSystem);
-            return {chatNormal->GetNode().LocalRect().size.x, chatNormal->SetMessageTextAndCalculateSize(chat.Message)};
-        case ChatType::HeartRequest: return sizeOf(chatReqHeart);
-        case ChatType::JoinRequest: return sizeOf(chatReqJoin);
-        default: return sizeOf(chatSystem);
+            return {chatNormal->GetNode().LocalRect().size.x,
+                    chatNormal->SetMessageTextAndCalculateSize(chat.Message)};
+        case ChatType::HeartRequest:
+            return sizeOf(chatReqHeart);
+        case ChatType::JoinRequest:
+            return sizeOf(chatReqJoin);
+        default:
+            return sizeOf(chatSystem);
     }
 }
 
 host::Node* TeamChatUI::GetCell(int index) {
-    if (!tableView || !tableView->content || !chatMsgs || index >= static_cast<int>(chatMsgs->size())) return nullptr;
-    auto* item = foundation::Pool::GetItem<TeamChatListItem>(TeamChatListItem::kItem, tableView->content.Get());
+    if (!tableView || !tableView->content || !chatMsgs || index >= static_cast<int>(chatMsgs->size()))
+        return nullptr;
+    auto* item =
+        foundation::Pool::GetItem<TeamChatListItem>(TeamChatListItem::kItem, tableView->content.Get());
     if (!item) return nullptr;
     item->GetNode().SetLocalScale(glm::vec3(1));
     item->SetData((*chatMsgs)[static_cast<std::size_t>(index)]);
@@ -328,16 +340,20 @@ host::Node* TeamChatUI::GetCell(int index) {
 void TeamChatUI::Start() {
     // The summary above the chat is the member view's own; the chat keeps it up to date.
     if (!teamInfoHolder)
-        if (host::Node* parent = GetNode().Parent()) teamInfoHolder = parent->GetComponentInChildren<TeamInfoHolder>(true);
+        if (host::Node* parent = GetNode().Parent())
+            teamInfoHolder = parent->GetComponentInChildren<TeamInfoHolder>(true);
     if (requestHeartBtn) bindings_.Add(requestHeartBtn->onClick.Connect([this] { OnClickRequestHeart(); }));
     if (requestHeartDisabledBtn)
         bindings_.Add(requestHeartDisabledBtn->onClick.Connect([this] { OnClickDisabledAskLives(); }));
     if (chatInputField) {
-        bindings_.Add(chatInputField->onValueChanged.Connect([this](const std::string& text) { OnChatTyping(text); }));
-        bindings_.Add(chatInputField->onEndEdit.Connect([this](const std::string& text) { OnChatFinished(text); }));
+        bindings_.Add(
+            chatInputField->onValueChanged.Connect([this](const std::string& text) { OnChatTyping(text); }));
+        bindings_.Add(
+            chatInputField->onEndEdit.Connect([this](const std::string& text) { OnChatFinished(text); }));
     }
     if (disabledTimer) disabledTimer->onTimerEnd = [this] { UpdateRequestHeartButton(); };
-    bindings_.Add(InboxSystem::OnSavedHeartCountChanged().Connect([this](int) { SetRequestHeartBtnImage(); }));
+    bindings_.Add(
+        InboxSystem::OnSavedHeartCountChanged().Connect([this](int) { SetRequestHeartBtnImage(); }));
     UpdateRequestHeartButton();
 }
 
@@ -348,7 +364,9 @@ void TeamChatUI::OnDestroy() {
 
 void TeamChatUI::OnEnable() {
     if (tableView) {
-        tableView->onGetTotalCellItemCount = [this] { return chatMsgs ? static_cast<int>(chatMsgs->size()) : 0; };
+        tableView->onGetTotalCellItemCount = [this] {
+            return chatMsgs ? static_cast<int>(chatMsgs->size()) : 0;
+        };
         tableView->onGetCellItemSize = [this](int index) { return CellSize(index); };
         tableView->onGetCellItem = [this](int index) { return GetCell(index); };
         released_ = tableView->onReleaseCellItem.Connect([](host::Node& cell) {
@@ -359,7 +377,9 @@ void TeamChatUI::OnEnable() {
     notifications_.Add(Controller().OnMyChatValueChanged->AddListener(
         [this](const std::vector<ChatMessage>& chats) { UpdateChatMove(chats); }));
     notifications_.Add(Controller().OnMyDataValueChanged->AddListener(
-        [this](const platform::band::User& user, const platform::band::Team& team) { OnMyDataChanged(user, team); }));
+        [this](const platform::band::User& user, const platform::band::Team& team) {
+            OnMyDataChanged(user, team);
+        }));
     UpdateRequestHeartButton();
     SetIsFirstJoinRewarded(true);
 }
@@ -393,7 +413,8 @@ void TeamChatUI::OnMyDataChanged(const platform::band::User&, const platform::ba
 // ---- lives requests
 
 void TeamChatUI::UpdateRequestHeartButton() {
-    const bool running = foundation::TimerManager::Instance().IsRunning(TeamTimerType::TeamRequestHeartCooltime);
+    const bool running =
+        foundation::TimerManager::Instance().IsRunning(TeamTimerType::TeamRequestHeartCooltime);
     SetRequestHeartBtnImage();
     if (requestHeartBtn) requestHeartBtn->GetNode().SetActive(!running);
     if (requestHeartDisabledBtn) requestHeartDisabledBtn->GetNode().SetActive(running);
@@ -402,7 +423,8 @@ void TeamChatUI::UpdateRequestHeartButton() {
 void TeamChatUI::SetRequestHeartBtnImage() {
     if (!requestHeartBtn) return;
     if (auto* image = requestHeartBtn->GetNode().GetComponent<host::render::UiImage>())
-        if (const auto* sprite = FindSprite(Controller().GetBand()->EnableHeartSystem() ? "btn_green" : "btn_gray"))
+        if (const auto* sprite =
+                FindSprite(Controller().GetBand()->EnableHeartSystem() ? "btn_green" : "btn_gray"))
             image->sprite = sprite;
 }
 

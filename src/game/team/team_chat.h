@@ -11,11 +11,10 @@
 //   is not sent, one with a bad word is refused. Everything players wrote shows as typed.
 // - While the chat socket is down the list keeps what it showed.
 
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "game/team/team_tab.h"
 #include "game/team/team_timers.h"

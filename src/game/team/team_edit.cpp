@@ -47,9 +47,11 @@ void TeamEditHolder::Start() {
 void TeamEditHolder::Bind() {
     if (fields_.Count() > 0) return;
     if (teamName)
-        fields_.Add(teamName->onValueChanged.Connect([this](const std::string& text) { OnChangedTeamName(text); }));
+        fields_.Add(
+            teamName->onValueChanged.Connect([this](const std::string& text) { OnChangedTeamName(text); }));
     if (teamDesc)
-        fields_.Add(teamDesc->onValueChanged.Connect([this](const std::string& text) { OnChangedDescription(text); }));
+        fields_.Add(teamDesc->onValueChanged.Connect(
+            [this](const std::string& text) { OnChangedDescription(text); }));
 }
 
 void TeamEditHolder::Setup(const platform::band::Team& team, ITeamEditListener* editListener) {
@@ -177,8 +179,8 @@ host::Task<> TeamEditPopup::EditTeam(platform::band::Team team) {
     DBErrorCode error;
     {
         const auto lock = foundation::ScreenMultiLock::Hold(true, kLoadingText);
-        const auto result =
-            co_await Controller().EditTeamAsync(team.BadgeIndex, team.Description, team.IsClosed, team.MinLevel);
+        const auto result = co_await Controller().EditTeamAsync(team.BadgeIndex, team.Description,
+                                                                team.IsClosed, team.MinLevel);
         error = result.error;
     }
     if (error == DBErrorCode::None) {
@@ -238,7 +240,8 @@ void SelectBadgePopup::OnClickBadge(int index) {
 
 void InputNamePopup::Start() {
     TeamPopupHandler::Start();
-    if (inputField) changes_ = inputField->onValueChanged.Connect([this](const std::string&) { OnInputFieldChanged(); });
+    if (inputField)
+        changes_ = inputField->onValueChanged.Connect([this](const std::string&) { OnInputFieldChanged(); });
 }
 
 void InputNamePopup::OnWillEnter(const ui::HandlerParam& param) {
@@ -263,8 +266,9 @@ void InputNamePopup::OnInputFieldChanged() {
     const ValidateResult result = ValidateName(inputField ? inputField->Text() : std::string());
     SetShown(errorMessage, result != ValidateResult::OK);
     if (result != ValidateResult::OK)
-        SetText(errorMessageText, result == ValidateResult::TooShort ? "At least 3 characters needed!"
-                                                                      : "Invalid name. Please type another one.");
+        SetText(errorMessageText, result == ValidateResult::TooShort
+                                      ? "At least 3 characters needed!"
+                                      : "Invalid name. Please type another one.");
 }
 
 void InputNamePopup::OnClickOK() {

@@ -17,10 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "game/team/team_popups.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
-#include "game/team/team_popups.h"
 #include "platform/team/team_records.h"
 
 namespace host::controls {

@@ -120,7 +120,8 @@ void HoverBubble::UpdateUI(const TeamMember& target) {
 // ---- TeamInfoPopup
 
 void TeamInfoPopup::OpenPopup(std::string id, std::string where, CloseCallback onClose) {
-    ui::PopupManager::Instance().Tasks().Start(OpenPopupAsync(std::move(id), std::move(where), std::move(onClose)));
+    ui::PopupManager::Instance().Tasks().Start(
+        OpenPopupAsync(std::move(id), std::move(where), std::move(onClose)));
 }
 
 host::Task<> TeamInfoPopup::OpenPopupAsync(std::string id, std::string where, CloseCallback onClose) {
@@ -131,8 +132,9 @@ host::Task<> TeamInfoPopup::OpenPopupAsync(std::string id, std::string where, Cl
     }
     if (!result.Succeeded()) {
         LogFailure("OpenPopup", result.error);
-        Toast(result.error != DBErrorCode::TransactionFail && IsDeveloperMode() ? std::string(CodeName(result.error))
-                                                                              : std::string(kNetworkUnstableText));
+        Toast(result.error != DBErrorCode::TransactionFail && IsDeveloperMode()
+                  ? std::string(CodeName(result.error))
+                  : std::string(kNetworkUnstableText));
         co_return;
     }
     ui::CloseCallback callback;
@@ -155,7 +157,8 @@ void TeamInfoPopup::OnWillEnter(const ui::HandlerParam& param) {
         tableView->onGetTotalCellItemCount = [this] { return static_cast<int>(members.size()); };
         tableView->onGetCellItemSize = [](int) { return glm::vec2(kRowWidth, kRowHeight); };
         tableView->onGetCellItem = [this](int index) { return GetCell(index); };
-        released_ = tableView->onReleaseCellItem.Connect([](host::Node& cell) { foundation::Pool::AbandonImmediate(cell); });
+        released_ = tableView->onReleaseCellItem.Connect(
+            [](host::Node& cell) { foundation::Pool::AbandonImmediate(cell); });
     }
     UpdatePopup();
 }
@@ -173,7 +176,8 @@ void TeamInfoPopup::OnWillLeave() {
 
 host::Node* TeamInfoPopup::GetCell(int index) {
     if (!tableView || !tableView->content || index >= static_cast<int>(members.size())) return nullptr;
-    auto* row = foundation::Pool::GetItem<TeamMemberListItem>(TeamMemberListItem::kItem, tableView->content.Get());
+    auto* row =
+        foundation::Pool::GetItem<TeamMemberListItem>(TeamMemberListItem::kItem, tableView->content.Get());
     if (!row) return nullptr;
     row->GetNode().SetLocalScale(glm::vec3(1));
     row->SetData(index, members[static_cast<std::size_t>(index)]);
@@ -287,7 +291,8 @@ void TeamInfoPopup::OnClickLeave() {
 host::Task<> TeamInfoPopup::Leave() {
     const auto answer = TwoButtonAnswer(co_await PopupUtility::ShowAsync(
         CommonTwoButtonPopup::kName,
-        CommonTwoButtonPopup::Param{"Are you sure?", "Do you want to\nleave your guild?", "Cancel", "Leave"}));
+        CommonTwoButtonPopup::Param{"Are you sure?", "Do you want to\nleave your guild?", "Cancel",
+                                    "Leave"}));
     if (answer != true) co_return;
     DBErrorCode error;
     {
@@ -303,7 +308,8 @@ host::Task<> TeamInfoPopup::Leave() {
 }
 
 CommonTwoButtonPopup::Param TeamInfoPopup::KickQuestion(const std::string& userName) {
-    return {"Kick Member?", "Do you want to kick\n" + Highlight(userName) + " out of your\nguild?", "Cancel", "Kick!"};
+    return {"Kick Member?", "Do you want to kick\n" + Highlight(userName) + " out of your\nguild?", "Cancel",
+            "Kick!"};
 }
 
 CommonTwoButtonPopup::Param TeamInfoPopup::PromoteQuestion(const std::string& userName) {
@@ -337,7 +343,8 @@ host::Task<> TeamInfoPopup::RunMemberAction(MemberAction action) {
     const auto question = action == MemberAction::Kick      ? KickQuestion(member.UserName)
                           : action == MemberAction::Promote ? PromoteQuestion(member.UserName)
                                                             : DemoteQuestion(member.UserName);
-    const auto answer = TwoButtonAnswer(co_await PopupUtility::ShowAsync(CommonTwoButtonPopup::kName, question));
+    const auto answer =
+        TwoButtonAnswer(co_await PopupUtility::ShowAsync(CommonTwoButtonPopup::kName, question));
     // The kick is confirmed by its red button, promotion and demotion by their green one.
     if (!answer || *answer != (action == MemberAction::Kick)) co_return;
     DBErrorCode error;

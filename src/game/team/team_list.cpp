@@ -58,7 +58,8 @@ void TeamTableView::OnEnable() {
     tableView->onGetTotalCellItemCount = [this] { return teams ? static_cast<int>(teams->size()) : 0; };
     tableView->onGetCellItemSize = [](int) { return glm::vec2(kRowWidth, kRowHeight); };
     tableView->onGetCellItem = [this](int index) { return GetCell(index); };
-    released_ = tableView->onReleaseCellItem.Connect([](host::Node& cell) { foundation::Pool::AbandonImmediate(cell); });
+    released_ = tableView->onReleaseCellItem.Connect(
+        [](host::Node& cell) { foundation::Pool::AbandonImmediate(cell); });
 }
 
 void TeamTableView::OnDisable() {
@@ -70,7 +71,8 @@ void TeamTableView::OnDisable() {
 }
 
 host::Node* TeamTableView::GetCell(int index) {
-    if (!tableView || !tableView->content || !teams || index >= static_cast<int>(teams->size())) return nullptr;
+    if (!tableView || !tableView->content || !teams || index >= static_cast<int>(teams->size()))
+        return nullptr;
     auto* row = foundation::Pool::GetItem<TeamListItem>(TeamListItem::kItem, tableView->content.Get());
     if (!row) return nullptr;
     row->GetNode().SetLocalScale(glm::vec3(1));
@@ -187,7 +189,8 @@ void TeamSearchUI::OnClickTeamButton(const std::string& teamId) {
 // ---- TeamCreateUI
 
 void TeamCreateUI::Start() {
-    if (teamEditHolder) teamEditHolder->teamData.BadgeIndex = foundation::SharedRandom().Next(kRandomBadgeCount);
+    if (teamEditHolder)
+        teamEditHolder->teamData.BadgeIndex = foundation::SharedRandom().Next(kRandomBadgeCount);
     Redraw();
 }
 
@@ -243,8 +246,8 @@ host::Task<> TeamCreateUI::CreateTeam(Team team) {
     DBErrorCode error;
     {
         const auto lock = foundation::ScreenMultiLock::Hold(true, kLoadingText);
-        error = (co_await Controller().CreateMyTeamAsync(team.Name, team.Description, team.BadgeIndex, team.MinLevel,
-                                                         team.IsClosed))
+        error = (co_await Controller().CreateMyTeamAsync(team.Name, team.Description, team.BadgeIndex,
+                                                         team.MinLevel, team.IsClosed))
                     .error;
     }
     if (error == DBErrorCode::None) {

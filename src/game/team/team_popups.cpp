@@ -82,11 +82,13 @@ host::Task<> PopupUtility::ShowRoutine(std::string popupName, ui::HandlerParam p
     }
 }
 
-void PopupUtility::Show(const std::string& popupName, ui::HandlerParam param, ui::CloseCallback closeCallback) {
+void PopupUtility::Show(const std::string& popupName, ui::HandlerParam param,
+                        ui::CloseCallback closeCallback) {
     Manager().Tasks().Start(ShowRoutine(popupName, std::move(param), std::move(closeCallback), false));
 }
 
-void PopupUtility::Queue(const std::string& popupName, ui::HandlerParam param, ui::CloseCallback closeCallback) {
+void PopupUtility::Queue(const std::string& popupName, ui::HandlerParam param,
+                         ui::CloseCallback closeCallback) {
     Manager().Tasks().Start(ShowRoutine(popupName, std::move(param), std::move(closeCallback), true));
 }
 
@@ -129,7 +131,8 @@ void PopupUtility::CloseAll(ui::HandlerParam param) {
     for (const auto& item : Manager().Stack())
         if (item->IsPopupAlive()) names.push_back(item->Popup().GetName());
     Manager().CloseAllImmediate(std::move(param), true);
-    for (const auto& name : names) Destroy(name);
+    for (const auto& name : names)
+        Destroy(name);
 }
 
 bool PopupUtility::IsChanging() {

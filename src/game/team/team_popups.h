@@ -41,10 +41,12 @@ std::string_view CodeName(platform::band::DBErrorCode code);
 
 class PopupUtility {
   public:
-    static void Show(const std::string& popupName, ui::HandlerParam param = {}, ui::CloseCallback closeCallback = {});
+    static void Show(const std::string& popupName, ui::HandlerParam param = {},
+                     ui::CloseCallback closeCallback = {});
     // The value the popup was closed with; empty when it never opened or closed without one.
     static host::Task<ui::HandlerParam> ShowAsync(std::string popupName, ui::HandlerParam param = {});
-    static void Queue(const std::string& popupName, ui::HandlerParam param = {}, ui::CloseCallback closeCallback = {});
+    static void Queue(const std::string& popupName, ui::HandlerParam param = {},
+                      ui::CloseCallback closeCallback = {});
     // Closes the top popup at once with `param` as its result, then frees it.
     static void Close(ui::HandlerParam param = {});
     static void CloseAll(ui::HandlerParam param = {});
@@ -59,8 +61,8 @@ class PopupUtility {
 
   private:
     static host::Task<bool> Load(std::string popupName);
-    static host::Task<> ShowRoutine(std::string popupName, ui::HandlerParam param, ui::CloseCallback closeCallback,
-                                    bool queue);
+    static host::Task<> ShowRoutine(std::string popupName, ui::HandlerParam param,
+                                    ui::CloseCallback closeCallback, bool queue);
     static host::Task<> CloseRoutine(ui::HandlerParam param);
     static void Destroy(const std::string& popupName);
 };

@@ -59,7 +59,8 @@ bool BandCustom::BeforeCreateMyTeam(std::string& failMessage) {
 void BandCustom::AfterCreateMyTeam(const platform::band::Team&) {
     Wallet::Use(std::string(item::kCoin), TeamCreatePrice, kWhere);
     Wallet::Save();
-    OmbrickLogger::InventoryLog(OmbrickStatus::USE, "teamscene_create", std::string(item::kCoin), TeamCreatePrice);
+    OmbrickLogger::InventoryLog(OmbrickStatus::USE, "teamscene_create", std::string(item::kCoin),
+                                TeamCreatePrice);
 }
 
 void BandCustom::AfterReceiveHeart(const std::string& senderName) {
@@ -70,7 +71,8 @@ void BandCustom::AfterReceiveHeart(const std::string& senderName) {
 void BandCustom::AfterSendHeart() {
     Wallet::Gain(std::string(item::kCoin), kSendHeartReward, kWhere);
     Wallet::Save();
-    OmbrickLogger::InventoryLog(OmbrickStatus::EARN, "teamscene_chat", std::string(item::kCoin), kSendHeartReward);
+    OmbrickLogger::InventoryLog(OmbrickStatus::EARN, "teamscene_chat", std::string(item::kCoin),
+                                kSendHeartReward);
     StatusOverlay::Tasks().Start(CountUpSendHeartReward());
 }
 

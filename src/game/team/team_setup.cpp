@@ -58,7 +58,8 @@ void RegisterWidgets(Registry& registry) {
         .Reference<Label>("level", &TeamMemberListItem::level)
         .Reference<JobPositionTag>("jobPositionTag", &TeamMemberListItem::jobPositionTag)
         .Action("OnClick", [](TeamMemberListItem& c) { c.OnClick(); });
-    registry.Add<InputFieldChecker>("InputFieldChecker").Reference<TextField>("field", &InputFieldChecker::field);
+    registry.Add<InputFieldChecker>("InputFieldChecker")
+        .Reference<TextField>("field", &InputFieldChecker::field);
 }
 
 void RegisterScreens(Registry& registry) {
@@ -89,10 +90,12 @@ void RegisterScreens(Registry& registry) {
                 self->buttonTexts[k] = node.GetComponentInChildren<Label>();
             });
         });
-        top.Action(std::string("OnClickTab") + std::to_string(k), [k](TeamTopNodeHandler& c) { c.OnClickTab(k); });
+        top.Action(std::string("OnClickTab") + std::to_string(k),
+                   [k](TeamTopNodeHandler& c) { c.OnClickTab(k); });
     }
     top.Field("textColor", [](TeamTopNodeHandler& c, const Attribute& a) { c.textColor = a.Colour(); })
-        .Field("textDimdColor", [](TeamTopNodeHandler& c, const Attribute& a) { c.textDimdColor = a.Colour(); });
+        .Field("textDimdColor",
+               [](TeamTopNodeHandler& c, const Attribute& a) { c.textDimdColor = a.Colour(); });
     registry.Add<MyTeamUI>("MyTeamUI").Reference<TeamInfoHolder>("teamInfoHolder", &MyTeamUI::teamInfoHolder);
 
     registry.Add<TeamListItem>("TeamListItem")
@@ -150,7 +153,8 @@ void RegisterChat(Registry& registry) {
     registry.Add<TeamChatListItem>("TeamChatListItem");
     registry.Add<TimerTextUpdater>("TimerTextUpdater")
         .Field("type", [](TimerTextUpdater& c, const Attribute& a) { c.type = std::string(a.Text()); })
-        .Field("finishedText", [](TimerTextUpdater& c, const Attribute& a) { c.finishedText = std::string(a.Text()); })
+        .Field("finishedText",
+               [](TimerTextUpdater& c, const Attribute& a) { c.finishedText = std::string(a.Text()); })
         .Reference<Label>("text", &TimerTextUpdater::text);
     registry.Add<TeamChatUI>("TeamChatUI")
         .Reference<TeamInfoHolder>("teamInfoHolder", &TeamChatUI::teamInfoHolder)
@@ -238,7 +242,8 @@ void InstallTeam(host::App& app) {
         {"Band_ChatHeartRequest", "team/chat_heart_request"},
         {"Band_ChatJoinRequest", "team/chat_join_request"},
     };
-    for (const auto& [item, prefab] : pools) foundation::Pool::RegisterPrefabPool(item, prefab, kLog);
+    for (const auto& [item, prefab] : pools)
+        foundation::Pool::RegisterPrefabPool(item, prefab, kLog);
 }
 
 }  // namespace game::team

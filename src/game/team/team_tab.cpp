@@ -108,11 +108,14 @@ host::Task<> TeamScreens::ConnectSocket() {
 }
 
 void TeamScreens::OnEnable() {
-    notifications_.Add(Controller().OnConnectionChanged->AddListener([this](bool connected) { OnChangeDBConnection(connected); }));
+    notifications_.Add(Controller().OnConnectionChanged->AddListener(
+        [this](bool connected) { OnChangeDBConnection(connected); }));
     notifications_.Add(Controller().OnMyChatValueChanged->AddListener(
         [this](const std::vector<ChatMessage>& chats) { UpdateChat(chats); }));
     notifications_.Add(Controller().OnMyDataValueChanged->AddListener(
-        [this](const platform::band::User& user, const platform::band::Team& team) { OnChangeMyData(user, team); }));
+        [this](const platform::band::User& user, const platform::band::Team& team) {
+            OnChangeMyData(user, team);
+        }));
 }
 
 void TeamScreens::OnDisable() {
@@ -126,7 +129,8 @@ void TeamScreens::ActiveOneOfLockUIAndUnlockUI(bool isLock) {
 }
 
 void TeamScreens::OnChangeDBConnection(bool connected) {
-    foundation::Debugger::Verbose(fmt::format("team db debug TeamSceneHandler::OnChangeDBConnection {}", connected));
+    foundation::Debugger::Verbose(
+        fmt::format("team db debug TeamSceneHandler::OnChangeDBConnection {}", connected));
     if (!Controller().IsOpen()) return;
     SetShownNode(noConnection, !connected);
     SetShownNode(unLockUI, connected);
@@ -164,9 +168,12 @@ void TeamScreens::OnChangeMyData(const platform::band::User&, const platform::ba
 
 TeamUIBase* TeamScreens::ViewOf(TabIndex index) const {
     switch (index) {
-        case TabIndex::Join: return joinUI.Get();
-        case TabIndex::Search: return searchUI.Get();
-        case TabIndex::Create: return createUI.Get();
+        case TabIndex::Join:
+            return joinUI.Get();
+        case TabIndex::Search:
+            return searchUI.Get();
+        case TabIndex::Create:
+            return createUI.Get();
     }
     return nullptr;
 }
@@ -202,10 +209,12 @@ void TeamScreens::UpdateChat(const std::vector<ChatMessage>& chats) {
         if (chat.Type == ChatType::HeartRequest && chat.SenderId != me &&
             std::find(helpers.begin(), helpers.end(), me) == helpers.end()) {
             const std::string path = "team/send_heart/" + chat.UId;
-            if (!badges.HasBadge(ui::BadgeType::RedDot(), path)) badges.AddBadge(ui::BadgeType::RedDot(), path);
+            if (!badges.HasBadge(ui::BadgeType::RedDot(), path))
+                badges.AddBadge(ui::BadgeType::RedDot(), path);
         } else if (rank == platform::band::MemberRank::Leader && chat.Type == ChatType::JoinRequest) {
             const std::string path = "team/join_req/" + chat.UId;
-            if (!badges.HasBadge(ui::BadgeType::GreenDot(), path)) badges.AddBadge(ui::BadgeType::GreenDot(), path);
+            if (!badges.HasBadge(ui::BadgeType::GreenDot(), path))
+                badges.AddBadge(ui::BadgeType::GreenDot(), path);
         }
     }
     if (!foundation::TimerManager::Instance().IsRunning(TeamTimerType::TeamRequestHeartCooltime) &&

@@ -16,23 +16,32 @@ namespace game::team {
 namespace {
 
 // Whole words, and stems that no harmless English word starts with.
-constexpr std::array kWords{"fuck",   "fucker", "fucking", "fck",     "shit",    "shitty",  "bullshit",
-                            "bitch",  "cunt",   "asshole", "arsehole", "bastard", "dick",    "dickhead",
-                            "pussy",  "whore",  "slut",    "fag",     "faggot",  "nigger",  "nigga",
-                            "retard", "cock",   "wanker",  "twat",    "prick",   "motherfucker"};
+constexpr std::array kWords{"fuck",   "fucker", "fucking", "fck",      "shit",    "shitty",      "bullshit",
+                            "bitch",  "cunt",   "asshole", "arsehole", "bastard", "dick",        "dickhead",
+                            "pussy",  "whore",  "slut",    "fag",      "faggot",  "nigger",      "nigga",
+                            "retard", "cock",   "wanker",  "twat",     "prick",   "motherfucker"};
 constexpr std::array kStems{"fuck", "shit", "cunt", "nigg", "fagg", "whore", "motherf", "bitch", "asshole"};
 
 char Unleet(char c) {
     switch (c) {
-        case '0': return 'o';
-        case '1': return 'i';
-        case '3': return 'e';
-        case '4': return 'a';
-        case '5': return 's';
-        case '7': return 't';
-        case '@': return 'a';
-        case '$': return 's';
-        default: return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        case '0':
+            return 'o';
+        case '1':
+            return 'i';
+        case '3':
+            return 'e';
+        case '4':
+            return 'a';
+        case '5':
+            return 's';
+        case '7':
+            return 't';
+        case '@':
+            return 'a';
+        case '$':
+            return 's';
+        default:
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
 }
 
@@ -44,7 +53,8 @@ bool IsWordChar(char c) {
 bool IsBad(const std::string& word) {
     if (word.empty()) return false;
     if (std::find(kWords.begin(), kWords.end(), word) != kWords.end()) return true;
-    return std::any_of(kStems.begin(), kStems.end(), [&](std::string_view stem) { return word.starts_with(stem); });
+    return std::any_of(kStems.begin(), kStems.end(),
+                       [&](std::string_view stem) { return word.starts_with(stem); });
 }
 
 // Decodes one UTF-8 sequence at `i`; an ill-formed byte reads as itself.
@@ -53,7 +63,8 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i) {
     int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
     if (i + static_cast<std::size_t>(length) > text.size()) length = 1;
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    for (int k = 1; k < length; ++k)
+        code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += static_cast<std::size_t>(length);
     return code;
 }
@@ -113,8 +124,10 @@ std::string RemoveUnsupportedCharacters(std::string_view text) {
 void InputFieldChecker::Start() {
     if (!field) field = GetComponent<host::controls::TextField>();
     if (!field) return;
-    subscriptions_.Add(field->onValueChanged.Connect([this](const std::string& text) { OnInputFieldValueChanged(text); }));
-    subscriptions_.Add(field->onEndEdit.Connect([this](const std::string& text) { OnInputFieldEndEdit(text); }));
+    subscriptions_.Add(
+        field->onValueChanged.Connect([this](const std::string& text) { OnInputFieldValueChanged(text); }));
+    subscriptions_.Add(
+        field->onEndEdit.Connect([this](const std::string& text) { OnInputFieldEndEdit(text); }));
 }
 
 void InputFieldChecker::OnInputFieldValueChanged(const std::string& text) {

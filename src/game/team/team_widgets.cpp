@@ -1,7 +1,8 @@
 #include "game/team/team_widgets.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "game/play/popups/popup_parts.h"
 #include "game/team/team_info_popup.h"
@@ -27,7 +28,8 @@ int CompareMembers(const TeamMember& me, const TeamMember& other) {
 std::vector<TeamMember> SortedMembers(const Team& team) {
     std::vector<TeamMember> members;
     members.reserve(team.Members.size());
-    for (const auto& [id, member] : team.Members) members.push_back(member);
+    for (const auto& [id, member] : team.Members)
+        members.push_back(member);
     std::stable_sort(members.begin(), members.end(),
                      [](const TeamMember& a, const TeamMember& b) { return CompareMembers(a, b) < 0; });
     return members;
@@ -35,13 +37,15 @@ std::vector<TeamMember> SortedMembers(const Team& team) {
 
 int TeamScore(const Team& team) {
     int sum = 0;
-    for (const auto& [id, member] : team.Members) sum += member.Level;
+    for (const auto& [id, member] : team.Members)
+        sum += member.Level;
     return sum;
 }
 
 int TeamHelpCount(const Team& team) {
     int sum = 0;
-    for (const auto& [id, member] : team.Members) sum += member.HelpCount;
+    for (const auto& [id, member] : team.Members)
+        sum += member.HelpCount;
     return sum;
 }
 

@@ -1,0 +1,104 @@
+#include "game/team/team_popups.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "game/team/team_edit.h"
+#include "game/team/team_setup.h"
+#include "host/text/label.h"
+#include "ui/popup/popup_fixture.h"
+
+namespace {
+
+using Answer = std::shared_ptr<std::optional<ui::HandlerParam>>;
+
+host::Task<> Record(std::string name, ui::HandlerParam param, Answer answer) {
+    *answer = co_await game::team::PopupUtility::ShowAsync(std::move(name), std::move(param));
+}
+
+using game::team::CommonTwoButtonPopup;
+using game::team::PopupUtility;
+using ui::HandlerParam;
+
+class TeamPopupsTest : public test::PopupFixture {
+  protected:
+    TeamPopupsTest() { game::team::InstallTeam(app); }
+
+    // Starts `ShowAsync` and keeps its answer.
+    void Ask(std::string name, HandlerParam param = {}) {
+        answerSlot->reset();
+        asks.Start(Record(std::move(name), std::move(param), answerSlot));
+    }
+    std::optional<bool> Choice() const {
+        return *answerSlot ? game::team::TwoButtonAnswer(**answerSlot) : std::nullopt;
+    }
+
+    Answer answerSlot = std::make_shared<std::optional<HandlerParam>>();
+    std::optional<HandlerParam>& answer = *answerSlot;
+    host::TaskScope asks{"asks"};
+};
+
+TEST_F(TeamPopupsTest, APopupWithoutAPrefabFailsAtOnceWithAnErrorAndLeavesNothingChanging) {
+    Ask("NoSuchTeamPopup");
+    Settle();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->has_value());
+    EXPECT_FALSE(PopupUtility::IsChanging());
+    EXPECT_TRUE(PopupUtility::IsAllPopupClosed());
+    EXPECT_FALSE(log.Errors().empty());
+    EXPECT_TRUE(TapPage());
+}
+
+TEST_F(TeamPopupsTest, TheQuestionAnswersRedGreenOrNothingAndIsFreedWhenClosed) {
+    const CommonTwoButtonPopup::Param question{"Kick Member?", "Do you want to kick\nBo?", "Cancel", "Kick!"};
+    struct Case {
+        const char* press;  // a node under the popup, or none for the curtain
+        std::optional<bool> choice;
+    } const cases[] = {{"Root/Red", true}, {"Root/Green", false}, {nullptr, std::nullopt}};
+    for (const Case& c : cases) {
+        Ask(CommonTwoButtonPopup::kName, question);
+        Settle();
+        ASSERT_TRUE(IsOpen(CommonTwoButtonPopup::kName));
+        auto* red = driver.Find("Popup Parent/CommonTwoButtonPopup/Root/Red/Label");
+        ASSERT_NE(red, nullptr);
+        EXPECT_EQ(red->GetComponent<host::text::Label>()->GetText(), "Kick!");
+        if (c.press) {
+            ASSERT_TRUE(driver.Tap(std::string("Popup Parent/CommonTwoButtonPopup/") + c.press))
+                << driver.Error();
+        } else {
+            ASSERT_TRUE(driver.TapAt({20, 20})) << driver.Error();
+        }
+        Settle();
+        ASSERT_TRUE(answer.has_value()) << (c.press ? c.press : "curtain");
+        EXPECT_EQ(Choice(), c.choice) << (c.press ? c.press : "curtain");
+        // Closed through the team layer: gone, not hidden.
+        EXPECT_EQ(Popup(CommonTwoButtonPopup::kName), nullptr);
+    }
+    EXPECT_FALSE(InputLocked());
+}
+
+TEST_F(TeamPopupsTest, ACloseAskedForWhileAPopupIsChangingRunsOnceTheChangeHasEnded) {
+    Manager().Show("ProbeA");
+    Settle();
+    // The manager refuses a close while a popup opens: the team layer waits for it instead.
+    Ask(CommonTwoButtonPopup::kName, CommonTwoButtonPopup::Param{"?", "?", "No", "Yes"});
+    ASSERT_TRUE(Manager().IsChanging());
+    PopupUtility::Close(true);
+    EXPECT_TRUE(PopupUtility::IsChanging());
+    EXPECT_FALSE(answer.has_value());
+    Settle();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(Choice(), true);  // the popup the close was meant for, with its result
+    EXPECT_TRUE(IsOpen("ProbeA"));
+    EXPECT_FALSE(PopupUtility::IsChanging());
+    EXPECT_FALSE(InputLocked());
+
+    PopupUtility::Close();
+    EXPECT_TRUE(PopupUtility::IsAllPopupClosed());
+    EXPECT_FALSE(PopupUtility::IsAllPopupClosedWithin(1));
+    driver.Seconds(1.2);
+    EXPECT_TRUE(PopupUtility::IsAllPopupClosedWithin(1));
+}
+
+}  // namespace
