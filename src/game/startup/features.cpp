@@ -14,6 +14,7 @@
 #include "game/leaderboard/leaderboard_registration.h"
 #include "game/main_page/main_page_registration.h"
 #include "game/shop/shop_registration.h"
+#include "game/team/team_registration.h"
 #include "game/tutorial/tutorial_registration.h"
 #include "host/core/app.h"
 
@@ -43,6 +44,7 @@ void RegisterFeatures(host::App& app) {
     RegisterWinStreak(app);
     RegisterLeague(app);
     RegisterLeaderboard(app);
+    RegisterTeam(app);
     RegisterMainPage(app);
 }
 

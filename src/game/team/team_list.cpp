@@ -209,7 +209,9 @@ void TeamCreateUI::OnDisable() {
 
 void TeamCreateUI::OnClickCreate() {
     PlayTeamClick();
-    Tasks().Start(Create());
+    // Not this view's own scope: the new team's arrival switches the tab to the member views,
+    // which hides this one, and the create must still run to its end, where the price is taken.
+    TeamTasks().Start(Create());
 }
 
 host::Task<> TeamCreateUI::Create() {

@@ -159,9 +159,15 @@ void TeamScreens::OnChangeMyData(const platform::band::User&, const platform::ba
     ActiveOneOfLockUIAndUnlockUI(!open);
     if (!open) return;
     const bool hasTeam = Controller().HasTeam();
+    // Only a player who just left or lost a team (or sees the views for the first time) is taken
+    // to the team list: my data also changes while the player is creating a team (the name asked
+    // for first is stored), and that must not pull the create view away mid-way.
+    const bool landed = !hasTeam && (!shownOnce_ || hadTeam_);
+    shownOnce_ = true;
+    hadTeam_ = hasTeam;
     SetShownNode(soloGO, !hasTeam);
     SetShownNode(groupGO, hasTeam);
-    if (hasTeam) return;
+    if (!landed) return;
     OnClickTab(TabIndex::Join);
     if (topNodeHandler) topNodeHandler->SetCurrentTab(TabIndex::Join);
 }

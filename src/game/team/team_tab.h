@@ -123,6 +123,8 @@ class TeamScreens : public host::Component, public ITeamTopNodeListener {
     TeamUIBase* ViewOf(TabIndex index) const;
     host::Task<> ConnectSocket();
     host::Subscriptions notifications_;
+    bool shownOnce_ = false;
+    bool hadTeam_ = false;
 };
 
 // The main page's Team tab: its type's value is the main page's "Team".

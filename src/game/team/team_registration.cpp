@@ -1,0 +1,87 @@
+#include "game/team/team_registration.h"
+
+#include "foundation/storage/player_prefs.h"
+#include "game/logs/log_helper.h"
+#include "game/seams/cloud_save.h"
+#include "game/seams/level_end.h"
+#include "game/seams/main_page.h"
+#include "game/team/team_chat.h"
+#include "game/team/team_popups.h"
+#include "game/team/team_rules.h"
+#include "game/team/team_setup.h"
+#include "game/team/team_tab.h"
+#include "host/core/app.h"
+#include "platform/team/band.h"
+#include "platform/team/team_db_controller.h"
+#include "ui/badge/badge.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kFeature = "team";
+
+// The team tutorial's stored mark (only 1 counts as cleared).
+bool IsTeamTutorialClear() {
+    return foundation::StoredPreferences().GetInt("team_tutorial_clear", 0) == 1;
+}
+
+bool TabBadgeShows() {
+    auto& badges = ui::BadgeManager::Instance();
+    return badges.GetLastNodesCount(ui::BadgeType::RedDot(), "team/send_heart") > 0 ||
+           badges.GetLastNodesCount(ui::BadgeType::GreenDot(), "team/join_req") > 0 ||
+           badges.HasBadge(ui::BadgeType::GreenDot(), "team/req_heart");
+}
+
+host::Task<> SendScore(int score) {
+    const ANRLoggingTimeTracker::Scope tracker("TeamDBController.Instance.UpdateMyScoreAsync");
+    (void)co_await platform::band::TeamDBController::Instance().UpdateMyScoreAsync(score, score);
+}
+
+host::Task<> SendWonLevel(LevelWin win) {
+    // The level after the one won, as both scores; the end sequence does not wait for the answer.
+    team::TeamTasks().Start(SendScore(win.levelIndex + 2));
+    return host::Task<>::Done();
+}
+
+}  // namespace
+
+void RegisterTeam(host::App& app) {
+    team::InstallTeam(app);
+
+    auto& page = app.Service<MainPageSeam>();
+    page.tabs.Add({.feature = kFeature,
+                   .order = 100,
+                   .tab = "Team",
+                   .prefab = "team/team_tab",
+                   .button = "team/team_tab_button"});
+    page.tabBadges.Add({.feature = kFeature, .order = 100, .tab = "Team", .shows = &TabBadgeShows});
+    // Between the win streak's tutorial and the season pass's.
+    page.tutorials.Add(
+        {.feature = kFeature,
+         .order = 350,
+         .due =
+             [] { return platform::band::TeamDBController::Instance().IsOpen() && !IsTeamTutorialClear(); },
+         .popup = "TeamTutorialPopup"});
+
+    app.Service<LevelEndSeam>().won.Add({.feature = kFeature, .order = 600, .run = &SendWonLevel});
+
+    app.Service<CloudSaveSeam>().slices.Add({
+        .feature = kFeature,
+        .order = 1450,
+        .write =
+            [](UserGlobalData& data) {
+                const std::string name = team::BandCustom::MyUserNameCached();
+                data.myUserName = name.empty() ? std::nullopt : std::optional<std::string>(name);
+                data.isFirstJoinRewarded = team::TeamChatUI::IsFirstJoinRewarded();
+            },
+        .apply =
+            [](const UserGlobalData& data) {
+                if (data.myUserName && !platform::band::IsBlank(*data.myUserName))
+                    team::BandCustom::SetMyUserNameCached(*data.myUserName);
+                team::TeamChatUI::SetIsFirstJoinRewarded(data.isFirstJoinRewarded);
+            },
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,210 @@
+// The team screens against the services' real process, by taps: the app's player (Ada) on the
+// Team tab, other players as peers who speak to the same services over the team routes and the
+// chat socket.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "../../platform/team/team_services.h"
+#include "foundation/scene/screen_lock.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/status/economy_views.h"
+#include "game/economy/store/ombrick.h"
+#include "game/economy/store/wallet.h"
+#include "game/team/team_chat.h"
+#include "game/team/team_popups.h"
+#include "game/team/team_rules.h"
+#include "game/team/team_setup.h"
+#include "game/team/team_tab.h"
+#include "game/tutorial/tutorial_setup.h"
+#include "host/controls/selectable.h"
+#include "host/prefab/driver.h"
+#include "host/prefab/prefab.h"
+#include "host/text/label.h"
+#include "platform/support/platform_app.h"
+#include "ui/components.h"
+
+namespace {
+
+using platform::band::TeamDBController;
+using team_test::Peer;
+
+class TeamScreensTest : public ::testing::Test {
+  protected:
+    TeamScreensTest() {
+        std::string error;
+        EXPECT_TRUE(
+            services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
+            << error;
+        device.emplace();
+        driver.emplace(device->App());
+        auto& registry = device->App().Service<host::prefab::PrefabLibrary>().GetRegistry();
+        ui::RegisterComponents(registry);
+        game::RegisterEconomyViewComponents(registry);
+        game::InstallTutorials(device->App());
+        game::team::InstallTeam(device->App());
+        if (const char* shots = std::getenv("GF_TEAM_SHOTS")) {
+            shotFolder = shots;
+            EXPECT_TRUE(driver->OpenWindow({.width = 720, .height = 1280, .offscreen = true}))
+                << driver->Error();
+        }
+        game::OmbrickInstance::Context().Initialize();
+        game::PlayerInfo::SetHighestClearedLevelIndex(30);
+        game::Wallet::Gain("coin", 500);
+        foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl();
+        auto& account = platform::orlim::OrlimHelper::Instance();
+        account.Init();
+        EXPECT_TRUE(RunUntil([&] { return account.IsInitFinished(); }));
+        game::team::BandCustom::SetMyUserNameCached("Ada");
+    }
+    ~TeamScreensTest() override {
+        peers.clear();
+        driver.reset();
+        device.reset();
+    }
+
+    // The Team tab on the stage, started with the game's rules.
+    void OpenTab() {
+        tab = driver->Show("team/team_tab");
+        ASSERT_NE(tab, nullptr) << driver->Error();
+        tab->GetComponent<game::team::TeamScreens>()->Init(host::MakeRef<game::team::BandCustom>());
+        ASSERT_TRUE(RunUntil([] { return TeamDBController::Instance().IsTeamDBValid(); }));
+    }
+
+    // Frames at about the real rate, so that the chat's time-outs keep their meaning.
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 15) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(realSeconds))
+                return false;
+            driver->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    bool Shown(const std::string& path) {
+        host::Node* node = driver->Find(path);
+        return node && node->IsActiveInHierarchy();
+    }
+    // Shown, and taking taps: no popup changing and no screen lock held.
+    bool Ready(const std::string& path) {
+        return Shown(path) && !game::team::PopupUtility::IsChanging() &&
+               !foundation::ScreenMultiLock::IsLock() && !foundation::ScreenLock::IsLock();
+    }
+    // The first active node under `root` whose label reads `text`.
+    host::Node* Labelled(const std::string& root, const std::string& text) {
+        host::Node* under = driver->Find(root);
+        if (!under) return nullptr;
+        for (auto* label : under->GetComponentsInChildren<host::text::Label>())
+            if (label->GetText() == text && label->GetNode().IsActiveInHierarchy()) return &label->GetNode();
+        return nullptr;
+    }
+    // Taps the ancestor of `node` (or itself) that carries a button.
+    bool TapButtonOf(host::Node* node) {
+        for (; node; node = node->Parent())
+            if (node->GetComponent<host::controls::Button>()) return driver->Tap(PathOf(*node));
+        return false;
+    }
+    static std::string PathOf(const host::Node& node) {
+        std::string path = node.name;
+        for (const host::Node* up = node.Parent(); up; up = up->Parent())
+            path = up->name + "/" + path;
+        return path;
+    }
+    void Shot(const std::string& name) {
+        if (!shotFolder.empty())
+            EXPECT_TRUE(driver->Screenshot(shotFolder + "/" + name + ".png")) << driver->Error();
+    }
+    Peer& AddPeer(const std::string& name) { return peers.emplace_back(services.BaseUrl(), name); }
+
+    static constexpr const char* kScreens = "Canvas/Team/Unlock";
+
+    test::TempFolder data{"gf-team-screens"};
+    local_services::ChildProcess services;
+    std::optional<test::PlatformApp> device;
+    std::optional<host::drive::Driver> driver;
+    std::list<Peer> peers;
+    host::Node* tab = nullptr;
+    std::string shotFolder;
+};
+
+TEST_F(TeamScreensTest, AGuildFoundInTheListIsJoinedByTapsAndItsChatMeetsBothWays) {
+    Peer& bo = AddPeer("Bo");
+    const std::string teamId = bo.CreateTeam("Owls", false);
+    ASSERT_FALSE(teamId.empty());
+    OpenTab();
+    ASSERT_TRUE(RunUntil([&] { return Labelled(kScreens + std::string("/Solo/Join"), "Owls") != nullptr; }));
+    Shot("team_list");
+
+    // The row opens the guild's details; Join makes Ada a member at once.
+    ASSERT_TRUE(TapButtonOf(Labelled(kScreens + std::string("/Solo/Join"), "Owls")));
+    ASSERT_TRUE(RunUntil([&] { return Ready("Popup Parent/TeamInfoPopup/Root/Outsider/Join"); }));
+    Shot("team_info");
+    ASSERT_TRUE(driver->Tap("Popup Parent/TeamInfoPopup/Root/Outsider/Join")) << driver->Error();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Group")); }));
+    EXPECT_EQ(TeamDBController::Instance().TeamData().UId, teamId);
+    EXPECT_EQ(driver->Find("Popup Parent/TeamInfoPopup"), nullptr);
+
+    // Bo's message arrives whole and shows as typed, markup and all.
+    ASSERT_TRUE(RunUntil([&] {
+        bo.Connect();
+        return true;
+    }));
+    ASSERT_TRUE(RunUntil([&] { return bo.Identified(); }));
+    bo.EnterRoom(teamId);
+    std::string typed = "<b>Welcome</b> <color=#ff0000>Ada</color>! ";
+    while (game::team::Utf16Length(typed) < game::team::TeamChatUI::MaxChatTextLength)
+        typed += "la ";
+    typed = game::team::CutToUtf16(typed, game::team::TeamChatUI::MaxChatTextLength);
+    bo.Say(teamId, typed);
+    ASSERT_TRUE(RunUntil([&] { return Labelled(kScreens + std::string("/Group/Chat"), typed) != nullptr; }));
+    host::Node* bubble = Labelled(kScreens + std::string("/Group/Chat"), typed);
+    EXPECT_FALSE(bubble->GetComponent<host::text::Label>()->GetStyle().richText);
+    Shot("team_chat");
+
+    // Ada writes back through the line and its send button.
+    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Group/Chat/Input/Field"))) << driver->Error();
+    driver->Type("Hi Bo!");
+    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Group/Chat/Input/Send"))) << driver->Error();
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& chat : bo.Heard("chat"))
+            if (chat.dump().find("Hi Bo!") != std::string::npos) return true;
+        return false;
+    }));
+    EXPECT_TRUE(
+        RunUntil([&] { return Labelled(kScreens + std::string("/Group/Chat"), "Hi Bo!") != nullptr; }));
+}
+
+TEST_F(TeamScreensTest, AGuildIsFoundedByTapsAndCostsItsCoinsOnlyOnceTheServerMadeIt) {
+    OpenTab();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Solo/Join")); }));
+    RunUntil([] { return false; }, 0.5);  // the membership read has answered
+    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Top/Create"))) << driver->Error();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Solo/Create")); }));
+    const int coins = game::Wallet::GetItemCount("coin");
+
+    // A two-letter name is refused before anything is asked.
+    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Create/Card/Form/Name/Field"))) << driver->Error();
+    driver->Type("Mo");
+    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Create/Create"))) << driver->Error();
+    RunUntil([] { return false; }, 0.3);
+    EXPECT_FALSE(TeamDBController::Instance().HasTeam());
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins);
+
+    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Create/Card/Form/Name/Field"))) << driver->Error();
+    driver->Type("onlit");
+    Shot("team_create");
+    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Create/Create"))) << driver->Error();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Group")); }));
+    EXPECT_EQ(TeamDBController::Instance().TeamData().Name, "Moonlit");
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins - game::team::BandCustom::TeamCreatePrice);
+
+    // Another player finds it by name.
+    Peer& bo = AddPeer("Bo");
+    const auto found = bo.Team("/list", {{"search", "Moon"}, {"country", ""}});
+    EXPECT_NE(found.dump().find("Moonlit"), std::string::npos) << found.dump();
+}
+
+}  // namespace
