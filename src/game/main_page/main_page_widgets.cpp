@@ -1,12 +1,14 @@
 #include "game/main_page/main_page_widgets.h"
 
 #include "foundation/time/game_time.h"
+#include "game/team/team_popups.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/input/input.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/team/team_db_controller.h"
 #include "ui/page/page_utility.h"
 
 namespace game {
@@ -126,6 +128,8 @@ void EmptyPage::OnDidEnter(const ui::HandlerParam& param) {
         host::LogError(kName, "entered without the name of the page to go on to");
         return;
     }
+    // The player's team state is read again on the way (the page goes before the answer comes).
+    team::TeamTasks().Start(platform::band::TeamDBController::Instance().UpdateMyInfoAsync());
     StartRoutine(ChangeOn(std::move(name)));
 }
 

@@ -56,7 +56,7 @@ class HoverBubble : public host::Component {
 class TeamInfoPopup : public TeamPopupHandler, public ITeamMemberClickListener {
   public:
     static constexpr const char* kName = "TeamInfoPopup";
-    static constexpr float kRowWidth = 600;
+    static constexpr float kRowWidth = 560;
     static constexpr float kRowHeight = 96;
 
     struct Param {

@@ -85,8 +85,10 @@ void TeamTopNodeHandler::SetCurrentTab(TabIndex tabIndex) {
         if (buttons[k])
             if (auto* image = buttons[k]->GetNode().GetComponent<host::render::UiImage>())
                 if (const auto* sprite = selected ? on : off) image->sprite = sprite;
-        // The chosen button draws above the others.
+        // The chosen button draws above the others: its canvas sorts on its own, or, in a row
+        // without canvases of their own, it is drawn last.
         if (buttonCanvases[k]) buttonCanvases[k]->overrideSorting = selected;
+        if (selected && buttons[k] && !buttonCanvases[k]) buttons[k]->GetNode().SetAsLastSibling();
         if (buttonTexts[k]) buttonTexts[k]->Style().colour = selected ? textColor : textDimdColor;
     }
 }

@@ -12,6 +12,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/events/win_streak/win_streak.h"
 #include "game/road/road_run.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "kestrova/model/tile.h"
 #include "ui/popup/base_popup.h"
 
@@ -30,6 +31,7 @@ class LevelsRun : public road_test::RoadRun {
         ui::BasePopupHandler::SetHaveEverSeen("EpisodeUnlockPopup", true);
         ui::BasePopupHandler::SetHaveEverSeen("PiggyBankPopup", true);
         game::WinStreakController::OnFinishTutorial();
+        game::TeamTutorialPopup::SetIsClear(true);
         game::WinStreakController::OnShowOpenPopup();
         game::WinStreakController::SetCurrentWinStreak(streak);
         foundation::IntPlayerPrefs{"WIN_STREAK_LAST_SHOWN_PROGRESS_ON_BUTTON"}.Set(streak);

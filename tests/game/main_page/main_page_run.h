@@ -67,6 +67,7 @@ class MainPageRun : public ::testing::Test {
             game::MainPageTutorialHelper::SetClearTutorial(true);
             game::CollectBlockTutorialPopup::SetIsClear(true);
             game::WinStreakController::OnFinishTutorial();
+            game::TeamTutorialPopup::SetIsClear(true);
             ui::BasePopupHandler::SetHaveEverSeen(game::DailySpinTutorialPopup::kName, true);
         }
         if (beforeScene) beforeScene();

@@ -187,9 +187,15 @@ TEST_F(MainPageTest, EveryTabSwipesAndTaps) {
     ASSERT_TRUE(Tap(buttons + "Home"));
     ASSERT_TRUE(settled(game::MainPageTabType::Home));
     EXPECT_TRUE(focused("Home"));
+    // Right of home lies the guilds' tab, and right of that the nest.
+    ASSERT_TRUE(Driver().Drag(middle + glm::vec2(200, 0), middle - glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Team));
+    EXPECT_TRUE(focused("Team"));
     ASSERT_TRUE(Driver().Drag(middle + glm::vec2(200, 0), middle - glm::vec2(200, 0))) << Driver().Error();
     ASSERT_TRUE(settled(game::MainPageTabType::Nest));
     EXPECT_TRUE(focused("Nest"));
+    ASSERT_TRUE(Driver().Drag(middle - glm::vec2(200, 0), middle + glm::vec2(200, 0))) << Driver().Error();
+    ASSERT_TRUE(settled(game::MainPageTabType::Team));
     ASSERT_TRUE(Driver().Drag(middle - glm::vec2(200, 0), middle + glm::vec2(200, 0))) << Driver().Error();
     ASSERT_TRUE(settled(game::MainPageTabType::Home));
     // Left of home lies the episodes' list, and left of that the shop.

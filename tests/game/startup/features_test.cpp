@@ -56,12 +56,14 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
                      "collect_block", "collect_block", "win_streak", "season_pass", "daily_mission",
                      "main_page", "episodes", "main_page", "daily_spin", "cloud_save"}));
     EXPECT_EQ(page.tutorials.Features(),
-              (Names{"episodes", "collect_block", "win_streak", "season_pass", "daily_spin"}));
+              (Names{"episodes", "collect_block", "win_streak", "team", "season_pass", "daily_spin"}));
     EXPECT_EQ(page.sideBar.Features(), (Names{"collect_block", "leaderboard", "competitive"}));
+    EXPECT_EQ(page.tabs.Features(), (Names{"team"}));
+    EXPECT_EQ(page.tabBadges.Features(), (Names{"team"}));
 
     const auto& end = game::LevelEndSeam::Get();
     EXPECT_EQ(end.won.Features(),
-              (Names{"main_page", "daily_mission", "piggy_bank", "episodes", "season_pass", "leaderboard"}));
+              (Names{"main_page", "daily_mission", "piggy_bank", "episodes", "season_pass", "team", "leaderboard"}));
     EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes"}));
     EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak"}));
     EXPECT_EQ(end.stakes.Features(), (Names{"collect_block", "win_streak"}));
@@ -74,7 +76,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(game::CloudSaveSeam::Get().slices.Features(),
               (Names{"cloud_save", "cloud_save", "cloud_save", "cloud_save", "shop", "bundles", "cloud_save",
                      "cloud_save", "cloud_save", "piggy_bank", "win_streak", "season_pass", "episodes",
-                     "collect_block", "tutorial"}));
+                     "collect_block", "tutorial", "team"}));
 
     // The panel's buttons after the page's own, in the order they have always stood.
     Names buttons;

@@ -22,6 +22,7 @@
 #include "host/controls/selectable.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
 #include "host/text/label.h"
 #include "platform/support/platform_app.h"
 #include "ui/components.h"
@@ -67,6 +68,8 @@ class TeamScreensTest : public ::testing::Test {
 
     // The Team tab on the stage, started with the game's rules.
     void OpenTab() {
+        // Pages draw below every popup, as on the main page.
+        driver->Stage().GetComponent<host::render::Canvas>()->sortingOrder = -10000;
         tab = driver->Show("team/team_tab");
         ASSERT_NE(tab, nullptr) << driver->Error();
         tab->GetComponent<game::team::TeamScreens>()->Init(host::MakeRef<game::team::BandCustom>());

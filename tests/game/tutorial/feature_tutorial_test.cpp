@@ -136,12 +136,6 @@ TEST_F(FeatureTutorialTest, AMissingTargetMarksTheTutorialDoneAndClosesIt) {
     ASSERT_TRUE(FramesUntil([] { return CollectBlockTutorialPopup::IsClear(); }, 3));
     ASSERT_TRUE(AllClosed(5));
     EXPECT_TRUE(Swiper().IsEnabled());
-
-    // The Team tab has no marker while teams are not in the game.
-    Open(game::TeamTutorialPopup::kName);
-    ASSERT_TRUE(FramesUntil([] { return game::TeamTutorialPopup::IsClear(); }, 3));
-    ASSERT_TRUE(AllClosed(5));
-    EXPECT_EQ(foundation::IntPlayerPrefs{game::TeamTutorialPopup::kClearKey}.Get(), 1);
 }
 
 TEST_F(FeatureTutorialTest, TheMainPagesTutorialsPointAtTheBannerOnceItsWeekCollects) {

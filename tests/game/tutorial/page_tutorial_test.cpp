@@ -72,7 +72,8 @@ class PageTutorialTest : public main_page_test::MainPageRun {
         EXPECT_LE(high.x, screenHigh.x + 1e-4f);
         EXPECT_LE(high.y, screenHigh.y + 1e-4f);
         const auto [targetLow, targetHigh] = Bounds(target);
-        EXPECT_GT(high.x, targetHigh.x);
+        // A target on the screen's right edge (the nest's button, last of five) leaves no room there.
+        if (targetHigh.x < screenHigh.x - 1e-3f) EXPECT_GT(high.x, targetHigh.x);
         EXPECT_GT(high.y, targetHigh.y);
     }
     int Overlays() {

@@ -22,6 +22,7 @@
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
 #include "game/startup/features.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "host/core/entropy.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
@@ -104,6 +105,8 @@ class PlayPageFixture : public ::testing::Test {
         game::InstallBoosters(app);
         game::InstallPlayPopups(library.GetRegistry());
         game::InstallPlayPage(app);
+        // The features' screens carry the feature tutorials' markers.
+        game::RegisterFeatureTutorials(library.GetRegistry());
         game::RegisterFeatures(app);
         // The board's masks, as the game's start-up caches them.
         static const foundation::MaterialCacheAsset materials{
