@@ -53,9 +53,9 @@ std::string Highlight(const std::string& userName) {
 
 }  // namespace
 
-// ---- HoverBubble
+// ---- MemberMenu
 
-void HoverBubble::Show(glm::vec3 pos, const TeamMember& data) {
+void MemberMenu::Show(glm::vec3 pos, const TeamMember& data) {
     showing_.Close();
     if (scaleRoot) {
         host::Tween::KillTarget(*scaleRoot);
@@ -86,14 +86,14 @@ host::Tween FadeGroup(host::render::CanvasGroup& group, float to) {
 
 }  // namespace
 
-host::Task<> HoverBubble::Appear() {
+host::Task<> MemberMenu::Appear() {
     if (scaleRoot) (void)host::Tween::PunchScale(*scaleRoot, glm::vec3(0.05f), 0.2, 1, 1);
     if (canvasGroup) (void)FadeGroup(*canvasGroup, 1);
     co_await host::Delay(kShowSeconds);
     Hide();
 }
 
-void HoverBubble::Hide() {
+void MemberMenu::Hide() {
     if (!GetNode().IsActiveSelf()) return;
     SetShown(blocker, false);
     if (scaleRoot) host::Tween::KillTarget(*scaleRoot);
@@ -109,7 +109,7 @@ void HoverBubble::Hide() {
     }
 }
 
-void HoverBubble::UpdateUI(const TeamMember& target) {
+void MemberMenu::UpdateUI(const TeamMember& target) {
     const MemberRank mine = MyRank();
     const bool manager = mine > MemberRank::Member;
     SetShown(kick, manager && target.Rank < mine);

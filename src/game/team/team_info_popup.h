@@ -31,7 +31,7 @@ enum class JoinType : std::int32_t { NONE = 0, PENDING = 1, JOIN = 2 };
 
 // The member menu: appears at a row, hides by itself after 2 s, on a press elsewhere, or when
 // one of its entries is chosen.
-class HoverBubble : public host::Component {
+class MemberMenu : public host::Component {
   public:
     static constexpr double kShowSeconds = 2.2;
 
@@ -50,7 +50,7 @@ class HoverBubble : public host::Component {
 
   private:
     host::Task<> Appear();
-    host::TaskScope showing_{"HoverBubble"};
+    host::TaskScope showing_{"MemberMenu"};
 };
 
 class TeamInfoPopup : public TeamPopupHandler, public ITeamMemberClickListener {
@@ -72,7 +72,7 @@ class TeamInfoPopup : public TeamPopupHandler, public ITeamMemberClickListener {
     host::Handle<host::Node> editBtn;
     host::Handle<host::controls::Button> joinBtn;
     host::Handle<host::text::Label> joinBtnTM;
-    host::Handle<HoverBubble> leaderMenu;
+    host::Handle<MemberMenu> leaderMenu;
 
     std::string teamId;
     std::string whereOpen;

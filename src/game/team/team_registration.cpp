@@ -5,7 +5,9 @@
 #include "game/seams/cloud_save.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
+#include "game/seams/team_screens.h"
 #include "game/team/team_chat.h"
+#include "game/team/team_info_popup.h"
 #include "game/team/team_popups.h"
 #include "game/team/team_rules.h"
 #include "game/team/team_setup.h"
@@ -63,6 +65,16 @@ void RegisterTeam(host::App& app) {
          .due =
              [] { return platform::band::TeamDBController::Instance().IsOpen() && !IsTeamTutorialClear(); },
          .popup = "TeamTutorialPopup"});
+
+    // Other features' team bubbles open a team's details here.
+    app.Service<TeamScreensSeam>().openTeamInfo = [](const std::string& teamId,
+                                                     const std::string& whereOpened,
+                                                     std::function<void(TeamJoinAnswer)> onClose) {
+        team::TeamInfoPopup::OpenPopup(teamId, whereOpened, [onClose](std::optional<team::JoinType> result) {
+            if (!onClose) return;
+            onClose(!result ? TeamJoinAnswer::None : static_cast<TeamJoinAnswer>(static_cast<int>(*result)));
+        });
+    };
 
     app.Service<LevelEndSeam>().won.Add({.feature = kFeature, .order = 600, .run = &SendWonLevel});
 

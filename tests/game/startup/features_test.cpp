@@ -62,8 +62,8 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(page.tabBadges.Features(), (Names{"team"}));
 
     const auto& end = game::LevelEndSeam::Get();
-    EXPECT_EQ(end.won.Features(),
-              (Names{"main_page", "daily_mission", "piggy_bank", "episodes", "season_pass", "team", "leaderboard"}));
+    EXPECT_EQ(end.won.Features(), (Names{"main_page", "daily_mission", "piggy_bank", "episodes",
+                                         "season_pass", "team", "leaderboard"}));
     EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes"}));
     EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak"}));
     EXPECT_EQ(end.stakes.Features(), (Names{"collect_block", "win_streak"}));
@@ -74,9 +74,9 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(start.presents.Features(), (Names{"win_streak"}));
 
     EXPECT_EQ(game::CloudSaveSeam::Get().slices.Features(),
-              (Names{"cloud_save", "cloud_save", "cloud_save", "cloud_save", "shop", "bundles", "cloud_save",
-                     "cloud_save", "cloud_save", "piggy_bank", "win_streak", "season_pass", "episodes",
-                     "collect_block", "tutorial", "team"}));
+              (Names{"cloud_save", "cloud_save", "tutorial", "cloud_save", "cloud_save", "shop", "bundles",
+                     "cloud_save", "cloud_save", "cloud_save", "piggy_bank", "collect_block", "win_streak",
+                     "season_pass", "episodes", "collect_block", "tutorial", "team"}));
 
     // The panel's buttons after the page's own, in the order they have always stood.
     Names buttons;
