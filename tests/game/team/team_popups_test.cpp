@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/team/team_edit.h"
+#include "game/team/team_rules.h"
 #include "game/team/team_setup.h"
 #include "host/text/label.h"
 #include "ui/popup/popup_fixture.h"
@@ -29,6 +30,10 @@ class TeamPopupsTest : public test::PopupFixture {
     void Ask(std::string name, HandlerParam param = {}) {
         answerSlot->reset();
         asks.Start(Record(std::move(name), std::move(param), answerSlot));
+    }
+    bool Shown(const std::string& path) {
+        host::Node* node = driver.Find(path);
+        return node && node->IsActiveInHierarchy();
     }
     std::optional<bool> Choice() const {
         return *answerSlot ? game::team::TwoButtonAnswer(**answerSlot) : std::nullopt;
@@ -99,6 +104,34 @@ TEST_F(TeamPopupsTest, ACloseAskedForWhileAPopupIsChangingRunsOnceTheChangeHasEn
     EXPECT_FALSE(PopupUtility::IsAllPopupClosedWithin(1));
     driver.Seconds(1.2);
     EXPECT_TRUE(PopupUtility::IsAllPopupClosedWithin(1));
+}
+
+TEST_F(TeamPopupsTest, ANameThatCouldNotBeKeptKeepsTheNamePopupOpenAndSaysSo) {
+    // No account and no network here: the team's server cannot take the name.
+    Ask(game::team::InputNamePopup::kName);
+    Settle();
+    const std::string popup = std::string("Popup Parent/") + game::team::InputNamePopup::kName;
+    ASSERT_TRUE(IsOpen(game::team::InputNamePopup::kName));
+    ASSERT_TRUE(driver.Tap(popup + "/Root/Input")) << driver.Error();
+    driver.Type("Mira");
+    ASSERT_TRUE(driver.Tap(popup + "/Root/Ok")) << driver.Error();
+    Settle();
+    EXPECT_TRUE(IsOpen(game::team::InputNamePopup::kName));
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(game::team::BandCustom::MyUserNameCached(), "");
+    EXPECT_FALSE(InputLocked());
+
+    // A name too short is refused on the spot, without asking anyone.
+    PopupUtility::Close();
+    Settle();
+    Ask(game::team::InputNamePopup::kName);
+    Settle();
+    ASSERT_TRUE(driver.Tap(popup + "/Root/Input")) << driver.Error();
+    driver.Type("Mo");
+    EXPECT_TRUE(Shown(popup + "/Root/Error"));
+    ASSERT_TRUE(driver.Tap(popup + "/Root/Ok")) << driver.Error();
+    Settle();
+    EXPECT_TRUE(IsOpen(game::team::InputNamePopup::kName));
 }
 
 }  // namespace
