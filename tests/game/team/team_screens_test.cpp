@@ -104,10 +104,12 @@ class TeamScreensTest : public ::testing::Test {
             if (label->GetText() == text && label->GetNode().IsActiveInHierarchy()) return &label->GetNode();
         return nullptr;
     }
-    // Taps the ancestor of `node` (or itself) that carries a button.
+    // Taps the ancestor of `node` (or itself) that carries a button, where it shows (pooled rows
+    // share their names, so not by path).
     bool TapButtonOf(host::Node* node) {
         for (; node; node = node->Parent())
-            if (node->GetComponent<host::controls::Button>()) return driver->Tap(PathOf(*node));
+            if (node->GetComponent<host::controls::Button>())
+                return driver->TapAt(driver->ScreenPoint(*node));
         return false;
     }
     static std::string PathOf(const host::Node& node) {
@@ -208,6 +210,46 @@ TEST_F(TeamScreensTest, AGuildIsFoundedByTapsAndCostsItsCoinsOnlyOnceTheServerMa
     Peer& bo = AddPeer("Bo");
     const auto found = bo.Team("/list", {{"search", "Moon"}, {"country", ""}});
     EXPECT_NE(found.dump().find("Moonlit"), std::string::npos) << found.dump();
+}
+
+TEST_F(TeamScreensTest, HelpingAMatesLivesRequestPaysFiveCoinsOnceHoweverOftenItIsTapped) {
+    Peer& bo = AddPeer("Bo");
+    const std::string teamId = bo.CreateTeam("Owls", false);
+    OpenTab();
+    ASSERT_TRUE(RunUntil([&] { return Labelled(kScreens + std::string("/Solo/Join"), "Owls") != nullptr; }));
+    ASSERT_TRUE(TapButtonOf(Labelled(kScreens + std::string("/Solo/Join"), "Owls")));
+    ASSERT_TRUE(RunUntil([&] { return Ready("Popup Parent/TeamInfoPopup/Root/Outsider/Join"); }));
+    ASSERT_TRUE(driver->Tap("Popup Parent/TeamInfoPopup/Root/Outsider/Join")) << driver->Error();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Group")); }));
+
+    bo.Connect();
+    ASSERT_TRUE(RunUntil([&] { return bo.Identified(); }));
+    bo.EnterRoom(teamId);
+    bo.Emit("requestHeart", {{"teamId", teamId},
+                             {"type", "h"},
+                             {"requestUserId", bo.userId},
+                             {"requestUserName", bo.name},
+                             {"message", "Bo asking for lives!"}});
+    const std::string help = kScreens + std::string("/Group/Chat/Card/List/Content");
+    host::Node* button = nullptr;
+    const bool arrived = RunUntil([&] {
+        button = Labelled(help, "Help");
+        return button && !game::team::PopupUtility::IsChanging() && !foundation::ScreenMultiLock::IsLock();
+    });
+    Shot("team_lives");
+    ASSERT_TRUE(arrived) << TeamDBController::Instance().Chats().size() << " chats";
+    const int coins = game::Wallet::GetItemCount("coin");
+    ASSERT_TRUE(TapButtonOf(button));
+    for (int tap = 0; tap < 3; ++tap) {
+        if (host::Node* again = Labelled(help, "Help")) TapButtonOf(again);
+        driver->Frame();
+    }
+    ASSERT_TRUE(RunUntil([&] { return Labelled(help, "Helped") != nullptr; }));
+    RunUntil([] { return false; }, 1.0);
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + game::team::BandCustom::kSendHeartReward);
+    // Bo received exactly one life.
+    EXPECT_TRUE(RunUntil([&] { return !bo.Heard("heartReceive").empty(); }));
+    EXPECT_EQ(bo.Heard("heartReceive").size(), 1u);
 }
 
 }  // namespace
