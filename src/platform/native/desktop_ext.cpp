@@ -15,6 +15,10 @@
 #include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/scheduler.h"
+#include "host/prefab/prefab.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/notice_popup.h"
+#include "ui/popup/popup_manager.h"
 
 extern char** environ;
 
@@ -51,6 +55,22 @@ bool IsHexId(std::string_view text) {
 host::Task<> AnswerNextFrame(std::function<void(bool)> callback, bool answer) {
     co_await host::NextFrame();
     callback(answer);
+}
+
+// The game's own notice, where its window can show one: the player reads the alert and
+// confirms it with its button.
+bool CanShowNotice() {
+    auto& app = host::App::Get();
+    auto* prefabs = app.FindService<host::prefab::PrefabLibrary>();
+    return prefabs && (ui::PopupManager::Instance().Contains(ui::NoticePopup::kName) ||
+                       prefabs->Contains(ui::PopupPrefabPath(ui::NoticePopup::kName)));
+}
+
+host::Task<> AnswerFromNotice(ui::NoticePopup::Content content, std::function<void(bool)> callback) {
+    // Behind whatever popup is open, and over any loading curtain, as a phone's dialog stands.
+    co_await ui::PopupManager::Instance().QueueAsync(ui::NoticePopup::kName,
+                                                     ui::HandlerParam(std::move(content)));
+    callback(true);
 }
 
 }  // namespace
@@ -145,6 +165,14 @@ void DesktopExt::SystemAlert(const std::string& title, const std::string& messag
                              std::function<void(bool)> callback) {
     host::LogInfo(kCategory, "alert \"{}\": {} [{}{}{}]", title, message, positiveButton,
                   negativeButton.empty() ? "" : " / ", negativeButton);
+    // A one-button alert (a gift received, an operator's message, an account's end) is shown in
+    // the game's window and confirmed by its button; a question is never answered for the player.
+    if (negativeButton.empty() && CanShowNotice()) {
+        host::App::Get().Tasks().Start(AnswerFromNotice(
+            {.title = title, .message = message, .button = positiveButton, .overEverything = true},
+            callback ? std::move(callback) : [](bool) {}));
+        return;
+    }
     if (!callback) return;
     host::App::Get().Tasks().Start(AnswerNextFrame(std::move(callback), negativeButton.empty()));
 }

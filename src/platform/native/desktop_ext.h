@@ -1,8 +1,9 @@
 #pragma once
 // The device on a desktop: the locale from the environment, the build's version, a device id made
 // once and kept in the data folder, the memory the process holds, URLs opened with the desktop's
-// opener, alerts that answer on the next frame (there is no native dialog to wait for), and the
-// end of the process where a phone would send the app to the background.
+// opener, one-button alerts shown as the game's own notice over everything (questions answer
+// "no" on the next frame: there is no native dialog, and no choice is made for the player), and
+// the end of the process where a phone would send the app to the background.
 
 #include <filesystem>
 #include <functional>
@@ -31,8 +32,9 @@ class DesktopExt : public NativeInterfaceBase {
     // Only absolute web and mail addresses; anything else is refused with a warning.
     bool CanOpenURL(const std::string& url) override;
     void OpenURL(const std::string& url) override;
-    // Logged, and answered on the next frame: true for a one-button alert (the player can only
-    // acknowledge it), false when there is a second choice, which is never made for the player.
+    // Logged. A one-button alert is shown in the game's window as its notice and answers true
+    // once the player confirms it (on the next frame where no notice can show); one with a
+    // second choice answers false on the next frame, since the choice is never made for them.
     void SystemAlert(const std::string& title, const std::string& message, const std::string& positiveButton,
                      const std::string& negativeButton, std::function<void(bool)> callback) override;
     void ShowAlert(const std::string& title, const std::string& message, const std::string& positiveButton,

@@ -1,5 +1,6 @@
 #include "ui/popup/notice_popup.h"
 
+#include "host/render/graphics.h"
 #include "host/text/label.h"
 
 namespace ui {
@@ -18,6 +19,12 @@ void NoticePopup::OnWillEnter(const HandlerParam& param) {
     show(title, content ? content->title : std::string(), layout_->title);
     show(message, content ? content->message : std::string(), layout_->message);
     show(button, content ? content->button : std::string(), layout_->button);
+    if (content && content->overEverything) {
+        if (auto* canvas = Canvas()) {
+            canvas->sortingLayer = host::render::SortingLayer::Front;
+            canvas->sortingOrder = kOverEverythingOrder;
+        }
+    }
 }
 
 void NoticePopup::OnClickOk() {

@@ -30,7 +30,12 @@ class NoticePopup : public BasePopupHandler {
         std::string title;
         std::string message;
         std::string button;
+        // A device's alert, which stands over everything as a phone's dialog would, the loading
+        // curtain of a wait included (a wait may be the one that asked for it).
+        bool overEverything = false;
     };
+    // On the front layer, above the screen lock's curtain.
+    static constexpr int kOverEverythingOrder = 32100;
 
     host::Handle<host::text::Label> title;
     host::Handle<host::text::Label> message;

@@ -214,10 +214,15 @@ TEST_F(AccountScreensTest, AnAccountDeletedFromAnotherDeviceIsToldOnceAndTheNext
     ASSERT_TRUE(client.Post("/orlim/login/DeleteId", {{"apiKey", OrlimHelper::Instance().SessionKey()}}, "",
                             "application/json"));
 
-    // The start-up login finds the account deleted: the alert, then the game quits.
+    // The start-up login finds the account deleted: the alert, which waits for its button, then
+    // the game quits.
     App().Quit();
     Drop();
     Launch(-1, -1, false);
+    ASSERT_TRUE(FramesUntil([this] { return Driver().Find("NoticePopup") != nullptr; }, 20)) << Why();
+    Driver().Seconds(1);
+    EXPECT_FALSE(platform::DelayedQuitHelper::IsShuttingDown()) << "the player reads it first";
+    ASSERT_TRUE(ConfirmNotice());
     ASSERT_TRUE(FramesUntil([] { return platform::DelayedQuitHelper::IsShuttingDown(); })) << Why();
     EXPECT_EQ(foundation::StoredPreferences().GetInt(OrlimHelper::kAccountDeletedKey), 1);
 

@@ -38,11 +38,16 @@ class ServerGiftsTest : public main_page_test::MainPageRun {
         ASSERT_TRUE(answer && answer->status == 200);
     }
     // A relaunch, whose start-up receives what waits.
+    // The gifts come with the device's alert, shown as the game's notice: the player confirms it.
     void RelaunchAndReceive() {
         Relaunch();
-        ASSERT_TRUE(FramesUntil([] { return game::PlayerInfo::HighestClearedLevelIndex() >= 12; })) << Why();
+        ASSERT_TRUE(FramesUntil([this] {
+            if (NoticeUp()) ConfirmNotice();
+            return game::PlayerInfo::HighestClearedLevelIndex() >= 12 && !NoticeUp();
+        })) << Why();
         FramesUntil([] { return false; }, 1);
     }
+    bool NoticeUp() { return Driver().Find("NoticePopup") != nullptr; }
 
     test::TempFolder data{"gf-server-gifts"};
     local_services::ChildProcess services;

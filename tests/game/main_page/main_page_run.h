@@ -168,6 +168,16 @@ class MainPageRun : public ::testing::Test {
         return tapped;
     }
     bool TapPopup(const std::string& path) { return Tap("PopupParent/" + path); }
+    // Confirms the device's alert, the game's notice, wherever the scene of the moment holds it
+    // (the start-up's scene has no popup parent of the main scene's).
+    bool ConfirmNotice() {
+        const host::Node* notice = driver_->Find("NoticePopup");
+        if (!notice) return false;
+        std::string path = "NoticePopup/Root/Ok";
+        for (const host::Node* up = notice->Parent(); up; up = up->Parent())
+            path = up->name + "/" + path;
+        return Tap(path);
+    }
     // Long enough for a popup's opening or closing.
     void Settle() { driver_->Seconds(0.8); }
     bool WaitForPopup(const std::string& name, double seconds = 5) {
