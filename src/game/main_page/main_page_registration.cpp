@@ -4,12 +4,14 @@
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page.h"
+#include "game/main_page/main_page_tabs.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/page/play_page_popups.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
+#include "game/seams/team_screens.h"
 #include "host/core/app.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/popup_manager.h"
@@ -67,6 +69,13 @@ void RegisterCheats(DeveloperSeam& developer) {
 
 void RegisterMainPage(host::App& app) {
     app.Service<LevelEndSeam>().won.Add({.feature = kFeature, .order = 100, .run = &GainStar});
+    // A team joined from a ranking's bubble: the page shows its team tab, when it is the page.
+    app.Service<TeamScreensSeam>().goToTeamTab = [] {
+        if (!dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage())) return;
+        if (auto* swiper =
+                dynamic_cast<TabSwiperMainPage*>(ui::TabSwiper::GetTabSwiper(CustomTabSwiperType::MainPage)))
+            swiper->GoToTeamTab();
+    };
 
     auto& checks = app.Service<MainPageSeam>().entryChecks;
     checks.Add(
