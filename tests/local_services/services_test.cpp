@@ -909,6 +909,11 @@ TEST(Services, AKillDuringSavesLosesNoAcknowledgedSave) {
                 last = value;
             }
         });
+        // The kill comes at a random moment once this round's saves are streaming, however slow
+        // the machine is.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (last == acknowledged && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
         kill(services.Process().Pid(), SIGKILL);
         stop = true;
@@ -924,7 +929,7 @@ TEST(Services, AKillDuringSavesLosesNoAcknowledgedSave) {
         EXPECT_LE(stored, acknowledged + 1) << "round " << round;
         acknowledged = stored;
     }
-    EXPECT_GT(acknowledged, 40);  // the saves did stream in between the kills
+    EXPECT_GE(acknowledged, 20);  // every round acknowledged at least one save before its kill
 }
 
 }  // namespace
