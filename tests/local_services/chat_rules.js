@@ -1,5 +1,5 @@
 // The rules the team chat holds, played by standard clients (npm "socket.io-client") and the
-// team routes over HTTP: lives kept for an absent player and handed over once, a request that
+// team routes over HTTP: a creator's own join notice, lives kept for an absent player and handed over once, a request that
 // closes at its fifth giver, kicks, a private team's applicant, deletions, and connections that
 // end with their session or account. The services run with a short heartbeat and the
 // developer routes:
@@ -200,6 +200,17 @@ async function privateTeam(l, w) {
   sw.close();
 }
 
+// The creator tells of their own joining once, as any member who joins does.
+async function creatorsJoin(l) {
+  const teamId = await team(l, 'Fresh Room', 'Open');
+  const sl = await connect(l, teamId);
+  const notice = { teamId, type: 's', subType: 'join', userId: l.id, userName: l.name, message: 'L joined the team!' };
+  const first = await say(sl, 'chat', notice);
+  const second = await say(sl, 'chat', notice);
+  check('the creator\'s join notice is posted once', first.result === 'success' && second.result === 'failure', [first, second]);
+  sl.close();
+}
+
 async function endings(teamId, b, g) {
   const sb = await connect(b, teamId);
   const sg = await connect(g, teamId);
@@ -221,6 +232,7 @@ async function main() {
   await lives(teamId, a, b, [k, g1, g2, g3, g4]);
   await kicks(teamId, a, b, k);
   await privateTeam(l, w);
+  await creatorsJoin(await player('N'));
   await endings(teamId, b, g1);
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);

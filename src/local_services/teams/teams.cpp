@@ -456,6 +456,8 @@ void AddRoutes(core::Router& router, ChatLink* chat) {
             {teamId, call.userId, core::RandomToken(12), userName, score1, score2, call.now, call.now,
              call.now});
         Recount(call.db, teamId);
+        // The creator is the team's first to join, and tells the chat so like anyone who joins.
+        RecordNotice(call.db, teamId, call.userId, "join", call.userId, call.now);
         Json answer = core::SuccessRecord();
         answer["teamId"] = teamId;
         return answer;
