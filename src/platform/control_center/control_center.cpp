@@ -12,6 +12,7 @@
 #include "host/core/date_time.h"
 #include "host/core/json.h"
 #include "platform/accounts/orlim_helper.h"
+#include "platform/backend/backend_request.h"
 #include "platform/cloud_sdk/firebase_initializer.h"
 #include "platform/config/backend_config.h"
 #include "platform/core/platform.h"
@@ -243,8 +244,34 @@ void ControlCenter::ShowAlert(Msg msg) {
         body += (msg.desc.empty() ? "" : "\n") + name + " x " + std::to_string(*amount);
     }
     NativeInterface::ShowAlert(UrlUnescape(msg.title), body, "OK", "", [msg](bool confirmed) {
-        if (confirmed) UseMessage(&msg);
+        if (confirmed) host::App::Get().Tasks().Start(UseMessageOnce(msg));
     });
+}
+
+host::Task<> ControlCenter::UseMessageOnce(Msg msg) {
+    // A message pays once per account: the services mark it used first, so that another device
+    // of the same account, which was shown it too, pays nothing.
+    const ControlConfig* config = ServiceConfig<ControlConfig>::Instance().Record();
+    const std::string root = config ? ConfigManager::ResolveUrl(config->url) : "";
+    if (!root.empty() && !IsUsed(msg.idx)) {
+        BackendClient client("ControlCenter", root, 15);
+        client.SetHeader("apiKey", orlim::OrlimHelper::Instance().SessionKey());
+        const auto answer = co_await client.Post<BackendResult>("/api/v1/UseMessage",
+                                                                foundation::ToJson(UseMessageParam{msg.idx}));
+        // 404: a message the services do not keep (a push): the device's own mark pays it once.
+        if ((!answer || answer.record->result != "success") && answer.status != 404) {
+            if (answer.status == 409) {
+                // Used on another device: kept as used here too, and not paid again.
+                foundation::StoredPreferences().SetInt(kUsedKeyPrefix + msg.idx, 1);
+                foundation::StoredPreferences().Save();
+            } else {
+                // Not marked: it stays unused, and comes again with the next profile.
+                Debugger::Warning("ControlCenter.UseMessage could not be marked used: " + answer.reason);
+            }
+            co_return;
+        }
+    }
+    UseMessage(&msg);
 }
 
 void ControlCenter::UseMessage(const Msg* msg) {

@@ -45,6 +45,15 @@ struct ControlCenterHooks {
     std::function<void()> saveWallet;
 };
 
+// The body of the services' mark of a message used.
+struct UseMessageParam {
+    std::string idx;
+    template <class V>
+    void Fields(V& v) {
+        v("idx", idx);
+    }
+};
+
 class ControlCenter {
   public:
     static constexpr const char* protocolVersion = "2.1";
@@ -101,6 +110,10 @@ class ControlCenter {
 
     static host::Task<> GetControlCenterInfo();
     static void ShowAlert(Msg msg);
+    // Marks the message used on the services, then grants it: a message used already (on another
+    // device of the account) is kept as used and pays nothing, and one that could not be marked
+    // stays unused for the next profile.
+    static host::Task<> UseMessageOnce(Msg msg);
     static void UseMessage(const Msg* msg);
 
     static bool IsUsed(const std::string& idx);

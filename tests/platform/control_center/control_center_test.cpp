@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -84,7 +85,14 @@ class ControlCenterTest : public ::testing::Test {
     void Fetch() {
         auto fetch = ControlCenter::GetControlCenterInfo();
         RunWhile([&] { return !fetch.IsDone(); });
-        app.Frames(3);  // the alerts answer on the next frame
+        // The alerts answer on the next frame; each confirmed message is then marked used on the
+        // services before it pays.
+        Settle();
+    }
+    // Frames enough for a confirmed message's mark on the services and its grant.
+    void Settle() {
+        int frames = 0;
+        RunWhile([&] { return ++frames < 300; });
     }
     nlohmann::json Operator(const std::string& path, nlohmann::json body) {
         httplib::Client client(services.BaseUrl());
@@ -123,7 +131,7 @@ TEST_F(ControlCenterTest, AnOperatorMessageGrantsOnceAcrossRelaunchesAndTheLevel
     EXPECT_EQ(foundation::Profile::Instance().UserLv(), 1024 | 16384);
     // 50 coins; the package twice over (its shop item's contents, not the package); the shop item once.
     EXPECT_EQ(wallet, (std::map<std::string, int>{{"gamemoney", 50 + 200 + 100}, {"heart", 4 + 2}}));
-    EXPECT_EQ(reasons.front(), "ControlCenter_" + idx);
+    EXPECT_NE(std::find(reasons.begin(), reasons.end(), "ControlCenter_" + idx), reasons.end());
     EXPECT_TRUE(ControlCenter::IsUsed(idx));
 
     // A kill right after keeps the grant and the marks together; the next fetch grants nothing.
@@ -134,6 +142,33 @@ TEST_F(ControlCenterTest, AnOperatorMessageGrantsOnceAcrossRelaunchesAndTheLevel
     EXPECT_EQ(wallet["gamemoney"], 350);
     ASSERT_TRUE(ControlCenter::LastData());
     EXPECT_TRUE(ControlCenter::LastData()->message.empty());
+}
+
+TEST_F(ControlCenterTest, AMessageUsedOnAnotherDeviceOfTheAccountPaysNothingHere) {
+    std::vector<ControlCenter::Msg> arrived;
+    ControlCenter::OnMessageArrived() = [&](const ControlCenter::Msg& msg) { arrived.push_back(msg); };
+    Operator("/developer/PostMessage", {{"userId", UserId()},
+                                        {"idx", "once"},
+                                        {"title", "Coins"},
+                                        {"desc", "d"},
+                                        {"item", "gamemoney"},
+                                        {"amount", 300}});
+    Fetch();
+    ControlCenter::OnMessageArrived() = nullptr;
+    ASSERT_EQ(arrived.size(), 1u);
+    // The account's other device, shown the same message, used it first.
+    httplib::Client other(services.BaseUrl());
+    const auto used = other.Post("/control/api/v1/UseMessage",
+                                 {{"apiKey", platform::orlim::OrlimHelper::Instance().SessionKey()}},
+                                 nlohmann::json{{"idx", "once"}}.dump(), "application/json");
+    ASSERT_TRUE(used && used->status == 200) << (used ? used->body : "no answer");
+
+    auto use = ControlCenter::UseMessageOnce(arrived[0]);
+    RunWhile([&] { return !use.IsDone(); });
+    EXPECT_TRUE(wallet.empty()) << "paid once for the account, on the other device";
+    EXPECT_TRUE(ControlCenter::IsUsed("once"));
+    Fetch();
+    EXPECT_TRUE(ControlCenter::LastData()->message.empty()) << "a used message is no longer listed";
 }
 
 TEST_F(ControlCenterTest, AMessageShowsItsItemAndAZeroAmountStaysUnused) {
@@ -172,9 +207,9 @@ TEST_F(ControlCenterTest, APushDeliveredAgainGrantsOnceAndItsIdCannotReachTheWal
                  {"item", "gamemoney"},
                  {"amount", "5"}};
     ControlCenter::OnFIRMessageReceived(push);
-    app.Frames(2);
+    Settle();
     ControlCenter::OnFIRMessageReceived(push);
-    app.Frames(2);
+    Settle();
     EXPECT_EQ(wallet["gamemoney"], 12);
     EXPECT_EQ(Wallet(), (std::map<std::string, int>{{"gamemoney", 12}}));
     EXPECT_TRUE(ControlCenter::IsUsed("wallet_inventory"));
