@@ -5,6 +5,7 @@
 #include "game/tutorial/feature_tutorials.h"
 #include "game/tutorial/page_tutorial.h"
 #include "host/core/app.h"
+#include "platform/team/team_db_controller.h"
 
 namespace game {
 
@@ -15,9 +16,12 @@ void RegisterTutorials(host::App& app) {
                                                  MainPageTutorialHelper::SetClearTutorial(
                                                      DragonSystemHelper::IsOpen());
                                              }});
-    // Teams are not in the game: their tutorial waits for them.
-    app.Service<CloudSaveSeam>().slices.Add(
-        {.feature = "tutorial", .order = 1400, .settle = [] { TeamTutorialPopup::SetIsClear(false); }});
+    // A restored game where teams are open has had their introduction; one from before them meets
+    // it when they open.
+    app.Service<CloudSaveSeam>().slices.Add({.feature = "tutorial", .order = 1400, .settle = [] {
+                                                 TeamTutorialPopup::SetIsClear(
+                                                     platform::band::TeamDBController::Instance().IsOpen());
+                                             }});
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// The feature tutorials' place in the cloud save (see game/seams): a restored game leaves the teams' tutorial
-// to come.
+// The feature tutorials' place in the cloud save (see game/seams): a restored game has met the
+// introductions of the features its progress opened, and meets the others when they come.
 
 namespace host {
 class App;

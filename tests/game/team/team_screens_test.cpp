@@ -13,11 +13,14 @@
 #include "game/economy/status/economy_views.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/seams/cloud_save.h"
 #include "game/team/team_chat.h"
 #include "game/team/team_popups.h"
 #include "game/team/team_rules.h"
 #include "game/team/team_setup.h"
 #include "game/team/team_tab.h"
+#include "game/tutorial/feature_tutorials.h"
+#include "game/tutorial/tutorial_registration.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "host/controls/selectable.h"
 #include "host/prefab/driver.h"
@@ -210,6 +213,30 @@ TEST_F(TeamScreensTest, AGuildIsFoundedByTapsAndCostsItsCoinsOnlyOnceTheServerMa
     Peer& bo = AddPeer("Bo");
     const auto found = bo.Team("/list", {{"search", "Moon"}, {"country", ""}});
     EXPECT_NE(found.dump().find("Moonlit"), std::string::npos) << found.dump();
+}
+
+// A restore settles the team tutorial by the progress it brought: met where teams are open, still
+// to come where they are not.
+TEST_F(TeamScreensTest, ARestoredGameHasMetTheTeamTutorialOnlyWhereTeamsAreOpen) {
+    OpenTab();
+    game::RegisterTutorials(device->App());
+    const auto settle = [] {
+        for (const game::CloudSaveSlice& slice : game::CloudSaveSeam::Get().slices.Entries())
+            if (slice.feature == "tutorial" && slice.settle) slice.settle();
+    };
+    struct Case {
+        int highestCleared;
+        bool clearBefore;
+        bool clearAfter;
+    };
+    for (const Case c : {Case{30, false, true}, Case{22, true, false}, Case{23, false, true}}) {
+        game::PlayerInfo::SetHighestClearedLevelIndex(c.highestCleared);
+        game::TeamTutorialPopup::SetIsClear(c.clearBefore);
+        settle();
+        EXPECT_EQ(game::TeamTutorialPopup::IsClear(), c.clearAfter) << "level index " << c.highestCleared;
+    }
+    // The tab's socket connection settles before the tab goes.
+    EXPECT_TRUE(RunUntil([] { return TeamDBController::Instance().IsSocketConnected(); }));
 }
 
 TEST_F(TeamScreensTest, HelpingAMatesLivesRequestPaysFiveCoinsOnceHoweverOftenItIsTapped) {
