@@ -64,8 +64,25 @@ host::render::Canvas* BasePopupHandler::Canvas() {
     return canvas;
 }
 
+void BasePopupHandler::HoldPanelTaps() {
+    if (panelHeld_ || !PanelHoldsTaps()) return;
+    panelHeld_ = true;
+    host::Node* panel = GetNode().FindChild("Root");
+    if (!panel || !panel->rect) return;
+    // A root stretched over the popup is no panel: its popup places its own tap areas.
+    const host::RectTransform& rect = *panel->rect;
+    if (rect.anchorMin == glm::vec2(0) && rect.anchorMax == glm::vec2(1)) return;
+    if (auto* graphic = panel->GetComponent<host::render::Graphic>()) {
+        graphic->raycastTarget = true;
+        return;
+    }
+    auto& catcher = panel->AddComponent<host::render::UiImage>();
+    catcher.colour.a = 0;
+}
+
 void BasePopupHandler::OnWillEnter(const HandlerParam& param) {
     PopupHandler::OnWillEnter(param);
+    HoldPanelTaps();
     // The manager has pushed this popup already, so the count includes it.
     const int depth = PopupManager::Instance().GetPopupStackCount();
     const int additional = AdditionalSortingOrder();

@@ -8,6 +8,9 @@
 // - The back key and a tap on the curtain close the popup with DefaultCloseParam() when it is
 //   on top and no screen lock is held; the close button closes it by name, so a popup's node
 //   name is its class name.
+// - A tap on the panel (the "Root" child, unless it is stretched over the whole popup) stops
+//   there, wherever no control of the panel takes it: only the curtain around the panel reaches
+//   OnClickCurtain. A popup that a tap anywhere acts on answers false to PanelHoldsTaps().
 // - Each opening stamps the day it was seen and that it was ever seen, under the popup's class
 //   name; features use the same stamps with names of their own.
 // - Leaving a popup is a chance for an interstitial named after it (PopupHooks).
@@ -63,6 +66,8 @@ class BasePopupHandler : public PopupHandler, public ICurtainClickListener {
     // For popups to override; the base acts on neither.
     virtual bool HandleClickOutside() const { return true; }
     virtual bool UseBlocker() const { return false; }
+    // Whether the panel takes the taps that land on it, so that they never reach the curtain.
+    virtual bool PanelHoldsTaps() const { return true; }
     // The name the popup's stamps are kept under and its close button finds it by: the most
     // derived class's name without namespaces.
     virtual std::string ClassName() const;
@@ -97,7 +102,11 @@ class BasePopupHandler : public PopupHandler, public ICurtainClickListener {
     static void DeleteShowPopupHistory(const std::string& popupName);
 
   private:
+    // Gives the panel a tap-taking graphic (an invisible one when it draws nothing itself).
+    void HoldPanelTaps();
+
     host::Handle<host::render::Canvas> canvas_;
+    bool panelHeld_ = false;
 };
 
 // On a popup's curtain: a tap there goes to the popup (the listener on the curtain's parent, or

@@ -299,6 +299,10 @@ void ContinuePopup::OnEscape() {
     if (CanEscape()) OnClickQuit();
 }
 
+void ContinuePopup::OnClickCurtain() {
+    if (CanEscape()) OnClickQuit();
+}
+
 void ContinuePopup::QuitPopup() {
     is2ndDepth_ = true;
     if (failInfoHolder && failInfoHolder->HasInfo()) {

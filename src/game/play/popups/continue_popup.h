@@ -104,7 +104,6 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
 
     std::string ClassName() const override { return kName; }
     bool UseBlocker() const override { return false; }
-    // The curtain gives up at once.
     ui::HandlerParam DefaultCloseParam() const override { return ContinueResult::Close; }
     const ContinueInfo* ShownOffer() const noexcept { return continueReward_; }
     bool Is2ndDepth() const noexcept { return is2ndDepth_; }
@@ -118,8 +117,10 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     // A special bundle bought from the strip of bundles under the offer.
     void Buy(ShopItem& shopItem) override;
     static host::Task<> BuyPremiumPass(host::Ref<ContinuePopup> self);
-    // The back key gives up as the close button does.
+    // The back key and a tap on the curtain give up as the close button does: what the loss
+    // costs is shown first, one page per press.
     void OnEscape() override;
+    void OnClickCurtain() override;
     void OnClickPlayOn();
     void OnClickPlayOnVideo();
     void OnClickQuit();

@@ -46,7 +46,9 @@ class ReadyRibbonPopup : public ui::BasePopupHandler {
     void OnWillEnter(const ui::HandlerParam& param) override;
     void OnDidEnter(const ui::HandlerParam& param) override;
     void OnEscape() override {}
-    // Speeds the rest of the show up while the dragon is on screen.
+    // A tap anywhere, on the dragon too, speeds the rest of the show up while the dragon is on
+    // screen.
+    bool PanelHoldsTaps() const override { return false; }
     void OnClickCurtain() override;
 
     host::Task<> DragonAppearAsync(host::Ref<custom::CustomPlayGameController> controller,

@@ -138,25 +138,26 @@ TEST_F(ContinuePopupTest, PayingTakesThePriceAndAShortWalletTakesNothing) {
     ExpectNoErrors();
 }
 
-// Giving up first shows the life about to be lost (the close button or the back key alike); the
-// next press closes with Close. With unlimited lives there is nothing to tell.
+// Giving up first shows the life about to be lost (the close button, the back key and the
+// curtain alike); the next press closes with Close. With unlimited lives there is nothing to tell.
 TEST_F(ContinuePopupTest, GivingUpFirstShowsWhatTheLossCosts) {
-    for (const bool back : {false, true}) {
-        SCOPED_TRACE(back ? "back key" : "close button");
+    const glm::vec2 curtain{10, driver.ScreenSize().y / 2.0f};
+    const std::vector<std::pair<const char*, std::function<void()>>> presses = {
+        {"close button", [this] { Tap("ContinuePopup/Root/Close"); }},
+        {"back key", [this] { driver.Back(); }},
+        {"curtain", [this, curtain] { EXPECT_TRUE(driver.TapAt(curtain)) << driver.Error(); }},
+    };
+    for (const auto& [how, press] : presses) {
+        SCOPED_TRACE(how);
         auto answer = Offer();
         Settle();
-        auto press = [&] {
-            if (back)
-                driver.Back();
-            else
-                Tap("ContinuePopup/Root/Close");
-            Settle();
-        };
         press();
+        Settle();
         EXPECT_FALSE(answer.IsDone());
         EXPECT_TRUE(IsOpen("ContinuePopup/Root/FailInfo/Box/Pages/Heart"));
         EXPECT_FALSE(IsOpen("ContinuePopup/Root/Missions"));
         press();
+        Settle();
         EXPECT_EQ(ResultOf(answer), ContinueResult::Close);
     }
     game::HeartManager::Instance().AddInfiniteHeartTime(30);
@@ -165,6 +166,36 @@ TEST_F(ContinuePopupTest, GivingUpFirstShowsWhatTheLossCosts) {
     Tap("ContinuePopup/Root/Close");
     Settle();
     EXPECT_EQ(ResultOf(answer), ContinueResult::Close);
+    ExpectNoErrors();
+}
+
+// Taps on the panel where no control stands stop there, also while the popup is still coming
+// up and on the page that tells what the loss costs: the offer stays and nothing is given up.
+TEST_F(ContinuePopupTest, ATapOnThePanelNeverGivesUp) {
+    auto answer = Offer();
+    driver.Frames(3);
+    auto tapOn = [this](const std::string& path) {
+        host::Node* node = Popup(path);
+        ASSERT_TRUE(node) << path;
+        EXPECT_TRUE(driver.TapAt(driver.ScreenPoint(*node))) << driver.Error();
+    };
+    tapOn("ContinuePopup/Root/AddMoves/Text");
+    Settle();
+    for (const char* path : {"ContinuePopup/Root/AddMoves/Text", "ContinuePopup/Root/AddMoves/Icon",
+                             "ContinuePopup/Root/Missions/Heading", "ContinuePopup/Root/Missions"}) {
+        SCOPED_TRACE(path);
+        tapOn(path);
+        Settle();
+        EXPECT_FALSE(answer.IsDone());
+        EXPECT_TRUE(IsOpen("ContinuePopup/Root/Missions"));
+    }
+    Tap("ContinuePopup/Root/Close");
+    Settle();
+    ASSERT_TRUE(IsOpen("ContinuePopup/Root/FailInfo/Box/Pages/Heart"));
+    tapOn("ContinuePopup/Root/FailInfo/Box");
+    Settle();
+    EXPECT_FALSE(answer.IsDone());
+    EXPECT_TRUE(IsOpen("ContinuePopup/Root/FailInfo/Box/Pages/Heart"));
     ExpectNoErrors();
 }
 

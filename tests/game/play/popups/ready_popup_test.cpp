@@ -86,6 +86,31 @@ TEST_F(ReadyPopupTest, TheReadyBoosterTutorialComesOnceWithItsGift) {
     ExpectNoErrors();
 }
 
+// A tap on the panel where no control stands leaves the popup up; the curtain around it closes
+// it with no answer.
+TEST_F(ReadyPopupTest, OnlyTheCurtainOutsideThePanelClosesIt) {
+    auto answer = Manager().ShowAsync(ReadyPopup::kName, 2);
+    Settle();
+    ASSERT_TRUE(IsOpen(ReadyPopup::kName));
+    ASSERT_FALSE(IsOpen("ReadyPopup/Tutorial"));
+    for (const char* path : {"ReadyPopup/Root/Goals", "ReadyPopup/Root/Goals/Heading",
+                             "ReadyPopup/Root/Boosters/Heading", "ReadyPopup/Root/Title"}) {
+        SCOPED_TRACE(path);
+        host::Node* node = Popup(path);
+        ASSERT_TRUE(node);
+        EXPECT_TRUE(driver.TapAt(driver.ScreenPoint(*node))) << driver.Error();
+        Settle();
+        EXPECT_TRUE(IsOpen(ReadyPopup::kName));
+        EXPECT_FALSE(answer.IsDone());
+    }
+    EXPECT_TRUE(driver.TapAt({10, driver.ScreenSize().y / 2.0f})) << driver.Error();
+    Settle();
+    EXPECT_FALSE(IsOpen(ReadyPopup::kName));
+    ASSERT_TRUE(answer.IsDone());
+    EXPECT_FALSE(answer.Result().has_value());
+    ExpectNoErrors();
+}
+
 // The tutorial card stands over the popup: the back key puts the card away, and only the next
 // one closes the popup.
 TEST_F(ReadyPopupTest, TheBackKeyPutsTheTutorialCardAwayBeforeThePopup) {
