@@ -20,6 +20,7 @@
 #endif
 #include "foundation/config/configuration.h"
 #include "foundation/diagnostics/debugger.h"
+#include "foundation/diagnostics/log_file.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
@@ -121,6 +122,14 @@ int main(int argc, char** argv) {
     }
     host::App app(options);
     foundation::Debugger::Attach(app);
+    // The terminal shows warnings and errors (every line in developer mode); the whole run is
+    // written to the log file in the data folder.
+#ifdef GF_WITH_DEVTOOLS
+    const bool showAllLines = developer;
+#else
+    const bool showAllLines = false;
+#endif
+    foundation::LogFileWriter::Install(host::DataFolder(app.Options()), showAllLines);
 
     // Time and reachability answer from the local services unless another address is named;
     // without them the game still starts and plays, with server time not valid.

@@ -126,14 +126,17 @@ void ConsoleLogWriter::Log(LogLevel level, std::string_view message) {
     const ConsoleType shownAs = level == LogLevel::Warning                              ? ConsoleType::Warning
                                 : level == LogLevel::Error || level == LogLevel::Assert ? ConsoleType::Error
                                                                                         : ConsoleType::Log;
-    if (!showAll_ && shownAs != ConsoleType::Error) return;
+    // Outside developer mode the terminal shows warnings too, but only errors and assertions
+    // come back as what the console reported.
+    const bool all = showAll_;
+    if (!all && shownAs == ConsoleType::Log) return;
     std::string text(message);
     if (modes_[static_cast<int>(ToLogType(level))] != StackTraceMode::None) {
         text += '\n';
         text += Debugger::BuildStackTrace(2);
     }
     fmt::print(stderr, "[{}] {}\n", ToPrefix(level), text);
-    Debugger::OnConsoleMessage(text, shownAs);
+    if (all || shownAs == ConsoleType::Error) Debugger::OnConsoleMessage(text, shownAs);
 }
 
 void ConsoleLogWriter::SetStackTraceLogType(LogLevel level, StackTraceMode mode) {

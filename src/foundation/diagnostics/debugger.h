@@ -58,13 +58,13 @@ class IDebuggerWriter {
     virtual void SetStackTraceLogType(LogLevel level, StackTraceMode mode) = 0;
 };
 
-// The default writer: standard error. Lines that pass its own filter are echoed back to the
-// facade's console notification, as a console that reports what it shows.
+// The default writer: standard error. The errors and assertions it shows (every line in developer
+// mode) are echoed to the facade's console notification; warnings are printed, never echoed.
 class ConsoleLogWriter : public IDebuggerWriter {
   public:
     void Log(LogLevel level, std::string_view message) override;
     void SetStackTraceLogType(LogLevel level, StackTraceMode mode) override;
-    // Every message while the developer mode is on, else only errors and assertions.
+    // Every message while the developer mode is on, else only warnings, errors and assertions.
     void ShowAll(bool all) noexcept { showAll_ = all; }
 
   private:

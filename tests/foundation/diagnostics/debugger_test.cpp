@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "foundation/diagnostics/log_file.h"
 #include "host/core/app.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -152,6 +158,37 @@ TEST_F(DebuggerTest, ConsoleEchoesWhatItShowsBackToForwarding) {
     EXPECT_EQ(forwarded[1], std::pair(LogLevel::Assert, std::string("fatal")));
     EXPECT_EQ(forwarded[2].first, LogLevel::Info);
     EXPECT_TRUE(forwarded[2].second.ends_with("shown"));
+}
+
+// The run's log keeps every written line; the terminal shows warnings and errors, every line in
+// developer mode; a second launch keeps the first run's log beside its own.
+TEST_F(DebuggerTest, TheLogFileKeepsEveryLineAndTheTerminalOnlyWarningsAndErrors) {
+    Debugger::RecordMainThread();
+    test::TempFolder folder{"run-log"};
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer" : "player");
+        auto file = foundation::LogFileWriter::Install(folder.Path(), developer);
+        ASSERT_TRUE(file->IsOpen());
+        testing::internal::CaptureStderr();
+        Debugger::Info("loading the main page");
+        Debugger::Warning("slow frame");
+        Debugger::Error("no level 0");
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(terminal.find("loading the main page") != std::string::npos, developer);
+        EXPECT_NE(terminal.find("[W] M|0|slow frame"), std::string::npos);
+        EXPECT_NE(terminal.find("[E] M|0|no level 0"), std::string::npos);
+        const std::string log = read(folder.Path() / "glimmerfall.log");
+        EXPECT_EQ(log, "[I] M|0|loading the main page\n[W] M|0|slow frame\n[E] M|0|no level 0\n");
+    }
+    EXPECT_FALSE(read(folder.Path() / "glimmerfall.log.previous").empty());
+    // Only errors come back as what the console reported, as before.
+    EXPECT_EQ(std::count_if(forwarded.begin(), forwarded.end(),
+                            [](const auto& line) { return line.first == LogLevel::Warning; }),
+              1);
 }
 
 TEST(LogLevelMapping, ConsoleTypesRoundTripAsTheConsoleSeesThem) {
