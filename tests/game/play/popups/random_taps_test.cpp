@@ -10,13 +10,18 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/continue_reward_popup.h"
 #include "game/play/popups/fail_popup.h"
+#include "game/shop/shop_setup.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "level_popups_fixture.h"
 
 namespace {
 
-using RandomTapsTest = popups_test::LevelPopupsTest;
+class RandomTapsTest : public popups_test::LevelPopupsTest {
+  protected:
+    // Taps reach the offers' video buttons, whose failures lead to the shop's popups.
+    RandomTapsTest() { game::InstallShop(app); }
+};
 
 TEST_F(RandomTapsTest, EveryPopupIsAnsweredWhateverIsPressed) {
     Play(2);
