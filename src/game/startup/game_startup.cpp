@@ -21,6 +21,7 @@
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_popup.h"
+#include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_popup/reward_popups_setup.h"
 #include "game/economy/status/economy_views.h"
@@ -83,6 +84,19 @@ namespace game {
 
 namespace {
 
+// A grant from outside the game (an operator's message, a gift from the services). Lives are held
+// to the cap: those that do not fit wait in the inbox, as every other reward's lives do.
+void GainFromOutside(const std::string& itemId, int count, const std::string& reason) {
+    if (itemId == item::kHeart && count > 0) {
+        auto& hearts = HeartManager::Instance();
+        const int fits = std::clamp(hearts.GetMaxHeartCount() - hearts.GetCurrentHeartCount(), 0, count);
+        if (fits > 0) Wallet::Gain(itemId, fits, reason);
+        if (count > fits) InboxSystem::AddHeartMail(count - fits, reason);
+        return;
+    }
+    Wallet::Gain(itemId, count, reason);
+}
+
 // Bonus time's coins go to the wallet, written out at once. The coin jar is not in the game yet.
 class WalletCoinRewards : public custom::ICoinRewards {
   public:
@@ -139,9 +153,7 @@ void InstallControlCenterHooks() {
             entry.content.push_back({reward.itemId, reward.count});
         return entry;
     };
-    hooks.gain = [](const std::string& itemId, int count, const std::string& reason) {
-        Wallet::Gain(itemId, count, reason);
-    };
+    hooks.gain = &GainFromOutside;
     hooks.saveWallet = [] { Wallet::Save(); };
 }
 
@@ -324,7 +336,7 @@ void InstallGame(host::App& app) {
     // Gifts from the services go into the wallet as the store grants them.
     auto& gifts = platform::wendrow::WendrowHooks::Instance();
     gifts.gainInventory = [](const std::string& itemId, int count) {
-        Wallet::Gain(itemId, count, "wendrow");
+        GainFromOutside(itemId, count, "wendrow");
     };
     gifts.gainShopPackage = [](const std::string& shopItemId) {
         OmbrickInstance* store = OmbrickInstance::Instance();

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "foundation/storage/player_prefs.h"
+#include "foundation/time/countdown_timers.h"
+#include "foundation/time/game_time.h"
 #include "game/economy/economy_run.h"
+#include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/store/wallet.h"
 #include "game/seams/cloud_save.h"
@@ -21,6 +24,15 @@ class InboxTest : public testing::Test {
         for (const auto& [key, mail] : InboxSystem::instance().contents())
             keys.push_back(key);
         return keys;
+    }
+    // Lives set up on this device, `held` of them, the next life half an hour away.
+    void HoldLives(int held) {
+        game::HeartManager::Instance().GetCurrentHeartCount();
+        game::HeartManager::Instance().GetCurrentHeartCount();  // the once-a-run checks
+        game::Wallet::Get("heart")->count = held;
+        foundation::CountdownTimerManager::Instance().SetTimer(
+            game::HeartManager::TimerHeartKey,
+            foundation::DatePlayerPrefsHelper::GetStandardTime().AddMinutes(30), true);
     }
     int Dots() {
         return ui::BadgeManager::Instance().GetLastNodesCount(ui::BadgeType::RedDot(), "inbox/heart");
@@ -48,6 +60,7 @@ TEST_F(InboxTest, MailsAreStoredWithTheirKeysAndBadgesAndCountedAsTheyArrive) {
 
 TEST_F(InboxTest, TakingAMailGivesALifeAndFreesTheHighestKeyForReuse) {
     InboxSystem::AddHeartMail(3, "team");
+    HoldLives(2);
     const int lives = game::Wallet::GetItemCount("heart");
     InboxSystem::ReceiveHeartMailOf(0);  // the oldest
     EXPECT_EQ(Keys(), (std::vector<int>{2, 3}));
@@ -65,6 +78,26 @@ TEST_F(InboxTest, TakingAMailGivesALifeAndFreesTheHighestKeyForReuse) {
     InboxSystem::ReceiveHeartMailOf(5);  // out of range: nothing
     EXPECT_EQ(InboxSystem::MailCount(), 2);
     EXPECT_EQ(InboxSystem::TakeMailOf(2), nullptr);
+}
+
+// A mail is a life kept for later: at the cap, or with infinite lives, taking one moves nothing.
+TEST_F(InboxTest, NoMailIsTakenPastTheCap) {
+    auto& hearts = game::HeartManager::Instance();
+    InboxSystem::AddHeartMail(3, "team");
+    HoldLives(4);
+    InboxSystem::ReceiveHeartMailOf(0);
+    EXPECT_EQ(game::Wallet::GetItemCount("heart"), 5);
+    for (const bool infinite : {false, true}) {
+        SCOPED_TRACE(infinite ? "infinite" : "full");
+        if (infinite) {
+            game::Wallet::Get("heart")->count = 1;
+            hearts.AddInfiniteHeartTime(30);
+        }
+        InboxSystem::ReceiveHeartMailOf(0);
+        InboxSystem::ReceiveFirstHeartMail();
+        EXPECT_EQ(InboxSystem::MailCount(), 2);
+        EXPECT_EQ(game::Wallet::GetItemCount("heart"), infinite ? 1 : 5);
+    }
 }
 
 TEST_F(InboxTest, AnEmptiedInboxStaysEmptyAfterARestart) {

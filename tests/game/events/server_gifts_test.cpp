@@ -6,6 +6,8 @@
 
 #include "../main_page/main_page_run.h"
 #include "foundation/time/server_time.h"
+#include "game/economy/lives/heart_manager.h"
+#include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
 #include "game/events/piggy_bank/piggy_bank.h"
@@ -67,6 +69,10 @@ TEST_F(ServerGiftsTest, TheGamesOwnGiftsBecomeGameEffectsOnceAcrossRelaunches) {
     // Two packages of a shop item with a 30-minute bomb line: the item twice, the minutes once.
     PostGift("shop", "hardlevel", 2);
     PostGift("inventory", "coin", 100);
+    // Lives past the cap wait in the inbox.
+    const int lives = game::HeartManager::Instance().GetCurrentHeartCount();
+    const int mails = game::InboxSystem::MailCount();
+    PostGift("inventory", "heart", 7);
     // A piggy bank pays a full bank's coins, whatever this one holds, and empties it.
     game::PiggyBankManager::Instance().SetCoins(1500);
     PostGift("shop", "piggybank", 1);
@@ -83,6 +89,9 @@ TEST_F(ServerGiftsTest, TheGamesOwnGiftsBecomeGameEffectsOnceAcrossRelaunches) {
     EXPECT_GT(bombMinutes, 25);
     EXPECT_LT(bombMinutes, 31);  // once, not once per package
     EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    const int livesAfter = game::HeartManager::Instance().GetCurrentHeartCount();
+    EXPECT_EQ(livesAfter, game::HeartManager::MAX_HEART);
+    EXPECT_EQ(livesAfter + game::InboxSystem::MailCount(), lives + mails + 7);
 
     // Nothing waits any more: the next start grants nothing again.
     Relaunch();

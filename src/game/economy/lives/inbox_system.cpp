@@ -6,6 +6,7 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
@@ -29,6 +30,12 @@ std::string Trim(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
+}
+
+// A life taken from the inbox fits under the cap; otherwise its mail stays.
+bool RoomForALife() {
+    auto& hearts = HeartManager::Instance();
+    return !hearts.IsInfiniteHeart() && hearts.GetCurrentHeartCount() < hearts.GetMaxHeartCount();
 }
 
 }  // namespace
@@ -78,7 +85,7 @@ const MailItemContents* InboxSystem::TakeMailOf(int index) {
 
 void InboxSystem::ReceiveHeartMailOf(int index) {
     auto& inbox = instance();
-    if (index < 0 || index >= static_cast<int>(inbox.contents_.size())) return;
+    if (index < 0 || index >= static_cast<int>(inbox.contents_.size()) || !RoomForALife()) return;
     inbox.Remove(std::next(inbox.contents_.begin(), index)->first);
     Wallet::Gain(std::string(item::kHeart), 1, "Inbox");
     // The mail and the life go out in one write.
@@ -88,7 +95,7 @@ void InboxSystem::ReceiveHeartMailOf(int index) {
 
 void InboxSystem::ReceiveFirstHeartMail() {
     auto& inbox = instance();
-    if (inbox.contents_.empty()) return;
+    if (inbox.contents_.empty() || !RoomForALife()) return;
     inbox.Remove(inbox.contents_.rbegin()->first);
     Wallet::Gain(std::string(item::kHeart), 1, "Inbox");
     Wallet::Save();

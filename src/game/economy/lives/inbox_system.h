@@ -41,9 +41,10 @@ class InboxSystem {
     // The mail at that position, or null with an assertion line.
     const MailItemContents* GetIndexOf(int index) const;
     static const MailItemContents* TakeMailOf(int index);
-    // Removes the mail at that position and gains one life in the wallet.
+    // Removes the mail at that position and gains one life in the wallet; with lives full (or
+    // infinite) nothing moves, so that no life goes past the cap.
     static void ReceiveHeartMailOf(int index);
-    // Removes the newest mail and gains one life in the wallet.
+    // Removes the newest mail and gains one life in the wallet, under the cap as above.
     static void ReceiveFirstHeartMail();
     // Removes up to that many mails, newest first, with no life gained.
     static void GetRidOfMainFromFirst(int mailAmount);
