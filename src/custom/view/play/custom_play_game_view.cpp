@@ -15,6 +15,7 @@
 #include "host/core/scheduler.h"
 #include "host/render/graphics.h"
 #include "host/text/label.h"
+#include "host/text/text_layout.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/ability.h"
@@ -97,8 +98,28 @@ host::Node* CustomPlayGameView::MoveLeftTransform() const {
     return text ? &text->GetNode() : nullptr;
 }
 
+// The board's first texts (the goal and move counts, a score) would load the fonts and render
+// each glyph's distance field, and its first sound would read the sound catalogue: together
+// more than a frame's budget on the frame that starts the first move. Both are kept for the
+// app's life, so a level after the first finds them made.
+void CustomPlayGameView::PrepareFirstUses() {
+    if (!host::App::Exists()) return;
+    const host::text::FontSet& fonts = host::App::Get().Service<host::text::Fonts>().Default();
+    if (fonts.regular) {
+        host::text::TextStyle style;
+        style.richText = false;
+        style.wrap = false;
+        for (const bool bold : {false, true}) {
+            style.bold = bold;
+            (void)host::text::LayoutText(fonts, "0123456789+-x/:", style, {0, 0});
+        }
+    }
+    (void)ui::SimpleSound::Instance();
+}
+
 void CustomPlayGameView::OnLoadCompleted() {
     PlayGameView::OnLoadCompleted();
+    PrepareFirstUses();
     // The board's pieces draw only over the tiles the level uses (a few pixels' margin for their
     // landing bounce), so new pieces come into view at the board's edge.
     SetMaskSprite(CreateMaskSprite(kBoardMaskBorder));

@@ -178,6 +178,8 @@ class CustomPlayGameView : public kestrova::view::PlayGameView,
     void OnDestroy() override;
 
   private:
+    // Makes, while the level opens, what the first move would otherwise make inside a frame.
+    static void PrepareFirstUses();
     void OnPlayerMove();
     void UpdateMoveLeftText();
     void StartLowMoveAnim();
