@@ -18,10 +18,30 @@ void Entity::HeldAsPieceBy(Tile& tile) {
     if (!holder_.tile.Refers(tile)) holder_.tile = &tile;
 }
 
-// A tile that let the entity go since it took it is not told.
+namespace {
+
+// The tiles of the rectangle other than `holder` that hold `piece` as their piece are marked too.
+void NoteCoveredTiles(const Entity& piece, const IRect& rect, Tile& holder) {
+    IGameController* controller = holder.Controller();
+    if (!controller || rect.Width() * rect.Height() < 2) return;
+    for (int y = rect.Y(); y < rect.Y() + rect.Height(); ++y)
+        for (int x = rect.X(); x < rect.X() + rect.Width(); ++x)
+            if (Tile* covered = controller->GetTile(x, y); covered && covered != &holder)
+                covered->NotePieceChange(piece);
+}
+
+}  // namespace
+
+// A tile that let the entity go since it took it is not told. A piece over several tiles is held
+// by the one that last took it, so the others it covers are told through that one where the
+// piece groups, or did at the last regroup of the board (a blocker never does).
 void Entity::CountGroupingChange() {
     ++groupingVersion_;
-    if (Tile* tile = holder_.tile.Get()) tile->NotePieceChange(*this);
+    Tile* tile = holder_.tile.Get();
+    if (!tile) return;
+    tile->NotePieceChange(*this);
+    if (const IRect* rect = AsRect(); rect && (CanMatch() || tile->RegroupedColor() != ColorIndex::NONE))
+        NoteCoveredTiles(*this, *rect, *tile);
 }
 
 Tile* Entity::GetTile(IPlayGameController& controller) const {

@@ -39,6 +39,28 @@ std::vector<std::vector<int>> RebuiltGroups(Board& board) {
     return Groups(board);
 }
 
+// A matchable piece that stands on two tiles side by side as one object; it tells only the tile
+// that last took it of a change of colour.
+class WidePiece : public test::TestPiece, public IRect {
+  public:
+    WidePiece(ColorIndex color, int x, int y) : TestPiece(color), x_(x), y_(y) {}
+    host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+    int X() const override { return x_; }
+    void SetX(int value) override { x_ = value; }
+    int Y() const override { return y_; }
+    void SetY(int value) override { y_ = value; }
+    int Width() const override { return 2; }
+    void SetWidth(int) override {}
+    int Height() const override { return 1; }
+    void SetHeight(int) override {}
+    IRect* AsRect() override { return this; }
+    const IRect* AsRect() const override { return this; }
+
+  private:
+    int x_;
+    int y_;
+};
+
 void SetColor(Tile& tile, ColorIndex color) {
     dynamic_cast<IColor*>(tile.Piece())->SetColor(color);
 }
@@ -75,6 +97,17 @@ TEST(Regroup, LeavesTheGroupsOfARebuildAndKeepsOnlyThoseNoChangeReached) {
              SetColor(b.At(1, 0), ColorIndex(0));
          },
          {{0, 2}, {3, 0}, {2, 1}}},
+        {"a matchable piece that stands on two tiles is recoloured after a regroup",
+         [](Board& b) {
+             const host::Ref<Entity> wide = host::MakeRef<WidePiece>(ColorIndex(1), 0, 1);
+             for (Tile* tile : {&b.At(0, 1), &b.At(1, 1)}) {
+                 tile->RemoveEntity(Layer::PIECE);
+                 tile->AddOrUpdateEntity(wide);
+             }
+             RegroupPlayingTiles(*b.controller);
+             SetColor(b.At(0, 1), ColorIndex(0));
+         },
+         {{3, 0}, {0, 0}}},
         {"a piece on the move leaves its group",
          [](Board& b) { b.At(2, 0).Piece()->SetMoving(true); },
          {{0, 2}, {2, 1}, {3, 0}, {0, 0}}},

@@ -103,6 +103,20 @@ TEST(Missions, EliminateMissionsReadTheBoardTileByTile) {
     EXPECT_FALSE(durability->HasRemaining(*board.controller));
 }
 
+TEST(Missions, ADurabilityMissionRereadsItsListWrittenInPlace) {
+    auto board = Board::Build({"X3 R X2"});
+    auto mission = host::MakeRef<EliminateDurabilityEntityMission>(host::MakeRef<test::TestBlocker>());
+    mission->AfterInitialize(*board.controller, board.controller->Tiles());
+    EXPECT_EQ(mission->GetRemainCount(*board.controller), 5);
+    // The same list, the same size, another tile in it: the count follows what it lists now.
+    const auto* before = mission->tiles.data();
+    mission->tiles[1] = host::RefOf(board.At(0, 0));
+    ASSERT_EQ(mission->tiles.data(), before);
+    EXPECT_EQ(mission->GetRemainCount(*board.controller), 8);
+    mission->tiles[0] = host::RefOf(board.At(1, 0));
+    EXPECT_EQ(mission->GetRemainCount(*board.controller), 5);
+}
+
 TEST(Missions, AMergeMissionCountsItsPairInEitherOrder) {
     auto line = host::MakeRef<test::TestBlocker>(1, EntityIndex::LINE_PIECE);
     auto bomb = host::MakeRef<test::TestBlocker>(1, EntityIndex::BOMB_PIECE);

@@ -1,5 +1,6 @@
 #include "kestrova/rules/missions/missions.h"
 
+#include <algorithm>
 #include <bit>
 #include <unordered_map>
 
@@ -171,13 +172,17 @@ bool EliminateDurabilityEntityMission::ReadDurableTiles(IGameController& control
             durable_.durable[place / 64] &= ~bit;
     };
     const TileChanges::Reader::Marks marks = durable_.reader.Take(*changes);
-    const bool same = durable_.board == &board && durable_.times.size() == board.size() &&
-                      durable_.listed == tiles.data() && durable_.listedCount == tiles.size();
+    // The mission's list is compared tile by tile: one written in place keeps its address and size.
+    const bool same =
+        durable_.board == &board && durable_.times.size() == board.size() &&
+        std::equal(tiles.begin(), tiles.end(), durable_.listed.begin(), durable_.listed.end(),
+                   [](const host::Ref<Tile>& tile, const Tile* listed) { return tile.Get() == listed; });
     if (marks.all || !same) {
         // Each mission tile's place on the board, found by address.
         durable_.board = &board;
-        durable_.listed = tiles.data();
-        durable_.listedCount = tiles.size();
+        durable_.listed.clear();
+        for (const auto& tile : tiles)
+            durable_.listed.push_back(tile.Get());
         durable_.times.assign(board.size(), 0);
         durable_.durable.assign((board.size() + 63) / 64, 0);
         std::unordered_map<const Tile*, std::size_t> places;

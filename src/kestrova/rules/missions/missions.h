@@ -152,9 +152,8 @@ class EliminateDurabilityEntityMission : public EliminateEntityMission {
         DurableTiles& operator=(const DurableTiles&) = delete;
 
         TileChanges::Reader reader;
-        const TileList* board = nullptr;          // the board's tile list that the places are of
-        const host::Ref<Tile>* listed = nullptr;  // the mission's tiles when they were placed
-        std::size_t listedCount = 0;
+        const TileList* board = nullptr;     // the board's tile list that the places are of
+        std::vector<const Tile*> listed;     // the mission's tiles when they were placed
         bool placed = false;                 // every mission tile is one of the board's
         std::vector<std::uint32_t> times;    // by place: how often the mission lists the tile
         std::vector<std::uint64_t> durable;  // by place: whether the tile holds a durable entity
