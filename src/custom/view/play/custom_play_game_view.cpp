@@ -1,6 +1,10 @@
 #include "custom/view/play/custom_play_game_view.h"
 
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/entity/custom_entity_view.h"
@@ -8,7 +12,9 @@
 #include "custom/view/mission/custom_mission_view.h"
 #include "custom/view/mission/custom_view_factory.h"
 #include "custom/view/mission/mission_holder.h"
+#include "custom/view/pieces/normal_piece_view.h"
 #include "custom/view/play/ability_handler.h"
+#include "foundation/scene/asset_pool.h"
 #include "host/core/app.h"
 #include "host/core/counted.h"
 #include "host/core/log.h"
@@ -16,6 +22,7 @@
 #include "host/render/graphics.h"
 #include "host/text/label.h"
 #include "host/text/text_layout.h"
+#include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/ability.h"
@@ -117,9 +124,38 @@ void CustomPlayGameView::PrepareFirstUses() {
     (void)ui::SimpleSound::Instance();
 }
 
+// A clear of the whole board shows a crash effect on every normal piece within a few frames, and
+// the pool makes each one it lacks from its prefab and particle files. The pool keeps what it
+// made for the app's life, so the effects are made ahead, spread over the frames after the load.
+host::Task<> CustomPlayGameView::WarmCrashEffects(std::vector<std::pair<std::string, int>> wanted,
+                                                  host::CancellationToken token) {
+    constexpr double kBudgetSeconds = 0.0015;  // of a frame
+    double start = host::MonotonicSeconds();
+    for (const auto& [name, count] : wanted) {
+        for (int made = 1; made <= count; ++made) {
+            foundation::Pool::WarmUpItem(name, made);
+            if (host::MonotonicSeconds() - start < kBudgetSeconds) continue;
+            co_await host::NextFrame(token);
+            start = host::MonotonicSeconds();
+        }
+    }
+}
+
 void CustomPlayGameView::OnLoadCompleted() {
     PlayGameView::OnLoadCompleted();
     PrepareFirstUses();
+    if (IPlayGameController* controller = Controller()) {
+        std::unordered_map<kestrova::ColorIndex, int> pieces;
+        for (const auto& tile : controller->Tiles())
+            if (const Entity* piece = tile ? tile->GetEntity(kestrova::EntityIndex::NORMAL_PIECE) : nullptr)
+                if (const auto* coloured = piece->AsColor()) ++pieces[coloured->GetColor()];
+        std::vector<std::pair<std::string, int>> wanted;
+        const auto& effects = CustomNormalPieceView::EFFECT_INFOS();
+        for (const auto& [color, count] : pieces)
+            if (const auto effect = effects.find(color); effect != effects.end())
+                wanted.emplace_back(effect->second, count);
+        if (!wanted.empty()) LevelTasks().Start(WarmCrashEffects(std::move(wanted), controller->CancellationToken()));
+    }
     // The board's pieces draw only over the tiles the level uses (a few pixels' margin for their
     // landing bounce), so new pieces come into view at the board's edge.
     SetMaskSprite(CreateMaskSprite(kBoardMaskBorder));

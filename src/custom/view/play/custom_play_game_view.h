@@ -9,6 +9,7 @@
 // which ClearAll closes.
 
 #include <array>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,9 @@ class CustomPlayGameView : public kestrova::view::PlayGameView,
   private:
     // Makes, while the level opens, what the first move would otherwise make inside a frame.
     static void PrepareFirstUses();
+    // Makes the crash effects of the board's normal pieces, a few a frame, up to as many of each
+    // colour as the board holds pieces of it.
+    host::Task<> WarmCrashEffects(std::vector<std::pair<std::string, int>> wanted, host::CancellationToken token);
     void OnPlayerMove();
     void UpdateMoveLeftText();
     void StartLowMoveAnim();
