@@ -132,6 +132,7 @@ host::Task<> CustomPlayGameView::WarmCrashEffects(std::vector<std::pair<std::str
     constexpr double kBudgetSeconds = 0.0015;  // of a frame
     double start = host::MonotonicSeconds();
     for (const auto& [name, count] : wanted) {
+        if (!foundation::Pool::Contains(name)) continue;  // a scene without the board's effects
         for (int made = 1; made <= count; ++made) {
             foundation::Pool::WarmUpItem(name, made);
             if (host::MonotonicSeconds() - start < kBudgetSeconds) continue;
@@ -154,7 +155,8 @@ void CustomPlayGameView::OnLoadCompleted() {
         for (const auto& [color, count] : pieces)
             if (const auto effect = effects.find(color); effect != effects.end())
                 wanted.emplace_back(effect->second, count);
-        if (!wanted.empty()) LevelTasks().Start(WarmCrashEffects(std::move(wanted), controller->CancellationToken()));
+        if (!wanted.empty())
+            LevelTasks().Start(WarmCrashEffects(std::move(wanted), controller->CancellationToken()));
     }
     // The board's pieces draw only over the tiles the level uses (a few pixels' margin for their
     // landing bounce), so new pieces come into view at the board's edge.

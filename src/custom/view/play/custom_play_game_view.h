@@ -9,8 +9,8 @@
 // which ClearAll closes.
 
 #include <array>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "custom/rules/play/play_hooks.h"
@@ -183,7 +183,8 @@ class CustomPlayGameView : public kestrova::view::PlayGameView,
     static void PrepareFirstUses();
     // Makes the crash effects of the board's normal pieces, a few a frame, up to as many of each
     // colour as the board holds pieces of it.
-    host::Task<> WarmCrashEffects(std::vector<std::pair<std::string, int>> wanted, host::CancellationToken token);
+    host::Task<> WarmCrashEffects(std::vector<std::pair<std::string, int>> wanted,
+                                  host::CancellationToken token);
     void OnPlayerMove();
     void UpdateMoveLeftText();
     void StartLowMoveAnim();
