@@ -1,0 +1,209 @@
+#include "game/competitive/competitive_setup.h"
+
+#include "foundation/scene/asset_pool.h"
+#include "game/competitive/race_entry.h"
+#include "game/competitive/race_manager.h"
+#include "game/competitive/race_popups.h"
+#include "game/competitive/race_progress.h"
+#include "game/competitive/rush_manager.h"
+#include "game/economy/reward_popup/reward_chest.h"
+#include "game/economy/reward_view/reward_drawer.h"
+#include "host/animation/animator_component.h"
+#include "host/controls/selectable.h"
+#include "host/core/app.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "host/render/particles.h"
+#include "host/text/label.h"
+#include "ui/popup/memory_policy.h"
+#include "ui/popup/popup_prefabs.h"
+#include "ui/widgets/small_widgets.h"
+
+namespace game {
+
+namespace {
+
+using host::Node;
+using host::animation::AnimatorComponent;
+using host::controls::Button;
+using host::prefab::Attribute;
+using host::prefab::Registry;
+using host::render::UiImage;
+using host::text::Label;
+
+constexpr const char* kPopupFolder = "competitive";
+
+template <class C>
+void GainFields(Registry::Builder<C>& type) {
+    type.Field("isLeft", [](C& c, const Attribute& a) { c.isLeft = a.Bool(); })
+        .template Reference<Node>("icon", &C::icon)
+        .template Reference<host::render::ParticleSystem>("gainEffect", &C::gainEffect)
+        .template Reference<Node>("gain", &C::gain)
+        .template Reference<UiImage>("gainIcon", &C::gainIcon)
+        .template Reference<Label>("gainCountText", &C::gainCountText);
+}
+
+void RegisterRaceProgress(Registry& registry) {
+    registry.Add<VardaRaceProgressPopupPlayer>("VardaRaceProgressPopupPlayer")
+        .Reference<Label>("userNameTMP", &VardaRaceProgressPopupPlayer::userNameTMP);
+    registry.Add<VardaRaceProgressPopupRacer>("VardaRaceProgressPopupRacer")
+        .Reference<Label>("progressTMP", &VardaRaceProgressPopupRacer::progressTMP)
+        .Reference<Node>("progressBg", &VardaRaceProgressPopupRacer::progressBg)
+        .Reference<UiImage>("rankImage", &VardaRaceProgressPopupRacer::rankImage)
+        .Reference<AnimatorComponent>("car", &VardaRaceProgressPopupRacer::car)
+        .Reference<UiImage>("body", &VardaRaceProgressPopupRacer::body);
+    registry.Add<VardaRaceProgressPopupRankButton>("VardaRaceProgressPopupRankButton")
+        .Reference<RewardPreviewer>("rewardPreviewer", &VardaRaceProgressPopupRankButton::rewardPreviewer)
+        .Reference<UiImage>("rankImage", &VardaRaceProgressPopupRankButton::rankImage)
+        .Reference<AnimatorComponent>("animator", &VardaRaceProgressPopupRankButton::animator)
+        .Action("OnClicked", [](VardaRaceProgressPopupRankButton& c) { c.OnClicked(); });
+    registry.Add<VardaRaceProgressPopupRewardItem>("VardaRaceProgressPopupRewardItem")
+        .Reference<UiImage>("rewardItemImage", &VardaRaceProgressPopupRewardItem::rewardItemImage)
+        .Reference<Label>("rewardItemCountTMP", &VardaRaceProgressPopupRewardItem::rewardItemCountTMP);
+    registry.Add<VardaRaceProgressPopupRaceLine>("VardaRaceProgressPopupRaceLine")
+        .Reference<Node>("startPosition", &VardaRaceProgressPopupRaceLine::startPosition)
+        .Reference<Node>("beforeFinishPosition", &VardaRaceProgressPopupRaceLine::beforeFinishPosition)
+        .Reference<Node>("afterFinishPosition", &VardaRaceProgressPopupRaceLine::afterFinishPosition)
+        .Reference<Node>("rankButtonPosition", &VardaRaceProgressPopupRaceLine::rankButtonPosition)
+        .Reference<VardaRaceProgressPopupPlayer>("player", &VardaRaceProgressPopupRaceLine::player)
+        .Reference<VardaRaceProgressPopupRacer>("racer", &VardaRaceProgressPopupRaceLine::racer);
+    ui::AddPopupType<VardaRaceProgressPopup>(registry, VardaRaceProgressPopup::kName)
+        .Reference<ui::TimerHolder>("timer", &VardaRaceProgressPopup::timer)
+        .Reference<Label>("descriptionTMP", &VardaRaceProgressPopup::descriptionTMP)
+        .Reference<host::render::CanvasGroup>("raceArea", &VardaRaceProgressPopup::raceArea)
+        .Reference<Button>("quitButton", &VardaRaceProgressPopup::quitButton)
+        .Reference<Button>("infoButton", &VardaRaceProgressPopup::infoButton)
+        .Reference<Node>("racerHolder", &VardaRaceProgressPopup::racerHolder)
+        .Reference<Node>("loadingIndicator", &VardaRaceProgressPopup::loadingIndicator)
+        .Reference<Node>("topBg", &VardaRaceProgressPopup::topBg)
+        .Reference<Node>("topUi", &VardaRaceProgressPopup::topUi)
+        .Reference<Node>("bottom", &VardaRaceProgressPopup::bottom)
+        .Reference<Node>("chest", &VardaRaceProgressPopup::chest)
+        .Reference<Node>("tapToOpen", &VardaRaceProgressPopup::tapToOpen)
+        .Reference<AnimatorComponent>("chestAnimator", &VardaRaceProgressPopup::chestAnimator)
+        .Reference<UiImage>("chestImage", &VardaRaceProgressPopup::chestImage)
+        .Reference<host::render::ParticleSystem>("conffetiParticle", &VardaRaceProgressPopup::conffetiParticle)
+        .Reference<Button>("claimButton", &VardaRaceProgressPopup::claimButton)
+        .Reference<UiImage>("claimRank", &VardaRaceProgressPopup::claimRank)
+        .Reference<Node>("debug", &VardaRaceProgressPopup::debug)
+        .Action("OnClickOpen", [](VardaRaceProgressPopup& c) { c.OnClickOpen(); })
+        .Action("OnClickSubmitCheat", [](VardaRaceProgressPopup& c) { c.OnClickSubmitCheat(); });
+}
+
+void RegisterRaceEntry(Registry& registry) {
+    auto gain = registry.Add<VardaRaceGainHandler>("VardaRaceGainHandler");
+    GainFields(gain);
+    gain.Reference<Label>("rank", &VardaRaceGainHandler::rank).Reference<Node>("raceIcon", &VardaRaceGainHandler::raceIcon);
+    registry.Add<VardaRaceButton>("VardaRaceButton")
+        .Reference<UiImage>("background", &VardaRaceButton::background)
+        .Reference<Label>("rankTMP", &VardaRaceButton::rankTMP)
+        .Reference<ui::TimerHolder>("timer", &VardaRaceButton::timer)
+        .Reference<Node>("talkbox", &VardaRaceButton::talkbox)
+        .Reference<Label>("talkboxText", &VardaRaceButton::talkboxText)
+        .Reference<Node>("animatorNormal", &VardaRaceButton::animatorNormal)
+        .Reference<Node>("animatorDash", &VardaRaceButton::animatorDash)
+        .Reference<Node>("animatorWarning", &VardaRaceButton::animatorWarning)
+        .Reference<Node>("iconRoot", &VardaRaceButton::iconRoot)
+        .Reference<Button>("button", &VardaRaceButton::button);
+    ui::AddPopupType<VardaRaceEnterPopup>(registry, VardaRaceEnterPopup::kName)
+        .Reference<ui::TimerHolder>("timer", &VardaRaceEnterPopup::timer)
+        .Reference<Node>("imageOpen", &VardaRaceEnterPopup::imageOpen)
+        .Reference<Node>("imageRestart", &VardaRaceEnterPopup::imageRestart)
+        .Reference<Node>("imageClose", &VardaRaceEnterPopup::imageClose)
+        .Reference<UiImage>("imageRestartImage", &VardaRaceEnterPopup::imageRestartImage)
+        .Reference<Label>("descriptionTMP1", &VardaRaceEnterPopup::descriptionTMP1)
+        .Reference<Label>("descriptionTMP2", &VardaRaceEnterPopup::descriptionTMP2)
+        .Reference<Node>("buffering", &VardaRaceEnterPopup::buffering)
+        .Reference<Button>("confirmButton", &VardaRaceEnterPopup::confirmButton)
+        .Reference<Label>("confirmButtonTMP", &VardaRaceEnterPopup::confirmButtonTMP)
+        .Reference<Button>("quitButton", &VardaRaceEnterPopup::quitButton)
+        .Reference<AnimatorComponent>("openAnimator", &VardaRaceEnterPopup::openAnimator)
+        .Reference<AnimatorComponent>("flagAnimator", &VardaRaceEnterPopup::flagAnimator)
+        .Reference<Button>("howToPlayButton", &VardaRaceEnterPopup::howToPlayButton);
+    registry.Add<VardaRacePopupBannerInfo>("VardaRacePopupBannerInfo")
+        .Reference<Label>("textTMP", &VardaRacePopupBannerInfo::textTMP)
+        .Reference<Button>("button", &VardaRacePopupBannerInfo::button)
+        .Reference<Node>("buffering", &VardaRacePopupBannerInfo::buffering);
+    registry.Add<VardaRacePopupBannerUser>("VardaRacePopupBannerUser")
+        .Reference<Label>("nameText", &VardaRacePopupBannerUser::nameText)
+        .Reference<Label>("scoreText", &VardaRacePopupBannerUser::scoreText)
+        .Reference<Node>("me", &VardaRacePopupBannerUser::me)
+        .Reference<Node>("meCharacter", &VardaRacePopupBannerUser::meCharacter)
+        .Reference<Node>("other", &VardaRacePopupBannerUser::other)
+        .Reference<Node>("otherCharacter", &VardaRacePopupBannerUser::otherCharacter);
+    registry.Add<VardaRacePopupBannerProgress>("VardaRacePopupBannerProgress")
+        .Reference<Node>("goalLine", &VardaRacePopupBannerProgress::goalLine);
+    registry.Add<VardaRacePopupBanner>("VardaRacePopupBanner")
+        .Reference<VardaRacePopupBannerInfo>("raceStart", &VardaRacePopupBanner::raceStart)
+        .Reference<VardaRacePopupBannerProgress>("raceProgress", &VardaRacePopupBanner::raceProgress)
+        .Reference<Node>("raceFinish", &VardaRacePopupBanner::raceFinish)
+        .Reference<Node>("raceOver", &VardaRacePopupBanner::raceOver)
+        .Reference<Node>("bg", &VardaRacePopupBanner::bg)
+        .Reference<Node>("titleBg", &VardaRacePopupBanner::titleBg)
+        .Reference<Node>("root", &VardaRacePopupBanner::root)
+        .Field("where", [](VardaRacePopupBanner& c, const Attribute& a) { c.where = std::string(a.Text()); });
+}
+
+void RegisterRacePopups(Registry& registry) {
+    ui::AddPopupType<VardaRaceRewardChestPopup>(registry, VardaRaceRewardChestPopup::kName);
+    ui::AddPopupType<VardaRaceSearchingPopup>(registry, VardaRaceSearchingPopup::kName);
+    registry.Add<VardaRaceRewardPopupItemDrawer>("VardaRaceRewardPopupItemDrawer")
+        .Reference<UiImage>("rewardImage", &VardaRaceRewardPopupItemDrawer::rewardImage)
+        .Reference<Label>("rewardCount", &VardaRaceRewardPopupItemDrawer::rewardCount);
+    ui::AddPopupType<VardaRaceRewardPopup>(registry, VardaRaceRewardPopup::kName)
+        .Reference<Node>("rewardObject", &VardaRaceRewardPopup::rewardObject)
+        .Reference<Button>("claimButton", &VardaRaceRewardPopup::claimButton)
+        .Reference<Label>("descriptionTMP", &VardaRaceRewardPopup::descriptionTMP)
+        .Reference<Button>("clickableCurtain", &VardaRaceRewardPopup::clickableCurtain)
+        .Reference<AnimatorComponent>("chestAnimator", &VardaRaceRewardPopup::chestAnimator);
+    registry.Add<VardaRaceButtonTweener>("VardaRaceButtonTweener")
+        .Field("scaleDownRatio", [](VardaRaceButtonTweener& c, const Attribute& a) { c.scaleDownRatio = a.Float(); })
+        .Field("duration", [](VardaRaceButtonTweener& c, const Attribute& a) { c.duration = a.Float(); });
+    registry.Add<VardaRaceCustomScaleAnimation>("VardaRaceCustomScaleAnimation")
+        .Reference<UiImage>("curtain", &VardaRaceCustomScaleAnimation::curtain)
+        .Reference<Node>("root", &VardaRaceCustomScaleAnimation::root)
+        .Field("inCurtainAlpha",
+               [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.inCurtainAlpha = a.Float(); })
+        .Field("inDuration", [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.inDuration = a.Float(); })
+        .Field("outDuration", [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.outDuration = a.Float(); })
+        .Field("outCurtainDuration",
+               [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.outCurtainDuration = a.Float(); });
+    registry.Add<VardaRaceRotate>("VardaRaceRotate")
+        .Field("speed", [](VardaRaceRotate& c, const Attribute& a) { c.speed = a.Vec3(); });
+    registry.Add<VardaRaceTimer>("VardaRaceTimer")
+        .Reference<Label>("timerTMP", &VardaRaceTimer::timerTMP)
+        .Field("finishText", [](VardaRaceTimer& c, const Attribute& a) { c.finishText = std::string(a.Text()); });
+}
+
+void RegisterRush(Registry& registry) {
+    auto gain = registry.Add<VardaRushGainHandler>("VardaRushGainHandler");
+    GainFields(gain);
+    gain.Reference<Label>("rank", &VardaRushGainHandler::rank)
+        .Reference<AnimatorComponent>("animator", &VardaRushGainHandler::animator);
+}
+
+}  // namespace
+
+void RegisterCompetitiveComponents(Registry& registry) {
+    RegisterRaceProgress(registry);
+    RegisterRaceEntry(registry);
+    RegisterRacePopups(registry);
+    RegisterRush(registry);
+}
+
+void RegisterCompetitiveUsers() {
+    platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaRushUser>());
+    platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaRaceUser>());
+}
+
+void InstallCompetitive(host::App& app) {
+    RegisterCompetitiveComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
+    for (const char* popup : {VardaRaceEnterPopup::kName, VardaRaceProgressPopup::kName,
+                              VardaRaceRewardChestPopup::kName, VardaRaceSearchingPopup::kName,
+                              VardaRaceRewardPopup::kName})
+        ui::SetPopupPrefabFolder(popup, kPopupFolder);
+    foundation::Pool::RegisterPrefabPool(VardaRaceProgressPopupRankButton::kPoolName,
+                                         "competitive/varda_race_progress_popup_rank_button", "Competitive");
+}
+
+}  // namespace game

@@ -1,0 +1,300 @@
+#include "game/competitive/race_manager.h"
+
+#include <fmt/format.h>
+
+#include "foundation/config/game_constants.h"
+#include "foundation/diagnostics/debugger.h"
+#include "foundation/network/network_checker.h"
+#include "foundation/storage/player_prefs.h"
+#include "game/economy/progress/player_info.h"
+#include "game/events/event_controller.h"
+#include "host/core/app.h"
+#include "platform/analytics/analytics.h"
+#include "ui/popup/base_popup.h"
+
+namespace game {
+
+namespace {
+
+using foundation::Debugger;
+using platform::analytics::AnalyticsHelper;
+using platform::analytics::ParamValue;
+
+// The stored mark; a text that does not read counts as a mark of no race, so nothing is paid
+// again on its account and the next confirm clears it.
+std::optional<RacePaidMark> ReadPaidMark() {
+    const std::string text = foundation::StoredPreferences().GetString(VardaRaceManager::PaidMarkKey);
+    if (text.empty()) return std::nullopt;
+    try {
+        return foundation::FromJson<RacePaidMark>(text);
+    } catch (const foundation::JsonError& error) {
+        foundation::LogUnreadable(VardaRaceManager::PaidMarkKey, error.what());
+        return RacePaidMark{};
+    }
+}
+
+std::optional<std::pair<std::string, std::string>> SeasonAndGroup(const VardaRaceData& data) {
+    if (!data.RankingDocument || !data.LeaderboardData || data.LeaderboardData->groupId.empty()) return std::nullopt;
+    return std::pair{data.RankingDocument->RankingUniqueId(), data.LeaderboardData->groupId};
+}
+
+int StoredInt(const char* key) {
+    return PlayerPrefsHelper::GetInt(key);
+}
+
+void SendRaceLog(const std::string& eventName, std::vector<std::string> values) {
+    std::vector<ParamValue> params(values.begin(), values.end());
+    if constexpr (foundation::Define::kIsEditor) {
+        std::string line = eventName;
+        for (const std::string& value : values)
+            line += ", " + value;
+        Debugger::Info(line);
+    }
+    AnalyticsHelper::LogEvent(eventName, std::move(params));
+}
+
+}  // namespace
+
+VardaRaceManager& VardaRaceManager::Instance() {
+    return host::App::Get().Service<VardaRaceManager>();
+}
+
+VardaRaceManager::VardaRaceManager() {
+    rewardInfos_[1] = {RewardInfo::Coin(100), RewardInfo::InfiniteHeart(60), RewardInfo::FireBall(1),
+                       RewardInfo::IceArrow(1), RewardInfo::Thunderbolt(1), RewardInfo::Tornado(1)};
+    rewardInfos_[2] = {RewardInfo::InfiniteHeart(30), RewardInfo::InfiniteRocket(15), RewardInfo::InfiniteBomb(15)};
+    rewardInfos_[3] = {RewardInfo::InfiniteHeart(15), RewardInfo::InfiniteRocket(15)};
+}
+
+const RewardList* VardaRaceManager::RewardsOf(int rank) const {
+    const auto found = rewardInfos_.find(rank);
+    return found == rewardInfos_.end() ? nullptr : &found->second;
+}
+
+bool VardaRaceManager::IsAvailableLevel() {
+    return PlayerInfo::HighestClearedLevelIndex() > 30;
+}
+
+bool VardaRaceManager::IsAvailable() {
+    return IsAvailableLevel() && foundation::DeviceNetwork::Instance().isAvailable();
+}
+
+LeaderBoardState VardaRaceManager::State() const {
+    return Data ? VardaRaceDataHelper::GetLeaderBoardState(Data->LeaderboardData) : LeaderBoardState::NotJoined;
+}
+
+VardaRaceItemData* VardaRaceManager::MyItemData() const {
+    return Data ? VardaRaceDataHelper::GetMyItemData(Data->LeaderboardData) : nullptr;
+}
+
+host::Task<> VardaRaceManager::Initialize() {
+    host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(true);
+    if (data && VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData) != LeaderBoardState::NotJoined)
+        if (const VardaRaceItemData* mine = VardaRaceDataHelper::GetMyItemData(data->LeaderboardData))
+            PrevRank = mine->Rank();
+    co_await SettlePaidRace();
+}
+
+host::Task<> VardaRaceManager::SettlePaidRace() {
+    const std::optional<RacePaidMark> mark = PaidMark();
+    if (!mark) co_return;
+    if (Data && IsPaid(*Data)) {
+        if (State() == LeaderBoardState::Finished) co_await ConfirmRace();
+        co_return;
+    }
+    // The server lists no race of this device any more (its refresh dropped the race's data):
+    // the confirm went through before the app stopped.
+    if (platform::varda::VardaHelper::Instance().CurrentState() == platform::varda::VardaState::Ready &&
+        !VardaRaceHelper::GetMyData()) {
+        ResetAndForgetMark();
+        SendRedraw();
+    }
+}
+
+host::Task<> VardaRaceManager::Submit() {
+    if (!IsAvailableLevel()) co_return;
+    const std::optional<LeaderboardData> leaderboard = co_await VardaRaceHelper::SubmitAsync();
+    if (!leaderboard) co_return;
+    if (const platform::varda::IVardaUser* user = VardaRaceHelper::User())
+        CurrentProgressInGame += user->SubmitScoreDelta();
+    SetCurrentSeasonClearLevelCount(CurrentSeasonClearLevelCount() + 1);
+}
+
+void VardaRaceManager::RemoveView(IEventView& view) {
+    const auto found = std::find(views_.begin(), views_.end(), &view);
+    if (found != views_.end()) views_.erase(found);
+}
+
+void VardaRaceManager::SendRedraw() {
+    const std::vector<IEventView*> snapshot = views_;
+    for (IEventView* view : snapshot)
+        if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->Redraw();
+}
+
+host::Task<> VardaRaceManager::ConfirmRace() {
+    FinishedLog();
+    if (const VardaRaceItemData* mine = MyItemData()) SetFinishedRank(mine->Rank());
+    const bool confirmed = co_await VardaRaceHelper::ConfirmAsync();
+    if (confirmed) {
+        ResetAndForgetMark();
+    } else {
+        // The race stays finished (and, when paid, marked): the next look at it confirms again.
+        Debugger::Warning("VardaRaceManager :: ConfirmRace : the server did not take the confirm; kept for later");
+    }
+    SendRedraw();
+    host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(true);
+    OnRedraw.Emit(data);
+}
+
+void VardaRaceManager::ResetAndForgetMark() {
+    StoredWriteBatch batch;
+    ResetRace();
+    foundation::StoredPreferences().DeleteKey(PaidMarkKey);
+    SaveStoredPreferences();
+}
+
+void VardaRaceManager::ResetRace() {
+    StoredWriteBatch batch;
+    PrevRank = 0;
+    for (int line = 0; line < MaxLaneCount; ++line)
+        PlayerPrefsHelper::SetInt(CachedRacerScoreKeyOf(line), 0);
+    SetCurrentSeasonRestartCount(CurrentSeasonRestartCount() + 1);
+    SetHaveEverSeenEnterPopup(false);
+    SetCheckedProgressFinish(false);
+    DidShowClaimButton = false;
+}
+
+host::Task<bool> VardaRaceManager::NeedShowTutorial() {
+    if (HaveEverSeenTutorialPopup() || !IsAvailable()) co_return false;
+    host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(false);
+    co_return data && VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData) == LeaderBoardState::NotJoined &&
+        VardaRaceDataHelper::IsJoinAble(data->RankingDocument);
+}
+
+std::optional<RacePaidMark> VardaRaceManager::PaidMark() const {
+    return ReadPaidMark();
+}
+
+bool VardaRaceManager::IsPaid(const VardaRaceData& data) const {
+    const auto race = SeasonAndGroup(data);
+    const std::optional<RacePaidMark> mark = PaidMark();
+    return race && mark && mark->season == race->first && mark->group == race->second;
+}
+
+bool VardaRaceManager::PayReward(const VardaRaceData& data, int rank) {
+    const auto race = SeasonAndGroup(data);
+    const RewardList* rewards = RewardsOf(rank);
+    if (!race || !rewards || IsPaid(data)) return false;
+    StoredWriteBatch batch;
+    foundation::StoredPreferences().SetString(PaidMarkKey, foundation::ToJson(RacePaidMark{race->first, race->second, rank}));
+    SaveStoredPreferences();
+    RewardManager::GainRewards(*rewards, kRewardPlace);
+    return true;
+}
+
+// ---- analytics
+
+void VardaRaceManager::OpenedLog() {
+    SendRaceLog("RirivUvez_open", {fmt::to_string(CurrentSeasonNumber()), "-", "-", "-", "-", "-",
+                                   fmt::to_string(PlayerInfo::HighestClearedLevelIndex())});
+}
+
+void VardaRaceManager::ProgressLog(const std::string& eventName, const std::string& custom) {
+    SendRaceLog(eventName, {fmt::to_string(CurrentSeasonNumber()), fmt::to_string(CurrentTier()),
+                            fmt::format("{}/{}", CurrentLane(), MaxLaneCount), fmt::to_string(CurrentRank()),
+                            fmt::to_string(CurrentSeasonRestartCount() + 1), custom,
+                            fmt::to_string(PlayerInfo::HighestClearedLevelIndex())});
+}
+
+void VardaRaceManager::JoinedLog(const std::string& where) {
+    if (Data && Data->LeaderboardData) SetCurrentTier(Data->LeaderboardData->tier);
+    if (const VardaRaceItemData* mine = MyItemData()) SetCurrentLane(mine->LaneNumber);
+    ProgressLog("RirivUvez_in", where);
+}
+
+void VardaRaceManager::FinishedLog() {
+    ProgressLog("RirivUvez_finish", "-");
+}
+
+void VardaRaceManager::EndedLog() {
+    ProgressLog("RirivUvez_ed", fmt::to_string(CurrentSeasonClearLevelCount()));
+}
+
+// ---- stored properties
+
+int VardaRaceManager::CurrentSeasonNumber() {
+    return StoredInt(CurrentSeasonNumberKey);
+}
+
+void VardaRaceManager::SetCurrentSeasonNumber(int value) {
+    if (value > CurrentSeasonNumber()) {
+        StoredWriteBatch batch;
+        SetCurrentSeasonRestartCount(0);
+        SetCurrentSeasonClearLevelCount(0);
+        PlayerPrefsHelper::SetInt(CurrentSeasonNumberKey, value);
+        Instance().OpenedLog();
+        return;
+    }
+    PlayerPrefsHelper::SetInt(CurrentSeasonNumberKey, value);
+}
+
+int VardaRaceManager::CurrentSeasonRestartCount() {
+    return StoredInt(CurrentSeasonRestartCountKey);
+}
+void VardaRaceManager::SetCurrentSeasonRestartCount(int value) {
+    PlayerPrefsHelper::SetInt(CurrentSeasonRestartCountKey, value);
+}
+int VardaRaceManager::CurrentSeasonClearLevelCount() {
+    return StoredInt(CurrentSeasonClearLevelCountKey);
+}
+void VardaRaceManager::SetCurrentSeasonClearLevelCount(int value) {
+    PlayerPrefsHelper::SetInt(CurrentSeasonClearLevelCountKey, value);
+}
+int VardaRaceManager::CurrentTier() {
+    return StoredInt(CurrentTierKey);
+}
+void VardaRaceManager::SetCurrentTier(int value) {
+    PlayerPrefsHelper::SetInt(CurrentTierKey, value);
+}
+int VardaRaceManager::CurrentLane() {
+    return StoredInt(CurrentLaneKey);
+}
+void VardaRaceManager::SetCurrentLane(int value) {
+    PlayerPrefsHelper::SetInt(CurrentLaneKey, value);
+}
+int VardaRaceManager::CurrentRank() {
+    return StoredInt(CurrentRankKey);
+}
+void VardaRaceManager::SetCurrentRank(int value) {
+    PlayerPrefsHelper::SetInt(CurrentRankKey, value);
+}
+int VardaRaceManager::FinishedRank() {
+    return StoredInt(FinishedRankKey);
+}
+void VardaRaceManager::SetFinishedRank(int value) {
+    PlayerPrefsHelper::SetInt(FinishedRankKey, value);
+}
+bool VardaRaceManager::CheckedProgressFinish() {
+    return PlayerPrefsHelper::GetBool(CheckedProgressFinishKey);
+}
+void VardaRaceManager::SetCheckedProgressFinish(bool value) {
+    PlayerPrefsHelper::SetBool(CheckedProgressFinishKey, value);
+}
+bool VardaRaceManager::HaveEverSeenTutorialPopup() {
+    return PlayerPrefsHelper::GetBool(HaveEverSeenTutorialPopupKey);
+}
+void VardaRaceManager::SetHaveEverSeenTutorialPopup(bool value) {
+    PlayerPrefsHelper::SetBool(HaveEverSeenTutorialPopupKey, value);
+}
+bool VardaRaceManager::HaveEverSeenEnterPopup() {
+    return ui::BasePopupHandler::HaveEverSeen(EnterPopupName);
+}
+void VardaRaceManager::SetHaveEverSeenEnterPopup(bool value) {
+    ui::BasePopupHandler::SetHaveEverSeen(EnterPopupName, value);
+}
+
+std::string VardaRaceManager::CachedRacerScoreKeyOf(int lineIndex) {
+    return fmt::format(fmt::runtime(CachedRacerScoreKey), lineIndex);
+}
+
+}  // namespace game
