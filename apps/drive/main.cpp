@@ -36,6 +36,7 @@
 #include "game/account/account_popups.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/cloud_save/sync_popups.h"
+#include "game/competitive/competitive_setup.h"
 #include "game/competitive/league_registration.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
         game::RegisterWinStreakComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterPiggyBankComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterCompetitiveComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterLeagueComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterLeaderboardComponents(

@@ -15,6 +15,7 @@
 #include "host/render/graphics.h"
 #include "host/render/particles.h"
 #include "host/text/label.h"
+#include "platform/startup/director.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_prefabs.h"
 #include "ui/widgets/small_widgets.h"
@@ -82,7 +83,8 @@ void RegisterRaceProgress(Registry& registry) {
         .Reference<Node>("tapToOpen", &VardaRaceProgressPopup::tapToOpen)
         .Reference<AnimatorComponent>("chestAnimator", &VardaRaceProgressPopup::chestAnimator)
         .Reference<UiImage>("chestImage", &VardaRaceProgressPopup::chestImage)
-        .Reference<host::render::ParticleSystem>("conffetiParticle", &VardaRaceProgressPopup::conffetiParticle)
+        .Reference<host::render::ParticleSystem>("conffetiParticle",
+                                                 &VardaRaceProgressPopup::conffetiParticle)
         .Reference<Button>("claimButton", &VardaRaceProgressPopup::claimButton)
         .Reference<UiImage>("claimRank", &VardaRaceProgressPopup::claimRank)
         .Reference<Node>("debug", &VardaRaceProgressPopup::debug)
@@ -93,7 +95,8 @@ void RegisterRaceProgress(Registry& registry) {
 void RegisterRaceEntry(Registry& registry) {
     auto gain = registry.Add<VardaRaceGainHandler>("VardaRaceGainHandler");
     GainFields(gain);
-    gain.Reference<Label>("rank", &VardaRaceGainHandler::rank).Reference<Node>("raceIcon", &VardaRaceGainHandler::raceIcon);
+    gain.Reference<Label>("rank", &VardaRaceGainHandler::rank)
+        .Reference<Node>("raceIcon", &VardaRaceGainHandler::raceIcon);
     registry.Add<VardaRaceButton>("VardaRaceButton")
         .Reference<UiImage>("background", &VardaRaceButton::background)
         .Reference<Label>("rankTMP", &VardaRaceButton::rankTMP)
@@ -157,22 +160,27 @@ void RegisterRacePopups(Registry& registry) {
         .Reference<Button>("clickableCurtain", &VardaRaceRewardPopup::clickableCurtain)
         .Reference<AnimatorComponent>("chestAnimator", &VardaRaceRewardPopup::chestAnimator);
     registry.Add<VardaRaceButtonTweener>("VardaRaceButtonTweener")
-        .Field("scaleDownRatio", [](VardaRaceButtonTweener& c, const Attribute& a) { c.scaleDownRatio = a.Float(); })
+        .Field("scaleDownRatio",
+               [](VardaRaceButtonTweener& c, const Attribute& a) { c.scaleDownRatio = a.Float(); })
         .Field("duration", [](VardaRaceButtonTweener& c, const Attribute& a) { c.duration = a.Float(); });
     registry.Add<VardaRaceCustomScaleAnimation>("VardaRaceCustomScaleAnimation")
         .Reference<UiImage>("curtain", &VardaRaceCustomScaleAnimation::curtain)
         .Reference<Node>("root", &VardaRaceCustomScaleAnimation::root)
         .Field("inCurtainAlpha",
                [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.inCurtainAlpha = a.Float(); })
-        .Field("inDuration", [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.inDuration = a.Float(); })
-        .Field("outDuration", [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.outDuration = a.Float(); })
-        .Field("outCurtainDuration",
-               [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.outCurtainDuration = a.Float(); });
+        .Field("inDuration",
+               [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.inDuration = a.Float(); })
+        .Field("outDuration",
+               [](VardaRaceCustomScaleAnimation& c, const Attribute& a) { c.outDuration = a.Float(); })
+        .Field("outCurtainDuration", [](VardaRaceCustomScaleAnimation& c, const Attribute& a) {
+            c.outCurtainDuration = a.Float();
+        });
     registry.Add<VardaRaceRotate>("VardaRaceRotate")
         .Field("speed", [](VardaRaceRotate& c, const Attribute& a) { c.speed = a.Vec3(); });
     registry.Add<VardaRaceTimer>("VardaRaceTimer")
         .Reference<Label>("timerTMP", &VardaRaceTimer::timerTMP)
-        .Field("finishText", [](VardaRaceTimer& c, const Attribute& a) { c.finishText = std::string(a.Text()); });
+        .Field("finishText",
+               [](VardaRaceTimer& c, const Attribute& a) { c.finishText = std::string(a.Text()); });
 }
 
 void RegisterRush(Registry& registry) {
@@ -198,9 +206,21 @@ void RegisterCompetitiveUsers() {
 
 void InstallCompetitive(host::App& app) {
     RegisterCompetitiveComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
-    for (const char* popup : {VardaRaceEnterPopup::kName, VardaRaceProgressPopup::kName,
-                              VardaRaceRewardChestPopup::kName, VardaRaceSearchingPopup::kName,
-                              VardaRaceRewardPopup::kName})
+    // The event users before the account's start-up login, which the event service listens to.
+    app.OnStartup(host::StartupStage::AfterAssembliesLoaded, [] {
+        RegisterCompetitiveUsers();
+        platform::varda::VardaHelper::Install();
+    });
+    platform::StartupHooks& hooks = platform::StartupHooks::Instance();
+    hooks.initializeGameServices = [earlier = std::move(hooks.initializeGameServices)] {
+        if (earlier) earlier();
+        // The rush first, then the race, each on its own: neither waits for the other.
+        host::App::Get().Tasks().Start(VardaRushManager::Instance().Initialize());
+        host::App::Get().Tasks().Start(VardaRaceManager::Instance().Initialize());
+    };
+    for (const char* popup :
+         {VardaRaceEnterPopup::kName, VardaRaceProgressPopup::kName, VardaRaceRewardChestPopup::kName,
+          VardaRaceSearchingPopup::kName, VardaRaceRewardPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);
     foundation::Pool::RegisterPrefabPool(VardaRaceProgressPopupRankButton::kPoolName,
                                          "competitive/varda_race_progress_popup_rank_button", "Competitive");

@@ -131,7 +131,8 @@ void VardaRaceButton::SetData(host::Ref<VardaRaceData> data) {
         }
     } else {
         myItemData_ = host::Ref<VardaRaceItemData>(VardaRaceDataHelper::GetMyItemData(data->LeaderboardData));
-        Debugger::Assert(static_cast<bool>(myItemData_), "VardaRaceSceneBanner :: SetData : myItemData is null");
+        Debugger::Assert(static_cast<bool>(myItemData_),
+                         "VardaRaceSceneBanner :: SetData : myItemData is null");
         ShowIcon(true);
         SetEventIcon(animatorDash);
         if (timer && data->RankingDocument) {
@@ -216,8 +217,8 @@ std::string VardaRaceButton::TalkLine(bool finished, int prevRank, int rank, int
 }
 
 void VardaRaceButton::SetTalkbox(int rank, int score) {
-    const bool finished =
-        raceData_ && VardaRaceDataHelper::GetLeaderBoardState(raceData_->LeaderboardData) == LeaderBoardState::Finished;
+    const bool finished = raceData_ && VardaRaceDataHelper::GetLeaderBoardState(raceData_->LeaderboardData) ==
+                                           LeaderBoardState::Finished;
     const int prevRank = VardaRaceManager::Instance().PrevRank;
     const std::string line = TalkLine(finished, prevRank, rank, score);
     if (line.empty()) return;
@@ -254,7 +255,8 @@ host::Task<> VardaRaceButton::ClickBannerAsync() {
     ui::PopupManager& popups = ui::PopupManager::Instance();
     switch (VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData)) {
         case LeaderBoardState::NotJoined:
-            popups.Show(VardaRaceEnterPopup::kName, ui::HandlerParam(VardaRaceEnterPopup::Parameter{data, "bannericon"}));
+            popups.Show(VardaRaceEnterPopup::kName,
+                        ui::HandlerParam(VardaRaceEnterPopup::Parameter{data, "bannericon"}));
             break;
         case LeaderBoardState::Progressing:
             popups.Show(VardaRaceProgressPopup::kName, ui::HandlerParam(data));
@@ -270,8 +272,9 @@ host::Task<> VardaRaceButton::ClickBannerAsync() {
 // ---- VardaRaceEnterPopup
 
 std::string VardaRaceEnterPopup::RestartImageName(int finishedRank) {
-    return finishedRank >= 1 && finishedRank <= 3 ? fmt::format("img_race_illust_restart2_{:02d}", finishedRank)
-                                                  : "img_race_illust_restart2_04";
+    return finishedRank >= 1 && finishedRank <= 3
+               ? fmt::format("img_race_illust_restart2_{:02d}", finishedRank)
+               : "img_race_illust_restart2_04";
 }
 
 void VardaRaceEnterPopup::Start() {
@@ -302,7 +305,8 @@ void VardaRaceEnterPopup::OnWillEnter(const ui::HandlerParam& param) {
     ShowConnecting(false);
     SetupUI(imageOpen);
     host::Ref<VardaRaceData> data = parameter->vardaRaceData;
-    if (data && data->RankingDocument) VardaRaceManager::SetCurrentSeasonNumber(data->RankingDocument->seasonNumber);
+    if (data && data->RankingDocument)
+        VardaRaceManager::SetCurrentSeasonNumber(data->RankingDocument->seasonNumber);
     SetData(data);
     VardaRaceManager::Instance().OnRedraw.Emit(data);
 }
@@ -494,7 +498,8 @@ void VardaRacePopupBannerProgress::SetData(const std::optional<LeaderboardData>&
         return;
     }
     if (bannerUserList.empty())
-        for (VardaRacePopupBannerUser* user : GetNode().GetComponentsInChildren<VardaRacePopupBannerUser>(true))
+        for (VardaRacePopupBannerUser* user :
+             GetNode().GetComponentsInChildren<VardaRacePopupBannerUser>(true))
             bannerUserList.emplace_back(user);
     if (!updated_ && bannerUserList.size() >= 2 && bannerUserList[0] && bannerUserList[1] && goalLine) {
         rank1UserPosX_ = bannerUserList[0]->GetNode().LocalPosition().x;
@@ -652,7 +657,8 @@ host::Task<> VardaRacePopupBanner::Join(Token token) {
     if (token.IsCancellationRequested()) co_return;
     if (result != JoinResultType::Success) {
         if (raceStart) raceStart->ShowConnecting(false);
-        Debugger::LogAssert(fmt::format("VardaRacePopupBanner Unhandled JoinResultType {}", static_cast<int>(result)));
+        Debugger::LogAssert(
+            fmt::format("VardaRacePopupBanner Unhandled JoinResultType {}", static_cast<int>(result)));
         co_return;
     }
     host::Ref<VardaRaceData> data;

@@ -19,7 +19,7 @@
 #include "game/competitive/race_rules.h"
 #include "game/economy/reward_view/event_gain_handler.h"
 #include "game/events/event_controller.h"
-#include "game/seams/side_bar_icon.h"
+#include "game/main_page/side_bar.h"
 #include "host/core/cancellation.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -115,7 +115,8 @@ class VardaRaceEnterPopup : public ui::BasePopupHandler {
     };
 
     static constexpr const char* FirstStartDescription1 = "The Ririv Uvez has started!";
-    static constexpr const char* FirstStartDescription2 = "Clear {0} levels before other\nmagicians to get amazing rewards!";
+    static constexpr const char* FirstStartDescription2 =
+        "Clear {0} levels before other\nmagicians to get amazing rewards!";
     static constexpr const char* RestartDescription1_1 = "Congratulations!";
     static constexpr const char* RestartDescription1_2 = "Cheer up!";
     static constexpr const char* RestartDescription2 = "You can start a new Ririv Uvez!";

@@ -34,7 +34,8 @@ std::optional<RacePaidMark> ReadPaidMark() {
 }
 
 std::optional<std::pair<std::string, std::string>> SeasonAndGroup(const VardaRaceData& data) {
-    if (!data.RankingDocument || !data.LeaderboardData || data.LeaderboardData->groupId.empty()) return std::nullopt;
+    if (!data.RankingDocument || !data.LeaderboardData || data.LeaderboardData->groupId.empty())
+        return std::nullopt;
     return std::pair{data.RankingDocument->RankingUniqueId(), data.LeaderboardData->groupId};
 }
 
@@ -55,14 +56,22 @@ void SendRaceLog(const std::string& eventName, std::vector<std::string> values) 
 
 }  // namespace
 
+namespace {
+// The manager is counted (its routines keep it alive); the app holds it through a reference.
+struct VardaRaceManagerHolder {
+    host::Ref<VardaRaceManager> manager = host::MakeRef<VardaRaceManager>();
+};
+}  // namespace
+
 VardaRaceManager& VardaRaceManager::Instance() {
-    return host::App::Get().Service<VardaRaceManager>();
+    return *host::App::Get().Service<VardaRaceManagerHolder>().manager;
 }
 
 VardaRaceManager::VardaRaceManager() {
-    rewardInfos_[1] = {RewardInfo::Coin(100), RewardInfo::InfiniteHeart(60), RewardInfo::FireBall(1),
-                       RewardInfo::IceArrow(1), RewardInfo::Thunderbolt(1), RewardInfo::Tornado(1)};
-    rewardInfos_[2] = {RewardInfo::InfiniteHeart(30), RewardInfo::InfiniteRocket(15), RewardInfo::InfiniteBomb(15)};
+    rewardInfos_[1] = {RewardInfo::Coin(100),   RewardInfo::InfiniteHeart(60), RewardInfo::FireBall(1),
+                       RewardInfo::IceArrow(1), RewardInfo::Thunderbolt(1),    RewardInfo::Tornado(1)};
+    rewardInfos_[2] = {RewardInfo::InfiniteHeart(30), RewardInfo::InfiniteRocket(15),
+                       RewardInfo::InfiniteBomb(15)};
     rewardInfos_[3] = {RewardInfo::InfiniteHeart(15), RewardInfo::InfiniteRocket(15)};
 }
 
@@ -80,7 +89,8 @@ bool VardaRaceManager::IsAvailable() {
 }
 
 LeaderBoardState VardaRaceManager::State() const {
-    return Data ? VardaRaceDataHelper::GetLeaderBoardState(Data->LeaderboardData) : LeaderBoardState::NotJoined;
+    return Data ? VardaRaceDataHelper::GetLeaderBoardState(Data->LeaderboardData)
+                : LeaderBoardState::NotJoined;
 }
 
 VardaRaceItemData* VardaRaceManager::MyItemData() const {
@@ -89,7 +99,8 @@ VardaRaceItemData* VardaRaceManager::MyItemData() const {
 
 host::Task<> VardaRaceManager::Initialize() {
     host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(true);
-    if (data && VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData) != LeaderBoardState::NotJoined)
+    if (data &&
+        VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData) != LeaderBoardState::NotJoined)
         if (const VardaRaceItemData* mine = VardaRaceDataHelper::GetMyItemData(data->LeaderboardData))
             PrevRank = mine->Rank();
     co_await SettlePaidRace();
@@ -139,7 +150,8 @@ host::Task<> VardaRaceManager::ConfirmRace() {
         ResetAndForgetMark();
     } else {
         // The race stays finished (and, when paid, marked): the next look at it confirms again.
-        Debugger::Warning("VardaRaceManager :: ConfirmRace : the server did not take the confirm; kept for later");
+        Debugger::Warning(
+            "VardaRaceManager :: ConfirmRace : the server did not take the confirm; kept for later");
     }
     SendRedraw();
     host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(true);
@@ -167,8 +179,8 @@ void VardaRaceManager::ResetRace() {
 host::Task<bool> VardaRaceManager::NeedShowTutorial() {
     if (HaveEverSeenTutorialPopup() || !IsAvailable()) co_return false;
     host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(false);
-    co_return data && VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData) == LeaderBoardState::NotJoined &&
-        VardaRaceDataHelper::IsJoinAble(data->RankingDocument);
+    co_return data&& VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData) ==
+        LeaderBoardState::NotJoined&& VardaRaceDataHelper::IsJoinAble(data->RankingDocument);
 }
 
 std::optional<RacePaidMark> VardaRaceManager::PaidMark() const {
@@ -186,7 +198,8 @@ bool VardaRaceManager::PayReward(const VardaRaceData& data, int rank) {
     const RewardList* rewards = RewardsOf(rank);
     if (!race || !rewards || IsPaid(data)) return false;
     StoredWriteBatch batch;
-    foundation::StoredPreferences().SetString(PaidMarkKey, foundation::ToJson(RacePaidMark{race->first, race->second, rank}));
+    foundation::StoredPreferences().SetString(
+        PaidMarkKey, foundation::ToJson(RacePaidMark{race->first, race->second, rank}));
     SaveStoredPreferences();
     RewardManager::GainRewards(*rewards, kRewardPlace);
     return true;

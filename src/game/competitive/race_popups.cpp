@@ -74,7 +74,8 @@ void VardaRaceRewardChestPopup::OnWillEnter(const ui::HandlerParam& param) {
     // The winner's chest is the red one.
     const char* colour = index == 0 ? "red" : "blue";
     for (const char* part : {"base", "lid"})
-        if (host::Node* image = chest->GetNode().Find(std::string("Body/") + (part[0] == 'b' ? "Base" : "Lid")))
+        if (host::Node* image =
+                chest->GetNode().Find(std::string("Body/") + (part[0] == 'b' ? "Base" : "Lid")))
             if (auto* picture = image->GetComponent<host::render::UiImage>())
                 picture->sprite = FindSprite(fmt::format("chest_{}_{}", colour, part));
     chest->parentPopupHandler = host::Handle<ui::BasePopupHandler>(this);
@@ -192,8 +193,8 @@ void VardaRaceRewardPopup::OnDidEnter(const ui::HandlerParam& param) {
 
 void VardaRaceRewardPopup::SetData(const VardaRaceData& data) {
     const VardaRaceItemData* mine = VardaRaceDataHelper::GetMyItemData(data.LeaderboardData);
-    SetText(descriptionTMP,
-            fmt::format(fmt::runtime(DescriptionText), VardaRaceDataHelper::RankToString(mine ? mine->Rank() : 0)));
+    SetText(descriptionTMP, fmt::format(fmt::runtime(DescriptionText),
+                                        VardaRaceDataHelper::RankToString(mine ? mine->Rank() : 0)));
     const std::map<std::string, int> rewards =
         data.ReceiveRewardResult ? data.ReceiveRewardResult->rewardInfo : std::map<std::string, int>{};
     if (!VardaRaceDataHelper::HasReward(&rewards)) {
@@ -218,7 +219,8 @@ host::Task<> VardaRaceRewardPopup::AnimateChestOn(std::map<std::string, int> rew
         if (VardaRaceRewardPopupItemDrawer* drawer = rewardDrawers[i].Get()) {
             drawer->GetNode().SetActive(true);
             drawer->DrawReward(rewardId, count);
-            if (i < originRewardItemPositions_.size()) drawer->GetNode().SetLocalPosition(originRewardItemPositions_[i]);
+            if (i < originRewardItemPositions_.size())
+                drawer->GetNode().SetLocalPosition(originRewardItemPositions_[i]);
             drawer->GetNode().SetLocalScale(glm::vec3(1));
         }
         ++i;
@@ -342,17 +344,19 @@ host::Task<> VardaRaceCustomScaleAnimation::PlayFadeAnim(bool inAnim) {
     if (curtain) {
         if (inAnim) curtain->SetColour(Black(0));
         sequence.Insert(inAnim ? 0.0 : outBeforeCurtainDelay,
-                        host::Tween::Colour(*curtain, Black(inAnim ? inCurtainAlpha : 0), inAnim ? inCurtainDuration
-                                                                                                  : outCurtainDuration));
+                        host::Tween::Colour(*curtain, Black(inAnim ? inCurtainAlpha : 0),
+                                            inAnim ? inCurtainDuration : outCurtainDuration));
     }
     if (root) {
         host::Node& node = *root;
         if (inAnim) {
             node.SetLocalScale(inStartScale);
-            sequence.Insert(inAfterCurtainDelay,
-                            host::Tween::Scale(node, glm::vec3(1), inDuration).Ease(host::Ease::OutBack, inAmplitude));
+            sequence.Insert(
+                inAfterCurtainDelay,
+                host::Tween::Scale(node, glm::vec3(1), inDuration).Ease(host::Ease::OutBack, inAmplitude));
         } else {
-            sequence.Insert(0, host::Tween::Scale(node, glm::vec3(0.01f), outDuration).Ease(host::Ease::InBack, outAmplitude));
+            sequence.Insert(0, host::Tween::Scale(node, glm::vec3(0.01f), outDuration)
+                                   .Ease(host::Ease::InBack, outAmplitude));
         }
     }
     sequence.Target(GetNode());

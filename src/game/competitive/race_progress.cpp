@@ -155,7 +155,12 @@ VardaRaceProgressPopupRankButton& VardaRaceProgressPopupRankButton::SetRank(int 
 }
 
 VardaRaceProgressPopupRankButton& VardaRaceProgressPopupRankButton::SetReward(const RewardList& list) {
-    if (rewardPreviewer) rewardPreviewer->Setup(list);
+    if (!rewardPreviewer) return *this;
+    // The bubble waits hidden, so it has not gathered its drawers itself yet.
+    if (rewardPreviewer->rewardViewer.empty())
+        for (RewardDrawer* drawer : rewardPreviewer->GetNode().GetComponentsInChildren<RewardDrawer>(true))
+            rewardPreviewer->rewardViewer.emplace_back(drawer);
+    rewardPreviewer->Setup(list);
     return *this;
 }
 
@@ -221,7 +226,8 @@ float VardaRaceProgressPopupRaceLine::RacerX(int score, int maxScore) const {
 
 void VardaRaceProgressPopupRaceLine::SetRacerStartPosition(int maxScore) {
     if (!racer) return;
-    const glm::vec3 anchor = startPosition ? startPosition->WorldPosition() : racer->GetNode().WorldPosition();
+    const glm::vec3 anchor =
+        startPosition ? startPosition->WorldPosition() : racer->GetNode().WorldPosition();
     racer->GetNode().SetWorldPosition({RacerX(LastShownScore(), maxScore), anchor.y, anchor.z});
 }
 
@@ -245,8 +251,9 @@ host::Task<> VardaRaceProgressPopupRaceLine::SetData(host::Ref<VardaRaceItemData
     if (racer && parent) racer->GetNode().SetParent(parent.Get(), true);
     if (player) player->SetUserName(row->Name());
     if (racer)
-        SetSprite(racer->body, FindSprite(row->IsMe ? std::string("race_racer_me")
-                                                    : fmt::format("race_racer_other{}", (index + 3) % 4 + 1)));
+        SetSprite(racer->body,
+                  FindSprite(row->IsMe ? std::string("race_racer_me")
+                                       : fmt::format("race_racer_other{}", (index + 3) % 4 + 1)));
     const int goal = VardaRaceHelper::MaxScore();
     const int last = LastShownScore();
     if (last < goal) {
@@ -317,12 +324,22 @@ void VardaRaceProgressPopup::Start() {
     BasePopupHandler::Start();
     // The lanes in the layout's order: lane 0 is the player's.
     if (raceLineList.empty())
-        for (VardaRaceProgressPopupRaceLine* line : GetNode().GetComponentsInChildren<VardaRaceProgressPopupRaceLine>(true))
+        for (VardaRaceProgressPopupRaceLine* line :
+             GetNode().GetComponentsInChildren<VardaRaceProgressPopupRaceLine>(true))
             raceLineList.emplace_back(line);
     host::Handle<VardaRaceProgressPopup> self(this);
-    if (infoButton) buttons_ += infoButton->onClick.Connect([self] { if (self) self->OnClickInfo(); });
-    if (quitButton) buttons_ += quitButton->onClick.Connect([self] { if (self) self->OnClickQuit(); });
-    if (claimButton) buttons_ += claimButton->onClick.Connect([self] { if (self) self->OnClickClaim(); });
+    if (infoButton)
+        buttons_ += infoButton->onClick.Connect([self] {
+            if (self) self->OnClickInfo();
+        });
+    if (quitButton)
+        buttons_ += quitButton->onClick.Connect([self] {
+            if (self) self->OnClickQuit();
+        });
+    if (claimButton)
+        buttons_ += claimButton->onClick.Connect([self] {
+            if (self) self->OnClickClaim();
+        });
     Reveal(debug, foundation::Define::IsTesting());
 }
 
@@ -337,6 +354,7 @@ void VardaRaceProgressPopup::OnWillEnter(const ui::HandlerParam& param) {
     if (raceArea) raceArea->alpha = 0;
     Reveal(descriptionTMP, false);
     Reveal(claimButton, false);
+    Reveal(claimRank, false);
     StartRoutine(Enter(cts_.Token()));
 }
 
@@ -378,11 +396,13 @@ host::Task<> VardaRaceProgressPopup::SetData(host::Ref<VardaRaceData> data) {
     const host::CancellationToken token = cts_.Token();
     if (data->RankingDocument) VardaRaceManager::SetCurrentSeasonNumber(data->RankingDocument->seasonNumber);
     Reveal(claimButton, false);
+    Reveal(claimRank, false);
     raceData_ = data;
     if (tapToOpen) tapToOpen->SetLocalScale(glm::vec3(0));
     if (data->RankingDocument) {
         if (timer) timer->SetTimer(TimerTo(data->RankingDocument->endTime));
-        SetText(descriptionTMP, fmt::format(fmt::runtime(DescriptionProgressText), VardaRaceHelper::MaxScore()));
+        SetText(descriptionTMP,
+                fmt::format(fmt::runtime(DescriptionProgressText), VardaRaceHelper::MaxScore()));
     }
     const std::optional<LeaderboardData>& leaderboard = data->LeaderboardData;
     if (!VardaRaceDataHelper::IsValidLeaderBoard(leaderboard)) {
@@ -397,8 +417,10 @@ host::Task<> VardaRaceProgressPopup::SetData(host::Ref<VardaRaceData> data) {
     for (std::size_t i = 0; i < raceLineList.size(); ++i) {
         if (!raceLineList[i]) continue;
         host::Ref<VardaRaceItemData> row;
-        if (i < rows.size()) row = host::Ref<VardaRaceItemData>(dynamic_cast<VardaRaceItemData*>(rows[i].Get()));
-        lanes->tasks.push_back(raceLineList[i]->SetData(row, data->RankingDocument, static_cast<int>(i), racerHolder));
+        if (i < rows.size())
+            row = host::Ref<VardaRaceItemData>(dynamic_cast<VardaRaceItemData*>(rows[i].Get()));
+        lanes->tasks.push_back(
+            raceLineList[i]->SetData(row, data->RankingDocument, static_cast<int>(i), racerHolder));
     }
     // The lanes fly together; a popup that leaves meanwhile stops here, the lanes end by themselves.
     StartRoutine(RunLanes(lanes));
@@ -419,15 +441,18 @@ host::Task<> VardaRaceProgressPopup::SetData(host::Ref<VardaRaceData> data) {
     if (VardaRaceDataHelper::HasRewardWaiting(*data))
         SetText(descriptionTMP, DescriptionFinishRewardText);
     else
-        SetText(descriptionTMP, VardaRaceDataHelper::IsJoinAble(data->RankingDocument) ? DescriptionFinishNotRewardText
-                                                                                         : DescriptionEndNotRewardText);
+        SetText(descriptionTMP, VardaRaceDataHelper::IsJoinAble(data->RankingDocument)
+                                    ? DescriptionFinishNotRewardText
+                                    : DescriptionEndNotRewardText);
     co_await race.ConfirmRace();
 }
 
 void VardaRaceProgressPopup::ShowClaimButton(bool animating) {
     if (!claimButton || !raceData_) return;
-    if (const VardaRaceItemData* mine = VardaRaceDataHelper::GetMyItemData(raceData_->LeaderboardData))
+    if (const VardaRaceItemData* mine = VardaRaceDataHelper::GetMyItemData(raceData_->LeaderboardData)) {
         SetSprite(claimRank, FindSprite(MedalSprite(mine->Rank())));
+        Reveal(claimRank, true);
+    }
     host::Node& button = claimButton->GetNode();
     button.SetActive(true);
     host::RectTransform& rect = button.EnsureRect();
@@ -443,13 +468,15 @@ void VardaRaceProgressPopup::ShowClaimButton(bool animating) {
 void VardaRaceProgressPopup::OnClickClaim() {
     VardaRaceHelper::PlayButtonSound();
     Reveal(claimButton, false);
+    Reveal(claimRank, false);
     // The claim goes on after this popup has closed: the confirm follows the chest's popup.
     ui::PopupManager::Instance().Tasks().Start(Claim(cts_.Token()));
 }
 
 host::Task<> VardaRaceProgressPopup::Claim(host::CancellationToken token) {
     host::Ref<VardaRaceData> data = raceData_;
-    const VardaRaceItemData* mine = data ? VardaRaceDataHelper::GetMyItemData(data->LeaderboardData) : nullptr;
+    const VardaRaceItemData* mine =
+        data ? VardaRaceDataHelper::GetMyItemData(data->LeaderboardData) : nullptr;
     if (!mine) co_return;
     const int rank = mine->Rank();
     VardaRaceManager& race = VardaRaceManager::Instance();
@@ -463,7 +490,8 @@ host::Task<> VardaRaceProgressPopup::Claim(host::CancellationToken token) {
     co_await race.ConfirmRace();
 }
 
-host::Task<> VardaRaceProgressPopup::ShowEndingAsync(int rank, RewardList rewardInfos, host::CancellationToken token) {
+host::Task<> VardaRaceProgressPopup::ShowEndingAsync(int rank, RewardList rewardInfos,
+                                                     host::CancellationToken token) {
     host::Handle<VardaRaceProgressPopup> self(this);
     {
         const auto lock = foundation::ScreenMultiLock::Hold();
@@ -471,7 +499,8 @@ host::Task<> VardaRaceProgressPopup::ShowEndingAsync(int rank, RewardList reward
         co_await ExpandTopBg(token);
     }
     PlaySound("race_flag");
-    if (chestImage) SetSprite(chestImage, FindSprite(fmt::format("race_chest_{:02d}", std::clamp(rank, 1, 3))));
+    if (chestImage)
+        SetSprite(chestImage, FindSprite(fmt::format("race_chest_{:02d}", std::clamp(rank, 1, 3))));
     if (chestAnimator) chestAnimator->Play(fmt::format("Chest{:02d}Move", std::clamp(rank, 1, 3)));
     if (conffetiParticle) conffetiParticle->Play();
     clickedOpen_ = false;
@@ -489,15 +518,21 @@ host::Task<> VardaRaceProgressPopup::ExpandTopBg(host::CancellationToken token) 
     host::Sequence ending;
     if (bottom) {
         host::Node& node = *bottom;
-        ending.Insert(0, host::Tween::AnchorMove(node, {0, -node.EnsureRect().sizeDelta.y * 1.2f}, bottomDuration)
-                             .Ease(host::Ease::InBack, 0.8f));
+        ending.Insert(
+            0, host::Tween::AnchorMove(node, {0, -node.EnsureRect().sizeDelta.y * 1.2f}, bottomDuration)
+                   .Ease(host::Ease::InBack, 0.8f));
     }
-    if (topUi) ending.Insert(0, host::Tween::AnchorMove(*topUi, {0, 200}, topUiDuration).Ease(host::Ease::InBack, 0.8f));
-    if (topBg) ending.Insert(topBgInterval, host::Tween::Scale(*topBg, 1.1f, topBgScalUpDuration).Ease(host::Ease::InQuad));
+    if (topUi)
+        ending.Insert(
+            0, host::Tween::AnchorMove(*topUi, {0, 200}, topUiDuration).Ease(host::Ease::InBack, 0.8f));
+    if (topBg)
+        ending.Insert(topBgInterval,
+                      host::Tween::Scale(*topBg, 1.1f, topBgScalUpDuration).Ease(host::Ease::InQuad));
     if (chest) {
         chest->SetLocalScale(glm::vec3(0));
         chest->SetActive(true);
-        ending.Insert(topBgInterval, host::Tween::Scale(*chest, 1.0f, topBgScalUpDuration).Ease(host::Ease::InQuad));
+        ending.Insert(topBgInterval,
+                      host::Tween::Scale(*chest, 1.0f, topBgScalUpDuration).Ease(host::Ease::InQuad));
     }
     if (tapToOpen) ending.Append(host::Tween::Scale(*tapToOpen, 1.0f, 0.3).Ease(host::Ease::OutBack));
     ending.Target(GetNode());
@@ -559,7 +594,8 @@ host::Task<> VardaRaceProgressPopup::SubmitCheat() {
     }
     VardaRaceManager& race = VardaRaceManager::Instance();
     race.ResetProgressInLevel();
-    if (const VardaRaceItemData* mine = data ? VardaRaceDataHelper::GetMyItemData(data->LeaderboardData) : nullptr)
+    if (const VardaRaceItemData* mine =
+            data ? VardaRaceDataHelper::GetMyItemData(data->LeaderboardData) : nullptr)
         race.PrevRank = mine->Rank();
     if (data) StartRoutine(SetData(data));
 }

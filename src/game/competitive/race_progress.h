@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/scene/asset_pool.h"
 #include "game/competitive/race_rules.h"
 #include "game/economy/reward/reward_info.h"
-#include "foundation/scene/asset_pool.h"
 #include "host/core/cancellation.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
@@ -140,8 +140,10 @@ class VardaRaceProgressPopup : public ui::BasePopupHandler {
     static constexpr const char* kName = "VardaRaceProgressPopup";
     static constexpr const char* DescriptionProgressText =
         "Clear {0} levels before other magicians\nand get amazing rewards!";
-    static constexpr const char* DescriptionFinishRewardText = "Congratulations!\nGet amazing rewards waiting for you!";
-    static constexpr const char* DescriptionFinishNotRewardText = "Cheer up! You will win the next race! Try again!";
+    static constexpr const char* DescriptionFinishRewardText =
+        "Congratulations!\nGet amazing rewards waiting for you!";
+    static constexpr const char* DescriptionFinishNotRewardText =
+        "Cheer up! You will win the next race! Try again!";
     static constexpr const char* DescriptionEndNotRewardText = "Cheer up! You will win the next race!";
 
     host::Handle<ui::TimerHolder> timer;

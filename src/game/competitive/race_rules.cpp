@@ -121,17 +121,17 @@ host::Task<> Refetch(Token token) {
 
 // ---- VardaRaceItemData
 
-host::Ref<VardaRaceItemData> VardaRaceItemData::Create(const std::string& name,
-                                                       const platform::varda::LeaderboardValue& leaderboardValue,
-                                                       int rank) {
+host::Ref<VardaRaceItemData> VardaRaceItemData::Create(
+    const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue, int rank) {
     auto row = host::MakeRef<VardaRaceItemData>();
     row->SetData(name, leaderboardValue, rank);
     return row;
 }
 
-void VardaRaceItemData::SetData(const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue,
-                                int rank) {
-    Debugger::Verbose(fmt::format("VardaRaceItemData :: SetData({}, {}, {})", name, leaderboardValue.userId, rank));
+void VardaRaceItemData::SetData(const std::string& name,
+                                const platform::varda::LeaderboardValue& leaderboardValue, int rank) {
+    Debugger::Verbose(
+        fmt::format("VardaRaceItemData :: SetData({}, {}, {})", name, leaderboardValue.userId, rank));
     Fill(name, leaderboardValue, rank);
     teamInfo = TeamInfoOfMetaData();
     if (teamInfo) {
@@ -147,7 +147,8 @@ void VardaRaceItemData::SetData(const std::string& name, const platform::varda::
 
 std::string VardaRaceItemData::ToString() const {
     return fmt::format(
-        "VardaRaceItemData[laneNumber: {}, userId:{}, name:{}, score:{}, rank:{}, isMe:{}, hasTeam:{}, teamId:{}, "
+        "VardaRaceItemData[laneNumber: {}, userId:{}, name:{}, score:{}, rank:{}, isMe:{}, hasTeam:{}, "
+        "teamId:{}, "
         "teamName:{}, teamBadge:{}]",
         LaneNumber, UserId(), Name(), Score(), Rank(), IsMe, HasTeam, TeamId, TeamName, TeamBadgeIndex);
 }
@@ -172,13 +173,15 @@ int VardaRaceUser::GetTier(const RankingDocument& targetRanking) const {
     return reached + 1;
 }
 
-std::optional<RankingDocument> VardaRaceUser::SelectRanking(const std::vector<RankingDocument>& rankings) const {
+std::optional<RankingDocument> VardaRaceUser::SelectRanking(
+    const std::vector<RankingDocument>& rankings) const {
     std::vector<const RankingDocument*> ordered;
     ordered.reserve(rankings.size());
     for (const RankingDocument& doc : rankings)
         ordered.push_back(&doc);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const RankingDocument* a, const RankingDocument* b) { return a->seasonNumber < b->seasonNumber; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const RankingDocument* a, const RankingDocument* b) {
+        return a->seasonNumber < b->seasonNumber;
+    });
     for (const RankingDocument* doc : ordered)
         if (IsTarget(*doc)) return *doc;
     return std::nullopt;
@@ -200,7 +203,8 @@ std::string VardaRaceDataHelper::UserId() {
     return platform::orlim::OrlimHelper::Instance().UserId().value_or("");
 }
 
-LeaderBoardState VardaRaceDataHelper::GetLeaderBoardState(const std::optional<LeaderboardData>& leaderboardData) {
+LeaderBoardState VardaRaceDataHelper::GetLeaderBoardState(
+    const std::optional<LeaderboardData>& leaderboardData) {
     if (!IsValidLeaderBoard(leaderboardData)) return LeaderBoardState::NotJoined;
     return leaderboardData->isOver ? LeaderBoardState::Finished : LeaderBoardState::Progressing;
 }
@@ -216,7 +220,8 @@ bool VardaRaceDataHelper::IsMyItemData(const platform::varda::VardaItemData& row
     return !me.empty() && row.UserId() == me;
 }
 
-VardaRaceItemData* VardaRaceDataHelper::GetMyItemData(const std::vector<host::Ref<platform::varda::VardaItemData>>& rows) {
+VardaRaceItemData* VardaRaceDataHelper::GetMyItemData(
+    const std::vector<host::Ref<platform::varda::VardaItemData>>& rows) {
     for (const auto& row : rows)
         if (row && IsMyItemData(*row)) return dynamic_cast<VardaRaceItemData*>(row.Get());
     return nullptr;
@@ -237,7 +242,7 @@ int VardaRaceDataHelper::GetMaxScore(const std::optional<RankingDocument>& doc) 
 }
 
 int VardaRaceDataHelper::GetMinimumScoreToRequireReward(const RankingDocument& doc,
-                                                         const platform::varda::IVardaUser& user) {
+                                                        const platform::varda::IVardaUser& user) {
     const std::string tier = fmt::to_string(user.GetTier(doc));
     const auto entry = doc.metaData.find(MinimumScoreToClaimRewardKey);
     if (entry == doc.metaData.end() || !entry->second.IsObject()) return kDefaultGoal;
@@ -301,7 +306,8 @@ std::optional<RankingDocument> VardaRaceHelper::CachedRankingDocument() {
                 state.cachedRanking = platform::varda::JsonConverter::Deserialize<RankingDocument>(text);
             } catch (const std::exception& error) {
                 Debugger::Warning(
-                    std::string("VardaRaceHelper :: CachedRankingDocument : Get : Deserialize Exception, e:") +
+                    std::string(
+                        "VardaRaceHelper :: CachedRankingDocument : Get : Deserialize Exception, e:") +
                     error.what());
             }
         }
@@ -317,7 +323,8 @@ void VardaRaceHelper::SetCachedRankingDocument(const std::optional<RankingDocume
     RaceHelperState& state = State();
     state.maxScore = VardaRaceDataHelper::GetMaxScore(value);
     state.cachedRanking = value;
-    foundation::StoredPreferences().SetString(CachedRankingKey(), platform::varda::JsonConverter::Serialize(*value));
+    foundation::StoredPreferences().SetString(CachedRankingKey(),
+                                              platform::varda::JsonConverter::Serialize(*value));
     SaveStoredPreferences();
 }
 
@@ -341,7 +348,8 @@ VardaMyData* VardaRaceHelper::GetMyData() {
 
 host::Task<host::Ref<VardaMyData>> VardaRaceHelper::GetMyDataAsync(Token token) {
     return WithCancellation<host::Ref<VardaMyData>>(
-        [](IVardaUser& user) { return Service().GetMyDataAsync(user); }, "GetMyDataAsync", {}, std::move(token));
+        [](IVardaUser& user) { return Service().GetMyDataAsync(user); }, "GetMyDataAsync", {},
+        std::move(token));
 }
 
 host::Task<std::optional<RankingDocument>> VardaRaceHelper::GetRankingDocumentAsync(Token token) {
@@ -352,26 +360,29 @@ host::Task<std::optional<RankingDocument>> VardaRaceHelper::GetRankingDocumentAs
     co_return doc;
 }
 
-host::Task<std::optional<LeaderboardData>> VardaRaceHelper::GetLeaderboardDataAsync(bool forceUpdate, Token token) {
+host::Task<std::optional<LeaderboardData>> VardaRaceHelper::GetLeaderboardDataAsync(bool forceUpdate,
+                                                                                    Token token) {
     try {
         // A read never overtakes a submit, join or confirm still running.
-        if (WaitForGetLeaderboardData()) co_await host::WaitUntil([] { return !WaitForGetLeaderboardData(); }, token);
+        if (WaitForGetLeaderboardData())
+            co_await host::WaitUntil([] { return !WaitForGetLeaderboardData(); }, token);
     } catch (const host::Cancelled&) {
         co_return std::nullopt;
     }
     if (forceUpdate)
         if (IVardaUser* user = User()) Service().ReserveUpdateCache(*user);
     std::optional<LeaderboardData> leaderboard = co_await WithCancellation<std::optional<LeaderboardData>>(
-        [](IVardaUser& user) { return Service().GetLeaderboardData(user); }, "GetLeaderboardData", std::nullopt,
-        std::move(token));
+        [](IVardaUser& user) { return Service().GetLeaderboardData(user); }, "GetLeaderboardData",
+        std::nullopt, std::move(token));
     if (leaderboard) State().cachedLeaderboard = leaderboard;
     co_return leaderboard;
 }
 
 host::Task<JoinResultType> VardaRaceHelper::JoinAsync(Token token) {
     InFlight counted(&RaceHelperState::joiningCount);
-    co_return co_await WithCancellation<JoinResultType>([](IVardaUser& user) { return Service().Join(user); }, "Join",
-                                                        JoinResultType::FailUnknownResultCase, std::move(token));
+    co_return co_await WithCancellation<JoinResultType>([](IVardaUser& user) { return Service().Join(user); },
+                                                        "Join", JoinResultType::FailUnknownResultCase,
+                                                        std::move(token));
 }
 
 host::Task<std::optional<LeaderboardData>> VardaRaceHelper::SubmitAsync(Token token) {

@@ -44,7 +44,8 @@ enum class LeaderBoardState : std::int32_t { NotJoined = 0, Progressing = 1, Fin
 class VardaRaceItemData final : public platform::varda::VardaItemData {
   public:
     static host::Ref<VardaRaceItemData> Create(const std::string& name,
-                                               const platform::varda::LeaderboardValue& leaderboardValue, int rank);
+                                               const platform::varda::LeaderboardValue& leaderboardValue,
+                                               int rank);
 
     void SetData(const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue,
                  int rank) override;
@@ -63,7 +64,8 @@ class VardaRaceItemData final : public platform::varda::VardaItemData {
 // One fetch of the race, shared by the manager and the screens.
 class VardaRaceData : public host::Counted {
   public:
-    VardaRaceData(std::optional<RankingDocument> rankingDocument, std::optional<LeaderboardData> leaderboardData,
+    VardaRaceData(std::optional<RankingDocument> rankingDocument,
+                  std::optional<LeaderboardData> leaderboardData,
                   std::optional<ReceiveRewardResult> receiveRewardResult)
         : RankingDocument(std::move(rankingDocument)),
           LeaderboardData(std::move(leaderboardData)),
@@ -113,17 +115,21 @@ struct VardaRaceDataHelper {
     static bool IsRaceOver(const std::optional<LeaderboardData>& leaderboardData) {
         return leaderboardData && leaderboardData->isOver;
     }
-    static bool HasReward(const std::map<std::string, int>* rewardDict) { return rewardDict && !rewardDict->empty(); }
+    static bool HasReward(const std::map<std::string, int>* rewardDict) {
+        return rewardDict && !rewardDict->empty();
+    }
     // The data's reward result is `Success` and carries a reward.
     static bool HasRewardWaiting(const VardaRaceData& data);
     static bool IsMyItemData(const platform::varda::VardaItemData& row);
-    static VardaRaceItemData* GetMyItemData(const std::vector<host::Ref<platform::varda::VardaItemData>>& rows);
+    static VardaRaceItemData* GetMyItemData(
+        const std::vector<host::Ref<platform::varda::VardaItemData>>& rows);
     static VardaRaceItemData* GetMyItemData(const std::optional<LeaderboardData>& leaderboardData);
     static int GetMaxScore(const std::optional<RankingDocument>& doc);
-    static int GetMinimumScoreToRequireReward(const RankingDocument& doc, const platform::varda::IVardaUser& user);
+    static int GetMinimumScoreToRequireReward(const RankingDocument& doc,
+                                              const platform::varda::IVardaUser& user);
     // The document's reward for the player's rank, when the player's score reaches the minimum.
-    static std::optional<std::map<std::string, int>> GetMyReceivableReward(const VardaRaceData* data,
-                                                                           const platform::varda::IVardaUser* user);
+    static std::optional<std::map<std::string, int>> GetMyReceivableReward(
+        const VardaRaceData* data, const platform::varda::IVardaUser* user);
     // "", "1st", "2nd", "3rd", else "{n}th".
     static std::string RankToString(int rank);
 };
@@ -148,7 +154,8 @@ class VardaRaceHelper {
     static VardaMyData* GetMyData();
     static host::Task<host::Ref<VardaMyData>> GetMyDataAsync(Token token = {});
     static host::Task<std::optional<RankingDocument>> GetRankingDocumentAsync(Token token = {});
-    static host::Task<std::optional<LeaderboardData>> GetLeaderboardDataAsync(bool forceUpdate, Token token = {});
+    static host::Task<std::optional<LeaderboardData>> GetLeaderboardDataAsync(bool forceUpdate,
+                                                                              Token token = {});
     static host::Task<JoinResultType> JoinAsync(Token token = {});
     static host::Task<std::optional<LeaderboardData>> SubmitAsync(Token token = {});
     static host::Task<> SubmitWithoutIncreaseScore();

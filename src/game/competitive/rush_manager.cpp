@@ -45,15 +45,22 @@ std::optional<RushPaidMark> ReadPaidMark() {
 
 }  // namespace
 
+namespace {
+// The manager is counted (its routines keep it alive); the app holds it through a reference.
+struct VardaRushManagerHolder {
+    host::Ref<VardaRushManager> manager = host::MakeRef<VardaRushManager>();
+};
+}  // namespace
+
 VardaRushManager& VardaRushManager::Instance() {
-    return host::App::Get().Service<VardaRushManager>();
+    return *host::App::Get().Service<VardaRushManagerHolder>().manager;
 }
 
 VardaRushManager::VardaRushManager() {
-    rewardInfos_[1] = {RewardInfo::Coin(200), RewardInfo::InfiniteHeart(120), RewardInfo::Rocket(2), RewardInfo::Bomb(2),
-                       RewardInfo::SpellBook(2)};
-    rewardInfos_[2] = {RewardInfo::Coin(100), RewardInfo::InfiniteHeart(60), RewardInfo::Rocket(1), RewardInfo::Bomb(1),
-                       RewardInfo::SpellBook(1)};
+    rewardInfos_[1] = {RewardInfo::Coin(200), RewardInfo::InfiniteHeart(120), RewardInfo::Rocket(2),
+                       RewardInfo::Bomb(2), RewardInfo::SpellBook(2)};
+    rewardInfos_[2] = {RewardInfo::Coin(100), RewardInfo::InfiniteHeart(60), RewardInfo::Rocket(1),
+                       RewardInfo::Bomb(1), RewardInfo::SpellBook(1)};
     rewardInfos_[3] = {RewardInfo::InfiniteHeart(30), RewardInfo::Rocket(1), RewardInfo::Bomb(1),
                        RewardInfo::SpellBook(1)};
     for (int rank = 4; rank <= 10; ++rank)
@@ -74,7 +81,8 @@ bool VardaRushManager::IsAvailable() {
 }
 
 host::Task<> VardaRushManager::Initialize() {
-    if (host::Ref<platform::varda::VardaMyData> mine = co_await VardaRushHelper::GetMyDataAsync()) PrevRank = mine->rank;
+    if (host::Ref<platform::varda::VardaMyData> mine = co_await VardaRushHelper::GetMyDataAsync())
+        PrevRank = mine->rank;
     (void)co_await GetTargetRankingAsync();
     // A season paid before the app stopped and not confirmed yet is closed now, without pay.
     if (const std::optional<RushPaidMark> mark = PaidMark()) {
@@ -108,20 +116,20 @@ host::Task<bool> VardaRushManager::IsJoinable() {
     if (!IsAvailable() || !HaveEverSeenThisSeasonOpenPopup()) co_return false;
     if (co_await VardaRushHelper::GetMyDataAsync()) co_return false;
     const std::optional<RankingDocument> doc = co_await GetTargetRankingAsync();
-    co_return doc && IsJoinable(doc);
+    co_return doc&& IsJoinable(doc);
 }
 
 host::Task<bool> VardaRushManager::NeedShowOpenPopup() {
     if (!IsAvailable() || !HaveEverSeenTutorialPopup() || HaveEverSeenThisSeasonOpenPopup()) co_return false;
     if (co_await VardaRushHelper::GetMyDataAsync()) co_return false;
     const std::optional<RankingDocument> doc = co_await GetTargetRankingAsync();
-    co_return doc && IsJoinable(doc);
+    co_return doc&& IsJoinable(doc);
 }
 
 host::Task<bool> VardaRushManager::NeedShowTutorial() {
     if (HaveEverSeenTutorialPopup() || !IsAvailable()) co_return false;
     const std::optional<RankingDocument> doc = co_await GetTargetRankingAsync();
-    co_return doc && IsJoinable(doc);
+    co_return doc&& IsJoinable(doc);
 }
 
 host::Task<> VardaRushManager::Submit() {
@@ -151,7 +159,8 @@ host::Task<> VardaRushManager::SendLog(std::string kind, bool keep) {
     const platform::varda::VardaMyData* mine = VardaRushHelper::GetMyData();
     if (!doc || !mine) co_return;
     if (keep) {
-        if (const platform::varda::IVardaUser* user = VardaRushHelper::User()) SetRankingTier(user->GetTier(*doc));
+        if (const platform::varda::IVardaUser* user = VardaRushHelper::User())
+            SetRankingTier(user->GetTier(*doc));
         SetJoinIndex(mine->rank);
     }
     const std::string tier = fmt::to_string(RankingTier());
@@ -159,9 +168,10 @@ host::Task<> VardaRushManager::SendLog(std::string kind, bool keep) {
     const auto size = doc->groupSizeInfo.find(tier);
     if (group == doc->tierGroupMap.end() || size == doc->groupSizeInfo.end()) co_return;
     platform::analytics::AnalyticsHelper::LogEvent(
-        "StarRush", {group->second, static_cast<std::int64_t>(doc->seasonNumber), static_cast<std::int64_t>(RankingTier()),
-                     fmt::format("{}/{}", JoinIndex(), size->second), static_cast<std::int64_t>(mine->rank), kind,
-                     static_cast<std::int64_t>(PlayerInfo::HighestClearedLevelIndex())});
+        "StarRush", {group->second, static_cast<std::int64_t>(doc->seasonNumber),
+                     static_cast<std::int64_t>(RankingTier()),
+                     fmt::format("{}/{}", JoinIndex(), size->second), static_cast<std::int64_t>(mine->rank),
+                     kind, static_cast<std::int64_t>(PlayerInfo::HighestClearedLevelIndex())});
 }
 
 void VardaRushManager::RemoveView(IEventView& view) {
@@ -176,7 +186,8 @@ void VardaRushManager::SendRedraw() {
 }
 
 bool VardaRushManager::IsEnd() const {
-    return VardaRushHelper::GetMyData() && TargetRanking && TargetRanking->endTime.ToLocalTime() < ClientNow();
+    return VardaRushHelper::GetMyData() && TargetRanking &&
+           TargetRanking->endTime.ToLocalTime() < ClientNow();
 }
 
 host::Task<bool> VardaRushManager::SetFinishRush() {
@@ -208,7 +219,8 @@ host::Task<RushClaim> VardaRushManager::ClaimReward() {
     host::Ref<platform::varda::VardaMyData> mine = co_await VardaRushHelper::GetMyDataAsync();
     if (!mine) co_return claim;
     RushPaidMark season{mine->rankingUniqueId, ""};
-    if (const std::optional<platform::varda::LeaderboardData> board = co_await VardaRushHelper::GetLeaderboardData())
+    if (const std::optional<platform::varda::LeaderboardData> board =
+            co_await VardaRushHelper::GetLeaderboardData())
         season.group = board->groupId;
     const std::optional<RushPaidMark> mark = PaidMark();
     const bool paid = mark && mark->season == season.season;

@@ -44,7 +44,8 @@ host::Ref<IVardaUser> HeldUser() {
 // ---- RushItemData
 
 host::Ref<RushItemData> RushItemData::Create(const std::string& name,
-                                             const platform::varda::LeaderboardValue& leaderboardValue, int rank) {
+                                             const platform::varda::LeaderboardValue& leaderboardValue,
+                                             int rank) {
     auto row = host::MakeRef<RushItemData>();
     row->SetData(name, leaderboardValue, rank);
     return row;
@@ -88,7 +89,8 @@ int VardaRushUser::GetTier(const RankingDocument& targetRanking) const {
     return static_cast<int>(thresholds.size()) + 1;
 }
 
-std::optional<RankingDocument> VardaRushUser::SelectRanking(const std::vector<RankingDocument>& rankings) const {
+std::optional<RankingDocument> VardaRushUser::SelectRanking(
+    const std::vector<RankingDocument>& rankings) const {
     for (const RankingDocument& doc : rankings)
         if (IsTarget(doc)) return doc;
     return std::nullopt;

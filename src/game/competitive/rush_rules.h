@@ -31,7 +31,8 @@ namespace game {
 class RushItemData final : public platform::varda::VardaItemData {
   public:
     static host::Ref<RushItemData> Create(const std::string& name,
-                                          const platform::varda::LeaderboardValue& leaderboardValue, int rank);
+                                          const platform::varda::LeaderboardValue& leaderboardValue,
+                                          int rank);
 
     void SetData(const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue,
                  int rank) override;

@@ -15,6 +15,7 @@
 #include "game/cloud_save/cloud_save_setup.h"
 #include "game/cloud_save/data_conflict_resolver.h"
 #include "game/cloud_save/user_global_data.h"
+#include "game/competitive/competitive_setup.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
@@ -347,6 +348,8 @@ void InstallGame(host::App& app) {
     gifts.saveWallet = [] { Wallet::Save(); };
     CustomWendrowHelper::Install();
     InstallControlCenterHooks();
+
+    InstallCompetitive(app);
 
     auto& scenes = app.Service<host::SceneManager>();
     platform::RegisterSplashScene(scenes);

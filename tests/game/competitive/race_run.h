@@ -1,0 +1,122 @@
+#pragma once
+// The whole game with the race against the services' real process: a race season of the test's
+// own (one tier, goal 15, rivals whose steps it chooses), the services' clock moved forward to
+// place and move the rivals, and waits for the game's asynchronous fetches frame by frame.
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "game/competitive/race_manager.h"
+#include "game/competitive/race_rules.h"
+#include "game/play/booster/ready_booster_handler.h"
+#include "game/main_page/main_page_run.h"
+#include "local_services/local_services.h"
+#include "platform/accounts/orlim_helper.h"
+#include "platform/events/varda_helper.h"
+
+namespace race_test {
+
+using nlohmann::json;
+
+// The race season every test plays: earlier than the services' own weekly season, so it is the
+// race's target.
+inline constexpr int kSeason = 2;
+
+class RaceRun : public main_page_test::MainPageRun {
+  protected:
+    RaceRun() {
+        std::string error;
+        EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                                    {"--port", "0", "--data-dir", data.String(), "--developer"}))
+            << error;
+        beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
+    }
+
+    json Developer(const std::string& route, const json& body) {
+        httplib::Client client("127.0.0.1", services.Port());
+        client.set_read_timeout(10);
+        auto answer = client.Post("/developer/" + route, body.dump(), "application/json");
+        EXPECT_TRUE(answer && answer->status == 200) << route << ": " << (answer ? answer->body : "no answer");
+        return answer ? json::parse(answer->body, nullptr, false) : json();
+    }
+    std::int64_t AdvanceServices(std::int64_t seconds) { return Developer("AdvanceClock", {{"seconds", seconds}})["now"]; }
+
+    static json Date(std::int64_t seconds) { return {{"$date", {{"$numberLong", std::to_string(seconds * 1000)}}}}; }
+    // One tier, groups of five, goal 15; rival i steps by exactly `steps[i]` every minute and is
+    // placed ten seconds after its group opens.
+    void LoadRace(std::vector<int> steps) {
+        const std::int64_t now = AdvanceServices(0);
+        const json document = {
+            {"rankingId", "glimmerfall-race-v2-" + std::to_string(kSeason)},
+            {"seasonNumber", kSeason},
+            {"rankingType", "race"},
+            {"rewardInfo", {{"1", {{"rocket", 3}}}, {"2", {{"rocket", 2}}}, {"3", {{"rocket", 1}}}}},
+            {"groupSizeInfo", {{"1", 5}}},
+            {"tierGroupMap", json::object()},
+            {"tierGroupCapacityMap", json::object()},
+            {"tierClassificationInfo", json::array()},
+            {"startTime", Date(now - 60)},
+            {"endTime", Date(now + 24 * 3600)},
+            {"dummyTime", 10},
+            {"lastTimeToJoin", Date(now + 23 * 3600)},
+            {"lastTimeToCreateTable", Date(now + 23 * 3600)},
+            {"metaData",
+             {{"goal", 15},
+              {"dummyMinimumStepSizes", {{"1", steps}}},
+              {"dummyMaximumStepSizes", {{"1", steps}}},
+              {"minimumLevelToClaimReward", {{"1", 15}}}}},
+            {"isAlive", false},
+            {"isJoinable", false},
+            {"scheduler",
+             {{{"name", "setRaceDummies"}, {"tick", 5000}},
+              {{"name", "updateRaceDummies"}, {"tick", 60000}},
+              {{"name", "updateRaceGroupStatus"}, {"tick", 3000}}}},
+            {"dummyStartScores", {{"1", {0, 0, 0, 0}}}},
+            {"dummyEndScores", {{"1", {15, 15, 15, 15}}}},
+            {"dummyCounts", {4}},
+            {"dummyUpdateSteps", json::array()}};
+        Developer("LoadRankingDocument", {{"document", document}});
+    }
+
+    // Runs frames until `task` ends; its result.
+    template <class T>
+    T Await(host::Task<T> task, double seconds = 20) {
+        EXPECT_TRUE(FramesUntil([&] { return task.IsDone(); }, seconds)) << Why();
+        return task.Result();
+    }
+    void Await(host::Task<> task, double seconds = 20) {
+        EXPECT_TRUE(FramesUntil([&] { return task.IsDone(); }, seconds)) << Why();
+    }
+    bool ServiceReady() {
+        return FramesUntil([] {
+            return platform::orlim::OrlimHelper::Instance().IsReady() &&
+                   platform::varda::VardaHelper::Instance().CurrentState() == platform::varda::VardaState::Ready;
+        });
+    }
+    host::Ref<game::VardaRaceData> Fetch() { return Await(game::VardaRaceHelper::GetVardaRaceDataAsync(true)); }
+    // The player's row of a fetch, or none.
+    static const game::VardaRaceItemData* Mine(const host::Ref<game::VardaRaceData>& data) {
+        return data ? game::VardaRaceDataHelper::GetMyItemData(data->LeaderboardData) : nullptr;
+    }
+    // Clears `levels` levels of the race, as the play page's end submits each.
+    void ClearLevels(int levels) {
+        for (int i = 0; i < levels; ++i)
+            Await(game::VardaRaceManager::Instance().Submit());
+    }
+    // Minutes of unlimited rockets left, 0 without: second place pays 15 of them.
+    // When they end: a second pay would move it on, however the clock moved meanwhile.
+    static host::DateTime RocketsUntil() {
+        auto* timer = game::ReadyBoosterHandler::GetInfiniteBoosterTimer(ui::BoosterType::ROCKET);
+        return timer ? timer->DestTime() : host::DateTime();
+    }
+    static double RocketMinutes() {
+        auto* timer = game::ReadyBoosterHandler::GetInfiniteBoosterTimer(ui::BoosterType::ROCKET);
+        return timer && !timer->IsDone() ? timer->Span().TotalMinutes() : 0;
+    }
+
+    test::TempFolder data{"gf-race-services"};
+    local_services::ChildProcess services;
+};
+
+}  // namespace race_test

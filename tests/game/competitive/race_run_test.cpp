@@ -1,0 +1,203 @@
+// The race played on the whole game against the services' real process: the enter popup's join,
+// the lanes as rivals move with the services' clock, a second place paid once through the claim
+// and the chest, the same reward neither lost nor repeated when the app is killed between the
+// claim's writes, and two games that race in one group.
+#include "race_run.h"
+
+#include "game/competitive/race_entry.h"
+#include "game/competitive/race_popups.h"
+#include "game/competitive/race_progress.h"
+#include "game/competitive/rush_rules.h"
+#include "support/game_app.h"
+#include "ui/popup/popup_manager.h"
+
+namespace {
+
+using game::LeaderBoardState;
+using game::VardaRaceDataHelper;
+using game::VardaRaceManager;
+using race_test::RaceRun;
+
+constexpr const char* kProgress = "VardaRaceProgressPopup";
+constexpr const char* kLane = "VardaRaceProgressPopup/Root/Bottom/RaceArea/Lane";
+
+class RaceOnServices : public RaceRun {
+  protected:
+    // Rival 1 finishes at the services' first minute, the others take a level a minute.
+    void LaunchInRace() {
+        LoadRace({15, 1, 1, 1});
+        Launch(31);
+        ASSERT_TRUE(ServiceReady()) << Why();
+        ASSERT_EQ(Await(game::VardaRaceHelper::JoinAsync()), game::JoinResultType::Success);
+    }
+    // The rivals take their places, rival 1 finishes, the player clears the goal second, and the
+    // services' clock runs on until the third finisher ends the race.
+    void FinishSecond() {
+        AdvanceServices(15);
+        AdvanceServices(60);
+        ClearLevels(15);
+        AdvanceServices(15 * 60);
+        host::Ref<game::VardaRaceData> data = Fetch();
+        ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData), LeaderBoardState::Finished);
+        ASSERT_NE(Mine(data), nullptr);
+        ASSERT_EQ(Mine(data)->Rank(), 2);
+        ASSERT_TRUE(VardaRaceDataHelper::HasRewardWaiting(*data));
+    }
+    void OpenProgress() {
+        ui::PopupManager::Instance().Show(kProgress, ui::HandlerParam(VardaRaceManager::Instance().Data));
+        ASSERT_TRUE(WaitForPopup(kProgress)) << Why();
+    }
+};
+
+TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
+    LoadRace({2, 1, 1, 1});
+    Launch(31);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    host::Ref<game::VardaRaceData> data = Fetch();
+    ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData), LeaderBoardState::NotJoined);
+    ASSERT_TRUE(VardaRaceDataHelper::IsJoinAble(data->RankingDocument));
+
+    ui::PopupManager::Instance().Show(game::VardaRaceEnterPopup::kName,
+                                      ui::HandlerParam(game::VardaRaceEnterPopup::Parameter{data, "open_popup"}));
+    ASSERT_TRUE(WaitForPopup(game::VardaRaceEnterPopup::kName)) << Why();
+    EXPECT_EQ(Text("PopupParent/VardaRaceEnterPopup/Root/Line1"), "The Ririv Uvez has started!");
+    TapPopup("VardaRaceEnterPopup/Root/Confirm");
+    // Alone in a new group: no search, straight to the race.
+    ASSERT_TRUE(WaitForPopup(kProgress, 10)) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenLock::IsLock(); })) << Why();
+    EXPECT_EQ(VardaRaceManager::Instance().State(), LeaderBoardState::Progressing);
+    EXPECT_EQ(Text(std::string("PopupParent/") + kLane + "0/Name"), game::ExternalFunctionsDelegate::MyName());
+    TapPopup("VardaRaceProgressPopup/Root/TopUi/Close");
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << Why();
+
+    // The rivals come in; after three minutes rival 1 (two a minute) leads with 6, the others have 3.
+    AdvanceServices(15);
+    AdvanceServices(3 * 60);
+    ClearLevels(4);
+    data = Fetch();
+    ASSERT_EQ(data->LeaderboardData->itemDatas.size(), 5u);
+    EXPECT_EQ(data->LeaderboardData->itemDatas[0]->Score(), 6);
+    EXPECT_EQ(Mine(data)->Rank(), 2);  // four clears pass the three of the others
+    OpenProgress();
+    // The lanes fly and store the scores they showed: the player's own lane first.
+    ASSERT_TRUE(FramesUntil([] {
+        return foundation::StoredPreferences().GetInt(VardaRaceManager::CachedRacerScoreKeyOf(0), 0) == 4;
+    })) << Why();
+    for (int lane = 1; lane < 5; ++lane)
+        EXPECT_TRUE(FramesUntil([lane] {
+            return foundation::StoredPreferences().GetInt(VardaRaceManager::CachedRacerScoreKeyOf(lane), 0) > 0;
+        })) << lane;
+    TapPopup("VardaRaceProgressPopup/Root/TopUi/Close");
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); }));
+
+    // Six more minutes: rival 1 has 18 (finished), and the player is overtaken back to third place
+    // unless more levels are cleared.
+    AdvanceServices(6 * 60);
+    data = Fetch();
+    EXPECT_EQ(data->LeaderboardData->itemDatas[0]->Score(), 15);
+    EXPECT_EQ(Mine(data)->Rank(), 5);
+}
+
+TEST_F(RaceOnServices, ASecondPlaceIsPaidOnceThroughTheClaimAndItsChest) {
+    ASSERT_NO_FATAL_FAILURE(LaunchInRace());
+    ASSERT_NO_FATAL_FAILURE(FinishSecond());
+    ASSERT_EQ(RocketMinutes(), 0);
+    const int restarts = VardaRaceManager::CurrentSeasonRestartCount();
+
+    OpenProgress();
+    const std::string claim = "VardaRaceProgressPopup/Root/Bottom/ClaimHolder/Claim";
+    ASSERT_TRUE(FramesUntil([&] { return Shown("PopupParent/" + claim); }, 10)) << Why();
+    Settle();  // it slides in
+    EXPECT_EQ(Text("PopupParent/VardaRaceProgressPopup/Root/Bottom/Description"),
+              game::VardaRaceProgressPopup::DescriptionFinishRewardText);
+    TapPopup(claim);
+    ASSERT_TRUE(FramesUntil([this] { return Shown("PopupParent/VardaRaceProgressPopup/Root/Chest"); }, 5));
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 5));
+    Settle();  // the chest lands
+    TapPopup("VardaRaceProgressPopup/Root/Chest/Tap");
+    ASSERT_TRUE(WaitForPopup(game::VardaRaceRewardChestPopup::kName, 10)) << Why();
+    // Paid as the chest came: 15 minutes of unlimited rockets, marked for this race.
+    EXPECT_NEAR(RocketMinutes(), 15, 0.5);
+    const host::DateTime paidUntil = RocketsUntil();
+
+    // The chest opens and its claim closes it; the race is confirmed and reset.
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 10));
+    TapPopup("VardaRaceRewardChestPopup/Root/Chest2/Tap");
+    ASSERT_TRUE(FramesUntil([this] { return Shown("PopupParent/VardaRaceRewardChestPopup/Root/Chest2/Claim"); }, 5));
+    TapPopup("VardaRaceRewardChestPopup/Root/Chest2/Claim");
+    ASSERT_TRUE(FramesUntil([] { return !VardaRaceManager::Instance().PaidMark(); }, 20)) << Why();
+    EXPECT_EQ(VardaRaceManager::CurrentSeasonRestartCount(), restarts + 1);
+    EXPECT_EQ(VardaRaceManager::FinishedRank(), 2);
+    EXPECT_EQ(VardaRaceManager::Instance().State(), LeaderBoardState::NotJoined);
+
+    // Reopened, the race offers a new start and pays nothing more.
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); }, 20)) << Why();
+    host::Ref<game::VardaRaceData> data = Fetch();
+    EXPECT_EQ(VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData), LeaderBoardState::NotJoined);
+    Relaunch();
+    ASSERT_TRUE(ServiceReady()) << Why();
+    FramesUntil([] { return false; }, 2);
+    EXPECT_NEAR((RocketsUntil() - paidUntil).TotalSeconds(), 0, 1);
+}
+
+// Where the app is killed during a claim: after the paid mark and the grant went out together,
+// after the services took the confirm, or after the local reset.
+enum class KilledAfter { Paid, Confirmed, Reset };
+
+class RaceClaimKilled : public RaceOnServices, public ::testing::WithParamInterface<KilledAfter> {};
+
+TEST_P(RaceClaimKilled, TheRewardIsPaidExactlyOnceAfterTheRelaunch) {
+    ASSERT_NO_FATAL_FAILURE(LaunchInRace());
+    ASSERT_NO_FATAL_FAILURE(FinishSecond());
+    VardaRaceManager& race = VardaRaceManager::Instance();
+    const int restarts = VardaRaceManager::CurrentSeasonRestartCount();
+    ASSERT_TRUE(race.PayReward(*race.Data, 2));
+    const host::DateTime paidUntil = RocketsUntil();
+    EXPECT_NEAR(RocketMinutes(), 15, 0.5);
+    EXPECT_FALSE(race.PayReward(*race.Data, 2));  // marked: a second claim pays nothing
+    if (GetParam() == KilledAfter::Confirmed) EXPECT_TRUE(Await(game::VardaRaceHelper::ConfirmAsync()));
+    if (GetParam() == KilledAfter::Reset) Await(race.ConfirmRace());
+    Drop();  // killed: nothing more is written
+
+    Launch(-1, -1);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !VardaRaceManager::Instance().PaidMark(); }, 20)) << Why();
+    EXPECT_NEAR((RocketsUntil() - paidUntil).TotalSeconds(), 0, 1);
+    EXPECT_EQ(VardaRaceManager::CurrentSeasonRestartCount(), restarts + 1);
+    host::Ref<game::VardaRaceData> data = Fetch();
+    EXPECT_EQ(VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData), LeaderBoardState::NotJoined);
+
+    // The race screen opened now finds nothing to pay.
+    OpenProgress();
+    FramesUntil([] { return false; }, 3);
+    EXPECT_NEAR((RocketsUntil() - paidUntil).TotalSeconds(), 0, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWrite, RaceClaimKilled,
+                         ::testing::Values(KilledAfter::Paid, KilledAfter::Confirmed, KilledAfter::Reset));
+
+TEST_F(RaceOnServices, AFailedConfirmKeepsTheRaceMarkedAndTheNextLookConfirmsWithoutPaying) {
+    ASSERT_NO_FATAL_FAILURE(LaunchInRace());
+    ASSERT_NO_FATAL_FAILURE(FinishSecond());
+    VardaRaceManager& race = VardaRaceManager::Instance();
+    ASSERT_TRUE(race.PayReward(*race.Data, 2));
+    const host::DateTime paidUntil = RocketsUntil();
+    const int port = services.Port();
+    services.Terminate();
+    Await(race.ConfirmRace(), 40);
+    EXPECT_TRUE(race.PaidMark());
+    std::string error;
+    ASSERT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                                {"--port", std::to_string(port), "--data-dir", data.String(), "--developer"}))
+        << error;
+    host::Ref<game::VardaRaceData> finished = Fetch();
+    ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(finished->LeaderboardData), LeaderBoardState::Finished);
+    EXPECT_TRUE(race.IsPaid(*finished));
+    // The race screen sees the paid race: no claim button, the confirm again, no second pay.
+    OpenProgress();
+    ASSERT_TRUE(FramesUntil([] { return !VardaRaceManager::Instance().PaidMark(); }, 20)) << Why();
+    EXPECT_FALSE(Shown("PopupParent/VardaRaceProgressPopup/Root/Bottom/ClaimHolder/Claim"));
+    EXPECT_NEAR((RocketsUntil() - paidUntil).TotalSeconds(), 0, 1);
+}
+
+}  // namespace
