@@ -36,7 +36,7 @@
 #include "game/account/account_popups.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/cloud_save/sync_popups.h"
-#include "game/competitive/competitive_setup.h"
+#include "game/competitive/competitive_registration.h"
 #include "game/competitive/league_registration.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"

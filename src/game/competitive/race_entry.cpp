@@ -92,6 +92,7 @@ void VardaRaceButton::Redraw() {
 }
 
 host::Task<> VardaRaceButton::Fetch(Token token) {
+    if (!VardaRaceHelper::IsRegistered()) co_return;
     host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(true, token);
     if (!token.IsCancellationRequested()) SetData(data);
 }
@@ -555,6 +556,7 @@ void VardaRacePopupBanner::OnDisable() {
 }
 
 host::Task<> VardaRacePopupBanner::Fetch(Token token) {
+    if (!VardaRaceHelper::IsRegistered()) co_return;
     host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(false, token);
     // The fetch's own notice has drawn it already; a cancelled one draws nothing.
     (void)data;

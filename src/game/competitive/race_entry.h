@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "game/competitive/competitive_view.h"
 #include "game/competitive/race_rules.h"
 #include "game/economy/reward_view/event_gain_handler.h"
-#include "game/events/event_controller.h"
-#include "game/main_page/side_bar.h"
+#include "game/seams/side_bar_icon.h"
 #include "host/core/cancellation.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -46,7 +46,7 @@ namespace game {
 
 class VardaRaceGainHandler;
 
-class VardaRaceButton : public SideBarIcon, public IEventView, public IEventGainHandler {
+class VardaRaceButton : public SideBarIcon, public CompetitiveView, public IEventGainHandler {
   public:
     static constexpr const char* kNormalBackground = "btn_mainicon_race_bg";
     static constexpr const char* kOpenBackground = "btn_mainicon_bg02";

@@ -6,8 +6,8 @@
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/network/network_checker.h"
 #include "foundation/storage/player_prefs.h"
+#include "game/competitive/competitive_view.h"
 #include "game/economy/progress/player_info.h"
-#include "game/events/event_controller.h"
 #include "host/core/app.h"
 #include "platform/analytics/analytics.h"
 #include "ui/popup/base_popup.h"
@@ -98,6 +98,7 @@ VardaRaceItemData* VardaRaceManager::MyItemData() const {
 }
 
 host::Task<> VardaRaceManager::Initialize() {
+    if (!VardaRaceHelper::IsRegistered()) co_return;
     host::Ref<VardaRaceData> data = co_await VardaRaceHelper::GetVardaRaceDataAsync(true);
     if (data &&
         VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData) != LeaderBoardState::NotJoined)
@@ -123,7 +124,7 @@ host::Task<> VardaRaceManager::SettlePaidRace() {
 }
 
 host::Task<> VardaRaceManager::Submit() {
-    if (!IsAvailableLevel()) co_return;
+    if (!IsAvailableLevel() || !VardaRaceHelper::IsRegistered()) co_return;
     const std::optional<LeaderboardData> leaderboard = co_await VardaRaceHelper::SubmitAsync();
     if (!leaderboard) co_return;
     if (const platform::varda::IVardaUser* user = VardaRaceHelper::User())
@@ -131,14 +132,14 @@ host::Task<> VardaRaceManager::Submit() {
     SetCurrentSeasonClearLevelCount(CurrentSeasonClearLevelCount() + 1);
 }
 
-void VardaRaceManager::RemoveView(IEventView& view) {
+void VardaRaceManager::RemoveView(CompetitiveView& view) {
     const auto found = std::find(views_.begin(), views_.end(), &view);
     if (found != views_.end()) views_.erase(found);
 }
 
 void VardaRaceManager::SendRedraw() {
-    const std::vector<IEventView*> snapshot = views_;
-    for (IEventView* view : snapshot)
+    const std::vector<CompetitiveView*> snapshot = views_;
+    for (CompetitiveView* view : snapshot)
         if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->Redraw();
 }
 

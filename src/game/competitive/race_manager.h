@@ -27,7 +27,7 @@
 
 namespace game {
 
-class IEventView;
+class CompetitiveView;
 
 // The race whose reward was paid and not yet confirmed with the server.
 struct RacePaidMark {
@@ -81,8 +81,8 @@ class VardaRaceManager : public host::Counted {
     host::Task<> Initialize();
     host::Task<> Submit();
     void ResetProgressInLevel() { CurrentProgressInGame = 0; }
-    void AddView(IEventView& view) { views_.push_back(&view); }
-    void RemoveView(IEventView& view);
+    void AddView(CompetitiveView& view) { views_.push_back(&view); }
+    void RemoveView(CompetitiveView& view);
     void SendRedraw();
     host::Task<> ConfirmRace();
     void ResetRace();
@@ -131,7 +131,7 @@ class VardaRaceManager : public host::Counted {
     void ResetAndForgetMark();
 
     std::map<int, RewardList> rewardInfos_;
-    std::vector<IEventView*> views_;
+    std::vector<CompetitiveView*> views_;
 };
 
 }  // namespace game

@@ -293,6 +293,12 @@ IVardaUser* VardaRaceHelper::User() {
     return state.user.Get();
 }
 
+bool VardaRaceHelper::IsRegistered() {
+    for (const auto& user : VardaHelper::VardaUsers())
+        if (user && user->Key() == RaceKeyString) return true;
+    return false;
+}
+
 int VardaRaceHelper::MaxScore() {
     return State().maxScore;
 }

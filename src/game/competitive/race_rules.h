@@ -143,6 +143,8 @@ class VardaRaceHelper {
 
     // The race user of the registry, looked up once.
     static platform::varda::IVardaUser* User();
+    // Whether the race takes part in this app (its user is registered), asked without a log line.
+    static bool IsRegistered();
     static int MaxScore();
     static std::optional<RankingDocument> CachedRankingDocument();
     // A missing document is refused with a warning.

@@ -8,8 +8,8 @@
 #include "foundation/network/network_checker.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
+#include "game/competitive/competitive_view.h"
 #include "game/economy/progress/player_info.h"
-#include "game/events/event_controller.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
@@ -81,6 +81,7 @@ bool VardaRushManager::IsAvailable() {
 }
 
 host::Task<> VardaRushManager::Initialize() {
+    if (!VardaRushHelper::IsRegistered()) co_return;
     if (host::Ref<platform::varda::VardaMyData> mine = co_await VardaRushHelper::GetMyDataAsync())
         PrevRank = mine->rank;
     (void)co_await GetTargetRankingAsync();
@@ -133,7 +134,7 @@ host::Task<bool> VardaRushManager::NeedShowTutorial() {
 }
 
 host::Task<> VardaRushManager::Submit() {
-    if (!IsAvailableLevel()) co_return;
+    if (!IsAvailableLevel() || !VardaRushHelper::IsRegistered()) co_return;
     if (co_await IsJoinable()) {
         (void)co_await VardaRushHelper::Join();
         co_await LogEventIn();
@@ -174,14 +175,14 @@ host::Task<> VardaRushManager::SendLog(std::string kind, bool keep) {
                      kind, static_cast<std::int64_t>(PlayerInfo::HighestClearedLevelIndex())});
 }
 
-void VardaRushManager::RemoveView(IEventView& view) {
+void VardaRushManager::RemoveView(CompetitiveView& view) {
     const auto found = std::find(views_.begin(), views_.end(), &view);
     if (found != views_.end()) views_.erase(found);
 }
 
 void VardaRushManager::SendRedraw() {
-    const std::vector<IEventView*> snapshot = views_;
-    for (IEventView* view : snapshot)
+    const std::vector<CompetitiveView*> snapshot = views_;
+    for (CompetitiveView* view : snapshot)
         if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->Redraw();
 }
 

@@ -28,7 +28,7 @@ class AnimatorComponent;
 
 namespace game {
 
-class IEventView;
+class CompetitiveView;
 
 // The season whose reward was paid and not yet confirmed with the server.
 struct RushPaidMark {
@@ -89,8 +89,8 @@ class VardaRushManager : public host::Counted {
     host::Task<> LogEventIn();
     host::Task<> LogEventResult();
     void ResetProgressInLevel() { CurrentProgressInGame = 0; }
-    void AddView(IEventView& view) { views_.push_back(&view); }
-    void RemoveView(IEventView& view);
+    void AddView(CompetitiveView& view) { views_.push_back(&view); }
+    void RemoveView(CompetitiveView& view);
     void SendRedraw();
     bool IsEnd() const;
     host::Task<bool> SetFinishRush();
@@ -118,7 +118,7 @@ class VardaRushManager : public host::Counted {
     void ForgetMark();
 
     std::map<int, RewardList> rewardInfos_;
-    std::vector<IEventView*> views_;
+    std::vector<CompetitiveView*> views_;
 };
 
 // The rush button's gain: the "+N" badge, the icon's "get", the rank text popping when it rose.

@@ -158,6 +158,12 @@ IVardaUser* VardaRushHelper::User() {
     return VardaHelper::GetVardaUser(VardaRushUser::kKey);
 }
 
+bool VardaRushHelper::IsRegistered() {
+    for (const auto& user : VardaHelper::VardaUsers())
+        if (user && user->Key() == VardaRushUser::kKey) return true;
+    return false;
+}
+
 platform::varda::VardaMyData* VardaRushHelper::GetMyData() {
     IVardaUser* user = User();
     return user ? Service().GetMyData(*user) : nullptr;

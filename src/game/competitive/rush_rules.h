@@ -91,6 +91,8 @@ struct ExternalFunctionsDelegate {
 class VardaRushHelper {
   public:
     static platform::varda::IVardaUser* User();
+    // Whether the rush takes part in this app (its user is registered), asked without a log line.
+    static bool IsRegistered();
     static platform::varda::VardaMyData* GetMyData();
     static host::Task<host::Ref<platform::varda::VardaMyData>> GetMyDataAsync();
     static host::Task<std::optional<platform::varda::RankingDocument>> GetTargetRanking();

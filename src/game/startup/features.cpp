@@ -2,6 +2,7 @@
 
 #include "game/bundles/bundles_registration.h"
 #include "game/cloud_save/cloud_save_registration.h"
+#include "game/competitive/competitive_registration.h"
 #include "game/competitive/league_registration.h"
 #include "game/episodes/episodes_registration.h"
 #include "game/events/black_friday/black_friday_registration.h"
@@ -42,6 +43,9 @@ void RegisterFeatures(host::App& app) {
     RegisterPiggyBank(app);
     RegisterSeasonPass(app);
     RegisterWinStreak(app);
+    // The star rush's event user, then the league's, then the race's: the order the event
+    // service walks them in.
+    RegisterCompetitive(app);
     RegisterLeague(app);
     RegisterLeaderboard(app);
     RegisterTeam(app);

@@ -15,7 +15,6 @@
 #include "game/cloud_save/cloud_save_setup.h"
 #include "game/cloud_save/data_conflict_resolver.h"
 #include "game/cloud_save/user_global_data.h"
-#include "game/competitive/competitive_setup.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
@@ -296,10 +295,12 @@ void InstallGame(host::App& app) {
     auto& hooks = platform::StartupHooks::Instance();
     hooks.loadScoreTables = [] { custom::LoadRulesTables(); };
     hooks.isWalletValid = [] { return Wallet::IsValid(); };
-    hooks.initializeGameServices = [] {
+    // After the game's own services, what the features registered to start with them.
+    hooks.initializeGameServices = [features = std::move(hooks.initializeGameServices)] {
         StoreData::Initialize();
         LogHelper::Initialize();
         common_log::PerformanceInfoLogger::Initialize();
+        if (features) features();
     };
     hooks.grantFirstRun = &GrantFirstRun;
     hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
@@ -348,8 +349,6 @@ void InstallGame(host::App& app) {
     gifts.saveWallet = [] { Wallet::Save(); };
     CustomWendrowHelper::Install();
     InstallControlCenterHooks();
-
-    InstallCompetitive(app);
 
     auto& scenes = app.Service<host::SceneManager>();
     platform::RegisterSplashScene(scenes);

@@ -5,12 +5,13 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "game/competitive/race_manager.h"
 #include "game/competitive/race_rules.h"
-#include "game/play/booster/ready_booster_handler.h"
 #include "game/main_page/main_page_run.h"
+#include "game/play/booster/ready_booster_handler.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
@@ -37,12 +38,17 @@ class RaceRun : public main_page_test::MainPageRun {
         httplib::Client client("127.0.0.1", services.Port());
         client.set_read_timeout(10);
         auto answer = client.Post("/developer/" + route, body.dump(), "application/json");
-        EXPECT_TRUE(answer && answer->status == 200) << route << ": " << (answer ? answer->body : "no answer");
+        EXPECT_TRUE(answer && answer->status == 200)
+            << route << ": " << (answer ? answer->body : "no answer");
         return answer ? json::parse(answer->body, nullptr, false) : json();
     }
-    std::int64_t AdvanceServices(std::int64_t seconds) { return Developer("AdvanceClock", {{"seconds", seconds}})["now"]; }
+    std::int64_t AdvanceServices(std::int64_t seconds) {
+        return Developer("AdvanceClock", {{"seconds", seconds}})["now"];
+    }
 
-    static json Date(std::int64_t seconds) { return {{"$date", {{"$numberLong", std::to_string(seconds * 1000)}}}}; }
+    static json Date(std::int64_t seconds) {
+        return {{"$date", {{"$numberLong", std::to_string(seconds * 1000)}}}};
+    }
     // One tier, groups of five, goal 15; rival i steps by exactly `steps[i]` every minute and is
     // placed ten seconds after its group opens.
     void LoadRace(std::vector<int> steps) {
@@ -91,10 +97,13 @@ class RaceRun : public main_page_test::MainPageRun {
     bool ServiceReady() {
         return FramesUntil([] {
             return platform::orlim::OrlimHelper::Instance().IsReady() &&
-                   platform::varda::VardaHelper::Instance().CurrentState() == platform::varda::VardaState::Ready;
+                   platform::varda::VardaHelper::Instance().CurrentState() ==
+                       platform::varda::VardaState::Ready;
         });
     }
-    host::Ref<game::VardaRaceData> Fetch() { return Await(game::VardaRaceHelper::GetVardaRaceDataAsync(true)); }
+    host::Ref<game::VardaRaceData> Fetch() {
+        return Await(game::VardaRaceHelper::GetVardaRaceDataAsync(true));
+    }
     // The player's row of a fetch, or none.
     static const game::VardaRaceItemData* Mine(const host::Ref<game::VardaRaceData>& data) {
         return data ? game::VardaRaceDataHelper::GetMyItemData(data->LeaderboardData) : nullptr;
@@ -113,6 +122,16 @@ class RaceRun : public main_page_test::MainPageRun {
     static double RocketMinutes() {
         auto* timer = game::ReadyBoosterHandler::GetInfiniteBoosterTimer(ui::BoosterType::ROCKET);
         return timer && !timer->IsDone() ? timer->Span().TotalMinutes() : 0;
+    }
+
+    // GF_SHOTS=<folder> keeps a picture of the screen there, drawn offscreen.
+    void Shot(const std::string& name) {
+        const char* folder = std::getenv("GF_SHOTS");
+        if (!folder) return;
+        if (!Driver().GetWindow() && !Driver().OpenWindow({.width = 720, .height = 1280, .offscreen = true}))
+            return;
+        Driver().Frames(2);
+        Driver().Screenshot(std::string(folder) + "/" + name);
     }
 
     test::TempFolder data{"gf-race-services"};

@@ -38,7 +38,8 @@ class RaceOnServices : public RaceRun {
         ClearLevels(15);
         AdvanceServices(15 * 60);
         host::Ref<game::VardaRaceData> data = Fetch();
-        ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData), LeaderBoardState::Finished);
+        ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData),
+                  LeaderBoardState::Finished);
         ASSERT_NE(Mine(data), nullptr);
         ASSERT_EQ(Mine(data)->Rank(), 2);
         ASSERT_TRUE(VardaRaceDataHelper::HasRewardWaiting(*data));
@@ -57,16 +58,19 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
     ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData), LeaderBoardState::NotJoined);
     ASSERT_TRUE(VardaRaceDataHelper::IsJoinAble(data->RankingDocument));
 
-    ui::PopupManager::Instance().Show(game::VardaRaceEnterPopup::kName,
-                                      ui::HandlerParam(game::VardaRaceEnterPopup::Parameter{data, "open_popup"}));
+    ui::PopupManager::Instance().Show(
+        game::VardaRaceEnterPopup::kName,
+        ui::HandlerParam(game::VardaRaceEnterPopup::Parameter{data, "open_popup"}));
     ASSERT_TRUE(WaitForPopup(game::VardaRaceEnterPopup::kName)) << Why();
     EXPECT_EQ(Text("PopupParent/VardaRaceEnterPopup/Root/Line1"), "The Ririv Uvez has started!");
+    Shot("race_enter.png");
     TapPopup("VardaRaceEnterPopup/Root/Confirm");
     // Alone in a new group: no search, straight to the race.
     ASSERT_TRUE(WaitForPopup(kProgress, 10)) << Why();
     ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenLock::IsLock(); })) << Why();
     EXPECT_EQ(VardaRaceManager::Instance().State(), LeaderBoardState::Progressing);
-    EXPECT_EQ(Text(std::string("PopupParent/") + kLane + "0/Name"), game::ExternalFunctionsDelegate::MyName());
+    EXPECT_EQ(Text(std::string("PopupParent/") + kLane + "0/Name"),
+              game::ExternalFunctionsDelegate::MyName());
     TapPopup("VardaRaceProgressPopup/Root/TopUi/Close");
     ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << Why();
 
@@ -85,7 +89,8 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
     })) << Why();
     for (int lane = 1; lane < 5; ++lane)
         EXPECT_TRUE(FramesUntil([lane] {
-            return foundation::StoredPreferences().GetInt(VardaRaceManager::CachedRacerScoreKeyOf(lane), 0) > 0;
+            return foundation::StoredPreferences().GetInt(VardaRaceManager::CachedRacerScoreKeyOf(lane), 0) >
+                   0;
         })) << lane;
     TapPopup("VardaRaceProgressPopup/Root/TopUi/Close");
     ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); }));
@@ -96,6 +101,9 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
     data = Fetch();
     EXPECT_EQ(data->LeaderboardData->itemDatas[0]->Score(), 15);
     EXPECT_EQ(Mine(data)->Rank(), 5);
+    OpenProgress();
+    FramesUntil([] { return false; }, 3);
+    Shot("race_overtaken.png");
 }
 
 TEST_F(RaceOnServices, ASecondPlaceIsPaidOnceThroughTheClaimAndItsChest) {
@@ -108,12 +116,14 @@ TEST_F(RaceOnServices, ASecondPlaceIsPaidOnceThroughTheClaimAndItsChest) {
     const std::string claim = "VardaRaceProgressPopup/Root/Bottom/ClaimHolder/Claim";
     ASSERT_TRUE(FramesUntil([&] { return Shown("PopupParent/" + claim); }, 10)) << Why();
     Settle();  // it slides in
+    Shot("race_claim.png");
     EXPECT_EQ(Text("PopupParent/VardaRaceProgressPopup/Root/Bottom/Description"),
               game::VardaRaceProgressPopup::DescriptionFinishRewardText);
     TapPopup(claim);
     ASSERT_TRUE(FramesUntil([this] { return Shown("PopupParent/VardaRaceProgressPopup/Root/Chest"); }, 5));
     ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 5));
     Settle();  // the chest lands
+    Shot("race_chest.png");
     TapPopup("VardaRaceProgressPopup/Root/Chest/Tap");
     ASSERT_TRUE(WaitForPopup(game::VardaRaceRewardChestPopup::kName, 10)) << Why();
     // Paid as the chest came: 15 minutes of unlimited rockets, marked for this race.
@@ -123,7 +133,8 @@ TEST_F(RaceOnServices, ASecondPlaceIsPaidOnceThroughTheClaimAndItsChest) {
     // The chest opens and its claim closes it; the race is confirmed and reset.
     ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 10));
     TapPopup("VardaRaceRewardChestPopup/Root/Chest2/Tap");
-    ASSERT_TRUE(FramesUntil([this] { return Shown("PopupParent/VardaRaceRewardChestPopup/Root/Chest2/Claim"); }, 5));
+    ASSERT_TRUE(
+        FramesUntil([this] { return Shown("PopupParent/VardaRaceRewardChestPopup/Root/Chest2/Claim"); }, 5));
     TapPopup("VardaRaceRewardChestPopup/Root/Chest2/Claim");
     ASSERT_TRUE(FramesUntil([] { return !VardaRaceManager::Instance().PaidMark(); }, 20)) << Why();
     EXPECT_EQ(VardaRaceManager::CurrentSeasonRestartCount(), restarts + 1);
@@ -191,7 +202,8 @@ TEST_F(RaceOnServices, AFailedConfirmKeepsTheRaceMarkedAndTheNextLookConfirmsWit
                                 {"--port", std::to_string(port), "--data-dir", data.String(), "--developer"}))
         << error;
     host::Ref<game::VardaRaceData> finished = Fetch();
-    ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(finished->LeaderboardData), LeaderBoardState::Finished);
+    ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(finished->LeaderboardData),
+              LeaderBoardState::Finished);
     EXPECT_TRUE(race.IsPaid(*finished));
     // The race screen sees the paid race: no claim button, the confirm again, no second pay.
     OpenProgress();

@@ -1,4 +1,4 @@
-#include "game/competitive/competitive_setup.h"
+#include "game/competitive/competitive_registration.h"
 
 #include "foundation/scene/asset_pool.h"
 #include "game/competitive/race_entry.h"
@@ -8,6 +8,10 @@
 #include "game/competitive/rush_manager.h"
 #include "game/economy/reward_popup/reward_chest.h"
 #include "game/economy/reward_view/reward_drawer.h"
+#include "game/play/popups/clear_popup.h"
+#include "game/play/popups/fail_popup.h"
+#include "game/seams/level_end.h"
+#include "game/seams/main_page.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -183,6 +187,99 @@ void RegisterRacePopups(Registry& registry) {
                [](VardaRaceTimer& c, const Attribute& a) { c.finishText = std::string(a.Text()); });
 }
 
+constexpr const char* kFeature = "competitive";
+constexpr const char* kBannerPrefab = "competitive/varda_race_popup_banner";
+
+// A finished race not yet looked at opens its progress screen on the main page.
+class VardaRaceProgressFinishCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override { return VardaRaceProgressPopup::kName; }
+    ui::HandlerParam GetParam() override { return raceData_; }
+    host::Task<> PreProcess() override {
+        if (!VardaRaceManager::IsAvailable() || VardaRaceManager::CheckedProgressFinish()) co_return;
+        raceData_ = co_await VardaRaceHelper::GetVardaRaceDataAsync(false);
+    }
+    bool CanShow() override {
+        if (!raceData_ || !raceData_->RankingDocument ||
+            VardaRaceDataHelper::GetLeaderBoardState(raceData_->LeaderboardData) !=
+                LeaderBoardState::Finished)
+            return false;
+        VardaRaceManager::SetCheckedProgressFinish(true);
+        return true;
+    }
+
+  private:
+    host::Ref<VardaRaceData> raceData_;
+};
+
+// The race's door, once the race's tutorial was seen and the door never was.
+class VardaRaceEnterCheck : public ui::BaseCheckablePopup {
+  public:
+    static bool IsAvalable() {
+        return VardaRaceManager::IsAvailable() && VardaRaceManager::HaveEverSeenTutorialPopup() &&
+               !VardaRaceManager::HaveEverSeenEnterPopup();
+    }
+    std::string PopupName() const override { return VardaRaceEnterPopup::kName; }
+    ui::HandlerParam GetParam() override { return VardaRaceEnterPopup::Parameter{raceData_, "open_popup"}; }
+    host::Task<> PreProcess() override {
+        if (!IsAvalable()) co_return;
+        raceData_ = co_await VardaRaceHelper::GetVardaRaceDataAsync(true);
+        if (raceData_ && !raceData_->RankingDocument)
+            raceData_->ChangeRankingDocument(VardaRaceHelper::CachedRankingDocument());
+    }
+    bool CanShow() override { return raceData_ && raceData_->RankingDocument.has_value(); }
+
+  private:
+    host::Ref<VardaRaceData> raceData_;
+};
+
+// The race banner in an end popup's place for it, made there once; shown while the player is in
+// a race.
+void ShowRaceBanner(const host::Handle<host::Node>& place, const char* where, glm::vec2 offset) {
+    host::Node* holder = place.Get();
+    if (!holder) return;
+    const bool racing = VardaRaceHelper::IsRegistered() && VardaRaceHelper::GetMyData();
+    holder->SetActive(racing);
+    if (!racing || holder->GetComponentInChildren<VardaRacePopupBanner>(true)) return;
+    host::Ref<host::Node> banner =
+        host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(kBannerPrefab, holder);
+    if (!banner) return;
+    banner->EnsureRect().anchoredPosition = offset;
+    if (auto* component = banner->GetComponent<VardaRacePopupBanner>()) component->where = where;
+}
+
+void RegisterSeams(host::App& app) {
+    auto& end = app.Service<LevelEndSeam>();
+    // A won level counts for the star rush and then the race; neither is awaited.
+    end.won.Add({.feature = kFeature, .order = 600, .run = [](LevelWin) {
+                     host::App::Get().Tasks().Start(VardaRushManager::Instance().Submit());
+                     host::App::Get().Tasks().Start(VardaRaceManager::Instance().Submit());
+                     return host::Task<>::Done();
+                 }});
+    end.clear.Add({.feature = kFeature, .order = 100, .show = [](ClearPopup& popup) {
+                       ShowRaceBanner(popup.raceBanner, "clear_popup", {0, -160});
+                   }});
+    end.fail.Add({.feature = kFeature, .order = 300, .show = [](FailPopup& popup) {
+                      if (!VardaRaceHelper::IsRegistered() || !VardaRaceHelper::GetMyData()) return;
+                      if (popup.popupRoot) popup.popupRoot->EnsureRect().anchoredPosition = {0, 120};
+                      ShowRaceBanner(popup.raceBanner, "fail_popup", {0, -150});
+                  }});
+
+    auto& page = app.Service<MainPageSeam>();
+    page.sideBar.Add({.feature = kFeature,
+                      .order = 100,
+                      .column = "Left",
+                      .name = "Race",
+                      .prefab = "competitive/varda_race_button"});
+    page.entryChecks.Add({.feature = kFeature, .order = 160, .make = [] {
+                              return host::Ref<ui::BaseCheckablePopup>(
+                                  host::MakeRef<VardaRaceProgressFinishCheck>());
+                          }});
+    page.entryChecks.Add({.feature = kFeature, .order = 1060, .make = [] {
+                              return host::Ref<ui::BaseCheckablePopup>(host::MakeRef<VardaRaceEnterCheck>());
+                          }});
+}
+
 void RegisterRush(Registry& registry) {
     auto gain = registry.Add<VardaRushGainHandler>("VardaRushGainHandler");
     GainFields(gain);
@@ -204,7 +301,7 @@ void RegisterCompetitiveUsers() {
     platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaRaceUser>());
 }
 
-void InstallCompetitive(host::App& app) {
+void RegisterCompetitive(host::App& app) {
     RegisterCompetitiveComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
     // The event users before the account's start-up login, which the event service listens to.
     app.OnStartup(host::StartupStage::AfterAssembliesLoaded, [] {
@@ -224,6 +321,7 @@ void InstallCompetitive(host::App& app) {
         ui::SetPopupPrefabFolder(popup, kPopupFolder);
     foundation::Pool::RegisterPrefabPool(VardaRaceProgressPopupRankButton::kPoolName,
                                          "competitive/varda_race_progress_popup_rank_button", "Competitive");
+    RegisterSeams(app);
 }
 
 }  // namespace game
