@@ -268,7 +268,7 @@ void RegisterSeams(host::App& app) {
     auto& page = app.Service<MainPageSeam>();
     page.sideBar.Add({.feature = kFeature,
                       .order = 100,
-                      .column = "Left",
+                      .column = "Right",
                       .name = "Race",
                       .prefab = "competitive/varda_race_button"});
     page.entryChecks.Add({.feature = kFeature, .order = 160, .make = [] {

@@ -51,7 +51,7 @@ class RaceRun : public main_page_test::MainPageRun {
     }
     // One tier, groups of five, goal 15; rival i steps by exactly `steps[i]` every minute and is
     // placed ten seconds after its group opens.
-    void LoadRace(std::vector<int> steps) {
+    void LoadRace(std::vector<int> steps, int dummyTime = 10) {
         const std::int64_t now = AdvanceServices(0);
         const json document = {
             {"rankingId", "glimmerfall-race-v2-" + std::to_string(kSeason)},
@@ -64,7 +64,7 @@ class RaceRun : public main_page_test::MainPageRun {
             {"tierClassificationInfo", json::array()},
             {"startTime", Date(now - 60)},
             {"endTime", Date(now + 24 * 3600)},
-            {"dummyTime", 10},
+            {"dummyTime", dummyTime},
             {"lastTimeToJoin", Date(now + 23 * 3600)},
             {"lastTimeToCreateTable", Date(now + 23 * 3600)},
             {"metaData",

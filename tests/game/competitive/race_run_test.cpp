@@ -73,6 +73,8 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
               game::ExternalFunctionsDelegate::MyName());
     TapPopup("VardaRaceProgressPopup/Root/TopUi/Close");
     ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << Why();
+    Driver().Seconds(1);
+    Shot("race_button.png");
 
     // The rivals come in; after three minutes rival 1 (two a minute) leads with 6, the others have 3.
     AdvanceServices(15);
@@ -210,6 +212,59 @@ TEST_F(RaceOnServices, AFailedConfirmKeepsTheRaceMarkedAndTheNextLookConfirmsWit
     ASSERT_TRUE(FramesUntil([] { return !VardaRaceManager::Instance().PaidMark(); }, 20)) << Why();
     EXPECT_FALSE(Shown("PopupParent/VardaRaceProgressPopup/Root/Bottom/ClaimHolder/Claim"));
     EXPECT_NEAR((RocketsUntil() - paidUntil).TotalSeconds(), 0, 1);
+}
+
+// A second device of the test's own on the same services, played while the first is away.
+class OtherGame : public main_page_test::MainPageRun {
+  public:
+    explicit OtherGame(const std::string& servicesUrl) {
+        beforeStartup = [servicesUrl] { foundation::ServiceEndpoints::Instance().apiBaseUrl = servicesUrl; };
+    }
+    void TestBody() override {}
+    using MainPageRun::Drop;
+    using MainPageRun::FramesUntil;
+    using MainPageRun::Launch;
+};
+
+TEST_F(RaceOnServices, TwoGamesInOneGroupSeeEachOtherMove) {
+    // No rivals come for ten minutes, so the two players fill the group's first places.
+    LoadRace({1, 1, 1, 1}, 600);
+    Launch(31);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_EQ(Await(game::VardaRaceHelper::JoinAsync()), game::JoinResultType::Success);
+    ClearLevels(2);
+    const std::string mine = game::VardaRaceDataHelper::UserId();
+    Drop();
+
+    OtherGame other(services.BaseUrl());
+    other.Launch(31);
+    const auto ready = [] {
+        return platform::orlim::OrlimHelper::Instance().IsReady() &&
+               platform::varda::VardaHelper::Instance().CurrentState() == platform::varda::VardaState::Ready;
+    };
+    ASSERT_TRUE(other.FramesUntil(ready));
+    host::Task<game::JoinResultType> join = game::VardaRaceHelper::JoinAsync();
+    ASSERT_TRUE(other.FramesUntil([&] { return join.IsDone(); }));
+    ASSERT_EQ(join.Result(), game::JoinResultType::Success);
+    for (int level = 0; level < 5; ++level) {
+        host::Task<> submit = VardaRaceManager::Instance().Submit();
+        ASSERT_TRUE(other.FramesUntil([&] { return submit.IsDone(); }));
+    }
+    host::Task<host::Ref<game::VardaRaceData>> seen = game::VardaRaceHelper::GetVardaRaceDataAsync(true);
+    ASSERT_TRUE(other.FramesUntil([&] { return seen.IsDone(); }));
+    const auto& rows = seen.Result()->LeaderboardData->itemDatas;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->UserId(), mine);  // the first game's two levels, behind the other's five
+    EXPECT_EQ(rows[1]->Score(), 2);
+    EXPECT_EQ(rows[0]->Score(), 5);
+    other.Drop();
+
+    Launch(-1, -1);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    host::Ref<game::VardaRaceData> back = Fetch();
+    ASSERT_EQ(back->LeaderboardData->itemDatas.size(), 2u);
+    EXPECT_EQ(back->LeaderboardData->itemDatas[0]->Score(), 5);
+    EXPECT_EQ(Mine(back)->Rank(), 2);
 }
 
 }  // namespace
