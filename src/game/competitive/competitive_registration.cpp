@@ -10,6 +10,7 @@
 #include "game/economy/reward_view/reward_drawer.h"
 #include "game/play/popups/clear_popup.h"
 #include "game/play/popups/fail_popup.h"
+#include "game/seams/developer.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
 #include "host/animation/animator_component.h"
@@ -256,7 +257,7 @@ void RegisterSeams(host::App& app) {
                      host::App::Get().Tasks().Start(VardaRaceManager::Instance().Submit());
                      return host::Task<>::Done();
                  }});
-    end.clear.Add({.feature = kFeature, .order = 100, .show = [](ClearPopup& popup) {
+    end.clear.Add({.feature = kFeature, .order = 400, .show = [](ClearPopup& popup) {
                        ShowRaceBanner(popup.raceBanner, "clear_popup", {0, -160});
                    }});
     end.fail.Add({.feature = kFeature, .order = 300, .show = [](FailPopup& popup) {
@@ -271,6 +272,11 @@ void RegisterSeams(host::App& app) {
                       .column = "Right",
                       .name = "Race",
                       .prefab = "competitive/varda_race_button"});
+    // After the features' own tutorials, the race's: its button, then its door's how-to-play.
+    page.tutorials.Add({.feature = kFeature,
+                        .order = 700,
+                        .due = [] { return VardaRaceManager::Instance().NeedShowTutorialNow(); },
+                        .popup = "RaceTutorialPopup"});
     page.entryChecks.Add({.feature = kFeature, .order = 160, .make = [] {
                               return host::Ref<ui::BaseCheckablePopup>(
                                   host::MakeRef<VardaRaceProgressFinishCheck>());
@@ -278,6 +284,26 @@ void RegisterSeams(host::App& app) {
     page.entryChecks.Add({.feature = kFeature, .order = 1060, .make = [] {
                               return host::Ref<ui::BaseCheckablePopup>(host::MakeRef<VardaRaceEnterCheck>());
                           }});
+}
+
+host::Task<> AddStarRush() {
+    VardaRushManager& rush = VardaRushManager::Instance();
+    host::App::Get().Tasks().Start(rush.Submit());
+    rush.ResetProgressInLevel();
+    co_await host::Delay(0.1);
+    rush.SendRedraw();
+}
+
+void RegisterCheats(host::App& app) {
+    auto& developer = app.Service<DeveloperSeam>();
+    developer.cheats.Add(
+        {.feature = kFeature, .order = 450, .button = "Race Level Clear +1", .run = [](ICheatPage&) {
+             host::App::Get().Tasks().Start(VardaRaceManager::Instance().Submit());
+         }});
+    developer.cheats.Add(
+        {.feature = kFeature, .order = 650, .button = "Add StarRush 1", .run = [](ICheatPage&) {
+             host::App::Get().Tasks().Start(AddStarRush());
+         }});
 }
 
 void RegisterRush(Registry& registry) {
@@ -322,6 +348,7 @@ void RegisterCompetitive(host::App& app) {
     foundation::Pool::RegisterPrefabPool(VardaRaceProgressPopupRankButton::kPoolName,
                                          "competitive/varda_race_progress_popup_rank_button", "Competitive");
     RegisterSeams(app);
+    RegisterCheats(app);
 }
 
 }  // namespace game

@@ -184,6 +184,12 @@ host::Task<bool> VardaRaceManager::NeedShowTutorial() {
         LeaderBoardState::NotJoined&& VardaRaceDataHelper::IsJoinAble(data->RankingDocument);
 }
 
+bool VardaRaceManager::NeedShowTutorialNow() const {
+    return !HaveEverSeenTutorialPopup() && !ui::BasePopupHandler::HaveEverSeen("RaceTutorialPopup") &&
+           IsAvailable() && Data && State() == LeaderBoardState::NotJoined &&
+           VardaRaceDataHelper::IsJoinAble(Data->RankingDocument);
+}
+
 std::optional<RacePaidMark> VardaRaceManager::PaidMark() const {
     return ReadPaidMark();
 }

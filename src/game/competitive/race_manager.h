@@ -87,6 +87,8 @@ class VardaRaceManager : public host::Counted {
     host::Task<> ConfirmRace();
     void ResetRace();
     host::Task<bool> NeedShowTutorial();
+    // The same from the last fetch, without asking the services (the main page's tutorial chain).
+    bool NeedShowTutorialNow() const;
 
     // The paid mark of the current race, when it is the one in `data`.
     bool IsPaid(const VardaRaceData& data) const;

@@ -6,8 +6,9 @@
 // race's closes at once and lifts every later popup by 100 orders.
 //
 // The main page's chain opens them by name when their event says the tutorial is due and its
-// button is on the page. Rush and race are not in the game yet, so neither is ever due: their
-// buttons never announce themselves and the chain never opens them.
+// button is on the page. The buttons announce themselves from their prefabs
+// (TutorialButtonAssignor): the race's side-bar button and its enter popup's how-to-play button,
+// the rush popup's how-to-play button; the rush's own button comes with its screens.
 //
 // Whichever way a run ends (its last tap, a missing button at either step, a popup that closes it
 // from outside), IsRunning() is false again and the tutorial is off the stack, closed by its own

@@ -51,10 +51,11 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     game::RegisterFeatures(app);  // a second call adds nothing
 
     const auto& page = game::MainPageSeam::Get();
-    EXPECT_EQ(page.entryChecks.Features(),
-              (Names{"season_pass", "piggy_bank", "bundles", "black_friday", "main_page", "main_page",
-                     "collect_block", "collect_block", "win_streak", "season_pass", "daily_mission",
-                     "main_page", "episodes", "main_page", "daily_spin", "cloud_save"}));
+    EXPECT_EQ(
+        page.entryChecks.Features(),
+        (Names{"season_pass", "competitive", "piggy_bank", "bundles", "black_friday", "main_page",
+               "main_page", "collect_block", "collect_block", "win_streak", "season_pass", "competitive",
+               "daily_mission", "main_page", "episodes", "main_page", "daily_spin", "cloud_save"}));
     EXPECT_EQ(page.tutorials.Features(),
               (Names{"episodes", "collect_block", "win_streak", "team", "season_pass", "daily_spin"}));
     EXPECT_EQ(page.sideBar.Features(), (Names{"collect_block", "leaderboard", "competitive"}));
@@ -82,17 +83,30 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     Names buttons;
     for (const game::Cheat& cheat : game::DeveloperSeam::Get().cheats.Entries())
         buttons.push_back(cheat.button);
-    EXPECT_EQ(buttons, (Names{"ShowRenovationTutorial", "Show Episode Unlock",
-                              "Reset SeasonPass",       "Reset SeasonPass with Tutorial",
-                              "Add SeasonPass 3",       "Add SeasonPass Full",
-                              "Add Collect Block 100",  "Add Collect Block 100000",
-                              "Collect Block Complete", "Reset Collect Block Level",
-                              "Reset Lucky Bundle",     "Reset Collect Block",
-                              "Reset Beginner Flag",    "Reset Dont give up",
-                              "Reset Hard Level",       "Reset & Show Tutorial",
-                              "Reset DailyGift Flag",   "DailyGift All Achieve",
-                              "Show DragonUnlockPopup", "Add 400 coin into Piggy And Banner Active",
-                              "Reset StoreData.IsRich", "Start Glimmer Pass Now"}));
+    EXPECT_EQ(buttons, (Names{"ShowRenovationTutorial",
+                              "Show Episode Unlock",
+                              "Race Level Clear +1",
+                              "Reset SeasonPass",
+                              "Reset SeasonPass with Tutorial",
+                              "Add StarRush 1",
+                              "Add SeasonPass 3",
+                              "Add SeasonPass Full",
+                              "Add Collect Block 100",
+                              "Add Collect Block 100000",
+                              "Collect Block Complete",
+                              "Reset Collect Block Level",
+                              "Reset Lucky Bundle",
+                              "Reset Collect Block",
+                              "Reset Beginner Flag",
+                              "Reset Dont give up",
+                              "Reset Hard Level",
+                              "Reset & Show Tutorial",
+                              "Reset DailyGift Flag",
+                              "DailyGift All Achieve",
+                              "Show DragonUnlockPopup",
+                              "Add 400 coin into Piggy And Banner Active",
+                              "Reset StoreData.IsRich",
+                              "Start Glimmer Pass Now"}));
 }
 
 // The entry walk opens the features' popups in the order the page has always shown them: the
@@ -106,10 +120,11 @@ TEST(RegisterFeatures, TheEntryWalkNamesThePopupsInTheirOrder) {
     for (const auto& check : game::CheckablePopupHelper::GetAllPopupCheckList())
         popups.push_back(check->PopupName());
     EXPECT_EQ(popups,
-              (Names{"SeasonPassOpenPopup", "PiggyBankPopup", "BundlePopup", "BlackFridayPopup",
-                     "DragonUnlockPopup", "HavingFunPopup", "CollectBlockPopup", "CollectBlockOpenPopup",
-                     "WinStreakPopup", "SeasonPassOpenPopup", "DailyMissionPopup", "WelcomeBackPopup",
-                     "EpisodeUnlockPopup", "DailyGiftPopup", "DailySpinOpenPopup", "SaveYourProgressPopup"}));
+              (Names{"SeasonPassOpenPopup", "VardaRaceProgressPopup", "PiggyBankPopup", "BundlePopup",
+                     "BlackFridayPopup", "DragonUnlockPopup", "HavingFunPopup", "CollectBlockPopup",
+                     "CollectBlockOpenPopup", "WinStreakPopup", "SeasonPassOpenPopup", "VardaRaceEnterPopup",
+                     "DailyMissionPopup", "WelcomeBackPopup", "EpisodeUnlockPopup", "DailyGiftPopup",
+                     "DailySpinOpenPopup", "SaveYourProgressPopup"}));
 }
 
 }  // namespace
