@@ -7,6 +7,7 @@
 #include "host/core/scheduler.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
+#include "ui/page/page_manager.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/popup/popup_prefabs.h"
@@ -129,6 +130,27 @@ bool RaceTutorialPopup::IsRunning() {
 
 void RaceTutorialPopup::SetRunning(bool running) {
     State().raceRunning = running;
+}
+
+namespace {
+
+host::controls::Button* ButtonAt(host::Node* root, const char* path) {
+    host::Node* node = root ? root->Find(path) : nullptr;
+    return node && node->IsActiveInHierarchy() ? node->GetComponent<host::controls::Button>() : nullptr;
+}
+
+}  // namespace
+
+host::controls::Button* RaceTutorialPopup::EventButton() const {
+    if (raceButton) return raceButton.Get();
+    ui::PageHandler* page = ui::PageManager::Instance().CurrentPage();
+    return ButtonAt(page ? &page->GetNode() : nullptr, "Swiper/Tabs/Home/RightUIRoot/Banners/Race/Icon/Bg");
+}
+
+host::controls::Button* RaceTutorialPopup::HowToPlayButton() const {
+    if (howToPlayButton) return howToPlayButton.Get();
+    ui::PopupHandler* enter = ui::PopupManager::Instance().Find("VardaRaceEnterPopup");
+    return ButtonAt(enter ? &enter->GetNode() : nullptr, "Root/HowToPlay");
 }
 
 void RaceTutorialPopup::OnClickStep2() {

@@ -6,9 +6,8 @@
 // race's closes at once and lifts every later popup by 100 orders.
 //
 // The main page's chain opens them by name when their event says the tutorial is due and its
-// button is on the page. The buttons announce themselves from their prefabs
-// (TutorialButtonAssignor): the race's side-bar button and its enter popup's how-to-play button,
-// the rush popup's how-to-play button; the rush's own button comes with its screens.
+// button is on the page. The race's tutorial finds its buttons by their places when nothing set
+// them (the side bar's "Race", the enter popup's "HowToPlay"); the rush's come with its screens.
 //
 // Whichever way a run ends (its last tap, a missing button at either step, a popup that closes it
 // from outside), IsRunning() is false again and the tutorial is off the stack, closed by its own
@@ -83,8 +82,10 @@ class RaceTutorialPopup : public EventTutorialPopup {
     std::string ClassName() const override { return kName; }
 
   protected:
-    host::controls::Button* EventButton() const override { return raceButton.Get(); }
-    host::controls::Button* HowToPlayButton() const override { return howToPlayButton.Get(); }
+    // The buttons set here, else the race's own by their places: its side-bar button on the home
+    // tab, its enter popup's how-to-play button.
+    host::controls::Button* EventButton() const override;
+    host::controls::Button* HowToPlayButton() const override;
     const char* Step1Assertion() const override { return "RaceTutorialPopup :: Step1 : raceButton is null"; }
     double Step2Seconds() const override { return 0.5; }
     void SetRunning(bool running) override;

@@ -3,7 +3,6 @@
 #include "foundation/scene/screen_lock.h"
 #include "game/episodes/episode_popups.h"
 #include "game/main_page/main_page.h"
-#include "game/tutorial/event_tutorials.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
@@ -222,18 +221,6 @@ void TutorialButtonAssignor::Start() {
             break;
         case Type::episodeTab:
             episode::EpisodeCompletePicturePopup::SetEpisodeTab(&GetNode());
-            break;
-        case Type::RaceButton:
-            RaceTutorialPopup::raceButton =
-                host::Handle<host::controls::Button>(GetNode().GetComponent<host::controls::Button>());
-            break;
-        case Type::RaceHowToPlay:
-            RaceTutorialPopup::howToPlayButton =
-                host::Handle<host::controls::Button>(GetNode().GetComponent<host::controls::Button>());
-            break;
-        case Type::RushHowToPlay:
-            RushTutorialPopup::howToPlayButton =
-                host::Handle<host::controls::Button>(GetNode().GetComponent<host::controls::Button>());
             break;
         case Type::CollectBlockButton:
         case Type::homeTab:

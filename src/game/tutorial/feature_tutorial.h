@@ -154,18 +154,7 @@ class BaseHowToPlayPopup : public ui::BasePopupHandler {
 
 class TutorialButtonAssignor : public host::Component {
   public:
-    // The race's and the star rush's buttons and how-to-play buttons announce themselves to their
-    // tutorials this way, from their own prefabs.
-    enum class Type {
-        TeamTab = 0,
-        JoinButton = 1,
-        CollectBlockButton = 2,
-        episodeTab = 3,
-        homeTab = 4,
-        RaceButton = 5,
-        RaceHowToPlay = 6,
-        RushHowToPlay = 7,
-    };
+    enum class Type { TeamTab = 0, JoinButton = 1, CollectBlockButton = 2, episodeTab = 3, homeTab = 4 };
     Type buttonType = Type::CollectBlockButton;
     host::Handle<host::Node> root;  // where the hand points
 

@@ -32,6 +32,13 @@ class RaceRun : public main_page_test::MainPageRun {
                                     {"--port", "0", "--data-dir", data.String(), "--developer"}))
             << error;
         beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
+        // The race's tutorial and door were seen on an earlier run; a test opens the door itself.
+        beforeScene = [] {
+            if (ui::BasePopupHandler::HaveEverSeen("RaceTutorialPopup")) return;
+            ui::BasePopupHandler::SetHaveEverSeen("RaceTutorialPopup", true);
+            game::VardaRaceManager::SetHaveEverSeenTutorialPopup(true);
+            game::VardaRaceManager::SetHaveEverSeenEnterPopup(true);
+        };
     }
 
     json Developer(const std::string& route, const json& body) {

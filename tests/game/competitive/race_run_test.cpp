@@ -29,6 +29,8 @@ class RaceOnServices : public RaceRun {
         Launch(31);
         ASSERT_TRUE(ServiceReady()) << Why();
         ASSERT_EQ(Await(game::VardaRaceHelper::JoinAsync()), game::JoinResultType::Success);
+        // The season as the race's screens note it when they first show it.
+        VardaRaceManager::SetCurrentSeasonNumber(race_test::kSeason);
     }
     // The rivals take their places, rival 1 finishes, the player clears the goal second, and the
     // services' clock runs on until the third finisher ends the race.
@@ -217,8 +219,9 @@ TEST_F(RaceOnServices, AFailedConfirmKeepsTheRaceMarkedAndTheNextLookConfirmsWit
 // A second device of the test's own on the same services, played while the first is away.
 class OtherGame : public main_page_test::MainPageRun {
   public:
-    explicit OtherGame(const std::string& servicesUrl) {
+    OtherGame(const std::string& servicesUrl, std::function<void()> seen) {
         beforeStartup = [servicesUrl] { foundation::ServiceEndpoints::Instance().apiBaseUrl = servicesUrl; };
+        beforeScene = std::move(seen);
     }
     void TestBody() override {}
     using MainPageRun::Drop;
@@ -236,7 +239,7 @@ TEST_F(RaceOnServices, TwoGamesInOneGroupSeeEachOtherMove) {
     const std::string mine = game::VardaRaceDataHelper::UserId();
     Drop();
 
-    OtherGame other(services.BaseUrl());
+    OtherGame other(services.BaseUrl(), beforeScene);
     other.Launch(31);
     const auto ready = [] {
         return platform::orlim::OrlimHelper::Instance().IsReady() &&
