@@ -6,10 +6,14 @@
 #include "game/competitive/race_popups.h"
 #include "game/competitive/race_progress.h"
 #include "game/competitive/rush_manager.h"
+#include "game/economy/progress/player_info.h"
 #include "game/economy/reward_popup/reward_chest.h"
 #include "game/economy/reward_view/reward_drawer.h"
+#include "game/logs/log_helper.h"
 #include "game/play/popups/clear_popup.h"
 #include "game/play/popups/fail_popup.h"
+#include "game/play/popups/ready_popup.h"
+#include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
@@ -234,6 +238,47 @@ class VardaRaceEnterCheck : public ui::BaseCheckablePopup {
     host::Ref<VardaRaceData> raceData_;
 };
 
+// A finished rush season shows its ranking once (the rush's popup, which comes with its screens).
+class VardaRushEndCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override { return "RushPopup"; }
+    bool CanShow() override {
+        return VardaRushManager::IsAvailable() && !VardaRushManager::HaveEverSeenThisSeasonEndPopup() &&
+               VardaRushManager::Instance().IsEnd();
+    }
+    ui::CloseCallback GetCloseCallback() override {
+        return [](const ui::HandlerParam&) { VardaRushManager::SetHaveEverSeenThisSeasonEndPopup(true); };
+    }
+};
+
+// A new rush season's join popup; its Continue leads on to the next level.
+class VardaRushOpenCheck : public ui::BaseCheckablePopup {
+  public:
+    std::string PopupName() const override { return VardaRushManager::OpenPopupName; }
+    host::Task<> PreProcess() override { due_ = co_await VardaRushManager::Instance().NeedShowOpenPopup(); }
+    bool CanShow() override { return due_; }
+    ui::CloseCallback GetCloseCallback() override {
+        return [](const ui::HandlerParam&) { VardaRushManager::SetHaveEverSeenThisSeasonEndPopup(false); };
+    }
+    host::Task<> CloseCallbackAsync(ui::HandlerParam closeParam) override {
+        if (const bool* play = std::any_cast<bool>(&closeParam); play && *play)
+            ReadyPopup::Show(PlayerInfo::HighestClearedLevelIndex());
+        return host::Task<>::Done();
+    }
+
+  private:
+    bool due_ = false;
+};
+
+// A won level's submit, timed as the slow steps of the main thread are.
+host::Task<> TimedSubmit(std::string name, bool rush) {
+    ANRLoggingTimeTracker::Scope tracker(name);
+    if (rush)
+        co_await VardaRushManager::Instance().Submit();
+    else
+        co_await VardaRaceManager::Instance().Submit();
+}
+
 // The race banner in an end popup's place for it, made there once; shown while the player is in
 // a race.
 void ShowRaceBanner(const host::Handle<host::Node>& place, const char* where, glm::vec2 offset) {
@@ -253,8 +298,8 @@ void RegisterSeams(host::App& app) {
     auto& end = app.Service<LevelEndSeam>();
     // A won level counts for the star rush and then the race; neither is awaited.
     end.won.Add({.feature = kFeature, .order = 600, .run = [](LevelWin) {
-                     host::App::Get().Tasks().Start(VardaRushManager::Instance().Submit());
-                     host::App::Get().Tasks().Start(VardaRaceManager::Instance().Submit());
+                     host::App::Get().Tasks().Start(TimedSubmit("VardaRushManager.Instance.Submit", true));
+                     host::App::Get().Tasks().Start(TimedSubmit("VardaRaceManager.Instance.Submit", false));
                      return host::Task<>::Done();
                  }});
     end.clear.Add({.feature = kFeature, .order = 400, .show = [](ClearPopup& popup) {
@@ -265,6 +310,12 @@ void RegisterSeams(host::App& app) {
                       if (popup.popupRoot) popup.popupRoot->EnsureRect().anchoredPosition = {0, 120};
                       ShowRaceBanner(popup.raceBanner, "fail_popup", {0, -150});
                   }});
+
+    // A player whose restored progress has the rush open has no need of its tutorial.
+    app.Service<CloudSaveSeam>().slices.Add({.feature = kFeature, .order = 1350, .settle = [] {
+                                                 VardaRushManager::SetHaveEverSeenTutorialPopup(
+                                                     VardaRushManager::IsAvailableLevel());
+                                             }});
 
     auto& page = app.Service<MainPageSeam>();
     page.sideBar.Add({.feature = kFeature,
@@ -277,6 +328,12 @@ void RegisterSeams(host::App& app) {
                         .order = 700,
                         .due = [] { return VardaRaceManager::Instance().NeedShowTutorialNow(); },
                         .popup = "RaceTutorialPopup"});
+    page.entryChecks.Add({.feature = kFeature, .order = 150, .make = [] {
+                              return host::Ref<ui::BaseCheckablePopup>(host::MakeRef<VardaRushEndCheck>());
+                          }});
+    page.entryChecks.Add({.feature = kFeature, .order = 1050, .make = [] {
+                              return host::Ref<ui::BaseCheckablePopup>(host::MakeRef<VardaRushOpenCheck>());
+                          }});
     page.entryChecks.Add({.feature = kFeature, .order = 160, .make = [] {
                               return host::Ref<ui::BaseCheckablePopup>(
                                   host::MakeRef<VardaRaceProgressFinishCheck>());

@@ -51,11 +51,11 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     game::RegisterFeatures(app);  // a second call adds nothing
 
     const auto& page = game::MainPageSeam::Get();
-    EXPECT_EQ(
-        page.entryChecks.Features(),
-        (Names{"season_pass", "competitive", "piggy_bank", "bundles", "black_friday", "main_page",
-               "main_page", "collect_block", "collect_block", "win_streak", "season_pass", "competitive",
-               "daily_mission", "main_page", "episodes", "main_page", "daily_spin", "cloud_save"}));
+    EXPECT_EQ(page.entryChecks.Features(),
+              (Names{"season_pass",  "competitive", "competitive", "piggy_bank",    "bundles",
+                     "black_friday", "main_page",   "main_page",   "collect_block", "collect_block",
+                     "win_streak",   "season_pass", "competitive", "competitive",   "daily_mission",
+                     "main_page",    "episodes",    "main_page",   "daily_spin",    "cloud_save"}));
     EXPECT_EQ(page.tutorials.Features(),
               (Names{"episodes", "collect_block", "win_streak", "team", "season_pass", "daily_spin"}));
     EXPECT_EQ(page.sideBar.Features(), (Names{"collect_block", "leaderboard", "competitive"}));
@@ -119,12 +119,26 @@ TEST(RegisterFeatures, TheEntryWalkNamesThePopupsInTheirOrder) {
     Names popups;
     for (const auto& check : game::CheckablePopupHelper::GetAllPopupCheckList())
         popups.push_back(check->PopupName());
-    EXPECT_EQ(popups,
-              (Names{"SeasonPassOpenPopup", "VardaRaceProgressPopup", "PiggyBankPopup", "BundlePopup",
-                     "BlackFridayPopup", "DragonUnlockPopup", "HavingFunPopup", "CollectBlockPopup",
-                     "CollectBlockOpenPopup", "WinStreakPopup", "SeasonPassOpenPopup", "VardaRaceEnterPopup",
-                     "DailyMissionPopup", "WelcomeBackPopup", "EpisodeUnlockPopup", "DailyGiftPopup",
-                     "DailySpinOpenPopup", "SaveYourProgressPopup"}));
+    EXPECT_EQ(popups, (Names{"SeasonPassOpenPopup",
+                             "RushPopup",
+                             "VardaRaceProgressPopup",
+                             "PiggyBankPopup",
+                             "BundlePopup",
+                             "BlackFridayPopup",
+                             "DragonUnlockPopup",
+                             "HavingFunPopup",
+                             "CollectBlockPopup",
+                             "CollectBlockOpenPopup",
+                             "WinStreakPopup",
+                             "SeasonPassOpenPopup",
+                             "RushJoinPopup",
+                             "VardaRaceEnterPopup",
+                             "DailyMissionPopup",
+                             "WelcomeBackPopup",
+                             "EpisodeUnlockPopup",
+                             "DailyGiftPopup",
+                             "DailySpinOpenPopup",
+                             "SaveYourProgressPopup"}));
 }
 
 }  // namespace
