@@ -379,16 +379,16 @@ void RegisterCompetitiveComponents(Registry& registry) {
     RegisterRush(registry);
 }
 
-void RegisterCompetitiveUsers() {
-    platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaRushUser>());
-    platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaRaceUser>());
-}
-
 void RegisterCompetitive(host::App& app) {
     RegisterCompetitiveComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
     // The event users before the account's start-up login, which the event service listens to.
-    app.OnStartup(host::StartupStage::AfterAssembliesLoaded, [] {
-        RegisterCompetitiveUsers();
+    // The rush's user first and the race's last, so that the league's (registered in between, at
+    // the same first stage) stands between them; all before the account's start-up login, which
+    // the event service listens to.
+    app.OnStartup(host::StartupStage::AfterAssembliesLoaded,
+                  [] { platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaRushUser>()); });
+    app.OnStartup(host::StartupStage::BeforeSplashScreen, [] {
+        platform::varda::VardaHelper::SetVardaUser(host::MakeRef<VardaRaceUser>());
         platform::varda::VardaHelper::Install();
     });
     platform::StartupHooks& hooks = platform::StartupHooks::Instance();

@@ -15,8 +15,6 @@ class Registry;
 namespace game {
 
 void RegisterCompetitiveComponents(host::prefab::Registry& registry);
-// Registers the rush user and then the race user with the event service.
-void RegisterCompetitiveUsers();
 void RegisterCompetitive(host::App& app);
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include "host/render/particles.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "platform/team/team_db_controller.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/widgets/small_widgets.h"
 
@@ -36,7 +37,6 @@ using foundation::Debugger;
 
 constexpr const char* kHowToPlayPopup = "HowToPlayRacePopup";
 constexpr const char* kInputNamePopup = "InputNamePopup";
-constexpr const char* kTeamUserNameKey = "NorvBand_UserName_Key";
 
 std::string MedalSprite(int rank) {
     return fmt::format("ui_broom_banner_rank_medal{:02d}", rank);
@@ -578,7 +578,7 @@ bool VardaRaceProgressPopup::NeedShowInputNamePopup() {
     if (VardaRushManager::HaveEverSeenInputNamePopup()) return false;
     // The name popup belongs to the teams' screens; until the game has it, nothing is offered.
     if (!IsPopupBuilt(kInputNamePopup)) return false;
-    return foundation::StoredPreferences().GetString(kTeamUserNameKey).empty();
+    return !platform::band::TeamDBController::Instance().IsMyUserExist();
 }
 
 void VardaRaceProgressPopup::OnClickSubmitCheat() {

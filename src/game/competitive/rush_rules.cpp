@@ -9,8 +9,9 @@
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/popup_parts.h"
 #include "host/core/app.h"
-#include "host/core/entropy.h"
 #include "platform/accounts/orlim_helper.h"
+#include "platform/leaderboard/temp_name.h"
+#include "platform/team/team_db_controller.h"
 
 namespace game {
 
@@ -110,21 +111,16 @@ host::Ref<platform::varda::VardaItemData> VardaRushUser::CreateVardaItemData(
 // ---- ExternalFunctionsDelegate
 
 std::string ExternalFunctionsDelegate::MyName() {
-    std::string name = foundation::StoredPreferences().GetString(TeamUserNameKey);
+    std::string name = platform::band::TeamDBController::Instance().MyData().Name;
     return name.empty() ? TempMyName() : name;
 }
 
 std::string ExternalFunctionsDelegate::TempMyName() {
-    host::Preferences& prefs = foundation::StoredPreferences();
-    if (prefs.HasKey(TempNameKey)) return prefs.GetString(TempNameKey, "User");
-    std::string name = CreateTempMyName();
-    prefs.SetString(TempNameKey, name);
-    SaveStoredPreferences();
-    return name;
+    return platform::quorrel::TempName();
 }
 
 std::string ExternalFunctionsDelegate::CreateTempMyName() {
-    return fmt::format("User{:06d}", host::Entropy() % 1000000u);
+    return platform::quorrel::CreateTempName();
 }
 
 int ExternalFunctionsDelegate::GetCurrentLevel() {

@@ -10,7 +10,8 @@
 //   past the service's cache and state.
 // - `ExternalFunctionsDelegate` is what the rush and the race ask of the rest of the game: the
 //   player's shown name (the team name, else a temporary "User" and six digits, kept across
-//   runs), the current level, the reward pictures and the click sound.
+//   runs, shared with the leaderboard and the league), the current level, the reward pictures
+//   and the click sound.
 
 #include <map>
 #include <optional>
@@ -70,11 +71,7 @@ class VardaRushUser final : public platform::varda::IVardaUser {
 };
 
 struct ExternalFunctionsDelegate {
-    static constexpr const char* TempNameKey = "QUORREL_TEMPLATE_TEMP_NAME";
-    // Where the team settings keep the player's chosen name.
-    static constexpr const char* TeamUserNameKey = "NorvBand_UserName_Key";
-
-    // The team name, else the temporary name.
+    // The team service's name for the player, else the temporary name.
     static std::string MyName();
     // The stored temporary name, made and stored the first time it is needed.
     static std::string TempMyName();

@@ -10,6 +10,7 @@
 
 #include "game/competitive/race_manager.h"
 #include "game/competitive/race_rules.h"
+#include "game/competitive/rush_manager.h"
 #include "game/main_page/main_page_run.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "local_services/local_services.h"
@@ -38,6 +39,8 @@ class RaceRun : public main_page_test::MainPageRun {
             ui::BasePopupHandler::SetHaveEverSeen("RaceTutorialPopup", true);
             game::VardaRaceManager::SetHaveEverSeenTutorialPopup(true);
             game::VardaRaceManager::SetHaveEverSeenEnterPopup(true);
+            // Nor does the name entry come after the race's screen.
+            game::VardaRushManager::SetHaveEverSeenInputNamePopup(true);
         };
     }
 

@@ -56,6 +56,11 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
     LoadRace({2, 1, 1, 1});
     Launch(31);
     ASSERT_TRUE(ServiceReady()) << Why();
+    // The event service walks the events in this order.
+    std::vector<std::string> keys;
+    for (const auto& user : platform::varda::VardaHelper::VardaUsers())
+        keys.push_back(user->Key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"VardaRush", "VardaLeague", "glimmerfall-race-v2"}));
     host::Ref<game::VardaRaceData> data = Fetch();
     ASSERT_EQ(VardaRaceDataHelper::GetLeaderBoardState(data->LeaderboardData), LeaderBoardState::NotJoined);
     ASSERT_TRUE(VardaRaceDataHelper::IsJoinAble(data->RankingDocument));

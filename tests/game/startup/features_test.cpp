@@ -56,17 +56,17 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
                      "black_friday", "main_page",   "main_page",   "collect_block", "collect_block",
                      "win_streak",   "season_pass", "competitive", "competitive",   "daily_mission",
                      "main_page",    "episodes",    "main_page",   "daily_spin",    "cloud_save"}));
-    EXPECT_EQ(page.tutorials.Features(),
-              (Names{"episodes", "collect_block", "win_streak", "team", "season_pass", "daily_spin"}));
-    EXPECT_EQ(page.sideBar.Features(), (Names{"collect_block", "leaderboard", "competitive"}));
+    EXPECT_EQ(page.tutorials.Features(), (Names{"episodes", "collect_block", "win_streak", "team",
+                                                "season_pass", "daily_spin", "competitive"}));
+    EXPECT_EQ(page.sideBar.Features(), (Names{"collect_block", "competitive", "leaderboard", "competitive"}));
     EXPECT_EQ(page.tabs.Features(), (Names{"team"}));
     EXPECT_EQ(page.tabBadges.Features(), (Names{"team"}));
 
     const auto& end = game::LevelEndSeam::Get();
     EXPECT_EQ(end.won.Features(), (Names{"main_page", "daily_mission", "piggy_bank", "episodes",
-                                         "season_pass", "team", "leaderboard"}));
-    EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes"}));
-    EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak"}));
+                                         "season_pass", "competitive", "team", "leaderboard"}));
+    EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes", "competitive"}));
+    EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak", "competitive"}));
     EXPECT_EQ(end.stakes.Features(), (Names{"collect_block", "win_streak"}));
     EXPECT_EQ(end.quit.Features(), (Names{"win_streak"}));
 
@@ -77,7 +77,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(game::CloudSaveSeam::Get().slices.Features(),
               (Names{"cloud_save", "cloud_save", "tutorial", "cloud_save", "cloud_save", "shop", "bundles",
                      "cloud_save", "cloud_save", "cloud_save", "piggy_bank", "collect_block", "win_streak",
-                     "season_pass", "episodes", "collect_block", "tutorial", "team"}));
+                     "season_pass", "episodes", "collect_block", "competitive", "tutorial", "team"}));
 
     // The panel's buttons after the page's own, in the order they have always stood.
     Names buttons;
