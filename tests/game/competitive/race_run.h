@@ -35,8 +35,7 @@ class RaceRun : public main_page_test::MainPageRun {
         beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
         // The race's tutorial and door were seen on an earlier run; a test opens the door itself.
         beforeScene = [] {
-            if (ui::BasePopupHandler::HaveEverSeen("RaceTutorialPopup")) return;
-            ui::BasePopupHandler::SetHaveEverSeen("RaceTutorialPopup", true);
+            if (game::VardaRaceManager::HaveEverSeenTutorialPopup()) return;
             game::VardaRaceManager::SetHaveEverSeenTutorialPopup(true);
             game::VardaRaceManager::SetHaveEverSeenEnterPopup(true);
             // Nor does the name entry come after the race's screen.

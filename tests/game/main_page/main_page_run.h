@@ -69,6 +69,7 @@ class MainPageRun : public ::testing::Test {
             game::WinStreakController::OnFinishTutorial();
             game::TeamTutorialPopup::SetIsClear(true);
             ui::BasePopupHandler::SetHaveEverSeen(game::DailySpinTutorialPopup::kName, true);
+            ui::BasePopupHandler::SetHaveEverSeen("RaceTutorialPopup", true);
         }
         if (beforeScene) beforeScene();
         // A later run: the first has been played.
