@@ -10,6 +10,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/countdown_timers.h"
 #include "game/competitive/race_manager.h"
+#include "game/competitive/race_parts.h"
 #include "game/competitive/race_popups.h"
 #include "game/competitive/race_progress.h"
 #include "game/economy/status/status_overlay.h"
@@ -31,20 +32,9 @@ namespace {
 using foundation::Debugger;
 using Token = host::CancellationToken;
 
-constexpr const char* kHowToPlayPopup = "HowToPlayRacePopup";
-
-void Reveal(const host::Handle<host::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
-template <class T>
-void Reveal(const host::Handle<T>& component, bool shown) {
-    if (component) component->GetNode().SetActive(shown);
-}
-
-std::shared_ptr<foundation::CountdownTimer> TimerTo(host::DateTime when) {
-    return std::make_shared<foundation::CountdownTimer>(when.ToLocalTime(), true);
-}
+using race_parts::kHowToPlayPopup;
+using race_parts::Reveal;
+using race_parts::TimerTo;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/countdown_timers.h"
 #include "game/competitive/race_manager.h"
+#include "game/competitive/race_parts.h"
 #include "game/competitive/race_popups.h"
 #include "game/competitive/rush_manager.h"
 #include "game/economy/progress/player_info.h"
@@ -35,24 +36,13 @@ namespace {
 
 using foundation::Debugger;
 
-constexpr const char* kHowToPlayPopup = "HowToPlayRacePopup";
+using race_parts::kHowToPlayPopup;
+using race_parts::Reveal;
+using race_parts::TimerTo;
 constexpr const char* kInputNamePopup = "InputNamePopup";
 
 std::string MedalSprite(int rank) {
     return fmt::format("ui_broom_banner_rank_medal{:02d}", rank);
-}
-
-void Reveal(const host::Handle<host::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
-template <class T>
-void Reveal(const host::Handle<T>& component, bool shown) {
-    if (component) component->GetNode().SetActive(shown);
-}
-
-std::shared_ptr<foundation::CountdownTimer> TimerTo(host::DateTime when) {
-    return std::make_shared<foundation::CountdownTimer>(when.ToLocalTime(), true);
 }
 
 // Waits for `task` but gives up quietly when `token` fires.
