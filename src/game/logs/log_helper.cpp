@@ -443,10 +443,23 @@ void LogHelper::SendSlLogOnNest() {
 namespace {
 
 struct TrackerPool {
-    std::deque<std::unique_ptr<ANRLoggingTimeTracker>> trackers;
+    std::deque<std::shared_ptr<ANRLoggingTimeTracker>> trackers;
 };
 
 }  // namespace
+
+ANRLoggingTimeTracker::Scope::Scope(const std::string& name) {
+    auto& pool = host::App::Get().Service<TrackerPool>();
+    ANRLoggingTimeTracker& tracker = Get(name);
+    for (const auto& held : pool.trackers)
+        if (held.get() == &tracker) tracker_ = held;
+    pool_ = &pool;
+}
+
+ANRLoggingTimeTracker::Scope::~Scope() {
+    if (!tracker_ || !host::App::Exists()) return;
+    if (host::App::Get().FindService<TrackerPool>() == pool_) tracker_->Dispose();
+}
 
 ANRLoggingTimeTracker::ANRLoggingTimeTracker() : TimeTracker("Temp") {}
 
@@ -460,7 +473,7 @@ ANRLoggingTimeTracker& ANRLoggingTimeTracker::Get(const std::string& name) {
             break;
         }
     }
-    if (!tracker) tracker = pool.trackers.emplace_back(std::make_unique<ANRLoggingTimeTracker>()).get();
+    if (!tracker) tracker = pool.trackers.emplace_back(std::make_shared<ANRLoggingTimeTracker>()).get();
     tracker->inUse_ = true;
     tracker->name = name;
     return *tracker;

@@ -114,19 +114,20 @@ class ANRLoggingTimeTracker : public foundation::TimeTracker {
     std::string ExportDebugLog() const override;
     void Dispose() override;
 
-    // Returns the tracker on every way out of a scope.
+    // Returns the tracker on every way out of a scope. A scope may end in a routine's frame that
+    // outlives the app's pool (a wait cut short by a quit): it shares the tracker, and reports
+    // only while the pool it came from still stands.
     class Scope {
       public:
-        explicit Scope(const std::string& name) : tracker_(&Get(name)) {}
-        ~Scope() {
-            if (tracker_) tracker_->Dispose();
-        }
+        explicit Scope(const std::string& name);
+        ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         ANRLoggingTimeTracker& Tracker() { return *tracker_; }
 
       private:
-        ANRLoggingTimeTracker* tracker_;
+        std::shared_ptr<ANRLoggingTimeTracker> tracker_;
+        const void* pool_;
     };
 
     ANRLoggingTimeTracker();

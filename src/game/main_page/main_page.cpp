@@ -5,6 +5,7 @@
 #include "foundation/config/game_constants.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
+#include "game/cloud_save/sync_popups.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
@@ -17,6 +18,7 @@
 #include "game/main_page/tutorial_chain.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/main_page.h"
+#include "game/shop/store_system.h"
 #include "game/tutorial/page_tutorial.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
@@ -24,7 +26,9 @@
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/node.h"
+#include "platform/accounts/orlim_helper.h"
 #include "platform/cloud_save/plessary_helper.h"
+#include "platform/startup/director.h"
 #include "ui/page/overlay.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/sound_catalogue.h"
@@ -280,8 +284,9 @@ host::Task<> MainPage::ShowUIAnimation() {
 
 host::Task<> MainPage::DoProcessWithPopup() {
     co_await host::WaitUntil([] { return !foundation::ScreenMultiLock::IsLock(); });
-    platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
     co_await QueueOnEnterPagePopupsAsync();
+    // After the walk, so that what its popups changed goes up with the rest.
+    platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
 }
 
 host::Task<> MainPage::DoProcessWithTutorial() {
@@ -338,11 +343,47 @@ void MainPage::OnEnable() {
     PageHandler::OnEnable();
     completeEpisode_ =
         episode::EpisodeManager::Instance().OnCompleteEpisode().Connect([this] { OnCompleteEpisode(); });
+    dataSynced_ = platform::cloud_save::PlessaryHelper::Instance().OnSuccessDataSync.Connect(
+        [this] { OnDataSyncSuccess(); });
+    shopItemChanged_ =
+        StoreSystem::OnShopItemStatusChanged().Connect([this](const std::string&) { OnShopItemChanged(); });
 }
 
 void MainPage::OnDisable() {
     PageHandler::OnDisable();
     completeEpisode_ = {};
+    dataSynced_ = {};
+    shopItemChanged_ = {};
+}
+
+void MainPage::OnDataSyncSuccess() {
+    // The app's scope: the redraw leaves the page, whose own routines end with it.
+    host::App::Get().Tasks().Start(RedrawAfterSync());
+}
+
+host::Task<> MainPage::RedrawAfterSync() {
+    co_await host::WaitUntil([] { return ui::PopupManager::Instance().GetPopupStackCount() == 0; });
+    if (ui::PageManager::Instance().CurrentPage() == this) co_await RedrawScene();
+}
+
+void MainPage::OnShopItemChanged() {
+    if (!platform::orlim::OrlimHelper::Instance().IsReadyToSocialLogin() ||
+        !platform::Director::IsNetworkOK() || savingSuggested_)
+        return;
+    savingSuggested_ = true;
+    StartRoutine(SuggestSavingProgress());
+}
+
+host::Task<> MainPage::SuggestSavingProgress() {
+    co_await host::NextFrame();
+    co_await host::WaitUntil([] {
+        return ui::PopupManager::Instance().GetPopupStackCount() == 0 &&
+               !ui::PopupManager::Instance().IsChanging();
+    });
+    const ui::HandlerParam answer =
+        co_await ui::PopupManager::Instance().QueueAsync(SaveYourProgressPopup::kName);
+    if (const bool* closeTop = std::any_cast<bool>(&answer); closeTop && *closeTop)
+        ui::PopupManager::Instance().Close({}, true);
 }
 
 void MainPage::OnCompleteEpisode() {

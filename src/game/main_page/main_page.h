@@ -100,6 +100,12 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener, public 
     // Enters the page again through the transit page, so that everything is drawn from the
     // current data and the entry's gain animations and popups run; the entry is not counted.
     host::Task<> RedrawScene();
+    // A cloud sync that brought data in: the page is drawn again from it once no popup is open.
+    void OnDataSyncSuccess();
+    // A purchase or another change of a shop item: saving progress is suggested, once.
+    void OnShopItemChanged();
+    host::Task<> RedrawAfterSync();
+    host::Task<> SuggestSavingProgress();
     static constexpr double kRedrawSeconds = 1.1;
     // The side bars under the page, found at the first use.
     const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
@@ -131,6 +137,10 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener, public 
     int entry_ = 0;                                 // counts the page's entries, redraws too
     host::CancellationSource tutorialCancellation;  // replaced on every entry
     host::Subscription completeEpisode_;
+    host::Subscription dataSynced_;
+    host::Subscription shopItemChanged_;
+    // The suggestion to save progress is made at most once for the life of the page.
+    bool savingSuggested_ = false;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // does without lives and after the last level, the bars sliding in, and the way out of the game.
 #include "game/main_page/main_page.h"
 
+#include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/main_page/main_page_tabs.h"
@@ -10,8 +11,10 @@
 #include "game/play/page/play_page.h"
 #include "game/play/popups/ready_popup.h"
 #include "main_page_run.h"
+#include "platform/cloud_save/plessary_helper.h"
 #include "ui/page/overlay.h"
 #include "ui/page/page_utility.h"
+#include "ui/popup/notice_popup.h"
 #include "ui/theme/title_holder.h"
 #include "ui/toast/toast.h"
 
@@ -21,6 +24,25 @@ using main_page_test::kPage;
 using main_page_test::kPlayButton;
 
 class MainPageTest : public main_page_test::MainPageRun {};
+
+TEST_F(MainPageTest, ASyncThatBringsDataInRedrawsThePageOnceItsPopupsHaveClosed) {
+    Launch(3);
+    EXPECT_EQ(Text(std::string(kPlayButton) + "/Title"), "Level 4");
+    const int entries = game::MainPage::PageEnterCount();
+    ui::PopupManager::Instance().Show(ui::NoticePopup::kName);
+    ASSERT_TRUE(WaitForPopup(ui::NoticePopup::kName));
+    // The online save, taken by the player: further on than this device.
+    game::PlayerInfo::SetHighestClearedLevelIndex(5);
+    platform::cloud_save::PlessaryHelper::Instance().OnSuccessDataSync.Emit();
+    Driver().Seconds(2);
+    EXPECT_EQ(Text(std::string(kPlayButton) + "/Title"), "Level 4") << "not under an open popup";
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); }, 3));
+    ASSERT_TRUE(TapPopup("NoticePopup/Root/Ok"));
+    ASSERT_TRUE(FramesUntil([this] { return Text(std::string(kPlayButton) + "/Title") == "Level 6"; }, 10))
+        << Why();
+    ASSERT_TRUE(WaitForPage());
+    EXPECT_EQ(game::MainPage::PageEnterCount(), entries) << "a redraw is no new entry";
+}
 
 TEST_F(MainPageTest, ThePlayButtonShowsTheNextLevelAndLeadsThroughTheReadyPopupIntoIt) {
     Launch(3);
