@@ -38,6 +38,7 @@
 #include "game/cloud_save/sync_popups.h"
 #include "game/competitive/competitive_registration.h"
 #include "game/competitive/league_registration.h"
+#include "game/competitive/rush_screens_registration.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/heart_store/heart_store_popup.h"
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
         game::RegisterCompetitiveComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterLeagueComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterRushScreenComponents(
+            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
         game::RegisterLeaderboardComponents(
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif

@@ -4,6 +4,7 @@
 #include "game/cloud_save/cloud_save_registration.h"
 #include "game/competitive/competitive_registration.h"
 #include "game/competitive/league_registration.h"
+#include "game/competitive/rush_screens_registration.h"
 #include "game/episodes/episodes_registration.h"
 #include "game/events/black_friday/black_friday_registration.h"
 #include "game/events/collect_block/collect_block_registration.h"
@@ -47,6 +48,7 @@ void RegisterFeatures(host::App& app) {
     // service walks them in.
     RegisterCompetitive(app);
     RegisterLeague(app);
+    RegisterRushScreens(app);
     RegisterLeaderboard(app);
     RegisterTeam(app);
     RegisterMainPage(app);
