@@ -31,7 +31,9 @@ constexpr const char* kInputNamePopup = "InputNamePopup";
 constexpr const char* kTutorialPopup = "RushTutorialPopup";
 
 // The rush's tutorial stands over its popups while it runs; they refuse the back key meanwhile.
-bool TutorialRuns() { return ui::PopupManager::Instance().Find(kTutorialPopup) != nullptr; }
+bool TutorialRuns() {
+    return ui::PopupManager::Instance().Find(kTutorialPopup) != nullptr;
+}
 
 void ClickFeedback() {
     ui::PopupHooks::Instance().PlayButtonFeedback();
