@@ -11,6 +11,8 @@
 #include "game/competitive/league_popups.h"
 #include "game/competitive/league_rules.h"
 #include "game/competitive/league_screens.h"
+#include "game/competitive/race_manager.h"
+#include "game/competitive/rush_manager.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/main_page/main_page_run.h"
@@ -38,6 +40,15 @@ class LeagueRun : public main_page_test::MainPageRun {
         beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
         // Each start is on a day whose gift was taken.
         beforeScene = [] { game::DailyGiftHelper::SetDidToday(); };
+        // The race's and the star rush's tutorials and doors were seen on an earlier run.
+        beforeScene = [earlier = beforeScene] {
+            if (earlier) earlier();
+            ui::BasePopupHandler::SetHaveEverSeen("RaceTutorialPopup", true);
+            game::VardaRaceManager::SetHaveEverSeenTutorialPopup(true);
+            game::VardaRaceManager::SetHaveEverSeenEnterPopup(true);
+            game::VardaRushManager::SetHaveEverSeenTutorialPopup(true);
+            game::VardaRushManager::SetHaveEverSeenThisSeasonOpenPopup(true);
+        };
     }
 
     json Developer(const std::string& route, const json& body) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/competitive/race_manager.h"
+#include "game/competitive/rush_manager.h"
 #include "game/leaderboard/leaderboard_data.h"
 #include "game/leaderboard/leaderboard_screen.h"
 #include "game/leaderboard/leaderboard_seed.h"
@@ -32,6 +34,15 @@ class LeaderboardRun : public main_page_test::MainPageRun {
         seeded = leaderboard_test::SeedLeaderboard(services.Port(), kPlayers, 3, 4);
         EXPECT_EQ(seeded.error, "");
         beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
+        // The race's and the star rush's tutorials and doors were seen on an earlier run.
+        beforeScene = [earlier = beforeScene] {
+            if (earlier) earlier();
+            ui::BasePopupHandler::SetHaveEverSeen("RaceTutorialPopup", true);
+            game::VardaRaceManager::SetHaveEverSeenTutorialPopup(true);
+            game::VardaRaceManager::SetHaveEverSeenEnterPopup(true);
+            game::VardaRushManager::SetHaveEverSeenTutorialPopup(true);
+            game::VardaRushManager::SetHaveEverSeenThisSeasonOpenPopup(true);
+        };
     }
 
     LeaderboardHandler* Handler() {
@@ -71,7 +82,8 @@ class LeaderboardRun : public main_page_test::MainPageRun {
 
 TEST_F(LeaderboardRun, AThousandPlayersScrollWithTheOwnRowPinnedAndTeamsShowTheirBubble) {
     std::vector<std::string> opened;
-    beforeScene = [&] {
+    beforeScene = [&, earlier = beforeScene] {
+        earlier();
         game::TeamScreensSeam::Get().openTeamInfo = [&](const std::string& teamId, const std::string& where,
                                                         std::function<void(game::TeamJoinAnswer)>) {
             opened.push_back(teamId + " " + where);

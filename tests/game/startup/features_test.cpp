@@ -58,7 +58,8 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
                      "main_page",    "episodes",    "main_page",   "daily_spin",    "cloud_save"}));
     EXPECT_EQ(page.tutorials.Features(), (Names{"episodes", "collect_block", "win_streak", "team",
                                                 "season_pass", "daily_spin", "competitive"}));
-    EXPECT_EQ(page.sideBar.Features(), (Names{"collect_block", "competitive", "leaderboard", "competitive"}));
+    EXPECT_EQ(page.sideBar.Features(),
+              (Names{"collect_block", "competitive", "competitive", "leaderboard", "competitive"}));
     EXPECT_EQ(page.tabs.Features(), (Names{"team"}));
     EXPECT_EQ(page.tabBadges.Features(), (Names{"team"}));
 
