@@ -5,6 +5,7 @@
 #include "ui/list/list_prefabs.h"
 #include "ui/page/page_prefabs.h"
 #include "ui/popup/popup_prefabs.h"
+#include "ui/ranking/ranking_prefabs.h"
 #include "ui/screen/screen_prefabs.h"
 #include "ui/theme/theme_prefabs.h"
 #include "ui/widgets/widget_prefabs.h"
@@ -20,6 +21,7 @@ void RegisterComponents(host::prefab::Registry& registry) {
     RegisterScreenComponents(registry);
     RegisterSmallWidgetComponents(registry);
     dialogue::RegisterDialogueComponents(registry);
+    ranking::RegisterRankingComponents(registry);
 }
 
 }  // namespace ui
