@@ -147,6 +147,21 @@ host::controls::Button* RaceTutorialPopup::EventButton() const {
     return ButtonAt(page ? &page->GetNode() : nullptr, "Swiper/Tabs/Home/RightUIRoot/Banners/Race/Icon/Bg");
 }
 
+host::controls::Button* RushTutorialPopup::EventButton() const {
+    if (rushButton) return rushButton.Get();
+    ui::PageHandler* page = ui::PageManager::Instance().CurrentPage();
+    return ButtonAt(page ? &page->GetNode() : nullptr, "Swiper/Tabs/Home/RightUIRoot/Banners/Rush/Icon/Bg");
+}
+
+// The standings' or the opening's, whichever is open.
+host::controls::Button* RushTutorialPopup::HowToPlayButton() const {
+    if (howToPlayButton) return howToPlayButton.Get();
+    if (ui::PopupHandler* standings = ui::PopupManager::Instance().Find("RushPopup"))
+        if (auto* button = ButtonAt(&standings->GetNode(), "Root/Head/HowToPlay")) return button;
+    ui::PopupHandler* opening = ui::PopupManager::Instance().Find("RushJoinPopup");
+    return ButtonAt(opening ? &opening->GetNode() : nullptr, "Root/HowToPlay");
+}
+
 host::controls::Button* RaceTutorialPopup::HowToPlayButton() const {
     if (howToPlayButton) return howToPlayButton.Get();
     ui::PopupHandler* enter = ui::PopupManager::Instance().Find("VardaRaceEnterPopup");

@@ -50,7 +50,7 @@ class RushTutorialPopup : public EventTutorialPopup {
   public:
     static constexpr const char* kName = "RushTutorialPopup";
     // The rush's button on the home tab and the how-to-play button of the rush popup that is
-    // open; each sets itself here when it starts.
+    // open; when unset, the tutorial finds them by their places.
     static inline host::Handle<host::controls::Button> rushButton;
     static inline host::Handle<host::controls::Button> howToPlayButton;
     // From the moment the tutorial is about to show until it ends; the rush's popups refuse the
@@ -60,8 +60,8 @@ class RushTutorialPopup : public EventTutorialPopup {
     std::string ClassName() const override { return kName; }
 
   protected:
-    host::controls::Button* EventButton() const override { return rushButton.Get(); }
-    host::controls::Button* HowToPlayButton() const override { return howToPlayButton.Get(); }
+    host::controls::Button* EventButton() const override;
+    host::controls::Button* HowToPlayButton() const override;
     const char* Step1Assertion() const override { return "RushTutorialPopup :: Step1 : rushButton is null"; }
     double Step2Seconds() const override { return 0.8; }
     void SetRunning(bool running) override;
