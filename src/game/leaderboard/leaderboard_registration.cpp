@@ -228,8 +228,8 @@ void RegisterLeaderboard(host::App& app) {
                                              return host::Task<>::Done();
                                          }});
     app.Service<MainPageSeam>().sideBar.Add({.feature = kFeature,
-                                             .order = 200,
-                                             .column = "Left",
+                                             .order = 400,
+                                             .column = "Right",
                                              .name = "Leaderboard",
                                              .prefab = "leaderboard/leaderboard_button"});
 }

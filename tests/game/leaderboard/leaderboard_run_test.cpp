@@ -20,7 +20,7 @@ namespace {
 
 using namespace game::leaderboard;
 
-constexpr const char* kButton = "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/Leaderboard/Bg";
+constexpr const char* kButton = "PageParent/MainPage/Swiper/Tabs/Home/RightUIRoot/Banners/Leaderboard/Bg";
 constexpr const char* kPopup = "PopupParent/LeaderboardPopup";
 constexpr int kPlayers = 1200;
 
