@@ -56,18 +56,18 @@ inline Seeded SeedLeaderboard(int port, int players, int teams, int membersEach)
             const int team = fromTop / stride;
             if (fromTop % stride == stride - 1 || i == 0) {
                 const std::string teamName = fmt::format("Moonlit {:02}", team + 1);
-                const json made = post(key, "/band/teams/create",
-                                       {{"userName", name},
-                                        {"country", "US"},
-                                        {"name", teamName},
-                                        {"description", "We clear every night"},
-                                        {"type", "Open"},
-                                        {"requiredLevel", 0},
-                                        {"score1", level},
-                                        {"score2", level},
-                                        {"metaData", {{"badgeIndex", std::to_string(team % 10)}}}});
-                if (!made.contains("teamId")) break;
-                seeded.teams.push_back({made["teamId"].get<std::string>(), teamName, 1});
+                const json created = post(key, "/band/teams/create",
+                                          {{"userName", name},
+                                           {"country", "US"},
+                                           {"name", teamName},
+                                           {"description", "We clear every night"},
+                                           {"type", "Open"},
+                                           {"requiredLevel", 0},
+                                           {"score1", level},
+                                           {"score2", level},
+                                           {"metaData", {{"badgeIndex", std::to_string(team % 10)}}}});
+                if (!created.contains("teamId")) break;
+                seeded.teams.push_back({created["teamId"].get<std::string>(), teamName, 1});
             } else {
                 SeededTeam& joined = seeded.teams.back();
                 post(key, "/band/teams/members/create",
