@@ -36,6 +36,7 @@ PlayGameController::PlayGameController(IGameInitializer& initializer, IPlayGameV
 }
 
 void PlayGameController::ListStates() {
+    statesChanged_ = false;
     stateList_.clear();
     stateAt_.fill(nullptr);
     for (const auto& [index, state] : states_) {
@@ -62,7 +63,8 @@ bool PlayGameController::StatesListed() const {
     return at == stateList_.size();
 }
 
-GameState* PlayGameController::StateAt(GameStateIndex index) const {
+GameState* PlayGameController::StateAt(GameStateIndex index) {
+    if (statesChanged_) ListStates();
     assert(StatesListed());
     if (const auto at = static_cast<std::size_t>(index); at < stateAt_.size()) return stateAt_[at];
     const auto it = states_.find(index);

@@ -41,9 +41,13 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::int64_t FrameCount() const override { return frameCount; }
     int Seed() const override { return seed_; }
     KestrovaRandom& Random() override { return random_; }
-    // The table is set as the board is made or cloned: who borrows it changes the states, never
-    // the table's entries (the board keeps a list of them in the table's order).
-    std::map<GameStateIndex, host::Ref<GameState>>& States() override { return states_; }
+    // The table is set as the board is made or cloned, and the board keeps a list of its states in
+    // the table's order: a borrower that changes the table's entries has the board list them again
+    // before it next tells or finds a state.
+    std::map<GameStateIndex, host::Ref<GameState>>& States() override {
+        statesChanged_ = true;
+        return states_;
+    }
     const std::vector<host::Ref<MatchCondition>>& MatchConditions() const override {
         return initializer_->MatchConditions();
     }
@@ -66,7 +70,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::size_t CurrentStateCount() const override { return currentStates_.size(); }
     bool IsCurrentState(GameStateIndex index) const override;
     // The table's state of the index, or null: one read of a list kept with the table.
-    GameState* StateAt(GameStateIndex index) const;
+    GameState* StateAt(GameStateIndex index);
     bool CanPlay() const override { return !currentStates_.empty(); }
     void Update() override;
 
@@ -197,13 +201,15 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     enum StateEvent : std::size_t { kStateDestroys, kStateHits, kStateCreations, kStateEvents };
     template <class Tell>
     void TellStates(StateEvent event, bool (GameState::*hears)() const noexcept, Tell tell) {
+        if (statesChanged_) ListStates();
         assert(StatesListed());
         std::uint64_t& hearing = statesHearing_[event];
         for (std::uint64_t left = hearing; left != 0; left &= left - 1) {
             const auto place = static_cast<std::size_t>(std::countr_zero(left));
-            GameState& state = *stateList_[place];
-            tell(state);
-            if (!(state.*hears)()) hearing &= ~(std::uint64_t{1} << place);
+            // Held while it is told: what it is told may change the table.
+            const host::Ref<GameState> state = host::RefOf(stateList_[place]);
+            tell(*state);
+            if (!((*state).*hears)()) hearing &= ~(std::uint64_t{1} << place);
         }
     }
     // Most reports change no mission: only a result that did goes out of line.
@@ -237,6 +243,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::vector<GameState*> stateList_;    // the table's states, held by the table
     std::array<GameState*, 9> stateAt_{};  // the same by index, for the indices of the enum
     std::array<std::uint64_t, kStateEvents> statesHearing_{};  // by place in stateList_
+    bool statesChanged_ = false;  // the table was lent out for a change since it was listed
     [[gnu::cold, gnu::noinline]] void LogStateChange(GameStateIndex pushed, bool push) const;
     std::int32_t seed_ = 0;
     KestrovaRandom random_;

@@ -93,6 +93,29 @@ TEST(PlayEvents, CreationsIgnoringMissionsStillReachStatesAndView) {
     EXPECT_EQ(view.calls, (std::vector<std::string>{"CreateEntity"}));
 }
 
+TEST(PlayEvents, AStateSetInTheTableDuringPlayHearsInsteadOfTheOneItReplaced) {
+    std::vector<std::string> journal;
+    auto board = Board::Build(
+        [&](test::TestInitializer& init) {
+            init.states[GameStateIndex::READY] =
+                host::MakeRef<test::TestState>(GameStateIndex::READY, &journal);
+        },
+        {". ."});
+    auto& c = *board.controller;
+    const host::Ref<GameState> before = c.States().at(GameStateIndex::READY);
+    const auto create = [&](int x) {
+        auto piece = host::MakeRef<test::TestPiece>(ColorIndex(1));
+        board.At(x, 0).AddEntity(piece);
+        c.SendCreateEntity(board.At(x, 0), *piece, false, true);
+    };
+    create(0);
+    auto after = host::MakeRef<test::TestState>(GameStateIndex::READY, &journal);
+    c.States()[GameStateIndex::READY] = after;
+    create(1);
+    EXPECT_EQ(dynamic_cast<test::TestState&>(*before).created, 1);
+    EXPECT_EQ(after->created, 1);
+}
+
 TEST(PlayEvents, AnEntityIsScoredForItsDestructionOnce) {
     auto board = Board::Build({"R"});
     Entity& piece = *board.At(0, 0).Piece();
