@@ -16,7 +16,7 @@
 #include "game/episodes/episode_manager.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/play/page/level_data_loader.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/events/collect_block/collect_block_tutorial.h"
 #include "host/controls/selectable.h"
 #include "host/render/image.h"
 #include "host/text/label.h"

@@ -14,7 +14,7 @@
 #include "game/events/events_run.h"
 #include "game/events/piggy_bank/piggy_bank.h"
 #include "game/main_page/star_reward_banner.h"
-#include "game/tutorial/page_tutorial.h"
+#include "game/main_page/page_tutorial.h"
 #include "ui/toast/toast.h"
 
 namespace {

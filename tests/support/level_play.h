@@ -7,8 +7,8 @@
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/scene/screen_lock.h"
-#include "game/tutorial/tutorial_data.h"
-#include "game/tutorial/tutorial_popup.h"
+#include "game/play/tutorial/tutorial_data.h"
+#include "game/play/tutorial/tutorial_popup.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"

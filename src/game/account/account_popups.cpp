@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "foundation/scene/screen_lock.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/completion.h"

@@ -7,8 +7,8 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/events/season_pass/season_pass_controller.h"
-#include "game/shop/store_data.h"
-#include "game/shop/store_system.h"
+#include "game/economy/store/store_data.h"
+#include "game/economy/store/store_system.h"
 #include "host/core/app.h"
 #include "ui/theme/theme.h"
 

@@ -14,7 +14,7 @@
 
 #include "foundation/scene/asset_pool.h"
 #include "game/bundles/bundle_button.h"
-#include "game/shop/store_items.h"
+#include "game/economy/store/store_items.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"

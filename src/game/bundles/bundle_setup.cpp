@@ -3,7 +3,7 @@
 #include "foundation/scene/asset_pool.h"
 #include "game/bundles/bundle_items.h"
 #include "game/bundles/bundle_popup.h"
-#include "game/shop/store_data.h"
+#include "game/economy/store/store_data.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"

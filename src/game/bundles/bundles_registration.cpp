@@ -8,7 +8,7 @@
 #include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
 #include "game/seams/main_page.h"
-#include "game/shop/store_system.h"
+#include "game/economy/store/store_system.h"
 #include "host/core/app.h"
 
 namespace game {

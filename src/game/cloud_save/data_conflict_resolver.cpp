@@ -2,7 +2,7 @@
 
 #include "foundation/scene/screen_lock.h"
 #include "game/cloud_save/sync_popups.h"
-#include "game/main_page/main_page.h"
+#include "game/economy/popups/popup_names.h"
 #include "game/seams/cloud_save.h"
 #include "host/core/scheduler.h"
 #include "platform/core/platform.h"
@@ -44,7 +44,7 @@ host::Task<ResolveDataConflictResult> DataConflictResolver::Execute(std::string,
     // Asked on the main page: never over a level, which would go on under the popup.
     co_await host::WaitUntil([] {
         const auto* page = ui::PageManager::Instance().CurrentPage();
-        return page && page->GetName() == MainPage::kName;
+        return page && page->GetName() == kMainPage;
     });
     const ui::HandlerParam answer =
         co_await popups.QueueAsync(SyncDataSelectPopup::kName, SyncDataSelectPopup::Param{local, remote});

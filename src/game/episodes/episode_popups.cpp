@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/episodes/episode_manager.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
@@ -71,6 +71,9 @@ void EpisodeCompletePicturePopup::SetEpisodeTab(host::Node* target) {
 }
 
 host::Node* EpisodeCompletePicturePopup::EpisodeTab() {
+    // A marker on the episode tab's button names it before the tab itself.
+    if (TutorialButtonAssignor* marker = TutorialButtonAssignor::Find(TutorialButtonAssignor::Type::episodeTab))
+        return &marker->GetNode();
     return Picture().episodeTab.Get();
 }
 

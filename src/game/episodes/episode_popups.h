@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "game/economy/reward_popup/reward_chest.h"
-#include "game/tutorial/feature_tutorial.h"
+#include "game/play/tutorial/feature_tutorial.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "ui/popup/base_popup.h"

@@ -4,7 +4,7 @@
 
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_scene.h"
-#include "game/play/page/play_page_popups.h"
+#include "game/economy/popups/popup_names.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"

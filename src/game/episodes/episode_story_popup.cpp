@@ -13,7 +13,7 @@
 #include "game/episodes/episode_story.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_scene.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"

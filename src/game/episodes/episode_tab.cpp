@@ -7,7 +7,7 @@
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_popups.h"
 #include "game/episodes/episode_unlock.h"
-#include "game/main_page/main_page_tabs.h"
+#include "game/seams/main_page_tabs.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
 #include "ui/list/table_view.h"

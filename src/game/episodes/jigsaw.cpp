@@ -10,7 +10,7 @@
 #include "game/episodes/episode_picture.h"
 #include "game/episodes/episode_story.h"
 #include "game/episodes/renovation_page.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"

@@ -7,9 +7,9 @@
 #include "game/episodes/episode_unlock.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_tutorials.h"
-#include "game/main_page/main_page.h"
-#include "game/play/page/play_page_popups.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/seams/main_page_tabs.h"
+#include "game/economy/popups/popup_names.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -125,7 +125,7 @@ void RenovationButton::OnEnable() {
 void RenovationButton::OnClick() {
     ButtonFeedback();
     // The main page's tutorial chain shows nothing more once the player heads for the episode.
-    MainPage::CancelTutorial();
+    if (IMainPageView* page = IMainPageView::Current()) page->CancelTutorials();
     if (EM().HasUnlockEpisode()) {
         EM().SetHasUnlockEpisode(false);
         DrawNormal();
@@ -137,7 +137,7 @@ void RenovationButton::OnClick() {
 host::Task<> RenovationButton::Open(host::Handle<RenovationButton> self) {
     auto& popups = ui::PopupManager::Instance();
     if (EM().IsAvailableLevel() && EM().CurrentEpisodeIndex() == 0) {
-        if (auto* page = dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage())) page->InitUI();
+        if (IMainPageView* page = IMainPageView::Current()) page->HideBars();
         co_await EpisodeSteps::WaitForPopups();
         co_await EpisodeStoryManager::ShowStory({});
         EM().SetCurrentEpisodeIndex(EM().CurrentEpisodeIndex() + 1);

@@ -5,7 +5,7 @@
 // popup. The first tap after the episodes open plays the prologue story and moves on to episode 1.
 
 #include "game/economy/reward_view/event_gain_handler.h"
-#include "game/main_page/side_bar.h"
+#include "game/seams/side_bar_icon.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"

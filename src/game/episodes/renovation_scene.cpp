@@ -8,8 +8,7 @@
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_tutorials.h"
-#include "game/main_page/main_play_button.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
@@ -85,7 +84,7 @@ host::Task<> BaseTaskHandler::OfferLevels() {
     if (PlayerInfo::CanPlayLevel())
         ReadyPopup::Show(PlayerInfo::HighestClearedLevelIndex());
     else
-        ShowToast(MainPlayButtonHolder::kNoLevelMessage);
+        ShowToast(kNoLevelMessage);
 }
 
 const host::render::Sprite* RenovationTaskHandler::GetSprite(TaskType type) {

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "game/tutorial/feature_tutorial.h"
+#include "game/play/tutorial/feature_tutorial.h"
 #include "host/core/handle.h"
 
 namespace game::episode {

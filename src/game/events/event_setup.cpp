@@ -6,13 +6,14 @@
 #include "game/events/collect_block/collect_block_popups.h"
 #include "game/events/daily_mission/daily_mission.h"
 #include "game/events/daily_spin/daily_spin.h"
+#include "game/events/daily_spin/daily_spin_tutorial.h"
 #include "game/events/piggy_bank/piggy_bank.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_screens.h"
 #include "game/events/win_streak/win_streak.h"
 #include "game/seams/main_page.h"
-#include "game/shop/store_data.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/economy/store/store_data.h"
+#include "game/events/collect_block/collect_block_tutorial.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -49,6 +50,7 @@ void RewardDrawerFields(host::prefab::Registry::Builder<C>& type) {
 }
 
 void RegisterCollectBlockTypes(Registry& registry) {
+    RegisterCollectBlockTutorial(registry);
     registry.Add<CollectBlockRewardHolder>("CollectBlockRewardHolder")
         .Reference<RewardDrawer>("rewardDrawer", &CollectBlockRewardHolder::rewardDrawer)
         .Reference<host::Node>("chest", &CollectBlockRewardHolder::chest)
@@ -126,6 +128,7 @@ void RegisterCollectBlockTypes(Registry& registry) {
 }
 
 void RegisterDailySpinTypes(Registry& registry) {
+    RegisterDailySpinTutorial(registry);
     registry.Add<DailySpinWheelHandler>("DailySpinWheelHandler");
     registry.Add<DailySpinDotHandler>("DailySpinDotHandler")
         .Field("index", [](DailySpinDotHandler& c, const host::prefab::Attribute& a) { c.index = a.Int(); });

@@ -16,7 +16,7 @@
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/seams/main_page.h"
-#include "game/tutorial/page_tutorial.h"
+#include "game/main_page/page_tutorial.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"

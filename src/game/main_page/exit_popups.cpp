@@ -6,7 +6,7 @@
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/fail_popup.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/core/log.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "game/economy/popups/popup_names.h"
 #include "host/core/handle.h"
 #include "ui/popup/base_popup.h"
 
@@ -86,7 +87,7 @@ class SendUsFeedbackPopup : public YesNoPopup {
 
 class QuitPopup : public ui::BasePopupHandler {
   public:
-    static constexpr const char* kName = "QuitPopup";
+    static constexpr const char* kName = kQuitPopup;
 
     host::Handle<host::Node> defaultDescription;
     host::Handle<host::Node> heartInfo;

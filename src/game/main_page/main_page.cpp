@@ -18,8 +18,8 @@
 #include "game/main_page/tutorial_chain.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/main_page.h"
-#include "game/shop/store_system.h"
-#include "game/tutorial/page_tutorial.h"
+#include "game/economy/store/store_system.h"
+#include "game/main_page/page_tutorial.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -163,6 +163,25 @@ std::optional<MainPageTabType> MainPage::GetTabType() {
     }
     foundation::Debugger::Assert(false, "Error : Can NOT get CurrentTabType");
     return MainPageTabType::Home;
+}
+
+std::optional<MainPageTabType> MainPage::CurrentTab() const {
+    if (const TabSwiperMainPage* swiper = MainTab.Get()) return swiper->CurrentTabType();
+    return std::nullopt;
+}
+
+bool MainPage::GoToTab(const MainPageTabType& type) {
+    TabSwiperMainPage* swiper = MainTab.Get();
+    if (!swiper) return false;
+    swiper->GoToTabSafely(type);
+    return true;
+}
+
+bool MainPage::SetTabsEnabled(bool enabled) {
+    TabSwiperMainPage* swiper = MainTab.Get();
+    if (!swiper) return false;
+    swiper->SetEnabled(enabled);
+    return true;
 }
 
 bool MainPage::IsOnShopTab() {

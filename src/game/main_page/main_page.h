@@ -32,7 +32,10 @@
 
 namespace game {
 
-class MainPage : public ui::PageHandler, public IMainCoinStatusListener, public ICheatPage {
+class MainPage : public ui::PageHandler,
+                 public IMainCoinStatusListener,
+                 public ICheatPage,
+                 public IMainPageView {
   public:
     static constexpr const char* kName = "MainPage";
     static constexpr const char* kPrefab = "main_page/main_page";
@@ -97,6 +100,13 @@ class MainPage : public ui::PageHandler, public IMainCoinStatusListener, public 
     host::Task<> DoProcessWithTutorial();
     // Cancels the current main page's tutorial chain: no further tutorial of it shows.
     static void CancelTutorial();
+
+    // --- what features ask of the page (game/seams/main_page_tabs.h)
+    std::optional<MainPageTabType> CurrentTab() const override;
+    bool GoToTab(const MainPageTabType& type) override;
+    bool SetTabsEnabled(bool enabled) override;
+    void HideBars() override { InitUI(); }
+    void CancelTutorials() override { tutorialCancellation.Cancel(); }
     // Enters the page again through the transit page, so that everything is drawn from the
     // current data and the entry's gain animations and popups run; the entry is not counted.
     host::Task<> RedrawScene();

@@ -7,7 +7,7 @@
 #include "game/main_page/main_page_tabs.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
-#include "game/play/page/play_page_popups.h"
+#include "game/economy/popups/popup_names.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"

@@ -16,6 +16,7 @@
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
 #include "game/main_page/main_play_button.h"
+#include "game/main_page/page_tutorial.h"
 #include "game/main_page/setting_popup.h"
 #include "game/main_page/side_bar.h"
 #include "game/main_page/star_reward_banner.h"
@@ -207,6 +208,9 @@ void RegisterMainPageComponents(Registry& registry) {
 
     RegisterPopups(registry);
     RegisterDragonComponents(registry);  // the nest tab is the dragons'
+    // The page's own tutorial, with the nest's cells and display as it points at them.
+    RegisterTutorialDragonViews(registry);
+    RegisterPageTutorialComponents(registry);
     RegisterBundleComponents(registry);  // and the offers' side-bar buttons
     RegisterEventComponents(registry);   // and the events' buttons and banners
 }

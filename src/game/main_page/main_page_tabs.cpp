@@ -7,7 +7,7 @@
 #include "game/episodes/renovation_scene.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_play_button.h"
-#include "game/tutorial/page_tutorial.h"
+#include "game/main_page/page_tutorial.h"
 #include "host/controls/layout.h"
 #include "host/core/app.h"
 #include "host/render/particles.h"
@@ -20,10 +20,6 @@ namespace game {
 
 namespace {
 
-const MainPageTabType* const kAllTypes[] = {&MainPageTabType::Shop, &MainPageTabType::Episode,
-                                            &MainPageTabType::Home, &MainPageTabType::Team,
-                                            &MainPageTabType::Nest};
-
 // Out-back with an overshoot of 1, as the page's bars slide in.
 host::Tween SlideTo(host::Node& node, glm::vec2 to) {
     host::Tween tween = host::Tween::AnchorMove(node, to, HomeTab::kSlideSeconds);
@@ -32,20 +28,6 @@ host::Tween SlideTo(host::Node& node, glm::vec2 to) {
 }
 
 }  // namespace
-
-std::optional<MainPageTabType> MainPageTabType::ToMainPageTabType(std::string_view tabName) {
-    for (const MainPageTabType* type : kAllTypes) {
-        if (type->ToString() == tabName) return *type;
-    }
-    return std::nullopt;
-}
-
-std::optional<MainPageTabType> MainPageTabType::From(const ui::TabType& type) {
-    for (const MainPageTabType* known : kAllTypes) {
-        if (*known == type) return *known;
-    }
-    return std::nullopt;
-}
 
 // ---- TabSwiperMainPage
 

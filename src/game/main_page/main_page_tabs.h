@@ -14,7 +14,8 @@
 
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/reward_view/gain_item_helper.h"
-#include "game/tutorial/tutorial_button_holder.h"
+#include "game/seams/main_page_tabs.h"
+#include "game/play/tutorial/tutorial_button_holder.h"
 #include "host/animation/tween.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -33,39 +34,6 @@ class Label;
 namespace game {
 
 class MainPlayButtonHolder;
-
-struct MainPageTabType : ui::TabType {
-    using TabType::TabType;
-
-    static const MainPageTabType Shop;
-    static const MainPageTabType Episode;
-    static const MainPageTabType Home;
-    static const MainPageTabType Team;
-    static const MainPageTabType Nest;
-    static constexpr int Count = 5;
-
-    // The value named exactly `tabName` (case counts), or none.
-    static std::optional<MainPageTabType> ToMainPageTabType(std::string_view tabName);
-    // The main page's value of a kit tab type, or none for a value that is not one.
-    static std::optional<MainPageTabType> From(const ui::TabType& type);
-
-    friend bool operator==(const MainPageTabType& type, std::string_view name) {
-        return type.ToString() == name;
-    }
-};
-
-inline const MainPageTabType MainPageTabType::Shop{0, "Shop"};
-inline const MainPageTabType MainPageTabType::Episode{1, "Episode"};
-inline const MainPageTabType MainPageTabType::Home{2, "Home"};
-inline const MainPageTabType MainPageTabType::Team{3, "Team"};
-inline const MainPageTabType MainPageTabType::Nest{4, "Nest"};
-
-struct CustomTabSwiperType : ui::TabSwiperType {
-    using TabSwiperType::TabSwiperType;
-    static const CustomTabSwiperType MainPage;
-};
-
-inline const CustomTabSwiperType CustomTabSwiperType::MainPage{1, "MainPage"};
 
 class TabSwiperMainPage : public ui::TabSwiper {
   public:

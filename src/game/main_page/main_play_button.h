@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
@@ -38,7 +39,7 @@ class DoubleScoreHolder;
 class MainPlayButtonHolder : public host::Component, public IGainAnimatable {
   public:
     static constexpr const char* GainAnimatableKey = "PlayButton";
-    static constexpr const char* kNoLevelMessage = "New levels will be updated soon";
+    static constexpr const char* kNoLevelMessage = game::kNoLevelMessage;
     static constexpr double kCoinJarBlockSeconds = 1.0;
 
     host::Handle<host::text::Label> levelTitle;

@@ -11,7 +11,7 @@
 #include "game/cloud_save/sync_popups.h"
 #include "game/economy/store/ombrick.h"
 #include "game/play/page/play_page.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/core/app.h"
 #include "host/render/graphics.h"
 #include "host/render/window.h"

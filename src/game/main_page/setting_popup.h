@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/diagnostics/debugger.h"
+#include "game/play/popups/ready_popup.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
@@ -60,7 +61,7 @@ class SettingPopup : public ui::BasePopupHandler {
     static constexpr const char* kAccountDeletedKey = "ACCOUNT_DELETED";
 
     // Handed to every level start as its fixed difficulty; no setting changes it.
-    static constexpr int fixedDifficulty = 0;
+    static constexpr int fixedDifficulty = ReadyPopup::kFixedDifficulty;
 
     host::Handle<host::Node> loginButton;
     host::Handle<host::Node> logoutButton;

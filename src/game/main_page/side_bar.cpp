@@ -6,7 +6,7 @@
 #include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_view/event_gain_handler.h"
 #include "game/main_page/star_reward_banner.h"
-#include "game/shop/store_system.h"
+#include "game/economy/store/store_system.h"
 #include "host/controls/selectable.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"

@@ -2,9 +2,9 @@
 
 #include "game/economy/dragon/dragon_system.h"
 #include "game/main_page/main_page.h"
-#include "game/play/page/play_page_popups.h"
+#include "game/economy/popups/popup_names.h"
 #include "game/seams/main_page.h"
-#include "game/tutorial/page_tutorial.h"
+#include "game/main_page/page_tutorial.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"

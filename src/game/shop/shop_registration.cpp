@@ -2,7 +2,7 @@
 
 #include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
-#include "game/shop/store_data.h"
+#include "game/economy/store/store_data.h"
 #include "host/core/app.h"
 
 namespace game {

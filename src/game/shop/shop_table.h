@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/shop/store_data.h"
-#include "game/shop/store_items.h"
+#include "game/economy/store/store_data.h"
+#include "game/economy/store/store_items.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/scene/component.h"

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "game/tutorial/feature_tutorial.h"
+#include "game/play/tutorial/feature_tutorial.h"
 
 namespace host::controls {
 class Button;

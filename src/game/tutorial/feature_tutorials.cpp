@@ -2,9 +2,6 @@
 
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
-#include "game/events/collect_block/collect_block_banner.h"
-#include "game/events/daily_spin/daily_spin.h"
-#include "game/events/win_streak/win_streak.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/log.h"
@@ -28,118 +25,6 @@ void StoreClear(const char* key, bool clear) {
 
 }  // namespace
 
-// ---- collect block
-
-bool CollectBlockTutorialPopup::IsClear() {
-    return StoredClear(kClearKey);
-}
-
-void CollectBlockTutorialPopup::SetIsClear(bool clear) {
-    StoreClear(kClearKey, clear);
-}
-
-void CollectBlockTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
-    BaseTutorialPopup::OnWillEnter(param);
-    tasks_.Start(StepOnHomeTab([this] { Step1(); }));
-}
-
-void CollectBlockTutorialPopup::Step1() {
-    CollectBlockBannerButton* banner = collectBlockButton.Get();
-    host::controls::Button* button = banner ? banner->ClickButton() : nullptr;
-    if (!banner || !button) {
-        host::LogWarning("Tutorial", "CollectBlockTutorialPopup :: Step1 : collectBlockButton is null");
-        SetIsClear(true);
-        ReleaseSwiper();
-        CloseSelf();
-        return;
-    }
-    ShowHighlight({.target = &banner->GetNode(),
-                   .button = button,
-                   .onClick = [this] { OnClickButton(); },
-                   .handState = "HandClick",
-                   .handPosition = button->GetNode().WorldPosition(),
-                   .panelY = kPanelY});
-}
-
-void CollectBlockTutorialPopup::OnClickButton() {
-    SetIsClear(true);
-    CloseSelf();
-    ResetAllLayer();
-    ReleaseSwiper();
-}
-
-// ---- win streak
-
-void WinStreakTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
-    BaseTutorialPopup::OnWillEnter(param);
-    tasks_.Start(StepOnHomeTab([this] { Step1(); }));
-}
-
-void WinStreakTutorialPopup::Step1() {
-    WinStreakButton* target = winStreakButton.Get();
-    host::controls::Button* button = target ? target->button.Get() : nullptr;
-    if (!target || !button || !target->GetNode().IsActiveInHierarchy()) {
-        // Nothing to point at: the tutorial counts as seen rather than waiting over the page.
-        host::LogWarning("Tutorial", "WinStreakTutorialPopup :: Step1 : winStreakButton is null");
-        WinStreakController::OnFinishTutorial();
-        ReleaseSwiper();
-        CloseSelf();
-        return;
-    }
-    ShowHighlight({.target = &target->GetNode(),
-                   .button = button,
-                   .onClick = [this] { OnClickButton(); },
-                   .handState = "HandClick",
-                   .handPosition = button->GetNode().WorldPosition(),
-                   .panelY = kPanelY});
-}
-
-void WinStreakTutorialPopup::OnClickButton() {
-    WinStreakController::OnFinishTutorial();
-    CloseSelf();
-    ResetAllLayer();
-    ReleaseSwiper();
-}
-
-// ---- daily spin
-
-bool DailySpinTutorialPopup::NeedShow() {
-    return !HaveEverSeen(kName) && DailySpinManager::IsAbailable() && DailySpinManager::Instance().IsOpen();
-}
-
-void DailySpinTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
-    BaseTutorialPopup::OnWillEnter(param);
-    ShowPanel(false);
-    tasks_.Start(StepOnHomeTab([this] { Step1(); }));
-}
-
-void DailySpinTutorialPopup::Step1() {
-    DailySpinButton* target = dailySpinButton.Get();
-    host::controls::Button* button = target ? target->button.Get() : nullptr;
-    if (!target || !button || !target->GetNode().IsActiveInHierarchy()) {
-        host::LogWarning("Tutorial", "DailySpinTutorialPopup :: Step1 : dailySpinButton is null");
-        ReleaseSwiper();
-        CloseSelf();
-        return;
-    }
-    ShowHighlight({.target = &target->GetNode(),
-                   .button = button,
-                   .onClick = [this] { tasks_.Start(OnClickButton()); },
-                   .handState = "HandClick",
-                   .handPosition = button->GetNode().WorldPosition(),
-                   .panelY = kPanelY});
-}
-
-host::Task<> DailySpinTutorialPopup::OnClickButton() {
-    // The button's own handler opens the wheel over this popup; this one leaves once it has.
-    ResetAllLayer();
-    ReleaseSwiper();
-    ShowHand(false);
-    ShowPanel(false);
-    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
-    CloseSelf();
-}
-
 // ---- teams
 
 bool TeamTutorialPopup::IsClear() {
@@ -162,7 +47,7 @@ void TeamTutorialPopup::GiveUp(const char* target) {
 }
 
 void TeamTutorialPopup::Step1() {
-    TutorialButtonAssignor* marker = teamTab.Get();
+    TutorialButtonAssignor* marker = TutorialButtonAssignor::Find(TutorialButtonAssignor::Type::TeamTab);
     auto* button = marker ? marker->GetComponent<host::controls::Button>() : nullptr;
     if (!marker || !button) return GiveUp("teamTab");
     host::Node* point = marker->root ? marker->root.Get() : &marker->GetNode();
@@ -187,8 +72,8 @@ host::Task<> TeamTutorialPopup::Step2() {
         const auto lock = foundation::ScreenMultiLock::Hold();
         co_await host::Delay(kTabComeInSeconds);
     }
-    if (!joinButton) host::LogWarning("Tutorial", "TeamTutorialPopup :: Step2 : joinButton is null");
-    TutorialButtonAssignor* marker = joinButton.Get();
+    TutorialButtonAssignor* marker = TutorialButtonAssignor::Find(TutorialButtonAssignor::Type::JoinButton);
+    if (!marker) host::LogWarning("Tutorial", "TeamTutorialPopup :: Step2 : joinButton is null");
     auto* button = marker ? marker->GetComponent<host::controls::Button>() : nullptr;
     if (!marker || !button || !maskRoot) co_return GiveUp("joinButton");
     // The join button now belongs to the tutorial: drawn over the curtain and out of the tab.
@@ -211,11 +96,6 @@ void TeamTutorialPopup::OnClickJoinButton() {
 
 void RegisterFeatureTutorials(host::prefab::Registry& registry) {
     using host::Node;
-    FeatureTutorialFields(
-        ui::AddPopupType<CollectBlockTutorialPopup>(registry, CollectBlockTutorialPopup::kName))
-        .Reference<Node>("maskRoot", &CollectBlockTutorialPopup::maskRoot);
-    FeatureTutorialFields(ui::AddPopupType<WinStreakTutorialPopup>(registry, WinStreakTutorialPopup::kName))
-        .Reference<Node>("maskRoot", &WinStreakTutorialPopup::maskRoot);
     FeatureTutorialFields(ui::AddPopupType<TeamTutorialPopup>(registry, TeamTutorialPopup::kName))
         .Reference<host::render::SpriteRenderer>("maskRoot", &TeamTutorialPopup::maskRoot);
     registry.Add<TutorialButtonAssignor>("TutorialButtonAssignor")
@@ -224,10 +104,7 @@ void RegisterFeatureTutorials(host::prefab::Registry& registry) {
                    c.buttonType = static_cast<TutorialButtonAssignor::Type>(a.Int());
                })
         .Reference<Node>("root", &TutorialButtonAssignor::root);
-    FeatureTutorialFields(ui::AddPopupType<DailySpinTutorialPopup>(registry, DailySpinTutorialPopup::kName));
-    for (const char* popup : {CollectBlockTutorialPopup::kName, WinStreakTutorialPopup::kName,
-                              DailySpinTutorialPopup::kName, TeamTutorialPopup::kName})
-        ui::SetPopupPrefabFolder(popup, "tutorial");
+    ui::SetPopupPrefabFolder(TeamTutorialPopup::kName, "tutorial");
 }
 
 }  // namespace game

@@ -2,8 +2,7 @@
 
 #include "game/tutorial/event_tutorials.h"
 #include "game/tutorial/feature_tutorials.h"
-#include "game/tutorial/page_tutorial.h"
-#include "game/tutorial/tutorial_popup.h"
+#include "game/play/tutorial/tutorial_popup.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
@@ -33,7 +32,6 @@ void InstallTutorials(host::App& app) {
         .Action("OnClickContinue", [](TutorialPopup& c) { c.OnClickContinue(); });
     ui::SetPopupPrefabFolder(TutorialPopup::kName, "tutorial");
     RegisterFeatureTutorials(library.GetRegistry());
-    RegisterPageTutorialComponents(library.GetRegistry());
     RegisterEventTutorials(library.GetRegistry());
 }
 

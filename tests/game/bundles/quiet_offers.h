@@ -12,7 +12,7 @@
 #include "game/events/piggy_bank/piggy_bank.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/win_streak/win_streak.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/events/collect_block/collect_block_tutorial.h"
 #include "ui/popup/base_popup.h"
 
 namespace test {

@@ -8,8 +8,8 @@
 
 #include "game/economy/store/wallet.h"
 #include "game/logs/recorded_logs.h"
-#include "game/shop/reward_tables.h"
-#include "game/shop/store_data.h"
+#include "game/economy/store/reward_tables.h"
+#include "game/economy/store/store_data.h"
 #include "gifts_run.h"
 #include "support/commit_cuts.h"
 

@@ -8,7 +8,7 @@
 #include "game/economy/economy_run.h"
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/reward_popup/video_show_fail_reward_popup.h"
-#include "game/shop/reward_tables.h"
+#include "game/economy/store/reward_tables.h"
 #include "gifts_run.h"
 #include "platform/promotion/guidelines.h"
 

@@ -9,7 +9,7 @@
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/events/analytics_sink.h"
 #include "game/events/events_run.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/events/daily_spin/daily_spin_tutorial.h"
 #include "host/controls/selectable.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"

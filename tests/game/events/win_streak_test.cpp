@@ -23,7 +23,7 @@
 #include "game/main_page/tutorial_chain.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/seams/cloud_save.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/events/win_streak/win_streak_tutorial.h"
 #include "host/controls/selectable.h"
 #include "host/render/graphics.h"
 #include "kestrova/model/tile.h"

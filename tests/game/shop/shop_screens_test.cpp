@@ -15,9 +15,9 @@
 #include "game/main_page/main_page_tabs.h"
 #include "game/shop/shop_popup.h"
 #include "game/shop/shop_table.h"
-#include "game/shop/store_data.h"
+#include "game/economy/store/store_data.h"
 #include "game/shop/store_popups.h"
-#include "game/shop/store_system.h"
+#include "game/economy/store/store_system.h"
 #include "platform/startup/startup_popups.h"
 
 namespace {

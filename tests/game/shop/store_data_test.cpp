@@ -1,7 +1,7 @@
 // The shop's rows and paying flag, the grant of a bought product, the rows the shop table lists
 // under each state of the offers, and the weighted tables, videos and weeks of the reward
 // features.
-#include "game/shop/store_data.h"
+#include "game/economy/store/store_data.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include "game/economy/economy_run.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/store/wallet.h"
-#include "game/shop/reward_tables.h"
+#include "game/economy/store/reward_tables.h"
 #include "game/shop/shop_table.h"
-#include "game/shop/store_system.h"
+#include "game/economy/store/store_system.h"
 #include "host/scene/node.h"
 #include "support/log_capture.h"
 

@@ -1,12 +1,12 @@
 // The store cells from their real prefabs, filled with catalogue products and shop rows as the
 // shop table fills them; a tap on a cell's buy button reaches its listener.
-#include "game/shop/store_items.h"
+#include "game/economy/store/store_items.h"
 
 #include <gtest/gtest.h>
 
 #include "game/economy/status_fixture.h"
 #include "game/shop/shop_setup.h"
-#include "game/shop/store_data.h"
+#include "game/economy/store/store_data.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The dashed outline: its dashes are cut from the strip and run along it, one repeat a second.
-#include "game/tutorial/dash_bound.h"
+#include "game/play/tutorial/dash_bound.h"
 
 #include <gtest/gtest.h>
 

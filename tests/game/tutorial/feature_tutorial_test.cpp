@@ -9,6 +9,8 @@
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/events_run.h"
 #include "game/events/win_streak/win_streak.h"
+#include "game/events/collect_block/collect_block_tutorial.h"
+#include "game/events/win_streak/win_streak_tutorial.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/animation/animator_component.h"
 #include "host/render/graphics.h"

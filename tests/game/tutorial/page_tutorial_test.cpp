@@ -2,7 +2,7 @@
 // nest's tutorial once dragons open, played through each target's own tap; what it leaves on its
 // targets afterwards; one chain at a time across entries; and a run that cannot make its overlay.
 
-#include "game/tutorial/page_tutorial.h"
+#include "game/main_page/page_tutorial.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "game/main_page/main_page_run.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/main_page/tutorial_chain.h"
-#include "game/tutorial/dash_bound.h"
+#include "game/play/tutorial/dash_bound.h"
 #include "host/controls/selectable.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"

@@ -2,7 +2,7 @@
 // it lets through, and its end with or without a popup above it; a booster's first use at its
 // unlock level, with its cut-out and dashed outline on the bar.
 
-#include "game/tutorial/tutorial_popup.h"
+#include "game/play/tutorial/tutorial_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "game/play/booster/booster_handler.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/play_page_fixture.h"
-#include "game/tutorial/dash_bound.h"
+#include "game/play/tutorial/dash_bound.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"

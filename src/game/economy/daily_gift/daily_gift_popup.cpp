@@ -9,7 +9,7 @@
 #include "game/economy/reward_view/iap_reward_popup.h"
 #include "game/economy/reward_view/reward_drawer.h"
 #include "game/economy/status/status_overlay.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"

@@ -6,7 +6,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_popup/reward_popup.h"
 #include "game/economy/status/status_overlay.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/core/app.h"
 #include "host/scene/node.h"
 #include "ui/popup/popup_manager.h"

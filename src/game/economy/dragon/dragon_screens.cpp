@@ -10,7 +10,7 @@
 #include "game/economy/dragon/dragon_selection_table.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gain_item_helper.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/controls/selectable.h"

@@ -5,7 +5,6 @@
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/dragon/dragon_selection_table.h"
 #include "game/economy/dragon/nest_tab.h"
-#include "game/tutorial/page_tutorial.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -93,8 +92,6 @@ void RegisterDragonComponents(Registry& registry) {
     ui::AddPopupType<DragonUnlockPopup>(registry, DragonUnlockPopup::kName)
         .Reference<DragonOpenHandler>("dragonOpenHandler", &DragonUnlockPopup::dragonOpenHandler)
         .Reference<host::Node>("nestTabButton", &DragonUnlockPopup::nestTabButton);
-    // The nest's cells and display as the main page's tutorial points at them.
-    RegisterTutorialDragonViews(registry);
 }
 
 void InstallDragonScreens(host::App& app) {

@@ -6,7 +6,7 @@
 #include "game/economy/dragon/dragon_selection_table.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/logs/log_helper.h"
-#include "game/main_page/main_page_tabs.h"
+#include "game/seams/main_page_tabs.h"
 #include "host/animation/animator_component.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"

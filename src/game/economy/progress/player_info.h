@@ -12,6 +12,9 @@
 
 namespace game {
 
+// What a player who has cleared every level the game has reads in place of a start.
+inline constexpr const char* kNoLevelMessage = "New levels will be updated soon";
+
 struct PlayerInfo {
     static constexpr const char* kHighestClearedLevelKey = "HIGHEST_CLEARED_LEVEL";
     static constexpr const char* kHighestTriedLevelKey = "HIGHEST_TRIED_LEVEL";

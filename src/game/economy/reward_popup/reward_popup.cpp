@@ -10,7 +10,7 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/logs/log_helper.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/tween.h"
 #include "host/controls/layout.h"
 #include "host/core/scheduler.h"

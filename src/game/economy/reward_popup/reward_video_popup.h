@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/economy/reward/reward_info.h"
-#include "game/main_page/side_bar.h"
+#include "game/seams/side_bar_icon.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"

@@ -7,7 +7,7 @@
 #include "game/economy/reward_view/reward_drawer.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
-#include "game/shop/reward_tables.h"
+#include "game/economy/store/reward_tables.h"
 #include "platform/promotion/guidelines.h"
 #include "ui/popup/popup_manager.h"
 

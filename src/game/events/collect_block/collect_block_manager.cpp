@@ -10,7 +10,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/play/page/current_game_data.h"
 #include "game/seams/cloud_save.h"
-#include "game/shop/reward_tables.h"
+#include "game/economy/store/reward_tables.h"
 #include "host/core/app.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/events/event_parts.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/core/app.h"
 #include "host/core/text_format.h"
 #include "host/render/graphics.h"

@@ -15,7 +15,7 @@
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/events/event_controller.h"
 #include "game/seams/side_bar_icon.h"
-#include "game/shop/reward_tables.h"
+#include "game/economy/store/reward_tables.h"
 #include "host/core/handle.h"
 #include "ui/popup/base_popup.h"
 

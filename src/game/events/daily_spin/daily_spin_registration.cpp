@@ -2,7 +2,7 @@
 
 #include "game/events/daily_spin/daily_spin.h"
 #include "game/seams/main_page.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/events/daily_spin/daily_spin_tutorial.h"
 #include "host/core/app.h"
 
 namespace game {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/main_page/star_reward_banner.h"
+#include "game/economy/reward_view/banner_animation.h"
 #include "game/seams/side_bar_icon.h"
 #include "host/core/cancellation.h"
 #include "host/core/handle.h"

@@ -15,9 +15,8 @@
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_screens.h"
 #include "game/events/season_pass/season_pass_tutorial.h"
-#include "game/main_page/main_page.h"
-#include "game/main_page/main_page_tabs.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/seams/main_page_tabs.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/animator.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
@@ -781,13 +780,12 @@ void SeasonPassPopup::OnClickHowToPlay() {
 }
 
 void SeasonPassPopup::BuyPremiumPass() {
-    ui::PageHandler* page = ui::PageManager::Instance().CurrentPage();
-    auto* main = dynamic_cast<MainPage*>(page);
+    IMainPageView* main = IMainPageView::Current();
     if (!main) return;
     auto& popups = ui::PopupManager::Instance();
     if (dynamic_cast<SeasonPassPopup*>(popups.CurrentPopup())) return;
     popups.Show(kName, Param{true});
-    if (TabSwiperMainPage* swiper = main->MainTab.Get()) swiper->GoToHomeTab();
+    main->GoToTab(MainPageTabType::Home);
 }
 
 }  // namespace game

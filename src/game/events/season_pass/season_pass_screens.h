@@ -15,7 +15,7 @@
 
 #include "game/economy/reward/reward_info.h"
 #include "game/events/quest_button.h"
-#include "game/tutorial/feature_tutorial.h"
+#include "game/play/tutorial/feature_tutorial.h"
 #include "ui/popup/base_popup.h"
 
 namespace host::animation {

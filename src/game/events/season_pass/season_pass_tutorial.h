@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/tutorial/feature_tutorial.h"
+#include "game/play/tutorial/feature_tutorial.h"
 #include "host/core/handle.h"
 
 namespace host::text {

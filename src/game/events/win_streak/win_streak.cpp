@@ -17,11 +17,11 @@
 #include "game/economy/reward_view/gauges.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/main_page.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/events/win_streak/win_streak_tutorial.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/controls/selectable.h"
@@ -483,6 +483,7 @@ host::Task<> WinStreakOpenCheck::CloseCallbackAsync(ui::HandlerParam closeParam)
 // ---- start-up
 
 void RegisterWinStreakComponents(host::prefab::Registry& registry) {
+    RegisterWinStreakTutorial(registry);
     using host::Node;
     using host::render::UiImage;
     registry.Add<WinStreakGainHandler>("WinStreakGainHandler")

@@ -4,7 +4,7 @@
 #include "custom/rules/steps/booster_steps.h"
 #include "game/events/win_streak/win_streak.h"
 #include "game/play/popups/fail_popup.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/level_end.h"
 #include "game/seams/level_start.h"

@@ -7,7 +7,7 @@
 #include "foundation/scene/asset_pool.h"
 #include "game/play/booster/booster_animation.h"
 #include "game/play/page/current_game_data.h"
-#include "game/tutorial/tutorial_popup.h"
+#include "game/play/tutorial/tutorial_popup.h"
 #include "host/core/app.h"
 #include "host/core/completion.h"
 #include "host/core/log.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "game/play/popups/continue_popup.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/tween.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"

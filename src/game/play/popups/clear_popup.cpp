@@ -10,7 +10,7 @@
 #include "game/logs/log_helper.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/continue_popup.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/seams/level_end.h"
 #include "host/animation/animator_component.h"
 #include "host/core/scheduler.h"

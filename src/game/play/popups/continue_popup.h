@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "game/play/popups/result_popup.h"
-#include "game/shop/reward_tables.h"
-#include "game/shop/store_items.h"
+#include "game/economy/store/reward_tables.h"
+#include "game/economy/store/store_items.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/enums.h"

@@ -5,7 +5,7 @@
 #include "custom/view/mission/custom_mission_view.h"
 #include "custom/view/mission/custom_view_factory.h"
 #include "game/play/page/current_game_data.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "kestrova/model/mission.h"

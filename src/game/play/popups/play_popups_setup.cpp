@@ -1,8 +1,8 @@
 #include "game/play/popups/play_popups_setup.h"
 
 #include "foundation/scene/object_pools.h"
-#include "game/main_page/booster_mask_handler.h"
-#include "game/main_page/play_buttons_holder.h"
+#include "game/play/popups/booster_mask_handler.h"
+#include "game/play/popups/play_buttons_holder.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/add_moves.h"
 #include "game/play/popups/clear_popup.h"

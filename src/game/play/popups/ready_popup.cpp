@@ -4,17 +4,16 @@
 #include "game/bundles/bundle_items.h"
 #include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_system.h"
-#include "game/main_page/main_page.h"
-#include "game/main_page/play_button_result.h"
-#include "game/main_page/play_buttons_holder.h"
-#include "game/main_page/setting_popup.h"
+#include "game/seams/main_page_tabs.h"
+#include "game/play/popups/play_button_result.h"
+#include "game/play/popups/play_buttons_holder.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
-#include "game/play/page/play_page_popups.h"
+#include "game/economy/popups/popup_names.h"
 #include "game/play/popups/missions_holder.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
@@ -207,7 +206,7 @@ void ReadyPopup::OnDidLeave() {
 
 void ReadyPopup::GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimation) {
     // The main page's tutorial chain shows nothing more once a level is on its way.
-    MainPage::CancelTutorial();
+    if (IMainPageView* page = IMainPageView::Current()) page->CancelTutorials();
     auto bytes = LevelDataLoader::LoadLevel(levelIndex, false);
     if (!bytes) return;
     custom::view::PlayPageParam param;
@@ -215,7 +214,7 @@ void ReadyPopup::GoToLevel(int levelIndex, bool isSolver, bool isSkipShowAnimati
     param.levelBytes = std::move(*bytes);
     param.isSolver = isSolver;
     param.isSkipShowAnimation = isSkipShowAnimation;
-    param.useFixedDifficulty = SettingPopup::fixedDifficulty;
+    param.useFixedDifficulty = ReadyPopup::kFixedDifficulty;
     ui::PageUtility::Change(PlayPage::kPageName, std::move(param));
 }
 

@@ -41,6 +41,8 @@ class PlayButtonsHolder;
 class ReadyPopup : public ui::BasePopupHandler {
   public:
     static constexpr const char* kName = "ReadyPopup";
+    // Handed to every level start as its fixed difficulty; no setting changes it.
+    static constexpr int kFixedDifficulty = 0;
 
     host::Handle<MissionsHolder> missionsHolder;
     host::Handle<PlayButtonsHolder> playButtonsHolder;

@@ -5,7 +5,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "game/economy/dragon/dragon_system.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"

@@ -1,6 +1,6 @@
 #include "game/play/popups/result_popup.h"
 
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 
 namespace game {
 

@@ -4,11 +4,10 @@
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
-#include "game/main_page/exit_popups.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page.h"
-#include "game/play/page/play_page_popups.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_names.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/core/log.h"
 #include "host/scene/node.h"
 #include "ui/popup/notice_popup.h"
@@ -185,8 +184,8 @@ host::Task<> SettingPlaySceneHandler::QuitAsync() {
     // The main page's quit question, with what the loss costs; a plain question where the game
     // is built without it.
     const ui::HandlerParam answer =
-        PopupAvailable(QuitPopup::kName)
-            ? co_await ui::PopupManager::Instance().ShowAsync(QuitPopup::kName)
+        PopupAvailable(kQuitPopup)
+            ? co_await ui::PopupManager::Instance().ShowAsync(kQuitPopup)
             : co_await ui::PopupManager::Instance().ShowAsync(
                   ui::NoticePopup::kName,
                   ui::NoticePopup::Content{"Quit level?", "You will lose this try at the level.", "Quit"});

@@ -8,7 +8,7 @@
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
-#include "game/main_page/play_button_result.h"
+#include "game/play/popups/play_button_result.h"
 #include "game/play/popups/clear_popup.h"
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/fail_popup.h"

@@ -8,7 +8,7 @@
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
-#include "game/main_page/play_button_result.h"
+#include "game/play/popups/play_button_result.h"
 #include "game/play/booster/booster_data.h"
 #include "host/text/label.h"
 #include "level_popups_fixture.h"

@@ -13,6 +13,7 @@ inline constexpr const char* kFailPopup = "FailPopup";
 inline constexpr const char* kContinueWatchADPopup = "ContinueWatchADPopup";
 inline constexpr const char* kContinueWatchADRewardPopup = "ContinueWatchADRewardPopup";
 inline constexpr const char* kBoosterStoreUnlockPopup = "BoosterStoreUnlockPopup";
+inline constexpr const char* kQuitPopup = "QuitPopup";  // leaving a level from its settings
 inline constexpr const char* kMainPage = "MainPage";
 inline constexpr const char* kEditPage = "EditPage";
 

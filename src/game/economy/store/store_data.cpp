@@ -1,4 +1,4 @@
-#include "game/shop/store_data.h"
+#include "game/economy/store/store_data.h"
 
 #include "foundation/storage/player_prefs.h"
 #include "game/economy/progress/player_info.h"

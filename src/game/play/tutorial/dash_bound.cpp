@@ -1,4 +1,4 @@
-#include "game/tutorial/dash_bound.h"
+#include "game/play/tutorial/dash_bound.h"
 
 #include <algorithm>
 #include <cmath>

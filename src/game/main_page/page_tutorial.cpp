@@ -1,4 +1,4 @@
-#include "game/tutorial/page_tutorial.h"
+#include "game/main_page/page_tutorial.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,8 +8,8 @@
 #include "game/economy/progress/player_info.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_page.h"
-#include "game/tutorial/dash_bound.h"
-#include "game/tutorial/tutorial_popup.h"
+#include "game/play/tutorial/dash_bound.h"
+#include "game/play/tutorial/tutorial_popup.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/controls/selectable.h"

@@ -1,10 +1,10 @@
-#include "game/main_page/play_buttons_holder.h"
+#include "game/play/popups/play_buttons_holder.h"
 
 #include "custom/rules/config/game_parameters.h"
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/heart_manager.h"
-#include "game/main_page/play_button_result.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/play/popups/play_button_result.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/scene/node.h"
 #include "ui/popup/base_popup.h"
 #include "ui/popup/notice_popup.h"

@@ -1,4 +1,4 @@
-#include "game/shop/store_system.h"
+#include "game/economy/store/store_system.h"
 
 #include <exception>
 
@@ -12,9 +12,9 @@
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/wallet.h"
 #include "game/logs/common_log.h"
-#include "game/play/page/play_page_popups.h"
+#include "game/economy/popups/popup_names.h"
 #include "game/seams/cloud_save.h"
-#include "game/shop/store_data.h"
+#include "game/economy/store/store_data.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
 #include "platform/cloud_save/plessary_helper.h"

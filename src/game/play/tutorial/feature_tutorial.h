@@ -152,11 +152,16 @@ class BaseHowToPlayPopup : public ui::BasePopupHandler {
     host::TaskScope tasks_{"HowToPlay"};
 };
 
+// A node a feature's tutorial points at, announced by type when it starts: the feature's tutorial
+// finds the latest one of its type that is still there.
 class TutorialButtonAssignor : public host::Component {
   public:
     enum class Type { TeamTab = 0, JoinButton = 1, CollectBlockButton = 2, episodeTab = 3, homeTab = 4 };
     Type buttonType = Type::CollectBlockButton;
     host::Handle<host::Node> root;  // where the hand points
+
+    // The latest started assignor of `type` that is still alive, or null.
+    static TutorialButtonAssignor* Find(Type type);
 
   protected:
     void Start() override;

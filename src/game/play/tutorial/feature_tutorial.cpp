@@ -1,11 +1,12 @@
-#include "game/tutorial/feature_tutorial.h"
+#include "game/play/tutorial/feature_tutorial.h"
+
+#include <map>
 
 #include "foundation/scene/screen_lock.h"
-#include "game/episodes/episode_popups.h"
-#include "game/main_page/main_page.h"
-#include "game/tutorial/feature_tutorials.h"
+#include "game/seams/main_page_tabs.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
+#include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
@@ -19,10 +20,6 @@ namespace {
 host::Task<> CloseWhenSettled(std::string name) {
     co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
     ui::PopupManager::Instance().CloseByName(name);
-}
-
-MainPage* CurrentMainPage() {
-    return dynamic_cast<MainPage*>(ui::PageManager::Instance().CurrentPage());
 }
 
 }  // namespace
@@ -74,20 +71,16 @@ void BaseTutorialPopup::HideCurtain() {
 }
 
 void BaseTutorialPopup::SetMainTabSwiperEnabled(bool enabled) {
-    if (MainPage* page = CurrentMainPage(); page && page->MainTab) page->MainTab->SetEnabled(enabled);
+    if (IMainPageView* page = IMainPageView::Current()) page->SetTabsEnabled(enabled);
 }
 
 host::Task<> BaseTutorialPopup::StepOnHomeTab(std::function<void()> step) {
-    if (MainPage* page = CurrentMainPage()) {
-        if (MainPage::GetTabType() != MainPageTabType::Home && page->MainTab) {
-            page->MainTab->GoToHomeTab();
+    if (IMainPageView* page = IMainPageView::Current()) {
+        if (page->CurrentTab() != MainPageTabType::Home && page->GoToTab(MainPageTabType::Home))
             co_await host::Delay(kHomeTabSwitchSeconds);
-        }
         // The page may have gone during the wait.
-        if (MainPage* still = CurrentMainPage(); still && still->MainTab) {
-            still->MainTab->SetEnabled(false);
+        if (IMainPageView* still = IMainPageView::Current(); still && still->SetTabsEnabled(false))
             holdsSwiper_ = true;
-        }
     }
     step();
 }
@@ -211,21 +204,20 @@ void BaseHowToPlayPopup::OnDropped() {
 
 // ---- TutorialButtonAssignor
 
+namespace {
+struct AssignedButtons {
+    std::map<TutorialButtonAssignor::Type, host::Handle<TutorialButtonAssignor>> latest;
+};
+}  // namespace
+
+TutorialButtonAssignor* TutorialButtonAssignor::Find(Type type) {
+    const auto& latest = host::App::Get().Service<AssignedButtons>().latest;
+    const auto found = latest.find(type);
+    return found == latest.end() ? nullptr : found->second.Get();
+}
+
 void TutorialButtonAssignor::Start() {
-    switch (buttonType) {
-        case Type::TeamTab:
-            TeamTutorialPopup::teamTab = host::Handle<TutorialButtonAssignor>(this);
-            break;
-        case Type::JoinButton:
-            TeamTutorialPopup::joinButton = host::Handle<TutorialButtonAssignor>(this);
-            break;
-        case Type::episodeTab:
-            episode::EpisodeCompletePicturePopup::SetEpisodeTab(&GetNode());
-            break;
-        case Type::CollectBlockButton:
-        case Type::homeTab:
-            break;
-    }
+    host::App::Get().Service<AssignedButtons>().latest[buttonType] = host::Handle<TutorialButtonAssignor>(this);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/shop/reward_tables.h"
+#include "game/economy/store/reward_tables.h"
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/network/network_checker.h"

@@ -1,4 +1,4 @@
-#include "game/tutorial/tutorial_popup.h"
+#include "game/play/tutorial/tutorial_popup.h"
 
 #include <algorithm>
 #include <any>
@@ -14,7 +14,7 @@
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/play_page.h"
 #include "game/play/page/touch_handler.h"
-#include "game/tutorial/dash_bound.h"
+#include "game/play/tutorial/dash_bound.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
 #include "host/core/log.h"

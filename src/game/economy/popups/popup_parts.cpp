@@ -1,4 +1,4 @@
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 
 #include <stdexcept>
 

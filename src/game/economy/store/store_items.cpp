@@ -1,4 +1,4 @@
-#include "game/shop/store_items.h"
+#include "game/economy/store/store_items.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 
 #include "foundation/time/game_time.h"
 #include "game/economy/store/catalog.h"
-#include "game/shop/store_data.h"
+#include "game/economy/store/store_data.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/play/page/play_page_events.h"
-#include "game/tutorial/tutorial_data.h"
+#include "game/play/tutorial/tutorial_data.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "game/economy/dragon/dragon_screens.h"
-#include "game/tutorial/tutorial_button_holder.h"
+#include "game/play/tutorial/tutorial_button_holder.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"

@@ -1,4 +1,4 @@
-#include "game/main_page/booster_mask_handler.h"
+#include "game/play/popups/booster_mask_handler.h"
 
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_handler.h"

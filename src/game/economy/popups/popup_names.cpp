@@ -1,4 +1,4 @@
-#include "game/play/page/play_page_popups.h"
+#include "game/economy/popups/popup_names.h"
 
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
