@@ -33,28 +33,7 @@
 #include "devtools/solver/solver_views.h"
 #endif
 #if GF_WITH_GAME
-#include "game/account/account_popups.h"
-#include "game/bundles/bundle_popup.h"
-#include "game/cloud_save/sync_popups.h"
-#include "game/competitive/competitive_registration.h"
-#include "game/competitive/league_registration.h"
-#include "game/competitive/rush_screens_registration.h"
-#include "game/economy/daily_gift/daily_gift_setup.h"
-#include "game/economy/dragon/dragon_setup.h"
-#include "game/economy/heart_store/heart_store_popup.h"
-#include "game/economy/lives/inbox_popup.h"
-#include "game/economy/reward_popup/reward_popups_setup.h"
-#include "game/economy/status/economy_views.h"
-#include "game/episodes/episodes_setup.h"
-#include "game/events/piggy_bank/piggy_bank.h"
-#include "game/events/win_streak/win_streak.h"
-#include "game/leaderboard/leaderboard_registration.h"
-#include "game/main_page/main_page_setup.h"
-#include "game/play/booster/booster_setup.h"
-#include "game/play/page/play_page.h"
-#include "game/play/popups/play_popups_setup.h"
-#include "game/team/team_setup.h"
-#include "game/tutorial/tutorial_setup.h"
+#include "game/startup/game_startup.h"
 #include "platform/startup/splash.h"
 #endif
 
@@ -117,44 +96,7 @@ int main(int argc, char** argv) {
             driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
 #endif
 #if GF_WITH_GAME
-        game::RegisterBoosterComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::InstallPlayPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::InstallTutorials(driver.GetApp());
-        game::RegisterMainPageComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterEconomyViewComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterBundleComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterDragonComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterInboxComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterRewardPopupComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterHeartStoreComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterDailyGiftComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterPlayPageComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterSyncPopups(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::episode::RegisterEpisodeComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterAccountComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::team::RegisterTeamComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        platform::RegisterStartupComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        // Last: these build on the main page's types.
-        game::RegisterWinStreakComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterPiggyBankComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterCompetitiveComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterLeagueComponents(driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterRushScreenComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
-        game::RegisterLeaderboardComponents(
-            driver.GetApp().Service<host::prefab::PrefabLibrary>().GetRegistry());
+        game::RegisterGameComponents(driver.GetApp());
 #endif
 #if GF_WITH_DEVTOOLS
         // The tools' screens, and the test automation hooks for the script's "call" steps.

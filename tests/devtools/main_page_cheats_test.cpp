@@ -13,8 +13,8 @@
 #include "game/events/collect_block/collect_block_manager.h"
 #include "game/events/events_run.h"
 #include "game/events/piggy_bank/piggy_bank.h"
-#include "game/main_page/star_reward_banner.h"
 #include "game/main_page/page_tutorial.h"
+#include "game/main_page/star_reward_banner.h"
 #include "ui/toast/toast.h"
 
 namespace {

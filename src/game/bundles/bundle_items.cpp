@@ -5,10 +5,10 @@
 #include "foundation/time/server_time.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/item_ids.h"
-#include "game/economy/store/wallet.h"
-#include "game/events/season_pass/season_pass_controller.h"
 #include "game/economy/store/store_data.h"
 #include "game/economy/store/store_system.h"
+#include "game/economy/store/wallet.h"
+#include "game/seams/store.h"
 #include "host/core/app.h"
 #include "ui/theme/theme.h"
 
@@ -230,7 +230,11 @@ bool BundleItemManager::GetDidBuyWithinTime(const std::string& itemId, host::Tim
 }
 
 bool BundleItemManager::IsAvailable(const std::string& bundleId) {
-    if (bundleId == bundle_id::kGlimmerPass) return SeasonPassController::Instance().CanBuyPremiumPass();
+    if (bundleId == bundle_id::kGlimmerPass) {
+        // A feature's own item: it says when it is on offer.
+        const StoreItemEntry* item = StoreSeam::Get().Find(bundleId);
+        return item && item->available && item->available();
+    }
     if (bundleId == bundle_id::kBeginner) return data_Beginner.BuyCount() < 1 && !data_Lucky.IsPurchasable();
     if (bundleId == bundle_id::kLucky) return data_Lucky.IsPurchasable();
     if (bundleId == bundle_id::kWeekend) return data_Weekend.IsAvailableTime();
@@ -271,8 +275,8 @@ std::optional<foundation::CountdownTimer> BundleItemManager::GetTimer(const std:
     }
     if (bundleId == bundle_id::kWeekend) return data_Weekend.GetTimer();
     if (bundleId == bundle_id::kGlimmerPass) {
-        if (const foundation::CountdownTimer* timer = SeasonPassController::Instance().GetUserEventTimer())
-            return *timer;
+        const StoreItemEntry* item = StoreSeam::Get().Find(bundleId);
+        if (item && item->timer) return item->timer();
     }
     return std::nullopt;
 }

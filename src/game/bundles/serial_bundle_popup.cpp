@@ -1,10 +1,10 @@
 #include "game/bundles/serial_bundle_popup.h"
 
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/reward_popup/reward_popup.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/store/ombrick.h"
-#include "game/economy/popups/popup_parts.h"
 #include "game/economy/store/store_system.h"
 #include "host/scene/node.h"
 #include "ui/popup/popup_manager.h"

@@ -5,9 +5,9 @@
 #include <any>
 
 #include "foundation/scene/screen_lock.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/store/item_ids.h"
 #include "game/play/page/play_page.h"
-#include "game/economy/popups/popup_parts.h"
 #include "host/core/date_time.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "game/episodes/episode_manager.h"
 #include "game/economy/popups/popup_parts.h"
+#include "game/episodes/episode_manager.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
@@ -72,7 +72,8 @@ void EpisodeCompletePicturePopup::SetEpisodeTab(host::Node* target) {
 
 host::Node* EpisodeCompletePicturePopup::EpisodeTab() {
     // A marker on the episode tab's button names it before the tab itself.
-    if (TutorialButtonAssignor* marker = TutorialButtonAssignor::Find(TutorialButtonAssignor::Type::episodeTab))
+    if (TutorialButtonAssignor* marker =
+            TutorialButtonAssignor::Find(TutorialButtonAssignor::Type::episodeTab))
         return &marker->GetNode();
     return Picture().episodeTab.Get();
 }

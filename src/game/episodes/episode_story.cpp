@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "game/economy/popups/popup_names.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_scene.h"
-#include "game/economy/popups/popup_names.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"

@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "foundation/scene/asset_pool.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/episodes/episode_events.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_story.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_scene.h"
-#include "game/economy/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "game/episodes/episode_manager.h"
 #include "game/economy/popups/popup_parts.h"
+#include "game/episodes/episode_manager.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/scheduler.h"

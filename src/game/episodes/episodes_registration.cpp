@@ -1,11 +1,11 @@
 #include "game/episodes/episodes_registration.h"
 
+#include "game/economy/popups/popup_names.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_unlock.h"
 #include "game/episodes/renovation_tutorials.h"
-#include "game/economy/popups/popup_names.h"
 #include "game/play/popups/clear_popup.h"
-#include "game/economy/popups/popup_parts.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"

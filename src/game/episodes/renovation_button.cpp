@@ -2,14 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "game/economy/popups/popup_names.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_story.h"
 #include "game/episodes/episode_unlock.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_tutorials.h"
 #include "game/seams/main_page_tabs.h"
-#include "game/economy/popups/popup_names.h"
-#include "game/economy/popups/popup_parts.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "foundation/scene/screen_lock.h"
+#include "game/economy/popups/popup_names.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
@@ -15,8 +17,6 @@
 #include "game/episodes/episode_story.h"
 #include "game/episodes/renovation_scene.h"
 #include "game/episodes/renovation_tutorials.h"
-#include "game/economy/popups/popup_names.h"
-#include "game/economy/popups/popup_parts.h"
 #include "host/animation/tween.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"

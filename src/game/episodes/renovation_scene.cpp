@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/renovation_page.h"
 #include "game/episodes/renovation_tutorials.h"
-#include "game/economy/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"

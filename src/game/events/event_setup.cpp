@@ -2,8 +2,10 @@
 
 #include "foundation/scene/asset_pool.h"
 #include "game/economy/reward_popup/reward_chest.h"
+#include "game/economy/store/store_data.h"
 #include "game/events/black_friday/black_friday.h"
 #include "game/events/collect_block/collect_block_popups.h"
+#include "game/events/collect_block/collect_block_tutorial.h"
 #include "game/events/daily_mission/daily_mission.h"
 #include "game/events/daily_spin/daily_spin.h"
 #include "game/events/daily_spin/daily_spin_tutorial.h"
@@ -12,8 +14,6 @@
 #include "game/events/season_pass/season_pass_screens.h"
 #include "game/events/win_streak/win_streak.h"
 #include "game/seams/main_page.h"
-#include "game/economy/store/store_data.h"
-#include "game/events/collect_block/collect_block_tutorial.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -194,6 +194,11 @@ void RegisterEventComponents(Registry& registry) {
     RegisterDailySpinTypes(registry);
     RegisterBlackFridayTypes(registry);
     RegisterSeasonPassComponents(registry);
+}
+
+void RegisterEventViewComponents(Registry& registry) {
+    RegisterWinStreakComponents(registry);
+    RegisterPiggyBankComponents(registry);
 }
 
 void ResetDueEvents() {

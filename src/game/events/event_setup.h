@@ -51,6 +51,9 @@ host::prefab::Registry::Builder<C>& CollectEventPopupFields(host::prefab::Regist
 }
 
 void RegisterEventComponents(host::prefab::Registry& registry);
+// The events' views that build on the main page's and the economy's types (the win streak's and
+// the piggy bank's), for tools that draw prefabs; InstallEvents registers them itself.
+void RegisterEventViewComponents(host::prefab::Registry& registry);
 // The main page's entry: every event whose quest ended on one of its days starts its next one.
 void ResetDueEvents();
 // What a won level counts toward the events; the main page commits it. `firstTry`: the level's

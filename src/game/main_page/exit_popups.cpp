@@ -1,12 +1,12 @@
 #include "game/main_page/exit_popups.h"
 
 #include "game/economy/lives/heart_manager.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/data_helpers.h"
 #include "game/main_page/setting_popup.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/popups/fail_popup.h"
-#include "game/economy/popups/popup_parts.h"
 #include "host/core/log.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"

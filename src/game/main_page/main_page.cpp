@@ -12,9 +12,9 @@
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_popups.h"
 #include "game/events/event_setup.h"
-#include "game/events/win_streak/win_streak.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_widgets.h"
+#include "game/main_page/page_tutorial.h"
 #include "game/main_page/tutorial_chain.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/main_page.h"
@@ -251,10 +251,8 @@ host::Task<> MainPage::DidEnterSequence() {
         for (const auto& handler : PageBannerHandlers()) {
             if (handler && handler->IsActiveAndEnabled()) StartRoutine(handler->AnimateBanners());
         }
-        if (auto* badge = GetNode().GetComponentInChildren<WinStreakHangingBadge>(true)) {
-            badge->GetNode().SetActive(WinStreakHangingBadge::IsDue());
-            if (badge->IsActiveAndEnabled()) badge->StartRoutine(badge->PlayOnEnter());
-        }
+        for (const EntryStep& step : MainPageSeam::Get().entered.Entries())
+            if (step.run) step.run(GetNode());
         co_await DoProcessWithPopup();
         co_await DoProcessWithTutorial();
     } catch (const host::Cancelled&) {

@@ -3,11 +3,11 @@
 // with its tabs of the cheat panel, in developer mode (main_page.cpp).
 #include "foundation/config/game_constants.h"
 #include "game/economy/dragon/dragon_system.h"
+#include "game/economy/popups/popup_names.h"
 #include "game/economy/progress/player_info.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
 #include "game/main_page/main_play_button.h"
-#include "game/economy/popups/popup_names.h"
 #include "game/main_page/page_tutorial.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"

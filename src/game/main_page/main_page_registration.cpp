@@ -2,12 +2,12 @@
 
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/dragon/dragon_screens.h"
+#include "game/economy/popups/popup_names.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
-#include "game/economy/popups/popup_names.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"

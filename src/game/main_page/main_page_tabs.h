@@ -14,8 +14,8 @@
 
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/reward_view/gain_item_helper.h"
-#include "game/seams/main_page_tabs.h"
 #include "game/play/tutorial/tutorial_button_holder.h"
+#include "game/seams/main_page_tabs.h"
 #include "host/animation/tween.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"

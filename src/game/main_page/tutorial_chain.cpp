@@ -1,10 +1,10 @@
 #include "game/main_page/tutorial_chain.h"
 
 #include "game/economy/dragon/dragon_system.h"
-#include "game/main_page/main_page.h"
 #include "game/economy/popups/popup_names.h"
-#include "game/seams/main_page.h"
+#include "game/main_page/main_page.h"
 #include "game/main_page/page_tutorial.h"
+#include "game/seams/main_page.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"

@@ -15,6 +15,11 @@
 // - `stakes`: the continue popup's pages of what giving up costs. A page (`page`, "Quest" or
 //   "Race") applies while any of its entries is at stake, and each of its entries then fills it
 //   before it shows.
+// - `continueOffers`: the features' offers on the continue popup. `entered` runs once the popup
+//   has entered (a strip of offers under its panel); `buys` is asked, in order, for an item bought
+//   from such a strip until one takes it; `givingUp` runs, in order, as the player gives up: each
+//   is a last offer, and the first that answers true (taken: the player may still play on) keeps
+//   the popup up.
 // - `quit`: the player left the app in the middle of a level, after a move.
 
 #include <functional>
@@ -27,8 +32,10 @@
 namespace game {
 
 class ClearPopup;
+class ContinuePopup;
 class FailPopup;
 class FailInfoBase;
+class ShopItem;
 
 // A level won by play, as the end sequence saw it.
 struct LevelWin {
@@ -66,6 +73,14 @@ struct StakeStep {
     std::function<void(FailInfoBase&)> show;
 };
 
+struct ContinueOffer {
+    std::string feature;
+    int order = 0;
+    std::function<void(ContinuePopup&)> entered;
+    std::function<bool(ContinuePopup&, ShopItem&)> buys;
+    std::function<host::Task<bool>()> givingUp;
+};
+
 struct QuitStep {
     std::string feature;
     int order = 0;
@@ -77,6 +92,7 @@ struct LevelEndSeam {
     Seam<ClearStep> clear;
     Seam<FailStep> fail;
     Seam<StakeStep> stakes;
+    Seam<ContinueOffer> continueOffers;
     Seam<QuitStep> quit;
 
     static LevelEndSeam& Get() { return host::App::Get().Service<LevelEndSeam>(); }

@@ -7,6 +7,8 @@
 //   tutorial is over and before the chosen dragon's start show (a dragon's show waits less while
 //   presents follow it); `putIn` adds them to the level's initializer after that show, ahead of
 //   the free and the chosen boosters. Neither is asked on a solver's run.
+// - `readyOffers`: what features show on a level's ready popup once it has entered (the hard
+//   level's bundle banner).
 
 #include <functional>
 #include <string>
@@ -16,6 +18,9 @@
 
 namespace custom {
 class CustomGameInitializer;
+}
+namespace game {
+class ReadyPopup;
 }
 
 namespace game {
@@ -33,9 +38,16 @@ struct StartPresent {
     std::function<void(custom::CustomGameInitializer&)> putIn;
 };
 
+struct ReadyOffer {
+    std::string feature;
+    int order = 0;
+    std::function<void(ReadyPopup&)> entered;
+};
+
 struct LevelStartSeam {
     Seam<LevelStartStep> started;
     Seam<StartPresent> presents;
+    Seam<ReadyOffer> readyOffers;
 
     static LevelStartSeam& Get() { return host::App::Get().Service<LevelStartSeam>(); }
 };

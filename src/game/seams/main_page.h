@@ -3,6 +3,9 @@
 //
 // - `entryChecks`: the popups that greet the player, one check each, walked after every entry of
 //   the page (see game/main_page/entry_popups.h). `make` gives a fresh check for each walk.
+// - `entered`: each entry of the page, once its side bars' gain animations have begun and before
+//   the entry's popups: what a feature does on the page (the win streak's hanging bag), handed the
+//   page's node.
 // - `tutorials`: the main page's tutorial chain after the entry's walk. A step whose popup is
 //   due shows it and the chain goes on; the first due step that cannot show ends the chain.
 //   `due` is asked when the chain reaches the step, so a tutorial may change the ones after it.
@@ -26,12 +29,22 @@
 #include "host/core/counted.h"
 #include "ui/popup/base_popup.h"
 
+namespace host {
+class Node;
+}
+
 namespace game {
 
 struct EntryCheck {
     std::string feature;
     int order = 0;
     std::function<host::Ref<ui::BaseCheckablePopup>()> make;
+};
+
+struct EntryStep {
+    std::string feature;
+    int order = 0;
+    std::function<void(host::Node& page)> run;
 };
 
 struct TutorialStep {
@@ -66,6 +79,7 @@ struct TabBadge {
 
 struct MainPageSeam {
     Seam<EntryCheck> entryChecks;
+    Seam<EntryStep> entered;
     Seam<TutorialStep> tutorials;
     Seam<SideBarButton> sideBar;
     Seam<MainPageTab> tabs;

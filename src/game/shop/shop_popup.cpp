@@ -3,10 +3,10 @@
 #include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/economy/store/store_system.h"
 #include "game/logs/log_helper.h"
 #include "game/seams/main_page_tabs.h"
 #include "game/shop/shop_table.h"
-#include "game/economy/store/store_system.h"
 #include "host/scene/node.h"
 
 namespace game {

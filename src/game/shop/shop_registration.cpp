@@ -1,8 +1,8 @@
 #include "game/shop/shop_registration.h"
 
+#include "game/economy/store/store_data.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
-#include "game/economy/store/store_data.h"
 #include "host/core/app.h"
 
 namespace game {

@@ -1,10 +1,10 @@
 #include "game/shop/shop_setup.h"
 
 #include "foundation/scene/asset_pool.h"
+#include "game/economy/store/store_items.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/shop/shop_popup.h"
 #include "game/shop/shop_table.h"
-#include "game/economy/store/store_items.h"
 #include "game/shop/store_popups.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"

@@ -4,11 +4,11 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/asset_pool.h"
-#include "game/economy/store/catalog.h"
-#include "game/events/season_pass/season_pass_screens.h"
-#include "game/logs/log_helper.h"
 #include "game/economy/popups/popup_names.h"
+#include "game/economy/store/catalog.h"
 #include "game/economy/store/store_system.h"
+#include "game/logs/log_helper.h"
+#include "game/seams/store.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
 #include "ui/list/table_view.h"
@@ -19,7 +19,6 @@
 namespace game {
 namespace {
 
-constexpr const char* kSeasonPassId = "glimmerpass";
 constexpr const char* kBeginnerBundleId = "beginnerbundle";
 
 bool IsCoinRow(const StoreItemInfo& info) {
@@ -34,18 +33,6 @@ std::shared_ptr<StoreItemInfo> BundleRow(const std::string& id) {
     for (const auto& row : StoreData::BundleItems())
         if (row->itemId == id) return row;
     return nullptr;
-}
-
-// Opens the season pass's own popup where the season pass exists.
-host::Task<> OpenSeasonPass() {
-    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
-    constexpr const char* kPassPopup = BuyPremiumPassPopup::kName;
-    if (!PopupAvailable(kPassPopup)) co_return;
-    const bool onMainPage = ui::PageManager::Instance().CurrentPage() &&
-                            ui::PageManager::Instance().CurrentPage()->GetName() == "MainPage";
-    co_await ui::PopupManager::Instance().ShowAsync(
-        kPassPopup, ui::HandlerParam(onMainPage ? BuyPremiumPassPopup::OpenWhere::StorePage
-                                                : BuyPremiumPassPopup::OpenWhere::StorePopup));
 }
 
 }  // namespace
@@ -216,8 +203,9 @@ bool ShopTableHandler::IsListed(const std::string& id) const {
 }
 
 void ShopTableHandler::Buy(ShopItem& shopItem) {
-    if (shopItem.id == kSeasonPassId) {
-        StoreSystem::Tasks().Start(OpenSeasonPass());
+    // A feature's own item (the season pass's) is bought the feature's way.
+    if (const StoreItemEntry* item = StoreSeam::Get().Find(shopItem.id); item && item->buy) {
+        StoreSystem::Tasks().Start(item->buy());
         return;
     }
     // The table is on screen, so its offer was seen, even where a shop popup opened and closed

@@ -12,8 +12,10 @@
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/account/account_popups.h"
+#include "game/bundles/bundle_popup.h"
 #include "game/cloud_save/cloud_save_setup.h"
 #include "game/cloud_save/data_conflict_resolver.h"
+#include "game/cloud_save/sync_popups.h"
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
@@ -27,10 +29,15 @@
 #include "game/economy/status/economy_views.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
+#include "game/economy/store/reward_tables.h"
+#include "game/economy/store/store_data.h"
+#include "game/economy/store/store_system.h"
 #include "game/economy/store/wallet.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_picture.h"
+#include "game/episodes/episodes_setup.h"
 #include "game/events/custom_wendrow_helper.h"
+#include "game/events/event_setup.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/main_page/setting_popup.h"
@@ -38,9 +45,6 @@
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
-#include "game/economy/store/reward_tables.h"
-#include "game/economy/store/store_data.h"
-#include "game/economy/store/store_system.h"
 #include "game/startup/features.h"
 #include "game/startup/main_scene.h"
 #include "game/tutorial/tutorial_setup.h"
@@ -353,6 +357,28 @@ void InstallGame(host::App& app) {
     auto& scenes = app.Service<host::SceneManager>();
     platform::RegisterSplashScene(scenes);
     RegisterMainScene(scenes);
+}
+
+void RegisterGameComponents(host::App& app) {
+    auto& registry = app.Service<host::prefab::PrefabLibrary>().GetRegistry();
+    RegisterBoosterComponents(registry);
+    InstallPlayPopups(registry);
+    InstallTutorials(app);
+    RegisterMainPageComponents(registry);
+    RegisterEconomyViewComponents(registry);
+    RegisterBundleComponents(registry);
+    RegisterDragonComponents(registry);
+    RegisterInboxComponents(registry);
+    RegisterRewardPopupComponents(registry);
+    RegisterHeartStoreComponents(registry);
+    RegisterDailyGiftComponents(registry);
+    RegisterPlayPageComponents(registry);
+    RegisterSyncPopups(registry);
+    episode::RegisterEpisodeComponents(registry);
+    RegisterAccountComponents(registry);
+    platform::RegisterStartupComponents(registry);
+    // Last: these build on the main page's types.
+    RegisterEventViewComponents(registry);
 }
 
 }  // namespace game

@@ -35,4 +35,8 @@ inline constexpr double kSaveFailureSeconds = 3.0;
 // Hooks everything above on `app` (before its RunStartup) and registers the scenes.
 void InstallGame(host::App& app);
 
+// Every prefab type of the game's screens on `app`'s library, for tools that draw them without
+// starting the game.
+void RegisterGameComponents(host::App& app);
+
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "game/tutorial/tutorial_setup.h"
 
+#include "game/play/tutorial/tutorial_popup.h"
 #include "game/tutorial/event_tutorials.h"
 #include "game/tutorial/feature_tutorials.h"
-#include "game/play/tutorial/tutorial_popup.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"

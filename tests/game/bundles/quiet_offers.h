@@ -9,10 +9,10 @@
 #include "foundation/time/game_time.h"
 #include "game/bundles/bundle_items.h"
 #include "game/events/collect_block/collect_block_manager.h"
+#include "game/events/collect_block/collect_block_tutorial.h"
 #include "game/events/piggy_bank/piggy_bank.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/win_streak/win_streak.h"
-#include "game/events/collect_block/collect_block_tutorial.h"
 #include "ui/popup/base_popup.h"
 
 namespace test {

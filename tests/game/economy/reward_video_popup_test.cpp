@@ -6,10 +6,10 @@
 
 #include <optional>
 
-#include "game/economy/store/wallet.h"
-#include "game/logs/recorded_logs.h"
 #include "game/economy/store/reward_tables.h"
 #include "game/economy/store/store_data.h"
+#include "game/economy/store/wallet.h"
+#include "game/logs/recorded_logs.h"
 #include "gifts_run.h"
 #include "support/commit_cuts.h"
 

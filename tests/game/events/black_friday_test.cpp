@@ -5,9 +5,9 @@
 
 #include "foundation/storage/player_prefs.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
-#include "game/events/events_run.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/economy/store/store_system.h"
+#include "game/events/events_run.h"
 #include "ui/popup/notice_popup.h"
 
 namespace {

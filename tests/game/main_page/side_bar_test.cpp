@@ -7,8 +7,8 @@
 
 #include "foundation/scene/screen_lock.h"
 #include "game/bundles/bundle_items.h"
-#include "game/main_page/star_reward_banner.h"
 #include "game/economy/store/store_system.h"
+#include "game/main_page/star_reward_banner.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
 #include "support/ui_scene.h"

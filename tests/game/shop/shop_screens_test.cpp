@@ -11,13 +11,13 @@
 #include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/store/ombrick.h"
+#include "game/economy/store/store_data.h"
+#include "game/economy/store/store_system.h"
 #include "game/main_page/main_page_run.h"
 #include "game/main_page/main_page_tabs.h"
 #include "game/shop/shop_popup.h"
 #include "game/shop/shop_table.h"
-#include "game/economy/store/store_data.h"
 #include "game/shop/store_popups.h"
-#include "game/economy/store/store_system.h"
 #include "platform/startup/startup_popups.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "foundation/utility/random.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/status/coin_status.h"
-#include "game/economy/store/wallet.h"
 #include "game/economy/store/reward_tables.h"
-#include "game/shop/shop_table.h"
 #include "game/economy/store/store_system.h"
+#include "game/economy/store/wallet.h"
+#include "game/shop/shop_table.h"
 #include "host/scene/node.h"
 #include "support/log_capture.h"
 

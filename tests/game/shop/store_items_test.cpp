@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/economy/status_fixture.h"
-#include "game/shop/shop_setup.h"
 #include "game/economy/store/store_data.h"
+#include "game/shop/shop_setup.h"
 
 namespace {
 

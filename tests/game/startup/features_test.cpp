@@ -12,6 +12,7 @@
 #include "game/seams/level_start.h"
 #include "game/seams/main_page.h"
 #include "game/seams/seam.h"
+#include "game/seams/store.h"
 #include "host/core/app.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
@@ -62,6 +63,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
               (Names{"collect_block", "competitive", "competitive", "leaderboard", "competitive"}));
     EXPECT_EQ(page.tabs.Features(), (Names{"team"}));
     EXPECT_EQ(page.tabBadges.Features(), (Names{"team"}));
+    EXPECT_EQ(page.entered.Features(), (Names{"win_streak"}));
 
     const auto& end = game::LevelEndSeam::Get();
     EXPECT_EQ(end.won.Features(), (Names{"main_page", "daily_mission", "piggy_bank", "episodes",
@@ -70,11 +72,14 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak", "competitive"}));
     EXPECT_EQ(end.stakes.Features(), (Names{"collect_block", "win_streak"}));
     EXPECT_EQ(end.quit.Features(), (Names{"win_streak"}));
+    EXPECT_EQ(end.continueOffers.Features(), (Names{"season_pass", "bundles"}));
 
     const auto& start = game::LevelStartSeam::Get();
     EXPECT_EQ(start.started.Features(), (Names{"collect_block"}));
     EXPECT_EQ(start.presents.Features(), (Names{"win_streak"}));
+    EXPECT_EQ(start.readyOffers.Features(), (Names{"bundles"}));
 
+    EXPECT_EQ(game::StoreSeam::Get().items.Features(), (Names{"season_pass"}));
     EXPECT_EQ(game::CloudSaveSeam::Get().slices.Features(),
               (Names{"cloud_save", "cloud_save", "tutorial", "cloud_save", "cloud_save", "shop", "bundles",
                      "cloud_save", "cloud_save", "cloud_save", "piggy_bank", "collect_block", "win_streak",

@@ -8,7 +8,6 @@
 #include "foundation/time/server_time.h"
 #include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/progress/player_info.h"
-#include "game/events/daily_spin/daily_spin.h"
 #include "game/seams/cloud_save.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -121,8 +120,7 @@ void CountTodayAs(int stack) {
     Store(DailyGiftManager::DailyGiftLastDateRefreshDayKey, DailyGiftManager::Today());
     Store(DailyGiftManager::DailyGiftPopupShowKey, host::DateTime());
     foundation::StoredPreferences().SetInt(DailyGiftManager::DailyGiftStackCountKey, stack);
-    // The wheel waits for a day on which no gift was counted.
-    DailySpinManager::LockToday();
+    if (const auto& counted = DailyGiftHelper::OnDayCounted()) counted();
     SaveStoredPreferences();
     host::LogInfo("DailyGift", "day {} of the gift calendar counted", stack);
 }
@@ -155,6 +153,13 @@ void DailyGiftManager::SetDidToday() {
     Store(DailyGiftLastReceivedDateKey, foundation::DatePlayerPrefsHelper::GetStandardTime());
     Store(DailyGiftPopupShowKey, Today());
     SaveStoredPreferences();
+}
+
+std::function<void()>& DailyGiftHelper::OnDayCounted() {
+    struct Hook {
+        std::function<void()> counted;
+    };
+    return host::App::Get().Service<Hook>().counted;
 }
 
 bool DailyGiftHelper::LeftUnachievedGift() {

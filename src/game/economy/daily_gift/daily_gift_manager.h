@@ -11,6 +11,7 @@
 // The rest of the game asks DailyGiftHelper; DailyGiftManager holds the rules and the tables.
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "game/economy/reward/reward_info.h"
@@ -70,6 +71,9 @@ struct DailyGiftHelper {
     static void ToggleDayCheckListener(bool isOn);
     // Counts a new day when today is later than the last counted one.
     static void Refresh();
+    // Runs as a day of the calendar is counted, inside its stored write (the daily spin locks its
+    // wheel for the day); features set it at start-up.
+    static std::function<void()>& OnDayCounted();
     static void SetDidToday() { DailyGiftManager::SetDidToday(); }
     // Today's gift: the table entry of the stack's day.
     static RewardList GetCurrentDailyRewardInfo();

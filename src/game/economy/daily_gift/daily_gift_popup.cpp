@@ -4,12 +4,12 @@
 
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/day_check_helper.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_popup/reward_chest.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
 #include "game/economy/reward_view/reward_drawer.h"
 #include "game/economy/status/status_overlay.h"
-#include "game/economy/popups/popup_parts.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"

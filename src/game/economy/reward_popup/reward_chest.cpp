@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "game/economy/reward_view/reward_drawer.h"
 #include "game/economy/popups/popup_parts.h"
+#include "game/economy/reward_view/reward_drawer.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/controls/selectable.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/reward_view/reward_drawer.h"
@@ -10,7 +11,6 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/logs/log_helper.h"
-#include "game/economy/popups/popup_parts.h"
 #include "host/animation/tween.h"
 #include "host/controls/layout.h"
 #include "host/core/scheduler.h"

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/ombrick.h"
-#include "game/events/event_controller.h"
-#include "game/economy/popups/popup_parts.h"
 #include "game/economy/store/store_system.h"
+#include "game/events/event_controller.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
 #include "host/core/text_format.h"

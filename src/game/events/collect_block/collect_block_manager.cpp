@@ -8,9 +8,9 @@
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
 #include "game/economy/progress/player_info.h"
+#include "game/economy/store/reward_tables.h"
 #include "game/play/page/current_game_data.h"
 #include "game/seams/cloud_save.h"
-#include "game/economy/store/reward_tables.h"
 #include "host/core/app.h"
 
 namespace game {

@@ -66,7 +66,6 @@ void CollectBlockTutorialPopup::OnClickButton() {
     ReleaseSwiper();
 }
 
-
 void RegisterCollectBlockTutorial(host::prefab::Registry& registry) {
     FeatureTutorialFields(
         ui::AddPopupType<CollectBlockTutorialPopup>(registry, CollectBlockTutorialPopup::kName))

@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "foundation/scene/screen_lock.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/events/event_parts.h"
-#include "game/economy/popups/popup_parts.h"
 #include "host/core/app.h"
 #include "host/core/text_format.h"
 #include "host/render/graphics.h"

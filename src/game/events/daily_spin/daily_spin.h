@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/economy/reward_view/gain_item_helper.h"
+#include "game/economy/store/reward_tables.h"
 #include "game/events/event_controller.h"
 #include "game/seams/side_bar_icon.h"
-#include "game/economy/store/reward_tables.h"
 #include "host/core/handle.h"
 #include "ui/popup/base_popup.h"
 

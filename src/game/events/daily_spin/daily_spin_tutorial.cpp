@@ -13,7 +13,6 @@
 
 namespace game {
 
-
 // ---- daily spin
 
 bool DailySpinTutorialPopup::NeedShow() {
@@ -52,7 +51,6 @@ host::Task<> DailySpinTutorialPopup::OnClickButton() {
     co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
     CloseSelf();
 }
-
 
 void RegisterDailySpinTutorial(host::prefab::Registry& registry) {
     FeatureTutorialFields(ui::AddPopupType<DailySpinTutorialPopup>(registry, DailySpinTutorialPopup::kName));

@@ -1,7 +1,7 @@
 #include "game/events/piggy_bank/piggy_bank_registration.h"
 
-#include "game/events/piggy_bank/piggy_bank.h"
 #include "game/economy/popups/popup_names.h"
+#include "game/events/piggy_bank/piggy_bank.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"

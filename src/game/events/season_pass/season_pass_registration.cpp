@@ -1,12 +1,21 @@
 #include "game/events/season_pass/season_pass_registration.h"
 
+#include <any>
+
+#include "game/economy/popups/popup_names.h"
+#include "game/economy/store/catalog.h"
+#include "game/economy/store/store_system.h"
 #include "game/events/season_pass/season_pass_controller.h"
 #include "game/events/season_pass/season_pass_screens.h"
+#include "game/play/popups/continue_popup.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
+#include "game/seams/store.h"
 #include "host/core/app.h"
+#include "host/core/scheduler.h"
+#include "ui/page/page_manager.h"
 #include "ui/popup/popup_manager.h"
 
 namespace game {
@@ -24,6 +33,29 @@ SeasonPassController& Pass() {
 host::Task<> CountKeys(LevelWin) {
     Pass().CheckAddProgress();
     return host::Task<>::Done();
+}
+
+// The pass bought from the continue popup's strip has a popup of its own; bought there, the level
+// plays on without paying coins.
+host::Task<> BuyOnContinue(host::Ref<ContinuePopup> popup) {
+    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
+    const ui::HandlerParam answer = co_await ui::PopupManager::Instance().ShowAsync(
+        BuyPremiumPassPopup::kName, BuyPremiumPassPopup::OpenWhere::ContinuePopup);
+    const bool* bought = std::any_cast<bool>(&answer);
+    if (bought && *bought && !popup->IsExpired())
+        ui::PopupManager::Instance().CloseByName(ContinuePopup::kName, ContinueResult::Continue, true);
+}
+
+// The pass bought from the store's lists opens its own popup where the pass exists.
+host::Task<> BuyFromStore() {
+    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
+    if (!PopupAvailable(BuyPremiumPassPopup::kName)) co_return;
+    const ui::PageHandler* page = ui::PageManager::Instance().CurrentPage();
+    const bool onMainPage = page && page->GetName() == kMainPage;
+    co_await ui::PopupManager::Instance().ShowAsync(
+        BuyPremiumPassPopup::kName,
+        ui::HandlerParam(onMainPage ? BuyPremiumPassPopup::OpenWhere::StorePage
+                                    : BuyPremiumPassPopup::OpenWhere::StorePopup));
 }
 
 void ResetSeason(ICheatPage& page) {
@@ -68,7 +100,24 @@ void RegisterCheats(DeveloperSeam& developer) {
 }  // namespace
 
 void RegisterSeasonPass(host::App& app) {
-    app.Service<LevelEndSeam>().won.Add({.feature = kFeature, .order = 500, .run = &CountKeys});
+    auto& end = app.Service<LevelEndSeam>();
+    end.won.Add({.feature = kFeature, .order = 500, .run = &CountKeys});
+    end.continueOffers.Add(
+        {.feature = kFeature, .order = 100, .buys = [](ContinuePopup& popup, ShopItem& item) {
+             if (item.id != SeasonPassController::kPassItem) return false;
+             StoreSystem::Tasks().Start(BuyOnContinue(host::Ref<ContinuePopup>(&popup)));
+             return true;
+         }});
+
+    app.Service<StoreSeam>().items.Add({.feature = kFeature,
+                                        .order = 100,
+                                        .itemId = SeasonPassController::kPassItem,
+                                        .available = [] { return Pass().CanBuyPremiumPass(); },
+                                        .buy = &BuyFromStore,
+                                        .timer = []() -> std::optional<foundation::CountdownTimer> {
+                                            if (const auto* timer = Pass().GetUserEventTimer()) return *timer;
+                                            return std::nullopt;
+                                        }});
 
     auto& page = app.Service<MainPageSeam>();
     // The season's end comes first of all the entry's popups.

@@ -2,9 +2,9 @@
 
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/steps/booster_steps.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/events/win_streak/win_streak.h"
 #include "game/play/popups/fail_popup.h"
-#include "game/economy/popups/popup_parts.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/level_end.h"
 #include "game/seams/level_start.h"
@@ -55,6 +55,13 @@ void RegisterWinStreak(host::App& app) {
     auto& page = app.Service<MainPageSeam>();
     page.entryChecks.Add(
         {.feature = kFeature, .order = 900, .make = [] { return host::MakeRef<WinStreakOpenCheck>(); }});
+    // The bag hanging between the side bars shows while a streak runs and plays its entry.
+    page.entered.Add({.feature = kFeature, .order = 100, .run = [](host::Node& node) {
+                          auto* badge = node.GetComponentInChildren<WinStreakHangingBadge>(true);
+                          if (!badge) return;
+                          badge->GetNode().SetActive(WinStreakHangingBadge::IsDue());
+                          if (badge->IsActiveAndEnabled()) badge->StartRoutine(badge->PlayOnEnter());
+                      }});
     page.tutorials.Add({.feature = kFeature,
                         .order = 300,
                         .due = &WinStreakController::NeedShowTutorial,

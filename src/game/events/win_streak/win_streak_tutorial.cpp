@@ -13,7 +13,6 @@
 
 namespace game {
 
-
 // ---- win streak
 
 void WinStreakTutorialPopup::OnWillEnter(const ui::HandlerParam& param) {
@@ -46,7 +45,6 @@ void WinStreakTutorialPopup::OnClickButton() {
     ResetAllLayer();
     ReleaseSwiper();
 }
-
 
 void RegisterWinStreakTutorial(host::prefab::Registry& registry) {
     FeatureTutorialFields(ui::AddPopupType<WinStreakTutorialPopup>(registry, WinStreakTutorialPopup::kName))

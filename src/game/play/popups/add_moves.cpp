@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/play/popups/continue_popup.h"
 #include "game/economy/popups/popup_parts.h"
+#include "game/play/popups/continue_popup.h"
 #include "host/animation/tween.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"

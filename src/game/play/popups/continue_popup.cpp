@@ -8,25 +8,22 @@
 #include "foundation/network/network_checker.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
-#include "game/bundles/bundle_items.h"
-#include "game/bundles/bundle_popup.h"
+#include "game/economy/popups/popup_names.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/reward_popup/video_show_fail_reward_popup.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
-#include "game/economy/store/wallet.h"
-#include "game/events/season_pass/season_pass_controller.h"
-#include "game/events/season_pass/season_pass_screens.h"
-#include "game/logs/log_helper.h"
-#include "game/play/booster/ingame_booster_handler.h"
-#include "game/play/page/current_game_data.h"
-#include "game/economy/popups/popup_names.h"
-#include "game/play/popups/add_moves.h"
-#include "game/play/popups/fail_popup.h"
-#include "game/play/popups/missions_holder.h"
-#include "game/economy/popups/popup_parts.h"
 #include "game/economy/store/reward_tables.h"
 #include "game/economy/store/store_data.h"
 #include "game/economy/store/store_system.h"
+#include "game/economy/store/wallet.h"
+#include "game/logs/log_helper.h"
+#include "game/play/booster/ingame_booster_handler.h"
+#include "game/play/page/current_game_data.h"
+#include "game/play/popups/add_moves.h"
+#include "game/play/popups/fail_popup.h"
+#include "game/play/popups/missions_holder.h"
+#include "game/seams/level_end.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/prefab/prefab.h"
@@ -317,71 +314,25 @@ void ContinuePopup::QuitPopup() {
 
 void ContinuePopup::OnDidEnter(const ui::HandlerParam& param) {
     ResultPopup::OnDidEnter(param);
-    if (PopupAvailable(BundlePopup::kName)) StartRoutine(ShowBundleBanners());
-}
-
-host::Task<> ContinuePopup::ShowBundleBanners() {
-    if (!bundleBanners_) {
-        auto& library = host::App::Get().Service<host::prefab::PrefabLibrary>();
-        std::vector<host::prefab::PrefabError> errors;
-        host::Ref<host::Node> strip = library.Instantiate(BundleBannerHolder::kPrefab, &GetNode(), &errors);
-        for (const auto& error : errors)
-            host::LogError("ContinuePopup", "{}", error.ToString());
-        if (!strip) co_return;
-        strip->name = "BundleBanners";
-        auto& rect = strip->EnsureRect();
-        rect.anchorMin = rect.anchorMax = {0.5f, 0};
-        rect.anchoredPosition = {0, kBundleBannersY};
-        bundleBanners_ = host::Handle<BundleBannerHolder>(strip->GetComponent<BundleBannerHolder>());
-        if (!bundleBanners_) co_return;
-    }
-    co_await bundleBanners_->Show(this);
+    // The features' offers under the panel (the bundles' strip).
+    for (const ContinueOffer& offer : LevelEndSeam::Get().continueOffers.Entries())
+        if (offer.entered) offer.entered(*this);
 }
 
 void ContinuePopup::Buy(ShopItem& shopItem) {
-    if (shopItem.id == SeasonPassController::kPassItem) {
-        StoreSystem::Tasks().Start(BuyPremiumPass(host::Ref<ContinuePopup>(this)));
-        return;
-    }
-    StoreSystem::Tasks().Start(BuyBundle(host::Ref<ContinuePopup>(this), shopItem.id));
-}
-
-host::Task<> ContinuePopup::BuyPremiumPass(host::Ref<ContinuePopup> self) {
-    // The pass has a popup of its own; bought there, the level plays on without paying coins.
-    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
-    const ui::HandlerParam answer = co_await ui::PopupManager::Instance().ShowAsync(
-        BuyPremiumPassPopup::kName, BuyPremiumPassPopup::OpenWhere::ContinuePopup);
-    const bool* bought = std::any_cast<bool>(&answer);
-    if (bought && *bought && !self->IsExpired())
-        ui::PopupManager::Instance().CloseByName(kName, ContinueResult::Continue, true);
-}
-
-host::Task<> ContinuePopup::BuyBundle(host::Ref<ContinuePopup> self, std::string itemId) {
-    bool bought = false;
-    co_await StoreSystem::BuyItemAsync(StoreData::FindShopItem(itemId), self->GetWhere(),
-                                       [&bought](const PurchaseOutput& output) { bought = output.ok; });
-    if (!bought) co_return;  // the grant has counted the bundle's purchase
-    if (self->bundleBanners_) self->bundleBanners_->OnBundleBuy(self.Get());
+    for (const ContinueOffer& offer : LevelEndSeam::Get().continueOffers.Entries())
+        if (offer.buys && offer.buys(*this, shopItem)) return;
 }
 
 host::Task<> ContinuePopup::OfferDontGiveUp() {
-    auto& dgu = BundleItemManager::data_DGU;
-    const int offer = PopupAvailable(BundlePopup::kName) ? dgu.CanShowDGUPopup() : 0;
-    if (offer != 0) {
-        const std::string id = offer == 1 ? bundle_id::kDontGiveUp1 : bundle_id::kDontGiveUp2;
-        const host::Handle<ContinuePopup> self(this);
-        const ui::HandlerParam result =
-            co_await ui::PopupManager::Instance().ShowAsync(BundlePopup::kName, BundlePopupParam{id, false});
-        dgu.OnDGUShowed();
-        const bool* bought = std::any_cast<bool>(&result);
-        if (bought && *bought) {
-            dgu.OnDGUPurchased();
-            // With the bundle's coins the player may well play on; the offer stays up, and its
-            // close gives up again.
-            if (self) self->givingUp_ = false;
-            co_return;
-        }
-        dgu.OnDGUClosed();
+    const host::Handle<ContinuePopup> self(this);
+    // The features' last offers (the don't-give-up bundle); one taken keeps the offer to play on
+    // up, and its close gives up again.
+    const std::vector<ContinueOffer> offers = LevelEndSeam::Get().continueOffers.Entries();
+    for (const ContinueOffer& offer : offers) {
+        if (!offer.givingUp || !co_await offer.givingUp()) continue;
+        if (self) self->givingUp_ = false;
+        co_return;
     }
     co_await CloseOwnPopup(kName, ContinueResult::Close);
 }

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "game/play/popups/result_popup.h"
 #include "game/economy/store/reward_tables.h"
 #include "game/economy/store/store_items.h"
+#include "game/play/popups/result_popup.h"
 #include "host/core/handle.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/enums.h"
@@ -35,8 +35,6 @@ class GameEndResult;
 }
 
 namespace game {
-
-class BundleBannerHolder;
 
 class FailInfoHolder;
 class MissionsHolder;
@@ -114,9 +112,8 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     void OnDidEnter(const ui::HandlerParam& param) override;
     void OnWillLeave() override;
     void OnDidLeave() override;
-    // A special bundle bought from the strip of bundles under the offer.
+    // An item bought from a feature's strip under the offer, handed to the features in turn.
     void Buy(ShopItem& shopItem) override;
-    static host::Task<> BuyPremiumPass(host::Ref<ContinuePopup> self);
     // The back key and a tap on the curtain give up as the close button does: what the loss
     // costs is shown first, one page per press.
     void OnEscape() override;
@@ -132,13 +129,9 @@ class ContinuePopup : public ResultPopup, public IStoreItemListener {
     void OnVideoClosed(Video::Result result, const std::string& zone, const std::string& where);
     void SetUpBonus();
     void QuitPopup();
-    // Giving up may bring the don't-give-up bundle first; bought, the offer to play on stays.
+    // Giving up may bring a feature's last offer first (the don't-give-up bundle); taken, the
+    // offer to play on stays.
     host::Task<> OfferDontGiveUp();
-    // The strip of special bundles on offer under the panel, made the first time one is.
-    host::Task<> ShowBundleBanners();
-    host::Task<> BuyBundle(host::Ref<ContinuePopup> self, std::string itemId);
-    static constexpr float kBundleBannersY = 118;  // the strip's centre above the screen's bottom
-    host::Handle<BundleBannerHolder> bundleBanners_;
 
     const ContinueInfo* continueReward_ = nullptr;
     bool is2ndDepth_ = false;

@@ -1,19 +1,18 @@
 #include "game/play/popups/ready_popup.h"
 
 #include "custom/view/play/game_end_result.h"
-#include "game/bundles/bundle_items.h"
-#include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_system.h"
-#include "game/seams/main_page_tabs.h"
-#include "game/play/popups/play_button_result.h"
-#include "game/play/popups/play_buttons_holder.h"
+#include "game/economy/popups/popup_names.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
-#include "game/economy/popups/popup_names.h"
 #include "game/play/popups/missions_holder.h"
-#include "game/economy/popups/popup_parts.h"
+#include "game/play/popups/play_button_result.h"
+#include "game/play/popups/play_buttons_holder.h"
+#include "game/seams/level_start.h"
+#include "game/seams/main_page_tabs.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
@@ -136,34 +135,9 @@ void ReadyPopup::OnDidEnter(const ui::HandlerParam& param) {
         ShowTutorial();
     else
         SetShown(goTutorial, false);
-    if (hardLevelBanner) hardLevelBanner->GetNode().SetActive(false);
-    // The offers are a feature of their own: without their popup there is no banner to show.
-    if (PopupAvailable(BundlePopup::kName) && BundleDataModel_HardLevel::CanShowBanner(levelIndex_))
-        StartRoutine(ShowHardLevelBanner());
-}
-
-host::Task<> ReadyPopup::ShowHardLevelBanner() {
-    if (!hardLevelBanner) {
-        auto& library = host::App::Get().Service<host::prefab::PrefabLibrary>();
-        std::vector<host::prefab::PrefabError> errors;
-        host::Ref<host::Node> banner =
-            library.Instantiate(BundlePopup::kHardLevelBannerPrefab, &GetNode(), &errors);
-        for (const auto& error : errors)
-            host::LogError("ReadyPopup", "{}", error.ToString());
-        if (!banner) co_return;
-        banner->name = "HardLevelBanner";
-        auto& rect = banner->EnsureRect();
-        rect.anchorMin = rect.anchorMax = {0.5f, 0};
-        rect.anchoredPosition = {0, kHardLevelBannerY};
-        banner->SetActive(false);
-        hardLevelBanner = host::Handle<HardLevelBundleBanner>(banner->GetComponent<HardLevelBundleBanner>());
-        if (!hardLevelBanner) co_return;
-    }
-    hardLevelBanner->Initialize(levelIndex_);
-    co_await host::Delay(0.2);
-    if (!hardLevelBanner) co_return;
-    hardLevelBanner->GetNode().SetActive(true);
-    co_await hardLevelBanner->ShowAnimation();
+    // The features' offers on the popup (the hard level's bundle banner).
+    for (const ReadyOffer& offer : LevelStartSeam::Get().readyOffers.Entries())
+        if (offer.entered) offer.entered(*this);
 }
 
 bool ReadyPopup::CanShowTutorial(int levelIndex) const {

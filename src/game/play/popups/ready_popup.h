@@ -30,8 +30,6 @@ struct Theme;
 
 namespace game {
 
-class HardLevelBundleBanner;
-
 class BoosterHolder;
 class DragonInfo;
 enum class DragonType;
@@ -65,7 +63,6 @@ class ReadyPopup : public ui::BasePopupHandler {
     host::Handle<host::render::UiImage> popupInnerBG02;
     host::Handle<host::render::UiImage> closeButton;
     // Under the panel for a hard level with its bundle on offer; made the first time one is.
-    host::Handle<HardLevelBundleBanner> hardLevelBanner;
 
     // Queues the popup for the level; its close starts the level when the player pressed play.
     static void Show(int levelIndex);
@@ -104,8 +101,6 @@ class ReadyPopup : public ui::BasePopupHandler {
     void OnDisable() override;
 
   private:
-    static constexpr float kHardLevelBannerY = 104;  // its centre above the screen's bottom
-    host::Task<> ShowHardLevelBanner();
     int levelIndex_ = 0;
     // The level's board as its file builds it, headless: the goals listed come from it.
     host::Ref<kestrova::IGameController> level_;

@@ -4,10 +4,10 @@
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
-#include "game/play/page/current_game_data.h"
-#include "game/play/page/play_page.h"
 #include "game/economy/popups/popup_names.h"
 #include "game/economy/popups/popup_parts.h"
+#include "game/play/page/current_game_data.h"
+#include "game/play/page/play_page.h"
 #include "host/core/log.h"
 #include "host/scene/node.h"
 #include "ui/popup/notice_popup.h"

@@ -217,7 +217,8 @@ TutorialButtonAssignor* TutorialButtonAssignor::Find(Type type) {
 }
 
 void TutorialButtonAssignor::Start() {
-    host::App::Get().Service<AssignedButtons>().latest[buttonType] = host::Handle<TutorialButtonAssignor>(this);
+    host::App::Get().Service<AssignedButtons>().latest[buttonType] =
+        host::Handle<TutorialButtonAssignor>(this);
 }
 
 }  // namespace game
