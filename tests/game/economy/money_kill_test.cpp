@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/economy/economy_run.h"
-#include "game/shop/store_data.h"
-#include "game/shop/store_system.h"
+#include "game/economy/store/store_data.h"
+#include "game/economy/store/store_system.h"
 #include "support/commit_cuts.h"
 
 namespace {
