@@ -2,12 +2,15 @@
 
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/dragon/dragon_screens.h"
+#include "game/economy/dragon/dragon_system.h"
 #include "game/economy/popups/popup_names.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_tabs.h"
+#include "game/main_page/page_tutorial.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/play/booster/booster_holder.h"
+#include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
@@ -86,6 +89,13 @@ void RegisterMainPage(host::App& app) {
         {.feature = kFeature, .order = 1200, .make = [] { return host::MakeRef<WelcomeBackPopupCheck>(); }});
     checks.Add(
         {.feature = kFeature, .order = 1400, .make = [] { return host::MakeRef<DailyGiftPopupCheck>(); }});
+
+    // A restored game where the dragons are open has been through the page's nest tutorial, which
+    // introduces them; one from before them meets it when they come.
+    app.Service<CloudSaveSeam>().slices.Add({.feature = kFeature, .order = 240, .settle = [] {
+                                                 MainPageTutorialHelper::SetClearTutorial(
+                                                     DragonSystemHelper::IsOpen());
+                                             }});
 
     RegisterCheats(app.Service<DeveloperSeam>());
 }

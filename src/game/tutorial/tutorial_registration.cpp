@@ -1,21 +1,13 @@
 #include "game/tutorial/tutorial_registration.h"
 
-#include "game/economy/dragon/dragon_system.h"
 #include "game/seams/cloud_save.h"
 #include "game/tutorial/feature_tutorials.h"
-#include "game/tutorial/page_tutorial.h"
 #include "host/core/app.h"
 #include "platform/team/team_db_controller.h"
 
 namespace game {
 
 void RegisterTutorials(host::App& app) {
-    // A restored game where the dragons are open has been through the main page's nest tutorial,
-    // which introduces them; one from before them meets it when they come.
-    app.Service<CloudSaveSeam>().slices.Add({.feature = "tutorial", .order = 240, .settle = [] {
-                                                 MainPageTutorialHelper::SetClearTutorial(
-                                                     DragonSystemHelper::IsOpen());
-                                             }});
     // A restored game where teams are open has had their introduction; one from before them meets
     // it when they open.
     app.Service<CloudSaveSeam>().slices.Add({.feature = "tutorial", .order = 1400, .settle = [] {

@@ -81,7 +81,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
 
     EXPECT_EQ(game::StoreSeam::Get().items.Features(), (Names{"season_pass"}));
     EXPECT_EQ(game::CloudSaveSeam::Get().slices.Features(),
-              (Names{"cloud_save", "cloud_save", "tutorial", "cloud_save", "cloud_save", "shop", "bundles",
+              (Names{"cloud_save", "cloud_save", "main_page", "cloud_save", "cloud_save", "shop", "bundles",
                      "cloud_save", "cloud_save", "cloud_save", "piggy_bank", "collect_block", "win_streak",
                      "season_pass", "episodes", "collect_block", "competitive", "tutorial", "team"}));
 
