@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "foundation/diagnostics/debugger.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/logs/log_helper.h"
-#include "game/play/popups/popup_parts.h"
 #include "game/seams/team_screens.h"
 #include "host/core/app.h"
 #include "host/scene/node.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "foundation/diagnostics/debugger.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/controls/layout.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"

@@ -4,8 +4,8 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
-#include "game/play/popups/popup_parts.h"
 #include "game/seams/team_screens.h"
 #include "host/core/app.h"
 #include "host/core/entropy.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/asset_pool.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "host/text/label.h"
 #include "platform/accounts/orlim_helper.h"
 #include "ui/list/table_view.h"

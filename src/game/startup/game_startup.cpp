@@ -17,6 +17,7 @@
 #include "game/cloud_save/data_conflict_resolver.h"
 #include "game/cloud_save/sync_popups.h"
 #include "game/cloud_save/user_global_data.h"
+#include "game/competitive/league_registration.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
@@ -38,6 +39,7 @@
 #include "game/episodes/episodes_setup.h"
 #include "game/events/custom_wendrow_helper.h"
 #include "game/events/event_setup.h"
+#include "game/leaderboard/leaderboard_registration.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/main_page/setting_popup.h"
@@ -379,6 +381,8 @@ void RegisterGameComponents(host::App& app) {
     platform::RegisterStartupComponents(registry);
     // Last: these build on the main page's types.
     RegisterEventViewComponents(registry);
+    RegisterLeagueComponents(registry);
+    RegisterLeaderboardComponents(registry);
 }
 
 }  // namespace game
