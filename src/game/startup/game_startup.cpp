@@ -49,6 +49,7 @@
 #include "game/play/popups/play_popups_setup.h"
 #include "game/startup/features.h"
 #include "game/startup/main_scene.h"
+#include "game/team/team_setup.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "host/core/app.h"
 #include "host/core/preferences.h"
@@ -378,6 +379,7 @@ void RegisterGameComponents(host::App& app) {
     RegisterSyncPopups(registry);
     episode::RegisterEpisodeComponents(registry);
     RegisterAccountComponents(registry);
+    team::RegisterTeamComponents(registry);
     platform::RegisterStartupComponents(registry);
     // Last: these build on the main page's types.
     RegisterEventViewComponents(registry);

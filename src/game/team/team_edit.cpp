@@ -4,7 +4,7 @@
 
 #include "foundation/scene/asset_pool.h"
 #include "foundation/scene/screen_lock.h"
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/team/team_text.h"
 #include "game/team/team_widgets.h"
 #include "host/controls/selectable.h"

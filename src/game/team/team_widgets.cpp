@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/play/popups/popup_parts.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/team/team_info_popup.h"
 #include "game/team/team_popups.h"
 #include "host/render/graphics.h"

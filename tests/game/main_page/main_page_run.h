@@ -21,6 +21,7 @@
 #include "game/events/collect_block/collect_block_tutorial.h"
 #include "game/events/daily_spin/daily_spin_tutorial.h"
 #include "game/events/win_streak/win_streak.h"
+#include "game/tutorial/feature_tutorials.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_play_button.h"
 #include "game/main_page/page_tutorial.h"
