@@ -4,10 +4,10 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/current_game_data.h"
-#include "game/play/popups/popup_parts.h"
 #include "host/core/app.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/leaderboard/temp_name.h"

@@ -4,11 +4,11 @@
 
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/time/countdown_timers.h"
+#include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
 #include "game/economy/reward_view/reward_drawer.h"
 #include "game/economy/status/status_overlay.h"
-#include "game/play/popups/popup_parts.h"
 #include "game/play/popups/ready_popup.h"
 #include "host/controls/layout.h"
 #include "host/controls/selectable.h"

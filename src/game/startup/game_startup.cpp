@@ -17,7 +17,9 @@
 #include "game/cloud_save/data_conflict_resolver.h"
 #include "game/cloud_save/sync_popups.h"
 #include "game/cloud_save/user_global_data.h"
+#include "game/competitive/competitive_registration.h"
 #include "game/competitive/league_registration.h"
+#include "game/competitive/rush_screens_registration.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/daily_gift_setup.h"
 #include "game/economy/dragon/dragon_setup.h"
@@ -383,7 +385,9 @@ void RegisterGameComponents(host::App& app) {
     platform::RegisterStartupComponents(registry);
     // Last: these build on the main page's types.
     RegisterEventViewComponents(registry);
+    RegisterCompetitiveComponents(registry);
     RegisterLeagueComponents(registry);
+    RegisterRushScreenComponents(registry);
     RegisterLeaderboardComponents(registry);
 }
 
