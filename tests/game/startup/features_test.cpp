@@ -60,7 +60,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(page.tutorials.Features(), (Names{"episodes", "collect_block", "win_streak", "team",
                                                 "season_pass", "daily_spin", "competitive"}));
     EXPECT_EQ(page.sideBar.Features(),
-              (Names{"collect_block", "competitive", "competitive", "leaderboard", "competitive"}));
+              (Names{"collect_block", "competitive", "competitive", "competitive", "leaderboard"}));
     EXPECT_EQ(page.tabs.Features(), (Names{"team"}));
     EXPECT_EQ(page.tabBadges.Features(), (Names{"team"}));
     EXPECT_EQ(page.entered.Features(), (Names{"win_streak"}));
