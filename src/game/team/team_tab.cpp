@@ -67,7 +67,15 @@ void TeamTopNodeHandler::Init() {
     if (!listener) listener = FindInAncestors<ITeamTopNodeListener>(GetNode());
 }
 
+bool TeamTopNodeHandler::HasTab(int tabIndex) const {
+    if (tabIndex >= 0 && tabIndex < static_cast<int>(buttons.size())) return true;
+    // The row holds a button for each of the three tabs; any other index is a wiring slip.
+    foundation::Debugger::LogAssert(fmt::format("TeamTopNodeHandler :: there is no tab {}", tabIndex));
+    return false;
+}
+
 void TeamTopNodeHandler::OnClickTab(int tabIndex) {
+    if (!HasTab(tabIndex)) return;
     PlayTeamClick();
     SetCurrentTab(static_cast<TabIndex>(tabIndex));
     if (listener) listener->OnClickTab(static_cast<TabIndex>(tabIndex));
@@ -75,8 +83,7 @@ void TeamTopNodeHandler::OnClickTab(int tabIndex) {
 
 void TeamTopNodeHandler::SetCurrentTab(TabIndex tabIndex) {
     const int chosen = static_cast<int>(tabIndex);
-    if (chosen < 0 || chosen >= static_cast<int>(buttons.size()))
-        throw std::logic_error(fmt::format("TeamTopNodeHandler: tab {} is not implemented", chosen));
+    if (!HasTab(chosen)) return;
     current_ = tabIndex;
     const auto* on = game::FindSprite("team_top_title_bg");
     const auto* off = game::FindSprite("team_top_title_bg_dimd");

@@ -76,6 +76,8 @@ class TeamTopNodeHandler : public host::Component {
 
     void Init();
     void OnClickTab(int tabIndex);
+    // An index that is none of the row's tabs is refused with a logged assertion and changes
+    // nothing.
     void SetCurrentTab(TabIndex tabIndex);
     TabIndex CurrentTab() const noexcept { return current_; }
 
@@ -83,6 +85,7 @@ class TeamTopNodeHandler : public host::Component {
     void OnEnable() override { SetCurrentTab(TabIndex::Join); }
 
   private:
+    bool HasTab(int tabIndex) const;
     TabIndex current_ = TabIndex::Join;
 };
 
