@@ -26,6 +26,7 @@
 #include "platform/core/module.h"
 #include "platform/core/player_prefs_util.h"
 #include "platform/leaderboard/quorrel_helper.h"
+#include "support/frame_times.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/list/table_view.h"
@@ -34,26 +35,7 @@
 
 namespace {
 
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// The main thread's CPU time of each frame the app runs while this lives.
-class FrameTimes {
-  public:
-    explicit FrameTimes(host::App& app)
-        : start_(app.OnFrame(
-              host::FrameSlot::Input, [this] { begun_ = ThreadCpuMs(); }, -1000000)),
-          end_(app.OnFrame(
-              host::FrameSlot::EndOfFrame, [this] { frames.push_back(ThreadCpuMs() - begun_); }, 1000000)) {}
-    std::vector<double> frames;
-
-  private:
-    double begun_ = 0;
-    host::Subscription start_, end_;
-};
+using test::FrameTimes;
 
 double At(std::vector<double> samples, double q) {
     if (samples.empty()) return 0;

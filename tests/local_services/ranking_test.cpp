@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "local_services/services_process.h"
+#include "support/ranking_services.h"
 
 namespace {
 
@@ -79,41 +80,20 @@ class Ranking : public ::testing::Test {
 };
 
 json Date(std::int64_t seconds) {
-    return {{"$date", {{"$numberLong", std::to_string(seconds * 1000)}}}};
+    return test::RankingDate<json>(seconds);
 }
 
-// A race of one tier starting now: group size 5, goal 15, rewards for ranks 1 to 3, rivals that
-// step by the given smallest and largest steps every minute and are placed 10 s after a group opens.
+// A race of one tier starting now, rewards for ranks 1 to 3, its rivals stepping by the given
+// smallest and largest steps every minute, placed 10 s after a group opens.
 json RaceDocument(std::int64_t now, int season, std::vector<int> minSteps, std::vector<int> maxSteps) {
-    return {
-        {"rankingId", "test-race-" + std::to_string(season)},
-        {"seasonNumber", season},
-        {"rankingType", "race"},
-        {"rewardInfo", {{"1", {{"rocket", 3}}}, {"2", {{"rocket", 2}, {"bomb", 1}}}, {"3", {{"rocket", 1}}}}},
-        {"groupSizeInfo", {{"1", 5}}},
-        {"tierGroupMap", json::object()},
-        {"tierGroupCapacityMap", json::object()},
-        {"tierClassificationInfo", json::array()},
-        {"startTime", Date(now - 60)},
-        {"endTime", Date(now + kDay)},
-        {"dummyTime", 10},
-        {"lastTimeToJoin", Date(now + kDay - kHour)},
-        {"lastTimeToCreateTable", Date(now + kDay - kHour)},
-        {"metaData",
-         {{"goal", 15},
-          {"dummyMinimumStepSizes", {{"1", minSteps}}},
-          {"dummyMaximumStepSizes", {{"1", maxSteps}}},
-          {"minimumLevelToClaimReward", {{"1", 15}}}}},
-        {"isAlive", false},
-        {"isJoinable", false},
-        {"scheduler",
-         {{{"name", "setRaceDummies"}, {"tick", 5000}},
-          {{"name", "updateRaceDummies"}, {"tick", 60000}},
-          {{"name", "updateRaceGroupStatus"}, {"tick", 3000}}}},
-        {"dummyStartScores", {{"1", {0, 0, 0, 0}}}},
-        {"dummyEndScores", {{"1", {15, 15, 15, 15}}}},
-        {"dummyCounts", {4}},
-        {"dummyUpdateSteps", json::array()}};
+    return test::RaceDocument<json>(
+        test::RaceSeason<json>{
+            .rankingId = "test-race-" + std::to_string(season),
+            .season = season,
+            .rewards = {{"1", {{"rocket", 3}}}, {"2", {{"rocket", 2}, {"bomb", 1}}}, {"3", {{"rocket", 1}}}},
+            .minSteps = std::move(minSteps),
+            .maxSteps = std::move(maxSteps)},
+        now);
 }
 
 TEST_F(Ranking, TheGamesOwnSeasonsRunAWeekAndTheNextOneFollows) {

@@ -42,29 +42,7 @@ host::Ref<IVardaUser> HeldUser() {
     return host::Ref<IVardaUser>(VardaLeagueHelper::User());
 }
 
-bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 }  // namespace
-
-// ---- LeagueItemData
-
-host::Ref<LeagueItemData> LeagueItemData::Create(const std::string& name,
-                                                 const platform::varda::LeaderboardValue& leaderboardValue,
-                                                 int rank) {
-    auto row = host::MakeRef<LeagueItemData>();
-    row->SetData(name, leaderboardValue, rank);
-    return row;
-}
-
-void LeagueItemData::SetData(const std::string& name,
-                             const platform::varda::LeaderboardValue& leaderboardValue, int rank) {
-    Fill(name, leaderboardValue, rank);
-    if (!teamInfo) teamInfo = TeamInfoOfMetaData();
-    TeamBadgeIndex = teamInfo ? teamInfo->TeamBadge() : 0;
-    HasTeam = teamInfo && !IsBlank(teamInfo->teamId);
-}
 
 // ---- VardaLeagueUser
 
@@ -89,7 +67,7 @@ std::optional<RankingDocument> VardaLeagueUser::SelectRanking(
 
 host::Ref<platform::varda::VardaItemData> VardaLeagueUser::CreateVardaItemData(
     const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue, int rank) const {
-    return LeagueItemData::Create(name, leaderboardValue, rank);
+    return EventRowData::Create(name, leaderboardValue, rank);
 }
 
 // ---- ExternalFunctionsDelegate

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/competitive/event_row_data.h"
 #include "game/economy/reward/reward_info.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
@@ -27,22 +28,8 @@
 
 namespace game::league {
 
-class LeagueItemData final : public platform::varda::VardaItemData {
-  public:
-    static host::Ref<LeagueItemData> Create(const std::string& name,
-                                            const platform::varda::LeaderboardValue& leaderboardValue,
-                                            int rank);
-
-    void SetData(const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue,
-                 int rank) override;
-    std::optional<platform::TeamInfo> GetTeamInfo() const override { return teamInfo; }
-    std::string TeamId() const { return teamInfo ? teamInfo->teamId : std::string(); }
-    std::string TeamName() const { return teamInfo ? teamInfo->teamName : std::string(); }
-
-    int TeamBadgeIndex = 0;  // the team's badge (-1 for none); 0 without team information
-    bool HasTeam = false;
-    std::optional<platform::TeamInfo> teamInfo;
-};
+// A row of a league group.
+using LeagueItemData = game::EventRowData;
 
 class VardaLeagueUser final : public platform::varda::IVardaUser {
   public:

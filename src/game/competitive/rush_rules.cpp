@@ -44,22 +44,6 @@ host::Ref<IVardaUser> HeldUser() {
 
 // ---- RushItemData
 
-host::Ref<RushItemData> RushItemData::Create(const std::string& name,
-                                             const platform::varda::LeaderboardValue& leaderboardValue,
-                                             int rank) {
-    auto row = host::MakeRef<RushItemData>();
-    row->SetData(name, leaderboardValue, rank);
-    return row;
-}
-
-void RushItemData::SetData(const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue,
-                           int rank) {
-    Fill(name, leaderboardValue, rank);
-    if (!teamInfo) teamInfo = TeamInfoOfMetaData();
-    TeamBadgeIndex = teamInfo ? teamInfo->TeamBadge() : 0;
-    HasTeam = teamInfo && teamInfo->teamId.find_first_not_of(" \t\r\n") != std::string::npos;
-}
-
 // ---- VardaRushUser
 
 int VardaRushUser::StarsFor(int difficulty) {
@@ -105,7 +89,7 @@ bool VardaRushUser::IsTarget(const RankingDocument& ranking) const {
 
 host::Ref<platform::varda::VardaItemData> VardaRushUser::CreateVardaItemData(
     const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue, int rank) const {
-    return RushItemData::Create(name, leaderboardValue, rank);
+    return EventRowData::Create(name, leaderboardValue, rank);
 }
 
 // ---- ExternalFunctionsDelegate

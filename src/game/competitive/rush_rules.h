@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "game/competitive/event_row_data.h"
 #include "host/core/counted.h"
 #include "host/core/signal.h"
 #include "host/core/task.h"
@@ -29,22 +30,8 @@ struct Sprite;
 
 namespace game {
 
-class RushItemData final : public platform::varda::VardaItemData {
-  public:
-    static host::Ref<RushItemData> Create(const std::string& name,
-                                          const platform::varda::LeaderboardValue& leaderboardValue,
-                                          int rank);
-
-    void SetData(const std::string& name, const platform::varda::LeaderboardValue& leaderboardValue,
-                 int rank) override;
-    std::optional<platform::TeamInfo> GetTeamInfo() const override { return teamInfo; }
-    std::string TeamId() const { return teamInfo ? teamInfo->teamId : std::string(); }
-    std::string TeamName() const { return teamInfo ? teamInfo->teamName : std::string(); }
-
-    int TeamBadgeIndex = 0;  // the team's badge (-1 for none); 0 without team information
-    bool HasTeam = false;
-    std::optional<platform::TeamInfo> teamInfo;
-};
+// A row of a rush group.
+using RushItemData = EventRowData;
 
 class VardaRushUser final : public platform::varda::IVardaUser {
   public:

@@ -21,14 +21,7 @@
 #include "platform/team/team_records.h"
 
 namespace host::controls {
-class Button;
 class TextField;
-}  // namespace host::controls
-namespace host::render {
-class UiImage;
-}
-namespace host::text {
-class Label;
 }
 namespace ui {
 class TableView;

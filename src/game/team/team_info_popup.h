@@ -15,14 +15,8 @@
 #include "game/team/team_popups.h"
 #include "game/team/team_widgets.h"
 
-namespace host::controls {
-class Button;
-}
 namespace host::render {
 class CanvasGroup;
-}
-namespace ui {
-class TableView;
 }
 
 namespace game::team {

@@ -16,20 +16,6 @@
 #include "game/team/team_tab.h"
 #include "platform/team/team_records.h"
 
-namespace host::controls {
-class Button;
-class TextField;
-}  // namespace host::controls
-namespace host::render {
-class UiImage;
-}
-namespace host::text {
-class Label;
-}
-namespace ui {
-class TableView;
-}
-
 namespace game::team {
 
 class ITeamButtonListener {

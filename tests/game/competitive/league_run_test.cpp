@@ -19,6 +19,7 @@
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
+#include "support/ranking_services.h"
 #include "ui/list/table_view.h"
 
 namespace {
@@ -52,19 +53,12 @@ class LeagueRun : public main_page_test::MainPageRun {
     }
 
     json Developer(const std::string& route, const json& body) {
-        httplib::Client client("127.0.0.1", services.Port());
-        client.set_read_timeout(10);
-        auto answer = client.Post("/developer/" + route, body.dump(), "application/json");
-        EXPECT_TRUE(answer && answer->status == 200)
-            << route << ": " << (answer ? answer->body : "no answer");
-        return answer ? json::parse(answer->body, nullptr, false) : json();
+        return test::DeveloperRoute(services.Port(), route, body);
     }
     std::int64_t AdvanceServices(std::int64_t seconds) {
-        return Developer("AdvanceClock", {{"seconds", seconds}})["now"];
+        return test::AdvanceServicesClock(services.Port(), seconds);
     }
-    static json Date(std::int64_t seconds) {
-        return {{"$date", {{"$numberLong", std::to_string(seconds * 1000)}}}};
-    }
+    static json Date(std::int64_t seconds) { return test::RankingDate(seconds); }
 
     // One tier, groups of ten: nine rivals holding 5, 10 ... 45 crowns, a day long; every rank
     // is rewarded, the tenth with 30 coins.

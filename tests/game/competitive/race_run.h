@@ -16,6 +16,7 @@
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
+#include "support/ranking_services.h"
 
 namespace race_test {
 
@@ -44,53 +45,24 @@ class RaceRun : public main_page_test::MainPageRun {
     }
 
     json Developer(const std::string& route, const json& body) {
-        httplib::Client client("127.0.0.1", services.Port());
-        client.set_read_timeout(10);
-        auto answer = client.Post("/developer/" + route, body.dump(), "application/json");
-        EXPECT_TRUE(answer && answer->status == 200)
-            << route << ": " << (answer ? answer->body : "no answer");
-        return answer ? json::parse(answer->body, nullptr, false) : json();
+        return test::DeveloperRoute(services.Port(), route, body);
     }
     std::int64_t AdvanceServices(std::int64_t seconds) {
-        return Developer("AdvanceClock", {{"seconds", seconds}})["now"];
+        return test::AdvanceServicesClock(services.Port(), seconds);
     }
 
-    static json Date(std::int64_t seconds) {
-        return {{"$date", {{"$numberLong", std::to_string(seconds * 1000)}}}};
-    }
     // One tier, groups of five, goal 15; rival i steps by exactly `steps[i]` every minute and is
-    // placed ten seconds after its group opens.
+    // placed `dummyTime` seconds after its group opens.
     void LoadRace(std::vector<int> steps, int dummyTime = 10) {
-        const std::int64_t now = AdvanceServices(0);
-        const json document = {
-            {"rankingId", "glimmerfall-race-v2-" + std::to_string(kSeason)},
-            {"seasonNumber", kSeason},
-            {"rankingType", "race"},
-            {"rewardInfo", {{"1", {{"rocket", 3}}}, {"2", {{"rocket", 2}}}, {"3", {{"rocket", 1}}}}},
-            {"groupSizeInfo", {{"1", 5}}},
-            {"tierGroupMap", json::object()},
-            {"tierGroupCapacityMap", json::object()},
-            {"tierClassificationInfo", json::array()},
-            {"startTime", Date(now - 60)},
-            {"endTime", Date(now + 24 * 3600)},
-            {"dummyTime", dummyTime},
-            {"lastTimeToJoin", Date(now + 23 * 3600)},
-            {"lastTimeToCreateTable", Date(now + 23 * 3600)},
-            {"metaData",
-             {{"goal", 15},
-              {"dummyMinimumStepSizes", {{"1", steps}}},
-              {"dummyMaximumStepSizes", {{"1", steps}}},
-              {"minimumLevelToClaimReward", {{"1", 15}}}}},
-            {"isAlive", false},
-            {"isJoinable", false},
-            {"scheduler",
-             {{{"name", "setRaceDummies"}, {"tick", 5000}},
-              {{"name", "updateRaceDummies"}, {"tick", 60000}},
-              {{"name", "updateRaceGroupStatus"}, {"tick", 3000}}}},
-            {"dummyStartScores", {{"1", {0, 0, 0, 0}}}},
-            {"dummyEndScores", {{"1", {15, 15, 15, 15}}}},
-            {"dummyCounts", {4}},
-            {"dummyUpdateSteps", json::array()}};
+        const json document = test::RaceDocument(
+            test::RaceSeason<json>{
+                .rankingId = "glimmerfall-race-v2-" + std::to_string(kSeason),
+                .season = kSeason,
+                .rewards = {{"1", {{"rocket", 3}}}, {"2", {{"rocket", 2}}}, {"3", {{"rocket", 1}}}},
+                .minSteps = steps,
+                .maxSteps = steps,
+                .dummyTime = dummyTime},
+            AdvanceServices(0));
         Developer("LoadRankingDocument", {{"document", document}});
     }
 
