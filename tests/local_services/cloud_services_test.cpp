@@ -125,12 +125,10 @@ TEST(ControlCenter, AMessageUsedOnOneDeviceIsGoneForTheWholeAccount) {
 }
 
 TEST(ControlCenter, WithoutItsKeyTheProfileIsNotServed) {
-    test::TempFolder data("gf-services");
-    local_services::ChildProcess process;
+    local_services::Server server(local_services::ServerOptions{});
     std::string error;
-    ASSERT_TRUE(process.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--port", "0", "--data-dir", data.String()}))
-        << error;
-    httplib::Client client("127.0.0.1", process.Port());
+    ASSERT_TRUE(server.Start(0, &error)) << error;
+    httplib::Client client("127.0.0.1", server.Port());
     auto made = client.Post("/orlim/login/CreateId", "", "application/json");
     ASSERT_TRUE(made);
     const std::string session = json::parse(made->body)["session"];

@@ -1,8 +1,10 @@
 #include "local_services/control/control.h"
 
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 
 #include "local_services/core/secrets.h"
 
@@ -186,6 +188,28 @@ void AddRoutes(core::Router& router, core::CipherKey key) {
             {userId, level});
         return core::SuccessRecord();
     });
+}
+
+std::optional<core::CipherKey> ReadGameSettingsKey(const std::string& file, std::string* error) {
+    const auto fail = [&](std::string reason) -> std::optional<core::CipherKey> {
+        if (error) *error = file + ": " + std::move(reason);
+        return std::nullopt;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const Json settings = Json::parse(text.str(), nullptr, false);
+    if (!settings.is_object()) return fail("is not a JSON object");
+    core::CipherKey key;
+    for (auto [name, value] : {std::pair{kKeySetting, &key.key}, std::pair{kIvSetting, &key.iv}}) {
+        const auto member = settings.find(name);
+        if (member == settings.end() || !member->is_string() ||
+            member->get_ref<const std::string&>().size() != 16)
+            return fail(std::string("has no 16-character ") + name);
+        *value = member->get<std::string>();
+    }
+    return key;
 }
 
 }  // namespace local_services::control

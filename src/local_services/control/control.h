@@ -4,6 +4,9 @@
 // answer goes back encrypted, under the key and IV the services were started with; without them
 // the profile answers 503. Messages stay listed: the device marks what it has used.
 
+#include <optional>
+#include <string>
+
 #include "local_services/core/cipher.h"
 #include "local_services/core/routes.h"
 
@@ -18,5 +21,14 @@ extern const char* const kTables;
 extern const char* const kUsedMarkTables;
 
 void AddRoutes(core::Router& router, core::CipherKey key);
+
+// The game's settings file (a JSON object, "content/norvmodule.configuration.json" of a game
+// install) names the key and IV its requests are sealed with, under these members.
+inline constexpr const char* kKeySetting = "QuenlithRequestKey";
+inline constexpr const char* kIvSetting = "QuenlithRequestIV";
+// The key and IV of that file, so that the services started apart from the game agree with it.
+// None, with the reason in `error`, when the file cannot be read, is not a JSON object, or does
+// not hold both members as 16-character texts.
+std::optional<core::CipherKey> ReadGameSettingsKey(const std::string& file, std::string* error);
 
 }  // namespace local_services::control

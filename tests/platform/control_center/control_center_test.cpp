@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -33,18 +34,24 @@ constexpr const char* kIv = "GlimmerfallIv016";
 // kept in the stored preferences beside the marks, as the game's is.
 class ControlCenterTest : public ::testing::Test {
   protected:
-    ControlCenterTest() {
+    // The services get the key and IV on their command line, as from the game that starts them.
+    ControlCenterTest() : ControlCenterTest({"--request-key", kKey, "--request-iv", kIv}, kKey, kIv) {}
+    // The services get `keyArguments`; the game seals its requests under its packaged settings
+    // unless `key` and `iv` replace them.
+    ControlCenterTest(std::vector<std::string> keyArguments, std::string key, std::string iv)
+        : key_(std::move(key)), iv_(std::move(iv)) {
         std::string error;
-        EXPECT_TRUE(services.Launch(
-            GF_SERVICES_PROGRAM, &error, 10,
-            {"--data-dir", data.String(), "--developer", "--request-key", kKey, "--request-iv", kIv}))
-            << error;
+        std::vector<std::string> arguments{"--data-dir", data.String(), "--developer"};
+        arguments.insert(arguments.end(), keyArguments.begin(), keyArguments.end());
+        EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10, arguments)) << error;
         Start();
     }
     void Start() {
         foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl();
-        foundation::Configuration::Instance().Set<std::string>(platform::Encryptor::kKeySetting, kKey);
-        foundation::Configuration::Instance().Set<std::string>(platform::Encryptor::kIvSetting, kIv);
+        if (!key_.empty()) {
+            foundation::Configuration::Instance().Set<std::string>(platform::Encryptor::kKeySetting, key_);
+            foundation::Configuration::Instance().Set<std::string>(platform::Encryptor::kIvSetting, iv_);
+        }
         foundation::Profile::Instance().SetDevice(platform::NativeInterface::ProfileDevice());
         using Entry = platform::ControlCenterHooks::CatalogueEntry;
         auto& hooks = platform::ControlCenterHooks::Instance();
@@ -102,6 +109,7 @@ class ControlCenterTest : public ::testing::Test {
     }
     std::string UserId() { return *platform::orlim::OrlimHelper::Instance().UserId(); }
 
+    std::string key_, iv_;
     test::TempFolder data{"gf-services"};
     local_services::ChildProcess services;
     test::PlatformApp app;
@@ -241,6 +249,67 @@ TEST_F(ControlCenterTest, AUserLevelLinkChangesNothingInAReleaseBuild) {
         platform::DeepLinkReceiver::SetLaunchUrl("game-qledu://profile?UserLv=" + std::to_string(cheat));
         ControlCenter::BeforeSceneLoad();
         EXPECT_EQ(profile.UserLv(), development ? cheat : 1024);
+    }
+}
+
+// Services started alone, with no key named, take the game's own settings from the content
+// folder beside them, so the game's profile request is answered rather than refused with 503.
+class ServicesStartedAloneTest : public ControlCenterTest {
+  protected:
+    ServicesStartedAloneTest() : ControlCenterTest({}, "", "") {}
+};
+
+TEST_F(ServicesStartedAloneTest, AgreeWithTheGamesPackagedKey) {
+    Operator("/developer/SetUserLevel", {{"userId", UserId()}, {"userLv", 1024 | 4096}});
+    Operator(
+        "/developer/PostMessage",
+        {{"userId", UserId()}, {"title", "Hello"}, {"desc", "d"}, {"item", "gamemoney"}, {"amount", 30}});
+    Fetch();
+    EXPECT_EQ(foundation::Profile::Instance().UserLv(), 1024 | 4096);
+    EXPECT_EQ(wallet["gamemoney"], 30);
+}
+
+// A settings file named on the command line serves in place of the packaged one.
+class ServicesGivenASettingsFileTest : public ControlCenterTest {
+  protected:
+    ServicesGivenASettingsFileTest()
+        : ControlCenterTest({"--settings", SettingsFile(R"({"QuenlithRequestKey": "AnotherCenterKey",
+                                                            "QuenlithRequestIV": "AnotherCenterIv0"})")},
+                            "AnotherCenterKey", "AnotherCenterIv0") {}
+    static std::string SettingsFile(const std::string& text) {
+        static test::TempFolder folder{"gf-settings"};
+        const auto file = folder.Path() / "settings.json";
+        std::ofstream(file) << text;
+        return file.string();
+    }
+};
+
+TEST_F(ServicesGivenASettingsFileTest, SealWithItsKey) {
+    Operator("/developer/SetUserLevel", {{"userId", UserId()}, {"userLv", 1024 | 8192}});
+    Fetch();
+    EXPECT_EQ(foundation::Profile::Instance().UserLv(), 1024 | 8192);
+}
+
+TEST(ServicesSettings, AFileNamedThatCannotServeStopsTheStart) {
+    test::TempFolder folder{"gf-settings"};
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder.Path() / name) << text;
+        return (folder.Path() / name).string();
+    };
+    const std::vector<std::vector<std::string>> starts = {
+        {"--settings", (folder.Path() / "missing.json").string()},
+        {"--settings", write("not_json.json", "QuenlithRequestKey=GlimmerfallCtrl1")},
+        {"--settings", write("no_iv.json", R"({"QuenlithRequestKey": "GlimmerfallCtrl1"})")},
+        {"--settings",
+         write("short.json", R"({"QuenlithRequestKey": "short", "QuenlithRequestIV": "GlimmerfallIv016"})")},
+        // A key without its IV, or a file beside a key named, is refused as well.
+        {"--request-key", kKey},
+        {"--request-key", kKey, "--request-iv", kIv, "--settings", write("both.json", "{}")},
+    };
+    for (const auto& arguments : starts) {
+        local_services::ChildProcess services;
+        std::string error;
+        EXPECT_FALSE(services.Launch(GF_SERVICES_PROGRAM, &error, 10, arguments)) << arguments.back();
     }
 }
 
