@@ -4,8 +4,7 @@
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/ombrick.h"
-#include "game/economy/store/wallet.h"
-#include "game/events/piggy_bank/piggy_bank.h"
+#include "game/seams/store.h"
 #include "platform/wendrow/wendrow.h"
 
 namespace game {
@@ -19,12 +18,9 @@ void CustomWendrowHelper::Install() {
 void CustomWendrowHelper::Grant(const platform::wendrow::ItemInfo& item) {
     if (item.itemId == kLevelControl) {
         PlayerInfo::SetHighestClear(item.itemCount);
-    } else if (item.itemId == PiggyBankManager::SHOP_ITEM_ID) {
-        // A gifted piggy bank pays a full bank whatever this one holds, and empties it; both are
-        // written together.
-        const StoredWriteBatch batch;
-        Wallet::Gain(std::string(item::kCoin), PiggyBankManager::MAX_COINS, kWhere);
-        PiggyBankManager::Instance().ResetPiggyBank();
+    } else if (const auto* gifted = StoreSeam::Get().Gifted(item.itemId)) {
+        // A feature's own item (the piggy bank) is paid its own way.
+        (*gifted)(kWhere);
     } else if (item.itemId == item::kRocketTimer || item.itemId == item::kBombTimer ||
                item.itemId == item::kSpellBookTimer) {
         GetTimerItem(item.itemId, item.itemCount);

@@ -2,7 +2,6 @@
 
 #include "foundation/scene/asset_pool.h"
 #include "game/economy/reward_popup/reward_chest.h"
-#include "game/economy/store/store_data.h"
 #include "game/events/black_friday/black_friday.h"
 #include "game/events/collect_block/collect_block_popups.h"
 #include "game/events/collect_block/collect_block_tutorial.h"
@@ -263,20 +262,6 @@ void InstallEvents(host::App& app) {
     foundation::Pool::RegisterPrefabPool(CollectBlockDoubleScoreEffector::kPoolName,
                                          "events/collect_block_double_score_effector", "Events");
     InstallSeasonPass(app);
-    // The Black Friday bundle's purchase is counted with its goods, in the shop's one write.
-    ShopHooks& shop = ShopHooks::Instance();
-    // So is the piggy bank's: it empties in the write that grants its coins.
-    shop.countUpPurchaseOf = [offers = shop.countUpPurchaseOf](const std::string& id) {
-        if (id == BlackFridayBundle::ID) {
-            BlackFridayBundle::OnShopItemStatusChanged(id);
-        } else if (id == PiggyBankManager::SHOP_ITEM_ID) {
-            PiggyBankManager& bank = PiggyBankManager::Instance();
-            bank.SetHaveEverFullySeen(false);
-            bank.ResetPiggyBank();
-        } else if (offers) {
-            offers(id);
-        }
-    };
     // The board's rules report cleared pieces of the week's colour.
     app.Service<custom::PlayServices>().collectBlock = &CollectBlockManager::Instance();
     // ... and the special pieces a level sets off, for the daily quest.

@@ -79,7 +79,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(start.presents.Features(), (Names{"win_streak"}));
     EXPECT_EQ(start.readyOffers.Features(), (Names{"bundles"}));
 
-    EXPECT_EQ(game::StoreSeam::Get().items.Features(), (Names{"season_pass"}));
+    EXPECT_EQ(game::StoreSeam::Get().items.Features(), (Names{"season_pass", "piggy_bank", "black_friday"}));
     EXPECT_EQ(game::CloudSaveSeam::Get().slices.Features(),
               (Names{"cloud_save", "cloud_save", "main_page", "cloud_save", "cloud_save", "shop", "bundles",
                      "cloud_save", "cloud_save", "cloud_save", "piggy_bank", "collect_block", "win_streak",

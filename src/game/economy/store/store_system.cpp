@@ -15,6 +15,7 @@
 #include "game/economy/store/wallet.h"
 #include "game/logs/common_log.h"
 #include "game/seams/cloud_save.h"
+#include "game/seams/store.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
 #include "platform/cloud_save/plessary_helper.h"
@@ -154,6 +155,7 @@ void StoreSystem::GiveIapItem(const ShopItem& shopItem) {
     StoreData::SetIsRich(true);
     RewardManager::WalletGainAllRewardFrom(shopItem, "iap");
     if (const auto& countUp = ShopHooks::Instance().countUpPurchaseOf) countUp(shopItem.id);
+    StoreSeam::Get().Purchased(shopItem.id);
     platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
 }
 

@@ -1,11 +1,15 @@
 #include "game/events/piggy_bank/piggy_bank_registration.h"
 
 #include "game/economy/popups/popup_names.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/store/item_ids.h"
+#include "game/economy/store/wallet.h"
 #include "game/events/piggy_bank/piggy_bank.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
+#include "game/seams/store.h"
 #include "host/core/app.h"
 #include "host/scene/node.h"
 #include "ui/popup/base_popup.h"
@@ -60,6 +64,24 @@ void AddCoinsCheat(ICheatPage& page) {
 
 void RegisterPiggyBank(host::App& app) {
     app.Service<LevelEndSeam>().won.Add({.feature = kFeature, .order = 300, .run = &SaveLevelCoins});
+    // The bank empties in the store's one write that grants its coins; a bank given by the
+    // services pays a full bank whatever this one holds, and empties it, in one write too.
+    app.Service<StoreSeam>().items.Add({.feature = kFeature,
+                                        .order = 200,
+                                        .itemId = PiggyBankManager::SHOP_ITEM_ID,
+                                        .purchased =
+                                            [] {
+                                                PiggyBankManager& bank = PiggyBankManager::Instance();
+                                                bank.SetHaveEverFullySeen(false);
+                                                bank.ResetPiggyBank();
+                                            },
+                                        .gifted =
+                                            [](const char* where) {
+                                                const StoredWriteBatch batch;
+                                                Wallet::Gain(std::string(item::kCoin),
+                                                             PiggyBankManager::MAX_COINS, where);
+                                                PiggyBankManager::Instance().ResetPiggyBank();
+                                            }});
     app.Service<MainPageSeam>().entryChecks.Add(
         {.feature = kFeature, .order = 200, .make = [] { return host::MakeRef<PiggyBankOpenPopupCheck>(); }});
     // A restored game past the bank's level has seen its popup, and its full popup when full.
