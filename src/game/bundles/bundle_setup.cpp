@@ -63,6 +63,8 @@ void AddBundleButton(Registry& registry, const char* tag) {
 
 void RegisterBundleComponents(Registry& registry) {
     if (registry.Find("BundlePopup")) return;  // once per registry
+    registry.Add<BundleButton>("BundleButton")
+        .Reference<host::controls::Button>("button", &BundleButton::button);
     registry.Add<BundleItemInitializer>("BundleItemInitializer")
         .Reference<StoreItemBundle>("DontgiveupBundle", &BundleItemInitializer::DontgiveupBundle)
         .Reference<StoreItemBundle>("HardLevelBundle", &BundleItemInitializer::HardLevelBundle)

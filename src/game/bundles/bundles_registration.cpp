@@ -183,8 +183,21 @@ void RegisterBundles(host::App& app) {
                  return true;
              },
          .givingUp = &OfferDontGiveUp});
-    app.Service<MainPageSeam>().entryChecks.Add(
+    auto& page = app.Service<MainPageSeam>();
+    page.entryChecks.Add(
         {.feature = kFeature, .order = 300, .make = [] { return host::MakeRef<BundlePopupCheck>(); }});
+    // A bundle bought changes which offer buttons the side bars show.
+    page.sideBarRedraws.Add({.feature = kFeature, .order = 100, .connect = [](std::function<void()> redraw) {
+                                 return BundleItemManager::OnBundleBuy().Connect(std::move(redraw));
+                             }});
+    // A hard or very hard level first offers its bundle.
+    page.playOffers.Add(
+        {.feature = kFeature, .order = 100, .offer = [](int level) {
+             if (!PopupAvailable(BundlePopup::kName) || !BundleDataModel_HardLevel::CanShowPopup(level))
+                 return;
+             const auto id = BundleDataModel_HardLevel::GetBundleId(level);
+             ui::PopupManager::Instance().Show(BundlePopup::kName, BundlePopupParam{*id, false});
+         }});
     app.Service<CloudSaveSeam>().slices.Add(
         {.feature = kFeature,
          .order = 500,

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "foundation/utility/text.h"
-#include "game/bundles/bundle_popup.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_view/gauges.h"
@@ -114,8 +113,6 @@ void RegisterSideBars(Registry& registry) {
         .Action("OnClickRewardVideo", [](RewardVideoButton& b) { b.OnClickRewardVideo(); });
     registry.Add<PageBannerHandler>("PageBannerHandler")
         .Field("isLeft", [](PageBannerHandler& c, const Attribute& a) { c.isLeft = a.Bool(); });
-    registry.Add<BundleButton>("BundleButton")
-        .Reference<host::controls::Button>("button", &BundleButton::button);
     registry.Add<StarRewardBanner>("StarRewardBanner")
         .Reference<host::text::Label>("normalText", &StarRewardBanner::normalText)
         .Reference<host::text::Label>("fullText", &StarRewardBanner::fullText)
@@ -211,15 +208,13 @@ void RegisterMainPageComponents(Registry& registry) {
     // The page's own tutorial, with the nest's cells and display as it points at them.
     RegisterTutorialDragonViews(registry);
     RegisterPageTutorialComponents(registry);
-    RegisterBundleComponents(registry);  // and the offers' side-bar buttons
-    RegisterEventComponents(registry);   // and the events' buttons and banners
+    RegisterEventComponents(registry);  // and the events' buttons and banners
 }
 
 void InstallMainPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterMainPageComponents(library.GetRegistry());
     InstallShop(app);               // the page holds the shop tab
-    InstallBundles(app);            // and the offers' side-bar buttons
     InstallEvents(app);             // and the events'
     episode::InstallEpisodes(app);  // the episode button and the home tab's scene
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,

@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include "custom/rules/config/game_parameters.h"
-#include "game/bundles/bundle_items.h"
-#include "game/bundles/bundle_popup.h"
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/popups/popup_names.h"
@@ -14,6 +12,7 @@
 #include "game/play/booster/booster_holder.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/popups/ready_popup.h"
+#include "game/seams/main_page.h"
 #include "host/animation/tween.h"
 #include "host/controls/selectable.h"
 #include "host/core/scheduler.h"
@@ -59,12 +58,11 @@ void MainPlayButtonHolder::OnClickPlay() {
         ShowHeartStorePopup();
         return;
     }
-    // A hard or very hard level first offers its bundle; the ready popup waits behind it.
-    const int level = PlayerInfo::HighestClearedLevelIndex();
-    if (canPlayLevel_ && PopupAvailable(BundlePopup::kName) &&
-        BundleDataModel_HardLevel::CanShowPopup(level)) {
-        const auto id = BundleDataModel_HardLevel::GetBundleId(level);
-        ui::PopupManager::Instance().Show(BundlePopup::kName, BundlePopupParam{*id, false});
+    // What features offer first (a hard level's bundle); the ready popup waits behind it.
+    if (canPlayLevel_) {
+        const int level = PlayerInfo::HighestClearedLevelIndex();
+        for (const PlayOffer& offer : MainPageSeam::Get().playOffers.Entries())
+            if (offer.offer) offer.offer(level);
     }
     Play();
 }

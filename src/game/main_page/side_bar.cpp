@@ -1,12 +1,12 @@
 #include "game/main_page/side_bar.h"
 
 #include "foundation/scene/screen_lock.h"
-#include "game/bundles/bundle_items.h"
 #include "game/economy/daily_gift/day_check_helper.h"
 #include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_view/event_gain_handler.h"
 #include "game/economy/store/store_system.h"
 #include "game/main_page/star_reward_banner.h"
+#include "game/seams/main_page.h"
 #include "host/controls/selectable.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
@@ -30,14 +30,15 @@ const std::vector<host::Handle<SideBarIcon>>& PageBannerHandler::BannerIcons() {
 void PageBannerHandler::OnEnable() {
     shopChanged_ = StoreSystem::OnShopItemStatusChanged().Connect(
         [this](const std::string& id) { OnShopItemStatusChanged(id); });
-    bundleBought_ = BundleItemManager::OnBundleBuy().Connect([this] { Redraw(); });
+    for (const SideBarRedraw& redraw : MainPageSeam::Get().sideBarRedraws.Entries())
+        if (redraw.connect) featureChanges_.push_back(redraw.connect([this] { Redraw(); }));
     // The free-video button goes with the day's last video.
     videoWatched_ = RewardVideoPopup::OnWatchRewardVideo().Connect([this](int) { Redraw(); });
 }
 
 void PageBannerHandler::OnDisable() {
     shopChanged_.Reset();
-    bundleBought_.Reset();
+    featureChanges_.clear();
     videoWatched_.Reset();
 }
 

@@ -41,7 +41,7 @@ class PageBannerHandler : public host::Component {
     double DelaySeconds() const noexcept { return delaySec_; }
 
   protected:
-    // While shown it follows the shop's changes and the bundles bought.
+    // While shown it follows the shop's changes and what the features name (a bundle bought).
     void OnEnable() override;
     void OnDisable() override;
 
@@ -51,7 +51,7 @@ class PageBannerHandler : public host::Component {
 
     std::vector<host::Handle<SideBarIcon>> bannerIcons_;
     host::Subscription shopChanged_;
-    host::Subscription bundleBought_;
+    std::vector<host::Subscription> featureChanges_;
     host::Subscription videoWatched_;
     bool collected_ = false;
     double delaySec_ = 0;

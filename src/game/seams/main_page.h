@@ -17,6 +17,10 @@
 //   by name): `prefab` goes into the strip as the node `tab`, `button` into the row of tab buttons.
 // - `tabBadges`: a tab button's node "Badge" shows while any badge of its tab shows; the page asks
 //   on each entry and after each redraw of its side bars.
+// - `sideBarRedraws`: what else redraws both side bars while they are shown (a bundle bought):
+//   `connect` subscribes the bars' redraw to the feature's own signal.
+// - `playOffers`: what a tap on the play button shows before the ready popup, which waits behind
+//   it (the hard level's bundle), handed the level about to be played (its index from 0).
 //
 // MainPageVisits is what the page tells the features of itself: how often it has entered in this
 // run of the app (a check may wait for the second entry).
@@ -27,6 +31,7 @@
 #include "game/seams/seam.h"
 #include "host/core/app.h"
 #include "host/core/counted.h"
+#include "host/core/signal.h"
 #include "ui/popup/base_popup.h"
 
 namespace host {
@@ -77,6 +82,18 @@ struct TabBadge {
     std::function<bool()> shows;
 };
 
+struct SideBarRedraw {
+    std::string feature;
+    int order = 0;
+    std::function<host::Subscription(std::function<void()> redraw)> connect;
+};
+
+struct PlayOffer {
+    std::string feature;
+    int order = 0;
+    std::function<void(int levelIndex)> offer;
+};
+
 struct MainPageSeam {
     Seam<EntryCheck> entryChecks;
     Seam<EntryStep> entered;
@@ -84,6 +101,8 @@ struct MainPageSeam {
     Seam<SideBarButton> sideBar;
     Seam<MainPageTab> tabs;
     Seam<TabBadge> tabBadges;
+    Seam<SideBarRedraw> sideBarRedraws;
+    Seam<PlayOffer> playOffers;
 
     static MainPageSeam& Get() { return host::App::Get().Service<MainPageSeam>(); }
 };

@@ -289,6 +289,7 @@ void InstallGame(host::App& app) {
     InstallPlayPage(app);
     InstallTutorials(app);
     InstallMainPage(app);
+    InstallBundles(app);  // the offers' side-bar buttons and the shop's special rows
     InstallCloudSave(app);
     InstallAccountScreens(app);
     RegisterFeatures(app);

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "foundation/scene/screen_lock.h"
-#include "game/bundles/bundle_items.h"
 #include "game/economy/store/store_system.h"
 #include "game/main_page/star_reward_banner.h"
+#include "game/seams/main_page.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
 #include "support/ui_scene.h"
@@ -49,6 +49,15 @@ struct AnimatedIcon : PlainIcon, game::IEventAnimBanner {
 
 class SideBarTest : public test::UiScene {
   protected:
+    // A feature's change that redraws both bars, named through the page's seam as the bundles
+    // name a bundle bought.
+    host::Signal<> featureChanged;
+    SideBarTest() {
+        game::MainPageSeam::Get().sideBarRedraws.Add(
+            {.feature = "test", .order = 0, .connect = [this](std::function<void()> redraw) {
+                 return featureChanged.Connect(std::move(redraw));
+             }});
+    }
     game::PageBannerHandler& Bar(bool left) {
         host::Node& bar = Ui(left ? "Left" : "Right", *canvas, {150, 600});
         auto& handler = bar.AddComponent<game::PageBannerHandler>();
@@ -89,11 +98,11 @@ TEST_F(SideBarTest, AnIconShowsOnlyWhileItCanAndOnlyTheRightBarFollowsTheShop) {
     EXPECT_EQ(shown.redraws, 1);
     EXPECT_EQ(hidden.redraws, 0);
 
-    // A change in the shop and a bundle bought, as the store and the bundles announce them.
+    // A change in the shop, as the store announces it, and a feature's change.
     game::StoreSystem::OnShopItemStatusChanged().Emit("coin_pack_1");
     EXPECT_EQ(shown.redraws, 1);
     EXPECT_EQ(offer.redraws, 1);
-    game::BundleItemManager::OnBundleBuy().Emit();
+    featureChanged.Emit();
     EXPECT_EQ(shown.redraws, 2);
     EXPECT_EQ(offer.redraws, 2);
     right.GetNode().SetActive(false);

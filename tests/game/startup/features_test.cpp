@@ -64,6 +64,8 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(page.tabs.Features(), (Names{"team"}));
     EXPECT_EQ(page.tabBadges.Features(), (Names{"team"}));
     EXPECT_EQ(page.entered.Features(), (Names{"win_streak"}));
+    EXPECT_EQ(page.sideBarRedraws.Features(), (Names{"bundles"}));
+    EXPECT_EQ(page.playOffers.Features(), (Names{"bundles"}));
 
     const auto& end = game::LevelEndSeam::Get();
     EXPECT_EQ(end.won.Features(), (Names{"main_page", "daily_mission", "piggy_bank", "episodes",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bundles/bundle_popup.h"
 #include "game/economy/status/economy_views.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
@@ -95,6 +96,7 @@ TEST_F(LevelRoadTest, DeclineThenFailAndTryAgainOnANewBoard) {
 TEST_F(LevelRoadTest, QuitFromTheSettingsPanelLeavesThroughTheFailPopupToTheMainPage) {
     game::InstallEconomyViews(app);
     game::InstallMainPage(app);
+    game::InstallBundles(app);  // the page's offer buttons
     // The counters' overlay and the main page's own, which the main page opens, as the main
     // scene holds them.
     host::Ref<host::Node> overlays =
