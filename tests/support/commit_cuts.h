@@ -42,6 +42,10 @@ struct CommitCuts {
     // Stored keys that are no part of what the flow pays, delivers or marks, besides those of
     // `NoPartOfAFlow`.
     std::set<std::string> ignored = {};
+    // Stored values that are part of the flow but differ from run to run by nature (ids the
+    // online services hand out), each read by its function into what every run of the flow
+    // shares: the number of ids kept, say.
+    std::map<std::string, std::function<std::string(const std::string&)>> canonical = {};
 };
 
 // Keys, by their start, that no flow pays or delivers: the local notifications' schedule, whose
@@ -119,6 +123,9 @@ inline Outcome Run(const CommitCuts& cuts, const std::optional<std::string>& sta
     std::erase_if(outcome.stored, [&](const auto& row) {
         return cuts.ignored.contains(row.first) || NoPartOfAFlow(row.first);
     });
+    for (auto& [key, value] : outcome.stored)
+        if (const auto read = cuts.canonical.find(key); read != cuts.canonical.end())
+            value = read->second(value);
     return outcome;
 }
 

@@ -296,12 +296,14 @@ void ShowRaceBanner(const host::Handle<host::Node>& place, const char* where, gl
 
 void RegisterSeams(host::App& app) {
     auto& end = app.Service<LevelEndSeam>();
-    // A won level counts for the star rush and then the race; neither is awaited.
-    end.won.Add({.feature = kFeature, .order = 600, .run = [](LevelWin) {
-                     host::App::Get().Tasks().Start(TimedSubmit("VardaRushManager.Instance.Submit", true));
-                     host::App::Get().Tasks().Start(TimedSubmit("VardaRaceManager.Instance.Submit", false));
-                     return host::Task<>::Done();
-                 }});
+    // A won level counts for the star rush and then the race, once the team's score and the
+    // leaderboard's upload are on their way; neither is awaited.
+    end.reported.Add(
+        {.feature = kFeature, .order = 300, .run = [](int) {
+             host::App::Get().Tasks().Start(TimedSubmit("VardaRushManager.Instance.Submit", true));
+             host::App::Get().Tasks().Start(TimedSubmit("VardaRaceManager.Instance.Submit", false));
+             return host::Task<>::Done();
+         }});
     end.clear.Add({.feature = kFeature, .order = 400, .show = [](ClearPopup& popup) {
                        ShowRaceBanner(popup.raceBanner, "clear_popup", {0, -160});
                    }});

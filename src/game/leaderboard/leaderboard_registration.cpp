@@ -221,12 +221,12 @@ void RegisterLeaderboard(host::App& app) {
                                          : group == Group::Team  ? "team_item"
                                                                  : "friend_item"),
             "Leaderboard");
-    // A won level's number goes up as both scores; nothing waits for it.
-    app.Service<LevelEndSeam>().won.Add({.feature = kFeature, .order = 700, .run = [](LevelWin win) {
-                                             LeaderboardDataHelper::UploadPlayerData(win.levelIndex + 2,
-                                                                                     win.levelIndex + 2);
-                                             return host::Task<>::Done();
-                                         }});
+    // A won level's number goes up as both scores, after the team's; nothing waits for it.
+    app.Service<LevelEndSeam>().reported.Add({.feature = kFeature, .order = 200, .run = [](int reachedLevel) {
+                                                  LeaderboardDataHelper::UploadPlayerData(reachedLevel,
+                                                                                          reachedLevel);
+                                                  return host::Task<>::Done();
+                                              }});
     app.Service<MainPageSeam>().sideBar.Add({.feature = kFeature,
                                              .order = 400,
                                              .column = "Right",

@@ -79,6 +79,8 @@ void RegisterPopups(Registry& registry) {
         .Action("OnClickNoConnection", [](SettingPopup& c) { c.OnClickNoConnection(); })
         .Action("OnClickUID", [](SettingPopup& c) { c.OnClickUID(); })
         .Action("OnClickDeleteAccount", [](SettingPopup& c) { c.OnClickDeleteAccount(); })
+        .Reference<host::Node>("changeNameButton", &SettingPopup::changeNameButton)
+        .Action("OnClickChangeName", [](SettingPopup& c) { c.OnClickChangeName(); })
         .Reference<host::Node>("hapticButton", &SettingPopup::hapticButton)
         .Reference<host::Node>("debugRoot", &SettingPopup::debugRoot)
         .Reference<host::text::Label>("usedMemory", &SettingPopup::usedMemory)

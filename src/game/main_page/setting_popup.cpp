@@ -12,6 +12,7 @@
 #include "game/economy/popups/popup_parts.h"
 #include "game/economy/store/ombrick.h"
 #include "game/play/page/play_page.h"
+#include "game/seams/team_screens.h"
 #include "host/core/app.h"
 #include "host/render/graphics.h"
 #include "host/render/window.h"
@@ -117,6 +118,7 @@ void SettingPopup::OnWillEnter(const ui::HandlerParam& param) {
     if (testing) SetText(usedMemory, fmt::format("{:.0f}MB", foundation::Profile::Instance().UsedMemory()));
     UpdateLoginUI();
     InitChangeConsent();
+    SetShown(changeNameButton, static_cast<bool>(TeamScreensSeam::Get().renamePlayer));
     auto& account = platform::orlim::OrlimHelper::Instance();
     account_.Clear();
     account_ += account.OnCompleteSocialLogin.Connect([this](platform::orlim::LoginResult result, auto) {
@@ -201,6 +203,11 @@ void SettingPopup::OnClickUID() {
     if (!account.IsReady()) return;
     host::render::SetClipboardText(account.UserId().value_or(""));
     ShowToast("Copied");
+}
+
+void SettingPopup::OnClickChangeName() {
+    ButtonFeedback();
+    if (const auto& rename = TeamScreensSeam::Get().renamePlayer) rename();
 }
 
 void SettingPopup::OnClickDeleteAccount() {

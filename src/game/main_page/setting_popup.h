@@ -74,6 +74,8 @@ class SettingPopup : public ui::BasePopupHandler {
     // Shown where personalised ads need consent; the curtain holds the popup while it is asked.
     host::Handle<host::Node> changeConsentButton;
     host::Handle<host::Node> consentCurtain;
+    // The player's name, changed where teams are on.
+    host::Handle<host::Node> changeNameButton;
 
     // The store's review page; without a network, the no-connection popup.
     static void ShowStoreRating();
@@ -98,6 +100,8 @@ class SettingPopup : public ui::BasePopupHandler {
     // Copies the player id.
     void OnClickUID();
     void OnClickDeleteAccount();
+    // Opens the player-name popup, with the current name when there is one.
+    void OnClickChangeName();
     // Asks for the ad consent again (the consent form, or the targeting-ads window).
     void OnClickChangeConsentStatue();
 

@@ -2,6 +2,11 @@
 // Where features meet the end of a level (the play page and its end popups walk it), in the
 // order each place runs its steps:
 //
+// - `reported`: the online services told of a level won, as soon as its play has ended (not for
+//   the solver's plays): one background chain, each step awaited before the next, so the team's
+//   score reaches its service before the leaderboard's upload and both before the events'
+//   submits. Nothing in the end sequence waits for the chain. A step is handed the level the
+//   player has now reached (the won level's zero-based index plus 2), sent as both scores.
 // - `won`: the play page's end sequence of a level won by play (not forced), after the
 //   congratulation and bonus time and before the clear popup: counters, and a popup of their own
 //   that the sequence waits for (the piggy bank's save). A step is a task started by a plain
@@ -43,6 +48,12 @@ struct LevelWin {
     int remainMove = 0;  // before bonus time spent them
     bool firstTry = false;
     int grade = 0;  // against the score thresholds, 0 to 3
+};
+
+struct ReportStep {
+    std::string feature;
+    int order = 0;
+    std::function<host::Task<>(int reachedLevel)> run;
 };
 
 struct WinStep {
@@ -88,6 +99,7 @@ struct QuitStep {
 };
 
 struct LevelEndSeam {
+    Seam<ReportStep> reported;
     Seam<WinStep> won;
     Seam<ClearStep> clear;
     Seam<FailStep> fail;

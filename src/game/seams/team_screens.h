@@ -5,7 +5,9 @@
 //
 // `openTeamInfo(teamId, whereOpened, onClose)` shows that team's details; `onClose` gets how the
 // player answered on joining (`TeamJoinAnswer`). `goToTeamTab` moves the main page to its team
-// tab when the main page is the current page (the main page fills it).
+// tab when the main page is the current page (the main page fills it). `renamePlayer()` opens
+// the player-name popup, holding the current name when the player has one (the settings' "Change
+// name", shown only while it is filled).
 
 #include <functional>
 #include <string>
@@ -21,6 +23,7 @@ struct TeamScreensSeam {
                        std::function<void(TeamJoinAnswer)> onClose)>
         openTeamInfo;
     std::function<void()> goToTeamTab;
+    std::function<void()> renamePlayer;
 
     static TeamScreensSeam& Get() { return host::App::Get().Service<TeamScreensSeam>(); }
 

@@ -3,10 +3,12 @@
 #include "foundation/storage/player_prefs.h"
 #include "game/logs/log_helper.h"
 #include "game/seams/cloud_save.h"
+#include "game/seams/inbox.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
 #include "game/seams/team_screens.h"
 #include "game/team/team_chat.h"
+#include "game/team/team_edit.h"
 #include "game/team/team_info_popup.h"
 #include "game/team/team_popups.h"
 #include "game/team/team_rules.h"
@@ -35,15 +37,12 @@ bool TabBadgeShows() {
            badges.HasBadge(ui::BadgeType::GreenDot(), "team/req_heart");
 }
 
-host::Task<> SendScore(int score) {
+// A won level's number goes to the team service first of the services told of it, as both
+// scores; its answer is not used.
+host::Task<> SendWonLevel(int reachedLevel) {
     const ANRLoggingTimeTracker::Scope tracker("TeamDBController.Instance.UpdateMyScoreAsync");
-    (void)co_await platform::band::TeamDBController::Instance().UpdateMyScoreAsync(score, score);
-}
-
-host::Task<> SendWonLevel(LevelWin win) {
-    // The level after the one won, as both scores; the end sequence does not wait for the answer.
-    team::TeamTasks().Start(SendScore(win.levelIndex + 2));
-    return host::Task<>::Done();
+    (void)co_await platform::band::TeamDBController::Instance().UpdateMyScoreAsync(reachedLevel,
+                                                                                   reachedLevel);
 }
 
 }  // namespace
@@ -76,7 +75,18 @@ void RegisterTeam(host::App& app) {
         });
     };
 
-    app.Service<LevelEndSeam>().won.Add({.feature = kFeature, .order = 600, .run = &SendWonLevel});
+    // An empty inbox asks the team for lives, or offers to find a team.
+    app.Service<InboxSeam>().inTeam = [] { return platform::band::TeamDBController::Instance().HasTeam(); };
+
+    app.Service<TeamScreensSeam>().renamePlayer = [] {
+        auto& teams = platform::band::TeamDBController::Instance();
+        if (teams.IsMyUserExist())
+            team::PopupUtility::Show(team::InputNamePopup::kName, teams.MyData().Name);
+        else
+            team::PopupUtility::Show(team::InputNamePopup::kName);
+    };
+
+    app.Service<LevelEndSeam>().reported.Add({.feature = kFeature, .order = 100, .run = &SendWonLevel});
 
     app.Service<CloudSaveSeam>().slices.Add({
         .feature = kFeature,

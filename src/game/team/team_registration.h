@@ -1,6 +1,7 @@
 #pragma once
 // Teams in the game: their screens and popups, the main page's Team tab with its badge and
-// tutorial, the score sent after a won level, the cloud save's slice, and the developer cheats.
+// tutorial, the score sent after a won level, what an empty inbox offers, and the cloud save's
+// slice.
 
 namespace host {
 class App;

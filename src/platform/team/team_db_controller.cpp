@@ -342,6 +342,8 @@ void TeamDBController::OnOnlineHeartReceived(const HeartData& heartData) {
         return;
     }
     Debugger::Verbose("TeamDBController :: OnOnlineHeartReceived senderName: " + heartData.senderName);
+    // What the hooks grant and mark reaches the disk in one write.
+    const auto grant = foundation::StoredPreferences().HoldSaves();
     band_->AfterReceiveHeart(heartData.senderName);
     band_->AfterReceiveHeart(Heart{heartData._id, heartData.userId, heartData.senderName});
 }
@@ -350,13 +352,13 @@ void TeamDBController::OnOfflineHeartReceived(const std::vector<HeartData>& hear
     Debugger::Verbose(
         fmt::format("TeamDBController :: OnHeartReceived Received heart count: {}", heartDataList.size()));
     // The services hand kept lives over until they hear the receipt, which a lost connection or
-    // a kill may swallow: a life already taken is known by its id and not taken twice. Its id is
-    // stored before the game hears of it, so that a kill between the two loses it rather than
-    // paying it again.
+    // a kill may swallow: a life already taken is known by its id and not taken twice. Each life
+    // and the mark of its id reach the disk in one write, so a kill keeps both or neither.
     auto taken = TakenHeartIds();
     for (const auto& heart : heartDataList) {
+        if (!heart._id.empty() && Contains(taken, heart._id)) continue;
+        const auto grant = foundation::StoredPreferences().HoldSaves();
         if (!heart._id.empty()) {
-            if (Contains(taken, heart._id)) continue;
             taken.push_back(heart._id);
             if (taken.size() > kTakenHeartsKept) taken.erase(taken.begin());
             StoreTakenHeartIds(taken);
@@ -516,8 +518,12 @@ host::Task<DBResult<Team>> TeamDBController::CreateMyTeamAsync(std::string teamN
     const std::string myName = band_->MyUserName();
     tasks_.Start(Chat().SendChatAsync(band_->MyTeamId, Band::MyUserId(), myName, ChatType::System,
                                       band_->GetMemberJoinedSystemMessage(myName), ChatSubType::Join));
-    TeamLogHelper::SendTeamLog(TeamLogAction::Create, teamData_);
-    band_->AfterCreateMyTeam(teamData_);
+    {
+        // The team's price and its logs reach the disk in one write.
+        const auto charge = foundation::StoredPreferences().HoldSaves();
+        TeamLogHelper::SendTeamLog(TeamLogAction::Create, teamData_);
+        band_->AfterCreateMyTeam(teamData_);
+    }
     co_return DBResult<Team>(teamData_);
 }
 
@@ -780,6 +786,8 @@ host::Task<DBResult<>> TeamDBController::SendHeartAsync(ChatMessage heartMessage
     tasks_.Start(DiscardResult(Server().UpdateTeamMemberMetaDataAsync(
         Band::SessionKey(), TeamMemberMetaDataUpdateRequest(
                                 *band_, band_->GetTeamMemberMetaData(std::to_string(band_->HelpCount))))));
+    // The helper's reward and its logs reach the disk in one write.
+    const auto grant = foundation::StoredPreferences().HoldSaves();
     TeamLogHelper::SendTeamLog(TeamLogAction::Help, teamData_);
     band_->AfterSendHeart();
     co_return DBErrorCode::None;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "foundation/scene/escape_button.h"
@@ -16,6 +17,7 @@
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/seams/inbox.h"
 #include "host/core/app.h"
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
@@ -110,12 +112,34 @@ TEST_F(InboxPopupTest, ARowsButtonTakesItsMailAsALife) {
         ADD_FAILURE() << error.message;
 }
 
-TEST_F(InboxPopupTest, AnEmptyInboxSaysSo) {
+// With no mail the inbox points where lives come from: a player's team, or a team to join; with
+// teams switched off it only says how lives arrive. Either button closes it on the way to the team.
+TEST_F(InboxPopupTest, AnEmptyInboxSendsThePlayerToTheirTeamOrToFindOne) {
     ASSERT_TRUE(driver.OpenWindow({.width = 720, .height = 1280, .offscreen = true})) << driver.Error();
-    Open();
-    EXPECT_TRUE(Shown("Root/Empty"));
-    EXPECT_FALSE(Shown("Root/Mails"));
-    Shot("inbox_popup_empty.png");
+    struct Case {
+        const char* name;
+        std::optional<bool> inTeam;  // none: teams switched off
+        const char* shown;
+        const char* button;
+    };
+    const Case cases[] = {{"off", std::nullopt, "Root/Empty", nullptr},
+                          {"member", true, "Root/AskLives", "Root/AskLives/Ask"},
+                          {"solo", false, "Root/JoinGuild", "Root/JoinGuild/Join"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& seam = game::InboxSeam::Get();
+        seam.inTeam = nullptr;
+        if (c.inTeam) seam.inTeam = [member = *c.inTeam] { return member; };
+        Open();
+        for (const char* view : {"Root/Empty", "Root/AskLives", "Root/JoinGuild", "Root/Mails"})
+            EXPECT_EQ(Shown(view), std::string(view) == c.shown) << view;
+        Shot(std::string("inbox_popup_empty_") + c.name + ".png");
+        if (c.button) {
+            Tap(c.button);
+            EXPECT_FALSE(IsOpen());
+        }
+        ui::PopupManager::Instance().CloseAllImmediate();
+    }
     for (const auto& error : log.Errors())
         ADD_FAILURE() << error.message;
 }

@@ -4,7 +4,10 @@
 
 #include <functional>
 
+#include "game/team/team_edit.h"
+#include "game/team/team_rules.h"
 #include "host/audio/sound.h"
+#include "host/text/label.h"
 #include "main_page_run.h"
 #include "platform/consent/cmp_data.h"
 #include "platform/consent/consent_flow.h"
@@ -102,6 +105,27 @@ TEST_F(SettingPopupTest, MusicComesBackWithTheMainThemeAndStopsAtOnce) {
     EXPECT_FALSE(MainThemePlays());
     ASSERT_TRUE(TapPopup(Switch("Music")));
     EXPECT_TRUE(MainThemePlays());
+}
+
+// "Change name" opens the player-name popup: empty with the greeting for a player who never chose
+// a name, holding the name for one who did.
+TEST_F(SettingPopupTest, ChangeNameOpensTheNamePopupWithTheNameChosenBefore) {
+    Launch(2);
+    for (const std::string name : {"", "Ada"}) {
+        SCOPED_TRACE(name);
+        game::team::BandCustom::SetMyUserNameCached(name);
+        Open();
+        ASSERT_TRUE(TapPopup("SettingPopup/Root/Foot/ChangeName"));
+        ASSERT_TRUE(WaitForPopup(game::team::InputNamePopup::kName));
+        auto* popup = Driver().Find("PopupParent/InputNamePopup")->GetComponent<game::team::InputNamePopup>();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->inputField->Text(), name);
+        EXPECT_EQ(popup->description->GetText(),
+                  name.empty() ? "Please type your name\nto join a Guild" : "Enter new name:");
+        ui::PopupManager::Instance().CloseAllImmediate();
+        Settle();
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
 TEST_F(SettingPopupTest, WherePersonalisedAdsNeedConsentThePlayerCanChangeTheChoice) {

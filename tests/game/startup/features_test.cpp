@@ -68,8 +68,9 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(page.playOffers.Features(), (Names{"bundles"}));
 
     const auto& end = game::LevelEndSeam::Get();
-    EXPECT_EQ(end.won.Features(), (Names{"main_page", "daily_mission", "piggy_bank", "episodes",
-                                         "season_pass", "competitive", "team", "leaderboard"}));
+    EXPECT_EQ(end.reported.Features(), (Names{"team", "leaderboard", "competitive"}));
+    EXPECT_EQ(end.won.Features(),
+              (Names{"main_page", "daily_mission", "piggy_bank", "episodes", "season_pass"}));
     EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes", "competitive"}));
     EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak", "competitive"}));
     EXPECT_EQ(end.stakes.Features(), (Names{"collect_block", "win_streak"}));

@@ -8,6 +8,8 @@
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/status/heart_status.h"
 #include "game/economy/status/status_overlay.h"
+#include "game/seams/inbox.h"
+#include "game/seams/main_page_tabs.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -74,14 +76,25 @@ void InboxPopup::OnClickClose() {
 
 void InboxPopup::UpdateContent() {
     const int count = InboxSystem::MailCount();
+    // With no mail: ask the team for lives, or join a team for them; without teams it only says so.
+    const auto& inTeam = InboxSeam::Get().inTeam;
+    const bool teams = count == 0 && inTeam;
+    const bool member = teams && inTeam();
     if (inboxRoot) inboxRoot->SetActive(count > 0);
-    // Asking team mates for lives comes with teams; until then an empty inbox only says so.
-    if (emptyRoot) emptyRoot->SetActive(count == 0);
+    if (askLivesRoot) askLivesRoot->SetActive(teams && member);
+    if (joinGuildRoot) joinGuildRoot->SetActive(teams && !member);
+    if (emptyRoot) emptyRoot->SetActive(count == 0 && !teams);
     items.clear();
     for (const auto& [key, mail] : InboxSystem::instance().contents())
         items.push_back(mail);
     if (tableScrollRect && tableScrollRect->IsInitialized()) tableScrollRect->RefreshAll(false);
     if (mailCount) mailCount->SetText(fmt::format("Total Free Lives: {}", count));
+}
+
+void InboxPopup::OnClickAskLives() {
+    ui::PopupHooks::Instance().PlayButtonFeedback();
+    ui::PopupManager::Instance().Close();
+    if (IMainPageView* page = IMainPageView::Current()) page->GoToTab(MainPageTabType::Team);
 }
 
 host::Node* InboxPopup::GetCell(int index) {
@@ -205,6 +218,9 @@ void RegisterInboxComponents(host::prefab::Registry& registry) {
         .Reference<ui::TableView>("tableScrollRect", &InboxPopup::tableScrollRect)
         .Reference<host::Node>("inboxRoot", &InboxPopup::inboxRoot)
         .Reference<host::Node>("emptyRoot", &InboxPopup::emptyRoot)
+        .Reference<host::Node>("askLivesRoot", &InboxPopup::askLivesRoot)
+        .Reference<host::Node>("joinGuildRoot", &InboxPopup::joinGuildRoot)
+        .Action("OnClickAskLives", [](InboxPopup& p) { p.OnClickAskLives(); })
         .Reference<host::text::Label>("mailCount", &InboxPopup::mailCount)
         .Reference<host::Node>("flightLayer", &InboxPopup::flightLayer);
 }

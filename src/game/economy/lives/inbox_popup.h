@@ -1,6 +1,7 @@
 #pragma once
 // The inbox popup ("InboxPopup"): the free lives waiting as mails, one row each; a row's button
-// takes that mail as a life, which flies to the heart counter. With no mails it says so. Rows
+// takes that mail as a life, which flies to the heart counter. With no mails it offers to ask the
+// player's team for lives, or to join a team, and with teams switched off only says so. Rows
 // come from the pool "MailItem"; the flying life from the pool "InboxHeartImagePoolKey".
 
 #include <glm/vec3.hpp>
@@ -67,7 +68,9 @@ class InboxPopup : public ui::BasePopupHandler {
 
     host::Handle<ui::TableView> tableScrollRect;
     host::Handle<host::Node> inboxRoot;
-    host::Handle<host::Node> emptyRoot;  // shown when no mail waits
+    host::Handle<host::Node> emptyRoot;      // shown when no mail waits and teams are off
+    host::Handle<host::Node> askLivesRoot;   // no mail, in a team: ask the team for lives
+    host::Handle<host::Node> joinGuildRoot;  // no mail, no team: join one
     host::Handle<host::text::Label> mailCount;
     host::Handle<host::Node> flightLayer;  // where the flying life is drawn
 
@@ -83,6 +86,8 @@ class InboxPopup : public ui::BasePopupHandler {
     bool HandleClickOutside() const override { return true; }
     void OnClickClose() override;
 
+    // Closes the inbox and moves the main page, when it is the current page, to its team tab.
+    void OnClickAskLives();
     // Takes the mail at `index` as a life unless lives are full; its life flies from `startPos`.
     host::Task<> OnClickGet(int index, glm::vec3 startPos);
     void UpdateContent();

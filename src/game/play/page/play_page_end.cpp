@@ -117,11 +117,20 @@ class BonusTimeGuard {
     bool skippable_;
 };
 
+// The services told of a won level, one after another; the chain outlives the page.
+host::Task<> ReportWonLevel(int reachedLevel) {
+    const std::vector<ReportStep> steps = LevelEndSeam::Get().reported.Entries();
+    for (const ReportStep& step : steps)
+        if (step.run) co_await step.run(reachedLevel);
+}
+
 }  // namespace
 
 void PlayPage::OnGameEnd(host::Ref<GameEndResult> result) {
     // A level ends once: a state that the end sequence pops re-enters the end state below it.
     if (isGameEnd || !result) return;
+    if (result->endReason == GameEndReason::WIN && !param.isSolver)
+        host::App::Get().Tasks().Start(ReportWonLevel(CurrentLevelIndex() + 2));
     endSequences_.Start(EndGame(std::move(result)));
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "foundation/config/game_constants.h"
 #include "game/economy/dragon/dragon_system.h"
@@ -215,6 +216,49 @@ TEST_F(PlayPageTest, SkippingBonusTimeLandsThePiecesStillFalling) {
 // With the continue and fail popups dismissed by the back key, the lost level is declined and
 // failed, and the way on from a failed level (there is no home page yet) is the level again, on
 // the same page with a new controller.
+// A service's answer that comes once `answered` is set.
+host::Task<> AnswerWhen(std::shared_ptr<const bool> answered) {
+    co_await host::WaitUntil([answered] { return *answered; });
+}
+
+// A won level is told to the services as soon as its play ends, one after another, each in turn
+// once the one before has answered, with the level reached as its figure; the end sequence goes
+// on meanwhile. A lost level is told to none.
+TEST_F(PlayPageTest, AWonLevelIsReportedToEachServiceInTurnWhileTheEndGoesOn) {
+    std::vector<std::string> told;
+    auto teamAnswered = std::make_shared<bool>(false);
+    auto& reported = game::LevelEndSeam::Get().reported;
+    reported.Add({.feature = "team", .order = 100, .run = [&](int reached) {
+                      told.push_back("team " + std::to_string(reached));
+                      return AnswerWhen(teamAnswered);
+                  }});
+    reported.Add({.feature = "leaderboard", .order = 200, .run = [&](int reached) {
+                      told.push_back("leaderboard " + std::to_string(reached));
+                      return host::Task<>::Done();
+                  }});
+
+    AddStandInPopup("ContinuePopup");
+    ASSERT_TRUE(Enter(LevelParam(1)));
+    const Level won(Controller());
+    ASSERT_TRUE(PlayToEnd(true));
+    ASSERT_TRUE(RunUntil([&] { return !told.empty(); }, 1)) << "told as the play ends";
+    EXPECT_FALSE(PopupShown("ClearPopup"));
+    EXPECT_EQ(told, (std::vector<std::string>{"team 3"}));
+    // The team's answer holds back the leaderboard, never the clear popup.
+    ASSERT_TRUE(RunUntil([&] { return PopupShown("ClearPopup"); }, 30));
+    EXPECT_EQ(told.size(), 1u);
+    *teamAnswered = true;
+    driver.Frames(2);
+    EXPECT_EQ(told, (std::vector<std::string>{"team 3", "leaderboard 3"}));
+
+    ASSERT_TRUE(TapInPopup("ClearPopup", "Next"));
+    ASSERT_TRUE(WaitForNextStart(won));
+    Controller()->SetAllowedMove(1);
+    ASSERT_TRUE(PlayToEnd(false));
+    ASSERT_TRUE(RunUntil([&] { return PopupShown("ContinuePopup"); }));
+    EXPECT_EQ(told.size(), 2u) << "a lost level is told to no service";
+}
+
 TEST_F(PlayPageTest, ALostLevelWhosePopupsAreDismissedStartsAgainWithANewController) {
     AddStandInPopup("ContinuePopup");
     AddStandInPopup("FailPopup");

@@ -1,0 +1,213 @@
+// Lives between team mates cut off at each commit of the saved data that a gift makes, on either
+// side, against the services' real process: the helper's reward for a life given, and the life an
+// asker receives at once or on their next visit, are whole or not begun at the next start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <list>
+#include <memory>
+#include <thread>
+
+#include "../../platform/team/team_services.h"
+#include "game/economy/economy_run.h"
+#include "game/economy/lives/inbox_system.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/store/wallet.h"
+#include "game/team/team_rules.h"
+#include "host/core/json.h"
+#include "platform/native/native_interface.h"
+#include "support/commit_cuts.h"
+#include "support/country_device.h"
+
+namespace {
+
+using platform::band::ChatMessage;
+using platform::band::ChatType;
+using platform::band::DBErrorCode;
+using platform::band::TeamDBController;
+using team_test::Peer;
+
+class TeamLivesKillTest : public ::testing::Test {
+  protected:
+    TeamLivesKillTest() {
+        std::string error;
+        EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                                    {"--data-dir", serviceData.String(), "--developer"}))
+            << error;
+        // The app's player, Ada, in Bo's guild.
+        game::PlayerInfo::SetHighestClearedLevelIndex(30);
+        game::team::BandCustom::SetMyUserNameCached("Ada");
+        Ready(true);
+        teamId = peers.emplace_back(services.BaseUrl(), "Bo").CreateTeam("Owls", false);
+        EXPECT_FALSE(teamId.empty());
+        EXPECT_EQ(Await(Controller().JoinTeamAsync(teamId, "test")).error, DBErrorCode::None);
+    }
+    ~TeamLivesKillTest() override {
+        peers.clear();
+        run.Drop();
+    }
+
+    // The account logged in and the team controller started with the game's rules; with
+    // `connect`, the chat connected and its log read.
+    void Ready(bool connect) {
+        platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(device.Path(), "US"));
+        foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl();
+        auto& account = platform::orlim::OrlimHelper::Instance();
+        account.Init();
+        ASSERT_TRUE(RunUntil([&] { return account.IsInitFinished(); }));
+        ASSERT_TRUE(account.IsReady());
+        Controller().Initialize(host::MakeRef<game::team::BandCustom>());
+        ASSERT_TRUE(RunUntil([&] { return Controller().IsTeamDBValid(); }));
+        Await(Controller().UpdateMyInfoAsync());
+        if (connect) Connect();
+    }
+    void Connect() {
+        ASSERT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+        if (Controller().HasTeam())
+            ASSERT_TRUE(RunUntil(
+                [] { return platform::band::NorvChatServerConnector::Instance().ChatLogUpdated(); }));
+    }
+    void Launch(bool connect) {
+        run.Start();
+        Ready(connect);
+    }
+
+    TeamDBController& Controller() { return TeamDBController::Instance(); }
+    std::string MyId() { return *platform::orlim::OrlimHelper::Instance().UserId(); }
+    // A new member of Ada's guild, with the chat connected and its room entered. Its socket
+    // lives on the running app's frames, so it goes before the app does.
+    std::unique_ptr<Peer> Mate(const std::string& name) {
+        auto mate = std::make_unique<Peer>(services.BaseUrl(), name);
+        EXPECT_EQ(mate->Join(teamId)["result"], "success");
+        mate->Connect();
+        EXPECT_TRUE(RunUntil([&] { return mate->Identified(); }));
+        mate->EnterRoom(teamId);
+        return mate;
+    }
+    void Give(Peer& giver) {
+        giver.Emit("sendHeart", {{"teamId", teamId},
+                                 {"requestUserId", MyId()},
+                                 {"senderUserId", giver.userId},
+                                 {"senderUserName", giver.name},
+                                 {"chatId", nullptr}});
+        ASSERT_TRUE(RunUntil([&] { return giver.sends.back().IsDone(); }));
+    }
+
+    // Frames at about the real rate, so that the chat's time-outs keep their meaning.
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 15) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(realSeconds))
+                return false;
+            run.Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(12));
+        }
+        return true;
+    }
+    void RunFor(double realSeconds) {
+        RunUntil([] { return false; }, realSeconds);
+    }
+    template <class T>
+    T Await(host::Task<T> task) {
+        EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
+        return task.IsDone() ? task.Result() : T{};
+    }
+    void Await(host::Task<> task) {
+        EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
+    }
+
+    test::CommitCuts Cuts(bool connect, std::function<void()> flow) {
+        return {
+            .file = run.PrefsFile(),
+            .drop = [this] { run.Drop(); },
+            .launch = [this, connect] { Launch(connect); },
+            .flow = std::move(flow),
+            // The ids of the lives taken are the services' own, new for each gift: what every
+            // run shares is how many there are.
+            .canonical = {{TeamDBController::kTakenHeartsKey,
+                           [](const std::string& ids) {
+                               const auto list = host::json::Parse(ids);
+                               return std::to_string(list ? list.value.Items().size() : 0);
+                           }}},
+        };
+    }
+
+    test::TempFolder serviceData{"gf-team-kills"};
+    test::TempFolder device{"gf-team-device"};
+    local_services::ChildProcess services;
+    test::EconomyRun run;
+    std::list<Peer> peers;
+    std::string teamId;
+};
+
+// A life given earns its coins, once, or the helper's reward was never begun.
+TEST_F(TeamLivesKillTest, TheHelpersRewardIsWholeOrNotBegunAtEachCommit) {
+    test::ExpectEachCutWholeOrNotBegun(Cuts(true, [this] {
+        // Each run a new mate asks, so that there is always a request to answer.
+        const auto mate = Mate("Cy");
+        Peer& asker = *mate;
+        asker.Emit("requestHeart", {{"teamId", teamId},
+                                    {"type", "h"},
+                                    {"requestUserId", asker.userId},
+                                    {"requestUserName", asker.name},
+                                    {"message", "Cy asking for lives!"}});
+        ChatMessage request;
+        ASSERT_TRUE(RunUntil([&] {
+            for (const ChatMessage& chat : Controller().Chats())
+                if (chat.Type == ChatType::HeartRequest && chat.SenderId == asker.userId) request = chat;
+            return !request.UId.empty();
+        }));
+        const int coins = game::Wallet::GetItemCount("coin");
+        ASSERT_EQ(Await(Controller().SendHeartAsync(request)).error, DBErrorCode::None);
+        EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + game::team::BandCustom::kSendHeartReward);
+        RunFor(0.3);
+    }));
+}
+
+// A life that reaches Ada while she is online is one mail in her inbox, or none.
+TEST_F(TeamLivesKillTest, ALifeReceivedOnlineIsWholeOrNotBegunAtEachCommit) {
+    ASSERT_EQ(Await(Controller().RequestHeartAsync()).error, DBErrorCode::None);
+    test::ExpectEachCutWholeOrNotBegun(Cuts(true, [this] {
+        const int mails = game::InboxSystem::MailCount();
+        Give(*Mate("Di"));
+        ASSERT_TRUE(RunUntil([&] { return game::InboxSystem::MailCount() == mails + 1; }));
+        RunFor(0.3);
+    }));
+}
+
+// A life kept for Ada while she was away is taken on her next connection, with the mark that it
+// was taken, or neither.
+TEST_F(TeamLivesKillTest, ALifeKeptForTheNextVisitIsWholeOrNotBegunAtEachCommit) {
+    ASSERT_EQ(Await(Controller().RequestHeartAsync()).error, DBErrorCode::None);
+    ASSERT_TRUE(Await(platform::band::NorvChatServerConnector::Instance().DisconnectAsync()));
+    test::ExpectEachCutWholeOrNotBegun(Cuts(false, [this] {
+        const int mails = game::InboxSystem::MailCount();
+        Give(*Mate("Ed"));
+        Connect();
+        ASSERT_TRUE(RunUntil([&] { return game::InboxSystem::MailCount() == mails + 1; }));
+        RunFor(0.5);  // the receipt reaches the services
+    }));
+}
+
+// Killed while connected, Ada's app leaves a connection the services still count as hers for a
+// while: a life given in that time waits for her all the same and is taken at her next start,
+// once, however often she comes back.
+TEST_F(TeamLivesKillTest, ALifeGivenJustAfterTheAskerWasKilledIsTakenAtTheNextStartOnce) {
+    ASSERT_EQ(Await(Controller().RequestHeartAsync()).error, DBErrorCode::None);
+    foundation::StoredPreferences().Save();
+    run.Drop();
+    Launch(false);
+    Give(*Mate("Fa"));
+    for (int start = 0; start < 2; ++start) {
+        if (start > 0) Launch(false);
+        Connect();
+        EXPECT_TRUE(RunUntil([] { return game::InboxSystem::MailCount() == 1; }, 5)) << "start " << start;
+        RunFor(0.5);
+        EXPECT_EQ(game::InboxSystem::MailCount(), 1) << "start " << start;
+        run.Drop();
+    }
+    run.Start();
+}
+
+}  // namespace
