@@ -3,11 +3,9 @@
 // asker receives at once or on their next visit, are whole or not begun at the next start.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
-#include <thread>
 
 #include "../../platform/team/team_services.h"
 #include "game/economy/economy_run.h"
@@ -28,9 +26,9 @@ using platform::band::DBErrorCode;
 using platform::band::TeamDBController;
 using team_test::Peer;
 
-class TeamLivesKillTest : public ::testing::Test {
+class TeamLivesKillTest : public ::testing::Test, protected team_test::RealTimeFrames {
   protected:
-    TeamLivesKillTest() {
+    TeamLivesKillTest() : RealTimeFrames([this] { run.Frames(1); }) {
         std::string error;
         EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
                                     {"--data-dir", serviceData.String(), "--developer"}))
@@ -92,29 +90,6 @@ class TeamLivesKillTest : public ::testing::Test {
                                  {"senderUserName", giver.name},
                                  {"chatId", nullptr}});
         ASSERT_TRUE(RunUntil([&] { return giver.sends.back().IsDone(); }));
-    }
-
-    // Frames at about the real rate, so that the chat's time-outs keep their meaning.
-    bool RunUntil(const std::function<bool()>& done, double realSeconds = 15) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(realSeconds))
-                return false;
-            run.Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(12));
-        }
-        return true;
-    }
-    void RunFor(double realSeconds) {
-        RunUntil([] { return false; }, realSeconds);
-    }
-    template <class T>
-    T Await(host::Task<T> task) {
-        EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
-        return task.IsDone() ? task.Result() : T{};
-    }
-    void Await(host::Task<> task) {
-        EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
     }
 
     test::CommitCuts Cuts(bool connect, std::function<void()> flow) {

@@ -151,9 +151,42 @@ class Peer {
     std::vector<std::pair<std::string, json>> heard;
 };
 
-class TeamServicesTest : public ::testing::Test {
+// Frames at about the real rate, so that the time-outs of the chat keep their meaning; `frame`
+// runs one frame of whichever app the test drives.
+class RealTimeFrames {
+  public:
+    explicit RealTimeFrames(std::function<void()> frame) : frame_(std::move(frame)) {}
+
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 15) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(realSeconds))
+                return false;
+            frame_();
+            std::this_thread::sleep_for(std::chrono::milliseconds(12));
+        }
+        return true;
+    }
+    void RunFor(double realSeconds) {
+        RunUntil([] { return false; }, realSeconds);
+    }
+    // The task's result once it has ended (a default one, and a failure, when it never did).
+    template <class T>
+    T Await(host::Task<T> task) {
+        EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
+        return task.IsDone() ? task.Result() : T{};
+    }
+    void Await(host::Task<> task) {
+        EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
+    }
+
+  private:
+    std::function<void()> frame_;
+};
+
+class TeamServicesTest : public ::testing::Test, protected RealTimeFrames {
   protected:
-    TeamServicesTest() {
+    TeamServicesTest() : RealTimeFrames([this] { device->Frames(1); }) {
         std::string error;
         EXPECT_TRUE(
             services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
@@ -195,29 +228,6 @@ class TeamServicesTest : public ::testing::Test {
     bool ConnectPeer(Peer& peer) {
         peer.Connect();
         return RunUntil([&] { return peer.Identified(); });
-    }
-
-    // Frames at about the real rate, so that the time-outs of the chat keep their meaning.
-    bool RunUntil(const std::function<bool()>& done, double realSeconds = 15) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(realSeconds))
-                return false;
-            device->Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(12));
-        }
-        return true;
-    }
-    void RunFor(double realSeconds) {
-        RunUntil([] { return false; }, realSeconds);
-    }
-    template <class T>
-    T Await(host::Task<T> task) {
-        EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
-        return task.Result();
-    }
-    void Await(host::Task<> task) {
-        EXPECT_TRUE(RunUntil([&] { return task.IsDone(); }));
     }
 
     // A's team, made through the controller with the socket connected.
