@@ -87,7 +87,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
-    for (RegionSet* set : {&still_, &walks_, &moved_, &renote_, &joined_})
+    for (RegionSet* set : {&still_, &walks_, &moved_, &unsettled_, &renote_, &joined_})
         set->clear();
     walkOrder_.clear();
     joinedStill_ = false;
@@ -158,6 +158,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     const std::size_t setWords = (regions_.size() + 63) / 64;
     still_.assign(setWords, 0);
     moved_.assign(setWords, 0);
+    unsettled_.assign(setWords, 0);
     joined_.assign(setWords, 0);
     walks_.assign(setWords, 0);
     for (std::size_t word = 0; word < setWords; ++word)
@@ -291,23 +292,33 @@ bool DropRegions::JoinAroundRect(const std::int32_t (&place)[4]) {
     return true;
 }
 
+bool DropRegions::ReadsNothing(IPlayGameController& controller, bool joined, bool portalsCut) const {
+    const TileList& tiles = controller.Tiles();
+    // A record of other tiles than the list (a board filled but not wired) tells nothing.
+    const TileChanges* changes = controller.Changes();
+    if (!changes || changes->TileCount() != tiles.size()) return false;
+    return everyStill_ && !regions_.empty() && portalsCut == portalsCut_ && (!(joined || makesRects_) || joinedStill_) &&
+           tiles.size() == notes_.size() && changes_.Reads(*changes) && !changes_.HasMarks(*changes) &&
+           changes->Changing().empty() && changes->DropWalks() == dropWalksSeen_;
+}
+
 void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,
                           bool portalsCut, int maxWalkSteps) {
     const TileList& tiles = controller.Tiles();
+    // Every region still, and since the last pass nothing marked, no tile that changes by its own
+    // state and no other search's walk: nothing walks, and there is nothing to read.
+    const bool readsNothing = ReadsNothing(controller, joined, portalsCut);
     const bool portalsChanged = portalsCut != portalsCut_;
     portalsCut_ = portalsCut;
     joined = joined || makesRects_;
-    // A record of other tiles than the list (a board filled but not wired) tells nothing.
     TileChanges* changes = controller.Changes();
     if (changes && changes->TileCount() != tiles.size()) changes = nullptr;
     // The walks' starts stay while the regions do: a new list comes with Forget.
     assert((regions_.empty() && !joinedAlways_) ||
            std::equal(bottomTiles.begin(), bottomTiles.end(), bottomTiles_.begin(), bottomTiles_.end()));
-    // Every region still, and since the last pass nothing marked, no tile that changes by its own
-    // state and no other search's walk: nothing walks, and there is nothing to read.
-    if (changes && everyStill_ && !regions_.empty() && !portalsChanged && (!joined || joinedStill_) &&
-        tiles.size() == notes_.size() && changes_.Reads(*changes) && !changes_.HasMarks(*changes) &&
-        changes->Changing().empty() && changes->DropWalks() == dropWalksSeen_) {
+    settles_ = false;
+    orderedStepsDone_ = false;
+    if (readsNothing) {
         std::fill(walks_.begin(), walks_.end(), 0);
         std::fill(renote_.begin(), renote_.end(), 0);
         std::fill(moved_.begin(), moved_.end(), 0);
@@ -330,7 +341,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     walking_ = 0;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
         walks_[word] = renote_[word] = portalsChanged ? AllIn(word) : AllIn(word) & ~still_[word];
-        moved_[word] = 0;
+        moved_[word] = unsettled_[word] = 0;
         walking_ += static_cast<std::size_t>(std::popcount(walks_[word]));
     }
     const auto readAgain = [&](std::size_t index) {
@@ -350,7 +361,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     }
     if (!fits) {
         Build(controller, bottomTiles, maxWalkSteps);
-        anyWalks_ = allWalk_ = true;
+        anyWalks_ = allWalk_ = true;  // none reads what the multi-tile pieces join yet
     } else if (joinedAlways_) {
         anyWalks_ = allWalk_ = true;
     } else {
@@ -364,7 +375,10 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         anyWalks_ = walking_ > 0;
         allWalk_ = walking_ == regions_.size();
         if (crossing && (anyWalks_ || !joinedStill_)) anyWalks_ = allWalk_ = true;
+        settles_ = !crossing;
     }
+    // Every tile holding a multi-tile piece is read each pass: with none, no region is joined.
+    if (settles_ && rectTiles_.empty()) std::fill(joined_.begin(), joined_.end(), 0);
     if (allWalk_)
         for (std::size_t word = 0; word < walks_.size(); ++word)
             walks_[word] = AllIn(word);
@@ -386,14 +400,17 @@ void DropRegions::Finish(IPlayGameController&) {
     if (!anyWalks_ || joinedAlways_) return;
     everyStill_ = true;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
-        const std::uint64_t stillNow = walks_[word] & ~moved_[word];
+        // A region that moved and settled walks alone (none that a multi-tile piece joins).
+        const std::uint64_t settled =
+            settles_ ? walks_[word] & moved_[word] & ~unsettled_[word] & ~joined_[word] : 0;
+        const std::uint64_t stillNow = (walks_[word] & ~moved_[word]) | settled;
         still_[word] = (still_[word] & ~walks_[word]) | stillNow;
         everyStill_ = everyStill_ && still_[word] == AllIn(word);
         // A region newly still, or whose tiles changed, notes what its tiles read now.
         for (std::uint64_t bits = stillNow; bits != 0; bits &= bits - 1) {
             const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             const Region& region = regions_[at];
-            const bool renote = (renote_[word] >> (at % 64)) & 1u;
+            const bool renote = ((renote_[word] | settled) >> (at % 64)) & 1u;
             for (std::uint32_t i = 0; i < region.count; ++i) {
                 Note& note = notes_[tilesByRegion_[region.first + i]];
                 if (renote) ReadInto(*note.tile, note.read);

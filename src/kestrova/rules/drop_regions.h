@@ -67,12 +67,24 @@ class DropRegions {
                 each(std::size_t{tilesByRegion_[region.first + i]});
         });
     }
-    // A piece came to the tile (or a drop was started there) in this pass.
+    // A piece came to the tile (or a drop was started there) in this pass. After the walk's
+    // ordered steps, a drop leaves its region unsettled too: it emptied a tile no later step fills.
     void NoteDrop(const Tile& tile) {
-        if (const int region = RegionOf(tile); region >= 0) Set(moved_, region);
+        if (const int region = RegionOf(tile); region >= 0) {
+            Set(moved_, region);
+            if (orderedStepsDone_) Set(unsettled_, region);
+        }
     }
-    // After the walk: a region that walked and moved nothing is remembered as still, with what its
-    // tiles read and the drop counts its walk left. The regions left out are not touched, and a
+    // A tile the walk left that may yet take a piece or pass one on at a later walk: open with no
+    // piece come, held by a lock, or a passage. A region whose walk moved pieces and left no such
+    // tile has settled: a walk now would move nothing more, so it is noted as still at once.
+    void NoteWaiting(const Tile& tile) {
+        if (const int region = RegionOf(tile); region >= 0) Set(unsettled_, region);
+    }
+    // The walk's ordered steps are over (ForEachWalkStep): what drops from here on is not theirs.
+    void EndOrderedSteps() { orderedStepsDone_ = true; }
+    // After the walk: a region that walked and moved nothing, or that settled (NoteWaiting), is
+    // remembered as still, with what its tiles read and the drop counts its walk left. The regions left out are not touched, and a
     // still region that walked only because the others did notes its drop counts alone: its tiles
     // read as noted when the pass began, and a change made during the walk is marked for the next.
     void Finish(IPlayGameController& controller);
@@ -82,12 +94,17 @@ class DropRegions {
         still_.clear();
         walks_.clear();
         moved_.clear();
+        unsettled_.clear();
         renote_.clear();
         joined_.clear();
         joinedAlways_ = false;
         everyStill_ = false;
     }
     bool AnyWalks() const { return anyWalks_; }
+    // Whether a pass now would read nothing and walk nothing: every region still, and since the
+    // last pass nothing marked, no tile that changes by its own state, no other search's walk and
+    // the portals' frame limit on the same side. Takes nothing from the board's record.
+    bool ReadsNothing(IPlayGameController& controller, bool joined, bool portalsCut) const;
     // Whether the regions know the order of the whole walk: then the straight steps of a pass are
     // that order, kept to the walking regions (each region's walk reaches only its own tiles, so
     // leaving the others out keeps the order of the rest). None while they walk as one.
@@ -244,6 +261,8 @@ class DropRegions {
     RegionSet still_;
     RegionSet walks_;  // those that walk this pass
     RegionSet moved_;  // those where a piece came this pass
+    // Those whose walk left a tile waiting (NoteWaiting) this pass, or had a drop after its steps.
+    RegionSet unsettled_;
     // Those whose tiles' notes may not hold what they read this pass: not still, or a tile reads
     // otherwise. A still region that walks only with the others keeps its notes but the counts.
     RegionSet renote_;
@@ -264,6 +283,10 @@ class DropRegions {
     bool joinedStill_ = false;
     bool everyStill_ = false;  // every region is still (none while they walk as one)
     bool portalsCut_ = false;
+    // This pass walks region by region in the order of the whole walk, with no region reading
+    // another's tiles: a region that moved can settle.
+    bool settles_ = false;
+    bool orderedStepsDone_ = false;
     bool anyWalks_ = true;
     bool allWalk_ = true;
 #ifndef NDEBUG

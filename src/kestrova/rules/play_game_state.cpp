@@ -175,6 +175,18 @@ bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
     return true;
 }
 
+bool PlayGameState::StandsStillWithoutInteractions(IPlayGameController& controller) {
+    if (controller.View()) return false;
+    const TileChanges* record = BusyRecord(controller);
+    if (!record || !record->Busy().empty() || !record->Unready().empty()) return false;
+    // A kind that hears every match-state write, or validates itself each frame, acts on entry.
+    constexpr auto kActsOnEntry = static_cast<TileTraitIndex::Keys>(
+        TileTraitIndex::Of(EntityTrait::HearsMatchState) | TileTraitIndex::Of(EntityTrait::ValidatesItself));
+    if (controller.TraitIndex().Next(controller, kActsOnEntry, 0) != TileTraitIndex::kNone) return false;
+    return IsBoardStable(controller) &&
+           dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), dropFrame + 1 > kPortalDropFrameLimit);
+}
+
 void PlayGameState::DropAndMatch(IPlayGameController& controller) {
     if (controller.Services().logger.LogEnabled()) {
         const auto locked = std::count_if(controller.Tiles().begin(), controller.Tiles().end(),
@@ -289,6 +301,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
             StraightStep(controller, tile);
             ++iterations;
         });
+        dropRegions_.EndOrderedSteps();
     } else {
         for (Tile* tile : straightTiles)
             if (walkAll || dropRegions_.Walks(*tile)) straightDropList.Push(tile);
@@ -330,19 +343,23 @@ void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) 
     target.ClearDropFromTiles();
     bool mayTake = false;
     bool keepsCount = false;
-    if (target.IsLocked() || target.IsLockedDrop())
+    bool waits = true;  // a later walk may bring it a piece or let one through
+    if (target.IsLocked() || target.IsLockedDrop()) {
         mayTake = false;
-    else if (target.CanPassThrough())
+    } else if (target.CanPassThrough()) {
         mayTake = target.DropCount() >= 1 && !target.CanMove();
-    else if (target.CanPlacePiece())
+    } else if (target.CanPlacePiece()) {
         mayTake = true;
-    else
+    } else {
         keepsCount = !hearsEveryNotFound_ && target.CanMove();
+        waits = false;
+    }
     assert(mayTake == MayTakeStraightDrop(target));
     if (mayTake && ListStraightSources(controller, target)) {
         DropStraight(controller, target);
         return;
     }
+    if (waits) dropRegions_.NoteWaiting(target);
     // Nothing comes: the tile, and so its cached feeders, stay as they are.
 #ifdef NDEBUG
     if (!keepsCount) {
@@ -363,8 +380,10 @@ void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target) 
     if (DropFrom(target, controller)) {
         stateChanged = true;
         NoteDrop(target);
+        if (MayTakeStraightDrop(target)) dropRegions_.NoteWaiting(target);  // nothing came after all
     } else {
         OnNotFoundStraightDrop(target);
+        dropRegions_.NoteWaiting(target);
     }
     DecreaseDropCount(target);
     // Asked again: whatever the fall brought may have changed the tile's gravity.

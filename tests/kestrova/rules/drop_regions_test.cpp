@@ -218,25 +218,49 @@ TEST(DropRegions, APassStepsThroughTheWalkingRegionsInTheOrderOfTheirWalk) {
     }
 }
 
-TEST(DropRegions, WithNothingMarkedARegionThatMovedOrThePortalsLimitStillWalk) {
+TEST(DropRegions, WithNothingMarkedARegionThatMovedWalksAgainUnlessItSettledAndThePortalsLimitWalksAll) {
     using Columns = std::vector<bool>;
-    StillBoard board({"R G B", "G B R"});
-    DropRegions regions;
-    board.Settle(regions);
-    board.board.At(1, 1).RemoveEntity(Layer::PIECE);
-    board.Prepare(regions);
-    regions.NoteDrop(board.board.At(1, 1));
-    regions.Finish(*board.board.controller);
-    // Nothing marked since: the column that moved walks once more, then none does.
-    board.Prepare(regions);
-    EXPECT_EQ(board.WalkingColumns(regions), (Columns{false, true, false}));
-    regions.Finish(*board.board.controller);
-    board.Prepare(regions);
-    EXPECT_EQ(board.WalkingColumns(regions), (Columns{false, false, false}));
-    EXPECT_FALSE(regions.AnyWalks());
-    // The pass that crosses the portals' frame limit walks them all.
-    regions.Prepare(*board.board.controller, board.bottom, false, true, 1000);
-    EXPECT_EQ(board.WalkingColumns(regions), (Columns{true, true, true}));
+    struct Case {
+        const char* what;
+        std::function<void(DropRegions&, Board&)> walk;  // what the moving walk noted
+        Columns walkingNext;
+    };
+    const Case cases[] = {
+        {"a piece came and the walk left a tile waiting",
+         [](DropRegions& regions, Board& b) {
+             regions.NoteDrop(b.At(1, 0));
+             regions.NoteWaiting(b.At(1, 1));
+         },
+         {false, true, false}},
+        {"a piece came and nothing waits: the column settled",
+         [](DropRegions& regions, Board& b) { regions.NoteDrop(b.At(1, 0)); },
+         {false, false, false}},
+        {"a drop after the walk's ordered steps",
+         [](DropRegions& regions, Board& b) {
+             regions.EndOrderedSteps();
+             regions.NoteDrop(b.At(1, 0));
+         },
+         {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        StillBoard board({"R G B", "G B R"});
+        DropRegions regions;
+        board.Settle(regions);
+        board.board.At(1, 1).RemoveEntity(Layer::PIECE);
+        board.Prepare(regions);
+        c.walk(regions, board.board);
+        regions.Finish(*board.board.controller);
+        // Nothing marked since: a column that moved walks once more unless it settled, then none does.
+        board.Prepare(regions);
+        EXPECT_EQ(board.WalkingColumns(regions), c.walkingNext) << c.what;
+        regions.Finish(*board.board.controller);
+        board.Prepare(regions);
+        EXPECT_EQ(board.WalkingColumns(regions), (Columns{false, false, false})) << c.what;
+        EXPECT_FALSE(regions.AnyWalks()) << c.what;
+        // The pass that crosses the portals' frame limit walks them all.
+        regions.Prepare(*board.board.controller, board.bottom, false, true, 1000);
+        EXPECT_EQ(board.WalkingColumns(regions), (Columns{true, true, true})) << c.what;
+    }
 }
 
 TEST(DropRegions, AfterAnotherSearchWalkedEveryTileIsReadAgain) {

@@ -218,6 +218,11 @@ bool CustomPlayGameController::IsLockedInput() const {
     return (play && play->lockedInput >= 1) || (afterPlay && afterPlay->lockedInput > 0);
 }
 
+bool CustomPlayGameController::PlayStandsStillWithoutInteractions() {
+    CustomPlayGameState* play = PlayState();
+    return play && play->StandsStillWithoutInteractions(*this);
+}
+
 InputLockHold::InputLockHold(IPlayGameController& controller)
     : held_(host::RefOf(controller)), controller_(CustomPlayGameController::From(controller)) {
     if (controller_) controller_->LockInput();

@@ -64,6 +64,8 @@ class CustomPlayGameController : public PlayGameController {
     void LockInput();
     void UnlockInput();
     bool IsLockedInput() const;
+    // Whether the play state, entered with no interaction (a refused tap), would change nothing.
+    bool PlayStandsStillWithoutInteractions();
 
     // Bonus time after a win.
     int BasedBonusCoin() const;

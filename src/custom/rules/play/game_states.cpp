@@ -30,6 +30,14 @@ bool IsLockedInput(IPlayGameController& controller) {
     return custom && custom->IsLockedInput();
 }
 
+// A tap the rules refuse enters the play state only where that state would do anything: a board
+// without a view, standing still, would pop it again having changed nothing.
+bool RefusedTapPlaysNothing(IPlayGameController& controller, const InteractionList& interactions) {
+    if (!interactions.empty()) return false;
+    auto* custom = CustomPlayGameController::From(controller);
+    return custom && custom->PlayStandsStillWithoutInteractions();
+}
+
 bool IsSpecialPiece(const Entity* piece) {
     if (!piece) return false;
     const EntityIndex index = piece->Index();
@@ -91,6 +99,7 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
             }
             interactions = interact.Result();  // a failure is rethrown here
         }  // a finished frame lets go of what it held before the play state starts
+        if (RefusedTapPlaysNothing(controller, interactions)) return;
         InteractionsParam param(std::move(interactions));
         controller.PushState(GameStateIndex::PLAY, &param);
     } catch (...) {
@@ -102,6 +111,7 @@ host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller,
                                               host::Task<InteractionList> interact) {
     HandlingTap handling{handlingUserInput};
     InteractionList interactions = co_await interact;
+    if (RefusedTapPlaysNothing(controller, interactions)) co_return;
     InteractionsParam param(std::move(interactions));
     controller.PushState(GameStateIndex::PLAY, &param);
 }

@@ -43,6 +43,7 @@ NormalPieceGlobalSetting::NormalPieceGlobalSetting(IGameInitializer& initializer
 }
 
 void NormalPieceGlobalSetting::CreateProbabilities(const Configuration& config) {
+    ++tableVersion_;
     probabilityByDifficulties.clear();
     for (DynamicDifficulty difficulty :
          {DynamicDifficulty::EASY, DynamicDifficulty::NORMAL, DynamicDifficulty::HARD}) {
@@ -75,11 +76,20 @@ void NormalPieceGlobalSetting::SetParameter(const Parameter& record) {
 
 void NormalPieceGlobalSetting::ResetProbabilities(DynamicDifficulty difficulty) {
     const auto& priorities = ColorPriorities();
+    WorkedFrom& worked = workedFrom_;
+    if (worked.any && worked.difficulty == difficulty && worked.table == tableVersion_ &&
+        worked.priorities == priorities && worked.weights == probabilities)
+        return;
     probabilities.assign(priorities.size(), 0);
     for (std::size_t i = 0; i < priorities.size(); ++i) {
         auto it = probabilityByDifficulties.find({difficulty, priorities[i]});
         if (it != probabilityByDifficulties.end()) probabilities[i] = it->second;
     }
+    worked.any = true;
+    worked.difficulty = difficulty;
+    worked.table = tableVersion_;
+    worked.priorities = priorities;
+    worked.weights = probabilities;
 }
 
 float NormalPieceGlobalSetting::GetRatio(DynamicDifficulty difficulty,

@@ -4,6 +4,7 @@
 // difficulty, the piece spreader, the boss, reverse gravity and boosters. Each kind holds one
 // parameter record of its own (a clone never writes into its prototype's record).
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -44,7 +45,9 @@ class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGl
     void AfterInitialize(IGameController& controller) override;
     void OnStartNewTurn(IPlayGameController& controller) override;
 
-    // The weights of the colour priorities for a difficulty.
+    // The weights of the colour priorities for a difficulty. Asked at the start of every turn, it
+    // works them out again only when the difficulty, the priorities or the weight table differ
+    // from those it last worked from, or the weights were written since.
     void ResetProbabilities(DynamicDifficulty difficulty);
     // A colour's share of the total weight, as the editor shows it.
     float GetRatio(DynamicDifficulty difficulty, NormalPieceColorPriority priority) const;
@@ -57,6 +60,15 @@ class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGl
   private:
     void CreateProbabilities(const Configuration& config);
     std::vector<NormalPieceColorPriority> noPriorities_;
+    // What `probabilities` were last worked out from, and what they were then.
+    struct WorkedFrom {
+        bool any = false;
+        DynamicDifficulty difficulty = DynamicDifficulty::NORMAL;
+        std::uint32_t table = 0;
+        std::vector<NormalPieceColorPriority> priorities;
+        std::vector<int> weights;
+    } workedFrom_;
+    std::uint32_t tableVersion_ = 0;  // counts the weight tables made
 };
 
 // When and how often a special piece made by one creator prototype may spawn.
