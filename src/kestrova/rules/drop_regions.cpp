@@ -297,9 +297,10 @@ bool DropRegions::ReadsNothing(IPlayGameController& controller, bool joined, boo
     // A record of other tiles than the list (a board filled but not wired) tells nothing.
     const TileChanges* changes = controller.Changes();
     if (!changes || changes->TileCount() != tiles.size()) return false;
-    return everyStill_ && !regions_.empty() && portalsCut == portalsCut_ && (!(joined || makesRects_) || joinedStill_) &&
-           tiles.size() == notes_.size() && changes_.Reads(*changes) && !changes_.HasMarks(*changes) &&
-           changes->Changing().empty() && changes->DropWalks() == dropWalksSeen_;
+    return everyStill_ && !regions_.empty() && portalsCut == portalsCut_ &&
+           (!(joined || makesRects_) || joinedStill_) && tiles.size() == notes_.size() &&
+           changes_.Reads(*changes) && !changes_.HasMarks(*changes) && changes->Changing().empty() &&
+           changes->DropWalks() == dropWalksSeen_;
 }
 
 void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,

@@ -84,9 +84,10 @@ class DropRegions {
     // The walk's ordered steps are over (ForEachWalkStep): what drops from here on is not theirs.
     void EndOrderedSteps() { orderedStepsDone_ = true; }
     // After the walk: a region that walked and moved nothing, or that settled (NoteWaiting), is
-    // remembered as still, with what its tiles read and the drop counts its walk left. The regions left out are not touched, and a
-    // still region that walked only because the others did notes its drop counts alone: its tiles
-    // read as noted when the pass began, and a change made during the walk is marked for the next.
+    // remembered as still, with what its tiles read and the drop counts its walk left. The regions left out
+    // are not touched, and a still region that walked only because the others did notes its drop counts
+    // alone: its tiles read as noted when the pass began, and a change made during the walk is marked for the
+    // next.
     void Finish(IPlayGameController& controller);
     // Every region walks on the next pass.
     void Forget() {

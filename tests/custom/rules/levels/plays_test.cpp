@@ -10,6 +10,7 @@
 
 #include "custom/rules/play/game_states.h"
 #include "kestrova/contracts/events.h"
+#include "kestrova/rules/color_groups.h"
 #include "kestrova/rules/missions/missions.h"
 #include "kestrova/solver/simulation.h"
 #include "kestrova/solver/solver.h"
@@ -121,6 +122,28 @@ TEST_F(LevelPlays, KeptMissionCountsAgreeWithASweepAfterEveryTap) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// The board's groups are rebuilt only around what a move changed: after every move of random plays
+// of levels across the catalogue (the chameleons' colour changes, merges, obstacles that hide or
+// cover pieces), each playing tile's group lists what a walk from scratch lists, in its order.
+TEST_F(LevelPlays, TheGroupsKeptFromMoveToMoveAreThoseAWalkFromScratchLists) {
+    using namespace kestrova;
+    int compared = 0;
+    for (const int level : {1, 9, 18, 24, 33, 41, 47, 52, 60}) {
+        for (const std::int32_t seed : {3, 4}) {
+            LevelPlay play(initializer, ReadLevel(level), seed);
+            for (int tap = 0; tap < 120 && !play.Ended(); ++tap) {
+                const int movesBefore = play.Controller().AllowedMove();
+                ASSERT_TRUE(play.Tap(play.RandomTile())) << "level " << level;
+                if (play.Controller().AllowedMove() == movesBefore) continue;  // no move, no regroup
+                ASSERT_TRUE(GroupsMatchRebuild(play.Controller()))
+                    << "level " << level << ", seed " << seed << ", tap " << tap;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 200);
 }
 
 // The moves benchmark's seeded plays, one of every level, sign the same as they always have: a
