@@ -76,6 +76,7 @@ std::vector<std::string> Schema() {
         std::string(ads::kCountTables) + control::kUsedMarkTables,
         leaderboard::kTeamMetaTables,
         chat::kRequestTables,
+        std::string(gifts::kReceiptTables) + control::kReceiptTables,
     };
 }
 

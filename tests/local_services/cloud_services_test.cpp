@@ -122,6 +122,18 @@ TEST(ControlCenter, AMessageUsedOnOneDeviceIsGoneForTheWholeAccount) {
     EXPECT_EQ(post(player, "gift300"), 409);
     services.Restart();
     EXPECT_EQ(use(player, "gift300").status, 409);
+
+    // A mark made under a receipt answers that receipt again as made, and no other.
+    const auto useWith = [&](const char* idx, const char* receipt) {
+        return services
+            .Post("/control/api/v1/UseMessage", {{"idx", idx}, {"receipt", receipt}}, Session(player))
+            .status;
+    };
+    EXPECT_EQ(useWith("later", "tablet-1"), 200);
+    EXPECT_EQ(useWith("later", "tablet-1"), 200);
+    EXPECT_EQ(useWith("later", "phone-1"), 409);
+    EXPECT_EQ(use(player, "later").status, 409);
+    EXPECT_TRUE(Profile(services, player)["message"].empty());
 }
 
 TEST(ControlCenter, WithoutItsKeyTheProfileIsNotServed) {

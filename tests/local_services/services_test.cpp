@@ -302,6 +302,32 @@ TEST(Services, AGiftIsListedUntilReceivedAndReceivedOnce) {
     EXPECT_EQ(services.Post("/wendrow/LoadItems", nullptr, Session(other)).record["items"][0]["_id"], theirs);
 }
 
+// A receipt sent again is answered as taken, across a restart; another receipt, or none, is not.
+TEST(Services, AGiftReceivedUnderAReceiptIsAnsweredAsTakenToThatReceiptAlone) {
+    ServicesProcess services;
+    const json player = services.NewAccount();
+    const std::string coins = services.PostGift(player["userId"], "coin", 50);
+    const std::string hearts = services.PostGift(player["userId"], "heart", 2);
+    const auto receive = [&](const json& ids, const char* receipt) {
+        json body{{"itemIds", ids}};
+        if (receipt) body["receipt"] = receipt;
+        return services.Post("/wendrow/ReceiveMultipleItems", body, Session(player)).status;
+    };
+    EXPECT_EQ(receive({coins, hearts}, "phone-1"), 200);
+    services.Restart();
+    EXPECT_EQ(receive({coins, hearts}, "phone-1"), 200);
+    EXPECT_EQ(receive({coins}, "phone-2"), 409);
+    EXPECT_EQ(receive({hearts}, nullptr), 409);
+    EXPECT_EQ(
+        services.Post("/wendrow/ReceiveItems", {{"itemId", coins}, {"receipt", "phone-1"}}, Session(player))
+            .status,
+        200);
+    EXPECT_TRUE(services.Post("/wendrow/LoadItems", nullptr, Session(player)).record["items"].empty());
+    EXPECT_EQ(
+        services.Post("/wendrow/ReceiveItems", {{"itemId", coins}, {"receipt", 7}}, Session(player)).status,
+        400);
+}
+
 TEST(Services, TheKeyValueStoreUpdatesByKeyAndReplacesWhole) {
     ServicesProcess services;
     const json player = services.NewAccount();

@@ -12,6 +12,11 @@
 //         .launch = [&] { Launch(); Open(); },    // an app on the file, to where the flow starts
 //         .flow = [&] { Tap("Buy"); Frames(10); },
 //     });
+//
+// A flow that the services take part in (a gift received, a message marked used) also puts back
+// the services' data with each start from the stage (`reset`) and names what the services keep of
+// it (`outside`): that counts with the file, so a gift taken on the services and never granted is
+// as half done as one granted and still waiting.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -46,6 +51,10 @@ struct CommitCuts {
     // online services hand out), each read by its function into what every run of the flow
     // shares: the number of ids kept, say.
     std::map<std::string, std::function<std::string(const std::string&)>> canonical = {};
+    // Puts back what the stage holds beside the file, before each start from the stage.
+    std::function<void()> reset = {};
+    // What is kept of the flow outside the file, read after the next start.
+    std::function<std::string()> outside = {};
 };
 
 // Keys, by their start, that no flow pays or delivers: the local notifications' schedule, whose
@@ -110,6 +119,7 @@ struct Outcome {
 // reading of the flow's state is what counts.
 inline Outcome Run(const CommitCuts& cuts, const std::optional<std::string>& stage, int cut) {
     PutBack(cuts.file, stage);
+    if (cuts.reset) cuts.reset();
     cuts.launch();
     auto& store = foundation::StoredPreferences();
     store.SetCommitGate([cut](int commit) { return cut <= kNoKill || commit < cut; });
@@ -118,6 +128,7 @@ inline Outcome Run(const CommitCuts& cuts, const std::optional<std::string>& sta
     cuts.drop();
     cuts.launch();
     foundation::StoredPreferences().Save();
+    const std::string outside = cuts.outside ? cuts.outside() : std::string();
     cuts.drop();
     outcome.stored = StoredRows(cuts.file);
     std::erase_if(outcome.stored, [&](const auto& row) {
@@ -126,6 +137,7 @@ inline Outcome Run(const CommitCuts& cuts, const std::optional<std::string>& sta
     for (auto& [key, value] : outcome.stored)
         if (const auto read = cuts.canonical.find(key); read != cuts.canonical.end())
             value = read->second(value);
+    if (cuts.outside) outcome.stored["(kept outside the file)"] = outside;
     return outcome;
 }
 

@@ -121,19 +121,39 @@ const char* const kUsedMarkTables = R"(
 ALTER TABLE control_messages ADD COLUMN used INTEGER NOT NULL DEFAULT 0;
 )";
 
+const char* const kReceiptTables = R"(
+ALTER TABLE control_messages ADD COLUMN receipt TEXT;
+)";
+
 void AddRoutes(core::Router& router, core::CipherKey key) {
     router.Get(std::string(kRoot) + "/api/v1/profile", core::Access::Player,
                [key](Call& call) { return Profile(call, key); });
 
     // A message pays once per account: the device that grants it marks it used here first, and a
-    // message used on one device is neither listed nor usable on another.
+    // message used on one device is neither listed nor usable on another. The mark made under a
+    // device's receipt answers that receipt again as made, so a device killed (or left without
+    // the answer) between the mark and its grant learns on its next try that the grant is its own.
     router.Post(std::string(kRoot) + "/api/v1/UseMessage", core::Access::Player, [](Call& call) {
         const std::string idx = core::TextMember(call.body, "idx", kMaxIdLength);
+        const std::string receipt = call.body.contains("receipt") && !call.body["receipt"].is_null()
+                                        ? core::TextMember(call.body, "receipt", kMaxIdLength, true)
+                                        : std::string();
         const auto used = call.db.QueryInt("SELECT used FROM control_messages WHERE user_id = ? AND idx = ?",
                                            {call.userId, idx});
         if (!used) throw Failure{404, "No such message"};
-        if (*used != 0) throw Failure{409, "The message was used already"};
-        call.db.Run("UPDATE control_messages SET used = 1 WHERE user_id = ? AND idx = ?", {call.userId, idx});
+        if (*used != 0) {
+            const bool sameReceipt =
+                !receipt.empty() && call.db
+                                        .QueryInt(
+                                            "SELECT 1 FROM control_messages WHERE user_id = ? "
+                                            "AND idx = ? AND receipt = ?",
+                                            {call.userId, idx, receipt})
+                                        .has_value();
+            if (sameReceipt) return core::SuccessRecord();
+            throw Failure{409, "The message was used already"};
+        }
+        call.db.Run("UPDATE control_messages SET used = 1, receipt = ? WHERE user_id = ? AND idx = ?",
+                    {receipt.empty() ? core::Param(nullptr) : core::Param(receipt), call.userId, idx});
         return core::SuccessRecord();
     });
 

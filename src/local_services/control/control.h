@@ -2,7 +2,7 @@
 // The control center: per player the device's user level and the operator's messages, answered
 // to the profile request. The request's parameters come as one encrypted query value and the
 // answer goes back encrypted, under the key and IV the services were started with; without them
-// the profile answers 503. Messages stay listed: the device marks what it has used.
+// the profile answers 503. A message is listed until a device of the account marks it used.
 
 #include <optional>
 #include <string>
@@ -19,6 +19,8 @@ inline constexpr int kDefaultUserLv = 1024;
 extern const char* const kTables;
 // The used mark of each message, kept per account.
 extern const char* const kUsedMarkTables;
+// The receipt each used mark was made under.
+extern const char* const kReceiptTables;
 
 void AddRoutes(core::Router& router, core::CipherKey key);
 

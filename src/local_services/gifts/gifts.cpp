@@ -12,16 +12,32 @@ using core::Failure;
 using core::Json;
 
 constexpr std::size_t kMaxIdLength = 64;
+constexpr std::size_t kMaxReceiptLength = 64;
 constexpr std::size_t kMaxReceivedAtOnce = 100;
 
-// Receives one gift of the caller; throws when it is not theirs or was received before.
-void Receive(Call& call, const std::string& giftId) {
+// The call's receipt: empty when it names none (absent, null or empty).
+std::string Receipt(const Call& call) {
+    if (!call.body.contains("receipt") || call.body["receipt"].is_null()) return {};
+    return core::TextMember(call.body, "receipt", kMaxReceiptLength, true);
+}
+
+// Receives one gift of the caller under `receipt`; throws when it is not theirs or was received
+// before under another receipt (or none).
+void Receive(Call& call, const std::string& giftId, const std::string& receipt) {
     const auto received = call.db.QueryInt(
         "SELECT received IS NOT NULL FROM gifts WHERE gift_id = ? AND user_id = ?", {giftId, call.userId});
     // Another player's gift answers as one that does not exist.
     if (!received) throw Failure{404, "No such gift"};
-    if (*received != 0) throw Failure{409, "The gift was received already"};
-    call.db.Run("UPDATE gifts SET received = ? WHERE gift_id = ?", {call.now, giftId});
+    if (*received != 0) {
+        const bool sameReceipt =
+            !receipt.empty() &&
+            call.db.QueryInt("SELECT 1 FROM gifts WHERE gift_id = ? AND receipt = ?", {giftId, receipt})
+                .has_value();
+        if (sameReceipt) return;
+        throw Failure{409, "The gift was received already"};
+    }
+    call.db.Run("UPDATE gifts SET received = ?, receipt = ? WHERE gift_id = ?",
+                {call.now, receipt.empty() ? core::Param(nullptr) : core::Param(receipt), giftId});
 }
 
 }  // namespace
@@ -38,6 +54,10 @@ CREATE TABLE gifts (
     received INTEGER
 );
 CREATE INDEX gifts_by_user ON gifts(user_id);
+)";
+
+const char* const kReceiptTables = R"(
+ALTER TABLE gifts ADD COLUMN receipt TEXT;
 )";
 
 void AddRoutes(core::Router& router) {
@@ -60,7 +80,7 @@ void AddRoutes(core::Router& router) {
     });
 
     router.Post(root + "/ReceiveItems", core::Access::Player, [](Call& call) {
-        Receive(call, core::TextMember(call.body, "itemId", kMaxIdLength));
+        Receive(call, core::TextMember(call.body, "itemId", kMaxIdLength), Receipt(call));
         return core::SuccessRecord();
     });
 
@@ -74,8 +94,9 @@ void AddRoutes(core::Router& router) {
                 throw Failure{400, "itemIds must hold gift ids"};
             unique.insert(id.get<std::string>());
         }
+        const std::string receipt = Receipt(call);
         for (const std::string& id : unique)
-            Receive(call, id);
+            Receive(call, id, receipt);
         return core::SuccessRecord();
     });
 

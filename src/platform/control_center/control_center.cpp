@@ -6,11 +6,14 @@
 #include <limits>
 
 #include "foundation/config/profile.h"
+#include "foundation/data/json_record.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/storage/player_prefs.h"
 #include "host/core/app.h"
+#include "host/core/codec.h"
 #include "host/core/date_time.h"
 #include "host/core/json.h"
+#include "host/core/preferences.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/backend/backend_request.h"
 #include "platform/cloud_sdk/firebase_initializer.h"
@@ -60,6 +63,84 @@ void Save() {
 void Gain(const std::string& itemId, int count, const ControlCenter::Msg& msg) {
     auto& hooks = ControlCenterHooks::Instance();
     if (hooks.gain) hooks.gain(itemId, count, "ControlCenter_" + msg.idx);
+}
+
+// A confirmed message waiting for its mark on the services and its grant.
+struct PendingUse {
+    std::string receipt;
+    ControlCenter::Msg msg;
+    template <class V>
+    void Fields(V& v) {
+        v("receipt", receipt);
+        v("msg", msg);
+    }
+};
+
+std::vector<PendingUse> PendingUses() {
+    const std::string text = foundation::StoredPreferences().GetString(ControlCenter::kPendingUsesKey);
+    if (text.empty()) return {};
+    try {
+        return foundation::FromJson<std::vector<PendingUse>>(text);
+    } catch (const std::exception& error) {
+        Debugger::Error(std::string("ControlCenter :: the pending messages do not read : ") + error.what());
+        return {};
+    }
+}
+
+// Writes the list without committing: the caller saves, with whatever goes with it.
+void StorePendingUses(const std::vector<PendingUse>& uses) {
+    auto& prefs = foundation::StoredPreferences();
+    if (uses.empty()) {
+        prefs.DeleteKey(ControlCenter::kPendingUsesKey);
+    } else {
+        prefs.SetString(ControlCenter::kPendingUsesKey, foundation::ToJson(uses));
+    }
+}
+
+void ForgetPendingUse(const std::string& idx) {
+    auto uses = PendingUses();
+    std::erase_if(uses, [&](const PendingUse& use) { return use.msg.idx == idx; });
+    StorePendingUses(uses);
+}
+
+enum class Settled { Granted, Refused, Unknown };
+
+// Asks the services to mark the message under the use's receipt (again), then grants it in the
+// write that lets the use go. A message the services do not keep (a push) is the device's own to
+// mark; one marked under another receipt (another device) is kept as used and pays nothing; no
+// answer keeps the use for the next fetch.
+host::Task<Settled> Settle(PendingUse use) {
+    const ControlConfig* config = ServiceConfig<ControlConfig>::Instance().Record();
+    const std::string root = config ? ConfigManager::ResolveUrl(config->url) : "";
+    if (root.empty()) co_return Settled::Unknown;
+    BackendClient client("ControlCenter", root, 15);
+    client.SetHeader("apiKey", orlim::OrlimHelper::Instance().SessionKey());
+    const auto answer = co_await client.Post<BackendResult>(
+        "/api/v1/UseMessage", foundation::ToJson(UseMessageParam{use.msg.idx, use.receipt}));
+    auto& prefs = foundation::StoredPreferences();
+    const auto hold = prefs.HoldSaves();
+    if ((answer && answer.record->result == "success") || answer.status == 404) {
+        ForgetPendingUse(use.msg.idx);
+        ControlCenter::UseMessage(&use.msg);
+        prefs.Save();
+        co_return Settled::Granted;
+    }
+    const bool answered = answer.record.has_value() || (answer.failure == BackendFailure::HttpStatus &&
+                                                        answer.status != 401 && answer.status < 500);
+    if (!answered) {
+        Debugger::Warning("ControlCenter.UseMessage could not be marked used: " + answer.reason);
+        co_return Settled::Unknown;
+    }
+    ForgetPendingUse(use.msg.idx);
+    if (answer.status == 409) {
+        // Used on another device: kept as used here too, and not paid again.
+        prefs.SetInt(ControlCenter::kUsedKeyPrefix + use.msg.idx, 1);
+    } else {
+        Debugger::Warning(
+            fmt::format("ControlCenter.UseMessage refused: {} {}", answer.status, answer.reason));
+    }
+    prefs.Save();
+    co_return Settled::Refused;
 }
 
 // Clears the fetch's mark on every way out.
@@ -147,6 +228,10 @@ host::Task<> ControlCenter::GetControlCenterInfo() {
     // The profile is the signed-in player's: it waits for the start-up login.
     auto& account = orlim::OrlimHelper::Instance();
     if (!co_await account.WaitReady()) co_return;
+    // What the player confirmed in an earlier run is settled before the messages come again.
+    for (auto& use : PendingUses()) {
+        if (co_await Settle(std::move(use)) == Settled::Unknown) co_return;
+    }
     const ControlConfig* config = ServiceConfig<ControlConfig>::Instance().Record();
     const std::string root = config ? ConfigManager::ResolveUrl(config->url) : "";
     if (root.empty()) co_return;
@@ -253,25 +338,23 @@ host::Task<> ControlCenter::UseMessageOnce(Msg msg) {
     // of the same account, which was shown it too, pays nothing.
     const ControlConfig* config = ServiceConfig<ControlConfig>::Instance().Record();
     const std::string root = config ? ConfigManager::ResolveUrl(config->url) : "";
-    if (!root.empty() && !IsUsed(msg.idx)) {
-        BackendClient client("ControlCenter", root, 15);
-        client.SetHeader("apiKey", orlim::OrlimHelper::Instance().SessionKey());
-        const auto answer = co_await client.Post<BackendResult>("/api/v1/UseMessage",
-                                                                foundation::ToJson(UseMessageParam{msg.idx}));
-        // 404: a message the services do not keep (a push): the device's own mark pays it once.
-        if ((!answer || answer.record->result != "success") && answer.status != 404) {
-            if (answer.status == 409) {
-                // Used on another device: kept as used here too, and not paid again.
-                foundation::StoredPreferences().SetInt(kUsedKeyPrefix + msg.idx, 1);
-                foundation::StoredPreferences().Save();
-            } else {
-                // Not marked: it stays unused, and comes again with the next profile.
-                Debugger::Warning("ControlCenter.UseMessage could not be marked used: " + answer.reason);
-            }
-            co_return;
-        }
+    if (root.empty()) {
+        UseMessage(&msg);
+        co_return;
     }
-    UseMessage(&msg);
+    if (IsUsed(msg.idx)) co_return;
+    // Kept before the services are asked, under the receipt of an earlier try when there is one.
+    auto uses = PendingUses();
+    auto found =
+        std::find_if(uses.begin(), uses.end(), [&](const PendingUse& use) { return use.msg.idx == msg.idx; });
+    if (found == uses.end()) {
+        found = uses.insert(uses.end(), PendingUse{host::Guid::NewGuid().ToString('N'), msg});
+        StorePendingUses(uses);
+        // Not asked unless the device has kept what it asks for: a use that did not reach the
+        // disk could not be settled after a kill.
+        if (!foundation::StoredPreferences().Save()) co_return;
+    }
+    co_await Settle(*found);
 }
 
 void ControlCenter::UseMessage(const Msg* msg) {
@@ -284,6 +367,8 @@ void ControlCenter::UseMessage(const Msg* msg) {
         return;
     }
     Debugger::Verbose("ControlCenter::UseMessage - " + msg->ToString());
+    // The mark and every grant of the message reach the disk in one write.
+    const auto hold = foundation::StoredPreferences().HoldSaves();
     // A message is granted while it is unmarked only: a push or reply that brings it again
     // grants nothing.
     if (IsUsed(msg->idx)) {

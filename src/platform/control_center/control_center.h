@@ -5,7 +5,11 @@
 // one-button alert; confirming it grants its item (coins, an inventory item, a package or a shop
 // item) and marks it used, in one write, so that it is granted once, also across relaunches and
 // when a push brings it again. Used ids are kept under keys of their own
-// ("ControlCenter.UsedMessage.<idx>"), so no id reaches another stored value. Push messages take
+// ("ControlCenter.UsedMessage.<idx>"), so no id reaches another stored value. A confirmed message
+// is kept with a receipt of the device's own making ("ControlCenter.PendingUses") from before the
+// services are asked to mark it until the write that grants it; one left by a kill or a lost
+// answer is settled at the next fetch by sending its receipt again, which the services answer as
+// marked when they had marked it, so a message is neither lost nor paid twice. Push messages take
 // the same alert and grant. A link with "UserLv" sets the user level in a development build only.
 // In the countries where targeted ads need consent the service is not asked and the level is 1024.
 //
@@ -48,9 +52,12 @@ struct ControlCenterHooks {
 // The body of the services' mark of a message used.
 struct UseMessageParam {
     std::string idx;
+    // The device's token for this mark; the same token sent again is answered as marked.
+    std::string receipt;
     template <class V>
     void Fields(V& v) {
         v("idx", idx);
+        v("receipt", receipt);
     }
 };
 
@@ -59,6 +66,7 @@ class ControlCenter {
     static constexpr const char* protocolVersion = "2.1";
     static constexpr const char* kProfilePath = "/api/v1/profile?data=";
     static constexpr const char* kUsedKeyPrefix = "ControlCenter.UsedMessage.";
+    static constexpr const char* kPendingUsesKey = "ControlCenter.PendingUses";
     static constexpr std::int32_t kConsentCountryUserLv = 1024;
 
     // An operator message; every member is text, the numbers too.
@@ -111,9 +119,10 @@ class ControlCenter {
     static host::Task<> GetControlCenterInfo();
     static void ShowAlert(Msg msg);
     // Marks the message used on the services, then grants it: a message used already (on another
-    // device of the account) is kept as used and pays nothing, and one that could not be marked
-    // stays unused for the next profile.
+    // device of the account) is kept as used and pays nothing, and one whose mark had no answer
+    // stays pending for the next fetch.
     static host::Task<> UseMessageOnce(Msg msg);
+    // Grants the message and marks it used on the device, in one write.
     static void UseMessage(const Msg* msg);
 
     static bool IsUsed(const std::string& idx);

@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "foundation/data/json_record.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
+#include "foundation/storage/player_prefs.h"
 #include "host/core/app.h"
+#include "host/core/codec.h"
 #include "host/core/completion.h"
+#include "host/core/preferences.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/config/backend_config.h"
 #include "platform/native/native_interface.h"
@@ -35,6 +39,61 @@ BackendClient Keyed(const std::string& apiKey) {
 template <class T>
 bool Succeeded(const BackendAnswer<T>& answer) {
     return answer && answer.record->result != "failure";
+}
+
+std::optional<PendingReceipt> StoredReceipt() {
+    const std::string text = foundation::StoredPreferences().GetString(WendrowHelper::kPendingReceiptKey);
+    if (text.empty()) return std::nullopt;
+    try {
+        return foundation::FromJson<PendingReceipt>(text);
+    } catch (const std::exception& error) {
+        // Nothing of it can be granted: it is let go, and what it held waits on the services or
+        // was taken there.
+        Debugger::Error(std::string("WendrowHelper :: the pending receipt does not read : ") + error.what());
+        foundation::StoredPreferences().DeleteKey(WendrowHelper::kPendingReceiptKey);
+        foundation::StoredPreferences().Save();
+        return std::nullopt;
+    }
+}
+
+enum class Settled { Granted, Refused, Unknown };
+
+// Sends the receipt (again) and, when the services answer that it is taken, grants its gifts and
+// lets it go in one save; a refusal lets it go with nothing granted; no answer keeps it.
+host::Task<Settled> Settle(PendingReceipt pending) {
+    auto& account = orlim::OrlimHelper::Instance();
+    if (!account.IsReady()) co_return Settled::Unknown;
+    ReceiveMultipleItemsParam param{{}, pending.receipt};
+    for (const auto& item : pending.items)
+        param.itemIds.push_back(item._id);
+    const auto answer = co_await Backend::ReceiveMultipleItems(account.SessionKey(), std::move(param));
+    auto& prefs = foundation::StoredPreferences();
+    if (Succeeded(answer)) {
+        const auto hold = prefs.HoldSaves();
+        const auto& hooks = WendrowHooks::Instance();
+        for (const auto& item : pending.items) {
+            if (hooks.grant) {
+                hooks.grant(item);
+            } else {
+                item.Gain();
+            }
+        }
+        prefs.DeleteKey(WendrowHelper::kPendingReceiptKey);
+        if (hooks.saveWallet) hooks.saveWallet();
+        prefs.Save();
+        co_return Settled::Granted;
+    }
+    // An answer of the services that is not a success is theirs to give: the gifts were not
+    // taken under this receipt. Without one (no connection, a time-out, a refused session) the
+    // outcome is not known.
+    const bool answered = answer.record.has_value() || (answer.failure == BackendFailure::HttpStatus &&
+                                                        answer.status != 401 && answer.status < 500);
+    if (!answered) co_return Settled::Unknown;
+    Debugger::Warning(
+        fmt::format("WendrowHelper :: the gifts were not received : {} {}", answer.status, answer.reason));
+    prefs.DeleteKey(WendrowHelper::kPendingReceiptKey);
+    prefs.Save();
+    co_return Settled::Refused;
 }
 
 }  // namespace
@@ -116,31 +175,29 @@ host::Task<DefaultReceiveItemsResult> WendrowHelper::ShowDefaultReceiveItemsPopu
     auto failed = DefaultReceiveItemsResult::LoadItemFail;
     try {
         if (!co_await orlim::OrlimHelper::Instance().WaitReady()) co_return failed;
+        // What the player accepted in an earlier run is settled before anything new is offered.
+        if (auto earlier = StoredReceipt()) {
+            if (co_await Settle(std::move(*earlier)) == Settled::Unknown)
+                co_return DefaultReceiveItemsResult::ReceiveItemFail;
+        }
         const auto items = co_await LoadItems();
         if (!items) co_return DefaultReceiveItemsResult::LoadItemFail;
         if (items->empty()) co_return DefaultReceiveItemsResult::Empty;
         std::string lines;
-        std::vector<std::string> ids;
-        for (const auto& item : *items) {
+        for (const auto& item : *items)
             lines += fmt::format("- [{0}] {1} : {2}\n", item.type, item.itemName, item.itemCount);
-            ids.push_back(item._id);
-        }
         host::CompletionSource<bool> answered;
         NativeInterface::SystemAlert("Receive Items", lines, "receive", "",
                                      [answered](bool yes) mutable { answered.TrySetResult(yes); });
         if (!co_await answered.GetTask()) co_return DefaultReceiveItemsResult::UserCancelled;
         failed = DefaultReceiveItemsResult::ReceiveItemFail;
-        // Granted only once the services have taken the receipt.
-        if (!co_await ReceiveMultipleItems(std::move(ids))) co_return failed;
-        const auto& hooks = WendrowHooks::Instance();
-        for (const auto& item : *items) {
-            if (hooks.grant) {
-                hooks.grant(item);
-            } else {
-                item.Gain();
-            }
-        }
-        if (hooks.saveWallet) hooks.saveWallet();
+        // Kept before the services are asked; granted only once they have taken the receipt.
+        PendingReceipt pending{host::Guid::NewGuid().ToString('N'), *items};
+        foundation::StoredPreferences().SetString(kPendingReceiptKey, foundation::ToJson(pending));
+        // Not asked unless the device has kept what it asks for: a receipt that did not reach the
+        // disk could not be settled after a kill.
+        if (!foundation::StoredPreferences().Save()) co_return failed;
+        if (co_await Settle(std::move(pending)) != Settled::Granted) co_return failed;
         co_return DefaultReceiveItemsResult::Success;
     } catch (const std::exception& error) {
         Debugger::Error(fmt::format("WendrowHelper :: ShowDefaultReceiveItemsPopup : {}", error.what()));

@@ -1,8 +1,11 @@
 #pragma once
 // Gifts the services hold for the player (sent by an operator): listed until received, granted
-// only once the services have confirmed the receipt, so a gift is never granted twice; a lost
-// confirmation leaves it waiting for the next call. The wallet lives in the game: it plugs its
-// grants into `WendrowHooks`.
+// only once the services have confirmed the receipt, so a gift is never granted twice. The gifts
+// the player accepts are kept on the device with a receipt of its own making before the services
+// are asked, and let go in the one save that grants them; a kill or a lost answer in between is
+// settled at the next call by sending that receipt again, which the services answer as taken
+// when it was, so a gift is never lost either. The wallet lives in the game: it plugs its grants
+// into `WendrowHooks`.
 
 #include <functional>
 #include <optional>
@@ -42,9 +45,12 @@ struct ReceiveItemsParam {
 };
 struct ReceiveMultipleItemsParam {
     std::vector<std::string> itemIds;
+    // The device's token for this receipt; the same token sent again is answered as taken.
+    std::string receipt;
     template <class V>
     void Fields(V& v) {
         v("itemIds", itemIds);
+        v("receipt", receipt);
     }
 };
 struct LoadItemsResult : BackendResult {
@@ -62,6 +68,17 @@ struct ReceiveItemsResult : BackendResult {
     }
 };
 using ReceiveMultipleItemsResult = ReceiveItemsResult;
+
+// The gifts the player accepted, kept from before the services are asked until they are granted.
+struct PendingReceipt {
+    std::string receipt;
+    std::vector<ItemInfo> items;
+    template <class V>
+    void Fields(V& v) {
+        v("receipt", receipt);
+        v("items", items);
+    }
+};
 
 enum class DefaultReceiveItemsResult {
     Success = 0,
@@ -97,14 +114,19 @@ class Backend {
 // The calls for the signed-in player: nothing is asked while the account is not ready.
 class WendrowHelper {
   public:
+    // Where the accepted gifts wait for their grant.
+    static constexpr const char* kPendingReceiptKey = "Wendrow.PendingReceipt";
+
     // The gifts waiting, or none when the account is not ready or the call failed.
     static host::Task<std::optional<std::vector<ItemInfo>>> LoadItems();
     static host::Task<bool> ReceiveItem(std::string itemId);
     static host::Task<bool> ReceiveMultipleItems(std::vector<std::string> itemIds);
-    // Lists the waiting gifts in an alert with the screen locked; on "receive" receives them all
-    // in one call, then grants them (by the game's rule when it set one) and saves the wallet
-    // once. A closed alert is the player's cancel: the gifts stay waiting. The lock taken here is released
-    // on every way out, a failed or thrown call included.
+    // Settles a receipt that an earlier run left (see above), then lists the waiting gifts in an
+    // alert with the screen locked; on "receive" receives them all in one call, then grants them
+    // (by the game's rule when it set one) and saves the wallet, in one save with the receipt's
+    // release. A closed alert is the player's cancel: the gifts stay waiting. A receipt that
+    // cannot be settled (no answer) stays for the next call and nothing new is offered. The lock
+    // taken here is released on every way out, a failed or thrown call included.
     static host::Task<DefaultReceiveItemsResult> ShowDefaultReceiveItemsPopup();
 };
 

@@ -1,7 +1,8 @@
 // The Glimmer Pass: its track, season clock, statuses and keys on a bare app, and on the whole
 // game by taps: the announcement and the first opening from its level, keys flying into the
 // button after a won level, claims paying once across a kill, the premium unlock after a purchase
-// playing once, and a season's end granting what is left once.
+// playing once, and a season's end granting what is left once; each claim and the season's end
+// cut at every commit they make, whole or not made.
 #include "custom/view/play/game_end_result.h"
 #include "foundation/config/profile.h"
 #include "foundation/scene/screen_lock.h"
@@ -26,6 +27,7 @@
 #include "game/seams/cloud_save.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/settings/global_settings.h"
+#include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/developer/developer_tools.h"
@@ -320,6 +322,34 @@ class SeasonPassTest : public events_test::EventsRun {
             30);
     }
     static int Count(std::string_view id) { return game::Wallet::GetItemCount(std::string(id)); }
+    // A claim of the track's step cut at each commit it makes: the next start finds the step
+    // received with its goods, or neither.
+    void ExpectClaimWholeOrNotMade(int step, bool premium) {
+        Start(25, true);
+        if (premium) {
+            game::Wallet::Gain(SeasonPassController::kPassItem, 1);
+            SeasonPassController::SetShowPremiumUnlockAnim(true);
+        }
+        Pass().SetCurrentProgress(step + 1);
+        // Opened once before, so the opening itself unlocks nothing more.
+        ASSERT_TRUE(OpenTrack()) << TopPopup();
+        ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Close"));
+        ASSERT_TRUE(AllClosed());
+        test::ExpectEachCutWholeOrNotBegun({
+            .file = PrefsFile(),
+            .drop = [&] { Drop(); },
+            .launch =
+                [&] {
+                    Launch(-1, -1);
+                    ASSERT_TRUE(OpenTrack()) << TopPopup();
+                },
+            .flow =
+                [&] {
+                    ASSERT_TRUE(Tap(Row(step, premium ? "Premium/Claim" : "Free/Claim")));
+                    Settle();
+                },
+        });
+    }
     static constexpr const char* kTutorial = "PopupParent/SeasonPassTutorialPopup/";
     // The season announced on the main page of a player who has not seen the tutorial, and its
     // tutorial begun by the announcement's Ok.
@@ -551,6 +581,51 @@ TEST_F(SeasonPassTest, TheSeasonsEndGrantsWhatIsLeftOnceAndStartsTheNext) {
     Driver().Seconds(3);
     EXPECT_EQ(Count("rocket"), rockets + 1) << "granted once";
     EXPECT_NE(TopPopup(), game::SeasonPassRewardPopup::kName);
+}
+
+TEST_F(SeasonPassTest, AFreeClaimIsWholeOrNotMadeWhereverItIsKilled) {
+    ExpectClaimWholeOrNotMade(2, false);
+}
+
+TEST_F(SeasonPassTest, APremiumClaimIsWholeOrNotMadeWhereverItIsKilled) {
+    ExpectClaimWholeOrNotMade(2, true);
+}
+
+TEST_F(SeasonPassTest, TheSeasonsEndIsWholeOrNotMadeWhereverItIsKilled) {
+    Start(25, true);
+    Pass().SetCurrentProgress(8);  // steps 0 to 4
+    Data().SetReceived(0, false);
+    Data().Save();
+    // The player took part in the season: its track was opened.
+    ASSERT_TRUE(OpenTrack()) << TopPopup();
+    ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Close"));
+    ASSERT_TRUE(AllClosed());
+    const int rockets = Count("rocket");
+    clock.Pass(
+        (Pass().GetUserEventTimer()->DestTime() - game::EventController::CurrentTime()).TotalSeconds() +
+        3600);
+    game::DailyGiftHelper::SetDidToday();
+    // The starts keep the ended season for its claim; the offers were quieted on the first one.
+    quietOffers = false;
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop = [&] { Drop(); },
+        .launch =
+            [&] {
+                Launch(-1, -1);
+                ASSERT_TRUE(WaitForPopup(game::SeasonPassOpenPopup::kName, 10)) << TopPopup();
+                ASSERT_TRUE(Unlocked());
+            },
+        .flow =
+            [&] {
+                ASSERT_TRUE(TapPopup("SeasonPassOpenPopup/Root/Ok"));
+                ASSERT_TRUE(WaitForPopup(game::SeasonPassRewardPopup::kName, 5)) << TopPopup();
+                ASSERT_TRUE(Unlocked());
+                ASSERT_TRUE(TapPopup("SeasonPassRewardPopup/Root/Claim"));
+                ASSERT_TRUE(FramesUntil([&] { return Count("rocket") == rockets + 1; }, 5));
+                Settle();
+            },
+    });
 }
 
 TEST_F(SeasonPassTest, ThePassBoughtInTheShopOpensTheTrackOnTheHomeTabWithItsUnlock) {

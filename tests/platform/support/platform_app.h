@@ -50,6 +50,14 @@ class PlatformApp {
         copies_.push_back(copy);
         return copy;
     }
+    // Drops the running app as it stands, without quitting (with the store's commits gated, a
+    // kill), and starts one again on the same folder.
+    void Drop() { app_.reset(); }
+    void Start() {
+        app_.reset();
+        Launch(folder_);
+    }
+    const std::filesystem::path& Folder() const noexcept { return folder_; }
     // Drops the running app without quitting and starts on `data`.
     void RelaunchOn(const std::filesystem::path& data) {
         app_.reset();

@@ -1,9 +1,12 @@
 #include "platform/wendrow/wendrow.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -13,6 +16,8 @@
 #include "platform/accounts/orlim_helper.h"
 #include "platform/native/native_interface.h"
 #include "platform/support/platform_app.h"
+#include "support/commit_cuts.h"
+#include "support/country_device.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -135,6 +140,96 @@ TEST_F(WendrowTest, AClosedAlertIsTheCancelOfThePlayerAndLeavesTheGiftWaiting) {
     platform::NativeInterface::Use(nullptr);
     EXPECT_EQ(Receive(), DefaultReceiveItemsResult::Success);
     EXPECT_EQ(inventory["coin"], 100);
+}
+
+// A device whose alerts wait for an answer that never comes: the gifts are shown, not accepted.
+class UnansweredAlerts : public test::CountryDevice {
+  public:
+    using CountryDevice::CountryDevice;
+    void SystemAlert(const std::string&, const std::string&, const std::string&, const std::string&,
+                     std::function<void(bool)>) override {}
+};
+
+// Each gift's row on the services, received or waiting.
+std::string GiftsOnTheServices(const std::filesystem::path& data) {
+    std::string kept;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((data / "services.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT item_id, received IS NOT NULL FROM gifts ORDER BY created, item_id",
+                               -1, &select, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(select) == SQLITE_ROW)
+                kept += fmt::format("{}:{} ", reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                    sqlite3_column_int(select, 1) ? "received" : "waiting");
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return kept;
+}
+
+// Cut at each commit, the gifts accepted are received on the services and granted on the device,
+// or neither: a receipt left by the cut is settled by the next start, which grants it once.
+TEST_F(WendrowTest, GiftsAcceptedAreReceivedAndGrantedWholeOrNotAtAllWhereverTheyAreKilled) {
+    // The wallet writes each grant out at once, as the game's does.
+    const auto useStoredWallet = [] {
+        auto& hooks = platform::wendrow::WendrowHooks::Instance();
+        hooks.gainInventory = [](const std::string& id, int count) {
+            auto& prefs = foundation::StoredPreferences();
+            prefs.SetInt("wallet." + id, prefs.GetInt("wallet." + id) + count);
+            prefs.Save();
+        };
+        hooks.gainShopPackage = [](const std::string& id) {
+            auto& prefs = foundation::StoredPreferences();
+            prefs.SetInt("wallet." + id, prefs.GetInt("wallet." + id) + 1);
+            prefs.Save();
+            return true;
+        };
+        hooks.saveWallet = [] { foundation::StoredPreferences().Save(); };
+    };
+    PostGift("inventory", "coin", "Coins", 100);
+    PostGift("inventory", "heart", "Lives", 2);
+    PostGift("shop", "starter_pack", "Starter Pack", 2);
+    test::TempFolder staged{"gf-wendrow-stage"};
+    const auto copyServices = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        services.Terminate();
+        std::filesystem::remove_all(to);
+        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        std::string error;
+        ASSERT_TRUE(
+            services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
+            << error;
+    };
+    copyServices(data.Path(), staged.Path());
+    // A start: the login, and the gift flow of the start-up with its alert left unanswered, which
+    // settles what an earlier run left.
+    const auto start = [&] {
+        game.Start();
+        platform::NativeInterface::Use(std::make_unique<UnansweredAlerts>(game.Folder(), "US"));
+        Start();
+        useStoredWallet();
+        auto flow = WendrowHelper::ShowDefaultReceiveItemsPopup();
+        RunWhile([&] { return !foundation::ScreenLock::IsLock() && !flow.IsDone(); });
+        for (int frame = 0; frame < 200 && !flow.IsDone(); ++frame) {
+            game.Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    start();
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = game.Folder() / "preferences.sqlite",
+        .drop = [&] { game.Drop(); },
+        .launch = start,
+        .flow =
+            [&] {
+                platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(game.Folder(), "US"));
+                Receive();
+            },
+        .reset = [&] { copyServices(staged.Path(), data.Path()); },
+        .outside = [&] { return GiftsOnTheServices(data.Path()); },
+    });
 }
 
 }  // namespace
