@@ -44,6 +44,24 @@ class IShuffleEvent : public virtual foundation::ISubjectEvent {
     virtual void OnShuffleFailed() = 0;
 };
 
+// The board's own destroys, hits and creations, heard by the states and after-move steps that
+// subscribe to them on the play controller's BoardEvents (board_events.h).
+class IBoardDestroyListener {
+  public:
+    virtual ~IBoardDestroyListener() = default;
+    virtual void OnDestroyEntity(Tile& tile, Entity& entity) = 0;
+};
+class IBoardHitListener {
+  public:
+    virtual ~IBoardHitListener() = default;
+    virtual void OnHitEntity(Entity& entity) = 0;
+};
+class IBoardCreateListener {
+  public:
+    virtual ~IBoardCreateListener() = default;
+    virtual void OnCreateEntity(Entity& entity) = 0;
+};
+
 class IEntityEventListener {
   public:
     virtual ~IEntityEventListener() = default;

@@ -9,6 +9,7 @@ namespace kestrova {
 
 class Ability;
 class AfterMatchStep;
+class BoardEvents;
 struct BoardServices;
 class ColorGroupPool;
 class EntityScoreManager;

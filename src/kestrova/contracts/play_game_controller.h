@@ -25,6 +25,9 @@ class IPlayGameController : public virtual IGameController {
     virtual const TileList& PlayingTiles() = 0;
     // Which tiles hold the kinds that some passes look for, walked in board order.
     virtual TileTraitIndex& TraitIndex() = 0;
+    // Who hears the board's destroys, hits and creations: the table's states and their steps, filed
+    // in the table's order, and whatever else subscribed.
+    virtual BoardEvents& Events() = 0;
     // The same-colour groups of the playing tiles, regrouped from the tiles marked since the last
     // regroup.
     virtual ColorGroups& Groups() = 0;

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cassert>
+
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/after_match_step.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/model/conditions.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/game_state.h"
@@ -22,7 +25,21 @@ std::string Ability::ToString() const {
 
 StateParam::~StateParam() = default;
 GameState::~GameState() = default;
+
 AfterMatchStep::~AfterMatchStep() = default;
+
+void SubscribeSteps(BoardEvents& events, const std::vector<host::Ref<AfterMatchStep>>& steps) {
+    for (const auto& step : steps) {
+        if (!step) continue;
+        step->SubscribeTo(events);
+        assert(events.FiledAsItHears(*step));
+    }
+}
+
+void UnsubscribeSteps(BoardEvents& events, const std::vector<host::Ref<AfterMatchStep>>& steps) {
+    for (const auto& step : steps)
+        if (step) step->UnsubscribeFrom(events);
+}
 GlobalSetting::~GlobalSetting() = default;
 
 Mission::Mission(const Mission&) = default;

@@ -1,7 +1,7 @@
 #pragma once
 // GameState: one state of the turn loop on the play controller's stack. The controller enters,
-// restores and leaves states synchronously, updates the top one every frame and tells every
-// registered state of created, hit and destroyed entities.
+// restores and leaves states synchronously and updates the top one every frame; the states of its
+// table (and their steps) that hear the board's creations, hits and destroys subscribe to them.
 
 #include "host/core/counted.h"
 #include "kestrova/contracts/enums.h"
@@ -39,15 +39,12 @@ class GameState : public host::Counted {
     virtual void InitializeAfterLoad(IPlayGameController& controller) {}
     virtual void Update(IPlayGameController& controller) {}
     virtual void UseAbility(IPlayGameController& controller, Ability& ability, const TileList& tiles) {}
-    // The board's destroys, hits and creations, which most states do not hear: these versions note
-    // that the state does not, and the controller passes it by from then on. An override does not
-    // call them.
-    virtual void OnDestroyEntity(Tile& tile, Entity& entity) { hearsDestroys_ = false; }
-    virtual void OnHitEntity(Entity& entity) { hearsHits_ = false; }
-    virtual void OnCreateEntity(Entity& entity) { hearsCreations_ = false; }
-    bool HearsDestroys() const noexcept { return hearsDestroys_; }
-    bool HearsHits() const noexcept { return hearsHits_; }
-    bool HearsCreations() const noexcept { return hearsCreations_; }
+    // Files the state under the board events it hears (a kind that hears derives from
+    // BoardSubscriber, board_events.h), and what it answers for (its steps), or takes them out: the
+    // board files its table's states as it lists the table, in the table's order. A state that
+    // hears nothing and has no steps files nothing.
+    virtual void SubscribeTo(BoardEvents& events) {}
+    virtual void UnsubscribeFrom(BoardEvents& events) {}
     // A member-by-member copy, for a controller clone.
     virtual host::Ref<GameState> Clone() const = 0;
     virtual void Dispose() {}
@@ -63,9 +60,6 @@ class GameState : public host::Counted {
 
   private:
     GameStateIndex index_;
-    bool hearsDestroys_ = true;
-    bool hearsHits_ = true;
-    bool hearsCreations_ = true;
 };
 
 }  // namespace kestrova

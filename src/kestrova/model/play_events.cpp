@@ -1,6 +1,7 @@
 // The play controller's notifications and score. Every report fans out in one fixed order: the
-// entities and tiles, the score, the level's missions, the camera section's missions, the game
-// states, the listeners of the controller's own bus, the view.
+// entities and tiles, the score, the level's missions, the camera section's missions, the
+// subscribers of the board's events (states and steps in the table's order), the listeners of the
+// controller's own bus, the view.
 
 #include <cassert>
 
@@ -23,8 +24,7 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
             for (Mission* mission : CameraMissions())
                 mission->OnCreateEntity(tile, entity);
     }
-    TellStates(kStateCreations, &GameState::HearsCreations,
-               [&](GameState& state) { state.OnCreateEntity(entity); });
+    ListedEvents().TellCreate(entity);
     if (view_) view_->OnCreateEntity(tile, entity);
 }
 
@@ -36,7 +36,7 @@ void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
     if (currentCamera_)
         for (Mission* mission : CameraMissions())
             mission->OnHitEntity(tile, entity);
-    TellStates(kStateHits, &GameState::HearsHits, [&](GameState& state) { state.OnHitEntity(entity); });
+    ListedEvents().TellHit(entity);
 }
 
 // Only the view's part waits: the rest is told at once, without a coroutine, and a failure is the
@@ -74,7 +74,7 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
             for (Mission* mission : CameraMissions())
                 mission->OnDestroyEntity(tile, entity);
     }
-    TellStatesOfDestroy(tile, entity);
+    ListedEvents().TellDestroy(tile, entity);
     if (!entity.comingFlyAways.empty()) {
         const auto flyAways = entity.comingFlyAways;
         for (const auto& flyAway : flyAways)
@@ -108,11 +108,6 @@ bool PlayGameController::HeldOnlyWhereTold(const Entity& entity, std::size_t own
         if (each->GetEntity(entity.GetLayer()) == &entity) return false;
     }
     return true;
-}
-
-void PlayGameController::TellStatesOfDestroy(Tile& tile, Entity& entity) {
-    TellStates(kStateDestroys, &GameState::HearsDestroys,
-               [&](GameState& state) { state.OnDestroyEntity(tile, entity); });
 }
 
 int PlayGameController::CalculateScoreByHitType(Entity& entity, HitType) {

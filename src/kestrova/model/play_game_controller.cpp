@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <stdexcept>
 
 #include "host/core/log.h"
@@ -37,24 +38,28 @@ PlayGameController::PlayGameController(IGameInitializer& initializer, IPlayGameV
 
 void PlayGameController::ListStates() {
     statesChanged_ = false;
+    // A table lent out only to be read lists the same states, which stay filed as they are.
+    if (StatesListed()) return;
+    for (const auto& state : stateList_)
+        state->UnsubscribeFrom(events_);
     stateList_.clear();
     stateAt_.fill(nullptr);
     for (const auto& [index, state] : states_) {
         if (!state) continue;
-        stateList_.push_back(state.Get());
+        stateList_.push_back(state);
         if (const auto at = static_cast<std::size_t>(index); at < stateAt_.size()) stateAt_[at] = state.Get();
     }
-    // A state found deaf before (a clone's) is passed by again after its first event.
-    if (stateList_.size() > 64) throw std::length_error("more game states than a hearing mask holds");
-    statesHearing_.fill(stateList_.size() == 64 ? ~std::uint64_t{0}
-                                                : (std::uint64_t{1} << stateList_.size()) - 1);
+    for (const auto& state : stateList_) {
+        state->SubscribeTo(events_);
+        assert(events_.FiledAsItHears(*state));
+    }
 }
 
 bool PlayGameController::StatesListed() const {
     std::size_t at = 0;
     for (const auto& [index, state] : states_) {
         if (!state) continue;
-        if (at == stateList_.size() || stateList_[at] != state.Get()) return false;
+        if (at == stateList_.size() || stateList_[at].Get() != state.Get()) return false;
         if (const auto place = static_cast<std::size_t>(index);
             place < stateAt_.size() && stateAt_[place] != state.Get())
             return false;

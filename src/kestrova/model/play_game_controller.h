@@ -6,7 +6,6 @@
 // and the board preparation steps.
 
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <map>
@@ -17,6 +16,7 @@
 #include "foundation/core/subjects.h"
 #include "host/core/cancellation.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/model/game_controller.h"
 #include "kestrova/model/game_state.h"
 #include "kestrova/model/random.h"
@@ -109,8 +109,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void AddTimeBombMove(int moveToAddCount);
     void DestroySelf() override;
 
-    // Notifications (fanned out to entities and tiles, score, missions, camera missions, states,
-    // bus listeners, view).
+    // Notifications (fanned out to entities and tiles, score, missions, camera missions, the
+    // subscribers of the board's events, bus listeners, view).
     void SendCreateEntity(Tile& tile, Entity& entity, bool isLoading, bool ignoreMission = false) override;
     void SendHitEntity(Tile& tile, Entity& entity, HitType hitType) override;
     host::Task<> SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission = false,
@@ -152,6 +152,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::optional<BoardArea> CreateCurrentCameraBoardArea() const override;
     const TileList& PlayingTiles() override;
     TileTraitIndex& TraitIndex() override { return traitIndex_; }
+    BoardEvents& Events() override { return ListedEvents(); }
     ColorGroups& Groups() override { return colorGroups_; }
     TileList GetPlayingTiles() const;
     void UpdateDropEndTiles() override;
@@ -194,29 +195,18 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
 
   private:
     std::vector<Mission*> CameraMissions() const;
-    // Tells every registered state that still hears the event, not only those on the stack, in the
-    // table's order. The table is fixed during play (and holds the states), so a hit or a destroy
-    // walks its list rather than the tree; a state found deaf to the event (its default ran) keeps
-    // no bit of that event's mask, so later events pass it by without reading it.
-    enum StateEvent : std::size_t { kStateDestroys, kStateHits, kStateCreations, kStateEvents };
-    template <class Tell>
-    void TellStates(StateEvent event, bool (GameState::*hears)() const noexcept, Tell tell) {
+    // The board's events with the table's states filed on them, as the table stands now.
+    BoardEvents& ListedEvents() {
         if (statesChanged_) ListStates();
         assert(StatesListed());
-        std::uint64_t& hearing = statesHearing_[event];
-        for (std::uint64_t left = hearing; left != 0; left &= left - 1) {
-            const auto place = static_cast<std::size_t>(std::countr_zero(left));
-            // Held while it is told: what it is told may change the table.
-            const host::Ref<GameState> state = host::RefOf(stateList_[place]);
-            tell(*state);
-            if (!((*state).*hears)()) hearing &= ~(std::uint64_t{1} << place);
-        }
+        return events_;
     }
     // Most reports change no mission: only a result that did goes out of line.
     void TellMissionResult(Tile* tile, Entity* entity, MissionResult result, Mission& mission) {
         if (result != MissionResult::NONE) HandleMissionResult(tile, entity, result, mission);
     }
-    // Lists the table's states, as the table is set.
+    // Lists the table's states, as the table is set: the states listed before leave the board's
+    // events and the table's join them, in the table's order.
     void ListStates();
     // Whether the list holds the table's states (a check for debug builds).
     bool StatesListed() const;
@@ -229,7 +219,6 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void CopyTilesFrom(const TileList& sources);
     // Empties every tile, so that nothing a cut-short move left on them keeps the board alive.
     void ReleaseTiles();
-    void TellStatesOfDestroy(Tile& tile, Entity& entity);
     // The view's part of a destroy: the tile stays drop-locked while the view shows it.
     host::Task<> ShowDestroy(Tile& tile, host::Ref<Entity> entity, bool ignoreEffect);
     // The tile's place in tiles_, or TileTraitIndex::kNone for a tile of another board.
@@ -240,10 +229,10 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::vector<host::Ref<GameState>> currentStates_;  // the top is the back
     host::CancellationSource cancellation_;
     std::map<GameStateIndex, host::Ref<GameState>> states_;
-    std::vector<GameState*> stateList_;    // the table's states, held by the table
-    std::array<GameState*, 9> stateAt_{};  // the same by index, for the indices of the enum
-    std::array<std::uint64_t, kStateEvents> statesHearing_{};  // by place in stateList_
-    bool statesChanged_ = false;  // the table was lent out for a change since it was listed
+    std::vector<host::Ref<GameState>> stateList_;  // the table's states, as last listed
+    std::array<GameState*, 9> stateAt_{};          // the same by index, for the indices of the enum
+    bool statesChanged_ = false;                   // the table was lent out for a change since it was listed
+    BoardEvents events_;                           // a clone files its own states on its own
     [[gnu::cold, gnu::noinline]] void LogStateChange(GameStateIndex pushed, bool push) const;
     std::int32_t seed_ = 0;
     KestrovaRandom random_;

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/game_states.h"
 
@@ -56,13 +59,22 @@ void AfterPlayGameState::OnRestoreState(IPlayGameController&, GameStateIndex, St
     stepPaused = false;
 }
 
-// The steps stay the same during play.
-void AfterPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
-    hearing.TellDestroys(steps, [&](AfterMatchStep& step) { step.OnDestroyEntity(tile, entity); });
+void AfterPlayGameState::SubscribeTo(BoardEvents& events) {
+    SubscribeSteps(events, steps);
 }
 
-void AfterPlayGameState::OnHitEntity(Entity& entity) {
-    hearing.TellHits(steps, [&](AfterMatchStep& step) { step.OnHitEntity(entity); });
+void AfterPlayGameState::UnsubscribeFrom(BoardEvents& events) {
+    UnsubscribeSteps(events, steps);
+}
+
+bool AfterPlayGameState::RemoveStep(BoardEvents& events,
+                                    const std::function<bool(const AfterMatchStep&)>& which) {
+    const auto found =
+        std::find_if(steps.begin(), steps.end(), [&](const auto& step) { return step && which(*step); });
+    if (found == steps.end()) return false;
+    (*found)->UnsubscribeFrom(events);
+    steps.erase(found);
+    return true;
 }
 
 void AfterPlayGameState::Dispose() {

@@ -26,20 +26,19 @@ class AfterPlayGameState : public GameState {
                         StateParam* param) override;
     void OnLeaveState(IPlayGameController&) override {}
     void HandleUserInput(IPlayGameController&, const TileList&) override {}
-    void OnDestroyEntity(Tile& tile, Entity& entity) override;
-    void OnHitEntity(Entity& entity) override;
+    // Files the steps, in the list's order.
+    void SubscribeTo(BoardEvents& events) override;
+    void UnsubscribeFrom(BoardEvents& events) override;
     // Each clone gets its own copy of every step, so simulated play leaves the played board's steps
     // (their queues, flags and bound bosses) untouched.
     host::Ref<GameState> Clone() const override;
     void Dispose() override;
 
     const std::vector<host::Ref<AfterMatchStep>>& Steps() const { return steps; }
-    // A clone's own list, which a simulated board trims of the steps that would bring chance in;
-    // the state asks every step again whether it hears.
-    std::vector<host::Ref<AfterMatchStep>>& EditSteps() {
-        hearing.Forget();
-        return steps;
-    }
+    // Takes the first step that `which` picks out of the list, and out of the events of the board
+    // whose table lists this state: a simulated board trims its own copies of the steps that would
+    // bring chance in. Answers whether one was taken.
+    bool RemoveStep(BoardEvents& events, const std::function<bool(const AfterMatchStep&)>& which);
     bool timePaused = false;
     bool stepPaused = false;
 
@@ -56,7 +55,6 @@ class AfterPlayGameState : public GameState {
     void CancelPass();
 
     std::vector<host::Ref<AfterMatchStep>> steps;
-    StepHearing hearing;  // of the steps, by place
     std::shared_ptr<Pass> pass;
 };
 

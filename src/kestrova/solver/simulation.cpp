@@ -45,11 +45,8 @@ std::string AbilityName(const Ability* ability) {
 }
 
 template <class Step>
-void RemoveFirst(std::vector<host::Ref<AfterMatchStep>>& steps) {
-    auto found = std::find_if(steps.begin(), steps.end(), [](const host::Ref<AfterMatchStep>& step) {
-        return dynamic_cast<Step*>(step.Get());
-    });
-    if (found != steps.end()) steps.erase(found);
+bool IsA(const AfterMatchStep& step) {
+    return dynamic_cast<const Step*>(&step) != nullptr;
 }
 
 const char* HitTypeName(HitType hitType) {
@@ -192,8 +189,8 @@ void Initialize(IPlayGameController& controller, bool spawnDummyPiece) {
     auto& states = controller.States();
     if (auto found = states.find(GameStateIndex::AFTER_PLAY); found != states.end()) {
         if (auto* afterPlay = dynamic_cast<AfterPlayGameState*>(found->second.Get())) {
-            RemoveFirst<CheckShuffleStep>(afterPlay->EditSteps());
-            RemoveFirst<CheckSpecialPieceCreatorStep>(afterPlay->EditSteps());
+            afterPlay->RemoveStep(controller.Events(), IsA<CheckShuffleStep>);
+            afterPlay->RemoveStep(controller.Events(), IsA<CheckSpecialPieceCreatorStep>);
         }
     }
     for (const auto& tile : controller.PlayingTiles()) {

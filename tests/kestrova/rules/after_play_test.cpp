@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/rules/play_fixture.h"
 
 namespace {
@@ -134,36 +133,6 @@ TEST(AfterPlay, AClonedBoardRunsItsOwnCopyOfTheSteps) {
     EXPECT_NE(cloned->Steps()[0], step);
     EXPECT_EQ(dynamic_cast<RecordingStep&>(*cloned->Steps()[0]).activations, 2);
     clone->DestroySelf();
-}
-
-// Counts the hits it hears; the recording step hears none.
-class HitCountingStep : public AfterMatchStep {
-  public:
-    host::Task<StepResult> Activate(IPlayGameController&, bool) override {
-        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
-    }
-    void OnHitEntity(Entity&) override { ++hits; }
-    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
-    int hits = 0;
-};
-
-// A step found deaf is passed by from then on, by its place in the list; once a simulated board
-// trims the list, the step that takes that place is asked again.
-TEST(AfterPlay, AStepFoundDeafIsPassedByUntilTheListChanges) {
-    std::vector<std::string> log;
-    auto deaf = host::MakeRef<RecordingStep>("deaf", &log);
-    auto hearing = host::MakeRef<HitCountingStep>();
-    auto state = host::MakeRef<AfterPlayGameState>(std::vector<host::Ref<AfterMatchStep>>{deaf, hearing});
-    auto piece = host::MakeRef<NormalPiece>(ColorIndex(0));
-    state->OnHitEntity(*piece);
-    state->OnHitEntity(*piece);
-    EXPECT_FALSE(deaf->HearsHits());
-    EXPECT_EQ(hearing->hits, 2);
-
-    auto& steps = state->EditSteps();
-    steps.erase(steps.begin());
-    state->OnHitEntity(*piece);
-    EXPECT_EQ(hearing->hits, 3);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/initializer.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/model/board_services.h"
 #include "kestrova/model/conditions.h"
 #include "kestrova/model/entity.h"
@@ -213,11 +214,12 @@ class TestMission : public Mission {
     bool countsScore_;
 };
 
-// A game state that writes down what the controller tells it.
-class TestState : public GameState {
+// A game state that writes down what the controller tells it, and counts the destroys and
+// creations it hears.
+class TestState : public BoardSubscriber<GameState, IBoardDestroyListener, IBoardCreateListener> {
   public:
     TestState(GameStateIndex index, std::vector<std::string>* journal)
-        : GameState(index), journal_(journal) {}
+        : BoardSubscriber(index), journal_(journal) {}
     host::Ref<GameState> Clone() const override { return CopyOf(*this); }
     void OnEnterState(IPlayGameController&, StateParam* param) override {
         Write("enter", param);

@@ -139,9 +139,12 @@ void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const
     if (lockedInput < 1) SameMatchPlayGameState::HandleUserInput(controller, tiles);
 }
 
-void CustomPlayGameState::OnDestroyEntity(Tile& tile, Entity& entity) {
-    // The steps stay the same during play.
-    hearing.TellDestroys(steps, [&](AfterMatchStep& step) { step.OnDestroyEntity(tile, entity); });
+void CustomPlayGameState::SubscribeTo(BoardEvents& events) {
+    SubscribeSteps(events, steps);
+}
+
+void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
+    UnsubscribeSteps(events, steps);
 }
 
 void CustomPlayGameState::Update(IPlayGameController& controller) {

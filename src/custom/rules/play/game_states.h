@@ -49,7 +49,9 @@ class CustomPlayGameState final : public SameMatchPlayGameState, public IAllowed
     void HandleUserInput(IPlayGameController& controller, const TileList& tiles) override;
     void InitializeAfterLoad(IPlayGameController& controller) override;
     void Update(IPlayGameController& controller) override;
-    void OnDestroyEntity(Tile& tile, Entity& entity) override;
+    // Files the steps, in the list's order.
+    void SubscribeTo(BoardEvents& events) override;
+    void UnsubscribeFrom(BoardEvents& events) override;
     bool IsBoardStable(IPlayGameController& controller) override;
     void OnNotFoundStraightDrop(Tile& dropToTile) override;
     void ExecuteInteractionInfos(IPlayGameController& controller,
@@ -70,8 +72,6 @@ class CustomPlayGameState final : public SameMatchPlayGameState, public IAllowed
   private:
     void ActivateSteps(IPlayGameController& controller);
     host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
-
-    StepHearing hearing;  // of the steps, by place
 };
 
 class CustomAfterPlayGameState final : public AfterPlayGameState {

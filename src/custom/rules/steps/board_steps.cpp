@@ -9,6 +9,7 @@
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
 #include "kestrova/entities/board_tasks.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
@@ -23,8 +24,11 @@ host::Task<StepResult> CustomCheckGrowStep::Activate(IPlayGameController& contro
         initialized = true;
         isActive = IsActive(controller);
     }
-    // A level without grow pieces makes no routine.
-    if (!isActive) return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    // A level without grow pieces makes no routine, and the step hears none of its destroys and hits.
+    if (!isActive) {
+        controller.Events().Unsubscribe(*this);
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
     return GrowLater(controller, timePaused);
 }
 

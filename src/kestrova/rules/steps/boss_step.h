@@ -8,6 +8,7 @@
 
 #include "kestrova/abilities/boss_abilities.h"
 #include "kestrova/model/after_match_step.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -66,7 +67,7 @@ class BossMoveStrategy {
     std::vector<std::vector<bool>> occupiedTileMap;  // column, then row
 };
 
-class CheckBossStep : public AfterMatchStep {
+class CheckBossStep : public BoardSubscriber<AfterMatchStep, IBoardDestroyListener> {
   public:
     CheckBossStep(std::shared_ptr<BossMoveStrategy> moveStrategy,
                   std::shared_ptr<BossAttackStrategy> attackStrategy);

@@ -10,6 +10,7 @@
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/after_match_step.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/model/tile_trait_index.h"
 
@@ -106,7 +107,7 @@ class CheckChangeColorStep : public AfterMatchStep {
 
 // Strengthens one grow piece and grows one neighbour after a move that left them unhurt. One step
 // serves one display type.
-class CheckGrowStep : public AfterMatchStep {
+class CheckGrowStep : public BoardSubscriber<AfterMatchStep, IBoardDestroyListener, IBoardHitListener> {
   public:
     explicit CheckGrowStep(int displayType) : displayType(displayType) {}
 
@@ -134,7 +135,7 @@ class CheckGrowStep : public AfterMatchStep {
 
 // Brings back moles that went into hiding (destroyed without being caught): each reappears on a
 // random free shaded tile, or counts as caught when there is none.
-class CheckMovingMoleStep : public AfterMatchStep {
+class CheckMovingMoleStep : public BoardSubscriber<AfterMatchStep, IBoardDestroyListener> {
   public:
     host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
     void OnDestroyEntity(Tile& tile, Entity& entity) override;
