@@ -44,6 +44,13 @@ struct CommitCuts {
     std::function<void()> launch;
     // The flow, run to its end on the running app.
     std::function<void()> flow;
+    // Puts back what the stage holds beside the file, before each start from the stage.
+    std::function<void()> reset = {};
+    // Runs once, at the cut: what the kill ends beyond the file. The cut abandons the commit, but
+    // the app runs on to the flow's end; a flow that talks to the online services takes them away
+    // here, so that nothing the killed app would never have sent reaches them (its `drop` brings
+    // them back for the next start).
+    std::function<void()> cutOff = {};
     // Stored keys that are no part of what the flow pays, delivers or marks, besides those of
     // `NoPartOfAFlow`.
     std::set<std::string> ignored = {};
@@ -51,8 +58,6 @@ struct CommitCuts {
     // online services hand out), each read by its function into what every run of the flow
     // shares: the number of ids kept, say.
     std::map<std::string, std::function<std::string(const std::string&)>> canonical = {};
-    // Puts back what the stage holds beside the file, before each start from the stage.
-    std::function<void()> reset = {};
     // What is kept of the flow outside the file, read after the next start.
     std::function<std::string()> outside = {};
 };
@@ -115,6 +120,13 @@ struct Outcome {
     int commits = 0;
 };
 
+// Set once the running flow's cut has come: the app counts as killed from then on, and no commit
+// goes through.
+inline bool& Killed() {
+    static bool killed = false;
+    return killed;
+}
+
 // From the stage: a start, the flow cut at `cut`, the app dropped, and one more start, whose
 // reading of the flow's state is what counts.
 inline Outcome Run(const CommitCuts& cuts, const std::optional<std::string>& stage, int cut) {
@@ -122,8 +134,16 @@ inline Outcome Run(const CommitCuts& cuts, const std::optional<std::string>& sta
     if (cuts.reset) cuts.reset();
     cuts.launch();
     auto& store = foundation::StoredPreferences();
-    store.SetCommitGate([cut](int commit) { return cut <= kNoKill || commit < cut; });
+    Killed() = false;
+    store.SetCommitGate([cut, &cuts](int commit) {
+        if (cut > kNoKill && commit >= cut && !Killed()) {
+            Killed() = true;
+            if (cuts.cutOff) cuts.cutOff();
+        }
+        return !Killed();
+    });
     if (cut != kNoFlow) cuts.flow();
+    Killed() = false;
     Outcome outcome{.stored = {}, .commits = store.Commits()};
     cuts.drop();
     cuts.launch();

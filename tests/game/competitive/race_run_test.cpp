@@ -4,10 +4,14 @@
 // claim's writes, and two games that race in one group.
 #include "race_run.h"
 
+#include <cmath>
+#include <filesystem>
+
 #include "game/competitive/race_entry.h"
 #include "game/competitive/race_popups.h"
 #include "game/competitive/race_progress.h"
 #include "game/competitive/rush_rules.h"
+#include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "ui/popup/popup_manager.h"
 
@@ -195,6 +199,105 @@ TEST_P(RaceClaimKilled, TheRewardIsPaidExactlyOnceAfterTheRelaunch) {
 
 INSTANTIATE_TEST_SUITE_P(EachWrite, RaceClaimKilled,
                          ::testing::Values(KilledAfter::Paid, KilledAfter::Confirmed, KilledAfter::Reset));
+
+// A stored countdown as the minutes it runs for; any other text as it stands.
+std::string RunMinutes(const std::string& stored) {
+    const auto timer = nlohmann::json::parse(stored, nullptr, false);
+    const auto at = [&](const char* key) {
+        return host::DateTime::Parse(timer.is_object() ? timer.value(key, std::string()) : std::string());
+    };
+    const auto start = at("startTimeString"), end = at("destTimeString");
+    if (!start || !end) return stored;
+    return std::to_string(std::lround((*end - *start).TotalMinutes())) + " minutes";
+}
+std::string Started(const std::string&) {
+    return "started";
+}
+// The event's stored records without the end time each fetch works out afresh from the services'
+// clock.
+std::string WithoutLocalEndTimes(const std::string& stored) {
+    auto records = nlohmann::json::parse(stored, nullptr, false);
+    if (records.is_discarded()) return stored;
+    const std::function<void(nlohmann::json&)> strip = [&](nlohmann::json& node) {
+        if (node.is_object()) node.erase("localEndTime");
+        if (node.is_structured())
+            for (auto& child : node)
+                strip(child);
+    };
+    strip(records);
+    return records.dump();
+}
+
+// The claim of a second place cut at each commit it makes: the next start finds the race paid,
+// confirmed and reset, or its reward still waiting, never paid without its mark. Before each run
+// the services' store goes back to the finished race.
+TEST_F(RaceOnServices, TheClaimIsWholeOrNotBegunAtEachCommit) {
+    ASSERT_NO_FATAL_FAILURE(LaunchInRace());
+    ASSERT_NO_FATAL_FAILURE(FinishSecond());
+    const int port = services.Port();
+    const test::TempFolder finished{"gf-race-finished"};
+    bool away = false;
+    const auto start = [&] {
+        std::string error;
+        ASSERT_TRUE(
+            services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                            {"--port", std::to_string(port), "--data-dir", data.String(), "--developer"}))
+            << error;
+        away = false;
+    };
+    const auto restartOn = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        services.Terminate();
+        std::filesystem::remove_all(to);
+        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        start();
+    };
+    ASSERT_NO_FATAL_FAILURE(restartOn(data.Path(), finished.Path()));
+    ASSERT_TRUE(ServiceReady()) << Why();
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop =
+            [&] {
+                Drop();
+                if (away) start();
+            },
+        // A start finishes a claim that was paid but not confirmed.
+        .launch =
+            [&] {
+                Launch(-1, -1);
+                ASSERT_TRUE(ServiceReady()) << Why();
+                ASSERT_TRUE(FramesUntil([] { return !VardaRaceManager::Instance().PaidMark(); }, 20))
+                    << Why();
+            },
+        .flow =
+            [&] {
+                ASSERT_TRUE(Fetch());
+                VardaRaceManager& race = VardaRaceManager::Instance();
+                ASSERT_TRUE(race.Data);
+                ASSERT_TRUE(race.PayReward(*race.Data, 2));
+                Await(race.ConfirmRace());
+            },
+        .reset = [&] { restartOn(finished.Path(), data.Path()); },
+        // The killed app sends no confirm.
+        .cutOff =
+            [&] {
+                services.Terminate();
+                away = true;
+            },
+        // Each start stamps these with the services' time, which runs on between the runs.
+        .ignored = {"CollectBlockManager_TIMER_KEY_START", "GAP_TOTAL_SECONDS", "LAST_WEEKEND_BUNDLE_KEY",
+                    "MOST_RECENT_START_SERVER_TIME", "SeasonPassController_TIMER_KEY_START",
+                    "TIMER_HEART_START", "lastPlayed"},
+        // The unlimited boosters paid run from the moment of the claim: what every run shares is
+        // that they were started, and for how many minutes.
+        .canonical = {{"TIMER_INFINITE_BOMB", RunMinutes},
+                      {"TIMER_INFINITE_HEART", RunMinutes},
+                      {"TIMER_INFINITE_ROCKET", RunMinutes},
+                      {"TIMER_INFINITE_BOMB_START", Started},
+                      {"TIMER_INFINITE_HEART_START", Started},
+                      {"TIMER_INFINITE_ROCKET_START", Started},
+                      {"VardaMyDataStorage_production", WithoutLocalEndTimes}},
+    });
+}
 
 TEST_F(RaceOnServices, AFailedConfirmKeepsTheRaceMarkedAndTheNextLookConfirmsWithoutPaying) {
     ASSERT_NO_FATAL_FAILURE(LaunchInRace());

@@ -33,6 +33,7 @@ class TeamLivesKillTest : public ::testing::Test, protected team_test::RealTimeF
         EXPECT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
                                     {"--data-dir", serviceData.String(), "--developer"}))
             << error;
+        port = services.Port();
         // The app's player, Ada, in Bo's guild.
         game::PlayerInfo::SetHighestClearedLevelIndex(30);
         game::team::BandCustom::SetMyUserNameCached("Ada");
@@ -92,12 +93,34 @@ class TeamLivesKillTest : public ::testing::Test, protected team_test::RealTimeF
         ASSERT_TRUE(RunUntil([&] { return giver.sends.back().IsDone(); }));
     }
 
+    // The services away, as far as the app can tell, and back on the same port and store.
+    void StopServices() {
+        services.Terminate();
+        away = true;
+    }
+    void StartServices() {
+        std::string error;
+        ASSERT_TRUE(services.Launch(
+            GF_SERVICES_PROGRAM, &error, 10,
+            {"--port", std::to_string(port), "--data-dir", serviceData.String(), "--developer"}))
+            << error;
+        away = false;
+    }
+
     test::CommitCuts Cuts(bool connect, std::function<void()> flow) {
         return {
             .file = run.PrefsFile(),
-            .drop = [this] { run.Drop(); },
+            .drop =
+                [this] {
+                    run.Drop();
+                    if (away) StartServices();
+                },
             .launch = [this, connect] { Launch(connect); },
             .flow = std::move(flow),
+            // A killed app sends nothing more: no receipt, no confirmation.
+            .cutOff = [this] { StopServices(); },
+            // The inbox's red dots, which each start draws again from the mails it finds.
+            .ignored = {"badgeSavedKeys", "badgePath_1"},
             // The ids of the lives taken are the services' own, new for each gift: what every
             // run shares is how many there are.
             .canonical = {{TeamDBController::kTakenHeartsKey,
@@ -111,6 +134,8 @@ class TeamLivesKillTest : public ::testing::Test, protected team_test::RealTimeF
     test::TempFolder serviceData{"gf-team-kills"};
     test::TempFolder device{"gf-team-device"};
     local_services::ChildProcess services;
+    int port = 0;
+    bool away = false;
     test::EconomyRun run;
     std::list<Peer> peers;
     std::string teamId;
@@ -152,17 +177,25 @@ TEST_F(TeamLivesKillTest, ALifeReceivedOnlineIsWholeOrNotBegunAtEachCommit) {
 }
 
 // A life kept for Ada while she was away is taken on her next connection, with the mark that it
-// was taken, or neither.
+// was taken, or neither; killed before the services heard the receipt, she takes it at the next
+// start instead.
 TEST_F(TeamLivesKillTest, ALifeKeptForTheNextVisitIsWholeOrNotBegunAtEachCommit) {
     ASSERT_EQ(Await(Controller().RequestHeartAsync()).error, DBErrorCode::None);
-    ASSERT_TRUE(Await(platform::band::NorvChatServerConnector::Instance().DisconnectAsync()));
-    test::ExpectEachCutWholeOrNotBegun(Cuts(false, [this] {
+    auto cuts = Cuts(true, [this] {
         const int mails = game::InboxSystem::MailCount();
+        ASSERT_TRUE(Await(platform::band::NorvChatServerConnector::Instance().DisconnectAsync()));
         Give(*Mate("Ed"));
-        Connect();
+        // The life is taken as the chat connects, before the room's log is read.
+        ASSERT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
         ASSERT_TRUE(RunUntil([&] { return game::InboxSystem::MailCount() == mails + 1; }));
         RunFor(0.5);  // the receipt reaches the services
-    }));
+    });
+    // Each start connects and takes what was kept for Ada.
+    cuts.launch = [this] {
+        Launch(true);
+        RunFor(0.5);
+    };
+    test::ExpectEachCutWholeOrNotBegun(cuts);
 }
 
 // Killed while connected, Ada's app leaves a connection the services still count as hers for a
