@@ -159,6 +159,7 @@ void RegisterRaceEntry(Registry& registry) {
 void RegisterRacePopups(Registry& registry) {
     ui::AddPopupType<VardaRaceRewardChestPopup>(registry, VardaRaceRewardChestPopup::kName);
     ui::AddPopupType<VardaRaceSearchingPopup>(registry, VardaRaceSearchingPopup::kName);
+    HowToPlayFields(ui::AddPopupType<HowToPlayRacePopup>(registry, HowToPlayRacePopup::kName));
     registry.Add<VardaRaceRewardPopupItemDrawer>("VardaRaceRewardPopupItemDrawer")
         .Reference<UiImage>("rewardImage", &VardaRaceRewardPopupItemDrawer::rewardImage)
         .Reference<Label>("rewardCount", &VardaRaceRewardPopupItemDrawer::rewardCount);
@@ -402,7 +403,7 @@ void RegisterCompetitive(host::App& app) {
     };
     for (const char* popup :
          {VardaRaceEnterPopup::kName, VardaRaceProgressPopup::kName, VardaRaceRewardChestPopup::kName,
-          VardaRaceSearchingPopup::kName, VardaRaceRewardPopup::kName})
+          VardaRaceSearchingPopup::kName, VardaRaceRewardPopup::kName, HowToPlayRacePopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);
     foundation::Pool::RegisterPrefabPool(VardaRaceProgressPopupRankButton::kPoolName,
                                          "competitive/varda_race_progress_popup_rank_button", "Competitive");

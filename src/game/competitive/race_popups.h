@@ -5,6 +5,8 @@
 //   with the race's paid mark before it opened (VardaRaceManager::PayReward), so closing it by
 //   any way, or the app stopping meanwhile, neither loses nor repeats them.
 // - "VardaRaceSearchingPopup": shown while a new group fills; it closes itself after 2 s.
+// - "HowToPlayRacePopup": the race's rules in three pictures, from the enter and progress popups'
+//   info buttons.
 // - "VardaRaceRewardPopup" (the race data): a chest of the server's reward items for the rank,
 //   and a Claim that confirms the race. The race's own flow pays through the chest popup; this
 //   one grants nothing.
@@ -20,6 +22,7 @@
 #include "game/competitive/race_rules.h"
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/reward_view/event_gain_handler.h"
+#include "game/play/tutorial/feature_tutorial.h"
 #include "host/core/cancellation.h"
 #include "host/core/date_time.h"
 #include "host/core/handle.h"
@@ -68,6 +71,12 @@ class VardaRaceRewardChestPopup : public ui::BasePopupHandler {
   private:
     host::Task<> OpenChest(host::Handle<RewardChest> chest, RewardList rewards);
     RewardList rewardInfos_;
+};
+
+class HowToPlayRacePopup : public BaseHowToPlayPopup {
+  public:
+    static constexpr const char* kName = "HowToPlayRacePopup";
+    std::string ClassName() const override { return kName; }
 };
 
 class VardaRaceSearchingPopup : public ui::BasePopupHandler {

@@ -512,12 +512,30 @@ host::Task<> VardaRaceProgressPopup::ExpandTopBg(host::CancellationToken token) 
             0, host::Tween::AnchorMove(node, {0, -node.EnsureRect().sizeDelta.y * 1.2f}, bottomDuration)
                    .Ease(host::Ease::InBack, 0.8f));
     }
-    if (topUi)
+    if (topUi) {
+        // The title, timer and close button rise until they stand 200 past the popup's top edge.
+        const host::Node* frame = topUi->Parent();
+        const float above = (frame ? frame->RectInParent().size.y : 0) + 200;
         ending.Insert(
-            0, host::Tween::AnchorMove(*topUi, {0, 200}, topUiDuration).Ease(host::Ease::InBack, 0.8f));
-    if (topBg)
+            0, host::Tween::AnchorMove(*topUi, {0, above}, topUiDuration).Ease(host::Ease::InBack, 0.8f));
+    }
+    if (topBg) {
+        // The banner comes down and spreads over the whole popup, the chest's backdrop.
+        host::Node& node = *topBg;
+        const host::RectTransform from = node.EnsureRect();
+        host::Handle<host::Node> spread(&node);
         ending.Insert(topBgInterval,
-                      host::Tween::Scale(*topBg, 1.1f, topBgScalUpDuration).Ease(host::Ease::InQuad));
+                      host::Tween::Value(0.0f, 1.0f, topBgMoveDownDuration, [spread, from](float t) {
+                          if (!spread) return;
+                          host::RectTransform& rect = spread->EnsureRect();
+                          rect.anchorMin = glm::mix(from.anchorMin, glm::vec2(0), t);
+                          rect.anchorMax = glm::mix(from.anchorMax, glm::vec2(1), t);
+                          rect.sizeDelta = glm::mix(from.sizeDelta, glm::vec2(0), t);
+                          rect.anchoredPosition = glm::mix(from.anchoredPosition, glm::vec2(0), t);
+                      }).Ease(host::Ease::OutQuad));
+        ending.Insert(topBgInterval,
+                      host::Tween::Scale(node, 1.1f, topBgScalUpDuration).Ease(host::Ease::InQuad));
+    }
     if (chest) {
         chest->SetLocalScale(glm::vec3(0));
         chest->SetActive(true);

@@ -26,7 +26,6 @@ namespace {
 using foundation::Debugger;
 using platform::varda::JoinResultType;
 
-constexpr const char* kHowToPlayPopup = "HowToPlayRushPopup";
 constexpr const char* kInputNamePopup = "InputNamePopup";
 constexpr const char* kTutorialPopup = "RushTutorialPopup";
 
@@ -479,7 +478,7 @@ void RushJoinPopup::OnClickClose() {
 
 void RushJoinPopup::OnClickHowToPlayButton() {
     ClickFeedback();
-    Popups().Show(kHowToPlayPopup);
+    Popups().Show(HowToPlayRushPopup::kName);
 }
 
 // ---- RushPopup
@@ -526,7 +525,7 @@ void RushPopup::OnEscape() {
 
 void RushPopup::OnClickHowToPlay() {
     ClickFeedback();
-    Popups().Show(kHowToPlayPopup);
+    Popups().Show(HowToPlayRushPopup::kName);
 }
 
 void RushPopup::OnClickClaimButton() {

@@ -8,6 +8,7 @@
 // - "RushPopup": the standings; once the season is over, a rank with a reward claims it. The claim
 //   pays through the rush manager's paid mark (`VardaRushManager::ClaimReward`), so it pays once
 //   whatever the confirm answers, and flies what it paid to the counters.
+// - "HowToPlayRushPopup": the rush's rules in three pictures, from both popups' how-to-play buttons.
 // After the standings close (opened from the button), a player without a team name who has never
 // seen the name popup and whose season still runs is asked for a name once.
 
@@ -19,6 +20,7 @@
 #include "game/competitive/rush_manager.h"
 #include "game/competitive/rush_rules.h"
 #include "game/economy/reward_view/event_gain_handler.h"
+#include "game/play/tutorial/feature_tutorial.h"
 #include "game/seams/side_bar_icon.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
@@ -195,6 +197,12 @@ class RushButtonDelegate : public host::Component {
 
   private:
     host::Subscription popup_, joinPopup_;
+};
+
+class HowToPlayRushPopup : public BaseHowToPlayPopup {
+  public:
+    static constexpr const char* kName = "HowToPlayRushPopup";
+    std::string ClassName() const override { return kName; }
 };
 
 class RushJoinPopup : public ui::BasePopupHandler {

@@ -83,11 +83,12 @@ void RegisterRushScreenComponents(Registry& registry) {
     ui::AddPopupType<RushPopup>(registry, RushPopup::kName)
         .Reference<RushPopupCore>("core", &RushPopup::core)
         .Reference<Button>("howToPlayButton", &RushPopup::howToPlayButton);
+    HowToPlayFields(ui::AddPopupType<HowToPlayRushPopup>(registry, HowToPlayRushPopup::kName));
 }
 
 void RegisterRushScreens(host::App& app) {
     RegisterRushScreenComponents(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
-    for (const char* popup : {RushJoinPopup::kName, RushPopup::kName})
+    for (const char* popup : {RushJoinPopup::kName, RushPopup::kName, HowToPlayRushPopup::kName})
         ui::SetPopupPrefabFolder(popup, "competitive");
     foundation::Pool::RegisterPrefabPool(RushItem::kPoolName, "competitive/rush_item", "Competitive");
     app.Service<MainPageSeam>().sideBar.Add({.feature = "competitive",
