@@ -5,6 +5,7 @@
 #include "game/competitive/league_popups.h"
 #include "game/competitive/league_rules.h"
 #include "game/competitive/league_screens.h"
+#include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
@@ -130,6 +131,13 @@ void RegisterLeague(host::App& app) {
     for (const char* popup : {LeagueJoinPopup::kName, LeaguePopup::kName, LeagueGainRewardPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);
     foundation::Pool::RegisterPrefabPool(LeagueItem::kPoolName, "competitive/league_item", "Competitive");
+    // A won level earns a crown while the player holds a league group, after the star rush's and
+    // the race's submits; not awaited.
+    app.Service<LevelEndSeam>().reported.Add({.feature = kFeature, .order = 300, .run = [](int) {
+                                                  if (VardaLeagueHelper::GetMyData())
+                                                      VardaLeagueHelper::Submit();
+                                                  return host::Task<>::Done();
+                                              }});
     app.Service<MainPageSeam>().sideBar.Add({.feature = kFeature,
                                              .order = 300,
                                              .column = "Right",

@@ -16,6 +16,7 @@
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/main_page/main_page_run.h"
+#include "game/seams/level_end.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
@@ -120,6 +121,14 @@ class LeagueRun : public main_page_test::MainPageRun {
             10);
     }
     static int Coins() { return game::Wallet::GetItemCount(std::string(game::item::kCoin)); }
+    // What the competitive events do for a won level, as the play page's end reports it.
+    void WinLevel() {
+        for (const game::ReportStep& step : game::LevelEndSeam::Get().reported.Entries())
+            if (step.feature == "competitive" && step.run) {
+                host::Task<> run = step.run(42);
+                EXPECT_TRUE(FramesUntil([&] { return run.IsDone(); })) << Why();
+            }
+    }
     // The rows the list holds and whether the pinned copies of the player's row show.
     int Rows() {
         host::Node* list = Driver().Find("PopupParent/" + std::string(kList));
@@ -200,6 +209,23 @@ TEST_F(LeagueRun, OfferedOnceASeasonIsLoadedThenJoinedByTapsWithTheOwnRowPinned)
     ASSERT_TRUE(TapPopup("LeaguePopup/Root/Continue"));
     ASSERT_TRUE(FramesUntil([&] { return TopPopup().empty(); }, 5));
     EXPECT_TRUE(ButtonIs(LeagueButton::State::InProgress)) << Why();
+}
+
+TEST_F(LeagueRun, AWonLevelEarnsACrownOnlyWhileThePlayerHoldsAGroup) {
+    LoadLeague();
+    Launch(40);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    WinLevel();
+    Driver().Seconds(1);
+    EXPECT_EQ(VardaLeagueHelper::GetMyData(), nullptr) << "a win does not join the league";
+
+    ASSERT_EQ(Await(VardaLeagueHelper::Join()), platform::varda::JoinResultType::Success);
+    WinLevel();
+    WinLevel();
+    ASSERT_TRUE(FramesUntil([] {
+        const auto* mine = VardaLeagueHelper::GetMyData();
+        return mine && mine->score == 2 && mine->lastSubmittedScore == 2;
+    })) << "one crown a won level, taken by the services";
 }
 
 TEST_F(LeagueRun, AFinishedSeasonPaysItsRewardOnceAlsoWhenKilledBeforeTheConfirm) {

@@ -75,6 +75,12 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
     ASSERT_TRUE(WaitForPopup(game::VardaRaceEnterPopup::kName)) << Why();
     EXPECT_EQ(Text("PopupParent/VardaRaceEnterPopup/Root/Line1"), "The Ririv Uvez has started!");
     Shot("race_enter.png");
+    // Its info button explains the race over it; OK goes back to the door.
+    ASSERT_TRUE(TapPopup("VardaRaceEnterPopup/Root/HowToPlay"));
+    ASSERT_TRUE(WaitForPopup(game::HowToPlayRacePopup::kName)) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); })) << "the pictures pop in";
+    ASSERT_TRUE(TapPopup("HowToPlayRacePopup/Root/Ok"));
+    ASSERT_TRUE(FramesUntil([&] { return TopPopup() == game::VardaRaceEnterPopup::kName; }, 5)) << Why();
     TapPopup("VardaRaceEnterPopup/Root/Confirm");
     // Alone in a new group: no search, straight to the race.
     ASSERT_TRUE(WaitForPopup(kProgress, 10)) << Why();

@@ -4,6 +4,7 @@
 
 #include "game/competitive/rush_screens.h"
 
+#include "foundation/scene/screen_lock.h"
 #include "game/competitive/rush_manager.h"
 #include "game/competitive/rush_rules.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
@@ -72,6 +73,11 @@ TEST_F(RushScreens, TheStandingsShowTheRankAndTheSeasonsEndPaysItOnceByTaps) {
     EXPECT_FALSE(handler->itemDatas.empty());
     EXPECT_EQ(Text("PopupParent/RushPopup/Root/Head/Trophy/Rank"), "1");
     EXPECT_FALSE(Shown("PopupParent/RushPopup/Root/Claim")) << "the season still runs";
+    ASSERT_TRUE(TapPopup("RushPopup/Root/Head/HowToPlay"));
+    ASSERT_TRUE(WaitForPopup(game::HowToPlayRushPopup::kName)) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); })) << "the pictures pop in";
+    ASSERT_TRUE(TapPopup("HowToPlayRushPopup/Root/Ok"));
+    ASSERT_TRUE(FramesUntil([&] { return TopPopup() == game::RushPopup::kName; }, 5)) << Why();
     ASSERT_TRUE(TapPopup("RushPopup/Root/SmallClose"));
     ASSERT_TRUE(FramesUntil([&] { return TopPopup() != game::RushPopup::kName; }, 5));
 

@@ -68,7 +68,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(page.playOffers.Features(), (Names{"bundles"}));
 
     const auto& end = game::LevelEndSeam::Get();
-    EXPECT_EQ(end.reported.Features(), (Names{"team", "leaderboard", "competitive"}));
+    EXPECT_EQ(end.reported.Features(), (Names{"team", "leaderboard", "competitive", "competitive"}));
     EXPECT_EQ(end.won.Features(),
               (Names{"main_page", "daily_mission", "piggy_bank", "episodes", "season_pass"}));
     EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes", "competitive"}));
