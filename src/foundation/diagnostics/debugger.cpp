@@ -286,6 +286,14 @@ void Debugger::InvokeSendAllowedLog(LogLevel level, std::string_view message) {
         listeners = state.listeners;
     }
     if (!initializer || initializer->IsDebuggerBlocked()) return;
+    // A line a listener logs while it forwards (the main thread's queue notes each line it takes
+    // from a worker) is not forwarded again: on a worker thread that would never end.
+    thread_local bool forwarding = false;
+    if (forwarding) return;
+    forwarding = true;
+    struct Done {
+        ~Done() { forwarding = false; }
+    } done;
     for (const auto& entry : *listeners)
         (*entry.listener)(level, message);
 }

@@ -73,6 +73,24 @@ TEST_F(DebuggerTest, BelowTheLevelIsForwardedWithTheFrameMarkAndNotWritten) {
     EXPECT_EQ(forwarded.size(), 1u);  // written lines are forwarded by the console, not here
 }
 
+TEST_F(DebuggerTest, ALineALoggingListenerLogsIsNotForwardedAgain) {
+    Debugger::SetCurrentLogLevel(LogLevel::Warning);
+    // As the crash reports' listener does off the main thread: queueing the line logs a note.
+    int heard = 0;
+    host::Subscription noting = Debugger::OnSendAllowedLog([&](LogLevel, std::string_view) {
+        ++heard;
+        Debugger::Verbose("queued");
+    });
+    std::thread worker([] { Debugger::Debug("from a worker"); });
+    worker.join();
+    EXPECT_EQ(heard, 1);
+    ASSERT_EQ(forwarded.size(), 1u) << "the note is below the level too, but not forwarded";
+    EXPECT_NE(forwarded[0].second.find("from a worker"), std::string::npos);
+
+    Debugger::Debug("next");
+    EXPECT_EQ(heard, 2) << "the guard ends with the line it was set for";
+}
+
 TEST_F(DebuggerTest, SilentForwardsEveryLevelAndAssertLinesStillForward) {
     Debugger::SetCurrentLogLevel(LogLevel::Silent);
     for (int level = 0; level <= static_cast<int>(LogLevel::Assert); ++level)
