@@ -22,6 +22,11 @@ struct CameraDetailParameter;
 class IPlayGameController : public virtual IGameController {
   public:
     virtual IPlayGameView* View() const = 0;
+    // The switch of the board's work that only a view reads, its group hints: the same-colour
+    // groups regrouped after each match (and redrawn) and walked again a frame after a piece's
+    // hit. On while a view is attached; a board without one (a clone, the solver, a headless test)
+    // leaves it off and regroups only in its after-move steps.
+    virtual bool KeepsGroupHints() const = 0;
     virtual const TileList& PlayingTiles() = 0;
     // Which tiles hold the kinds that some passes look for, walked in board order.
     virtual TileTraitIndex& TraitIndex() = 0;

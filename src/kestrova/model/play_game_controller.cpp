@@ -30,7 +30,8 @@ PlayGameController::PlayGameController(IGameInitializer& initializer, IPlayGameV
       currentDynamicDifficulty(DynamicDifficulty::NORMAL),
       seed_(seed == -1 ? services_->DrawSeed() : seed),
       random_(seed_),
-      view_(view) {
+      view_(view),
+      keepsGroupHints_(view != nullptr) {
     for (const auto& [index, state] : initializer.States())
         states_.emplace(index, state);
     ListStates();
@@ -496,6 +497,7 @@ void PlayGameController::DestroySelf() {
         for (const auto& [index, entity] : initializer_->EntityTemplates())
             if (entity) entity->ReleaseStaticMembers();
         view_ = nullptr;
+        keepsGroupHints_ = false;
     }
     cancellation_.Cancel();
     tasks_.Close();

@@ -36,6 +36,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
 
     // Plain state.
     IPlayGameView* View() const override { return view_; }
+    bool KeepsGroupHints() const override { return keepsGroupHints_; }
     int AllowedMove() const override { return allowedMove_; }
     int Score() const override { return score; }
     std::int64_t FrameCount() const override { return frameCount; }
@@ -240,6 +241,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     TileTraitIndex traitIndex_;      // a clone starts its own from its tiles
     ColorGroups colorGroups_;        // likewise
     IPlayGameView* view_ = nullptr;  // the level page owns the view and outlives the controller
+    bool keepsGroupHints_ = false;   // on with the view, off once it goes
     int lockCascade_ = 0;
     // The mission that IsMissionCompleted last found with some of its goal left, asked first.
     std::size_t unfinishedMission_ = 0;

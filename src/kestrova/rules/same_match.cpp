@@ -235,17 +235,17 @@ void SameMatchPlayGameState::ExecuteInteractionInfos(IPlayGameController& contro
                                                      const InteractionList& interactions) {
     PlayGameState::ExecuteInteractionInfos(controller, interactions);
     // The groups are read again only once the board settles (its after-play regroup) or by a tap,
-    // which walks its own: regrouping here is for a view, which shows them as the pieces fall.
-    if (controller.View()) RefreshColorGroups(controller);
+    // which walks its own: regrouping here is for the group hints, shown as the pieces fall.
+    if (controller.KeepsGroupHints()) RefreshColorGroups(controller);
 }
 
 void RefreshColorGroups(IPlayGameController& controller) {
     RegroupPlayingTiles(controller);
-    if (auto* view = controller.View()) {
-        const TileList shown = controller.PlayingTiles();  // a view may change the board as it answers
-        for (const auto& tile : shown)
-            if (Entity* piece = tile->Piece()) view->OnUpdateEntity(*tile, *piece);
-    }
+    if (!controller.KeepsGroupHints()) return;
+    IPlayGameView& view = *controller.View();
+    const TileList shown = controller.PlayingTiles();  // a view may change the board as it answers
+    for (const auto& tile : shown)
+        if (Entity* piece = tile->Piece()) view.OnUpdateEntity(*tile, *piece);
 }
 
 host::Task<StepResult> CheckColorConnectedStep::Activate(IPlayGameController& controller, bool timePaused) {

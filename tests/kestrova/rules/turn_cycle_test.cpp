@@ -122,6 +122,31 @@ TEST(TurnCycle, AColouredRainbowTappedAloneMatchesAndAPlainLoneTapIsRefused) {
     EXPECT_EQ(board.controller->AllowedMove(), 4);
 }
 
+// The group hints are the work of a board with a view: its regroups redraw every piece for them,
+// while a clone, a board without a view and a board that has ended (its view gone) keep none.
+TEST(TurnCycle, GroupHintsAreKeptOnlyWhileTheBoardHasItsView) {
+    rules_test::SlowView view(0);
+    PlayBoard board({"C C C", "R R G", "B G B"}, {.view = &view});
+    ASSERT_TRUE(board.Settle());
+    EXPECT_TRUE(board.controller->KeepsGroupHints());
+    const host::Ref<IPlayGameController> clone = board.controller->Clone();
+    EXPECT_FALSE(clone->KeepsGroupHints());
+    clone->DestroySelf();
+    EXPECT_FALSE(PlayBoard({"R"}).controller->KeepsGroupHints());
+
+    int pieces = 0;
+    for (const auto& tile : board.controller->PlayingTiles())
+        pieces += tile->Piece() != nullptr;
+    const int before = view.updates;
+    RefreshColorGroups(*board.controller);
+    EXPECT_EQ(view.updates - before, pieces);
+
+    board.controller->DestroySelf();
+    EXPECT_FALSE(board.controller->KeepsGroupHints());
+    RefreshColorGroups(*board.controller);
+    EXPECT_EQ(view.updates - before, pieces);
+}
+
 // A game that shows every combo, even none.
 class ShowEveryComboInitializer : public test::TestInitializer {
   public:

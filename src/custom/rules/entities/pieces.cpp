@@ -32,9 +32,9 @@ int CustomNormalPiece::CompareTo(const Entity* other) const {
 
 HitResult CustomNormalPiece::Hit(IPlayGameController& controller, Tile& parentTile, HitType hitType,
                                  Ability* hitAbility) {
-    // The walk a frame later serves the view's group hints alone: without a view, the regroup once
-    // the board settles gives the tiles their groups.
-    if (controller.View())
+    // The walk a frame later serves the group hints alone: without them, the regroup once the
+    // board settles gives the tiles their groups.
+    if (controller.KeepsGroupHints())
         StartOnBoard(controller, UpdateColorConnected(controller, host::RefOf(&parentTile)));
     return NormalPiece::Hit(controller, parentTile, hitType, hitAbility);
 }
@@ -48,7 +48,8 @@ host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& contro
     // Every piece a match hits waits here, on the board's scope, which the board closes as it ends
     // (right after cancelling its token): the wait needs no token to end with the board.
     co_await host::NextFrame();
-    IPlayGameView* view = controller.View();
+    // The board may have ended (its view gone) during the frame.
+    IPlayGameView* view = controller.KeepsGroupHints() ? controller.View() : nullptr;
     const auto redraw = [view](Tile& member) {
         if (view && member.Piece()) view->OnUpdateEntity(member, *member.Piece());
     };
