@@ -121,7 +121,7 @@ class MainPage : public ui::PageHandler,
     const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
 
     // Each tab button's "Badge" shown while one of its tab's badges shows.
-    void RedrawTabBadges();
+    void RedrawTabBadges() override;
 
   protected:
     void OnEnable() override;

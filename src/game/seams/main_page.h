@@ -16,7 +16,8 @@
 // - `tabs`: tabs of features in the page's strip, at the place their type gives (MainPageTabType,
 //   by name): `prefab` goes into the strip as the node `tab`, `button` into the row of tab buttons.
 // - `tabBadges`: a tab button's node "Badge" shows while any badge of its tab shows; the page asks
-//   on each entry and after each redraw of its side bars.
+//   on each entry, after each redraw of its side bars, and when a feature whose badges changed
+//   asks it to (IMainPageView::RedrawTabBadges).
 // - `sideBarRedraws`: what else redraws both side bars while they are shown (a bundle bought):
 //   `connect` subscribes the bars' redraw to the feature's own signal.
 // - `playOffers`: what a tap on the play button shows before the ready popup, which waits behind

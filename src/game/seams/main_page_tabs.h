@@ -61,6 +61,9 @@ class IMainPageView {
     virtual void HideBars() = 0;
     // The page's tutorial chain shows nothing more in this entry.
     virtual void CancelTutorials() = 0;
+    // Each tab button's dot shown again by its tab's badges, for a feature whose badges changed
+    // while the page stands.
+    virtual void RedrawTabBadges() = 0;
 };
 
 }  // namespace game

@@ -407,7 +407,7 @@ void TeamChatUI::OnMyDataChanged(const platform::band::User&, const platform::ba
     auto& badges = ui::BadgeManager::Instance();
     badges.RemoveBadge(ui::BadgeType::GreenDot(), kReqHeartBadge);
     badges.ClearAllBadge(ui::BadgeType::RedDot(), kSendHeartBadge);
-    badges.UpdateAllBadges();
+    RedrawTeamBadges();
 }
 
 // ---- lives requests
@@ -445,7 +445,7 @@ host::Task<> TeamChatUI::RequestHeart() {
                                                       static_cast<double>(RequestHeartCoolTime));
         auto& badges = ui::BadgeManager::Instance();
         badges.RemoveBadge(ui::BadgeType::GreenDot(), kReqHeartBadge);
-        badges.UpdateAllBadges();
+        RedrawTeamBadges();
     } else if (error == DBErrorCode::TransactionFail) {
         Toast(kNetworkUnstableText);
     } else if (IsDeveloperMode()) {
@@ -468,7 +468,7 @@ host::Task<> TeamChatUI::SendHeart(ChatMessage message) {
     if (error == DBErrorCode::None) {
         auto& badges = ui::BadgeManager::Instance();
         badges.RemoveBadge(ui::BadgeType::RedDot(), std::string(kSendHeartBadge) + "/" + message.UId);
-        badges.UpdateAllBadges();
+        RedrawTeamBadges();
     } else if (error == DBErrorCode::TransactionFail) {
         Toast(kNetworkUnstableText);
     } else if (IsDeveloperMode()) {

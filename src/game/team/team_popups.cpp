@@ -1,10 +1,12 @@
 #include "game/team/team_popups.h"
 
 #include "foundation/config/profile.h"
+#include "game/seams/main_page_tabs.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "platform/team/team_records.h"
+#include "ui/badge/badge.h"
 #include "ui/sound/haptics.h"
 #include "ui/sound/sound_module.h"
 #include "ui/toast/toast.h"
@@ -48,6 +50,11 @@ host::TaskScope& TeamTasks() {
 void PlayTeamClick() {
     ui::QLSoundHelper::Instance().Play("band_button_click");
     ui::HapticHelper::PlayButton();
+}
+
+void RedrawTeamBadges() {
+    ui::BadgeManager::Instance().UpdateAllBadges();
+    if (IMainPageView* page = IMainPageView::Current()) page->RedrawTabBadges();
 }
 
 void Toast(std::string_view text, float endPosY) {

@@ -33,6 +33,8 @@ inline constexpr const char* kLoadingText = "Loading...";
 host::TaskScope& TeamTasks();
 // "band_button_click" and the button pulse.
 void PlayTeamClick();
+// Every badge view drawn again after the team's badges changed, the main page's Team tab dot too.
+void RedrawTeamBadges();
 // The game's one toast, ending `endPosY` above its anchor.
 void Toast(std::string_view text, float endPosY = 0);
 // The developer flag of the device profile: failures then show their code's name.

@@ -235,7 +235,7 @@ void TeamScreens::UpdateChat(const std::vector<ChatMessage>& chats) {
     if (!foundation::TimerManager::Instance().IsRunning(TeamTimerType::TeamRequestHeartCooltime) &&
         controller.GetBand()->EnableHeartSystem())
         badges.AddBadge(ui::BadgeType::GreenDot(), "team/req_heart");
-    badges.UpdateAllBadges();
+    RedrawTeamBadges();
 }
 
 // ---- the main page's tab

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/accounts/orlim_helper.h"
+#include "platform/analytics/analytics_support.h"
 #include "platform/team/chat_server_connector.h"
 #include "platform/team/team_services.h"
 
@@ -329,6 +332,42 @@ TEST_F(TeamServicesTest, LeavingEndsTheTeamOnBothSidesAndTheLeaveLineReachesTheO
     EXPECT_EQ(Await(Controller().LeaveTeamAsync()).error, DBErrorCode::UserNotJoinTeam);
     EXPECT_EQ(Await(Controller().UpdateMyScoreAsync(130, 5)).error, DBErrorCode::UserNotJoinTeam);
     EXPECT_EQ(Controller().MyData().Crown, 5);
+}
+
+// Each team action of the player is one analytics event "User_Teamevent": the action, the team's
+// name and id, its members, their levels, the level it asks for and whether it is closed, then
+// the last level played and where the action came from.
+TEST_F(TeamServicesTest, JoiningTalkingAndLeavingAreLoggedWithTheTeamsFigures) {
+    test::RecordingSender sent{platform::analytics::ANALYTICS_TYPE::FIREBASE};
+    platform::analytics::AnalyticsHelper::AddSender(
+        std::shared_ptr<test::RecordingSender>(&sent, [](auto*) {}));
+    Peer& b = AddPeer("Bo");
+    const std::string teamId = b.CreateTeam("Fen", false);
+    ASSERT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+    EXPECT_EQ(Await(Controller().JoinTeamAsync(teamId, "list")).error, DBErrorCode::None);
+    EXPECT_EQ(Await(Controller().SendNormalChatMessageAsync("hello")).error, DBErrorCode::None);
+    EXPECT_EQ(Await(Controller().LeaveTeamAsync()).error, DBErrorCode::None);
+
+    std::vector<std::map<std::string, std::string>> logged;
+    for (const auto& event : sent.events)
+        if (event.name == "User_Teamevent")
+            logged.emplace_back(event.parameters.begin(), event.parameters.end());
+    ASSERT_EQ(logged.size(), 3u);
+    // Bo (level 3) and Ada (level 0) in an open team that asks for no level.
+    const std::string figures = "2/3/0/Open";
+    const struct {
+        const char* action;
+        const char* from;
+    } expected[] = {{"Join", "list"}, {"Chat", ""}, {"Leave", ""}};
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+        SCOPED_TRACE(expected[i].action);
+        EXPECT_EQ(logged[i]["v1"], expected[i].action);
+        EXPECT_EQ(logged[i]["v2"], "Fen");
+        EXPECT_EQ(logged[i]["v3"], teamId);
+        EXPECT_EQ(logged[i]["v4"], figures);
+        EXPECT_EQ(logged[i]["v6"], expected[i].from);
+    }
+    platform::analytics::AnalyticsHelper::RemoveSender(sent);
 }
 
 TEST_F(TeamServicesTest, AKickReachesMeAndEndsMyTeamWithoutARefresh) {

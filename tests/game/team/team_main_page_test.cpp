@@ -1,0 +1,105 @@
+// Teams on the whole game's main page against the services' real process: the team tutorial
+// leads from the Team tab's button to the join button and ends with its tap, and a mate's lives
+// request puts the Team tab's red dot up while the page stands.
+#include <gtest/gtest.h>
+
+#include "../../platform/team/team_services.h"
+#include "game/main_page/main_page.h"
+#include "game/main_page/main_page_run.h"
+#include "game/play/tutorial/feature_tutorial.h"
+#include "game/seams/main_page_tabs.h"
+#include "game/team/team_rules.h"
+#include "game/tutorial/feature_tutorials.h"
+#include "platform/team/team_db_controller.h"
+
+namespace {
+
+using platform::band::TeamDBController;
+
+constexpr const char* kTeamButton = "PageParent/MainPage/TabsRoot/Buttons/Team";
+
+class TeamMainPageTest : public main_page_test::MainPageRun, protected team_test::RealTimeFrames {
+  protected:
+    TeamMainPageTest() : RealTimeFrames([this] { Driver().Frame(); }) {
+        std::string error;
+        EXPECT_TRUE(
+            services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
+            << error;
+        beforeStartup = [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services.BaseUrl(); };
+    }
+    ~TeamMainPageTest() override {
+        peers.clear();
+        Drop();
+    }
+
+    bool TeamTabReady() {
+        return RunUntil([] { return TeamDBController::Instance().IsTeamDBValid(); });
+    }
+    host::Node* TeamBadge() { return Driver().Find(std::string(kTeamButton) + "/Badge"); }
+
+    test::TempFolder data{"gf-team-page"};
+    local_services::ChildProcess services;
+    std::list<team_test::Peer> peers;
+};
+
+TEST_F(TeamMainPageTest, TheTeamTutorialLeadsFromTheTeamTabToTheJoinButtonAndEndsWithItsTap) {
+    beforeScene = [] {
+        game::TeamTutorialPopup::SetIsClear(false);
+        game::team::BandCustom::SetMyUserNameCached("Ada");
+    };
+    Launch(30, 5, false);
+    ASSERT_TRUE(TeamTabReady()) << Why();
+    ASSERT_TRUE(RunUntil([this] {
+        return TopPopup() == game::TeamTutorialPopup::kName && !ui::PopupManager::Instance().IsChanging();
+    })) << Why();
+
+    // The Team tab's button, lifted over the curtain, takes the tap and the tab comes in.
+    ASSERT_TRUE(Tap(kTeamButton));
+    ASSERT_TRUE(FramesUntil([] {
+        const auto* page = game::IMainPageView::Current();
+        return page && page->CurrentTab() == game::MainPageTabType::Team;
+    })) << Why();
+    // Then the join button, moved into the tutorial, is the one thing to tap.
+    game::TutorialButtonAssignor* join = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        join = game::TutorialButtonAssignor::Find(game::TutorialButtonAssignor::Type::JoinButton);
+        return join && join->GetNode().GetComponentInParent<game::TeamTutorialPopup>() &&
+               !foundation::ScreenMultiLock::IsLock();
+    })) << Why();
+    EXPECT_FALSE(game::TeamTutorialPopup::IsClear());
+    ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(join->GetNode()))) << Driver().Error();
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << TopPopup();
+    EXPECT_TRUE(game::TeamTutorialPopup::IsClear());
+
+    // Met once: the next start does not offer it again.
+    beforeScene = nullptr;
+    Relaunch();
+    Driver().Seconds(2);
+    EXPECT_NE(TopPopup(), game::TeamTutorialPopup::kName);
+}
+
+TEST_F(TeamMainPageTest, AMatesLivesRequestPutsTheTeamTabsDotUpWhileThePageStands) {
+    beforeScene = [] { game::team::BandCustom::SetMyUserNameCached("Ada"); };
+    auto& bo = peers.emplace_back(services.BaseUrl(), "Bo");
+    const std::string teamId = bo.CreateTeam("Owls", false);
+    Launch(30);
+    ASSERT_TRUE(TeamTabReady()) << Why();
+    ASSERT_EQ(Await(TeamDBController::Instance().JoinTeamAsync(teamId, "test")).error,
+              platform::band::DBErrorCode::None);
+    ASSERT_TRUE(
+        RunUntil([] { return platform::band::NorvChatServerConnector::Instance().ChatLogUpdated(); }));
+    ASSERT_TRUE(WaitForPage()) << Why();
+    ASSERT_NE(TeamBadge(), nullptr);
+
+    bo.Connect();
+    ASSERT_TRUE(RunUntil([&] { return bo.Identified(); }));
+    bo.EnterRoom(teamId);
+    bo.Emit("requestHeart", {{"teamId", teamId},
+                             {"type", "h"},
+                             {"requestUserId", bo.userId},
+                             {"requestUserName", bo.name},
+                             {"message", "Bo asking for lives!"}});
+    EXPECT_TRUE(RunUntil([this] { return TeamBadge()->IsActiveInHierarchy(); }, 10)) << Why();
+}
+
+}  // namespace
