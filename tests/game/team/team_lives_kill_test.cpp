@@ -147,11 +147,7 @@ TEST_F(TeamLivesKillTest, TheHelpersRewardIsWholeOrNotBegunAtEachCommit) {
         // Each run a new mate asks, so that there is always a request to answer.
         const auto mate = Mate("Cy");
         Peer& asker = *mate;
-        asker.Emit("requestHeart", {{"teamId", teamId},
-                                    {"type", "h"},
-                                    {"requestUserId", asker.userId},
-                                    {"requestUserName", asker.name},
-                                    {"message", "Cy asking for lives!"}});
+        asker.AskForLives(teamId);
         ChatMessage request;
         ASSERT_TRUE(RunUntil([&] {
             for (const ChatMessage& chat : Controller().Chats())

@@ -94,11 +94,7 @@ TEST_F(TeamMainPageTest, AMatesLivesRequestPutsTheTeamTabsDotUpWhileThePageStand
     bo.Connect();
     ASSERT_TRUE(RunUntil([&] { return bo.Identified(); }));
     bo.EnterRoom(teamId);
-    bo.Emit("requestHeart", {{"teamId", teamId},
-                             {"type", "h"},
-                             {"requestUserId", bo.userId},
-                             {"requestUserName", bo.name},
-                             {"message", "Bo asking for lives!"}});
+    bo.AskForLives(teamId);
     EXPECT_TRUE(RunUntil([this] { return TeamBadge()->IsActiveInHierarchy(); }, 10)) << Why();
 }
 

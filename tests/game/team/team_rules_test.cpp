@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../economy/economy_run.h"
+#include "../logs/recorded_logs.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
@@ -64,6 +66,20 @@ TEST_F(TeamRulesTest, EachLifeGivenEarnsFiveCoins) {
     rules.AfterSendHeart();
     rules.AfterSendHeart();
     EXPECT_EQ(Coins(), before + 10);
+}
+
+// The wallet's side of teams goes to the currency log: the team's price, a life received and the
+// coins a life given earns, each with its place.
+TEST_F(TeamRulesTest, EachTeamCurrencyChangeIsLoggedWithItsPlace) {
+    logs_test::RecordedLogs logs;
+    SetCoins(150);
+    rules.AfterCreateMyTeam({});
+    rules.AfterReceiveHeart(std::string("Mira"));
+    rules.AfterSendHeart();
+    using T = logs_test::RecordedLogs::Transaction;
+    EXPECT_EQ(logs.Transactions(), (std::vector<T>{{"Use", "teamscene_create", "coin", "100", "50"},
+                                                   {"Earn", "teamscene_chat", "heart", "1", "0"},
+                                                   {"Earn", "teamscene_chat", "coin", "5", "55"}}));
 }
 
 TEST_F(TeamRulesTest, TeamsOpenOnceLevel23IsCleared) {

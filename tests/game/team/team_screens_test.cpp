@@ -252,11 +252,7 @@ TEST_F(TeamScreensTest, HelpingAMatesLivesRequestPaysFiveCoinsOnceHoweverOftenIt
     bo.Connect();
     ASSERT_TRUE(RunUntil([&] { return bo.Identified(); }));
     bo.EnterRoom(teamId);
-    bo.Emit("requestHeart", {{"teamId", teamId},
-                             {"type", "h"},
-                             {"requestUserId", bo.userId},
-                             {"requestUserName", bo.name},
-                             {"message", "Bo asking for lives!"}});
+    bo.AskForLives(teamId);
     const std::string help = kScreens + std::string("/Group/Chat/Card/List/Content");
     host::Node* button = nullptr;
     const bool arrived = RunUntil([&] {

@@ -121,6 +121,14 @@ class Peer {
     void Emit(const std::string& event, const json& payload) {
         sends.push_back(socket->Emit(event, host::json::ParseOrThrow(payload.dump())));
     }
+    // Asks this player's team for lives.
+    void AskForLives(const std::string& teamId) {
+        Emit("requestHeart", {{"teamId", teamId},
+                              {"type", "h"},
+                              {"requestUserId", userId},
+                              {"requestUserName", name},
+                              {"message", name + " asking for lives!"}});
+    }
     void EnterRoom(const std::string& teamId) {
         Emit("enterTeamChat", {{"teamId", teamId}, {"userId", userId}, {"userName", name}});
     }
