@@ -1,7 +1,8 @@
 #pragma once
 // The teams' tutorial, "TeamTutorialPopup": points at the Team tab's button, then, inside the
-// tab, at the join button; it closes itself on its last tap. Teams are not in the game yet, so
-// the chain never opens it. (Each live event keeps its own tutorial in its folder.)
+// tab, at the join button; it closes itself on its last tap. The main page's chain opens it once
+// teams are open, from the team feature's step. (Each live event keeps its own tutorial in its
+// folder.)
 
 #include <string>
 
