@@ -27,6 +27,8 @@ constexpr const char* kDeleteButton = "mp_button_red";
 // What the account screens keep for the run.
 struct AccountScreensState {
     bool sessionExpiryShown = false;
+    bool deleting = false;
+    bool deleted = false;
     std::optional<host::CompletionSource<bool>> completeTapped;
 };
 AccountScreensState& State() {
@@ -149,6 +151,10 @@ host::Task<> SessionExpiredHelper::Show() {
     if (state.sessionExpiryShown) co_return;
     state.sessionExpiryShown = true;
     Debugger::Verbose("------ OrlimHelper :: SessionExpired !!!!!!!!!!!");
+    // The account deleted from these settings ends its own session: the deletion's notice says
+    // so, and the game quits after it.
+    co_await host::WaitUntil([] { return !State().deleting; });
+    if (State().deleted) co_return;
     co_await WaitForAPage();
     co_await OpenOnTop(SessionExpiredPopup::kName);
     // Nothing else may happen before the game ends: the screen stays locked as it quits.
@@ -281,6 +287,17 @@ host::Task<> AccountDeletionHelper::ShowCompleteAndQuitPopup() {
     host::App::Get().Tasks().Start(OpenOnTop(AccountDeletionCompletePopup::kName));
     co_await source.GetTask();
     if (!foundation::ScreenLock::IsLock()) foundation::ScreenLock::Lock(false);
+}
+
+void AccountDeletionHelper::BeginDeletion() {
+    State().deleting = true;
+}
+
+void AccountDeletionHelper::EndDeletion(bool deleted) {
+    // A refusal heard while a deletion that then failed was running is told now.
+    auto& state = State();
+    state.deleting = false;
+    state.deleted = state.deleted || deleted;
 }
 
 void AccountDeletionHelper::ClosePopup() {

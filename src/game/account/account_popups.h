@@ -177,6 +177,10 @@ class AccountDeletionHelper {
     static host::Task<> ShowCompleteAndQuitPopup();
     // The back action on the topmost deletion popup.
     static void ClosePopup();
+    // Around the deletion on the services: while it runs, and once it has succeeded, a session
+    // refused by the services is the deletion's doing, and its notice is the only one shown.
+    static void BeginDeletion();
+    static void EndDeletion(bool deleted);
 };
 
 void RegisterAccountComponents(host::prefab::Registry& registry);

@@ -41,13 +41,15 @@ host::Task<ResolveDataConflictResult> DataConflictResolver::Execute(std::string,
     auto& popups = ui::PopupManager::Instance();
     if (const auto* top = popups.CurrentPopup(); top && top->GetName() == kSaveYourProgressPopup)
         popups.CloseImmediate();
-    // Asked on the main page: never over a level, which would go on under the popup.
+    // Asked on the main page: never over a level, which would go on under the popup. It opens on
+    // top of whatever popup is up there (the settings, whose sign-in asked), so that the sign-in
+    // that waits for it is answered at once.
     co_await host::WaitUntil([] {
         const auto* page = ui::PageManager::Instance().CurrentPage();
-        return page && page->GetName() == kMainPage;
+        return page && page->GetName() == kMainPage && !ui::PopupManager::Instance().IsChanging();
     });
     const ui::HandlerParam answer =
-        co_await popups.QueueAsync(SyncDataSelectPopup::kName, SyncDataSelectPopup::Param{local, remote});
+        co_await popups.ShowAsync(SyncDataSelectPopup::kName, SyncDataSelectPopup::Param{local, remote});
     const auto* picked = std::any_cast<host::Ref<UserGlobalData>>(&answer);
     if (!picked) co_return ResolveDataConflictResult::None;
     if (UserGlobalData::Same(picked->Get(), remote.Get())) co_return ResolveDataConflictResult::SelectServer;

@@ -9,6 +9,7 @@
 #include "game/economy/store/item_ids.h"
 #include "game/play/page/play_page.h"
 #include "host/core/date_time.h"
+#include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
@@ -154,6 +155,15 @@ void CloseOfferWithTrue() {
         popups.CloseImmediate(true);
 }
 
+// Opens on top once no popup is changing: queued, it would wait for the player to close the one
+// on top, as if nothing had happened.
+host::Task<ui::HandlerParam> ShowOnTop(std::string name, ui::HandlerParam param) {
+    co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
+    co_return co_await ui::PopupManager::Instance().ShowAsync(std::move(name), std::move(param));
+}
+
+// Queued: the offer's caller (the settings) closes on its answer, and the success opens in its
+// place, so the main page, which redraws after a sync once no popup is up, waits for it.
 host::Task<> TellSignedIn() {
     CloseOfferWithTrue();
     co_await ui::PopupManager::Instance().QueueAsync(
@@ -170,12 +180,12 @@ void SaveYourProgressPopup::OnWillEnter(const ui::HandlerParam& param) {
 
 void SaveYourProgressPopup::OnClickFacebook() {
     ButtonFeedback();
-    tasks_.Start(Login(LoginBridgeType::FACEBOOK));
+    host::App::Get().Tasks().Start(Login(LoginBridgeType::FACEBOOK));
 }
 
 void SaveYourProgressPopup::OnClickApple() {
     ButtonFeedback();
-    tasks_.Start(Login(LoginBridgeType::APPLE));
+    host::App::Get().Tasks().Start(Login(LoginBridgeType::APPLE));
 }
 
 host::Task<> SaveYourProgressPopup::Login(LoginBridgeType type) {
@@ -199,14 +209,10 @@ host::Task<> SaveYourProgressPopup::Login(LoginBridgeType type) {
     co_await TellSignedIn();
 }
 
-void SaveYourProgressPopup::OnDropped() {
-    tasks_.Close();
-    BasePopupHandler::OnDropped();
-}
-
 host::Task<> SaveYourProgressPopup::TryAgain(LoginBridgeType type) {
-    const ui::HandlerParam answer =
-        co_await ui::PopupManager::Instance().QueueAsync(TryAgainPopup::kName, type);
+    // Over the offer, at once: queued behind it, the retry would wait for the player to close
+    // the offer, which looks as if the sign-in had done nothing.
+    const ui::HandlerParam answer = co_await ShowOnTop(TryAgainPopup::kName, type);
     if (std::any_cast<bool>(&answer)) co_await TellSignedIn();
 }
 

@@ -143,14 +143,11 @@ class SaveYourProgressPopup : public ui::BasePopupHandler {
     // success is told.
     static host::Task<> TryAgain(platform::orlim::LoginBridgeType type);
 
-  protected:
-    // A sign-in still under way (waiting on the provider or on the retry popup) holds the popup:
-    // let go with its node, the popup ends it so that both are freed.
-    void OnDropped() override;
-
   private:
-    host::Task<> Login(platform::orlim::LoginBridgeType type);
-    host::TaskScope tasks_{"SaveYourProgressPopup"};
+    // Runs on the app, not on this popup: the choice of save that a sign-in may ask for closes
+    // the popup (the choice comes first), and the sign-in, the account's switch and the data
+    // that comes with it must go on to their end. It holds nothing of the popup.
+    static host::Task<> Login(platform::orlim::LoginBridgeType type);
 };
 
 // A sign-in or its sync did not go through: the provider's button retries (closing with true

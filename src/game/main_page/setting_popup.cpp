@@ -222,13 +222,16 @@ host::Task<> SettingPopup::ShowDeleteAccountPopupAsync() {
     }
     if (!co_await AccountDeletionHelper::Show()) co_return;
     foundation::ScreenLock::Lock(true);
+    AccountDeletionHelper::BeginDeletion();
     foundation::ErrorReason result = foundation::ErrorReason::Fail("the deletion did not end");
     try {
         result = co_await ProcessDeleteAccount();
     } catch (...) {
+        AccountDeletionHelper::EndDeletion(false);
         foundation::ScreenLock::Unlock();
         throw;
     }
+    AccountDeletionHelper::EndDeletion(result.isOk);
     foundation::ScreenLock::Unlock();
     if (result.isOk) {
         co_await AccountDeletionHelper::ShowCompleteAndQuitPopup();

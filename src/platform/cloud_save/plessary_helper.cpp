@@ -573,6 +573,9 @@ host::Task<> PlessaryHelper::UploadPending() {
         bool& flag;
         ~Done() { flag = false; }
     } done{uploading_};
+    // Built on the next frame: what the frame asks for goes up together, and a batch of changes
+    // that asked on its way (a purchase's goods) has ended and been written out.
+    co_await host::NextFrame();
 
     while (!pending_.empty()) {
         if (!syncInitialized_ || !IsReadyToSync() || !IsAllowedDataSync()) co_return;

@@ -101,6 +101,8 @@ class ServicesCloudSdk : public ICloudSdk {
   private:
     host::Task<std::string> RegisterDevice();
     host::Task<> RegisterAtStart();
+    // The account taken over on this device gets the device's token of its own.
+    host::Task<> RegisterForTheAccountTaken();
     host::Task<> PollPushes();
 
     std::optional<bool> collectionEnabled_;
@@ -113,6 +115,7 @@ class ServicesCloudSdk : public ICloudSdk {
     bool polling_ = false;
     bool receiving_ = false;
     host::Subscription resumed_;
+    host::Subscription accountTaken_;
 };
 
 }  // namespace platform

@@ -120,6 +120,29 @@ ServicesCloudSdk::ServicesCloudSdk() {
     resumed_ = Platform::Instance().OnEnterFromApplicationPause.Connect([this] {
         if (!token_.empty()) host::App::Get().Tasks().Start(ReceivePushes());
     });
+    // A token belongs to an account: once another account is taken over, the device registers
+    // with it, and its pushes come here in place of the first account's.
+    accountTaken_ = orlim::OrlimHelper::Instance().OnCompleteResolveDuplicateLogin.Connect(
+        [this](bool done, orlim::ResolveDuplicateLoginResult choice) {
+            if (done && choice == orlim::ResolveDuplicateLoginResult::SelectServer && !token_.empty())
+                host::App::Get().Tasks().Start(RegisterForTheAccountTaken());
+        });
+}
+
+host::Task<> ServicesCloudSdk::RegisterForTheAccountTaken() {
+    // The first account's token is no use under the new session: without a new one nothing is
+    // asked for, and the next request for a token registers again.
+    token_.clear();
+    // The account service is connected again once the sign-in that took the account over ends.
+    co_await host::WaitUntil(
+        [] { return orlim::OrlimHelper::Instance().CurrentState() != orlim::LoginState::DuplicateLogin; });
+    try {
+        const std::string token = co_await RegisterDevice();
+        if (!token.empty()) tokenReceived.Emit(token);
+    } catch (const std::exception& error) {
+        foundation::Debugger::Warning(std::string("CloudSdk :: no token for the account taken over: ") +
+                                      error.what());
+    }
 }
 
 host::Task<DependencyStatus> ServicesCloudSdk::CheckAndFixDependenciesAsync() {

@@ -604,6 +604,15 @@ void VardaHelper::Install() {
         const auto* config = ServiceConfig<VardaConfig>::Instance().Record();
         if (config && config->usePreInit && !registry.instance) MakeInstance(registry);
     });
+    // The ranking service keeps a device for the account that first named it, and refuses it to
+    // any other as it refuses a bad key: an account taken over on this device plays its events on
+    // a device id of its own (the first account's groups stay that account's). The refresh after
+    // the sign-in below then names the new one.
+    registry.account += account.OnCompleteResolveDuplicateLogin.Connect(
+        [](bool done, orlim::ResolveDuplicateLoginResult choice) {
+            if (done && choice == orlim::ResolveDuplicateLoginResult::SelectServer)
+                VardaHelper::SetDeviceId(host::Guid::NewGuid().ToString('D') + "_DEVICEID");
+        });
     registry.account +=
         account.OnCompleteSocialLogin.Connect([](orlim::LoginResult result, orlim::LoginBridgeType) {
             if (result != orlim::LoginResult::Success &&

@@ -126,6 +126,25 @@ TEST_F(AccountScreensTest, SavingProgressSignsInByNameAndSigningOutLetsGo) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
+// The services gone while the player types the name: the sign-in fails and its retry comes at
+// once, over the offer, with the provider's button.
+TEST_F(AccountScreensTest, ASignInThatFailsWithTheServicesDownOffersItsRetryAtOnce) {
+    Start();
+    OpenSettings();
+    ASSERT_TRUE(Tap(std::string(kSettings) + "Account/Login"));
+    ASSERT_TRUE(WaitForPopup(game::SaveYourProgressPopup::kName));
+    ASSERT_TRUE(TapPopup("SaveYourProgressPopup/Root/Facebook"));
+    ASSERT_TRUE(WaitForPopup(game::SocialSignInPopup::kName));
+    services.Terminate();
+    Driver().Type("Ada");
+    ASSERT_TRUE(Tap("PopupParent/SocialSignInPopup/Root/SignIn"));
+    ASSERT_TRUE(WaitForPopup(game::TryAgainPopup::kName, 10)) << TopPopup();
+    EXPECT_TRUE(Shown("PopupParent/TryAgainPopup/Root/Facebook"));
+    EXPECT_FALSE(OrlimHelper::Instance().IsSocialLoggedIn());
+    ASSERT_TRUE(TapPopup("TryAgainPopup/Root/Close"));
+    ASSERT_TRUE(WaitForPopup(game::SaveYourProgressPopup::kName));
+}
+
 TEST_F(AccountScreensTest, ASessionRevokedOnTheServicesShowsItsPopupOnceThenQuits) {
     Start();
     ASSERT_EQ(Post("/developer/RevokeSessions", {{"userId", OrlimHelper::Instance().UserId().value_or("")}})
@@ -191,6 +210,13 @@ TEST_F(AccountScreensTest, DeletingTheAccountByTheTypedWordRemovesItOnTheService
 
     ASSERT_TRUE(WaitForPopup(game::AccountDeletionCompletePopup::kName, 10)) << Why();
     Settle();
+    // What asks the services now finds the session gone with the account: the deletion's notice
+    // stays alone on top.
+    auto refused = platform::wendrow::WendrowHelper::LoadItems();
+    ASSERT_TRUE(FramesUntil([&] { return refused.IsDone(); }));
+    Settle();
+    EXPECT_EQ(TopPopup(), game::AccountDeletionCompletePopup::kName);
+    EXPECT_EQ(ui::PopupManager::Instance().Find(game::SessionExpiredPopup::kName), nullptr);
     // The services know the account as deleted; the device is marked to start afresh.
     EXPECT_EQ(Post("/orlim/login/Login", {{"userId", credentials.userId}, {"password", credentials.password}})
                   .value("result", ""),

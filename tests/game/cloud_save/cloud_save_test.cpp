@@ -9,17 +9,20 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
+#include "game/account/account_popups.h"
 #include "game/bundles/quiet_offers.h"
 #include "game/cloud_save/data_conflict_resolver.h"
 #include "game/cloud_save/sync_popups.h"
 #include "game/cloud_save/user_global_data.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
+#include "game/economy/reward/reward_info.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
 #include "game/episodes/episode_manager.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page.h"
+#include "game/main_page/setting_popup.h"
 #include "game/play/booster/booster_data.h"
 #include "game/startup/game_startup.h"
 #include "host/core/app.h"
@@ -28,9 +31,12 @@
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/cloud_save/plessary_helper.h"
+#include "platform/cloud_sdk/firebase_initializer.h"
+#include "platform/control_center/control_center.h"
 #include "platform/core/module.h"
 #include "platform/core/player_prefs_util.h"
 #include "platform/startup/splash.h"
+#include "platform/wendrow/wendrow.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
@@ -304,6 +310,116 @@ TEST_F(CloudSaveRun, TheResolverAsksOnlyWhenTheSavesDifferForThePlayer) {
                          ASSERT_TRUE(Tap(game::DataOverwriteConfirmPopup::kName, "Root/Confirm"));
                      }),
               ResolveDataConflictResult::SelectClient);
+}
+
+// Whatever grants coins (a gift from the services, an operator's message, a reward) uploads the
+// player's document as a level or a purchase does: the online save never lacks them.
+TEST_F(CloudSaveRun, EveryGrantIntoTheWalletGoesUpWithTheOnlineSave) {
+    Device device;
+    Launch(device, [] { PlessaryHelper::Instance().SetUseAlwaysSync(true); });
+    ASSERT_TRUE(FramesUntil([&] { return SyncEnded() && OnMainPage(); }));
+    driver->Seconds(2);
+    ASSERT_TRUE(FramesUntil([] { return !PlessaryHelper::Instance().HasUploadsInFlight(); }));
+    const auto serverCoins = [&] {
+        const nlohmann::json loaded =
+            Post("/plessary/LoadDataIfNotEqual",
+                 {{"deviceId", "probe"}, {"lastUpdatedAt", "NONE"}, {"keyCounts", 0}},
+                 platform::orlim::OrlimHelper::Instance().SessionKey());
+        const auto document = nlohmann::json::parse(
+            loaded.value("serverData", nlohmann::json::object()).value(UserGlobalData::kKey, "{}"), nullptr,
+            false);
+        return document.is_object()
+                   ? document.value("inventoryItems", nlohmann::json::object()).value("coin", -1)
+                   : -1;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> grants = {
+        {"a gift from the services",
+         [] {
+             auto& gifts = platform::wendrow::WendrowHooks::Instance();
+             gifts.gainInventory(std::string(game::item::kCoin), 500);
+             gifts.saveWallet();
+         }},
+        {"an operator's message",
+         [] {
+             auto& messages = platform::ControlCenterHooks::Instance();
+             messages.gain(std::string(game::item::kCoin), 300, "ControlCenter_1");
+             messages.saveWallet();
+         }},
+        {"a reward", [] { game::RewardManager::WalletGainRewardFrom(*game::RewardInfo::Coin(70), "test"); }},
+    };
+    for (const auto& [what, grant] : grants) {
+        SCOPED_TRACE(what);
+        const int before = game::Wallet::GetItemCount(std::string(game::item::kCoin));
+        grant();
+        ASSERT_GT(game::Wallet::GetItemCount(std::string(game::item::kCoin)), before);
+        ASSERT_TRUE(FramesUntil([] { return !PlessaryHelper::Instance().HasUploadsInFlight(); }));
+        EXPECT_EQ(serverCoins(), game::Wallet::GetItemCount(std::string(game::item::kCoin)));
+    }
+}
+
+// Signing in from the settings with a social account that another account holds: the choice of
+// save comes at once over the settings, the settings then show the account taken over, and the
+// device's push token is that account's.
+TEST_F(CloudSaveRun, SigningInFromTheSettingsAsksOverThemAndTheyShowTheAccountTaken) {
+    Device first, second;
+    Launch(first, [] {
+        PlessaryHelper::Instance().SetUseAlwaysSync(true);
+        game::PlayerInfo::SetHighestClearedLevelIndex(20);
+    });
+    ASSERT_TRUE(FramesUntil([&] { return SyncEnded() && OnMainPage(); }));
+    PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
+    ASSERT_TRUE(FramesUntil([] { return !PlessaryHelper::Instance().HasUploadsInFlight(); }));
+    const std::string firstUser = platform::orlim::OrlimHelper::Instance().UserId().value_or("");
+    const nlohmann::json person = Post("/signin/SignIn", {{"provider", "FACEBOOK"}, {"name", "Ada"}});
+    const nlohmann::json link = {{"socialType", "FACEBOOK"},
+                                 {"socialId", person["socialId"]},
+                                 {"socialToken", person["token"]},
+                                 {"previousId", ""}};
+    ASSERT_EQ(Post("/orlim/social/LinkSocialId", link, platform::orlim::OrlimHelper::Instance().SessionKey())
+                  .value("result", ""),
+              "success");
+    Quit();
+
+    Launch(second);
+    ASSERT_TRUE(
+        FramesUntil([&] { return platform::orlim::OrlimHelper::Instance().IsReady() && OnMainPage(); }));
+    driver->Seconds(2);
+    ui::PopupManager::Instance().CloseAllImmediate();
+    driver->Seconds(0.5);
+    const std::string secondUser = platform::orlim::OrlimHelper::Instance().UserId().value_or("");
+    ASSERT_NE(secondUser, firstUser);
+    ASSERT_TRUE(FramesUntil([] { return !platform::FirebaseInitializer::FirebaseDeviceToken().empty(); }));
+    const std::string secondToken = platform::FirebaseInitializer::FirebaseDeviceToken();
+    ASSERT_TRUE(driver->Tap("PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Settings")) << driver->Error();
+    ASSERT_TRUE(Tap(game::SettingPopup::kName, "Root/Account/Login"));
+    ASSERT_TRUE(Tap(game::SaveYourProgressPopup::kName, "Root/Facebook"));
+    ASSERT_TRUE(FramesUntil([] {
+        return TopPopup() == game::SocialSignInPopup::kName && !ui::PopupManager::Instance().IsChanging();
+    }));
+    driver->Seconds(0.3);
+    driver->Type("Ada");
+    ASSERT_TRUE(Tap(game::SocialSignInPopup::kName, "Root/SignIn"));
+    // The choice, over the settings.
+    ASSERT_TRUE(FramesUntil([] { return TopPopup() == game::SyncDataSelectPopup::kName; }, 10)) << TopPopup();
+    EXPECT_NE(ui::PopupManager::Instance().Find(game::SettingPopup::kName), nullptr);
+    ASSERT_TRUE(Tap(game::SyncDataSelectPopup::kName, "Root/Server/Use"));
+    ASSERT_TRUE(Tap(game::DataOverwriteConfirmPopup::kName, "Root/Confirm"));
+    // The settings show the account taken over once the sign-in has ended; its success is told
+    // when they close.
+    ASSERT_TRUE(FramesUntil([] { return platform::orlim::OrlimHelper::Instance().IsSocialLoggedIn(); }, 20));
+    ASSERT_TRUE(FramesUntil([] { return TopPopup() == game::SettingPopup::kName; }, 10)) << TopPopup();
+    EXPECT_EQ(platform::orlim::OrlimHelper::Instance().UserId(), firstUser);
+    const auto* uid = driver->Find("PopupParent/SettingPopup/Root/UserId/Text");
+    ASSERT_NE(uid, nullptr);
+    EXPECT_EQ(uid->GetComponent<host::text::Label>()->GetText(), "UID: " + firstUser + " (tap to copy)");
+    EXPECT_EQ(game::PlayerInfo::HighestClearedLevelIndex(), 20);
+    // The pushes of the account taken over are asked for with a token of its own.
+    ASSERT_TRUE(
+        FramesUntil([&] { return platform::FirebaseInitializer::FirebaseDeviceToken() != secondToken; }));
+    const nlohmann::json pushes =
+        Post("/push/Receive", {{"token", platform::FirebaseInitializer::FirebaseDeviceToken()}},
+             platform::orlim::OrlimHelper::Instance().SessionKey());
+    EXPECT_EQ(pushes.value("result", ""), "success") << pushes.dump();
 }
 
 }  // namespace

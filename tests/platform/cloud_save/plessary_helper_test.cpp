@@ -346,12 +346,21 @@ TEST_F(CloudSaveTest, UploadsGoOneAtATimeFoldedToTheNewest) {
     Boot(device, false);
     ASSERT_EQ(LoginAndSync(device), SyncResult::Success);
     const int before = converter->loads;
-    for (int level = 1; level <= 6; ++level) {
+    // Asked three times in one frame: built once, on the next frame.
+    for (int level = 1; level <= 3; ++level) {
+        ProgressConverter::Set(level);
+        Helper().UploadClientData("progress", -1);
+    }
+    EXPECT_EQ(converter->loads - before, 0);
+    device.Frames(1);
+    EXPECT_EQ(converter->loads - before, 1);
+    // Asked while that one is out: the three go together with the next.
+    for (int level = 4; level <= 6; ++level) {
         ProgressConverter::Set(level);
         Helper().UploadClientData("progress", -1);
     }
     SettleUploads(device);
-    EXPECT_EQ(converter->loads - before, 2);  // the first, then one for the five after it
+    EXPECT_EQ(converter->loads - before, 2);
     EXPECT_EQ(ServerLevel(), 6);
     // The device's mark is the newest: its next start asks nobody.
     Boot(device);

@@ -11,10 +11,12 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/catalog.h"
 #include "game/economy/store/ombrick.h"
+#include "game/seams/cloud_save.h"
 #include "host/core/app.h"
 #include "host/core/json.h"
 #include "platform/analytics/action_events.h"
 #include "platform/analytics/analytics.h"
+#include "platform/cloud_save/plessary_helper.h"
 
 namespace game {
 namespace {
@@ -62,9 +64,15 @@ WalletInstance::WalletInstance(OmbrickInstance& catalogue) : cntx_(&catalogue) {
 }
 
 void WalletInstance::WriteThrough() {
+    if (!loaded_) return;
     // Every change reaches the disk at once (or with the batch it is part of), so that a killed
-    // app neither loses it nor sees it undone while the rest of its record stays.
-    if (loaded_) Save();
+    // app neither loses it nor sees it undone while the rest of its record stays; and it goes up
+    // with the player's document, whoever made it (a level, the shop, a gift, an operator's
+    // message), so that the online save never lacks what the device holds. The ask for the upload
+    // is kept in the same commit; the document is built once the frame's changes are made.
+    const StoredWriteBatch batch;
+    Save();
+    platform::cloud_save::PlessaryHelper::Instance().UploadClientData(UserGlobalData::kKey, -1);
 }
 
 void WalletInstance::WarnIfUnloaded() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The wallet: the player's count of every inventory item, stored as one JSON array under
 // "wallet_inventory" that alternates ids and counts. Every change names a place ("where"), raises
-// the item-changed event inside the change and is written out at once. A count of 2147483647 or
-// any negative count is infinite: spends leave it alone and gains keep it infinite. The wallet
+// the item-changed event inside the change, is written out at once and asks the cloud save to
+// upload the player's document (applying a downloaded document is no change of this kind). A count of
+// 2147483647 or any negative count is infinite: spends leave it alone and gains keep it infinite. The wallet
 // writes only 0..2147483647, so a stored count below 0 is damage and loads as 0.
 
 #include <deque>
