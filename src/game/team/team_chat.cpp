@@ -121,9 +121,26 @@ float TeamChatNormal::SetMessageTextAndCalculateSize(const std::string& text) {
 }
 
 float TeamChatSystem::SetDataImpl(const ChatMessage& message) {
-    SetPlayerText(title, message.Message);
     SetText(msg, ChatTimeText(message.SendTime, TeamClock::NowUtc()));
-    return OwnHeight();
+    return SetTitleAndCalculateSize(message.Message);
+}
+
+float TeamChatSystem::SetTitleAndCalculateSize(const std::string& text) {
+    if (initialSize == glm::vec2(0)) initialSize = GetNode().LocalRect().size;
+    float height = initialSize.y;
+    if (title) {
+        SetPlayerText(title, text);
+        // Measured at the label's own size: the strip grows by the lines past the first.
+        host::text::TextStyle style = title->GetStyle();
+        style.shrinkToFit = false;
+        const float width = title->GetNode().LocalRect().size.x;
+        const auto& fonts = host::App::Get().Service<host::text::Fonts>().Default();
+        const float lines = host::text::LayoutText(fonts, title->GetText(), style, {width, 0}).size.y;
+        const float oneLine = host::text::LayoutText(fonts, "A", style, {width, 0}).size.y;
+        height = initialSize.y + std::max(0.0f, lines - oneLine);
+    }
+    SetHeight(GetNode(), height);
+    return height;
 }
 
 float TeamChatRequestHeart::SetDataImpl(const ChatMessage& message) {
@@ -148,7 +165,7 @@ void TeamChatRequestHeart::OnClickSend() {
 
 void TeamChatRequestHeart::OnClickSendDisabled() {
     PlayTeamClick();
-    Toast("You already helped this clan member.");
+    Toast(kAlreadyHelpedText);
 }
 
 float TeamChatRequestJoin::SetDataImpl(const ChatMessage& message) {
@@ -322,6 +339,8 @@ glm::vec2 TeamChatUI::CellSize(int index) {
         case ChatType::JoinRequest:
             return sizeOf(chatReqJoin);
         default:
+            if (auto* system = chatSystem ? chatSystem->GetComponent<TeamChatSystem>() : nullptr)
+                return {chatSystem->LocalRect().size.x, system->SetTitleAndCalculateSize(chat.Message)};
             return sizeOf(chatSystem);
     }
 }
@@ -380,8 +399,15 @@ void TeamChatUI::OnEnable() {
         [this](const platform::band::User& user, const platform::band::Team& team) {
             OnMyDataChanged(user, team);
         }));
+    notifications_.Add(Controller().OnSocketConnectedAction.Connect([this] { UpdateOfflineNotice(); }));
+    notifications_.Add(Controller().OnSocketDisconnectedAction.Connect([this] { UpdateOfflineNotice(); }));
+    UpdateOfflineNotice();
     UpdateRequestHeartButton();
     SetIsFirstJoinRewarded(true);
+}
+
+void TeamChatUI::UpdateOfflineNotice() {
+    SetShown(offlineNotice, !Controller().IsSocketConnected());
 }
 
 void TeamChatUI::OnDisable() {
@@ -471,6 +497,9 @@ host::Task<> TeamChatUI::SendHeart(ChatMessage message) {
         RedrawTeamBadges();
     } else if (error == DBErrorCode::TransactionFail) {
         Toast(kNetworkUnstableText);
+    } else if (error == DBErrorCode::AlreadySendHeart) {
+        // A second tap while the first gift was on its way: the gift counts once.
+        Toast(kAlreadyHelpedText);
     } else if (IsDeveloperMode()) {
         ToastCode(error);
     }
@@ -532,6 +561,8 @@ void TeamChatUI::OnChatFinished(const std::string& typed) {
 host::Task<> TeamChatUI::SendMessage(std::string text) {
     const DBErrorCode error = (co_await Controller().SendNormalChatMessageAsync(text)).error;
     if (error == DBErrorCode::None) co_return;
+    // Not sent: what was typed goes back into the line, unless something new was begun there.
+    if (chatInputField && chatInputField->Text().empty()) chatInputField->SetText(text);
     if (IsDeveloperMode()) {
         ToastCode(error);
     } else if (error == DBErrorCode::TransactionFail) {

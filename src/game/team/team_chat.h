@@ -9,7 +9,8 @@
 //   without an element of their own (kicks, events, gifts) show as system lines.
 // - A message is at most 450 characters (UTF-16 units, as the server counts them); a blank one
 //   is not sent, one with a bad word is refused. Everything players wrote shows as typed.
-// - While the chat socket is down the list keeps what it showed.
+// - While the chat socket is down the list keeps what it showed and a notice over the messages
+//   says that the chat is reconnecting; a message that could not be sent stays in the line.
 
 #include <glm/vec2.hpp>
 #include <optional>
@@ -81,8 +82,11 @@ class TeamChatSystem : public ChatMessageElement {
   public:
     host::Handle<host::text::Label> title;
     host::Handle<host::text::Label> msg;
+    glm::vec2 initialSize{0, 0};  // the one-line size, taken at the first measurement
 
     float SetDataImpl(const ChatMessage& message) override;
+    // Puts the line in and answers the height it needs: a line naming two long names wraps.
+    float SetTitleAndCalculateSize(const std::string& text);
 };
 
 class TeamChatRequestHeart : public ChatMessageElement {
@@ -167,6 +171,7 @@ class TeamChatUI : public TeamUIBase, public IChatItemClickListener {
     host::Handle<host::Node> chatSystem;
     host::Handle<host::Node> chatReqHeart;
     host::Handle<host::Node> chatReqJoin;
+    host::Handle<host::Node> offlineNotice;  // shown while the chat socket is down
     std::optional<std::vector<ChatMessage>> chatMsgs;
 
     static bool IsFirstJoinRewarded();
@@ -180,6 +185,7 @@ class TeamChatUI : public TeamUIBase, public IChatItemClickListener {
     void OnMyDataChanged(const platform::band::User& user, const platform::band::Team& team);
 
     void UpdateRequestHeartButton();
+    void UpdateOfflineNotice();
     void SetRequestHeartBtnImage();
     void OnClickRequestHeart();
     void OnClickDisabledAskLives();

@@ -224,8 +224,10 @@ host::Node* SelectBadgePopup::GetCell(int index) {
     if (!item) return nullptr;
     host::Node& node = item->GetNode();
     node.SetLocalScale(glm::vec3(1));
-    if (auto* image = node.GetComponentInChildren<host::render::UiImage>())
-        image->sprite = FindSprite(Controller().GetTeamBadgeSpriteKey(index));
+    // The cell's own image only takes the press; the badge is drawn by its child.
+    if (host::Node* badge = node.FindChild(kBadgeNode))
+        if (auto* image = badge->GetComponent<host::render::UiImage>())
+            image->sprite = FindSprite(Controller().GetTeamBadgeSpriteKey(index));
     if (auto* button = node.GetComponent<host::controls::Button>())
         cellClicks_.insert_or_assign(&node, button->onClick.Connect([this, index] { OnClickBadge(index); }));
     return &node;

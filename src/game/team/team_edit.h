@@ -105,8 +105,9 @@ class SelectBadgePopup : public TeamPopupHandler {
   public:
     static constexpr const char* kName = "SelectBadgePopup";
     static constexpr const char* kItem = "Band_BadgeSelectButton";
+    static constexpr const char* kBadgeNode = "Badge";  // the cell's child that shows its badge
     static constexpr int TotalBadgeCount = 93;
-    static constexpr float kCellSize = 95;
+    static constexpr float kCellSize = 91;  // five a row inside the panel's frame
 
     host::Handle<ui::TableView> tableView;
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <glm/common.hpp>
+
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/asset_pool.h"
 #include "foundation/scene/screen_lock.h"
@@ -55,12 +57,29 @@ std::string Highlight(const std::string& userName) {
 
 // ---- MemberMenu
 
+namespace {
+
+// Moves the bubble back inside its parent's rectangle (the popup), wherever the row it opened
+// on lies.
+void KeepInside(host::Node& bubble) {
+    const host::Node* area = bubble.Parent();
+    if (!area || !area->rect || !bubble.rect) return;
+    const host::Rect bounds = area->LocalRect();
+    const host::Rect box = bubble.RectInParent();
+    const glm::vec2 low = bounds.min - box.min;
+    const glm::vec2 high = (bounds.min + bounds.size) - (box.min + box.size);
+    bubble.rect->anchoredPosition += glm::max(low, glm::vec2(0)) + glm::min(high, glm::vec2(0));
+}
+
+}  // namespace
+
 void MemberMenu::Show(glm::vec3 pos, const TeamMember& data) {
     showing_.Close();
     if (scaleRoot) {
         host::Tween::KillTarget(*scaleRoot);
         if (pos != glm::vec3(0)) scaleRoot->SetWorldPosition(pos);
         scaleRoot->SetLocalScale(glm::vec3(1));
+        KeepInside(*scaleRoot);
     }
     if (canvasGroup) {
         host::Tween::KillTarget(*canvasGroup);

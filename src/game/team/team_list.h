@@ -52,7 +52,7 @@ class TeamTableView : public TeamUIBase, public ITeamButtonListener {
     host::Handle<ui::TableView> tableView;
     std::optional<std::vector<platform::band::Team>> teams;  // none until the first answer
 
-    void RefreshRows();
+    void RefreshRows() override;
 
   protected:
     void OnEnable() override;

@@ -27,6 +27,7 @@ enum class DBErrorCode : std::int32_t;
 namespace game::team {
 
 inline constexpr const char* kNetworkUnstableText = "Network is unstable.\nPlease try after a while.";
+inline constexpr const char* kAlreadyHelpedText = "You already helped this clan member.";
 inline constexpr const char* kLoadingText = "Loading...";
 
 // The team's routines that belong to no screen (a score sent after a level), for the app's run.

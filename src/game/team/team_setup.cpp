@@ -167,6 +167,7 @@ void RegisterChat(Registry& registry) {
         .Reference<Node>("chatSystem", &TeamChatUI::chatSystem)
         .Reference<Node>("chatReqHeart", &TeamChatUI::chatReqHeart)
         .Reference<Node>("chatReqJoin", &TeamChatUI::chatReqJoin)
+        .Reference<Node>("offlineNotice", &TeamChatUI::offlineNotice)
         .Action("OnClickSendChat", [](TeamChatUI& c) { c.OnClickSendChat(); });
 }
 

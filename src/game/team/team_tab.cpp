@@ -176,7 +176,11 @@ void TeamScreens::OnChangeMyData(const platform::band::User&, const platform::ba
     hadTeam_ = hasTeam;
     SetShownNode(soloGO, !hasTeam);
     SetShownNode(groupGO, hasTeam);
-    if (!landed) return;
+    if (!landed) {
+        // A request answered or withdrawn shows on the rows at once.
+        if (TeamUIBase* shown = hasTeam ? nullptr : ViewOf(CurrentTabIndex)) shown->RefreshRows();
+        return;
+    }
     OnClickTab(TabIndex::Join);
     if (topNodeHandler) topNodeHandler->SetCurrentTab(TabIndex::Join);
 }

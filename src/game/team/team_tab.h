@@ -52,6 +52,9 @@ class TeamUIBase : public host::Component {
     virtual void Activate();
     virtual void Redraw() {}
     virtual void Abandon() = 0;
+    // Draws again what the view shows of my requests (a row's "Join" or "Pending"), keeping
+    // what it holds.
+    virtual void RefreshRows() {}
 };
 
 // A member's summary of the team.

@@ -96,7 +96,10 @@ void TeamMemberListItem::SetData(int index, const TeamMember& member) {
 void TeamMemberListItem::OnClick() {
     auto* listener = FindInAncestors<ITeamMemberClickListener>(GetNode());
     if (!listener) return;
-    const glm::vec3 position = bg ? bg->GetNode().WorldPosition() : GetNode().WorldPosition();
+    // The middle of the row, whatever its pivot.
+    const host::Node& row = bg ? bg->GetNode() : GetNode();
+    const host::Rect box = row.LocalRect();
+    const glm::vec3 position = row.TransformPoint(glm::vec3(box.min + box.size * 0.5f, 0));
     listener->OnClickTeamMember(memberData, position);
 }
 

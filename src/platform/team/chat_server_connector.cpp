@@ -129,6 +129,7 @@ void NorvChatServerConnector::InitSocketIO() {
     on(chat_event::HeartMessage, &NorvChatServerConnector::OnHeartMessage);
     on(chat_event::DeleteChat, &NorvChatServerConnector::OnDeleteChat);
     on(chat_event::Kick, &NorvChatServerConnector::OnKick);
+    on(chat_event::JoinPrivateTeamResult, &NorvChatServerConnector::OnJoinPrivateTeamResult);
     socket_->On(
         chat_event::EnterTeamResult, [](const json::Value& args, const socket_io::SocketClient::Answer&) {
             Debugger::Verbose(fmt::format("NorvChatServerConnector :: OnEnterTeamResultEvent isSuccess:{}",
@@ -317,6 +318,15 @@ void NorvChatServerConnector::OnKick(const json::Value& args) {
     if (!data || data->userId != Band::MyUserId()) return;
     ClearTeamChatCache();
     KickedRequested.Emit(data->userId);
+}
+
+// A leader's answer to my request; an acceptance is heard by its notice in the room, so only a
+// refusal is passed on.
+void NorvChatServerConnector::OnJoinPrivateTeamResult(const json::Value& args) {
+    Debugger::Verbose("NorvChatServerConnector :: OnJoinPrivateTeamResultEvent response");
+    const auto data = ReadArgument<JoinPrivateTeamResultRequest>(args, "OnJoinPrivateTeamResultEvent");
+    if (!data || data->teamId.empty() || data->result) return;
+    JoinRefused.Emit(data->teamId);
 }
 
 void NorvChatServerConnector::OnHeartReceived(const json::Value& args) {

@@ -88,6 +88,7 @@ class NorvChatServerConnector : public host::Counted {
     host::Signal<const ChatMessage&> ChatMessageAdded;
     host::Signal<const std::vector<ChatMessage>&> ChatMessageListUpdated;
     host::Signal<const std::string&> TeamInvited;  // the team that accepted me
+    host::Signal<const std::string&> JoinRefused;  // a team that turned my request down
     host::Signal<const HeartData&> OnlineHeartReceived;
     host::Signal<const std::string&, const std::string&> HeartCountRaised;  // requester, giver
     host::Signal<const std::vector<HeartData>&> OfflineHeartReceived;
@@ -108,6 +109,7 @@ class NorvChatServerConnector : public host::Counted {
     void OnHeartReceived(const host::json::Value& args);
     void OnRaiseHeartCount(const host::json::Value& args);
     void OnHeartMessage(const host::json::Value& args);
+    void OnJoinPrivateTeamResult(const host::json::Value& args);
 
     host::Ref<Band> band_;
     float timeoutSec_;

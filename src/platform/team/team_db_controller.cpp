@@ -179,6 +179,7 @@ void TeamDBController::Initialize(host::Ref<Band> band) {
         [this](const std::vector<HeartData>& hearts) { OnOfflineHeartReceived(hearts); });
     subscriptions_ += chat.KickedRequested.Connect([this](const std::string& id) { OnKickedRequested(id); });
     subscriptions_ += chat.TeamInvited.Connect([this](const std::string& id) { OnTeamInvited(id); });
+    subscriptions_ += chat.JoinRefused.Connect([this](const std::string& id) { OnJoinRefused(id); });
     subscriptions_ +=
         chat.ChatMessageAdded.Connect([this](const ChatMessage& message) { OnChatMessageAdded(message); });
     subscriptions_ +=
@@ -236,11 +237,11 @@ host::Task<> TeamDBController::EnterRoomThenLog(std::string teamId, bool force, 
     if (requestLog) (void)co_await Chat().RequestAllChatLogAsync(teamId, force);
 }
 
-void TeamDBController::ConnectChatRoom() {
+void TeamDBController::ConnectChatRoom(bool forceMine) {
     for (const auto& id : pendingTeamIdList_)
         tasks_.Start(EnterRoomThenLog(id, false, false));
     if (!band_ || band_->MyTeamId.empty()) return;
-    tasks_.Start(EnterRoomThenLog(band_->MyTeamId, false, !TestOption.hasChatRequestTrouble));
+    tasks_.Start(EnterRoomThenLog(band_->MyTeamId, forceMine, !TestOption.hasChatRequestTrouble));
 }
 
 void TeamDBController::RequestAllChatLog() {
@@ -275,6 +276,8 @@ host::Task<> TeamDBController::UpdateMyInfoAsync() {
         band_->Crown = member.Crown;
         band_->HelpCount = member.HelpCount;
         if (member.Rank >= MemberRank::Member) {
+            // Accepted where I waited: the room I entered then told me only of my answer.
+            const bool wasWaiting = Contains(pendingTeamIdList_, member.TeamId);
             pendingTeamIdList_.clear();
             band_->MyTeamId = member.TeamId;
             const auto team =
@@ -283,7 +286,7 @@ host::Task<> TeamDBController::UpdateMyInfoAsync() {
                 teamData_ = team.data;
                 band_->MyTeamName = team.data.Name;
             }
-            ConnectChatRoom();
+            ConnectChatRoom(wasWaiting);
         } else if (member.Rank == MemberRank::Awaiting) {
             pendingTeamIdList_ = member.PendingTeamList;
             band_->MyTeamId.clear();
@@ -316,6 +319,23 @@ void TeamDBController::OnChatMessageAdded(const ChatMessage& chatMessage) {
     Debugger::Verbose("TeamDBController :: OnChatMessageAdded message: " + chatMessage.Message);
     chats_.push_back(chatMessage);
     OnMyChatValueChanged->ThrottleInvoke(chats_);
+    if (chatMessage.Type == ChatType::System && chatMessage.SubType != ChatSubType::None && band_ &&
+        chatMessage.TeamId == band_->MyTeamId)
+        tasks_.Start(RefreshTeamDataAsync(chatMessage.TeamId));
+}
+
+// My team's record read again after the chat told of a change of its members. A record that
+// arrives once I am no longer in that team (kicked, left meanwhile) is dropped.
+host::Task<> TeamDBController::RefreshTeamDataAsync(std::string teamId) {
+    const auto team = co_await Server().GetTeamInfoAsync(Band::SessionKey(), TeamReadInfoRequest{teamId});
+    if (!team.Succeeded() || !band_ || band_->MyTeamId != teamId ||
+        !team.data.Members.contains(Band::MyUserId()))
+        co_return;
+    teamData_ = team.data;
+    band_->MyTeamName = team.data.Name;
+    if (const auto mine = teamData_.Members.find(Band::MyUserId()); mine != teamData_.Members.end())
+        band_->Rank = mine->second.Rank;
+    OnMyDataChanged();
 }
 
 void TeamDBController::OnChatMessageListUpdated(const std::vector<ChatMessage>& chatMessages) {
@@ -422,6 +442,11 @@ void TeamDBController::OnKickedRequested(const std::string& kickedUserId) {
     Debugger::Verbose("TeamDBController :: OnKickedRequested kickedUserId: " + kickedUserId);
     tasks_.Start(Chat().LeaveTeamChatAsync(band_->MyTeamId));
     tasks_.Start(UpdateMyInfoAsync());
+}
+
+void TeamDBController::OnJoinRefused(const std::string& teamId) {
+    Debugger::Verbose("TeamDBController :: OnJoinRefused teamId: " + teamId);
+    if (IsPendingTeamId(teamId)) tasks_.Start(UpdateMyInfoAsync());
 }
 
 void TeamDBController::OnTeamInvited(const std::string& teamId) {
@@ -575,6 +600,7 @@ host::Task<DBResult<>> TeamDBController::EditTeamAsync(int badgeIndex, std::stri
     teamData_.IsClosed = isClosed;
     teamData_.MinLevel = minLevel;
     TeamLogHelper::SendTeamLog(TeamLogAction::Edit, teamData_);
+    OnMyDataChanged();  // my team's summary shows the new badge
     co_return DBErrorCode::None;
 }
 

@@ -12,7 +12,9 @@
 //   notifications (0.1 s), of my data at once.
 // - My team state is what the last membership read (`UpdateMyInfoAsync`) found. It is cleared
 //   only when the team server answers that I have no membership; a read that failed otherwise
-//   (time-out, server error, no network) keeps what I had.
+//   (time-out, server error, no network) keeps what I had. My team's record is read again when
+//   the chat tells of a change of its members (a join, leave, kick, acceptance, promotion or
+//   demotion), and a refusal of my request reads my membership again; both notify my data.
 // - A lives gift counts once per giver. A gift to my own request, to one that already lists me,
 //   or to one my earlier gift is still on its way to, answers `AlreadySendHeart` and sends
 //   nothing. A gift pays (help count, reward) only once the chat server confirms it; without the
@@ -189,7 +191,10 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     // My open lives request, or a default message (empty `UId`).
     ChatMessage GetHeartMessage(const std::string& userId) const;
     void ClearTeamState();
-    void ConnectChatRoom();
+    // `forceMine`: enter my team's room even where this connection entered it before (as one
+    // awaiting an answer, who hears only what concerns them).
+    void ConnectChatRoom(bool forceMine = false);
+    host::Task<> RefreshTeamDataAsync(std::string teamId);
     host::Task<> EnterRoomThenLog(std::string teamId, bool force, bool requestLog);
     host::Task<> PostJoinRequest(std::string teamId, std::string message);
     host::Task<> PostThenLeave(std::string teamId, std::string myName, std::string message);
@@ -209,6 +214,7 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     bool OnHeartCountRaised(const std::string& requestUserId, const std::string& senderUserId);
     void OnKickedRequested(const std::string& kickedUserId);
     void OnTeamInvited(const std::string& teamId);
+    void OnJoinRefused(const std::string& teamId);
     std::vector<Team> WithoutBarred(std::vector<Team> teams) const;
 
     host::Ref<Band> band_;

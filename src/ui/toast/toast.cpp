@@ -1,5 +1,6 @@
 #include "ui/toast/toast.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/animation/tween.h"
@@ -62,6 +63,7 @@ void ToastMessageSystem::Init() {
         }
     }
     if (!messageRoot && messageText) messageRoot = &messageText->GetNode();
+    if (messageRoot) baseHeight_ = messageRoot->EnsureRect().sizeDelta.y;
     // Hidden from the start, not at the first frame, so that a toast asked for at once shows.
     if (messageRoot) messageRoot->SetActive(false);
 }
@@ -101,6 +103,7 @@ void ToastMessageSystem::ShowMessage(std::string_view message, float endPosY, do
     root.SetActive(true);
     host::Tween::KillId(kTweenId);  // the toast on screen stops where it is, without its end
     messageText->SetText(std::string(message));
+    FitToText();
     root.SetLocalScale(glm::vec3(0));
     root.EnsureRect().anchoredPosition = {0, endPosY - distance};
     messageText->SetColour({1, 1, 1, 1});
@@ -119,6 +122,20 @@ void ToastMessageSystem::ShowMessage(std::string_view message, float endPosY, do
     sequence.Id(std::string(kTweenId)).Target(root).OnComplete([shown] {
         if (shown) shown->SetActive(false);
     });
+}
+
+void ToastMessageSystem::FitToText() {
+    host::Node& root = *messageRoot;
+    host::Node& label = messageText->GetNode();
+    if (&label == &root || baseHeight_ <= 0) return;
+    // The label's box follows the backing's: laid out in a tall box the text keeps its own size,
+    // and the backing takes that height, a little room for the last line's descent and its margin.
+    constexpr float kDescent = 12;
+    auto& rect = root.EnsureRect();
+    const float margin = rect.sizeDelta.y - label.LocalRect().size.y;
+    rect.sizeDelta.y = baseHeight_ * 4;
+    const float textHeight = messageText->Layout().size.y;
+    rect.sizeDelta.y = std::max(baseHeight_, textHeight + margin + kDescent);
 }
 
 // ---- the pooled toast

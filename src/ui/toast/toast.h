@@ -66,6 +66,9 @@ class ToastMessageSystem : public foundation::SingletonComponent<ToastMessageSys
 
   private:
     host::render::CanvasGroup& Group();
+    // The backing grows to the lines of its text (some toasts take two), never below this.
+    void FitToText();
+    float baseHeight_ = 0;
 };
 
 class ToastMessageAnim : public foundation::Recycler {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/common.hpp>
 #include <optional>
+#include <set>
 
 #include "game/team/team_edit.h"
 #include "game/team/team_rules.h"
 #include "game/team/team_setup.h"
+#include "host/render/graphics.h"
 #include "host/text/label.h"
+#include "platform/team/team_db_controller.h"
 #include "ui/popup/popup_fixture.h"
 
 namespace {
@@ -132,6 +136,57 @@ TEST_F(TeamPopupsTest, ANameThatCouldNotBeKeptKeepsTheNamePopupOpenAndSaysSo) {
     ASSERT_TRUE(driver.Tap(popup + "/Root/Ok")) << driver.Error();
     Settle();
     EXPECT_TRUE(IsOpen(game::team::InputNamePopup::kName));
+}
+
+TEST_F(TeamPopupsTest, TheBadgeGridShowsEachBadgeInsideItsFrameAndAnswersTheOnePicked) {
+    platform::band::TeamDBController::Instance().Initialize(host::MakeRef<game::team::BandCustom>());
+    Ask(game::team::SelectBadgePopup::kName);
+    Settle();
+    const std::string popup = std::string("Popup Parent/") + game::team::SelectBadgePopup::kName;
+    ASSERT_TRUE(IsOpen(game::team::SelectBadgePopup::kName));
+    host::Node* content = driver.Find(popup + "/Root/Grid/Content");
+    ASSERT_NE(content, nullptr);
+    std::set<std::string> shown;
+    host::Node* third = nullptr;
+    int cells = 0;
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+        host::Node* cell = content->Child(i);
+        if (!cell->IsActiveInHierarchy()) continue;
+        ++cells;
+        const auto* badge = cell->FindChild(game::team::SelectBadgePopup::kBadgeNode);
+        ASSERT_NE(badge, nullptr);
+        const auto* image = badge->GetComponent<host::render::UiImage>();
+        ASSERT_TRUE(image && image->sprite);
+        shown.insert(image->sprite->name);
+        if (image->sprite->name == "img_teamBadge_03") third = cell;
+    }
+    ASSERT_GT(cells, 10);
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(cells));  // each its own badge
+    // The grid stays inside the panel's inner cream, clear of its frame.
+    const auto span = [&](const std::string& path) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(*driver.Find(path), corners);
+        glm::vec2 low = corners[0], high = corners[0];
+        for (const glm::vec2& corner : corners) {
+            low = glm::min(low, corner);
+            high = glm::max(high, corner);
+        }
+        return std::pair(low, high);
+    };
+    const auto [gridLow, gridHigh] = span(popup + "/Root/Grid");
+    const auto [panelLow, panelHigh] = span(popup + "/Root");
+    const float frame = (panelHigh.x - panelLow.x) * 0.1f;
+    EXPECT_GT(gridLow.x - panelLow.x, frame);
+    EXPECT_GT(panelHigh.x - gridHigh.x, frame);
+    EXPECT_GT(gridLow.y - panelLow.y, frame);
+
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(driver.TapAt(driver.ScreenPoint(*third))) << driver.Error();
+    Settle();
+    ASSERT_TRUE(answer.has_value());
+    const int* picked = std::any_cast<int>(&*answer);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(*picked, 2);
 }
 
 }  // namespace

@@ -275,4 +275,35 @@ TEST_F(TeamScreensTest, HelpingAMatesLivesRequestPaysFiveCoinsOnceHoweverOftenIt
     EXPECT_EQ(bo.Heard("heartReceive").size(), 1u);
 }
 
+// The services go away mid-chat: the chat says so over its messages, a line that could not be
+// sent stays in the field, and once the services are back the chat comes back by itself.
+TEST_F(TeamScreensTest, TheChatSaysWhenItHasLostTheServicesAndKeepsWhatCouldNotBeSent) {
+    Peer& bo = AddPeer("Bo");
+    const std::string teamId = bo.CreateTeam("Owls", false);
+    OpenTab();
+    ASSERT_TRUE(RunUntil([&] { return Labelled(kScreens + std::string("/Solo/Join"), "Owls") != nullptr; }));
+    ASSERT_TRUE(TapButtonOf(Labelled(kScreens + std::string("/Solo/Join"), "Owls")));
+    ASSERT_TRUE(RunUntil([&] { return Ready("Popup Parent/TeamInfoPopup/Root/Outsider/Join"); }));
+    ASSERT_TRUE(driver->Tap("Popup Parent/TeamInfoPopup/Root/Outsider/Join")) << driver->Error();
+    const std::string chat = kScreens + std::string("/Group/Chat");
+    ASSERT_TRUE(RunUntil([&] { return Shown(chat) && TeamDBController::Instance().IsSocketConnected(); }));
+    EXPECT_FALSE(Shown(chat + "/Card/Offline"));
+
+    const int port = services.Port();
+    services.Terminate();
+    ASSERT_TRUE(RunUntil([&] { return Shown(chat + "/Card/Offline"); }));
+    Shot("team_chat_offline");
+    ASSERT_TRUE(driver->Tap(chat + "/Input/Field")) << driver->Error();
+    driver->Type("are you there?");
+    ASSERT_TRUE(driver->Tap(chat + "/Input/Send")) << driver->Error();
+    auto* field = driver->Find(chat + "/Input/Field")->GetComponent<host::controls::TextField>();
+    ASSERT_TRUE(RunUntil([&] { return field->Text() == "are you there?"; }, 30));
+
+    std::string error;
+    ASSERT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                                {"--data-dir", data.String(), "--developer", "--port", std::to_string(port)}))
+        << error;
+    EXPECT_TRUE(RunUntil([&] { return !Shown(chat + "/Card/Offline"); }, 30));
+}
+
 }  // namespace

@@ -38,6 +38,9 @@ TEST_F(TeamServicesTest, ATeamIsCreatedFoundJoinedAndTalkedInBothWays) {
     const auto found = Await(Controller().SearchTeamAsync("lad", "", 100));
     ASSERT_EQ(found.data.Teams.size(), 1u);
     EXPECT_EQ(found.data.Teams[0].Name, "Glade");
+    std::vector<platform::band::Team> told;
+    host::Subscription summary = Controller().OnMyDataValueChanged->AddListener(
+        [&](const platform::band::User&, const platform::band::Team& team) { told.push_back(team); });
     EXPECT_EQ(b.Join(teamId)["result"], "success");
     ASSERT_TRUE(ConnectPeer(b));
     b.EnterRoom(teamId);
@@ -45,6 +48,14 @@ TEST_F(TeamServicesTest, ATeamIsCreatedFoundJoinedAndTalkedInBothWays) {
     b.Say(teamId, "hi <b>Ada</b> [x]");
     ASSERT_TRUE(RunUntil([&] { return ChatsSaying("hi <b>Ada</b> [x]") == 1; }));
     EXPECT_EQ(ChatsSaying("Bo joined the team!"), 1u);
+    // The join line brought B into my team's record and my summary, with no refresh asked for.
+    ASSERT_TRUE(RunUntil([&] { return Controller().TeamData().Members.contains(b.userId); }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().Members.size(), 2u);
+    // My own edit shows in my summary at once.
+    EXPECT_EQ(Await(Controller().EditTeamAsync(7, "our glade", false, 0)).error, DBErrorCode::None);
+    EXPECT_EQ(told.back().BadgeIndex, 7);
+    EXPECT_EQ(told.back().Description, "our glade");
 
     // A's long line reaches B whole, and A's own chat shows it when the services echo it.
     std::string text = "long ";
@@ -304,6 +315,27 @@ TEST_F(TeamServicesTest, AnAcceptedRequestMakesMeAMemberWithoutARestart) {
     EXPECT_EQ(Controller().MyData().Rank, MemberRank::Member);
     EXPECT_FALSE(Controller().IsPendingTeamId(teamId));
     ASSERT_TRUE(RunUntil([&] { return ChatsSaying("Ada is in!") == 1; }));
+    // I hear the room as a member now, not only what was meant for me while I waited.
+    b.Say(teamId, "welcome in");
+    EXPECT_TRUE(RunUntil([&] { return ChatsSaying("welcome in") == 1; }));
+}
+
+TEST_F(TeamServicesTest, ARefusedRequestIsNoLongerPendingAndMayBeMadeAgain) {
+    Peer& b = AddPeer("Bo");
+    const std::string teamId = b.CreateTeam("Moat", true);
+    ASSERT_TRUE(ConnectPeer(b));
+    b.EnterRoom(teamId);
+    ASSERT_TRUE(Await(Controller().ManuallyConnectSocketAsync()));
+    EXPECT_EQ(Await(Controller().JoinTeamAsync(teamId, "test")).error, DBErrorCode::PendingJoinRequest);
+    ASSERT_TRUE(Controller().IsPendingTeamId(teamId));
+    RunFor(0.5);  // my client is in the room where the answer comes
+
+    ASSERT_EQ(b.Team("/members/refuseJoin", {{"targetUserId", MyId()}, {"teamId", teamId}})["result"],
+              "success");
+    b.Emit("joinPrivateTeamResult", {{"teamId", teamId}, {"result", false}, {"requestUserId", MyId()}});
+    ASSERT_TRUE(RunUntil([&] { return !Controller().IsPendingTeamId(teamId); }));
+    EXPECT_FALSE(Controller().HasTeam());
+    EXPECT_EQ(Await(Controller().JoinTeamAsync(teamId, "test")).error, DBErrorCode::PendingJoinRequest);
 }
 
 TEST_F(TeamServicesTest, LeavingEndsTheTeamOnBothSidesAndTheLeaveLineReachesTheOthers) {

@@ -81,6 +81,29 @@ TEST_F(ToastTest, ANewToastReplacesTheOneOnScreen) {
     EXPECT_FALSE(Shown());
 }
 
+// A toast of two or three lines gets a backing tall enough for its lines at their own size; a
+// one-line toast keeps the backing it was drawn with.
+TEST_F(ToastTest, TheBackingGrowsToTheLinesOfItsText) {
+    const float oneLine = [&] {
+        toast->ShowMessage("Copied", 0);
+        return toast->messageRoot->LocalRect().size.y;
+    }();
+    float previous = oneLine;
+    for (const char* text : {"Your request is pending for arrival",
+                             "Your inbox is full!\nYou already have\nmore than 10 lives!"}) {
+        toast->ShowMessage(text, 0);
+        const auto& layout = toast->messageText->Layout();
+        EXPECT_GT(layout.lineCount, 1) << text;
+        EXPECT_FALSE(layout.overflows) << text;
+        EXPECT_FLOAT_EQ(layout.usedSize, toast->messageText->GetStyle().size) << text;
+        const float height = toast->messageRoot->LocalRect().size.y;
+        EXPECT_GT(height, previous) << text;
+        previous = height;
+    }
+    toast->ShowMessage("Copied", 0);
+    EXPECT_FLOAT_EQ(toast->messageRoot->LocalRect().size.y, oneLine);
+}
+
 TEST_F(ToastTest, APooledToastRisesFromItsParentAndGoesBack) {
     auto& parent = Ui("Panel", *canvas, {400, 400});
     auto* item = ui::ToastMessageAnim::Show("Name changed successfully", &parent);
