@@ -178,7 +178,12 @@ bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
 bool PlayGameState::StandsStillWithoutInteractions(IPlayGameController& controller) {
     if (controller.View()) return false;
     const TileChanges* record = BusyRecord(controller);
-    if (!record || !record->Busy().empty() || !record->Unready().empty()) return false;
+    if (!record || !record->Busy().empty()) return false;
+    // The tiles listed as unready since the last reset mostly hold ready entities again.
+    const TileList& tiles = controller.Tiles();
+    for (const std::uint32_t place : record->Unready())
+        for (const Entity* entity : tiles[place]->Entities().Sorted())
+            if (entity->GetMatchState() != MatchState::READY) return false;
     // A kind that hears every match-state write, or validates itself each frame, acts on entry.
     constexpr auto kActsOnEntry = static_cast<TileTraitIndex::Keys>(
         TileTraitIndex::Of(EntityTrait::HearsMatchState) | TileTraitIndex::Of(EntityTrait::ValidatesItself));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "host/core/app.h"
 #include "kestrova/abilities/multi_abilities.h"
 #include "kestrova/abilities/spread_entity_abilities.h"
@@ -37,6 +40,54 @@ TEST(NormalPieceSetting, WeighsEachColourByItsPriorityInTheConfigurationOfItsBoa
                         static_cast<float>(high) / static_cast<float>(100 + high));
         controller->DestroySelf();
     }
+}
+
+// Asked at every turn's start, the weights are worked out again only when something they come
+// from changed: each change below must still reach them.
+TEST(NormalPieceSetting, TheWeightsFollowEveryChangeOfWhatTheyComeFrom) {
+    test::TestInitializer init;
+    init.colorNames = {"red", "green"};
+    NormalPieceGlobalSetting setting(init);
+    NormalPieceGlobalSettingParameter record;
+    record.colorPriorities = std::vector<P>{P::LOW, P::HIGH};
+    setting.SetParameter(record);
+    init.boardServices.configuration = std::make_shared<const Configuration>(HighRatio(200));
+    auto controller = host::MakeRef<test::TestPlayController>(init);
+    setting.AfterInitialize(*controller);
+    const int easyHigh = Configuration().normalPieceHighRatio.at(DynamicDifficulty::EASY);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        DynamicDifficulty difficulty;
+        std::vector<int> weights;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, DynamicDifficulty::NORMAL, {100, 200}},
+        {"the weights written",
+         [&] { setting.probabilities = {0, 0}; },
+         DynamicDifficulty::NORMAL,
+         {100, 200}},
+        {"a priority changed in place",
+         [&] { (*setting.parameter->colorPriorities)[0] = P::HIGH; },
+         DynamicDifficulty::NORMAL,
+         {200, 200}},
+        {"the difficulty", [] {}, DynamicDifficulty::EASY, {easyHigh, easyHigh}},
+        {"a new table",
+         [&] {
+             init.boardServices.configuration = std::make_shared<const Configuration>(HighRatio(300));
+             auto other = host::MakeRef<test::TestPlayController>(init);
+             setting.AfterInitialize(*other);
+             other->DestroySelf();
+         },
+         DynamicDifficulty::NORMAL,
+         {300, 300}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        setting.ResetProbabilities(step.difficulty);
+        EXPECT_EQ(setting.probabilities, step.weights) << step.what;
+    }
+    controller->DestroySelf();
 }
 
 TEST(NormalPieceSetting, AStoredRecordIsFittedToTheGamesColours) {

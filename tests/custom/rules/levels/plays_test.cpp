@@ -124,6 +124,38 @@ TEST_F(LevelPlays, KeptMissionCountsAgreeWithASweepAfterEveryTap) {
     EXPECT_GT(checked, 100);
 }
 
+// A tap on a lone piece is refused. On a still board without a view the play state it would enter
+// changes nothing, so none is entered; a board with something still to settle enters it.
+TEST_F(LevelPlays, ARefusedTapEntersThePlayStateOnlyWhereThatStateHasSomethingToDo) {
+    using namespace kestrova;
+    for (const bool busy : {false, true}) {
+        LevelPlay play(initializer, ReadLevel(1), 7);
+        ASSERT_TRUE(play.Tap(play.RandomTile()));  // plays or not, the board comes to rest
+        auto& board = play.Controller();
+        TileList lone;
+        for (const auto& tile : board.PlayingTiles()) {
+            tile->FindColorConnectedTiles(true);
+            if (tile->CanMatch() && !tile->CanSingleTouchActivation() && tile->CachedColorConnectedTiles() &&
+                tile->CachedColorConnectedTiles()->Count() == 1) {
+                lone.push_back(tile);
+                break;
+            }
+        }
+        ASSERT_EQ(lone.size(), 1u) << "no lone piece to tap";
+        Tile* locked = busy ? board.PlayingTiles().front().Get() : nullptr;
+        if (locked) locked->Lock();
+        const int moves = board.AllowedMove();
+        ASSERT_TRUE(board.HandleUserInput(lone));
+        EXPECT_EQ(board.GetCurrentStateIndex(), busy ? GameStateIndex::PLAY : GameStateIndex::READY)
+            << (busy ? "a locked tile" : "a still board");
+        if (locked) locked->Unlock();
+        for (int frame = 0; frame < 10; ++frame)
+            board.Update();
+        EXPECT_EQ(board.GetCurrentStateIndex(), GameStateIndex::READY);
+        EXPECT_EQ(board.AllowedMove(), moves) << "a refused tap is no move";
+    }
+}
+
 // The board's groups are rebuilt only around what a move changed: after every move of random plays
 // of levels across the catalogue (the chameleons' colour changes, merges, obstacles that hide or
 // cover pieces), each playing tile's group lists what a walk from scratch lists, in its order.
