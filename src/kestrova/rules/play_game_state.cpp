@@ -176,14 +176,13 @@ bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
 }
 
 bool PlayGameState::StandsStillWithoutInteractions(IPlayGameController& controller) {
-    if (controller.View()) return false;
+    // A routine of the board under way may wait on the board's clock, which the state's frames
+    // would move on (an after-move step waits a while before it looks again).
+    if (controller.View() || !controller.Tasks().IsEmpty()) return false;
     const TileChanges* record = BusyRecord(controller);
-    if (!record || !record->Busy().empty()) return false;
-    // The tiles listed as unready since the last reset mostly hold ready entities again.
-    const TileList& tiles = controller.Tiles();
-    for (const std::uint32_t place : record->Unready())
-        for (const Entity* entity : tiles[place]->Entities().Sorted())
-            if (entity->GetMatchState() != MatchState::READY) return false;
+    // A tile listed as unready since the last reset is left for the play state, even where its
+    // entities are ready again: the board then played on in a way these checks do not follow.
+    if (!record || !record->Busy().empty() || !record->Unready().empty()) return false;
     // A kind that hears every match-state write, or validates itself each frame, acts on entry.
     constexpr auto kActsOnEntry = static_cast<TileTraitIndex::Keys>(
         TileTraitIndex::Of(EntityTrait::HearsMatchState) | TileTraitIndex::Of(EntityTrait::ValidatesItself));

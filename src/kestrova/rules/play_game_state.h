@@ -81,8 +81,9 @@ class PlayGameState : public GameState {
                                          const InteractionList& interactions);
 
     // Whether entering with no interaction would change nothing and pop at its first chance: no
-    // view to redraw the groups for, no entity to set ready or to validate itself, the board still
-    // and nothing for the drop search to read. A tap the rules refuse need not enter the state then.
+    // view to redraw the groups for, no routine of the board under way (its frames move the
+    // board's clock on), no entity to set ready or to validate itself, the board still and nothing
+    // for the drop search to read. A tap the rules refuse need not enter the state then.
     bool StandsStillWithoutInteractions(IPlayGameController& controller);
 
     bool CanHandleInput() const { return canHandleInput; }

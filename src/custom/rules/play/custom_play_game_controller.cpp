@@ -219,8 +219,12 @@ bool CustomPlayGameController::IsLockedInput() const {
 }
 
 bool CustomPlayGameController::PlayStandsStillWithoutInteractions() {
+    // The state's frames move the board's own clock on: nothing may wait on it (an after-move step
+    // waits a while before it looks again). And a move counted since the state last ran its steps
+    // has them run at the state's next entry, a refused tap's too.
+    if (clock_ && clock_->WaiterCount() != 0) return false;
     CustomPlayGameState* play = PlayState();
-    return play && play->StandsStillWithoutInteractions(*this);
+    return play && play->usedMove < 1 && play->StandsStillWithoutInteractions(*this);
 }
 
 InputLockHold::InputLockHold(IPlayGameController& controller)

@@ -142,6 +142,8 @@ TEST_F(LevelPlays, ARefusedTapEntersThePlayStateOnlyWhereThatStateHasSomethingTo
             }
         }
         ASSERT_EQ(lone.size(), 1u) << "no lone piece to tap";
+        // A first refused tap settles what the move left listed for the play state to reset.
+        ASSERT_TRUE(play.Tap(*lone.front()));
         Tile* locked = busy ? board.PlayingTiles().front().Get() : nullptr;
         if (locked) locked->Lock();
         const int moves = board.AllowedMove();
