@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
@@ -24,6 +27,32 @@ class ReadyPopupTest : public popups_test::LevelPopupsTest {
         auto* node = Popup(path);
         auto* label = node ? node->GetComponent<host::text::Label>() : nullptr;
         return label ? label->GetText() : std::string("(none)");
+    }
+    struct Box {
+        glm::vec2 min, max;
+        bool Inside(const Box& outer) const {
+            return min.x >= outer.min.x && min.y >= outer.min.y && max.x <= outer.max.x &&
+                   max.y <= outer.max.y;
+        }
+        bool Meets(const Box& other) const {
+            return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;
+        }
+    };
+    // The node's rectangle in the world.
+    Box BoxOf(const std::string& path) {
+        host::Node* node = Popup(path);
+        if (!node) {
+            ADD_FAILURE() << "no " << path;
+            return {};
+        }
+        glm::vec2 corners[4];
+        host::render::WorldCorners(*node, corners);
+        Box box{corners[0], corners[0]};
+        for (const glm::vec2& corner : corners) {
+            box.min = glm::min(box.min, corner);
+            box.max = glm::max(box.max, corner);
+        }
+        return box;
     }
 };
 
@@ -130,6 +159,59 @@ TEST_F(ReadyPopupTest, TheBackKeyPutsTheTutorialCardAwayBeforeThePopup) {
     Settle();
     EXPECT_FALSE(IsOpen("ReadyPopup"));
     EXPECT_TRUE(answer.IsDone());
+    ExpectNoErrors();
+}
+
+// A very hard level with a dragon chosen: the difficulty badge and the dragon's badge stand inside
+// the popup's frame, clear of the goals, the boosters, the play and close buttons, and their words
+// fit their boxes.
+TEST_F(ReadyPopupTest, TheBadgesStandInsideTheFrameClearOfTheGoalsAndButtons) {
+    // With GF_SCREENSHOT_DIR set, the popup is drawn offscreen and its picture kept there.
+    const char* pictures = std::getenv("GF_SCREENSHOT_DIR");
+    if (pictures) ASSERT_TRUE(driver.OpenWindow({.offscreen = true})) << driver.Error();
+    game::PlayerInfo::SetHighestClearedLevelIndex(59);
+    game::DragonSystemHelper::Initiate();
+    game::DragonSystemHelper::UpdateDragonInfo();
+    game::DragonSystemHelper::SelectDragon(
+        *game::DragonSystemHelper::GetDragonInfo(game::DragonType::Dovurid));
+    ui::ThemeHooks::Get().levelDifficulty = [](int) { return 2; };
+    auto answer = Manager().ShowAsync(ReadyPopup::kName, 9);
+    Settle();
+    driver.Seconds(0.6);  // the dragon's badge has slid in
+    if (IsOpen("ReadyPopup/Tutorial")) Tap("ReadyPopup/Tutorial/Card/Ok");
+    ASSERT_TRUE(IsOpen("ReadyPopup/Root/Badge"));
+    ASSERT_TRUE(IsOpen("ReadyPopup/Root/Dragon"));
+    ASSERT_FALSE(IsOpen("ReadyPopup/Tutorial"));
+
+    // The frame's inner edge: the panel less its border.
+    Box frame = BoxOf("ReadyPopup/Root");
+    const float border = 0.05f * (frame.max.x - frame.min.x);
+    frame.min += border;
+    frame.max -= border;
+    for (const char* badge : {"ReadyPopup/Root/Badge", "ReadyPopup/Root/Dragon"}) {
+        SCOPED_TRACE(badge);
+        const Box box = BoxOf(badge);
+        EXPECT_TRUE(box.Inside(frame)) << "outside the frame";
+        for (const char* other : {"ReadyPopup/Root/Goals", "ReadyPopup/Root/Boosters", "ReadyPopup/Root/Play",
+                                  "ReadyPopup/Root/Close"})
+            EXPECT_FALSE(box.Meets(BoxOf(other))) << "covers " << other;
+    }
+    for (const char* text :
+         {"ReadyPopup/Root/Badge/Title", "ReadyPopup/Root/Badge/A/Amount", "ReadyPopup/Root/Dragon/Text"}) {
+        SCOPED_TRACE(text);
+        auto* label = PopupOf<host::text::Label>(text);
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->GetText().empty());
+        EXPECT_FALSE(label->Layout().overflows) << label->GetText();
+        EXPECT_TRUE(BoxOf(text).Inside(frame)) << label->GetText();
+    }
+    EXPECT_EQ(Text("ReadyPopup/Root/Badge/Title"), "Super Hard");
+    if (pictures)
+        EXPECT_TRUE(driver.Screenshot(std::string(pictures) + "/ready_popup_badges.png")) << driver.Error();
+    Tap("ReadyPopup/Root/Close");
+    Settle();
+    EXPECT_TRUE(answer.IsDone());
+    game::DragonSystemHelper::DeselectDragon();
     ExpectNoErrors();
 }
 
