@@ -15,6 +15,8 @@
 #include "game/main_page/page_tutorial.h"
 #include "game/play/page/current_game_data.h"
 #include "game/seams/cloud_save.h"
+#include "host/render/graphics.h"
+#include "host/text/label.h"
 #include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
@@ -299,6 +301,29 @@ TEST_F(CollectBlockTest, AFinishedWeekShowsOnceAndItsPopupLeftResetsIt) {
     Reenter();
     ASSERT_TRUE(WaitForPopup(kPopup, 10)) << "the week's end, once";
     EXPECT_EQ(Event().GetCurrentStatus(), Status::FINISHED);
+    Shot("collect_block_finished.png");
+    // The week's header stands inside the frame: the cauldron, the request and the step's reward.
+    const std::string root = std::string("PopupParent/") + kPopup + "/Root";
+    const auto box = [this](const std::string& path, glm::vec2& low, glm::vec2& high) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(*Driver().Find(path), corners);
+        low = glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3]));
+        high = glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]));
+    };
+    glm::vec2 inner[2];
+    box(root, inner[0], inner[1]);
+    const float frame = 0.06f * (inner[1].x - inner[0].x);  // the panel's border
+    inner[0] += frame;
+    inner[1] -= frame;
+    for (const char* part : {"/Story", "/Ask", "/Rewards/Drawer/Icon", "/Gauge", "/Timer"}) {
+        SCOPED_TRACE(part);
+        glm::vec2 low, high;
+        box(root + part, low, high);
+        EXPECT_GE(low.x, inner[0].x);
+        EXPECT_LE(high.x, inner[1].x);
+    }
+    auto* ask = Driver().Find(root + "/Ask")->GetComponent<host::text::Label>();
+    EXPECT_FALSE(ask->Layout().overflows) << "the request fits its box";
     ASSERT_TRUE(Unlocked());
     ASSERT_TRUE(TapPopup("CollectBlockPopup/Root/Close"));
     ASSERT_TRUE(AllClosed());
