@@ -91,6 +91,15 @@ TEST_F(ShopScreensTest, TheShopTabListsTheShortShopAndACoinPackAddsItsCoinsOnce)
     ASSERT_TRUE(Tap(std::string(kTabList) + "/MoreOffers"));
     Settle();
     EXPECT_EQ(TabTable()->ListedIds().size(), 12u);  // six bundles, six coin packs
+    // The long list follows the finger: a drag scrolls it as far as dragged.
+    {
+        host::Node* list = Driver().Find(kTabList);
+        ASSERT_NE(list, nullptr);
+        const float start = Driver().ScreenPoint(*list).y;
+        ASSERT_TRUE(Driver().Drag({360, 1000}, {360, 600}, 20)) << Driver().Error();
+        EXPECT_NEAR(start - Driver().ScreenPoint(*list).y, 400, 24) << "scrolled by the drag's length";
+        Settle();
+    }
     ASSERT_TRUE(Tap(kHomeButton));
     ASSERT_TRUE(FramesUntil([] { return game::MainPage::GetTabType() == game::MainPageTabType::Home; }, 3));
     Settle();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/scene/screen_lock.h"
@@ -141,6 +142,15 @@ class PageTutorialTest : public main_page_test::MainPageRun {
         // The chosen dragon on display; a tap anywhere ends the tutorial.
         ASSERT_TRUE(FramesUntil([&] { return Shown(kOverlay + "/Mask_1/TapAnywhere"); }));
         Driver().Seconds(0.3);
+        {
+            // Its hint stands clear above the tab bar.
+            glm::vec2 hint[4], bar[4];
+            host::render::WorldCorners(*Driver().Find(kOverlay + "/Mask_1/TapAnywhere"), hint);
+            host::render::WorldCorners(*Driver().Find(std::string(kPage) + "/TabsRoot/Bar"), bar);
+            const float hintBottom = std::min({hint[0].y, hint[1].y, hint[2].y, hint[3].y});
+            const float barTop = std::max({bar[0].y, bar[1].y, bar[2].y, bar[3].y});
+            EXPECT_GT(hintBottom, barTop) << "the hint sits on the tab bar";
+        }
         ASSERT_TRUE(Tap(kOverlay + "/Mask_1/Curtain"));
         ASSERT_TRUE(FramesUntil([&] { return !MainPageTutorialHelper::DialogueObject(); }));
     }
