@@ -136,8 +136,12 @@ void RenovationButton::OnClick() {
 
 host::Task<> RenovationButton::Open(host::Handle<RenovationButton> self) {
     auto& popups = ui::PopupManager::Instance();
+    bool barsHidden = false;
     if (EM().IsAvailableLevel() && EM().CurrentEpisodeIndex() == 0) {
-        if (IMainPageView* page = IMainPageView::Current()) page->HideBars();
+        if (IMainPageView* page = IMainPageView::Current()) {
+            page->HideBars();
+            barsHidden = true;
+        }
         co_await EpisodeSteps::WaitForPopups();
         co_await EpisodeStoryManager::ShowStory({});
         EM().SetCurrentEpisodeIndex(EM().CurrentEpisodeIndex() + 1);
@@ -147,6 +151,8 @@ host::Task<> RenovationButton::Open(host::Handle<RenovationButton> self) {
         ui::PageUtility::Change(RenovationPage::kName);
         co_return;
     }
+    // The puzzle opens over the main page, which takes its bars back first.
+    if (IMainPageView* page = IMainPageView::Current(); page && barsHidden) page->ShowBars();
     const ui::HandlerParam result = co_await popups.QueueAsync(kJigsawPopup);
     const bool* completed = std::any_cast<bool>(&result);
     if (!completed || !*completed) co_return;

@@ -37,6 +37,8 @@ namespace game {
 namespace {
 
 constexpr std::string_view kCategory = "MainPage";
+// The home tab's background node, which stays behind a story told over the scene.
+constexpr std::string_view kHomeBackdrop = "Scene";
 
 // An overlay the scene lacks is a scene error: logged, and the page goes on without it.
 void ShowOverlay(std::string_view name) {
@@ -207,6 +209,7 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
         PlaceTabs();
     }
     PlayBGM(kBgm);
+    ShowHiddenWidgets();
     if (MainTab) MainTab->Initialize(MainPageTabType::Home);
     if (homeTab) homeTab->LoadEpisode();
     SetPageEnterCount(PageEnterCount() + 1);
@@ -282,6 +285,30 @@ void MainPage::InitUI() {
             node->EnsureRect().anchoredPosition = bar.rest + bar.offset;
         }
     }
+}
+
+void MainPage::HideBars() {
+    InitUI();
+    if (!homeTab) return;
+    // Everything of the home tab but its backdrop and the episode's scene: the side columns'
+    // wide buttons reach past their slide, and the banners and badges do not slide at all.
+    const host::Node* scene = homeTab->episodeRoot.Get();
+    for (const auto& child : homeTab->GetNode().Children()) {
+        if (child.Get() == scene || child->name == kHomeBackdrop || !child->IsActiveSelf()) continue;
+        child->SetActive(false);
+        hiddenFromScene_.emplace_back(child.Get());
+    }
+}
+
+void MainPage::ShowBars() {
+    ShowHiddenWidgets();
+    StartRoutine(ShowUIAnimation());
+}
+
+void MainPage::ShowHiddenWidgets() {
+    for (const auto& widget : hiddenFromScene_)
+        if (widget) widget->SetActive(true);
+    hiddenFromScene_.clear();
 }
 
 host::Task<> MainPage::ShowUIAnimation() {

@@ -105,7 +105,8 @@ class MainPage : public ui::PageHandler,
     std::optional<MainPageTabType> CurrentTab() const override;
     bool GoToTab(const MainPageTabType& type) override;
     bool SetTabsEnabled(bool enabled) override;
-    void HideBars() override { InitUI(); }
+    void HideBars() override;
+    void ShowBars() override;
     void CancelTutorials() override { tutorialCancellation.Cancel(); }
     // Enters the page again through the transit page, so that everything is drawn from the
     // current data and the entry's gain animations and popups run; the entry is not counted.
@@ -141,6 +142,9 @@ class MainPage : public ui::PageHandler,
     };
     std::vector<Bar>& Bars();
     std::vector<Bar> bars_;
+    // The home tab's widgets that HideBars took off its scene, back at the next entry or ShowBars.
+    std::vector<host::Handle<host::Node>> hiddenFromScene_;
+    void ShowHiddenWidgets();
     std::vector<host::Handle<PageBannerHandler>> bannerHandlers_;
     bool bannersFound_ = false;
     bool featuresPlaced_ = false;

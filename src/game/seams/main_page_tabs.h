@@ -57,8 +57,12 @@ class IMainPageView {
     virtual bool GoToTab(const MainPageTabType& type) = 0;
     // Whether the tabs may be swiped and their buttons pressed; false when the page has none.
     virtual bool SetTabsEnabled(bool enabled) = 0;
-    // Places the page's bars off screen, as before its entry animation.
+    // Leaves the home tab's scene alone on screen, for a story told over it: the page's bars go
+    // off screen, as before its entry animation, and the home's other widgets (side columns,
+    // banners, badges) are hidden. They come back at the page's next entry, or with ShowBars.
     virtual void HideBars() = 0;
+    // Brings back what HideBars took away, the bars sliding in as at an entry.
+    virtual void ShowBars() = 0;
     // The page's tutorial chain shows nothing more in this entry.
     virtual void CancelTutorials() = 0;
     // Each tab button's dot shown again by its tab's badges, for a feature whose badges changed

@@ -11,6 +11,7 @@
 #include "host/animation/animator_component.h"
 #include "renovation_run.h"
 #include "ui/list/table_view.h"
+#include "ui/page/page_utility.h"
 
 namespace {
 
@@ -140,6 +141,34 @@ TEST_F(EpisodeStoryTest, AFinishedEpisodeTellsItsStorySpeakerBySpeakerThenTheNex
     ASSERT_TRUE(Tap(kEpisodeButton));
     ASSERT_TRUE(WaitForRenovationPage()) << PageState();
     EXPECT_TRUE(Shown(Marker(0))) << "the next episode opens at its first task";
+    EXPECT_TRUE(log.Errors().empty()) << Why();
+}
+
+// The first episode's story is told on the main page over the home's scene: the side columns,
+// the banners, the badges and the play button leave the scene to it, and the page's next entry
+// brings them back.
+TEST_F(EpisodeStoryTest, TheFirstStoryHasTheHomeSceneToItself) {
+    StartAt(0, 0, 0);
+    const std::string home = std::string(main_page_test::kPage) + "/Swiper/Tabs/Home/";
+    const char* const widgets[] = {"LeftUIRoot", "RightUIRoot", "EventBanners", "WinStreakBadge",
+                                   "PlayButtonRoot"};
+    for (const char* widget : widgets)
+        ASSERT_TRUE(Shown(home + widget)) << widget;
+    ASSERT_TRUE(Tap(kEpisodeButton));
+    ASSERT_TRUE(WaitForPopup(kStoryPopup, 10)) << Why();
+    for (const char* widget : widgets)
+        EXPECT_FALSE(Shown(home + widget)) << widget << " stands over the story's scene";
+    EXPECT_TRUE(Shown(home + "Scene"));
+    EXPECT_TRUE(Shown(home + "EpisodeRoot"));
+    Shot("story_over_home.png");
+
+    ASSERT_TRUE(Tap(kSkip));
+    passStories = true;  // the episode's page tells its own story next
+    ASSERT_TRUE(WaitForRenovationPage()) << PageState();
+    ui::PageUtility::Change(game::MainPage::kName);
+    ASSERT_TRUE(WaitForPageOrGreeting()) << Why();
+    for (const char* widget : widgets)
+        EXPECT_TRUE(Shown(home + widget)) << widget << " is back";
     EXPECT_TRUE(log.Errors().empty()) << Why();
 }
 
