@@ -1,5 +1,6 @@
 #include "custom/view/blockers/fixed_blocker_views.h"
 
+#include <algorithm>
 #include <map>
 
 #include "custom/rules/config/colors.h"
@@ -55,7 +56,9 @@ void CustomFixedBlockerPieceView::OnCreate(
 
 void CustomFixedBlockerPieceView::Redraw(const Entity& shown) {
     if (drawMode == DrawMode::MISSION_FOR_PLACEMENT) {
-        PlayState(Animator(), "01idle");
+        // A goal wears the stage of the barrels it counts, so that two goals of barrels of
+        // different strengths each have their own picture; one of no strength is the plain barrel.
+        PlayState(Animator(), TwoDigits(std::clamp(DurabilityOf(&shown).value_or(1), 1, 3), "idle"));
         return;
     }
     PlayState(Animator(), TwoDigits(DurabilityOf(&shown).value_or(0), "idle"));

@@ -193,6 +193,19 @@ TEST_F(BlockerViewTest, OakBarrelLosesItsBandsOneHitAtATime) {
     Seconds(1);                                    // the burst goes back to its pool
 }
 
+// A goal of barrels shows the stage of the barrels it counts: goals of the plain, banded and
+// heavy barrel are told apart at a glance.
+TEST_F(BlockerViewTest, OakBarrelGoalsShowTheStrengthTheyCount) {
+    for (const int strength : {1, 2, 3}) {
+        SCOPED_TRACE(strength);
+        auto barrel = host::MakeRef<custom::CustomFixedBlockerPiece>(strength);
+        auto& view = Make<CustomFixedBlockerPieceView>("CustomFixedBlockerPiece", *barrel,
+                                                       DrawMode::MISSION_FOR_PLACEMENT);
+        EXPECT_EQ(StateOf(view.GetNode()), "0" + std::to_string(strength) + "idle");
+        view.DestroySelf();
+    }
+}
+
 TEST_F(BlockerViewTest, SandglassRedrawDoesNotReachTheNextUseOfItsView) {
     using Type = custom::CustomMovableBlockerPiece::TYPE;
     auto sandglass = host::MakeRef<custom::CustomMovableBlockerPiece>(2, Type::SANDGLASS);
