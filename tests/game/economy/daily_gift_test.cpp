@@ -2,11 +2,16 @@
 // popup closed unclaimed offers the same gift again that day, a day is counted once however often
 // the day signal comes, and the sequence ends with the seventh gift. A kill before the claim
 // loses nothing, one after it pays nothing twice.
+#include <algorithm>
+
 #include "foundation/network/network_checker.h"
+#include "game/economy/daily_gift/daily_gift_popup.h"
 #include "game/economy/daily_gift/day_check_helper.h"
+#include "game/economy/reward_view/reward_drawer.h"
 #include "game/economy/store/item_ids.h"
 #include "gifts_run.h"
 #include "host/render/graphics.h"
+#include "host/text/label.h"
 #include "support/commit_cuts.h"
 
 namespace {
@@ -133,6 +138,42 @@ TEST_F(DailyGiftTest, TheChestAsksForATapUntilItOpens) {
     EXPECT_FALSE(hintShown());
     ASSERT_TRUE(Driver().WaitFor("PopupParent/DailyGiftPopup/ChestLayer/Chest/Claim", 3));
     EXPECT_FALSE(hintShown()) << "the open chest shows its claim in the hint's place";
+}
+
+// Every day's reward counts ("x50", "15m") are drawn large enough to read at a glance, each
+// inside its day's cell.
+TEST_F(DailyGiftTest, EachDaysCountsAreLargeEnoughToReadInsideTheirCell) {
+    Launch(3);
+    NextDay();
+    ASSERT_TRUE(OpenDailyGift());
+    host::Node* popup = Driver().Find("PopupParent/DailyGiftPopup");
+    ASSERT_NE(popup, nullptr);
+    // Sizes in the reference screen's units, which the popup spans.
+    const float screen = popup->LossyScale().y;
+    const auto span = [](const host::Node& node, float& left, float& right) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(node, corners);
+        left = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+        right = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    };
+    int counts = 0;
+    for (auto* day : popup->GetComponentsInChildren<game::DailyGiftItem>()) {
+        float cellLeft = 0, cellRight = 0;
+        span(day->GetNode(), cellLeft, cellRight);
+        for (auto* drawer : day->GetNode().GetComponentsInChildren<game::RewardDrawer>()) {
+            host::text::Label* label = drawer->rewardCount.Get();
+            if (!label || !label->GetNode().IsActiveInHierarchy() || label->GetText().empty()) continue;
+            SCOPED_TRACE(day->GetNode().name + " " + label->GetText());
+            ++counts;
+            const glm::vec3 scale = label->GetNode().LossyScale();
+            EXPECT_GE(label->Layout().usedSize * scale.y / screen, 26.0f) << "too small to read";
+            const float middle = label->GetNode().WorldPosition().x;
+            const float half = label->Layout().size.x * scale.x / 2;
+            EXPECT_GE(middle - half, cellLeft);
+            EXPECT_LE(middle + half, cellRight);
+        }
+    }
+    EXPECT_GE(counts, 15) << "two rewards a day and three on the seventh";
 }
 
 TEST_F(DailyGiftTest, TheDaysGiftIsWholeOrNotTakenAtEachCommitOfItsClaim) {

@@ -18,8 +18,9 @@
 namespace game {
 namespace {
 
-// A day's rewards are drawn small enough for three to share a cell.
-constexpr float kDrawerScale = 0.45f;
+// A day's rewards are drawn small enough for two to share a day's cell (three the last day's),
+// their counts still large enough to read at a glance.
+constexpr float kDrawerScale = 0.6f;
 constexpr float kDrawerFontSize = 46;
 
 }  // namespace
