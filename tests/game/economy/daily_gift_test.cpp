@@ -174,6 +174,7 @@ TEST_F(DailyGiftTest, EachDaysCountsAreLargeEnoughToReadInsideTheirCell) {
         }
     }
     EXPECT_GE(counts, 15) << "two rewards a day and three on the seventh";
+    Shot("daily_gift_counts.png");
 }
 
 TEST_F(DailyGiftTest, TheDaysGiftIsWholeOrNotTakenAtEachCommitOfItsClaim) {

@@ -312,7 +312,7 @@ TEST_F(CollectBlockTest, AFinishedWeekShowsOnceAndItsPopupLeftResetsIt) {
     };
     glm::vec2 inner[2];
     box(root, inner[0], inner[1]);
-    const float frame = 0.06f * (inner[1].x - inner[0].x);  // the panel's border
+    const float frame = 0.13f * (inner[1].x - inner[0].x);  // the panel's drawn border
     inner[0] += frame;
     inner[1] -= frame;
     for (const char* part : {"/Story", "/Ask", "/Rewards/Drawer/Icon", "/Gauge", "/Timer"}) {

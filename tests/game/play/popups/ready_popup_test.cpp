@@ -183,9 +183,9 @@ TEST_F(ReadyPopupTest, TheBadgesStandInsideTheFrameClearOfTheGoalsAndButtons) {
     ASSERT_TRUE(IsOpen("ReadyPopup/Root/Dragon"));
     ASSERT_FALSE(IsOpen("ReadyPopup/Tutorial"));
 
-    // The frame's inner edge: the panel less its border.
+    // The frame's inner edge: the panel less its drawn border.
     Box frame = BoxOf("ReadyPopup/Root");
-    const float border = 0.05f * (frame.max.x - frame.min.x);
+    const glm::vec2 border{0.11f * (frame.max.x - frame.min.x), 0.04f * (frame.max.y - frame.min.y)};
     frame.min += border;
     frame.max -= border;
     for (const char* badge : {"ReadyPopup/Root/Badge", "ReadyPopup/Root/Dragon"}) {
