@@ -1,9 +1,7 @@
 #include "platform/control_center/control_center.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +21,8 @@
 #include "platform/core/store_type.h"
 #include "platform/request/request.h"
 #include "platform/support/platform_app.h"
+#include "platform/support/staged_services.h"
 #include "support/commit_cuts.h"
-#include "support/country_device.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -256,14 +254,6 @@ TEST_F(ControlCenterTest, AUserLevelLinkChangesNothingInAReleaseBuild) {
     }
 }
 
-// A device whose alerts wait for an answer that never comes: the messages are shown, not confirmed.
-class UnansweredAlerts : public test::CountryDevice {
-  public:
-    using CountryDevice::CountryDevice;
-    void SystemAlert(const std::string&, const std::string&, const std::string&, const std::string&,
-                     std::function<void(bool)>) override {}
-};
-
 // Cut at each commit, a confirmed message is marked used on the services and paid on the device,
 // or neither: a use left by the cut is settled by the next start's fetch, which pays it once.
 TEST_F(ControlCenterTest, AConfirmedMessageIsMarkedAndPaidWholeOrNotAtAllWhereverItIsKilled) {
@@ -274,18 +264,8 @@ TEST_F(ControlCenterTest, AConfirmedMessageIsMarkedAndPaidWholeOrNotAtAllWhereve
                                         {"source", "shop"},
                                         {"item", "starter"},
                                         {"amount", 1}});
-    test::TempFolder staged{"gf-control-stage"};
-    const auto copyServices = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
-        services.Terminate();
-        std::filesystem::remove_all(to);
-        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-        std::string error;
-        ASSERT_TRUE(services.Launch(
-            GF_SERVICES_PROGRAM, &error, 10,
-            {"--data-dir", data.String(), "--developer", "--request-key", kKey, "--request-iv", kIv}))
-            << error;
-    };
-    copyServices(data.Path(), staged.Path());
+    test::StagedServices staged(services, data, {"--developer", "--request-key", kKey, "--request-iv", kIv});
+    ASSERT_TRUE(staged.Stage());
     // Each grant is written out at once, as the game's wallet does.
     const auto useStoredWallet = [this] {
         platform::ControlCenterHooks::Instance().gain = [this](const std::string& id, int count,
@@ -300,30 +280,12 @@ TEST_F(ControlCenterTest, AConfirmedMessageIsMarkedAndPaidWholeOrNotAtAllWhereve
     // run left.
     const auto start = [&] {
         app.Start();
-        platform::NativeInterface::Use(std::make_unique<UnansweredAlerts>(app.Folder(), "US"));
+        platform::NativeInterface::Use(std::make_unique<test::UnansweredAlerts>(app.Folder(), "US"));
         Start();
         useStoredWallet();
         Fetch();
     };
     start();
-    const auto messages = [&] {
-        std::string kept;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((data.Path() / "services.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* select = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT item, used FROM control_messages ORDER BY created, item", -1,
-                                   &select, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(select) == SQLITE_ROW)
-                    kept +=
-                        fmt::format("{}:{} ", reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                    sqlite3_column_int(select, 1) ? "used" : "waiting");
-            }
-            sqlite3_finalize(select);
-        }
-        sqlite3_close(db);
-        return kept;
-    };
     test::ExpectEachCutWholeOrNotBegun({
         .file = app.Folder() / "preferences.sqlite",
         .drop = [&] { app.Drop(); },
@@ -333,8 +295,13 @@ TEST_F(ControlCenterTest, AConfirmedMessageIsMarkedAndPaidWholeOrNotAtAllWhereve
                 platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(app.Folder(), "US"));
                 Fetch();
             },
-        .reset = [&] { copyServices(staged.Path(), data.Path()); },
-        .outside = messages,
+        .reset = [&] { ASSERT_TRUE(staged.PutBack()); },
+        .outside =
+            [&] {
+                return staged.Rows(
+                    "SELECT item || ':' || IIF(used, 'used', 'waiting') FROM control_messages ORDER BY "
+                    "created, item");
+            },
     });
 }
 

@@ -1,12 +1,9 @@
 #include "platform/wendrow/wendrow.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <chrono>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -16,8 +13,8 @@
 #include "platform/accounts/orlim_helper.h"
 #include "platform/native/native_interface.h"
 #include "platform/support/platform_app.h"
+#include "platform/support/staged_services.h"
 #include "support/commit_cuts.h"
-#include "support/country_device.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -142,34 +139,6 @@ TEST_F(WendrowTest, AClosedAlertIsTheCancelOfThePlayerAndLeavesTheGiftWaiting) {
     EXPECT_EQ(inventory["coin"], 100);
 }
 
-// A device whose alerts wait for an answer that never comes: the gifts are shown, not accepted.
-class UnansweredAlerts : public test::CountryDevice {
-  public:
-    using CountryDevice::CountryDevice;
-    void SystemAlert(const std::string&, const std::string&, const std::string&, const std::string&,
-                     std::function<void(bool)>) override {}
-};
-
-// Each gift's row on the services, received or waiting.
-std::string GiftsOnTheServices(const std::filesystem::path& data) {
-    std::string kept;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((data / "services.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* select = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT item_id, received IS NOT NULL FROM gifts ORDER BY created, item_id",
-                               -1, &select, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(select) == SQLITE_ROW)
-                kept += fmt::format("{}:{} ", reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                    sqlite3_column_int(select, 1) ? "received" : "waiting");
-        }
-        sqlite3_finalize(select);
-    }
-    sqlite3_close(db);
-    return kept;
-}
-
 // Cut at each commit, the gifts accepted are received on the services and granted on the device,
 // or neither: a receipt left by the cut is settled by the next start, which grants it once.
 TEST_F(WendrowTest, GiftsAcceptedAreReceivedAndGrantedWholeOrNotAtAllWhereverTheyAreKilled) {
@@ -192,22 +161,13 @@ TEST_F(WendrowTest, GiftsAcceptedAreReceivedAndGrantedWholeOrNotAtAllWhereverThe
     PostGift("inventory", "coin", "Coins", 100);
     PostGift("inventory", "heart", "Lives", 2);
     PostGift("shop", "starter_pack", "Starter Pack", 2);
-    test::TempFolder staged{"gf-wendrow-stage"};
-    const auto copyServices = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
-        services.Terminate();
-        std::filesystem::remove_all(to);
-        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-        std::string error;
-        ASSERT_TRUE(
-            services.Launch(GF_SERVICES_PROGRAM, &error, 10, {"--data-dir", data.String(), "--developer"}))
-            << error;
-    };
-    copyServices(data.Path(), staged.Path());
+    test::StagedServices staged(services, data, {"--developer"});
+    ASSERT_TRUE(staged.Stage());
     // A start: the login, and the gift flow of the start-up with its alert left unanswered, which
     // settles what an earlier run left.
     const auto start = [&] {
         game.Start();
-        platform::NativeInterface::Use(std::make_unique<UnansweredAlerts>(game.Folder(), "US"));
+        platform::NativeInterface::Use(std::make_unique<test::UnansweredAlerts>(game.Folder(), "US"));
         Start();
         useStoredWallet();
         auto flow = WendrowHelper::ShowDefaultReceiveItemsPopup();
@@ -227,8 +187,13 @@ TEST_F(WendrowTest, GiftsAcceptedAreReceivedAndGrantedWholeOrNotAtAllWhereverThe
                 platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(game.Folder(), "US"));
                 Receive();
             },
-        .reset = [&] { copyServices(staged.Path(), data.Path()); },
-        .outside = [&] { return GiftsOnTheServices(data.Path()); },
+        .reset = [&] { ASSERT_TRUE(staged.PutBack()); },
+        .outside =
+            [&] {
+                return staged.Rows(
+                    "SELECT item_id || ':' || IIF(received IS NULL, 'waiting', 'received') FROM gifts "
+                    "ORDER BY created, item_id");
+            },
     });
 }
 
