@@ -8,15 +8,27 @@
 // tab when the main page is the current page (the main page fills it). `renamePlayer()` opens
 // the player-name popup, holding the current name when the player has one (the settings' "Change
 // name", shown only while it is filled).
+//
+// `renamed` is walked by the player-name popup once a new name is kept: each feature that shows
+// the player's name to others sends it on (the events resubmit their score, so their groups show
+// it). Its steps start their work and return at once.
 
 #include <functional>
 #include <string>
 
+#include "game/seams/seam.h"
 #include "host/core/app.h"
 
 namespace game {
 
 enum class TeamJoinAnswer { None = 0, Pending = 1, Join = 2 };
+
+// One feature's answer to a new player name.
+struct RenameStep {
+    std::string feature;
+    int order = 0;
+    std::function<void()> tell;
+};
 
 struct TeamScreensSeam {
     std::function<void(const std::string& teamId, const std::string& whereOpened,
@@ -24,6 +36,7 @@ struct TeamScreensSeam {
         openTeamInfo;
     std::function<void()> goToTeamTab;
     std::function<void()> renamePlayer;
+    Seam<RenameStep> renamed;
 
     static TeamScreensSeam& Get() { return host::App::Get().Service<TeamScreensSeam>(); }
 

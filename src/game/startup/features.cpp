@@ -4,6 +4,8 @@
 #include "game/cloud_save/cloud_save_registration.h"
 #include "game/competitive/competitive_registration.h"
 #include "game/competitive/league_registration.h"
+#include "game/competitive/race_rules.h"
+#include "game/competitive/rush_rules.h"
 #include "game/competitive/rush_screens_registration.h"
 #include "game/episodes/episodes_registration.h"
 #include "game/events/black_friday/black_friday_registration.h"
@@ -15,6 +17,7 @@
 #include "game/events/win_streak/win_streak_registration.h"
 #include "game/leaderboard/leaderboard_registration.h"
 #include "game/main_page/main_page_registration.h"
+#include "game/seams/team_screens.h"
 #include "game/shop/shop_registration.h"
 #include "game/team/team_registration.h"
 #include "game/tutorial/tutorial_registration.h"
@@ -26,6 +29,17 @@ namespace {
 struct FeaturesRegistered {
     bool done = false;
 };
+
+// A new player name reaches the groups of the events the player is in: the star rush first, then
+// the race. Their scores are sent again as they stand.
+void SendRenameToEvents(host::App& app) {
+    app.Service<TeamScreensSeam>().renamed.Add(
+        {.feature = "competitive", .order = 100, .tell = [] {
+             auto& tasks = host::App::Get().Tasks();
+             if (VardaRushHelper::GetMyData()) tasks.Start(VardaRushHelper::SubmitWithoutIncreaseScore());
+             if (VardaRaceHelper::GetMyData()) tasks.Start(VardaRaceHelper::SubmitWithoutIncreaseScore());
+         }});
+}
 }  // namespace
 
 void RegisterFeatures(host::App& app) {
@@ -49,6 +63,7 @@ void RegisterFeatures(host::App& app) {
     RegisterCompetitive(app);
     RegisterLeague(app);
     RegisterRushScreens(app);
+    SendRenameToEvents(app);
     RegisterLeaderboard(app);
     RegisterTeam(app);
     RegisterMainPage(app);

@@ -5,6 +5,7 @@
 #include "foundation/scene/asset_pool.h"
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/popups/popup_parts.h"
+#include "game/seams/team_screens.h"
 #include "game/team/team_text.h"
 #include "game/team/team_widgets.h"
 #include "host/controls/selectable.h"
@@ -302,6 +303,8 @@ host::Task<> InputNamePopup::StoreAndClose(std::string name) {
         Toast(IsDeveloperMode() ? std::string(CodeName(error)) : std::string(kNetworkUnstableText));
         co_return;
     }
+    for (const RenameStep& step : TeamScreensSeam::Get().renamed.Entries())
+        if (step.tell) step.tell();
     CloseWith(name);
 }
 

@@ -1,7 +1,7 @@
 // The race played on the whole game against the services' real process: the enter popup's join,
 // the lanes as rivals move with the services' clock, a second place paid once through the claim
 // and the chest, the same reward neither lost nor repeated when the app is killed between the
-// claim's writes, and two games that race in one group.
+// claim's writes, a new player name that reaches the group, and two games that race in one group.
 #include "race_run.h"
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "game/competitive/race_popups.h"
 #include "game/competitive/race_progress.h"
 #include "game/competitive/rush_rules.h"
+#include "game/team/team_edit.h"
 #include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "ui/popup/popup_manager.h"
@@ -328,6 +329,23 @@ TEST_F(RaceOnServices, AFailedConfirmKeepsTheRaceMarkedAndTheNextLookConfirmsWit
     ASSERT_TRUE(FramesUntil([] { return !VardaRaceManager::Instance().PaidMark(); }, 20)) << Why();
     EXPECT_FALSE(Shown("PopupParent/VardaRaceProgressPopup/Root/Bottom/ClaimHolder/Claim"));
     EXPECT_NEAR((RocketsUntil() - paidUntil).TotalSeconds(), 0, 1);
+}
+
+TEST_F(RaceOnServices, ANewNameReachesTheRaceGroupWithoutAddingALevel) {
+    ASSERT_NO_FATAL_FAILURE(LaunchInRace());
+    ClearLevels(2);
+    ASSERT_NE(Mine(Fetch())->Name(), "Mira");
+    ui::PopupManager::Instance().Show(game::team::InputNamePopup::kName);
+    ASSERT_TRUE(WaitForPopup(game::team::InputNamePopup::kName)) << Why();
+    ASSERT_TRUE(TapPopup(std::string(game::team::InputNamePopup::kName) + "/Root/Input"));
+    Driver().Type("Mira");
+    ASSERT_TRUE(TapPopup(std::string(game::team::InputNamePopup::kName) + "/Root/Ok"));
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); }, 10)) << Why();
+    Driver().Seconds(1);
+    host::Ref<game::VardaRaceData> data = Fetch();
+    ASSERT_NE(Mine(data), nullptr);
+    EXPECT_EQ(Mine(data)->Name(), "Mira");
+    EXPECT_EQ(Mine(data)->Score(), 2);
 }
 
 // A second device of the test's own on the same services, played while the first is away.
