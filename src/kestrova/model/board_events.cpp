@@ -6,25 +6,7 @@
 namespace kestrova {
 
 void BoardEvents::Unsubscribe(const host::Counted& subscriber) {
-    std::apply(
-        [&](auto&... lists) {
-            const auto takeOut = [&](auto& list) {
-                if (walking_ == 0) {
-                    std::erase_if(list,
-                                  [&](const auto& slot) { return slot.subscriber.Get() == &subscriber; });
-                    return;
-                }
-                // A walk reads the list by place: the slot stays, emptied, and holds its subscriber
-                // (which may be the one being told) until the walk ends.
-                for (auto& slot : list) {
-                    if (slot.subscriber.Get() != &subscriber || !slot.listener) continue;
-                    slot.listener = nullptr;
-                    holes_ = true;
-                }
-            };
-            (takeOut(lists), ...);
-        },
-        lists_);
+    std::apply([&](auto&... lists) { (TakeOut(lists, subscriber), ...); }, lists_);
 }
 
 void BoardEvents::Tidy() {

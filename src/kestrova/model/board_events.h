@@ -33,8 +33,12 @@ class BoardEvents {
     void Subscribe(host::Counted& subscriber, Listener& listener) {
         ListOf<Listener>().push_back({host::RefOf(&subscriber), &listener});
     }
-    // Takes every filing of `subscriber` out.
+    // Takes every filing of `subscriber` out, or only those under one listener.
     void Unsubscribe(const host::Counted& subscriber);
+    template <class Listener>
+    void Unsubscribe(const host::Counted& subscriber) {
+        TakeOut(ListOf<Listener>(), subscriber);
+    }
 
     void TellDestroy(Tile& tile, Entity& entity) {
         Tell<IBoardDestroyListener>([&](IBoardDestroyListener& each) { each.OnDestroyEntity(tile, entity); });
@@ -97,6 +101,9 @@ class BoardEvents {
         for (std::size_t at = 0; at < count; ++at)
             if (Listener* listener = list[at].listener) call(*listener);
     }
+    // Takes the subscriber's slots out of one list; during a walk they stay, emptied.
+    template <class Listener>
+    void TakeOut(List<Listener>& list, const host::Counted& subscriber);
     // Drops the slots taken out during walks.
     void Tidy();
 
@@ -104,6 +111,21 @@ class BoardEvents {
     int walking_ = 0;
     bool holes_ = false;  // some slot was taken out during a walk
 };
+
+template <class Listener>
+void BoardEvents::TakeOut(List<Listener>& list, const host::Counted& subscriber) {
+    if (walking_ == 0) {
+        std::erase_if(list, [&](const Slot<Listener>& slot) { return slot.subscriber.Get() == &subscriber; });
+        return;
+    }
+    // A walk reads the list by place: the slot stays, emptied, and holds its subscriber (which may
+    // be the one being told) until the walk ends.
+    for (auto& slot : list) {
+        if (slot.subscriber.Get() != &subscriber || !slot.listener) continue;
+        slot.listener = nullptr;
+        holes_ = true;
+    }
+}
 
 // A `Base` (a game state or an after-move step) that hears the board events of `Listeners`: it
 // files itself under each as it subscribes, before whatever the base files (a state's steps).

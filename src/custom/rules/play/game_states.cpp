@@ -10,6 +10,7 @@
 #include "host/core/scheduler.h"
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
 
@@ -140,7 +141,10 @@ void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const
 }
 
 void CustomPlayGameState::SubscribeTo(BoardEvents& events) {
+    // The play state's steps hear the board's destroys only: the rules tell them of no hit.
     SubscribeSteps(events, steps);
+    for (const auto& step : steps)
+        if (step) events.Unsubscribe<IBoardHitListener>(*step);
 }
 
 void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {

@@ -49,7 +49,7 @@ class CustomPlayGameState final : public SameMatchPlayGameState, public IAllowed
     void HandleUserInput(IPlayGameController& controller, const TileList& tiles) override;
     void InitializeAfterLoad(IPlayGameController& controller) override;
     void Update(IPlayGameController& controller) override;
-    // Files the steps, in the list's order.
+    // Files the steps, in the list's order, under the board's destroys alone.
     void SubscribeTo(BoardEvents& events) override;
     void UnsubscribeFrom(BoardEvents& events) override;
     bool IsBoardStable(IPlayGameController& controller) override;

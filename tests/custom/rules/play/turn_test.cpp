@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kestrova/model/ability.h"
+#include "kestrova/model/board_events.h"
 #include "play_board.h"
 #include "support/log_capture.h"
 
@@ -38,6 +39,35 @@ TEST(GameTurn, AGroupSpendsAMoveAndRunsBothStepListsWhileALonePieceChangesNothin
     EXPECT_EQ(steps.play->pausedSeen, (std::vector<bool>{false}));
     EXPECT_EQ(steps.afterPlay->pausedSeen, (std::vector<bool>{true, false}));
     EXPECT_EQ(board.Render()[1], ". B G");
+}
+
+// Counts the board's destroys and hits it hears.
+class HearingStep : public kestrova::BoardSubscriber<AfterMatchStep, kestrova::IBoardDestroyListener,
+                                                     kestrova::IBoardHitListener> {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController&, bool) override {
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
+    void OnDestroyEntity(Tile&, Entity&) override { ++destroys; }
+    void OnHitEntity(Entity&) override { ++hits; }
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+    int destroys = 0;
+    int hits = 0;
+};
+
+// The play state tells its steps of the board's destroys alone; the after-play state tells its
+// own of the hits too.
+TEST(GameTurn, ThePlayStatesStepsHearTheDestroysButNoHit) {
+    auto play = host::MakeRef<HearingStep>();
+    auto afterPlay = host::MakeRef<HearingStep>();
+    GameBoard board({"R R G", "B G B"}, {.playSteps = {play}, .afterPlaySteps = {afterPlay}});
+    ASSERT_TRUE(board.Settle());
+    board.Tap(0, 1);  // the red pair
+    ASSERT_TRUE(board.Settle());
+    EXPECT_GT(play->destroys, 0);
+    EXPECT_EQ(play->hits, 0);
+    EXPECT_EQ(afterPlay->destroys, play->destroys);
+    EXPECT_GT(afterPlay->hits, 0);
 }
 
 TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
