@@ -1,9 +1,13 @@
 // The race played on the whole game against the services' real process: the enter popup's join,
 // the lanes as rivals move with the services' clock, a second place paid once through the claim
 // and the chest, the same reward neither lost nor repeated when the app is killed between the
-// claim's writes, a new player name that reaches the group, and two games that race in one group.
+// claim's writes, a new player name that reaches the group, the race screen's fetch and a won
+// level's submits reported by name when they stall, and two games that race in one group.
 #include "race_run.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +15,8 @@
 #include "game/competitive/race_popups.h"
 #include "game/competitive/race_progress.h"
 #include "game/competitive/rush_rules.h"
+#include "game/logs/recorded_logs.h"
+#include "game/seams/level_end.h"
 #include "game/team/team_edit.h"
 #include "support/commit_cuts.h"
 #include "support/game_app.h"
@@ -346,6 +352,60 @@ TEST_F(RaceOnServices, ANewNameReachesTheRaceGroupWithoutAddingALevel) {
     ASSERT_NE(Mine(data), nullptr);
     EXPECT_EQ(Mine(data)->Name(), "Mira");
     EXPECT_EQ(Mine(data)->Score(), 2);
+}
+
+// The race with a main-thread clock that the test can push forward while a call is on its way.
+class RaceStalls : public RaceOnServices {
+  protected:
+    // Where each slow-process record so far came from.
+    std::vector<std::string> Slow() const {
+        std::vector<std::string> found;
+        for (const auto& values : logs->Events("custom_assert"))
+            if (values.at(0).starts_with("ANRLoggingTimeTracker_")) found.push_back(values.at(0));
+        return found;
+    }
+
+    std::optional<logs_test::RecordedLogs> logs;
+    std::atomic<double> stalled{0};  // seconds added to the monotonic clock
+    host::Clock::Override clock{{.monotonicSeconds = [this] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() +
+               stalled.load();
+    }}};
+};
+
+TEST_F(RaceStalls, TheRaceScreensFetchAndAWonLevelsSubmitsThatStallAreReportedByTheirNames) {
+    LoadRace({15, 1, 1, 1});
+    Launch(32);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_EQ(Await(game::VardaRaceHelper::JoinAsync()), game::JoinResultType::Success);
+    ASSERT_EQ(Await(game::VardaRushHelper::Join()), game::JoinResultType::Success);
+    logs.emplace();
+    // The race screen holds the screen's lock while it fetches.
+    ui::PopupManager::Instance().Show(kProgress, ui::HandlerParam(VardaRaceManager::Instance().Data));
+    ASSERT_TRUE(FramesUntil([] { return foundation::ScreenLock::IsLock(); })) << Why();
+    stalled = stalled + 2;
+    ASSERT_TRUE(FramesUntil([this] { return !Slow().empty(); })) << Why();
+    EXPECT_EQ(
+        Slow(),
+        (std::vector<std::string>{"ANRLoggingTimeTracker_VardaRaceHelper.GetVardaRaceDataAsync_SecondWarn"}));
+    ASSERT_TRUE(FramesUntil([] {
+        return !foundation::ScreenLock::IsLock() && !foundation::ScreenMultiLock::IsLock();
+    })) << Why();
+    TapPopup("VardaRaceProgressPopup/Root/TopUi/Close");
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << Why();
+
+    // A won level's report starts both submits and awaits neither.
+    logs->Clear();
+    for (const game::ReportStep& step : game::LevelEndSeam::Get().reported.Entries())
+        if (step.feature == "competitive") Await(step.run(33));
+    stalled = stalled + 3;
+    ASSERT_TRUE(FramesUntil([this] { return Slow().size() == 2; })) << Why();
+    std::vector<std::string> slow = Slow();
+    std::ranges::sort(slow);
+    EXPECT_EQ(slow,
+              (std::vector<std::string>{"ANRLoggingTimeTracker_VardaRaceManager.Instance.Submit_FistWarn",
+                                        "ANRLoggingTimeTracker_VardaRushManager.Instance.Submit_FistWarn"}));
+    EXPECT_EQ(game::VardaRaceHelper::GetMyData()->score, 1);
 }
 
 // A second device of the test's own on the same services, played while the first is away.
