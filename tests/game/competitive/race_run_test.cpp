@@ -337,8 +337,9 @@ TEST_F(RaceOnServices, AFailedConfirmKeepsTheRaceMarkedAndTheNextLookConfirmsWit
     EXPECT_NEAR((RocketsUntil() - paidUntil).TotalSeconds(), 0, 1);
 }
 
-TEST_F(RaceOnServices, ANewNameReachesTheRaceGroupWithoutAddingALevel) {
+TEST_F(RaceOnServices, ANewNameReachesTheRaceAndRushGroupsWithoutAddingALevel) {
     ASSERT_NO_FATAL_FAILURE(LaunchInRace());
+    ASSERT_EQ(Await(game::VardaRushHelper::Join()), game::JoinResultType::Success);
     ClearLevels(2);
     ASSERT_NE(Mine(Fetch())->Name(), "Mira");
     ui::PopupManager::Instance().Show(game::team::InputNamePopup::kName);
@@ -352,6 +353,16 @@ TEST_F(RaceOnServices, ANewNameReachesTheRaceGroupWithoutAddingALevel) {
     ASSERT_NE(Mine(data), nullptr);
     EXPECT_EQ(Mine(data)->Name(), "Mira");
     EXPECT_EQ(Mine(data)->Score(), 2);
+    // The star rush's group as the services hold it.
+    game::VardaRushHelper::ReserveUpdateCache();
+    const auto rush = Await(game::VardaRushHelper::GetLeaderboardData());
+    ASSERT_TRUE(rush.has_value());
+    const auto& rows = rush->itemDatas;
+    const std::string mine = game::VardaRaceDataHelper::UserId();
+    const auto row = std::ranges::find_if(rows, [&](const auto& item) { return item->UserId() == mine; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ((*row)->Name(), "Mira");
+    EXPECT_EQ((*row)->Score(), 0);
 }
 
 // The race with a main-thread clock that the test can push forward while a call is on its way.
