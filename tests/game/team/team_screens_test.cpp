@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <glm/common.hpp>
 #include <optional>
 #include <thread>
 
@@ -269,6 +270,26 @@ TEST_F(TeamScreensTest, HelpingAMatesLivesRequestPaysFiveCoinsOnceHoweverOftenIt
     }
     ASSERT_TRUE(RunUntil([&] { return Labelled(help, "Helped") != nullptr; }));
     RunUntil([] { return false; }, 1.0);
+    // The gauge fills a fifth from its own left end, inside its bar.
+    host::Node* gauge = Labelled(help, "1/5")->Parent()->FindChild("Gauge");
+    ASSERT_NE(gauge, nullptr);
+    const auto span = [](const host::Node& node) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(node, corners);
+        glm::vec2 low = corners[0], high = corners[0];
+        for (const glm::vec2& corner : corners) {
+            low = glm::min(low, corner);
+            high = glm::max(high, corner);
+        }
+        return std::pair(low, high);
+    };
+    const auto [barLow, barHigh] = span(*gauge);
+    const auto [fillLow, fillHigh] = span(*gauge->FindChild("Fill"));
+    EXPECT_NEAR(fillLow.x, barLow.x, 0.5f);
+    EXPECT_NEAR(fillHigh.x - fillLow.x, (barHigh.x - barLow.x) / 5, 0.5f);
+    EXPECT_GT(fillLow.y, barLow.y);
+    EXPECT_LT(fillHigh.y, barHigh.y);
+    Shot("team_lives_helped");
     EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + game::team::BandCustom::kSendHeartReward);
     // Bo received exactly one life.
     EXPECT_TRUE(RunUntil([&] { return !bo.Heard("heartReceive").empty(); }));
