@@ -1,14 +1,20 @@
 // The leaderboard by taps against the services' real process, with more than a thousand players:
 // the player's own row pinned at the list's foot while it is out of view, rows that recycle while
-// the list scrolls, the team badges and the team bubble, and the teams' ranking.
+// the list scrolls, the team badges and the team bubble, the teams' ranking, and a fetch that
+// stalls reported by its name.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
 
 #include "game/competitive/race_manager.h"
 #include "game/competitive/rush_manager.h"
 #include "game/leaderboard/leaderboard_data.h"
 #include "game/leaderboard/leaderboard_screen.h"
 #include "game/leaderboard/leaderboard_seed.h"
+#include "game/logs/recorded_logs.h"
 #include "game/main_page/main_page_run.h"
 #include "game/seams/team_screens.h"
 #include "local_services/local_services.h"
@@ -144,6 +150,34 @@ TEST_F(LeaderboardRun, AThousandPlayersScrollWithTheOwnRowPinnedAndTeamsShowThei
     ASSERT_TRUE(best);
     EXPECT_EQ(best->Find("Members/Text")->GetComponent<host::text::Label>()->GetText(), "5/50");
     EXPECT_EQ(best->Find("Name")->GetComponent<host::text::Label>()->GetText(), seeded.teams.back().name);
+}
+
+// The leaderboard with a main-thread clock that the test can push forward while a fetch runs.
+class LeaderboardStalls : public LeaderboardRun {
+  protected:
+    std::atomic<double> stalled{0};  // seconds added to the monotonic clock
+    host::Clock::Override clock{{.monotonicSeconds = [this] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() +
+               stalled.load();
+    }}};
+};
+
+TEST_F(LeaderboardStalls, ARankingFetchThatStallsIsReportedByItsName) {
+    Launch(40);
+    ASSERT_TRUE(FramesUntil([] { return platform::quorrel::QuorrelHelper::IsReady(); })) << Why();
+    logs_test::RecordedLogs logs;
+    platform::quorrel::QuorrelHelper::ReserveUpdateAllCaches();
+    Driver().Frames(2);
+    ASSERT_TRUE(Tap(kButton));
+    ASSERT_TRUE(FramesUntil([this] { return Handler() && Handler()->State() == LeaderboardState::Loading; }))
+        << Why();
+    stalled = stalled + 2;
+    ASSERT_TRUE(Showing(Group::Players)) << Why();
+    std::vector<std::string> slow;
+    for (const auto& values : logs.Events("custom_assert"))
+        if (values.at(0).starts_with("ANRLoggingTimeTracker_")) slow.push_back(values.at(0));
+    EXPECT_EQ(slow, (std::vector<std::string>{
+                        "ANRLoggingTimeTracker_LeaderboardDataHelper.GetLeaderboardData_SecondWarn"}));
 }
 
 }  // namespace
