@@ -314,6 +314,8 @@ TEST_F(TeamScreensTest, TheChatSaysWhenItHasLostTheServicesAndKeepsWhatCouldNotB
     services.Terminate();
     ASSERT_TRUE(RunUntil([&] { return Shown(chat + "/Card/Offline"); }));
     Shot("team_chat_offline");
+    const auto middle = [&](const std::string& path) { return driver->ScreenPoint(*driver->Find(path)); };
+    EXPECT_NEAR(middle(chat + "/Card/Offline/Text").y, middle(chat + "/Card/Offline").y, 1.0f);
     ASSERT_TRUE(driver->Tap(chat + "/Input/Field")) << driver->Error();
     driver->Type("are you there?");
     ASSERT_TRUE(driver->Tap(chat + "/Input/Send")) << driver->Error();
