@@ -68,10 +68,7 @@ void MainPageTabButton::Initialize(int buttonIndex, ui::TabSwiper& parent) {
     TabButton::Initialize(buttonIndex, parent);
     isFocused_ = GetTabType() == MainPageTabType::Home;
     const host::Node& swiperNode = parent.GetNode();
-    // Every button keeps one fixed share of the row whichever tab is focused, so that a tap lands
-    // where the player saw the button; the focus shows by the highlight, the raised icon and the
-    // title.
-    tabWidth_ = swiperNode.LocalRect().size.x / static_cast<float>(MainPageTabType::Count);
+    tabWidth_ = swiperNode.LocalRect().size.x / static_cast<float>(MainPageTabType::Count + 1);
     if (host::controls::LayoutElement* element = layoutElement.Get()) element->SetEnabled(true);
     PlayGrowingAnim(false);
     RegisterAsTarget();
@@ -99,7 +96,7 @@ void MainPageTabButton::ToggleTabButton(int activeButtonIndex, bool playAnim) {
     onClickTabOrSwipeAfter.Emit(GetTabType());
     if (auto* swiper =
             dynamic_cast<TabSwiperMainPage*>(ui::TabSwiper::GetTabSwiper(CustomTabSwiperType::MainPage)))
-        swiper->OnTab(GetNode(), tabWidth_);
+        swiper->OnTab(GetNode(), tabWidth_ * 2);
 }
 
 void MainPageTabButton::PlayGrowingAnim(bool playAnim) {
@@ -108,7 +105,7 @@ void MainPageTabButton::PlayGrowingAnim(bool playAnim) {
         Grow(playAnim);
     } else {
         SetTitleAlpha(0.5f);
-        Degrow();
+        Degrow(playAnim);
     }
 }
 
@@ -131,24 +128,39 @@ void MainPageTabButton::Grow(bool playAnim) {
         sequence.Insert(0.1, host::Tween::Scale(*icon, 1.0f, 0.12).Ease(host::Ease::Linear));
     }
     if (host::controls::LayoutElement* element = layoutElement.Get()) {
-        element->preferredWidth = tabWidth_;
-        element->preferredHeight = TabHeight;
+        host::Handle<host::controls::LayoutElement> target(element);
+        const glm::vec2 from{element->preferredWidth, element->preferredHeight};
+        sequence.Insert(0, host::Tween::Value(from, glm::vec2(tabWidth_ * 2, TabHeight), kGrowSeconds,
+                                              [target](glm::vec2 size) {
+                                                  if (!target) return;
+                                                  target->preferredWidth = size.x;
+                                                  target->preferredHeight = size.y;
+                                              })
+                               .Ease(host::Ease::OutCirc));
     }
     sequence.Target(*this);
     if (!playAnim) sequence.Complete();
 }
 
-void MainPageTabButton::Degrow() {
+void MainPageTabButton::Degrow(bool playAnim) {
     host::Tween::CompleteTarget(*this);
     if (titleText) titleText->GetNode().SetActive(false);
     if (host::Node* icon = iconImage.Get()) {
         icon->SetLocalScale(glm::vec3(0.75f));
         icon->EnsureRect().anchoredPosition = {0, 0};
     }
-    if (host::controls::LayoutElement* element = layoutElement.Get()) {
-        element->preferredWidth = tabWidth_;
-        element->preferredHeight = TabHeight;
-    }
+    host::controls::LayoutElement* element = layoutElement.Get();
+    if (!element) return;
+    host::Handle<host::controls::LayoutElement> target(element);
+    const glm::vec2 from{element->preferredWidth, element->preferredHeight};
+    host::Tween tween =
+        host::Tween::Value(from, glm::vec2(tabWidth_, TabHeight), kGrowSeconds, [target](glm::vec2 size) {
+            if (!target) return;
+            target->preferredWidth = size.x;
+            target->preferredHeight = size.y;
+        });
+    tween.Ease(host::Ease::OutCirc).Target(*this);
+    if (!playAnim) tween.Complete();
 }
 
 // ---- AnimatableMainPageTabButton

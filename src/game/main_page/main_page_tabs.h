@@ -59,6 +59,7 @@ class TabSwiperMainPage : public ui::TabSwiper {
 class MainPageTabButton : public ui::TabButton, public ITutorialButtonHolder {
   public:
     static constexpr float TabHeight = 128;
+    static constexpr float kGrowSeconds = 0.3f;
 
     std::string tabType;  // the name of its tab's type
     host::Handle<host::Node> iconImage;
@@ -94,7 +95,7 @@ class MainPageTabButton : public ui::TabButton, public ITutorialButtonHolder {
     void RegisterAsTarget();
     bool registered_ = false;
     void Grow(bool playAnim);
-    void Degrow();
+    void Degrow(bool playAnim);
     void SetTitleAlpha(float alpha);
     std::string TweenId() const;
 

@@ -49,11 +49,12 @@ TEST_F(MainPageTest, ThePlayButtonShowsTheNextLevelAndLeadsThroughTheReadyPopupI
     EXPECT_TRUE(ui::OverlayManager::Instance().IsActive(game::StatusOverlay::kName));
     EXPECT_EQ(Text(std::string(kPlayButton) + "/Title"), "Level 4");
     ASSERT_TRUE(Button()->CanPlayLevel());
-    // Every entry starts on the home tab, its button focused.
+    // Every entry starts on the home tab, its button focused and two shares of the row wide.
     EXPECT_EQ(game::MainPage::GetTabType(), game::MainPageTabType::Home);
     auto* home =
         Driver().Find(std::string(kPage) + "/TabsRoot/Buttons/Home")->GetComponent<game::MainPageTabButton>();
     EXPECT_TRUE(home->IsFocused());
+    EXPECT_FLOAT_EQ(home->GetNode().LocalRect().size.x, home->TabWidth() * 2);
     EXPECT_EQ(game::MainPage::PageEnterCount(), 1);
 
     ASSERT_TRUE(Tap(kPlayButton));
@@ -79,55 +80,39 @@ TEST_F(MainPageTest, ThePlayButtonShowsTheNextLevelAndLeadsThroughTheReadyPopupI
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
-// The tab buttons keep their places whichever tab is focused, so a tap lands on the button the
-// player saw there: each button's rectangle on screen is the same under every selection, the
-// highlight stands under the focused one, and a tap on each button's middle opens its tab.
-TEST_F(MainPageTest, TheTabButtonsKeepTheirPlacesWhicheverTabIsFocused) {
+// The focused tab button is two shares of the row wide and the others one each, so the buttons
+// move with the focus: under each selection, a tap on the middle of each button as it is drawn
+// then opens its tab, and the highlight stands under the focused one.
+TEST_F(MainPageTest, EachTabButtonOpensItsTabWhereItIsDrawnUnderEverySelection) {
     Launch(30);
     host::Node* row = Driver().Find(std::string(kPage) + "/TabsRoot/Buttons");
     ASSERT_NE(row, nullptr);
-    struct Slot {
-        std::string path;
-        game::MainPageTabType type;
-        glm::vec2 corners[4];
-        glm::vec2 middle;  // on screen
-    };
-    std::vector<Slot> slots;
+    std::vector<std::pair<std::string, game::MainPageTabType>> buttons;
     for (const auto& child : row->Children()) {
         auto* button = child->GetComponent<game::MainPageTabButton>();
         if (!button || !child->IsActiveInHierarchy()) continue;
-        Slot slot{std::string(kPage) + "/TabsRoot/Buttons/" + child->name,
-                  *game::MainPageTabType::From(button->GetTabType()),
-                  {},
-                  Driver().ScreenPoint(*child)};
-        host::render::WorldCorners(*child, slot.corners);
-        slots.push_back(slot);
+        buttons.emplace_back(std::string(kPage) + "/TabsRoot/Buttons/" + child->name,
+                             *game::MainPageTabType::From(button->GetTabType()));
     }
-    ASSERT_GE(slots.size(), 4u);
-    for (std::size_t i = 1; i < slots.size(); ++i)
-        EXPECT_FLOAT_EQ(slots[i].corners[2].x - slots[i].corners[0].x,
-                        slots[0].corners[2].x - slots[0].corners[0].x)
-            << "one share each";
+    ASSERT_GE(buttons.size(), 4u);
 
     // Each selection in turn, the way a player goes from tab to tab, and Home between them.
     for (const std::size_t pick :
-         {std::size_t{0}, std::size_t{1}, slots.size() - 1, std::size_t{2}, std::size_t{1}}) {
-        const Slot& target = slots[pick];
-        SCOPED_TRACE(target.path);
-        // Aimed where the button stood under the first selection.
-        ASSERT_TRUE(Driver().TapAt(target.middle)) << Driver().Error();
+         {std::size_t{0}, std::size_t{1}, buttons.size() - 1, std::size_t{2}, std::size_t{1}}) {
+        const auto& [path, type] = buttons[pick];
+        SCOPED_TRACE(path);
+        // Aimed at the button where the current selection has drawn it.
+        ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*Driver().Find(path)))) << Driver().Error();
         Driver().Seconds(0.6);
         // A tab that opens a popup of its own on the first visit (the nest's note) is read by its focus.
-        EXPECT_EQ(game::MainPage::GetTabType(), target.type);
-        for (const Slot& slot : slots) {
-            glm::vec2 now[4];
-            host::render::WorldCorners(*Driver().Find(slot.path), now);
-            for (int c = 0; c < 4; ++c) {
-                EXPECT_NEAR(now[c].x, slot.corners[c].x, 0.01f) << slot.path;
-                EXPECT_NEAR(now[c].y, slot.corners[c].y, 0.01f) << slot.path;
-            }
+        EXPECT_EQ(game::MainPage::GetTabType(), type);
+        for (const auto& [other, otherType] : buttons) {
+            auto* button = Driver().Find(other)->GetComponent<game::MainPageTabButton>();
+            EXPECT_FLOAT_EQ(button->GetNode().LocalRect().size.x,
+                            button->TabWidth() * (otherType == type ? 2.0f : 1.0f))
+                << other;
         }
-        EXPECT_TRUE(Shown(target.path + "/Selected")) << "the highlight stands under the focused button";
+        EXPECT_TRUE(Shown(path + "/Selected")) << "the highlight stands under the focused button";
         while (!TopPopup().empty()) {
             Driver().Back();
             Settle();
