@@ -1,4 +1,5 @@
 #include "game/account/account_popups.h"
+#include "game/seams/settings.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
@@ -63,6 +64,12 @@ void InstallAccountScreens(host::App& app) {
     app.Service<SessionExpiryWatch>().expired =
         platform::orlim::OrlimHelper::Instance().OnSessionExpired.Connect(
             [] { host::App::Get().Tasks().Start(SessionExpiredHelper::Show()); });
+    // The settings' account deletion walks these screens around the deletion it asks for.
+    app.Service<SettingsSeam>().deletion = {.confirm = &AccountDeletionHelper::Show,
+                                            .begin = &AccountDeletionHelper::BeginDeletion,
+                                            .end = &AccountDeletionHelper::EndDeletion,
+                                            .completed = &AccountDeletionHelper::ShowCompleteAndQuitPopup,
+                                            .failed = &AccountDeletionHelper::ShowFailPopup};
 }
 
 }  // namespace game

@@ -12,7 +12,10 @@
 #include "game/play/booster/ready_booster_handler.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/main_page.h"
+#include "game/seams/settings.h"
 #include "host/core/app.h"
+#include "platform/accounts/orlim_helper.h"
+#include "ui/popup/popup_manager.h"
 
 namespace game {
 
@@ -65,6 +68,19 @@ void WriteProgress(UserGlobalData& data) {
 void ApplyProgress(const UserGlobalData& data) {
     PlayerInfo::SetHighestAttemptedLevelIndex(data.highestAttemptedLevelIndex);
     PlayerInfo::SetHighestClearedLevelIndex(data.highestClearedLevelIndex);
+}
+
+// The sign-out's confirmation: true when the player chose to sign out.
+host::Task<bool> ConfirmSignOut() {
+    const ui::HandlerParam answer =
+        co_await ui::PopupManager::Instance().ShowAsync(LogoutConfirmPopup::kName);
+    const bool* yes = std::any_cast<bool>(&answer);
+    co_return yes && *yes;
+}
+
+host::Task<> ReportSignedOut() {
+    co_await ui::PopupManager::Instance().ShowAsync(
+        DataSyncSuccessPopup::kName, DataSyncSuccessPopup::Param{DataSyncSuccessPopup::Type::Logout});
 }
 
 }  // namespace
@@ -122,6 +138,17 @@ void RegisterCloudSave(host::App& app) {
     app.Service<MainPageSeam>().entryChecks.Add({.feature = kFeature, .order = 1600, .make = [] {
                                                      return host::MakeRef<SaveYourProgressPopupCheck>();
                                                  }});
+    // After a change of a shop item, the page offers once to keep progress with a social account.
+    app.Service<MainPageSeam>().shopChangeOffers.Add(
+        {.feature = kFeature,
+         .order = 100,
+         .due = [] { return platform::orlim::OrlimHelper::Instance().IsReadyToSocialLogin(); },
+         .popup = SaveYourProgressPopup::kName});
+
+    // The settings' sign-out asks first and reports it done.
+    auto& settings = app.Service<SettingsSeam>();
+    settings.confirmSignOut = &ConfirmSignOut;
+    settings.signedOut = &ReportSignedOut;
 }
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #include "game/main_page/main_page.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "foundation/config/game_constants.h"
 #include "foundation/diagnostics/debugger.h"
 #include "foundation/scene/screen_lock.h"
-#include "game/cloud_save/sync_popups.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
@@ -25,7 +25,6 @@
 #include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/scene/node.h"
-#include "platform/accounts/orlim_helper.h"
 #include "platform/cloud_save/plessary_helper.h"
 #include "platform/startup/director.h"
 #include "ui/page/overlay.h"
@@ -410,21 +409,22 @@ host::Task<> MainPage::RedrawAfterSync() {
 }
 
 void MainPage::OnShopItemChanged() {
-    if (!platform::orlim::OrlimHelper::Instance().IsReadyToSocialLogin() ||
-        !platform::Director::IsNetworkOK() || savingSuggested_)
-        return;
-    savingSuggested_ = true;
-    StartRoutine(SuggestSavingProgress());
+    if (!platform::Director::IsNetworkOK() || shopOfferMade_) return;
+    const auto& offers = MainPageSeam::Get().shopChangeOffers.Entries();
+    const auto due =
+        std::ranges::find_if(offers, [](const ShopChangeOffer& offer) { return offer.due && offer.due(); });
+    if (due == offers.end()) return;
+    shopOfferMade_ = true;
+    StartRoutine(OfferAfterShopChange(due->popup));
 }
 
-host::Task<> MainPage::SuggestSavingProgress() {
+host::Task<> MainPage::OfferAfterShopChange(std::string popup) {
     co_await host::NextFrame();
     co_await host::WaitUntil([] {
         return ui::PopupManager::Instance().GetPopupStackCount() == 0 &&
                !ui::PopupManager::Instance().IsChanging();
     });
-    const ui::HandlerParam answer =
-        co_await ui::PopupManager::Instance().QueueAsync(SaveYourProgressPopup::kName);
+    const ui::HandlerParam answer = co_await ui::PopupManager::Instance().QueueAsync(std::move(popup));
     if (const bool* closeTop = std::any_cast<bool>(&answer); closeTop && *closeTop)
         ui::PopupManager::Instance().Close({}, true);
 }

@@ -113,10 +113,11 @@ class MainPage : public ui::PageHandler,
     host::Task<> RedrawScene();
     // A cloud sync that brought data in: the page is drawn again from it once no popup is open.
     void OnDataSyncSuccess();
-    // A purchase or another change of a shop item: saving progress is suggested, once.
+    // A purchase or another change of a shop item: the first due offer of the features (to keep
+    // progress with a social account) is made, once.
     void OnShopItemChanged();
     host::Task<> RedrawAfterSync();
-    host::Task<> SuggestSavingProgress();
+    host::Task<> OfferAfterShopChange(std::string popup);
     static constexpr double kRedrawSeconds = 1.1;
     // The side bars under the page, found at the first use.
     const std::vector<host::Handle<PageBannerHandler>>& PageBannerHandlers();
@@ -153,8 +154,8 @@ class MainPage : public ui::PageHandler,
     host::Subscription completeEpisode_;
     host::Subscription dataSynced_;
     host::Subscription shopItemChanged_;
-    // The suggestion to save progress is made at most once for the life of the page.
-    bool savingSuggested_ = false;
+    // The offer after a shop change is made at most once for the life of the page.
+    bool shopOfferMade_ = false;
 };
 
 }  // namespace game

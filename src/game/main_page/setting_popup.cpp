@@ -7,11 +7,10 @@
 #include "foundation/scene/screen_lock.h"
 #include "foundation/storage/player_prefs.h"
 #include "foundation/utility/random.h"
-#include "game/account/account_popups.h"
-#include "game/cloud_save/sync_popups.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/economy/store/ombrick.h"
 #include "game/play/page/play_page.h"
+#include "game/seams/settings.h"
 #include "game/seams/team_screens.h"
 #include "host/core/app.h"
 #include "host/render/graphics.h"
@@ -184,13 +183,10 @@ void SettingPopup::OnClickDisconnect() {
 }
 
 host::Task<> SettingPopup::Disconnect() {
-    auto& popups = ui::PopupManager::Instance();
-    const ui::HandlerParam answer = co_await popups.ShowAsync(LogoutConfirmPopup::kName);
-    const bool* yes = std::any_cast<bool>(&answer);
-    if (!yes || !*yes) co_return;
+    const SettingsSeam& seam = SettingsSeam::Get();
+    if (!seam.confirmSignOut || !co_await seam.confirmSignOut()) co_return;
     host::App::Get().Tasks().Start(platform::orlim::OrlimHelper::Instance().SocialLogout());
-    co_await popups.ShowAsync(DataSyncSuccessPopup::kName,
-                              DataSyncSuccessPopup::Param{DataSyncSuccessPopup::Type::Logout});
+    if (seam.signedOut) co_await seam.signedOut();
 }
 
 void SettingPopup::OnClickNoConnection() {
@@ -220,24 +216,25 @@ host::Task<> SettingPopup::ShowDeleteAccountPopupAsync() {
         co_await popups.ShowAsync(kNoConnectionPopup);
         co_return;
     }
-    if (!co_await AccountDeletionHelper::Show()) co_return;
+    const AccountDeletionScreens& screens = SettingsSeam::Get().deletion;
+    if (!screens.confirm || !co_await screens.confirm()) co_return;
     foundation::ScreenLock::Lock(true);
-    AccountDeletionHelper::BeginDeletion();
+    if (screens.begin) screens.begin();
     foundation::ErrorReason result = foundation::ErrorReason::Fail("the deletion did not end");
     try {
         result = co_await ProcessDeleteAccount();
     } catch (...) {
-        AccountDeletionHelper::EndDeletion(false);
+        if (screens.end) screens.end(false);
         foundation::ScreenLock::Unlock();
         throw;
     }
-    AccountDeletionHelper::EndDeletion(result.isOk);
+    if (screens.end) screens.end(result.isOk);
     foundation::ScreenLock::Unlock();
     if (result.isOk) {
-        co_await AccountDeletionHelper::ShowCompleteAndQuitPopup();
+        if (screens.completed) co_await screens.completed();
         platform::DelayedQuitHelper::QuitApplication();
-    } else {
-        co_await AccountDeletionHelper::ShowFailPopup(result);
+    } else if (screens.failed) {
+        co_await screens.failed(result);
     }
 }
 

@@ -22,6 +22,10 @@
 //   `connect` subscribes the bars' redraw to the feature's own signal.
 // - `playOffers`: what a tap on the play button shows before the ready popup, which waits behind
 //   it (the hard level's bundle), handed the level about to be played (its index from 0).
+// - `shopChangeOffers`: what a change of a shop item (a purchase) offers while the page is shown
+//   and online (to keep progress with a social account): the first entry whose `due` holds queues
+//   its `popup` once no popup is up, and a true answer closes the popup on top. One offer at most
+//   is made for the life of the page.
 //
 // MainPageVisits is what the page tells the features of itself: how often it has entered in this
 // run of the app (a check may wait for the second entry).
@@ -95,6 +99,13 @@ struct PlayOffer {
     std::function<void(int levelIndex)> offer;
 };
 
+struct ShopChangeOffer {
+    std::string feature;
+    int order = 0;
+    std::function<bool()> due;
+    std::string popup;
+};
+
 struct MainPageSeam {
     Seam<EntryCheck> entryChecks;
     Seam<EntryStep> entered;
@@ -104,6 +115,7 @@ struct MainPageSeam {
     Seam<TabBadge> tabBadges;
     Seam<SideBarRedraw> sideBarRedraws;
     Seam<PlayOffer> playOffers;
+    Seam<ShopChangeOffer> shopChangeOffers;
 
     static MainPageSeam& Get() { return host::App::Get().Service<MainPageSeam>(); }
 };

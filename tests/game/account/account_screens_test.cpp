@@ -12,6 +12,7 @@
 #include "foundation/time/server_time.h"
 #include "game/account/account_popups.h"
 #include "game/cloud_save/sync_popups.h"
+#include "game/economy/store/store_system.h"
 #include "game/main_page/setting_popup.h"
 #include "host/controls/selectable.h"
 #include "host/render/window.h"
@@ -124,6 +125,20 @@ TEST_F(AccountScreensTest, SavingProgressSignsInByNameAndSigningOutLetsGo) {
     Settle();
     EXPECT_TRUE(Shown(std::string(kSettings) + "Account/Login"));
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
+}
+
+// A change in the shop on the main page offers once to keep progress with a social account; its
+// close leaves the page, and a later change offers nothing more.
+TEST_F(AccountScreensTest, AShopChangeOffersSavingProgressOnceForThePage) {
+    Start();
+    game::StoreSystem::OnShopItemStatusChanged().Emit("coin_pack_1");
+    ASSERT_TRUE(WaitForPopup(game::SaveYourProgressPopup::kName)) << Why();
+    ASSERT_TRUE(TapPopup("SaveYourProgressPopup/Root/Close"));
+    Settle();
+    EXPECT_TRUE(TopPopup().empty());
+    game::StoreSystem::OnShopItemStatusChanged().Emit("coin_pack_1");
+    Settle();
+    EXPECT_TRUE(TopPopup().empty()) << TopPopup();
 }
 
 // The services gone while the player types the name: the sign-in fails and its retry comes at

@@ -12,6 +12,7 @@
 #include "game/seams/level_start.h"
 #include "game/seams/main_page.h"
 #include "game/seams/seam.h"
+#include "game/seams/settings.h"
 #include "game/seams/store.h"
 #include "host/core/app.h"
 #include "support/game_app.h"
@@ -66,6 +67,9 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(page.entered.Features(), (Names{"win_streak"}));
     EXPECT_EQ(page.sideBarRedraws.Features(), (Names{"bundles"}));
     EXPECT_EQ(page.playOffers.Features(), (Names{"bundles"}));
+    EXPECT_EQ(page.shopChangeOffers.Features(), (Names{"cloud_save"}));
+    const auto& settings = game::SettingsSeam::Get();
+    EXPECT_TRUE(settings.confirmSignOut && settings.signedOut);
 
     const auto& end = game::LevelEndSeam::Get();
     EXPECT_EQ(end.reported.Features(), (Names{"team", "leaderboard", "competitive", "competitive"}));
