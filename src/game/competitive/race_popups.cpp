@@ -240,7 +240,7 @@ void VardaRaceRewardPopup::OnClickChestCurtain() {
 }
 
 host::Task<> VardaRaceRewardPopup::AnimateChestOpen() {
-    if (chestAnimator) chestAnimator->Play(fmt::format("open{}", rewardDictionary_.size()));
+    if (chestAnimator) PlayChestOpening(*chestAnimator, rewardDictionary_.size());
     co_await host::Delay(0.3);
     co_await host::Delay(0.7);
     if (claimButton) claimButton->GetNode().SetActive(true);

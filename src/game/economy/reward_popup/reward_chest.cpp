@@ -40,6 +40,12 @@ bool RewardChest::IsOpened() const {
     return claimButton && claimButton->IsActiveSelf();
 }
 
+bool PlayChestOpening(host::animation::AnimatorComponent& animator, std::size_t rewards) {
+    for (std::size_t count = rewards; count > 0; --count)
+        if (animator.Play(fmt::format("open{}", count))) return true;
+    return false;
+}
+
 host::Task<> RewardChest::OpenRewardAsync(RewardList rewardInfos) {
     if (!started_) Start();
     rewards_ = std::move(rewardInfos);
@@ -75,7 +81,7 @@ void RewardChest::OnClickCurtain() {
 }
 
 host::Task<> RewardChest::Open() {
-    if (animator) animator->Play(fmt::format("open{}", rewards_.size()));
+    if (animator) PlayChestOpening(*animator, rewards_.size());
     co_await host::Delay(0.3);
     PlaySound("reward_open");
     co_await host::Delay(0.7);

@@ -4,8 +4,10 @@
 // caller grants the list once the popup has closed.
 //
 // Its animator plays "ready" while it waits, "on" as it comes up (its event "PlayOpenBoxSound"
-// gives the jump sound) and "open1", "open2", ... by the number of rewards as the lid flies off.
+// gives the jump sound) and "open1", "open2", ... by the number of rewards as the lid flies off;
+// more rewards than it has openings for take its largest ("open3" for six).
 
+#include <cstddef>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ struct Sprite;
 namespace game {
 
 class RewardDrawerHolder;
+
+// Plays the opening "open<N>" for `rewards` rewards, or the largest one below it that `animator`
+// has; false when it has none.
+bool PlayChestOpening(host::animation::AnimatorComponent& animator, std::size_t rewards);
 
 class RewardChest : public host::Component {
   public:
