@@ -212,6 +212,19 @@ std::vector<std::string> SplitList(std::string_view text, char separator) {
     return items;
 }
 
+std::string GroupThousands(std::int64_t number) {
+    // Digits of the magnitude, unsigned so that the smallest number has one too.
+    const std::uint64_t magnitude =
+        number < 0 ? ~static_cast<std::uint64_t>(number) + 1 : static_cast<std::uint64_t>(number);
+    const std::string digits = std::to_string(magnitude);
+    std::string grouped = number < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 std::string ToPrettyString(std::chrono::duration<double> duration) {
     const double seconds = duration.count();
     if (seconds / 86400.0 > 1.0) return fmt::format("{} days", static_cast<std::int64_t>(seconds / 86400.0));

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers: the stable 64-bit hash of a text, the query form of index lists used by
-// developer tools ("1,3-5,8-"), and the short form of a duration.
+// developer tools ("1,3-5,8-"), numbers as the screens show them, and the short form of a
+// duration.
 
 #include <chrono>
 #include <cstdint>
@@ -45,6 +46,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // The items between separators, spaces trimmed from both ends; empty items are dropped.
 std::vector<std::string> SplitList(std::string_view text, char separator);
+
+// The number with its thousands grouped by commas: "48,250", "-1,000", "7".
+std::string GroupThousands(std::int64_t number);
 
 // "N days" above one day, else "HH:MM:SS" with the hours uncapped.
 std::string ToPrettyString(std::chrono::duration<double> duration);

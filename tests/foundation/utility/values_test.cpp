@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "foundation/utility/enum_alt.h"
 #include "foundation/utility/probability.h"
@@ -75,6 +77,21 @@ TEST(ToPrettyString, DaysOnlyAboveOneDay) {
     EXPECT_EQ(ToPrettyString(36h), "1 days");
     EXPECT_EQ(ToPrettyString(2h + 3min + 4s), "02:03:04");
     EXPECT_EQ(ToPrettyString(std::chrono::duration<double>(59.9)), "00:00:59");
+}
+
+TEST(GroupThousands, CommasEveryThreeDigitsFromTheRight) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {48250, "48,250"},
+        {-1000, "-1,000"},
+        {-999, "-999"},
+        {1234567, "1,234,567"},
+        {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& [number, grouped] : cases)
+        EXPECT_EQ(GroupThousands(number), grouped) << number;
 }
 
 struct Status : EnumAlt<Status> {

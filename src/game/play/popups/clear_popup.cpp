@@ -5,6 +5,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
 #include "foundation/config/game_constants.h"
+#include "foundation/utility/text.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
@@ -72,6 +73,8 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
     if (result) MoveCount::Set(i + 1, result->remainMove);
     SetShown(quitButton, true);
     const custom::CustomPlayGameController* controller = CurrentGameData::Get().PlayController();
+    SetText(scoreText,
+            fmt::format("Score {}", foundation::GroupThousands(controller ? controller->Score() : 0)));
     SetText(bonusCoinCount, fmt::to_string(controller ? controller->bonusCoin : 0));
     // The features' rows and banners: the week's blocks the level collected, magic power while the
     // episodes can still use it, a race's place.

@@ -5,8 +5,8 @@
 //   itself 1740 ms later, and neither the back key nor the curtain cuts it short. Only this popup
 //   closes then: if it was taken away or another popup came over it, that one stays.
 // - ClearPopup: the end popup of the won level. Opening it books the win in the level's records;
-//   "next" or the close button close it with a ClearPopupResult that tells the play page where
-//   to go.
+//   its "next" button (it reads "Continue") or the close button close it with a
+//   ClearPopupResult that tells the play page where to go.
 
 #include <optional>
 #include <string>
@@ -43,6 +43,7 @@ class ClearPopup : public ResultPopup {
     static constexpr const char* kName = "ClearPopup";
 
     host::Handle<host::animation::AnimatorComponent> starAnimator;
+    host::Handle<host::text::Label> scoreText;  // "Score 48,250": the level's final score
     host::Handle<host::text::Label> bonusCoinCount;
     host::Handle<host::Node> magicPower;
     host::Handle<host::Node> collectBlockRoot;

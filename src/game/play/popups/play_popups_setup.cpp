@@ -89,6 +89,7 @@ void RegisterPopups(Registry& registry) {
     {
         auto type = ui::AddPopupType<ClearPopup>(registry, "ClearPopup");
         type.Reference<host::animation::AnimatorComponent>("starAnimator", &ClearPopup::starAnimator)
+            .Reference<host::text::Label>("scoreText", &ClearPopup::scoreText)
             .Reference<host::text::Label>("bonusCoinCount", &ClearPopup::bonusCoinCount)
             .Reference<host::Node>("magicPower", &ClearPopup::magicPower)
             .Reference<host::Node>("collectBlockRoot", &ClearPopup::collectBlockRoot)

@@ -12,6 +12,8 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/play/popups/play_button_result.h"
+#include "host/scene/node.h"
+#include "host/text/label.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "level_popups_fixture.h"
@@ -117,6 +119,68 @@ TEST_F(EndPopupsTest, TheClearPopupBooksTheWinAndAnswersWhereToGo) {
         EXPECT_EQ(result->goToNextLevel, c.next);
     }
     ExpectNoErrors();
+}
+
+// Every row of the clear popup in its own box inside the frame, with all of them shown at once:
+// the score, the bonus coins, what the level collected for the week's event, the magic power and
+// the button on.
+TEST_F(EndPopupsTest, TheClearPopupLaysItsRowsApartInsideItsFrame) {
+    auto& level = Play(3);
+    level.AddScore(48250 - level.Score());
+    level.bonusCoin = 150;
+    auto answer = Manager().QueueAsync(ClearPopup::kName, EndOf(2, 5));
+    Settle();
+    auto* popup = PopupOf<ClearPopup>(ClearPopup::kName);
+    ASSERT_NE(popup, nullptr);
+    popup->collectBlockRoot->SetActive(true);
+    popup->magicPower->SetActive(true);
+    driver.Frames(2);
+    EXPECT_EQ(popup->scoreText->GetText(), "Score 48,250");
+    EXPECT_EQ(popup->bonusCoinCount->GetText(), "150");
+    const auto labelOf = [&](const std::string& path) {
+        host::Node* node = Popup(std::string(ClearPopup::kName) + "/" + path);
+        return node ? node->GetComponent<host::text::Label>() : nullptr;
+    };
+    ASSERT_NE(labelOf("Root/Next/Label"), nullptr);
+    EXPECT_EQ(labelOf("Root/Next/Label")->GetText(), "Continue");
+
+    struct Box {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+        bool Inside(const Box& o) const { return x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1; }
+    };
+    const auto boxOf = [&](const std::string& path) {
+        host::Node* node = Popup(std::string(ClearPopup::kName) + "/Root/" + path);
+        EXPECT_NE(node, nullptr) << path;
+        if (!node) return Box{};
+        const host::Rect rect = node->LocalRect();
+        const glm::vec3 low = node->TransformPoint({rect.min.x, rect.min.y, 0});
+        const glm::vec3 high = node->TransformPoint({rect.min.x + rect.size.x, rect.min.y + rect.size.y, 0});
+        return Box{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
+                   std::max(low.y, high.y)};
+    };
+    const Box frame = boxOf("Back");
+    const std::pair<const char*, Box> rows[] = {
+        {"Stars", boxOf("Stars/Back")},
+        {"Score", boxOf("Score")},
+        {"Coins", boxOf("Well")},
+        {"Collect", boxOf("Extras/Collect")},
+        {"MagicPower", boxOf("Extras/MagicPower")},
+        {"Next", boxOf("Next")},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_TRUE(rows[i].second.Inside(frame)) << rows[i].first << " leaves the frame";
+        for (std::size_t j = i + 1; j < std::size(rows); ++j)
+            EXPECT_FALSE(rows[i].second.Overlaps(rows[j].second))
+                << rows[i].first << " over " << rows[j].first;
+    }
+    // Each count stays inside its own row.
+    EXPECT_TRUE(boxOf("Well/Coins/Count").Inside(boxOf("Well")));
+    EXPECT_TRUE(boxOf("Extras/Collect/Count").Inside(boxOf("Extras/Collect")));
+    EXPECT_TRUE(boxOf("Extras/MagicPower/Count").Inside(boxOf("Extras/MagicPower")));
+    Tap("ClearPopup/Root/Next");
+    Settle();
+    EXPECT_TRUE(answer.IsDone());
 }
 
 TEST_F(EndPopupsTest, TheBackKeyClosesTheClearPopupAsItsCloseButton) {
