@@ -101,7 +101,7 @@ void EditInspector::Edit(std::function<void()> apply, std::function<void()> reve
 std::optional<std::string> EditInspector::LoadString(bool showDialog, const std::string& filename) {
     std::ifstream in(filename, std::ios::binary);
     if (in) return std::string(std::istreambuf_iterator<char>(in), {});
-    if (showDialog) Tasks().Start(DisplayDialog("error", "파일이 존재하지 않습니다. " + filename, "ok", ""));
+    if (showDialog) Tasks().Start(DisplayDialog("Error", "There is no level file " + filename, "OK", ""));
     return std::nullopt;
 }
 
@@ -138,21 +138,39 @@ bool EditInspector::LoadText(const std::string& text) {
 bool EditInspector::LoadLevel(bool showDialog) {
     if (!controller_) return false;
     const auto filename = GetFilename();
+    if (!std::filesystem::exists(filename) && shippedLevel) {
+        if (const auto shipped = shippedLevel(SavePath(), lastIndex_)) {
+            try {
+                OpenText(*shipped);
+                hasFile_ = false;
+                host::LogInfo(kCategory, "Level {} opens as the game ships it; it is not saved here yet",
+                              lastIndex_);
+                return true;
+            } catch (const std::exception& error) {
+                host::LogError(kCategory, "The game's level {} does not read: {}", lastIndex_, error.what());
+            }
+        }
+    }
     const auto text = LoadString(showDialog, filename);
     if (!text) return false;
     try {
-        LoadText(*text);
+        OpenText(*text);
     } catch (const std::exception& error) {
         host::LogError(kCategory, "Exception Catched: {}", error.what());
         if (showDialog)
-            Tasks().Start(DisplayDialog("error", "파일 포맷이 올바르지 않습니다. " + filename, "ok", ""));
+            Tasks().Start(DisplayDialog("Error", "The level file does not read: " + filename, "OK", ""));
         return false;
     }
+    hasFile_ = true;
+    return true;
+}
+
+void EditInspector::OpenText(const std::string& text) {
+    LoadText(text);
     ForgetHistory();
     onLoadLevel.Emit(*controller_);
     SetSize(controller_->Width(), controller_->Height());
     modified_ = false;
-    return true;
 }
 
 host::Task<bool> EditInspector::DisplayDialog(std::string title, std::string message, std::string ok,
@@ -170,6 +188,7 @@ bool EditInspector::SaveLevel() {
     }
     host::LogInfo(kCategory, "<color=lime>File Saved: {}</color>", filename);
     modified_ = false;
+    hasFile_ = true;
     return true;
 }
 
@@ -192,11 +211,11 @@ bool EditInspector::CheckLevelClearVerification() {
             return false;
         }
         if (result.HasError()) {
-            Tasks().Start(DisplayDialog("레벨 오류", JoinLines(result.errorMessages), "ok", ""));
+            Tasks().Start(DisplayDialog("Level Error", JoinLines(result.errorMessages), "OK", ""));
             passed = false;
         }
         if (!result.warningMessages.empty())
-            host::LogInfo(kCategory, "레벨 경고: {}", JoinLines(result.warningMessages));
+            host::LogInfo(kCategory, "Level warning: {}", JoinLines(result.warningMessages));
     }
     return passed;
 }
@@ -205,8 +224,8 @@ host::Task<bool> EditInspector::CheckModifiedLevel() {
     saveRefused_ = false;
     if (!modified_) co_return true;
     using Answer = PopupUtility::Answer;
-    const Answer answer = co_await PopupUtility::Instance().AskMessageBox(
-        "MODIFIED", "레벨이 변경되었습니다. 저장하시겠습니까?", "YES", "NO");
+    const Answer answer =
+        co_await PopupUtility::Instance().AskMessageBox("Modified", kSaveQuestion, "Yes", "No");
     // The back key on the question is no answer: the level and its changes stay where they are.
     if (answer == Answer::Dismissed) {
         saveRefused_ = true;
@@ -220,7 +239,7 @@ host::Task<bool> EditInspector::CheckModifiedLevel() {
 
 host::Task<bool> EditInspector::IsRequireInitialize(bool checkInitializeDialog) {
     if (!checkInitializeDialog) co_return true;
-    co_return co_await DisplayDialog("CONFIRM", "정말로 리셋하시겠습니까?", "OK", "CANCEL");
+    co_return co_await DisplayDialog("Confirm", "Reset this level to an empty board?", "OK", "Cancel");
 }
 
 host::Task<> EditInspector::InitializeLevel(bool checkInitializeDialog) {
@@ -229,6 +248,7 @@ host::Task<> EditInspector::InitializeLevel(bool checkInitializeDialog) {
     if (width_ == kSizeUnset || height_ == kSizeUnset) SetSize(9, 10);
     levelInitializer_->LoadDefaultLevel(*controller_, width_, height_);
     loadedText_.clear();
+    hasFile_ = std::filesystem::exists(GetFilename());
     ForgetHistory();
     onLoadLevel.Emit(*controller_);
     modified_ = false;

@@ -49,6 +49,8 @@ class EditInspector : public host::Component {
     static constexpr const char* kLastIndexKey = "LAST_INDEX";
     static constexpr const char* kSavePathKey = "KESTROVA_STANDALONE_LAST_EDIT_PATH_KEY";
     static constexpr int kSizeUnset = std::numeric_limits<int>::min();
+    // The question before unsaved changes could be lost.
+    static constexpr const char* kSaveQuestion = "This level has unsaved changes. Save them?";
 
     // The editor's controller (its level is the one edited) and the maker of default levels;
     // both outlive the inspector's use of them.
@@ -73,9 +75,18 @@ class EditInspector : public host::Component {
     // undo, and each marks the level modified. Panels write the level through this.
     void Edit(std::function<void()> apply, std::function<void()> revert);
 
-    // Loads the open number's file into the controller. A missing or unreadable file leaves the
-    // open level as it was and answers false (with a box naming the file when `showDialog`).
+    // Loads the open number's file into the controller. A number with no file in the folder
+    // opens the game's own level of that number where `shippedLevel` gives one (the level is
+    // then not saved yet); otherwise a missing or unreadable file leaves the open level as it
+    // was and answers false (with a box naming the file when `showDialog`).
     bool LoadLevel(bool showDialog);
+    // The text of the game's level `number` (from 1) to start from in `folder`, when the folder
+    // is one of the game's data sets; none elsewhere. Unset: every folder starts empty.
+    std::function<std::optional<std::string>(const std::string& folder, int number)> shippedLevel;
+    // The open level has a file of its number in the folder: it was loaded from one or saved
+    // since. A default or shipped level not yet saved has none, and a play test has nothing to
+    // play until it is saved.
+    bool HasFile() const noexcept { return hasFile_; }
     std::optional<std::string> LoadString(bool showDialog, const std::string& filename);
     host::Task<bool> DisplayDialog(std::string title, std::string message, std::string ok,
                                    std::string cancel);
@@ -134,6 +145,8 @@ class EditInspector : public host::Component {
     void OnDisable() override;
 
   private:
+    // Puts the text on the board as the open level; throws when it does not read.
+    void OpenText(const std::string& text);
     // The shortcuts wait while an editor popup is open.
     bool TakesKeys() const;
     // Writes the copy out and reads it back into the editor's controller, so that the board is
@@ -150,6 +163,7 @@ class EditInspector : public host::Component {
     kestrova::ILevelInitializer* levelInitializer_ = nullptr;
     int lastIndex_ = 1;
     bool modified_ = false;
+    bool hasFile_ = false;
     bool saveRefused_ = false;
     int width_ = kSizeUnset;
     int height_ = kSizeUnset;

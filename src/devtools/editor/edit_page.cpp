@@ -19,6 +19,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
+#include "game/play/page/level_data_loader.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -26,7 +27,10 @@
 #include "host/prefab/prefab.h"
 #include "host/scene/scene.h"
 #include "host/text/label.h"
+#include "kestrova/model/game_controller.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/serializer/binary_serializer.h"
+#include "kestrova/serializer/json_serializer.h"
 #include "kestrova_view/entity/entity_view.h"
 #include "ui/page/page_utility.h"
 
@@ -39,6 +43,10 @@ constexpr const char* kCategory = "Editor";
 // A play test plays the level's file, which a level never saved does not have yet.
 std::string NothingToPlayMessage(int level) {
     return fmt::format("Level {} has no saved file to play yet.\nSave it first, then play.", level);
+}
+
+std::string SaveToPlayQuestion(int level) {
+    return fmt::format("Level {} is not saved yet.\nSave it and play?", level);
 }
 
 const char* BoosterName(kestrova::BoosterIndex index) {
@@ -120,6 +128,9 @@ void EditPage::SetUp() {
     popupCreator_ = std::make_unique<LevelEditorPopupCreator>();
     editGameController_ = host::MakeRef<custom::CustomEditGameController>(*initializer_, view);
     inspector->Initialize(*editGameController_, *levelInitializer_);
+    inspector->shippedLevel = [this](const std::string& folder, int number) {
+        return ShippedLevelText(folder, number);
+    };
     if (auto* column = editInspectorUI.Get(); column && !column->IsInitialized())
         column->Initialize(*inspector);
     view->Initialize(*editGameController_, *tool, *inspector, this, miniMapCanvas.Get());
@@ -199,7 +210,10 @@ void EditPage::RefreshBar() {
     auto* inspector = Inspector();
     if (!inspector) return;
     if (auto* label = levelText.Get()) label->SetText(fmt::format("Level {}", inspector->LevelIndex()));
-    if (auto* label = statusText.Get()) label->SetText(inspector->Modified() ? "Unsaved changes" : "Saved");
+    if (auto* label = statusText.Get())
+        label->SetText(inspector->Modified()  ? "Unsaved changes"
+                       : inspector->HasFile() ? "Saved"
+                                              : "Not saved yet");
     if (auto* label = layerText.Get()) {
         auto* tool = editTool.Get();
         auto* brush = tool ? tool->GetCurrentEntityView() : nullptr;
@@ -223,13 +237,21 @@ host::Task<> EditPage::PlayRoutine() {
     // keeps the editor open with the changes, as leaving does.
     (void)co_await inspector->CheckModifiedLevel();
     if (inspector->SaveRefused()) co_return;
+    // A level opened from the game's own or made new has no file yet: saving it is the way to
+    // play it.
+    if (!inspector->HasFile() && !inspector->Modified()) {
+        if (!co_await inspector->DisplayDialog("Play", SaveToPlayQuestion(inspector->LevelIndex()), "Yes",
+                                               "No"))
+            co_return;
+        if (!inspector->SaveLevel()) co_return;
+    }
     custom::view::PlayPageParam param;
     param.oneBasedLevelIndex = inspector->LevelIndex() - 1;
     param.levelString = inspector->LoadCurrentLevelData().value_or(std::string());
     param.fromEdit = true;
     if (param.levelString.empty()) {
         host::LogError(kCategory, "Level {} has no saved file to play", inspector->LevelIndex());
-        (void)co_await inspector->DisplayDialog("Play", NothingToPlayMessage(inspector->LevelIndex()), "ok",
+        (void)co_await inspector->DisplayDialog("Play", NothingToPlayMessage(inspector->LevelIndex()), "OK",
                                                 "");
         co_return;
     }
@@ -299,6 +321,17 @@ std::string DataSetOfPath(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<std::string> EditPage::ShippedLevelText(const std::string& folder, int number) const {
+    // Only a data set's own folder starts from the game's levels, not one the designer chose.
+    const std::string set = DataSetOfPath(folder);
+    if (set.empty() || folder != DataSetFolder(set) || number < 1 || !initializer_) return std::nullopt;
+    const auto bytes = game::LevelDataLoader::LoadBinaryAsset(number - 1, set);
+    if (!bytes) return std::nullopt;
+    auto level = host::MakeRef<kestrova::EditGameController>(*initializer_, nullptr);
+    kestrova::binary_level::Load(static_cast<kestrova::IGameController&>(*level), *bytes);
+    return kestrova::json_level::Save(static_cast<kestrova::IEditGameController&>(*level));
+}
 
 void EditPage::SetDatasetByPath() {
     const std::string set = DataSetOfPath(EditInspector::SavePath());

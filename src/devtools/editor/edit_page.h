@@ -78,6 +78,10 @@ class EditPage : public ui::PageHandler, public kestrova::IEntityEventListener {
     // --- data sets: each set's levels live in a folder of their own under LevelsRoot()
     static std::string LevelsRoot();
     static std::string DataSetFolder(const std::string& set);
+    // The game's level `number` (from 1) of the data set whose folder `folder` is, as level
+    // text: where a data set's folder has no file of that number, the editor opens it from
+    // there. None for any other folder or a number the data set does not have.
+    std::optional<std::string> ShippedLevelText(const std::string& folder, int number) const;
     // Points the editor at a data set's folder, or back at the folder open before a play test.
     // A folder the designer chose outside the data sets' folders is kept unless `always`. A
     // level with unsaved changes is offered for saving first, and a refused save keeps the

@@ -54,8 +54,10 @@ TEST_F(EditorDataSets, TheStripMovesToTheNextSetsFolderAndAsksBeforeLeavingUnsav
     driver.Frames(3);
     EXPECT_EQ(Shown(), "DataSet:MASTER");
     EXPECT_EQ(SavePath(), devtools::EditPage::DataSetFolder("MASTER"));
-    // MASTER's folder has no level 1: a new one of nine columns opens.
-    EXPECT_EQ(Level()->Width(), 9);
+    // MASTER's folder has no level 1: the game's own level 1 opens, of seven columns, not saved
+    // there yet, and without the changes made in B's folder.
+    EXPECT_EQ(Level()->Width(), 7);
+    EXPECT_FALSE(Inspector()->HasFile());
     EXPECT_TRUE(Level()->GetTile(0, 0)->IsVisible());
 
     // Entering again keeps to the set in use.

@@ -205,7 +205,7 @@ TEST_F(EditorFixture, RefusesAnUnsoundSaveAndAsksBeforeLeaving) {
     EXPECT_TRUE(Inspector()->Modified());
 
     ASSERT_TRUE(TapBar("Home"));
-    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    EXPECT_EQ(MessageText(), devtools::EditInspector::kSaveQuestion);
     ASSERT_TRUE(Answer(true));  // YES: the save is tried and refused
     ASSERT_TRUE(Answer(true));  // the checks' message
     driver.Frames(5);
@@ -214,7 +214,7 @@ TEST_F(EditorFixture, RefusesAnUnsoundSaveAndAsksBeforeLeaving) {
 
     // A second Escape puts the question away unanswered: the editor stays with its changes.
     driver.PressKey(KeyCode::Escape);
-    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    EXPECT_EQ(MessageText(), devtools::EditInspector::kSaveQuestion);
     driver.PressKey(KeyCode::Escape);
     driver.Frames(5);
     EXPECT_EQ(MessageBox(), nullptr);
@@ -222,7 +222,7 @@ TEST_F(EditorFixture, RefusesAnUnsoundSaveAndAsksBeforeLeaving) {
     EXPECT_TRUE(Inspector()->Modified());
 
     driver.PressKey(KeyCode::Escape);
-    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    EXPECT_EQ(MessageText(), devtools::EditInspector::kSaveQuestion);
     ASSERT_TRUE(Answer(false));  // NO: the changes go with the editor
     EXPECT_TRUE(RunUntil([&] { return PageShown("MainPage"); }, 3));
 }
@@ -268,25 +268,56 @@ TEST_F(EditorFixture, ALevelSavedAndReopenedPlaysAsDrawn) {
     EXPECT_EQ(played->GetAllowedMove(), 30);
 }
 
-// A level never saved has no file to play: Play says so on screen and the editor stays, by the
-// button and by the key, also when the designer declines to save the changes first.
-TEST_F(EditorFixture, PlayingALevelNeverSavedSaysWhyAndStays) {
+// A data set's own folder with no file at a number opens the game's level of that number, not
+// saved there yet: Play saves it on YES and plays it as shipped. A folder of the designer's own
+// stays empty.
+TEST_F(EditorFixture, ADataSetsFolderOpensTheShippedLevelAndPlaysItOnceSaved) {
+    const std::string folder = devtools::EditPage::DataSetFolder("MASTER");
+    devtools::EditInspector::SetSavePath(folder);
+    ASSERT_TRUE(OpenEditor());
+    ASSERT_EQ(Inspector()->LevelIndex(), 1);
+    EXPECT_EQ(Level()->Width(), 7);
+    EXPECT_EQ(Level()->Height(), 9);
+    EXPECT_EQ(Level()->GetAllowedMove(), 17);
+    EXPECT_FALSE(Inspector()->HasFile());
+    EXPECT_FALSE(Inspector()->Modified());
+    ASSERT_FALSE(Level()->Missions().empty());
+    EXPECT_FALSE(Editor()->ShippedLevelText(levels.String(), 1)) << "not a data set's folder";
+    EXPECT_FALSE(Editor()->ShippedLevelText(folder, 100000)) << "past the shipped levels";
+
+    ASSERT_TRUE(TapBar("PlayButton"));
+    EXPECT_EQ(MessageText(), "Level 1 is not saved yet.\nSave it and play?");
+    ASSERT_TRUE(Answer(true));
+    const auto file = std::filesystem::path(folder) / "1.json";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(WaitForTaps(15));
+    EXPECT_TRUE(Page()->IsFromEdit());
+    EXPECT_EQ(Controller()->Width(), 7);
+    EXPECT_EQ(Controller()->Height(), 9);
+    EXPECT_EQ(Controller()->GetAllowedMove(), 17);
+}
+
+// A level never saved has no file to play: Play offers to save it first, and the editor stays on
+// NO, by the button and by the key; declining to save changes made since says why on screen.
+TEST_F(EditorFixture, PlayingALevelNeverSavedOffersToSaveItAndStaysOnNo) {
     ASSERT_TRUE(OpenEditor());
     const auto file = levels / (std::to_string(Inspector()->LevelIndex()) + ".json");
     ASSERT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(Inspector()->HasFile());
     ASSERT_TRUE(TapBar("PlayButton"));
-    EXPECT_EQ(MessageText(), "Level 1 has no saved file to play yet.\nSave it first, then play.");
+    EXPECT_EQ(MessageText(), "Level 1 is not saved yet.\nSave it and play?");
     if (const char* out = std::getenv("GF_SCREENSHOT_DIR"))
         driver.Screenshot((std::filesystem::path(out) / "editor_nothing_to_play.png").string());
-    ASSERT_TRUE(Answer(true));
+    ASSERT_TRUE(Answer(false));
     EXPECT_EQ(MessageBox(), nullptr);
     EXPECT_TRUE(PageShown(devtools::EditPage::kPageName));
+    EXPECT_FALSE(std::filesystem::exists(file));
 
     ASSERT_TRUE(ChooseBrush("CustomNormalPiece", 1));
     DragTiles({0, 1}, {2, 1});
     driver.PressKey(KeyCode::Escape);
     driver.PressKey(KeyCode::A);
-    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    EXPECT_EQ(MessageText(), devtools::EditInspector::kSaveQuestion);
     ASSERT_TRUE(Answer(false));
     EXPECT_EQ(MessageText(), "Level 1 has no saved file to play yet.\nSave it first, then play.");
     ASSERT_TRUE(Answer(true));
@@ -309,7 +340,7 @@ TEST_F(EditorFixture, PlayingALevelNeverSavedSaysWhyAndStays) {
     driver.Frames(5);
     EXPECT_TRUE(PageShown(devtools::EditPage::kPageName)) << "a refused save does not play";
     driver.PressKey(KeyCode::A);
-    EXPECT_EQ(MessageText(), "레벨이 변경되었습니다. 저장하시겠습니까?");
+    EXPECT_EQ(MessageText(), devtools::EditInspector::kSaveQuestion);
     driver.PressKey(KeyCode::Escape);
     driver.Frames(5);
     EXPECT_EQ(MessageBox(), nullptr);
