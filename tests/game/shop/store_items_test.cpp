@@ -62,6 +62,20 @@ TEST_F(StoreItemsTest, ABundleCellShowsItsBadgesContentsAndPrice) {
     EXPECT_FALSE(Shown(root + "OneChance"));
     EXPECT_TRUE(Shown(root + "Contents/Infiniteheart"));
     EXPECT_FALSE(Shown(root + "Contents/Fireball"));
+    EXPECT_TRUE(Shown(root + "Title"));
+    EXPECT_FALSE(Shown(root + "TitleImage"));
+
+    // A title picture stands in for the title and its backing: neither shows round its edges.
+    game::StoreBundleInfo weekend(*StoreData::FindInfo("weekendbundle"));
+    ASSERT_TRUE(weekend.customTitle);
+    cell.InitStoreItem(Item("weekendbundle"), weekend, this);
+    driver.Frame();
+    EXPECT_TRUE(Shown(root + "TitleImage"));
+    EXPECT_FALSE(Shown(root + "Title"));
+    EXPECT_FALSE(Shown(root + "TitleBG"));
+    cell.InitStoreItem(Item("dizurivevbundle"), plain, this);
+    driver.Frame();
+    EXPECT_TRUE(Shown(root + "Title"));
 
     ASSERT_TRUE(driver.Tap(root + "Buy"));
     EXPECT_EQ(bought, std::vector<std::string>{"dizurivevbundle"});

@@ -191,8 +191,12 @@ void StoreItemBundle::InitStoreItem(ShopItem& item, StoreItemInfo& info, IStoreI
     // Background
     SetSprite(backgroundImage, BackgroundSprite(bundle.background));
 
-    // Title: the text on its backing, or a title picture in its place.
-    if (bundleTitleText) bundleTitleText->SetText(item.name);
+    // Title: the text on its backing, or a title picture in its place (the text would show
+    // round the picture's edges).
+    if (bundleTitleText) {
+        bundleTitleText->SetText(item.name);
+        bundleTitleText->GetNode().SetActive(!bundle.customTitle);
+    }
     SetActive(bundleTitleTextBG, !bundle.customTitle);
     SetActive(bundleTitleImage, bundle.customTitle.has_value());
     if (bundle.customTitle) SetSprite(bundleTitleImage, *bundle.customTitle);
