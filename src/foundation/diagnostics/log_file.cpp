@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <system_error>
 
 namespace foundation {
@@ -24,7 +25,8 @@ LogFileWriter::~LogFileWriter() {
 void LogFileWriter::Log(LogLevel level, std::string_view message) {
     if (file_) {
         const std::lock_guard lock(mutex_);
-        fmt::print(file_, "[{}] {}\n", ToPrefix(level), message);
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - opened_;
+        fmt::print(file_, "[{}] {:.3f} {}\n", ToPrefix(level), since.count(), message);
         std::fflush(file_);
     }
     ConsoleLogWriter::Log(level, message);

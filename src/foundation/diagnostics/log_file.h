@@ -6,7 +6,10 @@
 //   ".previous" appended, so that a crash can still be read after the next start.
 // - A file that cannot be opened leaves the console alone: the game runs on without its log.
 // - Lines are flushed as written, so a run that ends abruptly keeps everything up to its end.
+// - Each line carries the seconds since the file was opened, so that the log shows where the
+//   time of a start or a level's end goes.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -32,6 +35,7 @@ class LogFileWriter : public ConsoleLogWriter {
   private:
     std::mutex mutex_;
     std::FILE* file_ = nullptr;
+    std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace foundation

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <future>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -61,8 +62,37 @@ Ref<Texture> Texture::Deferred(int width, int height, Source source, bool smooth
 
 void Texture::Prepare() {
     if (!source_ || (name_ && IsCurrent())) return;
+    Upload(source_());
+}
+
+void Texture::PrepareTogether(const std::vector<Texture*>& textures) {
+    std::vector<Texture*> pending;
+    for (Texture* texture : textures)
+        if (texture && texture->IsPending() &&
+            std::find(pending.begin(), pending.end(), texture) == pending.end())
+            pending.push_back(texture);
+    if (pending.size() < 2) {
+        for (Texture* texture : pending)
+            texture->Prepare();
+        return;
+    }
+    std::vector<std::future<std::shared_ptr<const Image>>> decoded;
+    decoded.reserve(pending.size());
+    for (Texture* texture : pending)
+        decoded.push_back(std::async(std::launch::async, texture->source_));
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        std::shared_ptr<const Image> image;
+        try {
+            image = decoded[i].get();
+        } catch (const std::exception& error) {
+            LogError("Render", "a texture's pixels could not be had: {}", error.what());
+        }
+        pending[i]->Upload(image);
+    }
+}
+
+void Texture::Upload(const std::shared_ptr<const Image>& image) {
     // The first draw, or the first in a new context: a name of a closed one is not ours to delete.
-    const std::shared_ptr<const Image> image = source_();
     name_ = 0;
     Create(smooth_);
     if (image && !image->IsEmpty()) {
@@ -384,6 +414,18 @@ void Renderer::Draw(DrawList& list, const glm::mat4& viewProjection) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)), indexScratch_.data(),
                  GL_STREAM_DRAW);
+    // The deferred textures this draw brings up for the first time, decoded side by side.
+    {
+        std::vector<Texture*>& pending = pendingScratch_;
+        pending.clear();
+        for (const auto& batch : batches)
+            if (Texture* texture = batch.state.texture; texture && texture->IsPending()) {
+                if (std::find(pending.begin(), pending.end(), texture) != pending.end()) continue;
+                pending.push_back(texture);
+                deferred_.emplace_back(texture);
+            }
+        Texture::PrepareTogether(pending);
+    }
     bool staleSeen = false;
     for (const auto& batch : batches) {
         const auto& state = batch.state;

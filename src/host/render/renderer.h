@@ -45,6 +45,11 @@ class Texture : public Counted {
     void Update(const Image& image);
     // Uploads a deferred texture's pixels if the current context does not have them yet.
     void Prepare();
+    // Prepare for several textures at once: their pixels are asked for side by side on worker
+    // threads, then uploaded here, in order. A page drawn for the first time needs several atlases
+    // in one frame, and decoded one after another they would hold that frame for all of them.
+    // A source must therefore be callable from any thread, as an atlas's file decoder is.
+    static void PrepareTogether(const std::vector<Texture*>& textures);
     bool IsPending() const noexcept { return source_ && !(name_ && IsCurrent()); }
 
   private:
@@ -52,6 +57,8 @@ class Texture : public Counted {
     friend class Renderer;
     Texture() = default;
     void Create(bool smooth);
+    // Makes the texture in the current context with the source's pixels (a clear pixel without).
+    void Upload(const std::shared_ptr<const Image>& image);
     unsigned name_ = 0;
     std::uint32_t generation_ = 0;
     int width_ = 0, height_ = 0;
@@ -213,6 +220,7 @@ class Renderer : public Counted {
     std::uint64_t draws_ = 0;
     std::uint64_t idleRelease_ = 3600;       // a minute at 60 frames a second
     std::vector<Handle<Texture>> deferred_;  // drawn in this renderer, uploaded
+    std::vector<Texture*> pendingScratch_;
     PreparedFrame frame_;
 };
 

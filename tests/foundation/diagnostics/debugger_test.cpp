@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <thread>
 
 #include "foundation/diagnostics/log_file.h"
@@ -200,7 +201,11 @@ TEST_F(DebuggerTest, TheLogFileKeepsEveryLineAndTheTerminalOnlyWarningsAndErrors
         EXPECT_NE(terminal.find("[W] M|0|slow frame"), std::string::npos);
         EXPECT_NE(terminal.find("[E] M|0|no level 0"), std::string::npos);
         const std::string log = read(folder.Path() / "glimmerfall.log");
-        EXPECT_EQ(log, "[I] M|0|loading the main page\n[W] M|0|slow frame\n[E] M|0|no level 0\n");
+        // Each line: its level, the seconds since the file was opened, the message.
+        EXPECT_TRUE(std::regex_match(log, std::regex("\\[I\\] \\d+\\.\\d{3} M\\|0\\|loading the main page\n"
+                                                     "\\[W\\] \\d+\\.\\d{3} M\\|0\\|slow frame\n"
+                                                     "\\[E\\] \\d+\\.\\d{3} M\\|0\\|no level 0\n")))
+            << log;
     }
     EXPECT_FALSE(read(folder.Path() / "glimmerfall.log.previous").empty());
     // Only errors come back as what the console reported, as before.

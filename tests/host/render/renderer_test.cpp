@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "host/render/window.h"
 
 namespace {
@@ -124,6 +131,51 @@ TEST_F(RendererTest, TexturedQuadSamplesItsImage) {
     const auto image = Draw(list);
     EXPECT_EQ(image.At(8, 32), kRed);
     EXPECT_EQ(image.At(56, 32), kBlue);
+}
+
+// Textures a draw brings up for the first time decode side by side: each source here waits
+// (a bounded while) until all three have started, which only a concurrent decode lets happen;
+// each is asked once, and each texture then samples its own pixels.
+TEST_F(RendererTest, TexturesFirstDrawnTogetherDecodeSideBySide) {
+    constexpr int kTextures = 3;
+    std::mutex mutex;
+    std::condition_variable started;
+    int running = 0;
+    std::atomic<int> asked = 0, sawAll = 0;
+    const Rgba colours[kTextures] = {kRed, kBlue, {0, 255, 0, 255}};
+    std::vector<host::Ref<host::render::Texture>> textures;
+    for (const Rgba colour : colours)
+        textures.push_back(host::render::Texture::Deferred(
+            1, 1,
+            [&, colour] {
+                ++asked;
+                std::unique_lock lock(mutex);
+                ++running;
+                started.notify_all();
+                if (started.wait_for(lock, std::chrono::seconds(2), [&] { return running == kTextures; }))
+                    ++sawAll;
+                auto image = std::make_shared<host::render::Image>(1, 1);
+                image->Set(0, 0, colour);
+                return std::shared_ptr<const host::render::Image>(std::move(image));
+            },
+            false));
+    DrawList list;
+    for (int i = 0; i < kTextures; ++i) {
+        DrawState state;
+        state.texture = textures[static_cast<std::size_t>(i)].Get();
+        const float x0 = -1 + 2.0f * static_cast<float>(i) / kTextures;
+        Square(list, x0, -1, x0 + 2.0f / kTextures, 1, {255, 255, 255, 255}, {0, i}, state);
+    }
+    const auto image = Draw(list);
+    EXPECT_EQ(asked, kTextures);
+    EXPECT_EQ(sawAll, kTextures) << "the sources ran one after another";
+    for (int i = 0; i < kTextures; ++i) {
+        EXPECT_FALSE(textures[static_cast<std::size_t>(i)]->IsPending());
+        EXPECT_EQ(image.At(static_cast<int>((2 * i + 1) * 64 / (2 * kTextures)), 32), colours[i]) << i;
+    }
+    // Drawn again, nothing is asked for twice.
+    Draw(list);
+    EXPECT_EQ(asked, kTextures);
 }
 
 }  // namespace
