@@ -139,9 +139,17 @@ void BackgroundImageHandler::OnEnable() {
     Show();
 }
 
+bool BackgroundImageHandler::Allowed() const {
+    return !finishedOnly || EpisodeManager::Instance().CurrentEpisodeIndex() > 0;
+}
+
 void BackgroundImageHandler::Update() {
+    // A new picture, or the first finished episode (also: the prefab's settings bound after the
+    // first enabling).
     const auto* generator = EpisodeRenderTextureGenerator::Existing();
-    if (generator ? generator->Generation() != generation_ : static_cast<bool>(shown_)) Show();
+    if ((generator ? generator->Generation() != generation_ : static_cast<bool>(shown_)) ||
+        Allowed() != allowed_)
+        Show();
 }
 
 void BackgroundImageHandler::OnDestroy() {
@@ -153,7 +161,8 @@ void BackgroundImageHandler::Show() {
     auto* image = Image();
     const auto* generator = EpisodeRenderTextureGenerator::Existing();
     generation_ = generator ? generator->Generation() : 0;
-    const host::render::Sprite* sprite = generator ? generator->CurrentSprite() : nullptr;
+    allowed_ = Allowed();
+    const host::render::Sprite* sprite = generator && allowed_ ? generator->CurrentSprite() : nullptr;
     // The atlas first, then the sprite: the image never points into an atlas nobody holds.
     host::Ref<host::render::SpriteAtlas> atlas;
     if (sprite) atlas = generator->CurrentTexture2D();
@@ -179,8 +188,10 @@ void RegisterEpisodePicture(host::prefab::Registry& registry) {
     if (registry.Find("BackgroundImageHandler")) return;
     registry.Add<BackgroundImageHandler>("BackgroundImageHandler")
         .Reference<host::render::UiImage>("rawImage", &BackgroundImageHandler::rawImage)
-        .Field("envelopeParent", [](BackgroundImageHandler& c, const host::prefab::Attribute& a) {
-            c.envelopeParent = a.Bool();
+        .Field("envelopeParent", [](BackgroundImageHandler& c,
+                                    const host::prefab::Attribute& a) { c.envelopeParent = a.Bool(); })
+        .Field("finishedOnly", [](BackgroundImageHandler& c, const host::prefab::Attribute& a) {
+            c.finishedOnly = a.Bool();
         });
 }
 

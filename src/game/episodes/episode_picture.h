@@ -65,11 +65,14 @@ class EpisodeRenderTextureGenerator : public foundation::SingletonComponent<Epis
 
 // Shows the generator's picture on an image (by default the one on its node) while enabled;
 // with `envelopeParent` the image is sized to cover its parent's rectangle at the picture's
-// shape (the parent clips it). With no picture the image draws nothing.
+// shape (the parent clips it). With `finishedOnly` it shows the picture only once the player has
+// finished an episode: the picture the start draws for a newcomer is the first episode still
+// undone, which the scene behind stands for until then. With no picture the image draws nothing.
 class BackgroundImageHandler : public host::Component {
   public:
     host::Handle<host::render::UiImage> rawImage;
     bool envelopeParent = false;
+    bool finishedOnly = false;
 
     bool ShowsPicture() const noexcept { return static_cast<bool>(shown_); }
 
@@ -80,8 +83,11 @@ class BackgroundImageHandler : public host::Component {
 
   private:
     void Show();
+    // Whether the picture may show now (`finishedOnly` asks for a finished episode).
+    bool Allowed() const;
     host::render::UiImage* Image();
     host::Ref<host::render::SpriteAtlas> shown_;
+    bool allowed_ = true;
     std::uint32_t generation_ = 0;
 };
 

@@ -1,12 +1,14 @@
 // The picture of the episode behind the player, drawn offscreen by taps on the whole game: the
-// first level of a fresh install stands on it, a new picture replaces the one shown, and the
-// episode finished by its last task becomes the picture of its completion.
+// first level of a fresh install stands under the night sky, the picture of a finished episode
+// stands behind the board, and the episode finished by its last task becomes the picture of its
+// completion.
 #include "game/episodes/episode_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_popups.h"
 #include "game/road/road_run.h"
 #include "host/render/graphics.h"
@@ -41,11 +43,12 @@ int Distance(host::render::Rgba a, host::render::Rgba b) {
 
 class EpisodePictureRoadTest : public road_test::RoadRun {};
 
-TEST_F(EpisodePictureRoadTest, TheFirstLevelStandsOnTheFirstEpisodeAndTakesEachNewPicture) {
+TEST_F(EpisodePictureRoadTest, TheFirstLevelStandsUnderTheSkyUntilAnEpisodeIsFinished) {
     Launch();
     if (!Driver().OpenWindow({.width = 360, .height = 640, .offscreen = true}))
         GTEST_SKIP() << "no offscreen window: " << Driver().Error();
-    // A fresh install goes straight to level 1; the start drew episode 0, the one behind the player.
+    // A fresh install goes straight to level 1; the start drew episode 0, the one behind the
+    // player, but none is finished yet: the play page shows its night sky.
     ASSERT_TRUE(WaitForTaps(40));
     const host::render::Sprite* first = Generator().CurrentSprite();
     ASSERT_NE(first, nullptr) << "no picture drawn at the start";
@@ -54,16 +57,18 @@ TEST_F(EpisodePictureRoadTest, TheFirstLevelStandsOnTheFirstEpisodeAndTakesEachN
     const std::string background = "PageParent/PlayPage/GameCanvas/Background/Episode";
     host::render::UiImage* image = ImageAt(Driver(), background);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->sprite, first);
-    EXPECT_TRUE(image->IsEnabled());
+    EXPECT_EQ(image->sprite, nullptr);
+    EXPECT_FALSE(image->IsEnabled());
 
-    // A new picture: the old one stays whole while shown, and the background takes the new one.
+    // The first episode finished: its new picture stands behind the board.
+    game::episode::EpisodeManager::Instance().SetCurrentEpisodeIndex(1);
     const auto generation = Generator().Generation();
-    App().Tasks().Start(Generator().Generate(1));
+    App().Tasks().Start(Generator().Generate(0));
     ASSERT_TRUE(FramesUntil([&] { return Generator().Generation() != generation; }, 2));
     Driver().Frames(2);
     EXPECT_NE(Generator().CurrentSprite(), first);
     EXPECT_EQ(image->sprite, Generator().CurrentSprite());
+    EXPECT_TRUE(image->IsEnabled());
 
     // Let go, the picture leaves the background, which then draws nothing.
     Generator().Release();
