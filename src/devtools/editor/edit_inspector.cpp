@@ -101,7 +101,7 @@ void EditInspector::Edit(std::function<void()> apply, std::function<void()> reve
 std::optional<std::string> EditInspector::LoadString(bool showDialog, const std::string& filename) {
     std::ifstream in(filename, std::ios::binary);
     if (in) return std::string(std::istreambuf_iterator<char>(in), {});
-    if (showDialog) Tasks().Start(DisplayDialog("Error", "There is no level file " + filename, "OK", ""));
+    if (showDialog) Tasks().Start(DisplayDialog("error", "파일이 존재하지 않습니다. " + filename, "ok", ""));
     return std::nullopt;
 }
 
@@ -158,7 +158,7 @@ bool EditInspector::LoadLevel(bool showDialog) {
     } catch (const std::exception& error) {
         host::LogError(kCategory, "Exception Catched: {}", error.what());
         if (showDialog)
-            Tasks().Start(DisplayDialog("Error", "The level file does not read: " + filename, "OK", ""));
+            Tasks().Start(DisplayDialog("error", "파일 포맷이 올바르지 않습니다. " + filename, "ok", ""));
         return false;
     }
     hasFile_ = true;
@@ -211,11 +211,11 @@ bool EditInspector::CheckLevelClearVerification() {
             return false;
         }
         if (result.HasError()) {
-            Tasks().Start(DisplayDialog("Level Error", JoinLines(result.errorMessages), "OK", ""));
+            Tasks().Start(DisplayDialog("레벨 오류", JoinLines(result.errorMessages), "ok", ""));
             passed = false;
         }
         if (!result.warningMessages.empty())
-            host::LogInfo(kCategory, "Level warning: {}", JoinLines(result.warningMessages));
+            host::LogInfo(kCategory, "레벨 경고: {}", JoinLines(result.warningMessages));
     }
     return passed;
 }
@@ -225,7 +225,7 @@ host::Task<bool> EditInspector::CheckModifiedLevel() {
     if (!modified_) co_return true;
     using Answer = PopupUtility::Answer;
     const Answer answer =
-        co_await PopupUtility::Instance().AskMessageBox("Modified", kSaveQuestion, "Yes", "No");
+        co_await PopupUtility::Instance().AskMessageBox("MODIFIED", kSaveQuestion, "YES", "NO");
     // The back key on the question is no answer: the level and its changes stay where they are.
     if (answer == Answer::Dismissed) {
         saveRefused_ = true;
@@ -239,7 +239,7 @@ host::Task<bool> EditInspector::CheckModifiedLevel() {
 
 host::Task<bool> EditInspector::IsRequireInitialize(bool checkInitializeDialog) {
     if (!checkInitializeDialog) co_return true;
-    co_return co_await DisplayDialog("Confirm", "Reset this level to an empty board?", "OK", "Cancel");
+    co_return co_await DisplayDialog("CONFIRM", "정말로 리셋하시겠습니까?", "OK", "CANCEL");
 }
 
 host::Task<> EditInspector::InitializeLevel(bool checkInitializeDialog) {

@@ -50,7 +50,7 @@ class EditInspector : public host::Component {
     static constexpr const char* kSavePathKey = "KESTROVA_STANDALONE_LAST_EDIT_PATH_KEY";
     static constexpr int kSizeUnset = std::numeric_limits<int>::min();
     // The question before unsaved changes could be lost.
-    static constexpr const char* kSaveQuestion = "This level has unsaved changes. Save them?";
+    static constexpr const char* kSaveQuestion = "레벨이 변경되었습니다. 저장하시겠습니까?";
 
     // The editor's controller (its level is the one edited) and the maker of default levels;
     // both outlive the inspector's use of them.
