@@ -3,6 +3,7 @@
 #include "game/economy/popups/popup_names.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/episodes/episode_manager.h"
+#include "game/episodes/episode_picture.h"
 #include "game/episodes/episode_unlock.h"
 #include "game/episodes/renovation_tutorials.h"
 #include "game/play/popups/clear_popup.h"
@@ -11,6 +12,7 @@
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
 #include "host/core/app.h"
+#include "host/prefab/prefab.h"
 #include "ui/popup/popup_manager.h"
 
 namespace game {
@@ -36,6 +38,8 @@ void ShowIfAvailable(const std::string& popup) {
 }  // namespace
 
 void RegisterEpisodes(host::App& app) {
+    // The last finished episode stands behind the play page's board.
+    episode::RegisterEpisodePicture(app.Service<host::prefab::PrefabLibrary>().GetRegistry());
     auto& end = app.Service<LevelEndSeam>();
     end.won.Add({.feature = kFeature, .order = 400, .run = &GatherMagicPower});
     // Magic power shows while the episodes can still use it.

@@ -7,7 +7,6 @@
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/mission/mission_holder.h"
 #include "custom/view/play/custom_play_game_view.h"
-#include "game/episodes/episode_picture.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page.h"
@@ -53,8 +52,6 @@ void InstallPlayPage(host::App& app) {
     RegisterPlayPageComponents(library.GetRegistry());
     // The play scene holds the settings panel of the level's popups.
     RegisterPlayPopupComponents(library.GetRegistry());
-    // The last finished episode stands behind the board.
-    episode::RegisterEpisodePicture(library.GetRegistry());
     // The page's bottom bar is the booster bar.
     InstallBoosters(app);
     // Pages are found by their names; the page's prefab lives with the play scene's other parts,
