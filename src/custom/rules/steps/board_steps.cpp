@@ -44,6 +44,13 @@ void CustomCheckGrowStep::OnDestroyEntity(Tile& tile, Entity& entity) {
         isDamaged = true;
 }
 
+void CustomCheckGrowStep::SubscribeTo(BoardEvents& events) {
+    initialized = false;
+    isActive = false;
+    isDamaged = false;
+    CheckGrowStep::SubscribeTo(events);
+}
+
 bool CustomCheckGrowStep::IsActive(IPlayGameController& controller) const {
     return std::ranges::any_of(controller.Tiles(), [](const host::Ref<Tile>& tile) {
         return tile && tile->HasEntity(EntityIndex::GROW_PIECE);
@@ -117,6 +124,12 @@ host::Task<StepResult> CustomCheckMissionEntitySpreader::Activate(IPlayGameContr
     }
     if (isActive) StartOnBoard(controller, ActivateAsync(controller));
     return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+}
+
+void CustomCheckMissionEntitySpreader::SubscribeTo(BoardEvents& events) {
+    initialized = false;
+    isActive = false;
+    AfterMatchStep::SubscribeTo(events);
 }
 
 bool CustomCheckMissionEntitySpreader::IsActive(IPlayGameController& controller) const {

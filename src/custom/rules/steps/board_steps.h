@@ -21,10 +21,12 @@ class CustomCheckGrowStep : public kestrova::CheckGrowStep {
     host::Task<kestrova::StepResult> Activate(kestrova::IPlayGameController& controller,
                                               bool timePaused) override;
     void OnDestroyEntity(kestrova::Tile& tile, kestrova::Entity& entity) override;
+    // Filed on a board, the step starts afresh: one initializer's steps may serve board after board.
+    void SubscribeTo(kestrova::BoardEvents& events) override;
     // Some tile of the board, in play or not, holds a grow piece.
     bool IsActive(kestrova::IPlayGameController& controller) const;
 
-    bool isActive = false;  // decided at the first run, for the whole level
+    bool isActive = false;  // decided at the first run, for the rest of the board
     bool initialized = false;
 
   private:
@@ -62,12 +64,14 @@ class CustomCheckMissionEntitySpreader : public kestrova::AfterMatchStep {
 
     host::Task<kestrova::StepResult> Activate(kestrova::IPlayGameController& controller,
                                               bool timePaused) override;
+    // Filed on a board, the step looks at that board's spawners anew.
+    void SubscribeTo(kestrova::BoardEvents& events) override;
     bool IsActive(kestrova::IPlayGameController& controller) const;
     bool CanSpreadable(kestrova::IPlayGameController& controller) const;
     host::Task<> ActivateAsync(kestrova::IPlayGameController& controller);
 
     host::Ref<kestrova::Entity> entity;  // the goal entity it watches
-    bool isActive = false;
+    bool isActive = false;               // decided at the first run; off once the spawners are closed
     bool initialized = false;
 };
 

@@ -91,6 +91,22 @@ TEST_F(LevelPlays, EveryBoardOfOneInitializerCountsItsMovesForTheAfterMoveSteps)
     }
 }
 
+// One initializer's step objects serve board after board. Whether a board grows its sprouts or
+// closes its bubble makers is its own: played after a level with neither, such a level plays tap
+// for tap as it does on an initializer of its own.
+TEST_F(LevelPlays, ABoardPlaysAsAloneAfterAnotherLevelOnTheSameInitializer) {
+    for (const int level : {44, 45, 47}) {
+        custom::CustomGameInitializer own;
+        Signature alone;
+        LevelPlay(own, ReadLevel(level), 5).PlayRandomly(kSignedPlayTaps, &alone);
+
+        LevelPlay(initializer, ReadLevel(1), 5).PlayRandomly(kSignedPlayTaps);
+        Signature after;
+        LevelPlay(initializer, ReadLevel(level), 5).PlayRandomly(kSignedPlayTaps, &after);
+        EXPECT_EQ(after.value, alone.value) << "level " << level;
+    }
+}
+
 // A mission that adds up the durability on its tiles keeps which tiles may hold some, and asks only
 // those: after every tap of random plays of the levels that have one, what it answers is what a
 // sweep of its tiles counts, and whether the level's missions are done agrees with each mission.
@@ -188,8 +204,10 @@ TEST_F(LevelPlays, TheBenchmarksRandomPlaysKeepTheirSignature) {
     std::vector<std::string> levels;
     for (const int level : LevelNumbers())
         levels.push_back(ReadLevel(level));
+    // Last set when the grow and spawner steps began deciding per board: the sprout levels grow
+    // now, whatever level the shared initializer played before them.
     EXPECT_EQ(fmt::format("{:016x}", SignRandomPlays(initializer, levels, 1, kSignedPlayTaps)),
-              "5da86005d097d40e");
+              "40381289352dfb85");
 }
 
 }  // namespace

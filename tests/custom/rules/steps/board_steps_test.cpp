@@ -182,4 +182,18 @@ TEST(GameSpawnerStep, SpawnersWithoutAGoalCloseAtTheFirstCheck) {
     EXPECT_FALSE(game.bubbleSpawner->isClose);
 }
 
+// One initializer hands its steps to board after board, each filing them as it starts: a step
+// whose spawners closed on one board still closes those of the next.
+TEST(GameSpawnerStep, AStepFiledOnANewBoardClosesThatBoardsSpawnersToo) {
+    auto balls = host::MakeRef<CustomCheckMissionEntitySpreader>(
+        host::MakeRef<CustomMovableBlockerPiece>(1, CustomMovableBlockerPiece::TYPE::MAGICBALL));
+    for (int board = 1; board <= 2; ++board) {
+        SpawnerBoard game;
+        game.board.controller->Missions().clear();
+        balls->SubscribeTo(game.board.controller->Events());
+        RunStep(*balls, *game.board.controller, game.scheduler);
+        EXPECT_TRUE(game.ballSpawner->isClose) << "board " << board;
+    }
+}
+
 }  // namespace
