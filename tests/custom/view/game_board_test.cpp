@@ -65,7 +65,9 @@ TEST_F(BoardLook, AnIrregularBoardShowsItsCellsPiecesAndFrame) {
     };
     const auto red = pixelAt(1, 4);
     EXPECT_GT(red.r, red.g + 60) << "r" << int(red.r) << " g" << int(red.g);
-    const auto notch = pixelAt(5, 3);
+    // The frame runs round the notch's edges; its middle shows the page.
+    const glm::vec2 notchMiddle = driver.ScreenPoint(TileAt(5, 3).GetNode());
+    const auto notch = image.At(static_cast<int>(notchMiddle.x), static_cast<int>(notchMiddle.y));
     EXPECT_LT(notch.r, 60);
 }
 

@@ -111,7 +111,8 @@ TEST(Glossary, ReadsAndCoversTheTexts) {
 }
 
 TEST(Glossary, EveryTextWritesEachWordInItsOneForm) {
-    for (const auto& word : Glossary()["words"].Items()) {
+    const host::json::Value glossary = Glossary();
+    for (const auto& word : glossary["words"].Items()) {
         const std::string use = word["use"].AsString();
         std::vector<std::string> within;
         for (const auto& feature : word["within"].Items())
