@@ -286,23 +286,9 @@ TEST_F(ControlCenterTest, AConfirmedMessageIsMarkedAndPaidWholeOrNotAtAllWhereve
         Fetch();
     };
     start();
-    test::ExpectEachCutWholeOrNotBegun({
-        .file = app.Folder() / "preferences.sqlite",
-        .drop = [&] { app.Drop(); },
-        .launch = start,
-        .flow =
-            [&] {
-                platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(app.Folder(), "US"));
-                Fetch();
-            },
-        .reset = [&] { ASSERT_TRUE(staged.PutBack()); },
-        .outside =
-            [&] {
-                return staged.Rows(
-                    "SELECT item || ':' || IIF(used, 'used', 'waiting') FROM control_messages ORDER BY "
-                    "created, item");
-            },
-    });
+    test::ExpectEachCutWholeOrNotBegun(
+        staged, app.Folder(), [&] { app.Drop(); }, start, [&] { Fetch(); },
+        "SELECT item || ':' || IIF(used, 'used', 'waiting') FROM control_messages ORDER BY created, item");
 }
 
 // Services started alone, with no key named, take the game's own settings from the content

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "local_services/local_services.h"
+#include "platform/native/native_interface.h"
+#include "support/commit_cuts.h"
 #include "support/country_device.h"
 #include "support/temp_folder.h"
 
@@ -73,5 +75,26 @@ class StagedServices {
     std::vector<std::string> arguments_;
     TempFolder staged_{"gf-services-stage"};
 };
+
+// Cuts a flow the services take part in at each of its commits: `launch` starts the app on
+// `folder` at the flow's stage (on a device whose alerts go unanswered, so it does not take the
+// flow), the flow runs `call` on a device that answers them, each start from the stage puts the
+// services' data back, and what the services keep of the flow is read by `query`.
+inline void ExpectEachCutWholeOrNotBegun(StagedServices& staged, const std::filesystem::path& folder,
+                                         std::function<void()> drop, std::function<void()> launch,
+                                         std::function<void()> call, const char* query) {
+    ExpectEachCutWholeOrNotBegun({
+        .file = folder / "preferences.sqlite",
+        .drop = std::move(drop),
+        .launch = std::move(launch),
+        .flow =
+            [&] {
+                platform::NativeInterface::Use(std::make_unique<CountryDevice>(folder, "US"));
+                call();
+            },
+        .reset = [&] { ASSERT_TRUE(staged.PutBack()); },
+        .outside = [&] { return staged.Rows(query); },
+    });
+}
 
 }  // namespace test

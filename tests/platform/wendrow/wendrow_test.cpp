@@ -178,23 +178,10 @@ TEST_F(WendrowTest, GiftsAcceptedAreReceivedAndGrantedWholeOrNotAtAllWhereverThe
         }
     };
     start();
-    test::ExpectEachCutWholeOrNotBegun({
-        .file = game.Folder() / "preferences.sqlite",
-        .drop = [&] { game.Drop(); },
-        .launch = start,
-        .flow =
-            [&] {
-                platform::NativeInterface::Use(std::make_unique<test::CountryDevice>(game.Folder(), "US"));
-                Receive();
-            },
-        .reset = [&] { ASSERT_TRUE(staged.PutBack()); },
-        .outside =
-            [&] {
-                return staged.Rows(
-                    "SELECT item_id || ':' || IIF(received IS NULL, 'waiting', 'received') FROM gifts "
-                    "ORDER BY created, item_id");
-            },
-    });
+    test::ExpectEachCutWholeOrNotBegun(
+        staged, game.Folder(), [&] { game.Drop(); }, start, [&] { Receive(); },
+        "SELECT item_id || ':' || IIF(received IS NULL, 'waiting', 'received') FROM gifts ORDER BY created, "
+        "item_id");
 }
 
 }  // namespace
