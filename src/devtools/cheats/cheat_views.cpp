@@ -15,7 +15,6 @@
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
-#include "game/episodes/episode_manager.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_play_button.h"
 #include "game/play/booster/booster_data.h"
@@ -245,63 +244,6 @@ void MainPageCheatView::OnDisable() {
     bound_.Clear();
 }
 
-// ---- RenovationPageCheatView
-
-void RenovationPageCheatView::OnEnable() {
-    auto& episodes = game::episode::EpisodeManager::Instance();
-    if (auto* dropdown = episodeDropdown.Get()) {
-        dropdown->options.clear();
-        for (int index = 1; index < game::episode::EpisodeManager::EpisodeCount(); ++index)
-            dropdown->options.push_back(fmt::format("Episode{}", index));
-        dropdown->SetValue(std::max(episodes.CurrentEpisodeIndex() - 1, 0), false);
-        bound_ += dropdown->onValueChanged.Connect([this](int index) { ChangeEpisode(index); });
-    }
-    FillTasks(episodes.CurrentTaskIndex());
-    if (auto* button = moveEpisodeButton.Get())
-        bound_ += button->onClick.Connect([this] { OnClickSelectEpisode(); });
-    if (auto* button = gainMagicPowerButton.Get()) bound_ += button->onClick.Connect(&OnClickGainMagicPower);
-}
-
-void RenovationPageCheatView::OnDisable() {
-    bound_.Clear();
-}
-
-void RenovationPageCheatView::FillTasks(int selected) {
-    auto* dropdown = taskDropdown.Get();
-    if (!dropdown) return;
-    dropdown->options.clear();
-    const auto& tasks = game::episode::EpisodeManager::Instance().CurrentEpisodeData().tasks;
-    for (std::size_t task = 0; task < tasks.size(); ++task)
-        dropdown->options.push_back(fmt::format("Task{}", task + 1));
-    dropdown->SetValue(selected, false);
-}
-
-void RenovationPageCheatView::ChangeEpisode(int index) {
-    game::episode::EpisodeManager::Instance().SetCurrentEpisodeIndexValue(index + 1);
-    FillTasks(0);
-}
-
-void RenovationPageCheatView::OnClickSelectEpisode() {
-    auto& episodes = game::episode::EpisodeManager::Instance();
-    const int episode = (episodeDropdown ? episodeDropdown->Value() : 0) + 1;
-    const int task = taskDropdown ? taskDropdown->Value() : 0;
-    episodes.SetCurrentEpisodeIndexValue(episode);
-    episodes.SetCurrentTaskIndexValue(task);
-    episodes.SetLastUnlockedEpisodeIndex(episode);
-    episodes.SetLastShownEpisodeIndex(episode);
-    episodes.SetDidShowCurrentStory(false);
-    episodes.SetLastShownRewardProgress(episodes.GetCurrentRewardProgress());
-    episodes.SetLastShownCompleteOnEpisodeItem(episode - 1);
-    if (task == 0) ui::BasePopupHandler::SetHaveEverSeen("Episode1LoadingPopup", false);
-    episodes.OnRedraw().Emit();
-}
-
-void RenovationPageCheatView::OnClickGainMagicPower() {
-    auto& episodes = game::episode::EpisodeManager::Instance();
-    episodes.GainMagicPower(kMagicPowerStep);
-    episodes.OnRedraw().Emit();
-}
-
 // ---- TimeUtilityCheatView
 
 std::vector<std::shared_ptr<ITimeCheatListener>>& TimeUtilityCheatView::Listeners() {
@@ -365,11 +307,6 @@ void RegisterCheatViews(host::prefab::Registry& registry) {
         .Reference("dataSetDropdown", &MainPageCheatView::dataSetDropdown)
         .Reference("dataSetDisplay", &MainPageCheatView::dataSetDisplay)
         .Reference("logDropdown", &MainPageCheatView::logDropdown);
-    registry.Add<RenovationPageCheatView>("RenovationPageCheatView")
-        .Reference("episodeDropdown", &RenovationPageCheatView::episodeDropdown)
-        .Reference("taskDropdown", &RenovationPageCheatView::taskDropdown)
-        .Reference("moveEpisodeButton", &RenovationPageCheatView::moveEpisodeButton)
-        .Reference("gainMagicPowerButton", &RenovationPageCheatView::gainMagicPowerButton);
     registry.Add<TimeUtilityCheatView>("TimeUtilityCheatView")
         .Reference("dateText", &TimeUtilityCheatView::dateText)
         .Reference("jumpMinutesInput", &TimeUtilityCheatView::jumpMinutesInput)

@@ -94,27 +94,6 @@ class MainPageCheatView : public host::Component {
     host::Subscriptions choices_;
 };
 
-// The renovation tab: jump to an episode and task, and gain magic power.
-class RenovationPageCheatView : public host::Component {
-  public:
-    static constexpr int kMagicPowerStep = 50;
-    host::Handle<host::controls::Dropdown> episodeDropdown, taskDropdown;
-    host::Handle<host::controls::Button> moveEpisodeButton, gainMagicPowerButton;
-
-    // The episode chosen becomes current at once; the tasks are listed anew from the first.
-    void ChangeEpisode(int index);
-    void OnClickSelectEpisode();
-    static void OnClickGainMagicPower();
-
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    void FillTasks(int selected);
-    host::Subscriptions bound_;
-};
-
 // Told when the developer clock jumps or goes back to the real time.
 class ITimeCheatListener {
   public:

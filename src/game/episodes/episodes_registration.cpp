@@ -1,10 +1,16 @@
 #include "game/episodes/episodes_registration.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "game/economy/popups/popup_names.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_picture.h"
+#include "game/episodes/episode_popups.h"
 #include "game/episodes/episode_unlock.h"
+#include "game/episodes/renovation_scene.h"
 #include "game/episodes/renovation_tutorials.h"
 #include "game/play/popups/clear_popup.h"
 #include "game/seams/cloud_save.h"
@@ -35,6 +41,46 @@ void ShowIfAvailable(const std::string& popup) {
     if (PopupAvailable(popup)) ui::PopupManager::Instance().Show(popup);
 }
 
+// The home tab's scene: the kept episode scene, lent by its keeper (the main scene's), for the
+// episode before the current one.
+bool LoadHomeScene(host::Node& slot) {
+    auto* keeper = episode::RenovationManager::Existing();
+    if (!keeper) return false;
+    keeper->Release();
+    // Until the episodes open, the castle alone stands behind the play button.
+    auto& episodes = Episodes();
+    if (!episodes.IsAvailableLevel()) return false;
+    const int previous = std::max(episodes.CurrentEpisodeIndex() - 1, 0);
+    return keeper->Instantiate(previous, &slot) != nullptr;
+}
+
+HomeScene EpisodeHomeScene() {
+    using episode::RenovationManager;
+    return {.feature = kFeature,
+            .order = 100,
+            .load = &LoadHomeScene,
+            .unload =
+                [] {
+                    if (auto* keeper = RenovationManager::Existing()) keeper->Abandon();
+                },
+            .borrow =
+                [](host::Node& slot) {
+                    if (auto* keeper = RenovationManager::Existing()) keeper->GetRenovationHandler(&slot);
+                },
+            .giveBack =
+                [](const host::Node& tab) {
+                    if (auto* keeper = RenovationManager::Existing()) keeper->AbandonFrom(tab);
+                },
+            // A jigsaw finished over the page: the next episode's predecessor stands behind the
+            // play button, and the finished picture flies into the episode button.
+            .completed =
+                [](std::function<void()> reload) {
+                    return Episodes().OnCompleteEpisode().Connect(std::move(reload));
+                },
+            .completedPopup = episode::EpisodeCompletePicturePopup::kName,
+            .completedAway = &episode::EpisodeCompletePicturePopup::NeedShowMainPage};
+}
+
 }  // namespace
 
 void RegisterEpisodes(host::App& app) {
@@ -48,6 +94,7 @@ void RegisterEpisodes(host::App& app) {
                    }});
 
     auto& page = app.Service<MainPageSeam>();
+    page.homeScenes.Add(EpisodeHomeScene());
     page.entryChecks.Add({.feature = kFeature, .order = 1300, .make = [] {
                               return host::MakeRef<episode::EpisodeUnlockPopupCheck>();
                           }});
@@ -77,6 +124,8 @@ void RegisterEpisodes(host::App& app) {
              }});
 
     auto& developer = app.Service<DeveloperSeam>();
+    developer.panelTabs.Add(
+        {.feature = kFeature, .order = 100, .view = ui::kRenovationPageCheatPadViewCreator});
     developer.cheats.Add({.feature = kFeature,
                           .order = 300,
                           .button = "ShowRenovationTutorial",

@@ -1,5 +1,6 @@
 #include "game/episodes/episodes_setup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,7 +8,9 @@
 #include "foundation/scene/asset_pool.h"
 #include "foundation/utility/text.h"
 #include "game/economy/reward_view/gauges.h"
+#include "game/episodes/episode_cheats.h"
 #include "game/episodes/episode_events.h"
+#include "game/episodes/episode_manager.h"
 #include "game/episodes/episode_picture.h"
 #include "game/episodes/episode_popups.h"
 #include "game/episodes/episode_story_popup.h"
@@ -27,7 +30,9 @@
 #include "host/render/graphics.h"
 #include "host/render/particles.h"
 #include "host/scene/node.h"
+#include "host/scene/scene.h"
 #include "host/text/label.h"
+#include "platform/startup/director.h"
 #include "ui/list/table_view.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_prefabs.h"
@@ -217,6 +222,7 @@ void RegisterEpisodeComponents(Registry& registry) {
 
     HowToPlayFields(ui::AddPopupType<HowToPlayEpisodePopup>(registry, HowToPlayEpisodePopup::kName));
     RegisterEpisodePicture(registry);
+    RegisterEpisodeCheatViews(registry);  // the cheat panel's renovation tab
     ui::AddPopupType<EpisodeCompletePicturePopup>(registry, EpisodeCompletePicturePopup::kName)
         .Reference<Label>("episodeNumberText", &EpisodeCompletePicturePopup::episodeNumberText)
         .Reference<Label>("episodeTitleText", &EpisodeCompletePicturePopup::episodeTitleText)
@@ -237,6 +243,15 @@ void InstallEpisodes(host::App& app) {
         ui::SetPopupPrefabFolder(popup, kFolder);
     foundation::Pool::RegisterPrefabPool(JigsawObjectHandler::kPieceItem, "episodes/jigsaw_piece", "Episode");
     ServePage(library, RenovationPage::kName, RenovationPage::kPrefab);
+    // The splash draws the picture of the episode behind the player while the game loads.
+    platform::StartupHooks::Instance().drawEpisodePicture = [] {
+        const int finished = std::max(EpisodeManager::Instance().CurrentEpisodeIndex() - 1, 0);
+        host::App::Get().Tasks().Start(EpisodeRenderTextureGenerator::Draw(finished));
+    };
+}
+
+void AddSceneKeeper(host::Scene& scene) {
+    scene.CreateRoot("RenovationManager")->AddComponent<RenovationManager>();
 }
 
 }  // namespace game::episode

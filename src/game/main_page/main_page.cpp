@@ -10,14 +10,13 @@
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/store_system.h"
-#include "game/episodes/episode_manager.h"
-#include "game/episodes/episode_popups.h"
 #include "game/events/event_setup.h"
 #include "game/main_page/entry_popups.h"
 #include "game/main_page/main_page_widgets.h"
 #include "game/main_page/page_tutorial.h"
 #include "game/main_page/tutorial_chain.h"
 #include "game/seams/cloud_save.h"
+#include "game/seams/developer.h"
 #include "game/seams/main_page.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"
@@ -222,7 +221,8 @@ void MainPage::OnWillEnter(const ui::HandlerParam& param) {
         auto& pad = ui::CheatPadManager::Instance();
         pad.AddCheatPadView(ui::kTimeUtilityCreator, kName);
         pad.AddCheatPadView(ui::kMainPageCheatPadViewCreator, kName);
-        pad.AddCheatPadView(ui::kRenovationPageCheatPadViewCreator, std::string("RenovationPage"));
+        for (const CheatPanelTab& tab : DeveloperSeam::Get().panelTabs.Entries())
+            pad.AddCheatPadView(tab.view, kName);
         AddCheats();
     }
 }
@@ -242,10 +242,12 @@ host::Task<> MainPage::DidEnterSequence() {
         }
         RedrawTabBadges();
         co_await ShowUIAnimation();
-        // An episode finished away from the main page: its picture flies into the episode button.
-        if (episode::EpisodeCompletePicturePopup::NeedShowMainPage())
-            (void)co_await ui::PopupManager::Instance().ShowAsync(episode::EpisodeCompletePicturePopup::kName,
-                                                                  true);
+        // A home scene that moved on away from the page (an episode finished on the renovation
+        // page): its popup now, whose picture flies into the episode button.
+        for (const HomeScene& scene : MainPageSeam::Get().homeScenes.Entries()) {
+            if (scene.completedAway && scene.completedAway() && !scene.completedPopup.empty())
+                (void)co_await ui::PopupManager::Instance().ShowAsync(scene.completedPopup, true);
+        }
         InboxSystem::RefreshInboxCount();
         co_await StatusOverlay::BreakCoinJarAsync();
         if (homeTab) homeTab->SetPlayButtonInteractable(false);
@@ -372,10 +374,8 @@ void MainPage::OnWillLeave() {
 
 void MainPage::OnDidLeave() {
     PageHandler::OnDidLeave();
-    if (foundation::Define::IsTesting()) {
+    if (foundation::Define::IsTesting())
         ui::CheatPadManager::Instance().RemoveCheatPadView(std::string(kName));
-        ui::CheatPadManager::Instance().RemoveCheatPadView(std::string("RenovationPage"));
-    }
     ui::CheatManager::Instance().RemoveCheatButtons(this);
     ui::HotKeyHelper::Instance().RemoveKeyBindings(this);
     if (homeTab) homeTab->UnloadEpisode();
@@ -383,8 +383,11 @@ void MainPage::OnDidLeave() {
 
 void MainPage::OnEnable() {
     PageHandler::OnEnable();
-    completeEpisode_ =
-        episode::EpisodeManager::Instance().OnCompleteEpisode().Connect([this] { OnCompleteEpisode(); });
+    for (const HomeScene& scene : MainPageSeam::Get().homeScenes.Entries()) {
+        if (scene.completed)
+            homeScenesCompleted_.push_back(
+                scene.completed([this, popup = scene.completedPopup] { OnCompleteEpisode(popup); }));
+    }
     dataSynced_ = platform::cloud_save::PlessaryHelper::Instance().OnSuccessDataSync.Connect(
         [this] { OnDataSyncSuccess(); });
     shopItemChanged_ =
@@ -393,7 +396,7 @@ void MainPage::OnEnable() {
 
 void MainPage::OnDisable() {
     PageHandler::OnDisable();
-    completeEpisode_ = {};
+    homeScenesCompleted_.clear();
     dataSynced_ = {};
     shopItemChanged_ = {};
 }
@@ -429,9 +432,9 @@ host::Task<> MainPage::OfferAfterShopChange(std::string popup) {
         ui::PopupManager::Instance().Close({}, true);
 }
 
-void MainPage::OnCompleteEpisode() {
+void MainPage::OnCompleteEpisode(const std::string& popup) {
     if (homeTab) homeTab->LoadEpisode();
-    ui::PopupManager::Instance().Show(episode::EpisodeCompletePicturePopup::kName, true);
+    if (!popup.empty()) ui::PopupManager::Instance().Show(popup, true);
 }
 
 void MainPage::OnEscape() {

@@ -12,11 +12,13 @@
 // cancellation, which each entry replaces and going to a level cancels; the play button takes
 // taps once the chain has ended or been cancelled.
 //
-// The home tab shows the episode before the current one behind the play button. Features that
-// are not in the game yet (events, cloud save) are not called; the page behaves as with them
+// The home tab shows the episode before the current one behind the play button, as the features
+// put it into the tab's slot (game/seams/main_page.h, `homeScenes`), and again when they say it
+// moved on. Features that are not in the game yet are not called; the page behaves as with them
 // switched off.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/economy/status/status_listeners.h"
@@ -68,8 +70,9 @@ class MainPage : public ui::PageHandler,
     void OnWillLeave() override;
     void OnDidLeave() override;
     void OnEscape() override;
-    // A jigsaw finished over the page: the home scene moves on and the picture flies in.
-    void OnCompleteEpisode();
+    // A home scene moved on over the page (a jigsaw finished): the home tab loads its scene again
+    // and `popup` shows, handed true (the finished episode's picture flies in).
+    void OnCompleteEpisode(const std::string& popup);
 
     // --- developer commands (cheat buttons and hot keys, developer mode only): the page's own,
     // then the features' (game/seams/developer.h)
@@ -151,7 +154,7 @@ class MainPage : public ui::PageHandler,
     bool featuresPlaced_ = false;
     int entry_ = 0;                                 // counts the page's entries, redraws too
     host::CancellationSource tutorialCancellation;  // replaced on every entry
-    host::Subscription completeEpisode_;
+    std::vector<host::Subscription> homeScenesCompleted_;
     host::Subscription dataSynced_;
     host::Subscription shopItemChanged_;
     // The offer after a shop change is made at most once for the life of the page.

@@ -9,7 +9,6 @@
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_view/gauges.h"
-#include "game/episodes/episodes_setup.h"
 #include "game/events/event_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
@@ -216,9 +215,8 @@ void RegisterMainPageComponents(Registry& registry) {
 void InstallMainPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterMainPageComponents(library.GetRegistry());
-    InstallShop(app);               // the page holds the shop tab
-    InstallEvents(app);             // and the events'
-    episode::InstallEpisodes(app);  // the episode button and the home tab's scene
+    InstallShop(app);    // the page holds the shop tab
+    InstallEvents(app);  // and the events'
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
                               RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);

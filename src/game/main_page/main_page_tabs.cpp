@@ -3,11 +3,10 @@
 #include <stdexcept>
 
 #include "game/economy/progress/player_info.h"
-#include "game/episodes/episode_manager.h"
-#include "game/episodes/renovation_scene.h"
 #include "game/logs/log_helper.h"
 #include "game/main_page/main_play_button.h"
 #include "game/main_page/page_tutorial.h"
+#include "game/seams/main_page.h"
 #include "host/controls/layout.h"
 #include "host/core/app.h"
 #include "host/render/particles.h"
@@ -238,32 +237,35 @@ void HomeTab::Initialize(ui::TabSwiper& parent) {
 }
 
 void HomeTab::LoadEpisode() {
-    auto* manager = episode::RenovationManager::Existing();
-    if (!manager || !episodeRoot) return;
-    manager->Release();
-    showsEpisode_ = false;
-    // Until the episodes open, the castle alone stands behind the play button.
-    auto& episodes = episode::EpisodeManager::Instance();
-    if (!episodes.IsAvailableLevel()) return;
-    const int previous = std::max(episodes.CurrentEpisodeIndex() - 1, 0);
-    showsEpisode_ = manager->Instantiate(previous, episodeRoot.Get()) != nullptr;
+    if (!episodeRoot) return;
+    shownScene_.reset();
+    const auto& scenes = MainPageSeam::Get().homeScenes.Entries();
+    for (std::size_t index = 0; index < scenes.size(); ++index) {
+        if (scenes[index].load && scenes[index].load(*episodeRoot)) {
+            shownScene_ = index;
+            return;
+        }
+    }
 }
 
 void HomeTab::UnloadEpisode() {
-    showsEpisode_ = false;
-    if (auto* manager = episode::RenovationManager::Existing()) manager->Abandon();
+    shownScene_.reset();
+    for (const HomeScene& scene : MainPageSeam::Get().homeScenes.Entries())
+        if (scene.unload) scene.unload();
 }
 
 void HomeTab::OnEnable() {
     ui::Tab::OnEnable();
-    if (!showsEpisode_ || !episodeRoot) return;
-    if (auto* manager = episode::RenovationManager::Existing())
-        manager->GetRenovationHandler(episodeRoot.Get());
+    if (!shownScene_ || !episodeRoot) return;
+    const auto& scenes = MainPageSeam::Get().homeScenes.Entries();
+    if (*shownScene_ < scenes.size() && scenes[*shownScene_].borrow)
+        scenes[*shownScene_].borrow(*episodeRoot);
 }
 
 void HomeTab::OnDisable() {
     ui::Tab::OnDisable();
-    if (auto* manager = episode::RenovationManager::Existing()) manager->AbandonFrom(GetNode());
+    for (const HomeScene& scene : MainPageSeam::Get().homeScenes.Entries())
+        if (scene.giveBack) scene.giveBack(GetNode());
 }
 
 void HomeTab::InitUI() {

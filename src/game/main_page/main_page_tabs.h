@@ -6,8 +6,10 @@
 // game yet are simply absent, and the buttons find their tab by type, not by place.
 //
 // The home tab holds the play button and the side columns; it places them off screen before the
-// page's entry animation and slides them in.
+// page's entry animation and slides them in. Behind them stands the scene a feature puts into its
+// slot (the kept episode scene).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,9 +151,10 @@ class HomeTab : public ui::Tab {
     host::Handle<host::Node> episodeRoot;  // behind the play button: the previous episode's scene
 
     ui::TabType GetTabType() const override { return MainPageTabType::Home; }
-    // The kept episode scene, loaded again for the episode before the current one.
+    // The home scene put into `episodeRoot` again by the features that fill it (the kept episode
+    // scene, for the episode before the current one; game/seams/main_page.h, `homeScenes`).
     void LoadEpisode();
-    // The kept scene goes back to its keeper.
+    // The scene goes back to its keeper.
     void UnloadEpisode();
     // The kit's set-up, then the play button on the player's next level.
     void Initialize(ui::TabSwiper& parent) override;
@@ -170,7 +173,8 @@ class HomeTab : public ui::Tab {
     void OnDisable() override;
 
   private:
-    bool showsEpisode_ = false;
+    // The entry of the home scenes whose scene the slot shows, if any.
+    std::optional<std::size_t> shownScene_;
 };
 
 }  // namespace game

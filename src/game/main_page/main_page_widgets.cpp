@@ -1,14 +1,13 @@
 #include "game/main_page/main_page_widgets.h"
 
 #include "foundation/time/game_time.h"
-#include "game/team/team_popups.h"
+#include "game/seams/main_page.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/input/input.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
-#include "platform/team/team_db_controller.h"
 #include "ui/page/page_utility.h"
 
 namespace game {
@@ -128,8 +127,9 @@ void EmptyPage::OnDidEnter(const ui::HandlerParam& param) {
         host::LogError(kName, "entered without the name of the page to go on to");
         return;
     }
-    // The player's team state is read again on the way (the page goes before the answer comes).
-    team::TeamTasks().Start(platform::band::TeamDBController::Instance().UpdateMyInfoAsync());
+    // What the features refresh on the way (the player's team state); nothing waits for it.
+    for (const TransitStep& step : MainPageSeam::Get().transit.Entries())
+        if (step.start) step.start();
     StartRoutine(ChangeOn(std::move(name)));
 }
 

@@ -5,6 +5,10 @@
 // A cheat is a button of the panel (`button`, empty for none), a shortcut (`hotKey`), or both,
 // in the order of the list, after the page's own. `run` is handed the page as an ICheatPage, for
 // what a cheat asks of it afterwards.
+//
+// A feature's tab of the cheat panel (`panelTabs`: its title and the view it shows, a prefab of
+// the panel's views) joins the panel after the page's own tabs each time the page enters, and
+// goes with them when it leaves.
 
 #include <functional>
 #include <string>
@@ -42,8 +46,15 @@ struct Cheat {
     std::function<void(ICheatPage&)> run;
 };
 
+struct CheatPanelTab {
+    std::string feature;
+    int order = 0;
+    ui::CheatPadViewCreator view;
+};
+
 struct DeveloperSeam {
     Seam<Cheat> cheats;
+    Seam<CheatPanelTab> panelTabs;
 
     static DeveloperSeam& Get() { return host::App::Get().Service<DeveloperSeam>(); }
 };

@@ -26,6 +26,20 @@
 //   and online (to keep progress with a social account): the first entry whose `due` holds queues
 //   its `popup` once no popup is up, and a true answer closes the popup on top. One offer at most
 //   is made for the life of the page.
+// - `homeScenes`: the scene behind the home tab's play button (the scene of the episode before
+//   the current one), in the tab's slot. As the page is about to be shown the tab asks each
+//   entry's `load` in order to put its scene under the slot, until one answers that it shows
+//   one; `unload` gives every entry's scene back once the page has been left. The tab switched
+//   off (or destroyed with its page) hands back what still stands under it (`giveBack`, handed
+//   the tab's node), and switched on again takes the scene it showed back under the slot
+//   (`borrow`). `completed` subscribes the page to the feature's signal that its scene moved on
+//   (an episode completed): the page loads its slot again and shows `completedPopup`, handed
+//   true (the popup's flight ends on the main page). `completedAway` says the scene moved on
+//   while the page was away: the page then shows the same popup once its bars are in, and its
+//   entry waits for it.
+// - `transit`: what the transit page ("EmptyPage", through which a page is drawn anew) starts
+//   on the way, before its pause (the team's refresh of the player's own member record); it
+//   waits for none of it.
 //
 // MainPageVisits is what the page tells the features of itself: how often it has entered in this
 // run of the app (a check may wait for the second entry).
@@ -106,6 +120,24 @@ struct ShopChangeOffer {
     std::string popup;
 };
 
+struct HomeScene {
+    std::string feature;
+    int order = 0;
+    std::function<bool(host::Node& slot)> load;
+    std::function<void()> unload;
+    std::function<void(host::Node& slot)> borrow;
+    std::function<void(const host::Node& tab)> giveBack;
+    std::function<host::Subscription(std::function<void()> reload)> completed;
+    std::string completedPopup;
+    std::function<bool()> completedAway;
+};
+
+struct TransitStep {
+    std::string feature;
+    int order = 0;
+    std::function<void()> start;
+};
+
 struct MainPageSeam {
     Seam<EntryCheck> entryChecks;
     Seam<EntryStep> entered;
@@ -116,6 +148,8 @@ struct MainPageSeam {
     Seam<SideBarRedraw> sideBarRedraws;
     Seam<PlayOffer> playOffers;
     Seam<ShopChangeOffer> shopChangeOffers;
+    Seam<HomeScene> homeScenes;
+    Seam<TransitStep> transit;
 
     static MainPageSeam& Get() { return host::App::Get().Service<MainPageSeam>(); }
 };

@@ -36,8 +36,6 @@
 #include "game/economy/store/store_data.h"
 #include "game/economy/store/store_system.h"
 #include "game/economy/store/wallet.h"
-#include "game/episodes/episode_manager.h"
-#include "game/episodes/episode_picture.h"
 #include "game/episodes/episodes_setup.h"
 #include "game/events/custom_wendrow_helper.h"
 #include "game/events/event_setup.h"
@@ -289,7 +287,8 @@ void InstallGame(host::App& app) {
     InstallPlayPage(app);
     InstallTutorials(app);
     InstallMainPage(app);
-    InstallBundles(app);  // the offers' side-bar buttons and the shop's special rows
+    episode::InstallEpisodes(app);  // the episode tab and button, the home tab's scene
+    InstallBundles(app);            // the offers' side-bar buttons and the shop's special rows
     InstallCloudSave(app);
     InstallAccountScreens(app);
     RegisterFeatures(app);
@@ -314,10 +313,6 @@ void InstallGame(host::App& app) {
     };
     hooks.grantFirstRun = &GrantFirstRun;
     hooks.loadAllLevelsDifficulty = [] { return LevelDifficultyHelper::LoadAllLevelsDifficultyAsync(); };
-    hooks.drawEpisodePicture = [] {
-        const int finished = std::max(episode::EpisodeManager::Instance().CurrentEpisodeIndex() - 1, 0);
-        host::App::Get().Tasks().Start(episode::EpisodeRenderTextureGenerator::Draw(finished));
-    };
     hooks.onSessionStart = &LogHelper::SendSlLogOnSessionStart;
     hooks.onConsentDone = [] {
         LogHelper::SendLog("completed_gdpr");
@@ -362,7 +357,8 @@ void InstallGame(host::App& app) {
 
     auto& scenes = app.Service<host::SceneManager>();
     platform::RegisterSplashScene(scenes);
-    RegisterMainScene(scenes);
+    // The keeper of the episode scene that the home tab and the renovation page borrow.
+    RegisterMainScene(scenes, &episode::AddSceneKeeper);
 }
 
 void RegisterGameComponents(host::App& app) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
-#include "game/episodes/renovation_scene.h"
 #include "game/play/page/level_data_loader.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
@@ -97,8 +97,8 @@ host::Task<> MainPageCaller::GetLeveDataAsync() {
     (void)LevelDataLoader::GetLevelData(0);  // built for its code and tables, then dropped
 }
 
-void RegisterMainScene(host::SceneManager& scenes) {
-    scenes.Register("MainScene", [](host::Scene& scene) {
+void RegisterMainScene(host::SceneManager& scenes, std::function<void(host::Scene&)> addKeepers) {
+    scenes.Register("MainScene", [addKeepers = std::move(addKeepers)](host::Scene& scene) {
         scene.CreateRoot("Camera")->AddComponent<host::render::Camera>().background = {0.08f, 0.05f, 0.23f,
                                                                                        1};
         // Pages sort below every popup.
@@ -125,8 +125,7 @@ void RegisterMainScene(host::SceneManager& scenes) {
         popups->AddComponent<ui::PopupParent>();
         auto* curtain = ui::BackgroundTransition::Create(scene);
         if (!curtain) throw std::runtime_error("the curtain does not load");
-        // The keeper of the episode scene that the home tab and the renovation page borrow.
-        scene.CreateRoot("RenovationManager")->AddComponent<episode::RenovationManager>();
+        if (addKeepers) addKeepers(scene);
         host::Ref<host::Node> starter = scene.CreateRoot("MainPageCaller");
         starter->AddComponent<MainPageCaller>().TransitionObject = &curtain->GetNode();
     });

@@ -5,6 +5,7 @@
 // main page on every other. A second later it builds level 1's board once and drops it, so that
 // the board's code and tables are warm before the first tap on play.
 
+#include <functional>
 #include <string_view>
 
 #include "host/core/handle.h"
@@ -13,6 +14,7 @@
 
 namespace host {
 class Node;
+class Scene;
 class SceneManager;
 }  // namespace host
 
@@ -39,7 +41,8 @@ class MainPageCaller : public host::Component {
     host::Task<> StartSequence();
 };
 
-// "MainScene": a camera, the page and popup parents, the curtain and the starter.
-void RegisterMainScene(host::SceneManager& scenes);
+// "MainScene": a camera, the page and popup parents, the curtain, the roots that `addKeepers`
+// puts in (what features keep for the whole run: the episode scene's keeper), and the starter.
+void RegisterMainScene(host::SceneManager& scenes, std::function<void(host::Scene&)> addKeepers = {});
 
 }  // namespace game

@@ -57,6 +57,12 @@ void RegisterTeam(host::App& app) {
                    .prefab = "team/team_tab",
                    .button = "team/team_tab_button"});
     page.tabBadges.Add({.feature = kFeature, .order = 100, .tab = "Team", .shows = &TabBadgeShows});
+    // The player's team state is read again on the way through the transit page (the page goes
+    // before the answer comes, so the team's own scope runs it).
+    page.transit.Add({.feature = kFeature, .order = 100, .start = [] {
+                          team::TeamTasks().Start(
+                              platform::band::TeamDBController::Instance().UpdateMyInfoAsync());
+                      }});
     // Between the win streak's tutorial and the season pass's.
     page.tutorials.Add(
         {.feature = kFeature,

@@ -68,6 +68,8 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(page.sideBarRedraws.Features(), (Names{"bundles"}));
     EXPECT_EQ(page.playOffers.Features(), (Names{"bundles"}));
     EXPECT_EQ(page.shopChangeOffers.Features(), (Names{"cloud_save"}));
+    EXPECT_EQ(page.homeScenes.Features(), (Names{"episodes"}));
+    EXPECT_EQ(page.transit.Features(), (Names{"team"}));
     const auto& settings = game::SettingsSeam::Get();
     EXPECT_TRUE(settings.confirmSignOut && settings.signedOut);
 
@@ -92,7 +94,8 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
                      "cloud_save", "cloud_save", "cloud_save", "piggy_bank", "collect_block", "win_streak",
                      "season_pass", "episodes", "collect_block", "competitive", "tutorial", "team"}));
 
-    // The panel's buttons after the page's own, in the order they have always stood.
+    // The panel's tabs and buttons after the page's own, in the order they have always stood.
+    EXPECT_EQ(game::DeveloperSeam::Get().panelTabs.Features(), (Names{"episodes"}));
     Names buttons;
     for (const game::Cheat& cheat : game::DeveloperSeam::Get().cheats.Entries())
         buttons.push_back(cheat.button);

@@ -8,6 +8,7 @@
 #include "game/economy/status/economy_views.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
+#include "game/episodes/episodes_setup.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_setup.h"
@@ -96,7 +97,8 @@ TEST_F(LevelRoadTest, DeclineThenFailAndTryAgainOnANewBoard) {
 TEST_F(LevelRoadTest, QuitFromTheSettingsPanelLeavesThroughTheFailPopupToTheMainPage) {
     game::InstallEconomyViews(app);
     game::InstallMainPage(app);
-    game::InstallBundles(app);  // the page's offer buttons
+    game::InstallBundles(app);            // the page's offer buttons
+    game::episode::InstallEpisodes(app);  // and its episode tab and button
     // The counters' overlay and the main page's own, which the main page opens, as the main
     // scene holds them.
     host::Ref<host::Node> overlays =
