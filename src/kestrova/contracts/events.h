@@ -35,16 +35,12 @@ class IPlayGameStartNewTurnEvent : public virtual foundation::ISubjectEvent {
   public:
     virtual void OnStartNewTurn(IPlayGameController& controller) = 0;
 };
-class IAllowedMoveEvent : public virtual foundation::ISubjectEvent {
-  public:
-    virtual void OnDecreaseAllowedMove(int allowedMove) = 0;
-};
 class IShuffleEvent : public virtual foundation::ISubjectEvent {
   public:
     virtual void OnShuffleFailed() = 0;
 };
 
-// The board's own destroys, hits and creations, heard by the states and after-move steps that
+// The board's own destroys, hits, creations and spent moves, heard by the states and after-move steps that
 // subscribe to them on the play controller's BoardEvents (board_events.h).
 class IBoardDestroyListener {
   public:
@@ -60,6 +56,13 @@ class IBoardCreateListener {
   public:
     virtual ~IBoardCreateListener() = default;
     virtual void OnCreateEntity(Entity& entity) = 0;
+};
+
+class IBoardMoveListener {
+  public:
+    virtual ~IBoardMoveListener() = default;
+    // A move was spent; `allowedMove` are left.
+    virtual void OnDecreaseAllowedMove(int allowedMove) = 0;
 };
 
 class IEntityEventListener {

@@ -37,7 +37,8 @@ bool BoardEvents::FiledAsItHears(host::Counted& subscriber) const {
     };
     return agrees(ListOf<IBoardDestroyListener>(), dynamic_cast<IBoardDestroyListener*>(&subscriber)) &&
            agrees(ListOf<IBoardHitListener>(), dynamic_cast<IBoardHitListener*>(&subscriber)) &&
-           agrees(ListOf<IBoardCreateListener>(), dynamic_cast<IBoardCreateListener*>(&subscriber));
+           agrees(ListOf<IBoardCreateListener>(), dynamic_cast<IBoardCreateListener*>(&subscriber)) &&
+           agrees(ListOf<IBoardMoveListener>(), dynamic_cast<IBoardMoveListener*>(&subscriber));
 }
 
 }  // namespace kestrova

@@ -1,12 +1,13 @@
 #pragma once
-// BoardEvents: who hears a play board's destroys, hits and creations. A state or an after-move
+// BoardEvents: who hears a play board's destroys, hits, creations and spent moves. A state or an after-move
 // step subscribes as it joins a board and unsubscribes as it leaves; each event goes to its own
 // subscribers alone, in the order they subscribed. The board files its state table in the table's
 // order, each state before its steps in their list's order, which is the order the rules tell them.
 //
 // Rules of the lists:
 // - A kind that hears derives from BoardSubscriber<Base, Listeners...>, which files it under each
-//   listener it names (IBoardDestroyListener, IBoardHitListener, IBoardCreateListener: events.h);
+//   listener it names (IBoardDestroyListener, IBoardHitListener, IBoardCreateListener,
+//   IBoardMoveListener: events.h);
 //   a kind that hears nothing is filed nowhere and never asked. Filed twice, it hears twice.
 // - The lists hold their subscribers, so an event never calls one that is gone.
 // - During an event (and the events it leads to), one that unsubscribes is not told again, though
@@ -48,6 +49,9 @@ class BoardEvents {
     }
     void TellCreate(Entity& entity) {
         Tell<IBoardCreateListener>([&](IBoardCreateListener& each) { each.OnCreateEntity(entity); });
+    }
+    void TellMoveSpent(int allowedMove) {
+        Tell<IBoardMoveListener>([&](IBoardMoveListener& each) { each.OnDecreaseAllowedMove(allowedMove); });
     }
 
     // How many filings an event of the listener would tell now.
@@ -107,7 +111,9 @@ class BoardEvents {
     // Drops the slots taken out during walks.
     void Tidy();
 
-    std::tuple<List<IBoardDestroyListener>, List<IBoardHitListener>, List<IBoardCreateListener>> lists_;
+    std::tuple<List<IBoardDestroyListener>, List<IBoardHitListener>, List<IBoardCreateListener>,
+               List<IBoardMoveListener>>
+        lists_;
     int walking_ = 0;
     bool holes_ = false;  // some slot was taken out during a walk
 };

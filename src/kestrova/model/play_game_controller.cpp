@@ -360,9 +360,7 @@ host::Ref<IInteraction> PlayGameController::GetBestInteraction() {
 void PlayGameController::DecreaseAllowedMove(bool increaseUsedMove) {
     SetAllowedMove(allowedMove_ - 1);
     if (increaseUsedMove) ++usedMove;
-    const int left = allowedMove_;
-    subjects_.Notify<IAllowedMoveEvent>(
-        [&](IAllowedMoveEvent& listener) { listener.OnDecreaseAllowedMove(left); });
+    events_.TellMoveSpent(allowedMove_);
 }
 
 bool PlayGameController::IsMissionCompleted() {

@@ -120,7 +120,7 @@ host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller,
 // ---- play
 
 CustomPlayGameState::CustomPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps)
-    : SameMatchPlayGameState(GameStateIndex::PLAY, true), steps(std::move(steps)) {}
+    : BoardSubscriber(GameStateIndex::PLAY, true), steps(std::move(steps)) {}
 
 host::Ref<GameState> CustomPlayGameState::Clone() const {
     auto copy = host::MakeRef<CustomPlayGameState>(*this);
@@ -128,19 +128,12 @@ host::Ref<GameState> CustomPlayGameState::Clone() const {
     return copy;
 }
 
-void CustomPlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
-    SameMatchPlayGameState::InitializeAfterLoad(controller);
-    // Every board that loads this state counts its moves here. The bus files a listener once, so
-    // loading the same board again is harmless; no memory of the last bus is kept, because a new
-    // board can take the address of one already gone.
-    controller.SubjectManager().SubscribeSubjectSpecific<IAllowedMoveEvent>(*this);
-}
-
 void CustomPlayGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {
     if (lockedInput < 1) SameMatchPlayGameState::HandleUserInput(controller, tiles);
 }
 
 void CustomPlayGameState::SubscribeTo(BoardEvents& events) {
+    BoardSubscriber::SubscribeTo(events);
     // The play state's steps hear the board's destroys only: the rules tell them of no hit.
     SubscribeSteps(events, steps);
     for (const auto& step : steps)
@@ -148,6 +141,7 @@ void CustomPlayGameState::SubscribeTo(BoardEvents& events) {
 }
 
 void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
+    BoardSubscriber::UnsubscribeFrom(events);
     UnsubscribeSteps(events, steps);
 }
 

@@ -11,6 +11,7 @@
 #include "host/core/task.h"
 #include "kestrova/contracts/events.h"
 #include "kestrova/model/after_match_step.h"
+#include "kestrova/model/board_events.h"
 #include "kestrova/rules/after_play_game_state.h"
 #include "kestrova/rules/game_states.h"
 #include "kestrova/rules/same_match.h"
@@ -40,16 +41,16 @@ class CustomReadyGameState : public ReadyGameState {
 
 // The play and after-play states are final: the input lock finds them by a cast on every tap and
 // frame, which for a final class is one vtable compare.
-class CustomPlayGameState final : public SameMatchPlayGameState, public IAllowedMoveEvent {
+class CustomPlayGameState final : public BoardSubscriber<SameMatchPlayGameState, IBoardMoveListener> {
   public:
     static constexpr int kStableFrames = 3;
 
     explicit CustomPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps);
 
     void HandleUserInput(IPlayGameController& controller, const TileList& tiles) override;
-    void InitializeAfterLoad(IPlayGameController& controller) override;
     void Update(IPlayGameController& controller) override;
-    // Files the steps, in the list's order, under the board's destroys alone.
+    // Files itself under the spent moves, which start the steps once a tap spent one, and the steps,
+    // in the list's order, under the board's destroys alone.
     void SubscribeTo(BoardEvents& events) override;
     void UnsubscribeFrom(BoardEvents& events) override;
     bool IsBoardStable(IPlayGameController& controller) override;

@@ -78,16 +78,16 @@ TEST_F(LevelPlays, RandomTapsOnEveryLevelEndCleanly) {
 // of a board already gone, has the play state counting its moves, which is what starts the
 // after-move steps (chameleons, growth, spreaders) once a move is spent.
 TEST_F(LevelPlays, EveryBoardOfOneInitializerCountsItsMovesForTheAfterMoveSteps) {
-    const auto* state = dynamic_cast<custom::CustomPlayGameState*>(
+    auto* state = dynamic_cast<custom::CustomPlayGameState*>(
         initializer.States().at(kestrova::GameStateIndex::PLAY).Get());
     ASSERT_NE(state, nullptr);
     const std::string level = ReadLevel(18);  // chameleons, which change colour after every move
     for (int play = 1; play <= 4; ++play) {
         LevelPlay board(initializer, level, play);
-        const auto listeners = board.Controller().SubjectManager().GetSubject<kestrova::IAllowedMoveEvent>();
-        EXPECT_NE(std::ranges::find(listeners, static_cast<const kestrova::IAllowedMoveEvent*>(state)),
-                  listeners.end())
-            << "play " << play;
+        const int before = state->usedMove;
+        board.Controller().DecreaseAllowedMove();
+        EXPECT_EQ(state->usedMove, before + 1) << "play " << play;
+        state->usedMove = before;
     }
 }
 

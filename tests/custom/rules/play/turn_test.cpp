@@ -70,6 +70,33 @@ TEST(GameTurn, ThePlayStatesStepsHearTheDestroysButNoHit) {
     EXPECT_GT(afterPlay->hits, 0);
 }
 
+// A play state taken out of a board's table hears no more of the board's moves: a move spent after
+// another took its place starts only the newcomer's steps, and a clone's copy counts only the
+// clone's moves.
+TEST(GameTurn, APlayStateCountsOnlyTheMovesOfTheBoardsWhoseTableHoldsIt) {
+    Counted steps;
+    GameBoard board({"R R G", "B G B"}, steps.Options());
+    ASSERT_TRUE(board.Settle());
+    const host::Ref<GameState> left = board.controller->States().at(GameStateIndex::PLAY);
+    auto newcomer = host::MakeRef<CustomPlayGameState>(std::vector<host::Ref<AfterMatchStep>>{steps.play});
+    board.controller->States()[GameStateIndex::PLAY] = newcomer;
+
+    board.Tap(0, 1);  // the red pair
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.controller->AllowedMove(), 9);
+    EXPECT_EQ(steps.play->activations, 1);
+    EXPECT_EQ(dynamic_cast<CustomPlayGameState&>(*left).usedMove, 0) << "the state that left heard the move";
+
+    const host::Ref<IPlayGameController> clone = board.controller->Clone();
+    auto& cloned = dynamic_cast<CustomPlayGameState&>(*clone->States().at(GameStateIndex::PLAY));
+    clone->DecreaseAllowedMove();
+    EXPECT_EQ(cloned.usedMove, 1);
+    EXPECT_EQ(newcomer->usedMove, 0);
+    board.controller->DecreaseAllowedMove();
+    EXPECT_EQ(cloned.usedMove, 1);
+    EXPECT_EQ(newcomer->usedMove, 1);
+}
+
 TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
     GameBoard board({"R R G", "B G B"});
     ASSERT_TRUE(board.Settle());
