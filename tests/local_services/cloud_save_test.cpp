@@ -136,6 +136,21 @@ TEST(CloudSaveService, AnUploadFromADeviceThatIsNotTheCurrentOneIsRefused) {
               200);
     EXPECT_EQ(update("A", 2).status, 403);
     EXPECT_EQ(coins(), 7);
+
+    // Only the current device hears that it holds the save. Another one with the same mark (it
+    // took the save, then another device registered) is sent the save, so that it registers and
+    // its player is asked, instead of being refused at every start.
+    const auto loadAs = [&](const std::string& device) {
+        const std::string mark = Load(services, player, "NONE", 1)["lastUpdatedAt"];
+        return services
+            .Post("/plessary/LoadDataIfNotEqual",
+                  {{"deviceId", device}, {"lastUpdatedAt", mark}, {"keyCounts", 1}}, Session(player))
+            .record;
+    };
+    EXPECT_TRUE(loadAs("B")["isEqual"]);
+    const json other = loadAs("A");
+    EXPECT_FALSE(other["isEqual"]);
+    EXPECT_EQ(json::parse(other["serverData"].value("userglobaldata", "{}")).value("coins", -1), 7);
 }
 
 // The save as a whole holds at most 100 slices, however many calls bring them: the call that

@@ -149,10 +149,13 @@ host::Task<LoginResult> SignIn(LoginBridgeType type) {
     co_return co_await OrlimHelper::Instance().SocialLogin(type);
 }
 
-void CloseOfferWithTrue() {
+// True when the offer was on top and is closed with its answer.
+bool CloseOfferWithTrue() {
     auto& popups = ui::PopupManager::Instance();
-    if (const auto* top = popups.CurrentPopup(); top && top->GetName() == SaveYourProgressPopup::kName)
-        popups.CloseImmediate(true);
+    const auto* top = popups.CurrentPopup();
+    if (!top || top->GetName() != SaveYourProgressPopup::kName) return false;
+    popups.CloseImmediate(true);
+    return true;
 }
 
 // Opens on top once no popup is changing: queued, it would wait for the player to close the one
@@ -162,12 +165,16 @@ host::Task<ui::HandlerParam> ShowOnTop(std::string name, ui::HandlerParam param)
     co_return co_await ui::PopupManager::Instance().ShowAsync(std::move(name), std::move(param));
 }
 
-// Queued: the offer's caller (the settings) closes on its answer, and the success opens in its
-// place, so the main page, which redraws after a sync once no popup is up, waits for it.
+// Queued after the offer's answer: its caller (the settings) closes on it, and the success opens
+// in its place, so the main page, which redraws after a sync once no popup is up, waits for it.
+// When the choice of save has closed the offer already, nobody closes what is up (the settings,
+// showing the account now linked), and the success opens over it.
 host::Task<> TellSignedIn() {
-    CloseOfferWithTrue();
-    co_await ui::PopupManager::Instance().QueueAsync(
-        DataSyncSuccessPopup::kName, DataSyncSuccessPopup::Param{DataSyncSuccessPopup::Type::Login});
+    const DataSyncSuccessPopup::Param login{DataSyncSuccessPopup::Type::Login};
+    if (CloseOfferWithTrue())
+        co_await ui::PopupManager::Instance().QueueAsync(DataSyncSuccessPopup::kName, login);
+    else
+        co_await ShowOnTop(DataSyncSuccessPopup::kName, login);
 }
 
 }  // namespace

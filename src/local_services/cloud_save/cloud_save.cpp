@@ -135,14 +135,19 @@ Json WithMark(Json answer, const std::string& mark) {
 }
 
 Json LoadDataIfNotEqual(Call& call) {
-    core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
+    const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
     const std::string mark = core::TextMember(call.body, "lastUpdatedAt", kMaxMarkLength);
     const std::int64_t keyCounts = core::IntegerMember(call.body, "keyCounts", 0, kMaxKeyCounts);
     const auto stored = StoredMark(call);
     if (!stored) return Json{{"result", "firstSync"}, {"reason", "The account has no saved data yet"}};
     const Slices slices = StoredSlices(call);
-    // The device holds what it last wrote or took: the same mark over as many slices.
-    const bool isEqual = mark == *stored && keyCounts == static_cast<std::int64_t>(slices.size());
+    // The device holds what it last wrote or took: the same mark over as many slices. Only the
+    // current device is told so: another one holding the same mark would have its uploads refused
+    // at every start and never be asked, so it is sent the save and registers before it writes.
+    const auto current =
+        call.db.QueryText("SELECT device_id FROM plessary_current_devices WHERE user_id = ?", {call.userId});
+    const bool isEqual = mark == *stored && keyCounts == static_cast<std::int64_t>(slices.size()) &&
+                         (!current || *current == deviceId);
     Json answer = core::SuccessRecord();
     answer["isEqual"] = isEqual;
     answer["lastUpdatedAt"] = *stored;

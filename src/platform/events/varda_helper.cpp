@@ -586,7 +586,9 @@ IVardaUser* VardaHelper::GetVardaUser(const std::string& key) {
 }
 
 std::string VardaHelper::DeviceId() {
-    std::string id = foundation::StoredPreferences().GetString(kDeviceIdKey, kNoDeviceId);
+    auto& prefs = foundation::StoredPreferences();
+    std::string id = prefs.GetString(kAccountDeviceIdKey);
+    if (id.empty()) id = prefs.GetString(kDeviceIdKey, kNoDeviceId);
     return id.empty() ? kNoDeviceId : id;
 }
 
@@ -607,11 +609,14 @@ void VardaHelper::Install() {
     // The ranking service keeps a device for the account that first named it, and refuses it to
     // any other as it refuses a bad key: an account taken over on this device plays its events on
     // a device id of its own (the first account's groups stay that account's). The refresh after
-    // the sign-in below then names the new one.
+    // the sign-in below then names the new one. The shared id stays: cloud save has just made it
+    // the current device of the account taken over.
     registry.account += account.OnCompleteResolveDuplicateLogin.Connect(
         [](bool done, orlim::ResolveDuplicateLoginResult choice) {
-            if (done && choice == orlim::ResolveDuplicateLoginResult::SelectServer)
-                VardaHelper::SetDeviceId(host::Guid::NewGuid().ToString('D') + "_DEVICEID");
+            if (!done || choice != orlim::ResolveDuplicateLoginResult::SelectServer) return;
+            auto& prefs = foundation::StoredPreferences();
+            prefs.SetString(kAccountDeviceIdKey, host::Guid::NewGuid().ToString('D') + "_DEVICEID");
+            prefs.Save();
         });
     registry.account +=
         account.OnCompleteSocialLogin.Connect([](orlim::LoginResult result, orlim::LoginBridgeType) {

@@ -197,6 +197,10 @@ class VardaHelperImpl : public host::Counted {
 class VardaHelper {
   public:
     static constexpr const char* kDeviceIdKey = "DSH_DEVICE_ID";
+    // The device id of an account taken over on this device, when there is one. Kept apart from
+    // the shared id, which cloud save registers as the account's current device and must never
+    // change under it.
+    static constexpr const char* kAccountDeviceIdKey = "VARDA_ACCOUNT_DEVICE_ID";
     static constexpr const char* kNoDeviceId = "NONE";
 
     // The service of the target environment, made (with a device id) on first use.
@@ -207,6 +211,7 @@ class VardaHelper {
     // Registers `user` under its key; a key registered before is refused (logged).
     static bool SetVardaUser(host::Ref<IVardaUser> user);
     static IVardaUser* GetVardaUser(const std::string& key);
+    // The id this device's requests name: that of an account taken over, else the shared one.
     static std::string DeviceId();
     static void SetDeviceId(const std::string& deviceId);
     // Listens to the account service: makes the service right after the start-up login when the

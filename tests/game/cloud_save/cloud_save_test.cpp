@@ -388,6 +388,7 @@ TEST_F(CloudSaveRun, SigningInFromTheSettingsAsksOverThemAndTheyShowTheAccountTa
     driver->Seconds(0.5);
     const std::string secondUser = platform::orlim::OrlimHelper::Instance().UserId().value_or("");
     ASSERT_NE(secondUser, firstUser);
+    const std::string secondDevice = PlessaryHelper::Instance().DeviceId();
     ASSERT_TRUE(FramesUntil([] { return !platform::FirebaseInitializer::FirebaseDeviceToken().empty(); }));
     const std::string secondToken = platform::FirebaseInitializer::FirebaseDeviceToken();
     ASSERT_TRUE(driver->Tap("PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Settings")) << driver->Error();
@@ -404,10 +405,12 @@ TEST_F(CloudSaveRun, SigningInFromTheSettingsAsksOverThemAndTheyShowTheAccountTa
     EXPECT_NE(ui::PopupManager::Instance().Find(game::SettingPopup::kName), nullptr);
     ASSERT_TRUE(Tap(game::SyncDataSelectPopup::kName, "Root/Server/Use"));
     ASSERT_TRUE(Tap(game::DataOverwriteConfirmPopup::kName, "Root/Confirm"));
-    // The settings show the account taken over once the sign-in has ended; its success is told
-    // when they close.
+    // The settings show the account taken over once the sign-in has ended, and its success is
+    // told over them.
     ASSERT_TRUE(FramesUntil([] { return platform::orlim::OrlimHelper::Instance().IsSocialLoggedIn(); }, 20));
-    ASSERT_TRUE(FramesUntil([] { return TopPopup() == game::SettingPopup::kName; }, 10)) << TopPopup();
+    ASSERT_TRUE(FramesUntil([] { return TopPopup() == game::DataSyncSuccessPopup::kName; }, 10))
+        << TopPopup();
+    EXPECT_NE(ui::PopupManager::Instance().Find(game::SettingPopup::kName), nullptr);
     EXPECT_EQ(platform::orlim::OrlimHelper::Instance().UserId(), firstUser);
     const auto* uid = driver->Find("PopupParent/SettingPopup/Root/UserId/Text");
     ASSERT_NE(uid, nullptr);
@@ -420,6 +423,15 @@ TEST_F(CloudSaveRun, SigningInFromTheSettingsAsksOverThemAndTheyShowTheAccountTa
         Post("/push/Receive", {{"token", platform::FirebaseInitializer::FirebaseDeviceToken()}},
              platform::orlim::OrlimHelper::Instance().SessionKey());
     EXPECT_EQ(pushes.value("result", ""), "success") << pushes.dump();
+    // The device goes on as the current device of the account taken over: its cloud-save id is
+    // the one it registered, and what it saves next is taken, its session kept.
+    EXPECT_EQ(PlessaryHelper::Instance().DeviceId(), secondDevice);
+    const std::string taken = PlessaryHelper::Instance().LastUpdatedAt();
+    game::Wallet::Gain(std::string(game::item::kCoin), 5, "test");
+    ASSERT_TRUE(FramesUntil([] { return !PlessaryHelper::Instance().HasUploadsInFlight(); }));
+    EXPECT_NE(PlessaryHelper::Instance().LastUpdatedAt(), taken);
+    EXPECT_NE(platform::orlim::OrlimHelper::Instance().CurrentState(),
+              platform::orlim::LoginState::SessionExpired);
 }
 
 }  // namespace
