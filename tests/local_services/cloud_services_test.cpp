@@ -181,6 +181,16 @@ TEST(Push, APushIsDeliveredOnceToEachOfThePlayersDevices) {
 
     const json other = services.NewAccount();
     EXPECT_EQ(services.Post("/push/Receive", {{"token", phone}}, Session(other)).status, 404);
+
+    // The phone taken over by the other account: its token for the first one ends there, the
+    // tablet's stays.
+    const std::string taken =
+        services.Post("/cloudsdk/RegisterDevice", {{"deviceId", "phone"}}, Session(other))
+            .record.value("token", "");
+    EXPECT_NE(taken, phone);
+    EXPECT_EQ(services.Post("/push/Receive", {{"token", phone}}, Session(player)).status, 404);
+    EXPECT_EQ(services.Post("/push/Receive", {{"token", tablet}}, Session(player)).status, 200);
+    EXPECT_EQ(services.Post("/push/Receive", {{"token", taken}}, Session(other)).status, 200);
 }
 
 TEST(StartUpCheck, AnswersAvailableWithTheRemoteConfiguration) {

@@ -64,8 +64,15 @@ void AddRoutes(core::Router& router) {
     });
 
     // A device's push token: the same one each time the device asks, a new one for a new device.
+    // A device serves one account: registering it for another (an account taken over on it)
+    // ends the token it held for the first, whose pushes no longer come to it.
     router.Post(root + "/RegisterDevice", core::Access::Player, [](Call& call) {
         const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
+        call.db.Run(
+            "DELETE FROM push_deliveries WHERE token IN "
+            "(SELECT token FROM push_tokens WHERE device_id = ? AND user_id <> ?)",
+            {deviceId, call.userId});
+        call.db.Run("DELETE FROM push_tokens WHERE device_id = ? AND user_id <> ?", {deviceId, call.userId});
         auto token = call.db.QueryText("SELECT token FROM push_tokens WHERE user_id = ? AND device_id = ?",
                                        {call.userId, deviceId});
         if (!token) {

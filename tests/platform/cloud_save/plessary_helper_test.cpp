@@ -263,13 +263,20 @@ TEST_F(CloudSaveTest, AConflictIsResolvedEitherWayAndBothDevicesHoldTheChosenCop
         EXPECT_EQ(ProgressConverter::Level(), chosen);
         EXPECT_EQ(ServerLevel(), chosen);
 
-        // The first device: its mark still stands when the server took its copy, so nothing is
-        // asked; else it is asked and takes the chosen copy.
+        // The first device is no longer the account's current one: it is asked even where its
+        // mark still stands (the second took its copy), takes the chosen copy, and is current
+        // again, so its saves are taken.
         Boot(first);
         resolver->choice = ResolveDataConflictResult::SelectServer;
         ASSERT_EQ(LoginAndSync(first), SyncResult::Success);
-        EXPECT_EQ(resolver->asked, choice == ResolveDataConflictResult::SelectServer ? 0 : 1);
+        EXPECT_EQ(resolver->asked, 1);
         EXPECT_EQ(ProgressConverter::Level(), chosen);
+        ProgressConverter::Set(chosen + 1, "first again");
+        Helper().UploadClientData("progress", -1);
+        SettleUploads(first);
+        EXPECT_EQ(ServerLevel(), chosen + 1);
+        EXPECT_EQ(platform::orlim::OrlimHelper::Instance().CurrentState(),
+                  platform::orlim::LoginState::Connected);
     }
 }
 
