@@ -91,6 +91,9 @@ namespace game {
 
 namespace {
 
+// The item id operator messages give the coin.
+constexpr std::string_view kOperatorGameMoney = "gamemoney";
+
 // A grant from outside the game (an operator's message, a gift from the services). Lives are held
 // to the cap: those that do not fit wait in the inbox, as every other reward's lives do.
 void GainFromOutside(const std::string& itemId, int count, const std::string& reason) {
@@ -141,13 +144,16 @@ void WatchSaveFailures(host::App& app) {
     });
 }
 
-// Operator messages grant from the store's catalogue into the wallet.
+// Operator messages grant from the store's catalogue into the wallet. Their "gamemoney" is the
+// game's coin: shown as coins, it pays coins (the catalogue has no item of that id, so the
+// message was marked used and paid nothing).
 void InstallControlCenterHooks() {
     using Entry = platform::ControlCenterHooks::CatalogueEntry;
     auto& hooks = platform::ControlCenterHooks::Instance();
     hooks.findInventoryItem = [](const std::string& id) -> std::optional<Entry> {
         OmbrickInstance* store = OmbrickInstance::Instance();
-        const InventoryItem* item = store ? store->GetInventoryItemByID(id) : nullptr;
+        const std::string wanted = id == kOperatorGameMoney ? std::string(item::kCoin) : id;
+        const InventoryItem* item = store ? store->GetInventoryItemByID(wanted) : nullptr;
         if (!item) return std::nullopt;
         return Entry{item->id, item->name, {}};
     };

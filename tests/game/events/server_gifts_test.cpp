@@ -100,4 +100,32 @@ TEST_F(ServerGiftsTest, TheGamesOwnGiftsBecomeGameEffectsOnceAcrossRelaunches) {
     EXPECT_EQ(game::Wallet::GetItemCount("fire_ball"), fireBalls + 2);
 }
 
+// An operator's message of game money, shown as coins in the game's window, pays them once when
+// its button is tapped, and the next start shows it no more.
+TEST_F(ServerGiftsTest, AnOperatorsMessageOfGameMoneyPaysItsCoinsOnce) {
+    Launch(2);
+    ASSERT_TRUE(FramesUntil([] { return OrlimHelper::Instance().IsReady(); })) << Why();
+    const int coins = game::Wallet::GetItemCount("coin");
+    httplib::Client client(services.BaseUrl());
+    const nlohmann::json message = {{"userId", OrlimHelper::Instance().UserId().value_or("")},
+                                    {"title", "Happy New Year"},
+                                    {"desc", "From the team"},
+                                    {"source", "inventory"},
+                                    {"item", "gamemoney"},
+                                    {"amount", 300}};
+    auto posted = client.Post("/developer/PostMessage", message.dump(), "application/json");
+    ASSERT_TRUE(posted && posted->status == 200);
+
+    Relaunch();
+    ASSERT_TRUE(FramesUntil([this] { return NoticeUp(); })) << Why();
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins);
+    ConfirmNotice();
+    ASSERT_TRUE(FramesUntil([&] { return game::Wallet::GetItemCount("coin") == coins + 300; })) << Why();
+
+    Relaunch();
+    FramesUntil([] { return false; }, 3);
+    EXPECT_FALSE(NoticeUp());
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + 300);
+}
+
 }  // namespace
