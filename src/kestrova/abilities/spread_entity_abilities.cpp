@@ -101,10 +101,11 @@ bool AbstractSpreadEntityAbility::CanUseAbility(IPlayGameController& controller,
     return !targets.empty() && targets[0] && controller.IsInsideCurrentCamera(*targets[0]);
 }
 
-bool AbstractSpreadEntityAbility::CanThrowTile(Tile* destTile, IPlayGameController& controller) const {
-    // The walk up the feeders (IsStable) is asked last: it costs more than all the rest.
+bool AbstractSpreadEntityAbility::CanThrowTile(Tile* destTile, IPlayGameController& controller,
+                                               StableTiles& stable) const {
+    // The walk down the gravity lists (IsStable) is asked last: it costs more than all the rest.
     return destTile && destTile->IsVisible() && !destTile->IsLocked() && !destTile->IsLockedDrop() &&
-           controller.IsInsideCurrentCamera(*destTile) && destTile->IsStable(controller);
+           controller.IsInsideCurrentCamera(*destTile) && destTile->IsStable(controller, stable);
 }
 
 bool AbstractSpreadEntityAbility::CanThrow(const Tile& destTile, const Entity& throwEntity) const {
@@ -117,10 +118,11 @@ bool AbstractSpreadEntityAbility::CanThrow(const Tile& destTile, const Entity& t
 TileList AbstractSpreadEntityAbility::GetCandidateTiles(IPlayGameController& controller,
                                                         const TileList& ignore) {
     TileList candidates;
+    StableTiles stable(controller);
     for (const auto& tile : controller.PlayingTiles()) {
         if (Listed(ignoreTiles, tile.Get()) || Listed(ignore, tile.Get())) continue;
         // Both answers are plain queries: the kind's, which reads only the tile, goes first.
-        if (createEntity && CanThrow(*tile, *createEntity) && CanThrowTile(tile.Get(), controller))
+        if (createEntity && CanThrow(*tile, *createEntity) && CanThrowTile(tile.Get(), controller, stable))
             candidates.push_back(tile);
     }
     return SetCandidateOrder(std::move(candidates), controller);

@@ -8,6 +8,8 @@
 
 namespace kestrova {
 
+class StableTiles;
+
 class AbstractSpreadEntityAbility : public Ability {
   public:
     host::Task<> Run(IPlayGameController& controller, TileList targets) override;
@@ -19,8 +21,9 @@ class AbstractSpreadEntityAbility : public Ability {
     virtual host::Task<> CreateSpreadEntities(IPlayGameController& controller, TileList targets);
     // A destination holds a normal piece and nothing equal to the thrown entity.
     virtual bool CanThrow(const Tile& destTile, const Entity& throwEntity) const;
-    // Visible, inside the camera, stable, neither locked nor drop-locked.
-    virtual bool CanThrowTile(Tile* destTile, IPlayGameController& controller) const;
+    // Visible, inside the camera, stable, neither locked nor drop-locked. The search asks every
+    // tile of a board that stands still meanwhile: `stable` keeps what its walks found.
+    virtual bool CanThrowTile(Tile* destTile, IPlayGameController& controller, StableTiles& stable) const;
     virtual TileList SetCandidateOrder(TileList candidates, IPlayGameController& controller) = 0;
     TileList GetCandidateTiles(IPlayGameController& controller, const TileList& ignoreTiles);
     virtual void OnTileComplete(IPlayGameController& controller, Tile& tile);

@@ -29,6 +29,27 @@
 
 namespace kestrova {
 
+// The tiles that walks for stability (Tile::IsStable) found stable, for a search that asks many
+// tiles of a board that stands still meanwhile (a spreader's look for places): a walk that ends
+// stable notes every tile it passed, as none of them can reach a tile that would let a piece fall,
+// and later walks stop at a noted tile as at one seen before; a walk that ends unstable notes
+// nothing. Sized to the board it is made for.
+class StableTiles {
+  public:
+    explicit StableTiles(const IGameController& board);
+
+  private:
+    friend class Tile;
+    // Whether the tile was noted or seen on the walk under way; else it is seen from now on.
+    bool Seen(const Tile& tile);
+    // Takes back what the walk under way saw since `walked` tiles were noted.
+    void Forget(std::size_t walked);
+
+    int width_;
+    std::vector<std::uint8_t> seen_;     // by place
+    std::vector<std::uint32_t> walked_;  // the places seen, in order
+};
+
 // A tile starts on a cache line, so that the fields its sweeps read together (see the members)
 // share lines the same way in every tile.
 // The abilities a tile resists, each held while it is listed. A tile seldom resists more than two
@@ -419,6 +440,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // ends instead of recursing for ever.
     bool CanDropFromGravityRiseDirection(IGameController& controller);
     virtual bool IsStable(IGameController& controller);
+    // The same, for one of many asks of a board that does not change between them.
+    bool IsStable(IGameController& controller, StableTiles& known);
 
     // Conveyors and portals.
     IConveyor* Conveyor() const;
@@ -512,7 +535,10 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         NoteChange();
     }
     bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
-    bool IsStable(IGameController& controller, std::vector<const Tile*>& visited);
+    // Walks down the gravity lists to a tile that would let a piece fall; `seen(tile)` answers
+    // whether the walk met the tile before (and from then on it has).
+    template <class Seen>
+    bool StableWalk(IGameController& controller, Seen& seen);
     EntityList DetachWhere(bool (*test)(const Entity&));
     // Joins the tile, which groups by `color` and is not in `group`, and its neighbours of that
     // colour; a group left behind goes to `pool` (when given) once nothing holds it.

@@ -1,6 +1,7 @@
 // The tile's place on the board: neighbours, drop and rise directions, feeding tiles, readiness.
 
 #include <algorithm>
+#include <cassert>
 
 #include "kestrova/contracts/game_controller.h"
 #include "kestrova/model/tile.h"
@@ -240,19 +241,47 @@ bool Tile::CanDropFromGravityRiseDirection(IGameController& owner, std::vector<c
 bool Tile::IsStable(IGameController& owner) {
     std::vector<const Tile*> visited;
     visited.reserve(16);  // a walk seldom passes more than a column: one allocation, not four
-    return IsStable(owner, visited);
+    const auto seen = [&](const Tile* tile) { return SeenOnWalk(visited, tile); };
+    return StableWalk(owner, seen);
 }
 
-bool Tile::IsStable(IGameController& owner, std::vector<const Tile*>& visited) {
+bool Tile::IsStable(IGameController& owner, StableTiles& known) {
+    const std::size_t walked = known.walked_.size();
+    const auto seen = [&](const Tile* tile) { return known.Seen(*tile); };
+    if (StableWalk(owner, seen)) return true;
+    known.Forget(walked);
+    return false;
+}
+
+template <class Seen>
+bool Tile::StableWalk(IGameController& owner, Seen& seen) {
     // Back on a tile of this walk: every tile of the loop is full, so nothing in it can fall.
-    if (SeenOnWalk(visited, this)) return true;
+    if (seen(this)) return true;
     if (locked_ > 0 || CanPlacePiece()) return false;
     if (!CanMove()) return true;
     for (Tile* tile : GravityDirectionTiles()) {
         if (HasWall(*tile, *this) || !HasSpace(owner, *tile, *this)) continue;
-        if (!tile->IsStable(owner, visited)) return false;
+        if (!tile->StableWalk(owner, seen)) return false;
     }
     return true;
+}
+
+StableTiles::StableTiles(const IGameController& board)
+    : width_(board.Width()), seen_(static_cast<std::size_t>(std::max(0, board.Width() * board.Height()))) {}
+
+bool StableTiles::Seen(const Tile& tile) {
+    const auto place = static_cast<std::uint32_t>(tile.X() + width_ * tile.Y());
+    assert(place < seen_.size());
+    if (seen_[place]) return true;
+    seen_[place] = 1;
+    walked_.push_back(place);
+    return false;
+}
+
+void StableTiles::Forget(std::size_t walked) {
+    for (std::size_t at = walked; at < walked_.size(); ++at)
+        seen_[walked_[at]] = 0;
+    walked_.resize(walked);
 }
 
 }  // namespace kestrova

@@ -316,6 +316,24 @@ TEST(TileDrop, StabilityFollowsGravityDownTheColumn) {
     EXPECT_TRUE(board.At(0, 2).CanDropFromGravityRiseDirection(*board.controller));
 }
 
+// A search that asks every tile of a board standing still keeps what its walks found: each answer
+// is the one a walk of its own gives, whichever tiles were asked before it (an unstable walk, which
+// passed stable tiles on its way, leaves none of them noted as stable).
+TEST(TileDrop, ManyStabilityAsksOfOneStillBoardAnswerAsOneWalkEach) {
+    auto board = Board::Build({"R G", ". B", "Y R", "G .", "B Y"});
+    auto& c = *board.controller;
+    board.At(1, 3).Lock();
+    std::vector<Tile*> order;
+    for (const auto& tile : c.Tiles())
+        order.push_back(tile.Get());
+    for (int pass = 0; pass < 2; ++pass) {
+        StableTiles known(c);
+        for (Tile* tile : order)
+            EXPECT_EQ(tile->IsStable(c, known), tile->IsStable(c)) << tile->X() << "," << tile->Y();
+        std::reverse(order.begin(), order.end());
+    }
+}
+
 TEST(TileDrop, AGravityLoopEndsTheStabilityWalks) {
     // Four tiles whose drop directions turn in a ring: each feeds the next for ever.
     auto board = Board::Build({"R G", "B Y"});
