@@ -15,6 +15,7 @@
 
 namespace {
 
+using game::episode::EpisodeCompletePicturePopup;
 using game::episode::JigsawHandler;
 using game::episode::JigsawPopup;
 
@@ -123,6 +124,32 @@ TEST_F(JigsawTest, PaidTasksPlaceTheirPiecesAndTheLastOneFinishesThePicture) {
     ASSERT_TRUE(Tap(episodes_test::kEpisodeButton));
     ASSERT_TRUE(FramesUntil([this] { return PopupSettled(); })) << Why();
     EXPECT_NE(Driver().Find("PopupParent/JigsawPopup/Root/Jigsaw/Episode4"), nullptr);
+    EXPECT_TRUE(log.Errors().empty()) << Why();
+}
+
+// The last piece laid over the main page: the page takes the completion from the episodes, so
+// the home tab's scene moves on to the finished episode and its picture flies into the episode
+// button before the next episode is announced.
+TEST_F(JigsawTest, AJigsawFinishedOverTheMainPageMovesTheHomeSceneOnAndFliesItsPictureIn) {
+    const std::string home = "PageParent/MainPage/Swiper/Tabs/Home/EpisodeRoot/";
+    EXPECT_TRUE(Shown(home + "Episode2")) << "the episode before the current one";
+    SetMagic(8);
+    ASSERT_TRUE(Tap(episodes_test::kEpisodeButton));
+    ASSERT_TRUE(FramesUntil([this] { return PopupSettled(); })) << Why();
+    ASSERT_TRUE(Tap(MarkerOf(13)));
+    ASSERT_TRUE(FramesUntil([this] { return PopupSettled(); })) << Why();
+    ASSERT_TRUE(Tap(MarkerOf(14)));
+    ClaimChest();
+    // Inside the puzzle the ribbon, then the picture taken; the flight is left to the main page.
+    ASSERT_TRUE(WaitForPopupPassingStories(EpisodeCompletePicturePopup::kName)) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !JigsawPopup::Current(); })) << Why();
+    EXPECT_EQ(Episodes().CurrentEpisodeIndex(), 4);
+    ASSERT_TRUE(FramesUntil([&] { return Shown(home + "Episode3"); }, 2))
+        << "the finished episode stands behind the play button; " << Why();
+    EXPECT_EQ(Driver().Find(home + "Episode2"), nullptr);
+    ASSERT_TRUE(FramesUntil([] { return !EpisodeCompletePicturePopup::NeedShowMainPage(); }, 5)) << Why();
+    ContinueAfterAnnouncement();
+    EXPECT_TRUE(Shown(home + "Episode3"));
     EXPECT_TRUE(log.Errors().empty()) << Why();
 }
 
