@@ -71,8 +71,8 @@ HomeScene EpisodeHomeScene() {
                 [](const host::Node& tab) {
                     if (auto* keeper = RenovationManager::Existing()) keeper->AbandonFrom(tab);
                 },
-            // A jigsaw finished over the page: the next episode's predecessor stands behind the
-            // play button, and the finished picture flies into the episode button.
+            // A jigsaw finished over the page: the finished episode now stands behind the play
+            // button, and its picture flies into the episode button.
             .completed =
                 [](std::function<void()> reload) {
                     return Episodes().OnCompleteEpisode().Connect(std::move(reload));
