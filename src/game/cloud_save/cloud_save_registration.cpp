@@ -2,14 +2,14 @@
 
 #include "foundation/time/server_time.h"
 #include "game/cloud_save/sync_popups.h"
+#include "game/economy/booster/booster_data.h"
+#include "game/economy/booster/infinite_boosters.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
-#include "game/play/booster/booster_data.h"
-#include "game/play/booster/ready_booster_handler.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/main_page.h"
 #include "game/seams/settings.h"
@@ -53,7 +53,7 @@ void ApplyWallet(const UserGlobalData& data) {
 
 void WriteBoosters(UserGlobalData& data) {
     InfiniteBoosterTimes boosters;
-    ReadyBoosterHandler::SaveData(boosters);
+    InfiniteBoosters::SaveData(boosters);
     data.infiniteRocketDestTime = boosters.infiniteRocketDestTime;
     data.infiniteBombDestTime = boosters.infiniteBombDestTime;
     data.infiniteSpellbookDestTime = boosters.infiniteSpellbookDestTime;
@@ -94,8 +94,8 @@ void RegisterCloudSave(host::App& app) {
                 .write = &WriteBoosters,
                 .apply =
                     [](const UserGlobalData& data) {
-                        ReadyBoosterHandler::LoadData({data.infiniteRocketDestTime, data.infiniteBombDestTime,
-                                                       data.infiniteSpellbookDestTime});
+                        InfiniteBoosters::LoadData({data.infiniteRocketDestTime, data.infiniteBombDestTime,
+                                                    data.infiniteSpellbookDestTime});
                     },
                 .settle =
                     [] {

@@ -4,11 +4,11 @@
 
 #include <any>
 
+#include "game/economy/booster/double_score.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/events/event_parts.h"
-#include "game/play/booster/booster_holder.h"
 #include "game/play/popups/ready_popup.h"
 #include "host/animation/tween.h"
 #include "host/controls/selectable.h"

@@ -17,7 +17,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward/reward_info.h"
 #include "game/economy/store/ombrick.h"
-#include "game/play/page/current_game_data.h"
+#include "game/logs/level_in_play.h"
 #include "host/core/app.h"
 #include "host/core/text_format.h"
 #include "kestrova/contracts/initializer.h"
@@ -187,7 +187,8 @@ void LogHelper::SendAssertLog(const std::string& where, const std::string& msg, 
         values.emplace_back(where);
         auto* page = ui::PageManager::Instance().CurrentPage();
         values.emplace_back(page ? ParamValue(page->GetName()) : ParamValue());
-        auto* controller = CurrentGameData::Get().PlayController();
+        const auto& level = LevelInPlay::Get();
+        kestrova::IPlayGameController* controller = level.controller ? level.controller() : nullptr;
         if (controller) {
             values.emplace_back(std::to_string(static_cast<int>(controller->GetCurrentStateIndex())));
             int locked = 0;
@@ -198,7 +199,7 @@ void LogHelper::SendAssertLog(const std::string& where, const std::string& msg, 
             values.emplace_back();
             values.emplace_back();
         }
-        values.emplace_back(std::to_string(CurrentGameData::Get().levelIndex));
+        values.emplace_back(level.levelIndex ? ParamValue(std::to_string(level.levelIndex())) : ParamValue());
         values.emplace_back(platform::analytics::AnalyticsUtils::CutCharacters(msg, 99));
         AnalyticsHelper::LogEvent("custom_assert", std::move(values));
     } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "game/main_page/main_page_registration.h"
 
+#include "game/economy/booster/double_score.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/dragon/dragon_screens.h"
 #include "game/economy/dragon/dragon_system.h"
@@ -9,7 +10,6 @@
 #include "game/main_page/main_page_tabs.h"
 #include "game/main_page/page_tutorial.h"
 #include "game/main_page/star_reward_banner.h"
-#include "game/play/booster/booster_holder.h"
 #include "game/seams/cloud_save.h"
 #include "game/seams/developer.h"
 #include "game/seams/level_end.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/utility/text.h"
+#include "game/economy/booster/double_score.h"
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_view/gauges.h"
@@ -18,7 +19,6 @@
 #include "game/main_page/setting_popup.h"
 #include "game/main_page/side_bar.h"
 #include "game/main_page/star_reward_banner.h"
-#include "game/play/booster/booster_holder.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/shop/shop_setup.h"
 #include "host/animation/animator_component.h"

@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include "custom/rules/config/game_parameters.h"
+#include "game/economy/booster/double_score.h"
 #include "game/economy/heart_store/heart_store_popup.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/popups/popup_names.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
-#include "game/play/booster/booster_holder.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/popups/ready_popup.h"
 #include "game/seams/main_page.h"

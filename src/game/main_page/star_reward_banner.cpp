@@ -6,6 +6,7 @@
 #include <random>
 
 #include "foundation/config/game_constants.h"
+#include "game/economy/booster/double_score.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward/reward_info.h"
@@ -14,7 +15,6 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/economy/store/item_ids.h"
 #include "game/economy/store/wallet.h"
-#include "game/play/booster/booster_holder.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
 #include "host/core/app.h"

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "game/economy/booster/booster_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
-#include "game/play/booster/booster_data.h"
 #include "host/render/graphics.h"
 #include "host/render/particles.h"
 #include "host/scene/node.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "game/economy/booster/booster_type.h"
 #include "game/economy/reward_view/gain_item_helper.h"
-#include "game/play/booster/booster_type.h"
 #include "host/core/handle.h"
 #include "host/scene/component.h"
 #include "ui/popup/base_popup.h"

@@ -11,8 +11,8 @@
 #include "game/competitive/race_manager.h"
 #include "game/competitive/race_rules.h"
 #include "game/competitive/rush_manager.h"
+#include "game/economy/booster/infinite_boosters.h"
 #include "game/main_page/main_page_run.h"
-#include "game/play/booster/ready_booster_handler.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
@@ -97,11 +97,11 @@ class RaceRun : public main_page_test::MainPageRun {
     // Minutes of unlimited rockets left, 0 without: second place pays 15 of them.
     // When they end: a second pay would move it on, however the clock moved meanwhile.
     static host::DateTime RocketsUntil() {
-        auto* timer = game::ReadyBoosterHandler::GetInfiniteBoosterTimer(ui::BoosterType::ROCKET);
+        auto* timer = game::InfiniteBoosters::GetInfiniteBoosterTimer(ui::BoosterType::ROCKET);
         return timer ? timer->DestTime() : host::DateTime();
     }
     static double RocketMinutes() {
-        auto* timer = game::ReadyBoosterHandler::GetInfiniteBoosterTimer(ui::BoosterType::ROCKET);
+        auto* timer = game::InfiniteBoosters::GetInfiniteBoosterTimer(ui::BoosterType::ROCKET);
         return timer && !timer->IsDone() ? timer->Span().TotalMinutes() : 0;
     }
 

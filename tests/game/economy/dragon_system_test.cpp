@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/economy/progress/player_info.h"
-#include "game/play/booster/booster_data.h"
 #include "host/core/app.h"
 #include "kestrova/model/ability.h"
 #include "support/log_capture.h"

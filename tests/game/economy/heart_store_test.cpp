@@ -2,7 +2,8 @@
 // pays 180 coins a missing life and fills the lives, too few coins spend nothing, the inbox
 // buttons follow the mails and the opener, the content follows the lives while open, and the
 // counters come down as often as they went up, so that over a lost level's popup its counters stay;
-// its offer is logged as one chance, a refill with the coins and lives it exchanged.
+// its offer is logged as one chance, a refill with the coins and lives it exchanged; a coin
+// continue bought today takes the video life away.
 #include <algorithm>
 
 #include "game/economy/heart_store/heart_store_popup.h"
@@ -10,6 +11,7 @@
 #include "game/economy/status/status_overlay.h"
 #include "game/logs/recorded_logs.h"
 #include "game/play/page/play_page.h"
+#include "game/play/popups/continue_popup.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/play/popups/ready_popup.h"
 #include "gifts_run.h"
@@ -171,6 +173,21 @@ TEST_F(HeartStoreTest, TheInboxButtonsFollowTheMailsAndTheOpener) {
     ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
     ASSERT_TRUE(TapPopup("HeartStorePopup/Root/Buttons/Inbox"));
     EXPECT_TRUE(WaitForPopup("InboxPopup"));
+}
+
+TEST_F(HeartStoreTest, ACoinContinueTodayTakesTheVideoLifeAwayForTheDay) {
+    Launch(3, 2);
+    HeartStorePopup::Show("");
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    EXPECT_TRUE(ButtonShown("WatchAd"));
+    TapPopup("HeartStorePopup/Root/Close");
+    ASSERT_TRUE(AllClosed());
+
+    game::ContinuePopup::SetDidContinueCoinToday(true);
+    HeartStorePopup::Show("");
+    ASSERT_TRUE(WaitForPopup(HeartStorePopup::kName));
+    EXPECT_FALSE(ButtonShown("WatchAd"));
+    EXPECT_TRUE(ButtonShown("Refill"));
 }
 
 TEST_F(HeartStoreTest, UnlimitedLivesHideEveryWayToBuyAndSayHowLongTheyLast) {

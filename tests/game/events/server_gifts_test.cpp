@@ -6,12 +6,12 @@
 
 #include "../main_page/main_page_run.h"
 #include "foundation/time/server_time.h"
+#include "game/economy/booster/infinite_boosters.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
 #include "game/events/piggy_bank/piggy_bank.h"
-#include "game/play/booster/ready_booster_handler.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 
@@ -60,8 +60,8 @@ TEST_F(ServerGiftsTest, TheGamesOwnGiftsBecomeGameEffectsOnceAcrossRelaunches) {
     ASSERT_TRUE(FramesUntil([] { return OrlimHelper::Instance().IsReady(); })) << Why();
     const int coins = game::Wallet::GetItemCount("coin");
     const int fireBalls = game::Wallet::GetItemCount("fire_ball");
-    ASSERT_FALSE(game::ReadyBoosterHandler::IsInfiniteBooster(BoosterType::ROCKET));
-    ASSERT_FALSE(game::ReadyBoosterHandler::IsInfiniteBooster(BoosterType::BOMB));
+    ASSERT_FALSE(game::InfiniteBoosters::IsInfiniteBooster(BoosterType::ROCKET));
+    ASSERT_FALSE(game::InfiniteBoosters::IsInfiniteBooster(BoosterType::BOMB));
 
     PostGift("inventory", "levelcontrol", 12);
     PostGift("inventory", "levelcontrol", 5);  // never lowers
@@ -82,8 +82,8 @@ TEST_F(ServerGiftsTest, TheGamesOwnGiftsBecomeGameEffectsOnceAcrossRelaunches) {
     EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + 100 + 2 * 1500 + 4000);
     EXPECT_EQ(game::PiggyBankManager::Instance().CoinCount(), 0);
     EXPECT_EQ(game::Wallet::GetItemCount("fire_ball"), fireBalls + 2);
-    EXPECT_TRUE(game::ReadyBoosterHandler::IsInfiniteBooster(BoosterType::ROCKET));
-    auto* bomb = game::ReadyBoosterHandler::GetInfiniteBoosterTimer(BoosterType::BOMB);
+    EXPECT_TRUE(game::InfiniteBoosters::IsInfiniteBooster(BoosterType::ROCKET));
+    auto* bomb = game::InfiniteBoosters::GetInfiniteBoosterTimer(BoosterType::BOMB);
     ASSERT_NE(bomb, nullptr);
     const double bombMinutes = bomb->Span().TotalMinutes();
     EXPECT_GT(bombMinutes, 25);

@@ -1,6 +1,6 @@
 // Slow processes as assert records: the pooled tracker's two thresholds, a tracker taken again
 // from the pool, and the start-up's own timed steps reported the same way, with the crash log's
-// assertion kept for the stalls above 2500 ms.
+// assertion kept for the stalls above 2500 ms; a record names the level in play.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "game/logs/log_helper.h"
 #include "game/logs/recorded_logs.h"
+#include "game/play/page/current_game_data.h"
 #include "host/core/date_time.h"
 #include "platform/startup/director.h"
 #include "support/game_app.h"
@@ -58,6 +59,20 @@ TEST_F(SlowProcessTest, AProcessOverEitherMarkIsReportedOnceByTheHigherMarkItPas
         }
         EXPECT_EQ(Asserts(), c.reported);
     }
+}
+
+TEST_F(SlowProcessTest, TheRecordNamesTheLevelInPlay) {
+    game::CurrentGameData::Get().levelIndex = 41;
+    {
+        const ANRLoggingTimeTracker::Scope scope("LevelDataLoader.GetLevelData");
+        now += 2;
+    }
+    const auto records = logs.Events("custom_assert");
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].size(), 6u);
+    EXPECT_EQ(records[0][4], "41");
+    EXPECT_EQ(records[0][2], "") << "no board is in play: neither its state nor its locked tiles";
+    EXPECT_EQ(records[0][3], "");
 }
 
 TEST_F(SlowProcessTest, ATrackerTakenAgainFromThePoolStartsAfreshWithOneStartEntry) {

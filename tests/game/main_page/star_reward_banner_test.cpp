@@ -3,11 +3,11 @@
 // counts them in, and a tap that opens a full chest or says how many stars it takes.
 #include "game/main_page/star_reward_banner.h"
 
+#include "game/economy/booster/double_score.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/reward_view/gauges.h"
 #include "game/economy/reward_view/iap_reward_popup.h"
 #include "game/main_page/main_page_widgets.h"
-#include "game/play/booster/booster_holder.h"
 #include "host/controls/selectable.h"
 #include "main_page_run.h"
 #include "ui/page/page_utility.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/config/profile.h"
 #include "foundation/storage/player_prefs.h"
-#include "game/play/booster/booster_data.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/play/tutorial/tutorial_data.h"
 #include "host/core/app.h"
 #include "host/core/resources.h"

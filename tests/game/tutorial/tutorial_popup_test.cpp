@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "foundation/storage/player_prefs.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/economy/store/wallet.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_handler.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/play_page_fixture.h"
@@ -95,7 +95,7 @@ class TutorialPopupTest : public play_page_test::PlayPageFixture {
         return renderer ? renderer->indices.size() / 6 : 0;
     }
     ::testing::AssertionResult TapBooster(game::BoosterType type) {
-        game::BoosterHandler* button = game::BoosterData::GetBoosterButton(type);
+        game::BoosterHandler* button = game::BoosterHandler::BoundButton(type);
         if (!button) return ::testing::AssertionFailure() << "no button for the booster";
         if (!driver.TapAt(driver.ScreenPoint(button->GetNode())))
             return ::testing::AssertionFailure() << driver.Error();
@@ -213,7 +213,7 @@ TEST_F(TutorialPopupTest, ABoosterIsIntroducedAtItsUnlockLevelAndOnlyItAnswers) 
     EXPECT_GT(Dashes(*Outlines()[0]), 8u);
     // The outline rings the tornado's button.
     const glm::vec3 button =
-        game::BoosterData::GetBoosterButton(BoosterType::TORNADO)->GetNode().WorldPosition();
+        game::BoosterHandler::BoundButton(BoosterType::TORNADO)->GetNode().WorldPosition();
     EXPECT_NEAR(Outlines()[0]->GetNode().WorldPosition().x, button.x, 0.01f);
     ASSERT_TRUE(TapInPopup(TutorialPopup::kName, "TapArea"));
     ASSERT_TRUE(AtStep(1));

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/play/booster/booster_data.h"
+#include "game/economy/booster/booster_data.h"
 #include "host/core/signal.h"
 
 namespace kestrova {

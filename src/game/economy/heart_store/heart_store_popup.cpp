@@ -16,7 +16,6 @@
 #include "game/economy/store/store_data.h"
 #include "game/economy/store/wallet.h"
 #include "game/logs/log_helper.h"
-#include "game/play/popups/continue_popup.h"
 #include "host/animation/tween.h"
 #include "host/controls/layout.h"
 #include "host/core/app.h"
@@ -119,8 +118,8 @@ void HeartStorePopup::UpdateToSetButtonsActive() {
     const bool inbox = lacking && InboxSystem::MailCount() > 0;
     SetShown(inboxButton, inbox);
     SetShown(useOneInboxButton, inbox && fetchingFrom_ == FetchingFromPopup::FAILPOPUP);
-    SetShown(watchAdButton,
-             lacking && !StoreData::IsRich() && !ContinuePopup::DidContinueCoinToday() && !inbox);
+    SetShown(watchAdButton, lacking && !StoreData::IsRich() &&
+                                !HeartStoreHooks::Instance().ContinuedWithCoinsToday() && !inbox);
     UpdateWatchAdButton();
 }
 
@@ -301,6 +300,10 @@ void RegisterHeartStoreComponents(host::prefab::Registry& registry) {
         .Action("OnClickWatchAd", [](HeartStorePopup& p) { p.OnClickWatchAd(); })
         .Action("OnClickTake1HeartInbox", [](HeartStorePopup& p) { p.OnClickTake1HeartInbox(); })
         .Action("OnClickShowInBox", [](HeartStorePopup& p) { p.OnClickShowInBox(); });
+}
+
+HeartStoreHooks& HeartStoreHooks::Instance() {
+    return host::App::Get().Service<HeartStoreHooks>();
 }
 
 void InstallHeartStore(host::App& app) {

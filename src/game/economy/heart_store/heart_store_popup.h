@@ -9,6 +9,7 @@
 //
 //   HeartStorePopup::Show("FailPopup");
 
+#include <functional>
 #include <string>
 
 #include "game/economy/reward_view/gain_item_helper.h"
@@ -31,6 +32,16 @@ class Label;
 namespace game {
 
 enum class FetchingFromPopup { NONE = 0, READYPOPUP = 1, FAILPOPUP = 2 };
+
+// What the heart store asks of the level's continue offer, which sits above it: whether the player
+// continued a level with coins today, which takes the video life away for the day. The level's
+// popups fill it when they are installed; empty, no coin continue was bought.
+struct HeartStoreHooks {
+    std::function<bool()> continuedWithCoinsToday;
+
+    static HeartStoreHooks& Instance();
+    bool ContinuedWithCoinsToday() const { return continuedWithCoinsToday && continuedWithCoinsToday(); }
+};
 
 class HeartStorePopup : public ui::BasePopupHandler, public IGainAnimatable {
   public:

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "foundation/utility/random.h"
+#include "game/economy/booster/double_score.h"
+#include "game/economy/booster/infinite_boosters.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/lives/inbox_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
 #include "game/logs/common_log.h"
-#include "game/play/booster/booster_holder.h"
-#include "game/play/booster/ready_booster_handler.h"
 #include "game/seams/cloud_save.h"
 #include "platform/cloud_save/plessary_helper.h"
 
@@ -112,7 +112,7 @@ void RewardManager::GainRewards(const RewardList& infos, const std::string& wher
             // Lives from rewards wait in the inbox; they never go straight to the wallet.
             InboxSystem::AddHeartMail(info->count, where);
         } else if (info->IsTimeBooster()) {
-            ReadyBoosterHandler::AddInfiniteBoosterTime(info->itemId, info->count);
+            InfiniteBoosters::AddInfiniteBoosterTime(info->itemId, info->count);
         } else if (info->itemId == item::kBonusMaxHeart) {
             HeartManager::Instance().AddBonusMaxHeartTime(info->count);
             HeartManager::Instance().SetMaxHeart("glimmerpass");
@@ -139,7 +139,7 @@ void RewardManager::WalletGainAllRewardFrom(const ShopItem& shopItem, const std:
     const StoredWriteBatch batch;
     for (const auto& package : shopItem.rewards) {
         if (Contains(timerItemId, package.itemId)) {
-            ReadyBoosterHandler::AddInfiniteBoosterTime(WithoutTimerSuffix(package.itemId), package.count);
+            InfiniteBoosters::AddInfiniteBoosterTime(WithoutTimerSuffix(package.itemId), package.count);
         } else {
             Wallet::Gain(package.itemId, package.count, whereName);
         }

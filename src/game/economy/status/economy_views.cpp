@@ -1,5 +1,6 @@
 #include "game/economy/status/economy_views.h"
 
+#include "game/economy/booster/double_score.h"
 #include "game/economy/reward_view/event_gain_handler.h"
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/reward_view/gained_reward_item.h"
@@ -101,6 +102,8 @@ void RegisterEconomyViewComponents(host::prefab::Registry& registry) {
         .Reference<Node>("badgeRoot", &HeartStatus::badgeRoot)
         .Reference<Label>("badgeText", &HeartStatus::badgeText)
         .Action("OnClickToHeartPopup", [](HeartStatus& c) { c.OnClickToHeartPopup(); });
+    registry.Add<DoubleScoreHolder>("DoubleScoreHolder")
+        .Reference<Label>("timerHolder", &DoubleScoreHolder::timerHolder);
     registry.Add<StatusOverlay>("StatusOverlay")
         .Reference<HeartStatus>("heartStatus", &StatusOverlay::heartStatus)
         .Reference<CoinStatus>("coinStatus", &StatusOverlay::coinStatus)

@@ -1,7 +1,7 @@
 #pragma once
-// The economy's screens: the status overlay with its counters, reward drawers, gauges and the
-// reward-received popup. Start-up calls InstallEconomyViews(app) once; the tools and tests that
-// only build prefabs register the tags with RegisterEconomyViewComponents.
+// The economy's screens: the status overlay with its counters, the double-score badge, reward
+// drawers, gauges and the reward-received popup. Start-up calls InstallEconomyViews(app) once;
+// the tools and tests that only build prefabs register the tags with RegisterEconomyViewComponents.
 
 namespace host {
 class App;

@@ -3,13 +3,28 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <map>
 
+#include "game/economy/store/catalog.h"
+#include "game/economy/store/wallet.h"
+#include "host/core/app.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "ui/popup/popup_manager.h"
 
 namespace game {
 namespace {
+
+// The button each kind was set up on last, with the catalogue record it bound to.
+struct BoundButtons {
+    struct Binding {
+        host::Handle<BoosterInfo> record;
+        host::Handle<BoosterHandler> button;
+    };
+    std::map<BoosterType, Binding> byKind;
+
+    static BoundButtons& Get() { return host::App::Get().Service<BoundButtons>(); }
+};
 
 // "SpellBook" → "Spell Book": a blank before each capital that starts a new word.
 std::string SplitAtCapitals(std::string_view word) {
@@ -40,11 +55,19 @@ void SetActive(const host::Handle<host::Node>& node, bool active) {
 
 }  // namespace
 
+BoosterHandler* BoosterHandler::BoundButton(BoosterType type) {
+    const auto& bound = BoundButtons::Get().byKind;
+    const auto it = bound.find(type);
+    if (it == bound.end()) return nullptr;
+    const BoosterInfo* record = BoosterData::GetBoosterInfo(type);
+    return record && it->second.record.Get() == record ? it->second.button.Get() : nullptr;
+}
+
 void BoosterHandler::InitBooster(int level, Zone where) {
     levelIndex = level;
     boosterInfo = BoosterData::GetBoosterInfo(boosterType);
     if (boosterInfo) {
-        boosterInfo->boosterHandler = this;
+        BoundButtons::Get().byKind[boosterType] = {boosterInfo, this};
         // One button prefab serves every kind: the kind's icon goes on it here.
         if (const auto* icon = boosterInfo->GetSprite(); icon && boosterSprite) boosterSprite->sprite = icon;
     }
@@ -56,6 +79,11 @@ void BoosterHandler::InitBooster(int level, Zone where) {
 void BoosterHandler::InitShopItem() {
     const auto id = BoosterData::GetBoosterItemId(boosterType);
     if (!id.empty()) boosterItemId = id;
+}
+
+int BoosterHandler::Count() const {
+    // None before the wallet has loaded (a screen shown without the economy).
+    return boosterItemId.empty() || !Wallet::IsValid() ? 0 : Wallet::GetItemCount(boosterItemId);
 }
 
 void BoosterHandler::UpdateBooster() {
@@ -75,6 +103,15 @@ void BoosterHandler::OpenBoosterStorePopup(BoosterType type, bool isFree,
                                           const bool* bought = std::any_cast<bool>(&result);
                                           if (callback) callback(bought && *bought);
                                       });
+}
+
+void BoosterHandler::OnEnable() {
+    itemChanged_ = Wallet::itemChangedCallback().Connect(
+        [this](InventoryItem& item, int change) { OnItemChanged(item.id, change); });
+}
+
+void BoosterHandler::OnDisable() {
+    itemChanged_ = {};
 }
 
 void BoosterHandler::SetSortingOrderToDefault() {

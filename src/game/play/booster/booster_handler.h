@@ -3,11 +3,14 @@
 // ready and fail popups. A button binds itself to its kind's catalogue record when it is set up,
 // redraws when the wallet changes its item, opens the booster store when none is left, and can
 // be lifted above the booster mask. The boosters' titles and descriptions live here too.
+//
+// The catalogue (game/economy/booster) knows no button: the button set up for a kind last is
+// kept here, with the record it bound to, so that a rebuilt catalogue has no bound buttons.
 
 #include <functional>
 #include <string>
 
-#include "game/play/booster/booster_data.h"
+#include "game/economy/booster/booster_data.h"
 #include "host/core/handle.h"
 #include "host/core/signal.h"
 #include "host/scene/component.h"
@@ -25,6 +28,9 @@ class Label;
 }
 
 namespace game {
+
+// The screen a booster button sits on.
+enum class Zone { ReadyPopup = 0, FailPopup = 1, PlayPage = 2 };
 
 class BoosterHandler : public host::Component, public ui::IBoosterButton {
   public:
@@ -47,6 +53,10 @@ class BoosterHandler : public host::Component, public ui::IBoosterButton {
     std::string boosterItemId;           // empty until set up
     int levelIndex = 0;
     Zone zone = Zone::PlayPage;
+
+    // The button of `type` set up last while the catalogue it bound to stands; null before any
+    // was set up and once the catalogue is rebuilt.
+    static BoosterHandler* BoundButton(BoosterType type);
 
     BoosterType GetBoosterType() const noexcept { return boosterType; }
     // Held count of the booster's item.

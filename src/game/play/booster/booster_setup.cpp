@@ -82,8 +82,6 @@ void RegisterBoosterComponents(host::prefab::Registry& registry) {
     registry.Add<BoosterHolder>("BoosterHolder").Field("zone", [](BoosterHolder& c, const Attribute& a) {
         c.zone = ZoneOf(a);
     });
-    registry.Add<DoubleScoreHolder>("DoubleScoreHolder")
-        .Reference<host::text::Label>("timerHolder", &DoubleScoreHolder::timerHolder);
     registry.Add<FireballAnimationHandler>("FireballAnimationHandler");
     registry.Add<IceArrowAnimationHandler>("IceArrowAnimationHandler");
     registry.Add<ThunderBoltAnimationHandler>("ThunderBoltAnimationHandler");

@@ -3,7 +3,7 @@
 // animations and the booster store popup, the pools of the hit animations, and where the popup's
 // prefab lives. Start-up calls InstallBoosters once, after the interface kit's components.
 
-#include "game/play/booster/booster_type.h"
+#include "game/economy/booster/booster_type.h"
 
 namespace host {
 class App;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game/play/booster/booster_data.h"
+#include "game/economy/booster/booster_data.h"
 #include "host/core/handle.h"
 #include "ui/popup/base_popup.h"
 

@@ -149,6 +149,8 @@ void IngameBoosterHandler::SelectPlayBooster(IngameBoosterHandler* newSelectedBo
     ToggleMask(kind);
     auto& bar = Bar();
     bar.selected = newSelectedBooster;
+    // The kind's button redraws as its ability arms.
+    if (auto* button = BoundButton(kind)) button->UpdateBooster();
     BoosterData::SelectAbility(kind);
     bar.onSelect.Emit();
 }
@@ -170,7 +172,7 @@ host::Task<> IngameBoosterHandler::ConsumeBooster(host::Ref<kestrova::Ability> u
                                                   custom::view::CustomPlayGameView& view,
                                                   kestrova::TileList tiles) {
     auto* info = BoosterData::GetIngameBoosterInfo(usedAbility.Get());
-    auto* button = info ? dynamic_cast<IngameBoosterHandler*>(info->boosterHandler.Get()) : nullptr;
+    auto* button = info ? dynamic_cast<IngameBoosterHandler*>(BoundButton(info->boosterType)) : nullptr;
     if (!button) co_return;
     host::Ref<IngameBoosterHandler> hold(button);
     if (!button->IsInfinityShown()) BoosterData::UseBoosterItem(info->inventoryItemId);

@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "foundation/storage/player_prefs.h"
 #include "foundation/time/countdown_timers.h"
-#include "foundation/time/game_time.h"
-#include "foundation/time/server_time.h"
 #include "foundation/utility/random.h"
+#include "game/economy/booster/infinite_boosters.h"
+#include "game/economy/progress/user_level_data.h"
 #include "host/core/app.h"
 #include "host/core/scheduler.h"
 #include "host/render/graphics.h"
@@ -23,14 +22,6 @@ struct FreeBoosterState {
     bool given = false;  // a free ready booster was given in this run of the app
 };
 
-std::string TimerKey(BoosterType type) {
-    return ReadyBoosterHandler::kTimerPrefix + std::string(BoosterTypeName(type));
-}
-
-bool HasTimer(BoosterType type) {
-    return type == BoosterType::ROCKET || type == BoosterType::BOMB || type == BoosterType::SPELLBOOK;
-}
-
 void SetActive(const host::Handle<host::Node>& node, bool active) {
     if (node) node->SetActive(active);
 }
@@ -39,67 +30,7 @@ void ShowToast(const std::string& text) {
     if (auto* toast = ui::ToastMessageSystem::Instance()) toast->ShowMessage(text, 0);
 }
 
-constexpr BoosterType kReadyKinds[] = {BoosterType::ROCKET, BoosterType::BOMB, BoosterType::SPELLBOOK};
-
-std::int64_t& FieldOf(InfiniteBoosterTimes& data, BoosterType type) {
-    switch (type) {
-        case BoosterType::ROCKET:
-            return data.infiniteRocketDestTime;
-        case BoosterType::BOMB:
-            return data.infiniteBombDestTime;
-        default:
-            return data.infiniteSpellbookDestTime;
-    }
-}
-
 }  // namespace
-
-// ---- unlimited-use timers
-
-foundation::CountdownTimer* ReadyBoosterHandler::GetInfiniteBoosterTimer(BoosterType type) {
-    if (!HasTimer(type)) return nullptr;
-    return foundation::CountdownTimerManager::Instance().GetTimer(TimerKey(type));
-}
-
-bool ReadyBoosterHandler::IsInfiniteBooster(BoosterType type) {
-    auto* timer = GetInfiniteBoosterTimer(type);
-    if (!timer) return false;
-    if (timer->StartTime() > foundation::ServerTimeManager::GetLocalTime(true)) {
-        // The clock went back behind the timer's recorded start.
-        foundation::CountdownTimerManager::Instance().RemoveTimer(TimerKey(type));
-        return false;
-    }
-    return !timer->IsDone();
-}
-
-void ReadyBoosterHandler::SetInfiniteBoosterTimer(BoosterType type, host::DateTime destTime) {
-    if (!HasTimer(type)) return;
-    foundation::CountdownTimerManager::Instance().SetTimer(TimerKey(type), destTime, true);
-}
-
-void ReadyBoosterHandler::AddInfiniteBoosterTime(BoosterType type, double durationInMinute) {
-    if (!HasTimer(type)) return;
-    foundation::CountdownTimerManager::Instance().AddTimeToTimer(TimerKey(type), durationInMinute, true);
-}
-
-void ReadyBoosterHandler::AddInfiniteBoosterTime(const std::string& boosterItemId, double durationInMinute) {
-    const auto type = BoosterData::GetBoosterTypeFromId(boosterItemId);
-    if (type != BoosterType::NONE) AddInfiniteBoosterTime(type, durationInMinute);
-}
-
-void ReadyBoosterHandler::SaveData(InfiniteBoosterTimes& data) {
-    for (auto type : kReadyKinds) {
-        auto* timer = GetInfiniteBoosterTimer(type);
-        if (timer && IsInfiniteBooster(type))
-            FieldOf(data, type) = foundation::ToTimestamp(timer->DestTime());
-    }
-}
-
-void ReadyBoosterHandler::LoadData(const InfiniteBoosterTimes& data) {
-    auto copy = data;
-    for (auto type : kReadyKinds)
-        SetInfiniteBoosterTimer(type, foundation::ToDateTime(FieldOf(copy, type)));
-}
 
 // ---- the free ready booster
 
@@ -120,6 +51,10 @@ void ReadyBoosterHandler::GiveRandomFreeBooster(const std::string& where) {
     BoosterData::ListUpFreeBooster(PickFreeBooster(r), where);
 }
 
+bool ReadyBoosterHandler::CanGiveFreeBooster(int levelIndex) {
+    return !DidGetFreeBoosterThisSession() && levelIndex > 20 && StraightFailCount::Get(levelIndex + 1) > 1;
+}
+
 bool ReadyBoosterHandler::DidGetFreeBoosterThisSession() {
     return host::App::Get().Service<FreeBoosterState>().given;
 }
@@ -128,7 +63,8 @@ bool ReadyBoosterHandler::DidGetFreeBoosterThisSession() {
 
 void ReadyBoosterHandler::InitBooster(int level, Zone where) {
     BoosterHandler::InitBooster(level, where);
-    if (IsInfiniteBooster(boosterType) && BoosterData::IsBoosterUnlocked(boosterType, levelIndex) &&
+    if (InfiniteBoosters::IsInfiniteBooster(boosterType) &&
+        BoosterData::IsBoosterUnlocked(boosterType, levelIndex) &&
         !BoosterData::IsReadyBoosterSelected(boosterType)) {
         BoosterData::ToggleReadyBooster(boosterType);
         UpdateBoosterSelection();
@@ -141,7 +77,7 @@ void ReadyBoosterHandler::UpdateBoosterStatus() {
     if (GetNode().IsExpired()) return;
     const bool usable = BoosterData::IsBoosterUsable(boosterType, levelIndex);
     const bool unlocked = BoosterData::IsBoosterUnlocked(boosterType, levelIndex);
-    const bool infinite = IsInfiniteBooster(boosterType);
+    const bool infinite = InfiniteBoosters::IsInfiniteBooster(boosterType);
     const bool selected = BoosterData::IsReadyBoosterSelected(boosterType);
     if (infinite)
         Status = DRAW_TYPE::INFINITE;
@@ -184,7 +120,7 @@ void ReadyBoosterHandler::UpdateBoosterStatus() {
 
 void ReadyBoosterHandler::UpdateBoosterSelection() {
     const bool selected = IsBoosterSelected();
-    const bool infinite = IsInfiniteBooster(boosterType);
+    const bool infinite = InfiniteBoosters::IsInfiniteBooster(boosterType);
     SetActive(selectedRoot, selected && !infinite);
     if (!buttonBackground) return;
     const bool unlocked = BoosterData::IsBoosterUnlocked(boosterType, levelIndex);
@@ -200,7 +136,7 @@ bool ReadyBoosterHandler::IsBoosterSelected() const {
 
 void ReadyBoosterHandler::OnClickBooster() {
     if (boosterItemId.empty()) return;
-    if (IsInfiniteBooster(boosterType)) {
+    if (InfiniteBoosters::IsInfiniteBooster(boosterType)) {
         ShowToast("Boosters are placed at the start of a level,\nyou have for an unlimited amount of time!");
         return;
     }
@@ -259,7 +195,7 @@ host::Task<> ReadyBoosterHandler::ToggleInfiniteTimerLater(bool active) {
 host::Task<> ReadyBoosterHandler::CoInfiniteTimer() {
     while (true) {
         // Looked up each second: a timer deleted meanwhile (the clock set back) is gone.
-        auto* timer = GetInfiniteBoosterTimer(boosterType);
+        auto* timer = InfiniteBoosters::GetInfiniteBoosterTimer(boosterType);
         if (!timer || timer->IsDone()) {
             counting_ = false;
             UpdateBooster();

@@ -2,26 +2,13 @@
 // A ready-booster button of the ready and fail popups: rocket, bomb and spell book, each of which
 // makes the level start with its piece. It toggles the booster in the catalogue's selection,
 // draws its count, lock, selection or unlimited countdown, and opens the booster store when none
-// is held. The unlimited-use timers of the ready boosters and the free draw live here too.
-
-#include <cstdint>
+// is held; its unlimited-use countdown reads the economy's InfiniteBoosters. The free draw of a
+// ready booster lives here too.
 
 #include "game/play/booster/booster_handler.h"
-#include "host/core/date_time.h"
 #include "host/core/task.h"
 
-namespace foundation {
-class CountdownTimer;
-}
-
 namespace game {
-
-// The unlimited-use ends of the cloud-save record, in milliseconds since 1970.
-struct InfiniteBoosterTimes {
-    std::int64_t infiniteRocketDestTime = 0;
-    std::int64_t infiniteBombDestTime = 0;
-    std::int64_t infiniteSpellbookDestTime = 0;
-};
 
 class ReadyBoosterHandler : public BoosterHandler {
   public:
@@ -33,8 +20,6 @@ class ReadyBoosterHandler : public BoosterHandler {
         LOCKED = 3,
         INFINITE = 4
     };
-
-    static inline const std::string kTimerPrefix = "TIMER_INFINITE_";
 
     // Set on the button's prefab.
     host::Handle<host::Node> recommendedLabel;
@@ -48,18 +33,6 @@ class ReadyBoosterHandler : public BoosterHandler {
     host::Handle<host::Node> unavailableCountBackground;
 
     DRAW_TYPE Status = DRAW_TYPE::NONE;
-
-    // --- unlimited-use timers, one per ready kind, on the server-derived clock
-    // True while the kind's timer runs; a timer whose recorded start lies ahead of now (the clock
-    // went back) is deleted and counts as not running.
-    static bool IsInfiniteBooster(BoosterType boosterType);
-    static foundation::CountdownTimer* GetInfiniteBoosterTimer(BoosterType boosterType);
-    static void SetInfiniteBoosterTimer(BoosterType boosterType, host::DateTime destTime);
-    static void AddInfiniteBoosterTime(BoosterType boosterType, double durationInMinute);
-    static void AddInfiniteBoosterTime(const std::string& boosterItemId, double durationInMinute);
-    // Writes the end of each running timer; the fields of stopped ones keep their values.
-    static void SaveData(InfiniteBoosterTimes& data);
-    static void LoadData(const InfiniteBoosterTimes& data);
 
     // --- the free ready booster
     static bool CanGiveFreeBooster(int levelIndex);

@@ -246,8 +246,8 @@ class PlayPage : public ui::PageHandler,
 
 // The page's prefab tags, and "PlayPage" as the name its prefab is found by.
 void RegisterPlayPageComponents(host::prefab::Registry& registry);
-// Once per app, after the board views are installed: tags, the page's prefab name and the pool
-// items the page's board needs.
+// Once per app, after the board views are installed: tags, the page's prefab name, the pool
+// items the page's board needs, and what the logs ask of the level in play.
 void InstallPlayPage(host::App& app);
 
 }  // namespace game

@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/board/board_bounds.h"
 #include "custom/view/mission/mission_holder.h"
 #include "custom/view/play/custom_play_game_view.h"
+#include "game/logs/level_in_play.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/booster/booster_setup.h"
+#include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
 #include "host/core/app.h"
@@ -54,6 +57,12 @@ void InstallPlayPage(host::App& app) {
     RegisterPlayPopupComponents(library.GetRegistry());
     // The page's bottom bar is the booster bar.
     InstallBoosters(app);
+    // The assert records name the level in play.
+    auto& level = app.Service<LevelInPlay>();
+    level.controller = []() -> kestrova::IPlayGameController* {
+        return CurrentGameData::Get().PlayController();
+    };
+    level.levelIndex = [] { return CurrentGameData::Get().levelIndex; };
     // Pages are found by their names; the page's prefab lives with the play scene's other parts,
     // and is served under the page's name as it stands, so that its paths keep their root.
     const std::string file = std::string(PlayPage::kPrefab) + ".xml";

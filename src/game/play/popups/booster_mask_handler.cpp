@@ -1,6 +1,6 @@
 #include "game/play/popups/booster_mask_handler.h"
 
-#include "game/play/booster/booster_data.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/play/booster/booster_handler.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "host/animation/tween.h"

@@ -1,6 +1,7 @@
 #include "game/play/popups/play_popups_setup.h"
 
 #include "foundation/scene/object_pools.h"
+#include "game/economy/heart_store/heart_store_popup.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/popups/add_moves.h"
 #include "game/play/popups/booster_mask_handler.h"
@@ -225,6 +226,8 @@ void RegisterPlayPopupComponents(Registry& registry) {
 
 void InstallPlayPopups(Registry& registry) {
     RegisterPlayPopupComponents(registry);
+    // A coin continue today takes the heart store's video life away.
+    HeartStoreHooks::Instance().continuedWithCoinsToday = &ContinuePopup::DidContinueCoinToday;
     for (const char* name : {ReadyPopup::kName, ClearPopup::kName, LevelCompletePopup::kName,
                              ContinuePopup::kName, ContinueWatchADPopup::kName,
                              ContinueWatchADRewardPopup::kName, FailPopup::kName, ReadyRibbonPopup::kName})

@@ -1,10 +1,10 @@
 #include "game/play/popups/ready_popup.h"
 
 #include "custom/view/play/game_end_result.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/popups/popup_names.h"
 #include "game/economy/popups/popup_parts.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_holder.h"
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"

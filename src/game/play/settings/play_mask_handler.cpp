@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "custom/rules/play/custom_play_game_controller.h"
-#include "game/play/booster/booster_data.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/play/booster/booster_handler.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/current_game_data.h"
@@ -76,7 +76,7 @@ void PlayMaskHandler::UnHideEntities() {
 }
 
 ui::IBoosterButton* PlayMaskHandler::GetBoosterButton(ui::BoosterType type) {
-    return BoosterData::GetBoosterButton(type);
+    return BoosterHandler::BoundButton(type);
 }
 
 void PlayMaskHandler::UpdateBoosterOrderInLayerSelf(ui::BoosterType selected) {

@@ -8,8 +8,8 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/custom_play_game_view.h"
 #include "foundation/config/game_constants.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/logs/log_helper.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_handler.h"
 #include "game/play/booster/ingame_booster_handler.h"
 #include "game/play/page/play_page.h"
@@ -370,7 +370,7 @@ void TutorialPopup::PlayAnimation(const std::optional<TutorialAnimInfo>& info) {
     if (!info) return;
     glm::vec3 target = info->animRootPos;
     if (info->boosterType != BoosterType::NONE) {
-        if (BoosterHandler* button = BoosterData::GetBoosterButton(info->boosterType))
+        if (BoosterHandler* button = BoosterHandler::BoundButton(info->boosterType))
             target = button->GetNode().WorldPosition() +
                      (IsIngameBooster(info->boosterType) ? info->animRootPos : glm::vec3(0, 1, 0));
     } else if (info->cell) {
@@ -472,7 +472,7 @@ void TutorialPopup::UpdateMasks(TutorialInfo& step) {
             if (PlayPage* page = PlayPage::Instance())
                 if (auto* panel = page->missionBackground.Get()) AddRectMask(panel->GetNode());
         } else if (auto* booster = dynamic_cast<BoosterMaskInfo*>(mask.get())) {
-            if (BoosterHandler* button = BoosterData::GetBoosterButton(booster->boosterType))
+            if (BoosterHandler* button = BoosterHandler::BoundButton(booster->boosterType))
                 AddRectMask(button->GetNode());
         }
     }
@@ -595,7 +595,7 @@ void TutorialPopup::SetBoundBlocks(const TutorialInfo& step) {
         } else if (const auto* booster = dynamic_cast<const BoosterMaskInfo*>(mask.get())) {
             // Only the in-level boosters, on the board's bar, are outlined.
             if (IsIngameBooster(booster->boosterType))
-                if (BoosterHandler* button = BoosterData::GetBoosterButton(booster->boosterType))
+                if (BoosterHandler* button = BoosterHandler::BoundButton(booster->boosterType))
                     AddRectBound(button->GetNode());
         }
     }

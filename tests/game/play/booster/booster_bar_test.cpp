@@ -129,6 +129,26 @@ TEST_F(BoosterBarTest, ADeselectionFromOutsideTheBarLetsAnyKindBeArmedNext) {
     EXPECT_TRUE(BoosterData::IsAbilityUsing(BoosterType::HORIZONTAL));
 }
 
+// The tutorials, the booster mask and the firing find a kind's button through the catalogue's
+// records it bound itself to.
+TEST_F(BoosterBarTest, AKindAnswersTheButtonSetUpLastUntilTheCatalogueIsRebuilt) {
+    using game::BoosterHandler;
+    EXPECT_EQ(BoosterHandler::BoundButton(BoosterType::FIREBALL), &Button("Fireball"));
+    EXPECT_EQ(BoosterHandler::BoundButton(BoosterType::ROCKET), nullptr) << "no ready row was set up";
+
+    auto later =
+        run.App().Service<host::prefab::PrefabLibrary>().Instantiate("booster/booster_bar", canvas.Get());
+    later->GetComponent<game::BoosterHolder>()->UpdateBoosters(kLevelIndex, false);
+    auto* laterFireball = later->Find("Fireball")->GetComponent<IngameBoosterHandler>();
+    EXPECT_EQ(BoosterHandler::BoundButton(BoosterType::FIREBALL), laterFireball);
+
+    BoosterData::RefreshBoosterData();
+    EXPECT_EQ(BoosterHandler::BoundButton(BoosterType::FIREBALL), nullptr);
+    EXPECT_EQ(BoosterHandler::BoundButton(BoosterType::HORIZONTAL), nullptr);
+    bar->GetComponent<game::BoosterHolder>()->UpdateBoosters(kLevelIndex, false);
+    EXPECT_EQ(BoosterHandler::BoundButton(BoosterType::FIREBALL), &Button("Fireball"));
+}
+
 TEST_F(BoosterBarTest, OnItsUnlockLevelABoosterIsUnlimitedOnceItsGiftIsClaimed) {
     auto& thunder = Button("ThunderBolt");
     EXPECT_TRUE(thunder.lockSprite->GetNode().IsActiveSelf());  // gift not claimed: drawn locked

@@ -8,11 +8,12 @@
 #include "foundation/time/countdown_timers.h"
 #include "foundation/time/game_time.h"
 #include "foundation/time/server_time.h"
+#include "game/economy/booster/booster_data.h"
+#include "game/economy/booster/infinite_boosters.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/progress/user_level_data.h"
 #include "game/economy/store/wallet.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_handler.h"
 #include "game/play/booster/ready_booster_handler.h"
 #include "host/core/preferences.h"
@@ -21,6 +22,7 @@ namespace {
 
 using game::BoosterData;
 using game::BoosterType;
+using game::InfiniteBoosters;
 using game::ReadyBoosterHandler;
 using game::Wallet;
 using kestrova::BoosterIndex;
@@ -138,12 +140,12 @@ TEST_F(BoosterCatalogueTest, OnlyAnInLevelAbilityArmsAndARebuiltCatalogueDisowns
 
 TEST_F(BoosterCatalogueTest, AReadyBoosterPlacedWhileUnlimitedCostsNothing) {
     Hold("bomb", 2);
-    ReadyBoosterHandler::AddInfiniteBoosterTime(BoosterType::BOMB, 30);
+    InfiniteBoosters::AddInfiniteBoosterTime(BoosterType::BOMB, 30);
     BoosterData::ConsumeBooster(BoosterIndex::START_WITH_BOMB_PIECE);
     EXPECT_EQ(Wallet::GetItemCount("bomb"), 2);
 
-    ReadyBoosterHandler::SetInfiniteBoosterTimer(BoosterType::BOMB,
-                                                 foundation::ServerTimeManager::GetLocalTime(true));
+    InfiniteBoosters::SetInfiniteBoosterTimer(BoosterType::BOMB,
+                                              foundation::ServerTimeManager::GetLocalTime(true));
     BoosterData::ConsumeBooster(BoosterIndex::START_WITH_BOMB_PIECE);
     EXPECT_EQ(Wallet::GetItemCount("bomb"), 1);
     Hold("rocket", 0);
@@ -158,27 +160,27 @@ TEST_F(BoosterCatalogueTest, AReadyBoosterPlacedWhileUnlimitedCostsNothing) {
 TEST_F(BoosterCatalogueTest, UnlimitedTimersTravelInTheCloudRecordAndDieWhenTheClockGoesBack) {
     game::InfiniteBoosterTimes record{
         .infiniteRocketDestTime = 7, .infiniteBombDestTime = 8, .infiniteSpellbookDestTime = 9};
-    ReadyBoosterHandler::SaveData(record);  // no timer runs: the fields stay
+    InfiniteBoosters::SaveData(record);  // no timer runs: the fields stay
     EXPECT_EQ(record.infiniteBombDestTime, 8);
 
-    ReadyBoosterHandler::LoadData({});
+    InfiniteBoosters::LoadData({});
     for (auto type : {BoosterType::ROCKET, BoosterType::BOMB, BoosterType::SPELLBOOK}) {
-        EXPECT_NE(ReadyBoosterHandler::GetInfiniteBoosterTimer(type), nullptr);
-        EXPECT_FALSE(ReadyBoosterHandler::IsInfiniteBooster(type));
+        EXPECT_NE(InfiniteBoosters::GetInfiniteBoosterTimer(type), nullptr);
+        EXPECT_FALSE(InfiniteBoosters::IsInfiniteBooster(type));
     }
 
     const auto end = foundation::ServerTimeManager::GetLocalTime(true).AddMinutes(90);
-    ReadyBoosterHandler::LoadData({.infiniteSpellbookDestTime = foundation::ToTimestamp(end)});
-    EXPECT_TRUE(ReadyBoosterHandler::IsInfiniteBooster(BoosterType::SPELLBOOK));
-    ReadyBoosterHandler::SaveData(record);
+    InfiniteBoosters::LoadData({.infiniteSpellbookDestTime = foundation::ToTimestamp(end)});
+    EXPECT_TRUE(InfiniteBoosters::IsInfiniteBooster(BoosterType::SPELLBOOK));
+    InfiniteBoosters::SaveData(record);
     EXPECT_EQ(record.infiniteSpellbookDestTime, foundation::ToTimestamp(end));
     EXPECT_EQ(record.infiniteBombDestTime, 8);
 
     // The device clock set back behind the timer's recorded start.
-    auto* timer = ReadyBoosterHandler::GetInfiniteBoosterTimer(BoosterType::SPELLBOOK);
+    auto* timer = InfiniteBoosters::GetInfiniteBoosterTimer(BoosterType::SPELLBOOK);
     timer->SetStartTime(foundation::ServerTimeManager::GetLocalTime(true).AddMinutes(5));
-    EXPECT_FALSE(ReadyBoosterHandler::IsInfiniteBooster(BoosterType::SPELLBOOK));
-    EXPECT_EQ(ReadyBoosterHandler::GetInfiniteBoosterTimer(BoosterType::SPELLBOOK), nullptr);
+    EXPECT_FALSE(InfiniteBoosters::IsInfiniteBooster(BoosterType::SPELLBOOK));
+    EXPECT_EQ(InfiniteBoosters::GetInfiniteBoosterTimer(BoosterType::SPELLBOOK), nullptr);
 }
 
 TEST_F(BoosterCatalogueTest, TheFreeDrawFollowsTheWeightsAndGivesOncePerRun) {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/economy/booster/booster_data.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_handler.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/booster/ingame_booster_handler.h"

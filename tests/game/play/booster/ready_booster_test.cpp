@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/economy/booster/infinite_boosters.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
@@ -84,7 +85,7 @@ TEST_F(ReadyBoosterTest, LockedBeforeLevelFour) {
 
 TEST_F(ReadyBoosterTest, AnUnlimitedBoosterIsChosenForFreeUntilItsTimeRunsOut) {
     Hold("bomb", 1);
-    ReadyBoosterHandler::AddInfiniteBoosterTime(BoosterType::BOMB, 1);
+    game::InfiniteBoosters::AddInfiniteBoosterTime(BoosterType::BOMB, 1);
     ShowRow(10);
     auto& bomb = Button("Bomb");
     EXPECT_EQ(bomb.Status, Draw::INFINITE);

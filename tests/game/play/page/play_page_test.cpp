@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "foundation/config/game_constants.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/lives/heart_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
 #include "game/main_page/star_reward_banner.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/page/current_game_data.h"
 #include "game/play/page/play_page_fixture.h"
 #include "game/play/popups/continue_popup.h"

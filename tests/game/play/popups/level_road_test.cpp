@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "game/bundles/bundle_popup.h"
+#include "game/economy/booster/booster_data.h"
 #include "game/economy/status/economy_views.h"
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
 #include "game/episodes/episodes_setup.h"
 #include "game/main_page/main_page_setup.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page_fixture.h"
 #include "game/play/popups/continue_popup.h"

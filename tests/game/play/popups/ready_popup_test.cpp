@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/economy/booster/booster_data.h"
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/store/wallet.h"
-#include "game/play/booster/booster_data.h"
 #include "game/play/popups/play_button_result.h"
 #include "host/text/label.h"
 #include "level_popups_fixture.h"

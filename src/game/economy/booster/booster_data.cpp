@@ -1,4 +1,4 @@
-#include "game/play/booster/booster_data.h"
+#include "game/economy/booster/booster_data.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,9 @@
 #include "foundation/config/game_constants.h"
 #include "foundation/scene/resource_caches.h"
 #include "foundation/storage/player_prefs.h"
-#include "game/play/booster/booster_handler.h"
+#include "game/economy/booster/infinite_boosters.h"
+#include "game/economy/progress/player_info.h"
+#include "game/economy/store/wallet.h"
 #include "host/core/app.h"
 #include "host/prefab/prefab.h"
 #include "kestrova/abilities/area_abilities.h"
@@ -63,6 +65,11 @@ bool Contains(const List& list, const T& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Held count; none before the wallet has loaded (a screen shown without the economy).
+int Held(const std::string& itemId) {
+    return itemId.empty() || !Wallet::IsValid() ? 0 : Wallet::GetItemCount(itemId);
+}
+
 }  // namespace
 
 // ---- records
@@ -78,10 +85,8 @@ const host::render::Sprite* BoosterInfo::GetSprite() const {
     return FindBoosterSprite(spriteName);
 }
 
-bool BoosterInfo::UpdateHandler() const {
-    if (!boosterHandler) return false;
-    boosterHandler->UpdateBooster();
-    return true;
+int BoosterInfo::GetInventoryCount() const {
+    return Held(inventoryItemId);
 }
 
 // ---- the model
@@ -153,6 +158,16 @@ std::vector<BoosterInfo*> BoosterDataModel::GetBoosterInfos(const std::vector<Bo
     return found;
 }
 
+bool BoosterDataModel::IsBoosterUnlockMinLevel(BoosterType type, int levelIndex) const {
+    const int level = std::max(PlayerInfo::HighestClearedLevelIndex(), levelIndex);
+    return level + 1 >= BoosterData::GetBoosterMinLevel(type);
+}
+
+bool BoosterDataModel::IsBoosterUsable(BoosterType type, int levelIndex) const {
+    const auto* info = TryGetBoosterInfo(type);
+    return info && IsBoosterUnlockMinLevel(type, levelIndex) && info->GetInventoryCount() > 0;
+}
+
 void BoosterDataModel::ClearAllBoosterIndices() {
     SelectedReadyBoosters.clear();
     SelectedFreeBoosters.clear();
@@ -202,11 +217,6 @@ BoosterInfo* BoosterData::GetBoosterInfo(BoosterType type) {
 int BoosterData::GetBoosterMinLevel(BoosterType type) {
     const auto* info = GetBoosterInfo(type);
     return info ? info->GetMinLevelNumber() : 0;
-}
-
-BoosterHandler* BoosterData::GetBoosterButton(BoosterType type) {
-    const auto* info = GetBoosterInfo(type);
-    return info && info->boosterHandler ? info->boosterHandler.Get() : nullptr;
 }
 
 std::string BoosterData::GetBoosterItemId(BoosterType type) {
@@ -320,6 +330,11 @@ int BoosterData::GetSelectedReadyBoosterCount() {
     return static_cast<int>(BoosterInfoModel().SelectedReadyBoosters.size());
 }
 
+void BoosterData::ListUpFreeBooster(BoosterType type, const std::string&) {
+    BoosterInfoModel().SelectedFreeBoosters.push_back(GetBoosterIndex(type));
+    Wallet::Gain(GetBoosterItemId(type), 1);
+}
+
 void BoosterData::ClearBoosterIndices() {
     BoosterInfoModel().ClearAllBoosterIndices();
 }
@@ -368,6 +383,20 @@ void BoosterData::RefreshLazyDragonInfo(IDragonInfo& nestedDragon) {
     BoosterInfoModel().RefreshLazyDragonInfo(nestedDragon);
 }
 
+// ---- spending
+
+void BoosterData::UseBoosterItem(const std::string& boosterItemId) {
+    if (Held(boosterItemId) <= 0) return;
+    Wallet::Use(boosterItemId, 1);
+    Wallet::Save();
+}
+
+void BoosterData::ConsumeBooster(BoosterIndex usedBoosterIndex) {
+    const auto type = GetBoosterType(usedBoosterIndex);
+    if (InfiniteBoosters::IsInfiniteBooster(type)) return;
+    UseBoosterItem(GetBoosterItemId(type));
+}
+
 // ---- the armed ability
 
 kestrova::Ability* BoosterData::IngameBoosterAbility() {
@@ -380,7 +409,6 @@ void BoosterData::SetIngameBoosterAbility(kestrova::Ability* ability) {
 void BoosterData::SelectAbility(BoosterType type) {
     auto* info = GetIngameBoosterInfo(type);
     if (!info || !info->HasAbility()) return;
-    info->UpdateHandler();
     State().armed = info->ability;
 }
 
@@ -416,6 +444,11 @@ void BoosterData::SetReadyBoosterTutorialShown(bool shown) {
 bool BoosterData::IsReadyBoosterTutorialTime(int lvIdx) {
     return !HasReadyBoosterTutorialShown() && IsBoosterUnlocked(BoosterType::ROCKET, lvIdx) &&
            IsBoosterUnlocked(BoosterType::BOMB, lvIdx) && IsBoosterUnlocked(BoosterType::SPELLBOOK, lvIdx);
+}
+
+void BoosterData::CheckAndGiveFirstReadyBooster() {
+    for (auto type : {BoosterType::ROCKET, BoosterType::BOMB, BoosterType::SPELLBOOK})
+        Wallet::Gain(GetBoosterItemId(type), foundation::InventoryInitialInfo::kReadyBooster);
 }
 
 }  // namespace game

@@ -9,15 +9,16 @@
 //
 // Level arguments are level indexes counted from 0; unlock levels are level numbers counted from
 // 1. The state belongs to the running app (quitting it forgets the selections and the armed
-// ability); the claimed free packs and the unlimited-use timers are stored.
+// ability); the claimed free packs and the unlimited-use timers are stored. Boosters are goods the
+// wallet holds, so the catalogue sits with the economy; the buttons that draw them belong to the
+// level's screens, which find their records here.
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "game/play/booster/booster_type.h"
+#include "game/economy/booster/booster_type.h"
 #include "host/core/counted.h"
-#include "host/core/handle.h"
 
 namespace kestrova {
 class Ability;
@@ -27,8 +28,6 @@ struct Sprite;
 }
 
 namespace game {
-
-class BoosterHandler;
 
 // A booster picture by sprite name, null when no atlas has it.
 const host::render::Sprite* FindBoosterSprite(const std::string& name);
@@ -50,8 +49,6 @@ struct Booster : host::Counted {
 struct BoosterInfo : Booster {
     std::string inventoryItemId;
     std::string spriteName;
-    // The button drawn for this kind last; empty until one binds itself.
-    host::Handle<BoosterHandler> boosterHandler;
     // A level number despite its name: the first level the booster may be used on.
     int minLevelIndex = 0;
 
@@ -60,8 +57,6 @@ struct BoosterInfo : Booster {
     // The icon from the sprite cache; null when it is missing.
     const host::render::Sprite* GetSprite() const;
     int GetMinLevelNumber() const { return minLevelIndex; }
-    // Redraws the bound button; false when none is bound.
-    bool UpdateHandler() const;
 };
 
 struct IngameBoosterInfo : BoosterInfo {
@@ -136,7 +131,6 @@ class BoosterData {
     static void RefreshBoosterData();
     static BoosterInfo* GetBoosterInfo(BoosterType type);
     static int GetBoosterMinLevel(BoosterType type);
-    static BoosterHandler* GetBoosterButton(BoosterType type);
     static std::string GetBoosterItemId(BoosterType type);
     static const host::render::Sprite* GetBoosterSprite(BoosterType type);
     static const host::render::Sprite* GetBoosterSprite(const std::string& itemId);
@@ -194,7 +188,7 @@ class BoosterData {
     // --- the armed in-level ability
     static kestrova::Ability* IngameBoosterAbility();
     static void SetIngameBoosterAbility(kestrova::Ability* ability);
-    // Arms an in-level booster's ability and redraws its button; other kinds change nothing.
+    // Arms an in-level booster's ability; other kinds change nothing.
     static void SelectAbility(BoosterType type);
     // Disarms when `type` is NONE or is the armed kind.
     static void DeselectAbility(BoosterType type);

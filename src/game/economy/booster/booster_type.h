@@ -1,6 +1,6 @@
 #pragma once
-// The boosters' kinds and the screens their buttons sit on. The kinds are the interface kit's, so
-// the booster mask and the buttons speak of the same values.
+// The boosters' kinds. They are the interface kit's, so the booster mask and the buttons speak of
+// the same values.
 
 #include <string_view>
 
@@ -16,9 +16,6 @@ using BoosterType = ui::BoosterType;
 
 // The value's name as stored keys carry it ("FIREBALL"); "NONE" for a value of no kind.
 std::string_view BoosterTypeName(BoosterType type);
-
-// The screen a booster button sits on.
-enum class Zone { ReadyPopup = 0, FailPopup = 1, PlayPage = 2 };
 
 // A ready booster's start piece: BOMB and SPELLBOOK have their own, every other kind the line.
 kestrova::BoosterIndex GetBoosterIndex(BoosterType type);

@@ -1,4 +1,4 @@
-#include "game/play/booster/booster_type.h"
+#include "game/economy/booster/booster_type.h"
 
 namespace game {
 
