@@ -149,8 +149,9 @@ void IngameBoosterHandler::SelectPlayBooster(IngameBoosterHandler* newSelectedBo
     ToggleMask(kind);
     auto& bar = Bar();
     bar.selected = newSelectedBooster;
-    // The kind's button redraws as its ability arms.
-    if (auto* button = BoundButton(kind)) button->UpdateBooster();
+    // An in-level kind's button redraws as its ability arms.
+    if (auto* button = BoosterData::IsIngameboosterType(kind) ? BoundButton(kind) : nullptr)
+        button->UpdateBooster();
     BoosterData::SelectAbility(kind);
     bar.onSelect.Emit();
 }
