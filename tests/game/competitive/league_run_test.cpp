@@ -1,7 +1,8 @@
 // The crown league by taps against the services' real process: hidden while the services offer no
-// league season, offered once the developer route loads one, joined from its door, the group's
-// standings with the player's own row pinned, and a finished season's reward paid exactly once,
-// also when the app is killed between the payment and the confirm.
+// league season, offered once the developer route loads one, its button kept on the right bar
+// with the other events' and the offers', joined from its door, the group's standings with the
+// player's own row pinned, and a finished season's reward paid exactly once, also when the app is
+// killed between the payment and the confirm.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -21,6 +22,7 @@
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
 #include "support/ranking_services.h"
+#include "support/screen_boxes.h"
 #include "ui/list/table_view.h"
 
 namespace {
@@ -209,6 +211,58 @@ TEST_F(LeagueRun, OfferedOnceASeasonIsLoadedThenJoinedByTapsWithTheOwnRowPinned)
     ASSERT_TRUE(TapPopup("LeaguePopup/Root/Continue"));
     ASSERT_TRUE(FramesUntil([&] { return TopPopup().empty(); }, 5));
     EXPECT_TRUE(ButtonIs(LeagueButton::State::InProgress)) << Why();
+}
+
+// With every event's button up beside the offers', the right bar keeps them all down the right
+// edge: each whole on the screen and right of its middle, apart from one another and from the
+// left bar, the week's banner, the play button and the tabs.
+TEST_F(LeagueRun, TheRightBarHoldsEveryEventsButtonAlongTheRightEdge) {
+    LoadLeague();
+    Launch(40);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(ButtonIs(LeagueButton::State::Joinable)) << Why();
+    const std::string home = "PageParent/MainPage/Swiper/Tabs/Home/";
+    const std::string bar = home + "RightUIRoot/Banners/";
+    for (const char* button : {"Race/Icon", "Rush/Icon", "Leaderboard"})
+        ASSERT_TRUE(FramesUntil([&] { return Shown(bar + button); }, 10)) << button << " " << Why();
+    Driver().Seconds(1);
+
+    // The icons shown under a bar's node, by name.
+    const auto shownUnder = [this](const std::string& path) {
+        std::vector<std::pair<std::string, test::Box>> shown;
+        if (host::Node* root = Driver().Find(path))
+            for (const auto& child : root->Children())
+                if (child->IsActiveInHierarchy()) shown.emplace_back(child->name, test::BoxOf(*child));
+        return shown;
+    };
+    const auto right = shownUnder(home + "RightUIRoot/Banners");
+    ASSERT_GE(right.size(), 6u) << "the offers' buttons and the four events'";
+    std::vector<std::pair<std::string, test::Box>> others = shownUnder(home + "LeftUIRoot/Banners");
+    // A week's banner by its frame, which the banner's node pads on each side.
+    if (host::Node* banners = Driver().Find(home + "EventBanners"))
+        for (const auto& banner : banners->Children()) {
+            const host::Node* frame = banner->Find("Banner/Frame");
+            if (banner->IsActiveInHierarchy())
+                others.emplace_back(banner->name, test::BoxOf(frame ? *frame : *banner));
+        }
+    for (const char* path : {"PlayButtonRoot/PlayButton", "LeftUIRoot/Settings"})
+        if (host::Node* node = Driver().Find(home + path)) others.emplace_back(path, test::BoxOf(*node));
+    host::Node* screen = Driver().Find(home.substr(0, home.size() - 1));
+    host::Node* tabs = Driver().Find("PageParent/MainPage/TabsRoot");
+    ASSERT_TRUE(screen && tabs);
+    others.emplace_back("TabsRoot", test::BoxOf(*tabs));
+    const test::Box page = test::BoxOf(*screen);
+    const float middle = (page.left + page.right) / 2;
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        const auto& [name, box] = right[i];
+        EXPECT_TRUE(box.Inside(page)) << name << " " << box << " off the screen " << page;
+        EXPECT_GE(box.left, middle) << name << " " << box << " stands in the middle of the page";
+        for (std::size_t j = i + 1; j < right.size(); ++j)
+            EXPECT_FALSE(box.Overlaps(right[j].second)) << name << " over " << right[j].first;
+        for (const auto& [other, otherBox] : others)
+            EXPECT_FALSE(box.Overlaps(otherBox))
+                << name << " " << box << " over " << other << " " << otherBox;
+    }
 }
 
 TEST_F(LeagueRun, AWonLevelEarnsACrownOnlyWhileThePlayerHoldsAGroup) {

@@ -7,33 +7,14 @@
 
 #include "game/events/levels_run.h"
 #include "host/scene/node.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
 constexpr const char* kHome = "PageParent/MainPage/Swiper/Tabs/Home/";
 
-// A node's rectangle in world units: left, bottom, right, top.
-struct Box {
-    float left, bottom, right, top;
-    bool Overlaps(const Box& other) const {
-        return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
-    }
-    bool Inside(const Box& other) const {
-        return left >= other.left && right <= other.right && bottom >= other.bottom && top <= other.top;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "[" << box.left << "," << box.bottom << " .. " << box.right << "," << box.top << "]";
-}
-
-Box BoxOf(const host::Node& node) {
-    const host::Rect rect = node.LocalRect();
-    const glm::vec3 low = node.TransformPoint({rect.min.x, rect.min.y, 0});
-    const glm::vec3 high = node.TransformPoint({rect.min.x + rect.size.x, rect.min.y + rect.size.y, 0});
-    return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
-            std::max(low.y, high.y)};
-}
+using test::Box;
+using test::BoxOf;
 
 class SideBarsRun : public events_test::LevelsRun {
   protected:
