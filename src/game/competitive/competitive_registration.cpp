@@ -326,11 +326,13 @@ void RegisterSeams(host::App& app) {
                       .column = "Right",
                       .name = "Race",
                       .prefab = "competitive/varda_race_button"});
-    // After the features' own tutorials, the race's: its button, then its door's how-to-play.
+    // The race's tutorial, its button and then its door's how-to-play, right after the rush's
+    // and before the daily spin's.
     page.tutorials.Add({.feature = kFeature,
-                        .order = 700,
+                        .order = 460,
                         .due = [] { return VardaRaceManager::Instance().NeedShowTutorialNow(); },
-                        .popup = "RaceTutorialPopup"});
+                        .popup = "RaceTutorialPopup",
+                        .seen = [] { VardaRaceManager::SetHaveEverSeenTutorialPopup(true); }});
     page.entryChecks.Add({.feature = kFeature, .order = 150, .make = [] {
                               return host::Ref<ui::BaseCheckablePopup>(host::MakeRef<VardaRushEndCheck>());
                           }});

@@ -91,6 +91,7 @@ class VardaRushManager : public host::Counted {
     void ResetProgressInLevel() { CurrentProgressInGame = 0; }
     void AddView(CompetitiveView& view) { views_.push_back(&view); }
     void RemoveView(CompetitiveView& view);
+    const std::vector<CompetitiveView*>& Views() const noexcept { return views_; }
     void SendRedraw();
     bool IsEnd() const;
     host::Task<bool> SetFinishRush();

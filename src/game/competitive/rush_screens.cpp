@@ -184,6 +184,15 @@ void RushButton::OnDestroy() {
     registered_ = false;
 }
 
+bool RushButton::AnyShown() {
+    for (CompetitiveView* view : Manager().Views()) {
+        const auto* rush = dynamic_cast<const RushButton*>(view);
+        const host::Node* shown = rush ? (rush->iconRoot ? rush->iconRoot.Get() : &rush->GetNode()) : nullptr;
+        if (shown && shown->IsActiveInHierarchy()) return true;
+    }
+    return false;
+}
+
 void RushButton::SetShown(bool shown) {
     SetActive(iconRoot, shown);
     if (auto* layout = GetComponent<host::controls::LayoutElement>()) layout->ignoreLayout = !shown;

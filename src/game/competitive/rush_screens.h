@@ -125,6 +125,8 @@ class RushButton : public SideBarIcon, public CompetitiveView, public IEventGain
     host::Signal<> ShowRushJoinPopup;
 
     bool CanShow() const override { return VardaRushManager::IsAvailable(); }
+    // Whether a rush button shows on the page now: the rush's tutorial points at it.
+    static bool AnyShown();
     void Redraw() override;
     void InitializeBeforeDraw();
     void DrawInProgress();

@@ -7,10 +7,12 @@
 #include "game/seams/main_page.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
+#include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/text/label.h"
 #include "ui/list/table_view.h"
+#include "ui/popup/base_popup.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_prefabs.h"
 #include "ui/widgets/small_widgets.h"
@@ -25,6 +27,21 @@ using host::prefab::Attribute;
 using host::prefab::Registry;
 using host::render::UiImage;
 using host::text::Label;
+
+constexpr const char* kTutorialPopup = "RushTutorialPopup";
+constexpr int kButtonFrames = 60;
+
+// The rush's tutorial, once the rush is open and its season can be joined, while the rush's
+// button shows on the page: the button's own redraw asks for the same season, so it is given a
+// moment to show.
+host::Task<bool> RushTutorialDue() {
+    if (ui::BasePopupHandler::HaveEverSeen(kTutorialPopup) ||
+        !co_await VardaRushManager::Instance().NeedShowTutorial())
+        co_return false;
+    for (int frame = 0; frame < kButtonFrames && !RushButton::AnyShown(); ++frame)
+        co_await host::NextFrame();
+    co_return RushButton::AnyShown();
+}
 
 }  // namespace
 
@@ -96,6 +113,13 @@ void RegisterRushScreens(host::App& app) {
                                              .column = "Right",
                                              .name = "Rush",
                                              .prefab = "competitive/rush_button"});
+    // After the season pass's, before the race's and the daily spin's.
+    app.Service<MainPageSeam>().tutorials.Add(
+        {.feature = "competitive",
+         .order = 450,
+         .dueAsync = [] { return RushTutorialDue(); },
+         .popup = kTutorialPopup,
+         .seen = [] { VardaRushManager::SetHaveEverSeenTutorialPopup(true); }});
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/main_page/tutorial_chain.h"
 
+#include <functional>
+
 #include "game/economy/dragon/dragon_system.h"
 #include "game/economy/popups/popup_names.h"
 #include "game/main_page/main_page.h"
@@ -27,10 +29,12 @@ bool MainPageIsCurrent() {
 }
 
 // A feature's tutorial when it is due and the game has its popup; false when the chain ends here.
-host::Task<bool> ShowFeatureTutorial(bool due, std::string popup, host::CancellationToken token) {
+host::Task<bool> ShowFeatureTutorial(bool due, std::string popup, std::function<void()> seen,
+                                     host::CancellationToken token) {
     if (!due || !PopupAvailable(popup)) co_return true;
     if (!co_await MainPageTutorialChain::CanTutorial(token)) co_return false;
     (void)co_await ui::PopupManager::Instance().ShowAsync(popup);
+    if (seen) seen();
     co_return true;
 }
 
@@ -93,8 +97,11 @@ host::Task<> MainPageTutorialChain::Chain(host::CancellationToken token) {
     // Then each feature's, in the seam's order, while it is due (each is asked when the chain
     // reaches it, so a tutorial may change what the ones after it find).
     const std::vector<TutorialStep> steps = MainPageSeam::Get().tutorials.Entries();
-    for (const TutorialStep& step : steps)
-        if (!co_await ShowFeatureTutorial(step.due && step.due(), step.popup, token)) co_return;
+    for (const TutorialStep& step : steps) {
+        bool due = step.due && step.due();
+        if (step.dueAsync) due = co_await step.dueAsync();
+        if (!co_await ShowFeatureTutorial(due, step.popup, step.seen, token)) co_return;
+    }
 }
 
 }  // namespace game

@@ -8,7 +8,10 @@
 //   page's node.
 // - `tutorials`: the main page's tutorial chain after the entry's walk. A step whose popup is
 //   due shows it and the chain goes on; the first due step that cannot show ends the chain.
-//   `due` is asked when the chain reaches the step, so a tutorial may change the ones after it.
+//   `due` is asked when the chain reaches the step, so a tutorial may change the ones after it;
+//   a step whose answer must be fetched (an event's season) gives `dueAsync`, which the chain
+//   awaits there instead. `seen` runs once the step's popup has shown and closed (what the
+//   feature keeps of it).
 // - `sideBar`: the side bars' buttons. `column` names the column ("Left", the left bar under the
 //   star chest; "Event", the week's banner over the play button; "Right", the offers' bar); the
 //   page puts `prefab` there as the node `name`, in order, when it is built. The button's
@@ -51,6 +54,7 @@
 #include "host/core/app.h"
 #include "host/core/counted.h"
 #include "host/core/signal.h"
+#include "host/core/task.h"
 #include "ui/popup/base_popup.h"
 
 namespace host {
@@ -75,7 +79,9 @@ struct TutorialStep {
     std::string feature;
     int order = 0;
     std::function<bool()> due;
+    std::function<host::Task<bool>()> dueAsync;
     std::string popup;
+    std::function<void()> seen;
 };
 
 struct SideBarButton {

@@ -1,10 +1,14 @@
-// The star rush's close of a season against the services' real process: the final rank paid
-// once with its mark, a confirm that fails kept for later without a second pay, and a kill
-// between the pay and the confirm settled at the next start.
+// The star rush against the services' real process: its tutorial on the first entry of the main
+// page once the rush opens, played by taps through the season's door; the close of
+// a season: the final rank paid once with its mark, a confirm that fails kept for later without a
+// second pay, and a kill between the pay and the confirm settled at the next start.
 #include "game/competitive/rush_manager.h"
 #include "game/competitive/rush_rules.h"
+#include "game/competitive/rush_screens.h"
 #include "game/economy/store/wallet.h"
+#include "game/tutorial/event_tutorials.h"
 #include "race_run.h"
+#include "ui/popup/popup_manager.h"
 
 namespace {
 
@@ -33,6 +37,61 @@ class RushOnServices : public race_test::RaceRun {
     }
     int port = 0;
 };
+
+// The rush opens with level 31 cleared. The main page's first entry after it points at the rush's
+// star, whose own tap opens the season's door; then at the door's how-to-play button, whose tap
+// explains the rush; once the player is back on the page the tutorial is over for good, the door
+// counts as seen and the next cleared level joins the season.
+TEST_F(RushOnServices, TheTutorialShowsOnTheFirstEntryOnceTheRushOpensAndLeadsToTheDoor) {
+    const std::string star = "PageParent/MainPage/Swiper/Tabs/Home/RightUIRoot/Banners/Rush/Icon/Bg";
+    beforeScene = [earlier = beforeScene] {
+        earlier();
+        ui::BasePopupHandler::SetHaveEverSeen(game::RushTutorialPopup::kName, false);
+    };
+    Launch(31, 5, false);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(WaitForPopup(game::RushTutorialPopup::kName, 20)) << TopPopup() << " " << Why();
+    EXPECT_TRUE(game::RushTutorialPopup::IsRunning());
+    Settle();
+    ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*Driver().Find(star)))) << Driver().Error();
+    ASSERT_TRUE(FramesUntil([] { return ui::PopupManager::Instance().Find(game::RushJoinPopup::kName); }, 5))
+        << "the star's own tap opens the season's door";
+    // The door's how-to-play button, once the tutorial points at it.
+    const std::string howToPlay = "PopupParent/RushJoinPopup/Root/HowToPlay";
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            for (const auto& item : ui::PopupManager::Instance().Stack()) {
+                const auto* tutorial = dynamic_cast<const game::BaseTutorialPopup*>(&item->Popup());
+                if (!tutorial || !item->IsPopupAlive()) continue;
+                for (host::Node* node : tutorial->LiftedNodes())
+                    if (node == Driver().Find(howToPlay)) return true;
+            }
+            return false;
+        },
+        5))
+        << Why();
+    ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*Driver().Find(howToPlay)))) << Driver().Error();
+    ASSERT_TRUE(WaitForPopup(game::HowToPlayRushPopup::kName)) << TopPopup();
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); })) << "the pictures pop in";
+    ASSERT_TRUE(TapPopup("HowToPlayRushPopup/Root/Ok"));
+    ASSERT_TRUE(WaitForPopup(game::RushJoinPopup::kName)) << TopPopup();
+    EXPECT_TRUE(game::RushTutorialPopup::IsRunning()) << "out of sight until the door closes";
+    ASSERT_TRUE(TapPopup("RushJoinPopup/Root/Close"));
+    ASSERT_TRUE(FramesUntil([] { return !game::RushTutorialPopup::IsRunning(); }, 5));
+    ASSERT_TRUE(
+        FramesUntil([] { return !ui::PopupManager::Instance().Find(game::RushTutorialPopup::kName); }, 5));
+    ASSERT_TRUE(FramesUntil([] { return game::VardaRushManager::HaveEverSeenTutorialPopup(); }, 2));
+
+    // Seen, with the door: the next entry shows neither again, and a cleared level joins.
+    Relaunch();
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(WaitForPage()) << TopPopup() << " " << Why();
+    Driver().Seconds(2);
+    EXPECT_EQ(TopPopup(), "");
+    EXPECT_TRUE(Await(game::VardaRushManager::Instance().IsJoinable()));
+    Await(game::VardaRushManager::Instance().Submit());
+    EXPECT_NE(VardaRushHelper::GetMyData(), nullptr);
+}
 
 TEST_F(RushOnServices, TheFinalRankIsPaidOnceAndTheSeasonCloses) {
     ASSERT_NO_FATAL_FAILURE(PlayAFinishedSeason());

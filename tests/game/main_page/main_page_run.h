@@ -72,6 +72,7 @@ class MainPageRun : public ::testing::Test {
             game::TeamTutorialPopup::SetIsClear(true);
             ui::BasePopupHandler::SetHaveEverSeen(game::DailySpinTutorialPopup::kName, true);
             ui::BasePopupHandler::SetHaveEverSeen("RaceTutorialPopup", true);
+            ui::BasePopupHandler::SetHaveEverSeen("RushTutorialPopup", true);
         }
         if (beforeScene) beforeScene();
         // A later run: the first has been played.
