@@ -29,14 +29,6 @@ struct TeamDelegateState {
     static TeamDelegateState& Get() { return host::App::Get().Service<TeamDelegateState>(); }
 };
 
-// The rectangle's four corners in world space, lower left first, then clockwise.
-std::array<glm::vec3, 4> WorldCorners(const Node& node) {
-    const host::Rect rect = node.LocalRect();
-    const glm::vec2 min = rect.min, max = rect.Max();
-    return {node.TransformPoint({min.x, min.y, 0}), node.TransformPoint({min.x, max.y, 0}),
-            node.TransformPoint({max.x, max.y, 0}), node.TransformPoint({max.x, min.y, 0})};
-}
-
 }  // namespace
 
 // ---- VardaRushItem
@@ -68,53 +60,9 @@ void VardaRushTableView::SetActiveObject(bool active) {
     GetNode().SetActive(active);
 }
 
-void VardaRushTableView::OnEnable() {
-    ui::TableView* table = tableView.Get();
-    if (!table) return;
-    table->onGetTotalCellItemCount = [this] { return static_cast<int>(itemDatas.size()); };
-    table->onGetCellItemSize = [this](int) {
-        if (!myListItemRect) MyItemTop();
-        const Node* row = myListItemRect.Get();
-        return row && row->rect ? row->rect->sizeDelta : glm::vec2(0);
-    };
-    table->onGetCellItem = [this](int index) -> Node* {
-        ui::TableView* list = tableView.Get();
-        if (!list || !list->content || index < 0 || index >= static_cast<int>(itemDatas.size()))
-            return nullptr;
-        VardaRushItem* row = ItemCreator().Create(*list->content, itemDatas[static_cast<std::size_t>(index)]);
-        return row ? &row->GetNode() : nullptr;
-    };
-    released_ = table->onReleaseCellItem.Connect([this](Node& row) { ItemCreator().Destroy(row); });
-    scrolled_ = table->onScrolling.Connect([this](glm::vec2) {
-        if (HasRank()) CheckAndActiveMyItem();
-    });
-}
-
-void VardaRushTableView::OnDisable() {
-    released_.Reset();
-    scrolled_.Reset();
-    if (ui::TableView* table = tableView.Get()) {
-        table->onGetTotalCellItemCount = nullptr;
-        table->onGetCellItemSize = nullptr;
-        table->onGetCellItem = nullptr;
-    }
-}
-
-void VardaRushTableView::Start() {
-    TakeViewportCorners();
-}
-
-// Taken again at each check: a popup opens scaled up from small, so corners taken when the list
-// starts would be those of the opening's first frame.
-void VardaRushTableView::TakeViewportCorners() {
-    const ui::TableView* table = tableView.Get();
-    if (!table) return;
-    const Node& viewport = table->viewport ? *table->viewport : table->GetNode();
-    viewportCorners = WorldCorners(viewport);
-}
-
-void VardaRushTableView::RefreshAll() {
-    if (ui::TableView* table = tableView.Get()) table->RefreshAll(true, 0, 0, 0);
+host::Node* VardaRushTableView::MakeRow(Node& content, int index) {
+    VardaRushItem* row = ItemCreator().Create(content, itemDatas[static_cast<std::size_t>(index)]);
+    return row ? &row->GetNode() : nullptr;
 }
 
 void VardaRushTableView::FocusOnTop() {
@@ -152,23 +100,15 @@ void VardaRushTableView::UpdateMyItem() {
 }
 
 void VardaRushTableView::CheckAndActiveMyItem() {
-    const ui::TableView* table = tableView.Get();
     const VardaItemRef mine = MyItemData();
-    if (itemDatas.empty() || !table || !table->content || !mine) return;
-    TakeViewportCorners();
-    const host::Rect group = table->GetGroupRect(mine->Rank() - 1);
-    // A list that grows downward keeps each group's top edge in `min`.
-    const bool downward = table->itemAlign == ui::ItemAlign::LeftOrTop;
-    const float rowLower = downward ? group.min.y - group.size.y : group.min.y;
-    const Node& content = *table->content;
-    const float viewLower = content.InverseTransformPoint(viewportCorners[0]).y - pinnedBottomOffset;
-    const float viewHeight = content.InverseTransformPoint(viewportCorners[1]).y -
-                             content.InverseTransformPoint(viewportCorners[0]).y;
-    const Node* pinned = myListItemRect.Get();
-    const float rowHeight = pinned && pinned->rect ? pinned->rect->sizeDelta.y : group.size.y;
-    if (VardaRushItem* bottom = MyItemBottom()) bottom->GetNode().SetActive(rowLower < viewLower);
+    if (itemDatas.empty() || !mine) return;
+    const std::optional<RowPlace> place = PlaceOf(mine->Rank() - 1);
+    if (!place) return;
+    const float viewLower = place->viewLower - pinnedBottomOffset;
+    if (VardaRushItem* bottom = MyItemBottom()) bottom->GetNode().SetActive(place->rowLower < viewLower);
     if (VardaRushItem* top = MyItemTop())
-        top->GetNode().SetActive(rowLower > viewLower + viewHeight - rowHeight + pinnedTopOffset);
+        top->GetNode().SetActive(place->rowLower >
+                                 viewLower + place->viewHeight - place->rowHeight + pinnedTopOffset);
 }
 
 VardaRushItem* VardaRushTableView::MyItemTop() {
@@ -194,13 +134,6 @@ VardaRushItem* VardaRushTableView::MakePinned(Node* parent, bool top) {
     myListItemRect = &node;
     (top ? myItemTop_ : myItemBottom_) = row;
     return row;
-}
-
-// ---- VardaRushStateIndicator
-
-void VardaRushStateIndicator::ChangeState(VardaRushState state) {
-    if (Node* node = loading.Get()) node->SetActive(state == VardaRushState::Loading);
-    if (Node* node = disconnected.Get()) node->SetActive(state == VardaRushState::Disconnected);
 }
 
 // ---- VardaRushHandler

@@ -8,9 +8,10 @@
 //   its state (nothing, loading, connected, disconnected) to the first state listener among its
 //   ancestors, the root, which shows the loading or the disconnected overlay. A new redraw, a
 //   refresh or an abandon drops a fetch still under way: its answer is never applied.
-// - `VardaRushTableView` shows the rows in the recycling list, each a pooled row made by the
-//   event's `VardaRushItemCreator`, and keeps a copy of the player's own row pinned at the top or
-//   the bottom while the real one is scrolled out of view. All rows have the pinned row's size.
+// - `VardaRushTableView` is the ranking screens' shared list view (ui/ranking/ranking_list.h)
+//   filled with the group's rows, each a pooled row made by the event's `VardaRushItemCreator`;
+//   it keeps a copy of the player's own row pinned at the top or the bottom while the real one is
+//   scrolled out of view. All rows have the pinned row's size.
 // - A tap on the own row (or its pinned copy) scrolls to it; on another player's row with a team
 //   it shows the team bubble there, and a tap on the bubble opens that team's details.
 // - `TeamDelegate` is the template's side of teams: the badge sprites and the team details.
@@ -19,7 +20,6 @@
 // in league_screens.h.
 
 #include <any>
-#include <array>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -35,12 +35,10 @@
 #include "platform/events/varda_helper.h"
 #include "platform/events/varda_my_data.h"
 #include "platform/team/team_records.h"
+#include "ui/ranking/ranking_list.h"
 
 namespace host::render {
 struct Sprite;
-}
-namespace ui {
-class TableView;
 }
 namespace ui::ranking {
 class HoverBubble;
@@ -48,7 +46,7 @@ class HoverBubble;
 
 namespace game {
 
-enum class VardaRushState { None = 0, Loading = 1, Connected = 2, Disconnected = 3 };
+using VardaRushState = ui::ranking::RankingState;
 
 using VardaItemRef = host::Ref<platform::varda::VardaItemData>;
 
@@ -94,12 +92,10 @@ class VardaRushItemCreator {
     TItem* CreateInternal(host::Node& parent, const std::string& itemName, const VardaItemRef& data);
 };
 
-class VardaRushTableView : public host::Component {
+class VardaRushTableView : public ui::ranking::RankingListView {
   public:
-    host::Handle<ui::TableView> tableView;
     host::Handle<host::Node> myItemsTopRoot;
     host::Handle<host::Node> myItemsBottomRoot;
-    host::Handle<host::Node> myListItemRect;
     // How far past the viewport's lower and upper edges the own row may go before its pinned
     // copy shows (content units; the layout's choice).
     float pinnedBottomOffset = 0;
@@ -107,7 +103,6 @@ class VardaRushTableView : public host::Component {
 
     std::vector<VardaItemRef> itemDatas;
     const std::vector<VardaItemRef> dummyEmptyDatas;
-    std::array<glm::vec3, 4> viewportCorners{};  // bottom-left first, world space, at the last check
 
     virtual VardaRushItemCreator& ItemCreator() = 0;
     virtual bool HasRank() const = 0;
@@ -117,7 +112,6 @@ class VardaRushTableView : public host::Component {
     void SetActiveObject(bool active);
     void SetItemDatas(std::vector<VardaItemRef> list) { itemDatas = std::move(list); }
     void UpdateData(std::vector<VardaItemRef> list) { itemDatas = std::move(list); }
-    void RefreshAll();
     void FocusOnTop();
     void ScrollToItem(int index);
     void Abandon();
@@ -128,27 +122,21 @@ class VardaRushTableView : public host::Component {
     VardaRushItem* MyItemBottom();
 
   protected:
-    void OnEnable() override;
-    void OnDisable() override;
-    void Start() override;
+    int RowCount() const override { return static_cast<int>(itemDatas.size()); }
+    host::Node* MakeRow(host::Node& content, int index) override;
+    void ReleaseRow(host::Node& row) override { ItemCreator().Destroy(row); }
+    void MakeSizeRow() override { MyItemTop(); }
+    void OnScrolled() override {
+        if (HasRank()) CheckAndActiveMyItem();
+    }
 
   private:
     VardaRushItem* MakePinned(host::Node* parent, bool top);
-    void TakeViewportCorners();
     host::Handle<VardaRushItem> myItemTop_;
     host::Handle<VardaRushItem> myItemBottom_;
-    host::Subscription released_;
-    host::Subscription scrolled_;
 };
 
-class VardaRushStateIndicator : public host::Component {
-  public:
-    host::Handle<host::Node> loading;
-    host::Handle<host::Node> disconnected;
-
-    void Init() { ChangeState(VardaRushState::None); }
-    void ChangeState(VardaRushState state);
-};
+using VardaRushStateIndicator = ui::ranking::RankingStateIndicator;
 
 class VardaRushHandler : public host::Component {
   public:

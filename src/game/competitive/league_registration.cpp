@@ -48,9 +48,6 @@ void TableViewFields(Registry::Builder<C>& type) {
 void RegisterEventLeaderboardComponents(Registry& registry) {
     if (registry.Find("VardaRushRoot")) return;
     ui::ranking::RegisterRankingComponents(registry);
-    registry.Add<VardaRushStateIndicator>("VardaRushStateIndicator")
-        .Reference<Node>("loading", &VardaRushStateIndicator::loading)
-        .Reference<Node>("disconnected", &VardaRushStateIndicator::disconnected);
     registry.Add<VardaRushHandler>("VardaRushHandler")
         .Reference<VardaRushTableView>("tableView", &VardaRushHandler::tableView);
     registry.Add<VardaRushRoot>("VardaRushRoot")

@@ -180,9 +180,6 @@ void RegisterLeaderboardComponents(Registry& registry) {
         .Reference<Node>("activatedImage", &SubGroupButton::activatedImage)
         .Reference<Node>("deactivatedImage", &SubGroupButton::deactivatedImage);
     registry.Add<LeaderboardGroupButtonHandler>("LeaderboardGroupButtonHandler");
-    registry.Add<LeaderboardStateIndicator>("LeaderboardStateIndicator")
-        .Reference<Node>("loading", &LeaderboardStateIndicator::loading)
-        .Reference<Node>("disconnected", &LeaderboardStateIndicator::disconnected);
     registry.Add<LeaderboardHandler>("LeaderboardHandler")
         .Reference<LeaderboardTableView>("firstTable", &LeaderboardHandler::firstTable)
         .Reference<LeaderboardTableView>("secondTable", &LeaderboardHandler::secondTable);

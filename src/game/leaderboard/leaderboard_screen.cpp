@@ -102,13 +102,6 @@ void LeaderboardGroupButtonHandler::RedrawToggles(Group group, SubGroup subGroup
     if (SubGroupButton* now = currentSubGroupBtn.Get()) now->Toggle(true);
 }
 
-// ---- LeaderboardStateIndicator
-
-void LeaderboardStateIndicator::ChangeState(LeaderboardState state) {
-    if (host::Node* node = loading.Get()) node->SetActive(state == LeaderboardState::Loading);
-    if (host::Node* node = disconnected.Get()) node->SetActive(state == LeaderboardState::Disconnected);
-}
-
 // ---- LeaderboardHandler
 
 void LeaderboardHandler::MakeBuffers() {

@@ -27,6 +27,7 @@
 #include "host/scene/component.h"
 #include "ui/popup/base_popup.h"
 #include "ui/ranking/ranking_helpers.h"
+#include "ui/ranking/ranking_list.h"
 
 namespace host::controls {
 class Button;
@@ -37,7 +38,7 @@ class HoverBubble;
 
 namespace game::leaderboard {
 
-enum class LeaderboardState { None = 0, Loading = 1, Connected = 2, Disconnected = 3 };
+using LeaderboardState = ui::ranking::RankingState;
 
 class GroupButton;
 class SubGroupButton;
@@ -93,13 +94,7 @@ class LeaderboardGroupButtonHandler : public host::Component {
     host::Subscriptions clicks_;
 };
 
-class LeaderboardStateIndicator : public host::Component {
-  public:
-    host::Handle<host::Node> loading;
-    host::Handle<host::Node> disconnected;
-    void Init() { ChangeState(LeaderboardState::None); }
-    void ChangeState(LeaderboardState state);
-};
+using LeaderboardStateIndicator = ui::ranking::RankingStateIndicator;
 
 class LeaderboardHandlerBase : public host::Component {
   public:

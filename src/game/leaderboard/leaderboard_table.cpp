@@ -42,13 +42,6 @@ void SetMaterial(const host::Handle<Label>& label, const host::text::TextEffects
     if (Label* live = label.Get()) live->effects = material;
 }
 
-std::array<glm::vec3, 4> WorldCorners(const Node& node) {
-    const host::Rect rect = node.LocalRect();
-    const glm::vec2 min = rect.min, max = rect.Max();
-    return {node.TransformPoint({min.x, min.y, 0}), node.TransformPoint({min.x, max.y, 0}),
-            node.TransformPoint({max.x, max.y, 0}), node.TransformPoint({max.x, min.y, 0})};
-}
-
 // The colours of a row: its own player's or the others'.
 struct Look {
     host::render::Rgba title, label;
@@ -253,57 +246,23 @@ void LeaderboardFriendItem::SetData(const std::optional<LeaderboardRow>& row) {
 
 // ---- LeaderboardTableView
 
-void LeaderboardTableView::OnEnable() {
-    ui::TableView* table = tableView.Get();
-    if (!table) return;
-    table->onGetTotalCellItemCount = [this] { return static_cast<int>(itemDatas.size()); };
-    table->onGetCellItemSize = [this](int) {
-        if (!myListItemRect) MyItem();
-        const Node* row = myListItemRect.Get();
-        return row && row->rect ? row->rect->sizeDelta : glm::vec2(0);
-    };
-    table->onGetCellItem = [this](int index) -> Node* {
-        ui::TableView* list = tableView.Get();
-        if (!list || !list->content || index < 0 || index >= static_cast<int>(itemDatas.size()))
-            return nullptr;
-        LeaderboardItem* row =
-            LeaderboardItem::Create(*list->content, groupType, itemDatas[static_cast<std::size_t>(index)]);
-        return row ? &row->GetNode() : nullptr;
-    };
-    released_ = table->onReleaseCellItem.Connect([](Node& row) { LeaderboardItem::Destroy(row); });
-    scrolled_ = table->onScrolling.Connect([this](glm::vec2) {
-        if (LeaderboardDataHelper::MyLeaderboardItemData()) {
-            CheckAndActiveMyItem();
-        } else if (Node* curtain = backgroundCurtain.Get(); curtain && curtain->IsActiveSelf()) {
-            curtain->SetActive(false);
-        }
-    });
+host::Node* LeaderboardTableView::MakeRow(Node& content, int index) {
+    LeaderboardItem* row =
+        LeaderboardItem::Create(content, groupType, itemDatas[static_cast<std::size_t>(index)]);
+    return row ? &row->GetNode() : nullptr;
 }
 
-void LeaderboardTableView::OnDisable() {
-    released_.Reset();
-    scrolled_.Reset();
-    if (ui::TableView* table = tableView.Get()) {
-        table->onGetTotalCellItemCount = nullptr;
-        table->onGetCellItemSize = nullptr;
-        table->onGetCellItem = nullptr;
+void LeaderboardTableView::OnScrolled() {
+    if (LeaderboardDataHelper::MyLeaderboardItemData()) {
+        CheckAndActiveMyItem();
+    } else if (Node* curtain = backgroundCurtain.Get(); curtain && curtain->IsActiveSelf()) {
+        curtain->SetActive(false);
     }
-}
-
-// Taken again at each check, so that a popup's opening scale does not stay in them.
-void LeaderboardTableView::TakeViewportCorners() {
-    const ui::TableView* table = tableView.Get();
-    if (!table) return;
-    viewportCorners = WorldCorners(table->viewport ? *table->viewport : table->GetNode());
 }
 
 void LeaderboardTableView::SetItemDatas(Group group, std::vector<LeaderboardRow> list) {
     groupType = group;
     itemDatas = std::move(list);
-}
-
-void LeaderboardTableView::RefreshAll() {
-    if (ui::TableView* table = tableView.Get()) table->RefreshAll(true, 0, 0, 0);
 }
 
 void LeaderboardTableView::Abandon() {
@@ -357,21 +316,15 @@ void LeaderboardTableView::ShowMyItem(bool shown) {
 }
 
 void LeaderboardTableView::CheckAndActiveMyItem() {
-    const ui::TableView* table = tableView.Get();
     const std::optional<LeaderboardRow>& mine = LeaderboardDataHelper::MyLeaderboardItemData();
-    if (itemDatas.empty() || !table || !table->content || !mine) return;
-    TakeViewportCorners();
-    const host::Rect group = table->GetGroupRect(RankOf(*mine) - 1);
-    const bool downward = table->itemAlign == ui::ItemAlign::LeftOrTop;
-    const float a = downward ? group.min.y - group.size.y : group.min.y;
-    const Node& content = *table->content;
-    const float b = content.InverseTransformPoint(viewportCorners[0]).y;
-    const float d = content.InverseTransformPoint(viewportCorners[1]).y - b;
-    const Node* pinned = myListItemRect.Get();
-    const float c = pinned && pinned->rect ? pinned->rect->sizeDelta.y : group.size.y;
+    if (itemDatas.empty() || !mine) return;
+    const std::optional<RowPlace> place = PlaceOf(RankOf(*mine) - 1);
+    if (!place) return;
+    // The pinned copy stands `lift` above the list's lower edge.
     const Node* root = myItemsRoot.Get();
-    const float e = root && root->rect ? root->rect->anchoredPosition.y : 0;
-    ShowMyItem(a < b - e || b + d + c + e < a);
+    const float lift = root && root->rect ? root->rect->anchoredPosition.y : 0;
+    ShowMyItem(place->rowLower < place->viewLower - lift ||
+               place->viewLower + place->viewHeight + place->rowHeight + lift < place->rowLower);
 }
 
 bool LeaderboardTableView::MyItemShown() const {

@@ -29,12 +29,10 @@
 #include "host/scene/component.h"
 #include "host/text/text_draw.h"
 #include "ui/ranking/ranking_helpers.h"
+#include "ui/ranking/ranking_list.h"
 
 namespace host::text {
 class Label;
-}
-namespace ui {
-class TableView;
 }
 
 namespace game::leaderboard {
@@ -138,18 +136,15 @@ class LeaderboardFriendItem : public LeaderboardItem {
     host::Node* Background() const override { return bg ? &bg->GetNode() : nullptr; }
 };
 
-class LeaderboardTableView : public host::Component, public ui::ranking::IBufferObject {
+class LeaderboardTableView : public ui::ranking::RankingListView, public ui::ranking::IBufferObject {
   public:
     static constexpr float kPinnedScale = 1.03f;
     static constexpr float kPinnedLift = 10;
 
-    host::Handle<ui::TableView> tableView;
     host::Handle<host::Node> myItemsRoot;
     host::Handle<host::Node> backgroundCurtain;
     Group groupType = Group::Players;
-    host::Handle<host::Node> myListItemRect;
     std::vector<LeaderboardRow> itemDatas;
-    std::array<glm::vec3, 4> viewportCorners{};
 
     std::string Name() const override { return GetNode().name; }
     void SetActiveObject(bool active) override { GetNode().SetActive(active); }
@@ -158,7 +153,6 @@ class LeaderboardTableView : public host::Component, public ui::ranking::IBuffer
 
     void SetItemDatas(Group group, std::vector<LeaderboardRow> list);
     void UpdateData(std::vector<LeaderboardRow> list) { itemDatas = std::move(list); }
-    void RefreshAll();
     void Abandon();
     LeaderboardItem* MyItem();
     void PrepareMyItem();
@@ -167,15 +161,15 @@ class LeaderboardTableView : public host::Component, public ui::ranking::IBuffer
     bool MyItemShown() const;
 
   protected:
-    void OnEnable() override;
-    void OnDisable() override;
-    void Start() override { TakeViewportCorners(); }
+    int RowCount() const override { return static_cast<int>(itemDatas.size()); }
+    host::Node* MakeRow(host::Node& content, int index) override;
+    void ReleaseRow(host::Node& row) override { LeaderboardItem::Destroy(row); }
+    void MakeSizeRow() override { MyItem(); }
+    void OnScrolled() override;
 
   private:
-    void TakeViewportCorners();
     void ShowMyItem(bool shown);
     std::map<Group, host::Handle<LeaderboardItem>> myItems_;
-    host::Subscription released_, scrolled_;
 };
 
 }  // namespace game::leaderboard

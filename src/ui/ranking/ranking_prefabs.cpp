@@ -6,6 +6,7 @@
 #include "host/prefab/prefab.h"
 #include "ui/ranking/hover_bubble.h"
 #include "ui/ranking/ranking_helpers.h"
+#include "ui/ranking/ranking_list.h"
 
 namespace ui::ranking {
 
@@ -18,6 +19,9 @@ void RegisterRankingComponents(host::prefab::Registry& registry) {
         .Field("blockerPool",
                [](HoverBubble& c, const Attribute& a) { c.blockerPool = std::string(a.Text()); });
     registry.Add<MinMaxSafeArea>("MinMaxSafeArea");
+    registry.Add<RankingStateIndicator>("RankingStateIndicator")
+        .Reference<host::Node>("loading", &RankingStateIndicator::loading)
+        .Reference<host::Node>("disconnected", &RankingStateIndicator::disconnected);
     registry.Add<ButtonTweener>("ElasticButtonTweener")
         .Field("tweenDuration", [](ButtonTweener& c, const Attribute& a) { c.tweenDuration = a.Float(); });
 }
