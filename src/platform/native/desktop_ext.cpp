@@ -67,9 +67,16 @@ bool CanShowNotice() {
 }
 
 host::Task<> AnswerFromNotice(ui::NoticePopup::Content content, std::function<void(bool)> callback) {
-    // Behind whatever popup is open, and over any loading curtain, as a phone's dialog stands.
-    co_await ui::PopupManager::Instance().QueueAsync(ui::NoticePopup::kName,
-                                                     ui::HandlerParam(std::move(content)));
+    // Behind whatever popup is open, and over any loading curtain, as a phone's dialog stands. It
+    // answers once its button is pressed: closed any other way (every popup closed by a change of
+    // page), it opens again, so that nothing is confirmed that the player did not read.
+    for (;;) {
+        const ui::HandlerParam answer = co_await ui::PopupManager::Instance().QueueAsync(
+            ui::NoticePopup::kName, ui::HandlerParam(content));
+        if (const bool* pressed = std::any_cast<bool>(&answer); pressed && *pressed) break;
+        if (host::App::Get().IsQuitting()) co_return;
+        co_await host::NextFrame();
+    }
     callback(true);
 }
 

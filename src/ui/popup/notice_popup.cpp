@@ -19,7 +19,9 @@ void NoticePopup::OnWillEnter(const HandlerParam& param) {
     show(title, content ? content->title : std::string(), layout_->title);
     show(message, content ? content->message : std::string(), layout_->message);
     show(button, content ? content->button : std::string(), layout_->button);
-    if (content && content->overEverything) {
+    deviceAlert_ = content && content->overEverything;
+    if (auto* close = GetNode().Find("Root/Close")) close->SetActive(!deviceAlert_);
+    if (deviceAlert_) {
         if (auto* canvas = Canvas()) {
             canvas->sortingLayer = host::render::SortingLayer::Front;
             canvas->sortingOrder = kOverEverythingOrder;

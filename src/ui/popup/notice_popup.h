@@ -43,6 +43,9 @@ class NoticePopup : public BasePopupHandler {
 
     std::string ClassName() const override { return kName; }
     void OnWillEnter(const HandlerParam& param) override;
+    // A device's alert goes only by its button, as a phone's does: no close button, and neither
+    // the back key nor a tap on the curtain closes it.
+    bool CanEscape() const override { return !deviceAlert_ && BasePopupHandler::CanEscape(); }
     // The button: closes with true.
     void OnClickOk();
 
@@ -53,6 +56,7 @@ class NoticePopup : public BasePopupHandler {
         std::string title, message, button;
     };
     std::optional<Texts> layout_;
+    bool deviceAlert_ = false;
 };
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include "game/main_page/main_page_run.h"
 #include "platform/native/native_interface.h"
+#include "ui/popup/popup_manager.h"
 
 namespace {
 
@@ -23,6 +24,17 @@ TEST_F(DesktopAlertTest, AnAlertWaitsOnScreenForItsButton) {
     EXPECT_EQ(Text("PopupParent/NoticePopup/Root/Ok/Label"), "receive");
     Driver().Seconds(2);
     EXPECT_TRUE(answers.empty()) << "not confirmed for the player";
+    // Only its button answers it: it has no close button, the back key leaves it, and closed by
+    // the game (every popup closed for a change of page) it opens again, still unanswered.
+    const host::Node* close = Driver().Find("PopupParent/NoticePopup/Root/Close");
+    EXPECT_TRUE(close == nullptr || !close->IsActiveInHierarchy());
+    Driver().Back();
+    Driver().Seconds(0.5);
+    ASSERT_EQ(TopPopup(), "NoticePopup");
+    ui::PopupManager::Instance().CloseAllImmediate();
+    ASSERT_TRUE(WaitForPopup("NoticePopup")) << TopPopup();
+    EXPECT_EQ(Text("PopupParent/NoticePopup/Root/Message"), "Coins x 300");
+    EXPECT_TRUE(answers.empty()) << "closed without its button";
     ASSERT_TRUE(ConfirmNotice());
     ASSERT_TRUE(FramesUntil([&] { return !answers.empty(); }, 3));
     EXPECT_EQ(answers, std::vector<bool>{true});
