@@ -10,7 +10,6 @@
 #include "game/economy/dragon/dragon_setup.h"
 #include "game/economy/reward_popup/reward_video_popup.h"
 #include "game/economy/reward_view/gauges.h"
-#include "game/events/event_setup.h"
 #include "game/main_page/exit_popups.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
@@ -20,7 +19,6 @@
 #include "game/main_page/side_bar.h"
 #include "game/main_page/star_reward_banner.h"
 #include "game/play/popups/fail_popup.h"
-#include "game/shop/shop_setup.h"
 #include "host/animation/animator_component.h"
 #include "host/controls/layout.h"
 #include "host/controls/selectable.h"
@@ -136,7 +134,6 @@ void RegisterSideBars(Registry& registry) {
 
 void RegisterMainPageComponents(Registry& registry) {
     if (registry.Find("MainPage")) return;  // once per registry
-    RegisterShopComponents(registry);
     registry.Add<MainPage>("MainPage")
         .Reference<TabSwiperMainPage>("MainTab", &MainPage::MainTab)
         .Reference<HomeTab>("homeTab", &MainPage::homeTab)
@@ -209,14 +206,11 @@ void RegisterMainPageComponents(Registry& registry) {
     // The page's own tutorial, with the nest's cells and display as it points at them.
     RegisterTutorialDragonViews(registry);
     RegisterPageTutorialComponents(registry);
-    RegisterEventComponents(registry);  // and the events' buttons and banners
 }
 
 void InstallMainPage(host::App& app) {
     auto& library = app.Service<host::prefab::PrefabLibrary>();
     RegisterMainPageComponents(library.GetRegistry());
-    InstallShop(app);    // the page holds the shop tab
-    InstallEvents(app);  // and the events'
     for (const char* popup : {SettingPopup::kName, ExitPopup::kName, HavingFunPopup::kName,
                               RateUsPopup::kName, SendUsFeedbackPopup::kName, QuitPopup::kName})
         ui::SetPopupPrefabFolder(popup, kPopupFolder);

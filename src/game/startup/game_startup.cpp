@@ -47,6 +47,7 @@
 #include "game/play/difficulty/level_difficulty.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/play_popups_setup.h"
+#include "game/shop/shop_setup.h"
 #include "game/startup/features.h"
 #include "game/startup/main_scene.h"
 #include "game/team/team_setup.h"
@@ -292,7 +293,10 @@ void InstallGame(host::App& app) {
     InstallPlayPopups(registry);
     InstallPlayPage(app);
     InstallTutorials(app);
+    // The main page holds the shop tab and the events' buttons and banners.
+    InstallShop(app);
     InstallMainPage(app);
+    InstallEvents(app);
     episode::InstallEpisodes(app);  // the episode tab and button, the home tab's scene
     InstallBundles(app);            // the offers' side-bar buttons and the shop's special rows
     InstallCloudSave(app);
@@ -372,7 +376,9 @@ void RegisterGameComponents(host::App& app) {
     RegisterBoosterComponents(registry);
     InstallPlayPopups(registry);
     InstallTutorials(app);
+    RegisterShopComponents(registry);
     RegisterMainPageComponents(registry);
+    RegisterEventComponents(registry);
     RegisterEconomyViewComponents(registry);
     RegisterBundleComponents(registry);
     RegisterDragonComponents(registry);

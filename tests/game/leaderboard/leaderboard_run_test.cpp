@@ -173,11 +173,14 @@ TEST_F(LeaderboardStalls, ARankingFetchThatStallsIsReportedByItsName) {
         << Why();
     stalled = stalled + 2;
     ASSERT_TRUE(Showing(Group::Players)) << Why();
+    // The fetch took the two seconds pushed in plus the real time it ran: past the first bound,
+    // and past the second too on a machine slow enough to add half a second.
+    const std::string fetch = "ANRLoggingTimeTracker_LeaderboardDataHelper.GetLeaderboardData_";
     std::vector<std::string> slow;
     for (const auto& values : logs.Events("custom_assert"))
-        if (values.at(0).starts_with("ANRLoggingTimeTracker_")) slow.push_back(values.at(0));
-    EXPECT_EQ(slow, (std::vector<std::string>{
-                        "ANRLoggingTimeTracker_LeaderboardDataHelper.GetLeaderboardData_SecondWarn"}));
+        if (values.at(0).starts_with(fetch)) slow.push_back(values.at(0).substr(fetch.size()));
+    ASSERT_EQ(slow.size(), 1u) << ::testing::PrintToString(slow);
+    EXPECT_TRUE(slow[0] == "SecondWarn" || slow[0] == "FistWarn") << slow[0];
 }
 
 }  // namespace

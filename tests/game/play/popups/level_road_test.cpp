@@ -10,6 +10,7 @@
 #include "game/economy/store/ombrick.h"
 #include "game/economy/store/wallet.h"
 #include "game/episodes/episodes_setup.h"
+#include "game/events/event_setup.h"
 #include "game/main_page/main_page_setup.h"
 #include "game/play/booster/booster_setup.h"
 #include "game/play/page/play_page_fixture.h"
@@ -18,6 +19,7 @@
 #include "game/play/popups/play_popups_setup.h"
 #include "game/play/popups/ready_popup.h"
 #include "game/play/settings/setting_play_scene.h"
+#include "game/shop/shop_setup.h"
 #include "game/startup/features.h"
 #include "ui/page/overlay.h"
 #include "ui/page/page_manager.h"
@@ -96,7 +98,9 @@ TEST_F(LevelRoadTest, DeclineThenFailAndTryAgainOnANewBoard) {
 
 TEST_F(LevelRoadTest, QuitFromTheSettingsPanelLeavesThroughTheFailPopupToTheMainPage) {
     game::InstallEconomyViews(app);
+    game::InstallShop(app);  // the page's shop tab
     game::InstallMainPage(app);
+    game::InstallEvents(app);             // and its events' buttons and banners
     game::InstallBundles(app);            // the page's offer buttons
     game::episode::InstallEpisodes(app);  // and its episode tab and button
     // The counters' overlay and the main page's own, which the main page opens, as the main
