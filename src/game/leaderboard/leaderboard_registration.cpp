@@ -224,11 +224,17 @@ void RegisterLeaderboard(host::App& app) {
                                                                                           reachedLevel);
                                                   return host::Task<>::Done();
                                               }});
-    app.Service<MainPageSeam>().sideBar.Add({.feature = kFeature,
-                                             .order = 400,
-                                             .column = "Right",
-                                             .name = "Leaderboard",
-                                             .prefab = "leaderboard/leaderboard_button"});
+    auto& page = app.Service<MainPageSeam>();
+    // The rankings are fetched again on the way through the transit page, after the team's
+    // refresh; the page goes on before they come.
+    page.transit.Add({.feature = kFeature, .order = 200, .start = [] {
+                          platform::quorrel::QuorrelHelper::UpdateAllCaches();
+                      }});
+    page.sideBar.Add({.feature = kFeature,
+                      .order = 400,
+                      .column = "Right",
+                      .name = "Leaderboard",
+                      .prefab = "leaderboard/leaderboard_button"});
 }
 
 }  // namespace game

@@ -41,8 +41,8 @@
 //   while the page was away: the page then shows the same popup once its bars are in, and its
 //   entry waits for it.
 // - `transit`: what the transit page ("EmptyPage", through which a page is drawn anew) starts
-//   on the way, before its pause (the team's refresh of the player's own member record); it
-//   waits for none of it.
+//   on the way, before its pause (the team's refresh of the player's own member record, then the
+//   leaderboard's lists fetched anew); it waits for none of it.
 //
 // MainPageVisits is what the page tells the features of itself: how often it has entered in this
 // run of the app (a check may wait for the second entry).

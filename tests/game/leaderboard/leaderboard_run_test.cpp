@@ -1,7 +1,7 @@
 // The leaderboard by taps against the services' real process, with more than a thousand players:
 // the player's own row pinned at the list's foot while it is out of view, rows that recycle while
-// the list scrolls, the team badges and the team bubble, the teams' ranking, and a fetch that
-// stalls reported by its name.
+// the list scrolls, the team badges and the team bubble, the teams' ranking, the lists fetched
+// anew on the way through the transit page, and a fetch that stalls reported by its name.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,15 @@
 #include "game/leaderboard/leaderboard_screen.h"
 #include "game/leaderboard/leaderboard_seed.h"
 #include "game/logs/recorded_logs.h"
+#include "game/main_page/main_page.h"
 #include "game/main_page/main_page_run.h"
+#include "game/main_page/main_page_widgets.h"
 #include "game/seams/team_screens.h"
 #include "local_services/local_services.h"
 #include "platform/leaderboard/quorrel_helper.h"
 #include "ui/list/table_view.h"
+#include "ui/page/page_manager.h"
+#include "ui/page/page_utility.h"
 #include "ui/ranking/hover_bubble.h"
 
 namespace {
@@ -150,6 +154,33 @@ TEST_F(LeaderboardRun, AThousandPlayersScrollWithTheOwnRowPinnedAndTeamsShowThei
     ASSERT_TRUE(best);
     EXPECT_EQ(best->Find("Members/Text")->GetComponent<host::text::Label>()->GetText(), "5/50");
     EXPECT_EQ(best->Find("Name")->GetComponent<host::text::Label>()->GetText(), seeded.teams.back().name);
+}
+
+// The lists are kept for an hour; the way through the transit page fetches them anew, so a
+// player who joined meanwhile is ranked when the main page is drawn again.
+TEST_F(LeaderboardRun, TheTransitPageFetchesTheListsAnew) {
+    using platform::quorrel::QuorrelHelper;
+    Launch(40);
+    ASSERT_TRUE(FramesUntil([] { return QuorrelHelper::IsReady(); })) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !QuorrelHelper::IsFirstUpload(); }, 10)) << Why();
+    auto globalPlayers = [this] {
+        auto read = QuorrelHelper::GetGlobalPlayerItemDataCollection();
+        EXPECT_TRUE(FramesUntil([&] { return read.IsDone(); }, 10)) << Why();
+        const auto* players = read.IsDone() ? read.Result() : nullptr;
+        return players ? players->Datas().size() : 0u;
+    };
+    QuorrelHelper::ReserveUpdateAllCaches();
+    Driver().Frames(2);
+    ASSERT_EQ(globalPlayers(), static_cast<std::size_t>(kPlayers + 1));
+
+    ASSERT_EQ(leaderboard_test::SeedLeaderboard(services.Port(), 1, 0, 0).error, "");
+    EXPECT_EQ(globalPlayers(), static_cast<std::size_t>(kPlayers + 1)) << "read within the hour";
+
+    ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
+    ASSERT_TRUE(
+        FramesUntil([] { return ui::PageManager::Instance().CurrentPage()->GetName() == "EmptyPage"; }));
+    ASSERT_TRUE(WaitForPage()) << Why();
+    EXPECT_EQ(globalPlayers(), static_cast<std::size_t>(kPlayers + 2)) << "the newcomer is ranked";
 }
 
 // The leaderboard with a main-thread clock that the test can push forward while a fetch runs.

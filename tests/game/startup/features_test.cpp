@@ -69,7 +69,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_EQ(page.playOffers.Features(), (Names{"bundles"}));
     EXPECT_EQ(page.shopChangeOffers.Features(), (Names{"cloud_save"}));
     EXPECT_EQ(page.homeScenes.Features(), (Names{"episodes"}));
-    EXPECT_EQ(page.transit.Features(), (Names{"team"}));
+    EXPECT_EQ(page.transit.Features(), (Names{"team", "leaderboard"}));
     const auto& settings = game::SettingsSeam::Get();
     EXPECT_TRUE(settings.confirmSignOut && settings.signedOut);
 
