@@ -93,6 +93,22 @@ std::size_t Scheduler::WaiterCount() const noexcept {
            conditions_.size();
 }
 
+bool Scheduler::SleepsThrough(double realDelta, int ticks) const noexcept {
+    if (ticks <= 0) return true;
+    if (anyPosted_.load(std::memory_order_acquire) || !conditions_.empty() ||
+        std::any_of(frames_.begin(), frames_.end(), [](const FrameWait& wait) { return wait.waiter; }))
+        return false;
+    FrameTime time = time_;
+    for (int i = 0; i < ticks; ++i)
+        MoveClocks(time, maximumDelta_, realDelta);
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto& timers = timers_[kind];
+        if (!timers.empty() && timers.begin()->first.first <= time.Now(static_cast<TimeKind>(kind)))
+            return false;
+    }
+    return true;
+}
+
 std::uint64_t Scheduler::AddFrameWaiter(Waiter* waiter) {
     const auto id = ++nextId_;
     frames_.push_back({id, waiter});

@@ -78,6 +78,10 @@ class Scheduler {
     void Post(std::function<void()> work);
 
     std::size_t WaiterCount() const noexcept;
+    // Whether the next `ticks` ticks of `realDelta` seconds each would run nobody's code: no
+    // posted work, frame wait or condition, and no timer due before they are over (each clock
+    // moved as those ticks move it).
+    bool SleepsThrough(double realDelta, int ticks) const noexcept;
 
     // Waiter registration, used by the awaiters below.
     using Key = std::pair<double, std::uint64_t>;

@@ -68,6 +68,9 @@ class ICreatorColorStrategy {
     virtual ~ICreatorColorStrategy() = default;
     virtual ColorIndex CalculateRandomColor(IPlayGameController& controller, Tile& parentTile,
                                             Tile* dropToTile) = 0;
+    // Whether the next colours drawn depend on where the board's pieces stand (a new piece's path,
+    // its neighbours, a trial board), beyond the draws themselves and the creator asking.
+    virtual bool ReadsTheBoard(IPlayGameController& controller) const { return true; }
 };
 
 // What one level check found: texts for the level designer, in the order found. Errors stop a

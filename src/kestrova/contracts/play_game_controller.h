@@ -27,6 +27,10 @@ class IPlayGameController : public virtual IGameController {
     // hit. On while a view is attached; a board without one (a clone, the solver, a headless test)
     // leaves it off and regroups only in its after-move steps.
     virtual bool KeepsGroupHints() const = 0;
+    // Whether nothing of the board acts of itself during its next `frames` frames, beside the work
+    // its state does in them: no view paces it, and no routine of the board wakes (a routine may
+    // sleep on a timer due later).
+    virtual bool SleepsThrough(int frames) = 0;
     virtual const TileList& PlayingTiles() = 0;
     // Which tiles hold the kinds that some passes look for, walked in board order.
     virtual TileTraitIndex& TraitIndex() = 0;

@@ -150,6 +150,16 @@ class Entity : public host::Counted {
     // Whether a creator's next pieces may include one that covers several tiles: that piece lands
     // over the creator's column and the ones beside it, outside the region of the drop that asked.
     virtual bool MayMakeMultiTilePieces(IPlayGameController& controller) const { return false; }
+    // Whether every piece a creator makes now only falls (FallsOnly) and comes out the same
+    // wherever the pieces below it stand (its colour drawn without reading the board): a fall may
+    // then place each new piece where it comes to rest at once (rules/fall_landing.h).
+    virtual bool MakesLandingPieces(IPlayGameController& controller) const { return false; }
+    // A piece of one tile that moves whatever its state and does nothing of itself between the
+    // passes of a fall (it does not validate itself): a fall may move it to where it lands in one go.
+    bool FallsOnly() const {
+        return !Has(EntityTrait::MobilityChanges) && !Has(EntityTrait::ValidatesItself) && !AsRect() &&
+               CanMove();
+    }
     // The rectangle of an entity that covers several tiles, else null. The drop checks ask it of
     // every piece on every frame, where a failed dynamic_cast would walk the class tree.
     virtual IRect* AsRect() { return nullptr; }

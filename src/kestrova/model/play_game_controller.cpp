@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "host/core/log.h"
+#include "host/core/scheduler.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/board_services.h"
 #include "kestrova/model/config/configuration.h"
@@ -289,6 +290,10 @@ bool PlayGameController::IsCurrentState(GameStateIndex index) const {
     return std::any_of(
         currentStates_.begin(), currentStates_.end(),
         [index](const host::Ref<GameState>& state) { return state && state->Index() == index; });
+}
+
+bool PlayGameController::SleepsThrough(int) {
+    return !view_ && tasks_.IsEmpty() && host::Scheduler::Current().WaiterCount() == 0;
 }
 
 void PlayGameController::Update() {

@@ -37,6 +37,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     // Plain state.
     IPlayGameView* View() const override { return view_; }
     bool KeepsGroupHints() const override { return keepsGroupHints_; }
+    // Without a clock of its own, anything that waits on the frame loop's clock may be the board's.
+    bool SleepsThrough(int frames) override;
     int AllowedMove() const override { return allowedMove_; }
     int Score() const override { return score; }
     std::int64_t FrameCount() const override { return frameCount; }

@@ -98,6 +98,7 @@ class SimpleCreatorColorStrategy : public ICreatorColorStrategy {
   public:
     ColorIndex CalculateRandomColor(IPlayGameController& controller, Tile& parentTile,
                                     Tile* dropToTile) override;
+    bool ReadsTheBoard(IPlayGameController&) const override { return false; }
 };
 
 // Steers the weights by the cascading rate: how likely a new piece is to land next to its colour.
@@ -111,6 +112,13 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
 
     ColorIndex CalculateRandomColor(IPlayGameController& controller, Tile& parentTile,
                                     Tile* dropToTile) override;
+    // Only the steering reads the board: the new piece's path and neighbours, while the rate is a
+    // percentage. A derived strategy's own weighing reads no tile but the creator's.
+    bool ReadsTheBoard(IPlayGameController& board) const override { return Steers(board); }
+    static bool Steers(IPlayGameController& board) {
+        const int rate = board.GetCascadingRate();
+        return rate >= 0 && rate <= 100;
+    }
     // The tiles a new piece entering at `dropToTile` falls through, in order.
     const TileLinks& GetDropDirectionTiles(Tile* dropToTile);
     static bool IsSameColor(ColorIndex colorIndex, const Tile* tile);

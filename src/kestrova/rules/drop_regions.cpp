@@ -87,7 +87,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
-    for (RegionSet* set : {&still_, &walks_, &moved_, &unsettled_, &renote_, &joined_})
+    for (RegionSet* set : {&still_, &walks_, &moved_, &unsettled_, &renote_, &joined_, &straight_})
         set->clear();
     walkOrder_.clear();
     joinedStill_ = false;
@@ -199,6 +199,43 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         const Region& region = regions_[notes_[indexOf(*walkOrder_[place])].region];
         stepMasks_[region.firstMask + place / 64 - region.firstWord] |= std::uint64_t{1} << (place % 64);
     }
+    // Each region's steps in the walk's order, region by region.
+    for (Region& region : regions_)
+        region.steps = 0;
+    for (Tile* tile : walkOrder_)
+        ++regions_[notes_[indexOf(*tile)].region].steps;
+    std::uint32_t firstStep = 0;
+    for (Region& region : regions_) {
+        region.firstStep = firstStep;
+        firstStep += std::exchange(region.steps, 0);
+    }
+    chainSteps_.assign(walkOrder_.size(), 0);
+    for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
+        Region& region = regions_[notes_[indexOf(*walkOrder_[place])].region];
+        chainSteps_[region.firstStep + region.steps++] = place;
+    }
+    straight_.assign(setWords, 0);
+    for (std::size_t at = 0; at < regions_.size(); ++at)
+        if (IsStraightChain(regions_[at])) Set(straight_, static_cast<int>(at));
+}
+
+bool DropRegions::IsStraightChain(const Region& region) const {
+    // Each tile stepped on once (a tile that feeds two, or a corner never stepped on, breaks it).
+    if (region.steps != region.count) return false;
+    std::uint8_t step = 0;
+    for (std::uint32_t i = 0; i < region.steps; ++i) {
+        Tile& tile = *walkOrder_[chainSteps_[region.firstStep + i]];
+        int feeders = 0;
+        for (const Tile* feeder : tile.GravityRiseDirectionTiles())
+            feeders += feeder != nullptr;
+        if (feeders > 1) return false;
+        // Only the bottom tile, the walk's start, feeds nothing.
+        const std::uint8_t feeds = feeds_[static_cast<std::size_t>(tile.X() + width_ * tile.Y())];
+        if (feeds == 0) continue;
+        if (feeds == kOtherStep || (feeds & (feeds - 1)) != 0 || (step != 0 && feeds != step)) return false;
+        step = feeds;
+    }
+    return true;
 }
 
 void DropRegions::MarkWalkingSteps() {

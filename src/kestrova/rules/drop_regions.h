@@ -29,6 +29,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "kestrova/contracts/fwd.h"
@@ -98,6 +99,7 @@ class DropRegions {
         unsettled_.clear();
         renote_.clear();
         joined_.clear();
+        straight_.clear();
         joinedAlways_ = false;
         everyStill_ = false;
     }
@@ -125,6 +127,27 @@ class DropRegions {
             for (std::uint64_t bits = walkingSteps_[word]; bits != 0; bits &= bits - 1)
                 each(*walkOrder_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
     }
+
+    // Whether this pass walks region by region (no region reads another's tiles) and every region
+    // that walks is one straight chain: each of its tiles fed by at most one other, all of them by
+    // the same straight step, from a bottom tile up. A fall there may land in one pass
+    // (fall_landing.h).
+    bool WalksStraightChains() const {
+        if (!settles_ || !HasWalkOrder()) return false;
+        for (std::size_t word = 0; word < walks_.size(); ++word)
+            if ((walks_[word] & ~straight_[word]) != 0) return false;
+        return true;
+    }
+    // Calls `each` with the places in the walk of every walking region's steps, in the walk's
+    // order: for a straight chain, its tiles from the bottom up (WalkStep gives the tile of a place).
+    template <class Each>
+    void ForEachWalkingChain(Each&& each) const {
+        ForEachIn(walks_, [&](std::size_t at) {
+            const Region& region = regions_[at];
+            each(std::span<const std::uint32_t>(chainSteps_).subspan(region.firstStep, region.steps));
+        });
+    }
+    Tile& WalkStep(std::uint32_t place) const { return *walkOrder_[place]; }
 
 #ifndef NDEBUG
     // Debug builds walk every region and check that those left out would have walked in vain:
@@ -191,6 +214,9 @@ class DropRegions {
         std::uint32_t firstMask = 0;
         std::uint32_t firstWord = 0;
         std::uint32_t words = 0;
+        // Its steps' places in the walk, in order: `steps` of chainSteps_ from `firstStep`.
+        std::uint32_t firstStep = 0;
+        std::uint32_t steps = 0;
     };
 
     // What the regions know of one tile of the board's tile list.
@@ -231,6 +257,8 @@ class DropRegions {
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
     // Fills walkingSteps_ for this pass.
     void MarkWalkingSteps();
+    // Whether the region is one straight chain (WalksStraightChains), as its tiles were wired.
+    bool IsStraightChain(const Region& region) const;
     // Reads the tile at this place again: whether the regions still fit it, and whether its region
     // must walk. A tile holding a multi-tile piece is listed in rectTiles_, and a creator there
     // that may make one joins the board.
@@ -273,6 +301,8 @@ class DropRegions {
     std::vector<Tile*> walkOrder_;              // the whole walk's steps, as the regions were drawn
     std::vector<std::uint64_t> stepMasks_;      // each region's steps, region by region (Region::firstMask)
     std::vector<std::uint64_t> walkingSteps_;   // a bit for each step of a walking region, by place
+    std::vector<std::uint32_t> chainSteps_;     // each region's steps' places in the walk, region by region
+    RegionSet straight_;                        // the regions that are straight chains
     TileChanges::Reader changes_;               // the board's tiles marked since the last pass
     std::vector<std::uint32_t> rectTiles_;      // this pass: the places read that hold a multi-tile piece
     std::vector<RectRead> rectsRead_;           // this pass: the multi-tile pieces read

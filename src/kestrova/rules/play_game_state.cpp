@@ -65,6 +65,7 @@ TileList DropRectTilesAt(IGameController& controller, const IRect& rect, int anc
 
 void PlayGameState::Initialize() {
     droppedInLastPass = false;
+    landedPassesLeft_ = 0;
     combo = 0;
     comboFrame = 0;
     stateChanged = false;
@@ -275,6 +276,12 @@ void PlayGameState::ExecuteInteractionInfo(IPlayGameController& controller, IInt
 
 void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     ++dropFrame;
+    // A pass that a landed fall stood for: the pieces it would move are where it leaves them.
+    if (landedPassesLeft_ > 0) {
+        --landedPassesLeft_;
+        droppedInLastPass = true;
+        return;
+    }
     droppedInLastPass = false;
     dropRegions_.Prepare(controller, straightTiles, DropsAcrossRegions(), dropFrame > kPortalDropFrameLimit,
                          kMaxDropIterations);
@@ -297,6 +304,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
         dropRegions_.ForEachWalkingPlace(tiles.size(), resetDropCount);
     }
     hearsEveryNotFound_ = HearsEveryNotFound();
+    landed_ = MayLandFalls(controller) && LandFalls(controller);
     // Every state walks the straight drops first; CheckDrop takes the steps after them. Where the
     // regions know the walk's order, its straight steps need no list (and stay within its limit).
     int iterations = 0;
@@ -327,6 +335,27 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     dropRegions_.CheckSkippedWalkedInVain(controller);
 #endif
     dropRegions_.Finish(controller);
+}
+
+bool PlayGameState::MayLandFalls(IPlayGameController& controller) const {
+    if (!FramesOnlyLetFall() || hearsEveryNotFound_ || DropsAcrossRegions() || controller.View())
+        return false;
+    if (!dropRegions_.WalksStraightChains()) return false;
+    return controller.TraitIndex().Next(controller, TileTraitIndex::Of(EntityTrait::ValidatesItself), 0) ==
+           TileTraitIndex::kNone;
+}
+
+bool PlayGameState::LandFalls(IPlayGameController& controller) {
+    const int passes = landing_.Plan(controller, dropRegions_);
+    // The frames of the passes it stands for must pass with nothing else acting, and each still
+    // counts as a pass: the portals close after as many as they would.
+    if (passes < 1 || dropFrame + passes - 1 > kPortalDropFrameLimit || !controller.SleepsThrough(passes - 1))
+        return false;
+    landing_.Land(controller, dropRegions_);
+    landedPassesLeft_ = passes - 1;
+    stateChanged = true;
+    droppedInLastPass = true;
+    return true;
 }
 
 void PlayGameState::CheckDrop(IPlayGameController& controller) {
@@ -381,6 +410,7 @@ void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) 
 }
 
 void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target) {
+    assert(!landed_ && "a landed fall left a piece to fall");
     if (DropFrom(target, controller)) {
         stateChanged = true;
         NoteDrop(target);

@@ -16,6 +16,7 @@
 #include "kestrova/model/game_state.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/drop_regions.h"
+#include "kestrova/rules/fall_landing.h"
 
 namespace kestrova {
 
@@ -134,6 +135,10 @@ class PlayGameState : public GameState {
     // Whether a drop can take from another region than its own (side drops): then a pass walks
     // the whole board or, while it all stays as it was, none of it.
     virtual bool DropsAcrossRegions() const { return false; }
+    // Whether the state's frames do nothing while the board falls but validate the entities that
+    // validate themselves and let it fall (no matching between the passes, nothing paced by the
+    // clock): then a fall that nothing else acts on may land in one pass (fall_landing.h).
+    virtual bool FramesOnlyLetFall() const { return false; }
     void NoteDrop(const Tile& target) { dropRegions_.NoteDrop(target); }
 
     // Borrows a state's kept list for one call, so that each fall reuses its buffer. A call that
@@ -154,11 +159,20 @@ class PlayGameState : public GameState {
 
   private:
     void ResetMatchStates(IPlayGameController& controller);
+    // Whether this pass's falls may land in it (fall_landing.h): a state whose frames only let the
+    // board fall, no view, nothing that validates itself, and regions that walk as straight chains.
+    bool MayLandFalls(IPlayGameController& controller) const;
+    // Lands the pass's falls where nothing of the board wakes until they are over; the later
+    // passes they stand for then only count.
+    bool LandFalls(IPlayGameController& controller);
 
     bool canHandleInput;
     bool stateChanged = false;
     bool hearsEveryNotFound_ = false;  // HearsEveryNotFound, as this pass asked it
+    bool landed_ = false;              // this pass landed its falls: its walk moves nothing
+    int landedPassesLeft_ = 0;         // the passes a landed fall stands for, still to come
     DropRegions dropRegions_;
+    FallLanding landing_;
 };
 
 // Adds side drops: a tile that nothing reaches straight from above is filled diagonally from a

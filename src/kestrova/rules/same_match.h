@@ -111,6 +111,8 @@ class SameMatchPlayGameState : public PlayGameState {
   protected:
     SameMatchPlayGameState(GameStateIndex index, bool canHandleInput)
         : PlayGameState(index, canHandleInput) {}
+    // Its frames validate, drop and clear the marks: nothing matches between the passes.
+    bool FramesOnlyLetFall() const override { return true; }
 };
 
 // Regroups the playing tiles (color_groups.h) and lets the piece views show their groups.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/core/app.h"
 #include "host/core/completion.h"
 #include "host/core/scheduler.h"
@@ -238,6 +240,44 @@ TEST_F(TaskTest, DelaysFollowTheirClock) {
     EXPECT_TRUE(unscaled.IsDone());
     Frames(60);
     EXPECT_TRUE(scaled.IsDone());
+}
+
+// SleepsThrough foretells whether ticks would resume anything: each wait's answer for every count
+// of ticks is what those ticks then do to it.
+TEST_F(TaskTest, SleepsThroughAnswersWhetherTheTicksWouldResumeAWait) {
+    struct Case {
+        const char* what;
+        std::function<Task<>()> wait;
+        double timeScale;
+    };
+    const Case cases[] = {
+        {"nothing waits", [] { return Task<>::Done(); }, 1.0},
+        {"a delay of a tenth of a second", [] { return host::DelayTask(0.1); }, 1.0},
+        {"a scaled delay at half speed", [] { return host::DelayTask(0.1); }, 0.5},
+        {"an unscaled delay at half speed", [] { return host::DelayTask(0.1, host::TimeKind::Unscaled); },
+         0.5},
+        {"a delay of real time", [] { return host::DelayTask(0.05, host::TimeKind::Real); }, 1.0},
+        {"the next frame", [] { return host::NextFrameTask(); }, 1.0},
+        {"a condition", [] { return host::WaitUntilTask([] { return true; }); }, 1.0},
+    };
+    for (const Case& c : cases) {
+        for (int ticks = 1; ticks <= 14; ++ticks) {
+            host::Scheduler clock;
+            host::Scheduler::Use useClock(clock);
+            clock.SetTimeScale(c.timeScale);
+            clock.Tick(1.0 / 60);  // the clocks stand off zero, as a board's do in play
+            Task<> task = c.wait();
+            const bool waits = !task.IsDone();
+            const bool asleep = clock.SleepsThrough(1.0 / 60, ticks);
+            for (int i = 0; i < ticks; ++i)
+                clock.Tick(1.0 / 60);
+            EXPECT_EQ(asleep, !(waits && task.IsDone())) << c.what << ", " << ticks << " ticks";
+        }
+    }
+    host::Scheduler clock;
+    clock.Post([] {});
+    EXPECT_FALSE(clock.SleepsThrough(1.0 / 60, 1)) << "posted work runs at the next tick";
+    EXPECT_TRUE(clock.SleepsThrough(1.0 / 60, 0));
 }
 
 TEST_F(TaskTest, WaitUntilNeverCompletesInline) {

@@ -227,6 +227,13 @@ bool CustomPlayGameController::PlayStandsStillWithoutInteractions() {
     return play && play->usedMove < 1 && play->StandsStillWithoutInteractions(*this);
 }
 
+bool CustomPlayGameController::SleepsThrough(int frames) {
+    // Every wait of the board's routines starts under its clock (UseClock), so a routine that
+    // waits on no timer due within those frames stays asleep through them.
+    if (View() || !clock_) return PlayGameController::SleepsThrough(frames);
+    return clock_->SleepsThrough(kHeadlessFrame, frames);
+}
+
 InputLockHold::InputLockHold(IPlayGameController& controller)
     : held_(host::RefOf(controller)), controller_(CustomPlayGameController::From(controller)) {
     if (controller_) controller_->LockInput();

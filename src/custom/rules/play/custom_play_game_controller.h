@@ -66,6 +66,8 @@ class CustomPlayGameController : public PlayGameController {
     bool IsLockedInput() const;
     // Whether the play state, entered with no interaction (a refused tap), would change nothing.
     bool PlayStandsStillWithoutInteractions();
+    // A board without a view reads its own clock, which each of its frames moves by one step.
+    bool SleepsThrough(int frames) override;
 
     // Bonus time after a win.
     int BasedBonusCoin() const;

@@ -144,6 +144,10 @@ class CustomBonusTimeGameState : public SameMatchPlayGameState, public IBoosterC
     int bonusScore = 0;
     IPlayGameController* bonusController = nullptr;  // the controller that owns this state
 
+  protected:
+    // Its frames fire the special pieces by the clock, falling pieces or not.
+    bool FramesOnlyLetFall() const override { return false; }
+
   private:
     host::Task<> PlaceBoosters(IPlayGameController& controller);
 };

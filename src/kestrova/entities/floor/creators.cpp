@@ -81,6 +81,17 @@ bool Creator::MayMakeMultiTilePieces(IPlayGameController& controller) const {
     return false;
 }
 
+bool Creator::MakesLandingPieces(IPlayGameController& controller) const {
+    // An offer's spawn setting asks the board whether, and what, to make.
+    if (!availableCreatorDetails_.empty()) return false;
+    const Entity* prototype = controller.Initializer().EntityTemplate(
+        forceSpawnDummyPiece ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE);
+    if (!prototype || !prototype->FallsOnly()) return false;
+    const ICreatorColorStrategy* strategy = controller.Initializer().CreatorColorStrategy();
+    return strategy ? !strategy->ReadsTheBoard(controller)
+                    : !CascadingCreatorColorStrategy::Steers(controller);
+}
+
 bool Creator::IsSelected(const Entity& entity) const {
     const auto* record = GetParameter();
     if (!record) return false;

@@ -24,6 +24,8 @@ class Creator : public EntityWithParameter<CreatorParameter> {
                                                Tile* dropToTile, bool canSpawnByGlobalSetting) override;
     // Some selected offer's spawn setting may make a multi-tile piece.
     bool MayMakeMultiTilePieces(IPlayGameController& controller) const override;
+    // With no offer to make, only its plain pieces, coloured without reading the board.
+    bool MakesLandingPieces(IPlayGameController& controller) const override;
     bool IsSelected(const Entity& entity) const;
     bool CanCreateEntity(const Entity& missionEntity) const;
     void Apply(IEditGameController& controller, Tile* tile) override;

@@ -1,0 +1,88 @@
+#pragma once
+// Falls that land in one pass. A drop pass moves every falling piece one tile and has each creator
+// make at most one new piece, so a fall of n tiles takes n passes, one a frame. Where nothing but
+// those passes acts on the board until the fall is over (no view shows the steps, no routine of
+// the board wakes, nothing validates itself or matches between the passes), what the board holds
+// between them is seen by no one, and the first pass may do the work of all of them: each piece
+// moves straight to where it comes to rest, and the creators make the new pieces in the order the
+// passes would (pass by pass, each pass in the walk's order), each placed where it comes to rest.
+// The frames of the other passes still go by, each a pass that moved pieces, so the board settles
+// on the same frame, and the draws, their order and what the board holds at each draw stay as they
+// were.
+//
+// Rules:
+// - Every region that walks this pass is a straight chain (DropRegions::WalksStraightChains), and
+//   each of its tiles takes a piece (open), holds one piece that only falls (Entity::FallsOnly), or
+//   stops the fall (it neither moves nor takes one). A lock, a passage, a multi-tile or changing
+//   piece, a tile open and moving at once, or a creator that is not sure to make landing pieces
+//   (Entity::MakesLandingPieces) anywhere leaves the whole pass to the step-by-step walk: a
+//   landing in some regions and steps in others would draw the new pieces out of order.
+// - Along a chain the pieces between two stops (a tile that stops the fall, a wall, the chain's
+//   ends) fall as one stretch: each pass every piece with an open tile below it in its stretch
+//   falls one tile, and a creator over the stretch makes a piece while any tile of it is open. So
+//   the pieces come to rest at the stretch's bottom in their order, the new ones above them, and
+//   the stretch takes as many passes as its longest fall (a fed one as many as its open tiles).
+// - What the landing leaves is what the last pass would: the pieces and marks of every tile a
+//   piece came to (checked, its last source the tile that feeds it). The drop counts stay the
+//   walk's: the pass then walks the landed chains, which find nothing to move and count as the
+//   last pass did.
+// - A tap taken while the frames go by finds the pieces landed.
+
+#include <cstdint>
+#include <vector>
+
+#include "kestrova/contracts/fwd.h"
+#include "kestrova/rules/drop_regions.h"
+
+namespace kestrova {
+
+class FallLanding {
+  public:
+    FallLanding() = default;
+    // A copy (a cloned state's) starts with no plan: a plan names the tiles of its own board.
+    FallLanding(const FallLanding&) {}
+    FallLanding& operator=(const FallLanding&) { return *this; }
+
+    // Plans the falls of the regions that walk this pass: answers how many passes the walk would
+    // take over them, or 0 when they cannot land at once or nothing falls (nothing planned).
+    int Plan(IPlayGameController& controller, const DropRegions& regions);
+    // Carries the plan out: moves and makes the pieces, marks the tiles as the passes would, and
+    // tells `regions` of each drop.
+    void Land(IPlayGameController& controller, DropRegions& regions);
+
+  private:
+    enum class Kind : std::uint8_t { Open, Piece, Stop };
+    // A stretch of a chain between two stops, whose pieces fall.
+    struct Stretch {
+        std::uint32_t bottom = 0;    // its first tile in chains_
+        std::uint32_t count = 0;     // its tiles, bottom up
+        std::uint32_t pieces = 0;    // the pieces in it
+        std::uint32_t open = 0;      // its open tiles
+        std::uint32_t received = 0;  // from its bottom: the first tile a piece comes to
+        std::uint32_t reached = 0;   // from its bottom: the tile after the last a piece comes to
+        Tile* creator = nullptr;     // the tile over it whose creator fills it, if any
+    };
+    // A new piece the passes would make: on which pass, at which step of the walk, for which stretch.
+    struct Spawn {
+        int pass = 0;
+        std::uint32_t step = 0;
+        std::uint32_t stretch = 0;
+    };
+
+    // Sorts a chain's tiles into kinds and stretches; false where it cannot land.
+    bool PlanChain(IPlayGameController& controller, std::uint32_t first, std::uint32_t last, int& passes);
+    static bool Classify(const Tile& tile, Kind& kind);
+
+    // A tile of a chain: its place in the walk and what it holds.
+    struct Step {
+        Tile* tile;
+        std::uint32_t place;
+        Kind kind;
+    };
+
+    std::vector<Step> chains_;        // the walking chains' tiles, chain by chain, bottom up
+    std::vector<Stretch> stretches_;  // the stretches where something falls
+    std::vector<Spawn> spawns_;       // the new pieces, in the order the passes make them
+};
+
+}  // namespace kestrova

@@ -1,0 +1,148 @@
+#include "kestrova/rules/fall_landing.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestrova/entities/floor/floor_entities.h"
+#include "kestrova/rules/play_fixture.h"
+
+namespace {
+
+using namespace kestrova;
+using rules_test::PlayBoard;
+
+// The colours every creator of a board draws from, in turn, and which creator drew each: the order
+// of the draws across the columns shows in the colours the columns get.
+struct Draws {
+    std::vector<int> colours{0, 1, 2, 3, 4, 2, 0, 3, 1, 4, 3};
+    std::size_t next = 0;
+    std::vector<std::pair<int, int>> made;  // the creator's column and the colour, in order
+};
+
+// A creator whose pieces only fall, drawn from the board's shared draws; `lands` is its answer to
+// whether a fall may place them where they land at once.
+class DrawingCreator : public test::PlainEntity<DrawingCreator> {
+  public:
+    DrawingCreator(std::shared_ptr<Draws> draws, bool lands)
+        : PlainEntity(EntityIndex::DEFAULT_CREATOR), draws_(std::move(draws)), lands_(lands) {
+        rules_.preventMove = true;
+        rules_.canPlacePiece = false;
+        layer_ = Layer::CREATOR;
+    }
+    bool IsCreator() const override { return true; }
+    bool IsExcludePiece() const override { return true; }
+    bool MakesLandingPieces(IPlayGameController&) const override { return lands_; }
+    host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController&, Tile& parentTile, Tile*, bool) override {
+        const int colour = draws_->colours[draws_->next++ % draws_->colours.size()];
+        draws_->made.emplace_back(parentTile.X(), colour);
+        return host::MakeRef<test::TestPiece>(ColorIndex(colour));
+    }
+
+  private:
+    std::shared_ptr<Draws> draws_;
+    bool lands_;
+};
+
+struct Play {
+    std::vector<std::vector<std::string>> boards;  // after each frame of each tap
+    std::vector<std::vector<std::string>> rested;  // as each tap left it
+    std::vector<int> frames;                       // each tap's frames until the board rested
+    std::vector<std::vector<int>> dropCounts;      // every tile's, as each tap left them
+    std::vector<std::pair<int, int>> made;
+    std::int64_t frameCount = 0;
+};
+
+struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    std::vector<std::pair<int, int>> taps;
+    std::function<void(PlayGameController&)> shape;
+    // With a routine of the board asleep through the falls, the passes go step by step.
+    bool routineAsleep = false;
+};
+
+host::Task<> Sleep(double seconds, host::CancellationToken token) {
+    co_await host::Delay(seconds, host::TimeKind::Scaled, token);
+}
+
+Play PlayCase(const Case& c, bool lands) {
+    Play play;
+    PlayBoard board(c.rows, {.moves = 9, .beforeLoad = c.shape});
+    auto draws = std::make_shared<Draws>();
+    for (const auto& tile : board.controller->Tiles()) {
+        if (!tile->HasCreator()) continue;
+        tile->RemoveEntity(Layer::CREATOR);
+        tile->AddEntity(host::MakeRef<DrawingCreator>(draws, lands));
+    }
+    EXPECT_TRUE(board.Settle()) << c.what;
+    if (c.routineAsleep) board.controller->Tasks().Start(Sleep(60, board.controller->CancellationToken()));
+    for (const auto& [x, y] : c.taps) {
+        EXPECT_TRUE(board.Tap(x, y)) << c.what;
+        int frames = 0;
+        for (; frames < 600 && !(board.Top() == GameStateIndex::READY && board.LockedTiles() == 0);
+             ++frames) {
+            board.Frame();
+            play.boards.push_back(board.Render());
+        }
+        play.frames.push_back(frames);
+        play.rested.push_back(board.Render());
+        std::vector<int> counts;
+        for (const auto& tile : board.controller->Tiles())
+            counts.push_back(tile->DropCount());
+        play.dropCounts.push_back(std::move(counts));
+    }
+    play.made = draws->made;
+    play.frameCount = board.controller->FrameCount();
+    return play;
+}
+
+// Whether some frame showed the board otherwise than the step-by-step passes: the pieces landed
+// before the frames those passes take.
+bool LandedEarly(const Play& landing, const Play& stepping) {
+    for (std::size_t i = 0; i < landing.boards.size() && i < stepping.boards.size(); ++i)
+        if (landing.boards[i] != stepping.boards[i]) return true;
+    return false;
+}
+
+// A fall lands in its first pass where nothing else acts on the board, and leaves everything the
+// passes would: the same boards once at rest, drawn in the same order, after as many frames, with
+// the same drop counts for the next search.
+TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
+    const Case cases[] = {
+        // Column 0 opens three tiles and column 1 one: the creators draw over three passes, both
+        // on the first, then column 0 alone.
+        {"a group down two columns", {"C C C", "G B G", "R B Y", "R Y B", "R R G"}, {{0, 0}, {1, 2}}},
+        // The pieces under a blocker fall to the bottom and the tiles above them stay open.
+        {"a blocker over a cleared column", {"C C", "G B", "X Y", "B Y", "R B", "R Y"}, {{0, 0}}},
+        // A wall over the third tile holds the blue above it, and nothing refills below.
+        {"a wall in the column",
+         {"C C", "B G", "G R", "R G", "R B"},
+         {{0, 0}},
+         [](PlayGameController& controller) {
+             controller.GetTile(0, 2)->AddEntity(host::MakeRef<TopWall>());
+         }},
+        {"a routine asleep through the falls",
+         {"C C C", "G B G", "R B Y", "R Y B", "R R G"},
+         {{0, 0}},
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        const Play landing = PlayCase(c, true);
+        const Play stepping = PlayCase(c, false);
+        ASSERT_FALSE(stepping.boards.empty()) << c.what;
+        EXPECT_EQ(landing.frames, stepping.frames) << c.what;
+        EXPECT_EQ(landing.frameCount, stepping.frameCount) << c.what;
+        EXPECT_EQ(landing.rested, stepping.rested) << c.what;
+        EXPECT_EQ(landing.made, stepping.made) << c.what;
+        EXPECT_EQ(landing.dropCounts, stepping.dropCounts) << c.what;
+        EXPECT_EQ(LandedEarly(landing, stepping), !c.routineAsleep) << c.what;
+    }
+}
+
+}  // namespace
