@@ -399,7 +399,16 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     }
     if (!fits) {
         Build(controller, bottomTiles, maxWalkSteps);
-        anyWalks_ = allWalk_ = true;  // none reads what the multi-tile pieces join yet
+        anyWalks_ = allWalk_ = true;
+        // Drawn anew, every region walks, and each settles on its own as on any pass: unless the
+        // state's drops or a multi-tile piece reach across them.
+        if (!joinedAlways_) {
+            rectTiles_.clear();
+            for (std::uint32_t index = 0; index < notes_.size(); ++index)
+                if (notes_[index].tile && notes_[index].tile->Entities().AnyRect())
+                    rectTiles_.push_back(index);
+            settles_ = !(joined || makesRects_) && (rectTiles_.empty() || JoinAroundRects());
+        }
     } else if (joinedAlways_) {
         anyWalks_ = allWalk_ = true;
     } else {

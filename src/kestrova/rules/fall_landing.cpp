@@ -26,11 +26,16 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
 
 }  // namespace
 
-bool FallLanding::Classify(const Tile& tile, Kind& kind) {
-    if (tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway() || tile.CanPassThrough())
-        return false;
+bool FallLanding::Classify(const Tile& tile, bool top, Kind& kind) {
+    if (tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway()) return false;
     const auto& held = tile.Entities();
     const bool moves = tile.CanMove();
+    if (tile.CanPassThrough()) {
+        // Nothing ever comes to a passage at the top of its chain: it stops the fall like any
+        // tile that neither moves nor takes a piece.
+        kind = Kind::Stop;
+        return top && !moves;
+    }
     if (tile.CanPlacePiece()) {
         kind = Kind::Open;
         // A piece passing by would take the place of a piece that lets others onto its tile.
@@ -63,7 +68,7 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
         const auto first = static_cast<std::uint32_t>(chains_.size());
         for (const std::uint32_t place : chain) {
             Step& step = chains_.emplace_back(Step{&regions.WalkStep(place), place, Kind::Stop});
-            if (!Classify(*step.tile, step.kind)) {
+            if (!Classify(*step.tile, place == chain.back(), step.kind)) {
                 lands = false;
                 return;
             }

@@ -346,9 +346,11 @@ bool PlayGameState::MayLandFalls(IPlayGameController& controller) const {
 }
 
 bool PlayGameState::LandFalls(IPlayGameController& controller) {
+    // The frames of the passes it stands for must go by with nothing else acting, and each still
+    // counts as a pass: the portals close after as many as they would. A board that wakes on the
+    // next frame is not planned for: most of its falls would take more than a pass.
+    if (!controller.SleepsThrough(1)) return false;
     const int passes = landing_.Plan(controller, dropRegions_);
-    // The frames of the passes it stands for must pass with nothing else acting, and each still
-    // counts as a pass: the portals close after as many as they would.
     if (passes < 1 || dropFrame + passes - 1 > kPortalDropFrameLimit || !controller.SleepsThrough(passes - 1))
         return false;
     landing_.Land(controller, dropRegions_);

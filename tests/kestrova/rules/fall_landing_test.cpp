@@ -62,25 +62,30 @@ struct Case {
     std::vector<std::string> rows;
     std::vector<std::pair<int, int>> taps;
     std::function<void(PlayGameController&)> shape;
-    // With a routine of the board asleep through the falls, the passes go step by step.
-    bool routineAsleep = false;
+};
+
+enum class Fall {
+    Lands,           // as the board allows
+    Steps,           // a routine of the board asleep through the falls keeps them step by step
+    CreatorRefuses,  // the creators do not answer that their pieces land
 };
 
 host::Task<> Sleep(double seconds, host::CancellationToken token) {
     co_await host::Delay(seconds, host::TimeKind::Scaled, token);
 }
 
-Play PlayCase(const Case& c, bool lands) {
+Play PlayCase(const Case& c, Fall fall) {
     Play play;
     PlayBoard board(c.rows, {.moves = 9, .beforeLoad = c.shape});
     auto draws = std::make_shared<Draws>();
     for (const auto& tile : board.controller->Tiles()) {
         if (!tile->HasCreator()) continue;
         tile->RemoveEntity(Layer::CREATOR);
-        tile->AddEntity(host::MakeRef<DrawingCreator>(draws, lands));
+        tile->AddEntity(host::MakeRef<DrawingCreator>(draws, fall != Fall::CreatorRefuses));
     }
     EXPECT_TRUE(board.Settle()) << c.what;
-    if (c.routineAsleep) board.controller->Tasks().Start(Sleep(60, board.controller->CancellationToken()));
+    if (fall == Fall::Steps)
+        board.controller->Tasks().Start(Sleep(60, board.controller->CancellationToken()));
     for (const auto& [x, y] : c.taps) {
         EXPECT_TRUE(board.Tap(x, y)) << c.what;
         int frames = 0;
@@ -101,22 +106,17 @@ Play PlayCase(const Case& c, bool lands) {
     return play;
 }
 
-// Whether some frame showed the board otherwise than the step-by-step passes: the pieces landed
-// before the frames those passes take.
-bool LandedEarly(const Play& landing, const Play& stepping) {
-    for (std::size_t i = 0; i < landing.boards.size() && i < stepping.boards.size(); ++i)
-        if (landing.boards[i] != stepping.boards[i]) return true;
-    return false;
-}
+// Column 0 opens three tiles and column 1 one: the creators draw over three passes, both on the
+// first, then column 0 alone.
+const Case kTwoColumns{
+    "a group down two columns", {"C C C", "G B G", "R B Y", "R Y B", "R R G"}, {{0, 0}, {1, 2}}};
 
 // A fall lands in its first pass where nothing else acts on the board, and leaves everything the
 // passes would: the same boards once at rest, drawn in the same order, after as many frames, with
 // the same drop counts for the next search.
 TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
     const Case cases[] = {
-        // Column 0 opens three tiles and column 1 one: the creators draw over three passes, both
-        // on the first, then column 0 alone.
-        {"a group down two columns", {"C C C", "G B G", "R B Y", "R Y B", "R R G"}, {{0, 0}, {1, 2}}},
+        kTwoColumns,
         // The pieces under a blocker fall to the bottom and the tiles above them stay open.
         {"a blocker over a cleared column", {"C C", "G B", "X Y", "B Y", "R B", "R Y"}, {{0, 0}}},
         // A wall over the third tile holds the blue above it, and nothing refills below.
@@ -126,23 +126,26 @@ TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
          [](PlayGameController& controller) {
              controller.GetTile(0, 2)->AddEntity(host::MakeRef<TopWall>());
          }},
-        {"a routine asleep through the falls",
-         {"C C C", "G B G", "R B Y", "R Y B", "R R G"},
-         {{0, 0}},
-         {},
-         true},
     };
     for (const Case& c : cases) {
-        const Play landing = PlayCase(c, true);
-        const Play stepping = PlayCase(c, false);
+        const Play landing = PlayCase(c, Fall::Lands);
+        const Play stepping = PlayCase(c, Fall::Steps);
         ASSERT_FALSE(stepping.boards.empty()) << c.what;
+        EXPECT_NE(landing.boards, stepping.boards) << c.what << ": the fall did not land";
         EXPECT_EQ(landing.frames, stepping.frames) << c.what;
         EXPECT_EQ(landing.frameCount, stepping.frameCount) << c.what;
         EXPECT_EQ(landing.rested, stepping.rested) << c.what;
         EXPECT_EQ(landing.made, stepping.made) << c.what;
         EXPECT_EQ(landing.dropCounts, stepping.dropCounts) << c.what;
-        EXPECT_EQ(LandedEarly(landing, stepping), !c.routineAsleep) << c.what;
     }
+}
+
+// One creator that cannot promise landing pieces leaves every fall of the pass to the steps.
+TEST(FallLanding, ACreatorThatMayMakeOtherPiecesKeepsThePassStepByStep) {
+    const Play refusing = PlayCase(kTwoColumns, Fall::CreatorRefuses);
+    const Play stepping = PlayCase(kTwoColumns, Fall::Steps);
+    EXPECT_EQ(refusing.boards, stepping.boards);
+    EXPECT_EQ(refusing.made, stepping.made);
 }
 
 }  // namespace
