@@ -3,6 +3,7 @@
 // the day signal comes, and the sequence ends with the seventh gift. A kill before the claim
 // loses nothing, one after it pays nothing twice.
 #include <algorithm>
+#include <glm/common.hpp>
 
 #include "foundation/network/network_checker.h"
 #include "game/economy/daily_gift/daily_gift_popup.h"
@@ -150,16 +151,24 @@ TEST_F(DailyGiftTest, EachDaysCountsAreLargeEnoughToReadInsideTheirCell) {
     ASSERT_NE(popup, nullptr);
     // Sizes in the reference screen's units, which the popup spans.
     const float screen = popup->LossyScale().y;
-    const auto span = [](const host::Node& node, float& left, float& right) {
+    struct Box {
+        glm::vec2 min, max;
+    };
+    const auto box = [](const host::Node& node) {
         glm::vec2 corners[4];
         host::render::WorldCorners(node, corners);
-        left = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
-        right = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+        Box out{corners[0], corners[0]};
+        for (const glm::vec2& corner : corners) {
+            out.min = glm::min(out.min, corner);
+            out.max = glm::max(out.max, corner);
+        }
+        return out;
     };
-    int counts = 0;
+    // The cell's art leaves a margin round the card it draws, deeper under it for its shadow.
+    const float side = 20 * screen, bottom = 28 * screen;
+    int counts = 0, marks = 0;
     for (auto* day : popup->GetComponentsInChildren<game::DailyGiftItem>()) {
-        float cellLeft = 0, cellRight = 0;
-        span(day->GetNode(), cellLeft, cellRight);
+        const Box cell = box(day->GetNode());
         for (auto* drawer : day->GetNode().GetComponentsInChildren<game::RewardDrawer>()) {
             host::text::Label* label = drawer->rewardCount.Get();
             if (!label || !label->GetNode().IsActiveInHierarchy() || label->GetText().empty()) continue;
@@ -167,12 +176,20 @@ TEST_F(DailyGiftTest, EachDaysCountsAreLargeEnoughToReadInsideTheirCell) {
             ++counts;
             const glm::vec3 scale = label->GetNode().LossyScale();
             EXPECT_GE(label->Layout().usedSize * scale.y / screen, 26.0f) << "too small to read";
-            const float middle = label->GetNode().WorldPosition().x;
-            const float half = label->Layout().size.x * scale.x / 2;
-            EXPECT_GE(middle - half, cellLeft);
-            EXPECT_LE(middle + half, cellRight);
+            const glm::vec3 middle = label->GetNode().WorldPosition();
+            const glm::vec2 half = label->Layout().size * glm::vec2(scale) / 2.0f;
+            EXPECT_GE(middle.x - half.x, cell.min.x + side);
+            EXPECT_LE(middle.x + half.x, cell.max.x - side);
+            EXPECT_GE(middle.y - half.y, cell.min.y + bottom) << "the count runs off the card";
+            if (drawer->infinite && drawer->infinite->IsActiveInHierarchy()) {
+                ++marks;
+                const Box mark = box(*drawer->infinite);
+                EXPECT_GE(mark.min.x, cell.min.x + side) << "the unlimited mark leaves the cell";
+                EXPECT_LE(mark.max.x, cell.max.x - side) << "the unlimited mark leaves the cell";
+            }
         }
     }
+    EXPECT_GE(marks, 3) << "the booster days give a period of unlimited use";
     EXPECT_GE(counts, 15) << "two rewards a day and three on the seventh";
     Shot("daily_gift_counts.png");
 }

@@ -18,10 +18,10 @@
 namespace game {
 namespace {
 
-// A day's rewards are drawn small enough for two to share a day's cell (three the last day's),
-// their counts still large enough to read at a glance.
-constexpr float kDrawerScale = 0.6f;
-constexpr float kDrawerFontSize = 46;
+// A day's rewards are drawn small enough for two to stand inside a day's cream (three the last
+// day's), their counts in a larger face so that they still read at a glance.
+constexpr float kDrawerScale = 0.5f;
+constexpr float kDrawerFontSize = 54;
 
 }  // namespace
 
