@@ -82,6 +82,16 @@ TEST_F(StoreItemsTest, ABundleCellShowsItsBadgesContentsAndPrice) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
+TEST_F(StoreItemsTest, ABannerWithNoPlaceForATitlePictureKeepsItsTitle) {
+    auto& banner = Show<game::StoreItemBundle>("bundles/weekendbundle_banner");
+    game::StoreBundleInfo weekend(*StoreData::FindInfo("weekendbundle"));
+    ASSERT_TRUE(weekend.customTitle);
+    banner.InitStoreItem(Item("weekendbundle"), weekend, this);
+    driver.Frame();
+    EXPECT_TRUE(Shown("Canvas/WeekendBundleBanner/Title"));
+    EXPECT_EQ(Text("Canvas/WeekendBundleBanner/Title"), Item("weekendbundle").name);
+}
+
 TEST_F(StoreItemsTest, ContentLinesCountByKind) {
     host::Ref<host::Node> node = host::Node::Create("Line");
     auto& line = node->AddComponent<game::StoreItemCount>();

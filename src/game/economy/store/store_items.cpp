@@ -192,10 +192,12 @@ void StoreItemBundle::InitStoreItem(ShopItem& item, StoreItemInfo& info, IStoreI
     SetSprite(backgroundImage, BackgroundSprite(bundle.background));
 
     // Title: the text on its backing, or a title picture in its place (the text would show
-    // round the picture's edges).
+    // round the picture's edges). A view with no place for the picture, as the continue popup's
+    // banners, keeps the text.
+    const bool titlePicture = bundle.customTitle && bundleTitleImage;
     if (bundleTitleText) {
         bundleTitleText->SetText(item.name);
-        bundleTitleText->GetNode().SetActive(!bundle.customTitle);
+        bundleTitleText->GetNode().SetActive(!titlePicture);
     }
     SetActive(bundleTitleTextBG, !bundle.customTitle);
     SetActive(bundleTitleImage, bundle.customTitle.has_value());
