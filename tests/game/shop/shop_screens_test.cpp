@@ -18,6 +18,7 @@
 #include "game/shop/shop_popup.h"
 #include "game/shop/shop_table.h"
 #include "game/shop/store_popups.h"
+#include "host/render/graphics.h"
 #include "platform/startup/startup_popups.h"
 
 namespace {
@@ -179,6 +180,16 @@ TEST_F(ShopScreensTest, TheCoinCounterOpensTheShopTabOrOverAPopupTheShopPopup) {
     ASSERT_TRUE(WaitForPopup("SettingPopup"));
     ASSERT_TRUE(Tap(kCoinCounter));
     ASSERT_TRUE(WaitForPopup(game::ShopPopup::kName)) << Why();
+    // The list, its last row "More Offers" with it, ends on the panel's cream above the frame's
+    // bottom border, which the panel's art draws within the lowest twelfth of its height.
+    const auto heights = [&](const char* path) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(*Driver().Find(path), corners);
+        return std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    };
+    ASSERT_NE(Driver().Find("PopupParent/ShopPopup/Root/Table"), nullptr);
+    const auto [panelBottom, panelTop] = heights("PopupParent/ShopPopup/Root");
+    EXPECT_GE(heights("PopupParent/ShopPopup/Root/Table").first, panelBottom + (panelTop - panelBottom) / 12);
     // Over the shop the counter takes no taps.
     EXPECT_FALSE(Shown(std::string(kCoinCounter) + "/Plus"));
     EXPECT_FALSE(Driver().Tap(kCoinCounter) && WaitForPopup("never"));
