@@ -55,7 +55,8 @@ void TeamTutorialPopup::Step1() {
                    .button = button,
                    .onClick = [this] { OnClickTeamTab(); },
                    .handState = "ArrowMoveDown",
-                   .handPosition = point->WorldPosition()});
+                   .handPosition = point->WorldPosition(),
+                   .handAbove = true});
 }
 
 void TeamTutorialPopup::OnClickTeamTab() {
@@ -82,6 +83,7 @@ host::Task<> TeamTutorialPopup::Step2() {
     ShowHand(true);
     if (animatorRoot) {
         animatorRoot->Play("ArrowMoveRight");
+        animatorRoot->GetNode().SetLocalScale({1, 1, 1});  // beside the join button, upright again
         host::Node* point = marker->root ? marker->root.Get() : &marker->GetNode();
         animatorRoot->GetNode().SetWorldPosition(point->WorldPosition() - glm::vec3(0, kJoinHandDrop, 0));
     }

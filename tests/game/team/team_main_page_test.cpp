@@ -53,6 +53,13 @@ TEST_F(TeamMainPageTest, TheTeamTutorialLeadsFromTheTeamTabToTheJoinButtonAndEnd
         return TopPopup() == game::TeamTutorialPopup::kName && !ui::PopupManager::Instance().IsChanging();
     })) << Why();
 
+    // The hand points down at the button from above it: below it, it would be off the screen.
+    host::Node* hand = Driver().Find("PopupParent/TeamTutorialPopup/Hand/Picture");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_TRUE(hand->IsActiveInHierarchy());
+    host::Node* button = Driver().Find(kTeamButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_LT(Driver().ScreenPoint(*hand).y, Driver().ScreenPoint(*button).y);
     // The Team tab's button, lifted over the curtain, takes the tap and the tab comes in.
     ASSERT_TRUE(Tap(kTeamButton));
     ASSERT_TRUE(FramesUntil([] {

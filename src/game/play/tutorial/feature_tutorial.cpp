@@ -98,6 +98,7 @@ void BaseTutorialPopup::ShowHighlight(Highlight highlight) {
     if (animatorRoot) {
         animatorRoot->Play(highlight.handState);
         animatorRoot->GetNode().SetWorldPosition(highlight.handPosition);
+        animatorRoot->GetNode().SetLocalScale({1, highlight.handAbove ? -1.0f : 1.0f, 1});
     }
     if (highlight.panelY && popupRoot) popupRoot->EnsureRect().anchoredPosition = {0, *highlight.panelY};
     ShowPanel(true);

@@ -89,7 +89,10 @@ class BaseTutorialPopup : public ui::BasePopupHandler {
         std::function<void()> onClick;             // the step's handler
         std::string handState = "HandClick";       // the hand's animator state
         glm::vec3 handPosition{0};                 // world position the hand goes to
-        std::optional<float> panelY;               // the message panel's height, when it moves
+        // Above its target, pointing down at it: for a target at the foot of the screen, below
+        // which the hand would be off it.
+        bool handAbove = false;
+        std::optional<float> panelY;  // the message panel's height, when it moves
     };
 
     // Shown on the home tab: the page's swiper goes to the home tab first (waiting while it moves)
