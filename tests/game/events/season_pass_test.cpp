@@ -3,6 +3,8 @@
 // button after a won level, claims paying once across a kill, the premium unlock after a purchase
 // playing once, and a season's end granting what is left once; each claim and the season's end
 // cut at every commit they make, whole or not made.
+#include <algorithm>
+
 #include "custom/view/play/game_end_result.h"
 #include "foundation/config/profile.h"
 #include "foundation/scene/screen_lock.h"
@@ -25,6 +27,7 @@
 #include "game/play/page/play_page.h"
 #include "game/play/popups/ready_popup.h"
 #include "game/seams/cloud_save.h"
+#include "host/render/graphics.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "support/commit_cuts.h"
@@ -454,6 +457,23 @@ TEST_F(SeasonPassTest, FromItsLevelTheSeasonIsAnnouncedJoinedAndItsFirstRewardPa
     ASSERT_TRUE(OpenTrack()) << TopPopup();
     EXPECT_FALSE(Shown(Row(0, "Free/Claim")));
     EXPECT_TRUE(Shown(Row(0, "Free/Check")));
+    // Both lanes stand on the panel's cream, clear of the frame the panel's art draws within the
+    // outer two fifteenths of its width on each side.
+    const auto across = [&](const std::string& path) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(*Driver().Find(path), corners);
+        return std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    };
+    const auto [panelLeft, panelRight] = across("PopupParent/SeasonPassPopup/Root");
+    const float frame = (panelRight - panelLeft) * 2 / 15;
+    for (int step = 0; step < 3; ++step)
+        for (const char* lane : {"Free", "Premium"}) {
+            SCOPED_TRACE(Row(step, lane));
+            ASSERT_NE(Driver().Find(Row(step, lane)), nullptr);
+            const auto [left, right] = across(Row(step, lane));
+            EXPECT_GE(left, panelLeft + frame);
+            EXPECT_LE(right, panelRight - frame);
+        }
     ASSERT_TRUE(TapPopup("SeasonPassPopup/Root/Track/List/Content/SeasonPassItem_1/Free/Hit"));
     Settle();
     EXPECT_EQ(game::HeartManager::Instance().GetInfiniteHeartTimer()->DestTime(), unlimited) << "paid once";
