@@ -3,6 +3,8 @@
 // does without lives and after the last level, the bars sliding in, and the way out of the game.
 #include "game/main_page/main_page.h"
 
+#include <algorithm>
+
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/status/status_overlay.h"
@@ -10,6 +12,7 @@
 #include "game/play/page/level_data_loader.h"
 #include "game/play/page/play_page.h"
 #include "game/play/popups/ready_popup.h"
+#include "host/render/graphics.h"
 #include "main_page_run.h"
 #include "platform/cloud_save/plessary_helper.h"
 #include "ui/page/overlay.h"
@@ -118,6 +121,20 @@ TEST_F(MainPageTest, EachTabButtonOpensItsTabWhereItIsDrawnUnderEverySelection) 
             Settle();
         }
     }
+
+    // The nest's mark of a new dragon, shown until the nest is opened, stays on the row, which
+    // spans the screen: the nest's button is the row's last.
+    ASSERT_NE(game::MainPage::GetTabType(), game::MainPageTabType::Nest);
+    host::Node* mark = Driver().Find(std::string(kPage) + "/TabsRoot/Buttons/Nest/New");
+    ASSERT_NE(mark, nullptr);
+    mark->SetActive(true);
+    const auto across = [](const host::Node& node) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(node, corners);
+        return std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    };
+    EXPECT_GE(across(*mark).first, across(*row).first);
+    EXPECT_LE(across(*mark).second, across(*row).second);
 }
 
 TEST_F(MainPageTest, TheBarsStartOffScreenAndComeBackToWhereTheyRest) {
