@@ -7,6 +7,7 @@
 #include "game/economy/status_fixture.h"
 #include "game/economy/store/store_data.h"
 #include "game/shop/shop_setup.h"
+#include "host/text/label.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ TEST_F(StoreItemsTest, ABundleCellShowsItsBadgesContentsAndPrice) {
     EXPECT_FALSE(Shown(root + "Contents/Tornado"));
     EXPECT_FALSE(Shown(root + "Contents/Infinitebomb"));
     EXPECT_FALSE(Shown(root + "Timer"));  // no offer runs against a clock
+    // The counts are drawn at their full size, which the cell's three rows leave room for.
+    for (const char* line : {"Bomb", "Infiniteline", "Infiniteheart"}) {
+        auto* count = driver.Find(root + "Contents/" + line + "/Count")->GetComponent<host::text::Label>();
+        EXPECT_GE(count->Layout().usedSize, 27.0f) << line;
+    }
 
     // Filled again as a plain row of another bundle, the badges it lacks go.
     game::StoreBundleInfo plain(*StoreData::FindInfo("dizurivevbundle"));
