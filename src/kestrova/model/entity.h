@@ -64,6 +64,9 @@ struct EntityRules {
     bool canDestroy = true;
     bool preventMerge = false;
     bool preventClimberChange = false;
+    // A splash from a neighbour never changes it: its SplashHit answers NONE and does nothing else.
+    // A kind that reacts to splashes, also one derived from a kind that ignores them, leaves it off.
+    bool ignoresSplash = false;
 
     bool operator==(const EntityRules&) const = default;
 };
@@ -113,6 +116,7 @@ class Entity : public host::Counted {
     bool CanDestroy() const noexcept { return rules_.canDestroy; }
     bool PreventMerge() const noexcept { return rules_.preventMerge; }
     bool PreventClimberChange() const noexcept { return rules_.preventClimberChange; }
+    bool IgnoresSplash() const noexcept { return rules_.ignoresSplash; }
 
     // Overridable rules, in the order of the entity's table.
     virtual std::string ToString() const;  // "(Entity: {0}, {1})"

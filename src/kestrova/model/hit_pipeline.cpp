@@ -291,6 +291,16 @@ host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& c
 host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
                         Entity* hitEntity, Ability* hitAbility) try {
     if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) return host::Task<>::Done();
+    // Most splashes reach a tile of one plain piece, which ignores them: such a splash ends as one
+    // that changed nothing, without holding or asking the piece (debug builds ask it anyway).
+    if (const auto sorted = tile.Entities().Sorted(); sorted.size() == 1 && sorted.front()->IgnoresSplash()) {
+        Entity& entity = *sorted.front();
+        assert(!SplashHit(tile, controller, caller, hitType, hitEntity, entity, hitAbility).changed &&
+               "a kind that ignores splashes changed on one");
+        tile.NoteMatchState(entity);
+        tile.SetChecked(true);  // as releasing the tile's lock marks it
+        return host::Task<>::Done();
+    }
     // A splash seldom changes more than one entity: its resolution is awaited as it is, and only
     // more need a list.
     host::Task<> first;

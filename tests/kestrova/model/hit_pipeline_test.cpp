@@ -4,6 +4,7 @@
 
 #include "host/core/completion.h"
 #include "host/core/handle.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/rules/match_conditions.h"
 #include "kestrova/rules/match_interaction.h"
 #include "kestrova/support/board_fixture.h"
@@ -59,6 +60,22 @@ TEST(HitPipeline, SplashesLandOnNeighboursOnlyForHitsWithACause) {
         EXPECT_EQ(Durability(board.At(0, 0)), c.durabilityLeft);
         EXPECT_EQ(Durability(board.At(2, 0)), c.durabilityLeft);
     }
+}
+
+// A plain piece beside a hit ignores the splash: it stays as it was, ready, and its tile is left
+// checked as every splashed tile is, while a kind beside the hit that reacts takes the splash.
+TEST(HitPipeline, APlainPieceBesideAHitIgnoresTheSplashAndItsTileIsLeftChecked) {
+    auto board = Board::Build({"R R X2"});
+    Tile& plain = board.At(0, 0);
+    plain.RemoveEntity(Layer::PIECE);
+    const auto piece = host::MakeRef<NormalPiece>(ColorIndex(1));
+    plain.AddEntity(piece);
+    plain.SetChecked(false);
+    play_tile::Hit(board.At(1, 0), *board.controller, HitType::MATCH, nullptr, false);
+    EXPECT_EQ(plain.Piece(), piece.Get());
+    EXPECT_EQ(piece->GetMatchState(), MatchState::READY);
+    EXPECT_TRUE(plain.IsChecked());
+    EXPECT_EQ(Durability(board.At(2, 0)), 1);
 }
 
 TEST(HitPipeline, OnlyAnInfiniteHitReachesALockedTile) {

@@ -51,6 +51,7 @@ class NormalPiece : public Coloured<Piece<ColorParameter>> {
         rules_.canGrow = true;
         rules_.canPropagate = true;
         rules_.preventSendSplashHit = false;
+        rules_.ignoresSplash = true;
         AddTrait(EntityTrait::NormalPiece);
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
@@ -70,6 +71,7 @@ class NormalPiece : public Coloured<Piece<ColorParameter>> {
         rules_.canGrow = true;
         rules_.canPropagate = true;
         rules_.preventSendSplashHit = false;
+        rules_.ignoresSplash = true;
         AddTrait(EntityTrait::NormalPiece);
     }
 };

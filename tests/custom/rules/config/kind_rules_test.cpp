@@ -44,13 +44,15 @@ std::string FixedAnswers(const Entity& e) {
     note(!e.CanDestroy(), "!CanDestroy");
     note(e.PreventMerge(), "PreventMerge");
     note(e.PreventClimberChange(), "PreventClimberChange");
+    note(e.IgnoresSplash(), "IgnoresSplash");
     return out;
 }
 
 // Every kind of the catalogue, with the answers that its constructor sets (or its family's).
 TEST(EntityCatalogue, EveryKindSetsItsFixedAnswersOnce) {
     const std::map<EntityIndex, std::string> expected{
-        {EntityIndex::NORMAL_PIECE, "!PreventSendSplashHit !CanPlacePiece CanShuffle CanGrow CanPropagate"},
+        {EntityIndex::NORMAL_PIECE,
+         "!PreventSendSplashHit !CanPlacePiece CanShuffle CanGrow CanPropagate IgnoresSplash"},
         {EntityIndex::LINE_PIECE, "!PreventSendSplashHit !CanPlacePiece CanPropagate"},
         {EntityIndex::BOMB_PIECE, "!PreventSendSplashHit !CanPlacePiece CanPropagate"},
         {EntityIndex::RAINBOW_PIECE, "!PreventSendSplashHit !CanPlacePiece CanPropagate"},
