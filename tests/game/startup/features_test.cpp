@@ -59,7 +59,7 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
                      "win_streak",   "season_pass", "competitive", "competitive",   "daily_mission",
                      "main_page",    "episodes",    "main_page",   "daily_spin",    "cloud_save"}));
     EXPECT_EQ(page.tutorials.Features(), (Names{"episodes", "collect_block", "win_streak", "team",
-                                                "season_pass", "daily_spin", "competitive"}));
+                                                "season_pass", "competitive", "competitive", "daily_spin"}));
     EXPECT_EQ(page.sideBar.Features(),
               (Names{"collect_block", "competitive", "competitive", "competitive", "leaderboard"}));
     EXPECT_EQ(page.tabs.Features(), (Names{"team"}));
