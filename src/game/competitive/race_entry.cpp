@@ -36,6 +36,12 @@ using race_parts::kHowToPlayPopup;
 using race_parts::Reveal;
 using race_parts::TimerTo;
 
+// The race's tutorial points at the enter popup's how-to-play button while it stands on the
+// stack; the popup refuses the back key meanwhile, so the tutorial never points at a closed door.
+bool TutorialRuns() {
+    return ui::PopupManager::Instance().Find("RaceTutorialPopup") != nullptr;
+}
+
 }  // namespace
 
 // ---- VardaRaceButton
@@ -436,7 +442,7 @@ void VardaRaceEnterPopup::OnClickInfo() {
 }
 
 bool VardaRaceEnterPopup::CanEscape() const {
-    return !connecting_ && BasePopupHandler::CanEscape();
+    return !connecting_ && !TutorialRuns() && BasePopupHandler::CanEscape();
 }
 
 void VardaRaceEnterPopup::OnWillLeave() {

@@ -1,8 +1,9 @@
 // The race played on the whole game against the services' real process: the enter popup's join,
 // the lanes as rivals move with the services' clock, a second place paid once through the claim
 // and the chest, the same reward neither lost nor repeated when the app is killed between the
-// claim's writes, a new player name that reaches the group, the race screen's fetch and a won
-// level's submits reported by name when they stall, and two games that race in one group.
+// claim's writes, the tutorial's mask never stranded by the back key, a new player name that
+// reaches the group, the race screen's fetch and a won level's submits reported by name when they
+// stall, and two games that race in one group.
 #include "race_run.h"
 
 #include <algorithm>
@@ -16,10 +17,14 @@
 #include "game/competitive/race_progress.h"
 #include "game/competitive/rush_rules.h"
 #include "game/logs/recorded_logs.h"
+#include "game/main_page/main_page.h"
+#include "game/main_page/main_page_widgets.h"
+#include "game/play/tutorial/feature_tutorial.h"
 #include "game/seams/level_end.h"
 #include "game/team/team_edit.h"
 #include "support/commit_cuts.h"
 #include "support/game_app.h"
+#include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 
 namespace {
@@ -130,6 +135,64 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
     OpenProgress();
     FramesUntil([] { return false; }, 3);
     Shot("race_overtaken.png");
+}
+
+// The race's tutorial by taps: while it points at the door's how-to-play button (and in the
+// moment before), the back key leaves the door and the tutorial as they are; the tap on that
+// button ends the tutorial, and the back key then closes the how-to-play popup and the door and
+// leaves the page without a mask, taking taps.
+TEST_F(RaceOnServices, TheBackKeyNeverStrandsTheTutorialsMaskOnThePage) {
+    constexpr const char* kTutorial = "RaceTutorialPopup";
+    const std::string raceButton = "PageParent/MainPage/Swiper/Tabs/Home/RightUIRoot/Banners/Race/Icon/Bg";
+    const std::string howToPlay = "PopupParent/VardaRaceEnterPopup/Root/HowToPlay";
+    auto onStack = [](const char* name) { return ui::PopupManager::Instance().Find(name) != nullptr; };
+    auto pointsAt = [&](const std::string& path) {
+        auto* tutorial = dynamic_cast<game::BaseTutorialPopup*>(ui::PopupManager::Instance().Find(kTutorial));
+        host::Node* target = Driver().Find(path);
+        if (!tutorial || !target) return false;
+        const std::vector<host::Node*> lifted = tutorial->LiftedNodes();
+        return std::find(lifted.begin(), lifted.end(), target) != lifted.end();
+    };
+    beforeScene = [earlier = beforeScene] {
+        earlier();
+        game::VardaRushManager::SetHaveEverSeenTutorialPopup(true);
+        game::VardaRushManager::SetHaveEverSeenThisSeasonOpenPopup(true);
+    };
+    LoadRace({2, 1, 1, 1});
+    Launch(31);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(VardaRaceDataHelper::IsJoinAble(Fetch()->RankingDocument));
+    // A player who has not seen the tutorial meets it on the page's next entry.
+    VardaRaceManager::SetHaveEverSeenTutorialPopup(false);
+    ui::BasePopupHandler::SetHaveEverSeen(kTutorial, false);
+    ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
+    ASSERT_TRUE(FramesUntil([&] { return pointsAt(raceButton); }, 10)) << Why();
+    Settle();
+
+    ASSERT_TRUE(Tap(raceButton));
+    ASSERT_TRUE(FramesUntil([&] { return onStack(game::VardaRaceEnterPopup::kName); }, 5)) << Why();
+    Driver().Back();
+    ASSERT_TRUE(FramesUntil([&] { return pointsAt(howToPlay); }, 5)) << "the tutorial's second step";
+    Settle();
+    Driver().Back();
+    Settle();
+    EXPECT_EQ(TopPopup(), game::VardaRaceEnterPopup::kName) << "the door refuses the back key";
+    EXPECT_TRUE(pointsAt(howToPlay));
+
+    ASSERT_TRUE(Tap(howToPlay));
+    ASSERT_TRUE(WaitForPopup(game::HowToPlayRacePopup::kName)) << Why();
+    EXPECT_TRUE(FramesUntil([&] { return !onStack(kTutorial); }, 1)) << "the tap ends the tutorial";
+    EXPECT_TRUE(FramesUntil([] { return VardaRaceManager::HaveEverSeenTutorialPopup(); }, 1));
+    ASSERT_TRUE(FramesUntil([] { return !foundation::ScreenMultiLock::IsLock(); })) << "the pictures pop in";
+    Driver().Back();
+    ASSERT_TRUE(WaitForPopup(game::VardaRaceEnterPopup::kName)) << Why();
+    Driver().Back();
+    ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty() && PageReady(); })) << Why();
+
+    // Nothing dims the page: the race button's tap opens the door again.
+    ASSERT_TRUE(Tap(raceButton));
+    EXPECT_TRUE(WaitForPopup(game::VardaRaceEnterPopup::kName)) << Why();
+    EXPECT_FALSE(onStack(kTutorial));
 }
 
 TEST_F(RaceOnServices, ASecondPlaceIsPaidOnceThroughTheClaimAndItsChest) {
