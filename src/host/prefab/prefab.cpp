@@ -6,6 +6,7 @@
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_set>
 
 #include "host/core/app.h"
 #include "host/core/resources.h"
@@ -257,6 +258,11 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 16;
 
+bool IsRectAttribute(std::string_view name) {
+    return name == "anchorMin" || name == "anchorMax" || name == "anchors" || name == "pivot" ||
+           name == "anchoredPosition" || name == "size";
+}
+
 void SetNodeAttribute(Node& node, std::string_view name, const Attribute& attribute, bool& known) {
     known = true;
     if (name == "name") {
@@ -327,6 +333,10 @@ class Builder {
     Ref<Node> BuildNode(const pugi::xml_node& element, const Binder::Source& source, Node* parent) {
         Ref<Node> node = Node::Create(element.attribute("name").as_string("Node"), parent);
         const int line = source.LineOf(element.offset_debug());
+        // A new node stands nowhere yet, so the rectangle it is written with starts at its anchors,
+        // whatever pivot its parent has. A "position" converts into that rectangle.
+        if (HasRectAttribute(element)) node->rect.emplace();
+        if (element.attribute("position")) placed_.insert(node.Get());
         for (const auto& attribute : element.attributes()) {
             bool known = false;
             SetNodeAttribute(*node, attribute.name(),
@@ -391,6 +401,11 @@ class Builder {
         }
         Ref<Node> root = BuildDocument(*included, &parent);
         if (!root) return;
+        // A root its own file left without a rectangle or a place starts at the anchors the
+        // include gives it, as a node written here would.
+        if (!root->rect && !placed_.contains(root.Get()) && !element.attribute("position") &&
+            HasRectAttribute(element))
+            root->rect.emplace();
         // Overrides: node attributes of its root, and "Tag.field" on its components.
         for (const auto& attribute : element.attributes()) {
             const std::string_view key = attribute.name();
@@ -427,9 +442,16 @@ class Builder {
     }
 
   private:
+    static bool HasRectAttribute(const pugi::xml_node& element) {
+        return std::any_of(
+            element.attributes_begin(), element.attributes_end(),
+            [](const pugi::xml_attribute& attribute) { return IsRectAttribute(attribute.name()); });
+    }
+
     PrefabLibrary& library_;
     PrefabLibrary::Impl& impl_;
     Binder& binder_;
+    std::unordered_set<const Node*> placed_;  // nodes a "position" attribute placed
 };
 
 Ref<Node> Finish(Binder& binder, Ref<Node> root, std::vector<PrefabError>* errors) {

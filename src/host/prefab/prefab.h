@@ -15,6 +15,9 @@
 //
 // A component element sets its fields by name; a field that names a node ("Title") binds to that
 // node, or to the component of the field's type on it, found by path from the prefab's root.
+// A node with any of "anchors", "anchorMin", "anchorMax", "pivot", "anchoredPosition" or "size"
+// is laid out in its parent's rectangle: unwritten, its anchored position is 0, so it stands where
+// its anchors put it whatever its parent's pivot; a "position" is an offset from the parent's pivot.
 // A Button's onClick names an action of a component above it. An include places another prefab
 // and may override its root's node attributes and, as "Tag.field", the fields of the first such
 // component in it (breadth first, the root first). An

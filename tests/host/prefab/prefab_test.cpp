@@ -107,6 +107,48 @@ TEST_F(PrefabTest, APopupOfWidgetsBindsFieldsAndClickHandlers) {
     popup->DestroyImmediate();
 }
 
+// A child written without a position stands where its anchors put it, whatever pivot its parent
+// turns on; a "position" is kept as written, from the parent's pivot.
+TEST_F(PrefabTest, AChildWithoutAPositionStandsAtItsAnchorsUnderAnyPivot) {
+    library.AddText("test/bare", R"(<prefab><node name="Bare"><UiImage/></node></prefab>)");
+    struct Case {
+        const char* child;
+        glm::vec2 centre;  // in the parent's rectangle, from its lower-left corner
+        glm::vec2 size;
+    };
+    const Case cases[] = {
+        {R"(<node name="Child" anchors="stretch" size="-40,-16"/>)", {300, 50}, {560, 84}},
+        {R"(<node name="Child" anchors="1,0.5" size="50,50"/>)", {600, 50}, {50, 50}},
+        {R"(<node name="Child" anchorMin="0,0" anchorMax="0,1" pivot="0,0.5" size="120,-10"/>)",
+         {60, 50},
+         {120, 90}},
+        {R"(<node name="Child" size="80,40"/>)", {300, 50}, {80, 40}},
+        {R"(<include prefab="test/bare" name="Child" anchors="0,1" size="40,40"/>)", {0, 100}, {40, 40}},
+    };
+    for (const char* pivot : {"0.5,0.5", "0,0", "1,1", "0,0.5"}) {
+        for (const Case& test : cases) {
+            const std::string text = std::string(R"(<prefab><node name="Parent" pivot=")") + pivot +
+                                     R"(" size="600,100">)" + test.child + "</node></prefab>";
+            std::vector<PrefabError> errors;
+            Ref<Node> parent = library.InstantiateText(text, "placed.xml", nullptr, &errors);
+            ASSERT_TRUE(parent) << Describe(errors);
+            const host::Rect frame = parent->LocalRect();
+            const host::Rect child = parent->Find("Child")->RectInParent();
+            EXPECT_EQ(child.Center() - frame.min, test.centre) << pivot << " " << test.child;
+            EXPECT_EQ(child.size, test.size) << pivot << " " << test.child;
+            parent->DestroyImmediate();
+        }
+    }
+    // Written with a position, a node keeps it whichever way the pivot turns.
+    std::vector<PrefabError> errors;
+    Ref<Node> parent = library.InstantiateText(
+        R"(<prefab><node name="Parent" pivot="0,0" size="600,100"><node name="Child" position="10,20,0" size="30,30"/></node></prefab>)",
+        "placed.xml", nullptr, &errors);
+    ASSERT_TRUE(parent) << Describe(errors);
+    EXPECT_EQ(glm::vec2(parent->Find("Child")->LocalPosition()), glm::vec2(10, 20));
+    parent->DestroyImmediate();
+}
+
 TEST_F(PrefabTest, ReportsEveryFaultWithFileAndLine) {
     struct Case {
         const char* text;
