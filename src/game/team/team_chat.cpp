@@ -301,8 +301,7 @@ std::vector<ChatMessage> TeamChatUI::CalculateDisplayableChats(const std::vector
 
 void TeamChatUI::Rebuild(const std::vector<ChatMessage>& chats) {
     auto shown = CalculateDisplayableChats(chats);
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const ChatMessage& a, const ChatMessage& b) { return a.SendTime < b.SendTime; });
+    std::stable_sort(shown.begin(), shown.end(), ChatMessage::InServerOrder);
     chatMsgs = std::move(shown);
 }
 

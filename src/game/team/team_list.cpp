@@ -84,12 +84,13 @@ void TeamTableView::RefreshRows() {
     if (tableView && tableView->onGetCellItem) tableView->RefreshAll(false, 0, 0, 0);
 }
 
-host::Task<> TeamTableView::UpdateList() {
+host::Task<bool> TeamTableView::UpdateList() {
     if (teams) RefreshRows();
     if (!Controller().IsTeamDBValid()) co_await host::WaitUntil([] { return Controller().IsTeamDBValid(); });
     auto result = co_await Controller().GetTeamListAsync({}, kListCount, false);
     teams = std::move(result.data.Teams);
     RefreshRows();
+    co_return result.Succeeded();
 }
 
 void TeamTableView::OpenTeam(const std::string& teamId, const char* whereOpen) {
@@ -104,13 +105,24 @@ void TeamTableView::OpenTeam(const std::string& teamId, const char* whereOpen) {
 
 void TeamListUI::OnEnable() {
     TeamTableView::OnEnable();
-    Tasks().Start(UpdateList());
+    Tasks().Start(Load());
+}
+
+host::Task<> TeamListUI::Load() {
+    // A failed answer lists nothing either, but says nothing of the guilds there are.
+    const bool answered = co_await UpdateList();
+    SetShown(emptyNotice, answered && teams && teams->empty());
 }
 
 void TeamListUI::Redraw() {
     if (!GetNode().IsActiveSelf()) GetNode().SetActive(true);
     Tasks().Close();
-    Tasks().Start(UpdateList());
+    Tasks().Start(Load());
+}
+
+void TeamListUI::OnClickCreate() {
+    if (auto* screens = FindInAncestors<TeamScreens>(GetNode()); screens && screens->topNodeHandler)
+        screens->topNodeHandler->OnClickTab(static_cast<int>(TabIndex::Create));
 }
 
 void TeamListUI::Abandon() {

@@ -4,6 +4,7 @@
 //
 // - The list shows what it had while it loads again, and reloads through the controller's
 //   5-second list cache, so switching views back and forth does not ask the server each time.
+//   When the server answers that no team exists yet, the list says so and offers the create view.
 // - The search wants 3 characters or more; switching away or pressing its tab again empties it.
 // - A create checks the name (3 characters or more), then the coins, then asks for a team user
 //   name when the player has none; the server creates the team and only then is the price taken.
@@ -57,8 +58,9 @@ class TeamTableView : public TeamUIBase, public ITeamButtonListener {
   protected:
     void OnEnable() override;
     void OnDisable() override;
-    // The list update: the kept rows at once, then the list once the controller is ready.
-    host::Task<> UpdateList();
+    // The list update: the kept rows at once, then the list once the controller is ready. Answers
+    // whether the server gave the list.
+    host::Task<bool> UpdateList();
     void OpenTeam(const std::string& teamId, const char* whereOpen);
 
   private:
@@ -68,12 +70,19 @@ class TeamTableView : public TeamUIBase, public ITeamButtonListener {
 
 class TeamListUI : public TeamTableView {
   public:
+    host::Handle<host::Node> emptyNotice;  // shown when the server lists no team at all
+
     void Redraw() override;
     void Abandon() override;
     void OnClickTeamButton(const std::string& teamId) override;
+    // The empty list's offer: the create view, as its tab would open it.
+    void OnClickCreate();
 
   protected:
     void OnEnable() override;
+
+  private:
+    host::Task<> Load();
 };
 
 class TeamSearchUI : public TeamTableView {

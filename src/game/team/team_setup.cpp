@@ -105,7 +105,10 @@ void RegisterScreens(Registry& registry) {
         .Reference<UiImage>("teamBadge", &TeamListItem::teamBadge)
         .Reference<UiImage>("btnImage", &TeamListItem::btnImage)
         .Action("OnClickJoin", [](TeamListItem& c) { c.OnClickJoin(); });
-    registry.Add<TeamListUI>("TeamListUI").Reference<ui::TableView>("tableView", &TeamListUI::tableView);
+    registry.Add<TeamListUI>("TeamListUI")
+        .Reference<ui::TableView>("tableView", &TeamListUI::tableView)
+        .Reference<Node>("emptyNotice", &TeamListUI::emptyNotice)
+        .Action("OnClickCreate", [](TeamListUI& c) { c.OnClickCreate(); });
     registry.Add<TeamSearchUI>("TeamSearchUI")
         .Reference<ui::TableView>("tableView", &TeamSearchUI::tableView)
         .Reference<TextField>("searchText", &TeamSearchUI::searchText)

@@ -8,8 +8,10 @@
 #include "game/main_page/main_page_run.h"
 #include "game/play/tutorial/feature_tutorial.h"
 #include "game/seams/main_page_tabs.h"
+#include "game/team/team_info_popup.h"
 #include "game/team/team_rules.h"
 #include "game/tutorial/feature_tutorials.h"
+#include "host/render/graphics.h"
 #include "platform/team/team_db_controller.h"
 
 namespace {
@@ -103,6 +105,37 @@ TEST_F(TeamMainPageTest, AMatesLivesRequestPutsTheTeamTabsDotUpWhileThePageStand
     bo.EnterRoom(teamId);
     bo.AskForLives(teamId);
     EXPECT_TRUE(RunUntil([this] { return TeamBadge()->IsActiveInHierarchy(); }, 10)) << Why();
+}
+
+// A guild's details open below the coin and lives counters, which stay over every popup: the
+// title and the close button show whole and take their own taps.
+TEST_F(TeamMainPageTest, AGuildsDetailsStandBelowTheCoinAndLivesCounters) {
+    beforeScene = [] { game::team::BandCustom::SetMyUserNameCached("Ada"); };
+    auto& bo = peers.emplace_back(services.BaseUrl(), "Bo");
+    const std::string teamId = bo.CreateTeam("Owls", false);
+    Launch(30);
+    ASSERT_TRUE(TeamTabReady()) << Why();
+    game::team::TeamInfoPopup::OpenPopup(teamId, "ByTeams");
+    ASSERT_TRUE(WaitForPopup(game::team::TeamInfoPopup::kName)) << Why();
+    const host::Node& popup = ui::PopupManager::Instance().CurrentPopup()->GetNode();
+    const auto top = [](const host::Node& node) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(node, corners);
+        return std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    };
+    const auto bottom = [](const host::Node& node) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(node, corners);
+        return std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    };
+    for (const char* counter : {"HeartStatus", "CoinStatus"}) {
+        const host::Node* pill = Driver().Find(std::string("OverlayParent/StatusOverlay/Root/") + counter);
+        ASSERT_NE(pill, nullptr) << counter;
+        for (const char* part : {"Root/Ribbon/Title", "Root/Close"})
+            EXPECT_LT(top(*popup.Find(part)), bottom(*pill)) << part << " under the " << counter;
+    }
+    ASSERT_TRUE(Tap(popup.Path() + "/Root/Close"));
+    EXPECT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << TopPopup();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
 #include <optional>
 #include <thread>
 
@@ -116,6 +117,35 @@ class TeamScreensTest : public ::testing::Test {
                 return driver->TapAt(driver->ScreenPoint(*node));
         return false;
     }
+    // A node's rectangle on the stage: its lowest and highest world corners.
+    static std::pair<glm::vec2, glm::vec2> Span(const host::Node& node) {
+        glm::vec2 corners[4];
+        host::render::WorldCorners(node, corners);
+        glm::vec2 low = corners[0], high = corners[0];
+        for (const glm::vec2& corner : corners) {
+            low = glm::min(low, corner);
+            high = glm::max(high, corner);
+        }
+        return {low, high};
+    }
+    ::testing::AssertionResult Within(const std::string& inner, const std::string& outer) {
+        const host::Node* in = driver->Find(inner);
+        const host::Node* out = driver->Find(outer);
+        if (!in || !out) return ::testing::AssertionFailure() << "no " << (in ? outer : inner);
+        const auto [inLow, inHigh] = Span(*in);
+        const auto [outLow, outHigh] = Span(*out);
+        if (glm::all(glm::greaterThanEqual(inLow, outLow)) && glm::all(glm::lessThanEqual(inHigh, outHigh)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << inner << " stands outside " << outer;
+    }
+    ::testing::AssertionResult Apart(const std::string& one, const std::string& other) {
+        const auto [oneLow, oneHigh] = Span(*driver->Find(one));
+        const auto [otherLow, otherHigh] = Span(*driver->Find(other));
+        if (oneHigh.x <= otherLow.x || otherHigh.x <= oneLow.x || oneHigh.y <= otherLow.y ||
+            otherHigh.y <= oneLow.y)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << one << " overlaps " << other;
+    }
     static std::string PathOf(const host::Node& node) {
         std::string path = node.name;
         for (const host::Node* up = node.Parent(); up; up = up->Parent())
@@ -145,6 +175,7 @@ TEST_F(TeamScreensTest, AGuildFoundInTheListIsJoinedByTapsAndItsChatMeetsBothWay
     ASSERT_FALSE(teamId.empty());
     OpenTab();
     ASSERT_TRUE(RunUntil([&] { return Labelled(kScreens + std::string("/Solo/Join"), "Owls") != nullptr; }));
+    EXPECT_FALSE(Shown(kScreens + std::string("/Solo/Join/Card/Empty")));
     Shot("team_list");
 
     // The row opens the guild's details; Join makes Ada a member at once.
@@ -184,15 +215,35 @@ TEST_F(TeamScreensTest, AGuildFoundInTheListIsJoinedByTapsAndItsChatMeetsBothWay
     }));
     EXPECT_TRUE(
         RunUntil([&] { return Labelled(kScreens + std::string("/Group/Chat"), "Hi Bo!") != nullptr; }));
+
+    // Asking for lives turns the button into the cool-down: its timer beside the heart, inside it.
+    const std::string lives = kScreens + std::string("/Group/Chat/Input/Lives");
+    ASSERT_TRUE(driver->Tap(lives + "/Ask")) << driver->Error();
+    ASSERT_TRUE(RunUntil([&] { return Shown(lives + "/Wait"); }));
+    EXPECT_TRUE(Apart(lives + "/Wait/Icon", lives + "/Wait/Timer"));
+    EXPECT_TRUE(Within(lives + "/Wait/Timer", lives + "/Wait"));
+    EXPECT_TRUE(Within(lives + "/Wait/Icon", lives + "/Wait"));
+    Shot("team_lives_cooldown");
 }
 
 TEST_F(TeamScreensTest, AGuildIsFoundedByTapsAndCostsItsCoinsOnlyOnceTheServerMadeIt) {
     OpenTab();
-    ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Solo/Join")); }));
+    // No guild exists yet: the list says so and offers to found the first.
+    const std::string empty = kScreens + std::string("/Solo/Join/Card/Empty");
+    ASSERT_TRUE(RunUntil([&] { return Labelled(empty, "No guilds yet") != nullptr; }));
+    Shot("team_list_empty");
     RunUntil([] { return false; }, 0.5);  // the membership read has answered
-    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Top/Create"))) << driver->Error();
+    ASSERT_TRUE(driver->Tap(empty + "/Create")) << driver->Error();
     ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Solo/Create")); }));
+    EXPECT_FALSE(Shown(kScreens + std::string("/Solo/Join")));
     const int coins = game::Wallet::GetItemCount("coin");
+    // The price stands inside the create button, its coin between the word and the figure.
+    const std::string create = kScreens + std::string("/Solo/Create/Create");
+    for (const char* part : {"/Label", "/Coin", "/Price"})
+        EXPECT_TRUE(Within(create + part, create)) << part;
+    EXPECT_TRUE(Apart(create + "/Label", create + "/Coin"));
+    EXPECT_TRUE(Apart(create + "/Coin", create + "/Price"));
+    EXPECT_NE(Labelled(create, "100"), nullptr);
 
     // A two-letter name is refused before anything is asked.
     ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Create/Card/Form/Name/Field"))) << driver->Error();
@@ -273,18 +324,8 @@ TEST_F(TeamScreensTest, HelpingAMatesLivesRequestPaysFiveCoinsOnceHoweverOftenIt
     // The gauge fills a fifth from its own left end, inside its bar.
     host::Node* gauge = Labelled(help, "1/5")->Parent()->FindChild("Gauge");
     ASSERT_NE(gauge, nullptr);
-    const auto span = [](const host::Node& node) {
-        glm::vec2 corners[4];
-        host::render::WorldCorners(node, corners);
-        glm::vec2 low = corners[0], high = corners[0];
-        for (const glm::vec2& corner : corners) {
-            low = glm::min(low, corner);
-            high = glm::max(high, corner);
-        }
-        return std::pair(low, high);
-    };
-    const auto [barLow, barHigh] = span(*gauge);
-    const auto [fillLow, fillHigh] = span(*gauge->FindChild("Fill"));
+    const auto [barLow, barHigh] = Span(*gauge);
+    const auto [fillLow, fillHigh] = Span(*gauge->FindChild("Fill"));
     EXPECT_NEAR(fillLow.x, barLow.x, 0.5f);
     EXPECT_NEAR(fillHigh.x - fillLow.x, (barHigh.x - barLow.x) / 5, 0.5f);
     EXPECT_GT(fillLow.y, barLow.y);
