@@ -77,6 +77,7 @@ std::vector<std::string> Schema() {
         leaderboard::kTeamMetaTables,
         chat::kRequestTables,
         std::string(gifts::kReceiptTables) + control::kReceiptTables,
+        chat::kSequenceTables,
     };
 }
 

@@ -90,7 +90,7 @@ std::string MemberName(core::Db& db, const std::string& teamId, const std::strin
 }
 
 constexpr const char* kLineColumns =
-    "chat_id, team_id, type, sub_type, user_id, user_name, context, senders, created, updated";
+    "chat_id, team_id, type, sub_type, user_id, user_name, context, senders, created, updated, seq";
 
 Json LineRecord(const core::Row& row) {
     Json senders = Json::parse(row.Text(7), nullptr, false);
@@ -106,23 +106,27 @@ Json LineRecord(const core::Row& row) {
                 {"extra", request ? Dump(Json{{"sender", senders}}) : std::string()},
                 {"senders", senders},
                 {"createdAt", teams::IsoTime(row.Int(8))},
-                {"updatedAt", teams::IsoTime(row.Int(9))}};
+                {"updatedAt", teams::IsoTime(row.Int(9))},
+                {"seq", row.Int(10)}};
 }
 
 Json AddLine(core::Db& db, const std::string& teamId, const std::string& type, const std::string& subType,
              const std::string& userId, const std::string& userName, const std::string& context,
              std::int64_t now) {
     const std::string chatId = core::RandomToken(12);
+    // A line's place in its team's chat is the next number there: writes run one at a time, so
+    // the numbers follow the order the lines were taken in, also within one second.
     db.Run(
         "INSERT INTO chat_lines (chat_id, team_id, type, sub_type, user_id, user_name, context, senders, "
-        "open, "
-        "deleted, created, updated) VALUES (?, ?, ?, ?, ?, ?, ?, '[]', ?, 0, ?, ?)",
-        {chatId, teamId, type, subType, userId, userName, context, std::int64_t{type == "h"}, now, now});
+        "open, deleted, created, updated, seq) VALUES (?, ?, ?, ?, ?, ?, ?, '[]', ?, 0, ?, ?, "
+        "(SELECT COALESCE(MAX(seq), 0) + 1 FROM chat_lines WHERE team_id = ?))",
+        {chatId, teamId, type, subType, userId, userName, context, std::int64_t{type == "h"}, now, now,
+         teamId});
     // A team keeps its newest lines only, so that no flood grows the store without end.
     db.Run(
-        "DELETE FROM chat_lines WHERE team_id = ? AND created < (SELECT created FROM chat_lines "
-        "WHERE team_id = ? ORDER BY created DESC LIMIT 1 OFFSET ?)",
-        {teamId, teamId, std::int64_t{kKeptLines - 1}});
+        "DELETE FROM chat_lines WHERE team_id = ? AND seq <= (SELECT seq FROM chat_lines "
+        "WHERE team_id = ? ORDER BY seq DESC LIMIT 1 OFFSET ?)",
+        {teamId, teamId, std::int64_t{kKeptLines}});
     Json record;
     db.Query(std::string("SELECT ") + kLineColumns + " FROM chat_lines WHERE chat_id = ?", {chatId},
              [&](const core::Row& row) { record = LineRecord(row); });
@@ -167,6 +171,16 @@ CREATE TABLE heart_gifts (
     delivered INTEGER
 );
 CREATE INDEX heart_gifts_by_user ON heart_gifts(user_id);
+)";
+
+// Lines stored before they were numbered keep the order they were read in until then: the second
+// they came, then the order of their rows.
+const char* const kSequenceTables = R"(
+ALTER TABLE chat_lines ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;
+UPDATE chat_lines SET seq = (SELECT COUNT(*) FROM chat_lines AS earlier
+    WHERE earlier.team_id = chat_lines.team_id AND (earlier.created < chat_lines.created OR
+        (earlier.created = chat_lines.created AND earlier.rowid <= chat_lines.rowid)));
+CREATE INDEX chat_lines_in_order ON chat_lines(team_id, seq);
 )";
 
 const char* const kRequestTables = R"(
@@ -413,8 +427,7 @@ void ChatServer::Dispatch(core::Db& db, Connection& connection, const std::strin
         Json lines = Json::array();
         db.Query(std::string("SELECT ") + kLineColumns +
                      " FROM (SELECT * FROM chat_lines WHERE team_id = ? AND deleted = 0 AND "
-                     "NOT (type = 'h' AND open = 0) ORDER BY created DESC, rowid DESC LIMIT ?) AS newest "
-                     "ORDER BY created, rowid",
+                     "NOT (type = 'h' AND open = 0) ORDER BY seq DESC LIMIT ?) AS newest ORDER BY seq",
                  {teamId, std::int64_t{kLogLines}},
                  [&](const core::Row& row) { lines.push_back(LineRecord(row)); });
         out.Caller("chatlog", lines);
@@ -484,7 +497,7 @@ void ChatServer::Dispatch(core::Db& db, Connection& connection, const std::strin
         db.Query(
             "SELECT chat_id, senders FROM chat_lines WHERE team_id = ? AND user_id = ? AND type = 'h' AND "
             "open = 1 "
-            "AND deleted = 0 ORDER BY created DESC, rowid DESC LIMIT 1",
+            "AND deleted = 0 ORDER BY seq DESC LIMIT 1",
             {teamId, asker}, [&](const core::Row& row) {
                 chatId = row.Text(0);
                 givers = Json::parse(row.Text(1), nullptr, false);

@@ -42,6 +42,8 @@ inline constexpr std::int64_t kRequestCooldown = 240 * 60;
 extern const char* const kTables;
 // When each player last asked for lives (a later schema step).
 extern const char* const kRequestTables;
+// Each line's place in its team's chat, the order every client shows (a later schema step).
+extern const char* const kSequenceTables;
 
 class ChatServer final : public teams::ChatLink {
   public:

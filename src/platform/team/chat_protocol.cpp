@@ -47,6 +47,7 @@ ChatMessage ConvertChatLogDataToChatMessage(const ChatLogData& chatLog) {
     ChatMessage message;
     if (auto time = host::DateTime::Parse(chatLog.createdAt, host::DateTimeKind::Utc))
         message.SendTime = time->ToUniversalTime();
+    message.Sequence = chatLog.seq.value_or(0);
     message.UId = chatLog._id;
     message.SenderId = chatLog.userId;
     message.TeamId = chatLog.teamId;

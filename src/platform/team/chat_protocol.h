@@ -154,6 +154,7 @@ struct ChatLogData {
     std::string _id, teamId, type, subType, userId, userName, context, extra;
     std::optional<std::vector<std::string>> senders;
     std::string createdAt, updatedAt;
+    std::optional<std::int64_t> seq;  // the line's place in its team's chat
     template <class V>
     void Fields(V& v) {
         v("_id", _id);
@@ -167,6 +168,7 @@ struct ChatLogData {
         v("senders", senders);
         v("createdAt", createdAt);
         v("updatedAt", updatedAt);
+        v("seq", seq);
     }
 };
 // The JSON text a log entry's `extra` holds.

@@ -105,8 +105,9 @@ struct User {
 };
 
 struct ChatMessage {
-    host::DateTime SendTime;  // as the chat server stamped it (UTC)
-    std::string UId;          // the chat message id
+    host::DateTime SendTime;    // as the chat server stamped it (UTC)
+    std::int64_t Sequence = 0;  // the line's place in its team's chat, as the chat server numbered it
+    std::string UId;            // the chat message id
     // The writer of a text, the asker of a lives or join request, the acting member of a notice,
     // the accepted player of an acceptance notice.
     std::string SenderId;
@@ -116,6 +117,13 @@ struct ChatMessage {
     ChatType Type = ChatType::None;
     ChatSubType SubType = ChatSubType::None;
     std::vector<std::string> HeartSenderIdList;  // who answered a lives request, in order
+
+    // The chat server's order, which every game shows alike: by the second stamped, then by the
+    // server's numbering, since lines of one second may reach two games in different orders.
+    static bool InServerOrder(const ChatMessage& a, const ChatMessage& b) noexcept {
+        if (a.SendTime != b.SendTime) return a.SendTime < b.SendTime;
+        return a.Sequence < b.Sequence;
+    }
 };
 
 // A life received from a team mate.

@@ -81,6 +81,57 @@ TEST_F(TeamServicesTest, ATeamIsCreatedFoundJoinedAndTalkedInBothWays) {
     EXPECT_EQ(team.data.Members.at(b.userId).Rank, MemberRank::Member);
 }
 
+// Lines written at once by two players, mostly within one second, come numbered: the log, the
+// room's echoes and my chat agree on each line's number, and my chat shown in the server's order
+// reads as the log does, whatever order the room delivered the lines in.
+TEST_F(TeamServicesTest, EveryLineCarriesTheServersNumberAndShowsInTheLogsOrder) {
+    const std::string teamId = CreateTeam();
+    Peer& b = AddPeer("Bo");
+    EXPECT_EQ(b.Join(teamId)["result"], "success");
+    ASSERT_TRUE(ConnectPeer(b));
+    b.EnterRoom(teamId);
+    ASSERT_TRUE(RunUntil([&] { return !b.Heard("enterTeamResult").empty(); }));
+    // Start just after a second turns, so that the burst shares its second.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::this_thread::sleep_for(std::chrono::seconds(1) - (now % std::chrono::seconds(1)));
+    std::vector<host::Task<platform::band::DBResult<>>> mine;
+    for (int i = 0; i < 3; ++i) {
+        b.Say(teamId, "bo " + std::to_string(i));
+        mine.push_back(Controller().SendNormalChatMessageAsync("ada " + std::to_string(i)));
+    }
+    const auto heardAll = [&] { return b.Heard("chat").size() >= 6 && Controller().Chats().size() >= 6; };
+    ASSERT_TRUE(RunUntil(heardAll));
+    b.Emit("chatlog", {{"teamId", teamId}});
+    ASSERT_TRUE(RunUntil([&] { return !b.Heard("chatlog").empty(); }));
+
+    const json log = b.Heard("chatlog").back();
+    std::map<std::string, std::int64_t> numbers;
+    std::vector<std::string> logOrder;
+    std::int64_t last = 0;
+    for (const json& line : log) {
+        if (line["type"] != "n") continue;
+        ASSERT_TRUE(line.contains("seq")) << line.dump();
+        EXPECT_GT(line["seq"].get<std::int64_t>(), last) << line.dump();
+        last = line["seq"];
+        numbers[line["_id"]] = last;
+        logOrder.push_back(line["context"]);
+    }
+    ASSERT_EQ(logOrder.size(), 6u);
+    for (const json& echo : b.Heard("chat"))
+        if (echo["type"] == "n") EXPECT_EQ(echo["seq"], numbers.at(echo["_id"])) << echo.dump();
+    std::vector<ChatMessage> shown;
+    for (const ChatMessage& chat : Controller().Chats()) {
+        if (chat.Type != ChatType::Normal) continue;
+        EXPECT_EQ(chat.Sequence, numbers.at(chat.UId)) << chat.Message;
+        shown.push_back(chat);
+    }
+    std::stable_sort(shown.begin(), shown.end(), ChatMessage::InServerOrder);
+    std::vector<std::string> shownOrder;
+    for (const ChatMessage& chat : shown)
+        shownOrder.push_back(chat.Message);
+    EXPECT_EQ(shownOrder, logOrder);
+}
+
 TEST_F(TeamServicesTest, TeamListsComeFromTheirCacheUntilForcedAndRecordsAreCachedPerTeam) {
     Peer& b = AddPeer("Bo");
     Peer& c = AddPeer("Cy");

@@ -152,6 +152,31 @@ TEST(TeamRecords, ChatCodesReadExactlyAndLogEntriesBecomeMessages) {
     EXPECT_EQ(ConvertChatLogDataToChatMessage(log).HeartSenderIdList, (std::vector<std::string>{"a", "b"}));
 }
 
+// Lines of one second reach two games in whatever order their rooms delivered them; both show
+// them in the order the chat server numbered them.
+TEST(TeamRecords, LinesOfOneSecondShowInTheOrderTheServerNumberedThem) {
+    const auto line = [](const char* id, const char* created, std::optional<std::int64_t> seq) {
+        ChatLogData log;
+        log._id = id;
+        log.type = "n";
+        log.createdAt = created;
+        log.seq = seq;
+        return ConvertChatLogDataToChatMessage(log);
+    };
+    const char* second = "2026-12-31T03:00:05Z";
+    std::vector<ChatMessage> arrived = {line("c", second, 4), line("later", "2026-12-31T03:00:06Z", 5),
+                                        line("a", second, 2), line("first", "2026-12-31T03:00:04Z", 1),
+                                        line("b", second, 3)};
+    std::stable_sort(arrived.begin(), arrived.end(), ChatMessage::InServerOrder);
+    std::string order;
+    for (const ChatMessage& message : arrived)
+        order += message.UId + " ";
+    EXPECT_EQ(order, "first a b c later ");
+    // A line from services that number nothing keeps its second and reads as unnumbered.
+    EXPECT_EQ(line("old", second, std::nullopt).Sequence, 0);
+    EXPECT_EQ(foundation::FromJson<ChatLogData>(R"({"_id": "x", "type": "n", "seq": 17})").seq, 17);
+}
+
 TEST(TeamRecords, ResultsPrintTheirCodeAlone) {
     EXPECT_EQ(DBResult<>(DBErrorCode::NoInternetConnection).ToString(),
               "DBResult error:NoInternetConnection");
