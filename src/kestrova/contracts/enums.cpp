@@ -1,30 +1,29 @@
 #include "kestrova/contracts/enums.h"
 
+#include "foundation/utility/enum_names.h"
+
 namespace kestrova {
+namespace {
+
+constexpr foundation::EnumName<Direction> kDirectionNames[] = {
+    {"NONE", Direction::NONE},         {"DOWN", Direction::DOWN},       {"DOWN_LEFT", Direction::DOWN_LEFT},
+    {"LEFT", Direction::LEFT},         {"UP_LEFT", Direction::UP_LEFT}, {"UP", Direction::UP},
+    {"UP_RIGHT", Direction::UP_RIGHT}, {"RIGHT", Direction::RIGHT},     {"DOWN_RIGHT", Direction::DOWN_RIGHT},
+    {"LENGTH", Direction::LENGTH},
+};
+
+constexpr foundation::EnumName<GameStateIndex> kGameStateNames[] = {
+    {"NONE", GameStateIndex::NONE},   {"READY", GameStateIndex::READY},
+    {"PLAY", GameStateIndex::PLAY},   {"AFTER_PLAY", GameStateIndex::AFTER_PLAY},
+    {"FAIL", GameStateIndex::FAIL},   {"SUCCESS", GameStateIndex::SUCCESS},
+    {"BONUS", GameStateIndex::BONUS}, {"SHOW_COMBO", GameStateIndex::SHOW_COMBO},
+    {"DROP", GameStateIndex::DROP},
+};
+
+}  // namespace
 
 std::string ToString(Direction direction) {
-    switch (direction) {
-        case Direction::NONE:
-            return "NONE";
-        case Direction::DOWN:
-            return "DOWN";
-        case Direction::DOWN_LEFT:
-            return "DOWN_LEFT";
-        case Direction::LEFT:
-            return "LEFT";
-        case Direction::UP_LEFT:
-            return "UP_LEFT";
-        case Direction::UP:
-            return "UP";
-        case Direction::UP_RIGHT:
-            return "UP_RIGHT";
-        case Direction::RIGHT:
-            return "RIGHT";
-        case Direction::DOWN_RIGHT:
-            return "DOWN_RIGHT";
-        case Direction::LENGTH:
-            return "LENGTH";
-    }
+    if (const auto name = foundation::NameOf(kDirectionNames, direction)) return std::string(*name);
     return std::to_string(static_cast<std::int32_t>(direction));
 }
 
@@ -64,26 +63,7 @@ Direction NextCounterclockwise(Direction direction) {
 }
 
 std::string ToString(GameStateIndex index) {
-    switch (index) {
-        case GameStateIndex::NONE:
-            return "NONE";
-        case GameStateIndex::READY:
-            return "READY";
-        case GameStateIndex::PLAY:
-            return "PLAY";
-        case GameStateIndex::AFTER_PLAY:
-            return "AFTER_PLAY";
-        case GameStateIndex::FAIL:
-            return "FAIL";
-        case GameStateIndex::SUCCESS:
-            return "SUCCESS";
-        case GameStateIndex::BONUS:
-            return "BONUS";
-        case GameStateIndex::SHOW_COMBO:
-            return "SHOW_COMBO";
-        case GameStateIndex::DROP:
-            return "DROP";
-    }
+    if (const auto name = foundation::NameOf(kGameStateNames, index)) return std::string(*name);
     return std::to_string(static_cast<std::int32_t>(index));
 }
 

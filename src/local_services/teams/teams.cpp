@@ -35,27 +35,23 @@ constexpr const char* kPrivate = "Private";
     throw Failure{200, reason};
 }
 
+// The ranks' texts, as the records and the client spell them.
+constexpr std::pair<const char*, Rank> kRankTexts[] = {
+    {"Leader", Rank::Leader},
+    {"Co-Leader", Rank::CoLeader},
+    {"Member", Rank::Member},
+    {"Awaiting", Rank::Awaiting},
+};
+
 const char* RankText(Rank rank) {
-    switch (rank) {
-        case Rank::Leader:
-            return "Leader";
-        case Rank::CoLeader:
-            return "Co-Leader";
-        case Rank::Member:
-            return "Member";
-        case Rank::Awaiting:
-            return "Awaiting";
-        case Rank::None:
-            break;
-    }
+    for (const auto& [text, member] : kRankTexts)
+        if (member == rank) return text;
     return "";
 }
 
 Rank RankOfText(std::string_view text) {
-    if (text == "Leader") return Rank::Leader;
-    if (text == "Co-Leader") return Rank::CoLeader;
-    if (text == "Member") return Rank::Member;
-    if (text == "Awaiting") return Rank::Awaiting;
+    for (const auto& [entry, member] : kRankTexts)
+        if (entry == text) return member;
     return Rank::None;
 }
 

@@ -78,4 +78,11 @@ TEST(Direction, TurnsOnlyWhereATurnIsDefined) {
     EXPECT_THROW(NextCounterclockwise(Direction::LENGTH), NotImplemented);
 }
 
+TEST(Direction, NamesEachDirectionAndANumberOutsideThem) {
+    EXPECT_EQ(ToString(Direction::UP_LEFT), "UP_LEFT");
+    EXPECT_EQ(ToString(Direction::LENGTH), "LENGTH");
+    EXPECT_EQ(ToString(static_cast<Direction>(42)), "42");
+    EXPECT_EQ(ToString(GameStateIndex::SHOW_COMBO), "SHOW_COMBO");
+}
+
 }  // namespace

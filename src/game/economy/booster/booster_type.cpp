@@ -1,33 +1,28 @@
 #include "game/economy/booster/booster_type.h"
 
+#include "foundation/utility/enum_names.h"
+
 namespace game {
 
+namespace {
+
+constexpr foundation::EnumName<BoosterType> kBoosterNames[] = {
+    {"ROCKET", BoosterType::ROCKET},
+    {"BOMB", BoosterType::BOMB},
+    {"SPELLBOOK", BoosterType::SPELLBOOK},
+    {"FIREBALL", BoosterType::FIREBALL},
+    {"VERTICAL", BoosterType::VERTICAL},
+    {"HORIZONTAL", BoosterType::HORIZONTAL},
+    {"TORNADO", BoosterType::TORNADO},
+    {"DRAGON_MOVE1", BoosterType::DRAGON_MOVE1},
+    {"DRAGON_ROCKET1", BoosterType::DRAGON_ROCKET1},
+    {"DRAGON_BOMB1", BoosterType::DRAGON_BOMB1},
+};
+
+}  // namespace
+
 std::string_view BoosterTypeName(BoosterType type) {
-    switch (type) {
-        case BoosterType::ROCKET:
-            return "ROCKET";
-        case BoosterType::BOMB:
-            return "BOMB";
-        case BoosterType::SPELLBOOK:
-            return "SPELLBOOK";
-        case BoosterType::FIREBALL:
-            return "FIREBALL";
-        case BoosterType::VERTICAL:
-            return "VERTICAL";
-        case BoosterType::HORIZONTAL:
-            return "HORIZONTAL";
-        case BoosterType::TORNADO:
-            return "TORNADO";
-        case BoosterType::DRAGON_MOVE1:
-            return "DRAGON_MOVE1";
-        case BoosterType::DRAGON_ROCKET1:
-            return "DRAGON_ROCKET1";
-        case BoosterType::DRAGON_BOMB1:
-            return "DRAGON_BOMB1";
-        case BoosterType::NONE:
-            break;
-    }
-    return "NONE";
+    return foundation::NameOf(kBoosterNames, type).value_or("NONE");
 }
 
 kestrova::BoosterIndex GetBoosterIndex(BoosterType type) {
