@@ -130,6 +130,9 @@ TEST_F(CheatPadTest, TabsGoByKeyAndTheOldestIsSelectedOnTheFirstOpening) {
     auto left = titles;
     left.erase(left.begin(), left.begin() + 2);
     EXPECT_EQ(Titles(), left);
+    // The shown tab went with its page: the oldest left is shown instead of none.
+    ASSERT_NE(Pad()->SelectedTab(), nullptr);
+    EXPECT_EQ(Pad()->SelectedTab()->tab->titleText->GetText(), "Renovation");
     pad.CloseCheatPad();
     pad.CloseCheatPad();
     EXPECT_FALSE(Open());

@@ -189,12 +189,18 @@ void CheatPadObject::AddTab(const ui::CheatPadViewCreator& creator, std::optiona
 }
 
 void CheatPadObject::RemoveCheatPadView(const std::optional<std::string>& removeKey) {
+    const bool selectedGoes = SelectedTab() && SelectedTab()->removeKey == removeKey;
     std::erase_if(cheatViewInfos, [&removeKey](CheatViewInfo& info) {
         if (info.removeKey != removeKey) return false;
         if (auto* tab = info.tab.Get()) tab->GetNode().Destroy();
         if (auto* view = info.view.Get()) view->Destroy();
         return true;
     });
+    // A page that leaves takes its tabs with it; when the shown one was among them, the panel
+    // shows its oldest tab left rather than none.
+    if (selectedGoes && !cheatViewInfos.empty()) {
+        if (auto* tab = cheatViewInfos.front().tab.Get(); tab && tab->toggle) tab->toggle->SetIsOn(true);
+    }
 }
 
 void CheatPadObject::ActivateGestureDetector(bool activate) {
