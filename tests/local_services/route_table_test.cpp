@@ -344,14 +344,22 @@ class RouteTable : public ::testing::Test {
         cases.push_back({"invalid UTF-8 in JSON", 400, "{\"" + nested + "\":\"\xff\xfe\"}"});
         cases.push_back(
             {"a raw NUL in JSON", 400, "{\"" + nested + "\":\"a" + std::string(1, '\0') + "b\"}"});
-        cases.push_back(
-            {"arrays nested " + deep + " deep", 400,
-             "{\"" + nested + "\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}"});
+        // Nesting is refused by the parser, before any route reads (or copies) a member.
+        cases.push_back({"arrays nested " + deep + " deep",
+                         400,
+                         "{\"" + nested + "\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+                         {},
+                         "",
+                         "nested"});
         std::string objects = "{\"" + nested + "\":";
-        for (int i = 0; i < 100'000; ++i)
+        std::string formKey = nested;
+        for (int i = 0; i < 100'000; ++i) {
             objects += "{\"a\":";
+            formKey += "[a]";
+        }
         objects += "1" + std::string(100'001, '}');
-        cases.push_back({"objects nested " + deep + " deep", 400, objects});
+        cases.push_back({"objects nested " + deep + " deep", 400, objects, {}, "", "nested"});
+        cases.push_back({"a form nested " + deep + " deep", 400, formKey + "=1", asForm, "", "nested"});
         cases.push_back(
             {"a body of 2 MiB", 413, "{\"" + nested + "\":\"" + std::string(2 << 20, 'a') + "\"}"});
         cases.push_back({"a gzip bomb", 413, bomb_, {{"Content-Encoding", "gzip"}}});

@@ -483,6 +483,18 @@ TEST(Services, BadInputToEveryRouteIsRefusedAndChangesNothing) {
          key},
         {"/tibbet/user/UpdatePurchase", R"({"repoId":"g","purchaseItem":"i","purchaseSum":4.99})", 400, key},
         {"/tibbet/user/Replace", R"({"repoId":"g","newData":{"dataMap":[1]}})", 400, key},
+        // a form's names in brackets nest as deep as JSON may, and a route that keeps what it
+        // was sent as text never writes out more
+        {"/tibbet/user/Replace",
+         "repoId=g&newData[dataMap]" +
+             [] {
+                 std::string deep;
+                 for (int i = 0; i < 100'000; ++i)
+                     deep += "[a]";
+                 return deep;
+             }() +
+             "=1",
+         400, key, false, form},
         {"/tibbet/user/ReadAll", R"({"socialId":"not-mine"})", 403, key},
         {"/tibbet/user/UpdateSocial", R"({"repoId":5})", 400, key},
         {"/tibbet/user/UpdateSocial", R"({"repoId":"g"})", 401, "x"},

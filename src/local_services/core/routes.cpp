@@ -133,6 +133,14 @@ Shape JsonShape(std::string_view text) {
     return Shape::Fine;
 }
 
+Failure TooDeep() {
+    return {400, "The body is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+}
+
+Failure TooWide() {
+    return {400, "The body has an object of more than " + std::to_string(kMaxObjectMembers) + " members"};
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -181,7 +189,8 @@ bool IsForm(std::string_view contentType) {
     return contentType.rfind("application/x-www-form-urlencoded", 0) == 0;
 }
 
-std::optional<Json> FormToObject(std::string_view form) {
+Json FormToObject(std::string_view form) {
+    const Failure unreadable{400, "The body is not a form of UTF-8 text"};
     Json object = Json::object();
     while (!form.empty()) {
         const auto end = form.find('&');
@@ -189,31 +198,34 @@ std::optional<Json> FormToObject(std::string_view form) {
         form = end == std::string_view::npos ? std::string_view() : form.substr(end + 1);
         if (pair.empty()) continue;
         const auto equals = pair.find('=');
-        if (equals == std::string_view::npos) return std::nullopt;
+        if (equals == std::string_view::npos) throw unreadable;
         const auto key = FormUnescape(pair.substr(0, equals));
         const auto value = FormUnescape(pair.substr(equals + 1));
-        if (!key || !value || key->empty() || !IsUtf8(*key) || !IsUtf8(*value)) return std::nullopt;
-        // "a[b][c]" names the member c of the member b of a.
+        if (!key || !value || key->empty() || !IsUtf8(*key) || !IsUtf8(*value)) throw unreadable;
+        // "a[b][c]" names the member c of the member b of a: each name in brackets is a level
+        // deeper, and the levels are bounded as a JSON body's are.
         std::vector<std::string> path;
         const auto open = key->find('[');
         path.push_back(key->substr(0, open));
         for (auto at = open; at != std::string::npos;) {
             const auto close = key->find(']', at);
-            if (close == std::string::npos) return std::nullopt;
+            if (close == std::string::npos) throw unreadable;
+            if (path.size() >= static_cast<std::size_t>(kMaxJsonDepth)) throw TooDeep();
             path.push_back(key->substr(at + 1, close - at - 1));
             at = close + 1 == key->size() ? std::string::npos : close + 1;
-            if (at != std::string::npos && (*key)[at] != '[') return std::nullopt;
+            if (at != std::string::npos && (*key)[at] != '[') throw unreadable;
         }
         Json* node = &object;
         for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-            if (path[i].empty()) return std::nullopt;
+            if (path[i].empty()) throw unreadable;
             Json& next = (*node)[path[i]];
             if (next.is_null()) next = Json::object();
-            if (!next.is_object()) return std::nullopt;
+            if (!next.is_object()) throw unreadable;
             node = &next;
         }
-        if (path.back().empty() || node->contains(path.back())) return std::nullopt;  // a name given twice
-        if (node->size() >= kMaxObjectMembers) return std::nullopt;
+        if (path.back().empty()) throw unreadable;
+        if (node->contains(path.back())) throw Failure{400, "The form names a member twice"};
+        if (node->size() >= kMaxObjectMembers) throw TooWide();
         (*node)[path.back()] = *value;
     }
     return object;
@@ -317,17 +329,12 @@ bool IsJsonObjectText(std::string_view text) {
 
 Json ParseBody(std::string_view text, bool form) {
     if (text.empty()) return Json::object();
-    if (form) {
-        auto object = FormToObject(text);
-        if (!object) throw Failure{400, "The body is not a form of UTF-8 text"};
-        return std::move(*object);
-    }
+    if (form) return FormToObject(text);
     switch (JsonShape(text)) {
         case Shape::TooDeep:
-            throw Failure{400, "The body is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+            throw TooDeep();
         case Shape::TooWide:
-            throw Failure{
-                400, "The body has an object of more than " + std::to_string(kMaxObjectMembers) + " members"};
+            throw TooWide();
         case Shape::Fine:
             break;
     }

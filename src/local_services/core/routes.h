@@ -184,9 +184,10 @@ int InflateBody(std::string_view gzip, std::string* text);
 // Whether a request's content type is a form ("application/x-www-form-urlencoded").
 bool IsForm(std::string_view contentType);
 // A form body ("a=1&b%5Bc%5D=2") as the object it names ({"a": "1", "b": {"c": "2"}}): every value
-// is text, "name[member]" names a member of an object. None for a body that is not a form or
-// names a member twice.
-std::optional<Json> FormToObject(std::string_view form);
+// is text, "name[member]" names a member of an object, within the bounds of a JSON body's depth
+// and width. Throws a 400 failure for a body that is not a form of UTF-8 text, names a member
+// twice or passes those bounds.
+Json FormToObject(std::string_view form);
 
 // The tables of the core.
 extern const char* const kCoreTables;
