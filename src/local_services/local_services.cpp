@@ -83,10 +83,12 @@ std::vector<std::string> Schema() {
 
 // How the HTTP layer meets its clients. A worker serves one connection at a time, so there are
 // far more workers than cores: a few clients that send a request slowly, or keep a connection
-// open, hold a few workers, never all (each team chat client's waiting poll holds one). A read that waits
-// longer than the time-out ends its connection, and the listen queue holds a burst of connections that arrive
-// together.
-constexpr int kWorkers = 128;
+// open, hold a few workers, never all. Each team chat client's waiting poll holds one, so the
+// polls that wait at once are bounded below the workers (past it a poll is answered at once),
+// and the other routes keep the rest. A read that waits longer than the time-out ends its
+// connection, and the listen queue holds a burst of connections that arrive together.
+constexpr int kWorkers = 256;
+constexpr std::size_t kWaitingChatPolls = 192;
 constexpr int kReadTimeoutSeconds = 2;
 constexpr int kListenBacklog = 1024;
 
@@ -151,7 +153,8 @@ bool Server::Impl::Open(std::string* error) {
     chat = std::make_unique<chat::ChatServer>(
         http, *router,
         chat::PollingOptions{.pingInterval = std::chrono::milliseconds(options.chatPingIntervalMs),
-                             .pingTimeout = std::chrono::milliseconds(options.chatPingTimeoutMs)});
+                             .pingTimeout = std::chrono::milliseconds(options.chatPingTimeoutMs),
+                             .maxWaitingPolls = kWaitingChatPolls});
     teams::AddRoutes(*router, chat.get());
     ranking::AddRoutes(*router);
     leaderboard::AddRoutes(*router);

@@ -70,30 +70,73 @@ TEST(ServicesCore, AnswersPutResultAndReasonFirst) {
     EXPECT_EQ(refused->body, R"({"result":"failure","reason":"Invalid authentication credentials"})");
 }
 
+// A connection that has sent `bytes` and waits; -1 when it could not be made.
+int SendAndWait(int port, const std::string& bytes) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// Whether the services answer `/entry` within a second.
+bool AnswersAtOnce(int port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(1);
+    client.set_read_timeout(1);
+    auto probe = client.Get("/entry");
+    return probe && probe->status == 200;
+}
+
 // A handful of clients that send half a request and wait hold a handful of workers: everyone
 // else is still answered at once.
 TEST(ServicesCore, SlowClientsDoNotHoldUpOthers) {
     ServicesProcess services;
     std::vector<int> sockets;
     for (int i = 0; i < 40; ++i) {
-        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(services.Process().Port()));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string half = "POST /orlim/login/Login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-";
-        ASSERT_EQ(send(socket, half.data(), half.size(), 0), static_cast<ssize_t>(half.size()));
-        sockets.push_back(socket);
+        sockets.push_back(SendAndWait(services.Process().Port(),
+                                      "POST /orlim/login/Login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-"));
+        ASSERT_GE(sockets.back(), 0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    httplib::Client client("127.0.0.1", services.Process().Port());
-    client.set_connection_timeout(1);
-    client.set_read_timeout(1);
-    auto probe = client.Get("/entry");
-    ASSERT_TRUE(probe) << "a waiting client held every worker";
-    EXPECT_EQ(probe->status, 200);
+    EXPECT_TRUE(AnswersAtOnce(services.Process().Port())) << "a waiting client held every worker";
     for (const int socket : sockets)
+        close(socket);
+}
+
+// The team chat's polls wait for what is sent to them, each holding a worker, and anyone may open
+// a chat session: many waiting polls still leave the other routes their workers, and a poll past
+// the bound is answered at once.
+TEST(ServicesCore, ManyWaitingChatPollsDoNotHoldUpOthers) {
+    ServicesProcess services;
+    const int port = services.Process().Port();
+    httplib::Client client("127.0.0.1", port);
+    const auto handshake = [&] {
+        auto open = client.Get("/band/chat/socket/?EIO=4&transport=polling");
+        return open && open->status == 200 ? json::parse(open->body.substr(1)).value("sid", "") : "";
+    };
+    std::vector<int> polls;
+    for (int i = 0; i < 300; ++i) {
+        const std::string sid = handshake();
+        ASSERT_FALSE(sid.empty());
+        polls.push_back(SendAndWait(port, "GET /band/chat/socket/?EIO=4&transport=polling&sid=" + sid +
+                                              " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        ASSERT_GE(polls.back(), 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(AnswersAtOnce(port)) << "waiting chat polls held every worker";
+    client.set_read_timeout(1);
+    const std::string sid = handshake();
+    auto poll = client.Get("/band/chat/socket/?EIO=4&transport=polling&sid=" + sid);
+    ASSERT_TRUE(poll) << "a poll past the bound waited";
+    EXPECT_EQ(poll->body, "6");
+    for (const int socket : polls)
         close(socket);
 }
 

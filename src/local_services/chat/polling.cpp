@@ -81,11 +81,15 @@ void Polling::Poll(const std::string& sid, httplib::Response& response) {
         if (closedNow && events_.closed) events_.closed(sid);
         return AnswerTransportError(response, 3, "Bad request");
     }
-    session->polling = true;
     // The next ping wakes an idle poll; the bound only guards against a stalled heartbeat.
-    session->ready.wait_for(lock, options_.pingInterval + options_.pingTimeout,
-                            [&] { return !session->out.empty() || session->closed || stopping_; });
-    session->polling = false;
+    if (waitingPolls_ < options_.maxWaitingPolls) {
+        session->polling = true;
+        ++waitingPolls_;
+        session->ready.wait_for(lock, options_.pingInterval + options_.pingTimeout,
+                                [&] { return !session->out.empty() || session->closed || stopping_; });
+        --waitingPolls_;
+        session->polling = false;
+    }
     std::string body;
     for (const std::string& packet : session->out) {
         if (!body.empty()) body += kSeparator;

@@ -30,6 +30,9 @@ struct PollingOptions {
     std::chrono::milliseconds pingInterval{25'000};
     std::chrono::milliseconds pingTimeout{20'000};
     std::size_t maxPayload = 1'000'000;
+    // A waiting poll holds an HTTP worker: past this many at once, a poll is answered at once
+    // (with what is queued, or a noop) so that the other routes always find workers.
+    std::size_t maxWaitingPolls = 192;
 };
 
 struct PollingEvents {
@@ -80,6 +83,7 @@ class Polling {
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the heartbeat's
     std::map<std::string, std::shared_ptr<Session>> sessions_;
+    std::size_t waitingPolls_ = 0;
     bool stopping_ = false;
     std::thread heartbeat_;
 };
