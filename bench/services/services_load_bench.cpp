@@ -2,8 +2,8 @@
 // account of its own, each looping what a device does at start-up: a login, an upload of a
 // 50 KiB save as a gzip form, and a read-back of the whole save. All clients start at once, so the
 // first second is a burst of N connections. Prints the cycles a second, the median and 99th
-// percentile of a cycle, every failed request (no answer, a reset, a status other than 200), and
-// the machine's load beside them.
+// percentile of a cycle, the failed requests counted by their kind (a status other than 200, or
+// no answer and why), and the machine's load beside them.
 //
 //   services_load_bench [--clients 100] [--seconds 10] [--program PATH]
 
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -72,6 +73,7 @@ struct Samples {
     std::vector<double> cycles;  // milliseconds
     int failures = 0;
     int retries = 0;  // requests sent again on a new connection, as the game's HTTP layer does
+    std::map<std::string, int> failuresByKind;  // "status 400", "no answer: Read", ...
 };
 
 // A request; a kept connection that the services closed meanwhile is opened again and the
@@ -85,6 +87,8 @@ bool Exchange(Samples& samples, Send send, std::string* body = nullptr) {
     }
     if (!answer || answer->status != 200) {
         ++samples.failures;
+        ++samples.failuresByKind[answer ? fmt::format("status {}", answer->status)
+                                        : "no answer: " + httplib::to_string(answer.error())];
         return false;
     }
     if (body) *body = answer->body;
@@ -193,9 +197,13 @@ int main(int argc, char** argv) {
         all.cycles.insert(all.cycles.end(), one.cycles.begin(), one.cycles.end());
         all.failures += one.failures;
         all.retries += one.retries;
+        for (const auto& [kind, count] : one.failuresByKind)
+            all.failuresByKind[kind] += count;
     }
     fmt::print("clients {} over {:.1f} s: {} failed requests, {} sent again on a new connection\n", clients,
                elapsed, all.failures, all.retries);
+    for (const auto& [kind, count] : all.failuresByKind)
+        fmt::print("  failed: {} x {}\n", count, kind);
     fmt::print("cycles {:8.0f}/s  p50 {:7.2f} ms  p99 {:7.2f} ms\n", all.cycles.size() / elapsed,
                Percentile(all.cycles, 0.5), Percentile(all.cycles, 0.99));
     fmt::print("load average before {}, after {} ({} cores)\n", loadBefore, LoadAverage(),

@@ -27,6 +27,7 @@
 #include "local_services/commondb/commondb.h"
 #include "local_services/control/control.h"
 #include "local_services/core/clock.h"
+#include "local_services/core/http_server.h"
 #include "local_services/core/routes.h"
 #include "local_services/core/store.h"
 #include "local_services/crash/crash.h"
@@ -86,18 +87,12 @@ std::vector<std::string> Schema() {
 // open, hold a few workers, never all. Each team chat client's waiting poll holds one, so the
 // polls that wait at once are bounded below the workers (past it a poll is answered at once),
 // and the other routes keep the rest. A read that waits longer than the time-out ends its
-// connection, and the listen queue holds a burst of connections that arrive together.
+// connection, as does a request that trickles in (see `core::HttpServer`), and the listen queue
+// holds a burst of connections that arrive together.
 constexpr int kWorkers = 256;
 constexpr std::size_t kWaitingChatPolls = 192;
 constexpr int kReadTimeoutSeconds = 2;
 constexpr int kListenBacklog = 1024;
-
-// The HTTP server, with the listening socket in reach: the layer listens with a queue of five,
-// which a burst of clients overflows (each one lost is a reset connection).
-class HttpServer : public httplib::Server {
-  public:
-    void RaiseBacklog() { ::listen(svr_sock_, kListenBacklog); }
-};
 
 }  // namespace
 
@@ -105,7 +100,7 @@ struct Server::Impl {
     explicit Impl(ServerOptions given) : options(std::move(given)), clock(options.clock) {}
 
     ServerOptions options;
-    HttpServer http;
+    core::HttpServer http;
     core::Clock clock;
     std::unique_ptr<core::Store> store;
     std::unique_ptr<core::Router> router;
@@ -231,7 +226,7 @@ bool Server::Start(int port, std::string* error) {
         if (error) *error = fmt::format("cannot listen on 127.0.0.1:{}", port);
         return false;
     }
-    http.RaiseBacklog();
+    http.RaiseBacklog(kListenBacklog);
     thread_ = std::thread([this] { impl_->http.listen_after_bind(); });
     // A stop that comes before the listening starts is lost, and the join then waits for ever.
     while (!impl_->http.is_running())

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -108,6 +109,49 @@ TEST(ServicesCore, SlowClientsDoNotHoldUpOthers) {
     EXPECT_TRUE(AnswersAtOnce(services.Process().Port())) << "a waiting client held every worker";
     for (const int socket : sockets)
         close(socket);
+}
+
+// Clients that keep a request coming a byte at a time, more of them than there are workers: each
+// is let go once its header is late or its body falls behind, and then everyone is served.
+TEST(ServicesCore, RequestsThatTrickleInAreDroppedAndHoldUpNobody) {
+    struct Trickle {
+        const char* what;
+        std::string start;
+    };
+    const Trickle trickles[] = {
+        {"a header", "POST /orlim/login/CreateId HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "},
+        {"a body",
+         "POST /orlim/login/Login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+         "Content-Length: 100000\r\n\r\n"},
+    };
+    ServicesProcess services;
+    const int port = services.Process().Port();
+    for (const Trickle& trickle : trickles) {
+        SCOPED_TRACE(trickle.what);
+        std::vector<int> sockets;
+        for (int i = 0; i < 300; ++i) {
+            sockets.push_back(SendAndWait(port, trickle.start));
+            ASSERT_GE(sockets.back(), 0);
+        }
+        // A byte from each every 400 ms, well within the time-out of one read, until the services
+        // have let each go: closed it, or answered it (a late body is answered 400).
+        const auto letGo = [](int socket) {
+            char byte = 0;
+            return !(recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 &&
+                     (errno == EAGAIN || errno == EWOULDBLOCK));
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!std::all_of(sockets.begin(), sockets.end(), letGo) &&
+               std::chrono::steady_clock::now() < until) {
+            for (const int socket : sockets)
+                send(socket, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        EXPECT_TRUE(std::all_of(sockets.begin(), sockets.end(), letGo)) << "trickling clients were kept";
+        EXPECT_TRUE(AnswersAtOnce(port)) << "trickling clients held every worker";
+        for (const int socket : sockets)
+            close(socket);
+    }
 }
 
 // The team chat's polls wait for what is sent to them, each holding a worker, and anyone may open

@@ -1,0 +1,31 @@
+#pragma once
+// The HTTP server of the services: the HTTP layer's server with its connections served here, so
+// that a client that sends its request slowly cannot hold a worker for long.
+//
+// A worker serves one connection at a time. Each read waits at most the read time-out, and on
+// top of that every request is bounded as a whole:
+// - its header must arrive within `kHeaderSeconds` of its first byte, however it trickles in;
+// - its body must keep up a mean of `kMinBodyBytesPerSecond` after a grace of `kHeaderSeconds`.
+// A connection that falls behind is dropped unanswered. What a route does once it has read its
+// request (a chat poll that waits for its next packet, say) is not bounded here.
+
+#include <httplib.h>
+
+#include <cstddef>
+
+namespace local_services::core {
+
+inline constexpr int kHeaderSeconds = 5;
+inline constexpr std::size_t kMinBodyBytesPerSecond = 16 << 10;
+
+class HttpServer : public httplib::Server {
+  public:
+    // The layer listens with a queue of five, which a burst of clients overflows (each one lost
+    // is a reset connection): after binding, the queue is raised to `backlog`.
+    void RaiseBacklog(int backlog);
+
+  private:
+    bool process_and_close_socket(socket_t socket) override;
+};
+
+}  // namespace local_services::core
