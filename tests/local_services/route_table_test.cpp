@@ -40,6 +40,9 @@ struct Route {
     json members = json::object();
     Body body = Body::Json;
     std::set<std::string> optional = {};  // members that may be left out
+    // The status of a refused member: the team routes answer the refusals of their rules with 200
+    // and a failure record, as their client reads a reason only from an answered request.
+    int refused = 400;
 };
 
 // clang-format off
@@ -102,32 +105,32 @@ const std::vector<Route> kRoutes = {
     {"GET", "/log.xlg", Key::Player, {{"RunGroup", "g"}, {"LevelIndex", "1"}, {"EndResult", "WIN"}, {"InitialMoveCount", "1"}, {"UsedMoveCount", "1"}}, Body::Query},
     {"GET", "/log.xlg/csv", Key::Player, {{"RunGroup", "g"}}, Body::Query},
     // teams, their leaderboard and the ranking events
-    {"POST", "/band/teams/create", Key::Player},
-    {"POST", "/band/teams/list", Key::Player},
-    {"POST", "/band/teams/read", Key::Player},
-    {"POST", "/band/teams/update", Key::Player},
-    {"POST", "/band/teams/members/create", Key::Player},
-    {"POST", "/band/teams/members/delete", Key::Player},
+    {"POST", "/band/teams/create", Key::Player, {{"userName", "A"}, {"country", "US"}, {"name", "Table"}, {"description", ""}, {"type", "open"}, {"requiredLevel", 0}, {"score1", 1}, {"score2", 0}, {"metaData", {{"k", "v"}}}}, Body::Json, {"country", "description", "metaData"}, 200},
+    {"POST", "/band/teams/list", Key::Player, {{"country", "US"}, {"search", ""}}, Body::Json, {"country", "search"}, 200},
+    {"POST", "/band/teams/read", Key::Player, {{"teamId", "t"}}, Body::Json, {}, 200},
+    {"POST", "/band/teams/update", Key::Player, {{"teamId", "t"}, {"description", ""}, {"type", "open"}, {"requiredLevel", 0}, {"metaData", {{"k", "v"}}}}, Body::Json, {"description", "metaData"}, 200},
+    {"POST", "/band/teams/members/create", Key::Player, {{"teamId", "t"}, {"name", "A"}, {"score1", 1}, {"score2", 0}}, Body::Json, {}, 200},
+    {"POST", "/band/teams/members/delete", Key::Player, {{"targetUserId", "u"}, {"teamId", "t"}, {"deleteType", "Kick"}}, Body::Json, {}, 200},
     {"POST", "/band/teams/members/read", Key::Player},
-    {"POST", "/band/teams/members/refuseJoin", Key::Player},
-    {"POST", "/band/teams/members/updateMetaData", Key::Player},
-    {"POST", "/band/teams/members/updateRank", Key::Player},
-    {"POST", "/band/teams/members/updateScore", Key::Player},
-    {"POST", "/quorrel/players/update", Key::Player},
-    {"POST", "/quorrel/players/updateMetaData", Key::Player},
-    {"POST", "/quorrel/players/list", Key::Player},
-    {"POST", "/quorrel/players/friends", Key::Player},
-    {"POST", "/quorrel/teams/update", Key::Player},
-    {"POST", "/quorrel/teams/list", Key::Player},
-    {"POST", "/varda/Register", Key::Player},
-    {"POST", "/varda/Submit", Key::Player},
-    {"POST", "/varda/Confirm", Key::Player},
-    {"POST", "/varda/GetMyGroup", Key::Player},
-    {"POST", "/varda/GetRankingDocuments", Key::Player},
+    {"POST", "/band/teams/members/refuseJoin", Key::Player, {{"targetUserId", "u"}, {"teamId", "t"}}, Body::Json, {}, 200},
+    {"POST", "/band/teams/members/updateMetaData", Key::Player, {{"targetUserId", "u"}, {"teamId", "t"}, {"metaData", {{"k", "v"}}}}, Body::Json, {"metaData"}, 200},
+    {"POST", "/band/teams/members/updateRank", Key::Player, {{"targetUserId", "u"}, {"teamId", "t"}, {"rank", "Member"}}, Body::Json, {}, 200},
+    {"POST", "/band/teams/members/updateScore", Key::Player, {{"targetUserId", "u"}, {"userName", "A"}, {"teamId", "t"}, {"score1", 1}, {"score2", 0}}, Body::Json, {}, 200},
+    {"POST", "/quorrel/players/update", Key::Player, {{"userId", "$user"}, {"name", "n"}, {"score1", 1}, {"score2", 0}, {"country", "KR"}, {"metaData", {{"k", "v"}}}}, Body::Json, {"metaData"}},
+    {"POST", "/quorrel/players/updateMetaData", Key::Player, {{"userIds", {"$user"}}, {"metaData", {{"k", "v"}}}}, Body::Json, {"metaData"}},
+    {"POST", "/quorrel/players/list", Key::Player, {{"country", "KR"}}},
+    {"POST", "/quorrel/players/friends", Key::Player, {{"userIds", json::array()}}},
+    {"POST", "/quorrel/teams/update", Key::Player, {{"teamId", "t"}, {"name", "n"}, {"score", 1}, {"memberCount", 1}, {"country", "KR"}, {"metaData", {{"k", "v"}}}}, Body::Json, {"metaData"}},
+    {"POST", "/quorrel/teams/list", Key::Player, {{"country", "KR"}}},
+    {"POST", "/varda/Register", Key::Player, {{"deviceId", "d"}, {"rankingId", "r"}, {"tier", "1"}, {"name", "n"}}},
+    {"POST", "/varda/Submit", Key::Player, {{"deviceId", "d"}, {"rankingId", "r"}, {"name", "n"}, {"score", 1}}},
+    {"POST", "/varda/Confirm", Key::Player, {{"deviceId", "d"}, {"rankingId", "r"}}},
+    {"POST", "/varda/GetMyGroup", Key::Player, {{"deviceId", "d"}, {"rankingId", "r"}}},
+    {"POST", "/varda/GetRankingDocuments", Key::Player, {{"deviceId", "d"}}},
     {"POST", "/varda/GetRankings", Key::Player},
-    {"POST", "/varda/GetReward", Key::Player},
-    {"POST", "/varda/ReceiveReward", Key::Player},
-    {"POST", "/varda/UpdateDeviceId", Key::Player},
+    {"POST", "/varda/GetReward", Key::Player, {{"deviceId", "d"}}},
+    {"POST", "/varda/ReceiveReward", Key::Player, {{"deviceId", "d"}, {"rankingId", "r"}}},
+    {"POST", "/varda/UpdateDeviceId", Key::Player, {{"deviceId", "d"}}},
     // developer routes: no key, only with the developer switch
     {"POST", "/developer/AdvanceClock", Key::None, {{"seconds", 1}}},
     {"POST", "/developer/RevokeSessions", Key::None, {{"userId", "$user"}}},
@@ -379,15 +382,15 @@ class RouteTable : public ::testing::Test {
             json broken = members;
             broken.erase(name);
             if (!route.optional.contains(name))
-                cases.push_back({"no " + name, 400, broken.dump(), {}, "", name});
+                cases.push_back({"no " + name, route.refused, broken.dump(), {}, "", name});
             broken = members;
             broken[name] = value.is_string() ? json(12345) : value.is_number() ? json("12") : json("x");
-            cases.push_back({"a wrong type of " + name, 400, broken.dump(), {}, "", name});
+            cases.push_back({"a wrong type of " + name, route.refused, broken.dump(), {}, "", name});
             if (value.is_string()) {
                 broken[name] = std::string(1000 << 10, 'a');
-                cases.push_back({"a huge " + name, 400, broken.dump(), {}, "", name});
+                cases.push_back({"a huge " + name, route.refused, broken.dump(), {}, "", name});
                 broken[name] = "a" + std::string(1, '\0') + "b";
-                cases.push_back({"a NUL in " + name, 400, broken.dump(), {}, "", name});
+                cases.push_back({"a NUL in " + name, route.refused, broken.dump(), {}, "", name});
             }
             if (value.is_number_integer()) {
                 for (const char* number :
@@ -396,8 +399,13 @@ class RouteTable : public ::testing::Test {
                     const std::string was = "\"" + name + "\":" + value.dump();
                     text.replace(text.find(was), was.size(), "\"" + name + "\":" + number);
                     // A number past a double's range is no JSON at all, refused before the route.
-                    cases.push_back(
-                        {name + " of " + number, 400, text, {}, "", number[1] == 'e' ? "" : name});
+                    const bool readable = number[1] != 'e';
+                    cases.push_back({name + " of " + number,
+                                     readable ? route.refused : 400,
+                                     text,
+                                     {},
+                                     "",
+                                     readable ? name : ""});
                 }
             }
         }
@@ -480,8 +488,9 @@ TEST_F(RouteTable, EveryClassOfBadInputIsRefusedOnEveryRouteAndKeepsNothing) {
             EXPECT_EQ(answer.record.value("result", ""), "failure") << answer.record.dump().substr(0, 200);
             const std::string reason = answer.record.value("reason", "");
             EXPECT_FALSE(reason.empty());
-            if (!c.member.empty() && answer.status == 400)
-                EXPECT_TRUE(reason.find(c.member) != std::string::npos || reason == "Invalid input")
+            if (!c.member.empty() && (answer.status == 400 || answer.status == route.refused))
+                EXPECT_TRUE(reason.find(c.member) != std::string::npos || reason == "Invalid input" ||
+                            reason == "invalid input")
                     << reason;
             if (keyCase) EXPECT_EQ(reason, "Invalid authentication credentials");
             ASSERT_TRUE(Answers());
