@@ -128,4 +128,62 @@ TEST(TeamChat, TheTransportRefusesWhatItDoesNotSpeak) {
     EXPECT_EQ(client.Get(next.c_str())->body, "1");
 }
 
+// What a client sends is read within the bounds of every body: nesting past them, text that is not
+// UTF-8 and a connect nested past them are refused in the protocol's own packets, and the session
+// and the process go on.
+TEST(TeamChat, PacketsPastTheBoundsOfEveryBodyAreRefused) {
+    ServicesProcess services;
+    const Member a = NewMember(services);
+    httplib::Client client("127.0.0.1", services.Process().Port());
+    client.set_read_timeout(10);
+    const std::string base = "/band/chat/socket/?EIO=4&transport=polling";
+    const auto open = [&] {
+        auto answer = client.Get(base.c_str());
+        return base + "&sid=" + json::parse(answer->body.substr(1)).value("sid", "");
+    };
+    const auto send = [&](const std::string& session, const std::string& packets) {
+        auto answer = client.Post(session.c_str(), packets, "text/plain");
+        return answer ? answer->status : 0;
+    };
+    const auto poll = [&](const std::string& session) {
+        auto answer = client.Get(session.c_str());
+        return answer ? answer->body : "";
+    };
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+
+    const std::string refused = open();
+    ASSERT_EQ(send(refused, R"(40{"apiKey":")" + a.key + R"(","x":)" + deep + "}"), 200);
+    EXPECT_EQ(poll(refused), R"(44{"message":"Invalid authentication credentials"})");
+
+    const std::string session = open();
+    ASSERT_EQ(send(session, R"(40{"apiKey":")" + a.key + R"("})"), 200);
+    EXPECT_EQ(poll(session).rfind("40", 0), 0u);
+    ASSERT_EQ(send(session, R"(42["responseInfo",{"userId":")" + a.id + R"("}])"), 200);
+    ASSERT_EQ(send(session, R"(421["chat",)" + deep + "]"), 200);
+    ASSERT_EQ(send(session, "422[\"chat\",{\"teamId\":\"t\",\"message\":\"\xff\xfe\"}]"), 200);
+    EXPECT_EQ(poll(session), R"(431[{"result":"failure","reason":"not an event"}])"
+                             "\x1e"
+                             R"(432[{"result":"failure","reason":"not an event"}])");
+    EXPECT_TRUE(services.Alive());
+}
+
+// Anyone may open a session: one that has not connected by its first ping is closed.
+TEST(TeamChat, ASessionThatNeverConnectsIsClosedAtItsFirstPing) {
+    ServicesProcess services(true, {"--chat-ping-ms", "200", "--chat-ping-timeout-ms", "5000"});
+    httplib::Client client("127.0.0.1", services.Process().Port());
+    client.set_read_timeout(5);
+    const std::string base = "/band/chat/socket/?EIO=4&transport=polling";
+    auto opened = client.Get(base.c_str());
+    ASSERT_TRUE(opened);
+    const std::string session = base + "&sid=" + json::parse(opened->body.substr(1)).value("sid", "");
+    // The ping comes first, the close in the poll after it.
+    std::string packets;
+    for (int i = 0; i < 3 && packets.find('1') == std::string::npos; ++i) {
+        auto polled = client.Get(session.c_str());
+        ASSERT_TRUE(polled);
+        packets += polled->body;
+    }
+    EXPECT_EQ(packets, "21");
+}
+
 }  // namespace

@@ -373,8 +373,9 @@ class RouteTable : public ::testing::Test {
         cases.push_back({"gzip without its trailer", 400, whole.substr(0, whole.size() - 8), gzipped});
         cases.push_back({"an encoding it does not take", 415, body(members), {{"Content-Encoding", "br"}}});
         cases.push_back({"a GET", 405, "", {}, "GET"});
+        // Every POST route takes a form as well as JSON.
+        cases.push_back({"invalid UTF-8 in a form", 400, FormOf(members) + "&x=%FF", asForm});
         if (route.body == Body::Form) {
-            cases.push_back({"invalid UTF-8 in a form", 400, body(members) + "&x=%FF", asForm});
             cases.push_back({"a form naming a member twice", 400, body(members) + "&x=1&x=2", asForm});
             cases.push_back({"a form that cannot be read", 400, body(members) + "&x%ZZ=1", asForm});
         }

@@ -622,7 +622,12 @@ void ChatServer::CheckSession(const std::string& sid) {
     {
         std::lock_guard lock(mutex_);
         const auto found = connections_.find(sid);
-        if (found == connections_.end()) return;
+        // Anyone may open a session; one that has not connected by its first ping (or has left
+        // the namespace) goes, so that sessions nobody uses do not pile up.
+        if (found == connections_.end()) {
+            polling_->Close(sid);
+            return;
+        }
         digest = found->second.keyDigest;
         userId = found->second.userId;
     }
