@@ -127,6 +127,22 @@ TEST_F(HotKeysTest, AFocusedTextFieldTakesItsKeysAndAFailingMethodEndsTheFrame) 
     EXPECT_EQ(Press(KeyCode::E), std::vector<std::string>{"editor"});
 }
 
+TEST_F(HotKeysTest, KeysTypedInTheFrameWhoseEnterEndsTheEditStayInTheField) {
+    // Fast typing brings a field's last letters and the Enter that sends it within one frame.
+    Keys().Initialize({Binding(KeyCode::B, {}, "cheat"), Binding(KeyCode::Enter, {}, "enter")});
+    auto& field = host::Node::Create("Field", &driver.Stage())->AddComponent<host::controls::TextField>();
+    field.Focus();
+    host::render::PlatformEvent down;
+    down.type = host::render::PlatformEvent::Type::KeyDown;
+    for (const KeyCode key : {KeyCode::B, KeyCode::Enter}) {
+        down.key = static_cast<int>(key);
+        driver.Send(down);
+    }
+    driver.Frames(1);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(Press(KeyCode::B), std::vector<std::string>{"cheat"});
+}
+
 TEST_F(HotKeysTest, TheListNamesTheKeysAndSplitsGlobalFromLocal) {
     EXPECT_EQ(devtools::HotKeyView::GlobalLines({}), "<b>### Global Hotkeys</b>");
     EXPECT_EQ(devtools::HotKeyView::LocalLines({}), "<b>### Hotkeys used by this Page or Popups</b>");

@@ -91,13 +91,15 @@ bool BadWordFilter::IsContainBadWord(std::string_view text) {
         }
     }
     if (!word.empty()) words.push_back(std::move(word));
-    // "f u c k", "f.u.c.k": a run of single letters reads as one word.
+    // "f u c k", "f.u.c.k": a run of single letters reads as one word, which may start at any
+    // of them ("a f u c k", where "a" is a word of its own).
     std::string spelled;
     for (const auto& w : words) {
         if (IsBad(w)) return true;
         if (w.size() == 1) {
             spelled += w;
-            if (IsBad(spelled)) return true;
+            for (std::size_t from = 0; from + 1 < spelled.size(); ++from)
+                if (IsBad(spelled.substr(from))) return true;
         } else {
             spelled.clear();
         }

@@ -61,7 +61,12 @@ void HotKeyHelper::Initialize(const std::vector<HotKeyBinding>& globals) {
         initialized_ = true;
         auto& app = host::App::Get();
         auto& input = app.Service<host::input::InputSystem>();
-        hooks_ += input.onKeyDown.Connect([this](KeyCode key) { wentDown_.push_back(key); });
+        // A focused text field takes its keys for itself. Judged as each key goes down: the
+        // Enter that ends an edit lets go of the field before the frame's keys are matched, and
+        // the letters typed with it in that frame are still the field's.
+        hooks_ += input.onKeyDown.Connect([this, &input](KeyCode key) {
+            if (!input.typingInto) wentDown_.push_back(key);
+        });
         hooks_ += app.OnFrame(host::FrameSlot::Update, [this] { OnFrame(); });
     }
     for (const auto& binding : globals)
@@ -95,8 +100,6 @@ void HotKeyHelper::OnFrame() {
     wentDown.swap(wentDown_);
     if (disabled_ || wentDown.empty()) return;
     auto& input = host::App::Get().Service<host::input::InputSystem>();
-    // A focused text field takes its keys for itself.
-    if (input.typingInto) return;
     Match(wentDown, [&input](KeyCode key) { return input.IsKeyHeld(key); });
 }
 

@@ -14,10 +14,12 @@ using game::team::InputNamePopup;
 
 TEST(BadWordFilter, FindsWordsThroughCaseSpacingAndDigitsButLeavesHarmlessWordsAlone) {
     for (const char* bad :
-         {"shit", "You are a BITCH", "f u c k this", "sh1t happens", "what the fuck!", "fuckers"})
+         {"shit", "You are a BITCH", "f u c k this", "sh1t happens", "what the fuck!", "fuckers",
+          // A word spelled apart after a one-letter word ("a", "I") is still found.
+          "you are a f u c k", "I s h i t you not"})
         EXPECT_TRUE(BadWordFilter::IsContainBadWord(bad)) << bad;
-    for (const char* fine :
-         {"", "Moonlight Guild", "Scunthorpe", "cocktail hour", "Dickens fans", "pass the class"})
+    for (const char* fine : {"", "Moonlight Guild", "Scunthorpe", "cocktail hour", "Dickens fans",
+                             "pass the class", "a b c d e f g", "I a m here"})
         EXPECT_FALSE(BadWordFilter::IsContainBadWord(fine)) << fine;
 }
 
