@@ -22,6 +22,7 @@
 #include "host/prefab/driver.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
+#include "host/text/label.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "ui/components.h"
@@ -110,6 +111,18 @@ TEST_F(InboxPopupTest, ARowsButtonTakesItsMailAsALife) {
     EXPECT_FALSE(IsOpen());
     for (const auto& error : log.Errors())
         ADD_FAILURE() << error.message;
+}
+
+// A team mate's name is theirs to choose: its tags show as typed, never as the inbox's styling.
+TEST_F(InboxPopupTest, ASendersNameShowsAsTypedTagsAndAll) {
+    ASSERT_TRUE(driver.OpenWindow({.width = 720, .height = 1280, .offscreen = true})) << driver.Error();
+    InboxSystem::AddHeartMail(1, "<b>Carol</b>");
+    Open();
+    auto* from = driver.Find("Popup Parent/InboxPopup/Root/Mails/List/Content/MailItem_0/From");
+    ASSERT_NE(from, nullptr);
+    auto* label = from->GetComponent<host::text::Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Layout().glyphs.size(), std::string("<b>Carol</b>").size());
 }
 
 // With no mail the inbox points where lives come from: a player's team, or a team to join; with
