@@ -406,7 +406,31 @@ void TeamChatUI::OnEnable() {
 }
 
 void TeamChatUI::UpdateOfflineNotice() {
-    SetShown(offlineNotice, !Controller().IsSocketConnected());
+    const bool offline = !Controller().IsSocketConnected();
+    SetShown(offlineNotice, offline);
+    MakeRoomForOfflineNotice(offline);
+}
+
+void TeamChatUI::MakeRoomForOfflineNotice(bool room) {
+    if (!tableView || !offlineNotice) return;
+    auto& list = tableView->GetNode().EnsureRect();
+    const auto& notice = offlineNotice->EnsureRect();
+    // Both stand on the card's lower edge: the list's edge goes up to just above the notice's
+    // top, its upper edge stays where it is.
+    constexpr float kGap = 6;
+    const float listBottom = list.anchoredPosition.y - list.sizeDelta.y * list.pivot.y - offlineRoom_;
+    const float noticeTop = notice.anchoredPosition.y + notice.sizeDelta.y * (1 - notice.pivot.y);
+    const float raise = room ? std::max(0.0f, noticeTop + kGap - listBottom) : 0.0f;
+    if (raise == offlineRoom_) return;
+    const float change = raise - offlineRoom_;
+    list.sizeDelta.y -= change;
+    list.anchoredPosition.y += change * list.pivot.y;
+    offlineRoom_ = raise;
+    // The newest message stays in sight above the notice.
+    if (chatMsgs && tableView->onGetCellItem) {
+        tableView->RefreshAll(false, 0, 0, 0);
+        if (!chatMsgs->empty()) tableView->FocusItem(static_cast<int>(chatMsgs->size()) - 1, 1.0f, 0);
+    }
 }
 
 void TeamChatUI::OnDisable() {

@@ -212,10 +212,13 @@ class TeamChatUI : public TeamUIBase, public IChatItemClickListener {
     host::Task<> SendMessage(std::string text);
     host::Task<> SendHeart(ChatMessage message);
     host::Task<> AnswerJoin(ChatMessage message, bool accept);
+    // Lifts the list's lower edge above the offline notice, or puts it back.
+    void MakeRoomForOfflineNotice(bool room);
 
     host::Subscriptions bindings_;       // the view's own controls, for its life
     host::Subscriptions notifications_;  // the controller's, while shown
     host::Subscription released_;
+    float offlineRoom_ = 0;  // how far the list's lower edge stands raised for the offline notice
 };
 
 }  // namespace game::team

@@ -337,8 +337,9 @@ TEST_F(TeamScreensTest, HelpingAMatesLivesRequestPaysFiveCoinsOnceHoweverOftenIt
     EXPECT_EQ(bo.Heard("heartReceive").size(), 1u);
 }
 
-// The services go away mid-chat: the chat says so over its messages, a line that could not be
-// sent stays in the field, and once the services are back the chat comes back by itself.
+// The services go away mid-chat: the chat says so below its messages, which make room for the
+// notice so the newest stays in sight, a line that could not be sent stays in the field, and
+// once the services are back the chat comes back by itself.
 TEST_F(TeamScreensTest, TheChatSaysWhenItHasLostTheServicesAndKeepsWhatCouldNotBeSent) {
     Peer& bo = AddPeer("Bo");
     const std::string teamId = bo.CreateTeam("Owls", false);
@@ -350,11 +351,14 @@ TEST_F(TeamScreensTest, TheChatSaysWhenItHasLostTheServicesAndKeepsWhatCouldNotB
     const std::string chat = kScreens + std::string("/Group/Chat");
     ASSERT_TRUE(RunUntil([&] { return Shown(chat) && TeamDBController::Instance().IsSocketConnected(); }));
     EXPECT_FALSE(Shown(chat + "/Card/Offline"));
+    const auto listOnline = Span(*driver->Find(chat + "/Card/List"));
 
     const int port = services.Port();
     services.Terminate();
     ASSERT_TRUE(RunUntil([&] { return Shown(chat + "/Card/Offline"); }));
     Shot("team_chat_offline");
+    EXPECT_TRUE(Apart(chat + "/Card/List", chat + "/Card/Offline"));
+    EXPECT_NEAR(Span(*driver->Find(chat + "/Card/List")).second.y, listOnline.second.y, 0.5f);
     const auto middle = [&](const std::string& path) { return driver->ScreenPoint(*driver->Find(path)); };
     EXPECT_NEAR(middle(chat + "/Card/Offline/Text").y, middle(chat + "/Card/Offline").y, 1.0f);
     ASSERT_TRUE(driver->Tap(chat + "/Input/Field")) << driver->Error();
@@ -368,6 +372,9 @@ TEST_F(TeamScreensTest, TheChatSaysWhenItHasLostTheServicesAndKeepsWhatCouldNotB
                                 {"--data-dir", data.String(), "--developer", "--port", std::to_string(port)}))
         << error;
     EXPECT_TRUE(RunUntil([&] { return !Shown(chat + "/Card/Offline"); }, 30));
+    const auto listAgain = Span(*driver->Find(chat + "/Card/List"));
+    EXPECT_NEAR(listAgain.first.y, listOnline.first.y, 0.5f);
+    EXPECT_NEAR(listAgain.second.y, listOnline.second.y, 0.5f);
 }
 
 }  // namespace
