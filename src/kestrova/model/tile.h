@@ -166,6 +166,12 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void OnDestroyEntities(Entity& destroyedEntity);
     // The play destroy path: removes destroyedEntity here and lets the others react.
     void OnDestroyEntities(IPlayGameController& controller, Tile& tile, Entity& destroyedEntity);
+    // Whether that path would do anything here: the tile still holds the entity, or one of its
+    // entities hears of destructions.
+    bool ReactsToDestroyOf(const Entity& destroyedEntity) const {
+        return entities_.Find(destroyedEntity.GetLayer()) == &destroyedEntity ||
+               !entities_.DestroyListeners().empty();
+    }
 
     // Detaching movable entities; each answers a new list.
     EntityList DetachCanMoveEntities();
