@@ -180,6 +180,37 @@ void InfiniteHitValidator::Validate(Tile& tile, IPlayGameController& controller,
 
 namespace play_tile {
 
+namespace {
+
+// SendHitEntity and DestroyEntityWithAbilityAsync for a caller that holds the tile, the
+// controller and the entity for the call, as a hit holds them for its own records: each counts
+// nothing of them unless a part goes on in a routine.
+host::Task<> SendHitHeld(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
+                         HitType hitType);
+host::Task<bool> DestroyHeld(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
+                             bool ignoreEffect);
+
+// A splash on a tile of one entity whose kind ignores splashes (the plain pieces, most of what a
+// splash reaches) ends as one that changed nothing: the tile is left checked, as the release of
+// its lock would leave it, without holding or asking the piece (debug builds ask it anyway).
+// Answers false for any other tile, which takes the splash's own walk.
+bool SplashIgnored(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
+                   Entity* hitEntity, Ability* hitAbility) {
+    const auto sorted = tile.Entities().Sorted();
+    if (sorted.size() != 1 || !sorted.front()->IgnoresSplash()) return false;
+    Entity& entity = *sorted.front();
+    if (tile.IsLocked() || !tile.IsVisible() || entity.PreventSplashHit() ||
+        !controller.IsInsideCurrentCamera(tile) || !tile.CanHit(hitAbility, hitType))
+        return true;  // refused, as CanSplashHit or CanHit refuses it
+    assert(!play_tile::SplashHit(tile, controller, caller, hitType, hitEntity, entity, hitAbility).changed &&
+           "a kind that ignores splashes changed on one");
+    tile.NoteMatchState(entity);
+    tile.SetChecked(true);
+    return true;
+}
+
+}  // namespace
+
 void Hit(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility, bool hasSpread) {
     HitWithValidator(tile, controller, hitType, hitAbility, hasSpread, nullptr);
 }
@@ -235,7 +266,11 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     bool any = false;
     for (const HitRecord& record : records) {
         if (!record.result.changed) continue;
-        host::Task<> resolution = SendHitEntity(tile, controller, record.result, *record.entity, hitType);
+        // The default walk's records are this call's own and hold their entities; a validator's
+        // are its own, which the resolutions' hits may walk again.
+        host::Task<> resolution =
+            validator ? SendHitEntity(tile, controller, record.result, *record.entity, hitType)
+                      : SendHitHeld(tile, controller, record.result, *record.entity, hitType);
         if (!any) {
             first = std::move(resolution);
             any = true;
@@ -290,17 +325,8 @@ host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& c
 // and ability.
 host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
                         Entity* hitEntity, Ability* hitAbility) try {
+    if (SplashIgnored(tile, controller, caller, hitType, hitEntity, hitAbility)) return host::Task<>::Done();
     if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) return host::Task<>::Done();
-    // Most splashes reach a tile of one plain piece, which ignores them: such a splash ends as one
-    // that changed nothing, without holding or asking the piece (debug builds ask it anyway).
-    if (const auto sorted = tile.Entities().Sorted(); sorted.size() == 1 && sorted.front()->IgnoresSplash()) {
-        Entity& entity = *sorted.front();
-        assert(!SplashHit(tile, controller, caller, hitType, hitEntity, entity, hitAbility).changed &&
-               "a kind that ignores splashes changed on one");
-        tile.NoteMatchState(entity);
-        tile.SetChecked(true);  // as releasing the tile's lock marks it
-        return host::Task<>::Done();
-    }
     // A splash seldom changes more than one entity: its resolution is awaited as it is, and only
     // more need a list.
     host::Task<> first;
@@ -356,8 +382,15 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
     const host::Ref<Entity> keepHitEntity(hitEntity);
     const host::Ref<Ability> keepHitAbility(hitAbility);
     host::TaskScope& tasks = controller.Tasks();
-    for (std::size_t i = 0; i < count; ++i)
-        tasks.Start(SplashHeld(*neighbours[i], controller, tile, hitType, hitEntity, hitAbility));
+    for (std::size_t i = 0; i < count; ++i) {
+        Tile& neighbour = *neighbours[i];
+        // Most neighbours of a match's tiles are its other tiles, which it holds locked, or plain
+        // pieces: neither needs the walk or its task.
+        if (neighbour.IsLocked() || !neighbour.IsVisible() ||
+            SplashIgnored(neighbour, controller, tile, hitType, hitEntity, hitAbility))
+            continue;
+        tasks.Start(SplashHeld(neighbour, controller, tile, hitType, hitEntity, hitAbility));
+    }
 }
 
 namespace {
@@ -382,28 +415,37 @@ host::Task<> AwaitDestroy(host::Task<bool> destroy) {
 // A hit that the view answers at once (no view) and whose destroy ends at once resolves here,
 // with no coroutine; a failure is the returned task's, as it would be a coroutine's.
 host::Task<> SendHitEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
-                           HitType hitType) try {
+                           HitType hitType) {
     // Held as a coroutine's frame would hold them: the tile may hold the entity's last count, and
     // the entity may leave it while the view shows the hit.
     const host::Ref<Tile> keepTile(&tile);
     const host::Ref<IPlayGameController> keepController(&controller);
-    host::Ref<Entity> keep(&entity);
+    const host::Ref<Entity> keep(&entity);
+    return SendHitHeld(tile, controller, result, entity, hitType);
+}
+
+namespace {
+
+host::Task<> SendHitHeld(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
+                         HitType hitType) try {
     controller.SendHitEntity(tile, entity, hitType);
     host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
     if (!shown.IsDone())
-        return ResolveAfterShown(std::move(shown), tile, controller, result, std::move(keep), hitType);
+        return ResolveAfterShown(std::move(shown), tile, controller, result, host::RefOf(&entity), hitType);
     shown.Result();
     if (!result.destroyed) {
         entity.SetMatchState(MatchState::READY);
         return host::Task<>::Done();
     }
-    host::Task<bool> destroy = DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+    host::Task<bool> destroy = DestroyHeld(tile, controller, entity, hitType, false);
     if (!destroy.IsDone()) return AwaitDestroy(std::move(destroy));
     destroy.Result();
     return host::Task<>::Done();
 } catch (...) {
     return host::Task<>::FromError(std::current_exception());
 }
+
+}  // namespace
 
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
                                 HitType hitType) {
@@ -467,12 +509,19 @@ host::Task<bool> DestroyAfterAbility(host::Task<> run, host::Ref<Ability> abilit
 // coroutine unless a view shows the destroy; a failure is the returned task's, as it would be a
 // coroutine's.
 host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& controller, Entity& entity,
-                                               HitType hitType, bool ignoreEffect) try {
-    if (!entity.CanDestroy()) return host::Task<bool>::FromResult(false);
+                                               HitType hitType, bool ignoreEffect) {
     // Held as a coroutine's frame would hold them; removing the entity may drop the tile's last count.
     const host::Ref<Tile> keepTile(&tile);
     const host::Ref<IPlayGameController> keepController(&controller);
-    host::Ref<Entity> keep(&entity);
+    const host::Ref<Entity> keep(&entity);
+    return DestroyHeld(tile, controller, entity, hitType, ignoreEffect);
+}
+
+namespace {
+
+host::Task<bool> DestroyHeld(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
+                             bool ignoreEffect) try {
+    if (!entity.CanDestroy()) return host::Task<bool>::FromResult(false);
     entity.OnBeforeDestroy(controller);
     if (host::Ref<Ability> ability = entity.ability) {
         TileList targets{host::Ref<Tile>(&tile)};
@@ -482,7 +531,7 @@ host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& 
             host::Task<> run = ability->Run(controller, TileList{host::Ref<Tile>(&tile)});
             if (!run.IsDone())
                 return DestroyAfterAbility(std::move(run), std::move(ability), tile, controller,
-                                           std::move(keep), hitType, ignoreEffect);
+                                           host::RefOf(&entity), hitType, ignoreEffect);
             run.Result();
         }
     }
@@ -490,6 +539,8 @@ host::Task<bool> DestroyEntityWithAbilityAsync(Tile& tile, IPlayGameController& 
 } catch (...) {
     return host::Task<bool>::FromError(std::current_exception());
 }
+
+}  // namespace
 
 void DestroyEntityWithAbility(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType) {
     controller.Tasks().Start(DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false));

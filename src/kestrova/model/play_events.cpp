@@ -57,13 +57,18 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
         TileTraitIndex::Of(EntityTrait::HearsDestruction) | (covers ? TileTraitIndex::kMultiTile : 0);
     const std::size_t own = PlaceOf(tile);
     assert(HeldOnlyWhereTold(entity, own, covers));
-    const auto next = [&](std::size_t from) {
-        const std::size_t listening = traitIndex_.Next(*this, told, from);
-        return own != TileTraitIndex::kNone && own >= from && own < listening ? own : listening;
-    };
-    for (std::size_t at = next(0); at != TileTraitIndex::kNone; at = next(at + 1)) {
-        const host::Ref<Tile> hold = tiles_[at];
-        if (hold) hold->OnDestroyEntities(*this, tile, entity);
+    // Most destroys reach only their own tile, which has already let the entity go and holds no
+    // listener: it is passed over without a call, and as nothing reacted the next listening place
+    // found stands.
+    std::size_t listening = traitIndex_.Next(*this, told, 0);
+    for (std::size_t from = 0;;) {
+        const bool atOwn = own != TileTraitIndex::kNone && own >= from && own < listening;
+        const std::size_t at = atOwn ? own : listening;
+        if (at == TileTraitIndex::kNone) break;
+        from = at + 1;
+        if (atOwn && !tile.ReactsToDestroyOf(entity)) continue;
+        if (const host::Ref<Tile> hold = tiles_[at]) hold->OnDestroyEntities(*this, tile, entity);
+        listening = traitIndex_.Next(*this, told, from);
     }
     if (!ignoreMission) {
         AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
