@@ -77,6 +77,13 @@ HeldEntities EntitiesByLayer(const Tile& tile) {
 template <class Keep>
 bool HitByLayer(Tile& tile, IPlayGameController& controller, HitType hitType, Ability* hitAbility,
                 Keep keep) {
+    // Most hits reach a tile of one entity, which its record holds from before it is hit.
+    if (const auto sorted = tile.Entities().Sorted(); sorted.size() == 1) {
+        host::Ref<Entity> entity(sorted.front());
+        const HitResult result = play_tile::HitEntity(tile, controller, *entity, hitType, hitAbility);
+        keep(HitRecord{result, std::move(entity)});
+        return !result.preventHit;
+    }
     for (const auto& entity : EntitiesByLayer(tile)) {
         const HitResult result = play_tile::HitEntity(tile, controller, *entity, hitType, hitAbility);
         keep(HitRecord{result, entity});
@@ -242,8 +249,10 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     const host::Ref<IPlayGameController> keepController(&controller);
     const host::Ref<Ability> keepHitAbility(hitAbility);
     // Asked before any entity is hit: breaking an entity does not change what the tile sends.
-    const bool canSendSplash = tile.CanSendSplashHit();
-    const bool preventSpread = tile.PreventSpread();
+    // Each is asked only where it is read: a hit of no type sends no splash, one without a spread
+    // leaves none.
+    const bool canSendSplash = hitType != HitType::NONE && tile.CanSendSplashHit();
+    const bool preventSpread = hasSpread && tile.PreventSpread();
 
     LayerHitRecords byLayer;
     bool reachedEveryLayer = true;
@@ -257,8 +266,7 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     }
 
     if (reachedEveryLayer && hasSpread && !preventSpread && !tile.HasSpread()) LeaveSpread(tile, controller);
-    if (hitType != HitType::NONE && canSendSplash)
-        SendSplashHit(tile, controller, hitType, tile.Piece(), hitAbility);
+    if (canSendSplash) SendSplashHit(tile, controller, hitType, tile.Piece(), hitAbility);
 
     // Most hits change one entity: its resolution is awaited as it is, and only more need a list.
     host::Task<> first;
