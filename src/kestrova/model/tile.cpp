@@ -842,8 +842,13 @@ void Tile::JoinRegroupedColorGroup(const ColorGroupLink& group, ColorIndex color
 void Tile::FindColorConnectedTiles(bool isForceToUpdate) {
     if (colorGroup_ && !isForceToUpdate) return;
     const ColorIndex color = GroupingColor();
-    if (color == ColorIndex::NONE) return;  // a tile that joins no group starts none
     ColorGroupPool* pool = controller_ ? &controller_->GroupPool() : nullptr;
+    if (color == ColorIndex::NONE) {
+        // A tile that joins no group starts none, and lets go of one it no longer belongs to (its
+        // piece left or stopped matching since the group was walked): a tap reads what it holds.
+        if (colorGroup_) ReplaceColorGroup({}, pool);
+        return;
+    }
     JoinColorGroup(pool ? pool->Take() : host::MakeRef<ColorGroup>(), color, pool);
 }
 

@@ -460,7 +460,7 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     }
     Entity* ReverseGravityExitPortal() const { return GetEntity(EntityIndex::REVERSE_GRAVITY_EXIT_PORTAL); }
 
-    // Same-colour group: a new one, walked from this tile.
+    // Same-colour group: a new one, walked from this tile; none for a tile that joins none.
     void FindColorConnectedTiles(bool isForceToUpdate = false);
     void ClearCachedColorConnectedTiles() { ReplaceColorGroup({}, nullptr); }
     // The same for a regroup, which gives `pool` the group once nothing holds it.

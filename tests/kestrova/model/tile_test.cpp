@@ -579,3 +579,13 @@ TEST(ColorGroup, ALockedPieceJoinsNoGroupAndSplitsTheRowItSitsIn) {
     EXPECT_EQ(GroupSize(board.At(2, 1)), 1u);
     EXPECT_EQ(GroupSize(board.At(1, 0)), 2u);
 }
+
+// A tap reads the group its own walk leaves the tapped tile: a tile that has stopped matching since
+// it was walked holds none afterwards, not the group it was part of.
+TEST(ColorGroup, AWalkFromATileThatJoinsNoGroupLetsGoOfTheOneItHeld) {
+    auto board = Board::Build({"R R"});
+    ASSERT_EQ(GroupSize(board.At(0, 0)), 2u);
+    board.At(0, 0).AddEntity(host::MakeRef<BlockerLock>(1));
+    EXPECT_EQ(GroupSize(board.At(0, 0)), 0u);
+    EXPECT_EQ(GroupSize(board.At(1, 0)), 1u);
+}
