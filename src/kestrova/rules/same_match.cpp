@@ -249,7 +249,10 @@ void RefreshColorGroups(IPlayGameController& controller) {
 }
 
 host::Task<StepResult> CheckColorConnectedStep::Activate(IPlayGameController& controller, bool timePaused) {
-    RefreshColorGroups(controller);
+    // Without group hints nothing reads the kept groups between moves: a tap walks its own group
+    // and the check for a move left compares neighbours, so a reader that wants them regroups first
+    // (the regroup reads every tile marked since it last ran, however many moves ago).
+    if (controller.KeepsGroupHints()) RefreshColorGroups(controller);
     return host::Task<StepResult>::FromResult(StepResult::FINISHED);
 }
 

@@ -118,6 +118,7 @@ class SameMatchPlayGameState : public PlayGameState {
 // Regroups the playing tiles (color_groups.h) and lets the piece views show their groups.
 void RefreshColorGroups(IPlayGameController& controller);
 
+// Regroups for the group hints; a board that keeps none leaves its groups to whoever reads them next.
 class CheckColorConnectedStep : public AfterMatchStep {
   public:
     host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;

@@ -38,6 +38,16 @@ const ColorGroup* Rewalk(IPlayGameController& controller, Tile& tile) {
     return walked ? group : nullptr;
 }
 
+// Whether a tap on the tile finds a group of two or more: the walk from it steps onto a neighbour
+// of its grouping colour.
+bool HasGroupPartner(Tile& tile) {
+    const ColorIndex color = tile.GroupingColor();
+    if (color == ColorIndex::NONE) return false;
+    for (Tile* next : tile.AdjacentInOrder())
+        if (next && next->GroupingColor() == color) return true;
+    return false;
+}
+
 // Every tile of the chain takes its hit; one the merge keeps locked is let go for it.
 void HitChain(IPlayGameController& controller, MergeCondition& condition) {
     for (const auto& tile : TileList(condition.mergeTiles)) {
@@ -141,6 +151,7 @@ InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(
 
 bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& controller,
                                                          std::optional<BoardArea> boardArea) {
+    if (!controller.KeepsGroupHints()) return HasInteractionByNeighbours(controller, boardArea);
     // After a regroup of the whole board each group already lists its tiles as a walk from its
     // first tile does: the walks are needed only where another tile of it is asked first.
     if (!boardArea && controller.Groups().StandRegrouped(controller))
@@ -170,6 +181,31 @@ bool CustomChainMergeInteractionStrategy::HasInteraction(IPlayGameController& co
         if (!found && tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->Count() > 1)
             found = true;
     }
+    return found;
+}
+
+bool CustomChainMergeInteractionStrategy::HasInteractionByNeighbours(IPlayGameController& controller,
+                                                                     std::optional<BoardArea> boardArea) {
+    std::optional<MergeKindTiles> scratch;
+    CustomPlayGameController* board = CustomPlayGameController::From(controller);
+    MergeKindTiles& mergeKindTiles = board ? board->MergePieceTiles() : scratch.emplace();
+    const MergeKinds& kinds = mergeKindTiles.KindsOf(controller);
+    const TileList& tiles = controller.Tiles();
+    const auto takesTap = [&](const Tile* tile) {
+        return tile && (!boardArea || boardArea->IsInside(tile->X(), tile->Y())) && tile->CanMatch();
+    };
+    bool found = false;
+    std::size_t place = 0;
+    for (; place < tiles.size() && !found; ++place) {
+        Tile* tile = tiles[place].Get();
+        if (!takesTap(tile)) continue;
+        found = HasGroupPartner(*tile) || tile->CanSingleTouchActivation();
+        if (MakesMerge(controller, *tile, kinds)) found = true;
+    }
+    // Once a move is found, a tile matters only for the random draws of its merges.
+    for (std::size_t at = mergeKindTiles.Next(controller, kinds, place); at != MergeKindTiles::kNone;
+         at = mergeKindTiles.Next(controller, kinds, at + 1))
+        if (Tile* holder = tiles[at].Get(); takesTap(holder)) MakesMerge(controller, *holder, kinds);
     return found;
 }
 

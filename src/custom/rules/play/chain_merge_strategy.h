@@ -26,9 +26,11 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
                                             bool byInput) override;
     InteractionList CreateInteractionInfos(IPlayGameController& controller,
                                            std::optional<BoardArea> boardArea = std::nullopt) override;
-    // The listing's answer without its records: asked after every move. It leaves the board as the
-    // listing does: each group the listing would rebuild is rebuilt (once, not once per member),
-    // and every merge still draws from the board's random as making it would. The match
+    // The listing's answer without its records: asked after every move. Every merge still draws
+    // from the board's random as making it would. On a board that keeps group hints it leaves the
+    // groups as the listing does: each group the listing would rebuild is rebuilt (once, not once
+    // per member). A board without them reads no kept group until it regroups (color_groups.h), so
+    // there the answer comes from each tile's neighbours and leaves the groups alone. The match
     // conditions are not asked: the listing names a group of two or more whatever they answer.
     bool HasInteraction(IPlayGameController& controller,
                         std::optional<BoardArea> boardArea = std::nullopt) override;
@@ -45,6 +47,9 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
     int matchDelayMs = 300;
 
   private:
+    // The same for a board without group hints: a tile that takes a tap moves when a neighbour
+    // shares its grouping colour, fires alone or merges.
+    bool HasInteractionByNeighbours(IPlayGameController& controller, std::optional<BoardArea> boardArea);
     // The same over the whole board while it stands as its last regroup left it.
     bool HasInteractionRegrouped(IPlayGameController& controller);
     // Once a move is found at `place`: whether the rest of the walk has nothing to do but make the

@@ -13,6 +13,7 @@
 #include "kestrova/entities/board_tasks.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/rules/color_groups.h"
 
 namespace custom {
 
@@ -88,6 +89,8 @@ host::Task<> CustomCheckBoosterStep::Create(IPlayGameController& controller, Cre
     // At random among equals, with the app's generator rather than the level's; the pieces of the
     // smallest groups first, and those without a known group before all others.
     TileList candidates = foundation::Shuffle(suitable);
+    // A board without group hints regroups only for a reader that asks.
+    if (!controller.KeepsGroupHints()) RegroupPlayingTiles(controller);
     const auto groupSize = [](const host::Ref<Tile>& tile) {
         return tile->CachedColorConnectedTiles()
                    ? static_cast<long>(tile->CachedColorConnectedTiles()->Count())

@@ -174,26 +174,32 @@ TEST_F(LevelPlays, ARefusedTapEntersThePlayStateOnlyWhereThatStateHasSomethingTo
     }
 }
 
-// The board's groups are rebuilt only around what a move changed: after every move of random plays
-// of levels across the catalogue (the chameleons' colour changes, merges, obstacles that hide or
-// cover pieces), each playing tile's group lists what a walk from scratch lists, in its order.
-TEST_F(LevelPlays, TheGroupsKeptFromMoveToMoveAreThoseAWalkFromScratchLists) {
+// The board's groups are rebuilt only around what changed since the last regroup: a board without
+// group hints regroups only when asked, so in random plays of levels across the catalogue (the
+// chameleons' colour changes, merges, obstacles that hide or cover pieces) a regroup after one, two
+// or three moves leaves each playing tile's group listing what a walk from scratch lists, in its
+// order.
+TEST_F(LevelPlays, TheGroupsKeptFromRegroupToRegroupAreThoseAWalkFromScratchLists) {
     using namespace kestrova;
     int compared = 0;
     for (const int level : {1, 9, 18, 24, 33, 41, 47, 52, 60}) {
         for (const std::int32_t seed : {3, 4}) {
             LevelPlay play(initializer, ReadLevel(level), seed);
+            int movesSinceRegroup = 0;
             for (int tap = 0; tap < 120 && !play.Ended(); ++tap) {
                 const int movesBefore = play.Controller().AllowedMove();
                 ASSERT_TRUE(play.Tap(play.RandomTile())) << "level " << level;
-                if (play.Controller().AllowedMove() == movesBefore) continue;  // no move, no regroup
+                if (play.Controller().AllowedMove() == movesBefore) continue;  // no move
+                if (++movesSinceRegroup < 1 + tap % 3) continue;
+                movesSinceRegroup = 0;
+                RegroupPlayingTiles(play.Controller());
                 ASSERT_TRUE(GroupsMatchRebuild(play.Controller()))
                     << "level " << level << ", seed " << seed << ", tap " << tap;
                 ++compared;
             }
         }
     }
-    EXPECT_GT(compared, 200);
+    EXPECT_GT(compared, 100);
 }
 
 // The moves benchmark's seeded plays, one of every level, sign the same as they always have: a

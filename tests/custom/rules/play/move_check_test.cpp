@@ -1,5 +1,6 @@
 // The check for a move left, asked after every move, against the full listing of moves it stands
-// in for: the same answer, and the board left as the listing leaves it (its groups, its random).
+// in for: the same answer and the same draws of the board's random; on a board that keeps group
+// hints also the groups as the listing leaves them, while a board without hints keeps its own.
 
 #include <gtest/gtest.h>
 
@@ -85,34 +86,52 @@ TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
         {"the only pair lies outside the area", {"G R R"}, false, {}, BoardArea{0, 0, 0, 0}},
         {"a pair reaching out of the area", {"G R R"}, true, {}, BoardArea{0, 1, 0, 0}},
     };
-    for (const Case& c : cases) {
-        // `walked` is asked over an area that covers it: the check then walks every group it
-        // asks, as it did before it could use groups that stand as a regroup left them.
-        GameBoard listed(c.rows), checked(c.rows), walked(c.rows);
-        for (GameBoard* board : {&listed, &checked, &walked}) {
-            ASSERT_TRUE(board->Settle()) << c.what;
-            board->initializer->mergeConditions[0]->mergeAbility = host::MakeRef<DrawingAbility>();
-            board->initializer->mergeConditions[1]->mergeAbility = host::MakeRef<DrawingAbility>();
-            RefreshColorGroups(*board->controller);
-            if (c.change) c.change(*board);
+    for (const bool hints : {true, false}) {
+        for (const Case& c : cases) {
+            const std::string what = c.what + (hints ? "" : ", without hints");
+            // `walked` is asked over an area that covers it: the check then walks every group it
+            // asks, as it did before it could use groups that stand as a regroup left them.
+            rules_test::SlowView views[3]{rules_test::SlowView(0), rules_test::SlowView(0),
+                                          rules_test::SlowView(0)};
+            const auto options = [&](int board) {
+                return GameOptions{.view = hints ? &views[board] : nullptr};
+            };
+            GameBoard listed(c.rows, options(0)), checked(c.rows, options(1)), walked(c.rows, options(2));
+            for (GameBoard* board : {&listed, &checked, &walked}) {
+                ASSERT_TRUE(board->Settle()) << what;
+                ASSERT_EQ(board->controller->KeepsGroupHints(), hints);
+                board->initializer->mergeConditions[0]->mergeAbility = host::MakeRef<DrawingAbility>();
+                board->initializer->mergeConditions[1]->mergeAbility = host::MakeRef<DrawingAbility>();
+                RegroupPlayingTiles(*board->controller);
+                if (c.change) c.change(*board);
+            }
+            const auto kept = Groups(checked, true);
+            const bool listing = !listed.strategy->CreateInteractionInfos(*listed.controller, c.area).empty();
+            const bool answer = checked.strategy->HasInteraction(*checked.controller, c.area);
+            EXPECT_EQ(answer, c.moveLeft) << what;
+            EXPECT_EQ(answer, listing) << what;
+            if (hints) {
+                EXPECT_EQ(Groups(checked), Groups(listed)) << what;
+            } else {
+                EXPECT_EQ(Groups(checked, true), kept) << what << ": the groups are the regroup's to rebuild";
+            }
+            if (!c.area) {
+                const BoardArea all{0, walked.controller->Width() - 1, 0, walked.controller->Height() - 1};
+                EXPECT_EQ(walked.strategy->HasInteraction(*walked.controller, all), answer) << what;
+                if (hints)
+                    EXPECT_EQ(Groups(checked, true), Groups(walked, true)) << what << ": in the same order";
+            }
+            EXPECT_EQ(checked.controller->Random().Next(0, 1 << 30),
+                      listed.controller->Random().Next(0, 1 << 30))
+                << what << ": the merges drew as often";
         }
-        const bool listing = !listed.strategy->CreateInteractionInfos(*listed.controller, c.area).empty();
-        const bool answer = checked.strategy->HasInteraction(*checked.controller, c.area);
-        EXPECT_EQ(answer, c.moveLeft) << c.what;
-        EXPECT_EQ(answer, listing) << c.what;
-        EXPECT_EQ(Groups(checked), Groups(listed)) << c.what;
-        if (!c.area) {
-            const BoardArea all{0, walked.controller->Width() - 1, 0, walked.controller->Height() - 1};
-            EXPECT_EQ(walked.strategy->HasInteraction(*walked.controller, all), answer) << c.what;
-            EXPECT_EQ(Groups(checked, true), Groups(walked, true)) << c.what << ": in the same order";
-        }
-        EXPECT_EQ(checked.controller->Random().Next(0, 1 << 30), listed.controller->Random().Next(0, 1 << 30))
-            << c.what << ": the merges drew as often";
     }
 }
 
 TEST(MoveCheck, GivesAGroupThatSomethingHoldsANewObjectAsTheListingDoes) {
-    GameBoard board({"R R G B B"});
+    // Only a board with group hints holds a group across a frame.
+    rules_test::SlowView view(0);
+    GameBoard board({"R R G B B"}, {.view = &view});
     ASSERT_TRUE(board.Settle());
     RefreshColorGroups(*board.controller);
     const ColorGroupLink held = board.At(0, 0).CachedColorConnectedTiles();
