@@ -154,6 +154,30 @@ TEST(ServicesCore, RequestsThatTrickleInAreDroppedAndHoldUpNobody) {
     }
 }
 
+// A header of many short lines, each within the bound of a line, is refused past its bound as a
+// whole rather than read into memory to its end.
+TEST(ServicesCore, AHeaderOfManyLinesIsRefusedPastItsBound) {
+    ServicesProcess services;
+    const int socket = SendAndWait(services.Process().Port(), "GET /entry HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    ASSERT_GE(socket, 0);
+    timeval wait{5, 0};
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += "X-Many: " + std::string(40, 'h') + "\r\n";
+    for (std::size_t sent = 0; sent < (10u << 20); sent += lines.size())
+        if (send(socket, lines.data(), lines.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(lines.size()))
+            break;
+    send(socket, "\r\n", 2, MSG_NOSIGNAL);
+    char answer[16] = {};
+    const auto got = recv(socket, answer, sizeof answer - 1, 0);
+    EXPECT_NE(std::string(answer, got > 0 ? static_cast<std::size_t>(got) : 0).rfind("HTTP/1.1 200", 0), 0u)
+        << "10 MiB of header lines were read and answered";
+    close(socket);
+    EXPECT_TRUE(AnswersAtOnce(services.Process().Port()));
+}
+
 // The team chat's polls wait for what is sent to them, each holding a worker, and anyone may open
 // a chat session: many waiting polls still leave the other routes their workers, and a poll past
 // the bound is answered at once.

@@ -53,6 +53,7 @@ class ConnectionStream final : public httplib::Stream {
     // A request begins with its header.
     void BeginRequest() {
         inBody_ = false;
+        headerBytes_ = 0;
         deadline_ = Clock::now() + std::chrono::seconds(kHeaderSeconds);
     }
     // Its header is in: what is read now is its body.
@@ -66,6 +67,7 @@ class ConnectionStream final : public httplib::Stream {
     bool is_writable() const override { return WaitFor(socket_, POLLOUT, writeWait_); }
 
     ssize_t read(char* data, size_t size) override {
+        if (!inBody_ && headerBytes_ >= kMaxHeaderBytes) return -1;
         if (offset_ >= filled_) {
             if (ReadWait() <= Clock::duration::zero() || !WaitFor(socket_, POLLIN, ReadWait())) return -1;
             // A large read goes straight to the caller; small ones (the header's lines) are served
@@ -127,7 +129,7 @@ class ConnectionStream final : public httplib::Stream {
     }
 
     ssize_t Counted(ssize_t read) {
-        if (inBody_ && read > 0) bodyBytes_ += static_cast<std::size_t>(read);
+        if (read > 0) (inBody_ ? bodyBytes_ : headerBytes_) += static_cast<std::size_t>(read);
         return read;
     }
 
@@ -138,6 +140,7 @@ class ConnectionStream final : public httplib::Stream {
     Clock::time_point deadline_ = Clock::time_point::max();
     Clock::time_point bodyStart_;
     std::size_t bodyBytes_ = 0;
+    std::size_t headerBytes_ = 0;
     std::array<char, 4096> buffer_{};
     std::size_t offset_ = 0;
     std::size_t filled_ = 0;
