@@ -167,23 +167,31 @@ TEST(TeamChat, PacketsPastTheBoundsOfEveryBodyAreRefused) {
     EXPECT_TRUE(services.Alive());
 }
 
-// Anyone may open a session: one that has not connected by its first ping is closed.
-TEST(TeamChat, ASessionThatNeverConnectsIsClosedAtItsFirstPing) {
-    ServicesProcess services(true, {"--chat-ping-ms", "200", "--chat-ping-timeout-ms", "5000"});
+// Anyone may open a session: one that answers its pings but never connects is closed a ping's
+// time-out after a ping first found it unconnected.
+TEST(TeamChat, ASessionThatNeverConnectsIsClosed) {
+    ServicesProcess services(true, {"--chat-ping-ms", "200", "--chat-ping-timeout-ms", "600"});
     httplib::Client client("127.0.0.1", services.Process().Port());
     client.set_read_timeout(5);
     const std::string base = "/band/chat/socket/?EIO=4&transport=polling";
     auto opened = client.Get(base.c_str());
     ASSERT_TRUE(opened);
     const std::string session = base + "&sid=" + json::parse(opened->body.substr(1)).value("sid", "");
-    // The ping comes first, the close in the poll after it.
     std::string packets;
-    for (int i = 0; i < 3 && packets.find('1') == std::string::npos; ++i) {
+    for (int i = 0; i < 20 && packets.find('1') == std::string::npos; ++i) {
         auto polled = client.Get(session.c_str());
         ASSERT_TRUE(polled);
         packets += polled->body;
+        if (polled->body == "2") ASSERT_EQ(client.Post(session.c_str(), "3", "text/plain")->status, 200);
     }
-    EXPECT_EQ(packets, "21");
+    EXPECT_EQ(packets.back(), '1') << packets;
+    EXPECT_LE(packets.size(), 6u) << packets;
+    // The heartbeat goes on for the sessions after it.
+    auto next = client.Get(base.c_str());
+    ASSERT_TRUE(next);
+    auto pinged = client.Get((base + "&sid=" + json::parse(next->body.substr(1)).value("sid", "")).c_str());
+    ASSERT_TRUE(pinged);
+    EXPECT_EQ(pinged->body, "2");
 }
 
 }  // namespace

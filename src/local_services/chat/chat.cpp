@@ -199,7 +199,7 @@ void ChatServer::Outbox::Caller(const std::string& event, const Json& payload) {
 }
 
 ChatServer::ChatServer(httplib::Server& http, core::Router& router, PollingOptions options)
-    : router_(router) {
+    : router_(router), connectWait_(options.pingTimeout) {
     rooms_ = std::make_unique<LocalRooms>(
         [this](const std::string& sid, const std::string& packet) { polling_->Send(sid, packet); });
     polling_ = std::make_unique<Polling>(
@@ -300,6 +300,7 @@ void ChatServer::OnConnect(const std::string& sid, std::string_view payload) {
         std::lock_guard lock(mutex_);
         if (connections_.count(sid)) return;  // connected already
         connections_[sid] = Connection{sid, *userId, digest, socketId};
+        unconnectedSince_.erase(sid);
     }
     rooms_->Join(UserRoom(*userId), sid);
     polling_->Send(sid, kConnect + Dump(Json{{"sid", socketId}}));
@@ -622,15 +623,19 @@ void ChatServer::CheckSession(const std::string& sid) {
     {
         std::lock_guard lock(mutex_);
         const auto found = connections_.find(sid);
-        // Anyone may open a session; one that has not connected by its first ping (or has left
-        // the namespace) goes, so that sessions nobody uses do not pile up.
         if (found == connections_.end()) {
-            polling_->Close(sid);
-            return;
+            // Anyone may open a session: one still not connected a ping's time-out after a ping
+            // first found it so (or that has left the namespace) goes, so that sessions nobody
+            // uses do not pile up. It is closed with no lock held, as closing tells `OnClosed`.
+            const auto now = std::chrono::steady_clock::now();
+            if (now - unconnectedSince_.try_emplace(sid, now).first->second < connectWait_) return;
+            unconnectedSince_.erase(sid);
+        } else {
+            digest = found->second.keyDigest;
+            userId = found->second.userId;
         }
-        digest = found->second.keyDigest;
-        userId = found->second.userId;
     }
+    if (digest.empty()) return polling_->Close(sid);
     bool live = true;
     try {
         live = router_.store().Read([&](core::Db& db) { return SessionUser(db, digest) == userId; });
@@ -648,6 +653,7 @@ void ChatServer::OnClosed(const std::string& sid) {
     rooms_->LeaveAll(sid);
     std::lock_guard lock(mutex_);
     connections_.erase(sid);
+    unconnectedSince_.erase(sid);
 }
 
 }  // namespace local_services::chat

@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,8 +88,11 @@ class ChatServer final : public teams::ChatLink {
     bool IsOnline(const std::string& userId) const;
 
     core::Router& router_;
+    const std::chrono::milliseconds connectWait_;  // how long a session may stay unconnected
     mutable std::mutex mutex_;
     std::map<std::string, Connection> connections_;  // by transport session
+    // Sessions a ping found unconnected, and when it first did.
+    std::map<std::string, std::chrono::steady_clock::time_point> unconnectedSince_;
     std::unique_ptr<LocalRooms> rooms_;
     std::unique_ptr<Polling> polling_;
 };
