@@ -125,7 +125,10 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
     // configuration, and a locked cascade sets 0); only then does the new piece's path count. The
     // steering stands out of line, so that a spawn without it runs through a few lines of code.
     const int rate = callController.GetCascadingRate();
-    Tile* arrived = rate >= 0 && rate <= 100 ? ArrivalTile(dropToTile) : nullptr;
+    const bool steers = rate >= 0 && rate <= 100;
+    ColorIndex kept = ColorIndex::NONE;
+    if (!steers && !ModifiesWeights() && DrawKept(callController, *setting, kept)) return kept;
+    Tile* arrived = steers ? ArrivalTile(dropToTile) : nullptr;
     // The weights are listed in the strategy's kept buffer, so a new piece allocates nothing here.
     ProbabilityCounter<ColorIndex> counter(callController);
     counter.probabilityInfos.swap(weights);
@@ -141,6 +144,32 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
     const ColorIndex drawn = weighed ? counter.Get() : ColorIndex::NONE;
     counter.probabilityInfos.swap(weights);
     return weighed ? drawn : AllColoursExcluded(callController, *setting);
+}
+
+bool CascadingCreatorColorStrategy::DrawKept(IPlayGameController& board,
+                                             const NormalPieceGlobalSetting& setting, ColorIndex& drawn) {
+    KeptWeights& kept = kept_;
+    if (kept.from != setting.probabilities) {
+        // Worked out as WeighColours lists them: a colour of no weight is left out.
+        kept.from = setting.probabilities;
+        kept.totals.clear();
+        kept.colours.clear();
+        int total = 0;
+        for (std::size_t i = 0; i < kept.from.size(); ++i) {
+            if (kept.from[i] <= 0) continue;
+            total += kept.from[i];
+            kept.totals.push_back(total);
+            kept.colours.emplace_back(static_cast<int>(i));
+        }
+    }
+    if (kept.totals.empty()) return false;  // the long way warns and answers as it always did
+    // The draw the counter makes: one number below the total, the first colour whose total passes it.
+    const int number = board.Random().Next(0, kept.totals.back());
+    std::size_t at = 0;
+    while (at + 1 < kept.totals.size() && kept.totals[at] <= number)
+        ++at;
+    drawn = kept.colours[at];
+    return true;
 }
 
 Tile* CascadingCreatorColorStrategy::ArrivalTile(Tile* dropToTile) {

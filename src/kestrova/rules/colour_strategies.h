@@ -124,10 +124,13 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     static bool IsSameColor(ColorIndex colorIndex, const Tile* tile);
 
   protected:
+    // A derived strategy that weighs by its own state overrides both: `ModifiesWeights` answers
+    // true, or the weights of an unsteered spawn stay as the setting last gave them.
     virtual int ModifyCalculatedProbability(int calculatedProbability, ColorIndex colorIndex,
                                             Tile& parentTile) {
         return calculatedProbability;
     }
+    virtual bool ModifiesWeights() const { return false; }
     IPlayGameController* Controller() const { return controller; }
 
   private:
@@ -143,9 +146,19 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     bool HasSameColor(Tile* tile, ColorIndex colorIndex, Tile* adjacentTile, Direction direction,
                       const TileLinks& dropDirectionTiles);
 
+    // The running totals of an unsteered spawn's weights, kept while the setting's weights stay
+    // the same: a spawn then draws without weighing a colour. Answers whether it drew into `drawn`.
+    bool DrawKept(IPlayGameController& board, const NormalPieceGlobalSetting& setting, ColorIndex& drawn);
+    struct KeptWeights {
+        std::vector<int> from;    // the setting's weights they were worked from
+        std::vector<int> totals;  // the running total up to each colour drawn (a weight above 0)
+        std::vector<ColorIndex> colours;
+    };
+
     TileLinks result;
     // Lent to each call's counter, so the weights keep one buffer from spawn to spawn.
     std::vector<ProbabilityCounter<ColorIndex>::ProbabilityInfo> weights;
+    KeptWeights kept_;
     IPlayGameController* controller = nullptr;  // the call in progress
 };
 
@@ -179,6 +192,7 @@ class SameCreatorColorStrategy : public CascadingCreatorColorStrategy,
   protected:
     int ModifyCalculatedProbability(int calculatedProbability, ColorIndex colorIndex,
                                     Tile& parentTile) override;
+    bool ModifiesWeights() const override { return true; }
 
   private:
     host::Ref<IPlayGameController> subscribed;  // the bus it listens on lives as long as this

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "kestrova/model/config/configuration.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/rules/colour_strategies.h"
@@ -81,6 +84,51 @@ TEST(CascadingCreatorColorStrategy, TheCascadingRateDecidesWhetherANewPieceLands
         if (!c.alwaysGreen && !c.neverGreen) EXPECT_GT(greens, 0) << "green keeps its weight";
         if (!c.alwaysGreen && !c.neverGreen) EXPECT_LT(greens, 200) << "so do the others";
     }
+}
+
+// Weighs every spawn the long way: the same weights, by a strategy that says it weighs by its state.
+class WeighingEverySpawn : public CascadingCreatorColorStrategy {
+  protected:
+    bool ModifiesWeights() const override { return true; }
+};
+
+TEST(CascadingCreatorColorStrategy, KeptWeightsDrawAsWeighingEverySpawnAndFollowTheSetting) {
+    // Two boards of one seed: the kept weights must draw the same colours, in the same order, as
+    // weighing each spawn, also after the setting's weights change (one colour left, then back).
+    auto kept = WeightedBoard({"R . R"}, 11);
+    auto weighed = WeightedBoard({"R . R"}, 11);
+    CascadingCreatorColorStrategy keeping;
+    WeighingEverySpawn weighing;
+    auto draw = [](auto& strategy, Board& board) {
+        return strategy.CalculateRandomColor(*board.controller, board.At(0, 0), &board.At(1, 0));
+    };
+    std::vector<int> keptColours, weighedColours;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) {
+            for (Board* board : {&kept, &weighed}) {
+                auto& weights = board->controller->NormalPieceSetting()->probabilities;
+                std::fill(weights.begin(), weights.end(), 0);
+                weights[3] = 7;
+            }
+        }
+        if (round == 2) {
+            for (Board* board : {&kept, &weighed}) {
+                auto& weights = board->controller->NormalPieceSetting()->probabilities;
+                for (std::size_t i = 0; i < weights.size(); ++i)
+                    weights[i] = static_cast<int>(i) * 10;
+            }
+        }
+        for (int i = 0; i < 60; ++i) {
+            keptColours.push_back(draw(keeping, kept).Value());
+            weighedColours.push_back(draw(weighing, weighed).Value());
+        }
+    }
+    EXPECT_EQ(keptColours, weighedColours);
+    EXPECT_TRUE(
+        std::all_of(keptColours.begin() + 60, keptColours.begin() + 120, [](int c) { return c == 3; }));
+    EXPECT_TRUE(std::none_of(keptColours.begin() + 120, keptColours.end(), [](int c) { return c == 0; }))
+        << "a colour of no weight is never drawn";
+    EXPECT_GT(std::set<int>(keptColours.begin(), keptColours.begin() + 60).size(), 1u);
 }
 
 TEST(RandomColorCalculator, TheSameSeedGivesTheSameRealColours) {
