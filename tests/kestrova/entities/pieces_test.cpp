@@ -144,6 +144,7 @@ TEST(Pieces, LinePiecesCompareByDirectionAndNormalPiecesByColour) {
     EXPECT_EQ(horizontal->CompareTo(host::MakeRef<LinePiece>(kRed, LineDirection::VERTICAL).Get()), -1);
     EXPECT_EQ(host::MakeRef<NormalPiece>(kBlue)->CompareTo(host::MakeRef<NormalPiece>(kRed).Get()), 2);
     EXPECT_EQ(horizontal->CompareTo(nullptr), -1);
+    EXPECT_EQ(horizontal->CompareTo(host::MakeRef<NormalPiece>(kRed).Get()), -1) << "a piece of another kind";
 }
 
 TEST(Pieces, AGrowPieceIsImmuneInTheFrameItWasMadeAndAZeroOneNeverBreaks) {

@@ -73,6 +73,9 @@ void LinePiece::OnBeforeDestroy(IPlayGameController&) {
 }
 
 int LinePiece::CompareTo(const Entity* other) const {
+    // Every line piece is of the line kind: another kind is answered without the cast, which
+    // walks the class names of a piece of another class (a creator's offers ask it of each).
+    if (!other || other->Index() != EntityIndex::LINE_PIECE) return -1;
     const auto* line = dynamic_cast<const LinePiece*>(other);
     if (!line) return -1;
     if (const int byKind = Entity::CompareTo(other); byKind != 0) return byKind;
