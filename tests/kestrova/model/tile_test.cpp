@@ -147,6 +147,40 @@ TEST(Tile, ADestructionIsHeardByTheListenersOfTheWholeBoardOnly) {
     EXPECT_EQ(wide->heardOn.size(), 4u);
 }
 
+TEST(Tile, ADestroyBeforeEveryListenerPassesItsOwnTileAndStillReachesThemAll) {
+    // The destroyed piece's tile comes first and hears nothing itself; the listeners after it hear
+    // in board order, also one that the first of them places further on.
+    auto board = Board::Build({"R . G", "B . ."});
+    auto last = host::MakeRef<DestroyCounter>(true);
+    class PlacesOneMore : public test::PlainEntity<PlacesOneMore>, public IDestroyListener {
+      public:
+        PlacesOneMore(Tile& where, host::Ref<DestroyCounter> one)
+            : PlainEntity(EntityIndex::NONE), where_(where), one_(std::move(one)) {
+            layer_ = Layer::COVER;
+            AddTrait(EntityTrait::HearsDestruction);
+        }
+        bool OnDestroyEntity(IPlayGameController&, Tile& parentTile, Tile&, Entity&) override {
+            heardOn.push_back(&parentTile);
+            where_.AddOrUpdateEntity(one_);
+            return false;
+        }
+        std::vector<Tile*> heardOn;
+
+      private:
+        Tile& where_;
+        host::Ref<DestroyCounter> one_;
+    };
+    auto first = host::MakeRef<PlacesOneMore>(board.At(2, 1), last);
+    board.At(2, 0).AddOrUpdateEntity(first);
+    auto middle = host::MakeRef<DestroyCounter>(true);
+    board.At(0, 1).AddOrUpdateEntity(middle);
+    EXPECT_TRUE(board.At(0, 0).DestroyEntity(board.At(0, 0).Piece()));
+    EXPECT_EQ(board.At(0, 0).Piece(), nullptr);
+    EXPECT_EQ(first->heardOn, (std::vector<Tile*>{&board.At(2, 0)}));
+    EXPECT_EQ(middle->heardOn, (std::vector<Tile*>{&board.At(0, 1)}));
+    EXPECT_EQ(last->heardOn, (std::vector<Tile*>{&board.At(2, 1)}));
+}
+
 TEST(Tile, AListenerThatAReactionPlacesFurtherOnHearsTheSameDestruction) {
     auto board = Board::Build({"R . .", "G . ."});
     auto ahead = host::MakeRef<DestroyCounter>(true);
