@@ -140,7 +140,7 @@ TEST(ServicesCore, RequestsThatTrickleInAreDroppedAndHoldUpNobody) {
             return !(recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 &&
                      (errno == EAGAIN || errno == EWOULDBLOCK));
         };
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         while (!std::all_of(sockets.begin(), sockets.end(), letGo) &&
                std::chrono::steady_clock::now() < until) {
             for (const int socket : sockets)

@@ -115,7 +115,7 @@ class ConnectionStream final : public httplib::Stream {
         if (inBody_) {
             const auto earned = std::chrono::microseconds(static_cast<std::int64_t>(
                 static_cast<double>(bodyBytes_) * 1e6 / static_cast<double>(kMinBodyBytesPerSecond)));
-            deadline = bodyStart_ + std::chrono::seconds(kHeaderSeconds) + earned;
+            deadline = bodyStart_ + std::chrono::seconds(kBodyGraceSeconds) + earned;
         }
         return std::min(readWait_, deadline - Clock::now());
     }

@@ -6,7 +6,8 @@
 // top of that every request is bounded as a whole:
 // - its header must arrive within `kHeaderSeconds` of its first byte, however it trickles in,
 //   and hold at most `kMaxHeaderBytes` (the layer bounds a line, not how many there are);
-// - its body must keep up a mean of `kMinBodyBytesPerSecond` after a grace of `kHeaderSeconds`.
+// - its body must keep up a mean of `kMinBodyBytesPerSecond` after a grace of `kBodyGraceSeconds`
+//   (slower than any network a game is played over, far faster than a byte now and then).
 // A connection that falls behind is dropped unanswered. What a route does once it has read its
 // request (a chat poll that waits for its next packet, say) is not bounded here.
 
@@ -18,7 +19,8 @@ namespace local_services::core {
 
 inline constexpr int kHeaderSeconds = 5;
 inline constexpr std::size_t kMaxHeaderBytes = 64 << 10;
-inline constexpr std::size_t kMinBodyBytesPerSecond = 16 << 10;
+inline constexpr int kBodyGraceSeconds = 10;
+inline constexpr std::size_t kMinBodyBytesPerSecond = 4 << 10;
 
 class HttpServer : public httplib::Server {
   public:
