@@ -6,6 +6,7 @@
 #include "foundation/scene/screen_lock.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/seams/team_screens.h"
+#include "game/team/team_chat.h"
 #include "game/team/team_text.h"
 #include "game/team/team_widgets.h"
 #include "host/controls/selectable.h"
@@ -29,7 +30,7 @@ TeamDBController& Controller() {
 }
 
 std::string LengthText(const std::string& text, const host::Handle<host::controls::TextField>& field) {
-    return fmt::format("{}/{}", text.size(), field ? field->characterLimit : 0);
+    return fmt::format("{}/{}", Utf16Length(text), field ? field->characterLimit : 0);
 }
 
 }  // namespace
@@ -154,7 +155,7 @@ void TeamEditPopup::OnWillEnter(const ui::HandlerParam& param) {
 }
 
 void TeamEditPopup::OnChangedTeamName(const std::string& name) {
-    if (saveButton) saveButton->SetInteractable(name.size() > 2);
+    if (saveButton) saveButton->SetInteractable(Utf16Length(name) > 2);
 }
 
 void TeamEditPopup::OnClickSave() {
@@ -186,10 +187,8 @@ host::Task<> TeamEditPopup::EditTeam(platform::band::Team team) {
     }
     if (error == DBErrorCode::None) {
         CloseWith(true);
-    } else if (error == DBErrorCode::TransactionFail) {
-        Toast(kNetworkUnstableText);
-    } else if (IsDeveloperMode()) {
-        Toast(CodeName(error));
+    } else {
+        ToastFailure(error);
     }
 }
 
@@ -261,7 +260,8 @@ void InputNamePopup::OnWillEnter(const ui::HandlerParam& param) {
 
 InputNamePopup::ValidateResult InputNamePopup::ValidateName(const std::string& value) {
     if (BadWordFilter::IsContainBadWord(value)) return ValidateResult::BadWord;
-    if (value.size() < 3) return ValidateResult::TooShort;
+    // Characters as the services count them, not bytes: two Hangul syllables are two.
+    if (Utf16Length(value) < 3) return ValidateResult::TooShort;
     return ValidateResult::OK;
 }
 
@@ -300,7 +300,7 @@ host::Task<> InputNamePopup::StoreAndClose(std::string name) {
     // needs; otherwise the team's server must have taken it.
     const bool kept = error == DBErrorCode::None || error == DBErrorCode::UserNotJoinTeam;
     if (!kept) {
-        Toast(IsDeveloperMode() ? std::string(CodeName(error)) : std::string(kNetworkUnstableText));
+        ToastFailure(error);
         co_return;
     }
     for (const RenameStep& step : TeamScreensSeam::Get().renamed.Entries())

@@ -33,16 +33,6 @@ void LogFailure(std::string_view where, DBErrorCode code) {
     foundation::Debugger::Verbose(fmt::format("TeamInfoPopup :: {} : {}", where, CodeName(code)));
 }
 
-// The toast of a failed call: the network text for a transaction failure, the code's name in
-// developer mode, else nothing.
-void ToastFailure(DBErrorCode code) {
-    if (code == DBErrorCode::TransactionFail) {
-        Toast(kNetworkUnstableText);
-    } else if (IsDeveloperMode()) {
-        Toast(CodeName(code));
-    }
-}
-
 MemberRank MyRank() {
     const auto& members = Controller().TeamData().Members;
     const auto it = members.find(Controller().MyData().UId);
@@ -151,9 +141,7 @@ host::Task<> TeamInfoPopup::OpenPopupAsync(std::string id, std::string where, Cl
     }
     if (!result.Succeeded()) {
         LogFailure("OpenPopup", result.error);
-        Toast(result.error != DBErrorCode::TransactionFail && IsDeveloperMode()
-                  ? std::string(CodeName(result.error))
-                  : std::string(kNetworkUnstableText));
+        ToastFailure(result.error);
         co_return;
     }
     ui::CloseCallback callback;
@@ -278,12 +266,12 @@ host::Task<> TeamInfoPopup::JoinTeam() {
         case DBErrorCode::LevelIsNotEnough:
             Toast("Your level is not enough for this guild!");
             break;
-        case DBErrorCode::TransactionFail:
-            Toast(kNetworkUnstableText);
-            LogFailure("JoinTeam", error);
+        case DBErrorCode::KickedMemberID:
+            // The guild barred me when it kicked me out: the services refuse every request of mine.
+            Toast("You were kicked out\nand cannot join again.");
             break;
         default:
-            if (IsDeveloperMode()) Toast(CodeName(error));
+            ToastFailure(error);
             LogFailure("JoinTeam", error);
             break;
     }

@@ -7,6 +7,7 @@
 #include "foundation/utility/random.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/logs/log_helper.h"
+#include "game/team/team_chat.h"
 #include "game/team/team_info_popup.h"
 #include "game/team/team_text.h"
 #include "game/team/team_widgets.h"
@@ -111,7 +112,9 @@ void TeamListUI::OnEnable() {
 host::Task<> TeamListUI::Load() {
     // A failed answer lists nothing either, but says nothing of the guilds there are.
     const bool answered = co_await UpdateList();
-    SetShown(emptyNotice, answered && teams && teams->empty());
+    const bool noneYet = answered && teams && teams->empty();
+    SetShown(emptyNotice, noneYet);
+    if (auto* screens = FindInAncestors<TeamScreens>(GetNode())) screens->SetNoGuildsYet(noneYet);
 }
 
 void TeamListUI::Redraw() {
@@ -155,7 +158,7 @@ void TeamSearchUI::ShowSuggestion() {
 void TeamSearchUI::OnClickSearch() {
     PlayTeamClick();
     const std::string text = searchText ? searchText->Text() : std::string();
-    if (text.size() < kMinSearchLength) {
+    if (Utf16Length(text) < kMinSearchLength) {
         Toast("At least 3 characters needed!");
         return;
     }
@@ -231,7 +234,7 @@ host::Task<> TeamCreateUI::Create() {
     LogHelper::CreateChanceLoggerIfNotExist(kCreateZone, common_log::How::ICON_TOUCH);
     LogHelper::ChanceClassification(kCreateZone, common_log::Classification::USECOIN, "create");
     const std::string name = teamEditHolder->teamData.Name;
-    if (name.size() < 3) {
+    if (Utf16Length(name) < 3) {
         Toast("Guild name should be at least three characters!");
         co_return;
     }
@@ -268,10 +271,8 @@ host::Task<> TeamCreateUI::CreateTeam(Team team) {
         LogHelper::EndChanceProcessIfExist(kCreateZone, "success");
         if (teamEditHolder) teamEditHolder->UpdateInfoToDefault();
         Deactivate();
-    } else if (error == DBErrorCode::TransactionFail) {
-        Toast(kNetworkUnstableText);
-    } else if (IsDeveloperMode()) {
-        Toast(CodeName(error));
+    } else {
+        ToastFailure(error);
     }
 }
 

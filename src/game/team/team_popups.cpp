@@ -69,6 +69,11 @@ std::string_view CodeName(platform::band::DBErrorCode code) {
     return platform::band::ToString(code);
 }
 
+void ToastFailure(platform::band::DBErrorCode code) {
+    const bool named = IsDeveloperMode() && code != platform::band::DBErrorCode::TransactionFail;
+    Toast(named ? CodeName(code) : std::string_view(kNetworkUnstableText));
+}
+
 host::Task<bool> PopupUtility::Load(std::string popupName) {
     co_await Manager().LoadOrCreatePopup(popupName);
     if (Manager().Contains(popupName)) co_return true;

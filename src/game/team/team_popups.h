@@ -41,6 +41,10 @@ void Toast(std::string_view text, float endPosY = 0);
 // The developer flag of the device profile: failures then show their code's name.
 bool IsDeveloperMode();
 std::string_view CodeName(platform::band::DBErrorCode code);
+// The toast of a failed team call that has no text of its own: the network text, or in developer
+// mode the code's name (a transaction failure is the network text there too). A tap whose call
+// failed, the services down or refusing, never passes in silence.
+void ToastFailure(platform::band::DBErrorCode code);
 
 class PopupUtility {
   public:

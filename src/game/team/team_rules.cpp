@@ -34,6 +34,10 @@ void BandCustom::SetMyUserNameCached(const std::string& name) {
     foundation::StoredPreferences().SetString(kUserNameKey, name);
 }
 
+int BandCustom::ReachedLevel() {
+    return PlayerInfo::HighestClearedLevelIndex() + 2;
+}
+
 bool BandCustom::IsOpen() const {
     return PlayerInfo::HighestClearedLevelIndex() > UnlockLevel - 1;
 }

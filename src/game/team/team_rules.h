@@ -24,6 +24,9 @@ class BandCustom : public platform::band::Band {
     // The player's team user name as stored (the cloud save's "myUserName").
     static std::string MyUserNameCached();
     static void SetMyUserNameCached(const std::string& name);
+    // The level the player's progress has reached (the next to play), the figure a won level
+    // sends the team server as the player's level.
+    static int ReachedLevel();
 
     bool IsOpen() const override;
     bool EnableHeartSystem() const override;

@@ -35,6 +35,9 @@ TeamDBController& Controller() {
     return TeamDBController::Instance();
 }
 
+constexpr const char* kJoinAGuildText = "Join a guild!";
+constexpr const char* kFoundFirstGuildText = "Create a guild!";
+
 // The team tutorial's stored mark (only 1 counts as cleared).
 bool IsTeamTutorialClear() {
     return foundation::StoredPreferences().GetInt("team_tutorial_clear", 0) == 1;
@@ -42,6 +45,20 @@ bool IsTeamTutorialClear() {
 
 void SetShownNode(const host::Handle<host::Node>& node, bool shown) {
     if (node) node->SetActive(shown);
+}
+
+// Without a guild there is nothing to ask for or answer: the tab's dots of the guild go.
+void ClearTeamBadges() {
+    auto& badges = ui::BadgeManager::Instance();
+    const auto green = ui::BadgeType::GreenDot();
+    const auto red = ui::BadgeType::RedDot();
+    if (!badges.HasBadge(green, "team/req_heart") && badges.GetLastNodesCount(red, "team/send_heart") == 0 &&
+        badges.GetLastNodesCount(green, "team/join_req") == 0)
+        return;
+    badges.RemoveBadge(green, "team/req_heart");
+    badges.ClearAllBadge(red, "team/send_heart");
+    badges.ClearAllBadge(green, "team/join_req");
+    RedrawTeamBadges();
 }
 
 }  // namespace
@@ -105,6 +122,7 @@ void TeamTopNodeHandler::SetCurrentTab(TabIndex tabIndex) {
 void TeamScreens::Init(const host::Ref<platform::band::Band>& band) {
     foundation::TimerManager::Instance().Initialize(&TeamTimerSource::Shared());
     Controller().Initialize(band);
+    KeepMyLevel();
     if (topNodeHandler) topNodeHandler->Init();
     ActiveOneOfLockUIAndUnlockUI(!Controller().IsOpen());
     OnChangeDBConnection(foundation::GlobalNetworkChecker::Instance().IsReachable());
@@ -151,6 +169,20 @@ void TeamScreens::Refresh() {
     Tasks().Start(Controller().UpdateMyInfoAsync());
 }
 
+// The team server knows my level only from what the game sends it: a won level's, and what my
+// membership keeps. Until this run has won one, and where my team keeps less, the level my
+// progress has reached stands for it, so that a guild I found or ask to join sees the level I am
+// at, and my guild mates see it too.
+void TeamScreens::KeepMyLevel() {
+    auto& controller = Controller();
+    if (!controller.IsOpen()) return;
+    const int reached = BandCustom::ReachedLevel();
+    const auto band = controller.GetBand();
+    if (band->Level >= reached) return;
+    band->Level = reached;
+    if (controller.HasTeam()) UpdateScore(reached);
+}
+
 namespace {
 
 host::Task<> SendScore(int level, int crown) {
@@ -167,6 +199,7 @@ void TeamScreens::OnChangeMyData(const platform::band::User&, const platform::ba
     const bool open = Controller().IsOpen();
     ActiveOneOfLockUIAndUnlockUI(!open);
     if (!open) return;
+    KeepMyLevel();
     const bool hasTeam = Controller().HasTeam();
     // Only a player who just left or lost a team (or sees the views for the first time) is taken
     // to the team list: my data also changes while the player is creating a team (the name asked
@@ -176,6 +209,7 @@ void TeamScreens::OnChangeMyData(const platform::band::User&, const platform::ba
     hadTeam_ = hasTeam;
     SetShownNode(soloGO, !hasTeam);
     SetShownNode(groupGO, hasTeam);
+    if (!hasTeam) ClearTeamBadges();
     if (!landed) {
         // A request answered or withdrawn shows on the rows at once.
         if (TeamUIBase* shown = hasTeam ? nullptr : ViewOf(CurrentTabIndex)) shown->RefreshRows();
@@ -212,6 +246,15 @@ void TeamScreens::OnClickJoin() {
     ui::SimpleSound::Instance().Play("btn_click");
     ui::HapticHelper::PlayButton();
     SetShownNode(tutorial, false);
+    if (noGuildsYet_ && topNodeHandler) topNodeHandler->OnClickTab(static_cast<int>(TabIndex::Create));
+}
+
+void TeamScreens::SetNoGuildsYet(bool none) {
+    noGuildsYet_ = none;
+    // The nudge may stand in the tutorial by now, away from this tab: it is found by its handle.
+    if (!tutorial) return;
+    if (auto* label = tutorial->GetComponentInChildren<host::text::Label>(true))
+        label->SetText(none ? kFoundFirstGuildText : kJoinAGuildText);
 }
 
 void TeamScreens::UpdateChat(const std::vector<ChatMessage>& chats) {

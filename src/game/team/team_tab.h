@@ -113,8 +113,11 @@ class TeamScreens : public host::Component, public ITeamTopNodeListener {
     // Sends the player's score to the team's server; nothing waits for it.
     static void UpdateScore(int level, int crown = -1);
     void OnClickTab(TabIndex tabIndex) override;
-    // The tutorial's join button.
+    // The tutorial's join button. While no guild exists yet it offers to found the first, and
+    // its tap opens the create view.
     void OnClickJoin();
+    // The team list found no guild at all (or found some again).
+    void SetNoGuildsYet(bool none);
 
     void OnChangeDBConnection(bool connected);
     void OnChangeMyData(const platform::band::User& user, const platform::band::Team& team);
@@ -126,11 +129,13 @@ class TeamScreens : public host::Component, public ITeamTopNodeListener {
 
   private:
     void ActiveOneOfLockUIAndUnlockUI(bool isLock);
+    void KeepMyLevel();
     TeamUIBase* ViewOf(TabIndex index) const;
     host::Task<> ConnectSocket();
     host::Subscriptions notifications_;
     bool shownOnce_ = false;
     bool hadTeam_ = false;
+    bool noGuildsYet_ = false;
 };
 
 // The main page's Team tab: its type's value is the main page's "Team".

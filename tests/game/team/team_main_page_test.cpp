@@ -10,8 +10,11 @@
 #include "game/seams/main_page_tabs.h"
 #include "game/team/team_info_popup.h"
 #include "game/team/team_rules.h"
+#include "game/team/team_tab.h"
 #include "game/tutorial/feature_tutorials.h"
 #include "host/render/graphics.h"
+#include "host/scene/scene.h"
+#include "host/text/label.h"
 #include "platform/team/team_db_controller.h"
 
 namespace {
@@ -76,9 +79,17 @@ TEST_F(TeamMainPageTest, TheTeamTutorialLeadsFromTheTeamTabToTheJoinButtonAndEnd
                !foundation::ScreenMultiLock::IsLock();
     })) << Why();
     EXPECT_FALSE(game::TeamTutorialPopup::IsClear());
+    // No guild exists yet: the button offers to found the first, and its tap opens the create view.
+    ASSERT_TRUE(FramesUntil([&] {
+        const auto* label = join->GetNode().GetComponentInChildren<host::text::Label>();
+        return label && label->GetText() == "Create a guild!";
+    })) << Why();
     ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(join->GetNode()))) << Driver().Error();
     ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << TopPopup();
     EXPECT_TRUE(game::TeamTutorialPopup::IsClear());
+    const auto* screens = host::SceneManager::Current()->FindComponent<game::team::TeamScreens>();
+    ASSERT_NE(screens, nullptr);
+    EXPECT_EQ(screens->CurrentTabIndex, game::team::TabIndex::Create);
 
     // Met once: the next start does not offer it again.
     beforeScene = nullptr;
@@ -105,6 +116,10 @@ TEST_F(TeamMainPageTest, AMatesLivesRequestPutsTheTeamTabsDotUpWhileThePageStand
     bo.EnterRoom(teamId);
     bo.AskForLives(teamId);
     EXPECT_TRUE(RunUntil([this] { return TeamBadge()->IsActiveInHierarchy(); }, 10)) << Why();
+
+    // Out of the guild, nothing is left to answer: the dot goes.
+    ASSERT_EQ(Await(TeamDBController::Instance().LeaveTeamAsync()).error, platform::band::DBErrorCode::None);
+    EXPECT_TRUE(RunUntil([this] { return !TeamBadge()->IsActiveInHierarchy(); }, 10)) << Why();
 }
 
 // A guild's details open below the coin and lives counters, which stay over every popup: the

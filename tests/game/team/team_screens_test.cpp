@@ -17,6 +17,7 @@
 #include "game/economy/store/wallet.h"
 #include "game/seams/cloud_save.h"
 #include "game/team/team_chat.h"
+#include "game/team/team_info_popup.h"
 #include "game/team/team_popups.h"
 #include "game/team/team_rules.h"
 #include "game/team/team_setup.h"
@@ -31,6 +32,7 @@
 #include "host/text/label.h"
 #include "platform/support/platform_app.h"
 #include "ui/components.h"
+#include "ui/toast/toast.h"
 
 namespace {
 
@@ -157,6 +159,10 @@ class TeamScreensTest : public ::testing::Test {
             EXPECT_TRUE(driver->Screenshot(shotFolder + "/" + name + ".png")) << driver->Error();
     }
     Peer& AddPeer(const std::string& name) { return peers.emplace_back(services.BaseUrl(), name); }
+    static std::string Toast() {
+        auto* toast = ui::ToastMessageSystem::Instance();
+        return toast && toast->messageText ? toast->messageText->GetText() : std::string();
+    }
 
     static constexpr const char* kScreens = "Canvas/Team/Unlock";
 
@@ -170,10 +176,16 @@ class TeamScreensTest : public ::testing::Test {
 };
 
 TEST_F(TeamScreensTest, AGuildFoundInTheListIsJoinedByTapsAndItsChatMeetsBothWays) {
+    // Ada has cleared 31 levels and won none since the start: a guild that asks for 20 takes her,
+    // one that asks for 40 is refused by the services.
     Peer& bo = AddPeer("Bo");
-    const std::string teamId = bo.CreateTeam("Owls", false);
+    const std::string teamId = bo.CreateTeam("Owls", false, 20);
     ASSERT_FALSE(teamId.empty());
+    const std::string tooHigh = AddPeer("Cy").CreateTeam("Eagles", false, 40);
     OpenTab();
+    auto refused = TeamDBController::Instance().JoinTeamAsync(tooHigh, "test");
+    ASSERT_TRUE(RunUntil([&] { return refused.IsDone(); }));
+    EXPECT_EQ(refused.Result().error, platform::band::DBErrorCode::LevelIsNotEnough);
     ASSERT_TRUE(RunUntil([&] { return Labelled(kScreens + std::string("/Solo/Join"), "Owls") != nullptr; }));
     EXPECT_FALSE(Shown(kScreens + std::string("/Solo/Join/Card/Empty")));
     Shot("team_list");
@@ -186,6 +198,9 @@ TEST_F(TeamScreensTest, AGuildFoundInTheListIsJoinedByTapsAndItsChatMeetsBothWay
     ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Group")); }));
     EXPECT_EQ(TeamDBController::Instance().TeamData().UId, teamId);
     EXPECT_EQ(driver->Find("Popup Parent/TeamInfoPopup"), nullptr);
+    const auto membership = bo.Team("/read", {{"teamId", teamId}});
+    ASSERT_EQ(membership["members"].size(), 2u) << membership.dump();
+    EXPECT_EQ(membership["members"][1]["score1"], game::team::BandCustom::ReachedLevel());
 
     // Bo's message arrives whole and shows as typed, markup and all.
     ASSERT_TRUE(RunUntil([&] {
@@ -256,15 +271,59 @@ TEST_F(TeamScreensTest, AGuildIsFoundedByTapsAndCostsItsCoinsOnlyOnceTheServerMa
     ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Create/Card/Form/Name/Field"))) << driver->Error();
     driver->Type("onlit");
     Shot("team_create");
+
+    // With the services down nothing is made and nothing is taken, and the player is told.
+    const int port = services.Port();
+    services.Terminate();
+    ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Create/Create"))) << driver->Error();
+    ASSERT_TRUE(RunUntil([&] { return Toast() == game::team::kNetworkUnstableText; }, 20)) << Toast();
+    RunUntil([] { return !foundation::ScreenMultiLock::IsLock(); });
+    EXPECT_FALSE(TeamDBController::Instance().HasTeam());
+    EXPECT_TRUE(Shown(kScreens + std::string("/Solo/Create")));
+    EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins);
+    std::string error;
+    ASSERT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                                {"--data-dir", data.String(), "--developer", "--port", std::to_string(port)}))
+        << error;
+
     ASSERT_TRUE(driver->Tap(kScreens + std::string("/Solo/Create/Create"))) << driver->Error();
     ASSERT_TRUE(RunUntil([&] { return Shown(kScreens + std::string("/Group")); }));
     EXPECT_EQ(TeamDBController::Instance().TeamData().Name, "Moonlit");
     EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins - game::team::BandCustom::TeamCreatePrice);
+    // The guild's founder stands in it at the level she has reached.
+    const auto& members = TeamDBController::Instance().TeamData().Members;
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members.begin()->second.Level, game::team::BandCustom::ReachedLevel());
 
     // Another player finds it by name.
     Peer& bo = AddPeer("Bo");
     const auto found = bo.Team("/list", {{"search", "Moon"}, {"country", ""}});
     EXPECT_NE(found.dump().find("Moonlit"), std::string::npos) << found.dump();
+}
+
+// Kicked out, a player finds the guild barred to them: the services refuse the request and the
+// details say why.
+TEST_F(TeamScreensTest, APlayerKickedOutOfAGuildIsToldWhyTheyCannotJoinItAgain) {
+    Peer& bo = AddPeer("Bo");
+    const std::string teamId = bo.CreateTeam("Owls", false);
+    OpenTab();
+    auto& controller = TeamDBController::Instance();
+    auto joined = controller.JoinTeamAsync(teamId, "test");
+    ASSERT_TRUE(RunUntil([&] { return joined.IsDone(); }));
+    ASSERT_EQ(joined.Result().error, platform::band::DBErrorCode::None);
+    const auto kicked =
+        bo.Team("/members/delete",
+                {{"targetUserId", controller.MyData().UId}, {"teamId", teamId}, {"deleteType", "Kick"}});
+    ASSERT_EQ(kicked.value("result", ""), "success") << kicked.dump();
+    auto reread = controller.UpdateMyInfoAsync();
+    ASSERT_TRUE(RunUntil([&] { return reread.IsDone() && !controller.HasTeam(); }));
+
+    game::team::TeamInfoPopup::OpenPopup(teamId, "ByLeaderboard");
+    ASSERT_TRUE(RunUntil([&] { return Ready("Popup Parent/TeamInfoPopup/Root/Outsider/Join"); }));
+    ASSERT_TRUE(driver->Tap("Popup Parent/TeamInfoPopup/Root/Outsider/Join")) << driver->Error();
+    EXPECT_TRUE(RunUntil([] { return Toast() == "You were kicked out\nand cannot join again."; })) << Toast();
+    EXPECT_FALSE(controller.HasTeam());
+    EXPECT_TRUE(Shown("Popup Parent/TeamInfoPopup"));
 }
 
 // A restore settles the team tutorial by the progress it brought: met where teams are open, still

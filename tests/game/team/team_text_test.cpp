@@ -30,6 +30,9 @@ TEST(InputName, ANameNeedsThreeCharactersAndNoBadWord) {
     EXPECT_EQ(InputNamePopup::ValidateName("ass"), Result::OK);
     EXPECT_EQ(InputNamePopup::ValidateName("shit"), Result::BadWord);
     EXPECT_EQ(InputNamePopup::ValidateName("sh"), Result::TooShort);
+    // Characters, not bytes: two Hangul syllables are six bytes and still too short.
+    EXPECT_EQ(InputNamePopup::ValidateName("\xEA\xB0\x80\xEB\x82\x98"), Result::TooShort);
+    EXPECT_EQ(InputNamePopup::ValidateName("\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4"), Result::OK);
 }
 
 TEST(ChatText, LengthIsCountedAndCutInUtf16UnitsNeverInsideACharacter) {

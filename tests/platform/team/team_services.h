@@ -73,14 +73,14 @@ class Peer {
         return answer ? json::parse(answer->body, nullptr, false) : json();
     }
     json Team(const std::string& path, json body) const { return Call("/band/teams" + path, body); }
-    std::string CreateTeam(const std::string& teamName, bool closed) {
+    std::string CreateTeam(const std::string& teamName, bool closed, int requiredLevel = 0) {
         return Team("/create", {{"userName", name},
                                 {"country", "US"},
                                 {"name", teamName},
                                 {"description", "a team of " + name},
                                 {"type", closed ? "Private" : "Open"},
-                                {"requiredLevel", 0},
-                                {"score1", 3},
+                                {"requiredLevel", requiredLevel},
+                                {"score1", std::max(3, requiredLevel)},
                                 {"score2", 0},
                                 {"metaData", {{"badgeIndex", "2"}}}})
             .value("teamId", "");
