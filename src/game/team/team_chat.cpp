@@ -554,8 +554,13 @@ host::Task<> TeamChatUI::AnswerJoin(ChatMessage message, bool accept) {
 
 void TeamChatUI::OnClickSendChat() {
     PlayTeamClick();
-    // Ending the edit sends what was typed.
-    if (chatInputField) chatInputField->Blur();
+    if (!chatInputField) return;
+    // Ending the edit sends what was typed; a line put back after a failed send waits in the
+    // field without an edit, and goes as it stands.
+    if (chatInputField->IsFocused())
+        chatInputField->Blur();
+    else
+        OnChatFinished(chatInputField->Text());
 }
 
 void TeamChatUI::OnChatStart() {

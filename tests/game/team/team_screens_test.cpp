@@ -398,7 +398,7 @@ TEST_F(TeamScreensTest, HelpingAMatesLivesRequestPaysFiveCoinsOnceHoweverOftenIt
 
 // The services go away mid-chat: the chat says so below its messages, which make room for the
 // notice so the newest stays in sight, a line that could not be sent stays in the field, and
-// once the services are back the chat comes back by itself.
+// once the services are back the chat comes back by itself and the send button sends it.
 TEST_F(TeamScreensTest, TheChatSaysWhenItHasLostTheServicesAndKeepsWhatCouldNotBeSent) {
     Peer& bo = AddPeer("Bo");
     const std::string teamId = bo.CreateTeam("Owls", false);
@@ -431,6 +431,11 @@ TEST_F(TeamScreensTest, TheChatSaysWhenItHasLostTheServicesAndKeepsWhatCouldNotB
                                 {"--data-dir", data.String(), "--developer", "--port", std::to_string(port)}))
         << error;
     EXPECT_TRUE(RunUntil([&] { return !Shown(chat + "/Card/Offline"); }, 30));
+    // The kept line goes with the send button alone, the field not touched again.
+    ASSERT_FALSE(field->IsFocused());
+    ASSERT_TRUE(driver->Tap(chat + "/Input/Send")) << driver->Error();
+    EXPECT_TRUE(RunUntil([&] { return Labelled(chat + "/Card/List", "are you there?") != nullptr; }, 30));
+    EXPECT_EQ(field->Text(), "");
     const auto listAgain = Span(*driver->Find(chat + "/Card/List"));
     EXPECT_NEAR(listAgain.first.y, listOnline.first.y, 0.5f);
     EXPECT_NEAR(listAgain.second.y, listOnline.second.y, 0.5f);
