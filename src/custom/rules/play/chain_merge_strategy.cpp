@@ -191,21 +191,29 @@ bool CustomChainMergeInteractionStrategy::HasInteractionByNeighbours(IPlayGameCo
     MergeKindTiles& mergeKindTiles = board ? board->MergePieceTiles() : scratch.emplace();
     const MergeKinds& kinds = mergeKindTiles.KindsOf(controller);
     const TileList& tiles = controller.Tiles();
+    const int width = controller.Width();
     const auto takesTap = [&](const Tile* tile) {
         return tile && (!boardArea || boardArea->IsInside(tile->X(), tile->Y())) && tile->CanMatch();
     };
+    // A chain takes two touching pieces of the merge kinds: a piece with no such neighbour merges
+    // nothing and draws nothing.
+    const auto mayChain = [&](const Tile& tile) {
+        return std::any_of(tile.AdjacentTiles().begin(), tile.AdjacentTiles().end(), [&](const Tile* next) {
+            return mergeKindTiles.HoldsAt(static_cast<std::size_t>(next->X() + width * next->Y()));
+        });
+    };
+    // Every merge draws as the listing's would, in board order, whatever else is found. Drawing
+    // changes no tile, so the tiles of the merge kinds are read once.
     bool found = false;
-    std::size_t place = 0;
-    for (; place < tiles.size() && !found; ++place) {
-        Tile* tile = tiles[place].Get();
-        if (!takesTap(tile)) continue;
-        found = HasGroupPartner(*tile) || tile->CanSingleTouchActivation();
-        if (MakesMerge(controller, *tile, kinds)) found = true;
+    for (std::size_t at = mergeKindTiles.Next(controller, kinds, 0); at != MergeKindTiles::kNone;
+         at = mergeKindTiles.NextAsRead(at + 1)) {
+        Tile* holder = tiles[at].Get();
+        if (takesTap(holder) && mayChain(*holder) && MakesMerge(controller, *holder, kinds)) found = true;
     }
-    // Once a move is found, a tile matters only for the random draws of its merges.
-    for (std::size_t at = mergeKindTiles.Next(controller, kinds, place); at != MergeKindTiles::kNone;
-         at = mergeKindTiles.Next(controller, kinds, at + 1))
-        if (Tile* holder = tiles[at].Get(); takesTap(holder)) MakesMerge(controller, *holder, kinds);
+    for (std::size_t place = 0; place < tiles.size() && !found; ++place) {
+        Tile* tile = tiles[place].Get();
+        if (takesTap(tile) && (HasGroupPartner(*tile) || tile->CanSingleTouchActivation())) found = true;
+    }
     return found;
 }
 

@@ -10,6 +10,10 @@ namespace custom {
 
 std::size_t MergeKindTiles::Next(IPlayGameController& controller, const MergeKinds& kinds, std::size_t from) {
     Refresh(controller, kinds);
+    return NextAsRead(from);
+}
+
+std::size_t MergeKindTiles::NextAsRead(std::size_t from) const {
     if (from >= tileCount_) return kNone;
     std::size_t at = from / kWordBits;
     std::uint64_t bits = bits_[at] & (~std::uint64_t{0} << (from % kWordBits));

@@ -31,6 +31,12 @@ class MergeKindTiles {
     // The bits are brought up to date with the board first, so that a walk that asks after each of
     // its steps reaches a tile that a step changed further on.
     std::size_t Next(IPlayGameController& controller, const MergeKinds& kinds, std::size_t from);
+    // The same as the last Next read the board, for a walk that changes no tile between its asks.
+    std::size_t NextAsRead(std::size_t from) const;
+    // Whether the tile at `place` held a piece of the kinds as the last Next read the board.
+    bool HoldsAt(std::size_t place) const {
+        return place < tileCount_ && ((bits_[place / kWordBits] >> (place % kWordBits)) & 1u) != 0;
+    }
     // The board's merge kinds. A row of the merge table names its kinds for life, so they are read
     // again only when the table holds other rows.
     const MergeKinds& KindsOf(IPlayGameController& controller);
