@@ -178,6 +178,22 @@ TEST(ServicesCore, AHeaderOfManyLinesIsRefusedPastItsBound) {
     EXPECT_TRUE(AnswersAtOnce(services.Process().Port()));
 }
 
+// Logging in needs no key, and every login makes a session: an account keeps its newest 16, the
+// oldest end as revoked ones do, and the rows stop growing.
+TEST(ServicesCore, AnAccountKeepsItsNewestSessions) {
+    ServicesProcess services;
+    const json account = services.NewAccount();
+    const json login = {{"userId", account["userId"]}, {"password", account["password"]}};
+    std::vector<std::string> keys{account["session"]};
+    for (int i = 0; i < 40; ++i)
+        keys.push_back(services.Post("/orlim/login/Login", login).record.value("session", ""));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(services.Post("/commondb/Read", nullptr, keys[i]).status, i + 16 < keys.size() ? 401 : 200)
+            << "session " << i;
+    services.Process().Terminate();
+    EXPECT_EQ(QueryDatabase(services.Data(), "SELECT COUNT(*) FROM sessions"), "16");
+}
+
 // The team chat's polls wait for what is sent to them, each holding a worker, and anyone may open
 // a chat session: many waiting polls still leave the other routes their workers, and a poll past
 // the bound is answered at once.

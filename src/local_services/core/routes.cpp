@@ -516,6 +516,12 @@ std::string IssueSession(Db& db, const std::string& userId, std::int64_t now) {
 void KeepSession(Db& db, const std::string& key, const std::string& userId, std::int64_t now) {
     db.Run("INSERT INTO sessions (key_digest, user_id, created) VALUES (?, ?, ?)",
            {KeyDigest(key), userId, now});
+    // Every login makes a session: an account keeps its newest, so that logging in again and
+    // again cannot grow the database without bound. An older key answers as a revoked one.
+    db.Run(
+        "DELETE FROM sessions WHERE user_id = ?1 AND (revoked = 1 OR rowid NOT IN (SELECT rowid FROM "
+        "sessions WHERE user_id = ?1 AND revoked = 0 ORDER BY created DESC, rowid DESC LIMIT ?2))",
+        {userId, static_cast<std::int64_t>(kMaxSessionsPerAccount)});
 }
 
 void RevokeSessions(Db& db, const std::string& userId) {

@@ -146,7 +146,9 @@ class Router {
     std::vector<std::function<void(Db&, const std::string&)>> forgetters_;
 };
 
-// The session keys behind "apiKey": issued at account creation and login, kept as digests.
+// The session keys behind "apiKey": issued at account creation and login, kept as digests; an
+// account keeps its newest `kMaxSessionsPerAccount`.
+inline constexpr std::size_t kMaxSessionsPerAccount = 16;
 std::string IssueSession(Db& db, const std::string& userId, std::int64_t now);
 // Keeps a key made earlier (`RandomToken(32)`), for a read route that writes after its check.
 void KeepSession(Db& db, const std::string& key, const std::string& userId, std::int64_t now);
