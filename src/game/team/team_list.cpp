@@ -114,7 +114,13 @@ host::Task<> TeamListUI::Load() {
     const bool answered = co_await UpdateList();
     const bool noneYet = answered && teams && teams->empty();
     SetShown(emptyNotice, noneYet);
-    if (auto* screens = FindInAncestors<TeamScreens>(GetNode())) screens->SetNoGuildsYet(noneYet);
+    auto* screens = FindInAncestors<TeamScreens>(GetNode());
+    if (!screens) co_return;
+    screens->SetNoGuildsYet(noneYet);
+    // While the tutorial's nudge offers to found the first guild, the notice does not offer it twice.
+    if (emptyNotice)
+        if (host::Node* create = emptyNotice->FindChild("Create"))
+            create->SetActive(!screens->TutorialNudgeShown());
 }
 
 void TeamListUI::Redraw() {

@@ -118,6 +118,8 @@ class TeamScreens : public host::Component, public ITeamTopNodeListener {
     void OnClickJoin();
     // The team list found no guild at all (or found some again).
     void SetNoGuildsYet(bool none);
+    // The tutorial's nudge stands on the tab or in the tutorial over it.
+    bool TutorialNudgeShown() const { return tutorial && tutorial->IsActiveInHierarchy(); }
 
     void OnChangeDBConnection(bool connected);
     void OnChangeMyData(const platform::band::User& user, const platform::band::Team& team);

@@ -79,16 +79,21 @@ TEST_F(TeamMainPageTest, TheTeamTutorialLeadsFromTheTeamTabToTheJoinButtonAndEnd
                !foundation::ScreenMultiLock::IsLock();
     })) << Why();
     EXPECT_FALSE(game::TeamTutorialPopup::IsClear());
-    // No guild exists yet: the button offers to found the first, and its tap opens the create view.
+    // No guild exists yet: the button offers to found the first (the empty list's notice does not
+    // offer it a second time), and its tap opens the create view.
     ASSERT_TRUE(FramesUntil([&] {
         const auto* label = join->GetNode().GetComponentInChildren<host::text::Label>();
         return label && label->GetText() == "Create a guild!";
     })) << Why();
+    const auto* screens = host::SceneManager::Current()->FindComponent<game::team::TeamScreens>();
+    ASSERT_NE(screens, nullptr);
+    const host::Node* notice = screens->joinUI->GetNode().Find("Card/Empty");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->IsActiveInHierarchy());
+    EXPECT_FALSE(notice->FindChild("Create")->IsActiveInHierarchy());
     ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(join->GetNode()))) << Driver().Error();
     ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << TopPopup();
     EXPECT_TRUE(game::TeamTutorialPopup::IsClear());
-    const auto* screens = host::SceneManager::Current()->FindComponent<game::team::TeamScreens>();
-    ASSERT_NE(screens, nullptr);
     EXPECT_EQ(screens->CurrentTabIndex, game::team::TabIndex::Create);
 
     // Met once: the next start does not offer it again.

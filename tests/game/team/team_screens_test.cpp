@@ -242,6 +242,7 @@ TEST_F(TeamScreensTest, AGuildFoundInTheListIsJoinedByTapsAndItsChatMeetsBothWay
 }
 
 TEST_F(TeamScreensTest, AGuildIsFoundedByTapsAndCostsItsCoinsOnlyOnceTheServerMadeIt) {
+    game::TeamTutorialPopup::SetIsClear(true);  // the notice's own button, not the tutorial's nudge
     OpenTab();
     // No guild exists yet: the list says so and offers to found the first.
     const std::string empty = kScreens + std::string("/Solo/Join/Card/Empty");
