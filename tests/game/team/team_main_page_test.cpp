@@ -16,6 +16,7 @@
 #include "host/scene/scene.h"
 #include "host/text/label.h"
 #include "platform/team/team_db_controller.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
@@ -65,6 +66,11 @@ TEST_F(TeamMainPageTest, TheTeamTutorialLeadsFromTheTeamTabToTheJoinButtonAndEnd
     host::Node* button = Driver().Find(kTeamButton);
     ASSERT_NE(button, nullptr);
     EXPECT_LT(Driver().ScreenPoint(*hand).y, Driver().ScreenPoint(*button).y);
+    // The hand stands below the tutorial's words, not over them.
+    const host::Node* words = Driver().Find("PopupParent/TeamTutorialPopup/Root/Panel/Text");
+    ASSERT_NE(words, nullptr);
+    EXPECT_FALSE(test::BoxOf(*hand).Overlaps(test::BoxOf(*words)))
+        << "hand " << test::BoxOf(*hand) << ", words " << test::BoxOf(*words);
     // The Team tab's button, lifted over the curtain, takes the tap and the tab comes in.
     ASSERT_TRUE(Tap(kTeamButton));
     ASSERT_TRUE(FramesUntil([] {
