@@ -109,7 +109,7 @@ void PlayGameController::CopyTilesFrom(const TileList& sources) {
         tile->SetCanPassThroughPiece(source->CanPassThroughPiece());
         tile->CopyDropDirectionsFrom(*source);
         for (const auto& entity : source->Entities()) {
-            if (!dynamic_cast<const IRect*>(entity.Get())) {
+            if (!entity->AsRect()) {
                 tile->AddEntity(entity->Clone());
                 continue;
             }

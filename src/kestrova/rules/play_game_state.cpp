@@ -139,8 +139,8 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
     for (const auto& tile : controller.Tiles()) {
         if (!tile) continue;
         bool fedByOther = false;
-        const TileLinks targets = tile->GravityDirectionTiles();
-        for (Tile* target : targets) {
+        // Working out a target's lists leaves this tile's as they are.
+        for (Tile* target : tile->GravityDirectionSpan()) {
             if (target && Contains(target->GravityRiseDirectionTiles(), tile.Get())) {
                 fedByOther = true;
                 break;
