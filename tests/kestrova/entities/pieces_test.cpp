@@ -264,6 +264,22 @@ TEST(Creators, SelectionsAreRebuiltFromTheOffersAndSpawnInPriorityOrder) {
     EXPECT_EQ(creator->AvailableCreatorDetails()[0].name, "line");
     EXPECT_TRUE(creator->CanCreateEntity(*host::MakeRef<BombPiece>(kRed)));
     EXPECT_FALSE(creator->CanCreateEntity(*blocker));
+
+    // Read again, and by a copy (as a board's clone reads its creators), the rebuilt selections
+    // stand; a copy whose selections changed since is rebuilt from them, the original untouched.
+    creator->OnCreateAfterLoad(*board.controller, board.At(0, 0));
+    const host::Ref<Entity> copy = creator->Clone();
+    auto& copied = static_cast<DefaultCreator&>(*copy);
+    copied.OnCreateAfterLoad(*board.controller, board.At(0, 0));
+    ASSERT_EQ(copied.GetParameter()->creatorSelections.size(), 3u);
+    EXPECT_EQ(copied.GetParameter()->creatorSelections[1].createdEntity, line);
+    ASSERT_EQ(copied.AvailableCreatorDetails().size(), 2u);
+    EXPECT_EQ(copied.AvailableCreatorDetails()[1].name, "bomb");
+    copied.GetParameter()->creatorSelections[1].selected = false;
+    copied.OnCreateAfterLoad(*board.controller, board.At(0, 0));
+    ASSERT_EQ(copied.AvailableCreatorDetails().size(), 1u);
+    EXPECT_EQ(copied.AvailableCreatorDetails()[0].name, "bomb");
+    EXPECT_EQ(creator->AvailableCreatorDetails().size(), 2u);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ void Creator::OnCreateAfterLoad(IGameController&, Tile&) {
             if (offer.priority > 0) record.creatorSelections.push_back(UnselectedFor(offer));
         return;
     }
+    // The offers read the same selections the same way: the last rebuild's answer stands.
+    if (SelectionsSettled(record.creatorSelections)) return;
     std::vector<CreatorSelectionParameter> rebuilt;
     for (const auto& offer : *creatorDetails_) {
         if (offer.priority < 0) continue;
@@ -56,6 +58,11 @@ void Creator::OnCreateAfterLoad(IGameController&, Tile&) {
             });
         rebuilt.push_back(found != stored.end() ? *found : UnselectedFor(offer));
     }
+    const bool unchanged =
+        std::equal(rebuilt.begin(), rebuilt.end(), record.creatorSelections.begin(),
+                   record.creatorSelections.end(), [](const auto& a, const auto& b) {
+                       return a.createdEntity == b.createdEntity && a.selected == b.selected;
+                   });
     record.creatorSelections = std::move(rebuilt);
 
     availableCreatorDetails_.clear();
@@ -63,6 +70,28 @@ void Creator::OnCreateAfterLoad(IGameController&, Tile&) {
         if (offer.entity && IsSelected(*offer.entity)) availableCreatorDetails_.push_back(offer);
     std::stable_sort(availableCreatorDetails_.begin(), availableCreatorDetails_.end(),
                      [](const CreatorDetail& a, const CreatorDetail& b) { return a.priority < b.priority; });
+    if (unchanged) {
+        NoteSettled(record.creatorSelections);
+    } else {
+        settledFor_.reset();
+        settled_.clear();
+    }
+}
+
+bool Creator::SelectionsSettled(const std::vector<CreatorSelectionParameter>& selections) const {
+    return settledFor_ && settledFor_ == creatorDetails_ &&
+           std::equal(
+               selections.begin(), selections.end(), settled_.begin(), settled_.end(),
+               [](const CreatorSelectionParameter& selection, const std::pair<const Entity*, bool>& kept) {
+                   return selection.createdEntity.Get() == kept.first && selection.selected == kept.second;
+               });
+}
+
+void Creator::NoteSettled(const std::vector<CreatorSelectionParameter>& selections) {
+    settledFor_ = creatorDetails_;
+    settled_.clear();
+    for (const auto& selection : selections)
+        settled_.emplace_back(selection.createdEntity.Get(), selection.selected);
 }
 
 host::Ref<Entity> Creator::GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,

@@ -43,9 +43,18 @@ class Creator : public EntityWithParameter<CreatorParameter> {
   private:
     ColorIndex SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const;
 
+    // Whether the selections read as a rebuild that changed nothing left them, over the same offers.
+    bool SelectionsSettled(const std::vector<CreatorSelectionParameter>& selections) const;
+    void NoteSettled(const std::vector<CreatorSelectionParameter>& selections);
+
     // The configuration's offers, shared with every clone.
     std::shared_ptr<const std::vector<CreatorDetail>> creatorDetails_;
     std::vector<CreatorDetail> availableCreatorDetails_;
+    // The selections (their prototypes, which clones share, and marks) that a rebuild over these
+    // offers last left as they were: a copy that holds them (a board's clone) rebuilds to the same,
+    // and skips the rebuild's walk of every offer against every selection.
+    std::shared_ptr<const std::vector<CreatorDetail>> settledFor_;
+    std::vector<std::pair<const Entity*, bool>> settled_;
 };
 
 class DefaultCreator final : public Creator {
