@@ -152,6 +152,9 @@ void TeamEditPopup::OnWillEnter(const ui::HandlerParam& param) {
     const auto* team = std::any_cast<platform::band::Team>(&param);
     teamEditHolder->teamData = team ? *team : Controller().TeamData();
     teamEditHolder->Setup(this);
+    // A guild keeps the name it was founded with: an edit sends none, so the field takes no typing
+    // that would seem saved.
+    if (teamEditHolder->teamName) teamEditHolder->teamName->SetInteractable(false);
 }
 
 void TeamEditPopup::OnChangedTeamName(const std::string& name) {

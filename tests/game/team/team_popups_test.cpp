@@ -9,6 +9,7 @@
 #include "game/team/team_edit.h"
 #include "game/team/team_rules.h"
 #include "game/team/team_setup.h"
+#include "host/controls/selectable.h"
 #include "host/render/graphics.h"
 #include "host/text/label.h"
 #include "platform/team/team_db_controller.h"
@@ -108,6 +109,32 @@ TEST_F(TeamPopupsTest, ACloseAskedForWhileAPopupIsChangingRunsOnceTheChangeHasEn
     EXPECT_FALSE(PopupUtility::IsAllPopupClosedWithin(1));
     driver.Seconds(1.2);
     EXPECT_TRUE(PopupUtility::IsAllPopupClosedWithin(1));
+}
+
+// An edit sends no name, so the guild's name stands as founded and takes no typing.
+TEST_F(TeamPopupsTest, TheEditPopupShowsTheGuildsNameButTakesNoTypingInIt) {
+    platform::band::Team team;
+    team.UId = "t1";
+    team.Name = "Owls";
+    team.Description = "hoot";
+    Ask(game::team::TeamEditPopup::kName, team);
+    Settle();
+    const std::string popup = std::string("Popup Parent/") + game::team::TeamEditPopup::kName;
+    ASSERT_TRUE(IsOpen(game::team::TeamEditPopup::kName));
+    const std::string name = popup + "/Root/Card/Form/Name/Field";
+    auto* field = driver.Find(name)->GetComponent<host::controls::TextField>();
+    EXPECT_EQ(field->Text(), "Owls");
+    driver.Tap(name);
+    driver.Type("Bats");
+    Settle();
+    EXPECT_EQ(field->Text(), "Owls");
+    // The description is the guild's to change.
+    ASSERT_TRUE(driver.Tap(popup + "/Root/Card/Form/Desc/Field")) << driver.Error();
+    driver.Type("!");
+    Settle();
+    EXPECT_EQ(
+        driver.Find(popup + "/Root/Card/Form/Desc/Field")->GetComponent<host::controls::TextField>()->Text(),
+        "hoot!");
 }
 
 TEST_F(TeamPopupsTest, ANameThatCouldNotBeKeptKeepsTheNamePopupOpenAndSaysSo) {
