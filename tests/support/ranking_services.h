@@ -33,9 +33,10 @@ inline std::int64_t AdvanceServicesClock(int port, std::int64_t seconds) {
     return DeveloperRoute(port, "AdvanceClock", {{"seconds", seconds}})["now"];
 }
 
-// A race of one tier from a minute ago to a day on: groups of five, goal 15, a claim from 15
-// levels, joining until an hour before the end; each of its four rivals is placed `dummyTime`
-// seconds after its group opens and steps between its smallest and largest step every minute.
+// A race of one tier from a minute ago to a day on: groups of five, goal 15 unless told, a claim
+// from the goal, joining until an hour before the end; each of its four rivals is placed
+// `dummyTime` seconds after its group opens and steps between its smallest and largest step
+// every minute.
 template <class Json = nlohmann::json>
 struct RaceSeason {
     std::string rankingId;
@@ -43,6 +44,7 @@ struct RaceSeason {
     Json rewards;  // by rank: {"1": {"rocket": 3}, ...}, kept in the order given
     std::vector<int> minSteps, maxSteps;
     int dummyTime = 10;
+    int goal = 15;
 };
 
 template <class Json = nlohmann::json>
@@ -62,10 +64,10 @@ Json RaceDocument(const RaceSeason<Json>& race, std::int64_t now) {
             {"lastTimeToJoin", RankingDate<Json>(now + kDay - 3600)},
             {"lastTimeToCreateTable", RankingDate<Json>(now + kDay - 3600)},
             {"metaData",
-             {{"goal", 15},
+             {{"goal", race.goal},
               {"dummyMinimumStepSizes", {{"1", race.minSteps}}},
               {"dummyMaximumStepSizes", {{"1", race.maxSteps}}},
-              {"minimumLevelToClaimReward", {{"1", 15}}}}},
+              {"minimumLevelToClaimReward", {{"1", race.goal}}}}},
             {"isAlive", false},
             {"isJoinable", false},
             {"scheduler",
@@ -73,7 +75,7 @@ Json RaceDocument(const RaceSeason<Json>& race, std::int64_t now) {
               {{"name", "updateRaceDummies"}, {"tick", 60000}},
               {{"name", "updateRaceGroupStatus"}, {"tick", 3000}}}},
             {"dummyStartScores", {{"1", {0, 0, 0, 0}}}},
-            {"dummyEndScores", {{"1", {15, 15, 15, 15}}}},
+            {"dummyEndScores", {{"1", {race.goal, race.goal, race.goal, race.goal}}}},
             {"dummyCounts", {4}},
             {"dummyUpdateSteps", Json::array()}};
 }

@@ -159,7 +159,8 @@ void RegisterRaceEntry(Registry& registry) {
 void RegisterRacePopups(Registry& registry) {
     ui::AddPopupType<VardaRaceRewardChestPopup>(registry, VardaRaceRewardChestPopup::kName);
     ui::AddPopupType<VardaRaceSearchingPopup>(registry, VardaRaceSearchingPopup::kName);
-    HowToPlayFields(ui::AddPopupType<HowToPlayRacePopup>(registry, HowToPlayRacePopup::kName));
+    HowToPlayFields(ui::AddPopupType<HowToPlayRacePopup>(registry, HowToPlayRacePopup::kName))
+        .Reference<Label>("goalText", &HowToPlayRacePopup::goalText);
     registry.Add<VardaRaceRewardPopupItemDrawer>("VardaRaceRewardPopupItemDrawer")
         .Reference<UiImage>("rewardImage", &VardaRaceRewardPopupItemDrawer::rewardImage)
         .Reference<Label>("rewardCount", &VardaRaceRewardPopupItemDrawer::rewardCount);
@@ -280,6 +281,9 @@ host::Task<> TimedSubmit(std::string name, bool rush) {
         co_await VardaRaceManager::Instance().Submit();
 }
 
+// The fail popup's height over the page's middle while it carries the race banner.
+constexpr float kFailPopupRaisedY = 28;
+
 // The race banner in an end popup's place for it, made there once; shown while the player is in
 // a race.
 void ShowRaceBanner(const host::Handle<host::Node>& place, const char* where, glm::vec2 offset) {
@@ -310,8 +314,11 @@ void RegisterSeams(host::App& app) {
                    }});
     end.fail.Add({.feature = kFeature, .order = 300, .show = [](FailPopup& popup) {
                       if (!VardaRaceHelper::IsRegistered() || !VardaRaceHelper::GetMyData()) return;
-                      if (popup.popupRoot) popup.popupRoot->EnsureRect().anchoredPosition = {0, 120};
-                      ShowRaceBanner(popup.raceBanner, "fail_popup", {0, -150});
+                      // The popup rises to make room for the banner below it, as far as its title
+                      // stays clear of the status bar over the page.
+                      if (popup.popupRoot)
+                          popup.popupRoot->EnsureRect().anchoredPosition = {0, kFailPopupRaisedY};
+                      ShowRaceBanner(popup.raceBanner, "fail_popup", {0, -130});
                   }});
 
     // A player whose restored progress has the rush open has no need of its tutorial.

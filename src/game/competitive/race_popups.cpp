@@ -95,6 +95,13 @@ void VardaRaceRewardChestPopup::OnWillLeave() {
     ui::PopupManager::Instance().Tasks().Start(FlyRewards(rewardInfos_));
 }
 
+// ---- HowToPlayRacePopup
+
+void HowToPlayRacePopup::OnWillEnter(const ui::HandlerParam& param) {
+    SetText(goalText, fmt::format(fmt::runtime(GoalText), VardaRaceHelper::MaxScore()));
+    BaseHowToPlayPopup::OnWillEnter(param);
+}
+
 // ---- VardaRaceSearchingPopup
 
 void VardaRaceSearchingPopup::OnWillEnter(const ui::HandlerParam& param) {

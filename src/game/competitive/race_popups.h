@@ -73,10 +73,17 @@ class VardaRaceRewardChestPopup : public ui::BasePopupHandler {
     RewardList rewardInfos_;
 };
 
+// The race explained; its finish picture tells the goal of the season the player last saw.
 class HowToPlayRacePopup : public BaseHowToPlayPopup {
   public:
     static constexpr const char* kName = "HowToPlayRacePopup";
+    static constexpr const char* GoalText =
+        "Clear {0} levels before the other four magicians reach the finish.";
+
+    host::Handle<host::text::Label> goalText;
+
     std::string ClassName() const override { return kName; }
+    void OnWillEnter(const ui::HandlerParam& param) override;
 };
 
 class VardaRaceSearchingPopup : public ui::BasePopupHandler {

@@ -51,9 +51,9 @@ class RaceRun : public main_page_test::MainPageRun {
         return test::AdvanceServicesClock(services.Port(), seconds);
     }
 
-    // One tier, groups of five, goal 15; rival i steps by exactly `steps[i]` every minute and is
-    // placed `dummyTime` seconds after its group opens.
-    void LoadRace(std::vector<int> steps, int dummyTime = 10) {
+    // One tier, groups of five, goal 15 unless told; rival i steps by exactly `steps[i]` every
+    // minute and is placed `dummyTime` seconds after its group opens.
+    void LoadRace(std::vector<int> steps, int dummyTime = 10, int goal = 15) {
         const json document = test::RaceDocument(
             test::RaceSeason<json>{
                 .rankingId = "glimmerfall-race-v2-" + std::to_string(kSeason),
@@ -61,7 +61,8 @@ class RaceRun : public main_page_test::MainPageRun {
                 .rewards = {{"1", {{"rocket", 3}}}, {"2", {{"rocket", 2}}}, {"3", {{"rocket", 1}}}},
                 .minSteps = steps,
                 .maxSteps = steps,
-                .dummyTime = dummyTime},
+                .dummyTime = dummyTime,
+                .goal = goal},
             AdvanceServices(0));
         Developer("LoadRankingDocument", {{"document", document}});
     }

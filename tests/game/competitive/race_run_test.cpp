@@ -137,6 +137,25 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
     Shot("race_overtaken.png");
 }
 
+// The door and its how-to-play tell the goal of the season on offer, not the usual fifteen.
+TEST_F(RaceOnServices, TheDoorAndItsHowToPlayTellTheSeasonsGoal) {
+    LoadRace({1, 1, 1, 1}, 10, 6);
+    Launch(31);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    host::Ref<game::VardaRaceData> data = Fetch();
+    ASSERT_TRUE(VardaRaceDataHelper::IsJoinAble(data->RankingDocument));
+    ui::PopupManager::Instance().Show(
+        game::VardaRaceEnterPopup::kName,
+        ui::HandlerParam(game::VardaRaceEnterPopup::Parameter{data, "open_popup"}));
+    ASSERT_TRUE(WaitForPopup(game::VardaRaceEnterPopup::kName)) << Why();
+    EXPECT_EQ(Text("PopupParent/VardaRaceEnterPopup/Root/Line2"),
+              "Clear 6 levels before other\nmagicians to get amazing rewards!");
+    ASSERT_TRUE(TapPopup("VardaRaceEnterPopup/Root/HowToPlay"));
+    ASSERT_TRUE(WaitForPopup(game::HowToPlayRacePopup::kName)) << Why();
+    EXPECT_EQ(Text("PopupParent/HowToPlayRacePopup/Root/Pictures/Finish/Text"),
+              "Clear 6 levels before the other four magicians reach the finish.");
+}
+
 // The race's tutorial by taps: while it points at the door's how-to-play button (and in the
 // moment before), the back key leaves the door and the tutorial as they are; the tap on that
 // button ends the tutorial, and the back key then closes the how-to-play popup and the door and
