@@ -194,6 +194,28 @@ TEST(ServicesCore, AnAccountKeepsItsNewestSessions) {
     EXPECT_EQ(QueryDatabase(services.Data(), "SELECT COUNT(*) FROM sessions"), "16");
 }
 
+// Requests sent one right behind the other on a connection are each answered, in order.
+TEST(ServicesCore, RequestsSentBackToBackAreEachAnswered) {
+    ServicesProcess services;
+    const std::string request = "GET /entry HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const int socket =
+        SendAndWait(services.Process().Port(), request + request +
+                                                   "GET /api/time.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                   "Connection: close\r\n\r\n");
+    ASSERT_GE(socket, 0);
+    timeval wait{5, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answers;
+    char buffer[4096];
+    for (ssize_t got; (got = recv(socket, buffer, sizeof buffer, 0)) > 0;)
+        answers.append(buffer, static_cast<std::size_t>(got));
+    close(socket);
+    int answered = 0;
+    for (std::size_t at = 0; (at = answers.find("HTTP/1.1 200", at)) != std::string::npos; ++at)
+        ++answered;
+    EXPECT_EQ(answered, 3) << answers;
+}
+
 // The team chat's polls wait for what is sent to them, each holding a worker, and anyone may open
 // a chat session: many waiting polls still leave the other routes their workers, and a poll past
 // the bound is answered at once.

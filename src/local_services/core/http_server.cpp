@@ -63,7 +63,10 @@ class ConnectionStream final : public httplib::Stream {
         bodyBytes_ = 0;
     }
 
-    bool is_readable() const override { return offset_ < filled_ || WaitFor(socket_, POLLIN, ReadWait()); }
+    // Bytes read past the end of the last request: the start of the next one.
+    bool HasBuffered() const { return offset_ < filled_; }
+
+    bool is_readable() const override { return HasBuffered() || WaitFor(socket_, POLLIN, ReadWait()); }
     bool is_writable() const override { return WaitFor(socket_, POLLOUT, writeWait_); }
 
     ssize_t read(char* data, size_t size) override {
@@ -159,8 +162,10 @@ bool HttpServer::process_and_close_socket(socket_t socket) {
         std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
     bool served = false;
     for (std::size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
-        // An idle connection waits for its next request no longer than the keep-alive time-out.
-        if (!WaitFor(socket, POLLIN, std::chrono::seconds(keep_alive_timeout_sec_))) break;
+        // An idle connection waits for its next request no longer than the keep-alive time-out; a
+        // request sent right behind the last one is there already.
+        if (!stream.HasBuffered() && !WaitFor(socket, POLLIN, std::chrono::seconds(keep_alive_timeout_sec_)))
+            break;
         stream.BeginRequest();
         bool closed = false;
         served =
