@@ -296,7 +296,34 @@ host::Task<> TeamDBController::UpdateMyInfoAsync() {
             ConnectChatRoom();  // the rooms of the teams I asked, where the answer comes
         }
     }
+    if (CreatePending()) SettleCreate(mine.error, mine.data.Rank);
     OnMyDataChanged();
+}
+
+bool TeamDBController::CreatePending() {
+    return foundation::StoredPreferences().GetInt(kCreatePendingKey, 0) == 1;
+}
+
+void TeamDBController::SetCreatePending(bool pending) {
+    auto& prefs = foundation::StoredPreferences();
+    if (pending)
+        prefs.SetInt(kCreatePendingKey, 1);
+    else
+        prefs.DeleteKey(kCreatePendingKey);
+    prefs.Save();
+}
+
+void TeamDBController::SettleCreate(DBErrorCode read, MemberRank rank) {
+    const bool leading = read == DBErrorCode::None && rank == MemberRank::Leader && HasTeam();
+    if (!leading && read != DBErrorCode::None && read != DBErrorCode::NotExistUserID)
+        return;  // the read said nothing of my membership: the next one settles it
+    // The team's price, its log and the mark's going reach the disk in one write.
+    const auto charge = foundation::StoredPreferences().HoldSaves();
+    if (leading) {
+        TeamLogHelper::SendTeamLog(TeamLogAction::Create, teamData_);
+        band_->AfterCreateMyTeam(teamData_);
+    }
+    SetCreatePending(false);
 }
 
 void TeamDBController::OnMyDataChanged() {
@@ -535,20 +562,21 @@ host::Task<DBResult<Team>> TeamDBController::CreateMyTeamAsync(std::string teamN
     if (!IsTeamDBValid()) co_return DBResult<Team>(DBErrorCode::NoInternetConnection, Team{});
     if (HasTeam()) co_return DBResult<Team>(DBErrorCode::AlreadyHasJoinedTeam, Team{});
     auto metaData = band_->GetTeamMetaData(std::to_string(badgeIndex));
+    SetCreatePending(true);
     const auto created = co_await Server().CreateTeamAsync(
         Band::SessionKey(),
         TeamCreateRequest(*band_, teamName, teamDesc, isClosed, minLevel, std::move(metaData)));
-    if (!created.Succeeded()) co_return DBResult<Team>(created.error, Team{});
+    if (!created.Succeeded()) {
+        // A refusal made nothing; without an answer the server may have made it, and the next
+        // membership read tells.
+        if (created.error != DBErrorCode::UnknownError) SetCreatePending(false);
+        co_return DBResult<Team>(created.error, Team{});
+    }
+    // The read finds me leading the new team and takes its price (SettleCreate).
     co_await UpdateMyInfoAsync();
     const std::string myName = band_->MyUserName();
     tasks_.Start(Chat().SendChatAsync(band_->MyTeamId, Band::MyUserId(), myName, ChatType::System,
                                       band_->GetMemberJoinedSystemMessage(myName), ChatSubType::Join));
-    {
-        // The team's price and its logs reach the disk in one write.
-        const auto charge = foundation::StoredPreferences().HoldSaves();
-        TeamLogHelper::SendTeamLog(TeamLogAction::Create, teamData_);
-        band_->AfterCreateMyTeam(teamData_);
-    }
     co_return DBResult<Team>(teamData_);
 }
 

@@ -19,6 +19,10 @@
 //   or to one my earlier gift is still on its way to, answers `AlreadySendHeart` and sends
 //   nothing. A gift pays (help count, reward) only once the chat server confirms it; without the
 //   confirmation within 2 s it answers `TransactionFail` and the chat log is read anew.
+// - A team I create is paid (`Band::AfterCreateMyTeam`) once the server has made it, by the
+//   membership read that finds me leading it: a create is marked as asked for before it is sent,
+//   so a kill or a lost answer between the server's team and the price leaves the price to the
+//   next read, and the mark goes with the price in one write.
 // - `Initialize` neither connects the chat socket nor reads my membership: the team tab asks for
 //   both (`ManuallyConnectSocketAsync`, `UpdateMyInfoAsync` once the network is reachable).
 
@@ -83,6 +87,8 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     static constexpr float kNotificationDelay = 0.1f;
     // The stored ids of the kept lives already taken, the latest this many.
     static constexpr const char* kTakenHeartsKey = "NorvBand_TakenHearts";
+    // A team asked for and not yet paid: stored before the create is sent, let go with the price.
+    static constexpr const char* kCreatePendingKey = "NorvBand_CreatePending";
     static constexpr std::size_t kTakenHeartsKept = 200;
 
     static TeamDBController& Instance();
@@ -191,6 +197,11 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     // My open lives request, or a default message (empty `UId`).
     ChatMessage GetHeartMessage(const std::string& userId) const;
     void ClearTeamState();
+    static bool CreatePending();
+    static void SetCreatePending(bool pending);
+    // After a membership read: a create asked for is paid where I lead a team now, and forgotten
+    // where the read says I do not.
+    void SettleCreate(DBErrorCode read, MemberRank rank);
     // `forceMine`: enter my team's room even where this connection entered it before (as one
     // awaiting an answer, who hears only what concerns them).
     void ConnectChatRoom(bool forceMine = false);

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 
+#include "../../platform/support/staged_services.h"
 #include "../../platform/team/team_services.h"
 #include "game/economy/economy_run.h"
 #include "game/economy/lives/inbox_system.h"
@@ -159,6 +160,36 @@ TEST_F(TeamLivesKillTest, TheHelpersRewardIsWholeOrNotBegunAtEachCommit) {
         EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins + game::team::BandCustom::kSendHeartReward);
         RunFor(0.3);
     }));
+}
+
+// A guild Ada founds is paid once, with the guild the services made, or was never asked for: no
+// cut leaves her a guild for nothing or takes the price for none.
+TEST_F(TeamLivesKillTest, AGuildsPriceIsWholeOrNotBegunAtEachCommit) {
+    ASSERT_EQ(Await(Controller().LeaveTeamAsync()).error, DBErrorCode::None);
+    game::Wallet::Gain("coin", 300);
+    game::Wallet::Save();
+    run.Drop();
+    // The services put back on the port the app knows.
+    test::StagedServices staged(services, serviceData, {"--developer", "--port", std::to_string(port)});
+    ASSERT_TRUE(staged.Stage());
+    Launch(false);
+    auto cuts = Cuts(false, [this] {
+        const int coins = game::Wallet::GetItemCount("coin");
+        const auto created = Await(Controller().CreateMyTeamAsync("Glade", "", 3, 0, false));
+        // Cut where the create is marked, the services go before it is sent, and it fails.
+        if (away) return;
+        EXPECT_EQ(created.error, DBErrorCode::None);
+        EXPECT_EQ(game::Wallet::GetItemCount("coin"), coins - game::team::BandCustom::TeamCreatePrice);
+    });
+    // Each start from the stage finds the services as they were there.
+    cuts.drop = [this, &staged] {
+        run.Drop();
+        if (away) ASSERT_TRUE(staged.Restart());
+        away = false;
+    };
+    cuts.reset = [&staged] { ASSERT_TRUE(staged.PutBack()); };
+    cuts.outside = [&staged] { return staged.Rows("SELECT name FROM teams ORDER BY name"); };
+    test::ExpectEachCutWholeOrNotBegun(cuts);
 }
 
 // A life that reaches Ada while she is online is one mail in her inbox, or none.

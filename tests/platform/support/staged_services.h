@@ -37,6 +37,8 @@ class StagedServices {
 
     ::testing::AssertionResult Stage() { return Copy(data_, staged_.Path()); }
     ::testing::AssertionResult PutBack() { return Copy(staged_.Path(), data_); }
+    // Started again on the data as it stands (after a test stopped them).
+    ::testing::AssertionResult Restart() { return Launch(); }
 
     // The first column of each row of `query` on the services' database, joined by spaces.
     std::string Rows(const char* query) const {
@@ -62,6 +64,9 @@ class StagedServices {
         services_.Terminate();
         std::filesystem::remove_all(to);
         std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        return Launch();
+    }
+    ::testing::AssertionResult Launch() {
         std::vector<std::string> arguments{"--data-dir", data_.string()};
         arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
         std::string error;
