@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -50,12 +51,15 @@ class TypeUser : public IVardaUser {
     }
     host::Ref<VardaItemData> CreateVardaItemData(const std::string& name, const LeaderboardValue& value,
                                                  int rank) const override {
+        ++rowsMade;
         auto row = host::MakeRef<Row>();
         row->SetData(name, value, rank);
         return row;
     }
 
     bool throwing = false;
+    // Rows built from the services' answers: each answer read builds its leaderboard's rows once.
+    mutable std::size_t rowsMade = 0;
 
   private:
     std::string key_, type_;
@@ -164,28 +168,34 @@ TEST_F(VardaServiceTest, AJoinedPlayerSubmitsAndReadsTheGroup) {
     EXPECT_FALSE(board->groupId.empty());
     EXPECT_GT(board->localEndTime, host::DateTime::Now());
 
-    // Fifty reads in one frame are one request, and their answers are the same.
+    // Fifty reads in one frame of a group kept past its span are one request, and their answers
+    // are the same: one answer's rows are built, once, however the requests would queue.
     EXPECT_TRUE(Await(service.GetTargetRanking(*rush)));
-    service.ReserveUpdateCache(*rush);
-    std::vector<host::Task<std::optional<LeaderboardData>>> reads;
-    for (int i = 0; i < 50; ++i)
-        reads.push_back(service.GetLeaderboardData(*rush));
-    std::size_t most = 0;
-    RunWhile([&] {
-        most = std::max(most, InFlight());
-        return !reads.front().IsDone();
-    });
-    EXPECT_EQ(most, 1u);
-    for (auto& read : reads) {
-        ASSERT_TRUE(read.IsDone());
-        const auto got = read.Result();
-        ASSERT_TRUE(got);
-        EXPECT_EQ(got->groupId, board->groupId);
+    {
+        const std::int64_t pastTheSpan = host::Clock::UtcNow().AddSeconds(31).Ticks();
+        const host::Clock::Override later{{.utcTicks = [pastTheSpan] { return pastTheSpan; }}};
+        const std::size_t rowsBefore = rush->rowsMade;
+        std::vector<host::Task<std::optional<LeaderboardData>>> reads;
+        for (int i = 0; i < 50; ++i)
+            reads.push_back(service.GetLeaderboardData(*rush));
+        std::size_t most = 0;
+        RunWhile([&] {
+            most = std::max(most, InFlight());
+            return !std::all_of(reads.begin(), reads.end(), [](const auto& read) { return read.IsDone(); });
+        });
+        EXPECT_EQ(most, 1u);
+        EXPECT_EQ(rush->rowsMade - rowsBefore, board->itemDatas.size());
+        for (auto& read : reads) {
+            ASSERT_TRUE(read.IsDone());
+            const auto got = read.Result();
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->groupId, board->groupId);
+        }
+        // Within the span a read asks nothing.
+        auto again = service.GetLeaderboardData(*rush);
+        EXPECT_TRUE(again.IsDone());
+        EXPECT_EQ(InFlight(), 0u);
     }
-    // Within the span a read asks nothing.
-    auto again = service.GetLeaderboardData(*rush);
-    EXPECT_TRUE(again.IsDone());
-    EXPECT_EQ(InFlight(), 0u);
 
     // The season is still running.
     EXPECT_TRUE(Await(service.GetRewardsInfo(*rush)));
