@@ -20,6 +20,10 @@ class AfterMatchStep : public host::Counted {
     virtual host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) = 0;
     virtual bool IsValidForStep(const Tile& tile) const { return true; }
     virtual bool IsValidForStep(IPlayGameController& controller) const { return false; }
+    // False once the step has found that the board it is filed on holds nothing it acts on (no
+    // grow piece, no spawner left open), for the rest of that board: a state that keeps a list of
+    // its board's acting steps leaves it out of the turns to come. Filed again, it acts anew.
+    virtual bool ActsOnBoard() const { return true; }
     // Files the step under the board events it hears (a kind that hears derives from
     // BoardSubscriber, board_events.h), or takes it out; a kind that hears none files nothing.
     virtual void SubscribeTo(BoardEvents& events) {}

@@ -125,6 +125,7 @@ CustomPlayGameState::CustomPlayGameState(std::vector<host::Ref<AfterMatchStep>> 
 host::Ref<GameState> CustomPlayGameState::Clone() const {
     auto copy = host::MakeRef<CustomPlayGameState>(*this);
     copy->steps = CloneSteps(steps);
+    copy->acting_ = {};  // filed with its own board
     return copy;
 }
 
@@ -138,11 +139,16 @@ void CustomPlayGameState::SubscribeTo(BoardEvents& events) {
     SubscribeSteps(events, steps);
     for (const auto& step : steps)
         if (step) events.Unsubscribe<IBoardHitListener>(*step);
+    acting_.board = &events;
+    acting_.steps.clear();
+    for (const auto& step : steps)
+        if (step) acting_.steps.push_back(step);
 }
 
 void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
     BoardSubscriber::UnsubscribeFrom(events);
     UnsubscribeSteps(events, steps);
+    if (acting_.board == &events) acting_ = {};
 }
 
 void CustomPlayGameState::Update(IPlayGameController& controller) {
@@ -199,10 +205,21 @@ host::Task<> CustomPlayGameState::ActivateStepsWhenUnlocked(IPlayGameController&
 }
 
 void CustomPlayGameState::ActivateSteps(IPlayGameController& controller) {
-    // The steps stay the same during play; each is held while it starts.
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (const host::Ref<AfterMatchStep> step = steps[i])
-            controller.Tasks().Start(step->Activate(controller, false));
+    if (acting_.board != &controller.Events()) {
+        // The steps stay the same during play; each is held while it starts.
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (const host::Ref<AfterMatchStep> step = steps[i])
+                controller.Tasks().Start(step->Activate(controller, false));
+        return;
+    }
+    // Read by place: a step that has the board list its table again makes the list anew.
+    bool retired = false;
+    for (std::size_t i = 0; i < acting_.steps.size(); ++i) {
+        const host::Ref<AfterMatchStep> step = acting_.steps[i];
+        controller.Tasks().Start(step->Activate(controller, false));
+        retired = retired || !step->ActsOnBoard();
+    }
+    if (retired) std::erase_if(acting_.steps, [](const auto& step) { return !step->ActsOnBoard(); });
 }
 
 // ---- after play

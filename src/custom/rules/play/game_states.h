@@ -50,7 +50,8 @@ class CustomPlayGameState final : public BoardSubscriber<SameMatchPlayGameState,
     void HandleUserInput(IPlayGameController& controller, const TileList& tiles) override;
     void Update(IPlayGameController& controller) override;
     // Files itself under the spent moves, which start the steps once a tap spent one, and the steps,
-    // in the list's order, under the board's destroys alone.
+    // in the list's order, under the board's destroys alone; the board's list of acting steps starts
+    // as the whole list.
     void SubscribeTo(BoardEvents& events) override;
     void UnsubscribeFrom(BoardEvents& events) override;
     bool IsBoardStable(IPlayGameController& controller) override;
@@ -71,8 +72,18 @@ class CustomPlayGameState final : public BoardSubscriber<SameMatchPlayGameState,
     int stableFrame = 0;
 
   private:
+    // The steps that still act on the board filed last (`board`), in the list's order: a step that
+    // has found nothing to act on there is dropped after its turn, and the turns to come pass over
+    // it. Another board (one not filed since) walks the whole list.
+    struct ActingSteps {
+        const BoardEvents* board = nullptr;
+        std::vector<host::Ref<AfterMatchStep>> steps;
+    };
+
     void ActivateSteps(IPlayGameController& controller);
     host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
+
+    ActingSteps acting_;
 };
 
 class CustomAfterPlayGameState final : public AfterPlayGameState {

@@ -25,6 +25,7 @@ class CustomCheckGrowStep : public kestrova::CheckGrowStep {
     void SubscribeTo(kestrova::BoardEvents& events) override;
     // Some tile of the board, in play or not, holds a grow piece.
     bool IsActive(kestrova::IPlayGameController& controller) const;
+    bool ActsOnBoard() const override { return !initialized || isActive; }
 
     bool isActive = false;  // decided at the first run, for the rest of the board
     bool initialized = false;
@@ -67,6 +68,7 @@ class CustomCheckMissionEntitySpreader : public kestrova::AfterMatchStep {
     // Filed on a board, the step looks at that board's spawners anew.
     void SubscribeTo(kestrova::BoardEvents& events) override;
     bool IsActive(kestrova::IPlayGameController& controller) const;
+    bool ActsOnBoard() const override { return !initialized || isActive; }
     bool CanSpreadable(kestrova::IPlayGameController& controller) const;
     host::Task<> ActivateAsync(kestrova::IPlayGameController& controller);
 

@@ -97,6 +97,54 @@ TEST(GameTurn, APlayStateCountsOnlyTheMovesOfTheBoardsWhoseTableHoldsIt) {
     EXPECT_EQ(newcomer->usedMove, 1);
 }
 
+// Acts on the first move of each board it is filed on, then has nothing left to act on there.
+class OnceABoardStep : public AfterMatchStep {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController&, bool) override {
+        ++activations;
+        spent = true;
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
+    bool ActsOnBoard() const override { return !spent; }
+    void SubscribeTo(kestrova::BoardEvents&) override { spent = false; }
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+    int activations = 0;
+    bool spent = false;
+};
+
+// A step is passed over once it has nothing left to act on, for the rest of that board only: the
+// steps after it still start on every move, and a board that files it next starts it again.
+TEST(GameTurn, AStepWithNothingLeftToActOnIsPassedOverForTheRestOfItsBoard) {
+    auto once = host::MakeRef<OnceABoardStep>();
+    auto every = host::MakeRef<CountingStep>();
+    const GameOptions options{.playSteps = {once, every}};
+    {
+        GameBoard board({"R R G", "B B G"}, options);
+        ASSERT_TRUE(board.Settle());
+        for (const auto [x, y] : {std::pair{0, 0}, {2, 0}, {0, 0}}) {  // blue, then green, then red
+            board.Tap(x, y);
+            ASSERT_TRUE(board.Settle());
+        }
+        EXPECT_EQ(board.controller->AllowedMove(), 7);
+        EXPECT_EQ(once->activations, 1);
+        EXPECT_EQ(every->activations, 3);
+
+        const host::Ref<IPlayGameController> clone = board.controller->Clone();
+        auto& cloned = dynamic_cast<CustomPlayGameState&>(*clone->States().at(GameStateIndex::PLAY));
+        ASSERT_EQ(cloned.steps.size(), 2u);
+        clone->DecreaseAllowedMove();
+        cloned.ExecuteInteractionInfos(*clone, {});
+        EXPECT_EQ(dynamic_cast<OnceABoardStep&>(*cloned.steps[0]).activations, 2)
+            << "the clone's copy is filed on the clone's board afresh";
+    }
+    GameBoard next({"R R G"}, options);
+    ASSERT_TRUE(next.Settle());
+    next.Tap(0, 0);
+    ASSERT_TRUE(next.Settle());
+    EXPECT_EQ(once->activations, 2);
+    EXPECT_EQ(every->activations, 4);
+}
+
 TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
     GameBoard board({"R R G", "B G B"});
     ASSERT_TRUE(board.Settle());
