@@ -58,6 +58,7 @@ GameController::~GameController() = default;
 void GameController::InitializeBeforeLoad() {
     tiles_.clear();
     missions_.clear();
+    missionsLent_ = true;
     globalSettings_.clear();
     for (const auto& setting : initializer_->GlobalSettings())
         if (setting) globalSettings_.push_back(setting->Clone());

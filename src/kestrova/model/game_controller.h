@@ -36,7 +36,12 @@ class GameController : public virtual IGameController {
     void SetHeight(int value) override { height_ = value; }
     const std::string& Author() const override { return author_; }
     void SetAuthor(std::string author) override { author_ = std::move(author); }
-    std::vector<host::Ref<Mission>>& Missions() override { return missions_; }
+    // Lent out, the list may change: a board that files its missions by report files them again,
+    // where they differ, before its next report.
+    std::vector<host::Ref<Mission>>& Missions() override {
+        missionsLent_ = true;
+        return missions_;
+    }
     TileList& Tiles() override { return tiles_; }
     TileChanges* Changes() override { return changes_.Get(); }
     ColorGroupPool& GroupPool() override { return groupPool_; }
@@ -97,6 +102,7 @@ class GameController : public virtual IGameController {
     host::Ref<TileChanges> changes_;  // of tiles_ as they were last wired; a clone has its own
     ColorGroupPool groupPool_;
     std::vector<host::Ref<Mission>> missions_;
+    bool missionsLent_ = true;  // the list was lent out or set since its missions were last filed
     std::vector<host::Ref<GlobalSetting>> globalSettings_;
     // The settings up to the first NORMAL_PIECE one (all of them when none is) at the last lookup,
     // and what it found. Held, so that no other setting comes to the address of one while it is

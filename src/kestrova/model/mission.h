@@ -1,6 +1,8 @@
 #pragma once
-// Mission: one goal of a level. The controller reports created, hit and destroyed entities to it;
-// it answers whether its display changed or one unit of its goal was reached.
+// Mission: one goal of a level. The controller reports created, hit and destroyed entities and
+// score gains to it, each only of the reports it subscribed to (SubscribeTo, mission_events.h); it
+// answers whether its display changed or one unit of its goal was reached. A report that a kind
+// does not subscribe to answers NONE and changes nothing, whoever calls it.
 
 #include <string>
 #include <typeinfo>
@@ -8,6 +10,7 @@
 #include "host/core/counted.h"
 #include "kestrova/contracts/enums.h"
 #include "kestrova/contracts/fwd.h"
+#include "kestrova/model/mission_events.h"
 
 namespace kestrova {
 
@@ -18,6 +21,8 @@ class Mission : public host::Counted {
     MissionIndex Index() const noexcept { return index_; }
 
     virtual host::Ref<Mission> Clone() const = 0;
+    // Files the mission under each report it counts; one that counts none files nothing.
+    virtual void SubscribeTo(MissionEvents& events) {}
     virtual bool IsValid(const Tile* tile, const Entity& entity) const = 0;
     virtual host::Ref<Entity> CreateMissionEntity(IGameController& controller);
     virtual MissionResult OnCreateEntity(Tile& tile, Entity& entity) { return MissionResult::NONE; }

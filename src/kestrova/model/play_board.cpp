@@ -39,14 +39,6 @@ TileList PlayGameController::GetPlayingTiles() const {
     return tiles;
 }
 
-std::vector<Mission*> PlayGameController::CameraMissions() const {
-    std::vector<Mission*> missions;
-    if (!currentCamera_) return missions;
-    for (const auto& mission : currentCamera_->missions)
-        if (mission) missions.push_back(mission.Get());
-    return missions;
-}
-
 // ---- drop ends
 
 namespace {
@@ -143,6 +135,7 @@ host::Ref<IPlayGameController> PlayGameController::Clone() const {
     c.missions_.clear();
     for (const auto& mission : missions_)
         c.missions_.push_back(mission ? mission->Clone() : host::Ref<Mission>());
+    c.missionsLent_ = true;
     c.globalSettings_.clear();
     for (const auto& setting : globalSettings_)
         c.globalSettings_.push_back(setting ? setting->Clone() : host::Ref<GlobalSetting>());

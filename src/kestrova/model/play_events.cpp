@@ -1,28 +1,28 @@
 // The play controller's notifications and score. Every report fans out in one fixed order: the
-// entities and tiles, the score, the level's missions, the camera section's missions, the
-// subscribers of the board's events (states and steps in the table's order), the listeners of the
-// controller's own bus, the view.
+// entities and tiles, the score, the level's missions that hear it (in the list's order), the camera
+// section's missions that hear it, the subscribers of the board's events (states and steps in the
+// table's order), the listeners of the controller's own bus, the view.
 
 #include <cassert>
 
 #include "host/core/task.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/board_services.h"
+#include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
 #include "kestrova/model/tile_trait_index.h"
 
 namespace kestrova {
 
+using Report = MissionEvents::Report;
+
 void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoading, bool ignoreMission) {
     if (!isLoading) entity.OnCreateInGame(*this, tile);
     if (!ignoreMission) {
         AddScoreWithTile(entity.CreateScore(services_->EntityScores()), &tile, &entity);
-        ForEachMission([&](Mission& mission) {
-            TellMissionResult(&tile, &entity, mission.OnCreateEntity(tile, entity), mission);
-        });
-        if (currentCamera_)  // most levels have no camera section
-            for (Mission* mission : CameraMissions())
-                mission->OnCreateEntity(tile, entity);
+        TellMissions(Report::Create, &tile, &entity,
+                     [&](Mission& mission) { return mission.OnCreateEntity(tile, entity); });
+        TellCameraMissions(Report::Create, [&](Mission& mission) { mission.OnCreateEntity(tile, entity); });
     }
     ListedEvents().TellCreate(entity);
     if (view_) view_->OnCreateEntity(tile, entity);
@@ -30,12 +30,9 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
 
 void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
     AddScoreWithTile(entity.HitScore(services_->EntityScores()), &tile, &entity);
-    ForEachMission([&](Mission& mission) {
-        TellMissionResult(&tile, &entity, mission.OnHitEntity(tile, entity), mission);
-    });
-    if (currentCamera_)
-        for (Mission* mission : CameraMissions())
-            mission->OnHitEntity(tile, entity);
+    TellMissions(Report::Hit, &tile, &entity,
+                 [&](Mission& mission) { return mission.OnHitEntity(tile, entity); });
+    TellCameraMissions(Report::Hit, [&](Mission& mission) { mission.OnHitEntity(tile, entity); });
     ListedEvents().TellHit(entity);
 }
 
@@ -72,12 +69,9 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     }
     if (!ignoreMission) {
         AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
-        ForEachMission([&](Mission& mission) {
-            TellMissionResult(&tile, &entity, mission.OnDestroyEntity(tile, entity), mission);
-        });
-        if (currentCamera_)
-            for (Mission* mission : CameraMissions())
-                mission->OnDestroyEntity(tile, entity);
+        TellMissions(Report::Destroy, &tile, &entity,
+                     [&](Mission& mission) { return mission.OnDestroyEntity(tile, entity); });
+        TellCameraMissions(Report::Destroy, [&](Mission& mission) { mission.OnDestroyEntity(tile, entity); });
     }
     ListedEvents().TellDestroy(tile, entity);
     if (!entity.comingFlyAways.empty()) {
@@ -89,6 +83,10 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     return ShowDestroy(tile, std::move(keep), ignoreEffect);
 } catch (...) {
     return host::Task<>::FromError(std::current_exception());
+}
+
+void PlayGameController::FollowCameraMissions() {
+    cameraMissionEvents_.Follow(currentCamera_->missions);
 }
 
 host::Task<> PlayGameController::ShowDestroy(Tile& tile, host::Ref<Entity> entity, bool ignoreEffect) {
@@ -129,8 +127,8 @@ host::Ref<Entity> PlayGameController::CreateEntity(EntityIndex index) {
 
 void PlayGameController::AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity) {
     if (addedScore < 1) return;
-    ForEachMission(
-        [&](Mission& mission) { TellMissionResult(nullptr, nullptr, mission.OnScore(addedScore), mission); });
+    TellMissions(Report::Score, nullptr, nullptr,
+                 [&](Mission& mission) { return mission.OnScore(addedScore); });
     score += addedScore;
     if (view_) view_->OnChangeScore(score, addedScore, tiles, entity);
 }

@@ -19,6 +19,8 @@
 #include "kestrova/model/board_events.h"
 #include "kestrova/model/game_controller.h"
 #include "kestrova/model/game_state.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/mission_events.h"
 #include "kestrova/model/random.h"
 #include "kestrova/model/tile_trait_index.h"
 #include "kestrova/rules/color_groups.h"
@@ -197,7 +199,6 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     virtual void CalculateDynamicDifficultyInternal();
 
   private:
-    std::vector<Mission*> CameraMissions() const;
     // The board's events with the table's states filed on them, as the table stands now.
     BoardEvents& ListedEvents() {
         if (statesChanged_) ListStates();
@@ -213,12 +214,21 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void ListStates();
     // Whether the list holds the table's states (a check for debug builds).
     bool StatesListed() const;
-    // The level's missions stay the same during play; each is held while it is told.
-    template <class Tell>
-    void ForEachMission(Tell tell) {
-        for (std::size_t i = 0; i < missions_.size(); ++i)
-            if (const host::Ref<Mission> mission = missions_[i]) tell(*mission);
+    // The level's missions that hear `report`, as the list stands, each with its result.
+    template <class Call>
+    void TellMissions(MissionEvents::Report report, Tile* tile, Entity* entity, Call tell) {
+        if (missionsLent_ && missionEvents_.Follow(missions_)) missionsLent_ = false;
+        missionEvents_.Tell(
+            report, [&](Mission& mission) { TellMissionResult(tile, entity, tell(mission), mission); });
     }
+    // The camera section's missions that hear `report`, told without their results.
+    template <class Call>
+    void TellCameraMissions(MissionEvents::Report report, Call tell) {
+        if (!currentCamera_) return;  // most levels have no camera section
+        FollowCameraMissions();
+        cameraMissionEvents_.Tell(report, tell);
+    }
+    void FollowCameraMissions();
     void CopyTilesFrom(const TileList& sources);
     // Empties every tile, so that nothing a cut-short move left on them keeps the board alive.
     void ReleaseTiles();
@@ -248,7 +258,9 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     // The mission that IsMissionCompleted last found with some of its goal left, asked first.
     std::size_t unfinishedMission_ = 0;
     foundation::SubjectManager subjects_;
-    CameraDetailParameter* currentCamera_ = nullptr;      // a section of the level's camera setting
+    CameraDetailParameter* currentCamera_ = nullptr;  // a section of the level's camera setting
+    MissionEvents missionEvents_;                     // the level's missions by report; a clone files its own
+    MissionEvents cameraMissionEvents_;               // likewise the camera section's
     std::shared_ptr<CameraDetailParameter> ownedCamera_;  // a clone's own copy of the section
     bool loadCompleted_ = false;
     // Made when the load completes; a clone shares its source's, which keeps reporting on the source.

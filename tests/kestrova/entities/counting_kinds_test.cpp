@@ -96,6 +96,7 @@ class HitCountingMission : public Mission {
     bool IsValid(const Tile*, const Entity& entity) const override {
         return entity.Index() == missionEntity->Index();
     }
+    void SubscribeTo(MissionEvents& events) override { events.Subscribe(*this, MissionEvents::Report::Hit); }
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     MissionResult OnHitEntity(Tile& tile, Entity& entity) override {
         if (!IsValid(&tile, entity)) return MissionResult::NONE;

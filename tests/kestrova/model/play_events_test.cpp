@@ -32,6 +32,70 @@ class NotingPiece : public test::TestPiece {
     std::vector<std::string>* journal_;
 };
 
+// Notes in a shared journal each report it hears, filed under those it is given.
+class ReportMission final : public Mission {
+  public:
+    ReportMission(std::string name, std::vector<MissionEvents::Report> reports,
+                  std::vector<std::string>* journal)
+        : Mission(MissionIndex::DESTROY_ENTITY),
+          name_(std::move(name)),
+          reports_(std::move(reports)),
+          journal_(journal) {}
+    host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    void SubscribeTo(MissionEvents& events) override {
+        for (auto report : reports_)
+            events.Subscribe(*this, report);
+    }
+    bool IsValid(const Tile*, const Entity&) const override { return false; }
+    MissionResult OnCreateEntity(Tile&, Entity&) override { return Note("create"); }
+    MissionResult OnHitEntity(Tile&, Entity&) override { return Note("hit"); }
+    MissionResult OnDestroyEntity(Tile&, Entity&) override { return Note("destroy"); }
+    MissionResult OnScore(int) override { return Note("score"); }
+    int GetRemainCount(IGameController&) override { return 1; }
+    void SetParameter(const Parameter*) override {}
+    const Parameter* GetParameter() const override { return nullptr; }
+    const std::type_info* GetParameterType() const override { return nullptr; }
+
+  private:
+    MissionResult Note(const char* report) {
+        journal_->push_back(name_ + " " + report);
+        return MissionResult::NONE;
+    }
+    std::string name_;
+    std::vector<MissionEvents::Report> reports_;
+    std::vector<std::string>* journal_;
+};
+
+TEST(PlayEvents, MissionsHearOnlyTheReportsTheyCountInTheListsOrderAsTheListStands) {
+    using Report = MissionEvents::Report;
+    std::vector<std::string> journal;
+    auto board = Board::Build({"."});
+    auto& c = *board.controller;
+    Tile& tile = board.At(0, 0);
+    auto loose = host::MakeRef<test::TestPiece>(ColorIndex(0));  // on no tile: told of, nothing else
+    Entity& piece = *loose;
+    const auto report = [&] {
+        journal.clear();
+        c.SendCreateEntity(tile, piece, true, false);
+        c.SendHitEntity(tile, piece, HitType::MATCH);
+        c.AddScore(10);
+        EXPECT_TRUE(c.SendDestroyEntity(tile, piece, false, false, HitType::MATCH).IsDone());
+        return journal;
+    };
+    c.Missions().push_back(
+        host::MakeRef<ReportMission>("a", std::vector{Report::Destroy, Report::Hit}, &journal));
+    c.Missions().push_back({});  // an empty entry is passed over
+    c.Missions().push_back(
+        host::MakeRef<ReportMission>("b", std::vector{Report::Score, Report::Destroy}, &journal));
+    c.Missions().push_back(host::MakeRef<ReportMission>("deaf", std::vector<Report>{}, &journal));
+    EXPECT_EQ(report(), (std::vector<std::string>{"a hit", "b score", "a destroy", "b destroy"}));
+
+    // A list changed during play is heard as it stands at the next report.
+    c.Missions().erase(c.Missions().begin());
+    c.Missions().push_back(host::MakeRef<ReportMission>("c", std::vector{Report::Create}, &journal));
+    EXPECT_EQ(report(), (std::vector<std::string>{"c create", "b score", "b destroy"}));
+}
+
 TEST(PlayEvents, OnlyAPositiveScoreReachesMissionsAndView) {
     test::RecordingView view;
     auto board = Board::Build({"."}, &view);

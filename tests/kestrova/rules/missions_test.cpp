@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -49,6 +51,54 @@ TEST(Missions, GoalMissionsCountTheirEventsDownToZeroAndNoFurther) {
         EXPECT_EQ(c.mission->GetRemainCount(*board.controller), 0);
         // Another kind never counts.
         EXPECT_FALSE(c.mission->IsValid(&board.At(0, 0), *host::MakeRef<test::TestBlocker>()));
+    }
+}
+
+// Each kind is filed under the reports it counts and no other: a report it is not filed under
+// answers nothing and leaves its count as it was, so the board may skip it.
+TEST(Missions, EachKindIsFiledUnderTheReportsItCountsAlone) {
+    using Report = MissionEvents::Report;
+    auto board = Board::Build({"X3 R"});
+    struct Case {
+        host::Ref<Mission> mission;
+        std::vector<Report> filed;
+    };
+    const auto goal = [](host::Ref<Mission> mission) {
+        if (auto* counted = dynamic_cast<MissionWithGoal<GoalParameter>*>(mission.Get())) counted->SetGoal(9);
+        return mission;
+    };
+    const auto blocker = [] { return host::MakeRef<test::TestBlocker>(); };
+    std::vector<Case> cases{
+        {goal(host::MakeRef<DestroyEntityMission>(Piece(0))), {Report::Destroy}},
+        {goal(host::MakeRef<HitEntityMission>(blocker())), {Report::Hit}},
+        {goal(host::MakeRef<FillEntityMission>(Piece(0))), {Report::Create}},
+        {host::MakeRef<EliminateEntityMission>(blocker()), {Report::Create, Report::Destroy}},
+        {host::MakeRef<EliminateDurabilityEntityMission>(blocker()), {Report::Create, Report::Hit}},
+        {host::MakeRef<MergeSpecialPieceMission>(blocker(), blocker()), {}},
+        {goal(host::MakeRef<ReachScoreMission>()), {Report::Score}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission->ToString());
+        MissionEvents events;
+        events.Follow({c.mission});
+        c.mission->AfterInitialize(*board.controller, board.controller->Tiles());
+        for (Report report : {Report::Create, Report::Hit, Report::Destroy, Report::Score}) {
+            const bool filed = std::find(c.filed.begin(), c.filed.end(), report) != c.filed.end();
+            EXPECT_EQ(events.Of(report).size(), filed ? 1u : 0u);
+            if (filed) continue;
+            const int remain = c.mission->GetRemainCount(*board.controller);
+            for (int x = 0; x < 2; ++x) {
+                Tile& tile = board.At(x, 0);
+                Entity& entity = *tile.Piece();
+                const MissionResult result =
+                    report == Report::Create    ? c.mission->OnCreateEntity(tile, entity)
+                    : report == Report::Hit     ? c.mission->OnHitEntity(tile, entity)
+                    : report == Report::Destroy ? c.mission->OnDestroyEntity(tile, entity)
+                                                : c.mission->OnScore(50);
+                EXPECT_EQ(result, MissionResult::NONE);
+            }
+            EXPECT_EQ(c.mission->GetRemainCount(*board.controller), remain);
+        }
     }
 }
 

@@ -190,6 +190,10 @@ class TestMission : public Mission {
     bool IsValid(const Tile* tile, const Entity& entity) const override {
         return missionEntity && entity.IsValidMission(tile, *missionEntity);
     }
+    void SubscribeTo(MissionEvents& events) override {
+        events.Subscribe(*this, MissionEvents::Report::Destroy);
+        if (countsScore_) events.Subscribe(*this, MissionEvents::Report::Score);
+    }
     MissionResult OnDestroyEntity(Tile& tile, Entity& entity) override {
         if (goal < 1 || !IsValid(&tile, entity)) return MissionResult::NONE;
         --goal;

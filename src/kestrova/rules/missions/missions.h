@@ -49,6 +49,9 @@ class MissionWithGoal : public MissionWithParameter<T> {
 
     void AfterInitialize(IGameController& controller, TileList missionTiles) override;
     int GetRemainCount(IGameController& controller) override { return Goal(); }
+    void SubscribeTo(MissionEvents& events) override {
+        events.Subscribe(*this, MissionEvents::Report::Destroy);
+    }
     MissionResult OnDestroyEntity(Tile& tile, Entity& entity) override { return CountDown(&tile, entity); }
 
   protected:
@@ -74,6 +77,7 @@ class HitEntityMission : public MissionWithGoal<GoalParameter> {
     explicit HitEntityMission(host::Ref<Entity> missionEntity);
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
     bool IsValid(const Tile* tile, const Entity& entity) const override;
+    void SubscribeTo(MissionEvents& events) override { events.Subscribe(*this, MissionEvents::Report::Hit); }
     MissionResult OnHitEntity(Tile& tile, Entity& entity) override { return CountDown(&tile, entity); }
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     int GetMissionCountByEntity(const Entity& entity) const override;
@@ -85,6 +89,9 @@ class FillEntityMission : public MissionWithGoal<GoalParameter> {
     explicit FillEntityMission(host::Ref<Entity> missionEntity);
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
     bool IsValid(const Tile* tile, const Entity& entity) const override;
+    void SubscribeTo(MissionEvents& events) override {
+        events.Subscribe(*this, MissionEvents::Report::Create);
+    }
     MissionResult OnCreateEntity(Tile& tile, Entity& entity) override { return CountDown(&tile, entity); }
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     int GetAutoCalculatedGoalCount(IGameController& controller) override;
@@ -97,6 +104,11 @@ class EliminateEntityMission : public MissionWithParameter<ZeroParameter> {
         : EliminateEntityMission(MissionIndex::ELIMINATE_ENTITY, std::move(missionEntity)) {}
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
     bool IsValid(const Tile* tile, const Entity& entity) const override;
+    // A piece of the kind made or taken off changes what the mission shows.
+    void SubscribeTo(MissionEvents& events) override {
+        events.Subscribe(*this, MissionEvents::Report::Create);
+        events.Subscribe(*this, MissionEvents::Report::Destroy);
+    }
     MissionResult OnCreateEntity(Tile& tile, Entity& entity) override;
     MissionResult OnDestroyEntity(Tile& tile, Entity& entity) override;
     int GetRemainCount(IGameController& controller) override { return GetGoalCount(); }
@@ -125,6 +137,11 @@ class EliminateDurabilityEntityMission : public EliminateEntityMission {
   public:
     explicit EliminateDurabilityEntityMission(host::Ref<Entity> missionEntity);
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
+    // A piece of the kind made changes what the mission shows; a hit wears its count down.
+    void SubscribeTo(MissionEvents& events) override {
+        events.Subscribe(*this, MissionEvents::Report::Create);
+        events.Subscribe(*this, MissionEvents::Report::Hit);
+    }
     MissionResult OnHitEntity(Tile& tile, Entity& entity) override;
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     // GetGoalCount, read from the mission tiles that hold an entity with a durability.
@@ -166,6 +183,8 @@ class MergeSpecialPieceMission : public MissionWithGoal<EntityAndGoalParameter> 
     MergeSpecialPieceMission(host::Ref<Entity> piece1, host::Ref<Entity> piece2);
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
     bool IsValid(const Tile*, const Entity&) const override { return false; }
+    // Told of merges by the merge itself, of nothing else.
+    void SubscribeTo(MissionEvents&) override {}
     MissionResult OnDestroyEntity(Tile&, Entity&) override { return MissionResult::NONE; }
     int GetMissionCountByEntity(const Entity&) const override { return 0; }
     int GetAutoCalculatedGoalCount(IGameController&) override { return 0; }
@@ -182,6 +201,10 @@ class ReachScoreMission : public MissionWithGoal<GoalParameter> {
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
     bool IsValid(const Tile*, const Entity&) const override { return false; }
     int GetAutoCalculatedGoalCount(IGameController& controller) override;
+    // Counts the score alone: no entity is valid for it.
+    void SubscribeTo(MissionEvents& events) override {
+        events.Subscribe(*this, MissionEvents::Report::Score);
+    }
     MissionResult OnScore(int addedScore) override;
 };
 
