@@ -36,8 +36,8 @@ glm::vec4 Black(float alpha) {
 }
 
 // The paid rewards fly to the counters once no other popup change runs.
+// The counters wait, as the claim left them, until the reward has flown to them.
 host::Task<> FlyRewards(RewardList rewards) {
-    StatusOverlay::DisableAutoUpdate();
     try {
         co_await host::WaitUntil([] { return !ui::PopupManager::Instance().IsChanging(); });
         co_await IapRewardPopup::Show(std::move(rewards), true);

@@ -496,8 +496,11 @@ host::Task<> VardaRaceProgressPopup::ShowEndingAsync(int rank, RewardList reward
     clickedOpen_ = false;
     co_await host::WaitUntil([self] { return !self || self->clickedOpen_; }, token);
     if (!self || token.IsCancellationRequested()) co_return;
-    // The reward and its paid mark reach the disk together before anything else shows.
-    if (raceData_) VardaRaceManager::Instance().PayReward(*raceData_, rank);
+    // The reward and its paid mark reach the disk together before anything else shows; the
+    // counters keep what they showed until the chest's popup flies the reward to them.
+    StatusOverlay::DisableAutoUpdate();
+    if (!raceData_ || !VardaRaceManager::Instance().PayReward(*raceData_, rank))
+        StatusOverlay::EnableAutoUpdate();
     ui::PopupManager& popups = ui::PopupManager::Instance();
     popups.Queue(VardaRaceRewardChestPopup::kName,
                  ui::HandlerParam(VardaRaceRewardChestPopup::Parameter{rank, std::move(rewardInfos)}));

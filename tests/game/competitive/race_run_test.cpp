@@ -16,6 +16,8 @@
 #include "game/competitive/race_popups.h"
 #include "game/competitive/race_progress.h"
 #include "game/competitive/rush_rules.h"
+#include "game/economy/status/coin_status.h"
+#include "game/economy/status/heart_status.h"
 #include "game/logs/recorded_logs.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
@@ -234,8 +236,11 @@ TEST_F(RaceOnServices, ASecondPlaceIsPaidOnceThroughTheClaimAndItsChest) {
     Shot("race_chest.png");
     TapPopup("VardaRaceProgressPopup/Root/Chest/Tap");
     ASSERT_TRUE(WaitForPopup(game::VardaRaceRewardChestPopup::kName, 10)) << Why();
-    // Paid as the chest came: 15 minutes of unlimited rockets, marked for this race.
+    // Paid as the chest came: 15 minutes of unlimited rockets, marked for this race; the counters
+    // show the lives as they were until the reward flies to them.
     EXPECT_NEAR(RocketMinutes(), 15, 0.5);
+    EXPECT_FALSE(game::HeartStatus::AutoUpdate());
+    EXPECT_FALSE(game::CoinStatus::AutoUpdate());
     const host::DateTime paidUntil = RocketsUntil();
 
     // The chest opens and its claim closes it; the race is confirmed and reset.
@@ -247,6 +252,9 @@ TEST_F(RaceOnServices, ASecondPlaceIsPaidOnceThroughTheClaimAndItsChest) {
     ASSERT_TRUE(FramesUntil([] { return !VardaRaceManager::Instance().PaidMark(); }, 20)) << Why();
     EXPECT_EQ(VardaRaceManager::CurrentSeasonRestartCount(), restarts + 1);
     EXPECT_EQ(VardaRaceManager::FinishedRank(), 2);
+    EXPECT_TRUE(
+        FramesUntil([] { return game::HeartStatus::AutoUpdate() && game::CoinStatus::AutoUpdate(); }, 20))
+        << "the counters follow the wallet again after the flight";
     EXPECT_EQ(VardaRaceManager::Instance().State(), LeaderBoardState::NotJoined);
 
     // Reopened, the race offers a new start and pays nothing more.
