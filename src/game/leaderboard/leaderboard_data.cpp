@@ -24,6 +24,8 @@ struct LeaderboardState {
     std::optional<LeaderboardRow> myRow;
     std::string beforeMyName = ExternalFunctionsDelegate::kBeforeName;
     std::string beforeTeamId = ExternalFunctionsDelegate::kBeforeTeamId;
+    // The name the player's row was last sent under in this run; empty before the first upload.
+    std::string sentName;
     host::Subscription teamNews;
 
     static LeaderboardState& Get() { return host::App::Get().Service<LeaderboardState>(); }
@@ -47,6 +49,10 @@ std::optional<std::vector<LeaderboardRow>> Take(const Collection* collection) {
     for (const auto& item : collection->Datas())
         rows.emplace_back(item);
     return rows;
+}
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 }  // namespace
@@ -107,8 +113,9 @@ bool LeaderboardDataHelper::IsWillUpdate(Group group) {
 void LeaderboardDataHelper::UploadPlayerData(int score1, int score2,
                                              std::optional<platform::MetaMap> metaData) {
     std::shared_ptr<platform::quorrel::IExternalFunctionsDelegate> hooks = QuorrelHelper::ExFunctions();
-    QuorrelHelper::UploadPlayerData(hooks ? hooks->MyName() : ExternalFunctionsDelegate::CurrentName(),
-                                    score1, score2, std::move(metaData));
+    std::string name = hooks ? hooks->MyName() : ExternalFunctionsDelegate::CurrentName();
+    LeaderboardState::Get().sentName = name;
+    QuorrelHelper::UploadPlayerData(std::move(name), score1, score2, std::move(metaData));
 }
 
 const std::optional<LeaderboardRow>& LeaderboardDataHelper::MyLeaderboardItemData() {
@@ -140,9 +147,19 @@ void ExternalFunctionsDelegate::OnChangeMyTeamData(const platform::band::User& u
         state.beforeTeamId = team.UId;
         changed = true;
     }
+    // The row goes up again under the player's name when it was sent under another one in this
+    // run (the start's upload comes before the team module knows the name, and sends the
+    // temporary one) or when the player renamed themselves: every screen shows one name.
+    const std::string& shown = state.sentName.empty() ? state.beforeMyName : state.sentName;
+    const bool renamed = !IsBlank(user.Name) && !shown.empty() &&
+                         shown != ExternalFunctionsDelegate::kBeforeName && user.Name != shown;
     if (user.Name != state.beforeMyName) {
         state.beforeMyName = user.Name;
         changed = true;
+    }
+    if (renamed) {
+        const int level = PlayerInfo::HighestClearedLevelIndex() + 1;
+        LeaderboardDataHelper::UploadPlayerData(level, level);
     }
     if (changed) QuorrelHelper::ReserveUpdateAllCaches();
 }

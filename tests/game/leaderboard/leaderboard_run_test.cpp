@@ -9,8 +9,10 @@
 #include <chrono>
 #include <optional>
 
+#include "foundation/storage/player_prefs.h"
 #include "game/competitive/race_manager.h"
 #include "game/competitive/rush_manager.h"
+#include "game/competitive/rush_rules.h"
 #include "game/leaderboard/leaderboard_data.h"
 #include "game/leaderboard/leaderboard_screen.h"
 #include "game/leaderboard/leaderboard_seed.h"
@@ -181,6 +183,35 @@ TEST_F(LeaderboardRun, TheTransitPageFetchesTheListsAnew) {
         FramesUntil([] { return ui::PageManager::Instance().CurrentPage()->GetName() == "EmptyPage"; }));
     ASSERT_TRUE(WaitForPage()) << Why();
     EXPECT_EQ(globalPlayers(), static_cast<std::size_t>(kPlayers + 2)) << "the newcomer is ranked";
+}
+
+// The start's upload goes before the team module knows the player: the row first carries the
+// temporary name, and goes up again under the player's own one once the team module tells it,
+// so the leaderboard names the player as the events' groups do.
+TEST_F(LeaderboardRun, ThePlayersRowCarriesTheNameTheOtherScreensShow) {
+    using platform::quorrel::QuorrelHelper;
+    beforeScene = [earlier = beforeScene] {
+        earlier();
+        foundation::StoredPreferences().SetString("NorvBand_UserName_Key", "Alice");
+    };
+    Launch(40);
+    ASSERT_TRUE(FramesUntil([] { return QuorrelHelper::IsReady(); })) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !QuorrelHelper::IsFirstUpload(); }, 10)) << Why();
+    auto rowName = [this] {
+        QuorrelHelper::ReserveUpdateAllCaches();
+        auto read = QuorrelHelper::GetGlobalPlayerItemDataCollection();
+        EXPECT_TRUE(FramesUntil([&] { return read.IsDone(); }, 10)) << Why();
+        const auto* players = read.IsDone() ? read.Result() : nullptr;
+        const auto* mine = players ? players->MyItemData() : nullptr;
+        return mine ? mine->Name() : std::string();
+    };
+    std::string name = rowName();
+    for (int tries = 0; tries < 20 && name != "Alice"; ++tries) {
+        Driver().Seconds(0.5);
+        name = rowName();
+    }
+    EXPECT_EQ(name, "Alice");
+    EXPECT_EQ(game::ExternalFunctionsDelegate::MyName(), "Alice") << "the star rush's name";
 }
 
 // The leaderboard with a main-thread clock that the test can push forward while a fetch runs.
