@@ -390,7 +390,8 @@ host::Task<> RushPopupCore::CheckForceClaim() {
         const platform::varda::RankingDocument* newest = &offered->front();
         for (const auto& doc : *offered)
             if (doc.seasonNumber > newest->seasonNumber) newest = &doc;
-        live->ForceClaim = VardaRushManager::IsJoinable(*newest, host::DateTime::Now());
+        live->ForceClaim =
+            VardaRushManager::IsJoinable(std::optional<platform::varda::RankingDocument>(*newest));
     }
     SetActive(live->quitButton, !live->ForceClaim);
 }
