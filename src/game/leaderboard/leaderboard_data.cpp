@@ -24,8 +24,6 @@ struct LeaderboardState {
     std::optional<LeaderboardRow> myRow;
     std::string beforeMyName = ExternalFunctionsDelegate::kBeforeName;
     std::string beforeTeamId = ExternalFunctionsDelegate::kBeforeTeamId;
-    // The name the player's row was last sent under in this run; empty before the first upload.
-    std::string sentName;
     host::Subscription teamNews;
 
     static LeaderboardState& Get() { return host::App::Get().Service<LeaderboardState>(); }
@@ -114,7 +112,9 @@ void LeaderboardDataHelper::UploadPlayerData(int score1, int score2,
                                              std::optional<platform::MetaMap> metaData) {
     std::shared_ptr<platform::quorrel::IExternalFunctionsDelegate> hooks = QuorrelHelper::ExFunctions();
     std::string name = hooks ? hooks->MyName() : ExternalFunctionsDelegate::CurrentName();
-    LeaderboardState::Get().sentName = name;
+    host::Preferences& prefs = foundation::StoredPreferences();
+    if (prefs.GetString(ExternalFunctionsDelegate::SentNameKey) != name)
+        prefs.SetString(ExternalFunctionsDelegate::SentNameKey, name);
     QuorrelHelper::UploadPlayerData(std::move(name), score1, score2, std::move(metaData));
 }
 
@@ -147,12 +147,11 @@ void ExternalFunctionsDelegate::OnChangeMyTeamData(const platform::band::User& u
         state.beforeTeamId = team.UId;
         changed = true;
     }
-    // The row goes up again under the player's name when it was sent under another one in this
-    // run (the start's upload comes before the team module knows the name, and sends the
-    // temporary one) or when the player renamed themselves: every screen shows one name.
-    const std::string& shown = state.sentName.empty() ? state.beforeMyName : state.sentName;
-    const bool renamed = !IsBlank(user.Name) && !shown.empty() &&
-                         shown != ExternalFunctionsDelegate::kBeforeName && user.Name != shown;
+    // The row goes up again under the player's name when it was last sent under another one: the
+    // start's first upload goes before the team module knows the player and sends the temporary
+    // name, and a rename reaches the row at once. Every screen shows one name.
+    const std::string sent = foundation::StoredPreferences().GetString(SentNameKey);
+    const bool renamed = !IsBlank(user.Name) && !sent.empty() && user.Name != sent;
     if (user.Name != state.beforeMyName) {
         state.beforeMyName = user.Name;
         changed = true;

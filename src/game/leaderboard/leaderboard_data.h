@@ -59,6 +59,8 @@ struct LeaderboardDataHelper {
 class ExternalFunctionsDelegate : public platform::quorrel::IExternalFunctionsDelegate {
   public:
     static constexpr const char* TempNameKey = "QUORREL_TEMPLATE_TEMP_NAME";
+    // The name the player's row was last sent under.
+    static constexpr const char* SentNameKey = "QUORREL_SENT_NAME";
     static constexpr const char* kNoTeamId = "team_id_cannot_exist";
     static constexpr const char* kBeforeName = "BEFORE_NAME_CANNOT_EXIST";
     static constexpr const char* kBeforeTeamId = "BEFORE_TEAMID_CANNOT_EXIST";
@@ -72,7 +74,8 @@ class ExternalFunctionsDelegate : public platform::quorrel::IExternalFunctionsDe
 
     // Listens to the team controller's news of the player; once, at start-up.
     static void Init();
-    // A change of team or name makes the service read its lists again.
+    // A change of team or name makes the service read its lists again; a name other than the
+    // one the row was last sent under sends the row again.
     static void OnChangeMyTeamData(const platform::band::User& user, const platform::band::Team& team);
     static std::string CurrentTeamId();
     static std::string CurrentName();

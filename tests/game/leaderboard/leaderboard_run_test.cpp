@@ -187,16 +187,15 @@ TEST_F(LeaderboardRun, TheTransitPageFetchesTheListsAnew) {
 
 // The start's upload goes before the team module knows the player: the row first carries the
 // temporary name, and goes up again under the player's own one once the team module tells it,
-// so the leaderboard names the player as the events' groups do.
+// so the leaderboard names the player as the events' groups do; so does a name changed while
+// the app was closed, at the next start.
 TEST_F(LeaderboardRun, ThePlayersRowCarriesTheNameTheOtherScreensShow) {
     using platform::quorrel::QuorrelHelper;
-    beforeScene = [earlier = beforeScene] {
+    std::string stored = "Alice";
+    beforeScene = [&stored, earlier = beforeScene] {
         earlier();
-        foundation::StoredPreferences().SetString("NorvBand_UserName_Key", "Alice");
+        foundation::StoredPreferences().SetString("NorvBand_UserName_Key", stored);
     };
-    Launch(40);
-    ASSERT_TRUE(FramesUntil([] { return QuorrelHelper::IsReady(); })) << Why();
-    ASSERT_TRUE(FramesUntil([] { return !QuorrelHelper::IsFirstUpload(); }, 10)) << Why();
     auto rowName = [this] {
         QuorrelHelper::ReserveUpdateAllCaches();
         auto read = QuorrelHelper::GetGlobalPlayerItemDataCollection();
@@ -205,13 +204,24 @@ TEST_F(LeaderboardRun, ThePlayersRowCarriesTheNameTheOtherScreensShow) {
         const auto* mine = players ? players->MyItemData() : nullptr;
         return mine ? mine->Name() : std::string();
     };
-    std::string name = rowName();
-    for (int tries = 0; tries < 20 && name != "Alice"; ++tries) {
-        Driver().Seconds(0.5);
-        name = rowName();
-    }
-    EXPECT_EQ(name, "Alice");
+    auto rowNameBecomes = [&](const std::string& expected) {
+        std::string name = rowName();
+        for (int tries = 0; tries < 20 && name != expected; ++tries) {
+            Driver().Seconds(0.5);
+            name = rowName();
+        }
+        return name;
+    };
+    Launch(40);
+    ASSERT_TRUE(FramesUntil([] { return QuorrelHelper::IsReady(); })) << Why();
+    ASSERT_TRUE(FramesUntil([] { return !QuorrelHelper::IsFirstUpload(); }, 10)) << Why();
+    EXPECT_EQ(rowNameBecomes("Alice"), "Alice");
     EXPECT_EQ(game::ExternalFunctionsDelegate::MyName(), "Alice") << "the star rush's name";
+
+    stored = "Alicia";
+    Relaunch();
+    ASSERT_TRUE(FramesUntil([] { return QuorrelHelper::IsReady(); })) << Why();
+    EXPECT_EQ(rowNameBecomes("Alicia"), "Alicia");
 }
 
 // The leaderboard with a main-thread clock that the test can push forward while a fetch runs.
