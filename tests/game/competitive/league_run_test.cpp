@@ -21,8 +21,10 @@
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
+#include "support/commit_cuts.h"
 #include "support/ranking_services.h"
 #include "support/screen_boxes.h"
+#include "support/temp_folder.h"
 #include "ui/list/table_view.h"
 
 namespace {
@@ -321,6 +323,72 @@ TEST_F(LeagueRun, AFinishedSeasonPaysItsRewardOnceAlsoWhenKilledBeforeTheConfirm
     const auto again = Await(VardaLeagueHelper::ReceiveReward());
     EXPECT_TRUE(!again || again->result != platform::varda::ReceiveRewardResultType::Success);
     EXPECT_EQ(Coins(), before + 30);
+}
+
+// The claim of a finished season cut at each commit it makes: the next start finds the reward
+// paid and the season confirmed, or the reward still waiting, never paid twice. Before each run
+// the services' store goes back to the finished season.
+TEST_F(LeagueRun, TheClaimIsWholeOrNotBegunAtEachCommit) {
+    LoadLeague();
+    Launch(40);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_EQ(Await(VardaLeagueHelper::Join()), platform::varda::JoinResultType::Success);
+    ASSERT_NO_FATAL_FAILURE(EndSeason());
+    const int port = services.Port();
+    const test::TempFolder finished{"gf-league-finished"};
+    bool away = false;
+    const auto start = [&] {
+        std::string error;
+        ASSERT_TRUE(
+            services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                            {"--port", std::to_string(port), "--data-dir", data.String(), "--developer"}))
+            << error;
+        away = false;
+    };
+    const auto restartOn = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        services.Terminate();
+        std::filesystem::remove_all(to);
+        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        start();
+    };
+    ASSERT_NO_FATAL_FAILURE(restartOn(data.Path(), finished.Path()));
+    ASSERT_TRUE(ServiceReady()) << Why();
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop =
+            [&] {
+                Drop();
+                if (away) start();
+            },
+        // A start confirms a season that was paid but not confirmed.
+        .launch =
+            [&] {
+                Launch(-1, -1);
+                ASSERT_TRUE(ServiceReady()) << Why();
+                ASSERT_TRUE(FramesUntil([] { return !LeagueRewards::PaidMark().has_value(); }, 20)) << Why();
+            },
+        .flow =
+            [&] {
+                const auto result = Await(VardaLeagueHelper::ReceiveReward());
+                ASSERT_TRUE(result && result->result == platform::varda::ReceiveRewardResultType::Success);
+                (void)Await(LeagueRewards::PayOnce(LeagueRewards::ToRewardList(result->rewardInfo)));
+                (void)Await(LeagueRewards::ConfirmPaid());
+            },
+        .reset = [&] { restartOn(finished.Path(), data.Path()); },
+        // The killed app sends no confirm.
+        .cutOff =
+            [&] {
+                services.Terminate();
+                away = true;
+            },
+        // Each start stamps these with the services' time, which runs on between the runs (the
+        // day's gift with the fixture's own).
+        .ignored = {"CollectBlockManager_DATE_CHECK_KEY", "DAILY_GIFT_LAST_RECEIVED_DATE",
+                    "CollectBlockManager_TIMER_KEY", "CollectBlockManager_TIMER_KEY_START",
+                    "GAP_TOTAL_SECONDS", "LAST_WEEKEND_BUNDLE_KEY", "LUCKY_BUNDLE_NEXT_SHOW_TIME_KEY",
+                    "LUCKY_BUNDLE_TIMER_KEY", "LUCKY_BUNDLE_TIMER_KEY_START", "MOST_RECENT_START_SERVER_TIME",
+                    "SeasonPassController_TIMER_KEY_START", "TIMER_HEART_START", "lastPlayed"},
+    });
 }
 
 TEST_F(LeagueRun, TheRevealsTapConfirmsAndFliesThePaidCoins) {

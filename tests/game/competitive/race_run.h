@@ -5,8 +5,11 @@
 
 #include <httplib.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/competitive/race_manager.h"
 #include "game/competitive/race_rules.h"
@@ -119,5 +122,33 @@ class RaceRun : public main_page_test::MainPageRun {
     test::TempFolder data{"gf-race-services"};
     local_services::ChildProcess services;
 };
+
+// A stored countdown as the minutes it runs for; any other text as it stands.
+inline std::string RunMinutes(const std::string& stored) {
+    const auto timer = nlohmann::json::parse(stored, nullptr, false);
+    const auto at = [&](const char* key) {
+        return host::DateTime::Parse(timer.is_object() ? timer.value(key, std::string()) : std::string());
+    };
+    const auto start = at("startTimeString"), end = at("destTimeString");
+    if (!start || !end) return stored;
+    return std::to_string(std::lround((*end - *start).TotalMinutes())) + " minutes";
+}
+inline std::string Started(const std::string&) {
+    return "started";
+}
+// The event's stored records without the end time each fetch works out afresh from the services'
+// clock.
+inline std::string WithoutLocalEndTimes(const std::string& stored) {
+    auto records = nlohmann::json::parse(stored, nullptr, false);
+    if (records.is_discarded()) return stored;
+    const std::function<void(nlohmann::json&)> strip = [&](nlohmann::json& node) {
+        if (node.is_object()) node.erase("localEndTime");
+        if (node.is_structured())
+            for (auto& child : node)
+                strip(child);
+    };
+    strip(records);
+    return records.dump();
+}
 
 }  // namespace race_test

@@ -303,33 +303,9 @@ TEST_P(RaceClaimKilled, TheRewardIsPaidExactlyOnceAfterTheRelaunch) {
 INSTANTIATE_TEST_SUITE_P(EachWrite, RaceClaimKilled,
                          ::testing::Values(KilledAfter::Paid, KilledAfter::Confirmed, KilledAfter::Reset));
 
-// A stored countdown as the minutes it runs for; any other text as it stands.
-std::string RunMinutes(const std::string& stored) {
-    const auto timer = nlohmann::json::parse(stored, nullptr, false);
-    const auto at = [&](const char* key) {
-        return host::DateTime::Parse(timer.is_object() ? timer.value(key, std::string()) : std::string());
-    };
-    const auto start = at("startTimeString"), end = at("destTimeString");
-    if (!start || !end) return stored;
-    return std::to_string(std::lround((*end - *start).TotalMinutes())) + " minutes";
-}
-std::string Started(const std::string&) {
-    return "started";
-}
-// The event's stored records without the end time each fetch works out afresh from the services'
-// clock.
-std::string WithoutLocalEndTimes(const std::string& stored) {
-    auto records = nlohmann::json::parse(stored, nullptr, false);
-    if (records.is_discarded()) return stored;
-    const std::function<void(nlohmann::json&)> strip = [&](nlohmann::json& node) {
-        if (node.is_object()) node.erase("localEndTime");
-        if (node.is_structured())
-            for (auto& child : node)
-                strip(child);
-    };
-    strip(records);
-    return records.dump();
-}
+using race_test::RunMinutes;
+using race_test::Started;
+using race_test::WithoutLocalEndTimes;
 
 // The claim of a second place cut at each commit it makes: the next start finds the race paid,
 // confirmed and reset, or its reward still waiting, never paid without its mark. Before each run

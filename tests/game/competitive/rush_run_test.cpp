@@ -8,6 +8,8 @@
 #include "game/economy/store/wallet.h"
 #include "game/tutorial/event_tutorials.h"
 #include "race_run.h"
+#include "support/commit_cuts.h"
+#include "support/temp_folder.h"
 #include "ui/popup/popup_manager.h"
 
 namespace {
@@ -140,6 +142,67 @@ TEST_F(RushOnServices, AKillAfterThePayIsSettledAtTheNextStart) {
     ASSERT_TRUE(FramesUntil([] { return !VardaRushManager::Instance().PaidMark(); }, 20)) << Why();
     EXPECT_EQ(Coins(), coins + 200);
     EXPECT_EQ(VardaRushHelper::GetMyData(), nullptr);
+}
+
+// The claim of a finished season cut at each commit it makes: the next start finds the season
+// paid and closed, or its reward still waiting, never paid twice nor paid without its mark.
+// Before each run the services' store goes back to the finished season.
+TEST_F(RushOnServices, TheClaimIsWholeOrNotBegunAtEachCommit) {
+    ASSERT_NO_FATAL_FAILURE(PlayAFinishedSeason());
+    // The season ended days later: the first start of that day does its own writes first.
+    Drop();
+    Launch(-1, -1);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    port = services.Port();
+    const test::TempFolder finished{"gf-rush-finished"};
+    bool away = false;
+    const auto restartOn = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        services.Terminate();
+        std::filesystem::remove_all(to);
+        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        RestartServices();
+        away = false;
+    };
+    ASSERT_NO_FATAL_FAILURE(restartOn(data.Path(), finished.Path()));
+    ASSERT_TRUE(ServiceReady()) << Why();
+    test::ExpectEachCutWholeOrNotBegun({
+        .file = PrefsFile(),
+        .drop =
+            [&] {
+                Drop();
+                if (away) {
+                    RestartServices();
+                    away = false;
+                }
+            },
+        // A start closes a season that was paid but not confirmed.
+        .launch =
+            [&] {
+                Launch(-1, -1);
+                ASSERT_TRUE(ServiceReady()) << Why();
+                ASSERT_TRUE(FramesUntil([] { return !VardaRushManager::Instance().PaidMark(); }, 20))
+                    << Why();
+            },
+        .flow = [&] { (void)Await(VardaRushManager::Instance().ClaimReward()); },
+        .reset = [&] { restartOn(finished.Path(), data.Path()); },
+        // The killed app sends no confirm.
+        .cutOff =
+            [&] {
+                services.Terminate();
+                away = true;
+            },
+        // Each start stamps these with the services' time, which runs on between the runs.
+        .ignored = {"CollectBlockManager_DATE_CHECK_KEY", "CollectBlockManager_TIMER_KEY",
+                    "CollectBlockManager_TIMER_KEY_START", "GAP_TOTAL_SECONDS", "LAST_WEEKEND_BUNDLE_KEY",
+                    "LUCKY_BUNDLE_NEXT_SHOW_TIME_KEY", "LUCKY_BUNDLE_TIMER_KEY",
+                    "LUCKY_BUNDLE_TIMER_KEY_START", "MOST_RECENT_START_SERVER_TIME",
+                    "SeasonPassController_TIMER_KEY_START", "TIMER_HEART_START", "lastPlayed"},
+        // The unlimited lives paid run from the moment of the claim: what every run shares is that
+        // they were started, and for how many minutes.
+        .canonical = {{"TIMER_INFINITE_HEART", race_test::RunMinutes},
+                      {"TIMER_INFINITE_HEART_START", race_test::Started},
+                      {"VardaMyDataStorage_production", race_test::WithoutLocalEndTimes}},
+    });
 }
 
 }  // namespace
