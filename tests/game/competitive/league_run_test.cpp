@@ -24,7 +24,7 @@
 #include "support/commit_cuts.h"
 #include "support/ranking_services.h"
 #include "support/screen_boxes.h"
-#include "support/temp_folder.h"
+#include "support/services_stage.h"
 #include "ui/list/table_view.h"
 
 namespace {
@@ -334,31 +334,15 @@ TEST_F(LeagueRun, TheClaimIsWholeOrNotBegunAtEachCommit) {
     ASSERT_TRUE(ServiceReady()) << Why();
     ASSERT_EQ(Await(VardaLeagueHelper::Join()), platform::varda::JoinResultType::Success);
     ASSERT_NO_FATAL_FAILURE(EndSeason());
-    const int port = services.Port();
-    const test::TempFolder finished{"gf-league-finished"};
-    bool away = false;
-    const auto start = [&] {
-        std::string error;
-        ASSERT_TRUE(
-            services.Launch(GF_SERVICES_PROGRAM, &error, 10,
-                            {"--port", std::to_string(port), "--data-dir", data.String(), "--developer"}))
-            << error;
-        away = false;
-    };
-    const auto restartOn = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
-        services.Terminate();
-        std::filesystem::remove_all(to);
-        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-        start();
-    };
-    ASSERT_NO_FATAL_FAILURE(restartOn(data.Path(), finished.Path()));
+    test::ServicesStage stage(services, data.Path());
+    ASSERT_NO_FATAL_FAILURE(stage.Keep());
     ASSERT_TRUE(ServiceReady()) << Why();
     test::ExpectEachCutWholeOrNotBegun({
         .file = PrefsFile(),
         .drop =
             [&] {
                 Drop();
-                if (away) start();
+                stage.BringBack();
             },
         // A start confirms a season that was paid but not confirmed.
         .launch =
@@ -374,20 +358,9 @@ TEST_F(LeagueRun, TheClaimIsWholeOrNotBegunAtEachCommit) {
                 (void)Await(LeagueRewards::PayOnce(LeagueRewards::ToRewardList(result->rewardInfo)));
                 (void)Await(LeagueRewards::ConfirmPaid());
             },
-        .reset = [&] { restartOn(finished.Path(), data.Path()); },
-        // The killed app sends no confirm.
-        .cutOff =
-            [&] {
-                services.Terminate();
-                away = true;
-            },
-        // Each start stamps these with the services' time, which runs on between the runs (the
-        // day's gift with the fixture's own).
-        .ignored = {"CollectBlockManager_DATE_CHECK_KEY", "DAILY_GIFT_LAST_RECEIVED_DATE",
-                    "CollectBlockManager_TIMER_KEY", "CollectBlockManager_TIMER_KEY_START",
-                    "GAP_TOTAL_SECONDS", "LAST_WEEKEND_BUNDLE_KEY", "LUCKY_BUNDLE_NEXT_SHOW_TIME_KEY",
-                    "LUCKY_BUNDLE_TIMER_KEY", "LUCKY_BUNDLE_TIMER_KEY_START", "MOST_RECENT_START_SERVER_TIME",
-                    "SeasonPassController_TIMER_KEY_START", "TIMER_HEART_START", "lastPlayed"},
+        .reset = [&] { stage.PutBack(); },
+        .cutOff = [&] { stage.TakeAway(); },
+        .ignored = test::StampedEachStart(),
     });
 }
 

@@ -9,7 +9,7 @@
 #include "game/tutorial/event_tutorials.h"
 #include "race_run.h"
 #include "support/commit_cuts.h"
-#include "support/temp_folder.h"
+#include "support/services_stage.h"
 #include "ui/popup/popup_manager.h"
 
 namespace {
@@ -153,27 +153,15 @@ TEST_F(RushOnServices, TheClaimIsWholeOrNotBegunAtEachCommit) {
     Drop();
     Launch(-1, -1);
     ASSERT_TRUE(ServiceReady()) << Why();
-    port = services.Port();
-    const test::TempFolder finished{"gf-rush-finished"};
-    bool away = false;
-    const auto restartOn = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
-        services.Terminate();
-        std::filesystem::remove_all(to);
-        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-        RestartServices();
-        away = false;
-    };
-    ASSERT_NO_FATAL_FAILURE(restartOn(data.Path(), finished.Path()));
+    test::ServicesStage stage(services, data.Path());
+    ASSERT_NO_FATAL_FAILURE(stage.Keep());
     ASSERT_TRUE(ServiceReady()) << Why();
     test::ExpectEachCutWholeOrNotBegun({
         .file = PrefsFile(),
         .drop =
             [&] {
                 Drop();
-                if (away) {
-                    RestartServices();
-                    away = false;
-                }
+                stage.BringBack();
             },
         // A start closes a season that was paid but not confirmed.
         .launch =
@@ -184,19 +172,9 @@ TEST_F(RushOnServices, TheClaimIsWholeOrNotBegunAtEachCommit) {
                     << Why();
             },
         .flow = [&] { (void)Await(VardaRushManager::Instance().ClaimReward()); },
-        .reset = [&] { restartOn(finished.Path(), data.Path()); },
-        // The killed app sends no confirm.
-        .cutOff =
-            [&] {
-                services.Terminate();
-                away = true;
-            },
-        // Each start stamps these with the services' time, which runs on between the runs.
-        .ignored = {"CollectBlockManager_DATE_CHECK_KEY", "CollectBlockManager_TIMER_KEY",
-                    "CollectBlockManager_TIMER_KEY_START", "GAP_TOTAL_SECONDS", "LAST_WEEKEND_BUNDLE_KEY",
-                    "LUCKY_BUNDLE_NEXT_SHOW_TIME_KEY", "LUCKY_BUNDLE_TIMER_KEY",
-                    "LUCKY_BUNDLE_TIMER_KEY_START", "MOST_RECENT_START_SERVER_TIME",
-                    "SeasonPassController_TIMER_KEY_START", "TIMER_HEART_START", "lastPlayed"},
+        .reset = [&] { stage.PutBack(); },
+        .cutOff = [&] { stage.TakeAway(); },
+        .ignored = test::StampedEachStart(),
         // The unlimited lives paid run from the moment of the claim: what every run shares is that
         // they were started, and for how many minutes.
         .canonical = {{"TIMER_INFINITE_HEART", race_test::RunMinutes},
