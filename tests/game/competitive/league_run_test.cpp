@@ -21,6 +21,7 @@
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
+#include "race_run.h"
 #include "support/commit_cuts.h"
 #include "support/ranking_services.h"
 #include "support/screen_boxes.h"
@@ -361,6 +362,8 @@ TEST_F(LeagueRun, TheClaimIsWholeOrNotBegunAtEachCommit) {
         .reset = [&] { stage.PutBack(); },
         .cutOff = [&] { stage.TakeAway(); },
         .ignored = test::StampedEachStart(),
+        // The season's stored record without the end time each fetch works out afresh.
+        .canonical = {{"VardaMyDataStorage_production", race_test::WithoutLocalEndTimes}},
     });
 }
 
