@@ -2,6 +2,7 @@
 // AfterMatchStep: one board rule that runs after a move has settled (camera, boosters, bosses,
 // colour changes, ...). The after-play state activates its steps in order.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,5 +45,41 @@ class AfterMatchStep : public host::Counted {
 // A state files its steps on the board's events in the list's order, and takes them out again.
 void SubscribeSteps(BoardEvents& events, const std::vector<host::Ref<AfterMatchStep>>& steps);
 void UnsubscribeSteps(BoardEvents& events, const std::vector<host::Ref<AfterMatchStep>>& steps);
+
+// The steps of a state's list that still act on the board that filed the state last, each with its
+// place in the list, in the list's order. One initializer's states serve board after board, so the
+// record is made anew as a board files them; a step that has found nothing left to act on there
+// (`ActsOnBoard`) is dropped after its turn, and the turns to come pass over it. Another board gets
+// no record and walks the whole list; so does a copy of the state, until its board files it.
+class ActingSteps {
+  public:
+    struct Entry {
+        std::size_t place;
+        host::Ref<AfterMatchStep> step;
+    };
+
+    ActingSteps() = default;
+    ActingSteps(const ActingSteps&) {}
+    ActingSteps& operator=(const ActingSteps&) {
+        board_ = nullptr;
+        entries_.clear();
+        return *this;
+    }
+
+    void FileOn(const BoardEvents& events, const std::vector<host::Ref<AfterMatchStep>>& steps);
+    void Forget(const BoardEvents& events);
+    // The record of the board whose events these are, or null.
+    const std::vector<Entry>* For(const BoardEvents& events) const {
+        return board_ == &events ? &entries_ : nullptr;
+    }
+    // The step at `place` has left the list: the places after it move up.
+    void Removed(std::size_t place);
+    // Drops the steps that no longer act on the board.
+    void DropIdle();
+
+  private:
+    const BoardEvents* board_ = nullptr;
+    std::vector<Entry> entries_;
+};
 
 }  // namespace kestrova

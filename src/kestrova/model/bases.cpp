@@ -40,6 +40,29 @@ void UnsubscribeSteps(BoardEvents& events, const std::vector<host::Ref<AfterMatc
     for (const auto& step : steps)
         if (step) step->UnsubscribeFrom(events);
 }
+
+void ActingSteps::FileOn(const BoardEvents& events, const std::vector<host::Ref<AfterMatchStep>>& steps) {
+    board_ = &events;
+    entries_.clear();
+    for (std::size_t place = 0; place < steps.size(); ++place)
+        if (steps[place]) entries_.push_back({place, steps[place]});
+}
+
+void ActingSteps::Forget(const BoardEvents& events) {
+    if (board_ != &events) return;
+    board_ = nullptr;
+    entries_.clear();
+}
+
+void ActingSteps::Removed(std::size_t place) {
+    std::erase_if(entries_, [place](const Entry& entry) { return entry.place == place; });
+    for (Entry& entry : entries_)
+        if (entry.place > place) --entry.place;
+}
+
+void ActingSteps::DropIdle() {
+    std::erase_if(entries_, [](const Entry& entry) { return !entry.step->ActsOnBoard(); });
+}
 GlobalSetting::~GlobalSetting() = default;
 
 Mission::Mission(const Mission&) = default;

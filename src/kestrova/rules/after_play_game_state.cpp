@@ -61,10 +61,16 @@ void AfterPlayGameState::OnRestoreState(IPlayGameController&, GameStateIndex, St
 
 void AfterPlayGameState::SubscribeTo(BoardEvents& events) {
     SubscribeSteps(events, steps);
+    acting_.FileOn(events, steps);
 }
 
 void AfterPlayGameState::UnsubscribeFrom(BoardEvents& events) {
     UnsubscribeSteps(events, steps);
+    acting_.Forget(events);
+}
+
+const std::vector<ActingSteps::Entry>* AfterPlayGameState::ActingOn(IPlayGameController& controller) const {
+    return acting_.For(controller.Events());
 }
 
 bool AfterPlayGameState::RemoveStep(BoardEvents& events,
@@ -73,6 +79,7 @@ bool AfterPlayGameState::RemoveStep(BoardEvents& events,
         std::find_if(steps.begin(), steps.end(), [&](const auto& step) { return step && which(*step); });
     if (found == steps.end()) return false;
     (*found)->UnsubscribeFrom(events);
+    acting_.Removed(static_cast<std::size_t>(found - steps.begin()));
     steps.erase(found);
     return true;
 }

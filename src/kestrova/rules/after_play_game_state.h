@@ -35,6 +35,11 @@ class AfterPlayGameState : public GameState {
     void Dispose() override;
 
     const std::vector<host::Ref<AfterMatchStep>>& Steps() const { return steps; }
+    // The steps that still act on the board (see ActingSteps), or null for a board that did not
+    // file this state last, which walks Steps() whole.
+    const std::vector<ActingSteps::Entry>* ActingOn(IPlayGameController& controller) const;
+    // Drops the steps that found nothing left to act on from the board's record.
+    void DropIdleSteps() { acting_.DropIdle(); }
     // Takes the first step that `which` picks out of the list, and out of the events of the board
     // whose table lists this state: a simulated board trims its own copies of the steps that would
     // bring chance in. Answers whether one was taken.
@@ -55,6 +60,7 @@ class AfterPlayGameState : public GameState {
     void CancelPass();
 
     std::vector<host::Ref<AfterMatchStep>> steps;
+    ActingSteps acting_;
     std::shared_ptr<Pass> pass;
 };
 

@@ -252,7 +252,10 @@ host::Task<StepResult> CheckColorConnectedStep::Activate(IPlayGameController& co
     // Without group hints nothing reads the kept groups between moves: a tap walks its own group
     // and the check for a move left compares neighbours, so a reader that wants them regroups first
     // (the regroup reads every tile marked since it last ran, however many moves ago).
-    if (controller.KeepsGroupHints()) RefreshColorGroups(controller);
+    if (controller.KeepsGroupHints())
+        RefreshColorGroups(controller);
+    else
+        hintless_ = true;
     return host::Task<StepResult>::FromResult(StepResult::FINISHED);
 }
 

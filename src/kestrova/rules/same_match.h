@@ -122,7 +122,13 @@ void RefreshColorGroups(IPlayGameController& controller);
 class CheckColorConnectedStep : public AfterMatchStep {
   public:
     host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
+    // A board keeps group hints only while it has a view, and never takes them up again.
+    bool ActsOnBoard() const override { return !hintless_; }
+    void SubscribeTo(BoardEvents&) override { hintless_ = false; }
     host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+
+  private:
+    bool hintless_ = false;  // found at a run on the board it is filed on
 };
 
 }  // namespace kestrova

@@ -125,7 +125,6 @@ CustomPlayGameState::CustomPlayGameState(std::vector<host::Ref<AfterMatchStep>> 
 host::Ref<GameState> CustomPlayGameState::Clone() const {
     auto copy = host::MakeRef<CustomPlayGameState>(*this);
     copy->steps = CloneSteps(steps);
-    copy->acting_ = {};  // filed with its own board
     return copy;
 }
 
@@ -139,16 +138,13 @@ void CustomPlayGameState::SubscribeTo(BoardEvents& events) {
     SubscribeSteps(events, steps);
     for (const auto& step : steps)
         if (step) events.Unsubscribe<IBoardHitListener>(*step);
-    acting_.board = &events;
-    acting_.steps.clear();
-    for (const auto& step : steps)
-        if (step) acting_.steps.push_back(step);
+    acting_.FileOn(events, steps);
 }
 
 void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
     BoardSubscriber::UnsubscribeFrom(events);
     UnsubscribeSteps(events, steps);
-    if (acting_.board == &events) acting_ = {};
+    acting_.Forget(events);
 }
 
 void CustomPlayGameState::Update(IPlayGameController& controller) {
@@ -205,21 +201,22 @@ host::Task<> CustomPlayGameState::ActivateStepsWhenUnlocked(IPlayGameController&
 }
 
 void CustomPlayGameState::ActivateSteps(IPlayGameController& controller) {
-    if (acting_.board != &controller.Events()) {
+    const std::vector<ActingSteps::Entry>* acting = acting_.For(controller.Events());
+    if (!acting) {
         // The steps stay the same during play; each is held while it starts.
         for (std::size_t i = 0; i < steps.size(); ++i)
             if (const host::Ref<AfterMatchStep> step = steps[i])
                 controller.Tasks().Start(step->Activate(controller, false));
         return;
     }
-    // Read by place: a step that has the board list its table again makes the list anew.
-    bool retired = false;
-    for (std::size_t i = 0; i < acting_.steps.size(); ++i) {
-        const host::Ref<AfterMatchStep> step = acting_.steps[i];
+    // Read by place: a step that has the board list its table again makes the record anew.
+    bool idle = false;
+    for (std::size_t i = 0; i < acting->size(); ++i) {
+        const host::Ref<AfterMatchStep> step = (*acting)[i].step;
         controller.Tasks().Start(step->Activate(controller, false));
-        retired = retired || !step->ActsOnBoard();
+        idle = idle || !step->ActsOnBoard();
     }
-    if (retired) std::erase_if(acting_.steps, [](const auto& step) { return !step->ActsOnBoard(); });
+    if (idle) acting_.DropIdle();
 }
 
 // ---- after play
@@ -296,11 +293,17 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
     bool handed = false;
     try {
         const double start = clock();
-        for (std::size_t i = 0; i < Steps().size(); ++i) {
-            const host::Ref<AfterMatchStep> step = Steps()[i];
+        // The board's acting steps, or the whole list on a board that did not file the state; the
+        // routine that a step under way hands on to walks the whole list from that step's place.
+        const std::vector<ActingSteps::Entry>* acting = ActingOn(controller);
+        bool idle = false;
+        for (std::size_t i = 0; i < (acting ? acting->size() : Steps().size()); ++i) {
+            const std::size_t place = acting ? (*acting)[i].place : i;
+            const host::Ref<AfterMatchStep> step = acting ? (*acting)[i].step : Steps()[i];
             if (clock() - start > static_cast<double>(kFrameBudget)) {
                 handed = true;
-                controller.Tasks().Start(FinishSteps(controller, std::move(own), step, {}, i, start));
+                if (idle) DropIdleSteps();
+                controller.Tasks().Start(FinishSteps(controller, std::move(own), step, {}, place, start));
                 return;
             }
             StepResult result = StepResult::FINISHED;
@@ -317,15 +320,18 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
             });
             if (waits) {
                 handed = true;
+                if (idle) DropIdleSteps();  // the record is not read again in this pass
                 controller.Tasks().Start(
-                    FinishSteps(controller, std::move(own), step, std::move(running), i, start));
+                    FinishSteps(controller, std::move(own), step, std::move(running), place, start));
                 return;
             }
+            idle = idle || (step && !step->ActsOnBoard());
             if (!GoesOnAfter(controller, own, result)) {
                 if (job_ == own) job_.reset();
                 return;
             }
         }
+        if (idle) DropIdleSteps();
         EndSteps(controller, own, start);
     } catch (const host::Cancelled&) {
         Trace("AfterPlayGameState.ActivateStep Operation Cancelled");

@@ -72,18 +72,10 @@ class CustomPlayGameState final : public BoardSubscriber<SameMatchPlayGameState,
     int stableFrame = 0;
 
   private:
-    // The steps that still act on the board filed last (`board`), in the list's order: a step that
-    // has found nothing to act on there is dropped after its turn, and the turns to come pass over
-    // it. Another board (one not filed since) walks the whole list.
-    struct ActingSteps {
-        const BoardEvents* board = nullptr;
-        std::vector<host::Ref<AfterMatchStep>> steps;
-    };
-
     void ActivateSteps(IPlayGameController& controller);
     host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
 
-    ActingSteps acting_;
+    ActingSteps acting_;  // the steps that still act on the board filed last
 };
 
 class CustomAfterPlayGameState final : public AfterPlayGameState {

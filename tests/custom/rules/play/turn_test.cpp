@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/core/scheduler.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/board_events.h"
 #include "play_board.h"
@@ -113,11 +114,14 @@ class OnceABoardStep : public AfterMatchStep {
 };
 
 // A step is passed over once it has nothing left to act on, for the rest of that board only: the
-// steps after it still start on every move, and a board that files it next starts it again.
+// steps after it still start on every move, and a board that files it next starts it again. The
+// after-play pass (which also runs at the level's start) keeps its own board's record likewise.
 TEST(GameTurn, AStepWithNothingLeftToActOnIsPassedOverForTheRestOfItsBoard) {
     auto once = host::MakeRef<OnceABoardStep>();
     auto every = host::MakeRef<CountingStep>();
-    const GameOptions options{.playSteps = {once, every}};
+    auto afterOnce = host::MakeRef<OnceABoardStep>();
+    auto afterEvery = host::MakeRef<CountingStep>();
+    const GameOptions options{.playSteps = {once, every}, .afterPlaySteps = {afterOnce, afterEvery}};
     {
         GameBoard board({"R R G", "B B G"}, options);
         ASSERT_TRUE(board.Settle());
@@ -128,6 +132,8 @@ TEST(GameTurn, AStepWithNothingLeftToActOnIsPassedOverForTheRestOfItsBoard) {
         EXPECT_EQ(board.controller->AllowedMove(), 7);
         EXPECT_EQ(once->activations, 1);
         EXPECT_EQ(every->activations, 3);
+        EXPECT_EQ(afterOnce->activations, 1);
+        EXPECT_EQ(afterEvery->activations, 4);
 
         const host::Ref<IPlayGameController> clone = board.controller->Clone();
         auto& cloned = dynamic_cast<CustomPlayGameState&>(*clone->States().at(GameStateIndex::PLAY));
@@ -143,6 +149,47 @@ TEST(GameTurn, AStepWithNothingLeftToActOnIsPassedOverForTheRestOfItsBoard) {
     ASSERT_TRUE(next.Settle());
     EXPECT_EQ(once->activations, 2);
     EXPECT_EQ(every->activations, 4);
+    EXPECT_EQ(afterOnce->activations, 2);
+    EXPECT_EQ(afterEvery->activations, 6);
+}
+
+// Still under way as its turn ends: it waits for the next frame.
+class FrameWaitStep : public AfterMatchStep {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool) override {
+        ++activations;
+        return WaitAFrame(controller.CancellationToken());
+    }
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+    int activations = 0;
+
+  private:
+    static host::Task<StepResult> WaitAFrame(host::CancellationToken token) {
+        co_await host::NextFrame(token);
+        co_return StepResult::FINISHED;
+    }
+};
+
+// A step under way hands the rest of the pass to a routine, which goes on from that step's place
+// in the whole list, also after an idle step before it has left the board's record and a trimmed
+// step has left the list.
+TEST(GameTurn, AnAfterPlayPassThatWaitsGoesOnFromTheWaitingStep) {
+    auto trimmed = host::MakeRef<CountingStep>();
+    auto once = host::MakeRef<OnceABoardStep>();
+    auto waiting = host::MakeRef<FrameWaitStep>();
+    auto last = host::MakeRef<CountingStep>();
+    GameBoard board({"R R G", "B B G"}, {.afterPlaySteps = {trimmed, once, waiting, last}});
+    ASSERT_TRUE(board.Settle());
+    auto& afterPlay =
+        dynamic_cast<CustomAfterPlayGameState&>(*board.controller->States().at(GameStateIndex::AFTER_PLAY));
+    ASSERT_TRUE(afterPlay.RemoveStep(board.controller->Events(),
+                                     [&](const AfterMatchStep& step) { return &step == trimmed.Get(); }));
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(trimmed->activations, 1);
+    EXPECT_EQ(once->activations, 1);
+    EXPECT_EQ(waiting->activations, 2);
+    EXPECT_EQ(last->activations, 2);
 }
 
 TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
