@@ -93,10 +93,12 @@ std::size_t Scheduler::WaiterCount() const noexcept {
            conditions_.size();
 }
 
-bool Scheduler::SleepsThrough(double realDelta, int ticks) const noexcept {
+bool Scheduler::SleepsThrough(double realDelta, int ticks, bool settlingWakes) const noexcept {
     if (ticks <= 0) return true;
     if (anyPosted_.load(std::memory_order_acquire) || !conditions_.empty() ||
-        std::any_of(frames_.begin(), frames_.end(), [](const FrameWait& wait) { return wait.waiter; }))
+        std::any_of(frames_.begin(), frames_.end(), [settlingWakes](const FrameWait& wait) {
+            return wait.waiter && (settlingWakes || !wait.waiter->settling);
+        }))
         return false;
     FrameTime time = time_;
     for (int i = 0; i < ticks; ++i)

@@ -80,8 +80,9 @@ class Scheduler {
     std::size_t WaiterCount() const noexcept;
     // Whether the next `ticks` ticks of `realDelta` seconds each would run nobody's code: no
     // posted work, frame wait or condition, and no timer due before they are over (each clock
-    // moved as those ticks move it).
-    bool SleepsThrough(double realDelta, int ticks) const noexcept;
+    // moved as those ticks move it). `settlingWakes` false: a settling frame wait (NextFrame's
+    // Settling) does not count, since what it runs is only the settling its waiter vouched for.
+    bool SleepsThrough(double realDelta, int ticks, bool settlingWakes = true) const noexcept;
 
     // Waiter registration, used by the awaiters below.
     using Key = std::pair<double, std::uint64_t>;
@@ -89,6 +90,7 @@ class Scheduler {
         std::coroutine_handle<> handle;
         Scheduler* scheduler = nullptr;  // where it is armed; null when not armed
         bool cancelled = false;
+        bool settling = false;     // a frame wait whose resumption only settles what it holds
         std::exception_ptr error;  // a failed WaitUntil condition
     };
     Key AddTimer(TimeKind kind, double due, Waiter* waiter);
@@ -212,7 +214,16 @@ class [[nodiscard]] Delay : detail::WaitBase {
 // Resumes at the next tick.
 class [[nodiscard]] NextFrame : detail::WaitBase {
   public:
+    // A wait whose routine, once resumed, only settles state that it alone holds and then ends,
+    // waking nothing else that could act: those who ask whether the next frames sleep through may
+    // leave it out (SleepsThrough's `settlingWakes`).
+    struct Settling {};
+
     explicit NextFrame(CancellationToken token = {}) { this->token = std::move(token); }
+    explicit NextFrame(Settling, CancellationToken token = {}) {
+        this->token = std::move(token);
+        settling = true;
+    }
     NextFrame(const NextFrame&) = delete;
     ~NextFrame() {
         if (scheduler) scheduler->RemoveFrameWaiter(id_);

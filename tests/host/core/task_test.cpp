@@ -280,6 +280,25 @@ TEST_F(TaskTest, SleepsThroughAnswersWhetherTheTicksWouldResumeAWait) {
     EXPECT_TRUE(clock.SleepsThrough(1.0 / 60, 0));
 }
 
+Task<> SettlingFrame() {
+    co_await host::NextFrame(host::NextFrame::Settling{});
+}
+
+// A settling frame wait resumes at the next tick as any frame wait does, and only a question that
+// leaves settling out sleeps past it; a plain frame wait beside it still wakes.
+TEST_F(TaskTest, ASettlingFrameWaitIsLeftOutOnlyWhereAsked) {
+    host::Scheduler clock;
+    host::Scheduler::Use useClock(clock);
+    Task<> settling = SettlingFrame();
+    EXPECT_FALSE(clock.SleepsThrough(1.0 / 60, 1));
+    EXPECT_TRUE(clock.SleepsThrough(1.0 / 60, 1, false));
+    Task<> plain = host::NextFrameTask();
+    EXPECT_FALSE(clock.SleepsThrough(1.0 / 60, 1, false));
+    clock.Tick(1.0 / 60);
+    EXPECT_TRUE(settling.IsDone());
+    EXPECT_TRUE(plain.IsDone());
+}
+
 TEST_F(TaskTest, WaitUntilNeverCompletesInline) {
     Task<> task = host::WaitUntilTask([] { return true; });
     EXPECT_FALSE(task.IsDone());
