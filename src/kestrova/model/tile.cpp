@@ -77,6 +77,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     lockedDrop_ = 0;
     lockedFlyAway_ = 0;
     locked_ = 0;
+    splashHolds_ = 0;
     lockRainbow_ = 0;
     resistanceFromAbility_.Clear();
     gravityDirectionTilesCache_ = {};

@@ -193,6 +193,13 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     bool IsLockedDrop() const { return lockedDrop_ > 0; }
     bool IsLockedFlyAway() const { return lockedFlyAway_ > 0; }
     bool IsLockedRainbow() const { return lockRainbow_ > 0; }
+    // The general locks a splash's one-frame hold takes (the hit pipeline's): each is let go at the
+    // next tick by a routine that does nothing else, so a fall may take the tile for what it is
+    // once let go.
+    void CountSplashHold(int change) { splashHolds_ = static_cast<std::uint8_t>(splashHolds_ + change); }
+    bool LockedOnlyBySplashHolds() const {
+        return locked_ > 0 && locked_ == splashHolds_ && lockedDrop_ == 0 && lockedFlyAway_ == 0;
+    }
 
     // Ability resistance: held by the ability itself, so a reused address never inherits it. The
     // board's record lists the tiles that resist any (TileChanges::Resisting).
@@ -586,6 +593,7 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     static constexpr std::uint8_t kInlineLinks = 2, kUncached = 0xff;
     std::uint8_t gravityRiseInlineCount_ = kUncached;
     std::uint8_t gravityInlineCount_ = kUncached;
+    std::uint8_t splashHolds_ = 0;  // of locked_
     std::uint32_t layoutVersion_ = 0;
     ColorGroupLink colorGroup_;
     // The next line: the drop sources and the gravity lists' tiles that the step reads inline,
