@@ -29,7 +29,8 @@ class IPlayGameController : public virtual IGameController {
     virtual bool KeepsGroupHints() const = 0;
     // Whether nothing of the board acts of itself during its next `frames` frames, beside the work
     // its state does in them: no view paces it, and no routine of the board wakes (a routine may
-    // sleep on a timer due later).
+    // sleep on a timer due later) but to let go of the tile locks a splash's one-frame hold counts
+    // on its tile (Tile::LockedOnlyBySplashHolds).
     virtual bool SleepsThrough(int frames) = 0;
     virtual const TileList& PlayingTiles() = 0;
     // Which tiles hold the kinds that some passes look for, walked in board order.

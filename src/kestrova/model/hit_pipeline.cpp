@@ -126,6 +126,29 @@ host::Task<> AwaitSplashResolutions(Tile& tile, host::Task<> first, std::vector<
         co_await host::WhenAll(std::move(more));
 }
 
+// The general lock of a splashed tile whose one reaction left is its entity's one-frame hold, the
+// tile counting it as such while it lasts.
+class SplashHoldLock {
+  public:
+    explicit SplashHoldLock(Tile& tile) : lock_(tile, ScopedTileLock::Kind::General), tile_(tile) {
+        tile_.CountSplashHold(1);
+    }
+    SplashHoldLock(const SplashHoldLock&) = delete;
+    SplashHoldLock& operator=(const SplashHoldLock&) = delete;
+    ~SplashHoldLock() { tile_.CountSplashHold(-1); }  // before the lock goes
+
+  private:
+    ScopedTileLock lock_;
+    Tile& tile_;  // held by lock_
+};
+
+// Holds the splashed tile through its entity's one-frame hold. Started on the board's task scope,
+// it then ends, and the hold's wake does nothing but let the entity and the tile go.
+host::Task<> AwaitSplashHold(Tile& tile, host::Task<> hold) {
+    SplashHoldLock lock(tile);
+    co_await hold;
+}
+
 // Holds the hit tile drop-locked until every resolution of the hit has ended, also when one of
 // them failed; the failure then goes on to the caller.
 host::Task<> AwaitHitResolutions(Tile& tile, host::Task<> first, std::vector<host::Task<>> more) {
@@ -315,24 +338,27 @@ bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
 }
 
 // What a splash hit does after the entity's reaction; it keeps the entity hit for its frame.
+// `settling`: nothing awaits the splash, so the hold's wake settles only what it holds. `holds` is
+// told, before the call returns, whether what is left is that hold alone.
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
-                                HitType hitType);
+                                HitType hitType, bool settling, bool& holds);
+// `settling`: the splash goes straight to the board's task scope, which nothing awaits.
 host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
-                        Entity* hitEntity, Ability* hitAbility);
+                        Entity* hitEntity, Ability* hitAbility, bool settling);
 
 host::Task<> SplashHitAsync(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
                             Entity* hitEntity, Ability* hitAbility) {
     // Held for the walk as a coroutine's frame would hold them.
     const host::Ref<Entity> keepHitEntity(hitEntity);
     const host::Ref<Ability> keepHitAbility(hitAbility);
-    return SplashHeld(tile, controller, caller, hitType, hitEntity, hitAbility);
+    return SplashHeld(tile, controller, caller, hitType, hitEntity, hitAbility, false);
 }
 
 // Most splashes change nothing on the tile they reach: those end here, with no coroutine. A
 // failure is the returned task's, as it would be a coroutine's. The caller holds the hit entity
 // and ability.
 host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
-                        Entity* hitEntity, Ability* hitAbility) try {
+                        Entity* hitEntity, Ability* hitAbility, bool settling) try {
     if (SplashIgnored(tile, controller, caller, hitType, hitEntity, hitAbility)) return host::Task<>::Done();
     if (!CanSplashHit(controller, tile) || !tile.CanHit(hitAbility, hitType)) return host::Task<>::Done();
     // A splash seldom changes more than one entity: its resolution is awaited as it is, and only
@@ -340,14 +366,18 @@ host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& calle
     host::Task<> first;
     std::vector<host::Task<>> more;
     bool any = false;
+    bool firstHolds = false;
     for (const auto& entity : EntitiesByLayer(tile)) {
         const HitResult result = SplashHit(tile, controller, caller, hitType, hitEntity, *entity, hitAbility);
         if (result.changed) {
             if (controller.Initializer().SuppressMultiHit()) tile.AddResistanceFromAbility(hitAbility);
             controller.OnSplashHit(tile, caller, hitType, hitEntity, *entity, hitAbility);
-            host::Task<> resolution = SendSplashedEntity(tile, controller, result, *entity, hitType);
+            bool holds = false;
+            host::Task<> resolution =
+                SendSplashedEntity(tile, controller, result, *entity, hitType, settling, holds);
             if (!any) {
                 first = std::move(resolution);
+                firstHolds = holds;
                 any = true;
             } else {
                 if (more.empty()) more.push_back(std::move(first));
@@ -356,6 +386,7 @@ host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& calle
         }
         if (result.preventHit) break;
     }
+    if (more.empty() && firstHolds) return AwaitSplashHold(tile, std::move(first));
     if (!more.empty() || !first.IsDone())
         return AwaitSplashResolutions(tile, std::move(first), std::move(more));
     // Left as a hold of the tile's lock for the resolution that ended leaves it, also after a
@@ -397,7 +428,7 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
         if (neighbour.IsLocked() || !neighbour.IsVisible() ||
             SplashIgnored(neighbour, controller, tile, hitType, hitEntity, hitAbility))
             continue;
-        tasks.Start(SplashHeld(neighbour, controller, tile, hitType, hitEntity, hitAbility));
+        tasks.Start(SplashHeld(neighbour, controller, tile, hitType, hitEntity, hitAbility, true));
     }
 }
 
@@ -455,22 +486,45 @@ host::Task<> SendHitHeld(Tile& tile, IPlayGameController& controller, HitResult 
 
 }  // namespace
 
+namespace {
+
+// A splashed entity stays hit for the rest of the frame also when nothing shows the hit, as it
+// does while a view shows it: the splashes of one match then count once on a blocker beside
+// several matched tiles, with a view or without one (as the solver plays).
+host::Task<> HoldSplashed(host::Ref<Entity> entity, bool settling) {
+    if (settling)
+        co_await host::NextFrame(host::NextFrame::Settling{});
+    else
+        co_await host::NextFrame();
+    entity->SetMatchState(MatchState::READY);
+}
+
+// The rest of a splashed entity's resolution where a view shows the hit or the entity goes.
+host::Task<> ResolveSplashed(host::Task<> shown, Tile& tile, IPlayGameController& controller,
+                             HitResult result, host::Ref<Entity> entity, HitType hitType) {
+    co_await shown;
+    if (!result.destroyed) {
+        entity->SetMatchState(MatchState::READY);
+        co_return;
+    }
+    co_await DestroyEntityWithAbilityAsync(tile, controller, *entity, hitType, false);
+}
+
+}  // namespace
+
+// A failure is the returned task's, as it would be a coroutine's.
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
-                                HitType hitType) {
+                                HitType hitType, bool settling, bool& holds) try {
     host::Ref<Entity> keep(&entity);
     controller.SendHitEntity(tile, entity, hitType);
     host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
-    const bool shownAtOnce = shown.IsDone();
-    co_await shown;
-    if (!result.destroyed) {
-        // A splashed entity stays hit for the rest of the frame also when nothing shows the hit,
-        // as it does while a view shows it: the splashes of one match then count once on a blocker
-        // beside several matched tiles, with a view or without one (as the solver plays).
-        if (shownAtOnce) co_await host::NextFrame();
-        entity.SetMatchState(MatchState::READY);
-        co_return;
+    if (shown.IsDone() && !shown.IsFaulted() && !result.destroyed) {
+        holds = settling;
+        return HoldSplashed(std::move(keep), settling);
     }
-    co_await DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+    return ResolveSplashed(std::move(shown), tile, controller, result, std::move(keep), hitType);
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
 }
 
 namespace {

@@ -27,7 +27,16 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
 }  // namespace
 
 bool FallLanding::Classify(const Tile& tile, bool top, Kind& kind) {
-    if (tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway()) return false;
+    if (tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway()) {
+        // A locked tile neither gives nor takes a piece, as one that stops the fall does. Where the
+        // locks are splashes' holds, let go at the next tick with nothing else done, the tile is
+        // the same stop after them if it stops the fall for what it holds.
+        return tile.LockedOnlyBySplashHolds() && ClassifyUnlocked(tile, top, kind) && kind == Kind::Stop;
+    }
+    return ClassifyUnlocked(tile, top, kind);
+}
+
+bool FallLanding::ClassifyUnlocked(const Tile& tile, bool top, Kind& kind) {
     const auto& held = tile.Entities();
     const bool moves = tile.CanMove();
     if (tile.CanPassThrough()) {

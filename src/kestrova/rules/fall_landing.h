@@ -14,7 +14,8 @@
 // - Every region that walks this pass is a straight chain (DropRegions::WalksStraightChains), and
 //   each of its tiles takes a piece (open), holds one piece that only falls (Entity::FallsOnly), or
 //   stops the fall (it neither moves nor takes one; so does a passage at a chain's top, which
-//   nothing feeds). A lock, another passage, a multi-tile or changing
+//   nothing feeds, and a tile held only by splashes' one-frame holds that stops the fall once they
+//   let it go: nothing else wakes then). Another lock, another passage, a multi-tile or changing
 //   piece, a tile open and moving at once, or a creator that is not sure to make landing pieces
 //   (Entity::MakesLandingPieces) anywhere leaves the whole pass to the step-by-step walk: a
 //   landing in some regions and steps in others would draw the new pieces out of order.
@@ -74,6 +75,8 @@ class FallLanding {
     bool PlanChain(IPlayGameController& controller, std::uint32_t first, std::uint32_t last, int& passes);
     // `top`: the tile is its chain's last, which nothing feeds.
     static bool Classify(const Tile& tile, bool top, Kind& kind);
+    // The same for a tile's entities, its locks aside.
+    static bool ClassifyUnlocked(const Tile& tile, bool top, Kind& kind);
 
     // A tile of a chain: its place in the walk and what it holds.
     struct Step {

@@ -4,6 +4,7 @@
 
 #include "host/core/completion.h"
 #include "host/core/handle.h"
+#include "host/core/scheduler.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/rules/match_conditions.h"
 #include "kestrova/rules/match_interaction.h"
@@ -60,6 +61,35 @@ TEST(HitPipeline, SplashesLandOnNeighboursOnlyForHitsWithACause) {
         EXPECT_EQ(Durability(board.At(0, 0)), c.durabilityLeft);
         EXPECT_EQ(Durability(board.At(2, 0)), c.durabilityLeft);
     }
+}
+
+// A hit's splash that leaves a blocker standing holds its tile to the next tick, counted as a
+// splash hold, since nothing awaits it; a splash that a caller awaits locks the tile uncounted.
+TEST(HitPipeline, AHitsSplashHoldsTheBlockerToTheNextTickAsACountedHold) {
+    host::Scheduler clock;
+    host::Scheduler::Use useClock(clock);
+    auto board = Board::Build({"R X3"});
+    Tile& blocker = board.At(1, 0);
+    play_tile::Hit(board.At(0, 0), *board.controller, HitType::MATCH, nullptr, false);
+    EXPECT_EQ(Durability(blocker), 2);
+    EXPECT_EQ(blocker.Piece()->GetMatchState(), MatchState::HIT);
+    EXPECT_TRUE(blocker.LockedOnlyBySplashHolds());
+    EXPECT_FALSE(clock.SleepsThrough(1.0 / 60, 1));
+    EXPECT_TRUE(clock.SleepsThrough(1.0 / 60, 1, false));
+    clock.Tick(1.0 / 60);
+    EXPECT_FALSE(blocker.IsLocked());
+    EXPECT_FALSE(blocker.LockedOnlyBySplashHolds());
+    EXPECT_EQ(blocker.Piece()->GetMatchState(), MatchState::READY);
+
+    host::Task<> awaited = play_tile::SplashHitAsync(blocker, *board.controller, board.At(0, 0),
+                                                     HitType::MATCH, nullptr, nullptr);
+    EXPECT_EQ(Durability(blocker), 1);
+    EXPECT_TRUE(blocker.IsLocked());
+    EXPECT_FALSE(blocker.LockedOnlyBySplashHolds());
+    EXPECT_FALSE(clock.SleepsThrough(1.0 / 60, 1, false));
+    clock.Tick(1.0 / 60);
+    EXPECT_TRUE(awaited.IsDone());
+    EXPECT_FALSE(blocker.IsLocked());
 }
 
 // A plain piece beside a hit ignores the splash: it stays as it was, ready, and its tile is left

@@ -229,9 +229,10 @@ bool CustomPlayGameController::PlayStandsStillWithoutInteractions() {
 
 bool CustomPlayGameController::SleepsThrough(int frames) {
     // Every wait of the board's routines starts under its clock (UseClock), so a routine that
-    // waits on no timer due within those frames stays asleep through them.
+    // waits on no timer due within those frames stays asleep through them. A settling wait (a
+    // splash's one-frame hold) wakes only to let go of what it holds.
     if (View() || !clock_) return PlayGameController::SleepsThrough(frames);
-    return clock_->SleepsThrough(kHeadlessFrame, frames);
+    return clock_->SleepsThrough(kHeadlessFrame, frames, false);
 }
 
 InputLockHold::InputLockHold(IPlayGameController& controller)
