@@ -434,7 +434,7 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
 
 namespace {
 
-// The rest of a hit entity's resolution while the view shows the hit.
+// The rest of a hit or splashed entity's resolution: while the view shows the hit, then its destroy.
 host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameController& controller,
                                HitResult result, host::Ref<Entity> entity, HitType hitType) {
     co_await shown;
@@ -499,17 +499,6 @@ host::Task<> HoldSplashed(host::Ref<Entity> entity, bool settling) {
     entity->SetMatchState(MatchState::READY);
 }
 
-// The rest of a splashed entity's resolution where a view shows the hit or the entity goes.
-host::Task<> ResolveSplashed(host::Task<> shown, Tile& tile, IPlayGameController& controller,
-                             HitResult result, host::Ref<Entity> entity, HitType hitType) {
-    co_await shown;
-    if (!result.destroyed) {
-        entity->SetMatchState(MatchState::READY);
-        co_return;
-    }
-    co_await DestroyEntityWithAbilityAsync(tile, controller, *entity, hitType, false);
-}
-
 }  // namespace
 
 // A failure is the returned task's, as it would be a coroutine's.
@@ -522,7 +511,7 @@ host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, Hit
         holds = settling;
         return HoldSplashed(std::move(keep), settling);
     }
-    return ResolveSplashed(std::move(shown), tile, controller, result, std::move(keep), hitType);
+    return ResolveAfterShown(std::move(shown), tile, controller, result, std::move(keep), hitType);
 } catch (...) {
     return host::Task<>::FromError(std::current_exception());
 }
