@@ -57,7 +57,7 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     // Most destroys reach only their own tile, which has already let the entity go and holds no
     // listener: it is passed over without a call, and as nothing reacted the next listening place
     // found stands.
-    std::size_t listening = traitIndex_.Next(*this, told, 0);
+    std::size_t listening = traitIndex_.Next(tiles_, changes_.Get(), told, 0);
     for (std::size_t from = 0;;) {
         const bool atOwn = own != TileTraitIndex::kNone && own >= from && own < listening;
         const std::size_t at = atOwn ? own : listening;
@@ -65,7 +65,7 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
         from = at + 1;
         if (atOwn && !tile.ReactsToDestroyOf(entity)) continue;
         if (const host::Ref<Tile> hold = tiles_[at]) hold->OnDestroyEntities(*this, tile, entity);
-        listening = traitIndex_.Next(*this, told, from);
+        listening = traitIndex_.Next(tiles_, changes_.Get(), told, from);
     }
     if (!ignoreMission) {
         AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);

@@ -5,13 +5,7 @@
 
 namespace kestrova {
 
-std::size_t TileTraitIndex::Next(IGameController& controller, Keys keys, std::size_t from) {
-    assert((keys & kUnindexed) == 0);
-    const TileList& tiles = controller.Tiles();
-    if (const TileChanges* changes = controller.Changes(); changes && changes->TileCount() == tiles.size()) {
-        assert(MatchesBoard(tiles, changes->Keys()));
-        return changes->Keys().Next(keys, from);
-    }
+std::size_t TileTraitIndex::Sweep(const TileList& tiles, Keys keys, std::size_t from) {
     unrecorded_.Assign(tiles.size());
     for (std::size_t place = 0; place < tiles.size(); ++place)
         if (tiles[place]) unrecorded_.Set(place, KeysOf(*tiles[place]));

@@ -34,7 +34,19 @@ class TileTraitIndex {
 
     // The place (in the board's tile list) of the first tile at `from` or after it that holds any
     // of `keys`, or kNone.
-    std::size_t Next(IGameController& controller, Keys keys, std::size_t from);
+    std::size_t Next(IGameController& controller, Keys keys, std::size_t from) {
+        return Next(controller.Tiles(), controller.Changes(), keys, from);
+    }
+    // The same for a board's tile list and its record of changes (null: none kept), read in line
+    // while the record covers the list.
+    std::size_t Next(const TileList& tiles, const TileChanges* changes, Keys keys, std::size_t from) {
+        assert((keys & kUnindexed) == 0);
+        if (changes && changes->TileCount() == tiles.size()) {
+            assert(MatchesBoard(tiles, changes->Keys()));
+            return changes->Keys().Next(keys, from);
+        }
+        return Sweep(tiles, keys, from);
+    }
 
     // Calls `visit(Tile&)` for each tile holding any of `keys`, in board order, reading the board
     // again before each step.
@@ -59,6 +71,8 @@ class TileTraitIndex {
 
   private:
     static bool MatchesBoard(const TileList& tiles, const PlaceKeys& keys);
+    // Next for a board that keeps no record: its tiles are read whole.
+    std::size_t Sweep(const TileList& tiles, Keys keys, std::size_t from);
 
     PlaceKeys unrecorded_;  // for a board that keeps no record of its tiles
 };

@@ -58,15 +58,32 @@ class EntityScoreManager {
 
     // A kind without a row takes NORMAL_PIECE's; with neither, 0 and a logged error.
     std::int32_t GetScore(EntityIndex index, ScoreType type) const;
-    std::int32_t GetDestroyScore(EntityIndex index) const { return GetScore(index, ScoreType::DestroyScore); }
-    std::int32_t GetHitScore(EntityIndex index) const { return GetScore(index, ScoreType::HitScore); }
-    std::int32_t GetCreateScore(EntityIndex index) const { return GetScore(index, ScoreType::CreateScore); }
+    // A kind with a row of its own is read in line; the rest through GetScore.
+    std::int32_t GetDestroyScore(EntityIndex index) const {
+        const EntityScoreRow* row = ListedRow(index);
+        return row ? row->destroyScore : GetScore(index, ScoreType::DestroyScore);
+    }
+    std::int32_t GetHitScore(EntityIndex index) const {
+        const EntityScoreRow* row = ListedRow(index);
+        return row ? row->hitScore : GetScore(index, ScoreType::HitScore);
+    }
+    std::int32_t GetCreateScore(EntityIndex index) const {
+        const EntityScoreRow* row = ListedRow(index);
+        return row ? row->createScore : GetScore(index, ScoreType::CreateScore);
+    }
     // The difficulty weights of the kinds present on the tiles, each kind once.
     float GetEntityScore(const TileList& tiles) const;
 
   private:
     // The row of a kind, or null.
     const EntityScoreRow* RowOf(std::int32_t kind) const;
+    // The row of a kind within the short array, or null (a kind past it, or without a row).
+    const EntityScoreRow* ListedRow(EntityIndex index) const {
+        const auto kind = static_cast<std::size_t>(static_cast<std::uint32_t>(ToInt(index)));
+        if (kind >= rowAt_.size()) return nullptr;
+        const std::uint16_t row = rowAt_[kind];
+        return row ? &rows_[row - 1u] : nullptr;
+    }
 
     bool loaded_ = false;
     std::vector<EntityScoreRow> rows_;  // in the order the kinds were first met
