@@ -335,36 +335,18 @@ TEST_F(LeagueRun, TheClaimIsWholeOrNotBegunAtEachCommit) {
     ASSERT_TRUE(ServiceReady()) << Why();
     ASSERT_EQ(Await(VardaLeagueHelper::Join()), platform::varda::JoinResultType::Success);
     ASSERT_NO_FATAL_FAILURE(EndSeason());
-    test::ServicesStage stage(services, data.Path());
-    ASSERT_NO_FATAL_FAILURE(stage.Keep());
-    ASSERT_TRUE(ServiceReady()) << Why();
-    test::ExpectEachCutWholeOrNotBegun({
-        .file = PrefsFile(),
-        .drop =
-            [&] {
-                Drop();
-                stage.BringBack();
-            },
+    ExpectSeasonClaimWholeAtEachCut(
+        services, data.Path(), [this] { return ServiceReady(); },
         // A start confirms a season that was paid but not confirmed.
-        .launch =
-            [&] {
-                Launch(-1, -1);
-                ASSERT_TRUE(ServiceReady()) << Why();
-                ASSERT_TRUE(FramesUntil([] { return !LeagueRewards::PaidMark().has_value(); }, 20)) << Why();
-            },
-        .flow =
-            [&] {
-                const auto result = Await(VardaLeagueHelper::ReceiveReward());
-                ASSERT_TRUE(result && result->result == platform::varda::ReceiveRewardResultType::Success);
-                (void)Await(LeagueRewards::PayOnce(LeagueRewards::ToRewardList(result->rewardInfo)));
-                (void)Await(LeagueRewards::ConfirmPaid());
-            },
-        .reset = [&] { stage.PutBack(); },
-        .cutOff = [&] { stage.TakeAway(); },
-        .ignored = test::StampedEachStart(),
+        [] { return !LeagueRewards::PaidMark().has_value(); },
+        [&] {
+            const auto result = Await(VardaLeagueHelper::ReceiveReward());
+            ASSERT_TRUE(result && result->result == platform::varda::ReceiveRewardResultType::Success);
+            (void)Await(LeagueRewards::PayOnce(LeagueRewards::ToRewardList(result->rewardInfo)));
+            (void)Await(LeagueRewards::ConfirmPaid());
+        },
         // The season's stored record without the end time each fetch works out afresh.
-        .canonical = {{"VardaMyDataStorage_production", race_test::WithoutLocalEndTimes}},
-    });
+        {{"VardaMyDataStorage_production", race_test::WithoutLocalEndTimes}});
 }
 
 TEST_F(LeagueRun, TheRevealsTapConfirmsAndFliesThePaidCoins) {

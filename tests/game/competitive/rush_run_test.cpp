@@ -153,34 +153,16 @@ TEST_F(RushOnServices, TheClaimIsWholeOrNotBegunAtEachCommit) {
     Drop();
     Launch(-1, -1);
     ASSERT_TRUE(ServiceReady()) << Why();
-    test::ServicesStage stage(services, data.Path());
-    ASSERT_NO_FATAL_FAILURE(stage.Keep());
-    ASSERT_TRUE(ServiceReady()) << Why();
-    test::ExpectEachCutWholeOrNotBegun({
-        .file = PrefsFile(),
-        .drop =
-            [&] {
-                Drop();
-                stage.BringBack();
-            },
+    ExpectSeasonClaimWholeAtEachCut(
+        services, data.Path(), [this] { return ServiceReady(); },
         // A start closes a season that was paid but not confirmed.
-        .launch =
-            [&] {
-                Launch(-1, -1);
-                ASSERT_TRUE(ServiceReady()) << Why();
-                ASSERT_TRUE(FramesUntil([] { return !VardaRushManager::Instance().PaidMark(); }, 20))
-                    << Why();
-            },
-        .flow = [&] { (void)Await(VardaRushManager::Instance().ClaimReward()); },
-        .reset = [&] { stage.PutBack(); },
-        .cutOff = [&] { stage.TakeAway(); },
-        .ignored = test::StampedEachStart(),
+        [] { return !VardaRushManager::Instance().PaidMark(); },
+        [&] { (void)Await(VardaRushManager::Instance().ClaimReward()); },
         // The unlimited lives paid run from the moment of the claim: what every run shares is that
         // they were started, and for how many minutes.
-        .canonical = {{"TIMER_INFINITE_HEART", race_test::RunMinutes},
-                      {"TIMER_INFINITE_HEART_START", race_test::Started},
-                      {"VardaMyDataStorage_production", race_test::WithoutLocalEndTimes}},
-    });
+        {{"TIMER_INFINITE_HEART", race_test::RunMinutes},
+         {"TIMER_INFINITE_HEART_START", race_test::Started},
+         {"VardaMyDataStorage_production", race_test::WithoutLocalEndTimes}});
 }
 
 }  // namespace

@@ -35,8 +35,10 @@
 #include "host/text/label.h"
 #include "platform/core/module.h"
 #include "platform/core/player_prefs_util.h"
+#include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "support/log_capture.h"
+#include "support/services_stage.h"
 #include "support/temp_folder.h"
 #include "ui/page/page_manager.h"
 #include "ui/popup/base_popup.h"
@@ -109,6 +111,39 @@ class MainPageRun : public ::testing::Test {
     void Drop() {
         driver_.reset();
         app_.reset();
+    }
+
+    // A season's claim cut at each commit it makes (support/commit_cuts.h), the services' store
+    // put back to the finished season before each run and taken away at the cut: the next start,
+    // once `ready` and `settled` hold, finds the reward paid and the season closed, or the reward
+    // still waiting, never paid twice.
+    void ExpectSeasonClaimWholeAtEachCut(
+        local_services::ChildProcess& services, const std::filesystem::path& servicesData,
+        const std::function<bool()>& ready, const std::function<bool()>& settled,
+        const std::function<void()>& flow,
+        std::map<std::string, std::function<std::string(const std::string&)>> canonical) {
+        test::ServicesStage stage(services, servicesData);
+        ASSERT_NO_FATAL_FAILURE(stage.Keep());
+        ASSERT_TRUE(ready()) << Why();
+        test::ExpectEachCutWholeOrNotBegun({
+            .file = PrefsFile(),
+            .drop =
+                [&] {
+                    Drop();
+                    stage.BringBack();
+                },
+            .launch =
+                [&] {
+                    Launch(-1, -1);
+                    ASSERT_TRUE(ready()) << Why();
+                    ASSERT_TRUE(FramesUntil(settled, 20)) << Why();
+                },
+            .flow = flow,
+            .reset = [&] { stage.PutBack(); },
+            .cutOff = [&] { stage.TakeAway(); },
+            .ignored = test::StampedEachStart(),
+            .canonical = std::move(canonical),
+        });
     }
 
     host::App& App() { return *app_; }
