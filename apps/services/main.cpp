@@ -1,7 +1,7 @@
 // The game's online services as a process of their own:
 //   glimmerfall-services [--port N] [--data-dir DIR] [--developer]
 //                        [--request-key K --request-iv IV | --settings FILE]
-//                        [--chat-ping-ms MS --chat-ping-timeout-ms MS]
+//                        [--chat-ping-ms MS --chat-ping-timeout-ms MS] [--kept-open-record-bytes N]
 // prints "listening 127.0.0.1:PORT" and serves until its standard input closes (as it does when
 // the game that started it ends) or it is sent SIGTERM or SIGINT. With a data folder, what the
 // services keep is there when they start again. The control center's key and IV are the ones
@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     app.add_option("--chat-ping-timeout-ms", options.chatPingTimeoutMs,
                    "how long the team chat waits for a pong")
         ->check(CLI::Range(50, 600'000));
+    app.add_option("--kept-open-record-bytes", options.keptOpenRecordBytes,
+                   "the most the crash reports and each analytics sink keep, in bytes; the oldest records "
+                   "make room")
+        ->check(CLI::Range(std::int64_t{4096}, std::int64_t{1} << 40));
     CLI11_PARSE(app, argc, argv);
 
     if (options.requestKey.empty()) {

@@ -79,6 +79,7 @@ std::vector<std::string> Schema() {
         chat::kRequestTables,
         std::string(gifts::kReceiptTables) + control::kReceiptTables,
         chat::kSequenceTables,
+        crash::kUsageTables,
     };
 }
 
@@ -134,11 +135,11 @@ bool Server::Impl::Open(std::string* error) {
     commondb::AddRoutes(*router);
     control::AddRoutes(*router, core::CipherKey{options.requestKey, options.requestIv});
     cloudsdk::AddRoutes(*router);
-    crash::AddRoutes(*router);
+    crash::AddRoutes(*router, options.keptOpenRecordBytes);
     helpdesk::AddRoutes(*router);
     storage::AddRoutes(*router);
     social::AddRoutes(*router);
-    analytics::AddRoutes(*router, options.dataDir);
+    analytics::AddRoutes(*router, options.dataDir, options.keptOpenRecordBytes);
     ads::AddRoutes(*router);
     cloud_save::AddRoutes(*router);
     profile::AddRoutes(*router);

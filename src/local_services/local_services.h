@@ -35,6 +35,10 @@ struct ServerOptions {
     // The team chat's heartbeat: a ping each interval, a client silent past the time-out is gone.
     int chatPingIntervalMs = 25'000;
     int chatPingTimeoutMs = 20'000;
+    // What the routes that take records without a key keep, each (the crash reports of all
+    // devices, every analytics sink): at most this many bytes, the oldest records making room for
+    // the new, so that no client can fill the disk.
+    std::int64_t keptOpenRecordBytes = std::int64_t{64} << 20;
 };
 
 // What a desktop download offers of the game, for its update check: the version published and

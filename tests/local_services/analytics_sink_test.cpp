@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "local_services/services_process.h"
@@ -59,6 +60,32 @@ TEST(AnalyticsSinkTest, ALogIsKeptOnceAndBadQueriesAreRefused) {
     EXPECT_EQ(services.Post("/analytics/cloud/log", cloud).status, 200);
     ASSERT_EQ(Lines(services, "cloud").size(), 1u);
     EXPECT_EQ(Lines(services, "cloud")[0]["record"]["values"]["n"], 2.5);
+}
+
+// One client sending records without end fills no disk: past the bound a sink's oldest lines
+// make room for the newest, every answer still says taken (so a sender moves on), and a record
+// sent again after a lost answer is still kept once.
+TEST(AnalyticsSinkTest, ASinkPastItsBoundDropsItsOldestLines) {
+    constexpr std::uintmax_t kBound = 64 << 10;
+    test::ServicesProcess services(true, {"--kept-open-record-bytes", std::to_string(kBound)});
+    const std::string value(2000, 'v');
+    const auto record = [&](int i) {
+        return json{{"id", "flood-" + std::to_string(i)},
+                    {"appInstanceId", "d"},
+                    {"name", "level_start"},
+                    {"values", {{"a", value}, {"b", value}, {"n", i}}}};
+    };
+    constexpr int kSent = 60;  // about 240 KB
+    for (int i = 0; i < kSent; ++i)
+        ASSERT_EQ(services.Post("/analytics/cloud/log", record(i)).status, 200) << i;
+    EXPECT_LE(std::filesystem::file_size(services.Data().Path() / "analytics" / "cloud.jsonl"), kBound);
+
+    const auto lines = Lines(services, "cloud");  // each line whole
+    ASSERT_GE(lines.size() * 2 * value.size(), kBound / 2 - 2 * value.size()) << "the newest half at least";
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(lines[k]["record"]["values"]["n"], kSent - static_cast<int>(lines.size() - k)) << k;
+    EXPECT_EQ(services.Post("/analytics/cloud/log", record(kSent - 1)).status, 200);
+    EXPECT_EQ(Lines(services, "cloud").size(), lines.size());
 }
 
 }  // namespace

@@ -219,6 +219,41 @@ TEST(CrashReports, EntriesAreKeptPerDeviceAllOrNone) {
     EXPECT_TRUE(services.Post("/developer/CrashEntries", {{"deviceId", "vid-8"}}).record["entries"].empty());
 }
 
+// A device id is whatever a client names, so one client naming new ones without end meets the
+// bound of all devices together: the oldest entries, of any device, make room, and every report
+// is answered as taken, so a reporter goes on to its next batch. The bound holds across a restart.
+TEST(CrashReports, AllDevicesTogetherKeepWithinTheBound) {
+    constexpr std::size_t kBound = 64 << 10;
+    ServicesProcess services(true, {"--kept-open-record-bytes", std::to_string(kBound)});
+    const std::string line(4000, 'x');
+    const auto report = [&](const std::string& device) {
+        return services
+            .Post("/crash/Record", {{"deviceId", device}, {"entries", {{{"kind", "log"}, {"text", line}}}}})
+            .status;
+    };
+    const auto kept = [&](const std::string& device) {
+        return services.Post("/developer/CrashEntries", {{"deviceId", device}}).record["entries"].size();
+    };
+    const auto flood = [](int i) { return "flood-" + std::to_string(100 + i); };
+    ASSERT_EQ(report("first"), 200);
+    constexpr int kDevices = 40;  // 160 KB under new device ids
+    for (int i = 0; i < kDevices; ++i)
+        ASSERT_EQ(report(flood(i)), 200) << i;
+    services.Restart();
+    for (int i = kDevices; i < 2 * kDevices; ++i)
+        ASSERT_EQ(report(flood(i)), 200) << i;
+
+    EXPECT_EQ(kept("first"), 0u) << "the oldest entry made room";
+    // What is kept is the newest run of entries, as many as the bound holds and no fewer.
+    int newest = 0;
+    while (newest < 2 * kDevices && kept(flood(2 * kDevices - 1 - newest)) == 1)
+        ++newest;
+    for (int i = 0; i < 2 * kDevices - newest; ++i)
+        EXPECT_EQ(kept(flood(i)), 0u) << i;
+    EXPECT_LE(newest * line.size(), kBound);
+    EXPECT_GT((newest + 1) * (line.size() + flood(0).size()), kBound);
+}
+
 TEST(HelpDesk, OpeningsAreRecordedAndTheConversationReadsItsReplies) {
     ServicesProcess services;
     const json player = services.NewAccount();

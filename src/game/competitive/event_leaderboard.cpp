@@ -222,6 +222,8 @@ void VardaRushRoot::OnClickVardaRushItem(const VardaItemRef& data, glm::vec2 pos
     if (!data) return;
     const std::optional<platform::TeamInfo> team = data->GetTeamInfo();
     if (!team || team->teamId.empty()) return;
+    if (auto* badge = teamBubbleBadge.Get())
+        badge->sprite = TeamDelegate::GetTeamBadgeSprite(team->TeamBadge());
     if (ui::ranking::HoverBubble* bubble = showTeamBubble.Get())
         bubble->ShowWithData({position.x, position.y, 0}, team->teamId);
 }

@@ -39,7 +39,8 @@
 
 namespace host::render {
 struct Sprite;
-}
+class UiImage;
+}  // namespace host::render
 namespace ui::ranking {
 class HoverBubble;
 }
@@ -171,6 +172,7 @@ class VardaRushRoot : public host::Component,
     static constexpr const char* kWhereOpened = "ByVardaRush";
 
     host::Handle<ui::ranking::HoverBubble> showTeamBubble;
+    host::Handle<host::render::UiImage> teamBubbleBadge;  // drawn with the tapped row's team badge
     host::Handle<VardaRushHandler> vardaRush;
     host::Handle<VardaRushStateIndicator> stateIndicator;
     // Every change of the list's state, after the indicator has shown it.

@@ -52,6 +52,7 @@ void RegisterEventLeaderboardComponents(Registry& registry) {
         .Reference<VardaRushTableView>("tableView", &VardaRushHandler::tableView);
     registry.Add<VardaRushRoot>("VardaRushRoot")
         .Reference<ui::ranking::HoverBubble>("showTeamBubble", &VardaRushRoot::showTeamBubble)
+        .Reference<host::render::UiImage>("teamBubbleBadge", &VardaRushRoot::teamBubbleBadge)
         .Reference<VardaRushHandler>("vardaRush", &VardaRushRoot::vardaRush)
         .Reference<VardaRushStateIndicator>("stateIndicator", &VardaRushRoot::stateIndicator);
 }

@@ -74,6 +74,15 @@ std::string TeamIdOf(const LeaderboardRow& row) {
     return {};
 }
 
+int TeamBadgeIndexOf(const LeaderboardRow& row) {
+    if (const auto* team = std::get_if<TeamRow>(&row)) return team->TeamBadgeIndex();
+    if (const auto* player = std::get_if<PlayerRow>(&row))
+        return player->HasTeam() ? player->TeamBadgeIndex() : -1;
+    if (const auto* friendRow = std::get_if<FriendRow>(&row))
+        return friendRow->HasTeam() ? friendRow->TeamBadgeIndex() : -1;
+    return -1;
+}
+
 int RankOf(const LeaderboardRow& row) {
     return std::visit([](const auto& item) { return item.Rank(); }, row);
 }

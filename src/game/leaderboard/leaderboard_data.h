@@ -39,6 +39,8 @@ using LeaderboardRow = std::variant<PlayerRow, TeamRow, FriendRow>;
 
 // The row's team id, or empty: a player's or friend's team, a team row's own id.
 std::string TeamIdOf(const LeaderboardRow& row);
+// The badge of that team, as `TeamIdOf` finds it; -1 for a row without a team.
+int TeamBadgeIndexOf(const LeaderboardRow& row);
 int RankOf(const LeaderboardRow& row);
 
 struct LeaderboardDataHelper {

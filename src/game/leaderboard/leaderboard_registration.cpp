@@ -186,6 +186,7 @@ void RegisterLeaderboardComponents(Registry& registry) {
     registry.Add<LeaderboardRoot>("LeaderboardRoot")
         .Reference<LeaderboardGroupButtonHandler>("groupBtnHandler", &LeaderboardRoot::groupBtnHandler)
         .Reference<ui::ranking::HoverBubble>("showTeamBubble", &LeaderboardRoot::showTeamBubble)
+        .Reference<UiImage>("teamBubbleBadge", &LeaderboardRoot::teamBubbleBadge)
         .Reference<LeaderboardHandler>("leaderboard", &LeaderboardRoot::leaderboard)
         .Reference<LeaderboardStateIndicator>("stateIndicator", &LeaderboardRoot::stateIndicator)
         .Field("supportGroupTypes", [](LeaderboardRoot& c, const Attribute& a) {

@@ -215,6 +215,8 @@ void LeaderboardRoot::OnClickSubGroupButton(SubGroupButton& button) {
 void LeaderboardRoot::OnClickLeaderboardItem(const LeaderboardRow& data, glm::vec2 position) {
     const std::string teamId = TeamIdOf(data);
     if (teamId.empty()) return;
+    if (auto* badge = teamBubbleBadge.Get())
+        badge->sprite = ExternalFunctionsDelegate::GetTeamBadgeSprite(TeamBadgeIndexOf(data));
     if (ui::ranking::HoverBubble* bubble = showTeamBubble.Get())
         bubble->ShowWithData({position.x, position.y, 0}, teamId);
 }

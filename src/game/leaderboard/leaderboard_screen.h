@@ -9,8 +9,8 @@
 //   come from the network shows an empty table with the loading indicator meanwhile; one the
 //   service holds fresh is filled behind the shown table and swapped in at once. A new redraw or
 //   leaving the popup drops a load under way.
-// - A tap on a row of another player's team, or of another team, shows the team bubble there; a
-//   tap on the bubble opens that team's details.
+// - A tap on a row of another player's team, or of another team, shows the team bubble there,
+//   with that team's badge; a tap on the bubble opens that team's details.
 //
 // Components report upward to the first listener among their ancestors, never by reference.
 
@@ -148,6 +148,7 @@ class LeaderboardRoot : public host::Component,
 
     host::Handle<LeaderboardGroupButtonHandler> groupBtnHandler;
     host::Handle<ui::ranking::HoverBubble> showTeamBubble;
+    host::Handle<host::render::UiImage> teamBubbleBadge;  // drawn with the tapped row's team badge
     host::Handle<LeaderboardHandler> leaderboard;
     host::Handle<LeaderboardStateIndicator> stateIndicator;
     std::vector<Group> supportGroupTypes{Group::Players, Group::Team};

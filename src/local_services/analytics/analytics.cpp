@@ -1,7 +1,9 @@
 #include "local_services/analytics/analytics.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -20,6 +22,8 @@ constexpr std::size_t kMaxValueLength = 2048;
 constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kMaxIdLength = 64;
 constexpr std::int64_t kRememberSeconds = 7 * 24 * 3600;
+// Ids remembered: one for each this many bytes a sink keeps.
+constexpr std::int64_t kBytesPerRememberedId = 512;
 
 bool IsLegalKey(const std::string& key) {
     if (key.empty() || key.size() > kMaxKeyLength) return false;
@@ -34,10 +38,12 @@ bool IsGuid(const std::string& text) {
     return std::regex_match(text, kGuid);
 }
 
-// The files of the sinks, one writer at a time.
+// The files of the sinks, one writer at a time. A file past `keptBytes` keeps only its newest
+// lines, within half of that, so that it grows again for a while before the next cut.
 class Journal {
   public:
-    explicit Journal(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+    Journal(std::string dataDir, std::int64_t keptBytes)
+        : dataDir_(std::move(dataDir)), keptBytes_(keptBytes) {}
 
     void Append(const std::string& sink, std::int64_t now, Json record) {
         if (dataDir_.empty()) return;
@@ -46,24 +52,62 @@ class Journal {
         const auto folder = std::filesystem::path(dataDir_) / "analytics";
         std::error_code code;
         std::filesystem::create_directories(folder, code);
-        std::ofstream file(folder / (sink + ".jsonl"), std::ios::app);
-        // A text that is not UTF-8 is kept with its bad bytes replaced rather than refused.
-        file << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-        file.flush();
-        if (!file) throw Failure{500, "The record could not be kept"};
+        const auto path = folder / (sink + ".jsonl");
+        {
+            std::ofstream file(path, std::ios::app);
+            // A text that is not UTF-8 is kept with its bad bytes replaced rather than refused.
+            file << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+            file.flush();
+            if (!file) throw Failure{500, "The record could not be kept"};
+        }
+        const std::uintmax_t size = std::filesystem::file_size(path, code);
+        if (!code && size > static_cast<std::uintmax_t>(keptBytes_))
+            KeepNewest(path, static_cast<std::uintmax_t>(keptBytes_ / 2));
     }
 
   private:
+    // Rewrites the file with its newest whole lines that fit in `bytes`. The file is replaced in
+    // one rename, so a cut that fails leaves it as it was.
+    static void KeepNewest(const std::filesystem::path& path, std::uintmax_t bytes) {
+        std::string text;
+        {
+            std::ifstream file(path, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            if (file.bad()) return;
+        }
+        std::size_t from = text.size() > bytes ? text.size() - bytes : 0;
+        if (from > 0 && text[from - 1] != '\n') {
+            const std::size_t next = text.find('\n', from);
+            from = next == std::string::npos ? text.size() : next + 1;
+        }
+        auto kept = path;
+        kept += ".cut";
+        {
+            std::ofstream file(kept, std::ios::binary | std::ios::trunc);
+            file.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+            file.flush();
+            if (!file) return;
+        }
+        std::error_code code;
+        std::filesystem::rename(kept, path, code);
+        if (code) std::filesystem::remove(kept, code);
+    }
+
     std::string dataDir_;
+    std::int64_t keptBytes_;
     std::mutex mutex_;
 };
 
-// True when the record is new: remembers its id (and forgets those older than a week).
-bool Remember(core::Db& db, const std::string& sink, const std::string& id, std::int64_t now) {
+// True when the record is new: remembers its id (and forgets those older than a week, and the
+// oldest past the `kept` newest).
+bool Remember(core::Db& db, const std::string& sink, const std::string& id, std::int64_t now,
+              std::int64_t kept) {
     db.Run("DELETE FROM analytics_received WHERE received < ?", {now - kRememberSeconds});
     if (db.QueryInt("SELECT 1 FROM analytics_received WHERE sink = ? AND record_id = ?", {sink, id}))
         return false;
     db.Run("INSERT INTO analytics_received (sink, record_id, received) VALUES (?, ?, ?)", {sink, id, now});
+    db.Run("DELETE FROM analytics_received WHERE rowid <= (SELECT MAX(rowid) FROM analytics_received) - ?",
+           {kept});
     return true;
 }
 
@@ -94,11 +138,15 @@ CREATE TABLE analytics_received (
 CREATE INDEX analytics_received_by_time ON analytics_received(received);
 )";
 
-void AddRoutes(core::Router& router, std::string dataDir) {
-    auto journal = std::make_shared<Journal>(std::move(dataDir));
+void AddRoutes(core::Router& router, std::string dataDir, std::int64_t keptBytes) {
+    auto journal = std::make_shared<Journal>(std::move(dataDir), keptBytes);
+    const std::int64_t keptIds = std::max<std::int64_t>(1, keptBytes / kBytesPerRememberedId);
+    const auto remember = [keptIds](Call& call, const char* sink, const std::string& id) {
+        return Remember(call.db, sink, id, call.now, keptIds);
+    };
 
     // The in-house log: GET /fastlog/?event=...&log_guid=...&k=v...; the answer has no body.
-    const auto fastlog = [journal](Call& call) {
+    const auto fastlog = [journal, remember](Call& call) {
         if (call.body.size() > kMaxFields) throw Failure{400, "too many fields"};
         for (const auto& [key, value] : call.body.items()) {
             if (!IsLegalKey(key)) throw Failure{400, "fields must have names of letters, digits and _"};
@@ -110,20 +158,20 @@ void AddRoutes(core::Router& router, std::string dataDir) {
         if (event.empty() || event.size() > kMaxNameLength || !IsLegalKey(event))
             throw Failure{400, "event must be a name of letters, digits and _"};
         if (!IsGuid(guid)) throw Failure{400, "log_guid must be a record id"};
-        if (Remember(call.db, "fastlog", guid, call.now)) journal->Append("fastlog", call.now, call.body);
+        if (remember(call, "fastlog", guid)) journal->Append("fastlog", call.now, call.body);
         return core::Reply{.body = {}, .contentType = {}, .status = 204};
     };
     router.Get("/fastlog/", core::Access::Open, fastlog);
     router.Get("/fastlog", core::Access::Open, fastlog);
 
     // Cloud analytics: {"id", "appInstanceId", "name", "values": {name: text or number}}.
-    router.Post("/analytics/cloud/log", core::Access::Open, [journal](Call& call) {
+    router.Post("/analytics/cloud/log", core::Access::Open, [journal, remember](Call& call) {
         const std::string id = core::TextMember(call.body, "id", kMaxIdLength);
         const std::string instance = core::TextMember(call.body, "appInstanceId", kMaxIdLength);
         const std::string name = core::TextMember(call.body, "name", kMaxNameLength);
         if (!IsLegalKey(name)) throw Failure{400, "name must be of letters, digits and _"};
         Json values = PostedValues(call.body, true);
-        if (Remember(call.db, "cloud", id, call.now))
+        if (remember(call, "cloud", id))
             journal->Append("cloud", call.now,
                             {{"appInstanceId", instance}, {"name", name}, {"values", std::move(values)}});
         return core::SuccessRecord();
@@ -145,14 +193,14 @@ void AddRoutes(core::Router& router, std::string dataDir) {
         journal->Append("attribution_start", call.now, {{"appId", app}, {"deviceId", device}});
         return core::SuccessRecord();
     });
-    router.Post("/analytics/attribution/event", core::Access::Open, [journal](Call& call) {
+    router.Post("/analytics/attribution/event", core::Access::Open, [journal, remember](Call& call) {
         const std::string id = core::TextMember(call.body, "id", kMaxIdLength);
         const std::string app = core::TextMember(call.body, "appId", kMaxIdLength);
         const std::string device = core::TextMember(call.body, "deviceId", kMaxIdLength);
         const std::string name = core::TextMember(call.body, "name", kMaxNameLength);
         if (!IsLegalKey(name)) throw Failure{400, "name must be of letters, digits and _"};
         Json values = PostedValues(call.body, false);
-        if (Remember(call.db, "attribution", id, call.now))
+        if (remember(call, "attribution", id))
             journal->Append(
                 "attribution", call.now,
                 {{"appId", app}, {"deviceId", device}, {"name", name}, {"values", std::move(values)}});

@@ -25,6 +25,14 @@ std::string Kind(const Json& entry) {
     throw Failure{400, "kind is not user, key, log or nonfatal"};
 }
 
+// Drops the oldest entries, of any device, until what all keep is within `keptBytes`.
+void KeepWithin(core::Db& db, std::int64_t keptBytes) {
+    while (db.QueryInt("SELECT bytes FROM crash_usage WHERE id = 1", {}).value_or(0) > keptBytes) {
+        if (db.Run("DELETE FROM crash_entries WHERE rowid = (SELECT MIN(rowid) FROM crash_entries)") == 0)
+            break;
+    }
+}
+
 }  // namespace
 
 const char* const kTables = R"(
@@ -39,10 +47,31 @@ CREATE TABLE crash_entries (
 CREATE INDEX crash_entries_by_device ON crash_entries(device_id);
 )";
 
-void AddRoutes(core::Router& router) {
+const char* const kUsageTables = R"(
+CREATE TABLE crash_usage (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    bytes INTEGER NOT NULL
+);
+INSERT INTO crash_usage (id, bytes)
+    SELECT 1, COALESCE(SUM(length(CAST(device_id AS BLOB)) + length(CAST(name AS BLOB)) +
+                           length(CAST(text AS BLOB)) + length(CAST(stack AS BLOB))), 0)
+    FROM crash_entries;
+CREATE TRIGGER crash_entries_added AFTER INSERT ON crash_entries BEGIN
+    UPDATE crash_usage SET bytes = bytes + length(CAST(NEW.device_id AS BLOB)) + length(CAST(NEW.name AS BLOB)) +
+                                   length(CAST(NEW.text AS BLOB)) + length(CAST(NEW.stack AS BLOB))
+    WHERE id = 1;
+END;
+CREATE TRIGGER crash_entries_removed AFTER DELETE ON crash_entries BEGIN
+    UPDATE crash_usage SET bytes = bytes - length(CAST(OLD.device_id AS BLOB)) - length(CAST(OLD.name AS BLOB)) -
+                                   length(CAST(OLD.text AS BLOB)) - length(CAST(OLD.stack AS BLOB))
+    WHERE id = 1;
+END;
+)";
+
+void AddRoutes(core::Router& router, std::int64_t keptBytes) {
     // A batch of entries, all or none: "user" (the user id in text), "key" (name and text), "log"
     // (a line), "nonfatal" (name: the error's type, text: its message, and its stack).
-    router.Post(std::string(kRoot) + "/Record", core::Access::Open, [](Call& call) {
+    router.Post(std::string(kRoot) + "/Record", core::Access::Open, [keptBytes](Call& call) {
         const std::string deviceId = core::TextMember(call.body, "deviceId", kMaxDeviceIdLength);
         const Json& entries = core::ArrayMember(call.body, "entries", kMaxEntries);
         for (const Json& entry : entries) {
@@ -63,6 +92,7 @@ void AddRoutes(core::Router& router) {
             "DELETE FROM crash_entries WHERE device_id = ? AND rowid NOT IN (SELECT rowid FROM crash_entries "
             "WHERE device_id = ? ORDER BY rowid DESC LIMIT ?)",
             {deviceId, deviceId, kKeptPerDevice});
+        KeepWithin(call.db, keptBytes);
         return core::SuccessRecord();
     });
 

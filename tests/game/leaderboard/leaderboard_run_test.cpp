@@ -82,6 +82,17 @@ class LeaderboardRun : public main_page_test::MainPageRun {
         Driver().Drag({360, 900}, {360, 900 - pixels}, 6);
         Driver().Seconds(1.5);
     }
+    // The sprite names of the team bubble's badge and of a team's badge.
+    std::string BubbleBadge() {
+        host::Node* badge =
+            Driver().Find(std::string(kPopup) + "/Root/Board/TeamBubble/ScaleRoot/Face/Badge");
+        const auto* image = badge ? badge->GetComponent<host::render::UiImage>() : nullptr;
+        return image && image->sprite ? image->sprite->name : std::string();
+    }
+    static std::string BadgeSprite(int badge) {
+        const host::render::Sprite* sprite = ExternalFunctionsDelegate::GetTeamBadgeSprite(badge);
+        return sprite ? sprite->name : std::string();
+    }
     void Open() {
         ASSERT_TRUE(Tap(kButton));
         ASSERT_TRUE(WaitForPopup(LeaderboardPopup::kName)) << Why();
@@ -141,6 +152,8 @@ TEST_F(LeaderboardRun, AThousandPlayersScrollWithTheOwnRowPinnedAndTeamsShowThei
                        .Find(std::string(kPopup) + "/Root/Board/TeamBubble")
                        ->GetComponent<ui::ranking::HoverBubble>();
     ASSERT_TRUE(FramesUntil([&] { return bubble->IsShown(); }, 2));
+    EXPECT_EQ(BubbleBadge(), BadgeSprite(seeded.teams.back().badge))
+        << "the bubble carries the row's team badge";
     Driver().Seconds(0.3);
     ASSERT_TRUE(Tap(std::string(kPopup) + "/Root/Board/TeamBubble/ScaleRoot/Face"));
     ASSERT_EQ(opened.size(), 1u);
@@ -156,6 +169,14 @@ TEST_F(LeaderboardRun, AThousandPlayersScrollWithTheOwnRowPinnedAndTeamsShowThei
     ASSERT_TRUE(best);
     EXPECT_EQ(best->Find("Members/Text")->GetComponent<host::text::Label>()->GetText(), "5/50");
     EXPECT_EQ(best->Find("Name")->GetComponent<host::text::Label>()->GetText(), seeded.teams.back().name);
+    // The second team's row shows the bubble with that team's own badge.
+    host::Node* second = table->tableView->GetListItem(1);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(Driver().TapAt(Driver().ScreenPoint(*second))) << "rows share a name: tapped where it stands";
+    ASSERT_TRUE(FramesUntil([&] { return bubble->IsShown(); }, 2));
+    const leaderboard_test::SeededTeam& runnerUp = seeded.teams[seeded.teams.size() - 2];
+    ASSERT_NE(runnerUp.badge, seeded.teams.back().badge);
+    EXPECT_EQ(BubbleBadge(), BadgeSprite(runnerUp.badge));
 }
 
 // The lists are kept for an hour; the way through the transit page fetches them anew, so a

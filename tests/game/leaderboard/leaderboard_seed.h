@@ -16,6 +16,7 @@ namespace leaderboard_test {
 struct SeededTeam {
     std::string teamId;
     std::string name;
+    int badge = 0;
     int members = 0;
 };
 
@@ -67,7 +68,7 @@ inline Seeded SeedLeaderboard(int port, int players, int teams, int membersEach)
                                            {"score2", level},
                                            {"metaData", {{"badgeIndex", std::to_string(team % 10)}}}});
                 if (!created.contains("teamId")) break;
-                seeded.teams.push_back({created["teamId"].get<std::string>(), teamName, 1});
+                seeded.teams.push_back({created["teamId"].get<std::string>(), teamName, team % 10, 1});
             } else {
                 SeededTeam& joined = seeded.teams.back();
                 post(key, "/band/teams/members/create",
