@@ -22,6 +22,7 @@
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/config/rules_data.h"
 #include "host/core/app.h"
+#include "host/core/resources.h"
 #include "level_tool.h"
 
 namespace {
@@ -77,7 +78,11 @@ int main(int argc, char** argv) {
 
     // The game's tuning and tables come from the content beside the program.
     host::App app({.name = "glimmerfall-levels", .virtualClock = true});
-    custom::LoadRulesTables();
+    if (!custom::LoadRulesTables()) {
+        fmt::print(stderr, "glimmerfall-levels: the rules' score tables are missing from {}\n",
+                   app.Service<host::Resources>().Root().string());
+        return EXIT_FAILURE;
+    }
     custom::CustomGameInitializer initializer;
     levels::LevelTool tool(initializer);
     try {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,7 @@ std::vector<std::string> ReadLevels() {
 
 void PrintSignature() {
     host::App app({.name = "moves_bench", .virtualClock = true});
-    custom::LoadRulesTables();
+    levels_test::LoadRulesTables();
     custom::CustomGameInitializer initializer;
     const auto levels = ReadLevels();
     fmt::print("signature of {} plays: {:016x}\n", levels.size(),
@@ -70,7 +71,12 @@ BENCHMARK(RandomMoves)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PrintSignature();
+    try {
+        PrintSignature();
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "moves_bench: {}\n", error.what());
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,12 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     host::App app({.name = "moves_soak", .virtualClock = true});
-    custom::LoadRulesTables();  // as the game's start-up does
+    try {
+        levels_test::LoadRulesTables();  // as the game's start-up does
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "moves_soak: {}\n", error.what());
+        return EXIT_FAILURE;
+    }
     int errors = 0;
     std::string lastError;
     auto previous = host::SetLogSink(

@@ -50,7 +50,10 @@ host::Ref<custom::CustomPlayGameController> Load(custom::CustomGameInitializer& 
 
 void SolverPlaysOneCore(benchmark::State& state) {
     host::App app({.name = "solver_bench", .virtualClock = true});
-    custom::LoadRulesTables();
+    if (!custom::LoadRulesTables()) {
+        state.SkipWithError("the rules' score tables are missing beside the program");
+        return;
+    }
     custom::CustomGameInitializer initializer;
     const auto levels = ReadLevels();
     std::size_t next = 0;
@@ -78,7 +81,7 @@ constexpr int kRounds = 5;
     int failed = 0;
     {
         host::App app({.name = "solver_bench", .virtualClock = true});
-        custom::LoadRulesTables();
+        if (!custom::LoadRulesTables()) _exit(1);
         custom::CustomGameInitializer initializer;
         const auto levels = ReadLevels();
         for (int round = 0; round < kRounds; ++round) {

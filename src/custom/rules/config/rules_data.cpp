@@ -16,10 +16,12 @@ kestrova::TextResources RulesTextResources() {
     };
 }
 
-void LoadRulesTables() {
+bool LoadRulesTables() {
     auto& app = host::App::Get();
-    app.Service<kestrova::ScoreTables>().LoadAll(RulesTextResources());
+    auto& tables = app.Service<kestrova::ScoreTables>();
+    tables.LoadAll(RulesTextResources());
     app.Service<kestrova::ConfigurationUtility>().SetResources(RulesTextResources());
+    return tables.AllLoaded();
 }
 
 }  // namespace custom

@@ -16,6 +16,8 @@ kestrova::TextResources RulesTextResources();
 // Hands those texts to the running app's score tables and engine configuration, as start-up
 // does. Whatever plays the game's levels without the game (the levels tool, tests) calls it once
 // its app exists: without it pieces score nothing and automatic star scores come out as zeros.
-void LoadRulesTables();
+// False when a score table was missing (each is logged): such a run plays with other scores than
+// the game's, so a tool that signs or tabulates plays stops there.
+bool LoadRulesTables();
 
 }  // namespace custom

@@ -136,6 +136,9 @@ struct ScoreTables {
 
     // In the order the start-up sequence uses: variables, entity scores, mission scores.
     void LoadAll(const TextResources& resources);
+    bool AllLoaded() const {
+        return variables.IsLoaded() && entityScores.IsLoaded() && missionScores.IsLoaded();
+    }
 };
 
 // The name of an entity kind as the tables and messages write it, or its number.

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "custom/rules/config/rules_data.h"
+#include "host/core/resources.h"
 #include "kestrova/model/entity.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/serializer/json_serializer.h"
@@ -17,8 +18,14 @@ namespace levels_test {
 
 using kestrova::GameStateIndex;
 
+void LoadRulesTables() {
+    if (!custom::LoadRulesTables())
+        throw std::runtime_error("the rules' score tables are missing from " +
+                                 host::App::Get().Service<host::Resources>().Root().string());
+}
+
 RulesApp::RulesApp() {
-    custom::LoadRulesTables();
+    LoadRulesTables();
 }
 
 std::filesystem::path LevelFolder() {

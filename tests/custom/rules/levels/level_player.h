@@ -17,6 +17,11 @@
 
 namespace levels_test {
 
+// Loads the rules' tables into the running app as the game's start-up does; throws when one is
+// missing from the content beside the program (the content_data target stages them), since plays
+// without them score otherwise and sign differently.
+void LoadRulesTables();
+
 // A running app with the rules' score tables and engine configuration loaded, as the game's
 // start-up leaves it; make it before the initializer.
 struct RulesApp {
