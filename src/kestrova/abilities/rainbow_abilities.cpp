@@ -23,7 +23,7 @@ namespace kestrova {
 namespace {
 
 std::optional<ColorIndex> ColourOf(const Entity* entity) {
-    if (const auto* colored = dynamic_cast<const IColor*>(entity)) return colored->GetColor();
+    if (const IColor* colored = entity ? entity->AsColor() : nullptr) return colored->GetColor();
     return std::nullopt;
 }
 
@@ -456,7 +456,7 @@ host::Task<> RainbowConvertAbility::Run(IPlayGameController& controller, TileLis
 
 host::Ref<Entity> MakeColouredSpecial(IPlayGameController& controller, EntityIndex index, ColorIndex color) {
     host::Ref<Entity> entity = controller.CreateEntity(index);
-    if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(color);
+    if (IColor* colored = entity ? entity->AsColor() : nullptr) colored->SetColor(color);
     return entity;
 }
 

@@ -301,7 +301,7 @@ int GameController::CountEntities(bool multiTile, Matches matches) {
         }
         for (const auto& entity : tile->Entities()) {
             if (!matches(*tile, *entity)) continue;
-            auto* rect = dynamic_cast<const IRect*>(entity.Get());
+            const IRect* rect = entity->AsRect();
             if (!rect)
                 throw ConstraintError("a multi-tile count found an entity without a rectangle: " +
                                       entity->ToString());
@@ -314,18 +314,18 @@ int GameController::CountEntities(bool multiTile, Matches matches) {
 int GameController::GetEntityCount(EntityIndex entityIndex) {
     const auto& templates = initializer_->EntityTemplates();
     auto it = templates.find(entityIndex);
-    const bool multiTile = it != templates.end() && dynamic_cast<const IRect*>(it->second.Get()) != nullptr;
+    const bool multiTile = it != templates.end() && it->second && it->second->AsRect() != nullptr;
     return CountEntities(multiTile, [&](const Tile&, const Entity& e) { return e.Index() == entityIndex; });
 }
 
 int GameController::GetEntityCount(const Entity& entity) {
     // Each multi-tile match counts once, at its own anchor, wherever it stands.
-    const bool multiTile = dynamic_cast<const IRect*>(&entity) != nullptr;
+    const bool multiTile = entity.AsRect() != nullptr;
     return CountEntities(multiTile, [&](const Tile&, const Entity& e) { return e.CompareTo(&entity) == 0; });
 }
 
 int GameController::GetEntityCountOfMission(const Entity& missionEntity) {
-    const bool multiTile = dynamic_cast<const IRect*>(&missionEntity) != nullptr;
+    const bool multiTile = missionEntity.AsRect() != nullptr;
     return CountEntities(
         multiTile, [&](const Tile& tile, const Entity& e) { return e.IsValidMission(&tile, missionEntity); });
 }

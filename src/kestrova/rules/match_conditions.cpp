@@ -56,7 +56,7 @@ bool IsCross(const MatchInteraction& data) {
 host::Ref<Entity> MakeColoredPiece(IPlayGameController& controller, const MatchInteraction& data,
                                    EntityIndex index, bool hasColor) {
     host::Ref<Entity> entity = controller.CreateEntity(index);
-    if (auto* colored = dynamic_cast<IColor*>(entity.Get()))
+    if (IColor* colored = entity ? entity->AsColor() : nullptr)
         colored->SetColor(MatchCondition::GetColor(data, hasColor));
     return entity;
 }
@@ -67,7 +67,7 @@ MatchCondition::~MatchCondition() = default;
 
 ColorIndex MatchCondition::GetColor(const MatchInteraction& data, bool hasColor) {
     if (!hasColor) return ColorIndex::NO_COLOR;
-    if (const auto* colored = dynamic_cast<const IColor*>(data.SelectedPiece.Get()))
+    if (const IColor* colored = data.SelectedPiece ? data.SelectedPiece->AsColor() : nullptr)
         return colored->GetColor();
     return ColorIndex::NO_COLOR;
 }
@@ -226,7 +226,7 @@ host::Ref<Entity> ThreeDoubleMatchCondition::MakeEntity(IPlayGameController& con
 
 bool NoColorMatchCondition::CanMatch(MatchInteraction& data) {
     if (!data.byInput) return false;
-    const auto* colored = dynamic_cast<const IColor*>(data.SelectedPiece.Get());
+    const IColor* colored = data.SelectedPiece ? data.SelectedPiece->AsColor() : nullptr;
     return colored && colored->GetColor() == ColorIndex::NO_COLOR;
 }
 

@@ -212,7 +212,7 @@ TileList SameMatchCondition::GetMatchedTiles(const MatchInteraction& data) const
 host::Ref<Entity> SameMatchCondition::MakeLineEntity(IPlayGameController& controller) {
     host::Ref<Entity> entity = controller.CreateEntity(EntityIndex::LINE_PIECE);
     if (!entity) return entity;
-    if (auto* colored = dynamic_cast<IColor*>(entity.Get())) colored->SetColor(ColorIndex::NO_COLOR);
+    if (IColor* colored = entity->AsColor()) colored->SetColor(ColorIndex::NO_COLOR);
     SetLineDirection(*entity, foundation::SharedRandom().Next(0, 2) == 0 ? LineDirection::VERTICAL
                                                                          : LineDirection::HORIZONTAL);
     return entity;

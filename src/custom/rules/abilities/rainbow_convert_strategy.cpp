@@ -17,7 +17,8 @@ std::optional<TileList> CustomRainbowConvertStrategy::GetAffectedTilesForConvert
     TileList tiles;
     for (const auto& tile : controller.PlayingTiles()) {
         if (!HasConvertTargetEntity(*tile) || tile->FlyAwayCount() > 0) continue;
-        const auto* colored = dynamic_cast<const IColor*>(tile->Piece());
+        const Entity* piece = tile->Piece();
+        const IColor* colored = piece ? piece->AsColor() : nullptr;
         if (colored && colored->GetColor() == color) tiles.push_back(tile);
     }
     return tiles;

@@ -18,7 +18,7 @@ using namespace kestrova;
 namespace {
 
 std::optional<ColorIndex> ColourOf(const Entity* entity) {
-    const auto* coloured = dynamic_cast<const IColor*>(entity);
+    const IColor* coloured = entity ? entity->AsColor() : nullptr;
     if (!coloured) return std::nullopt;
     return coloured->GetColor();
 }

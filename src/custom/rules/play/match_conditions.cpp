@@ -11,7 +11,7 @@ namespace custom {
 namespace {
 
 host::Ref<Entity> Coloured(host::Ref<Entity> entity, ColorIndex color) {
-    if (auto* colored = entity ? dynamic_cast<IColor*>(entity.Get()) : nullptr) colored->SetColor(color);
+    if (IColor* colored = entity ? entity->AsColor() : nullptr) colored->SetColor(color);
     return entity;
 }
 

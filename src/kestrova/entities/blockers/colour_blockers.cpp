@@ -8,14 +8,15 @@
 namespace kestrova {
 
 bool SplashedByColour(const Tile& caller, ColorIndex color) {
-    const auto* coloured = dynamic_cast<const IColor*>(caller.Piece());
+    const Entity* piece = caller.Piece();
+    const IColor* coloured = piece ? piece->AsColor() : nullptr;
     return coloured && coloured->GetColor() == color;
 }
 
 HitResult AbsorbPiece::Hit(IPlayGameController& controller, Tile& parentTile, HitType, Ability* hitAbility) {
     // The colour of a direct hit: the piece of its own tile, else the hitting ability's.
     ColorIndex color = ColorIndex::NO_COLOR;
-    if (const auto* coloured = dynamic_cast<const IColor*>(parentTile.Piece()))
+    if (const IColor* coloured = parentTile.Piece() ? parentTile.Piece()->AsColor() : nullptr)
         color = coloured->GetColor();
     else if (const auto* colouredAbility = dynamic_cast<const IColor*>(hitAbility))
         color = colouredAbility->GetColor();
@@ -25,7 +26,7 @@ HitResult AbsorbPiece::Hit(IPlayGameController& controller, Tile& parentTile, Hi
 HitResult AbsorbPiece::SplashHit(IPlayGameController& controller, Tile&, HitType hitType, Entity* hitEntity,
                                  Tile&, Ability*) {
     if (!CanSplashHitByHitType(hitType)) return HitResult::NONE;
-    const auto* coloured = dynamic_cast<const IColor*>(hitEntity);
+    const IColor* coloured = hitEntity ? hitEntity->AsColor() : nullptr;
     if (!coloured) return HitResult::NONE;
     return CheckHit(controller, coloured->GetColor());
 }
@@ -37,7 +38,7 @@ HitResult AbsorbPiece::CheckHit(IPlayGameController& controller, ColorIndex colo
     const bool destroyed = Durability() <= 0;
     if (destroyed && color != ColorIndex::NO_COLOR) {
         if (auto absorbed = controller.CreateEntity(absorbedColorEntityIndex_)) {
-            if (auto* coloured = dynamic_cast<IColor*>(absorbed.Get())) coloured->SetColor(color);
+            if (IColor* coloured = absorbed->AsColor()) coloured->SetColor(color);
             ability = released::CreateEntityWithDelay(absorbed);
         }
     }

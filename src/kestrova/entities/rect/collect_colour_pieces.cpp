@@ -37,7 +37,7 @@ std::int32_t BaseCollectColorPiece::Durability() const {
 HitResult BaseCollectColorPiece::SplashHit(IPlayGameController& controller, Tile&, HitType hitType,
                                            Entity* hitEntity, Tile&, Ability* hitAbility) {
     if (!CanSplashHitByHitType(hitType)) return HitResult::NONE;
-    const auto* coloured = dynamic_cast<const IColor*>(hitEntity);
+    const IColor* coloured = hitEntity ? hitEntity->AsColor() : nullptr;
     if (!coloured) return HitResult::NONE;
     const std::int32_t value = coloured->GetColor().Value();
     const auto& indices = ColorIndices();
