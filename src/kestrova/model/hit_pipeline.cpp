@@ -318,6 +318,52 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     return host::Task<>::FromError(std::current_exception());
 }
 
+MatchHits::MatchHits(IPlayGameController& controller, Ability& hitAbility)
+    : controller_(controller),
+      hitAbility_(hitAbility),
+      headless_(controller.View() == nullptr),
+      suppressMultiHit_(controller.Initializer().SuppressMultiHit()) {}
+
+host::Task<> MatchHits::Hit(Tile& tile, HitType hitType) {
+    if (const auto sorted = tile.Entities().Sorted(); headless_ && sorted.size() == 1)
+        return HitOne(tile, *sorted.front(), hitType);
+    return HitAsync(tile, controller_, hitType, &hitAbility_, hitAbility_.hasSpread);
+}
+
+// The default walk of a tile of one entity, as HitAsyncWithValidator walks it: the entity is held
+// by the call, as the tile lets it go when it is destroyed. Only a resolution still under way (an
+// ability's) holds the tile drop-locked in a routine; a failure is the returned task's.
+host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try {
+    if (!tile.CanHit(&hitAbility_, hitType)) return host::Task<>::Done();
+    const host::Ref<Entity> keep(&entity);
+    const bool hasSpread = hitAbility_.hasSpread;
+    // As the tile answers CanSendSplashHit and PreventSpread for its one entity, before it is hit.
+    const bool canSendSplash = hitType != HitType::NONE && tile.IsVisible() && !entity.PreventSendSplashHit();
+    assert(canSendSplash == (hitType != HitType::NONE && tile.CanSendSplashHit()));
+    const bool preventSpread = hasSpread && tile.PreventSpread();
+
+    const HitResult result = entity.Hit(controller_, tile, hitType, &hitAbility_);
+    if (result.changed) {
+        if (suppressMultiHit_) tile.AddResistanceFromAbility(&hitAbility_);
+        controller_.OnHit(tile, entity, hitType, &hitAbility_);
+        entity.SetMatchState(MatchState::HIT);
+    }
+    tile.NoteMatchState(entity);
+
+    if (!result.preventHit && hasSpread && !preventSpread && !tile.HasSpread())
+        LeaveSpread(tile, controller_);
+    if (canSendSplash) SendSplashHit(tile, controller_, hitType, tile.Piece(), &hitAbility_);
+    if (result.changed) {
+        host::Task<> resolution = SendHitHeld(tile, controller_, result, entity, hitType);
+        if (!resolution.IsDone()) return AwaitHitResolutions(tile, std::move(resolution), {});
+        resolution.Result();
+    }
+    tile.SetChecked(true);  // as releasing the tile's drop lock marks it
+    return host::Task<>::Done();
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
+}
+
 HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
                     Ability* hitAbility) {
     const HitResult result = entity.Hit(controller, tile, hitType, hitAbility);

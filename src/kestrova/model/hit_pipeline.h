@@ -74,6 +74,29 @@ void HitWithValidator(Tile& tile, IPlayGameController& controller, HitType hitTy
 // frame.
 host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType,
                                    Ability* hitAbility, bool hasSpread, host::Ref<IHitValidator> validator);
+// The hits of one match's tiles, made one after another with what they share worked out once: the
+// board's view, the setting that suppresses a second hit of one ability, the ability and its spread.
+// On a board without a view a tile of one entity is hit, splashes its neighbours and is resolved
+// in one plain call, which holds neither the tile, the controller nor the ability (the match holds
+// them while it runs); any other tile takes HitAsync.
+class MatchHits {
+  public:
+    MatchHits(IPlayGameController& controller, Ability& hitAbility);
+    MatchHits(const MatchHits&) = delete;
+    MatchHits& operator=(const MatchHits&) = delete;
+
+    // What HitAsync(tile, controller, hitType, &hitAbility, hitAbility.hasSpread) does.
+    host::Task<> Hit(Tile& tile, HitType hitType);
+
+  private:
+    host::Task<> HitOne(Tile& tile, Entity& entity, HitType hitType);
+
+    IPlayGameController& controller_;
+    Ability& hitAbility_;
+    const bool headless_;
+    const bool suppressMultiHit_;
+};
+
 HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
                     Ability* hitAbility);
 bool CanSplashHit(IPlayGameController& controller, const Tile& tile);

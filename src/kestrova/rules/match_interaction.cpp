@@ -186,13 +186,13 @@ HitType MatchHitTypeOf(const Tile& tile) {
 
 }  // namespace
 
-host::Task<> MatchAbility::StartHit(IPlayGameController& controller, const host::Ref<Tile>& tile) {
+host::Task<> MatchAbility::StartHit(play_tile::MatchHits& hits, const host::Ref<Tile>& tile) {
     // The tile is locked by the match; its entities are hit with that lock lifted, then the lock is
     // taken back (the match releases it) and, while the hit goes on, one more is held until it is
     // over.
     tile->Unlock();
     const HitType hitType = MatchHitTypeOf(*tile);
-    host::Task<> hit = play_tile::HitAsync(*tile, controller, hitType, this, hasSpread);
+    host::Task<> hit = hits.Hit(*tile, hitType);
     tile->Lock();
     if (hit.IsDone()) {
         // Nothing to hold the tile for (a board without a view hits at once): it is left as the
@@ -210,12 +210,13 @@ host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets
     try {
         MergeSpread(match->CanInfectSpread());
         // The match's list stays as it is while it runs (only a new record's preparation clears
-        // one), and the ability holds the match.
+        // one), and the ability holds the match. The hits share what they read of the board.
+        play_tile::MatchHits hits(controller, *this);
         for (const auto& tile : match->MatchedTiles())
-            if (tile) controller.Tasks().Start(StartHit(controller, tile));
+            if (tile) controller.Tasks().Start(StartHit(hits, tile));
         host::Ref<Tile> selected = match->SelectedTile;
         if (!selected) return host::Task<>::Done();
-        host::Task<> hit = StartHit(controller, selected);
+        host::Task<> hit = StartHit(hits, selected);
         if (!hit.IsDone() || hit.IsFaulted())
             return MakeEntityAfter(controller, std::move(hit), std::move(selected));
         hit = {};

@@ -17,6 +17,9 @@ namespace kestrova {
 
 class MatchAbility;
 class MatchCondition;
+namespace play_tile {
+class MatchHits;
+}
 
 class MatchInteraction final : public IInteraction {
   public:
@@ -94,7 +97,7 @@ class MatchAbility : public Ability {
     const host::Ref<MatchInteraction> match;
 
   private:
-    host::Task<> StartHit(IPlayGameController& controller, const host::Ref<Tile>& tile);
+    host::Task<> StartHit(play_tile::MatchHits& hits, const host::Ref<Tile>& tile);
     // The condition's piece on the selected tile, once its hit has ended; with a view, shown.
     host::Task<> MakeMatchEntity(IPlayGameController& controller, const host::Ref<Tile>& selected);
     host::Task<> MakeEntityAfter(IPlayGameController& controller, host::Task<> hit, host::Ref<Tile> selected);

@@ -1,5 +1,6 @@
 #include "kestrova/model/hit_pipeline.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "host/core/completion.h"
@@ -357,6 +358,103 @@ TEST(MatchHit, EveryTileIsLeftUnlockedAndCheckedWhetherItsHitEndsAtOnceOrBehindA
         }
         EXPECT_TRUE(board.controller->Tasks().IsEmpty());
     }
+}
+
+// Hears every hit the board reports, in order, by the tile it was on.
+class HitJournal : public foundation::SubjectListener<IPlayGameHitEvent> {
+  public:
+    void OnHit(IPlayGameController&, Tile& tile, Entity& entity, HitType, Ability*) override {
+        heard.push_back(std::to_string(tile.X()) + ":" + std::to_string(ToInt(entity.GetLayer())));
+    }
+    std::vector<std::string> heard;
+};
+
+// What a hit leaves to be seen of a board: its pieces, the tiles' marks and locks, the score and
+// the hits heard.
+std::string Outcome(const Board& board, const HitJournal& journal) {
+    std::string out;
+    for (const std::string& row : board.Render())
+        out += row + "\n";
+    for (int x = 0; x < static_cast<int>(board.controller->Tiles().size()); ++x) {
+        const Tile& tile = board.At(x, 0);
+        out +=
+            fmt::format("{}: checked {} locked {} drop-locked {} spread {} resisting {}", x, tile.IsChecked(),
+                        tile.IsLocked(), tile.IsLockedDrop(), tile.HasSpread(), tile.HasResistance());
+        for (const Entity* entity : tile.Entities().Sorted())
+            out +=
+                fmt::format(" [{} {}]", ToInt(entity->GetLayer()), static_cast<int>(entity->GetMatchState()));
+        out += "\n";
+    }
+    out += fmt::format("score {}, heard", board.controller->score);
+    for (const std::string& hit : journal.heard)
+        out += " " + hit;
+    return out;
+}
+
+// A match's hits share what they read of the board, and hit a tile of one entity in one call
+// without a view: the board is left as HitAsync leaves it, on that path and on the one it hands
+// the other tiles to, with a spread laid or not, a second hit of the ability suppressed or not,
+// and before and after the splashes' holds let go.
+TEST(MatchHit, TheMatchsSharedHitsLeaveTheBoardAsEachTilesOwnHit) {
+    const char* rows[] = {"G R G", "X2 R X1", "R X2 R", ". R .", "# R #", "G L1R G", "R X1 X1", "X1 X2 X1"};
+    for (const char* row : rows) {
+        for (const bool spread : {false, true}) {
+            for (const bool suppress : {false, true}) {
+                SCOPED_TRACE(fmt::format("{} spread {} suppress {}", row, spread, suppress));
+                std::string outcomes[2][2];
+                for (const bool shared : {false, true}) {
+                    host::Scheduler clock;
+                    host::Scheduler::Use useClock(clock);
+                    auto board = Board::Build({row});
+                    board.initializer->suppressMultiHit = suppress;
+                    HitJournal journal;
+                    board.controller->SubjectManager().SubscribeSubjects(journal);
+                    for (int x = 0; x < 3; ++x)
+                        board.At(x, 0).SetChecked(false);
+                    auto ability = host::MakeRef<test::TestAbility>();
+                    ability->hasSpread = spread;
+                    Tile& tile = board.At(1, 0);
+                    host::Task<> hit;
+                    if (shared) {
+                        play_tile::MatchHits hits(*board.controller, *ability);
+                        hit = hits.Hit(tile, HitType::MATCH);
+                    } else {
+                        hit = play_tile::HitAsync(tile, *board.controller, HitType::MATCH, ability.Get(),
+                                                  spread);
+                    }
+                    ASSERT_TRUE(hit.IsDone());
+                    hit.Result();
+                    outcomes[shared][0] = Outcome(board, journal);
+                    clock.Tick(1.0 / 60);
+                    outcomes[shared][1] = Outcome(board, journal);
+                    board.controller->SubjectManager().UnsubscribeSubjects(journal);
+                }
+                EXPECT_EQ(outcomes[1][0], outcomes[0][0]);
+                EXPECT_EQ(outcomes[1][1], outcomes[0][1]);
+            }
+        }
+    }
+}
+
+// A tile whose entity's destroy goes on (its ability under way) stays drop-locked until it ends,
+// as HitAsync holds it.
+TEST(MatchHit, ATileWhoseDestroyGoesOnStaysDropLockedUntilItEnds) {
+    auto board = Board::Build({"R"});
+    Tile& tile = board.At(0, 0);
+    auto late = host::MakeRef<LateAbility>();
+    tile.Piece()->ability = late;
+    auto matching = host::MakeRef<test::TestAbility>();
+    play_tile::MatchHits hits(*board.controller, *matching);
+    host::Task<> hit = hits.Hit(tile, HitType::MATCH);
+    EXPECT_FALSE(hit.IsDone());
+    EXPECT_TRUE(tile.IsLockedDrop());
+    EXPECT_NE(tile.Piece(), nullptr);
+    late->finish.TrySetResult();
+    ASSERT_TRUE(hit.IsDone());
+    hit.Result();
+    EXPECT_FALSE(tile.IsLockedDrop());
+    EXPECT_TRUE(tile.IsChecked());
+    EXPECT_EQ(tile.Piece(), nullptr);
 }
 
 TEST(HitPipeline, DestroyingTheControllerMidTurnIsClean) {
