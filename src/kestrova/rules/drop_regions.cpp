@@ -30,6 +30,10 @@ void Join(std::vector<int>& parent, int a, int b) {
 
 }  // namespace
 
+bool DropRegions::ChangesByItsState(const Tile& tile) {
+    return tile.Entities().AnyMobilityChanges() || tile.Entities().AnyRect() || tile.HidesEntities();
+}
+
 void DropRegions::ReadInto(const Tile& tile, Read& read) {
     read.version = tile.DropSearchVersion();
     read.locks = tile.GetLockCount();
@@ -37,7 +41,7 @@ void DropRegions::ReadInto(const Tile& tile, Read& read) {
     read.visible = tile.IsVisible();
     read.passesPieces = tile.CanPassThroughPiece();
     read.rect = tile.Entities().AnyRect();
-    read.changing = tile.Entities().AnyMobilityChanges() || read.rect || tile.HidesEntities();
+    read.changing = ChangesByItsState(tile);
     if (read.changing) read.parts = ReadChangingParts(tile);
 }
 
@@ -87,7 +91,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
-    for (RegionSet* set : {&still_, &walks_, &moved_, &unsettled_, &renote_, &joined_, &straight_})
+    for (RegionSet* set :
+         {&still_, &walks_, &moved_, &unsettled_, &renote_, &joined_, &straight_, &dirtyRegions_})
         set->clear();
     walkOrder_.clear();
     joinedStill_ = false;
@@ -100,6 +105,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         if (Tile* tile = tiles[i].Get()) {
             notes_[i].tile = tile;
             notes_[i].layout = LayoutOf(*tile);
+            if (kNotesEveryTile || ChangesByItsState(*tile)) ReadInto(*tile, notes_[i].read);
             AskCreator(controller, *tile, notes_[i]);
             // A region is found by the tile's place: a board that lists its tiles otherwise is one.
             if (tile->X() + width_ * tile->Y() != i) joinedAlways_ = true;
@@ -160,6 +166,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     moved_.assign(setWords, 0);
     unsettled_.assign(setWords, 0);
     joined_.assign(setWords, 0);
+    dirtyRegions_.assign(setWords, 0);
+    dirty_ = redraw_ = rectsMeasured_ = false;
     walks_.assign(setWords, 0);
     for (std::size_t word = 0; word < setWords; ++word)
         walks_[word] = AllIn(word);
@@ -264,21 +272,47 @@ void DropRegions::AskCreator(IPlayGameController& controller, const Tile& tile, 
         if (entity->IsCreator() && entity->MayMakeMultiTilePieces(controller)) makesRects_ = true;
 }
 
-bool DropRegions::ReadAgain(IPlayGameController& controller, const Tile* tile, std::uint32_t index) {
-    Note& note = notes_[index];
+bool DropRegions::Fits(IPlayGameController& controller, const Tile* tile, Note& note) {
     if (tile != note.tile) return false;
     if (!tile) return true;
     AskCreator(controller, *tile, note);  // a creator put there since the regions were drawn
     // The version holds the gravity's: a change there draws the regions anew.
-    if (LayoutOf(*tile) != note.layout) return false;
-    if (note.region < 0) return true;
+    return LayoutOf(*tile) == note.layout;
+}
+
+void DropRegions::WalkWith(const Note& note) {
+    if (note.region < 0 || Has(walks_, note.region)) return;
+    Set(walks_, note.region);
+    Set(renote_, note.region);
+    ++walking_;
+}
+
+bool DropRegions::ReadMarked(IPlayGameController& controller, std::uint32_t index) {
+    Note& note = notes_[index];
+    if (!Fits(controller, controller.Tiles()[index].Get(), note)) return false;
+    WalkWith(note);
+    return true;
+}
+
+bool DropRegions::ReadChanging(IPlayGameController& controller, std::uint32_t index) {
+    Note& note = notes_[index];
+    const Tile* tile = controller.Tiles()[index].Get();
+    if (!Fits(controller, tile, note)) return false;
+    if (!tile || note.region < 0) return true;
     if (!Has(walks_, note.region) &&
         !(ReadsAsBefore(*tile, note.read, &rectsRead_) && tile->DropCount() == note.dropCount)) {
-        Set(walks_, note.region);
-        Set(renote_, note.region);
-        ++walking_;
+        ReadInto(*tile, note.read);
+        WalkWith(note);
     }
     if (tile->Entities().AnyRect()) rectTiles_.push_back(index);
+    return true;
+}
+
+bool DropRegions::ReadCount(IPlayGameController& controller, std::uint32_t index) {
+    Note& note = notes_[index];
+    const Tile* tile = controller.Tiles()[index].Get();
+    if (!Fits(controller, tile, note)) return false;
+    if (tile && note.region >= 0 && tile->DropCount() != note.dropCount) WalkWith(note);
     return true;
 }
 
@@ -335,9 +369,9 @@ bool DropRegions::ReadsNothing(IPlayGameController& controller, bool joined, boo
     const TileChanges* changes = controller.Changes();
     if (!changes || changes->TileCount() != tiles.size()) return false;
     return everyStill_ && !regions_.empty() && portalsCut == portalsCut_ &&
-           (!(joined || makesRects_) || joinedStill_) && tiles.size() == notes_.size() &&
-           changes_.Reads(*changes) && !changes_.HasMarks(*changes) && changes->Changing().empty() &&
-           changes->DropWalks() == dropWalksSeen_;
+           (!(joined || makesRects_) || joinedStill_) && tiles.size() == notes_.size() && !dirty_ &&
+           !redraw_ && changes_.Reads(*changes) && !changes_.HasMarks(*changes) &&
+           changes->Changing().empty() && changes->DropWalks() == dropWalksSeen_;
 }
 
 void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,
@@ -372,27 +406,41 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     // nothing. (A reader that found no room on the record starts anew every pass.)
     const bool rewired = changes && marks.all;
     // Another search's walk wrote drop counts, which mark nothing.
-    const bool readAll = marks.all || changes->DropWalks() != dropWalksSeen_;
-    bool fits = !rewired && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size();
+    const bool readAll = changes && changes->DropWalks() != dropWalksSeen_;
+    bool fits = !rewired && !redraw_ && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size();
+    redraw_ = false;
     rectTiles_.clear();
     rectsRead_.clear();
     walking_ = 0;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
-        walks_[word] = renote_[word] = portalsChanged ? AllIn(word) : AllIn(word) & ~still_[word];
-        moved_[word] = unsettled_[word] = 0;
-        walking_ += static_cast<std::size_t>(std::popcount(walks_[word]));
+        const std::uint64_t walks =
+            portalsChanged ? AllIn(word) : (AllIn(word) & ~still_[word]) | dirtyRegions_[word];
+        walks_[word] = renote_[word] = walks;
+        moved_[word] = unsettled_[word] = dirtyRegions_[word] = 0;
+        walking_ += static_cast<std::size_t>(std::popcount(walks));
     }
-    const auto readAgain = [&](std::size_t index) {
-        return ReadAgain(controller, tiles[index].Get(), static_cast<std::uint32_t>(index));
-    };
-    if (fits && readAll) {
-        for (std::size_t i = 0; fits && i < tiles.size(); ++i)
-            fits = readAgain(i);
+    dirty_ = false;
+    if (fits && !changes) {
+        // With no record of what changed, every region walks.
+        for (std::uint32_t i = 0; fits && i < tiles.size(); ++i) {
+            fits = Fits(controller, tiles[i].Get(), notes_[i]);
+            if (fits && notes_[i].tile && notes_[i].region >= 0 && notes_[i].tile->Entities().AnyRect())
+                rectTiles_.push_back(i);
+        }
+        for (std::size_t word = 0; word < walks_.size(); ++word)
+            walks_[word] = renote_[word] = AllIn(word);
+        walking_ = regions_.size();
     } else if (fits) {
-        // Only a marked tile can read otherwise, or one whose entities change by their state.
+        // A marked tile walks its region; one whose entities change by their state walks it where
+        // it reads otherwise than its note, and after another search's walk, any tile whose drop
+        // count is not the one noted.
         const std::vector<std::uint32_t>& changing = changes->Changing();
-        fits = std::all_of(marks.tiles.begin(), marks.tiles.end(), readAgain) &&
-               std::all_of(changing.begin(), changing.end(), readAgain);
+        for (std::size_t i = 0; fits && i < marks.tiles.size(); ++i)
+            fits = ReadMarked(controller, marks.tiles[i]);
+        for (std::size_t i = 0; fits && i < changing.size(); ++i)
+            fits = ReadChanging(controller, changing[i]);
+        for (std::uint32_t i = 0; fits && readAll && i < tiles.size(); ++i)
+            fits = ReadCount(controller, i);
 #ifndef NDEBUG
         if (fits) CheckUnreadAsNoted(tiles, marks, *changes);
 #endif
@@ -416,8 +464,14 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         // reaches, or the whole board.
         bool crossing = joined || makesRects_;
         if (!crossing && !rectTiles_.empty()) {
-            crossing = !JoinAroundRects();
-            if (!crossing) JoinWalks();
+            // With nothing walking, the multi-tile pieces stand as they did when last measured.
+            if (walking_ == 0 && rectsMeasured_) {
+                crossing = rectsCross_;
+            } else {
+                crossing = rectsCross_ = !JoinAroundRects();
+                rectsMeasured_ = true;
+                if (!crossing) JoinWalks();
+            }
         }
         anyWalks_ = walking_ > 0;
         allWalk_ = walking_ == regions_.size();
@@ -443,8 +497,9 @@ void DropRegions::JoinWalks() {
     }
 }
 
-void DropRegions::Finish(IPlayGameController&) {
+void DropRegions::Finish(IPlayGameController& controller) {
     if (!anyWalks_ || joinedAlways_) return;
+    rectsMeasured_ = false;
     everyStill_ = true;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
         // A region that moved and settled walks alone (none that a multi-tile piece joins).
@@ -453,19 +508,52 @@ void DropRegions::Finish(IPlayGameController&) {
         const std::uint64_t stillNow = (walks_[word] & ~moved_[word]) | settled;
         still_[word] = (still_[word] & ~walks_[word]) | stillNow;
         everyStill_ = everyStill_ && still_[word] == AllIn(word);
-        // A region newly still, or whose tiles changed, notes what its tiles read now.
+        // What a still region's walk left is what its next walk would find: the drop counts (the
+        // walk writes them and marks nothing) and, for one whose tiles read otherwise, the tiles
+        // the walk changed (below).
+        renote_[word] = (renote_[word] | settled) & stillNow;
         for (std::uint64_t bits = stillNow; bits != 0; bits &= bits - 1) {
-            const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            const Region& region = regions_[at];
-            const bool renote = ((renote_[word] | settled) >> (at % 64)) & 1u;
+            const Region& region = regions_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
             for (std::uint32_t i = 0; i < region.count; ++i) {
                 Note& note = notes_[tilesByRegion_[region.first + i]];
-                if (renote) ReadInto(*note.tile, note.read);
                 note.dropCount = note.tile->DropCount();
+                if (kNotesEveryTile && Has(renote_, static_cast<int>(word * 64) + std::countr_zero(bits)))
+                    ReadInto(*note.tile, note.read);
             }
         }
     }
     joinedStill_ = allWalk_ && everyStill_;
+    NoteWalkChanges(controller);
+}
+
+void DropRegions::NoteWalkChanges(IPlayGameController& controller) {
+    TileChanges* changes = controller.Changes();
+    // A reader that found no room, or a record it does not read yet, leaves the marks to the next pass.
+    if (!changes || !changes_.Reads(*changes)) return;
+    const TileList& tiles = controller.Tiles();
+    if (changes_.HasMarks(*changes)) {
+        for (const std::uint32_t index : changes_.Take(*changes).tiles) {
+            Note& note = notes_[index];
+            if (!Fits(controller, tiles[index].Get(), note)) {
+                redraw_ = true;  // the next pass draws the regions anew
+                continue;
+            }
+            // A region that walks on the next pass reads its tiles as they are then, and one that
+            // settled or read otherwise as it walked finds them as its walk left them. One that
+            // kept its notes (still, and walked only with the others), or did not walk, walks again.
+            if (note.region >= 0 && Has(still_, note.region) &&
+                !(Has(walks_, note.region) && Has(renote_, note.region))) {
+                Set(dirtyRegions_, note.region);
+                dirty_ = true;
+            }
+        }
+    }
+    // The changing tiles of a region noted again: their answers as the walk left them.
+    for (const std::uint32_t index : changes->Changing()) {
+        Note& note = notes_[index];
+        if (note.tile == tiles[index].Get() && note.region >= 0 && Has(renote_, note.region))
+            ReadInto(*note.tile, note.read);
+    }
 }
 
 #ifndef NDEBUG
@@ -495,7 +583,8 @@ void DropRegions::CheckUnreadAsNoted(const TileList& tiles, const TileChanges::R
         assert(tile == note.tile && "a tile came into the board's list unwired");
         if (!tile) continue;
         assert(LayoutOf(*tile) == note.layout && "a tile's gravity changed without marking it");
-        if (note.region < 0 || !Has(still_, note.region)) continue;
+        // A region left out of the pass reads as its notes.
+        if (note.region < 0 || !Has(still_, note.region) || Has(walks_, note.region)) continue;
         assert(ReadsAsBefore(*tile, note.read) && "a tile changed without marking it");
         assert(tile->DropCount() == note.dropCount && "a tile's drop count changed outside a drop walk");
     }

@@ -6,15 +6,19 @@
 // moved nothing on its last walk and whose tiles still read the same would walk the same way again,
 // and the pass leaves it out; the walks of the others run in the order they had in the whole walk.
 //
-// What a tile reads the same by: its entities and its place in the gravity graph (by
-// `Tile::DropSearchVersion`, which every change to either bumps), its locks and flags, the drop
-// count the region's last walk left, and for the kinds that answer by their state the answers
-// themselves. A pass reads again only the tiles that the board's record of changes
-// (`TileChanges`) marked since the last pass, and the changing tiles it lists (the kinds that
-// answer by their state, multi-tile pieces, hidden entities); a pass that follows another search's
-// walk over the board reads every tile. The notes know a tile by its address, so a pass that is
-// new to the record (the board wired its tiles anew) draws the regions anew. Debug builds check
-// that each tile left unread reads as its note.
+// What tells a still region to walk again is the board's record of changes (`TileChanges`): a
+// tile marked since the last pass walks its region, without a read of its own. A pass takes the
+// marks when it begins, and the walk's own at its end: a region that walked and stays still finds
+// its tiles as its walk left them, so those marks are spent there, and a pass that follows a
+// settled fall reads nothing. (A still region that walked only because the others did, or that
+// did not walk, keeps those marks for the next pass.) What changes with no mark is read each pass
+// and compared with a note: the tiles the record lists as changing (kinds that answer by their
+// state, multi-tile pieces, hidden entities), by their entities' version, locks, flags, drop count
+// and those answers. A pass that follows another search's walk over the board reads every tile's
+// drop count.
+// The notes know a tile by its address, so a pass that is new to the record (the board wired its
+// tiles anew) draws the regions anew. Debug builds note every tile and check that each tile a pass
+// leaves out reads as its note.
 //
 // Whatever reaches across regions makes the regions it reaches walk all together or not at all. A
 // multi-tile piece that can move measures its room, and moves, along the one straight step its
@@ -100,6 +104,8 @@ class DropRegions {
         renote_.clear();
         joined_.clear();
         straight_.clear();
+        dirtyRegions_.clear();
+        dirty_ = redraw_ = rectsMeasured_ = false;
         joinedAlways_ = false;
         everyStill_ = false;
     }
@@ -188,6 +194,14 @@ class DropRegions {
         return read;
     }
     static void ReadInto(const Tile& tile, Read& read);
+    // Whether what the tile answers can change while its entities stay (its note is read each pass).
+    static bool ChangesByItsState(const Tile& tile);
+    // Release builds note only the changing tiles: the others are told by their marks.
+#ifdef NDEBUG
+    static constexpr bool kNotesEveryTile = false;
+#else
+    static constexpr bool kNotesEveryTile = true;
+#endif
     // The place and size of a multi-tile piece as one pass read them: one read serves all its tiles.
     struct RectRead {
         const Entity* entity;
@@ -225,7 +239,7 @@ class DropRegions {
         std::uint32_t layout = 0;    // its gravity version then
         int region = -1;             // -1 outside every region
         int dropCount = 0;           // as the region's last still walk left the tile
-        Read read;                   // the same
+        Read read;                   // the same, for a changing tile (for every tile in debug builds)
         // The version of its entities at which its creator was last asked.
         std::uint64_t creatorAsked = ~std::uint64_t{0};
     };
@@ -259,10 +273,22 @@ class DropRegions {
     void MarkWalkingSteps();
     // Whether the region is one straight chain (WalksStraightChains), as its tiles were wired.
     bool IsStraightChain(const Region& region) const;
-    // Reads the tile at this place again: whether the regions still fit it, and whether its region
-    // must walk. A tile holding a multi-tile piece is listed in rectTiles_, and a creator there
-    // that may make one joins the board.
-    bool ReadAgain(IPlayGameController& controller, const Tile* tile, std::uint32_t index);
+    // Whether the regions still fit the tile at a place of the board's list (its note's tile, with
+    // the same gravity), asking a creator put there since.
+    bool Fits(IPlayGameController& controller, const Tile* tile, Note& note);
+    // The tile's region walks this pass.
+    void WalkWith(const Note& note);
+    // Reads the tile at this place again (a marked tile; one that changes by its entities' state;
+    // any, for its drop count, after another search's walk): whether the regions still fit it,
+    // and whether its region must walk. A changing tile's note follows what it reads, and one
+    // holding a multi-tile piece is listed in rectTiles_; a creator there that may make one joins
+    // the board.
+    bool ReadMarked(IPlayGameController& controller, std::uint32_t index);
+    bool ReadChanging(IPlayGameController& controller, std::uint32_t index);
+    bool ReadCount(IPlayGameController& controller, std::uint32_t index);
+    // Takes the marks the walk made and notes what those tiles read now; a tile whose region keeps
+    // its notes from before the walk is read again on the next pass.
+    void NoteWalkChanges(IPlayGameController& controller);
     // Asks the tile's creator, once for each version of its entities.
     void AskCreator(IPlayGameController& controller, const Tile& tile, Note& note);
     // Marks in joined_ the regions that the movable multi-tile pieces on rectTiles_ reach: false
@@ -304,11 +330,18 @@ class DropRegions {
     std::vector<std::uint32_t> chainSteps_;     // each region's steps' places in the walk, region by region
     RegionSet straight_;                        // the regions that are straight chains
     TileChanges::Reader changes_;               // the board's tiles marked since the last pass
-    std::vector<std::uint32_t> rectTiles_;      // this pass: the places read that hold a multi-tile piece
-    std::vector<RectRead> rectsRead_;           // this pass: the multi-tile pieces read
-    std::uint64_t dropWalksSeen_ = 0;           // the record's count of walks after this one's last
-    bool joinedAlways_ = false;  // one region: a walk over its step limit, or tiles out of place
-    bool makesRects_ = false;    // a creator on the board may make a multi-tile piece
+    RegionSet dirtyRegions_;                    // still regions whose tiles the last walk changed
+    bool dirty_ = false;                        // any of them
+    bool redraw_ = false;                       // the last walk changed a tile's gravity
+    // The multi-tile pieces were measured (JoinAroundRects) with nothing walked since, and whether
+    // they reached across regions then.
+    bool rectsMeasured_ = false;
+    bool rectsCross_ = false;
+    std::vector<std::uint32_t> rectTiles_;  // this pass: the places read that hold a multi-tile piece
+    std::vector<RectRead> rectsRead_;       // this pass: the multi-tile pieces read
+    std::uint64_t dropWalksSeen_ = 0;       // the record's count of walks after this one's last
+    bool joinedAlways_ = false;             // one region: a walk over its step limit, or tiles out of place
+    bool makesRects_ = false;               // a creator on the board may make a multi-tile piece
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;

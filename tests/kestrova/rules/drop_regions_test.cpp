@@ -68,7 +68,7 @@ struct StillBoard {
     TileLinks bottom;
 };
 
-TEST(DropRegions, OnlyTheRegionsOfTilesThatReadOtherwiseWalk) {
+TEST(DropRegions, OnlyTheRegionsOfTilesThatChangedWalk) {
     using Columns = std::vector<bool>;
     struct Case {
         const char* what;
@@ -82,10 +82,10 @@ TEST(DropRegions, OnlyTheRegionsOfTilesThatReadOtherwiseWalk) {
          {"R G B", "G B R"},
          [](StillBoard& b) { b.board.At(1, 1).RemoveEntity(Layer::PIECE); },
          {false, true, false}},
-        {"a tile locked and unlocked again (marked, but it reads the same)",
+        {"a tile locked and unlocked again: the mark alone walks its column",
          {"R G B", "G B R"},
          [](StillBoard& b) { b.board.At(0, 1).Lock(), b.board.At(0, 1).Unlock(); },
-         {false, false, false}},
+         {true, false, false}},
         {"a drop lock left on the right column",
          {"R G B", "G B R"},
          [](StillBoard& b) { b.board.At(2, 0).LockDrop(); },
