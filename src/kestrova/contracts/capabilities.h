@@ -86,7 +86,9 @@ class IScrollablePiece {
     virtual void OnScroll(IGameController& controller, Tile& tile, std::int32_t scrollAmount) = 0;
 };
 
-// Re-checks the entity's tile after the board settles.
+// Re-checks the entity's tile on every frame of the play state. It reads its own tile, the tile
+// above it and its feeders only: a fall that none of those takes part in may land in one pass while
+// the frames go by (rules/fall_landing.h).
 class IValidateEntity {
   public:
     virtual ~IValidateEntity() = default;

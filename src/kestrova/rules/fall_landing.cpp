@@ -68,6 +68,7 @@ bool FallLanding::ClassifyUnlocked(const Tile& tile, bool top, Kind& kind) {
 
 int FallLanding::Plan(IPlayGameController& controller, const DropRegions& regions) {
     chains_.clear();
+    chainEnds_.clear();
     stretches_.clear();
     spawns_.clear();
     int passes = 0;
@@ -82,9 +83,10 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
                 return;
             }
         }
-        lands = PlanChain(controller, first, static_cast<std::uint32_t>(chains_.size()), passes);
+        chainEnds_.push_back(static_cast<std::uint32_t>(chains_.size()));
+        lands = PlanChain(controller, first, chainEnds_.back(), passes);
     });
-    if (!lands) return 0;
+    if (!lands) return kRefused;
     // A fed stretch has its creator make a piece on each of its first passes, at the step of the
     // walk where its top tile takes it; the passes make them pass by pass, each in the walk's order.
     for (std::uint32_t at = 0; at < stretches_.size(); ++at) {
@@ -169,8 +171,12 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
         chains_[stretch.bottom + stretch.pieces + static_cast<std::uint32_t>(spawn.pass) - 1]
             .tile->AddOrUpdateEntity(std::move(made));
     }
-    // Every tile a piece came to on the way, as the view-less fall marks it.
+    // Every tile a piece came to on the way, as the view-less fall marks it; the pieces stand at
+    // the stretch's bottom, the open tiles above them.
     for (const Stretch& stretch : stretches_) {
+        const std::uint32_t filled = stretch.pieces + (stretch.creator ? stretch.open : 0);
+        for (std::uint32_t at = 0; at < stretch.count; ++at)
+            chains_[stretch.bottom + at].kind = at < filled ? Kind::Piece : Kind::Open;
         for (std::uint32_t at = stretch.bottom + stretch.received; at < stretch.bottom + stretch.reached;
              ++at) {
             Tile& tile = *chains_[at].tile;

@@ -2,7 +2,8 @@
 // Falls that land in one pass. A drop pass moves every falling piece one tile and has each creator
 // make at most one new piece, so a fall of n tiles takes n passes, one a frame. Where nothing but
 // those passes acts on the board until the fall is over (no view shows the steps, no routine of
-// the board wakes, nothing validates itself or matches between the passes), what the board holds
+// the board wakes, nothing matches between the passes, nothing that validates itself reads the
+// falling tiles), what the board holds
 // between them is seen by no one, and the first pass may do the work of all of them: each piece
 // moves straight to where it comes to rest, and the creators make the new pieces in the order the
 // passes would (pass by pass, each pass in the walk's order), each placed where it comes to rest.
@@ -25,12 +26,13 @@
 //   the pieces come to rest at the stretch's bottom in their order, the new ones above them, and
 //   the stretch takes as many passes as its longest fall (a fed one as many as its open tiles).
 // - What the landing leaves is what the last pass would: the pieces and marks of every tile a
-//   piece came to (checked, its last source the tile that feeds it). The drop counts stay the
-//   walk's: the pass then walks the landed chains, which find nothing to move and count as the
-//   last pass did.
+//   piece came to (checked, its last source the tile that feeds it). A walk of the landed chains
+//   would find nothing to move: the pass sets their drop counts from what each tile holds as they
+//   rest (ForEachRestedChain) instead, and so it does for chains where nothing falls.
 // - A tap taken while the frames go by finds the pieces landed.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "kestrova/contracts/fwd.h"
@@ -45,15 +47,34 @@ class FallLanding {
     FallLanding(const FallLanding&) {}
     FallLanding& operator=(const FallLanding&) { return *this; }
 
+    static constexpr int kRefused = -1;
+
     // Plans the falls of the regions that walk this pass: answers how many passes the walk would
-    // take over them, or 0 when they cannot land at once or nothing falls (nothing planned).
+    // take over them (0 where nothing falls), or kRefused where they cannot land at once.
     int Plan(IPlayGameController& controller, const DropRegions& regions);
     // Carries the plan out: moves and makes the pieces, marks the tiles as the passes would, and
     // tells `regions` of each drop.
     void Land(IPlayGameController& controller, DropRegions& regions);
 
-  private:
     enum class Kind : std::uint8_t { Open, Piece, Stop };
+    // A tile of a chain: its place in the walk and what it holds.
+    struct Step {
+        Tile* tile;
+        std::uint32_t place;
+        Kind kind;
+    };
+    // Calls `each` with the tiles of every planned chain, bottom up, each as it holds once the plan
+    // is carried out (or, with nothing to fall, as it stands).
+    template <class Each>
+    void ForEachRestedChain(Each&& each) const {
+        std::uint32_t first = 0;
+        for (const std::uint32_t end : chainEnds_) {
+            each(std::span<const Step>(chains_).subspan(first, end - first));
+            first = end;
+        }
+    }
+
+  private:
     // A stretch of a chain between two stops, whose pieces fall.
     struct Stretch {
         std::uint32_t bottom = 0;    // its first tile in chains_
@@ -78,16 +99,10 @@ class FallLanding {
     // The same for a tile's entities, its locks aside.
     static bool ClassifyUnlocked(const Tile& tile, bool top, Kind& kind);
 
-    // A tile of a chain: its place in the walk and what it holds.
-    struct Step {
-        Tile* tile;
-        std::uint32_t place;
-        Kind kind;
-    };
-
-    std::vector<Step> chains_;        // the walking chains' tiles, chain by chain, bottom up
-    std::vector<Stretch> stretches_;  // the stretches where something falls
-    std::vector<Spawn> spawns_;       // the new pieces, in the order the passes make them
+    std::vector<Step> chains_;              // the walking chains' tiles, chain by chain, bottom up
+    std::vector<std::uint32_t> chainEnds_;  // where each chain ends in chains_
+    std::vector<Stretch> stretches_;        // the stretches where something falls
+    std::vector<Spawn> spawns_;             // the new pieces, in the order the passes make them
 };
 
 }  // namespace kestrova

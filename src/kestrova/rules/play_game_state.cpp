@@ -61,6 +61,30 @@ TileList DropRectTilesAt(IGameController& controller, const IRect& rect, int anc
     return {oldAnchor, newAnchor};
 }
 
+// What a straight step reads of its tile before it looks for a source (FindDroppableTile), with
+// the answer for the commonest tile on the way: one whose piece can move and that nothing is let
+// into (most of a board) takes nothing and keeps its count.
+struct StepRead {
+    bool mayTake = false;
+    bool keepsCount = false;
+    bool waits = true;  // a later walk may bring it a piece or let one through
+};
+
+StepRead ReadStep(const Tile& target, bool hearsEveryNotFound) {
+    StepRead read;
+    if (target.IsLocked() || target.IsLockedDrop()) {
+        read.mayTake = false;
+    } else if (target.CanPassThrough()) {
+        read.mayTake = target.DropCount() >= 1 && !target.CanMove();
+    } else if (target.CanPlacePiece()) {
+        read.mayTake = true;
+    } else {
+        read.keepsCount = !hearsEveryNotFound && target.CanMove();
+        read.waits = false;
+    }
+    return read;
+}
+
 }  // namespace
 
 void PlayGameState::Initialize() {
@@ -305,10 +329,26 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     }
     hearsEveryNotFound_ = HearsEveryNotFound();
     landed_ = MayLandFalls(controller) && LandFalls(controller);
+    // Where the chains rest, planned, their drop counts and waiting tiles need no walk.
+    if (landed_) CountRested(controller);
+#ifndef NDEBUG
+    // Debug builds walk them anyway, from counts emptied again, and compare the counts.
+    std::vector<std::pair<Tile*, int>> rested;
+    if (landed_) {
+        landing_.ForEachRestedChain([&](std::span<const FallLanding::Step> chain) {
+            for (const FallLanding::Step& step : chain) {
+                rested.emplace_back(step.tile, step.tile->DropCount());
+                step.tile->SetDropCount(0);
+            }
+        });
+    }
+#endif
     // Every state walks the straight drops first; CheckDrop takes the steps after them. Where the
     // regions know the walk's order, its straight steps need no list (and stay within its limit).
     int iterations = 0;
-    if (dropRegions_.HasWalkOrder()) [[likely]] {
+    if (landed_ && !walkAll) {
+        dropRegions_.EndOrderedSteps();
+    } else if (dropRegions_.HasWalkOrder()) [[likely]] {
         dropRegions_.ForEachWalkStep(walkAll, [&](Tile& tile) {
             StraightStep(controller, tile);
             ++iterations;
@@ -332,17 +372,76 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     }
     straightDropList.Clear();
 #ifndef NDEBUG
+    for (const auto& [tile, count] : rested)
+        assert(tile->DropCount() == count && "a rested chain's drop count differs from its walk's");
     dropRegions_.CheckSkippedWalkedInVain(controller);
 #endif
     dropRegions_.Finish(controller);
+}
+
+void PlayGameState::CountRested(IPlayGameController& controller) {
+    landing_.ForEachRestedChain([&](std::span<const FallLanding::Step> chain) {
+        const Tile* below = nullptr;
+        int passed = 0;  // the count the tile below passes up, as PassDropCountUp would
+        for (const FallLanding::Step& step : chain) {
+            Tile& tile = *step.tile;
+            assert(below
+                       ? tile.GravityDirectionSpan().size() == 1 && tile.GravityDirectionSpan()[0] == below
+                       : !std::any_of(tile.GravityDirectionSpan().begin(), tile.GravityDirectionSpan().end(),
+                                      [&](const Tile* target) { return dropRegions_.Walks(*target); }));
+            tile.ClearDropFromTiles();
+            tile.SetDropCount(below && !HasWall(tile, *below) && HasSpace(controller, tile, *below) ? passed
+                                                                                                    : 0);
+#ifndef NDEBUG
+            const StepRead read = ReadStep(tile, hearsEveryNotFound_);
+            assert(!(read.mayTake && ListStraightSources(controller, tile)) &&
+                   "a rested chain has a fall left");
+            tile.ClearDropFromTiles();
+            assert(read.keepsCount == (step.kind == FallLanding::Kind::Piece));
+            assert(step.kind != FallLanding::Kind::Open || read.waits);
+#endif
+            switch (step.kind) {
+                case FallLanding::Kind::Piece:
+                    break;  // its piece can move: it keeps the count passed up to it
+                case FallLanding::Kind::Open:
+                    dropRegions_.NoteWaiting(tile);
+                    OnNotFoundStraightDrop(tile);
+                    break;
+                case FallLanding::Kind::Stop:
+                    if (ReadStep(tile, hearsEveryNotFound_).waits) dropRegions_.NoteWaiting(tile);
+                    OnNotFoundStraightDrop(tile);
+                    DecreaseDropCount(tile);
+                    break;
+            }
+            passed = tile.DropCount();
+            below = &tile;
+        }
+    });
 }
 
 bool PlayGameState::MayLandFalls(IPlayGameController& controller) const {
     if (!FramesOnlyLetFall() || hearsEveryNotFound_ || DropsAcrossRegions() || controller.View())
         return false;
     if (!dropRegions_.WalksStraightChains()) return false;
-    return controller.TraitIndex().Next(controller, TileTraitIndex::Of(EntityTrait::ValidatesItself), 0) ==
-           TileTraitIndex::kNone;
+    // A kind that validates itself acts, on each frame, by what its own tile, the tile above it
+    // and its feeders hold. Where none of those walks this pass, nothing changes them until the
+    // fall is over (nothing else wakes), so it acts on the skipped frames as it would between the
+    // passes: not at all, or it would have acted on this frame already, and its tiles would walk.
+    const TileList& tiles = controller.Tiles();
+    TileTraitIndex& index = controller.TraitIndex();
+    constexpr TileTraitIndex::Keys kValidates = TileTraitIndex::Of(EntityTrait::ValidatesItself);
+    for (std::size_t at = index.Next(controller, kValidates, 0); at != TileTraitIndex::kNone;
+         at = index.Next(controller, kValidates, at + 1))
+        if (ReadsWalkingTile(*tiles[at])) return false;
+    return true;
+}
+
+bool PlayGameState::ReadsWalkingTile(Tile& tile) const {
+    if (dropRegions_.Walks(tile)) return true;
+    if (const Tile* above = tile.Neighbour(Direction::UP); above && dropRegions_.Walks(*above)) return true;
+    for (const Tile* feeder : tile.GravityRiseDirectionSpan())
+        if (feeder && dropRegions_.Walks(*feeder)) return true;
+    return false;
 }
 
 bool PlayGameState::LandFalls(IPlayGameController& controller) {
@@ -351,8 +450,9 @@ bool PlayGameState::LandFalls(IPlayGameController& controller) {
     // next frame is not planned for: most of its falls would take more than a pass.
     if (!controller.SleepsThrough(1)) return false;
     const int passes = landing_.Plan(controller, dropRegions_);
-    if (passes < 1 || dropFrame + passes - 1 > kPortalDropFrameLimit || !controller.SleepsThrough(passes - 1))
-        return false;
+    if (passes == FallLanding::kRefused) return false;
+    if (passes == 0) return true;  // nothing falls: the chains rest as they stand
+    if (dropFrame + passes - 1 > kPortalDropFrameLimit || !controller.SleepsThrough(passes - 1)) return false;
     landing_.Land(controller, dropRegions_);
     landedPassesLeft_ = passes - 1;
     stateChanged = true;
@@ -373,28 +473,15 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
 
 void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) {
     const std::span<Tile* const> feeders = target.GravityRiseDirectionSpan();
-    // FindDroppableTile, with the answer for the commonest tile on the way: one whose piece can
-    // move and that nothing is let into (most of a board) takes nothing and keeps its count.
     target.ClearDropFromTiles();
-    bool mayTake = false;
-    bool keepsCount = false;
-    bool waits = true;  // a later walk may bring it a piece or let one through
-    if (target.IsLocked() || target.IsLockedDrop()) {
-        mayTake = false;
-    } else if (target.CanPassThrough()) {
-        mayTake = target.DropCount() >= 1 && !target.CanMove();
-    } else if (target.CanPlacePiece()) {
-        mayTake = true;
-    } else {
-        keepsCount = !hearsEveryNotFound_ && target.CanMove();
-        waits = false;
-    }
-    assert(mayTake == MayTakeStraightDrop(target));
-    if (mayTake && ListStraightSources(controller, target)) {
+    const StepRead read = ReadStep(target, hearsEveryNotFound_);
+    assert(read.mayTake == MayTakeStraightDrop(target));
+    if (read.mayTake && ListStraightSources(controller, target)) {
         DropStraight(controller, target);
         return;
     }
-    if (waits) dropRegions_.NoteWaiting(target);
+    if (read.waits) dropRegions_.NoteWaiting(target);
+    const bool keepsCount = read.keepsCount;
     // Nothing comes: the tile, and so its cached feeders, stay as they are.
 #ifdef NDEBUG
     if (!keepsCount) {

@@ -160,16 +160,23 @@ class PlayGameState : public GameState {
   private:
     void ResetMatchStates(IPlayGameController& controller);
     // Whether this pass's falls may land in it (fall_landing.h): a state whose frames only let the
-    // board fall, no view, nothing that validates itself, and regions that walk as straight chains.
+    // board fall, no view, nothing that validates itself where the pass walks, and regions that
+    // walk as straight chains.
     bool MayLandFalls(IPlayGameController& controller) const;
+    // Whether a tile, the tile above it or one of its feeders walks this pass.
+    bool ReadsWalkingTile(Tile& tile) const;
     // Lands the pass's falls where nothing of the board wakes until they are over; the later
-    // passes they stand for then only count.
+    // passes they stand for then only count. True also where the chains planned have nothing to
+    // fall: they rest as they stand.
     bool LandFalls(IPlayGameController& controller);
+    // Sets the drop counts of the rested chains and tells the regions of their waiting tiles, as
+    // the pass's walk over them would, which then finds nothing to move and is left out.
+    void CountRested(IPlayGameController& controller);
 
     bool canHandleInput;
     bool stateChanged = false;
     bool hearsEveryNotFound_ = false;  // HearsEveryNotFound, as this pass asked it
-    bool landed_ = false;              // this pass landed its falls: its walk moves nothing
+    bool landed_ = false;              // this pass's chains rest, landed or still: no walk over them
     int landedPassesLeft_ = 0;         // the passes a landed fall stands for, still to come
     DropRegions dropRegions_;
     FallLanding landing_;

@@ -48,6 +48,26 @@ class DrawingCreator : public test::PlainEntity<DrawingCreator> {
     bool lands_;
 };
 
+// A blocker that validates itself: on each frame it notes what the tile above it holds.
+class Watcher : public test::PlainEntity<Watcher>, public IValidateEntity {
+  public:
+    explicit Watcher(std::shared_ptr<std::vector<std::string>> seen)
+        : PlainEntity(EntityIndex::FIXED_BLOCKER_PIECE), seen_(std::move(seen)) {
+        rules_.canPlacePiece = false;
+        layer_ = Layer::PIECE;
+        AddTrait(EntityTrait::ValidatesItself);
+    }
+    bool CanMove() const override { return false; }
+    bool PreventSwap() const override { return true; }
+    void Validate(Tile& tile, IPlayGameController&) override {
+        const Tile* above = tile.Neighbour(Direction::UP);
+        seen_->push_back(above && above->Piece() ? "piece" : "none");
+    }
+
+  private:
+    std::shared_ptr<std::vector<std::string>> seen_;
+};
+
 struct Play {
     std::vector<std::vector<std::string>> boards;  // after each frame of each tap
     std::vector<std::vector<std::string>> rested;  // as each tap left it
@@ -138,6 +158,47 @@ TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
         EXPECT_EQ(landing.made, stepping.made) << c.what;
         EXPECT_EQ(landing.dropCounts, stepping.dropCounts) << c.what;
     }
+}
+
+// A piece that validates itself on every frame sees the same frames whether a fall beside it lands
+// or steps; one under a fall keeps the pass step by step.
+TEST(FallLanding, APieceThatValidatesItselfKeepsOnlyTheFallItWatchesStepByStep) {
+    auto seen = std::make_shared<std::vector<std::string>>();
+    const auto watcherAt = [seen](int x, int y) {
+        return [seen, x, y](PlayGameController& controller) {
+            Tile& tile = *controller.GetTile(x, y);
+            tile.RemoveEntity(Layer::PIECE);
+            tile.AddEntity(host::MakeRef<Watcher>(seen));
+        };
+    };
+    const auto play = [&](const Case& c, Fall fall) {
+        seen->clear();
+        Play played = PlayCase(c, fall);
+        return std::pair{played, *seen};
+    };
+
+    // The group falls in columns 0 and 1, the watcher (X) stands in column 2.
+    const Case beside{"a watcher beside the fall",
+                      {"C C C", "G B G", "R B X", "R Y B", "R R G"},
+                      {{0, 0}},
+                      watcherAt(2, 2)};
+    const auto [landing, landingSeen] = play(beside, Fall::Lands);
+    const auto [stepping, steppingSeen] = play(beside, Fall::Steps);
+    ASSERT_FALSE(landingSeen.empty());
+    EXPECT_NE(landing.boards, stepping.boards) << "the fall beside the watcher did not land";
+    EXPECT_EQ(landingSeen, steppingSeen);
+    EXPECT_EQ(landing.frames, stepping.frames);
+    EXPECT_EQ(landing.rested, stepping.rested);
+    EXPECT_EQ(landing.made, stepping.made);
+    EXPECT_EQ(landing.dropCounts, stepping.dropCounts);
+
+    // The watcher under the red group sees the pieces come down over it frame by frame.
+    const Case under{
+        "a watcher under the fall", {"C C C", "R R G", "R B Y", "X Y B", "G R G"}, {{0, 2}}, watcherAt(0, 1)};
+    const auto [watched, watchedSeen] = play(under, Fall::Lands);
+    const auto [stepped, steppedSeen] = play(under, Fall::Steps);
+    EXPECT_EQ(watched.boards, stepped.boards);
+    EXPECT_EQ(watchedSeen, steppedSeen);
 }
 
 // One creator that cannot promise landing pieces leaves every fall of the pass to the steps.
