@@ -21,8 +21,7 @@ void Trace(fmt::format_string<Args...> format, Args&&... args) {
     host::LogVerbose("kestrova", format, std::forward<Args>(args)...);
 }
 
-// The frame loop's wall clock: it advances with the frames, so a headless board stepping a virtual
-// clock yields in the same places on every run.
+// The frame loop's wall clock, which a board with a view measures its passes on.
 double FrameClock() {
     return host::Scheduler::Current().Time().realTime;
 }
@@ -31,6 +30,12 @@ double FrameClock() {
 
 AfterPlayGameState::AfterPlayGameState(std::vector<host::Ref<AfterMatchStep>> steps)
     : GameState(GameStateIndex::AFTER_PLAY), clock(FrameClock), steps(std::move(steps)) {}
+
+AfterPlayGameState::FrameBudget::FrameBudget(const AfterPlayGameState& state,
+                                             const IPlayGameController& controller)
+    : clock_(controller.View() && state.clock ? &state.clock : nullptr) {
+    Restart();
+}
 
 host::Ref<GameState> AfterPlayGameState::Clone() const {
     auto copy = host::MakeRef<AfterPlayGameState>(*this);
@@ -107,15 +112,14 @@ host::Task<> AfterPlayGameState::ActivateStep(IPlayGameController& controller, s
     } drop{*this, own};
     const host::CancellationToken token = own->source.Token();
     try {
-        double start = clock();
+        FrameBudget budget(*this, controller);
         for (std::size_t index = 0; index < steps.size(); ++index) {
-            const double elapsed = clock() - start;
-            if (elapsed > static_cast<double>(kFrameBudget)) {
-                Trace("AfterPlayGameState.ActivateStep Too Long: {}", elapsed);
+            if (budget.Spent()) {
+                Trace("AfterPlayGameState.ActivateStep Too Long: {}", budget.Elapsed());
                 co_await host::NextFrame(token);
                 if (token.IsCancellationRequested()) co_return;
-                Trace("AfterPlayGameState.ActivateStep Restart: {}", clock() - start);
-                start = clock();
+                Trace("AfterPlayGameState.ActivateStep Restart: {}", budget.Elapsed());
+                budget.Restart();
             }
             const host::Ref<AfterMatchStep> step = steps[index];
             const StepResult result =
@@ -137,7 +141,8 @@ host::Task<> AfterPlayGameState::ActivateStep(IPlayGameController& controller, s
             co_await host::WaitUntil([this] { return !stepPaused; }, token);
             if (token.IsCancellationRequested()) co_return;
         }
-        Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start, controller.CurrentStateCount());
+        Trace("AfterPlayGameState.ActivateStep END: {}, {}", budget.Elapsed(),
+              controller.CurrentStateCount());
         if (pass == own) pass.reset();
         controller.PopState(nullptr);
     } catch (const host::Cancelled&) {

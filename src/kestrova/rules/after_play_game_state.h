@@ -47,8 +47,25 @@ class AfterPlayGameState : public GameState {
     bool timePaused = false;
     bool stepPaused = false;
 
-    // The clock that the frame budget is measured with; a headless board can replace it.
+    // The clock that the frame budget is measured with, the frame loop's by default.
     std::function<double()> clock;
+
+    // A pass's share of one frame, kFrameBudget seconds on `clock`, kept only on a board with a
+    // view, whose frames a player watches. A board without one never yields for it and reads no
+    // clock: its play comes out the same however fast the machine runs it.
+    class FrameBudget {
+      public:
+        FrameBudget(const AfterPlayGameState& state, const IPlayGameController& controller);
+        bool Spent() const { return Elapsed() > static_cast<double>(kFrameBudget); }
+        double Elapsed() const { return clock_ ? (*clock_)() - start_ : 0; }
+        void Restart() {
+            if (clock_) start_ = (*clock_)();
+        }
+
+      private:
+        const std::function<double()>* clock_;  // null on a board without a view
+        double start_ = 0;
+    };
 
   private:
     // A pass owns its own source; a pass that ends late drops only that one.

@@ -292,7 +292,7 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
     // the routine is the routine's to let go.
     bool handed = false;
     try {
-        const double start = clock();
+        const FrameBudget budget(*this, controller);
         // The board's acting steps, or the whole list on a board that did not file the state; the
         // routine that a step under way hands on to walks the whole list from that step's place.
         const std::vector<ActingSteps::Entry>* acting = ActingOn(controller);
@@ -300,10 +300,10 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
         for (std::size_t i = 0; i < (acting ? acting->size() : Steps().size()); ++i) {
             const std::size_t place = acting ? (*acting)[i].place : i;
             const host::Ref<AfterMatchStep> step = acting ? (*acting)[i].step : Steps()[i];
-            if (clock() - start > static_cast<double>(kFrameBudget)) {
+            if (budget.Spent()) {
                 handed = true;
                 if (idle) DropIdleSteps();
-                controller.Tasks().Start(FinishSteps(controller, std::move(own), step, {}, place, start));
+                controller.Tasks().Start(FinishSteps(controller, std::move(own), step, {}, place, budget));
                 return;
             }
             StepResult result = StepResult::FINISHED;
@@ -322,7 +322,7 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
                 handed = true;
                 if (idle) DropIdleSteps();  // the record is not read again in this pass
                 controller.Tasks().Start(
-                    FinishSteps(controller, std::move(own), step, std::move(running), place, start));
+                    FinishSteps(controller, std::move(own), step, std::move(running), place, budget));
                 return;
             }
             idle = idle || (step && !step->ActsOnBoard());
@@ -332,7 +332,7 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
             }
         }
         if (idle) DropIdleSteps();
-        EndSteps(controller, own, start);
+        EndSteps(controller, own, budget);
     } catch (const host::Cancelled&) {
         Trace("AfterPlayGameState.ActivateStep Operation Cancelled");
     } catch (...) {
@@ -347,7 +347,7 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
 host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controller, std::shared_ptr<Job> own,
                                                    host::Ref<AfterMatchStep> step,
                                                    host::Task<StepResult> running, std::size_t at,
-                                                   double start) {
+                                                   FrameBudget budget) {
     // However the job ends, it lets go of its own source, and only of its own.
     struct Release {
         CustomAfterPlayGameState& state;
@@ -362,13 +362,12 @@ host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controll
             if (i != at) step = Steps()[i];
             // The step the plain run stopped at is under way already, or waits for the next frame.
             const bool underWay = i == at && !running.IsDone();
-            const double elapsed = clock() - start;
-            if (!underWay && elapsed > static_cast<double>(kFrameBudget)) {
-                Trace("AfterPlayGameState.ActivateStep Too Long: {}", elapsed);
+            if (!underWay && budget.Spent()) {
+                Trace("AfterPlayGameState.ActivateStep Too Long: {}", budget.Elapsed());
                 co_await host::NextFrame(token);
                 if (token.IsCancellationRequested()) co_return;
-                start = clock();
-                Trace("AfterPlayGameState.ActivateStep Restart: {}", clock() - start);
+                budget.Restart();
+                Trace("AfterPlayGameState.ActivateStep Restart: {}", budget.Elapsed());
             }
             StepResult result = StepResult::FINISHED;
             try {
@@ -383,7 +382,7 @@ host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controll
             }
             if (!GoesOnAfter(controller, own, result)) co_return;
         }
-        EndSteps(controller, own, start);
+        EndSteps(controller, own, budget);
     } catch (const host::Cancelled&) {
         Trace("AfterPlayGameState.ActivateStep Operation Cancelled");
     }
@@ -403,8 +402,8 @@ bool CustomAfterPlayGameState::GoesOnAfter(IPlayGameController& controller, cons
 }
 
 void CustomAfterPlayGameState::EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own,
-                                        double start) {
-    Trace("AfterPlayGameState.ActivateStep END: {}, {}", clock() - start, controller.CurrentStateCount());
+                                        const FrameBudget& budget) {
+    Trace("AfterPlayGameState.ActivateStep END: {}, {}", budget.Elapsed(), controller.CurrentStateCount());
     if (job_ == own) job_.reset();
     spare_ = own;
     controller.PopState(nullptr);

@@ -109,12 +109,13 @@ class CustomAfterPlayGameState final : public AfterPlayGameState {
     // Awaits `running` (the task of step `at`, or none when the budget ran out before it) and goes on.
     host::Task<> FinishSteps(IPlayGameController& controller, std::shared_ptr<Job> own,
                              host::Ref<AfterMatchStep> step, host::Task<StepResult> running, std::size_t at,
-                             double start);
+                             FrameBudget budget);
     // What a step's end leaves of the job: false when it ends the job (the job cancelled, the game
     // lost, or the level ended by a state over this one).
     bool GoesOnAfter(IPlayGameController& controller, const std::shared_ptr<Job>& own, StepResult result);
     // The whole list ran: the job ends and the state pops.
-    void EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own, double start);
+    void EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own,
+                  const FrameBudget& budget);
     void CancelJob();
 
     std::shared_ptr<Job> job_;

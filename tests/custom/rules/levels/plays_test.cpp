@@ -10,6 +10,7 @@
 
 #include "custom/rules/play/game_states.h"
 #include "kestrova/contracts/events.h"
+#include "kestrova/rules/after_play_game_state.h"
 #include "kestrova/rules/color_groups.h"
 #include "kestrova/rules/missions/missions.h"
 #include "kestrova/solver/simulation.h"
@@ -105,6 +106,26 @@ TEST_F(LevelPlays, ABoardPlaysAsAloneAfterAnotherLevelOnTheSameInitializer) {
         LevelPlay(initializer, ReadLevel(level), 5).PlayRandomly(kSignedPlayTaps, &after);
         EXPECT_EQ(after.value, alone.value) << "level " << level;
     }
+}
+
+// A board without a view plays by its rules alone: with a frame clock that leaps a second at every
+// read, as a busy machine's would seem to, the after-move pass still runs without yielding and
+// every tap comes out as it does on a steady clock.
+TEST_F(LevelPlays, ABoardWithoutAViewPlaysTheSameWhateverItsFrameClockReads) {
+    const auto sign = [&](int level, bool leaping) {
+        LevelPlay play(initializer, ReadLevel(level), level);
+        auto& state = play.Controller().States().at(kestrova::GameStateIndex::AFTER_PLAY);
+        auto* afterPlay = dynamic_cast<kestrova::AfterPlayGameState*>(state.Get());
+        EXPECT_NE(afterPlay, nullptr);
+        if (afterPlay && leaping) afterPlay->clock = [now = 0.0]() mutable { return now += 1.0; };
+        Signature signature;
+        const PlayEnd end = play.PlayRandomly(kSignedPlayTaps, &signature);
+        for (const int part : {int{end.won}, end.moves, end.taps, end.score})
+            signature.Add(part);
+        return signature.value;
+    };
+    for (const int level : {44, 45})
+        EXPECT_EQ(sign(level, true), sign(level, false)) << "level " << level;
 }
 
 // A mission that adds up the durability on its tiles keeps which tiles may hold some, and asks only
