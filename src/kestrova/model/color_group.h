@@ -33,12 +33,20 @@ class ColorGroup : public host::Counted {
 
 using ColorGroupLink = host::Ref<ColorGroup>;
 
-// The board's spare groups, each with the room its tiles took.
+// The board's spare groups, each with the room its tiles took. A board that ends hands its spares
+// to the thread's reserve (its tiles leave their groups first: `PlayGameController`'s release of
+// its tiles), and a pool with none of its own takes from there, so that the boards one thread plays
+// one after another (the solver, the level player) walk their groups into the same few blocks.
 class ColorGroupPool {
   public:
+    ColorGroupPool() = default;
+    ColorGroupPool(const ColorGroupPool&) = delete;
+    ColorGroupPool& operator=(const ColorGroupPool&) = delete;
+    ~ColorGroupPool();
+
     // An empty group that nobody else holds.
     ColorGroupLink Take() {
-        if (spares_.empty()) {
+        if (spares_.empty() && !TakeFromThread()) {
             ColorGroupLink group = host::MakeRef<ColorGroup>();
             group->tiles.reserve(kRoom);
             return group;
@@ -57,6 +65,9 @@ class ColorGroupPool {
     }
 
   private:
+    // Moves some of the thread's reserve into spares_; false when it holds none.
+    bool TakeFromThread();
+
     // Room for the groups most boards make, so that a walk seldom grows one.
     static constexpr std::size_t kRoom = 32;
     // Enough for the groups of any board at once; a spare beyond it is let go.

@@ -121,8 +121,12 @@ PlayGameController::~PlayGameController() {
 }
 
 void PlayGameController::ReleaseTiles() {
-    for (auto& tile : tiles_)
-        if (tile) tile->ReleaseContents();
+    // The groups go back to the pool, which hands them on to the thread's next board.
+    for (auto& tile : tiles_) {
+        if (!tile) continue;
+        tile->LeaveColorGroup(GroupPool());
+        tile->ReleaseContents();
+    }
 }
 
 // ---- load pipeline

@@ -182,6 +182,27 @@ TEST(Regroup, GivesAGroupThatSomethingElseHoldsANewObjectWithTheSameTiles) {
     }
 }
 
+TEST(Regroup, AGroupHeldPastItsBoardsEndIsNotHandedToTheNextBoard) {
+    // An ended board hands the groups nothing holds to the thread's next board; one held across the
+    // end keeps its list and stays out of the new board's groups.
+    ColorGroupLink held;
+    {
+        auto first = Board::Build({"R R G B"});
+        RegroupPlayingTiles(*first.controller);
+        held = first.At(0, 0).CachedColorConnectedTiles();
+        ASSERT_EQ(held->Count(), 2u);
+    }
+    for (int board = 0; board < 2; ++board) {
+        auto next = Board::Build({"B B G G", "R R G B"});
+        RegroupPlayingTiles(*next.controller);
+        EXPECT_EQ(held->Count(), 2u) << "board " << board << ": a held group keeps its list";
+        for (const auto& tile : next.controller->PlayingTiles())
+            EXPECT_NE(tile->CachedColorConnectedTiles(), held) << "board " << board;
+        const auto regrouped = Groups(next);
+        EXPECT_EQ(regrouped, RebuiltGroups(next)) << "board " << board;
+    }
+}
+
 TEST(Regroup, RebuildsEveryGroupOfABoardACameraShowsOnlyPartOf) {
     // The camera shows the left two columns of "R R G R": a walk from them may reach beyond it.
     Board board;
