@@ -33,6 +33,10 @@ class IPlayGameController : public virtual IGameController {
     // on its tile (Tile::LockedOnlyBySplashHolds).
     virtual bool SleepsThrough(int frames) = 0;
     virtual const TileList& PlayingTiles() = 0;
+    // The board's record of its tiles where the playing tiles are the whole board (no camera
+    // section): its busy, unready and resisting lists then stand for the playing tiles. Null on a
+    // board with a camera section or without a record. Asked several times a frame.
+    virtual TileChanges* WholeBoardChanges() { return &PlayingTiles() == &Tiles() ? Changes() : nullptr; }
     // Which tiles hold the kinds that some passes look for, walked in board order.
     virtual TileTraitIndex& TraitIndex() = 0;
     // Who hears the board's destroys, hits and creations: the table's states and their steps, filed

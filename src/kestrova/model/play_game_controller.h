@@ -156,6 +156,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     bool IsVisibleInCamera(const Tile& tile) const { return IsInsideCurrentCamera(tile); }
     std::optional<BoardArea> CreateCurrentCameraBoardArea() const override;
     const TileList& PlayingTiles() override;
+    TileChanges* WholeBoardChanges() final { return currentCamera_ ? nullptr : GameController::Changes(); }
     TileTraitIndex& TraitIndex() override { return traitIndex_; }
     BoardEvents& Events() override { return ListedEvents(); }
     ColorGroups& Groups() override { return colorGroups_; }

@@ -72,8 +72,7 @@ void ReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* p
 }
 
 void ReadyGameState::Initialize(IPlayGameController& controller) {
-    const TileChanges* record = controller.Changes();
-    if (record && &controller.PlayingTiles() == &controller.Tiles()) {
+    if (const TileChanges* record = controller.WholeBoardChanges()) {
         // Only the tiles that a move's abilities hit resist any, and the board lists them in board
         // order. They let go in that order, as a sweep of the board did; letting go takes a tile off
         // the list, so the places are read first.
@@ -146,6 +145,7 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
             controller.PushState(GameStateIndex::AFTER_PLAY, &paused);
         } else if (result->stateChanged) {
             lastCombo = result->combo;
+            const std::uint32_t turnsBegun = turnsBegun_;
             controller.PushState(GameStateIndex::AFTER_PLAY, nullptr);
             // The after-play pass usually ends in a later frame, perhaps with the play pass that
             // settles one of its steps on top of it; the combo it is to decide on is kept for it.
@@ -156,8 +156,11 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
                 lastCombo = recorded;
                 return;
             }
+            // A pass that ended inside the push restored this state, which ended the turn there
+            // (most moves of a board without a view): nothing since has anything to let go of.
+            if (turnsBegun_ != turnsBegun) return;
         }
-    } else if (controller.IsMissionCompleted()) {
+    } else if (++turnsBegun_; controller.IsMissionCompleted()) {
         controller.PushState(GameStateIndex::SUCCESS, nullptr);
     } else if (controller.AllowedMove() > 0) {
         // A combo of 0 is never shown, also when the game's threshold is 0 or less: the display

@@ -101,8 +101,8 @@ void PlayGameState::Initialize() {
 // tiles.
 void PlayGameState::ResetMatchStates(IPlayGameController& controller) {
     const TileList& tiles = controller.Tiles();
-    TileChanges* record = controller.Changes();
-    if (!record || &controller.PlayingTiles() != &tiles || record->TileCount() != tiles.size()) {
+    TileChanges* record = controller.WholeBoardChanges();
+    if (!record || record->TileCount() != tiles.size()) {
         for (const auto& tile : controller.PlayingTiles())
             tile->ResetMatchStates();
         return;
@@ -176,15 +176,23 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
 }
 
 void PlayGameState::ValidateEntities(IPlayGameController& controller) {
-    // Asked on every frame of a move; few tiles hold an entity that validates itself.
-    controller.TraitIndex().ForEach(controller, TileTraitIndex::Of(EntityTrait::ValidatesItself),
-                                    [&](Tile& tile) { play_tile::ValidateEntities(tile, controller); });
+    // Asked on every frame of a move; few tiles hold an entity that validates itself. The board is
+    // read again before each step, through the same list and record.
+    constexpr TileTraitIndex::Keys kValidates = TileTraitIndex::Of(EntityTrait::ValidatesItself);
+    TileTraitIndex& index = controller.TraitIndex();
+    const TileList& tiles = controller.Tiles();
+    const TileChanges* changes = controller.Changes();
+    for (std::size_t at = index.Next(tiles, changes, kValidates, 0); at != TileTraitIndex::kNone;
+         at = index.Next(tiles, changes, kValidates, at + 1))
+        if (Tile* tile = tiles[at].Get()) {
+            play_tile::ValidateEntities(*tile, controller);
+            assert(changes == controller.Changes() && "a validation wired the board anew");
+        }
 }
 
 const TileChanges* PlayGameState::BusyRecord(IPlayGameController& controller) {
-    const TileChanges* record = controller.Changes();
-    if (!record || &controller.PlayingTiles() != &controller.Tiles()) return nullptr;
-    assert(BusyTilesListed(controller.Tiles(), *record));
+    const TileChanges* record = controller.WholeBoardChanges();
+    assert(!record || BusyTilesListed(controller.Tiles(), *record));
     return record;
 }
 
