@@ -24,6 +24,7 @@
 #include "host/text/label.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/widgets/small_widgets.h"
+#include "ui/widgets/speech_bubble.h"
 
 namespace game {
 
@@ -228,6 +229,8 @@ host::Task<> VardaRaceButton::ShowTalkbox() {
     if (!talkbox) co_return;
     host::Node& bubble = *talkbox;
     bubble.SetActive(true);
+    // Beside the icon, or above it where another word on the page stands there.
+    if (auto* speech = bubble.GetComponent<ui::SpeechBubble>()) speech->PlaceClear();
     bubble.SetLocalScale(glm::vec3(0.5f));
     host::Tween::Scale(bubble, 1.0f, 0.3).Ease(host::Ease::OutBack).Target(bubble);
     co_await host::Delay(3.0, host::TimeKind::Scaled, cts_.Token());

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/utility/text.h"
 #include "host/prefab/prefab.h"
 #include "host/text/label.h"
 #include "ui/widgets/small_widgets.h"
+#include "ui/widgets/speech_bubble.h"
 
 namespace ui {
 
@@ -49,6 +51,22 @@ void RegisterSmallWidgetComponents(host::prefab::Registry& registry) {
     registry.Add<MessageBox>("MessageBox")
         .Reference<host::render::UiImage>("boxImage", &MessageBox::boxImage)
         .Reference<host::render::UiImage>("arrowImage", &MessageBox::arrowImage);
+    // places="x,y:sprite; x,y": anchored positions in the order tried, each with the sprite it takes.
+    registry.Add<SpeechBubble>("SpeechBubble").Field("places", [](SpeechBubble& c, const Attribute& a) {
+        c.places.clear();
+        for (const std::string& entry : foundation::SplitList(a.Text(), ';')) {
+            const std::vector<std::string> parts = foundation::SplitList(entry, ':');
+            SpeechBubble::Place place;
+            if (parts.empty() || parts.size() > 2 ||
+                std::sscanf(parts[0].c_str(), " %f , %f", &place.anchoredPosition.x,
+                            &place.anchoredPosition.y) != 2) {
+                a.Fail("has a place that is not x,y or x,y:sprite");
+                return;
+            }
+            if (parts.size() == 2) place.sprite = parts[1];
+            c.places.push_back(std::move(place));
+        }
+    });
     registry.Add<PreserveSceneObject>("PreserveSceneObject");
     registry.Add<CheatParametersManager>("CheatParametersManager")
         .Field("alwaysShowTutorial",

@@ -18,6 +18,7 @@
 #include "game/competitive/rush_rules.h"
 #include "game/economy/status/coin_status.h"
 #include "game/economy/status/heart_status.h"
+#include "game/events/win_streak/win_streak.h"
 #include "game/logs/recorded_logs.h"
 #include "game/main_page/main_page.h"
 #include "game/main_page/main_page_widgets.h"
@@ -26,6 +27,8 @@
 #include "game/team/team_edit.h"
 #include "support/commit_cuts.h"
 #include "support/game_app.h"
+#include "support/screen_boxes.h"
+#include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
 
@@ -137,6 +140,59 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
     OpenProgress();
     FramesUntil([] { return false; }, 3);
     Shot("race_overtaken.png");
+}
+
+// Back on the page with the bag of three at stake (its word drops in under it) just as a rival
+// passes the player (the race icon says so): both words show whole, on the screen, neither over
+// the other.
+TEST_F(RaceOnServices, TheOvertakenLineAndTheBagsWordShowSideBySide) {
+    beforeScene = [earlier = beforeScene] {
+        earlier();
+        game::WinStreakController::SetCurrentWinStreak(3);
+        game::WinStreakController::OnAfterShowButton();
+        game::WinStreakController::OnAfterUpdatePopup();
+        game::WinStreakController::OnFinishTutorial();
+        game::WinStreakController::OnShowOpenPopup();
+    };
+    LaunchInRace();
+    AdvanceServices(15);
+    AdvanceServices(60);
+    ASSERT_GT(Mine(Fetch())->Rank(), 1) << "the rivals have passed the player";
+
+    constexpr const char* kHome = "PageParent/MainPage/Swiper/Tabs/Home/";
+    ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
+    ASSERT_TRUE(
+        FramesUntil([] { return ui::PageManager::Instance().CurrentPage()->GetName() == "EmptyPage"; }));
+    ASSERT_TRUE(WaitForPage()) << Why();
+    host::Node* race = Driver().Find(std::string(kHome) + "RightUIRoot/Banners/Race");
+    ASSERT_TRUE(race && race->IsActiveInHierarchy());
+    auto* button = race->GetComponent<game::VardaRaceButton>();
+    ASSERT_TRUE(FramesUntil([&] { return button->iconRoot->IsActiveSelf(); }, 10)) << "drawn from a fetch";
+    // The rank the player held before the level, as the gain's end sees it.
+    VardaRaceManager::Instance().PrevRank = 1;
+    button->SetTalkbox(Mine(VardaRaceManager::Instance().Data)->Rank(), 0);
+    host::Node* line = Driver().Find(std::string(kHome) + "RightUIRoot/Banners/Race/Icon/Talk");
+    host::Node* word = Driver().Find(std::string(kHome) + "WinStreakBadge/Row/Bubble");
+    ASSERT_TRUE(line && word);
+    EXPECT_EQ(Text(line->Find("Text")->Path()), game::VardaRaceButton::kOvertakenText);
+    const auto up = [](host::Node* bubble) {
+        return bubble->IsActiveInHierarchy() && bubble->LocalScale().x > 0.99f;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return up(line) && up(word); }, 3)) << "both words up at once";
+    Shot("race_overtaken_and_bag_word.png");
+    const test::Box screen = test::BoxOf(*Driver().Find("PageParent/MainPage"));
+    EXPECT_FALSE(test::BoxOf(*line).Overlaps(test::BoxOf(*word)))
+        << test::BoxOf(*line) << " over " << test::BoxOf(*word);
+    EXPECT_TRUE(test::BoxOf(*line).Inside(screen)) << test::BoxOf(*line) << " in " << screen;
+    EXPECT_TRUE(test::BoxOf(*word).Inside(screen)) << test::BoxOf(*word) << " in " << screen;
+
+    // Once the bag's word has folded, the icon's next line stands beside it, high, as it always does.
+    ASSERT_TRUE(FramesUntil([&] { return !word->IsActiveInHierarchy() && !line->IsActiveInHierarchy(); }, 6));
+    VardaRaceManager::Instance().PrevRank = 1;
+    button->SetTalkbox(Mine(VardaRaceManager::Instance().Data)->Rank(), 0);
+    ASSERT_TRUE(FramesUntil([&] { return up(line); }, 2));
+    EXPECT_EQ(line->rect->anchoredPosition, glm::vec2(-150, 64));
+    Shot("race_overtaken_alone.png");
 }
 
 // The door and its how-to-play tell the goal of the season on offer, not the usual fifteen.

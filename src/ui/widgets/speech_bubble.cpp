@@ -1,0 +1,98 @@
+#include "ui/widgets/speech_bubble.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "host/core/app.h"
+#include "host/prefab/prefab.h"
+#include "host/render/graphics.h"
+#include "host/scene/node.h"
+
+namespace ui {
+namespace {
+
+std::vector<SpeechBubble*>& ShownList() {
+    static std::vector<SpeechBubble*> shown;
+    return shown;
+}
+
+bool Overlaps(const host::Rect& a, const host::Rect& b) {
+    return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
+}
+
+bool Inside(const host::Rect& inner, const host::Rect& outer) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.Max().x <= outer.Max().x &&
+           inner.Max().y <= outer.Max().y;
+}
+
+// The world rectangle spanned by `rect` (in the space of `matrix`).
+host::Rect Spanned(const glm::mat4& matrix, const host::Rect& rect) {
+    const glm::vec4 low = matrix * glm::vec4(rect.min, 0, 1);
+    const glm::vec4 high = matrix * glm::vec4(rect.Max(), 0, 1);
+    const glm::vec2 min(std::min(low.x, high.x), std::min(low.y, high.y));
+    const glm::vec2 max(std::max(low.x, high.x), std::max(low.y, high.y));
+    return {min, max - min};
+}
+
+// The rectangle of the canvas the bubble is drawn on: the nearest canvas above it.
+std::optional<host::Rect> CanvasBox(const host::Node& node) {
+    for (const host::Node* at = node.Parent(); at; at = at->Parent())
+        if (at->rect && at->GetComponent<host::render::Canvas>())
+            return Spanned(at->WorldMatrix(), at->LocalRect());
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<SpeechBubble*> SpeechBubble::Shown() {
+    return ShownList();
+}
+
+host::Rect SpeechBubble::WorldBox() const {
+    const host::Node& node = GetNode();
+    host::Placement placement = node.LocalPlacement();
+    placement.scale = glm::vec3(1);
+    const glm::mat4 parent = node.Parent() ? node.Parent()->WorldMatrix() : glm::mat4(1);
+    return Spanned(parent * placement.Matrix(), node.LocalRect());
+}
+
+int SpeechBubble::PlaceClear() {
+    host::Node& node = GetNode();
+    if (places.empty() || !node.rect) return -1;
+    const std::optional<host::Rect> canvas = CanvasBox(node);
+    const auto clear = [&] {
+        const host::Rect box = WorldBox();
+        if (canvas && !Inside(box, *canvas)) return false;
+        return std::none_of(ShownList().begin(), ShownList().end(), [&](const SpeechBubble* other) {
+            return other != this && Overlaps(box, other->WorldBox());
+        });
+    };
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        node.rect->anchoredPosition = places[i].anchoredPosition;
+        if (clear()) {
+            chosen = i;
+            break;
+        }
+    }
+    const Place& place = places[chosen];
+    node.rect->anchoredPosition = place.anchoredPosition;
+    auto* image = node.GetComponent<host::render::UiImage>();
+    if (image && !place.sprite.empty())
+        if (const host::render::Sprite* sprite =
+                host::App::Get().Service<host::prefab::PrefabLibrary>().Sprites().Find(place.sprite))
+            image->sprite = sprite;
+    return static_cast<int>(chosen);
+}
+
+void SpeechBubble::OnEnable() {
+    auto& shown = ShownList();
+    if (std::find(shown.begin(), shown.end(), this) == shown.end()) shown.push_back(this);
+}
+
+void SpeechBubble::OnDisable() {
+    auto& shown = ShownList();
+    shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
+}
+
+}  // namespace ui
