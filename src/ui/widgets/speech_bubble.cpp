@@ -11,10 +11,19 @@
 namespace ui {
 namespace {
 
-std::vector<SpeechBubble*>& ShownList() {
-    static std::vector<SpeechBubble*> shown;
-    return shown;
-}
+// The bubbles up in the app, in the order they came up.
+struct ShownSpeechBubbles {
+    std::vector<SpeechBubble*> bubbles;
+
+    static std::vector<SpeechBubble*>& Get() {
+        return host::App::Get().Service<ShownSpeechBubbles>().bubbles;
+    }
+    // None once the app has let go of it (a bubble that goes with the app).
+    static std::vector<SpeechBubble*>* Find() {
+        auto* shown = host::App::Exists() ? host::App::Get().FindService<ShownSpeechBubbles>() : nullptr;
+        return shown ? &shown->bubbles : nullptr;
+    }
+};
 
 bool Overlaps(const host::Rect& a, const host::Rect& b) {
     return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
@@ -45,7 +54,8 @@ std::optional<host::Rect> CanvasBox(const host::Node& node) {
 }  // namespace
 
 std::vector<SpeechBubble*> SpeechBubble::Shown() {
-    return ShownList();
+    const auto* shown = ShownSpeechBubbles::Find();
+    return shown ? *shown : std::vector<SpeechBubble*>();
 }
 
 host::Rect SpeechBubble::WorldBox() const {
@@ -63,7 +73,8 @@ int SpeechBubble::PlaceClear() {
     const auto clear = [&] {
         const host::Rect box = WorldBox();
         if (canvas && !Inside(box, *canvas)) return false;
-        return std::none_of(ShownList().begin(), ShownList().end(), [&](const SpeechBubble* other) {
+        const std::vector<SpeechBubble*> shown = Shown();
+        return std::none_of(shown.begin(), shown.end(), [&](const SpeechBubble* other) {
             return other != this && Overlaps(box, other->WorldBox());
         });
     };
@@ -86,13 +97,12 @@ int SpeechBubble::PlaceClear() {
 }
 
 void SpeechBubble::OnEnable() {
-    auto& shown = ShownList();
+    auto& shown = ShownSpeechBubbles::Get();
     if (std::find(shown.begin(), shown.end(), this) == shown.end()) shown.push_back(this);
 }
 
 void SpeechBubble::OnDisable() {
-    auto& shown = ShownList();
-    shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
+    if (auto* shown = ShownSpeechBubbles::Find()) std::erase(*shown, this);
 }
 
 }  // namespace ui
