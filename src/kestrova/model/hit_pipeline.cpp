@@ -219,6 +219,9 @@ host::Task<> SendHitHeld(Tile& tile, IPlayGameController& controller, HitResult 
                          HitType hitType);
 host::Task<bool> DestroyHeld(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
                              bool ignoreEffect);
+host::Task<> AwaitDestroy(host::Task<bool> destroy);
+host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameController& controller,
+                               HitResult result, host::Ref<Entity> entity, HitType hitType);
 
 // A splash on a tile of one entity whose kind ignores splashes (the plain pieces, most of what a
 // splash reaches) ends as one that changed nothing: the tile is left checked, as the release of
@@ -330,6 +333,25 @@ host::Task<> MatchHits::Hit(Tile& tile, HitType hitType) {
     return HitAsync(tile, controller_, hitType, &hitAbility_, hitAbility_.hasSpread);
 }
 
+host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
+                        Entity* hitEntity, Ability* hitAbility, bool settling);
+
+// SendSplashHit for a match's hit: the hit entity is held by the hit, and the ability by the match.
+void MatchHits::Splash(Tile& tile, HitType hitType) {
+    std::array<Tile*, 4> neighbours{};
+    const std::size_t count = std::min(tile.AdjacentTiles().size(), neighbours.size());
+    std::copy_n(tile.AdjacentTiles().begin(), count, neighbours.begin());
+    Entity* hitEntity = tile.Piece();
+    for (std::size_t i = 0; i < count; ++i) {
+        Tile& neighbour = *neighbours[i];
+        if (neighbour.IsLocked() || !neighbour.IsVisible() ||
+            SplashIgnored(neighbour, controller_, tile, hitType, hitEntity, &hitAbility_))
+            continue;
+        controller_.Tasks().Start(
+            SplashHeld(neighbour, controller_, tile, hitType, hitEntity, &hitAbility_, true));
+    }
+}
+
 // The default walk of a tile of one entity, as HitAsyncWithValidator walks it: the entity is held
 // by the call, as the tile lets it go when it is destroyed. Only a resolution still under way (an
 // ability's) holds the tile drop-locked in a routine; a failure is the returned task's.
@@ -352,11 +374,25 @@ host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try 
 
     if (!result.preventHit && hasSpread && !preventSpread && !tile.HasSpread())
         LeaveSpread(tile, controller_);
-    if (canSendSplash) SendSplashHit(tile, controller_, hitType, tile.Piece(), &hitAbility_);
+    if (canSendSplash) Splash(tile, hitType);
     if (result.changed) {
-        host::Task<> resolution = SendHitHeld(tile, controller_, result, entity, hitType);
-        if (!resolution.IsDone()) return AwaitHitResolutions(tile, std::move(resolution), {});
-        resolution.Result();
+        // As SendHitHeld resolves it: without a view the hit is shown at once, and only an
+        // ability's destroy may go on.
+        controller_.SendHitEntity(tile, entity, hitType);
+        host::Task<> shown = controller_.OnHitEntity(tile, entity, hitType);
+        if (!shown.IsDone())
+            return AwaitHitResolutions(
+                tile,
+                ResolveAfterShown(std::move(shown), tile, controller_, result, host::RefOf(&entity), hitType),
+                {});
+        shown.Result();
+        if (!result.destroyed) {
+            entity.SetMatchState(MatchState::READY);
+        } else {
+            host::Task<bool> destroy = DestroyHeld(tile, controller_, entity, hitType, false);
+            if (!destroy.IsDone()) return AwaitHitResolutions(tile, AwaitDestroy(std::move(destroy)), {});
+            destroy.Result();
+        }
     }
     tile.SetChecked(true);  // as releasing the tile's drop lock marks it
     return host::Task<>::Done();

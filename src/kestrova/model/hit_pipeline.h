@@ -90,6 +90,7 @@ class MatchHits {
 
   private:
     host::Task<> HitOne(Tile& tile, Entity& entity, HitType hitType);
+    void Splash(Tile& tile, HitType hitType);
 
     IPlayGameController& controller_;
     Ability& hitAbility_;
