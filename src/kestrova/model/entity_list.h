@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/core/counted.h"
@@ -96,30 +97,20 @@ class EntityListWithCache {
 
     // Ignores an empty entity; a taken layer is a ConstraintError.
     void Add(const host::Ref<Entity>& entity) {
-        if (!entity) return;
-        const Layer layer = entity->GetLayer();
-        // One walk down the layers finds both a taken layer and the place of the new one.
-        const auto sorted = sorted_.View();
-        const auto at = std::find_if(sorted.begin(), sorted.end(),
-                                     [&](const Entity* other) { return other->GetLayer() <= layer; });
-        if (at != sorted.end() && (*at)->GetLayer() == layer) ThrowLayerTaken();
-        const auto place = static_cast<std::size_t>(at - sorted.begin());
-        list_.push_back(entity);
-        ++version_;
-        fixed_ |= KeptAnswersOf(*entity) | kAny;
-        traits_ |= entity->Traits();
-        sorted_.Insert(place, entity.Get());
-        if (layer == Layer::PIECE) piece_ = entity.Get();
-        assert(entity->TraitsMatchClass());
-        if (entity->Has(EntityTrait::ValidatesItself) || entity->Has(EntityTrait::HearsDestruction))
-            AddHearer(*entity);
+        if (entity) Insert(host::Ref<Entity>(entity));
+    }
+    // The same, taking the caller's count over (a piece moved from another tile).
+    void Add(host::Ref<Entity>&& entity) {
+        if (entity) Insert(std::move(entity));
     }
 
-    bool Remove(Layer layer) {
+    // Takes the layer's entity out of the list and answers it, still counted; empty when the
+    // layer holds none.
+    host::Ref<Entity> Take(Layer layer) {
         const auto sorted = sorted_.View();
         const auto found = std::find_if(sorted.begin(), sorted.end(),
                                         [&](const Entity* each) { return each->GetLayer() == layer; });
-        if (found == sorted.end()) return false;
+        if (found == sorted.end()) return {};
         Entity* entity = *found;
         if (layer == Layer::PIECE) piece_ = nullptr;
         ++version_;
@@ -133,10 +124,15 @@ class EntityListWithCache {
             fixed_ |= (other->ListAnswers() & kAnswers) | kAny;
             traits_ |= other->Traits();
         }
-        // Erasing from the list may release the last count, so it goes last.
-        list_.erase(std::find(list_.begin(), list_.end(), entity));
-        return true;
+        const auto held = std::find(list_.begin(), list_.end(), entity);
+        host::Ref<Entity> taken = std::move(*held);
+        list_.erase(held);
+        return taken;
     }
+
+    // Answers whether the layer held an entity. The list's count of it goes last, after the books
+    // are kept, as it may be the entity's last.
+    bool Remove(Layer layer) { return static_cast<bool>(Take(layer)); }
     bool Remove(const Entity* entity) { return entity && Remove(entity->GetLayer()); }
 
     bool ContainsKey(Layer layer) const { return Find(layer) != nullptr; }
@@ -198,6 +194,27 @@ class EntityListWithCache {
     auto end() const { return list_.end(); }
 
   private:
+    // Places an entity that is not empty.
+    void Insert(host::Ref<Entity>&& held) {
+        Entity& entity = *held;
+        const Layer layer = entity.GetLayer();
+        // One walk down the layers finds both a taken layer and the place of the new one.
+        const auto sorted = sorted_.View();
+        const auto at = std::find_if(sorted.begin(), sorted.end(),
+                                     [&](const Entity* other) { return other->GetLayer() <= layer; });
+        if (at != sorted.end() && (*at)->GetLayer() == layer) ThrowLayerTaken();
+        const auto place = static_cast<std::size_t>(at - sorted.begin());
+        list_.push_back(std::move(held));
+        ++version_;
+        fixed_ |= KeptAnswersOf(entity) | kAny;
+        traits_ |= entity.Traits();
+        sorted_.Insert(place, &entity);
+        if (layer == Layer::PIECE) piece_ = &entity;
+        assert(entity.TraitsMatchClass());
+        if (entity.Has(EntityTrait::ValidatesItself) || entity.Has(EntityTrait::HearsDestruction))
+            AddHearer(entity);
+    }
+
     static constexpr std::uint16_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,
                                    kTopWall = 16, kRightWall = 32, kMoves = 64, kMobilityChanges = 128,
                                    kRect = 256, kPreventsMatch = 512, kAnswers = 1023, kAny = 1024,

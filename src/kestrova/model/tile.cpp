@@ -153,11 +153,6 @@ void Tile::LinkChanges(TileChanges& changes, std::uint32_t index) {
         NoteMatchState(*entity);
 }
 
-void Tile::NoteBusyChange() {
-    busyNoted_ = !busyNoted_;
-    if (TileChanges* changes = changes_.Get()) changes->SetBusy(changesIndex_, busyNoted_);
-}
-
 void Tile::NoteResistingChange() {
     resistingNoted_ = !resistingNoted_;
     if (TileChanges* changes = changes_.Get()) changes->SetResisting(changesIndex_, resistingNoted_);
@@ -347,6 +342,28 @@ void Tile::RemoveEntity(Layer layer) {
         if (panelLeaves) ClearGravityCaches();
         ClearShuffleCache();
     }
+}
+
+void Tile::MoveEntityTo(host::Ref<Entity> entity, Tile& to) {
+    if (!entity) return;
+    const Layer layer = entity->GetLayer();
+    // A panel may turn either tile's gravity, and a taken layer is replaced: those take the two
+    // calls.
+    if (layer == Layer::PANEL || to.entities_.Find(layer)) [[unlikely]] {
+        RemoveEntity(entity.Get());
+        to.AddOrUpdateEntity(std::move(entity));
+        return;
+    }
+    Entity& moving = *entity;
+    if (entities_.Find(layer) == &moving) {
+        entity = entities_.Take(layer);
+        NoteChange();
+        ClearShuffleCache();
+    }
+    to.entities_.Add(std::move(entity));
+    to.NoteChange();
+    to.NoteMatchState(moving);
+    to.ClearShuffleCache();
 }
 
 void Tile::RemoveEntities(const EntityList& list) {
@@ -563,17 +580,6 @@ void Tile::RemoveResistanceFromAbility(Ability* ability) {
     if (!ability) return;
     resistanceFromAbility_.Remove(ability);
     NoteResisting();
-}
-
-bool Tile::HasResistanceFromAbility(const Ability* ability) const {
-    // The set holds its abilities, so an address found here is still the ability that hit.
-    return ability && resistanceFromAbility_.Contains(ability);
-}
-
-bool Tile::CanHit(const Ability* hitAbility, HitType hitType) const {
-    if (hitType != HitType::INFINITE && locked_ > 0) return false;
-    if (HasCreator()) return false;
-    return !HasResistanceFromAbility(hitAbility);
 }
 
 // ---- hiding

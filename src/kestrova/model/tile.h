@@ -155,6 +155,10 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void AddOrUpdateEntities(const EntityList& list);
     bool RemoveEntity(const Entity* entity);
     void RemoveEntity(Layer layer);
+    // A fall's step: RemoveEntity here (where the entity stands here) and then `to`'s
+    // AddOrUpdateEntity, in one call that keeps each tile's books once and holds the entity
+    // throughout.
+    void MoveEntityTo(host::Ref<Entity> entity, Tile& to);
     void RemoveEntities(const EntityList& list);
     bool DestroyEntity(Entity* entity, HitType hitType = HitType::NONE, bool ignoreDestroyMission = false,
                        bool ignoreEffect = false);
@@ -209,9 +213,17 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         resistanceFromAbility_.Clear();
         NoteResisting();
     }
-    bool HasResistanceFromAbility(const Ability* ability) const;
+    // The set holds its abilities, so an address found here is still the ability that hit.
+    bool HasResistanceFromAbility(const Ability* ability) const {
+        return ability && resistanceFromAbility_.Contains(ability);
+    }
     bool HasResistance() const { return !resistanceFromAbility_.Empty(); }
-    bool CanHit(const Ability* hitAbility, HitType hitType) const;
+    // Asked of every tile a hit or splash reaches, so in line.
+    bool CanHit(const Ability* hitAbility, HitType hitType) const {
+        if (hitType != HitType::INFINITE && locked_ > 0) return false;
+        if (HasCreator()) return false;
+        return !HasResistanceFromAbility(hitAbility);
+    }
 
     // Hiding and restoring.
     void HideEntities(IPlayGameController& controller);
@@ -535,7 +547,11 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void NoteBusy() {
         if (IsBusy() != busyNoted_) NoteBusyChange();
     }
-    void NoteBusyChange();
+    // In line: the play state's reset clears the checked mark of every busy tile as it starts.
+    void NoteBusyChange() {
+        busyNoted_ = !busyNoted_;
+        if (TileChanges* changes = changes_.Get()) changes->SetBusy(changesIndex_, busyNoted_);
+    }
     // Lists or unlists the tile as resisting on its board's record, where that changed.
     void NoteResisting() {
         if (HasResistance() != resistingNoted_) NoteResistingChange();

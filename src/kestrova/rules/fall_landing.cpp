@@ -152,9 +152,7 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
             if (chains_[at].kind != Kind::Piece) continue;
             if (at != rest) {
                 Tile& from = *chains_[at].tile;
-                host::Ref<Entity> piece = host::RefOf(from.Piece());
-                from.RemoveEntity(piece.Get());
-                chains_[rest].tile->AddOrUpdateEntity(std::move(piece));
+                from.MoveEntityTo(host::RefOf(from.Piece()), *chains_[rest].tile);
             }
             ++rest;
         }

@@ -570,8 +570,7 @@ Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
             std::tie(first, second) = DropRelocate(*entity, *rect, controller, *first, *second);
             if (!first || !second) return source;
         } else {
-            first->RemoveEntity(entity.Get());
-            second->AddOrUpdateEntity(std::move(entity));  // the list is done with it
+            first->MoveEntityTo(std::move(entity), *second);  // the list is done with it
         }
     }
     second->SetLastDropFromTile(first);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "host/core/app.h"
 #include "kestrova/entities/blockers/locks.h"
 #include "kestrova/model/game_controller.h"
+#include "kestrova/model/tile_changes.h"
 #include "kestrova/support/board_fixture.h"
 
 namespace {
@@ -305,6 +307,75 @@ TEST(Tile, ItsLayerOrderHoldsMoreEntitiesThanFitInline) {
     }
     tile.AddEntity(host::MakeRef<DestroyedAlong>(Layer::ROAD));
     EXPECT_EQ(layers(), (std::vector<Layer>{Layer::TOP_WALL, Layer::PANEL, Layer::ROAD}));
+}
+
+// A fall's move in one call leaves both boards as the two calls it stands for would: the same
+// entities, list versions and kept answers, the same tiles marked for a reader and listed unready.
+TEST(Tile, AMoveInOneCallDoesWhatARemoveAndAnAddDo) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string> rows;
+        bool standsOnSource;  // else a piece made elsewhere (a creator's) comes to the target
+        MatchState state;
+        Layer layer;
+    };
+    const Case cases[] = {
+        {"into an empty tile", {"R", "."}, true, MatchState::READY, Layer::PIECE},
+        {"onto a taken layer", {"R", "G"}, true, MatchState::READY, Layer::PIECE},
+        {"out from under a lock", {"LR", "."}, true, MatchState::READY, Layer::PIECE},
+        {"made elsewhere", {"R", "."}, false, MatchState::READY, Layer::PIECE},
+        {"not ready", {"R", "."}, true, MatchState::HIT, Layer::PIECE},
+        {"a lock", {"LR", "G"}, true, MatchState::READY, Layer::LOCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto twoCalls = Board::Build(c.rows);
+        auto oneCall = Board::Build(c.rows);
+        std::vector<std::uint32_t> marked[2];
+        int side = 0;
+        for (Board* board : {&twoCalls, &oneCall}) {
+            TileChanges& changes = *board->controller->Changes();
+            TileChanges::Reader reader;
+            reader.Take(changes);  // the first take answers every tile
+            changes.ClearUnready();
+            Tile& from = board->At(0, 1);
+            Tile& to = board->At(0, 0);
+            host::Ref<Entity> moving = c.standsOnSource ? host::RefOf(from.GetEntity(c.layer))
+                                                        : host::MakeRef<test::TestPiece>(ColorIndex(3));
+            moving->SetMatchState(c.state);
+            if (board == &twoCalls) {
+                from.RemoveEntity(moving.Get());
+                to.AddOrUpdateEntity(moving);
+            } else {
+                from.MoveEntityTo(moving, to);
+            }
+            EXPECT_EQ(to.GetEntity(c.layer), moving.Get());
+            const TileChanges::Reader::Marks marks = reader.Take(changes);
+            ASSERT_FALSE(marks.all);
+            marked[side].assign(marks.tiles.begin(), marks.tiles.end());
+            std::sort(marked[side].begin(), marked[side].end());
+            ++side;
+        }
+        EXPECT_EQ(oneCall.Render(), twoCalls.Render());
+        EXPECT_EQ(marked[1], marked[0]);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{0, 1}}) {
+            const Tile& a = twoCalls.At(x, y);
+            const Tile& b = oneCall.At(x, y);
+            EXPECT_EQ(b.Entities().Version(), a.Entities().Version());
+            EXPECT_EQ(b.Entities().Traits(), a.Entities().Traits());
+            EXPECT_EQ(b.Entities().Count(), a.Entities().Count());
+            EXPECT_EQ(b.Entities().AnyPreventsMove(), a.Entities().AnyPreventsMove());
+            EXPECT_EQ(b.Entities().AnyMovesAlways(), a.Entities().AnyMovesAlways());
+            EXPECT_EQ(b.Entities().Empty(), a.Entities().Empty());
+        }
+        const auto unready = [](Board& board) {
+            std::vector<std::uint32_t> places = board.controller->Changes()->Unready();
+            std::sort(places.begin(), places.end());
+            return places;
+        };
+        EXPECT_EQ(unready(oneCall), unready(twoCalls));
+        EXPECT_EQ(unready(oneCall).empty(), c.state == MatchState::READY);
+    }
 }
 
 TEST(TileNeighbourhood, ACornerHasOnlyItsInwardNeighbours) {
