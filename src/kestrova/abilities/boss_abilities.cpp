@@ -105,6 +105,15 @@ namespace {
 
 // The game's own shade when its catalogue has one (it may lay shades in another layer), else the
 // engine's.
+// The tile's first shade. Every shade is of the shade's kind, so the cast, which walks the class
+// names, is asked only of entities of that kind.
+NormalShade* ShadeOn(const Tile& tile) {
+    for (const auto& entity : tile.Entities())
+        if (entity->Index() == EntityIndex::NORMAL_SHADE)
+            if (auto* shade = dynamic_cast<NormalShade*>(entity.Get())) return shade;
+    return nullptr;
+}
+
 host::Ref<Entity> NewShade(IPlayGameController& controller, int durability, int displayType) {
     host::Ref<Entity> shade = controller.CreateEntity(EntityIndex::NORMAL_SHADE);
     auto* typed = dynamic_cast<NormalShade*>(shade.Get());
@@ -120,7 +129,7 @@ host::Task<> AddShadeAbility::Run(IPlayGameController& controller, TileList targ
     if (affectedTiles.empty()) affectedTiles = targets;
     for (const auto& tile : affectedTiles) {
         if (!tile || !strategy.CanAffectTile(controller, *tile)) continue;
-        auto* shade = tile->GetEntity<NormalShade>();
+        NormalShade* shade = ShadeOn(*tile);
         if (shade && shade->displayType == displayType) {
             shade->SetDurability(std::clamp(shade->Durability() + addDurability, 1, maxDurability));
             controller.OnChangeEntity(*tile, *shade);

@@ -286,26 +286,29 @@ GlobalSetting* GameController::GetSpawnPieceGlobalSetting(const Entity& entity) 
     return nullptr;
 }
 
+// The matches are plain questions, so each tile's entities are asked in layer order, without the
+// list's counted links.
 template <class Matches>
 int GameController::CountEntities(bool multiTile, Matches matches) {
     int count = 0;
-    for (const auto& tile : tiles_) {
+    for (const auto& link : tiles_) {
+        const Tile& tile = *link;
         if (!multiTile) {
-            for (const auto& entity : tile->Entities()) {
-                if (matches(*tile, *entity)) {
+            for (const Entity* entity : tile.Entities().Sorted()) {
+                if (matches(tile, *entity)) {
                     ++count;
                     break;
                 }
             }
             continue;
         }
-        for (const auto& entity : tile->Entities()) {
-            if (!matches(*tile, *entity)) continue;
+        for (const Entity* entity : tile.Entities().Sorted()) {
+            if (!matches(tile, *entity)) continue;
             const IRect* rect = entity->AsRect();
             if (!rect)
                 throw ConstraintError("a multi-tile count found an entity without a rectangle: " +
                                       entity->ToString());
-            if (tile->IsRootInRect(*rect)) ++count;
+            if (tile.IsRootInRect(*rect)) ++count;
         }
     }
     return count;

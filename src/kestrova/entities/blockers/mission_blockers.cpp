@@ -16,12 +16,23 @@ HitResult FlyAwayBlockerPiece::CheckHit() {
     return {true, destroyed, true};
 }
 
+namespace {
+
+// Every such blocker is of its kind, so the cast, which walks the class names, is asked only of
+// entities of that kind.
+bool IsHitMissionBlocker(const Entity* entity) {
+    return entity && entity->Index() == EntityIndex::HIT_MISSION_BLOCKER_PIECE &&
+           dynamic_cast<const HitMissionBlockerPiece*>(entity);
+}
+
+}  // namespace
+
 HitResult HitMissionBlockerPiece::CheckHit(IPlayGameController& controller, HitType hitType,
                                            Ability* hitAbility) {
     if (hit_rules::IsBusy(*this)) return HitResult::PREVENT;
     Mission* mission = nullptr;
     for (const auto& candidate : controller.Missions()) {
-        if (candidate && dynamic_cast<const HitMissionBlockerPiece*>(candidate->missionEntity.Get())) {
+        if (candidate && IsHitMissionBlocker(candidate->missionEntity.Get())) {
             mission = candidate.Get();
             break;
         }
@@ -36,7 +47,7 @@ HitResult HitMissionBlockerPiece::CheckHit(IPlayGameController& controller, HitT
     for (const auto& tile : TileList(controller.Tiles())) {
         if (!tile) continue;
         for (const auto& entity : EntityList(tile->Entities().begin(), tile->Entities().end())) {
-            if (entity.Get() != this && dynamic_cast<HitMissionBlockerPiece*>(entity.Get()))
+            if (entity.Get() != this && IsHitMissionBlocker(entity.Get()))
                 tile->DestroyEntity(entity.Get(), HitType::NONE, true, false);
         }
     }

@@ -59,6 +59,15 @@ class CheckTurnChangeStep : public AfterMatchStep {
     host::Ref<AfterMatchStep> Clone() const override { return this->CopyOf(*this); }
 
   private:
+    // An entity that carries the kind's trait as the kind's turn side. A kind's trait names its
+    // class (debug builds check it as the entity comes to a tile), so only the interface itself,
+    // which no class of entities derives from first, takes the cast.
+    static IChangeEveryTurnEntity* Changing(Entity& entity) {
+        if constexpr (std::is_same_v<T, IChangeEveryTurnEntity>)
+            return dynamic_cast<IChangeEveryTurnEntity*>(&entity);
+        else
+            return static_cast<T*>(&entity);
+    }
     [[gnu::noinline]] void ChangeTurns(IPlayGameController& controller) {
         EntityList gathered;
         const auto gather = [&](Tile& tile) {
@@ -68,7 +77,7 @@ class CheckTurnChangeStep : public AfterMatchStep {
         };
         controller.TraitIndex().ForEachPlaying(controller, TileTraitIndex::Of(TurnTraitOf<T>()), gather);
         for (const auto& entity : gathered) {
-            auto* changing = dynamic_cast<IChangeEveryTurnEntity*>(entity.Get());
+            IChangeEveryTurnEntity* changing = Changing(*entity);
             if (!changing || !changing->OnChangeTurn(controller)) continue;
             if (auto* view = controller.View())
                 if (Tile* tile = entity->GetTile(controller)) view->OnUpdateEntity(*tile, *entity);
