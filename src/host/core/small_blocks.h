@@ -11,4 +11,20 @@ namespace host {
 void* AllocateSmallBlock(std::size_t size);
 void FreeSmallBlock(void* block, std::size_t size) noexcept;
 
+// The same blocks for a container whose room comes and goes as often (a list of a size that a
+// short-lived object reserves for itself).
+template <class T>
+struct SmallBlockAllocator {
+    using value_type = T;
+    SmallBlockAllocator() = default;
+    template <class U>
+    SmallBlockAllocator(const SmallBlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateSmallBlock(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { FreeSmallBlock(block, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const SmallBlockAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 }  // namespace host

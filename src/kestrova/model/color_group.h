@@ -10,12 +10,22 @@
 #include <vector>
 
 #include "host/core/counted.h"
+#include "host/core/small_blocks.h"
 #include "kestrova/contracts/fwd.h"
 
 namespace kestrova {
 
+// A group's tiles, in the order they joined it.
+using GroupTiles = std::vector<Tile*, host::SmallBlockAllocator<Tile*>>;
+
+// A tap's group outlives the regroup that would hand it back to the pool (the match it starts
+// holds it), so one is made and freed at almost every move: the group and its list's room come
+// from the thread's small blocks.
 class ColorGroup : public host::Counted {
   public:
+    static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
+
     bool Contains(const Tile* tile) const {
         return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
     }
@@ -25,7 +35,7 @@ class ColorGroup : public host::Counted {
         return true;
     }
     std::size_t Count() const { return tiles.size(); }
-    TileLinks tiles;
+    GroupTiles tiles;
     // Set for a group that the last regroup of the whole board built or kept (RegroupPlayingTiles);
     // a tile's own search and a regroup of part of the board leave it unset.
     bool wholeBoard = false;

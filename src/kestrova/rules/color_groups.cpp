@@ -298,7 +298,8 @@ bool GroupsMatchRebuild(IPlayGameController& controller) {
         const TileLinks group = WalkColorGroup(*tile);
         for (Tile* member : group) {
             listed.insert(member);
-            if (!member->CachedColorConnectedTiles() || member->CachedColorConnectedTiles()->tiles != group)
+            if (!member->CachedColorConnectedTiles() ||
+                !std::ranges::equal(member->CachedColorConnectedTiles()->tiles, group))
                 return false;
         }
     }

@@ -159,7 +159,7 @@ TEST(Regroup, GivesAGroupThatSomethingElseHoldsANewObjectWithTheSameTiles) {
         auto board = Board::Build({"R R G B"});
         RegroupPlayingTiles(*board.controller);
         const ColorGroupLink held = board.At(0, 0).CachedColorConnectedTiles();
-        const std::vector<Tile*> heldBefore = held->tiles;
+        const GroupTiles heldBefore = held->tiles;
         board.controller->Groups().Hold(held);
         const ColorGroup* green = board.At(2, 0).CachedColorConnectedTiles().Get();
 

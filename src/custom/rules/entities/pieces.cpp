@@ -55,7 +55,7 @@ host::Task<> CustomNormalPiece::UpdateColorConnected(IPlayGameController& contro
     };
     if (group && tile->CachedColorConnectedTiles() == group) {
         // Held here, the group is never walked into again, so its list stands while its tiles regroup.
-        const TileLinks& members = group->tiles;
+        const kestrova::GroupTiles& members = group->tiles;
         for (Tile* member : members)
             member->ClearCachedColorConnectedTiles();
         for (Tile* member : members) {

@@ -23,7 +23,7 @@ namespace custom {
 namespace {
 
 [[maybe_unused]] bool WalksAsBefore(Tile& tile) {
-    return WalkColorGroup(tile) == tile.CachedColorConnectedTiles()->tiles;
+    return std::ranges::equal(WalkColorGroup(tile), tile.CachedColorConnectedTiles()->tiles);
 }
 
 // The group that the listing's walk from the tile leaves it, or null where the walk makes none: a

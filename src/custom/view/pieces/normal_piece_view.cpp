@@ -193,7 +193,7 @@ host::Task<> CustomNormalPieceView::UpdateColorConnected(PlayGameView& view, hos
     auto* controller = view.Controller();
     if (!tile || !controller) co_return;
     if (const auto group = tile->CachedColorConnectedTiles()) {
-        const kestrova::TileLinks members = group->tiles;
+        const kestrova::TileLinks members(group->tiles.begin(), group->tiles.end());
         for (Tile* member : members)
             member->ClearCachedColorConnectedTiles();
         for (Tile* member : members) {
