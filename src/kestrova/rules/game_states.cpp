@@ -145,7 +145,6 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
             controller.PushState(GameStateIndex::AFTER_PLAY, &paused);
         } else if (result->stateChanged) {
             lastCombo = result->combo;
-            const std::uint32_t turnsBegun = turnsBegun_;
             controller.PushState(GameStateIndex::AFTER_PLAY, nullptr);
             // The after-play pass usually ends in a later frame, perhaps with the play pass that
             // settles one of its steps on top of it; the combo it is to decide on is kept for it.
@@ -156,11 +155,8 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
                 lastCombo = recorded;
                 return;
             }
-            // A pass that ended inside the push restored this state, which ended the turn there
-            // (most moves of a board without a view): nothing since has anything to let go of.
-            if (turnsBegun_ != turnsBegun) return;
         }
-    } else if (++turnsBegun_; controller.IsMissionCompleted()) {
+    } else if (controller.IsMissionCompleted()) {
         controller.PushState(GameStateIndex::SUCCESS, nullptr);
     } else if (controller.AllowedMove() > 0) {
         // A combo of 0 is never shown, also when the game's threshold is 0 or less: the display

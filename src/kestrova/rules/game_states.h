@@ -117,7 +117,6 @@ class ReadyGameState : public GameState {
   private:
     bool onSwapOfMerge = false;
     std::vector<std::uint32_t> clearing_;  // the resisting tiles' places, as a turn lets go of them
-    std::uint32_t turnsBegun_ = 0;         // restorations that ended a turn, counted as they begin
 };
 
 // Ends the level on entry; forced when the parameter says so. Neither state pops itself: the

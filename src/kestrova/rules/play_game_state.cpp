@@ -192,6 +192,7 @@ void PlayGameState::ValidateEntities(IPlayGameController& controller) {
 
 const TileChanges* PlayGameState::BusyRecord(IPlayGameController& controller) {
     const TileChanges* record = controller.WholeBoardChanges();
+    assert(record == (&controller.PlayingTiles() == &controller.Tiles() ? controller.Changes() : nullptr));
     assert(!record || BusyTilesListed(controller.Tiles(), *record));
     return record;
 }
