@@ -26,7 +26,7 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
 
 }  // namespace
 
-bool FallLanding::Classify(const Tile& tile, bool top, Kind& kind) {
+[[gnu::always_inline]] inline bool FallLanding::Classify(const Tile& tile, bool top, Kind& kind) {
     if (tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway()) {
         // A locked tile neither gives nor takes a piece, as one that stops the fall does. Where the
         // locks are splashes' holds, let go at the next tick with nothing else done, the tile is
@@ -36,7 +36,7 @@ bool FallLanding::Classify(const Tile& tile, bool top, Kind& kind) {
     return ClassifyUnlocked(tile, top, kind);
 }
 
-bool FallLanding::ClassifyUnlocked(const Tile& tile, bool top, Kind& kind) {
+[[gnu::always_inline]] inline bool FallLanding::ClassifyUnlocked(const Tile& tile, bool top, Kind& kind) {
     const auto& held = tile.Entities();
     const bool moves = tile.CanMove();
     if (tile.CanPassThrough()) {

@@ -70,7 +70,7 @@ struct StepRead {
     bool waits = true;  // a later walk may bring it a piece or let one through
 };
 
-StepRead ReadStep(const Tile& target, bool hearsEveryNotFound) {
+[[gnu::always_inline]] inline StepRead ReadStep(const Tile& target, bool hearsEveryNotFound) {
     StepRead read;
     if (target.IsLocked() || target.IsLockedDrop()) {
         read.mayTake = false;
