@@ -71,6 +71,11 @@ class ICreatorColorStrategy {
     // Whether the next colours drawn depend on where the board's pieces stand (a new piece's path,
     // its neighbours, a trial board), beyond the draws themselves and the creator asking.
     virtual bool ReadsTheBoard(IPlayGameController& controller) const { return true; }
+    // A run of draws that nothing else acts on between them (a landed fall's new pieces): the
+    // strategy may work out once what each draw would read again, and draw the same. Answers
+    // whether it holds them so until `LetGoOfDraws`.
+    virtual bool HoldDraws(IPlayGameController& controller) { return false; }
+    virtual void LetGoOfDraws() {}
 };
 
 // What one level check found: texts for the level designer, in the order found. Errors stop a

@@ -1,6 +1,7 @@
 #include "kestrova/rules/colour_strategies.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "host/core/log.h"
@@ -119,6 +120,11 @@ const TileLinks& CascadingCreatorColorStrategy::GetDropDirectionTiles(Tile* drop
 ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameController& callController,
                                                                Tile& parentTile, Tile* dropToTile) {
     controller = &callController;
+    if (held_) {
+        assert(NormalSetting(callController) && NormalSetting(callController)->probabilities == kept_.from &&
+               !Steers(callController) && !ModifiesWeights() && "held draws over a changed setting");
+        return DrawFromKept(callController);
+    }
     const auto* setting = NormalSetting(callController);
     if (!setting) return ColorIndex::NONE;
     // The rate steers the weights only while it is a percentage (none is set without an engine
@@ -148,28 +154,44 @@ ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameControll
 
 bool CascadingCreatorColorStrategy::DrawKept(IPlayGameController& board,
                                              const NormalPieceGlobalSetting& setting, ColorIndex& drawn) {
-    KeptWeights& kept = kept_;
-    if (kept.from != setting.probabilities) {
-        // Worked out as WeighColours lists them: a colour of no weight is left out.
-        kept.from = setting.probabilities;
-        kept.totals.clear();
-        kept.colours.clear();
-        int total = 0;
-        for (std::size_t i = 0; i < kept.from.size(); ++i) {
-            if (kept.from[i] <= 0) continue;
-            total += kept.from[i];
-            kept.totals.push_back(total);
-            kept.colours.emplace_back(static_cast<int>(i));
-        }
-    }
-    if (kept.totals.empty()) return false;  // the long way warns and answers as it always did
-    // The draw the counter makes: one number below the total, the first colour whose total passes it.
-    const int number = board.Random().Next(0, kept.totals.back());
-    std::size_t at = 0;
-    while (at + 1 < kept.totals.size() && kept.totals[at] <= number)
-        ++at;
-    drawn = kept.colours[at];
+    KeepWeights(setting);
+    if (kept_.totals.empty()) return false;  // the long way warns and answers as it always did
+    drawn = DrawFromKept(board);
     return true;
+}
+
+void CascadingCreatorColorStrategy::KeepWeights(const NormalPieceGlobalSetting& setting) {
+    KeptWeights& kept = kept_;
+    if (kept.from == setting.probabilities) return;
+    // Worked out as WeighColours lists them: a colour of no weight is left out.
+    kept.from = setting.probabilities;
+    kept.totals.clear();
+    kept.colours.clear();
+    int total = 0;
+    for (std::size_t i = 0; i < kept.from.size(); ++i) {
+        if (kept.from[i] <= 0) continue;
+        total += kept.from[i];
+        kept.totals.push_back(total);
+        kept.colours.emplace_back(static_cast<int>(i));
+    }
+}
+
+ColorIndex CascadingCreatorColorStrategy::DrawFromKept(IPlayGameController& board) const {
+    // The draw the counter makes: one number below the total, the first colour whose total passes it.
+    const std::vector<int>& totals = kept_.totals;
+    const int number = board.Random().Next(0, totals.back());
+    std::size_t at = 0;
+    while (at + 1 < totals.size() && totals[at] <= number)
+        ++at;
+    return kept_.colours[at];
+}
+
+bool CascadingCreatorColorStrategy::HoldDraws(IPlayGameController& board) {
+    const auto* setting = NormalSetting(board);
+    if (!setting || Steers(board) || ModifiesWeights()) return false;
+    KeepWeights(*setting);
+    held_ = !kept_.totals.empty();
+    return held_;
 }
 
 Tile* CascadingCreatorColorStrategy::ArrivalTile(Tile* dropToTile) {

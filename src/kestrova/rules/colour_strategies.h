@@ -115,6 +115,10 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     // Only the steering reads the board: the new piece's path and neighbours, while the rate is a
     // percentage. A derived strategy's own weighing reads no tile but the creator's.
     bool ReadsTheBoard(IPlayGameController& board) const override { return Steers(board); }
+    // Held where an unsteered spawn draws from the kept totals: each draw then reads neither the
+    // setting nor the rate again.
+    bool HoldDraws(IPlayGameController& board) override;
+    void LetGoOfDraws() override { held_ = false; }
     static bool Steers(IPlayGameController& board) {
         const int rate = board.GetCascadingRate();
         return rate >= 0 && rate <= 100;
@@ -149,6 +153,10 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     // The running totals of an unsteered spawn's weights, kept while the setting's weights stay
     // the same: a spawn then draws without weighing a colour. Answers whether it drew into `drawn`.
     bool DrawKept(IPlayGameController& board, const NormalPieceGlobalSetting& setting, ColorIndex& drawn);
+    // Works the totals out again where the setting's weights changed.
+    void KeepWeights(const NormalPieceGlobalSetting& setting);
+    // The draw itself: one number below the total, the first colour whose total passes it.
+    ColorIndex DrawFromKept(IPlayGameController& board) const;
     struct KeptWeights {
         std::vector<int> from;    // the setting's weights they were worked from
         std::vector<int> totals;  // the running total up to each colour drawn (a weight above 0)
@@ -159,6 +167,7 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     // Lent to each call's counter, so the weights keep one buffer from spawn to spawn.
     std::vector<ProbabilityCounter<ColorIndex>::ProbabilityInfo> weights;
     KeptWeights kept_;
+    bool held_ = false;                         // HoldDraws: the draws come from kept_ as they stand
     IPlayGameController* controller = nullptr;  // the call in progress
 };
 

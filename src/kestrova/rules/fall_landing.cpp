@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "kestrova/contracts/initializer.h"
+#include "kestrova/contracts/interaction.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/tile.h"
 
@@ -158,7 +160,16 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
         }
     }
     // The new pieces, each asked of its creator (its tile's only entity) for the stretch's top tile
-    // as the pass would.
+    // as the pass would. Nothing else acts between them, so the colour strategy may hold its draws.
+    struct HeldDraws {
+        ICreatorColorStrategy* strategy;
+        ~HeldDraws() {
+            if (strategy) strategy->LetGoOfDraws();
+        }
+    };
+    ICreatorColorStrategy* strategy =
+        spawns_.empty() ? nullptr : controller.Initializer().CreatorColorStrategy();
+    const HeldDraws held{strategy && strategy->HoldDraws(controller) ? strategy : nullptr};
     for (const Spawn& spawn : spawns_) {
         const Stretch& stretch = stretches_[spawn.stretch];
         Tile& top = *chains_[stretch.bottom + stretch.count - 1].tile;

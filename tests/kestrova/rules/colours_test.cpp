@@ -131,6 +131,39 @@ TEST(CascadingCreatorColorStrategy, KeptWeightsDrawAsWeighingEverySpawnAndFollow
     EXPECT_GT(std::set<int>(keptColours.begin(), keptColours.begin() + 60).size(), 1u);
 }
 
+TEST(CascadingCreatorColorStrategy, HeldDrawsDrawAsWeighingEverySpawnUntilLetGo) {
+    // A landed fall's new pieces draw under a hold: the same colours as weighing each spawn, and
+    // once let go the setting is read again.
+    auto held = WeightedBoard({"R . R"}, 11);
+    auto weighed = WeightedBoard({"R . R"}, 11);
+    CascadingCreatorColorStrategy holding;
+    WeighingEverySpawn weighing;
+    EXPECT_FALSE(weighing.HoldDraws(*weighed.controller))
+        << "a strategy that weighs by its state holds nothing";
+    ASSERT_TRUE(holding.HoldDraws(*held.controller));
+    auto draw = [](auto& strategy, Board& board) {
+        return strategy.CalculateRandomColor(*board.controller, board.At(0, 0), &board.At(1, 0)).Value();
+    };
+    std::vector<int> heldColours, weighedColours;
+    for (int i = 0; i < 60; ++i) {
+        heldColours.push_back(draw(holding, held));
+        weighedColours.push_back(draw(weighing, weighed));
+    }
+    holding.LetGoOfDraws();
+    for (Board* board : {&held, &weighed}) {
+        auto& weights = board->controller->NormalPieceSetting()->probabilities;
+        std::fill(weights.begin(), weights.end(), 0);
+        weights[3] = 7;
+    }
+    for (int i = 0; i < 20; ++i) {
+        heldColours.push_back(draw(holding, held));
+        weighedColours.push_back(draw(weighing, weighed));
+    }
+    EXPECT_EQ(heldColours, weighedColours);
+    EXPECT_GT(std::set<int>(heldColours.begin(), heldColours.begin() + 60).size(), 1u);
+    EXPECT_TRUE(std::all_of(heldColours.begin() + 60, heldColours.end(), [](int c) { return c == 3; }));
+}
+
 TEST(RandomColorCalculator, TheSameSeedGivesTheSameRealColours) {
     std::vector<std::vector<std::string>> runs;
     for (int run = 0; run < 2; ++run) {
