@@ -1,7 +1,9 @@
 #include "kestrova/model/game_controller.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <span>
 
 #include "kestrova/model/board_services.h"
 #include "kestrova/model/settings/global_settings.h"
@@ -327,10 +329,51 @@ int GameController::GetEntityCount(const Entity& entity) {
     return CountEntities(multiTile, [&](const Tile&, const Entity& e) { return e.CompareTo(&entity) == 0; });
 }
 
+// Asked by the spreaders of mission entities after most moves, of a board where few tiles change
+// between asks: a single-tile mission entity's count is kept (KeptMissionCount), and a multi-tile
+// one is walked.
 int GameController::GetEntityCountOfMission(const Entity& missionEntity) {
+    const auto matches = [&](const Tile& tile, const Entity& e) {
+        return e.IsValidMission(&tile, missionEntity);
+    };
     const bool multiTile = missionEntity.AsRect() != nullptr;
-    return CountEntities(
-        multiTile, [&](const Tile& tile, const Entity& e) { return e.IsValidMission(&tile, missionEntity); });
+    MissionCount* kept = multiTile ? nullptr : KeptMissionCount(missionEntity);
+    if (!kept) return CountEntities(multiTile, matches);
+    const auto read = [&](std::size_t place) {
+        const Tile* tile = tiles_[place].Get();
+        const auto sorted = tile ? tile->Entities().Sorted() : std::span<Entity* const>();
+        const bool holds =
+            std::any_of(sorted.begin(), sorted.end(), [&](const Entity* e) { return matches(*tile, *e); });
+        if (holds == kept->holds[place]) return;
+        kept->holds[place] = holds;
+        kept->count += holds ? 1 : -1;
+    };
+    const TileChanges::Reader::Marks marks = kept->reader.Take(*changes_);
+    if (marks.all || kept->holds.size() != tiles_.size()) {
+        kept->holds.assign(tiles_.size(), false);
+        kept->count = 0;
+        for (std::size_t place = 0; place < tiles_.size(); ++place)
+            read(place);
+    } else {
+        for (const std::uint32_t place : marks.tiles)
+            read(place);
+        for (const std::uint32_t place : changes_->Changing())
+            read(place);
+    }
+    assert(kept->count == CountEntities(false, matches));
+    return kept->count;
+}
+
+GameController::MissionCount* GameController::KeptMissionCount(const Entity& missionEntity) {
+    // Kept only for the tiles the record was made for, which are all on the board.
+    if (!changes_ || changes_->TileCount() != tiles_.size()) return nullptr;
+    for (MissionCount& each : missionCounts_)
+        if (each.missionEntity.Get() == &missionEntity) return &each;
+    if (missionCounts_.size() == kKeptMissionCounts) return nullptr;
+    missionCounts_.reserve(kKeptMissionCounts);  // never moved, as a moved reader starts afresh
+    MissionCount& made = missionCounts_.emplace_back();
+    made.missionEntity = host::Ref<const Entity>(&missionEntity);
+    return &made;
 }
 
 TileList GameController::GetTilesByEntityIndex(EntityIndex entityIndex) const {

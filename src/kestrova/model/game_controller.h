@@ -15,6 +15,7 @@
 #include "kestrova/model/global_setting.h"
 #include "kestrova/model/mission.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
 
 namespace kestrova {
 
@@ -121,6 +122,27 @@ class GameController : public virtual IGameController {
     // rectangle, else once per tile that holds one.
     template <class Matches>
     int CountEntities(bool multiTile, Matches matches);
+
+    // The count of one single-tile mission entity, kept from the board's record of changes: what a
+    // tile holds changes only through its calls, which mark it there, and a tile whose entities
+    // change by their own state is on the record's changing list. So the tiles that hold a match
+    // are kept by their place, and each ask reads again only the tiles marked since the last and
+    // the changing ones. A copy starts afresh, as its reader does.
+    struct MissionCount {
+        MissionCount() = default;
+        MissionCount(const MissionCount&) {}
+        MissionCount& operator=(const MissionCount&) = delete;
+
+        host::Ref<const Entity> missionEntity;  // held, so that no other entity comes to its address
+        TileChanges::Reader reader;
+        std::vector<bool> holds;  // by place: whether the tile holds a match
+        int count = 0;
+    };
+    // A board asks of a few mission entities at most; each kept count marks the board's changes.
+    static constexpr std::size_t kKeptMissionCounts = 4;
+    // The kept count of `missionEntity`, made on its first ask; null where none can be kept.
+    MissionCount* KeptMissionCount(const Entity& missionEntity);
+    std::vector<MissionCount> missionCounts_;  // a clone keeps its own
 };
 
 // The level editor's controller.

@@ -64,6 +64,29 @@ TEST(GameController, MultiTileEntitiesCountOnceEachAtTheirOwnAnchor) {
     EXPECT_EQ(c.GetEntityCount(EntityIndex::NORMAL_PIECE), 3);
 }
 
+// The count is kept between asks from the tiles that changed: each change below is met by the next
+// ask, one after another and several at once, and a second mission entity keeps its own count.
+TEST(GameController, MissionCountsFollowTheTilesThatChangeBetweenAsks) {
+    auto board = Board::Build({"R R X", ". R ."});
+    auto& c = *board.controller;
+    const auto piece = host::MakeRef<test::TestPiece>(test::ColorOfLetter('R'));
+    const auto blocker = board.At(2, 1).Entities().List().front();
+    EXPECT_EQ(c.GetEntityCountOfMission(*piece), 3);
+    EXPECT_EQ(c.GetEntityCountOfMission(*blocker), 1);
+
+    board.At(0, 1).RemoveEntity(board.At(0, 1).Piece());
+    EXPECT_EQ(c.GetEntityCountOfMission(*piece), 2);
+    board.At(0, 0).AddEntity(host::MakeRef<test::TestPiece>(test::ColorOfLetter('R')));
+    board.At(2, 0).AddEntity(host::MakeRef<test::TestPiece>(test::ColorOfLetter('R')));
+    board.At(1, 0).RemoveEntity(board.At(1, 0).Piece());
+    EXPECT_EQ(c.GetEntityCountOfMission(*piece), 3);
+    EXPECT_EQ(c.GetEntityCountOfMission(*piece), 3);  // nothing changed since
+
+    board.At(2, 1).RemoveEntity(blocker.Get());
+    EXPECT_EQ(c.GetEntityCountOfMission(*blocker), 0);
+    EXPECT_EQ(c.GetEntityCountOfMission(*piece), 3);
+}
+
 TEST(GameController, DropChainsFollowGravityAndStopAtALoop) {
     auto board = Board::Build({"C .", ". .", ". X"});
     auto& c = *board.controller;
