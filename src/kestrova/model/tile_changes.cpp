@@ -93,6 +93,7 @@ TileChanges::Reader::Marks TileChanges::Reader::Take(TileChanges& changes) {
         slot_ = std::countr_zero(free);
         changes.slots_[slot_].listed.resize(changes.TileCount());
         changes.readers_ |= 1u << slot_;
+        changes.listening_ |= 1u << slot_;
         changes_ = &changes;
         return {};
     }
@@ -115,6 +116,7 @@ void TileChanges::Reader::Leave() {
             changes->marks_[slot.listed[at]] &= ~bit;
         slot.count = 0;
         changes->readers_ &= ~bit;
+        changes->listening_ &= ~bit;
     }
     changes_.Reset();
     slot_ = -1;

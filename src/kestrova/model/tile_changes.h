@@ -10,7 +10,8 @@
 // Each pass that reads the record is a `Reader` with marks of its own: a tile changed twice is
 // listed once, and taking the marks clears them for that reader alone. Marking costs a few
 // instructions a reader; a record has room for `kMaxReaders`, and a reader that finds no room
-// reads every tile as changed.
+// reads every tile as changed. A reader may stop listening for a while (`Reader::Listen`): what
+// changes meanwhile is not listed for it.
 //
 // What an entity changes by its own state while the tile's list stays (a kind that starts or stops
 // moving, `EntityTrait::MobilityChanges`; a multi-tile piece's place and size; a hidden entity's
@@ -181,7 +182,7 @@ class TileChanges : public host::Counted {
 
     // The tile at this place changed: it is listed for every reader that has not listed it yet.
     void Mark(std::uint32_t index) {
-        if (const std::uint32_t unlisted = readers_ & ~marks_[index]) MarkFor(index, unlisted);
+        if (const std::uint32_t unlisted = listening_ & ~marks_[index]) MarkFor(index, unlisted);
     }
 
     // Whether the tile at this place holds entities that change what it answers by their own state.
@@ -255,6 +256,13 @@ class TileChanges : public host::Counted {
         bool HasMarks(const TileChanges& changes) const {
             return !Reads(changes) || changes.slots_[slot_].count != 0;
         }
+        // Whether the changes from here on are listed for this reader: a pass that knows what its
+        // own work changes may look away while it works. Only for a reader of `changes`.
+        void Listen(TileChanges& changes, bool listening) {
+            if (!Reads(changes)) return;
+            const std::uint32_t bit = 1u << slot_;
+            changes.listening_ = listening ? changes.listening_ | bit : changes.listening_ & ~bit;
+        }
 
       private:
         void Leave();
@@ -282,7 +290,8 @@ class TileChanges : public host::Counted {
     PlaceList unready_;
     PlaceList ungrouped_;
     Slot slots_[kMaxReaders];
-    std::uint32_t readers_ = 0;  // a bit for each slot in use
+    std::uint32_t readers_ = 0;    // a bit for each slot in use
+    std::uint32_t listening_ = 0;  // those of them whose marks are kept
     std::uint64_t dropWalks_ = 0;
 };
 

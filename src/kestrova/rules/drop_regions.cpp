@@ -16,13 +16,13 @@ std::uint32_t LayoutOf(const Tile& tile) {
     return static_cast<std::uint32_t>(tile.DropSearchVersion() >> 32);
 }
 
-int Root(std::vector<int>& parent, int i) {
+int Root(int* parent, int i) {
     while (parent[i] != i)
         i = parent[i] = parent[parent[i]];
     return i;
 }
 
-void Join(std::vector<int>& parent, int a, int b) {
+void Join(int* parent, int a, int b) {
     a = Root(parent, a);
     b = Root(parent, b);
     if (a != b) parent[std::max(a, b)] = std::min(a, b);
@@ -46,6 +46,8 @@ void DropRegions::ReadInto(const Tile& tile, Read& read) {
 }
 
 std::size_t DropRegions::ReadRect(const Entity& entity, const IRect& rect, std::vector<RectRead>& rects) {
+    // A piece's tiles mostly come one after another.
+    if (!rects.empty() && rects.back().entity == &entity) return rects.size() - 1;
     for (std::size_t i = 0; i < rects.size(); ++i)
         if (rects[i].entity == &entity) return i;
     rects.push_back({&entity, {rect.X(), rect.Y(), rect.Width(), rect.Height()}, false});
@@ -64,6 +66,7 @@ DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile
         bit <<= 1;
         if (IRect* rect = rectSeen ? nullptr : entity->AsRect()) {
             rectSeen = true;
+            parts.rectEntity = entity;
             if (rects) {
                 const RectRead& read = (*rects)[ReadRect(*entity, *rect, *rects)];
                 std::copy(std::begin(read.place), std::end(read.place), parts.rect);
@@ -84,6 +87,37 @@ DropRegions::Read::ChangingParts DropRegions::ReadChangingParts(const Tile& tile
     return parts;
 }
 
+bool DropRegions::PartsAsBefore(const Tile& tile, const Read& read, std::vector<RectRead>& rects) {
+    if (tile.Entities().AnyMobilityChanges()) {
+        std::uint32_t movers = 0;
+        std::uint32_t bit = 1;
+        for (Entity* entity : tile.Entities().Sorted()) {
+            if (entity->Has(EntityTrait::MobilityChanges) && entity->CanMove()) movers |= bit;
+            bit <<= 1;
+        }
+        if (movers != read.parts.movers) return false;
+    }
+    std::uint32_t hiddenPlacing = 0;
+    std::uint32_t bit = 1;
+    for (const auto& hidden : tile.HiddenEntities()) {
+        if (hidden->CanPlacePiece()) hiddenPlacing |= bit;
+        bit <<= 1;
+    }
+    if ((hiddenPlacing | bit) != read.parts.hiddenPlacing) return false;
+#ifndef NDEBUG
+    // A multi-tile piece takes another place or size only as it moves onto other tiles or leaves
+    // some, which marks them.
+    if (const Entity* entity = read.parts.rectEntity) {
+        const RectRead& now = rects[ReadRect(*entity, *entity->AsRect(), rects)];
+        assert(std::equal(std::begin(now.place), std::end(now.place), std::begin(read.parts.rect)) &&
+               "a multi-tile piece changed its place without marking its tiles");
+    }
+#else
+    (void)rects;
+#endif
+    return true;
+}
+
 void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps) {
     const TileList& tiles = controller.Tiles();
     const int count = static_cast<int>(tiles.size());
@@ -91,10 +125,10 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
     regions_.clear();
-    for (RegionSet* set :
-         {&still_, &walks_, &moved_, &unsettled_, &renote_, &joined_, &straight_, &dirtyRegions_})
+    for (RegionSet* set : {&still_, &walks_, &moved_, &unsettled_, &renote_, &joined_, &straight_})
         set->clear();
     walkOrder_.clear();
+    creatorTiles_.clear();
     joinedStill_ = false;
     joinedAlways_ = false;
     everyStill_ = false;
@@ -114,41 +148,49 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     if (joinedAlways_) return;
 
     // The walk of a pass, without its drops: each tile joins the tiles that feed it, and a
-    // diagonal feeder also the two tiles whose walls close that corner.
-    std::vector<int> parent(count);
-    std::iota(parent.begin(), parent.end(), 0);
-    std::vector<bool> reached(count, false);
-    std::vector<Tile*> queue(bottomTiles.begin(), bottomTiles.end());
+    // diagonal feeder also the two tiles whose walls close that corner. The walk's steps come in
+    // the order of its queue, which starts with the bottom tiles.
+    scratch_.resize(2 * static_cast<std::size_t>(count));
+    int* parent = scratch_.data();
+    int* regionOfRoot = parent + count;
+    std::iota(parent, parent + count, 0);
+    std::fill(regionOfRoot, regionOfRoot + count, -1);
+    shapes_.assign(count, 0);
+    walkOrder_.reserve(bottomTiles.size() + static_cast<std::size_t>(count));
+    walkOrder_.assign(bottomTiles.begin(), bottomTiles.end());
     auto indexOf = [&](const Tile& tile) { return tile.X() + width_ * tile.Y(); };
     auto indexIn = [&](int x, int y) {
         const Tile* tile = controller.GetTile(x, y);
         return tile ? indexOf(*tile) : -1;
     };
-    for (std::size_t head = 0; head < queue.size(); ++head) {
+    for (std::size_t head = 0; head < walkOrder_.size(); ++head) {
         if (static_cast<int>(head) >= maxWalkSteps) {
             joinedAlways_ = true;  // the walk runs into its step limit: the order of its steps counts
+            walkOrder_.clear();
             return;
         }
-        Tile* tile = queue[head];
+        Tile* tile = walkOrder_[head];
         if (!tile) continue;
         const int index = indexOf(*tile);
-        reached[index] = true;
+        int feeders = 0;
         for (Tile* feeder : tile->GravityRiseDirectionTiles()) {
             if (!feeder) continue;
+            ++feeders;
             feeds_[indexOf(*feeder)] |= StepBit(*feeder, *tile);
             Join(parent, index, indexOf(*feeder));
             if (std::abs(feeder->X() - tile->X()) == 1 && std::abs(feeder->Y() - tile->Y()) == 1) {
                 for (const int corner : {indexIn(feeder->X(), tile->Y()), indexIn(tile->X(), feeder->Y())})
                     if (corner >= 0) Join(parent, index, corner);
             }
-            queue.push_back(feeder);
+            walkOrder_.push_back(feeder);
         }
+        shapes_[index] |= feeders > 1 ? kReached | kFedBySeveral : kReached;
     }
+    std::erase(walkOrder_, nullptr);
     // A region for each set of joined tiles that a walk reaches; a corner tile that none reaches
     // is still read with its region. Tiles joined to nothing walked are never walked.
-    std::vector<int> regionOfRoot(count, -1);
     for (int i = 0; i < count; ++i) {
-        if (!reached[i]) continue;
+        if (!(shapes_[i] & kReached)) continue;
         int& region = regionOfRoot[Root(parent, i)];
         if (region < 0) {
             region = static_cast<int>(regions_.size());
@@ -162,12 +204,9 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     }
     // Drawn anew: none is still, and all walk this pass with their notes to be taken.
     const std::size_t setWords = (regions_.size() + 63) / 64;
-    still_.assign(setWords, 0);
-    moved_.assign(setWords, 0);
-    unsettled_.assign(setWords, 0);
-    joined_.assign(setWords, 0);
-    dirtyRegions_.assign(setWords, 0);
-    dirty_ = redraw_ = rectsMeasured_ = false;
+    for (RegionSet* set : {&still_, &moved_, &unsettled_, &joined_, &straight_})
+        set->assign(setWords, 0);
+    rectsMeasured_ = false;
     walks_.assign(setWords, 0);
     for (std::size_t word = 0; word < setWords; ++word)
         walks_[word] = AllIn(word);
@@ -177,52 +216,41 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         region.first = first;
         first += std::exchange(region.count, 0);
     }
-    tilesByRegion_.assign(first, 0);
+    tilesByRegion_.resize(first);
     for (int i = 0; i < count; ++i) {
         if (const int region = notes_[i].region; region >= 0) {
             Region& each = regions_[region];
             tilesByRegion_[each.first + each.count++] = static_cast<std::uint32_t>(i);
         }
     }
-    walkOrder_.reserve(queue.size());
-    for (Tile* tile : queue)
-        if (tile) walkOrder_.push_back(tile);
     // Each region's steps as bits by their places in the walk, over the words from its first
-    // step's to its last's, so that a pass marks its walking steps a word at a time.
-    for (Region& region : regions_)
-        region.words = 0;
+    // step's to its last's, so that a pass marks its walking steps a word at a time; and its steps
+    // in the walk's order, region by region.
+    std::vector<int>& regionOfStep = scratch_;  // done with the roots
+    regionOfStep.resize(walkOrder_.size());
     for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
-        Region& region = regions_[notes_[indexOf(*walkOrder_[place])].region];
-        if (region.words == 0) region.firstWord = place / 64;
+        const int at = notes_[indexOf(*walkOrder_[place])].region;
+        regionOfStep[place] = at;
+        Region& region = regions_[at];
+        if (region.steps++ == 0) region.firstWord = place / 64;
         region.words = place / 64 - region.firstWord + 1;
     }
     std::uint32_t firstMask = 0;
+    std::uint32_t firstStep = 0;
     for (Region& region : regions_) {
         region.firstMask = firstMask;
         firstMask += region.words;
-    }
-    stepMasks_.assign(firstMask, 0);
-    walkingSteps_.assign((walkOrder_.size() + 63) / 64, 0);
-    for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
-        const Region& region = regions_[notes_[indexOf(*walkOrder_[place])].region];
-        stepMasks_[region.firstMask + place / 64 - region.firstWord] |= std::uint64_t{1} << (place % 64);
-    }
-    // Each region's steps in the walk's order, region by region.
-    for (Region& region : regions_)
-        region.steps = 0;
-    for (Tile* tile : walkOrder_)
-        ++regions_[notes_[indexOf(*tile)].region].steps;
-    std::uint32_t firstStep = 0;
-    for (Region& region : regions_) {
         region.firstStep = firstStep;
         firstStep += std::exchange(region.steps, 0);
     }
-    chainSteps_.assign(walkOrder_.size(), 0);
+    stepMasks_.assign(firstMask, 0);
+    walkingSteps_.assign((walkOrder_.size() + 63) / 64, 0);
+    chainSteps_.resize(walkOrder_.size());
     for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
-        Region& region = regions_[notes_[indexOf(*walkOrder_[place])].region];
+        Region& region = regions_[regionOfStep[place]];
+        stepMasks_[region.firstMask + place / 64 - region.firstWord] |= std::uint64_t{1} << (place % 64);
         chainSteps_[region.firstStep + region.steps++] = place;
     }
-    straight_.assign(setWords, 0);
     for (std::size_t at = 0; at < regions_.size(); ++at)
         if (IsStraightChain(regions_[at])) Set(straight_, static_cast<int>(at));
 }
@@ -232,13 +260,11 @@ bool DropRegions::IsStraightChain(const Region& region) const {
     if (region.steps != region.count) return false;
     std::uint8_t step = 0;
     for (std::uint32_t i = 0; i < region.steps; ++i) {
-        Tile& tile = *walkOrder_[chainSteps_[region.firstStep + i]];
-        int feeders = 0;
-        for (const Tile* feeder : tile.GravityRiseDirectionTiles())
-            feeders += feeder != nullptr;
-        if (feeders > 1) return false;
+        const Tile& tile = *walkOrder_[chainSteps_[region.firstStep + i]];
+        const auto index = static_cast<std::size_t>(tile.X() + width_ * tile.Y());
+        if (shapes_[index] & kFedBySeveral) return false;
         // Only the bottom tile, the walk's start, feeds nothing.
-        const std::uint8_t feeds = feeds_[static_cast<std::size_t>(tile.X() + width_ * tile.Y())];
+        const std::uint8_t feeds = feeds_[index];
         if (feeds == 0) continue;
         if (feeds == kOtherStep || (feeds & (feeds - 1)) != 0 || (step != 0 && feeds != step)) return false;
         step = feeds;
@@ -267,6 +293,8 @@ std::uint8_t DropRegions::StepBit(const Tile& from, const Tile& to) {
 
 void DropRegions::AskCreator(IPlayGameController& controller, const Tile& tile, Note& note) {
     if (makesRects_ || !tile.HasCreator() || note.creatorAsked == tile.DropSearchVersion()) return;
+    if (note.creatorAsked == kNeverAsked)
+        creatorTiles_.push_back(static_cast<std::uint32_t>(&note - notes_.data()));
     note.creatorAsked = tile.DropSearchVersion();
     for (Entity* entity : tile.Entities().Sorted())
         if (entity->IsCreator() && entity->MayMakeMultiTilePieces(controller)) makesRects_ = true;
@@ -299,11 +327,15 @@ bool DropRegions::ReadChanging(IPlayGameController& controller, std::uint32_t in
     const Tile* tile = controller.Tiles()[index].Get();
     if (!Fits(controller, tile, note)) return false;
     if (!tile || note.region < 0) return true;
+    // A change to its entities, locks or flags marks the tile; what the walk reads of its entities
+    // by their state does not.
     if (!Has(walks_, note.region) &&
-        !(ReadsAsBefore(*tile, note.read, &rectsRead_) && tile->DropCount() == note.dropCount)) {
+        !(tile->DropSearchVersion() == note.read.version && tile->DropCount() == note.dropCount &&
+          PartsAsBefore(*tile, note.read, rectsRead_))) {
         ReadInto(*tile, note.read);
         WalkWith(note);
     }
+    assert(Has(walks_, note.region) || ReadsAsBefore(*tile, note.read));
     if (tile->Entities().AnyRect()) rectTiles_.push_back(index);
     return true;
 }
@@ -364,22 +396,25 @@ bool DropRegions::JoinAroundRect(const std::int32_t (&place)[4]) {
 }
 
 bool DropRegions::ReadsNothing(IPlayGameController& controller, bool joined, bool portalsCut) const {
-    const TileList& tiles = controller.Tiles();
+    if (!everyStill_ || lookingAway_ || regions_.empty() || portalsCut != portalsCut_ ||
+        ((joined || makesRects_) && !joinedStill_))
+        return false;
     // A record of other tiles than the list (a board filled but not wired) tells nothing.
     const TileChanges* changes = controller.Changes();
-    if (!changes || changes->TileCount() != tiles.size()) return false;
-    return everyStill_ && !regions_.empty() && portalsCut == portalsCut_ &&
-           (!(joined || makesRects_) || joinedStill_) && tiles.size() == notes_.size() && !dirty_ &&
-           !redraw_ && changes_.Reads(*changes) && !changes_.HasMarks(*changes) &&
-           changes->Changing().empty() && changes->DropWalks() == dropWalksSeen_;
+    return changes && changes_.Reads(*changes) && !changes_.HasMarks(*changes) &&
+           changes->Changing().empty() && changes->DropWalks() == dropWalksSeen_ &&
+           changes->TileCount() == notes_.size() && controller.Tiles().size() == notes_.size();
 }
 
 void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,
                           bool portalsCut, int maxWalkSteps) {
     const TileList& tiles = controller.Tiles();
+    // A walk that did not finish may have changed anything: the regions are drawn anew.
+    const bool walkUnfinished = lookingAway_;
+    Listen(controller);
     // Every region still, and since the last pass nothing marked, no tile that changes by its own
     // state and no other search's walk: nothing walks, and there is nothing to read.
-    const bool readsNothing = ReadsNothing(controller, joined, portalsCut);
+    const bool readsNothing = !walkUnfinished && ReadsNothing(controller, joined, portalsCut);
     const bool portalsChanged = portalsCut != portalsCut_;
     portalsCut_ = portalsCut;
     joined = joined || makesRects_;
@@ -407,19 +442,17 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const bool rewired = changes && marks.all;
     // Another search's walk wrote drop counts, which mark nothing.
     const bool readAll = changes && changes->DropWalks() != dropWalksSeen_;
-    bool fits = !rewired && !redraw_ && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size();
-    redraw_ = false;
+    bool fits =
+        !rewired && !walkUnfinished && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size();
     rectTiles_.clear();
     rectsRead_.clear();
     walking_ = 0;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
-        const std::uint64_t walks =
-            portalsChanged ? AllIn(word) : (AllIn(word) & ~still_[word]) | dirtyRegions_[word];
+        const std::uint64_t walks = portalsChanged ? AllIn(word) : AllIn(word) & ~still_[word];
         walks_[word] = renote_[word] = walks;
-        moved_[word] = unsettled_[word] = dirtyRegions_[word] = 0;
+        moved_[word] = unsettled_[word] = 0;
         walking_ += static_cast<std::size_t>(std::popcount(walks));
     }
-    dirty_ = false;
     if (fits && !changes) {
         // With no record of what changed, every region walks.
         for (std::uint32_t i = 0; fits && i < tiles.size(); ++i) {
@@ -484,6 +517,20 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         for (std::size_t word = 0; word < walks_.size(); ++word)
             walks_[word] = AllIn(word);
     if (changes && anyWalks_) dropWalksSeen_ = changes->CountDropWalk();
+    // A pass whose regions walk each on its own knows what its walk changes; one whose regions walk
+    // together (or that a multi-tile piece joins) leaves the walk's marks to the next pass.
+    walkKnown_ = anyWalks_ && settles_ &&
+                 std::none_of(joined_.begin(), joined_.end(), [](auto word) { return word != 0; });
+    if (kLooksAwayDuringWalks && changes && walkKnown_) {
+        changes_.Listen(*changes, false);
+        lookingAway_ = true;
+    }
+}
+
+void DropRegions::Listen(IPlayGameController& controller) {
+    if (!lookingAway_) return;
+    lookingAway_ = false;
+    if (TileChanges* changes = controller.Changes()) changes_.Listen(*changes, true);
 }
 
 void DropRegions::JoinWalks() {
@@ -498,6 +545,7 @@ void DropRegions::JoinWalks() {
 }
 
 void DropRegions::Finish(IPlayGameController& controller) {
+    Listen(controller);
     if (!anyWalks_ || joinedAlways_) return;
     rectsMeasured_ = false;
     everyStill_ = true;
@@ -509,16 +557,17 @@ void DropRegions::Finish(IPlayGameController& controller) {
         still_[word] = (still_[word] & ~walks_[word]) | stillNow;
         everyStill_ = everyStill_ && still_[word] == AllIn(word);
         // What a still region's walk left is what its next walk would find: the drop counts (the
-        // walk writes them and marks nothing) and, for one whose tiles read otherwise, the tiles
-        // the walk changed (below).
+        // walk writes them and marks nothing) and what its changing tiles answer (NoteWalkChanges).
+        // Debug builds note every tile of a region whose tiles read otherwise or that settled.
         renote_[word] = (renote_[word] | settled) & stillNow;
+        if (!kNotesEveryTile) continue;
         for (std::uint64_t bits = stillNow; bits != 0; bits &= bits - 1) {
-            const Region& region = regions_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            const int at = static_cast<int>(word * 64) + std::countr_zero(bits);
+            const Region& region = regions_[static_cast<std::size_t>(at)];
             for (std::uint32_t i = 0; i < region.count; ++i) {
                 Note& note = notes_[tilesByRegion_[region.first + i]];
                 note.dropCount = note.tile->DropCount();
-                if (kNotesEveryTile && Has(renote_, static_cast<int>(word * 64) + std::countr_zero(bits)))
-                    ReadInto(*note.tile, note.read);
+                if (Has(renote_, at)) ReadInto(*note.tile, note.read);
             }
         }
     }
@@ -528,31 +577,39 @@ void DropRegions::Finish(IPlayGameController& controller) {
 
 void DropRegions::NoteWalkChanges(IPlayGameController& controller) {
     TileChanges* changes = controller.Changes();
-    // A reader that found no room, or a record it does not read yet, leaves the marks to the next pass.
     if (!changes || !changes_.Reads(*changes)) return;
     const TileList& tiles = controller.Tiles();
-    if (changes_.HasMarks(*changes)) {
+#ifndef NDEBUG
+    // Release builds look away from the record while regions walk each on its own: a walk changes
+    // the tiles of its own regions only, and a region that walked either walks again or stays
+    // still as its walk left it. Debug builds listen, and check that.
+    if (walkKnown_ && changes_.HasMarks(*changes)) {
         for (const std::uint32_t index : changes_.Take(*changes).tiles) {
             Note& note = notes_[index];
-            if (!Fits(controller, tiles[index].Get(), note)) {
-                redraw_ = true;  // the next pass draws the regions anew
-                continue;
-            }
-            // A region that walks on the next pass reads its tiles as they are then, and one that
-            // settled or read otherwise as it walked finds them as its walk left them. One that
-            // kept its notes (still, and walked only with the others), or did not walk, walks again.
-            if (note.region >= 0 && Has(still_, note.region) &&
-                !(Has(walks_, note.region) && Has(renote_, note.region))) {
-                Set(dirtyRegions_, note.region);
-                dirty_ = true;
-            }
+            assert(Fits(controller, tiles[index].Get(), note) && "a walk changed a tile's gravity");
+            assert((note.region < 0 || !Has(still_, note.region) ||
+                    (Has(walks_, note.region) && Has(renote_, note.region))) &&
+                   "a walk changed a tile of a region that stays still by its old notes");
         }
     }
-    // The changing tiles of a region noted again: their answers as the walk left them.
+#endif
+    // A creator on a walked tile may have made pieces: asked again for its new entities.
+    for (const std::uint32_t index : creatorTiles_) {
+        Note& note = notes_[index];
+        if (note.region >= 0 && Has(walks_, note.region) && note.tile == tiles[index].Get())
+            AskCreator(controller, *note.tile, note);
+    }
+    // The changing tiles of a region that walked and stays still: their drop counts and, where its
+    // tiles read otherwise, their answers as the walk left them. (Release builds read the drop
+    // counts of the other tiles only after another search's walk, against older notes: a region
+    // walks once more where those differ.)
     for (const std::uint32_t index : changes->Changing()) {
         Note& note = notes_[index];
-        if (note.tile == tiles[index].Get() && note.region >= 0 && Has(renote_, note.region))
-            ReadInto(*note.tile, note.read);
+        if (note.tile != tiles[index].Get() || note.region < 0 || !Has(walks_, note.region) ||
+            !Has(still_, note.region))
+            continue;
+        note.dropCount = note.tile->DropCount();
+        if (Has(renote_, note.region)) ReadInto(*note.tile, note.read);
     }
 }
 

@@ -104,8 +104,8 @@ class DropRegions {
         renote_.clear();
         joined_.clear();
         straight_.clear();
-        dirtyRegions_.clear();
-        dirty_ = redraw_ = rectsMeasured_ = false;
+        creatorTiles_.clear();
+        rectsMeasured_ = false;
         joinedAlways_ = false;
         everyStill_ = false;
     }
@@ -177,8 +177,9 @@ class DropRegions {
         // Only for a changing tile: the answers and places that can change while its entities stay.
         struct ChangingParts {
             std::uint32_t movers = 0;  // bit i: the i-th entity by layer moves by its state and now moves
-            std::uint32_t hiddenPlacing = 0;  // bit i: the i-th hidden entity allows placing a piece
-            std::int32_t rect[4] = {};        // the first multi-tile entity's place and size
+            std::uint32_t hiddenPlacing = 0;     // bit i: the i-th hidden entity allows placing a piece
+            std::int32_t rect[4] = {};           // the first multi-tile entity's place and size
+            const Entity* rectEntity = nullptr;  // that entity
             bool operator==(const ChangingParts&) const = default;
         } parts;
         // The parts count only for a changing tile; a note leaves them as they were otherwise.
@@ -212,6 +213,9 @@ class DropRegions {
     static std::size_t ReadRect(const Entity& entity, const IRect& rect, std::vector<RectRead>& rects);
     // With `rects`, a multi-tile piece already read there is not asked again.
     static Read::ChangingParts ReadChangingParts(const Tile& tile, std::vector<RectRead>* rects = nullptr);
+    // For a tile whose entities are the ones `read` noted: whether their answers by their state
+    // and the multi-tile piece's place are as noted, asking only the kinds that change them.
+    static bool PartsAsBefore(const Tile& tile, const Read& read, std::vector<RectRead>& rects);
     // The same as `ReadTile(tile) == read`, reading no more than it must.
     static bool ReadsAsBefore(const Tile& tile, const Read& read, std::vector<RectRead>* rects = nullptr) {
         return tile.DropSearchVersion() == read.version && tile.GetLockCount() == read.locks &&
@@ -233,6 +237,7 @@ class DropRegions {
         std::uint32_t steps = 0;
     };
 
+    static constexpr std::uint64_t kNeverAsked = ~std::uint64_t{0};
     // What the regions know of one tile of the board's tile list.
     struct Note {
         const Tile* tile = nullptr;  // the tile the regions were drawn for
@@ -241,7 +246,7 @@ class DropRegions {
         int dropCount = 0;           // as the region's last still walk left the tile
         Read read;                   // the same, for a changing tile (for every tile in debug builds)
         // The version of its entities at which its creator was last asked.
-        std::uint64_t creatorAsked = ~std::uint64_t{0};
+        std::uint64_t creatorAsked = kNeverAsked;
     };
 
     // What the regions are this pass, as sets of regions by their numbers: a bit for each, a word
@@ -286,9 +291,17 @@ class DropRegions {
     bool ReadMarked(IPlayGameController& controller, std::uint32_t index);
     bool ReadChanging(IPlayGameController& controller, std::uint32_t index);
     bool ReadCount(IPlayGameController& controller, std::uint32_t index);
-    // Takes the marks the walk made and notes what those tiles read now; a tile whose region keeps
-    // its notes from before the walk is read again on the next pass.
+    // What the walk changed: the creators on its tiles asked again, and the changing tiles of the
+    // regions that stay still noted as it left them. The marks of a walk of regions each on its
+    // own tell nothing (debug builds check); the others' are read by the next pass.
     void NoteWalkChanges(IPlayGameController& controller);
+    // The reader listens to the record again.
+    void Listen(IPlayGameController& controller);
+#ifdef NDEBUG
+    static constexpr bool kLooksAwayDuringWalks = true;
+#else
+    static constexpr bool kLooksAwayDuringWalks = false;
+#endif
     // Asks the tile's creator, once for each version of its entities.
     void AskCreator(IPlayGameController& controller, const Tile& tile, Note& note);
     // Marks in joined_ the regions that the movable multi-tile pieces on rectTiles_ reach: false
@@ -308,6 +321,12 @@ class DropRegions {
 
     std::vector<Note> notes_;          // by the tile's place in the board's tile list, its index
     std::vector<std::uint8_t> feeds_;  // the same: the steps the tile feeds by (StepBit)
+    // The same, as the regions were drawn: whether the walk reached the tile, and whether more
+    // than one tile feeds it.
+    static constexpr std::uint8_t kReached = 1;
+    static constexpr std::uint8_t kFedBySeveral = 2;
+    std::vector<std::uint8_t> shapes_;
+    std::vector<int> scratch_;  // what drawing the regions works with
     int width_ = 0;
     int height_ = 0;
     std::vector<Tile*> bottomTiles_;  // the walks' starts the regions were drawn for
@@ -330,9 +349,11 @@ class DropRegions {
     std::vector<std::uint32_t> chainSteps_;     // each region's steps' places in the walk, region by region
     RegionSet straight_;                        // the regions that are straight chains
     TileChanges::Reader changes_;               // the board's tiles marked since the last pass
-    RegionSet dirtyRegions_;                    // still regions whose tiles the last walk changed
-    bool dirty_ = false;                        // any of them
-    bool redraw_ = false;                       // the last walk changed a tile's gravity
+    std::vector<std::uint32_t> creatorTiles_;   // the places of the tiles a creator was asked on
+    // This pass's regions walk each on its own, so the walk's changes tell nothing to the next pass.
+    bool walkKnown_ = false;
+    // The reader stopped listening while the regions walk (release builds: kLooksAwayDuringWalks).
+    bool lookingAway_ = false;
     // The multi-tile pieces were measured (JoinAroundRects) with nothing walked since, and whether
     // they reached across regions then.
     bool rectsMeasured_ = false;

@@ -107,6 +107,36 @@ TEST(TileChanges, ReadersTakeTheirOwnMarksAndACopyStartsAfresh) {
     EXPECT_TRUE(over.Take(changes).all);
 }
 
+TEST(TileChanges, AReaderThatLooksAwayMissesOnlyWhatChangesMeanwhileAndKeepsItsRoom) {
+    auto board = Board::Build({"R G", "B Y"});
+    TileChanges& changes = *board.controller->Changes();
+    TileChanges::Reader away;
+    TileChanges::Reader other;
+    away.Take(changes);
+    other.Take(changes);
+
+    board.At(0, 0).Lock();
+    away.Listen(changes, false);
+    board.At(1, 1).Lock();
+    away.Listen(changes, true);
+    board.At(1, 0).Lock();
+    EXPECT_EQ(Sorted(Listed(away.Take(changes))), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(Sorted(Listed(other.Take(changes))), (std::vector<std::uint32_t>{0, 1, 3}));
+
+    // While it looks away its room stays its own: readers that join take the others.
+    away.Listen(changes, false);
+    std::vector<TileChanges::Reader> more(TileChanges::kMaxReaders - 2);
+    for (auto& reader : more)
+        EXPECT_TRUE(reader.Take(changes).all);
+    TileChanges::Reader over;
+    over.Take(changes);
+    EXPECT_TRUE(over.Take(changes).all);
+    away.Listen(changes, true);
+    board.At(0, 1).Lock();
+    EXPECT_EQ(Listed(away.Take(changes)), std::vector<std::uint32_t>{2});
+    EXPECT_EQ(Listed(more.back().Take(changes)), std::vector<std::uint32_t>{2});
+}
+
 TEST(TileChanges, TheChangingListFollowsTheEntitiesThatChangeByTheirState) {
     // The 2x2 blocker covers (0,0)-(1,1).
     auto board = Board::Build({"Q . R", ". . G"});
