@@ -146,26 +146,13 @@ bool Scheduler::NothingWaits() const noexcept {
            timers_[2].empty();
 }
 
-bool Scheduler::AnyTimerDue() const noexcept {
-    for (int kind = 0; kind < 3; ++kind) {
-        const auto& timers = timers_[kind];
-        if (!timers.empty() && timers.begin()->first.first <= time_.Now(static_cast<TimeKind>(kind)))
-            return true;
-    }
-    return false;
-}
-
 void Scheduler::Tick(double realDelta) {
-    // This runs every frame of every board. A frame with no posted work, no frame wait or
-    // condition and no timer due by the moved clocks runs nobody's code, so it only moves the
-    // clocks; any other takes one use and one guard for both halves.
-    if (!anyPosted_.load(std::memory_order_acquire) && frames_.empty() && conditions_.empty()) {
+    // This runs every frame of every board. A frame with no posted work and nothing waiting runs
+    // nobody's code, so it only moves the clocks; any other takes one use and one guard for both
+    // halves.
+    if (!anyPosted_.load(std::memory_order_acquire) && NothingWaits()) {
         barrier_ = nextId_;
         MoveClocks(time_, maximumDelta_, realDelta);
-        if (!AnyTimerDue()) return;
-        Use use(*this);
-        const Running running(this);
-        ResumeWaits(running);
         return;
     }
     Use use(*this);

@@ -117,9 +117,6 @@ class Scheduler {
     // Takes the waiter off its list and resumes it; false when the scheduler went meanwhile.
     bool ResumeWaiter(Waiter* waiter, const Running& running);
     bool NothingWaits() const noexcept;
-    // Whether a timer of some kind is due by the clocks as they stand (its earliest, which heads
-    // its list, is enough to ask).
-    bool AnyTimerDue() const noexcept;
     // The halves of a tick, under the caller's use and guard. False when the scheduler went.
     bool AdvanceClocks(double realDelta, const Running& running);
     void ResumeWaits(const Running& running);
