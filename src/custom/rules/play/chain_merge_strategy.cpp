@@ -208,13 +208,28 @@ bool CustomChainMergeInteractionStrategy::HasInteractionByNeighbours(IPlayGameCo
     for (std::size_t at = mergeKindTiles.Next(controller, kinds, 0); at != MergeKindTiles::kNone;
          at = mergeKindTiles.NextAsRead(at + 1)) {
         Tile* holder = tiles[at].Get();
-        if (takesTap(holder) && mayChain(*holder) && MakesMerge(controller, *holder, kinds)) found = true;
+        if (mayChain(*holder) && takesTap(holder) && MakesMerge(controller, *holder, kinds)) found = true;
     }
-    for (std::size_t place = 0; place < tiles.size() && !found; ++place) {
-        Tile* tile = tiles[place].Get();
-        if (takesTap(tile) && (HasGroupPartner(*tile) || tile->CanSingleTouchActivation())) found = true;
+    if (found) return true;
+    // Otherwise any tile that moves by itself answers; the one that answered last time mostly
+    // still does. The question reads no random and changes no tile.
+    const auto movesAlone = [&](Tile* tile) {
+        return takesTap(tile) && (HasGroupPartner(*tile) || tile->CanSingleTouchActivation());
+    };
+    std::size_t scratchAt = MergeKindTiles::kNone;
+    std::size_t& lastAt = board ? board->LoneMoveAt() : scratchAt;
+    if (lastAt < tiles.size() && movesAlone(tiles[lastAt].Get())) {
+        assert(std::any_of(tiles.begin(), tiles.end(),
+                           [&](const auto& tile) { return movesAlone(tile.Get()); }));
+        return true;
     }
-    return found;
+    for (std::size_t place = 0; place < tiles.size(); ++place) {
+        if (movesAlone(tiles[place].Get())) {
+            lastAt = place;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameController& controller) {

@@ -95,6 +95,9 @@ class CustomPlayGameController : public PlayGameController {
 
     // Which tiles hold a piece of a merge kind, for the check for a move left; a clone starts its own.
     MergeKindTiles& MergePieceTiles() { return mergePieceTiles_; }
+    // The place of the tile that last proved a move left without a merge (it has a partner of its
+    // colour or fires alone), asked first by the next check: most moves leave it so.
+    std::size_t& LoneMoveAt() { return loneMoveAt_; }
 
     int bonusCoin = 0;
     bool needCalculateGameDifficulty = false;
@@ -133,6 +136,7 @@ class CustomPlayGameController : public PlayGameController {
     bool simulation_ = false;
     std::unique_ptr<host::Scheduler> clock_;  // a headless board's; outlives the board's tasks
     MergeKindTiles mergePieceTiles_;
+    std::size_t loneMoveAt_ = MergeKindTiles::kNone;
 };
 
 // Holds the game's input lock for as long as it lives; nothing on another controller.

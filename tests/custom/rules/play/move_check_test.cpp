@@ -128,6 +128,35 @@ TEST(MoveCheck, AnswersAndLeavesTheBoardAsTheListingDoes) {
     }
 }
 
+TEST(MoveCheck, ABoardWithoutHintsAnswersAfterEachChangeWhereverItsPairNowLies) {
+    // The tile that answered last is asked first; once it no longer moves, the rest still answer.
+    const ColorIndex red(0), green(1), blue(2);
+    GameBoard board({"R R G B B"});
+    ASSERT_TRUE(board.Settle());
+    ASSERT_FALSE(board.controller->KeepsGroupHints());
+    struct Step {
+        std::string what;
+        std::function<void()> change;
+        bool moveLeft;
+    };
+    const Step steps[] = {
+        {"R R G B B", [] {}, true},
+        {"R G G B B: the first pair broken", [&] { SetColor(board.At(1, 0), green); }, true},
+        {"R G B B B: the pair that answered broken", [&] { SetColor(board.At(2, 0), blue); }, true},
+        {"R G B R G: none left",
+         [&] {
+             SetColor(board.At(3, 0), red);
+             SetColor(board.At(4, 0), green);
+         },
+         false},
+        {"R R B R G: a pair again", [&] { SetColor(board.At(1, 0), red); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(board.strategy->HasInteraction(*board.controller), step.moveLeft) << step.what;
+    }
+}
+
 TEST(MoveCheck, GivesAGroupThatSomethingHoldsANewObjectAsTheListingDoes) {
     // Only a board with group hints holds a group across a frame.
     rules_test::SlowView view(0);
