@@ -25,6 +25,11 @@ class AfterMatchStep : public host::Counted {
     // grow piece, no spawner left open), for the rest of that board: a state that keeps a list of
     // its board's acting steps leaves it out of the turns to come. Filed again, it acts anew.
     virtual bool ActsOnBoard() const { return true; }
+    // The tile keys (TileTraitIndex::Keys) of which some tile must hold one for an unpaused turn of
+    // the step to do anything on a board that plays all its tiles; 0 for a step that may act on any
+    // board. A kind's keys are fixed for life: a state that keeps a record of its acting steps reads
+    // them once and passes over the step's turn while no tile holds any.
+    virtual std::uint16_t OnlyWithKeys() const { return 0; }
     // Files the step under the board events it hears (a kind that hears derives from
     // BoardSubscriber, board_events.h), or takes it out; a kind that hears none files nothing.
     virtual void SubscribeTo(BoardEvents& events) {}
@@ -56,6 +61,7 @@ class ActingSteps {
     struct Entry {
         std::size_t place;
         host::Ref<AfterMatchStep> step;
+        std::uint16_t onlyWithKeys = 0;  // the step's OnlyWithKeys
     };
 
     ActingSteps() = default;

@@ -45,7 +45,7 @@ void ActingSteps::FileOn(const BoardEvents& events, const std::vector<host::Ref<
     board_ = &events;
     entries_.clear();
     for (std::size_t place = 0; place < steps.size(); ++place)
-        if (steps[place]) entries_.push_back({place, steps[place]});
+        if (steps[place]) entries_.push_back({place, steps[place], steps[place]->OnlyWithKeys()});
 }
 
 void ActingSteps::Forget(const BoardEvents& events) {

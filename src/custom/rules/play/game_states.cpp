@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cassert>
 #include <utility>
 
 #include "custom/rules/play/custom_play_game_controller.h"
@@ -13,6 +14,8 @@
 #include "kestrova/model/board_events.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
+#include "kestrova/model/tile_trait_index.h"
 
 namespace custom {
 
@@ -209,10 +212,23 @@ void CustomPlayGameState::ActivateSteps(IPlayGameController& controller) {
                 controller.Tasks().Start(step->Activate(controller, false));
         return;
     }
+    // On a board that plays all its tiles and keeps their keys, a step bound to keys that no tile
+    // holds does nothing: its turn is passed over. The keys are read at each step's turn, after the
+    // steps before it have acted.
+    const PlaceKeys* held = nullptr;
+    if (const TileChanges* changes = controller.Changes();
+        changes && changes->TileCount() == controller.Tiles().size() &&
+        &controller.PlayingTiles() == &controller.Tiles())
+        held = &changes->Keys();
     // Read by place: a step that has the board list its table again makes the record anew.
     bool idle = false;
     for (std::size_t i = 0; i < acting->size(); ++i) {
-        const host::Ref<AfterMatchStep> step = (*acting)[i].step;
+        const ActingSteps::Entry& entry = (*acting)[i];
+        if (held && entry.onlyWithKeys != 0 && held->Next(entry.onlyWithKeys, 0) == PlaceKeys::kNone) {
+            assert(controller.TraitIndex().Next(controller, entry.onlyWithKeys, 0) == TileTraitIndex::kNone);
+            continue;
+        }
+        const host::Ref<AfterMatchStep> step = entry.step;
         controller.Tasks().Start(step->Activate(controller, false));
         idle = idle || !step->ActsOnBoard();
     }

@@ -74,9 +74,13 @@ int CustomCheckChameleonStep::NextColor(const std::vector<int>& colors, int curr
     return above == colors.end() ? colors.front() : *above;
 }
 
+std::uint16_t CustomCheckChameleonStep::OnlyWithKeys() const {
+    return TileTraitIndex::Of(EntityTrait::Chameleon);
+}
+
 host::Task<StepResult> CustomCheckChameleonStep::Activate(IPlayGameController& controller, bool timePaused) {
     // Most boards hold no chameleon: the step ends at one look at the board's index.
-    if (timePaused || !MayPlayAny(controller, TileTraitIndex::Of(EntityTrait::Chameleon)))
+    if (timePaused || !MayPlayAny(controller, OnlyWithKeys()))
         return host::Task<StepResult>::FromResult(StepResult::FINISHED);
     return ChangeColors(controller);
 }

@@ -41,6 +41,7 @@ class CustomCheckChameleonStep : public kestrova::CheckChameleonStep {
 
     host::Task<kestrova::StepResult> Activate(kestrova::IPlayGameController& controller,
                                               bool timePaused) override;
+    std::uint16_t OnlyWithKeys() const override;  // the chameleon's
     // The colours the level drops, ascending.
     static std::vector<int> GetColorIndices(kestrova::IPlayGameController& controller);
     // The colour after `current` among `colors`, wrapping round; a colour that is not in play

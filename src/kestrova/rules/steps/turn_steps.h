@@ -52,10 +52,10 @@ class CheckTurnChangeStep : public AfterMatchStep {
     using AfterMatchStep::IsValidForStep;
 
     host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override {
-        if (!timePaused && MayPlayAny(controller, TileTraitIndex::Of(TurnTraitOf<T>())))
-            ChangeTurns(controller);
+        if (!timePaused && MayPlayAny(controller, OnlyWithKeys())) ChangeTurns(controller);
         return host::Task<StepResult>::FromResult(StepResult::FINISHED);
     }
+    std::uint16_t OnlyWithKeys() const override { return TileTraitIndex::Of(TurnTraitOf<T>()); }
     host::Ref<AfterMatchStep> Clone() const override { return this->CopyOf(*this); }
 
   private:
