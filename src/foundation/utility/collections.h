@@ -5,6 +5,7 @@
 // one key per element, list stepping that fails with a message, a clamp that tolerates min > max.
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -38,6 +39,33 @@ std::vector<RangeValue<R>> Shuffle(R&& items, Random* random = nullptr) {
     return result;
 }
 
+// The first `count` elements of Shuffle(items, random) (every element when there are fewer), from
+// the same draws: one per element in source order. Only the chosen are put in order, so taking a
+// few of many sorts none of the rest.
+template <std::ranges::forward_range R>
+std::vector<RangeValue<R>> ShuffleFirst(R&& items, std::size_t count, Random* random = nullptr) {
+    Random& source = random ? *random : SharedRandom();
+    // A key and its element's place: ordered by both, the places break ties as the stable sort does.
+    std::vector<std::pair<std::int32_t, std::size_t>> keyed;
+    if constexpr (std::ranges::sized_range<R>) keyed.reserve(std::ranges::size(items));
+    for (std::size_t place = 0; [[maybe_unused]] auto&& item : items)
+        keyed.emplace_back(source.Next(), place++);
+    count = std::min(count, keyed.size());
+    const auto chosen = keyed.begin() + static_cast<std::ptrdiff_t>(count);
+#ifndef NDEBUG
+    std::vector<std::pair<std::int32_t, std::size_t>> sorted = keyed;
+    std::ranges::stable_sort(sorted, {}, &std::pair<std::int32_t, std::size_t>::first);
+#endif
+    std::partial_sort(keyed.begin(), chosen, keyed.end());
+    assert(std::equal(keyed.begin(), chosen, sorted.begin()) && "the chosen are the stable sort's first");
+    std::vector<RangeValue<R>> result;
+    result.reserve(count);
+    for (auto it = keyed.begin(); it != chosen; ++it)
+        result.push_back(
+            *std::ranges::next(std::ranges::begin(items), static_cast<std::ptrdiff_t>(it->second)));
+    return result;
+}
+
 inline constexpr const char* kEmptyListMessage = "리스트가 null이거나 인자가 없습니다.";
 
 // One element at a uniformly drawn position. An empty sequence throws std::runtime_error.
@@ -59,10 +87,7 @@ RangeValue<R> PickRandomOrDefault(R&& items, Random* random = nullptr) {
 template <std::ranges::forward_range R>
 std::vector<RangeValue<R>> PickRandom(R&& items, int count, Random* random = nullptr) {
     if (std::ranges::empty(items)) throw std::runtime_error(kEmptyListMessage);
-    auto shuffled = Shuffle(items, random);
-    shuffled.resize(
-        std::clamp<std::size_t>(count < 0 ? 0 : static_cast<std::size_t>(count), 0, shuffled.size()));
-    return shuffled;
+    return ShuffleFirst(items, count < 0 ? 0 : static_cast<std::size_t>(count), random);
 }
 
 // Every element of `other` is in `target` (true for an empty `other`).

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -23,7 +25,7 @@ namespace {
 
 constexpr const char* kSpreadLog = "Kestrova";
 
-bool Listed(const TileList& tiles, const Tile* tile) {
+[[maybe_unused]] bool Listed(const TileList& tiles, const Tile* tile) {
     return std::any_of(tiles.begin(), tiles.end(), [&](const auto& t) { return t.Get() == tile; });
 }
 
@@ -115,25 +117,52 @@ bool AbstractSpreadEntityAbility::CanThrow(const Tile& destTile, const Entity& t
     return piece && piece->Has(EntityTrait::NormalPiece);
 }
 
-TileList AbstractSpreadEntityAbility::GetCandidateTiles(IPlayGameController& controller,
-                                                        const TileList& ignore) {
+TileList AbstractSpreadEntityAbility::FindCandidates(IPlayGameController& controller,
+                                                     const TileList& ignore) {
     TileList candidates;
+    if (!createEntity) return candidates;
+    // The tiles passed over, marked by place: the lists hold a match's tiles and those of the
+    // thrown kind, a dozen or two that every tile of the board would otherwise walk. A listed tile
+    // of another board (a clone's copy of the ability lists the original's) is none of this one's.
+    const int width = controller.Width();
+    std::vector<std::uint8_t> passed(static_cast<std::size_t>(std::max(0, width * controller.Height())));
+    const auto pass = [&](const TileList& list) {
+        for (const auto& tile : list)
+            if (tile && controller.GetTile(tile->X(), tile->Y()) == tile.Get())
+                passed[static_cast<std::size_t>(tile->X() + width * tile->Y())] = 1;
+    };
+    pass(ignoreTiles);
+    pass(ignore);
+    const TileList& tiles = controller.PlayingTiles();
+    candidates.reserve(tiles.size());
     StableTiles stable(controller);
-    for (const auto& tile : controller.PlayingTiles()) {
-        if (Listed(ignoreTiles, tile.Get()) || Listed(ignore, tile.Get())) continue;
+    for (const auto& tile : tiles) {
+        const bool isPassed = passed[static_cast<std::size_t>(tile->X() + width * tile->Y())] != 0;
+        assert(isPassed == (Listed(ignoreTiles, tile.Get()) || Listed(ignore, tile.Get())));
+        if (isPassed) continue;
         // Both answers are plain queries: the kind's, which reads only the tile, goes first.
-        if (createEntity && CanThrow(*tile, *createEntity) && CanThrowTile(tile.Get(), controller, stable))
+        if (CanThrow(*tile, *createEntity) && CanThrowTile(tile.Get(), controller, stable))
             candidates.push_back(tile);
     }
-    return SetCandidateOrder(std::move(candidates), controller);
+    return candidates;
+}
+
+TileList AbstractSpreadEntityAbility::GetCandidateTiles(IPlayGameController& controller,
+                                                        const TileList& ignore) {
+    return SetCandidateOrder(FindCandidates(controller, ignore), controller);
+}
+
+TileList AbstractSpreadEntityAbility::OrderFirst(TileList candidates, std::size_t count,
+                                                 IPlayGameController& controller) {
+    TileList ordered = SetCandidateOrder(std::move(candidates), controller);
+    if (ordered.size() > count) ordered.resize(count);
+    return ordered;
 }
 
 TileList AbstractSpreadEntityAbility::SearchDestination(IPlayGameController& controller, int searchCount,
                                                         const TileList& ignore) {
-    TileList candidates = GetCandidateTiles(controller, ignore);
-    if (searchCount >= 0 && candidates.size() > static_cast<std::size_t>(searchCount))
-        candidates.resize(static_cast<std::size_t>(searchCount));
-    return candidates;
+    if (searchCount < 0) return GetCandidateTiles(controller, ignore);
+    return OrderFirst(FindCandidates(controller, ignore), static_cast<std::size_t>(searchCount), controller);
 }
 
 void AbstractSpreadEntityAbility::OnTileComplete(IPlayGameController& controller, Tile& tile) {

@@ -2,6 +2,7 @@
 // Abilities that throw copies of an entity onto plain coloured pieces elsewhere on the board, in
 // batches, until they have thrown their count or their time runs out.
 
+#include <cstddef>
 #include <map>
 
 #include "kestrova/model/ability.h"
@@ -25,7 +26,14 @@ class AbstractSpreadEntityAbility : public Ability {
     // tile of a board that stands still meanwhile: `stable` keeps what its walks found.
     virtual bool CanThrowTile(Tile* destTile, IPlayGameController& controller, StableTiles& stable) const;
     virtual TileList SetCandidateOrder(TileList candidates, IPlayGameController& controller) = 0;
+    // The first `count` of SetCandidateOrder's order, with its draws. An order that can tell its
+    // first few without ordering the rest says so here (a search throws a few of many).
+    virtual TileList OrderFirst(TileList candidates, std::size_t count, IPlayGameController& controller);
+    // The candidates in SetCandidateOrder's order.
     TileList GetCandidateTiles(IPlayGameController& controller, const TileList& ignoreTiles);
+    // The candidates in board order: every playing tile that neither list holds and that takes the
+    // throw (CanThrow, then CanThrowTile).
+    TileList FindCandidates(IPlayGameController& controller, const TileList& ignoreTiles);
     virtual void OnTileComplete(IPlayGameController& controller, Tile& tile);
 
     int pieceCount;

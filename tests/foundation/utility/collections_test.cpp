@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <string>
 
@@ -31,6 +32,25 @@ TEST(Shuffle, StableSortByOneDrawPerElement) {
     Random untouched(5);
     EXPECT_TRUE(Shuffle(std::vector<int>{}, &untouched).empty());
     EXPECT_EQ(untouched, Random(5));
+}
+
+TEST(ShuffleFirst, TakesTheShufflesFirstElementsFromTheSameDraws) {
+    struct Case {
+        std::size_t size;
+        std::size_t count;
+    };
+    for (const Case c : {Case{0, 3}, Case{1, 1}, Case{7, 0}, Case{7, 1}, Case{7, 3}, Case{7, 7}, Case{7, 12},
+                         Case{80, 1}, Case{80, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.size << " elements, " << c.count << " taken");
+        std::vector<int> items(c.size);
+        std::iota(items.begin(), items.end(), 100);
+        Random whole(9);
+        Random first(9);
+        std::vector<int> expected = Shuffle(items, &whole);
+        expected.resize(std::min(c.count, expected.size()));
+        EXPECT_EQ(ShuffleFirst(items, c.count, &first), expected);
+        EXPECT_EQ(first, whole);  // one draw per element, however many are taken
+    }
 }
 
 TEST(PickRandom, EmptyFailsOrDefaultsAndCountsPickDistinctPositions) {

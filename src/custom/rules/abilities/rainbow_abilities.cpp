@@ -1,9 +1,11 @@
 #include "custom/rules/abilities/rainbow_abilities.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <utility>
 
+#include "custom/rules/abilities/batch_hits.h"
 #include "custom/rules/abilities/tile_hold.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/rules/play/missions.h"
@@ -195,6 +197,13 @@ std::optional<TileList> CustomRainbowTargetColorAbility::GetAffectedTiles(IPlayG
     return tiles;
 }
 
+bool CustomRainbowTargetColorAbility::CanUseAbility(IPlayGameController& controller,
+                                                    const TileList& targets) {
+    const bool can = !targets.empty() && targets[0] && controller.IsInsideCurrentCamera(*targets[0]);
+    assert(can == RainbowRandomAbility::CanUseAbility(controller, targets));
+    return can;
+}
+
 host::Task<> CustomRainbowTargetColorAbility::Run(IPlayGameController& controller, TileList targets) {
     if (targets.empty() || !targets[0]) co_return;
     tileOnActivated = targets[0].Get();
@@ -206,6 +215,13 @@ host::Task<> CustomRainbowTargetColorAbility::Run(IPlayGameController& controlle
 
 host::Task<> CustomRainbowTargetColorAbility::SendPrepareAbility(IPlayGameController& controller,
                                                                  TileList targets, TileList affected) {
+    if (!controller.View()) {
+        // Each as Activate hits it, in one batch.
+        BatchHits hits(controller, *this);
+        for (const auto& tile : affected)
+            hits.Hit(*tile, HitType::RAINBOW, false);
+        return host::Task<>::Done();
+    }
     host::Ref<CustomRainbowTargetColorAbility> self(this);
     host::Ref<IPlayGameController> board(&controller);
     return PaceByViewAndWait(
@@ -226,8 +242,10 @@ host::Task<> CustomHitAllAbility::Run(IPlayGameController& controller, TileList 
     tileOnActivated = targets[0].Get();
     TileList affected = *GetAffectedTiles(controller, targets);
     if (!controller.View()) {
+        // Each as Activate hits it, in one batch.
+        BatchHits hits(controller, *this);
         for (const auto& tile : affected)
-            Activate(*tile, controller);
+            hits.Hit(*tile, GetHitType(), hasSpread);
         co_return;
     }
     const InputLockHold input(controller);

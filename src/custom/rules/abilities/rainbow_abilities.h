@@ -111,6 +111,8 @@ class CustomRainbowTargetColorAbility final : public kestrova::RainbowRandomAbil
     // tiles that are not rainbow-locked; never null.
     std::optional<kestrova::TileList> GetAffectedTiles(kestrova::IPlayGameController& controller,
                                                        const kestrova::TileList& targets) override;
+    // As the base answers it, without listing the pieces: the list is never null.
+    bool CanUseAbility(kestrova::IPlayGameController& controller, const kestrova::TileList& targets) override;
     std::optional<kestrova::ColorIndex> PickColor(const kestrova::TileList& matchableTiles,
                                                   kestrova::IPlayGameController& controller) override {
         return colorIndex_;

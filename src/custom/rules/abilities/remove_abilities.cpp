@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
+#include "custom/rules/abilities/batch_hits.h"
 #include "custom/rules/abilities/tile_hold.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "kestrova/abilities/paced_by_view.h"
@@ -50,6 +52,14 @@ struct GroupedHits final : host::Counted {
         if (const TileGroup* group = FirstGroupOf(groups, tile))
             CustomRemove::Activate(*controller, tile, *group, hitType, carried);
     }
+
+    // Every tile at once, as Land would hit each with the ability, on a board without a view.
+    void LandAll() const {
+        BatchHits batch(*controller, *ability);
+        for (const auto& group : groups)
+            for (const auto& tile : group.affectedTiles)
+                batch.Hit(*tile, hitType, FirstGroupOf(groups, *tile)->hasSpread);
+    }
 };
 
 host::Task<> RunWithView(IPlayGameController& controller, TileList targets, host::Ref<GroupedHits> hits) {
@@ -79,8 +89,7 @@ host::Task<> CustomRemove::Run(IPlayGameController& controller, TileList targets
     hits->abilityToEntity = host::Ref<Ability>(abilityToEntity ? abilityToEntity : &ability);
     hits->controller = host::Ref<IPlayGameController>(&controller);
     if (!controller.View()) {
-        for (const auto& tile : Flatten(hits->groups))
-            hits->Land(*tile, *hits->ability);
+        hits->LandAll();
         return host::Task<>::Done();
     }
     return RunWithView(controller, std::move(targets), std::move(hits));
@@ -215,14 +224,22 @@ std::optional<TileList> CustomRemoveSquareBombAbility::GetAffectedTiles(IPlayGam
     return GetAffectedTiles(controller, *targets[0]);
 }
 
+bool CustomRemoveSquareBombAbility::CanUseAbility(IPlayGameController& controller, const TileList& targets) {
+    const bool can = !targets.empty() && targets[0] && controller.IsInsideCurrentCamera(*targets[0]);
+    assert(can == HitAbility::CanUseAbility(controller, targets));
+    return can;
+}
+
 host::Task<> CustomRemoveSquareBombAbility::Run(IPlayGameController& controller, TileList targets) {
     if (targets.empty() || !targets[0]) co_return;
     tileOnActivated = targets[0].Get();
     TileList affected = GetAffectedTiles(controller, *targets[0]);
     MergeSpread(targets[0]->HasSpread());
     if (!controller.View()) {
+        // Each as Activate hits it, in one batch.
+        BatchHits hits(controller, *this);
         for (const auto& tile : affected)
-            Activate(*tile, controller);
+            hits.Hit(*tile, GetHitType(), hasSpread);
         co_return;
     }
     const InputLockHold input(controller);

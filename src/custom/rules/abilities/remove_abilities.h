@@ -98,6 +98,8 @@ class CustomRemoveSquareBombAbility final : public kestrova::HitAbility {
                                                        const kestrova::TileList& targets) override;
     kestrova::TileList GetAffectedTiles(kestrova::IPlayGameController& controller,
                                         kestrova::Tile& parentTile);
+    // As HitAbility answers it, without finding the square: any target has one.
+    bool CanUseAbility(kestrova::IPlayGameController& controller, const kestrova::TileList& targets) override;
 
     int ExplosionRange() const { return explosionRange_; }
 

@@ -49,6 +49,11 @@ TileList SharedRandomOrder(TileList candidates) {
     return foundation::Shuffle(candidates);
 }
 
+// SharedRandomOrder's first `count`, from the same draws.
+TileList SharedRandomFirst(const TileList& candidates, std::size_t count) {
+    return foundation::ShuffleFirst(candidates, count);
+}
+
 // The waves of one throw; `canSpread` says whether another wave is wanted.
 host::Task<> RunWaves(host::Ref<AbstractSpreadEntityAbility> ability, IPlayGameController& controller,
                       TileList targets, std::function<bool()> canSpread) {
@@ -154,6 +159,11 @@ TileList CustomSpreadPieceNearbyAbility::SetCandidateOrder(TileList candidates, 
     return SharedRandomOrder(std::move(candidates));
 }
 
+TileList CustomSpreadPieceNearbyAbility::OrderFirst(TileList candidates, std::size_t count,
+                                                    IPlayGameController&) {
+    return SharedRandomFirst(candidates, count);
+}
+
 host::Task<> CustomSpreadPieceNearbyAbility::Run(IPlayGameController& controller, TileList targets) {
     if (!targetMission) targetMission = FindMission(controller, createEntity.Get());
     if (targets.empty() || !targets[0]) return host::Task<>::Done();
@@ -208,6 +218,10 @@ bool CustomSpreadCloudAbility::CanThrow(const Tile& destTile, const Entity&) con
 
 TileList CustomSpreadCloudAbility::SetCandidateOrder(TileList candidates, IPlayGameController&) {
     return SharedRandomOrder(std::move(candidates));
+}
+
+TileList CustomSpreadCloudAbility::OrderFirst(TileList candidates, std::size_t count, IPlayGameController&) {
+    return SharedRandomFirst(candidates, count);
 }
 
 host::Task<> CustomSpreadCloudAbility::Run(IPlayGameController& controller, TileList targets) {

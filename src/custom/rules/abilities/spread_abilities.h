@@ -8,6 +8,7 @@
 // thrown object itself as a placeholder, locked (a piece) or drop-locked (anything else), so the
 // next wave does not pick it again.
 
+#include <cstddef>
 #include <map>
 
 #include "kestrova/abilities/boss_abilities.h"
@@ -33,6 +34,8 @@ class CustomSpreadPieceNearbyAbility final : public kestrova::AbstractSpreadEnti
     // In the app's shared (unseeded) random order.
     kestrova::TileList SetCandidateOrder(kestrova::TileList candidates,
                                          kestrova::IPlayGameController& controller) override;
+    kestrova::TileList OrderFirst(kestrova::TileList candidates, std::size_t count,
+                                  kestrova::IPlayGameController& controller) override;
     // One wave.
     host::Task<> CreateSpreadEntities(kestrova::IPlayGameController& controller,
                                       kestrova::TileList targets) override;
@@ -62,6 +65,8 @@ class CustomSpreadCloudAbility final : public kestrova::SpreadPieceNearbyAbility
     bool CanThrow(const kestrova::Tile& destTile, const kestrova::Entity& throwEntity) const override;
     kestrova::TileList SetCandidateOrder(kestrova::TileList candidates,
                                          kestrova::IPlayGameController& controller) override;
+    kestrova::TileList OrderFirst(kestrova::TileList candidates, std::size_t count,
+                                  kestrova::IPlayGameController& controller) override;
 
     // Some mission counts clouds.
     bool CanSpreadable(kestrova::IPlayGameController& controller) const { return bool(targetMission); }

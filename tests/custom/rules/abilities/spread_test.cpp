@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "custom/rules/abilities/spread_abilities.h"
 #include "custom/rules/play/play_board.h"
+#include "foundation/utility/random.h"
 #include "host/core/app.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
@@ -126,6 +128,35 @@ TEST(SpreadPieceNearby, GivesUpAfterItsTimeOutWhenEveryDestinationIsBusy) {
     EXPECT_EQ(throws.Count(EntityIndex::NORMAL_SHADE), 0);
     for (const auto& tile : throws.board.controller->Tiles())
         tile->Unlock();
+}
+
+// A search for a few destinations of many takes the first of the shuffled candidates and draws
+// for every candidate, as the whole shuffle does; the tiles passed over are the ability's own and
+// the search's.
+TEST(SpreadPieceNearby, ASearchTakesTheShuffledCandidatesFirstFromTheWholeShufflesDraws) {
+    ThrowBoard throws;
+    auto& board = throws.board;
+    IPlayGameController& controller = *board.controller;
+    board.At(0, 2).Lock();  // not stable
+    const TileList passedByAbility{host::RefOf(&board.At(1, 0))};
+    const TileList passedBySearch{host::RefOf(&board.At(2, 1)), host::RefOf(&board.At(3, 2))};
+    custom::CustomSpreadPieceNearbyAbility ability(1, 3, host::MakeRef<NormalPiece>(kGreen), passedByAbility,
+                                                   3.0f);
+    const TileList candidates = ability.FindCandidates(controller, passedBySearch);
+    EXPECT_EQ(candidates.size(), 8u);
+    for (const Tile* passed : {&board.At(0, 2), &board.At(1, 0), &board.At(2, 1), &board.At(3, 2)})
+        EXPECT_EQ(std::ranges::count(candidates, passed, &host::Ref<Tile>::Get), 0);
+    for (const std::size_t count : {1u, 3u, 12u}) {
+        SCOPED_TRACE(count);
+        foundation::SharedRandom() = foundation::Random(17);
+        TileList whole = ability.SetCandidateOrder(candidates, controller);
+        whole.resize(std::min(count, whole.size()));
+        const foundation::Random afterWhole = foundation::SharedRandom();
+        foundation::SharedRandom() = foundation::Random(17);
+        EXPECT_EQ(ability.SearchDestination(controller, static_cast<int>(count), passedBySearch), whole);
+        EXPECT_EQ(foundation::SharedRandom(), afterWhole);
+    }
+    board.At(0, 2).Unlock();
 }
 
 TEST(SpreadCloud, LandsOnANormalPieceWithoutALockAndOnlyForAMission) {
