@@ -21,6 +21,7 @@ bool Entity::TraitsMatchClass() const {
            agrees(EntityTrait::HearsDestruction, dynamic_cast<const IDestroyListener*>(this) != nullptr) &&
            agrees(EntityTrait::Grouped, dynamic_cast<const IGroup*>(this) != nullptr) &&
            agrees(EntityTrait::Chameleon, dynamic_cast<const ChameleonPiece*>(this) != nullptr) &&
+           agrees(EntityTrait::TimeBomb, Index() == EntityIndex::TIME_BOMB_PIECE) &&
            AsColor() == dynamic_cast<const IColor*>(this) && AsRect() == dynamic_cast<const IRect*>(this) &&
            AsGroup() == dynamic_cast<const IGroup*>(this) &&
            AsDurability() == dynamic_cast<const IDurability*>(this);

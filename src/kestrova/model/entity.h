@@ -41,6 +41,7 @@ enum class EntityTrait : std::uint16_t {
     Grouped = 1 << 7,           // an IGroup
     Chameleon = 1 << 8,         // a ChameleonPiece
     HearsMatchState = 1 << 9,   // does more than store its match state (Entity::HearMatchState)
+    TimeBomb = 1 << 10,         // of the time bomb's kind: set from the index, whatever the class
 };
 
 // What a kind can and cannot do whatever its state: the kind's constructor sets the answers in
@@ -260,7 +261,9 @@ class Entity : public host::Counted {
     std::vector<host::Ref<FlyAwayAttackData>> comingFlyAways;
 
   protected:
-    explicit Entity(EntityIndex index) noexcept : index_(index) {}
+    explicit Entity(EntityIndex index) noexcept : index_(index) {
+        if (index == EntityIndex::TIME_BOMB_PIECE) AddTrait(EntityTrait::TimeBomb);
+    }
     Entity(const Entity&);
     Entity& operator=(const Entity&) = delete;
 

@@ -469,22 +469,24 @@ ColorIndex PlayGameController::CalculateRandomColor(const std::vector<ColorIndex
 
 namespace {
 
-// The time bombs on the given tiles, in their piece layer.
+// The time bombs on the playing tiles, in their piece layer: only the tiles that the trait index
+// finds holding one are read, since the solver and the move count ask after every frame.
 template <class Visit>
-void ForEachTimeBomb(const TileList& tiles, Visit visit) {
-    for (const auto& tile : tiles) {
-        Entity* piece = tile->Piece();
-        if (!piece || piece->Index() != EntityIndex::TIME_BOMB_PIECE) continue;
-        if (auto* record = dynamic_cast<const TimeBombParameter*>(piece->GetParameter()))
-            visit(*piece, *record);
-    }
+void ForEachTimeBomb(IPlayGameController& controller, Visit visit) {
+    controller.TraitIndex().ForEachPlaying(
+        controller, TileTraitIndex::Of(EntityTrait::TimeBomb), [&](Tile& tile) {
+            Entity* piece = tile.Piece();
+            if (!piece || piece->Index() != EntityIndex::TIME_BOMB_PIECE) return;
+            if (auto* record = dynamic_cast<const TimeBombParameter*>(piece->GetParameter()))
+                visit(*piece, *record);
+        });
 }
 
 }  // namespace
 
 bool PlayGameController::DidTimeBombExploded() {
     bool exploded = false;
-    ForEachTimeBomb(PlayingTiles(), [&](Entity&, const TimeBombParameter& record) {
+    ForEachTimeBomb(*this, [&](Entity&, const TimeBombParameter& record) {
         if (record.timeCount == 0) exploded = true;
     });
     return exploded;
@@ -492,7 +494,7 @@ bool PlayGameController::DidTimeBombExploded() {
 
 void PlayGameController::AddTimeBombMove(int moveToAddCount) {
     if (moveToAddCount == 0) return;
-    ForEachTimeBomb(PlayingTiles(), [&](Entity& bomb, const TimeBombParameter& record) {
+    ForEachTimeBomb(*this, [&](Entity& bomb, const TimeBombParameter& record) {
         TimeBombParameter changed = record;
         changed.timeCount += moveToAddCount;
         bomb.SetParameter(&changed);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
@@ -317,6 +319,7 @@ std::vector<SolverChoice> SolverExecutor::GetAvailableChoices(IPlayGameControlle
     IInteractionStrategy* strategy = controller.Initializer().InteractionStrategy();
     if (!strategy) return choices;
     const InteractionList interactions = strategy->CreateInteractionInfos(controller, std::nullopt);
+    choices.reserve(interactions.size());
     bool cleared = false;
     for (const auto& interaction : interactions) {
         if (!cleared) {
@@ -327,9 +330,24 @@ std::vector<SolverChoice> SolverExecutor::GetAvailableChoices(IPlayGameControlle
         }
         ReturnToPool(interaction);
     }
-    std::stable_sort(choices.begin(), choices.end(),
-                     [](const SolverChoice& a, const SolverChoice& b) { return a.score > b.score; });
+    SortByScore(choices);
     return choices;
+}
+
+void SolverExecutor::SortByScore(std::vector<SolverChoice>& choices) {
+    // A choice moves once: its place is found on (score, place) pairs, which sort in a few
+    // instructions a compare where the choices' own moves would each hand over a board.
+    std::vector<std::pair<int, std::uint32_t>> order;
+    order.reserve(choices.size());
+    for (std::size_t at = 0; at < choices.size(); ++at)
+        order.emplace_back(choices[at].score, static_cast<std::uint32_t>(at));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<SolverChoice> sorted;
+    sorted.reserve(choices.size());
+    for (const auto& [score, at] : order)
+        sorted.push_back(std::move(choices[at]));
+    choices = std::move(sorted);
 }
 
 void SolverExecutor::CalculateExtraScores(ISolver& solver, const SolverSettings& settings,

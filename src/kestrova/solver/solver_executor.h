@@ -27,6 +27,8 @@ class SolverExecutor
     static std::vector<SolverChoice> GetAvailableChoices(IPlayGameController& controller,
                                                          IScoreStrategy& scoreStrategy,
                                                          IWeightStrategy& weightStrategy);
+    // Highest score first; equal scores keep their order.
+    static void SortByScore(std::vector<SolverChoice>& choices);
     static void CalculateExtraScores(ISolver& solver, const SolverSettings& settings,
                                      std::vector<SolverChoice>& availableChoices);
     static bool IsFinished(IPlayGameController& controller, const host::CancellationToken& token);

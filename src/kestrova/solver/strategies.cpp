@@ -25,9 +25,10 @@ ScoredMove GetScoreByHintStrategy::GetScore(IInteraction& interaction, IPlayGame
 }
 
 std::vector<int> PickOnlyBestStrategy::Pick(std::vector<SolverChoice>& choices) {
-    std::stable_sort(choices.begin(), choices.end(),
-                     [](const SolverChoice& a, const SolverChoice& b) { return a.score > b.score; });
-    const SolverChoice& best = choices.front();
+    // The first of the highest scores.
+    const SolverChoice& best =
+        *std::max_element(choices.begin(), choices.end(),
+                          [](const SolverChoice& a, const SolverChoice& b) { return a.score < b.score; });
     if (enableLog) {
         SolverConsole(fmt::format("Pick [{0}] >> Score: {1}", best.GetInputIndexString(), best.score));
     }

@@ -267,6 +267,15 @@ std::vector<SolverChoice> Choices(const std::vector<int>& scores) {
     return choices;
 }
 
+TEST(SolverPicks, ChoicesSortHighestFirstKeepingTiesInOrder) {
+    auto choices = Choices({3, 9, 1, 9, 3, 7});
+    SolverExecutor::SortByScore(choices);
+    std::vector<int> order;
+    for (const auto& choice : choices)
+        order.push_back(choice.inputs.front());
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 5, 0, 4, 2}));
+}
+
 TEST(SolverPicks, BestAndNormalDistributionPicks) {
     host::App app({.virtualClock = true});  // the shared normal draws
     auto tied = Choices({5, 9, 9, 1});
