@@ -29,6 +29,17 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
 }  // namespace
 
 [[gnu::always_inline]] inline bool FallLanding::Classify(const Tile& tile, bool top, Kind& kind) {
+    // Most of a chain's tiles hold one piece alone, in sight, under no lock: the piece blocks the
+    // tile and moves as it does, and nothing else there acts.
+    const EntityListWithCache& held = tile.Entities();
+    if (held.Sorted().size() == 1 && held.Piece() && tile.IsVisible() && held.AnyBlocksPlacing() &&
+        held.AnyMovesAlways() && !held.AnyPassesThrough() && !held.AnyPreventsMove() && !held.AnyCreator() &&
+        !held.AnyMobilityChanges() && !held.AnyRect() && !tile.IsLocked() && !tile.IsLockedDrop() &&
+        !tile.IsLockedFlyAway()) {
+        assert(!tile.CanPassThrough() && !tile.CanPlacePiece() && tile.CanMove() && held.Piece()->FallsOnly());
+        kind = Kind::Piece;
+        return true;
+    }
     if (tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway()) {
         // A locked tile neither gives nor takes a piece, as one that stops the fall does. Where the
         // locks are splashes' holds, let go at the next tick with nothing else done, the tile is
@@ -76,17 +87,7 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     int passes = 0;
     bool lands = true;
     regions.ForEachWalkingChain([&](std::span<const std::uint32_t> chain) {
-        if (!lands) return;
-        const auto first = static_cast<std::uint32_t>(chains_.size());
-        for (const std::uint32_t place : chain) {
-            Step& step = chains_.emplace_back(Step{&regions.WalkStep(place), place, Kind::Stop});
-            if (!Classify(*step.tile, place == chain.back(), step.kind)) {
-                lands = false;
-                return;
-            }
-        }
-        chainEnds_.push_back(static_cast<std::uint32_t>(chains_.size()));
-        lands = PlanChain(controller, first, chainEnds_.back(), passes);
+        if (lands) lands = PlanChain(controller, regions, chain, passes);
     });
     if (!lands) return kRefused;
     // A fed stretch has its creator make a piece on each of its first passes, at the step of the
@@ -104,44 +105,59 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     return passes;
 }
 
-bool FallLanding::PlanChain(IPlayGameController& controller, std::uint32_t first, std::uint32_t last,
-                            int& passes) {
-    for (std::uint32_t at = first; at < last;) {
-        if (chains_[at].kind == Kind::Stop) {
-            ++at;
-            continue;
+bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& regions,
+                            std::span<const std::uint32_t> chain, int& passes) {
+    // One walk up the chain sorts its tiles and closes each stretch at the tile above it: a stop,
+    // a tile beyond a wall, or the chain's end.
+    const auto first = static_cast<std::uint32_t>(chains_.size());
+    const auto count = static_cast<std::uint32_t>(chain.size());
+    chains_.resize(first + count);
+    Stretch stretch;
+    bool open = false;              // whether a stretch is under way
+    std::uint32_t longestFall = 0;  // its highest piece's: the open tiles below it
+    const Tile* below = nullptr;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Step& step = chains_[first + i];
+        step.place = chain[i];
+        step.tile = &regions.WalkStep(step.place);
+        if (!Classify(*step.tile, i + 1 == count, step.kind)) return false;
+        if (open && (step.kind == Kind::Stop || HasWall(*step.tile, *below))) {
+            if (!CloseStretch(controller, stretch, longestFall, step.tile, *below, passes)) return false;
+            open = false;
         }
-        // The stretch from here up to the next stop or wall.
-        Stretch stretch;
-        stretch.bottom = at;
-        while (at + 1 < last && chains_[at + 1].kind != Kind::Stop &&
-               !HasWall(*chains_[at + 1].tile, *chains_[at].tile))
-            ++at;
-        const std::uint32_t top = at++;
-        stretch.count = top - stretch.bottom + 1;
-        std::uint32_t longestFall = 0;  // the highest piece's: the open tiles below it
-        for (std::uint32_t i = 0; i < stretch.count; ++i) {
-            if (chains_[stretch.bottom + i].kind == Kind::Open) {
-                if (stretch.open++ == 0) stretch.received = i;
-                continue;
-            }
+        below = step.tile;
+        if (step.kind == Kind::Stop) continue;
+        if (!open) {
+            stretch = Stretch{.bottom = first + i};
+            longestFall = 0;
+            open = true;
+        }
+        const std::uint32_t at = stretch.count++;
+        if (step.kind == Kind::Open) {
+            if (stretch.open++ == 0) stretch.received = at;
+        } else {
             ++stretch.pieces;
             longestFall = stretch.open;
-            stretch.reached = i;
+            stretch.reached = at;
         }
-        int stretchPasses = static_cast<int>(longestFall);
-        const bool fed = top + 1 < last && chains_[top + 1].tile->HasCreator() &&
-                         !HasWall(*chains_[top + 1].tile, *chains_[top].tile);
-        if (fed && stretch.open > 0) {
-            if (!MakesLandingPieces(controller, *chains_[top + 1].tile)) return false;
-            stretch.creator = chains_[top + 1].tile;
-            stretch.reached = stretch.count;
-            stretchPasses = static_cast<int>(stretch.open);
-        }
-        if (stretchPasses == 0) continue;
-        passes = std::max(passes, stretchPasses);
-        stretches_.push_back(stretch);
     }
+    if (open && !CloseStretch(controller, stretch, longestFall, nullptr, *below, passes)) return false;
+    chainEnds_.push_back(first + count);
+    return true;
+}
+
+bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall,
+                               Tile* above, const Tile& top, int& passes) {
+    int stretchPasses = static_cast<int>(longestFall);
+    if (stretch.open > 0 && above && above->HasCreator() && !HasWall(*above, top)) {
+        if (!MakesLandingPieces(controller, *above)) return false;
+        stretch.creator = above;
+        stretch.reached = stretch.count;
+        stretchPasses = static_cast<int>(stretch.open);
+    }
+    if (stretchPasses == 0) return true;
+    passes = std::max(passes, stretchPasses);
+    stretches_.push_back(stretch);
     return true;
 }
 

@@ -92,8 +92,14 @@ class FallLanding {
         std::uint32_t stretch = 0;
     };
 
-    // Sorts a chain's tiles into kinds and stretches; false where it cannot land.
-    bool PlanChain(IPlayGameController& controller, std::uint32_t first, std::uint32_t last, int& passes);
+    // Sorts a chain's tiles (its places in the walk, bottom up) into kinds and stretches; false
+    // where it cannot land.
+    bool PlanChain(IPlayGameController& controller, const DropRegions& regions,
+                   std::span<const std::uint32_t> chain, int& passes);
+    // Ends a stretch at its `top` tile: fed by the creator on `above` (the chain's next tile, if
+    // any) where one reaches it; kept where something falls. False where the creator cannot land.
+    bool CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall, Tile* above,
+                      const Tile& top, int& passes);
     // `top`: the tile is its chain's last, which nothing feeds.
     static bool Classify(const Tile& tile, bool top, Kind& kind);
     // The same for a tile's entities, its locks aside.
