@@ -36,7 +36,8 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
         held.AnyMovesAlways() && !held.AnyPassesThrough() && !held.AnyPreventsMove() && !held.AnyCreator() &&
         !held.AnyMobilityChanges() && !held.AnyRect() && !tile.IsLocked() && !tile.IsLockedDrop() &&
         !tile.IsLockedFlyAway()) {
-        assert(!tile.CanPassThrough() && !tile.CanPlacePiece() && tile.CanMove() && held.Piece()->FallsOnly());
+        assert(!tile.CanPassThrough() && !tile.CanPlacePiece() && tile.CanMove() &&
+               held.Piece()->FallsOnly());
         kind = Kind::Piece;
         return true;
     }
@@ -80,7 +81,6 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
 }
 
 int FallLanding::Plan(IPlayGameController& controller, const DropRegions& regions) {
-    chains_.clear();
     chainEnds_.clear();
     stretches_.clear();
     spawns_.clear();
@@ -109,9 +109,10 @@ bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& 
                             std::span<const std::uint32_t> chain, int& passes) {
     // One walk up the chain sorts its tiles and closes each stretch at the tile above it: a stop,
     // a tile beyond a wall, or the chain's end.
-    const auto first = static_cast<std::uint32_t>(chains_.size());
+    const std::uint32_t first = chainEnds_.empty() ? 0 : chainEnds_.back();
     const auto count = static_cast<std::uint32_t>(chain.size());
-    chains_.resize(first + count);
+    // The steps are written over the last plan's: the list only grows, to the longest plan's.
+    if (chains_.size() < first + count) chains_.resize(first + count);
     Stretch stretch;
     bool open = false;              // whether a stretch is under way
     std::uint32_t longestFall = 0;  // its highest piece's: the open tiles below it

@@ -98,14 +98,15 @@ class FallLanding {
                    std::span<const std::uint32_t> chain, int& passes);
     // Ends a stretch at its `top` tile: fed by the creator on `above` (the chain's next tile, if
     // any) where one reaches it; kept where something falls. False where the creator cannot land.
-    bool CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall, Tile* above,
-                      const Tile& top, int& passes);
+    bool CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall,
+                      Tile* above, const Tile& top, int& passes);
     // `top`: the tile is its chain's last, which nothing feeds.
     static bool Classify(const Tile& tile, bool top, Kind& kind);
     // The same for a tile's entities, its locks aside.
     static bool ClassifyUnlocked(const Tile& tile, bool top, Kind& kind);
 
-    std::vector<Step> chains_;              // the walking chains' tiles, chain by chain, bottom up
+    std::vector<Step> chains_;              // the walking chains' tiles, chain by chain, bottom up,
+                                            // up to the last chain's end (beyond it an older plan's)
     std::vector<std::uint32_t> chainEnds_;  // where each chain ends in chains_
     std::vector<Stretch> stretches_;        // the stretches where something falls
     std::vector<Spawn> spawns_;             // the new pieces, in the order the passes make them
