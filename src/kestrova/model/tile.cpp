@@ -199,7 +199,7 @@ void Tile::NoteChange() {
     changes->Mark(changesIndex_);
     if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this);
     changes->SetKeys(changesIndex_, TileTraitIndex::KeysOf(*this));
-    const bool changing = entities_.AnyMobilityChanges() || entities_.AnyRect() || HidesEntities();
+    const bool changing = entities_.AnyMobilityChanges() || HidesEntities();
     if (changing != changingNoted_) {
         changingNoted_ = changing;
         changes->SetChanging(changesIndex_, changing);

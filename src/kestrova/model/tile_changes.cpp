@@ -15,6 +15,7 @@ TileChanges::TileChanges(std::size_t tileCount)
       ungrouped_(tileCount) {}
 
 void TileChanges::MarkFor(std::uint32_t index, std::uint32_t readers) {
+    ++version_;
     marks_[index] |= readers;
     for (; readers != 0; readers &= readers - 1) {
         Slot& slot = slots_[std::countr_zero(readers)];

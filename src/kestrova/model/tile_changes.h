@@ -14,9 +14,10 @@
 // changes meanwhile is not listed for it.
 //
 // What an entity changes by its own state while the tile's list stays (a kind that starts or stops
-// moving, `EntityTrait::MobilityChanges`; a multi-tile piece's place and size; a hidden entity's
-// answers) never reaches the tile. The tiles that hold such entities are on the changing list,
-// kept here as entities come and go, and a reader looks at those every time.
+// moving, `EntityTrait::MobilityChanges`; a hidden entity's answers) never reaches the tile. The
+// tiles that hold such entities are on the changing list, kept here as entities come and go, and a
+// reader looks at those every time. (A multi-tile piece takes another place only as it moves onto
+// other tiles, which marks them: its tiles are found by their keys, `kMultiTile`.)
 //
 // The busy tiles (locked, drop- or fly-away-locked, or checked: changed during the move and not
 // yet looked at by a drop pass) are listed too, kept by the tiles as those counters and that flag
@@ -186,7 +187,10 @@ class TileChanges : public host::Counted {
     }
 
     // Whether the tile at this place holds entities that change what it answers by their own state.
-    void SetChanging(std::uint32_t index, bool changing) { changing_.Set(index, changing); }
+    void SetChanging(std::uint32_t index, bool changing) {
+        changing_.Set(index, changing);
+        ++version_;
+    }
     bool IsChanging(std::uint32_t index) const { return changing_.Contains(index); }
     // The changing tiles' places, in no particular order.
     const std::vector<std::uint32_t>& Changing() const { return changing_.Places(); }
@@ -207,7 +211,11 @@ class TileChanges : public host::Counted {
     // entities' traits, and kMultiTile where it holds (a part of) a multi-tile piece. The tile
     // writes it as it notes a change of its entities.
     static constexpr PlaceKeys::Keys kMultiTile = 1u << 15;
-    void SetKeys(std::uint32_t index, PlaceKeys::Keys keys) { keys_.Set(index, keys); }
+    void SetKeys(std::uint32_t index, PlaceKeys::Keys keys) {
+        if (keys_.At(index) == keys) return;
+        keys_.Set(index, keys);
+        ++version_;
+    }
     const PlaceKeys& Keys() const { return keys_; }
 
     // The tile at this place holds an entity that is not ready (`Tile::NoteMatchState`), or did
@@ -227,8 +235,16 @@ class TileChanges : public host::Counted {
     void ClearUngrouped() { ungrouped_.Clear(); }
 
     // A drop search is about to walk the board and write the drop counts: the number of such walks.
-    std::uint64_t CountDropWalk() { return ++dropWalks_; }
+    std::uint64_t CountDropWalk() {
+        ++version_;
+        return ++dropWalks_;
+    }
     std::uint64_t DropWalks() const { return dropWalks_; }
+
+    // Moves with every change that a reader could learn from the record: a mark listed for any
+    // reader, a tile that joins or leaves the changing list, a tile's keys, a drop walk. A pass
+    // that found nothing to read finds nothing again while it stands (and it reads alike).
+    std::uint64_t Version() const { return version_; }
 
     // One pass's marks. A copy is a reader of its own, which starts from "every tile changed".
     class Reader {
@@ -293,6 +309,7 @@ class TileChanges : public host::Counted {
     std::uint32_t readers_ = 0;    // a bit for each slot in use
     std::uint32_t listening_ = 0;  // those of them whose marks are kept
     std::uint64_t dropWalks_ = 0;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace kestrova

@@ -31,7 +31,7 @@ void Join(int* parent, int a, int b) {
 }  // namespace
 
 bool DropRegions::ChangesByItsState(const Tile& tile) {
-    return tile.Entities().AnyMobilityChanges() || tile.Entities().AnyRect() || tile.HidesEntities();
+    return tile.Entities().AnyMobilityChanges() || tile.HidesEntities();
 }
 
 void DropRegions::ReadInto(const Tile& tile, Read& read) {
@@ -42,7 +42,7 @@ void DropRegions::ReadInto(const Tile& tile, Read& read) {
     read.passesPieces = tile.CanPassThroughPiece();
     read.rect = tile.Entities().AnyRect();
     read.changing = ChangesByItsState(tile);
-    if (read.changing) read.parts = ReadChangingParts(tile);
+    if (read.changing || read.rect) read.parts = ReadChangingParts(tile);
 }
 
 std::size_t DropRegions::ReadRect(const Entity& entity, const IRect& rect, std::vector<RectRead>& rects) {
@@ -121,6 +121,8 @@ bool DropRegions::PartsAsBefore(const Tile& tile, const Read& read, std::vector<
 void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps) {
     const TileList& tiles = controller.Tiles();
     const int count = static_cast<int>(tiles.size());
+    quiet_.record = nullptr;
+    rectTiles_.clear();
     notes_.assign(count, Note{});
     feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
@@ -336,7 +338,6 @@ bool DropRegions::ReadChanging(IPlayGameController& controller, std::uint32_t in
         WalkWith(note);
     }
     assert(Has(walks_, note.region) || ReadsAsBefore(*tile, note.read));
-    if (tile->Entities().AnyRect()) rectTiles_.push_back(index);
     return true;
 }
 
@@ -346,6 +347,31 @@ bool DropRegions::ReadCount(IPlayGameController& controller, std::uint32_t index
     if (!Fits(controller, tile, note)) return false;
     if (tile && note.region >= 0 && tile->DropCount() != note.dropCount) WalkWith(note);
     return true;
+}
+
+void DropRegions::MeasureRects(const TileChanges* changes) {
+    for (const std::uint32_t index : rectTiles_)
+        notes_[index].heldRect = false;
+    rectTiles_.clear();
+    if (changes) {
+        const PlaceKeys& keys = changes->Keys();
+        for (std::size_t at = keys.Next(TileChanges::kMultiTile, 0); at != PlaceKeys::kNone;
+             at = keys.Next(TileChanges::kMultiTile, at + 1))
+            if (notes_[at].region >= 0) rectTiles_.push_back(static_cast<std::uint32_t>(at));
+    } else {
+        for (std::uint32_t index = 0; index < notes_.size(); ++index)
+            if (notes_[index].tile && notes_[index].region >= 0 && notes_[index].tile->Entities().AnyRect())
+                rectTiles_.push_back(index);
+    }
+    for (const std::uint32_t index : rectTiles_)
+        notes_[index].heldRect = true;
+    if (rectTiles_.empty()) {
+        std::fill(joined_.begin(), joined_.end(), 0);
+        rectsCross_ = false;
+    } else {
+        rectsCross_ = !JoinAroundRects();
+    }
+    rectsMeasured_ = true;
 }
 
 bool DropRegions::JoinAroundRects() {
@@ -396,25 +422,57 @@ bool DropRegions::JoinAroundRect(const std::int32_t (&place)[4]) {
 }
 
 bool DropRegions::ReadsNothing(IPlayGameController& controller, bool joined, bool portalsCut) const {
+    if (StaysQuiet(controller, joined, portalsCut)) {
+        assert(ReadsNothingNow(controller, joined, portalsCut) && "the record moved without its version");
+        return true;
+    }
+    return ReadsNothingNow(controller, joined, portalsCut);
+}
+
+bool DropRegions::StaysQuiet(IPlayGameController& controller, bool joined, bool portalsCut) const {
+    const TileChanges* changes = controller.Changes();
+    return quiet_.record != nullptr && changes == quiet_.record && changes->Version() == quiet_.version &&
+           joined == quiet_.joined && portalsCut == quiet_.portalsCut && changes_.Reads(*changes) &&
+           controller.Tiles().size() == notes_.size();
+}
+
+bool DropRegions::ReadsNothingNow(IPlayGameController& controller, bool joined, bool portalsCut) const {
     if (!everyStill_ || lookingAway_ || regions_.empty() || portalsCut != portalsCut_ ||
         ((joined || makesRects_) && !joinedStill_))
         return false;
     // A record of other tiles than the list (a board filled but not wired) tells nothing.
     const TileChanges* changes = controller.Changes();
-    return changes && changes_.Reads(*changes) && !changes_.HasMarks(*changes) &&
-           changes->Changing().empty() && changes->DropWalks() == dropWalksSeen_ &&
-           changes->TileCount() == notes_.size() && controller.Tiles().size() == notes_.size();
+    if (!changes || !changes_.Reads(*changes) || changes_.HasMarks(*changes) ||
+        !changes->Changing().empty() || changes->DropWalks() != dropWalksSeen_ ||
+        changes->TileCount() != notes_.size() || controller.Tiles().size() != notes_.size())
+        return false;
+    // Multi-tile pieces that reach across regions, or were not measured since they last could
+    // move, leave the pass to the regions' own reading.
+    return changes->Keys().Next(TileChanges::kMultiTile, 0) == PlaceKeys::kNone ||
+           (rectsMeasured_ && (!rectsCross_ || joinedStill_));
 }
 
 void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,
                           bool portalsCut, int maxWalkSteps) {
+    // Nothing the last pass that read nothing looked at has moved since: neither does this one.
+    if (StaysQuiet(controller, joined, portalsCut)) {
+        assert(ReadsNothingNow(controller, joined, portalsCut) && "the record moved without its version");
+        settles_ = false;
+        orderedStepsDone_ = false;
+#ifndef NDEBUG
+        CheckUnreadAsNoted(controller.Tiles(), TileChanges::Reader::Marks{false, {}}, *controller.Changes());
+#endif
+        return;
+    }
+    quiet_.record = nullptr;
     const TileList& tiles = controller.Tiles();
     // A walk that did not finish may have changed anything: the regions are drawn anew.
     const bool walkUnfinished = lookingAway_;
     Listen(controller);
     // Every region still, and since the last pass nothing marked, no tile that changes by its own
     // state and no other search's walk: nothing walks, and there is nothing to read.
-    const bool readsNothing = !walkUnfinished && ReadsNothing(controller, joined, portalsCut);
+    const bool readsNothing = !walkUnfinished && ReadsNothingNow(controller, joined, portalsCut);
+    if (readsNothing) quiet_ = {controller.Changes(), controller.Changes()->Version(), joined, portalsCut};
     const bool portalsChanged = portalsCut != portalsCut_;
     portalsCut_ = portalsCut;
     joined = joined || makesRects_;
@@ -444,9 +502,11 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     const bool readAll = changes && changes->DropWalks() != dropWalksSeen_;
     bool fits =
         !rewired && !walkUnfinished && (!regions_.empty() || joinedAlways_) && tiles.size() == notes_.size();
-    rectTiles_.clear();
     rectsRead_.clear();
     walking_ = 0;
+    // The multi-tile pieces stand as last measured until one of their tiles is marked (a piece
+    // takes another place only as it moves onto other tiles or leaves some).
+    bool rectsMoved = !rectsMeasured_ || !changes;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
         const std::uint64_t walks = portalsChanged ? AllIn(word) : AllIn(word) & ~still_[word];
         walks_[word] = renote_[word] = walks;
@@ -455,11 +515,8 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     }
     if (fits && !changes) {
         // With no record of what changed, every region walks.
-        for (std::uint32_t i = 0; fits && i < tiles.size(); ++i) {
+        for (std::uint32_t i = 0; fits && i < tiles.size(); ++i)
             fits = Fits(controller, tiles[i].Get(), notes_[i]);
-            if (fits && notes_[i].tile && notes_[i].region >= 0 && notes_[i].tile->Entities().AnyRect())
-                rectTiles_.push_back(i);
-        }
         for (std::size_t word = 0; word < walks_.size(); ++word)
             walks_[word] = renote_[word] = AllIn(word);
         walking_ = regions_.size();
@@ -468,8 +525,13 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         // it reads otherwise than its note, and after another search's walk, any tile whose drop
         // count is not the one noted.
         const std::vector<std::uint32_t>& changing = changes->Changing();
-        for (std::size_t i = 0; fits && i < marks.tiles.size(); ++i)
-            fits = ReadMarked(controller, marks.tiles[i]);
+        const PlaceKeys& keys = changes->Keys();
+        for (std::size_t i = 0; fits && i < marks.tiles.size(); ++i) {
+            const std::uint32_t index = marks.tiles[i];
+            fits = ReadMarked(controller, index);
+            rectsMoved =
+                rectsMoved || notes_[index].heldRect || (keys.At(index) & TileChanges::kMultiTile) != 0;
+        }
         for (std::size_t i = 0; fits && i < changing.size(); ++i)
             fits = ReadChanging(controller, changing[i]);
         for (std::uint32_t i = 0; fits && readAll && i < tiles.size(); ++i)
@@ -484,11 +546,11 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         // Drawn anew, every region walks, and each settles on its own as on any pass: unless the
         // state's drops or a multi-tile piece reach across them.
         if (!joinedAlways_) {
-            rectTiles_.clear();
-            for (std::uint32_t index = 0; index < notes_.size(); ++index)
-                if (notes_[index].tile && notes_[index].tile->Entities().AnyRect())
-                    rectTiles_.push_back(index);
-            settles_ = !(joined || makesRects_) && (rectTiles_.empty() || JoinAroundRects());
+            settles_ = !(joined || makesRects_);
+            if (settles_) {
+                MeasureRects(changes);
+                settles_ = !rectsCross_;
+            }
         }
     } else if (joinedAlways_) {
         anyWalks_ = allWalk_ = true;
@@ -496,15 +558,11 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         // Regions that read each other's tiles are still only together: those a multi-tile piece
         // reaches, or the whole board.
         bool crossing = joined || makesRects_;
-        if (!crossing && !rectTiles_.empty()) {
-            // With nothing walking, the multi-tile pieces stand as they did when last measured.
-            if (walking_ == 0 && rectsMeasured_) {
-                crossing = rectsCross_;
-            } else {
-                crossing = rectsCross_ = !JoinAroundRects();
-                rectsMeasured_ = true;
-                if (!crossing) JoinWalks();
-            }
+        if (rectsMoved) rectsMeasured_ = false;
+        if (!crossing) {
+            if (!rectsMeasured_) MeasureRects(changes);
+            crossing = rectsCross_;
+            if (!crossing && !rectTiles_.empty()) JoinWalks();
         }
         anyWalks_ = walking_ > 0;
         allWalk_ = walking_ == regions_.size();
@@ -545,9 +603,9 @@ void DropRegions::JoinWalks() {
 }
 
 void DropRegions::Finish(IPlayGameController& controller) {
+    quiet_.record = nullptr;
     Listen(controller);
     if (!anyWalks_ || joinedAlways_) return;
-    rectsMeasured_ = false;
     everyStill_ = true;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
         // A region that moved and settled walks alone (none that a multi-tile piece joins).
@@ -586,6 +644,8 @@ void DropRegions::NoteWalkChanges(IPlayGameController& controller) {
     if (walkKnown_ && changes_.HasMarks(*changes)) {
         for (const std::uint32_t index : changes_.Take(*changes).tiles) {
             Note& note = notes_[index];
+            if (note.heldRect || (changes->Keys().At(index) & TileChanges::kMultiTile) != 0)
+                rectsMeasured_ = false;
             assert(Fits(controller, tiles[index].Get(), note) && "a walk changed a tile's gravity");
             assert((note.region < 0 || !Has(still_, note.region) ||
                     (Has(walks_, note.region) && Has(renote_, note.region))) &&

@@ -13,7 +13,7 @@
 // settled fall reads nothing. (A still region that walked only because the others did, or that
 // did not walk, keeps those marks for the next pass.) What changes with no mark is read each pass
 // and compared with a note: the tiles the record lists as changing (kinds that answer by their
-// state, multi-tile pieces, hidden entities), by their entities' version, locks, flags, drop count
+// state, hidden entities), by their entities' version, locks, flags, drop count
 // and those answers. A pass that follows another search's walk over the board reads every tile's
 // drop count.
 // The notes know a tile by its address, so a pass that is new to the record (the board wired its
@@ -96,6 +96,7 @@ class DropRegions {
     void Finish(IPlayGameController& controller);
     // Every region walks on the next pass.
     void Forget() {
+        quiet_.record = nullptr;
         regions_.clear();
         still_.clear();
         walks_.clear();
@@ -105,6 +106,7 @@ class DropRegions {
         joined_.clear();
         straight_.clear();
         creatorTiles_.clear();
+        rectTiles_.clear();
         rectsMeasured_ = false;
         joinedAlways_ = false;
         everyStill_ = false;
@@ -173,8 +175,9 @@ class DropRegions {
         bool visible = false;
         bool passesPieces = false;
         bool rect = false;      // holds a multi-tile piece
-        bool changing = false;  // holds a kind that moves by its state, a multi-tile piece or hidden ones
-        // Only for a changing tile: the answers and places that can change while its entities stay.
+        bool changing = false;  // holds a kind that moves by its state, or hidden ones
+        // Only for a changing tile or one holding a multi-tile piece: the answers and places that
+        // can change while its entities stay.
         struct ChangingParts {
             std::uint32_t movers = 0;  // bit i: the i-th entity by layer moves by its state and now moves
             std::uint32_t hiddenPlacing = 0;     // bit i: the i-th hidden entity allows placing a piece
@@ -182,11 +185,12 @@ class DropRegions {
             const Entity* rectEntity = nullptr;  // that entity
             bool operator==(const ChangingParts&) const = default;
         } parts;
-        // The parts count only for a changing tile; a note leaves them as they were otherwise.
+        // The parts count only for a changing tile or one holding a multi-tile piece; a note
+        // leaves them as they were otherwise.
         bool operator==(const Read& other) const {
             return version == other.version && locks == other.locks && dropLocked == other.dropLocked &&
                    visible == other.visible && passesPieces == other.passesPieces && rect == other.rect &&
-                   changing == other.changing && (!changing || parts == other.parts);
+                   changing == other.changing && (!(changing || rect) || parts == other.parts);
         }
     };
     static Read ReadTile(const Tile& tile) {
@@ -196,6 +200,7 @@ class DropRegions {
     }
     static void ReadInto(const Tile& tile, Read& read);
     // Whether what the tile answers can change while its entities stay (its note is read each pass).
+    // A multi-tile piece changes its place only as it moves, which marks its tiles.
     static bool ChangesByItsState(const Tile& tile);
     // Release builds note only the changing tiles: the others are told by their marks.
 #ifdef NDEBUG
@@ -221,7 +226,7 @@ class DropRegions {
         return tile.DropSearchVersion() == read.version && tile.GetLockCount() == read.locks &&
                tile.IsLockedDrop() == read.dropLocked && tile.IsVisible() == read.visible &&
                tile.CanPassThroughPiece() == read.passesPieces &&
-               (!read.changing || ReadChangingParts(tile, rects) == read.parts);
+               (!(read.changing || read.rect) || ReadChangingParts(tile, rects) == read.parts);
     }
 
     struct Region {
@@ -247,6 +252,7 @@ class DropRegions {
         Read read;                   // the same, for a changing tile (for every tile in debug builds)
         // The version of its entities at which its creator was last asked.
         std::uint64_t creatorAsked = kNeverAsked;
+        bool heldRect = false;  // held a multi-tile piece when they were last measured (rectTiles_)
     };
 
     // What the regions are this pass, as sets of regions by their numbers: a bit for each, a word
@@ -274,6 +280,11 @@ class DropRegions {
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
+    // ReadsNothing, asked of the regions and the record as they stand.
+    bool ReadsNothingNow(IPlayGameController& controller, bool joined, bool portalsCut) const;
+    // Whether the last pass read nothing, with the same arguments, and the record has not moved
+    // since (TileChanges::Version): only a pass that reads something changes the regions.
+    bool StaysQuiet(IPlayGameController& controller, bool joined, bool portalsCut) const;
     // Fills walkingSteps_ for this pass.
     void MarkWalkingSteps();
     // Whether the region is one straight chain (WalksStraightChains), as its tiles were wired.
@@ -285,9 +296,8 @@ class DropRegions {
     void WalkWith(const Note& note);
     // Reads the tile at this place again (a marked tile; one that changes by its entities' state;
     // any, for its drop count, after another search's walk): whether the regions still fit it,
-    // and whether its region must walk. A changing tile's note follows what it reads, and one
-    // holding a multi-tile piece is listed in rectTiles_; a creator there that may make one joins
-    // the board.
+    // and whether its region must walk. A changing tile's note follows what it reads; a creator
+    // there that may make a multi-tile piece joins the board.
     bool ReadMarked(IPlayGameController& controller, std::uint32_t index);
     bool ReadChanging(IPlayGameController& controller, std::uint32_t index);
     bool ReadCount(IPlayGameController& controller, std::uint32_t index);
@@ -307,6 +317,9 @@ class DropRegions {
     // Marks in joined_ the regions that the movable multi-tile pieces on rectTiles_ reach: false
     // where one reaches by more than one straight step, which joins the whole board.
     bool JoinAroundRects();
+    // Lists in rectTiles_ the tiles of the regions that hold a multi-tile piece (by the record's
+    // keys; by every tile without a record) and measures what those pieces reach (JoinAroundRects).
+    void MeasureRects(const TileChanges* changes);
     bool JoinAroundRect(const std::int32_t (&place)[4]);
     // Every joined region walks if any of them does.
     void JoinWalks();
@@ -354,15 +367,24 @@ class DropRegions {
     bool walkKnown_ = false;
     // The reader stopped listening while the regions walk (release builds: kLooksAwayDuringWalks).
     bool lookingAway_ = false;
-    // The multi-tile pieces were measured (JoinAroundRects) with nothing walked since, and whether
-    // they reached across regions then.
+    // The multi-tile pieces were measured (MeasureRects) with none of their tiles marked since, and
+    // whether they reached across regions then.
     bool rectsMeasured_ = false;
     bool rectsCross_ = false;
-    std::vector<std::uint32_t> rectTiles_;  // this pass: the places read that hold a multi-tile piece
-    std::vector<RectRead> rectsRead_;       // this pass: the multi-tile pieces read
-    std::uint64_t dropWalksSeen_ = 0;       // the record's count of walks after this one's last
-    bool joinedAlways_ = false;             // one region: a walk over its step limit, or tiles out of place
-    bool makesRects_ = false;               // a creator on the board may make a multi-tile piece
+    std::vector<std::uint32_t>
+        rectTiles_;                    // as last measured: the places in regions that hold a multi-tile piece
+    std::vector<RectRead> rectsRead_;  // this pass: the multi-tile pieces read
+    std::uint64_t dropWalksSeen_ = 0;  // the record's count of walks after this one's last
+    // The last pass that read nothing: the record, its version then, and the pass's arguments
+    // (no record once a pass reads something).
+    struct Quiet {
+        const TileChanges* record = nullptr;
+        std::uint64_t version = 0;
+        bool joined = false;
+        bool portalsCut = false;
+    } quiet_;
+    bool joinedAlways_ = false;  // one region: a walk over its step limit, or tiles out of place
+    bool makesRects_ = false;    // a creator on the board may make a multi-tile piece
     // The last pass that walked, walked every region and all of them stayed still: what a joined
     // pass needs before it skips, as its regions read each other's tiles.
     bool joinedStill_ = false;

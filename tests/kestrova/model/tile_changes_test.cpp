@@ -138,17 +138,25 @@ TEST(TileChanges, AReaderThatLooksAwayMissesOnlyWhatChangesMeanwhileAndKeepsItsR
 }
 
 TEST(TileChanges, TheChangingListFollowsTheEntitiesThatChangeByTheirState) {
-    // The 2x2 blocker covers (0,0)-(1,1).
+    // The 2x2 blocker covers (0,0)-(1,1). It takes another place only as it moves onto other
+    // tiles, which marks them: its tiles are known by their keys, not listed as changing.
     auto board = Board::Build({"Q . R", ". . G"});
     TileChanges& changes = *board.controller->Changes();
-    EXPECT_EQ(Sorted(changes.Changing()), (std::vector<std::uint32_t>{0, 1, 3, 4}));
+    const auto holdingRects = [&] {
+        std::vector<std::uint32_t> places;
+        for (std::size_t at = changes.Keys().Next(TileChanges::kMultiTile, 0); at != PlaceKeys::kNone;
+             at = changes.Keys().Next(TileChanges::kMultiTile, at + 1))
+            places.push_back(static_cast<std::uint32_t>(at));
+        return places;
+    };
+    EXPECT_EQ(holdingRects(), (std::vector<std::uint32_t>{0, 1, 3, 4}));
+    EXPECT_TRUE(changes.Changing().empty());
 
     Entity* rect = board.At(0, 0).Piece();
     for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}})
         board.At(x, y).RemoveEntity(rect);
-    EXPECT_EQ(Sorted(changes.Changing()), std::vector<std::uint32_t>{4});
-    EXPECT_TRUE(changes.IsChanging(4));
-    EXPECT_FALSE(changes.IsChanging(0));
+    EXPECT_EQ(holdingRects(), std::vector<std::uint32_t>{4});
+    EXPECT_TRUE(changes.Changing().empty());
 
     // Hidden entities keep a tile on the list until they come back.
     Tile& hiding = board.At(2, 0);

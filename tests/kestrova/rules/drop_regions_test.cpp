@@ -263,6 +263,94 @@ TEST(DropRegions, WithNothingMarkedARegionThatMovedWalksAgainUnlessItSettledAndT
     }
 }
 
+// A settled board reads nothing until something is marked: beside multi-tile pieces too, whose
+// tiles mark their moves; a tile whose piece moves by its state is read every pass.
+TEST(DropRegions, ASettledBoardReadsNothingUntilATileIsMarked) {
+    const auto addTreasure = [](StillBoard& b) {
+        auto treasure = host::MakeRef<TreasurePiece>(2, 2);
+        treasure->SetX(0);
+        treasure->SetY(1);
+        for (int x = 0; x < 2; ++x)
+            for (int y = 1; y < 3; ++y)
+                b.board.At(x, y).AddEntity(treasure);
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<std::string> rows;
+        std::function<void(StillBoard&)> add;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {"plain pieces", {"R G B", "G B R", "B R G"}, [](StillBoard&) {}, true},
+        {"a multi-tile piece that cannot move", {"Q . B", ". . R", "B R G"}, [](StillBoard&) {}, true},
+        {"a falling multi-tile piece", {". . B", ". . R", "B R G"}, addTreasure, true},
+        {"a piece that moves by its state",
+         {"R G B", "G B R", "B R G"},
+         [](StillBoard& b) { b.board.At(2, 2).AddOrUpdateEntity(host::MakeRef<TestStartingPiece>()); },
+         false},
+    };
+    for (const Case& c : cases) {
+        StillBoard board(c.rows);
+        c.add(board);
+        DropRegions regions;
+        board.Settle(regions);
+        const auto readsNothing = [&] { return regions.ReadsNothing(*board.board.controller, false, false); };
+        EXPECT_EQ(readsNothing(), c.quiet) << c.what;
+        // A pass that reads nothing leaves the board as quiet as it found it.
+        board.Prepare(regions);
+        EXPECT_FALSE(regions.AnyWalks()) << c.what;
+        EXPECT_EQ(readsNothing(), c.quiet) << c.what;
+        board.Prepare(regions);
+        // A mark ends it, and the pass after walks the marked column.
+        board.board.At(2, 0).Lock();
+        board.board.At(2, 0).Unlock();
+        EXPECT_FALSE(readsNothing()) << c.what;
+        board.Prepare(regions);
+        EXPECT_EQ(board.WalkingColumns(regions), (std::vector<bool>{false, false, true})) << c.what;
+        // The portals' frame limit crossed is no quiet pass either.
+        regions.Finish(*board.board.controller);
+        board.Settle(regions);
+        EXPECT_FALSE(regions.ReadsNothing(*board.board.controller, false, true)) << c.what;
+    }
+}
+
+// What a multi-tile piece reaches is measured again only once its tiles are marked: a walk
+// elsewhere keeps the measure, and the piece moved one column over walks its new band together.
+TEST(DropRegions, AMultiTilePieceIsMeasuredAgainOnceItsTilesAreMarked) {
+    using Columns = std::vector<bool>;
+    StillBoard board({"R G B Y", ". . R G", ". . G B", "B R Y R"});
+    auto treasure = host::MakeRef<TreasurePiece>(2, 2);
+    treasure->SetX(0);
+    treasure->SetY(1);
+    for (int x = 0; x < 2; ++x)
+        for (int y = 1; y < 3; ++y)
+            board.board.At(x, y).AddEntity(treasure);
+    DropRegions regions;
+    const auto walkingAfter = [&](const std::function<void(StillBoard&)>& change) {
+        const Columns walking = board.ColumnsWalkingAfter(regions, change);
+        regions.Finish(*board.board.controller);
+        return walking;
+    };
+    EXPECT_EQ(walkingAfter([](StillBoard& b) { b.board.At(3, 3).RemoveEntity(Layer::PIECE); }),
+              (Columns{false, false, false, true}));
+    EXPECT_EQ(walkingAfter([](StillBoard& b) { b.board.At(1, 0).RemoveEntity(Layer::PIECE); }),
+              (Columns{true, true, false, false}));
+    // Moved to the middle columns as a fall moves it, off all its tiles and onto the new ones.
+    walkingAfter([&](StillBoard& b) {
+        for (int y = 1; y < 3; ++y) {
+            b.board.At(2, y).RemoveEntity(Layer::PIECE);
+            for (int x = 0; x < 2; ++x)
+                b.board.At(x, y).RemoveEntity(treasure.Get());
+        }
+        treasure->SetX(1);
+        for (int x = 1; x < 3; ++x)
+            for (int y = 1; y < 3; ++y)
+                b.board.At(x, y).AddEntity(treasure);
+    });
+    EXPECT_EQ(walkingAfter([](StillBoard& b) { b.board.At(2, 0).RemoveEntity(Layer::PIECE); }),
+              (Columns{false, true, true, false}));
+}
+
 TEST(DropRegions, AfterAnotherSearchWalkedEveryTileIsReadAgain) {
     // The drop count marks nothing: it belongs to the walks, and each walk is counted instead.
     StillBoard board({"R G B", "G B R"});
