@@ -22,6 +22,7 @@
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
+#include "ui/page/page_cover.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/widgets/small_widgets.h"
 #include "ui/widgets/speech_bubble.h"
@@ -218,22 +219,26 @@ void VardaRaceButton::SetTalkbox(int rank, int score) {
     const bool finished = raceData_ && VardaRaceDataHelper::GetLeaderBoardState(raceData_->LeaderboardData) ==
                                            LeaderBoardState::Finished;
     const int prevRank = VardaRaceManager::Instance().PrevRank;
-    const std::string line = TalkLine(finished, prevRank, rank, score);
+    std::string line = TalkLine(finished, prevRank, rank, score);
     if (line.empty()) return;
-    SetText(talkboxText, line);
-    if (line == kOvertakenText) ShowEventIcon(animatorWarning);
-    StartRoutine(ShowTalkbox());
+    StartRoutine(ShowTalkbox(std::move(line)));
 }
 
-host::Task<> VardaRaceButton::ShowTalkbox() {
+host::Task<> VardaRaceButton::ShowTalkbox(std::string line) {
+    const Token token = cts_.Token();
+    // Said where the player sees it: not behind a popup or an ad, and up for its whole time in
+    // sight.
+    co_await ui::PageCover::WaitUncovered(token);
     if (!talkbox) co_return;
+    SetText(talkboxText, line);
+    if (line == kOvertakenText) ShowEventIcon(animatorWarning);
     host::Node& bubble = *talkbox;
     bubble.SetActive(true);
-    // Beside the icon, or above it where another word on the page stands there.
+    // Beside the icon, or above it where another word on the page or a banner stands there.
     if (auto* speech = bubble.GetComponent<ui::SpeechBubble>()) speech->PlaceClear();
     bubble.SetLocalScale(glm::vec3(0.5f));
     host::Tween::Scale(bubble, 1.0f, 0.3).Ease(host::Ease::OutBack).Target(bubble);
-    co_await host::Delay(3.0, host::TimeKind::Scaled, cts_.Token());
+    co_await ui::PageCover::SeenFor(kTalkSeconds, token);
     if (talkbox) talkbox->SetActive(false);
 }
 

@@ -3,7 +3,8 @@
 // - `VardaRaceButton`, the side bar's race icon: hidden, the join count-down and "-" (joinable),
 //   or the race count-down and the rank (racing); "OPEN" on the finished background while a
 //   reward waits. Back from levels it plays the gain and says a short line (overtaken, in the
-//   lead, close to the finish). A tap opens the enter screen or the progress screen.
+//   lead, close to the finish) once nothing covers the page, for 3 s in sight. A tap opens the
+//   enter screen or the progress screen.
 // - "VardaRaceEnterPopup" (a Parameter of the race data and the place it was opened from): the
 //   season has started, a new race can start, or the season has ended. Start joins and hands on
 //   to the searching and progress popups; a race already running (or a reward waiting) hands on
@@ -55,6 +56,8 @@ class VardaRaceButton : public SideBarIcon, public CompetitiveView, public IEven
     static constexpr const char* kSpeedUpText = "Speed up!\nFinish soon!";
     static constexpr const char* kCloseText = "Just a little more!\nThe finish is close!";
     static constexpr const char* kOfflineText = "You need an Internet\n connection to join the race";
+    // How long the line stays up in the player's sight.
+    static constexpr double kTalkSeconds = 3.0;
 
     host::Handle<host::render::UiImage> background;
     host::Handle<host::text::Label> rankTMP;
@@ -95,7 +98,7 @@ class VardaRaceButton : public SideBarIcon, public CompetitiveView, public IEven
     host::Task<> Fetch(host::CancellationToken token);
     host::Task<> ClickBannerAsync();
     host::Task<> AfterGain();
-    host::Task<> ShowTalkbox();
+    host::Task<> ShowTalkbox(std::string line);
     void ShowIcon(bool shown);
 
     host::CancellationSource cts_;

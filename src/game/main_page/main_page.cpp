@@ -27,6 +27,7 @@
 #include "platform/cloud_save/plessary_helper.h"
 #include "platform/startup/director.h"
 #include "ui/page/overlay.h"
+#include "ui/page/page_cover.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/sound/sound_catalogue.h"
 
@@ -241,6 +242,9 @@ host::Task<> MainPage::DidEnterSequence() {
             if (handler) handler->Redraw();
         }
         RedrawTabBadges();
+        // Entered under a popup or an ad (one after a cleared level), the page plays its entry
+        // once the player can see it.
+        co_await ui::PageCover::WaitUncovered();
         co_await ShowUIAnimation();
         // A home scene that moved on away from the page (an episode finished on the renovation
         // page): its popup now, whose picture flies into the episode button.

@@ -5,6 +5,9 @@
 // again once the counters' coin jar has paid out and no screen lock is held. The back key on the
 // bare page (no popup, no screen lock) asks whether to leave the game.
 //
+// Entered while something covers it (a popup, an ad after a cleared level; ui::PageCover), the
+// page keeps its bars out until it is uncovered and only then plays its entry.
+//
 // Once the bars are in, the side bars play their icons' pending gains and the page walks its
 // entry popups (entry_popups.h); the play button takes taps again when the walk has ended.
 //

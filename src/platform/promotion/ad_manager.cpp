@@ -374,6 +374,7 @@ void AdManager::ShowInterstitial(const std::string& zone, bool isEnter,
     OnPrevShow.Emit(AdType::INTERSTITIAL);
     videoAdShown_ = false;
     LockScreen();
+    cover_ = ui::PageCover::Hold();
     if (useAdsChecker_) {
         AdsChecker::Ready();
         AdsChecker::SetDurationLimit(adsCheckerInterstitialLimit_);
@@ -424,6 +425,7 @@ void AdManager::OnInterstitialClosed(int countAtShow, Interstitial::Result resul
     if (result == Interstitial::Result::CLICKED || result == Interstitial::Result::CLOSED)
         PromotionHooks::Instance().AddActionEvent("AEO_INADS", 1);
     foundation::ScreenLock::Unlock();
+    cover_.Release();
     if (onClose) onClose(result);
     SetImpressionCount(impressionCount_ + 1);
     SetLastDisplayTime(Now());
@@ -448,6 +450,7 @@ void AdManager::ShowVideo(const std::string& zone, std::function<void(Video::Res
     }
     OnPrevShow.Emit(AdType::VIDEO);
     LockScreen();
+    cover_ = ui::PageCover::Hold();
     if (useAdsChecker_) {
         AdsChecker::Ready();
         AdsChecker::SetDurationLimit(adsCheckerVideoLimit_);
@@ -482,6 +485,7 @@ void AdManager::OnVideoClosed(int countAtShow, double invokeTime, const std::str
         Debugger::Verbose(
             "Called AdManager:ShowVideoAd.CloseCallback [RestrictedAds]  Skipped because LoadTimeout");
         foundation::ScreenLock::Unlock();
+        cover_.Release();
         if (onClose) onClose(Video::Result::LOAD_TIMEOUT);
         OnClosed.Emit(type);
         return;
@@ -496,6 +500,7 @@ void AdManager::OnVideoClosed(int countAtShow, double invokeTime, const std::str
     }
     if (result == Video::Result::COMPLETE_SHOW) hooks.AddActionEvent("AEO_RVADS", 1);
     foundation::ScreenLock::Unlock();
+    cover_.Release();
     if (onClose) onClose(result);
     SetImpressionCount(impressionCount_ + 1);
     SetLastDisplayTime(Now());

@@ -3,7 +3,8 @@
 // format made from the ad set-up through the formats' factories, decides whether an
 // interstitial is due for a zone, runs the shows of interstitials and rewarded videos under the
 // screen lock, counts impressions, keeps one last-display time for every full-screen ad and
-// raises events before, at and after each.
+// raises events before, at and after each. From the call to show a full-screen ad until its
+// close the page under it counts as covered (ui::PageCover), so what the page plays waits.
 //
 // It is a module context: start-up registers it (InstallAds) and the platform's start-up
 // initialises it; the director then runs it (272: interstitials and videos, 256: videos only)
@@ -22,6 +23,7 @@
 #include "platform/core/module.h"
 #include "platform/promotion/ad_configuration.h"
 #include "platform/promotion/ad_formats.h"
+#include "ui/page/page_cover.h"
 
 namespace host {
 class App;
@@ -144,6 +146,7 @@ class AdManager : public IModuleContext, public std::enable_shared_from_this<AdM
     bool skipInterstitial_ = false;
     double lastDisplayTime_ = -1000;
     double timeOfEndSkip_ = 0;
+    ui::PageCover::Guard cover_;  // held while a full-screen ad is on its way or up
     host::Subscriptions subscriptions_;
     host::TaskScope tasks_{"AdManager"};
 };

@@ -11,19 +11,22 @@
 namespace ui {
 namespace {
 
-// The bubbles up in the app, in the order they came up.
+// The bubbles up in the app and the obstacles active in it, each in the order they came up.
 struct ShownSpeechBubbles {
     std::vector<SpeechBubble*> bubbles;
+    std::vector<BubbleObstacle*> obstacles;
 
-    static std::vector<SpeechBubble*>& Get() {
-        return host::App::Get().Service<ShownSpeechBubbles>().bubbles;
-    }
+    static ShownSpeechBubbles& Get() { return host::App::Get().Service<ShownSpeechBubbles>(); }
     // None once the app has let go of it (a bubble that goes with the app).
-    static std::vector<SpeechBubble*>* Find() {
-        auto* shown = host::App::Exists() ? host::App::Get().FindService<ShownSpeechBubbles>() : nullptr;
-        return shown ? &shown->bubbles : nullptr;
+    static ShownSpeechBubbles* Find() {
+        return host::App::Exists() ? host::App::Get().FindService<ShownSpeechBubbles>() : nullptr;
     }
 };
+
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
 
 bool Overlaps(const host::Rect& a, const host::Rect& b) {
     return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
@@ -53,17 +56,20 @@ std::optional<host::Rect> CanvasBox(const host::Node& node) {
 
 }  // namespace
 
-std::vector<SpeechBubble*> SpeechBubble::Shown() {
-    const auto* shown = ShownSpeechBubbles::Find();
-    return shown ? *shown : std::vector<SpeechBubble*>();
-}
-
-host::Rect SpeechBubble::WorldBox() const {
-    const host::Node& node = GetNode();
+host::Rect FullSizeWorldBox(const host::Node& node) {
     host::Placement placement = node.LocalPlacement();
     placement.scale = glm::vec3(1);
     const glm::mat4 parent = node.Parent() ? node.Parent()->WorldMatrix() : glm::mat4(1);
     return Spanned(parent * placement.Matrix(), node.LocalRect());
+}
+
+std::vector<SpeechBubble*> SpeechBubble::Shown() {
+    const auto* shown = ShownSpeechBubbles::Find();
+    return shown ? shown->bubbles : std::vector<SpeechBubble*>();
+}
+
+host::Rect SpeechBubble::WorldBox() const {
+    return FullSizeWorldBox(GetNode());
 }
 
 int SpeechBubble::PlaceClear() {
@@ -74,9 +80,14 @@ int SpeechBubble::PlaceClear() {
         const host::Rect box = WorldBox();
         if (canvas && !Inside(box, *canvas)) return false;
         const std::vector<SpeechBubble*> shown = Shown();
-        return std::none_of(shown.begin(), shown.end(), [&](const SpeechBubble* other) {
-            return other != this && Overlaps(box, other->WorldBox());
-        });
+        const std::vector<BubbleObstacle*> obstacles = BubbleObstacle::Active();
+        return std::none_of(shown.begin(), shown.end(),
+                            [&](const SpeechBubble* other) {
+                                return other != this && Overlaps(box, other->WorldBox());
+                            }) &&
+               std::none_of(obstacles.begin(), obstacles.end(), [&](const BubbleObstacle* obstacle) {
+                   return Overlaps(box, FullSizeWorldBox(obstacle->GetNode()));
+               });
     };
     std::size_t chosen = 0;
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -97,12 +108,24 @@ int SpeechBubble::PlaceClear() {
 }
 
 void SpeechBubble::OnEnable() {
-    auto& shown = ShownSpeechBubbles::Get();
-    if (std::find(shown.begin(), shown.end(), this) == shown.end()) shown.push_back(this);
+    AddOnce(ShownSpeechBubbles::Get().bubbles, this);
 }
 
 void SpeechBubble::OnDisable() {
-    if (auto* shown = ShownSpeechBubbles::Find()) std::erase(*shown, this);
+    if (auto* shown = ShownSpeechBubbles::Find()) std::erase(shown->bubbles, this);
+}
+
+std::vector<BubbleObstacle*> BubbleObstacle::Active() {
+    const auto* shown = ShownSpeechBubbles::Find();
+    return shown ? shown->obstacles : std::vector<BubbleObstacle*>();
+}
+
+void BubbleObstacle::OnEnable() {
+    AddOnce(ShownSpeechBubbles::Get().obstacles, this);
+}
+
+void BubbleObstacle::OnDisable() {
+    if (auto* shown = ShownSpeechBubbles::Find()) std::erase(shown->obstacles, this);
 }
 
 }  // namespace ui

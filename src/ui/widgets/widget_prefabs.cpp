@@ -67,6 +67,7 @@ void RegisterSmallWidgetComponents(host::prefab::Registry& registry) {
             c.places.push_back(std::move(place));
         }
     });
+    registry.Add<BubbleObstacle>("BubbleObstacle");
     registry.Add<PreserveSceneObject>("PreserveSceneObject");
     registry.Add<CheatParametersManager>("CheatParametersManager")
         .Field("alwaysShowTutorial",

@@ -28,6 +28,7 @@
 #include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "support/screen_boxes.h"
+#include "ui/page/page_cover.h"
 #include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/popup_manager.h"
@@ -143,8 +144,8 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
 }
 
 // Back on the page with the bag of three at stake (its word drops in under it) just as a rival
-// passes the player (the race icon says so): both words show whole, on the screen, neither over
-// the other.
+// passes the player (the race icon says so), with the week's potion banner beside the icon: both
+// words show whole, on the screen, neither over the other nor over the banner.
 TEST_F(RaceOnServices, TheOvertakenLineAndTheBagsWordShowSideBySide) {
     beforeScene = [earlier = beforeScene] {
         earlier();
@@ -173,7 +174,9 @@ TEST_F(RaceOnServices, TheOvertakenLineAndTheBagsWordShowSideBySide) {
     button->SetTalkbox(Mine(VardaRaceManager::Instance().Data)->Rank(), 0);
     host::Node* line = Driver().Find(std::string(kHome) + "RightUIRoot/Banners/Race/Icon/Talk");
     host::Node* word = Driver().Find(std::string(kHome) + "WinStreakBadge/Row/Bubble");
-    ASSERT_TRUE(line && word);
+    host::Node* potion = Driver().Find(std::string(kHome) + "EventBanners/CollectBlock/Banner/Frame");
+    ASSERT_TRUE(line && word && potion);
+    ASSERT_TRUE(potion->IsActiveInHierarchy()) << "the week's banner stands beside the icon";
     EXPECT_EQ(Text(line->Find("Text")->Path()), game::VardaRaceButton::kOvertakenText);
     const auto up = [](host::Node* bubble) {
         return bubble->IsActiveInHierarchy() && bubble->LocalScale().x > 0.99f;
@@ -183,16 +186,80 @@ TEST_F(RaceOnServices, TheOvertakenLineAndTheBagsWordShowSideBySide) {
     const test::Box screen = test::BoxOf(*Driver().Find("PageParent/MainPage"));
     EXPECT_FALSE(test::BoxOf(*line).Overlaps(test::BoxOf(*word)))
         << test::BoxOf(*line) << " over " << test::BoxOf(*word);
+    EXPECT_FALSE(test::BoxOf(*line).Overlaps(test::BoxOf(*potion)))
+        << test::BoxOf(*line) << " over " << test::BoxOf(*potion);
     EXPECT_TRUE(test::BoxOf(*line).Inside(screen)) << test::BoxOf(*line) << " in " << screen;
     EXPECT_TRUE(test::BoxOf(*word).Inside(screen)) << test::BoxOf(*word) << " in " << screen;
 
-    // Once the bag's word has folded, the icon's next line stands beside it, high, as it always does.
+    // Once the bag's word has folded, the icon's next line stands beside it under the banner, and
+    // high beside it, as it always does, once the banner has gone.
     ASSERT_TRUE(FramesUntil([&] { return !word->IsActiveInHierarchy() && !line->IsActiveInHierarchy(); }, 6));
+    VardaRaceManager::Instance().PrevRank = 1;
+    button->SetTalkbox(Mine(VardaRaceManager::Instance().Data)->Rank(), 0);
+    ASSERT_TRUE(FramesUntil([&] { return up(line); }, 2));
+    EXPECT_EQ(line->rect->anchoredPosition, glm::vec2(-150, -132));
+    EXPECT_FALSE(test::BoxOf(*line).Overlaps(test::BoxOf(*potion)));
+    Shot("race_overtaken_beside_the_banner.png");
+    ASSERT_TRUE(FramesUntil([&] { return !line->IsActiveInHierarchy(); }, 4));
+    potion->SetActive(false);
     VardaRaceManager::Instance().PrevRank = 1;
     button->SetTalkbox(Mine(VardaRaceManager::Instance().Data)->Rank(), 0);
     ASSERT_TRUE(FramesUntil([&] { return up(line); }, 2));
     EXPECT_EQ(line->rect->anchoredPosition, glm::vec2(-150, 64));
     Shot("race_overtaken_alone.png");
+}
+
+// Back from a cleared level with an ad over the page (an ad covers it from the call that shows
+// it): the page keeps its entry, the bag neither drops nor speaks and the race icon's line waits
+// until the ad has gone; then both words come up, each for its whole time.
+TEST_F(RaceOnServices, UnderAnAdThePagesEntryAndWordsWaitUntilThePageIsSeen) {
+    beforeScene = [earlier = beforeScene] {
+        earlier();
+        game::WinStreakController::SetCurrentWinStreak(3);
+        game::WinStreakController::OnAfterShowButton();
+        game::WinStreakController::OnAfterUpdatePopup();
+        game::WinStreakController::OnFinishTutorial();
+        game::WinStreakController::OnShowOpenPopup();
+    };
+    LaunchInRace();
+    AdvanceServices(15);
+    AdvanceServices(60);
+    ASSERT_GT(Mine(Fetch())->Rank(), 1) << "the rivals have passed the player";
+
+    auto ad = std::make_optional(ui::PageCover::Hold());
+    constexpr const char* kHome = "PageParent/MainPage/Swiper/Tabs/Home/";
+    ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
+    ASSERT_TRUE(FramesUntil([] {
+        const auto* page = ui::PageManager::Instance().CurrentPage();
+        return page && page->GetName() == game::MainPage::kName && !ui::PageManager::Instance().IsChanging();
+    })) << Why();
+    FramesUntil([] { return false; }, 1);  // the page has entered and waits
+    host::Node* race = Driver().Find(std::string(kHome) + "RightUIRoot/Banners/Race");
+    ASSERT_TRUE(race);
+    auto* button = race->GetComponent<game::VardaRaceButton>();
+    ASSERT_TRUE(FramesUntil([&] { return button->iconRoot->IsActiveSelf(); }, 10)) << "drawn from a fetch";
+    VardaRaceManager::Instance().PrevRank = 1;
+    button->SetTalkbox(Mine(VardaRaceManager::Instance().Data)->Rank(), 0);
+    host::Node* line = Driver().Find(std::string(kHome) + "RightUIRoot/Banners/Race/Icon/Talk");
+    host::Node* word = Driver().Find(std::string(kHome) + "WinStreakBadge/Row/Bubble");
+    ASSERT_TRUE(line && word);
+    bool shownUnderTheAd = false;
+    FramesUntil(
+        [&] {
+            shownUnderTheAd |= line->IsActiveInHierarchy() || word->IsActiveInHierarchy();
+            return false;
+        },
+        5);
+    EXPECT_FALSE(shownUnderTheAd);
+
+    ad.reset();
+    const auto up = [](host::Node* bubble) {
+        return bubble->IsActiveInHierarchy() && bubble->LocalScale().x > 0.99f;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return up(line) && up(word); }, 3)) << "both words up once the ad has gone";
+    FramesUntil([] { return false; }, 1.5);
+    EXPECT_TRUE(line->IsActiveInHierarchy() && word->IsActiveInHierarchy()) << "each up for its time";
+    EXPECT_TRUE(WaitForPage()) << Why();
 }
 
 // The door and its how-to-play tell the goal of the season on offer, not the usual fifteen.

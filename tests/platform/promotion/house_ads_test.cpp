@@ -23,6 +23,7 @@
 #include "platform/promotion/ad_watchdogs.h"
 #include "platform/support/platform_app.h"
 #include "support/temp_folder.h"
+#include "ui/page/page_cover.h"
 
 namespace {
 
@@ -114,11 +115,13 @@ class HouseAdsTest : public ::testing::Test {
         });
         EXPECT_TRUE(FramesUntil([] { return HouseAdScreen::Current() != nullptr; }));
         EXPECT_TRUE(foundation::ScreenLock::IsLock());
+        EXPECT_TRUE(ui::PageCover::IsCovered());
         play();
         FramesUntil([&] { return heard.has_value(); });
         Wait(0.5);
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(foundation::ScreenLock::IsLock());
+        EXPECT_FALSE(ui::PageCover::IsCovered());
         EXPECT_EQ(HouseAdScreen::Current(), nullptr);
         return heard;
     }
@@ -221,11 +224,16 @@ TEST_F(HouseAdsTest, InterstitialsWaitTheirIntervalFromTheLastFullScreenAd) {
     ads.ShowInterstitial("FailPopup", false, [&](Interstitial::Result result) {
         closed = result;
         closedAt = Now();
+        EXPECT_FALSE(ui::PageCover::IsCovered()) << "the caller hears of the close with the page in sight";
     });
+    // The page under it is covered from the call, before the ad is drawn, until it closes.
+    EXPECT_TRUE(ui::PageCover::IsCovered());
     ASSERT_TRUE(FramesUntil([] { return HouseAdScreen::Current() != nullptr; }));
     driver->Seconds(1.5);  // on screen long enough to count
+    EXPECT_TRUE(ui::PageCover::IsCovered());
     EXPECT_TRUE(driver->Tap(kClose)) << driver->Error();
     ASSERT_TRUE(FramesUntil([&] { return closed.has_value(); }));
+    EXPECT_FALSE(ui::PageCover::IsCovered());
     EXPECT_EQ(closed, Interstitial::Result::CLICKED);
     using Records = std::vector<std::vector<std::string>>;
     EXPECT_EQ(Impressions(), (Records{{"chance", "FailPopup", "INTERSTITIAL"},
@@ -277,6 +285,7 @@ TEST_F(HouseAdsTest, AStuckAdIsTakenDownByItsReservedKiller) {
     EXPECT_TRUE(FramesUntil([&] { return closed.has_value(); }, 5));
     EXPECT_EQ(closed, Interstitial::Result::CLOSED);
     EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    EXPECT_FALSE(ui::PageCover::IsCovered());
     EXPECT_EQ(ads.ImpressionCount(), 1);
     // The ad closed late by the player is the same show: it counts once.
     if (HouseAdScreen::Current()) EXPECT_TRUE(driver->Tap(kClose));

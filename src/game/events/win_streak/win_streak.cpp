@@ -30,6 +30,7 @@
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "platform/analytics/analytics.h"
+#include "ui/page/page_cover.h"
 #include "ui/popup/memory_policy.h"
 #include "ui/popup/popup_manager.h"
 #include "ui/popup/popup_prefabs.h"
@@ -397,13 +398,15 @@ host::Task<> WinStreakHangingBadge::ShowWarning() {
 }
 
 host::Task<> WinStreakHangingBadge::FoldBubble() {
-    co_await host::Delay(kBubbleShownSeconds);
+    co_await ui::PageCover::SeenFor(kBubbleShownSeconds);
     if (!bubbleRoot) co_return;
     co_await host::Tween::Scale(*bubbleRoot, 0.0f, kBubbleSeconds).Ease(host::Ease::InBack).Target(*this);
     SetShown(bubbleRoot, false);
 }
 
 host::Task<> WinStreakHangingBadge::PlayOnEnter() {
+    // The bag drops and speaks where the player sees it, not behind a popup or an ad.
+    co_await ui::PageCover::WaitUncovered();
     if (WinStreakController::CurrentWinStreak() > 0 && !WinStreakController::NeedShowUpdateButton())
         co_await ShowWarning();
     else
