@@ -68,6 +68,22 @@ class RaceOnServices : public RaceRun {
         ASSERT_EQ(Mine(data)->Rank(), 2);
         ASSERT_TRUE(VardaRaceDataHelper::HasRewardWaiting(*data));
     }
+    // In the race with the bag of three at stake (its word drops in as the page enters), and
+    // passed by the rivals.
+    void LaunchOvertakenWithTheBagAtStake() {
+        beforeScene = [earlier = beforeScene] {
+            earlier();
+            game::WinStreakController::SetCurrentWinStreak(3);
+            game::WinStreakController::OnAfterShowButton();
+            game::WinStreakController::OnAfterUpdatePopup();
+            game::WinStreakController::OnFinishTutorial();
+            game::WinStreakController::OnShowOpenPopup();
+        };
+        LaunchInRace();
+        AdvanceServices(15);
+        AdvanceServices(60);
+        ASSERT_GT(Mine(Fetch())->Rank(), 1) << "the rivals have passed the player";
+    }
     void OpenProgress() {
         ui::PopupManager::Instance().Show(kProgress, ui::HandlerParam(VardaRaceManager::Instance().Data));
         ASSERT_TRUE(WaitForPopup(kProgress)) << Why();
@@ -147,18 +163,7 @@ TEST_F(RaceOnServices, TheEnterPopupJoinsAndTheLanesFollowTheRivals) {
 // passes the player (the race icon says so), with the week's potion banner beside the icon: both
 // words show whole, on the screen, neither over the other nor over the banner.
 TEST_F(RaceOnServices, TheOvertakenLineAndTheBagsWordShowSideBySide) {
-    beforeScene = [earlier = beforeScene] {
-        earlier();
-        game::WinStreakController::SetCurrentWinStreak(3);
-        game::WinStreakController::OnAfterShowButton();
-        game::WinStreakController::OnAfterUpdatePopup();
-        game::WinStreakController::OnFinishTutorial();
-        game::WinStreakController::OnShowOpenPopup();
-    };
-    LaunchInRace();
-    AdvanceServices(15);
-    AdvanceServices(60);
-    ASSERT_GT(Mine(Fetch())->Rank(), 1) << "the rivals have passed the player";
+    ASSERT_NO_FATAL_FAILURE(LaunchOvertakenWithTheBagAtStake());
 
     constexpr const char* kHome = "PageParent/MainPage/Swiper/Tabs/Home/";
     ui::PageUtility::Change(game::EmptyPage::kName, std::string(game::MainPage::kName));
@@ -213,18 +218,7 @@ TEST_F(RaceOnServices, TheOvertakenLineAndTheBagsWordShowSideBySide) {
 // it): the page keeps its entry, the bag neither drops nor speaks and the race icon's line waits
 // until the ad has gone; then both words come up, each for its whole time.
 TEST_F(RaceOnServices, UnderAnAdThePagesEntryAndWordsWaitUntilThePageIsSeen) {
-    beforeScene = [earlier = beforeScene] {
-        earlier();
-        game::WinStreakController::SetCurrentWinStreak(3);
-        game::WinStreakController::OnAfterShowButton();
-        game::WinStreakController::OnAfterUpdatePopup();
-        game::WinStreakController::OnFinishTutorial();
-        game::WinStreakController::OnShowOpenPopup();
-    };
-    LaunchInRace();
-    AdvanceServices(15);
-    AdvanceServices(60);
-    ASSERT_GT(Mine(Fetch())->Rank(), 1) << "the rivals have passed the player";
+    ASSERT_NO_FATAL_FAILURE(LaunchOvertakenWithTheBagAtStake());
 
     auto ad = std::make_optional(ui::PageCover::Hold());
     constexpr const char* kHome = "PageParent/MainPage/Swiper/Tabs/Home/";
