@@ -340,6 +340,14 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Locked, drop- or fly-away-locked, or checked: the board is not still while a tile is busy.
     // The board's record lists the busy tiles (TileChanges::Busy).
     bool IsBusy() const { return locked_ > 0 || lockedDrop_ > 0 || lockedFlyAway_ > 0 || checked_; }
+    // For a walk of the board's busy list that clears every listed tile's checked mark in place
+    // (TileChanges::KeepBusyWhere): clears the mark and answers whether the tile is still busy. The
+    // walk takes a tile that is not off the list itself.
+    bool UncheckListed() {
+        checked_ = false;
+        busyNoted_ = IsBusy();
+        return busyNoted_;
+    }
     // The same-colour group the tile belongs to, shared by its members; none for a tile that joins
     // none or has not been grouped since it changed.
     const ColorGroupLink& CachedColorConnectedTiles() const { return colorGroup_; }

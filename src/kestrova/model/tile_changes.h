@@ -68,6 +68,18 @@ class PlaceSet {
             if (word != 0) return false;
         return true;
     }
+    // Walks the places in board order and takes off those where `keeps(place)` answers false, a
+    // word at a time. `keeps` must leave the set alone.
+    template <class Keeps>
+    void KeepWhere(Keeps&& keeps) {
+        for (std::size_t at = 0; at < words_.size(); ++at) {
+            std::uint64_t kept = words_[at];
+            for (std::uint64_t bits = kept; bits != 0; bits &= bits - 1)
+                if (!keeps(static_cast<std::uint32_t>(at * kWordBits + std::countr_zero(bits))))
+                    kept &= ~(bits & (~bits + 1));
+            words_[at] = kept;
+        }
+    }
 
     class iterator {
       public:
@@ -200,6 +212,12 @@ class TileChanges : public host::Counted {
     bool IsBusy(std::uint32_t index) const { return busy_.Contains(index); }
     // The busy tiles' places, in board order.
     const PlaceSet& Busy() const { return busy_; }
+    // Takes off the busy list the places where `keeps(place)` answers false, walking it in board
+    // order; for the tiles' own reset of their marks (Tile::UncheckListed), which lists nothing.
+    template <class Keeps>
+    void KeepBusyWhere(Keeps&& keeps) {
+        busy_.KeepWhere(keeps);
+    }
 
     // Whether the tile at this place resists some ability (`Tile::HasResistance`).
     void SetResisting(std::uint32_t index, bool resisting) { resisting_.Set(index, resisting); }

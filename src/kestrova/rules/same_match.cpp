@@ -1,6 +1,7 @@
 #include "kestrova/rules/same_match.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "foundation/utility/random.h"
 #include "kestrova/contracts/initializer.h"
@@ -8,6 +9,7 @@
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/tile.h"
+#include "kestrova/model/tile_changes.h"
 #include "kestrova/rules/color_groups.h"
 #include "kestrova/rules/game_states.h"
 #include "kestrova/rules/interaction_helper.h"
@@ -219,12 +221,13 @@ host::Ref<Entity> SameMatchCondition::MakeLineEntity(IPlayGameController& contro
 }
 
 void SameMatchPlayGameState::FindMatch(IPlayGameController& controller) {
-    if (const TileChanges* record = BusyRecord(controller)) {
-        // Only a busy tile is marked. Clearing a mark may take the tile off the list, which a walk of
-        // the list allows behind it.
+    if (TileChanges* record = controller.WholeBoardChanges()) {
+        assert(record == BusyRecord(controller));  // which checks the list
+        // Only a busy tile is marked, and most of those are busy for their mark alone: the walk
+        // clears the marks and takes those tiles off the list as it goes, a word of places at a time.
         const TileList& tiles = controller.Tiles();
-        for (const std::uint32_t place : record->Busy())
-            tiles[place]->SetChecked(false);
+        record->KeepBusyWhere([&tiles](std::uint32_t place) { return tiles[place].Get()->UncheckListed(); });
+        assert(BusyTilesListed(tiles, *record));
         return;
     }
     for (const auto& tile : controller.PlayingTiles())

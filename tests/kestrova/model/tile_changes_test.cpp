@@ -206,6 +206,33 @@ TEST(TileChanges, TheBusyListFollowsTheLocksAndTheCheckedMark) {
     EXPECT_FALSE(BusyTilesListed(board.controller->Tiles(), *other.controller->Changes()));
 }
 
+TEST(TileChanges, ThePlayStatesResetOfTheMarksKeepsListedOnlyTheTilesStillLocked) {
+    // Nine by eight: the busy places run over two words of the list.
+    auto board =
+        Board::Build({"R G B Y R G B Y R", "G B Y R G B Y R G", "R G B Y R G B Y R", "G B Y R G B Y R G",
+                      "R G B Y R G B Y R", "G B Y R G B Y R G", "R G B Y R G B Y R", "G B Y R G B Y R G"});
+    TileChanges& changes = *board.controller->Changes();
+    const TileList& tiles = board.controller->Tiles();
+    for (const auto& tile : tiles)
+        tile->SetChecked(false);
+    const std::uint32_t checked[] = {0, 5, 63, 64, 70, 71};
+    for (const std::uint32_t place : checked)
+        tiles[place]->SetChecked(true);
+    tiles[5]->Lock();
+    tiles[64]->LockDrop();
+    tiles[70]->LockFlyAway();
+
+    SameMatchPlayGameState state;
+    state.FindMatch(*board.controller);
+    for (const auto& tile : tiles)
+        EXPECT_FALSE(tile->IsChecked()) << tile->X() << "," << tile->Y();
+    EXPECT_EQ(Listed(changes.Busy()), (std::vector<std::uint32_t>{5, 64, 70}));
+    EXPECT_TRUE(BusyTilesListed(tiles, changes));
+    // A tile taken off the list as it was reset comes back with its next mark.
+    tiles[63]->SetChecked(true);
+    EXPECT_EQ(Listed(changes.Busy()), (std::vector<std::uint32_t>{5, 63, 64, 70}));
+}
+
 TEST(TileChanges, TheResistingListFollowsTheAbilitiesATileResists) {
     auto board = Board::Build({"R G", "B Y"});
     TileChanges& changes = *board.controller->Changes();
