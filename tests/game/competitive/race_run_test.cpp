@@ -206,7 +206,7 @@ TEST_F(RaceOnServices, TheOvertakenLineAndTheBagsWordShowSideBySide) {
     EXPECT_FALSE(test::BoxOf(*line).Overlaps(test::BoxOf(*potion)));
     Shot("race_overtaken_beside_the_banner.png");
     ASSERT_TRUE(FramesUntil([&] { return !line->IsActiveInHierarchy(); }, 4));
-    potion->SetActive(false);
+    Driver().Find(std::string(kHome) + "EventBanners/CollectBlock")->SetActive(false);
     VardaRaceManager::Instance().PrevRank = 1;
     button->SetTalkbox(Mine(VardaRaceManager::Instance().Data)->Rank(), 0);
     ASSERT_TRUE(FramesUntil([&] { return up(line); }, 2));
