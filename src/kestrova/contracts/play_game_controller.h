@@ -19,6 +19,13 @@ class TileTraitIndex;
 class ColorGroups;
 struct CameraDetailParameter;
 
+// How far IPlayGameController::SendHitAndDestroy took an entity's destroy.
+enum class DestroyProgress : std::uint8_t {
+    Refused,     // it cannot be destroyed, had left its tile or was destroyed already
+    Destroyed,   // taken off its tile and told
+    AbilityDue,  // readied with an ability that runs before it is taken off: the caller's to run
+};
+
 class IPlayGameController : public virtual IGameController {
   public:
     virtual IPlayGameView* View() const = 0;
@@ -91,6 +98,12 @@ class IPlayGameController : public virtual IGameController {
     virtual void OnChangeEntity(Tile& start, Tile& end, Entity& entity) = 0;
     using IGameController::OnChangeEntity;
     virtual void SendHitEntity(Tile& tile, Entity& entity, HitType hitType) = 0;
+    // On a board without a view, an entity that a hit changed and destroyed: tells its hit as
+    // SendHitEntity does and goes on with its destroy as the hit pipeline does once a view has
+    // shown the hit (none does): readies it (OnBeforeDestroy) and, unless that left it an ability
+    // to run first, takes it off `tile` and tells its destroy as SendDestroyEntity does, all in
+    // one call. The caller holds the tile and the entity for the call.
+    virtual DestroyProgress SendHitAndDestroy(Tile& tile, Entity& entity, HitType hitType) = 0;
     virtual void AddScore(int score) = 0;
     virtual void AddMatchScore(int matchedCount, int combo, int destroyedScore, const TileList& tiles,
                                Entity* entity) = 0;

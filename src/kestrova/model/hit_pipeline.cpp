@@ -219,6 +219,13 @@ host::Task<> SendHitHeld(Tile& tile, IPlayGameController& controller, HitResult 
                          HitType hitType);
 host::Task<bool> DestroyHeld(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
                              bool ignoreEffect);
+// The rest of DestroyHeld once the entity is readied (OnBeforeDestroy): its ability, then its removal.
+host::Task<bool> DestroyReadied(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
+                                bool ignoreEffect);
+// The hit of an entity that it destroyed, told and resolved by the controller's one call on a
+// board without a view: only an ability under way is left as the task.
+host::Task<> SendHitAndDestroyHeadless(Tile& tile, IPlayGameController& controller, Entity& entity,
+                                       HitType hitType);
 host::Task<> AwaitDestroy(host::Task<bool> destroy);
 host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameController& controller,
                                HitResult result, host::Ref<Entity> entity, HitType hitType);
@@ -375,9 +382,13 @@ host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try 
     if (!result.preventHit && hasSpread && !preventSpread && !tile.HasSpread())
         LeaveSpread(tile, controller_);
     if (canSendSplash) Splash(tile, hitType);
-    if (result.changed) {
+    if (result.changed && result.destroyed) {
         // As SendHitHeld resolves it: without a view the hit is shown at once, and only an
         // ability's destroy may go on.
+        host::Task<> destroy = SendHitAndDestroyHeadless(tile, controller_, entity, hitType);
+        if (!destroy.IsDone()) return AwaitHitResolutions(tile, std::move(destroy), {});
+        destroy.Result();
+    } else if (result.changed) {
         controller_.SendHitEntity(tile, entity, hitType);
         host::Task<> shown = controller_.OnHitEntity(tile, entity, hitType);
         if (!shown.IsDone())
@@ -386,13 +397,7 @@ host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try 
                 ResolveAfterShown(std::move(shown), tile, controller_, result, host::RefOf(&entity), hitType),
                 {});
         shown.Result();
-        if (!result.destroyed) {
-            entity.SetMatchState(MatchState::READY);
-        } else {
-            host::Task<bool> destroy = DestroyHeld(tile, controller_, entity, hitType, false);
-            if (!destroy.IsDone()) return AwaitHitResolutions(tile, AwaitDestroy(std::move(destroy)), {});
-            destroy.Result();
-        }
+        entity.SetMatchState(MatchState::READY);
     }
     tile.SetChecked(true);  // as releasing the tile's drop lock marks it
     return host::Task<>::Done();
@@ -549,6 +554,8 @@ namespace {
 
 host::Task<> SendHitHeld(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
                          HitType hitType) try {
+    if (result.destroyed && !controller.View())
+        return SendHitAndDestroyHeadless(tile, controller, entity, hitType);
     controller.SendHitEntity(tile, entity, hitType);
     host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
     if (!shown.IsDone())
@@ -564,6 +571,16 @@ host::Task<> SendHitHeld(Tile& tile, IPlayGameController& controller, HitResult 
     return host::Task<>::Done();
 } catch (...) {
     return host::Task<>::FromError(std::current_exception());
+}
+
+host::Task<> SendHitAndDestroyHeadless(Tile& tile, IPlayGameController& controller, Entity& entity,
+                                       HitType hitType) {
+    if (controller.SendHitAndDestroy(tile, entity, hitType) != DestroyProgress::AbilityDue)
+        return host::Task<>::Done();
+    host::Task<bool> destroy = DestroyReadied(tile, controller, entity, hitType, false);
+    if (!destroy.IsDone()) return AwaitDestroy(std::move(destroy));
+    destroy.Result();
+    return host::Task<>::Done();
 }
 
 }  // namespace
@@ -656,6 +673,13 @@ host::Task<bool> DestroyHeld(Tile& tile, IPlayGameController& controller, Entity
                              bool ignoreEffect) try {
     if (!entity.CanDestroy()) return host::Task<bool>::FromResult(false);
     entity.OnBeforeDestroy(controller);
+    return DestroyReadied(tile, controller, entity, hitType, ignoreEffect);
+} catch (...) {
+    return host::Task<bool>::FromError(std::current_exception());
+}
+
+host::Task<bool> DestroyReadied(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
+                                bool ignoreEffect) try {
     if (host::Ref<Ability> ability = entity.ability) {
         TileList targets{host::Ref<Tile>(&tile)};
         if (ability->CanUseAbility(controller, targets)) {

@@ -11,6 +11,7 @@
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
 #include "kestrova/model/tile_trait_index.h"
+#include "kestrova/model/util/editor_logger.h"
 
 namespace kestrova {
 
@@ -45,11 +46,42 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     const host::Ref<PlayGameController> self(this);
     const host::Ref<Tile> keepTile(&tile);
     host::Ref<Entity> keep(&entity);
+    OnDestroyTold(tile, entity, ignoreMission);
+    TellDestroyed(tile, entity, ignoreMission, hitType, entity.AsRect() != nullptr);
+    if (!view_) return host::Task<>::Done();
+    return ShowDestroy(tile, std::move(keep), ignoreEffect);
+} catch (...) {
+    return host::Task<>::FromError(std::current_exception());
+}
+
+DestroyProgress PlayGameController::SendHitAndDestroy(Tile& tile, Entity& entity, HitType hitType) {
+    assert(!view_ && "a view shows the hit before the destroy goes on");
+    PlayGameController::SendHitEntity(tile, entity, hitType);
+    if (!entity.CanDestroy()) return DestroyProgress::Refused;
+    entity.OnBeforeDestroy(*this);
+    if (entity.ability) return DestroyProgress::AbilityDue;
+    if (!tile.RemoveEntity(&entity)) {
+        WarnNotRemoved(tile, entity);
+        return DestroyProgress::Refused;
+    }
+    if (entity.GetMatchState() == MatchState::DESTROYED) return DestroyProgress::Refused;
+    entity.SetMatchState(MatchState::DESTROYED);
+    OnDestroyTold(tile, entity, false);
+    TellDestroyed(tile, entity, false, hitType, entity.AsRect() != nullptr);
+    return DestroyProgress::Destroyed;
+}
+
+void PlayGameController::WarnNotRemoved(const Tile& tile, const Entity& entity) const {
+    if (entity.Index() != EntityIndex::MYSTERY_PIECE && services_->logger.WarningEnabled())
+        EditorLogger::LogWarning("Cannot Remove Entity: " + tile.ToString() + ", " + entity.ToString());
+}
+
+void PlayGameController::TellDestroyed(Tile& tile, Entity& entity, bool ignoreMission, HitType hitType,
+                                       bool covers) {
     // The board's tiles are fixed during play. Told, in board order, are the tiles that can hold
     // the entity (its own, and for a multi-tile entity those that hold one) and those whose
     // entities hear of destructions; each is held while it reacts. The next tile is looked up after
     // each reaction, so one that a reaction gave a listener further on hears too.
-    const bool covers = entity.AsRect() != nullptr;
     const TileTraitIndex::Keys told =
         TileTraitIndex::Of(EntityTrait::HearsDestruction) | (covers ? TileTraitIndex::kMultiTile : 0);
     const std::size_t own = PlaceOf(tile);
@@ -68,7 +100,9 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
         listening = traitIndex_.Next(tiles_, changes_.Get(), told, from);
     }
     if (!ignoreMission) {
-        AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
+        // A matched piece's destroy score was counted with its match.
+        if (!entity.didCalculatedScore)
+            AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
         TellMissions(Report::Destroy, &tile, &entity,
                      [&](Mission& mission) { return mission.OnDestroyEntity(tile, entity); });
         TellCameraMissions(Report::Destroy, [&](Mission& mission) { mission.OnDestroyEntity(tile, entity); });
@@ -79,10 +113,6 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
         for (const auto& flyAway : flyAways)
             if (flyAway) flyAway->OnDestroyEntity(*this);
     }
-    if (!view_) return host::Task<>::Done();
-    return ShowDestroy(tile, std::move(keep), ignoreEffect);
-} catch (...) {
-    return host::Task<>::FromError(std::current_exception());
 }
 
 void PlayGameController::FollowCameraMissions() {

@@ -120,6 +120,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void SendHitEntity(Tile& tile, Entity& entity, HitType hitType) override;
     host::Task<> SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission = false,
                                    bool ignoreEffect = false, HitType hitType = HitType::NONE) override;
+    DestroyProgress SendHitAndDestroy(Tile& tile, Entity& entity, HitType hitType) override;
     int CalculateScoreByHitType(Entity& entity, HitType hitType);
     host::Ref<Entity> CreateEntity(EntityIndex index) override;
     using IGameController::CreateEntity;
@@ -233,6 +234,15 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void CopyTilesFrom(const TileList& sources);
     // Empties every tile, so that nothing a cut-short move left on them keeps the board alive.
     void ReleaseTiles();
+    // A destroy about to be told (SendDestroyEntity, SendHitAndDestroy), before anything hears it:
+    // the game's own counts of what the player cleared.
+    virtual void OnDestroyTold(Tile& tile, Entity& entity, bool ignoreMission) {}
+    // What a destroy tells once the entity has left its tile: the tiles that hold it or hear of
+    // destructions, the score, the missions and the board's subscribers. `covers`: the entity
+    // covers several tiles.
+    void TellDestroyed(Tile& tile, Entity& entity, bool ignoreMission, HitType hitType, bool covers);
+    // An entity that had left its tile by the time its destroy came. Out of line: seldom met.
+    [[gnu::cold, gnu::noinline]] void WarnNotRemoved(const Tile& tile, const Entity& entity) const;
     // The view's part of a destroy: the tile stays drop-locked while the view shows it.
     host::Task<> ShowDestroy(Tile& tile, host::Ref<Entity> entity, bool ignoreEffect);
     // The tile's place in tiles_, or TileTraitIndex::kNone for a tile of another board.

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cassert>
+
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
 #include "kestrova/model/board_services.h"
@@ -181,6 +183,14 @@ host::Task<> ReleaseAfterHit(host::Task<> hit, host::Ref<Tile> tile) {
 }
 
 HitType MatchHitTypeOf(const Tile& tile) {
+    // Most matched tiles hold one entity, which alone answers for the tile.
+    if (const auto sorted = tile.Entities().Sorted(); sorted.size() == 1) {
+        const Entity& entity = *sorted.front();
+        const bool single =
+            tile.IsVisible() && !entity.PreventSingleTouch() && entity.HasSingleTouchActivation();
+        assert(single == tile.CanSingleTouchActivation());
+        return single ? HitType::SINGLE_ACTIVATION : HitType::MATCH;
+    }
     return tile.CanSingleTouchActivation() ? HitType::SINGLE_ACTIVATION : HitType::MATCH;
 }
 

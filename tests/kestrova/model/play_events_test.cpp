@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -250,6 +251,113 @@ TEST(PlayEvents, ADestroyThatFailsWhileItIsToldEndsItsTaskAndTheHitsWithTheFailu
         EXPECT_THROW(hit.Result(), std::runtime_error);
         EXPECT_FALSE(next.IsLockedDrop());
     }
+}
+
+// Notes in a shared journal each destroy it hears of, from the tile it stands on.
+class NotingListener : public test::PlainEntity<NotingListener>, public IDestroyListener {
+  public:
+    explicit NotingListener(std::vector<std::string>* journal)
+        : PlainEntity(EntityIndex::NONE), journal_(journal) {
+        layer_ = Layer::COVER;
+        AddTrait(EntityTrait::HearsDestruction);
+    }
+    bool OnDestroyEntity(IPlayGameController&, Tile& own, Tile& tile, Entity&) override {
+        journal_->push_back("listener at " + std::to_string(own.X()) + " heard " + std::to_string(tile.X()));
+        return false;
+    }
+
+  private:
+    std::vector<std::string>* journal_;
+};
+
+// A piece that no hit destroys, or one that takes an ability as it is readied for its destroy.
+class StubbornPiece : public test::TestPiece {
+  public:
+    explicit StubbornPiece(bool armsItself) : TestPiece(ColorIndex(0)) {
+        rules_.canDestroy = armsItself;
+        if (armsItself) armed = host::MakeRef<test::TestAbility>();
+    }
+    host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+    void OnBeforeDestroy(IPlayGameController&) override {
+        if (armed) ability = armed;
+    }
+
+    host::Ref<test::TestAbility> armed;
+};
+
+// Without a view, a hit entity's destroy told in one call is heard as its hit told and then its
+// destroy: the same reports in the same order, the same score and the same board, where the
+// entity is destroyed and where it is not.
+TEST(PlayEvents, AHitAndItsDestroyToldInOneCallAreHeardAsTheHitThenTheDestroy) {
+    using Report = MissionEvents::Report;
+    enum class Kind { Plain, BesideAListener, Undestroyable, DestroyedBefore };
+    for (const Kind kind : {Kind::Plain, Kind::BesideAListener, Kind::Undestroyable, Kind::DestroyedBefore}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        std::string outcomes[2];
+        for (const bool oneCall : {false, true}) {
+            std::vector<std::string> journal;
+            auto board = Board::Build({"R R"});
+            auto& c = *board.controller;
+            c.Missions().push_back(host::MakeRef<ReportMission>(
+                "m", std::vector{Report::Hit, Report::Destroy, Report::Score}, &journal));
+            auto state = host::MakeRef<test::TestState>(GameStateIndex::NONE, nullptr);
+            state->SubscribeTo(c.Events());
+            Tile& tile = board.At(0, 0);
+            if (kind == Kind::BesideAListener)
+                board.At(1, 0).AddEntity(host::MakeRef<NotingListener>(&journal));
+            if (kind == Kind::Undestroyable) {
+                tile.RemoveEntity(Layer::PIECE);
+                tile.AddEntity(host::MakeRef<StubbornPiece>(false));
+            }
+            host::Ref<Entity> piece(tile.Piece());
+            piece->SetMatchState(kind == Kind::DestroyedBefore ? MatchState::DESTROYED : MatchState::HIT);
+            bool destroyed = false;
+            if (oneCall) {
+                const DestroyProgress progress = c.SendHitAndDestroy(tile, *piece, HitType::MATCH);
+                EXPECT_NE(progress, DestroyProgress::AbilityDue);
+                destroyed = progress == DestroyProgress::Destroyed;
+            } else {
+                c.SendHitEntity(tile, *piece, HitType::MATCH);
+                destroyed =
+                    play_tile::DestroyEntityWithAbilityAsync(tile, c, *piece, HitType::MATCH).Result();
+            }
+            outcomes[oneCall] =
+                fmt::format("destroyed {} on its tile {} state {} score {} states heard {}:", destroyed,
+                            tile.Piece() == piece.Get(), static_cast<int>(piece->GetMatchState()), c.Score(),
+                            state->destroyed);
+            for (const std::string& line : journal)
+                outcomes[oneCall] += " " + line;
+            state->UnsubscribeFrom(c.Events());
+        }
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+    }
+}
+
+// An entity readied with an ability is left on its tile for the caller to run the ability, its hit
+// told and nothing of its destroy; a hit runs that ability as it ran one the entity held before.
+TEST(PlayEvents, AnEntityReadiedWithAnAbilityIsLeftForItsAbilityToRunFirst) {
+    std::vector<std::string> journal;
+    auto board = Board::Build({"."});
+    auto& c = *board.controller;
+    c.Missions().push_back(host::MakeRef<ReportMission>(
+        "m", std::vector{MissionEvents::Report::Hit, MissionEvents::Report::Destroy}, &journal));
+    Tile& tile = board.At(0, 0);
+    auto armed = host::MakeRef<StubbornPiece>(true);
+    tile.AddEntity(armed);
+    host::Ref<Entity> piece(tile.Piece());
+    EXPECT_EQ(c.SendHitAndDestroy(tile, *piece, HitType::MATCH), DestroyProgress::AbilityDue);
+    EXPECT_EQ(tile.Piece(), piece.Get());
+    EXPECT_NE(piece->ability, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"m hit"}));
+
+    piece->ability.Reset();
+    journal.clear();
+    auto hit = play_tile::HitAsync(tile, c, HitType::MATCH, nullptr, false);
+    ASSERT_TRUE(hit.IsDone());
+    hit.Result();
+    EXPECT_EQ(armed->armed->runs, 1);
+    EXPECT_EQ(tile.Piece(), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"m hit", "m destroy"}));
 }
 
 }  // namespace

@@ -141,8 +141,7 @@ int CustomPlayGameController::CalculateMatchScore(int matchedCount, int combo) {
     return matchedCount * combo * (matchedCount - 3) * 5;
 }
 
-host::Task<> CustomPlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission,
-                                                         bool ignoreEffect, HitType hitType) {
+void CustomPlayGameController::OnDestroyTold(Tile& tile, Entity& entity, bool ignoreMission) {
     const GameStateIndex top = GetCurrentStateIndex();
     if (ignoreMission || top == GameStateIndex::BONUS || top == GameStateIndex::SUCCESS) {
         if (top == GameStateIndex::BONUS) OnDestroyBonusPiece(tile, entity);
@@ -152,7 +151,6 @@ host::Task<> CustomPlayGameController::SendDestroyEntity(Tile& tile, Entity& ent
     } else if (!simulation_) {
         CountSpecialPiece(entity);
     }
-    return PlayGameController::SendDestroyEntity(tile, entity, ignoreMission, ignoreEffect, hitType);
 }
 
 void CustomPlayGameController::CountSpecialPiece(const Entity& entity) const {

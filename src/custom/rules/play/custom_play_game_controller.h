@@ -53,8 +53,6 @@ class CustomPlayGameController : public PlayGameController {
     void UseAbility(Ability& ability, const TileList& tiles) override;
     void DestroySelf() override;
     int CalculateMatchScore(int matchedCount, int combo) override;
-    host::Task<> SendDestroyEntity(Tile& tile, Entity& entity, bool ignoreMission = false,
-                                   bool ignoreEffect = false, HitType hitType = HitType::NONE) override;
 
     // Whether the level-difficulty rules choose the dynamic difficulty (set before the level loads).
     void CalculateDynamicDifficulty(bool value) { needCalculateGameDifficulty = value; }
@@ -111,6 +109,11 @@ class CustomPlayGameController : public PlayGameController {
     struct Pending : host::Counted {
         bool done = false;
     };
+
+  protected:
+    // The player's cleared pieces for the collection quest and the daily mission, and the bonus
+    // pieces of the level's end.
+    void OnDestroyTold(Tile& tile, Entity& entity, bool ignoreMission) override;
 
   private:
     // A rocket, bomb or rainbow set off, for the daily quest.
