@@ -163,9 +163,7 @@ void PlayGameController::AddScoreWithList(int addedScore, const TileList* tiles,
     if (view_) view_->OnChangeScore(score, addedScore, tiles, entity);
 }
 
-void PlayGameController::AddScoreWithTile(int addedScore, Tile* tile, Entity* entity) {
-    if (addedScore < 1) return;
-    if (!view_) return AddScoreWithList(addedScore, nullptr, entity);  // only the view shows the tile
+void PlayGameController::ShowScoreOnTile(int addedScore, Tile* tile, Entity* entity) {
     TileList tiles;
     if (tile) tiles.emplace_back(tile);
     AddScoreWithList(addedScore, &tiles, entity);

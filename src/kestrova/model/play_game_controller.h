@@ -125,7 +125,12 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     host::Ref<Entity> CreateEntity(EntityIndex index) override;
     using IGameController::CreateEntity;
     void AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity);
-    void AddScoreWithTile(int addedScore, Tile* tile, Entity* entity);
+    // In line: every hit, destroy and creation of a scoring kind adds its score here.
+    void AddScoreWithTile(int addedScore, Tile* tile, Entity* entity) {
+        if (addedScore < 1) return;
+        if (!view_) return AddScoreWithList(addedScore, nullptr, entity);  // only the view shows the tile
+        ShowScoreOnTile(addedScore, tile, entity);
+    }
     void AddScore(int addedScore) override { AddScoreWithList(addedScore, nullptr, nullptr); }
     void AddMatchScore(int matchedCount, int combo, int destroyedScore, const TileList& tiles,
                        Entity* entity) override;
@@ -243,6 +248,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void TellDestroyed(Tile& tile, Entity& entity, bool ignoreMission, HitType hitType, bool covers);
     // An entity that had left its tile by the time its destroy came. Out of line: seldom met.
     [[gnu::cold, gnu::noinline]] void WarnNotRemoved(const Tile& tile, const Entity& entity) const;
+    // AddScoreWithTile with a view, which shows the score at the tile.
+    void ShowScoreOnTile(int addedScore, Tile* tile, Entity* entity);
     // The view's part of a destroy: the tile stays drop-locked while the view shows it.
     host::Task<> ShowDestroy(Tile& tile, host::Ref<Entity> entity, bool ignoreEffect);
     // The tile's place in tiles_, or TileTraitIndex::kNone for a tile of another board.

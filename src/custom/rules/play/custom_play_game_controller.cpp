@@ -142,7 +142,7 @@ int CustomPlayGameController::CalculateMatchScore(int matchedCount, int combo) {
 }
 
 void CustomPlayGameController::OnDestroyTold(Tile& tile, Entity& entity, bool ignoreMission) {
-    const GameStateIndex top = GetCurrentStateIndex();
+    const GameStateIndex top = PlayGameController::GetCurrentStateIndex();
     if (ignoreMission || top == GameStateIndex::BONUS || top == GameStateIndex::SUCCESS) {
         if (top == GameStateIndex::BONUS) OnDestroyBonusPiece(tile, entity);
     } else if (entity.Has(EntityTrait::NormalPiece) && !simulation_) {
