@@ -112,6 +112,8 @@ class DropRegions {
         everyStill_ = false;
     }
     bool AnyWalks() const { return anyWalks_; }
+    // Whether every region walks this pass (and every tile counts as walking).
+    bool AllWalk() const { return allWalk_; }
     // Whether a pass now would read nothing and walk nothing: every region still, and since the
     // last pass nothing marked, no tile that changes by its own state, no other search's walk and
     // the portals' frame limit on the same side. Takes nothing from the board's record.

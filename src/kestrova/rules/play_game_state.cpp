@@ -327,18 +327,29 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     const bool walkAll = true;
 #endif
     const TileList& tiles = controller.Tiles();
+    hearsEveryNotFound_ = HearsEveryNotFound();
+    landed_ = MayLandFalls(controller) && LandFalls(controller);
+    // The walk starts from emptied drop counts. Where the chains rest, planned, their drop counts
+    // and waiting tiles need no walk: every walking region is one chain, each of its tiles a step
+    // whose count CountRested sets (a pass of every region also empties the tiles outside them).
     const auto resetDropCount = [&](std::size_t i) {
         if (tiles[i]) tiles[i].Get()->SetDropCount(0);
     };
     if (walkAll) {
         for (std::size_t i = 0; i < tiles.size(); ++i)
             resetDropCount(i);
-    } else {
+    } else if (!landed_ || dropRegions_.AllWalk()) {
         dropRegions_.ForEachWalkingPlace(tiles.size(), resetDropCount);
     }
-    hearsEveryNotFound_ = HearsEveryNotFound();
-    landed_ = MayLandFalls(controller) && LandFalls(controller);
-    // Where the chains rest, planned, their drop counts and waiting tiles need no walk.
+#ifndef NDEBUG
+    if (landed_ && !dropRegions_.AllWalk()) {
+        std::size_t steps = 0;
+        std::size_t places = 0;
+        landing_.ForEachRestedChain([&](std::span<const FallLanding::Step> chain) { steps += chain.size(); });
+        dropRegions_.ForEachWalkingPlace(tiles.size(), [&](std::size_t) { ++places; });
+        assert(steps == places && "a landed pass left a walking tile outside its chains");
+    }
+#endif
     if (landed_) CountRested(controller);
 #ifndef NDEBUG
     // Debug builds walk them anyway, from counts emptied again, and compare the counts.
