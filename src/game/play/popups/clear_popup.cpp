@@ -81,8 +81,23 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
     SetShown(raceBanner, false);
     for (const ClearStep& step : steps)
         if (step.show) step.show(*this);
+    PlaceNextButton();
     ContinuePopup::ResetWatchVideoAd();
     PlayState(starAnimator, "off");
+}
+
+// The button on stands under the row of extras while any of them shows; with none, it rises to the
+// row's top edge, so that no blank band opens between the coins and it.
+void ClearPopup::PlaceNextButton() {
+    host::Node* next = nextButton.Get();
+    host::Node* row = extrasRow.Get();
+    if (!next || !row) return;
+    host::RectTransform& place = next->EnsureRect();
+    if (!nextButtonY_) nextButtonY_ = place.anchoredPosition.y;
+    const bool extras = IsShown(collectBlockRoot) || IsShown(magicPower) || IsShown(raceBanner);
+    const host::RectTransform& band = row->EnsureRect();
+    place.anchoredPosition.y =
+        extras ? *nextButtonY_ : band.anchoredPosition.y + (band.sizeDelta.y - place.sizeDelta.y) / 2;
 }
 
 void ClearPopup::SetupTheme(const ui::Theme* theme) {

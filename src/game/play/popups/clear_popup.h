@@ -51,6 +51,9 @@ class ClearPopup : public ResultPopup {
     host::Handle<host::text::Label> collectBlockCount;
     host::Handle<host::Node> quitButton;
     host::Handle<host::Node> raceBanner;
+    // The button on and the row of extras above it (the week's blocks, the magic power).
+    host::Handle<host::Node> nextButton;
+    host::Handle<host::Node> extrasRow;
     host::Handle<host::render::UiImage> starBG;
     host::Handle<host::render::UiImage> starGlow;
 
@@ -75,7 +78,9 @@ class ClearPopup : public ResultPopup {
 
   private:
     void QuitPopup(bool goToNextLevel);
+    void PlaceNextButton();
     std::optional<ClearPopupResult> result_;
+    std::optional<float> nextButtonY_;  // where the scene put the button on
 };
 
 class LevelCompletePopup : public ui::BasePopupHandler {

@@ -98,6 +98,8 @@ void RegisterPopups(Registry& registry) {
             .Reference<host::text::Label>("collectBlockCount", &ClearPopup::collectBlockCount)
             .Reference<host::Node>("quitButton", &ClearPopup::quitButton)
             .Reference<host::Node>("raceBanner", &ClearPopup::raceBanner)
+            .Reference<host::Node>("nextButton", &ClearPopup::nextButton)
+            .Reference<host::Node>("extrasRow", &ClearPopup::extrasRow)
             .Reference<host::render::UiImage>("starBG", &ClearPopup::starBG)
             .Reference<host::render::UiImage>("starGlow", &ClearPopup::starGlow)
             .Action("OnClickNext", [](ClearPopup& c) { c.OnClickNext(); })

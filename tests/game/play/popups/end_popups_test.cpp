@@ -12,6 +12,7 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/play/popups/fail_popup.h"
 #include "game/play/popups/play_button_result.h"
+#include "game/seams/level_end.h"
 #include "host/scene/node.h"
 #include "host/text/label.h"
 #include "kestrova/model/mission.h"
@@ -121,29 +122,11 @@ TEST_F(EndPopupsTest, TheClearPopupBooksTheWinAndAnswersWhereToGo) {
     ExpectNoErrors();
 }
 
-// Every row of the clear popup in its own box inside the frame, with all of them shown at once:
-// the score, the bonus coins, what the level collected for the week's event, the magic power and
-// the button on.
+// Every row of the clear popup in its own box inside the frame: with all of them shown at once
+// (the score, the bonus coins, what the level collected for the week's event, the magic power and
+// the button on), and with none of the extras, when "Continue" rises into their row so that no
+// blank band opens between the coins and it.
 TEST_F(EndPopupsTest, TheClearPopupLaysItsRowsApartInsideItsFrame) {
-    auto& level = Play(3);
-    level.AddScore(48250 - level.Score());
-    level.bonusCoin = 150;
-    auto answer = Manager().QueueAsync(ClearPopup::kName, EndOf(2, 5));
-    Settle();
-    auto* popup = PopupOf<ClearPopup>(ClearPopup::kName);
-    ASSERT_NE(popup, nullptr);
-    popup->collectBlockRoot->SetActive(true);
-    popup->magicPower->SetActive(true);
-    driver.Frames(2);
-    EXPECT_EQ(popup->scoreText->GetText(), "Score 48,250");
-    EXPECT_EQ(popup->bonusCoinCount->GetText(), "150");
-    const auto labelOf = [&](const std::string& path) {
-        host::Node* node = Popup(std::string(ClearPopup::kName) + "/" + path);
-        return node ? node->GetComponent<host::text::Label>() : nullptr;
-    };
-    ASSERT_NE(labelOf("Root/Next/Label"), nullptr);
-    EXPECT_EQ(labelOf("Root/Next/Label")->GetText(), "Continue");
-
     struct Box {
         float x0, y0, x1, y1;
         bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
@@ -159,28 +142,63 @@ TEST_F(EndPopupsTest, TheClearPopupLaysItsRowsApartInsideItsFrame) {
         return Box{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
                    std::max(low.y, high.y)};
     };
-    const Box frame = boxOf("Back");
-    const std::pair<const char*, Box> rows[] = {
-        {"Stars", boxOf("Stars/Back")},
-        {"Score", boxOf("Score")},
-        {"Coins", boxOf("Well")},
-        {"Collect", boxOf("Extras/Collect")},
-        {"MagicPower", boxOf("Extras/MagicPower")},
-        {"Next", boxOf("Next")},
-    };
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        EXPECT_TRUE(rows[i].second.Inside(frame)) << rows[i].first << " leaves the frame";
-        for (std::size_t j = i + 1; j < std::size(rows); ++j)
-            EXPECT_FALSE(rows[i].second.Overlaps(rows[j].second))
-                << rows[i].first << " over " << rows[j].first;
+    // The features' rows come in as theirs do, from a step of the level's end.
+    bool showExtras = true;
+    game::LevelEndSeam::Get().clear.Add({.feature = "rows", .order = 900, .show = [&](ClearPopup& popup) {
+                                             popup.collectBlockRoot->SetActive(showExtras);
+                                             popup.magicPower->SetActive(showExtras);
+                                         }});
+    auto& level = Play(3);
+    level.AddScore(48250 - level.Score());
+    level.bonusCoin = 150;
+    for (const bool extras : {true, false, true}) {
+        SCOPED_TRACE(extras ? "with the extras" : "without them");
+        showExtras = extras;
+        auto answer = Manager().QueueAsync(ClearPopup::kName, EndOf(2, 5));
+        Settle();
+        auto* popup = PopupOf<ClearPopup>(ClearPopup::kName);
+        ASSERT_NE(popup, nullptr);
+        driver.Frames(2);
+        EXPECT_EQ(popup->scoreText->GetText(), "Score 48,250");
+        EXPECT_EQ(popup->bonusCoinCount->GetText(), "150");
+        host::Node* next = Popup(std::string(ClearPopup::kName) + "/Root/Next/Label");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetComponent<host::text::Label>()->GetText(), "Continue");
+
+        const Box frame = boxOf("Back");
+        std::vector<std::pair<const char*, Box>> rows = {
+            {"Stars", boxOf("Stars/Back")},
+            {"Score", boxOf("Score")},
+            {"Coins", boxOf("Well")},
+            {"Next", boxOf("Next")},
+        };
+        if (extras) {
+            rows.emplace_back("Collect", boxOf("Extras/Collect"));
+            rows.emplace_back("MagicPower", boxOf("Extras/MagicPower"));
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_TRUE(rows[i].second.Inside(frame)) << rows[i].first << " leaves the frame";
+            for (std::size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_FALSE(rows[i].second.Overlaps(rows[j].second))
+                    << rows[i].first << " over " << rows[j].first;
+        }
+        // Each count stays inside its own row.
+        EXPECT_TRUE(boxOf("Well/Coins/Count").Inside(boxOf("Well")));
+        if (extras) {
+            EXPECT_TRUE(boxOf("Extras/Collect/Count").Inside(boxOf("Extras/Collect")));
+            EXPECT_TRUE(boxOf("Extras/MagicPower/Count").Inside(boxOf("Extras/MagicPower")));
+        }
+        // Without the extras no band as tall as their row stays blank between the coins and
+        // the button.
+        const Box well = boxOf("Well");
+        const Box button = boxOf("Next");
+        const Box row = boxOf("Extras");
+        const float gap = std::max(well.y0, button.y0) - std::min(well.y1, button.y1);
+        if (!extras) EXPECT_LT(gap, row.y1 - row.y0) << "a blank band under the coins";
+        Tap("ClearPopup/Root/Next");
+        Settle();
+        EXPECT_TRUE(answer.IsDone());
     }
-    // Each count stays inside its own row.
-    EXPECT_TRUE(boxOf("Well/Coins/Count").Inside(boxOf("Well")));
-    EXPECT_TRUE(boxOf("Extras/Collect/Count").Inside(boxOf("Extras/Collect")));
-    EXPECT_TRUE(boxOf("Extras/MagicPower/Count").Inside(boxOf("Extras/MagicPower")));
-    Tap("ClearPopup/Root/Next");
-    Settle();
-    EXPECT_TRUE(answer.IsDone());
 }
 
 TEST_F(EndPopupsTest, TheBackKeyClosesTheClearPopupAsItsCloseButton) {
