@@ -33,7 +33,13 @@ class EntityWithParameter : public Entity {
 
   protected:
     explicit EntityWithParameter(EntityIndex index) : Entity(index) {}
-    EntityWithParameter(const EntityWithParameter& other) : Entity(other) { Hold(other.record_); }
+    // A record that lives in the other entity is of exactly T: it is copied without asking its type.
+    EntityWithParameter(const EntityWithParameter& other) : Entity(other) {
+        if (other.own_ && other.record_ == &*other.own_)
+            record_ = &own_.emplace(*other.own_);
+        else
+            Hold(other.record_);
+    }
 
     // Kinds build their record in the constructor; a family base may have made it already.
     T& MakeParameter() {

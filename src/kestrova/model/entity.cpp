@@ -13,11 +13,6 @@ namespace kestrova {
 Entity::Entity(const Entity&) = default;
 Entity::~Entity() = default;
 
-// Asked at every change of the holding tile: the holder is compared without reading its weak block.
-void Entity::HeldAsPieceBy(Tile& tile) {
-    if (!holder_.tile.Refers(tile)) holder_.tile = &tile;
-}
-
 namespace {
 
 // The tiles of the rectangle other than `holder` that hold `piece` as their piece are marked too.

@@ -56,6 +56,16 @@ class LayerOrder {
         }
         EraseApart(at);
     }
+    // Into an empty order, and out of an order of one.
+    void PushOnly(Entity* entity) {
+        assert(size_ == 0 && spilled_.empty());
+        inline_[0] = entity;
+        size_ = 1;
+    }
+    void EraseOnly() {
+        assert(size_ == 1 && spilled_.empty());
+        size_ = 0;
+    }
     void Clear() {
         size_ = 0;
         spilled_.clear();
@@ -97,37 +107,25 @@ class EntityListWithCache {
 
     // Ignores an empty entity; a taken layer is a ConstraintError.
     void Add(const host::Ref<Entity>& entity) {
-        if (entity) Insert(host::Ref<Entity>(entity));
+        if (entity) Add(host::Ref<Entity>(entity));
     }
     // The same, taking the caller's count over (a piece moved from another tile).
     void Add(host::Ref<Entity>&& entity) {
-        if (entity) Insert(std::move(entity));
+        if (!entity) return;
+        if (list_.empty())
+            InsertOnly(std::move(entity));
+        else
+            Insert(std::move(entity));
     }
 
     // Takes the layer's entity out of the list and answers it, still counted; empty when the
-    // layer holds none.
+    // layer holds none. Most tiles hold one entity, whose going leaves the list as a reset does.
     host::Ref<Entity> Take(Layer layer) {
-        const auto sorted = sorted_.View();
-        const auto found = std::find_if(sorted.begin(), sorted.end(),
-                                        [&](const Entity* each) { return each->GetLayer() == layer; });
-        if (found == sorted.end()) return {};
-        Entity* entity = *found;
-        if (layer == Layer::PIECE) piece_ = nullptr;
-        ++version_;
-        sorted_.Erase(static_cast<std::size_t>(found - sorted.begin()));
-        if (entity->Has(EntityTrait::ValidatesItself) || entity->Has(EntityTrait::HearsDestruction))
-            RemoveHearer(*entity);
-        // The others' answers were kept as they came.
-        fixed_ = 0;
-        traits_ = 0;
-        for (const Entity* other : sorted_.View()) {
-            fixed_ |= (other->ListAnswers() & kAnswers) | kAny;
-            traits_ |= other->Traits();
+        if (list_.size() == 1) {
+            if (list_.front().Get()->GetLayer() != layer) return {};
+            return TakeOnly();
         }
-        const auto held = std::find(list_.begin(), list_.end(), entity);
-        host::Ref<Entity> taken = std::move(*held);
-        list_.erase(held);
-        return taken;
+        return TakeOf(layer);
     }
 
     // Answers whether the layer held an entity. The list's count of it goes last, after the books
@@ -194,7 +192,7 @@ class EntityListWithCache {
     auto end() const { return list_.end(); }
 
   private:
-    // Places an entity that is not empty.
+    // Places an entity that is not empty beside others.
     void Insert(host::Ref<Entity>&& held) {
         Entity& entity = *held;
         const Layer layer = entity.GetLayer();
@@ -211,8 +209,63 @@ class EntityListWithCache {
         sorted_.Insert(place, &entity);
         if (layer == Layer::PIECE) piece_ = &entity;
         assert(entity.TraitsMatchClass());
-        if (entity.Has(EntityTrait::ValidatesItself) || entity.Has(EntityTrait::HearsDestruction))
-            AddHearer(entity);
+        if (IsHearer(entity)) AddHearer(entity);
+    }
+    // The same into an empty list.
+    void InsertOnly(host::Ref<Entity>&& held) {
+        Entity& entity = *held;
+        list_.push_back(std::move(held));
+        ++version_;
+        fixed_ = KeptAnswersOf(entity) | kAny;
+        traits_ = entity.Traits();
+        sorted_.PushOnly(&entity);
+        if (entity.GetLayer() == Layer::PIECE) piece_ = &entity;
+        assert(entity.TraitsMatchClass());
+        if (IsHearer(entity)) AddHearer(entity);
+    }
+
+    // The only entity goes: the list ends as a reset leaves it, and the hearers' lists held it alone.
+    host::Ref<Entity> TakeOnly() {
+        host::Ref<Entity> taken = std::move(list_.back());
+        list_.pop_back();
+        ++version_;
+        fixed_ = 0;
+        traits_ = 0;
+        piece_ = nullptr;
+        sorted_.EraseOnly();
+        if (IsHearer(*taken)) {
+            validators_.clear();
+            listeners_.clear();
+        }
+        return taken;
+    }
+    // One of several, or none.
+    host::Ref<Entity> TakeOf(Layer layer) {
+        const auto sorted = sorted_.View();
+        const auto found = std::find_if(sorted.begin(), sorted.end(),
+                                        [&](const Entity* each) { return each->GetLayer() == layer; });
+        if (found == sorted.end()) return {};
+        Entity* entity = *found;
+        if (layer == Layer::PIECE) piece_ = nullptr;
+        ++version_;
+        sorted_.Erase(static_cast<std::size_t>(found - sorted.begin()));
+        if (IsHearer(*entity)) RemoveHearer(*entity);
+        // The others' answers were kept as they came.
+        fixed_ = 0;
+        traits_ = 0;
+        for (const Entity* other : sorted_.View()) {
+            fixed_ |= (other->ListAnswers() & kAnswers) | kAny;
+            traits_ |= other->Traits();
+        }
+        const auto held = std::find(list_.begin(), list_.end(), entity);
+        host::Ref<Entity> taken = std::move(*held);
+        list_.erase(held);
+        return taken;
+    }
+    static bool IsHearer(const Entity& entity) {
+        constexpr auto kHearers = static_cast<std::uint16_t>(EntityTrait::ValidatesItself) |
+                                  static_cast<std::uint16_t>(EntityTrait::HearsDestruction);
+        return (entity.Traits() & kHearers) != 0;
     }
 
     static constexpr std::uint16_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,

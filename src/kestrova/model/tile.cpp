@@ -193,6 +193,13 @@ bool ResistingTilesListed(const TileList& tiles, const TileChanges& changes) {
         [&](std::uint32_t place) { return changes.IsResisting(place); });
 }
 
+// Asked at every change of the holding tile, so here beside NoteChange: the holder is compared
+// without reading its weak block.
+void Entity::HeldAsPieceBy(Tile& tile) {
+    if (!holder_.tile.Refers(tile)) [[unlikely]]
+        holder_.tile = &tile;
+}
+
 void Tile::NoteChange() {
     TileChanges* changes = changes_.Get();
     if (!changes) return;
@@ -206,8 +213,8 @@ void Tile::NoteChange() {
     }
 }
 
-void Tile::NoteLockChange() {
-    if (TileChanges* changes = changes_.Get()) changes->Mark(changesIndex_);
+void Tile::ThrowUnbalanced(const char* counter) const {
+    throw ConstraintError(fmt::format("{} must bigger than zero. {}", counter, ToString()));
 }
 
 int Tile::Index() const {
@@ -285,22 +292,27 @@ void Tile::SetEntitySilently(host::Ref<Entity> entity, bool ignoreDestroyMission
 }
 
 void Tile::AddEntity(host::Ref<Entity> entity) {
-    entities_.Add(entity);
+    Entity* const adding = entity.Get();
+    if (!adding) return;
+    entities_.Add(std::move(entity));  // the list holds it from here
     NoteChange();
-    NoteMatchState(*entity);
+    NoteMatchState(*adding);
     ClearShuffleCache();
 }
 
-// A reverse-gravity panel that comes (as a belt brings one) or goes turns the tile's gravity.
-void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
-    if (!entity) return;
-    const bool gravityTurns =
-        entity->GetLayer() == Layer::PANEL &&
-        IsReverseGravityPanel(entities_.Find(Layer::PANEL)) != IsReverseGravityPanel(entity.Get());
-    entities_.Remove(entity->GetLayer());
-    entities_.Add(entity);
+// A reverse-gravity panel that comes (as a belt brings one) or goes turns the tile's gravity. Each
+// new piece lands through here, and each destroyed entity leaves through RemoveEntity: both take the
+// list's calls and the note in line.
+[[gnu::flatten]] void Tile::AddOrUpdateEntity(host::Ref<Entity> entity) {
+    Entity* const adding = entity.Get();
+    if (!adding) return;
+    const Layer layer = adding->GetLayer();
+    const bool gravityTurns = layer == Layer::PANEL && IsReverseGravityPanel(entities_.Find(Layer::PANEL)) !=
+                                                           IsReverseGravityPanel(adding);
+    if (!entities_.Empty()) entities_.Remove(layer);
+    entities_.Add(std::move(entity));  // the list holds it from here
     NoteChange();
-    NoteMatchState(*entity);
+    NoteMatchState(*adding);
     if (gravityTurns) ClearGravityCaches();
     ClearShuffleCache();
 }
@@ -325,7 +337,7 @@ void Tile::AddOrUpdateEntities(const EntityList& list) {
 
 // A reverse-gravity panel that leaves the tile clears its gravity caches, as one that SetEntity
 // places does: else the tile would go on falling the way the panel turned it.
-bool Tile::RemoveEntity(const Entity* entity) {
+[[gnu::flatten]] bool Tile::RemoveEntity(const Entity* entity) {
     if (!entity || entities_.Find(entity->GetLayer()) != entity) return false;
     const bool panelLeaves = IsReverseGravityPanel(entity);  // the list may hold its last count
     entities_.Remove(entity->GetLayer());
@@ -344,17 +356,18 @@ void Tile::RemoveEntity(Layer layer) {
     }
 }
 
-void Tile::MoveEntityTo(host::Ref<Entity> entity, Tile& to) {
+// Every fall's step comes here, so the list's calls and both tiles' notes are taken in line.
+[[gnu::flatten]] void Tile::MoveEntityTo(host::Ref<Entity> entity, Tile& to) {
     if (!entity) return;
-    const Layer layer = entity->GetLayer();
+    Entity& moving = *entity.Get();
+    const Layer layer = moving.GetLayer();
     // A panel may turn either tile's gravity, and a taken layer is replaced: those take the two
     // calls.
     if (layer == Layer::PANEL || to.entities_.Find(layer)) [[unlikely]] {
-        RemoveEntity(entity.Get());
+        RemoveEntity(&moving);
         to.AddOrUpdateEntity(std::move(entity));
         return;
     }
-    Entity& moving = *entity;
     if (entities_.Find(layer) == &moving) {
         entity = entities_.Take(layer);
         NoteChange();
@@ -491,39 +504,14 @@ const EntityList& Tile::DetachShuffleEntities() {
 
 // ---- busy counters
 
-void Tile::Lock() {
-    ++locked_;
-    NoteLockChange();
-    NoteBusy();
-}
-
-void Tile::Unlock() {
-    if (locked_ <= 0) throw ConstraintError("Locked must bigger than zero. " + ToString());
-    --locked_;
-    NoteLockChange();
-    SetChecked(true);
-}
-
-void Tile::LockDrop() {
-    ++lockedDrop_;
-    NoteLockChange();
-    NoteBusy();
-}
-
-void Tile::UnlockDrop() {
-    if (lockedDrop_ <= 0) throw ConstraintError("LockedDrop must bigger than zero. " + ToString());
-    --lockedDrop_;
-    NoteLockChange();
-    SetChecked(true);
-}
-
 void Tile::LockFlyAway() {
     ++lockedFlyAway_;
     NoteBusy();
 }
 
 void Tile::UnlockFlyAway() {
-    if (lockedFlyAway_ <= 0) throw ConstraintError("lockedFlyAway must bigger than zero. " + ToString());
+    if (lockedFlyAway_ <= 0) [[unlikely]]
+        ThrowUnbalanced("lockedFlyAway");
     --lockedFlyAway_;
     NoteBusy();
 }
@@ -534,7 +522,8 @@ void Tile::LockRainbow() {
 }
 
 void Tile::UnlockRainbow() {
-    if (lockRainbow_ <= 0) throw ConstraintError("lockedRainbow must bigger than zero. " + ToString());
+    if (lockRainbow_ <= 0) [[unlikely]]
+        ThrowUnbalanced("lockedRainbow");
     --lockRainbow_;
     Unlock();
 }
@@ -572,8 +561,9 @@ void Tile::ReleaseContents() {
 // ---- ability resistance
 
 void Tile::AddResistanceFromAbility(Ability* ability) {
-    if (ability && !resistanceFromAbility_.Contains(ability)) resistanceFromAbility_.Add(ability);
-    NoteResisting();
+    if (!ability) return;
+    resistanceFromAbility_.Insert(ability);
+    if (!resistingNoted_) NoteResistingChange();
 }
 
 void Tile::RemoveResistanceFromAbility(Ability* ability) {

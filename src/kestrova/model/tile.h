@@ -64,8 +64,9 @@ class ResistedAbilities {
             if (held.Get() == ability) return true;
         return false;
     }
-    // Adds an ability that is not listed yet.
-    void Add(Ability* ability) {
+    // Adds an ability that is not null, unless it is listed already.
+    void Insert(Ability* ability) {
+        if (Contains(ability)) return;
         for (auto& slot : inline_)
             if (!slot) {
                 slot = host::Ref<Ability>(ability);
@@ -184,11 +185,30 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Cached until the entity list changes: a second call detaches nothing and answers the same list.
     const EntityList& DetachShuffleEntities();
 
-    // Busy counters.
-    void Lock();
-    void Unlock();
-    void LockDrop();
-    void UnlockDrop();
+    // Busy counters. A count let go leaves the tile checked, and so busy still. The general and
+    // drop locks are taken and let go around every hit and fall, so they stand in line.
+    void Lock() {
+        ++locked_;
+        NoteLockAndBusy();
+    }
+    void Unlock() {
+        if (locked_ <= 0) [[unlikely]]
+            ThrowUnbalanced("Locked");
+        --locked_;
+        checked_ = true;
+        NoteLockAndBusy();
+    }
+    void LockDrop() {
+        ++lockedDrop_;
+        NoteLockAndBusy();
+    }
+    void UnlockDrop() {
+        if (lockedDrop_ <= 0) [[unlikely]]
+            ThrowUnbalanced("LockedDrop");
+        --lockedDrop_;
+        checked_ = true;
+        NoteLockAndBusy();
+    }
     void LockFlyAway();
     void UnlockFlyAway();
     void LockRainbow();
@@ -211,7 +231,7 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void RemoveResistanceFromAbility(Ability* ability);
     void ClearAbilityResistance() {
         resistanceFromAbility_.Clear();
-        NoteResisting();
+        if (resistingNoted_) NoteResistingChange();
     }
     // The set holds its abilities, so an address found here is still the ability that hit.
     bool HasResistanceFromAbility(const Ability* ability) const {
@@ -549,8 +569,16 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Marks the tile on its board's record of changes: every change of what the passes read of it
     // (its entities, hidden ones, gravity, visibility, passing, locks) ends in one of these.
     void NoteChange();
-    // The same for a change of its locks alone, which leaves what it holds as it was.
-    void NoteLockChange();
+    // The same for a change of its locks alone, which leaves what it holds as it was, with the busy
+    // list where the change moved the tile on or off it; the record is read once for both.
+    [[gnu::always_inline]] void NoteLockAndBusy() {
+        TileChanges* changes = changes_.Get();
+        if (changes) changes->Mark(changesIndex_);
+        if (IsBusy() == busyNoted_) return;
+        busyNoted_ = !busyNoted_;
+        if (changes) changes->SetBusy(changesIndex_, busyNoted_);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void ThrowUnbalanced(const char* counter) const;
     // Lists or unlists the tile as busy on its board's record, where that changed.
     void NoteBusy() {
         if (IsBusy() != busyNoted_) NoteBusyChange();
