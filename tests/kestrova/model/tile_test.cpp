@@ -309,6 +309,59 @@ TEST(Tile, ItsLayerOrderHoldsMoreEntitiesThanFitInline) {
     EXPECT_EQ(layers(), (std::vector<Layer>{Layer::TOP_WALL, Layer::PANEL, Layer::ROAD}));
 }
 
+// An entity alone on its tile comes and goes by the list's short paths: what they leave must be what
+// the general ones leave beside other entities, hearers' lists and the piece included.
+TEST(Tile, AnEntityAloneComesAndGoesAsOneAmongOthersDoes) {
+    auto board = Board::Build({"R"});
+    Tile& tile = board.At(0, 0);
+    const EntityListWithCache& entities = tile.Entities();
+    host::Ref<Entity> piece = host::RefOf(tile.Piece());
+    auto listener = host::MakeRef<DestroyCounter>(true);
+    const auto expectEmpty = [&] {
+        EXPECT_TRUE(entities.Empty());
+        EXPECT_EQ(entities.Count(), 0u);
+        EXPECT_EQ(entities.Piece(), nullptr);
+        EXPECT_EQ(entities.Traits(), 0);
+        EXPECT_TRUE(entities.DestroyListeners().empty());
+        EXPECT_FALSE(entities.AnyMovesAlways());
+    };
+
+    // A layer the lone entity does not stand on takes nothing and counts no change.
+    const std::uint32_t before = entities.Version();
+    tile.RemoveEntity(Layer::COVER);
+    EXPECT_EQ(entities.Version(), before);
+    EXPECT_EQ(entities.Piece(), piece.Get());
+
+    tile.RemoveEntity(piece.Get());
+    expectEmpty();
+    EXPECT_GT(entities.Version(), before);
+
+    // Alone, then beside the piece, then alone again once the piece goes by the general path.
+    tile.AddOrUpdateEntity(listener);
+    ASSERT_EQ(entities.DestroyListeners().size(), 1u);
+    EXPECT_EQ(entities.DestroyListeners().front().entity, listener.Get());
+    EXPECT_TRUE(entities.AnyHas(EntityTrait::HearsDestruction));
+    EXPECT_EQ(entities.Piece(), nullptr);
+    const std::uint16_t listenerAlone = entities.Traits();
+    tile.AddOrUpdateEntity(piece);
+    EXPECT_EQ(entities.Piece(), piece.Get());
+    EXPECT_EQ(entities.Traits(), listenerAlone | piece->Traits());
+    tile.RemoveEntity(piece.Get());
+    EXPECT_EQ(entities.Piece(), nullptr);
+    EXPECT_EQ(entities.Traits(), listenerAlone);
+    EXPECT_EQ(entities.DestroyListeners().size(), 1u);
+    tile.RemoveEntity(listener.Get());
+    expectEmpty();
+
+    // A lone listener moved on hears on its new tile only.
+    auto other = Board::Build({". ."});
+    other.At(0, 0).AddOrUpdateEntity(listener);
+    other.At(0, 0).MoveEntityTo(listener, other.At(1, 0));
+    EXPECT_TRUE(other.At(0, 0).Entities().DestroyListeners().empty());
+    ASSERT_EQ(other.At(1, 0).Entities().DestroyListeners().size(), 1u);
+    EXPECT_EQ(other.At(1, 0).Entities().DestroyListeners().front().entity, listener.Get());
+}
+
 // A fall's move in one call leaves both boards as the two calls it stands for would: the same
 // entities, list versions and kept answers, the same tiles marked for a reader and listed unready.
 TEST(Tile, AMoveInOneCallDoesWhatARemoveAndAnAddDo) {
