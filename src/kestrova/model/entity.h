@@ -251,7 +251,8 @@ class Entity : public host::Counted {
     void HeldAsPieceBy(Tile& tile);
     // What a tile's entity list keeps of the kind's fixed answers (EntityListWithCache): read the
     // first time the entity comes to a tile and kept with it, since a kind never changes them; 0
-    // until then, and a clone starts again from 0.
+    // until then. A copy keeps the answers of what it copies (the board reads them on each
+    // prototype as it starts, so that a new piece brings them along).
     std::uint16_t ListAnswers() const noexcept { return listAnswers_.bits; }
     void KeepListAnswers(std::uint16_t bits) noexcept { listAnswers_.bits = bits; }
 
@@ -293,9 +294,6 @@ class Entity : public host::Counted {
         host::Handle<Tile> tile;
     };
     struct KeptListAnswers {
-        KeptListAnswers() = default;
-        KeptListAnswers(const KeptListAnswers&) noexcept {}
-        KeptListAnswers& operator=(const KeptListAnswers&) noexcept { return *this; }
         std::uint16_t bits = 0;
     };
 

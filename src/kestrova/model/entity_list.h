@@ -133,6 +133,9 @@ class EntityListWithCache {
     bool Remove(Layer layer) { return static_cast<bool>(Take(layer)); }
     bool Remove(const Entity* entity) { return entity && Remove(entity->GetLayer()); }
 
+    // Reads the entity's kept answers now, where it has none yet (a prototype that new pieces copy).
+    static void KeepAnswersOf(Entity& entity) { KeptAnswersOf(entity); }
+
     bool ContainsKey(Layer layer) const { return Find(layer) != nullptr; }
     // The layer's entity, or null.
     Entity* Find(Layer layer) const {
@@ -213,6 +216,7 @@ class EntityListWithCache {
     }
     // The same into an empty list.
     void InsertOnly(host::Ref<Entity>&& held) {
+        assert(!piece_ && fixed_ == 0 && traits_ == 0 && validators_.empty() && listeners_.empty());
         Entity& entity = *held;
         list_.push_back(std::move(held));
         ++version_;
@@ -226,6 +230,8 @@ class EntityListWithCache {
 
     // The only entity goes: the list ends as a reset leaves it, and the hearers' lists held it alone.
     host::Ref<Entity> TakeOnly() {
+        assert(sorted_.View().size() == 1 && sorted_.View()[0] == list_.front().Get());
+        assert(validators_.size() <= 1 && listeners_.size() <= 1);
         host::Ref<Entity> taken = std::move(list_.back());
         list_.pop_back();
         ++version_;

@@ -143,7 +143,10 @@ void PlayGameController::OnLoadStarted() {
 void PlayGameController::InitializeAfterCreateEntity() {
     usedMove = 0;
     for (const auto& [index, entity] : initializer_->EntityTemplates())
-        if (entity) entity->InitializeStaticMembers();
+        if (entity) {
+            entity->InitializeStaticMembers();
+            EntityListWithCache::KeepAnswersOf(*entity);
+        }
     for (auto& tile : tiles_) {
         const EntityList entities = tile->Entities().List();
         for (const auto& entity : entities)
