@@ -603,9 +603,13 @@ void DropRegions::JoinWalks() {
 }
 
 void DropRegions::Finish(IPlayGameController& controller) {
-    quiet_.record = nullptr;
     Listen(controller);
-    if (!anyWalks_ || joinedAlways_) return;
+    // A pass that walked no region leaves the board as quiet as it found it. (Debug builds walk
+    // every region anyway and check that the walk moved nothing, so their next pass takes the
+    // quiet answer and checks it too.)
+    if (!anyWalks_) return;
+    quiet_.record = nullptr;
+    if (joinedAlways_) return;
     everyStill_ = true;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
         // A region that moved and settled walks alone (none that a multi-tile piece joins).
