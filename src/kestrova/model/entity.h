@@ -42,7 +42,18 @@ enum class EntityTrait : std::uint16_t {
     Chameleon = 1 << 8,         // a ChameleonPiece
     HearsMatchState = 1 << 9,   // does more than store its match state (Entity::HearMatchState)
     TimeBomb = 1 << 10,         // of the time bomb's kind: set from the index, whatever the class
+    MergePiece = 1 << 11,       // of one of kMergePieceKinds: set from the index, whatever the class
 };
+
+// The kinds that a merge table may name, by number: the line, bomb and rainbow pieces. Every entity
+// of them carries EntityTrait::MergePiece, so that the board's keys find their tiles.
+inline constexpr std::uint64_t kMergePieceKinds = (std::uint64_t{1} << ToInt(EntityIndex::LINE_PIECE)) |
+                                                  (std::uint64_t{1} << ToInt(EntityIndex::BOMB_PIECE)) |
+                                                  (std::uint64_t{1} << ToInt(EntityIndex::RAINBOW_PIECE));
+constexpr bool IsMergePieceKind(EntityIndex index) {
+    const int at = ToInt(index);
+    return at >= 0 && at < 64 && ((kMergePieceKinds >> at) & 1u) != 0;
+}
 
 // What a kind can and cannot do whatever its state: the kind's constructor sets the answers in
 // which it differs from these defaults (a family base first, then the kind), and a clone copies
@@ -264,6 +275,7 @@ class Entity : public host::Counted {
   protected:
     explicit Entity(EntityIndex index) noexcept : index_(index) {
         if (index == EntityIndex::TIME_BOMB_PIECE) AddTrait(EntityTrait::TimeBomb);
+        if (IsMergePieceKind(index)) AddTrait(EntityTrait::MergePiece);
     }
     Entity(const Entity&);
     Entity& operator=(const Entity&) = delete;

@@ -80,6 +80,8 @@ class MergeKinds {
         return std::find(others_.begin(), others_.end(), index) != others_.end();
     }
     bool operator==(const MergeKinds&) const = default;
+    // Whether every kind is one of `kinds`, a set of kinds numbered below 64 as bits.
+    bool Within(std::uint64_t kinds) const { return others_.empty() && (low_ & ~kinds) == 0; }
 
   private:
     static constexpr int kBits = 64;

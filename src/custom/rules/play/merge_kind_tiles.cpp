@@ -9,11 +9,28 @@
 namespace custom {
 
 std::size_t MergeKindTiles::Next(IPlayGameController& controller, const MergeKinds& kinds, std::size_t from) {
+    const TileList& tiles = controller.Tiles();
+    if (const TileChanges* changes = controller.Changes();
+        changes && changes->TileCount() == tiles.size() && kinds.Within(kMergePieceKinds)) {
+        keyed_.keys = &changes->Keys();
+        keyed_.tiles = &tiles;
+        if (!keyedKinds_ || *keyedKinds_ != kinds) keyedKinds_ = kinds;
+        return NextAsRead(from);
+    }
+    keyed_ = {};
     Refresh(controller, kinds);
     return NextAsRead(from);
 }
 
 std::size_t MergeKindTiles::NextAsRead(std::size_t from) const {
+    if (keyed_.keys) {
+        const TileList& tiles = *keyed_.tiles;
+        std::size_t at = keyed_.keys->Next(kMergePieceKey, from);
+        while (at != kNone && !Holds(tiles[at].Get(), *keyedKinds_))
+            at = keyed_.keys->Next(kMergePieceKey, at + 1);
+        assert(at == Swept(from));
+        return at;
+    }
     if (from >= tileCount_) return kNone;
     std::size_t at = from / kWordBits;
     std::uint64_t bits = bits_[at] & (~std::uint64_t{0} << (from % kWordBits));
@@ -32,11 +49,6 @@ const MergeKinds& MergeKindTiles::KindsOf(IPlayGameController& controller) {
     }
     assert(*boardKinds_ == MergeKinds(controller));
     return *boardKinds_;
-}
-
-bool MergeKindTiles::Holds(const Tile* tile, const MergeKinds& kinds) {
-    const Entity* piece = tile ? tile->Piece() : nullptr;
-    return piece && kinds.Contains(piece->Index());
 }
 
 void MergeKindTiles::Refresh(IPlayGameController& controller, const MergeKinds& kinds) {
@@ -75,6 +87,13 @@ void MergeKindTiles::Set(std::size_t place, bool holds) {
         bits_[place / kWordBits] |= bit;
     else
         bits_[place / kWordBits] &= ~bit;
+}
+
+std::size_t MergeKindTiles::Swept(std::size_t from) const {
+    const TileList& tiles = *keyed_.tiles;
+    for (std::size_t place = from; place < tiles.size(); ++place)
+        if (Holds(tiles[place].Get(), *keyedKinds_)) return place;
+    return kNone;
 }
 
 bool MergeKindTiles::MatchesBoard(const TileList& tiles) const {
