@@ -121,7 +121,8 @@ void ReadyGameState::ShowCombo(IPlayGameController& controller, int combo) {
 }
 
 void ReadyGameState::SendStartNewTurn(IPlayGameController& controller) {
-    // Walks the subscribers in place: none of them subscribes or leaves as a turn starts.
+    // Walks the subscribers in place: none joins as a turn starts, and the place of one that leaves
+    // (a spawn setting whose interval has run out) is passed over.
     controller.SubjectManager().Notify<IPlayGameStartNewTurnEvent>(
         [&controller](IPlayGameStartNewTurnEvent& listener) { listener.OnStartNewTurn(controller); });
 }

@@ -227,6 +227,39 @@ TEST_F(SpawnSettingTest, WaitsItsIntervalAndRestartsItAfterASpawn) {
     EXPECT_EQ(remain, (std::vector<int>{1, 0, 1, 0}));
 }
 
+TEST_F(SpawnSettingTest, HearsTheBoardsTurnsOnlyWhileItsIntervalRunsOrAfterASpawn) {
+    live->parameter->generateInterval = 2;
+    live->parameter->maxCount = 10;
+    live->parameter->spawnCountPerTurn = 1;
+    live->parameter->spawnProbability = 1;
+    live->parameter->maxRate = 1;
+    auto& subjects = board.controller->SubjectManager();
+    live->OnStartGame(*board.controller);
+    const std::size_t others = subjects.Count<IPlayGameStartNewTurnEvent>() - 1;
+    struct Seen {
+        int remain;
+        bool hears;
+        bool spawns;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    auto turn = [&] {
+        subjects.Notify<IPlayGameStartNewTurnEvent>(
+            [&](IPlayGameStartNewTurnEvent& listener) { listener.OnStartNewTurn(*board.controller); });
+        seen.push_back({live->remainTurn, subjects.Count<IPlayGameStartNewTurnEvent>() > others,
+                        live->CanSpawn(*board.controller)});
+    };
+    turn();
+    turn();  // the interval has run out: nothing a turn start would change
+    turn();
+    live->Spawn(*board.controller);
+    turn();  // the interval starts again
+    turn();
+    EXPECT_EQ(seen,
+              (std::vector<Seen>{
+                  {1, true, false}, {0, false, true}, {0, false, true}, {1, true, false}, {0, false, true}}));
+}
+
 TEST(SpawnSetting, PlaceableTilesAreTheVisibleOnesWithoutALockEmptyOnesIncluded) {
     host::Ref<SpawnPieceGlobalSetting> setting;
     auto board = Board::Build(

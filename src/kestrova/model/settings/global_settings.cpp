@@ -133,7 +133,9 @@ void SpawnPieceGlobalSetting::OnStartGame(IPlayGameController& controller) {
     spawnedPreviousTurn = false;
     remainTurn = parameter ? parameter->generateInterval : 0;
     spawnCount = 0;
-    controller.SubjectManager().SubscribeSubjects(*this);
+    Listen(false);
+    hearing_.subjects = &controller.SubjectManager();
+    Listen(true);
 }
 
 void SpawnPieceGlobalSetting::OnStartNewTurn(IPlayGameController&) {
@@ -141,6 +143,18 @@ void SpawnPieceGlobalSetting::OnStartNewTurn(IPlayGameController&) {
     --remainTurn;
     spawnCount = 0;
     spawnedPreviousTurn = false;
+    // The turns to come would only count remainTurn further down: the walk of the turn's
+    // listeners passes over the place this one leaves.
+    if (remainTurn < 1) Listen(false);
+}
+
+void SpawnPieceGlobalSetting::Listen(bool listening) {
+    if (!hearing_.subjects || hearing_.listening == listening) return;
+    if (listening)
+        hearing_.subjects->SubscribeSubjects(*this);
+    else
+        hearing_.subjects->UnsubscribeSubjects(*this);
+    hearing_.listening = listening;
 }
 
 int SpawnPieceGlobalSetting::GetEntityCount(IPlayGameController& controller, const Entity& createEntity) {
@@ -194,6 +208,7 @@ bool SpawnPieceGlobalSetting::MaySpawnMultiTilePieces(IPlayGameController&) cons
 void SpawnPieceGlobalSetting::AddSpawnCount() {
     spawnedPreviousTurn = true;
     ++spawnCount;
+    Listen(true);  // the next turn starts its interval again
 }
 
 // ---- star scores

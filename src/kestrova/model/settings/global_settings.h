@@ -94,9 +94,28 @@ class SpawnPieceGlobalSetting : public GlobalSettingWithParameter<SpawnCondition
     virtual bool MaySpawnMultiTilePieces(IPlayGameController& controller) const;
     void AddSpawnCount();
 
-    int remainTurn = 0;  // turns left until spawning is allowed
+    int remainTurn = 0;  // turns left until spawning is allowed; any value below 1 reads alike
     int spawnCount = 0;  // spawned this turn
     bool spawnedPreviousTurn = false;
+
+  private:
+    void Listen(bool listening);
+
+    // The board whose turn starts the setting hears. A turn start changes the setting only while
+    // its interval runs or after a spawn: once the interval has run out and nothing spawned, the
+    // setting stops listening (remainTurn stays below 1) until its next spawn. A copy hears none
+    // until its own board starts its game.
+    struct Hearing {
+        Hearing() = default;
+        Hearing(const Hearing&) noexcept {}
+        Hearing& operator=(const Hearing&) noexcept {
+            subjects = nullptr;
+            listening = false;
+            return *this;
+        }
+        foundation::SubjectManager* subjects = nullptr;
+        bool listening = false;
+    } hearing_;
 };
 
 // The scores needed for one, two and three stars.
