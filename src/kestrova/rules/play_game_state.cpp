@@ -159,6 +159,7 @@ void PlayGameState::Update(IPlayGameController& controller) {
 
 void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
     dropRegions_.Forget();
+    still_ = {};
     straightTiles.clear();
     for (const auto& tile : controller.Tiles()) {
         if (!tile) continue;
@@ -223,6 +224,35 @@ bool PlayGameState::StandsStillWithoutInteractions(IPlayGameController& controll
     if (controller.TraitIndex().Next(controller, kActsOnEntry, 0) != TileTraitIndex::kNone) return false;
     return IsBoardStable(controller) &&
            dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), dropFrame + 1 > kPortalDropFrameLimit);
+}
+
+bool PlayGameState::TakeStillPass(IPlayGameController& controller) {
+    if (droppedInLastPass || landedPassesLeft_ > 0 || controller.View() ||
+        controller.Services().logger.LogEnabled())
+        return false;
+    const bool portalsCut = dropFrame + 1 > kPortalDropFrameLimit;
+    const TileChanges* record = BusyRecord(controller);
+    // Only a busy tile is checked, locked or flies away: with none, the match finds nothing.
+    if (!record || !record->Busy().empty()) return false;
+    // The last still pass read the record at the version it stands at: nothing the trait index or
+    // the drop search reads has moved since (the regions change only in a pass that reads something).
+    if (record != still_.record || record->Version() != still_.version || portalsCut != still_.portalsCut) {
+        constexpr TileTraitIndex::Keys kValidates = TileTraitIndex::Of(EntityTrait::ValidatesItself);
+        if (controller.TraitIndex().Next(controller, kValidates, 0) != TileTraitIndex::kNone) return false;
+        if (!dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), portalsCut)) return false;
+        still_ = {record, record->Version(), portalsCut};
+    }
+#ifdef NDEBUG
+    ++dropFrame;
+#else
+    const std::uint64_t version = record->Version();
+    const int frame = dropFrame;
+    ValidateEntities(controller);
+    DropAndMatch(controller);
+    assert(!droppedInLastPass && dropFrame == frame + 1 && record == controller.WholeBoardChanges() &&
+           record->Version() == version && record->Busy().empty() && "a still board's pass changed it");
+#endif
+    return true;
 }
 
 void PlayGameState::DropAndMatch(IPlayGameController& controller) {

@@ -129,6 +129,11 @@ class PlayGameState : public GameState {
     void IncreaseDropCount(Tile& tile);
     void DecreaseDropCount(Tile& tile);
     void PopIfStable(IPlayGameController& controller);
+    // A frame's pass (ValidateEntities, then DropAndMatch) on a board without a view that stands
+    // still: nothing busy, nothing that validates itself, nothing for the drop search to read and
+    // no trace to write. Such a pass only counts its frame; answers whether it was one (and taken).
+    // Debug builds take the full pass instead and check that it changed nothing.
+    bool TakeStillPass(IPlayGameController& controller);
     // Whether OnNotFoundStraightDrop wants every tile where nothing came, a tile whose piece can
     // move too (side drops list them all). Asked once a pass.
     virtual bool HearsEveryNotFound() const { return false; }
@@ -178,6 +183,12 @@ class PlayGameState : public GameState {
     bool hearsEveryNotFound_ = false;  // HearsEveryNotFound, as this pass asked it
     bool landed_ = false;              // this pass's chains rest, landed or still: no walk over them
     int landedPassesLeft_ = 0;         // the passes a landed fall stands for, still to come
+    // The record, its version and the portals' side at the last still pass (TakeStillPass).
+    struct StillPass {
+        const TileChanges* record = nullptr;
+        std::uint64_t version = 0;
+        bool portalsCut = false;
+    } still_;
     DropRegions dropRegions_;
     FallLanding landing_;
 };

@@ -153,6 +153,8 @@ void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
 void CustomPlayGameState::Update(IPlayGameController& controller) {
     stableFrame = IsBoardStable(controller) ? stableFrame + 1 : 0;
     if (stableFrame < kStableFrames) {
+        // Most of a move's settle frames find a board without a view at rest.
+        if (stableFrame > 0 && TakeStillPass(controller)) return;
         ValidateEntities(controller);
         DropAndMatch(controller);
         return;
