@@ -3,6 +3,8 @@
 // page with some levels behind the player, levels entered by the play button (past a hard level's
 // bundle offer and the ready popup) and won by taps.
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "game/events/win_streak/win_streak.h"
 #include "game/road/road_run.h"
 #include "game/tutorial/feature_tutorials.h"
+#include "host/core/date_time.h"
 #include "kestrova/model/tile.h"
 #include "ui/popup/base_popup.h"
 
@@ -20,6 +23,12 @@ namespace events_test {
 
 class LevelsRun : public road_test::RoadRun {
   protected:
+    // The weekly events read the day, so the run sets the wall clock's date and lets its time of
+    // day and the stopwatch run: by default 2030-06-04, a Tuesday and a day of the collect-block
+    // week, whose colour and steps then stay the same whatever day the test runs on.
+    explicit LevelsRun(host::DateTime day = {2030, 6, 4, 12, 0, 0, host::DateTimeKind::Utc})
+        : day_{{[offset = day.Ticks() - SystemTicks()] { return SystemTicks() + offset; }, {}}} {}
+
     // Starts on the main page with `cleared` levels behind the player, the day's greetings seen
     // and the win streak at `streak`, shown as it is.
     void StartAt(int cleared, int streak = 0) {
@@ -75,10 +84,12 @@ class LevelsRun : public road_test::RoadRun {
             return ::testing::AssertionFailure() << "level " << Play()->CurrentLevelIndex() << " opened";
         return ::testing::AssertionSuccess();
     }
-    // Greedy taps cannot win every level from 20 on: the level gets moves enough for them.
+    // Greedy taps cannot win every level from 20 on: the level gets moves enough for them, topped
+    // up while they play (a goal out of the big groups' way, such as a chest, can take many).
     ::testing::AssertionResult Win() {
         Controller()->AddAllowedMove(60);
-        for (int tap = 0; tap < 200 && !Ended(); ++tap) {
+        for (int tap = 0; tap < 400 && !Ended(); ++tap) {
+            if (Controller()->AllowedMove() < 5) Controller()->AddAllowedMove(20);
             if (auto ready = WaitForTaps(20, true); !ready) {
                 if (Ended()) break;
                 return ready;
@@ -116,6 +127,14 @@ class LevelsRun : public road_test::RoadRun {
         if (auto won = Win(); !won) return won;
         return ClearAndGoHome();
     }
+
+  private:
+    static std::int64_t SystemTicks() {
+        using namespace std::chrono;
+        return host::DateTime::kUnixEpochTicks +
+               duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+    }
+    host::Clock::Override day_;
 };
 
 }  // namespace events_test

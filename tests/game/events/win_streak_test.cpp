@@ -134,6 +134,8 @@ TEST_F(WinStreakRules, EachStreakBringsOneMoveAndFromTwoOnItsSpecialPieces) {
 
 class WinStreakRun : public events_test::LevelsRun {
   protected:
+    // A Monday, out of the collect-block week, so no step of its track pays out between levels.
+    WinStreakRun() : LevelsRun({2030, 6, 3, 12, 0, 0, host::DateTimeKind::Utc}) {}
     static constexpr const char* kButton =
         "PageParent/MainPage/Swiper/Tabs/Home/LeftUIRoot/Banners/WinStreak";
     std::string GaugeText() {
