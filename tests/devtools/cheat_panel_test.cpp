@@ -4,9 +4,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "devtools/cheats/cheat_pad.h"
 #include "devtools/cheats/cheat_views.h"
@@ -60,6 +62,16 @@ TEST_P(CheatPanelTest, ThePlayPagesKeysAndButtonsActOnlyWithTheFlag) {
     EXPECT_EQ(ui::CheatPadManager::Instance().HasCheatPad(), Developer());
     if (!Developer()) return;
     Shot("cheat_panel_play.png");
+    // The buttons speak the game's language: every label is plain English text.
+    std::vector<std::string> labels;
+    if (host::Node* grid = driver->Find(std::string(kPanel) + "/Card/Views/CheatView/Viewport/Buttons"))
+        for (const auto& child : grid->Children())
+            if (auto* button = child->GetComponent<devtools::CheatPadButton>(); button && button->buttonName)
+                labels.push_back(button->buttonName->GetText());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Level Screenshots"), labels.end());
+    for (const std::string& label : labels)
+        EXPECT_TRUE(std::all_of(label.begin(), label.end(), [](char c) { return c >= ' ' && c <= '~'; }))
+            << label;
     EXPECT_TRUE(TapCheat("Move to 1"));
     EXPECT_EQ(Controller()->AllowedMove(), 1);
     EXPECT_TRUE(TapCheat("TimeScale Up"));

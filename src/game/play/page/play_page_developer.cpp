@@ -53,7 +53,7 @@ const std::vector<ui::DeveloperCommand<PlayPage>>& PlayPage::DeveloperCommands()
         {"Move to 5", {KeyCode::Alpha9, {}, "무브 수 5개로 변경"}, &PlayPage::EditMoveCountAs5},
         {"TimeScale Down", {KeyCode::LeftBracket, {}, "타임스케일 다운"}, &PlayPage::UpdateTimeScaleDown},
         {"TimeScale Up", {KeyCode::RightBracket, {}, "타임스케일 업"}, &PlayPage::UpdateTimeScaleUp},
-        {"레벨 스크린샷", {KeyCode::S, {}, "레벨 스크린샷"}, &PlayPage::TakeLevelScreenshots},
+        {"Level Screenshots", {KeyCode::S, {}, "레벨 스크린샷"}, &PlayPage::TakeLevelScreenshots},
         {"Reset FreeBtn in ContinuePopup ", {}, &PlayPage::ResetFreeContinueButton},
         {"Reset IngameBooster UnlockKey", {}, &PlayPage::ResetIngameBoosterUnlockKey},
     };
