@@ -75,6 +75,12 @@ void VardaRaceButton::Start() {
     Reveal(talkbox, false);
 }
 
+void VardaRaceButton::OnDisable() {
+    if (!talkbox) return;
+    host::Tween::KillTarget(*talkbox);
+    talkbox->SetActive(false);
+}
+
 void VardaRaceButton::OnDestroy() {
     clicked_.Reset();
     VardaRaceManager::Instance().RemoveView(*this);

@@ -92,6 +92,8 @@ class VardaRaceButton : public SideBarIcon, public CompetitiveView, public IEven
 
   protected:
     void Start() override;
+    // A page that leaves ends the icon's routines, so a line it was saying goes down with them.
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:

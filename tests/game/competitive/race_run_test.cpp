@@ -260,6 +260,41 @@ TEST_F(RaceOnServices, UnderAnAdThePagesEntryAndWordsWaitUntilThePageIsSeen) {
     EXPECT_TRUE(WaitForPage()) << Why();
 }
 
+// A line that comes up as the page leaves goes with the page: the main page entered again over
+// itself (as its cheats and the title scene do) keeps no line up, and its next line comes up and
+// goes for its time as ever.
+TEST_F(RaceOnServices, ALineStartedAsThePageLeavesGoesWithThePage) {
+    ASSERT_NO_FATAL_FAILURE(LaunchOvertakenWithTheBagAtStake());
+    ASSERT_TRUE(WaitForPage()) << Why();
+
+    constexpr const char* kRace = "PageParent/MainPage/Swiper/Tabs/Home/RightUIRoot/Banners/Race";
+    host::Node* race = Driver().Find(kRace);
+    ASSERT_TRUE(race && race->IsActiveInHierarchy());
+    const host::Handle<game::VardaRaceButton> button(race->GetComponent<game::VardaRaceButton>());
+    ASSERT_TRUE(FramesUntil([&] { return button->iconRoot->IsActiveSelf(); }, 10)) << "drawn from a fetch";
+    const host::Handle<host::Node> line(Driver().Find(std::string(kRace) + "/Icon/Talk"));
+    ASSERT_TRUE(line);
+    const auto say = [&] {
+        VardaRaceManager::Instance().PrevRank = 1;
+        button->SetTalkbox(Mine(VardaRaceManager::Instance().Data)->Rank(), 0);
+    };
+
+    say();
+    ASSERT_TRUE(line->IsActiveInHierarchy()) << "nothing covers the page: the line is up at once";
+    ui::PageUtility::Change(game::MainPage::kName);
+    ASSERT_TRUE(FramesUntil([&] { return !line->IsActiveInHierarchy(); })) << "the page leaves";
+    EXPECT_FALSE(line->IsActiveSelf()) << "the line left with the page";
+    ASSERT_TRUE(WaitForPage()) << Why();
+    ASSERT_TRUE(button && line) << "the page entered again is the same page";
+    FramesUntil([] { return false; }, game::VardaRaceButton::kTalkSeconds + 0.5);
+    EXPECT_FALSE(line->IsActiveInHierarchy()) << "no line is left up on the page";
+
+    say();
+    ASSERT_TRUE(FramesUntil([&] { return line->IsActiveInHierarchy() && line->LocalScale().x > 0.99f; }, 2));
+    EXPECT_TRUE(
+        FramesUntil([&] { return !line->IsActiveInHierarchy(); }, game::VardaRaceButton::kTalkSeconds + 1));
+}
+
 // The door and its how-to-play tell the goal of the season on offer, not the usual fifteen.
 TEST_F(RaceOnServices, TheDoorAndItsHowToPlayTellTheSeasonsGoal) {
     LoadRace({1, 1, 1, 1}, 10, 6);
