@@ -80,4 +80,36 @@ Json RaceDocument(const RaceSeason<Json>& race, std::int64_t now) {
             {"dummyUpdateSteps", Json::array()}};
 }
 
+// A star rush of one tier from an hour ago (the game offers a rush from its second minute) to a
+// day on, joinable until an hour before its end: groups of 40 without rivals, so a player who
+// joins is alone in a group. The services' own weekly season takes no players on its last day;
+// a test that joins loads one of these.
+template <class Json = nlohmann::json>
+Json RushDocument(const std::string& rankingId, int season, std::int64_t now) {
+    constexpr std::int64_t kDay = 24 * 3600;
+    return {
+        {"rankingId", rankingId},
+        {"seasonNumber", season},
+        {"rankingType", "rush"},
+        {"rewardInfo", Json::object()},
+        {"groupSizeInfo", {{"1", 40}}},
+        {"tierGroupMap", Json::object()},
+        {"tierGroupCapacityMap", Json::object()},
+        {"tierClassificationInfo", Json::array()},
+        {"startTime", RankingDate<Json>(now - 3600)},
+        {"endTime", RankingDate<Json>(now + kDay)},
+        {"dummyTime", 60},
+        {"lastTimeToJoin", RankingDate<Json>(now + kDay - 3600)},
+        {"lastTimeToCreateTable", RankingDate<Json>(now + kDay - 3600)},
+        {"metaData", Json::object()},
+        {"isAlive", false},
+        {"isJoinable", false},
+        {"scheduler",
+         {{{"name", "setRushDummies"}, {"tick", 5000}}, {{"name", "updateRushDummies"}, {"tick", 900000}}}},
+        {"dummyStartScores", {{"1", Json::array()}}},
+        {"dummyEndScores", {{"1", Json::array()}}},
+        {"dummyCounts", {0}},
+        {"dummyUpdateSteps", Json::array()}};
+}
+
 }  // namespace test

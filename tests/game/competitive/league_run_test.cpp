@@ -221,6 +221,17 @@ TEST_F(LeagueRun, OfferedOnceASeasonIsLoadedThenJoinedByTapsWithTheOwnRowPinned)
 // left bar, the week's banner, the play button and the tabs.
 TEST_F(LeagueRun, TheRightBarHoldsEveryEventsButtonAlongTheRightEdge) {
     LoadLeague();
+    // A race and a star rush of the test's own put their buttons up on any day: the services'
+    // weekly seasons take no players on their last day.
+    const std::int64_t now = AdvanceServices(0);
+    Developer("LoadRankingDocument",
+              {{"document", test::RaceDocument(test::RaceSeason<json>{.rankingId = "glimmerfall-race-v2-1",
+                                                                      .rewards = json::object(),
+                                                                      .season = 1,
+                                                                      .minSteps = {1, 1, 1, 1},
+                                                                      .maxSteps = {1, 1, 1, 1}},
+                                               now)}});
+    Developer("LoadRankingDocument", {{"document", test::RushDocument("glimmerfall-rush-1", 1, now)}});
     Launch(40);
     ASSERT_TRUE(ServiceReady()) << Why();
     ASSERT_TRUE(ButtonIs(LeagueButton::State::Joinable)) << Why();

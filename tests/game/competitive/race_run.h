@@ -69,6 +69,13 @@ class RaceRun : public main_page_test::MainPageRun {
             AdvanceServices(0));
         Developer("LoadRankingDocument", {{"document", document}});
     }
+    // A star rush of the test's own, a day long from now and joinable on any day of the week;
+    // earlier than the services' weekly season, so it is the one the rush joins.
+    void LoadRush() {
+        Developer("LoadRankingDocument",
+                  {{"document", test::RushDocument("glimmerfall-rush-" + std::to_string(kSeason), kSeason,
+                                                   AdvanceServices(0))}});
+    }
 
     // Runs frames until `task` ends; its result.
     template <class T>

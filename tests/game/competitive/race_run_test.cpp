@@ -560,23 +560,8 @@ TEST_F(RaceOnServices, AFailedConfirmKeepsTheRaceMarkedAndTheNextLookConfirmsWit
 }
 
 TEST_F(RaceOnServices, ANewNameReachesTheRaceAndRushGroupsWithoutAddingALevel) {
-    // A star rush of the test's own, joinable on any day: the services' weekly one stops taking
-    // players on its last day, a Sunday.
-    nlohmann::json rushSeason =
-        test::RaceDocument(test::RaceSeason<nlohmann::json>{.rankingId = "glimmerfall-rush-" +
-                                                                         std::to_string(race_test::kSeason),
-                                                            .season = race_test::kSeason},
-                           AdvanceServices(0));
-    rushSeason["rankingType"] = "rush";
-    rushSeason["rewardInfo"] = nlohmann::json::object();
-    rushSeason["groupSizeInfo"] = {{"1", 40}};
-    rushSeason["metaData"] = nlohmann::json::object();
-    rushSeason["scheduler"] = {{{"name", "setRushDummies"}, {"tick", 5000}},
-                               {{"name", "updateRushDummies"}, {"tick", 900000}}};
-    rushSeason["dummyStartScores"] = {{"1", nlohmann::json::array()}};
-    rushSeason["dummyEndScores"] = {{"1", nlohmann::json::array()}};
-    rushSeason["dummyCounts"] = {0};
-    Developer("LoadRankingDocument", {{"document", rushSeason}});
+    // The services' weekly star rush stops taking players on its last day, a Sunday.
+    LoadRush();
     ASSERT_NO_FATAL_FAILURE(LaunchInRace());
     ASSERT_EQ(Await(game::VardaRushHelper::Join()), game::JoinResultType::Success);
     ClearLevels(2);
@@ -625,6 +610,7 @@ class RaceStalls : public RaceOnServices {
 
 TEST_F(RaceStalls, TheRaceScreensFetchAndAWonLevelsSubmitsThatStallAreReportedByTheirNames) {
     LoadRace({15, 1, 1, 1});
+    LoadRush();
     Launch(32);
     ASSERT_TRUE(ServiceReady()) << Why();
     ASSERT_EQ(Await(game::VardaRaceHelper::JoinAsync()), game::JoinResultType::Success);

@@ -19,7 +19,10 @@ using game::VardaRushManager;
 
 class RushOnServices : public race_test::RaceRun {
   protected:
-    // Joined the week's season alone, three levels cleared, and the season over on the services.
+    // The season of the test's own opens on any day; the services' weekly one takes no players
+    // on its last day.
+    RushOnServices() { LoadRush(); }
+    // Joined the season alone, three levels cleared, and the season over on the services.
     void PlayAFinishedSeason() {
         Launch(31);
         ASSERT_TRUE(ServiceReady()) << Why();
