@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
 #include "foundation/config/game_constants.h"
@@ -87,14 +89,17 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
 }
 
 // The button on stands under the row of extras while any of them shows; with none, it rises to the
-// row's top edge, so that no blank band opens between the coins and it.
+// row's top edge, so that no blank band opens between the coins and it. The race's banner hangs
+// under the frame, out of the row, and leaves the button where the row puts it.
 void ClearPopup::PlaceNextButton() {
     host::Node* next = nextButton.Get();
     host::Node* row = extrasRow.Get();
     if (!next || !row) return;
     host::RectTransform& place = next->EnsureRect();
     if (!nextButtonY_) nextButtonY_ = place.anchoredPosition.y;
-    const bool extras = IsShown(collectBlockRoot) || IsShown(magicPower) || IsShown(raceBanner);
+    const auto& items = row->Children();
+    const bool extras =
+        std::any_of(items.begin(), items.end(), [](const auto& item) { return item->IsActiveSelf(); });
     const host::RectTransform& band = row->EnsureRect();
     place.anchoredPosition.y =
         extras ? *nextButtonY_ : band.anchoredPosition.y + (band.sizeDelta.y - place.sizeDelta.y) / 2;

@@ -142,18 +142,32 @@ TEST_F(EndPopupsTest, TheClearPopupLaysItsRowsApartInsideItsFrame) {
         return Box{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
                    std::max(low.y, high.y)};
     };
-    // The features' rows come in as theirs do, from a step of the level's end.
-    bool showExtras = true;
+    // The features' rows come in as theirs do, from a step of the level's end; the race's banner
+    // hangs under the frame, out of the row of extras.
+    struct Case {
+        const char* name;
+        bool extras;
+        bool race;
+    };
+    const Case cases[] = {
+        {"with the extras", true, false},
+        {"without them", false, false},
+        {"without them, racing", false, true},
+        {"with the extras, racing", true, true},
+    };
+    const Case* shown = &cases[0];
     game::LevelEndSeam::Get().clear.Add({.feature = "rows", .order = 900, .show = [&](ClearPopup& popup) {
-                                             popup.collectBlockRoot->SetActive(showExtras);
-                                             popup.magicPower->SetActive(showExtras);
+                                             popup.collectBlockRoot->SetActive(shown->extras);
+                                             popup.magicPower->SetActive(shown->extras);
+                                             popup.raceBanner->SetActive(shown->race);
                                          }});
     auto& level = Play(3);
     level.AddScore(48250 - level.Score());
     level.bonusCoin = 150;
-    for (const bool extras : {true, false, true}) {
-        SCOPED_TRACE(extras ? "with the extras" : "without them");
-        showExtras = extras;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        shown = &each;
+        const bool extras = each.extras;
         auto answer = Manager().QueueAsync(ClearPopup::kName, EndOf(2, 5));
         Settle();
         auto* popup = PopupOf<ClearPopup>(ClearPopup::kName);
