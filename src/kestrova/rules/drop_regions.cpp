@@ -139,10 +139,11 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     height_ = width_ > 0 ? count / width_ : 0;
     for (int i = 0; i < count; ++i) {
         if (Tile* tile = tiles[i].Get()) {
-            notes_[i].tile = tile;
-            notes_[i].layout = LayoutOf(*tile);
-            if (kNotesEveryTile || ChangesByItsState(*tile)) ReadInto(*tile, notes_[i].read);
-            AskCreator(controller, *tile, notes_[i]);
+            Note& note = notes_[i];
+            note.tile = tile;
+            note.layout = LayoutOf(*tile);
+            if (kNotesEveryTile || ChangesByItsState(*tile)) ReadInto(*tile, note.read);
+            AskCreator(controller, *tile, note);
             // A region is found by the tile's place: a board that lists its tiles otherwise is one.
             if (tile->X() + width_ * tile->Y() != i) joinedAlways_ = true;
         }
@@ -151,7 +152,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
 
     // The walk of a pass, without its drops: each tile joins the tiles that feed it, and a
     // diagonal feeder also the two tiles whose walls close that corner. The walk's steps come in
-    // the order of its queue, which starts with the bottom tiles.
+    // the order of its queue, which starts with the bottom tiles. A join hangs the higher place
+    // under the lower, so every tile's parent stands at or before it.
     scratch_.resize(2 * static_cast<std::size_t>(count));
     int* parent = scratch_.data();
     int* regionOfRoot = parent + count;
@@ -160,11 +162,6 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     shapes_.assign(count, 0);
     walkOrder_.reserve(bottomTiles.size() + static_cast<std::size_t>(count));
     walkOrder_.assign(bottomTiles.begin(), bottomTiles.end());
-    auto indexOf = [&](const Tile& tile) { return tile.X() + width_ * tile.Y(); };
-    auto indexIn = [&](int x, int y) {
-        const Tile* tile = controller.GetTile(x, y);
-        return tile ? indexOf(*tile) : -1;
-    };
     for (std::size_t head = 0; head < walkOrder_.size(); ++head) {
         if (static_cast<int>(head) >= maxWalkSteps) {
             joinedAlways_ = true;  // the walk runs into its step limit: the order of its steps counts
@@ -173,34 +170,41 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         }
         Tile* tile = walkOrder_[head];
         if (!tile) continue;
-        const int index = indexOf(*tile);
+        const int x = tile->X();
+        const int y = tile->Y();
+        const int index = x + width_ * y;
         int feeders = 0;
-        for (Tile* feeder : tile->GravityRiseDirectionTiles()) {
+        for (Tile* feeder : tile->GravityRiseDirectionSpan()) {
             if (!feeder) continue;
             ++feeders;
-            feeds_[indexOf(*feeder)] |= StepBit(*feeder, *tile);
-            Join(parent, index, indexOf(*feeder));
-            if (std::abs(feeder->X() - tile->X()) == 1 && std::abs(feeder->Y() - tile->Y()) == 1) {
-                for (const int corner : {indexIn(feeder->X(), tile->Y()), indexIn(tile->X(), feeder->Y())})
-                    if (corner >= 0) Join(parent, index, corner);
+            const int dx = x - feeder->X();
+            const int dy = y - feeder->Y();
+            const int at = index - dx - width_ * dy;
+            feeds_[at] |= StepBit(dx, dy);
+            Join(parent, index, at);
+            if ((dx == 1 || dx == -1) && (dy == 1 || dy == -1)) {
+                // Both corners lie on the board's grid, where it has tiles.
+                for (const int corner : {index - dx, at + dx})
+                    if (tiles[corner]) Join(parent, index, corner);
             }
             walkOrder_.push_back(feeder);
         }
         shapes_[index] |= feeders > 1 ? kReached | kFedBySeveral : kReached;
     }
     std::erase(walkOrder_, nullptr);
-    // A region for each set of joined tiles that a walk reaches; a corner tile that none reaches
-    // is still read with its region. Tiles joined to nothing walked are never walked.
+    // A region for each set of joined tiles that a walk reaches, numbered by its first reached
+    // tile in board order; a corner tile that none reaches is still read with its region. Tiles
+    // joined to nothing walked are never walked. In board order each tile's parent is settled to
+    // its root before the tile is: one look settles it.
     for (int i = 0; i < count; ++i) {
-        if (!(shapes_[i] & kReached)) continue;
-        int& region = regionOfRoot[Root(parent, i)];
-        if (region < 0) {
-            region = static_cast<int>(regions_.size());
+        const int root = parent[i] = parent[parent[i]];
+        if ((shapes_[i] & kReached) && regionOfRoot[root] < 0) {
+            regionOfRoot[root] = static_cast<int>(regions_.size());
             regions_.emplace_back();
         }
     }
     for (int i = 0; i < count; ++i) {
-        const int region = regionOfRoot[Root(parent, i)];
+        const int region = regionOfRoot[parent[i]];
         notes_[i].region = region;
         if (region >= 0) ++regions_[region].count;
     }
@@ -231,7 +235,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     std::vector<int>& regionOfStep = scratch_;  // done with the roots
     regionOfStep.resize(walkOrder_.size());
     for (std::uint32_t place = 0; place < walkOrder_.size(); ++place) {
-        const int at = notes_[indexOf(*walkOrder_[place])].region;
+        const Tile& tile = *walkOrder_[place];
+        const int at = notes_[tile.X() + width_ * tile.Y()].region;
         regionOfStep[place] = at;
         Region& region = regions_[at];
         if (region.steps++ == 0) region.firstWord = place / 64;
@@ -283,9 +288,7 @@ void DropRegions::MarkWalkingSteps() {
     });
 }
 
-std::uint8_t DropRegions::StepBit(const Tile& from, const Tile& to) {
-    const int dx = to.X() - from.X();
-    const int dy = to.Y() - from.Y();
+std::uint8_t DropRegions::StepBit(int dx, int dy) {
     if (dx == 0 && dy == -1) return 1;
     if (dx == -1 && dy == 0) return 2;
     if (dx == 0 && dy == 1) return 4;
@@ -293,8 +296,7 @@ std::uint8_t DropRegions::StepBit(const Tile& from, const Tile& to) {
     return kOtherStep;
 }
 
-void DropRegions::AskCreator(IPlayGameController& controller, const Tile& tile, Note& note) {
-    if (makesRects_ || !tile.HasCreator() || note.creatorAsked == tile.DropSearchVersion()) return;
+void DropRegions::AskCreatorAgain(IPlayGameController& controller, const Tile& tile, Note& note) {
     if (note.creatorAsked == kNeverAsked)
         creatorTiles_.push_back(static_cast<std::uint32_t>(&note - notes_.data()));
     note.creatorAsked = tile.DropSearchVersion();

@@ -314,8 +314,12 @@ class DropRegions {
 #else
     static constexpr bool kLooksAwayDuringWalks = false;
 #endif
-    // Asks the tile's creator, once for each version of its entities.
-    void AskCreator(IPlayGameController& controller, const Tile& tile, Note& note);
+    // Asks the tile's creator, once for each version of its entities (most tiles hold none).
+    void AskCreator(IPlayGameController& controller, const Tile& tile, Note& note) {
+        if (!makesRects_ && tile.HasCreator() && note.creatorAsked != tile.DropSearchVersion())
+            AskCreatorAgain(controller, tile, note);
+    }
+    void AskCreatorAgain(IPlayGameController& controller, const Tile& tile, Note& note);
     // Marks in joined_ the regions that the movable multi-tile pieces on rectTiles_ reach: false
     // where one reaches by more than one straight step, which joins the whole board.
     bool JoinAroundRects();
@@ -328,7 +332,8 @@ class DropRegions {
     // How a tile feeds the tiles that the walk reaches it from: a bit for each of the four straight
     // steps to a neighbour (down, left, up, right), and one for any other step.
     static constexpr std::uint8_t kOtherStep = 16;
-    static std::uint8_t StepBit(const Tile& from, const Tile& to);
+    // The step from a feeder to the tile it feeds, by the tile's place less the feeder's.
+    static std::uint8_t StepBit(int dx, int dy);
 #ifndef NDEBUG
     void CheckUnreadAsNoted(const TileList& tiles, const TileChanges::Reader::Marks& marks,
                             const TileChanges& changes) const;

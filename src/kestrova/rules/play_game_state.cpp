@@ -177,6 +177,24 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
 }
 
 void PlayGameState::ValidateEntities(IPlayGameController& controller) {
+    // The frames a landed fall stands for: a fall lands only where nothing that validates itself
+    // reads a tile it moved (MayLandFalls), and nothing wakes until it is over, so each of them
+    // finds what it found as the fall began, and does what it did then: nothing that lasts, or the
+    // fall would not have landed. Debug builds ask them anyway and check that nothing changed.
+    if (landedPassesLeft_ > 0) {
+#ifndef NDEBUG
+        const TileChanges* record = controller.Changes();
+        const std::uint64_t version = record ? record->Version() : 0;
+        ValidateAll(controller);
+        assert(record == controller.Changes() && (!record || record->Version() == version) &&
+               "an entity that validates itself acted while a landed fall's passes went by");
+#endif
+        return;
+    }
+    ValidateAll(controller);
+}
+
+void PlayGameState::ValidateAll(IPlayGameController& controller) {
     // Asked on every frame of a move; few tiles hold an entity that validates itself. The board is
     // read again before each step, through the same list and record.
     constexpr TileTraitIndex::Keys kValidates = TileTraitIndex::Of(EntityTrait::ValidatesItself);
@@ -227,33 +245,59 @@ bool PlayGameState::StandsStillWithoutInteractions(IPlayGameController& controll
 }
 
 bool PlayGameState::TakeStillPass(IPlayGameController& controller) {
-    if (droppedInLastPass || landedPassesLeft_ > 0 || controller.View() ||
-        controller.Services().logger.LogEnabled())
-        return false;
-    const bool portalsCut = dropFrame + 1 > kPortalDropFrameLimit;
+    if (controller.View() || controller.Services().logger.LogEnabled()) return false;
     const TileChanges* record = BusyRecord(controller);
     // Only a busy tile is checked, locked or flies away: with none, the match finds nothing.
     if (!record || !record->Busy().empty()) return false;
+    if (landedPassesLeft_ > 0) {
+        // A pass a landed fall stands for: nothing that validates itself acts on it
+        // (ValidateEntities), and the pieces it would move are where the fall left them.
+#ifdef NDEBUG
+        --landedPassesLeft_;
+        ++dropFrame;
+        droppedInLastPass = true;
+#else
+        TakeFullPass(controller, *record, true);
+#endif
+        return true;
+    }
+    const bool portalsCut = dropFrame + 1 > kPortalDropFrameLimit;
     // The last still pass read the record at the version it stands at: nothing the trait index or
-    // the drop search reads has moved since (the regions change only in a pass that reads something).
+    // the drop search reads has moved since (the regions change only in a pass that reads something,
+    // and every pass that walks moves the version).
     if (record != still_.record || record->Version() != still_.version || portalsCut != still_.portalsCut) {
+        // The record stands for the whole board: its keys are the trait index's.
         constexpr TileTraitIndex::Keys kValidates = TileTraitIndex::Of(EntityTrait::ValidatesItself);
-        if (controller.TraitIndex().Next(controller, kValidates, 0) != TileTraitIndex::kNone) return false;
-        if (!dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), portalsCut)) return false;
+        const bool validates = record->Keys().Next(kValidates, 0) != PlaceKeys::kNone;
+        assert(validates ==
+               (controller.TraitIndex().Next(controller, kValidates, 0) != TileTraitIndex::kNone));
+        if (validates || !dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), portalsCut))
+            return false;
         still_ = {record, record->Version(), portalsCut};
     }
+    // A fall's last pass leaves it at rest as well, for a pass that reads nothing: that pass only
+    // finds that nothing fell.
 #ifdef NDEBUG
     ++dropFrame;
+    droppedInLastPass = false;
 #else
-    const std::uint64_t version = record->Version();
-    const int frame = dropFrame;
-    ValidateEntities(controller);
-    DropAndMatch(controller);
-    assert(!droppedInLastPass && dropFrame == frame + 1 && record == controller.WholeBoardChanges() &&
-           record->Version() == version && record->Busy().empty() && "a still board's pass changed it");
+    TakeFullPass(controller, *record, false);
 #endif
     return true;
 }
+
+#ifndef NDEBUG
+void PlayGameState::TakeFullPass(IPlayGameController& controller, const TileChanges& record, bool dropped) {
+    const std::uint64_t version = record.Version();
+    const int frame = dropFrame;
+    const int landedLeft = landedPassesLeft_;
+    ValidateEntities(controller);
+    DropAndMatch(controller);
+    assert(droppedInLastPass == dropped && dropFrame == frame + 1 &&
+           landedPassesLeft_ == std::max(landedLeft - 1, 0) && &record == controller.WholeBoardChanges() &&
+           record.Version() == version && record.Busy().empty() && "a still board's pass changed it");
+}
+#endif
 
 void PlayGameState::DropAndMatch(IPlayGameController& controller) {
     if (controller.Services().logger.LogEnabled()) {
@@ -440,8 +484,10 @@ void PlayGameState::CountRested(IPlayGameController& controller) {
                        : !std::any_of(tile.GravityDirectionSpan().begin(), tile.GravityDirectionSpan().end(),
                                       [&](const Tile* target) { return dropRegions_.Walks(*target); }));
             tile.ClearDropFromTiles();
-            tile.SetDropCount(below && !HasWall(tile, *below) && HasSpace(controller, tile, *below) ? passed
-                                                                                                    : 0);
+            // Most of a rested chain passes nothing up: the tile's count is empty whatever parts it
+            // from the tile below.
+            tile.SetDropCount(
+                passed != 0 && !HasWall(tile, *below) && HasSpace(controller, tile, *below) ? passed : 0);
 #ifndef NDEBUG
             const StepRead read = ReadStep(tile, hearsEveryNotFound_);
             assert(!(read.mayTake && ListStraightSources(controller, tile)) &&

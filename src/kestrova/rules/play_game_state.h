@@ -130,9 +130,10 @@ class PlayGameState : public GameState {
     void DecreaseDropCount(Tile& tile);
     void PopIfStable(IPlayGameController& controller);
     // A frame's pass (ValidateEntities, then DropAndMatch) on a board without a view that stands
-    // still: nothing busy, nothing that validates itself, nothing for the drop search to read and
-    // no trace to write. Such a pass only counts its frame; answers whether it was one (and taken).
-    // Debug builds take the full pass instead and check that it changed nothing.
+    // still: nothing busy and no trace to write, and either a pass that a landed fall stands for or
+    // nothing that validates itself and nothing for the drop search to read (the board at rest, or
+    // a fall's last pass just over). Such a pass only counts its frame; answers whether it was one
+    // (and taken). Debug builds take the full pass instead and check that it changed nothing.
     bool TakeStillPass(IPlayGameController& controller);
     // Whether OnNotFoundStraightDrop wants every tile where nothing came, a tile whose piece can
     // move too (side drops list them all). Asked once a pass.
@@ -164,6 +165,13 @@ class PlayGameState : public GameState {
 
   private:
     void ResetMatchStates(IPlayGameController& controller);
+    // Asks every entity that validates itself, in board order.
+    void ValidateAll(IPlayGameController& controller);
+#ifndef NDEBUG
+    // TakeStillPass's pass in full, checking that it changed nothing but the frame's counts, and
+    // left `droppedInLastPass` as `dropped`.
+    void TakeFullPass(IPlayGameController& controller, const TileChanges& record, bool dropped);
+#endif
     // Whether this pass's falls may land in it (fall_landing.h): a state whose frames only let the
     // board fall, no view, nothing that validates itself where the pass walks, and regions that
     // walk as straight chains.

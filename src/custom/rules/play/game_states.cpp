@@ -151,10 +151,12 @@ void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
 }
 
 void CustomPlayGameState::Update(IPlayGameController& controller) {
-    stableFrame = IsBoardStable(controller) ? stableFrame + 1 : 0;
+    const bool stable = IsBoardStable(controller);
+    stableFrame = stable ? stableFrame + 1 : 0;
     if (stableFrame < kStableFrames) {
-        // Most of a move's settle frames find a board without a view at rest.
-        if (stableFrame > 0 && TakeStillPass(controller)) return;
+        // Most of a move's frames without a view find the board at rest, or landed and counting
+        // the passes its fall stands for. A board busy without a fall in its last pass has work.
+        if ((stable || droppedInLastPass) && TakeStillPass(controller)) return;
         ValidateEntities(controller);
         DropAndMatch(controller);
         return;
