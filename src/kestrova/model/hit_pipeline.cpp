@@ -234,11 +234,16 @@ host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameControll
 // splash reaches) ends as one that changed nothing: the tile is left checked, as the release of
 // its lock would leave it, without holding or asking the piece (debug builds ask it anyway).
 // Answers false for any other tile, which takes the splash's own walk.
-bool SplashIgnored(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
-                   Entity* hitEntity, Ability* hitAbility) {
+[[gnu::always_inline]] inline bool SplashIgnored(Tile& tile, IPlayGameController& controller, Tile& caller,
+                                                 HitType hitType, Entity* hitEntity, Ability* hitAbility) {
     const auto sorted = tile.Entities().Sorted();
     if (sorted.size() != 1 || !sorted.front()->IgnoresSplash()) return false;
     Entity& entity = *sorted.front();
+#ifdef NDEBUG
+    // Checked already with its piece ready (a tile beside two tiles of one match, splashed a
+    // second time): either answer below leaves it as it is. Debug builds take the walk.
+    if (tile.IsChecked() && entity.GetMatchState() == MatchState::READY) return true;
+#endif
     if (tile.IsLocked() || !tile.IsVisible() || entity.PreventSplashHit() ||
         !controller.IsInsideCurrentCamera(tile) || !tile.CanHit(hitAbility, hitType))
         return true;  // refused, as CanSplashHit or CanHit refuses it
@@ -383,11 +388,13 @@ host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try 
         LeaveSpread(tile, controller_);
     if (canSendSplash) Splash(tile, hitType);
     if (result.changed && result.destroyed) {
-        // As SendHitHeld resolves it: without a view the hit is shown at once, and only an
-        // ability's destroy may go on.
-        host::Task<> destroy = SendHitAndDestroyHeadless(tile, controller_, entity, hitType);
-        if (!destroy.IsDone()) return AwaitHitResolutions(tile, std::move(destroy), {});
-        destroy.Result();
+        // As SendHitHeld resolves it: without a view the hit is shown at once, the controller
+        // tells the hit and the destroy in one call, and only an ability's destroy may go on.
+        if (controller_.SendHitAndDestroy(tile, entity, hitType) == DestroyProgress::AbilityDue) {
+            host::Task<bool> destroy = DestroyReadied(tile, controller_, entity, hitType, false);
+            if (!destroy.IsDone()) return AwaitHitResolutions(tile, AwaitDestroy(std::move(destroy)), {});
+            destroy.Result();
+        }
     } else if (result.changed) {
         controller_.SendHitEntity(tile, entity, hitType);
         host::Task<> shown = controller_.OnHitEntity(tile, entity, hitType);
@@ -606,11 +613,18 @@ host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, Hit
     host::Ref<Entity> keep(&entity);
     controller.SendHitEntity(tile, entity, hitType);
     host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
-    if (shown.IsDone() && !shown.IsFaulted() && !result.destroyed) {
+    if (!shown.IsDone() || shown.IsFaulted())
+        return ResolveAfterShown(std::move(shown), tile, controller, result, std::move(keep), hitType);
+    if (!result.destroyed) {
         holds = settling;
         return HoldSplashed(std::move(keep), settling);
     }
-    return ResolveAfterShown(std::move(shown), tile, controller, result, std::move(keep), hitType);
+    // Shown at once (no view): the destroy starts here, as the routine would start it, and only
+    // one still under way is left as the task.
+    host::Task<bool> destroy = DestroyEntityWithAbilityAsync(tile, controller, entity, hitType, false);
+    if (!destroy.IsDone()) return AwaitDestroy(std::move(destroy));
+    destroy.Result();
+    return host::Task<>::Done();
 } catch (...) {
     return host::Task<>::FromError(std::current_exception());
 }
@@ -685,7 +699,8 @@ host::Task<bool> DestroyReadied(Tile& tile, IPlayGameController& controller, Ent
         if (ability->CanUseAbility(controller, targets)) {
             entity.SetMatchState(MatchState::USE_ABILITY);
             tile.NoteMatchState(entity);
-            host::Task<> run = ability->Run(controller, TileList{host::Ref<Tile>(&tile)});
+            host::Task<> run =
+                ability->Run(controller, std::move(targets));  // the question left it as it was
             if (!run.IsDone())
                 return DestroyAfterAbility(std::move(run), std::move(ability), tile, controller,
                                            host::RefOf(&entity), hitType, ignoreEffect);
