@@ -67,6 +67,18 @@ class HeldEntities {
     std::size_t count_;
 };
 
+// Copies the tile's up to four neighbours, which a splash reads before any of them reacts, and
+// answers how many. A tile off the board's edge has fewer; most have four, copied in line.
+std::size_t CopyNeighbours(const Tile& tile, std::array<Tile*, 4>& into) {
+    const TileLinks& adjacent = tile.AdjacentTiles();
+    if (adjacent.size() >= into.size()) {
+        into = {adjacent[0], adjacent[1], adjacent[2], adjacent[3]};
+        return into.size();
+    }
+    std::copy_n(adjacent.begin(), adjacent.size(), into.begin());
+    return adjacent.size();
+}
+
 // The tile's entities, highest layer first.
 HeldEntities EntitiesByLayer(const Tile& tile) {
     return HeldEntities(tile.Entities().Sorted());
@@ -351,8 +363,7 @@ host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& calle
 // SendSplashHit for a match's hit: the hit entity is held by the hit, and the ability by the match.
 void MatchHits::Splash(Tile& tile, HitType hitType) {
     std::array<Tile*, 4> neighbours{};
-    const std::size_t count = std::min(tile.AdjacentTiles().size(), neighbours.size());
-    std::copy_n(tile.AdjacentTiles().begin(), count, neighbours.begin());
+    const std::size_t count = CopyNeighbours(tile, neighbours);
     Entity* hitEntity = tile.Piece();
     for (std::size_t i = 0; i < count; ++i) {
         Tile& neighbour = *neighbours[i];
@@ -509,8 +520,7 @@ void SendSplashHit(Tile& tile, IPlayGameController& controller, HitType hitType,
                    Ability* hitAbility) {
     // The up to four neighbours are fixed during play; the list is read before any of them reacts.
     std::array<Tile*, 4> neighbours{};
-    const std::size_t count = std::min(tile.AdjacentTiles().size(), neighbours.size());
-    std::copy_n(tile.AdjacentTiles().begin(), count, neighbours.begin());
+    const std::size_t count = CopyNeighbours(tile, neighbours);
     // Held once for every neighbour's walk, and so for each as its own hold would.
     const host::Ref<Entity> keepHitEntity(hitEntity);
     const host::Ref<Ability> keepHitAbility(hitAbility);
