@@ -251,11 +251,13 @@ host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameControll
     const auto sorted = tile.Entities().Sorted();
     if (sorted.size() != 1 || !sorted.front()->IgnoresSplash()) return false;
     Entity& entity = *sorted.front();
-#ifdef NDEBUG
     // Checked already with its piece ready (a tile beside two tiles of one match, splashed a
-    // second time): either answer below leaves it as it is. Debug builds take the walk.
-    if (tile.IsChecked() && entity.GetMatchState() == MatchState::READY) return true;
-#endif
+    // second time): either answer below leaves it as it is, the piece ready and the tile checked.
+    if (tile.IsChecked() && entity.GetMatchState() == MatchState::READY) {
+        assert(!entity.SplashHit(controller, caller, hitType, hitEntity, tile, hitAbility).changed &&
+               entity.GetMatchState() == MatchState::READY && "a kind that ignores splashes changed on one");
+        return true;
+    }
     if (tile.IsLocked() || !tile.IsVisible() || entity.PreventSplashHit() ||
         !controller.IsInsideCurrentCamera(tile) || !tile.CanHit(hitAbility, hitType))
         return true;  // refused, as CanSplashHit or CanHit refuses it
