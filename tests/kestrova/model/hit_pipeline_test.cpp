@@ -109,6 +109,28 @@ TEST(HitPipeline, APlainPieceBesideAHitIgnoresTheSplashAndItsTileIsLeftChecked) 
     EXPECT_EQ(Durability(board.At(2, 0)), 1);
 }
 
+// A plain piece between two tiles of one match takes both splashes: the second finds its tile
+// checked and the piece ready, and leaves them so.
+TEST(MatchHit, APlainPieceBetweenTwoHitTilesStaysAsTheFirstSplashLeftIt) {
+    auto board = Board::Build({"R . R"});
+    Tile& plain = board.At(1, 0);
+    const auto piece = host::MakeRef<NormalPiece>(ColorIndex(1));
+    plain.AddEntity(piece);
+    plain.SetChecked(false);
+    auto ability = host::MakeRef<test::TestAbility>();
+    play_tile::MatchHits hits(*board.controller, *ability);
+    for (const int x : {0, 2}) {
+        SCOPED_TRACE(x);
+        host::Task<> hit = hits.Hit(board.At(x, 0), HitType::MATCH);
+        ASSERT_TRUE(hit.IsDone());
+        hit.Result();
+        EXPECT_EQ(board.At(x, 0).Piece(), nullptr);
+        EXPECT_EQ(plain.Piece(), piece.Get());
+        EXPECT_EQ(piece->GetMatchState(), MatchState::READY);
+        EXPECT_TRUE(plain.IsChecked());
+    }
+}
+
 TEST(HitPipeline, OnlyAnInfiniteHitReachesALockedTile) {
     for (HitType type : {HitType::MATCH, HitType::ABILITY, HitType::INFINITE}) {
         auto board = Board::Build({"X3"});
