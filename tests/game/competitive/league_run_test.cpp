@@ -226,8 +226,8 @@ TEST_F(LeagueRun, TheRightBarHoldsEveryEventsButtonAlongTheRightEdge) {
     const std::int64_t now = AdvanceServices(0);
     Developer("LoadRankingDocument",
               {{"document", test::RaceDocument(test::RaceSeason<json>{.rankingId = "glimmerfall-race-v2-1",
-                                                                      .rewards = json::object(),
                                                                       .season = 1,
+                                                                      .rewards = json::object(),
                                                                       .minSteps = {1, 1, 1, 1},
                                                                       .maxSteps = {1, 1, 1, 1}},
                                                now)}});

@@ -22,6 +22,7 @@ constexpr const char* kButton = "PageParent/MainPage/Swiper/Tabs/Home/RightUIRoo
 class RushScreens : public race_test::RaceRun {
   protected:
     RushScreens() {
+        LoadRush();  // open on any day, which the services' weekly season is not on its last
         beforeScene = [earlier = beforeScene] {
             if (earlier) earlier();  // the race's tutorial and door seen
             VardaRushManager::SetHaveEverSeenTutorialPopup(true);

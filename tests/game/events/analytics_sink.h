@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "foundation/time/server_time.h"
+#include "host/core/date_time.h"
 #include "local_services/local_services.h"
+#include "support/ranking_services.h"
 #include "support/temp_folder.h"
 
 namespace events_test {
@@ -29,6 +32,15 @@ class AnalyticsSink {
     // For the game's start-up: its services are these.
     std::function<void()> Endpoint() {
         return [this] { foundation::ServiceEndpoints::Instance().apiBaseUrl = services_.BaseUrl(); };
+    }
+    // Moves the services' clock on to `day`, which must not be behind it: the trusted time the
+    // game reads from them is then the test's day too.
+    void AdvanceClockTo(host::DateTime day) {
+        const std::int64_t seconds =
+            (day.Ticks() - host::DateTime::kUnixEpochTicks) / host::TimeSpan::kTicksPerSecond;
+        const std::int64_t now = test::AdvanceServicesClock(services_.Port(), 0);
+        ASSERT_GE(seconds, now) << "the services' clock only runs forward";
+        test::AdvanceServicesClock(services_.Port(), seconds - now);
     }
     // The values of every record of the event kept so far, in order.
     std::vector<std::vector<std::string>> Values(const std::string& event) const {

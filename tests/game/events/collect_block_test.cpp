@@ -333,7 +333,11 @@ TEST_F(CollectBlockTest, AFinishedWeekShowsOnceAndItsPopupLeftResetsIt) {
 
 class CollectBlockLogTest : public CollectBlockTest {
   protected:
-    CollectBlockLogTest() { beforeStartup = sink.Endpoint(); }
+    // The game trusts the services' clock over the device's: both stand on the fixture's day.
+    CollectBlockLogTest() {
+        sink.AdvanceClockTo(clock.utc);
+        beforeStartup = sink.Endpoint();
+    }
     events_test::AnalyticsSink sink;
 };
 

@@ -91,7 +91,9 @@ TEST_F(ShopScreensTest, TheShopTabListsTheShortShopAndACoinPackAddsItsCoinsOnce)
     Settle();
     ASSERT_TRUE(Tap(std::string(kTabList) + "/MoreOffers"));
     Settle();
-    EXPECT_EQ(TabTable()->ListedIds().size(), 12u);  // six bundles, six coin packs
+    // Six bundles (seven with a weekend's) and six coin packs.
+    EXPECT_EQ(TabTable()->ListedIds().size(),
+              game::BundleItemManager::IsAvailable(game::bundle_id::kWeekend) ? 13u : 12u);
     // The long list follows the finger: a drag scrolls it as far as dragged.
     {
         host::Node* list = Driver().Find(kTabList);

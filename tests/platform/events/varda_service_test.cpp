@@ -13,6 +13,7 @@
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
 #include "platform/support/platform_app.h"
+#include "support/ranking_services.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -72,7 +73,25 @@ class VardaServiceTest : public ::testing::Test {
   protected:
     VardaServiceTest() {
         LaunchServices();
+        LoadSeasons();
         Start();
+    }
+    // A star rush and a race of the test's own, a day long from now: the services' weekly seasons
+    // take no players on their last day. The race's rivals come a minute after its group opens
+    // and never step, so two devices that join within it meet alone.
+    void LoadSeasons() {
+        const std::int64_t now = test::AdvanceServicesClock(services.Port(), 0);
+        test::DeveloperRoute(services.Port(), "LoadRankingDocument",
+                             {{"document", test::RushDocument("glimmerfall-rush-1", 1, now)}});
+        const nlohmann::json season =
+            test::RaceDocument(test::RaceSeason<nlohmann::json>{.rankingId = "glimmerfall-race-v2-1",
+                                                                .season = 1,
+                                                                .rewards = {{"1", {{"rocket", 1}}}},
+                                                                .minSteps = {0, 0, 0, 0},
+                                                                .maxSteps = {0, 0, 0, 0},
+                                                                .dummyTime = 60},
+                               now);
+        test::DeveloperRoute(services.Port(), "LoadRankingDocument", {{"document", season}});
     }
     void LaunchServices(int port = 0) {
         std::string error;
