@@ -30,6 +30,8 @@
 #include "kestrova_view/entity/entity_view.h"
 #include "support/game_app.h"
 #include "support/temp_folder.h"
+#include "ui/page/page_cover.h"
+#include "ui/page/page_manager.h"
 #include "ui/page/page_utility.h"
 #include "ui/popup/base_popup.h"
 
@@ -366,6 +368,43 @@ TEST_F(HangingBadgeRun, ItDropsInWithAWordWhileAStreakIsAtStakeAndTurnsIntoTheNe
     ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); }, 10));
     ASSERT_TRUE(Driver().Tap(std::string(kBadge) + "/Row/Bag/Icon")) << Driver().Error();
     EXPECT_TRUE(WaitForPopup(game::WinStreakPopup::kName));
+}
+
+// The bag's word goes with its page. The main page entered again over itself (as its cheats and
+// the title scene do) while the word is up, here under an ad and with a win to show by then, is
+// the same page: it keeps no word up while it waits, and its bag turns into the new one with no
+// word at any moment of it.
+TEST_F(HangingBadgeRun, AWordUpAsThePageLeavesGoesWithThePage) {
+    StartAt(20, 1);
+    ASSERT_TRUE(Reenter());
+    ASSERT_TRUE(FramesUntil([this] { return BubbleUp(); }, 3));
+    const host::Handle<host::Node> word(Part("Row/Bubble"));
+    WinStreakController::AddWinStreak();
+
+    auto ad = std::make_optional(ui::PageCover::Hold());
+    ui::PageUtility::Change(game::MainPage::kName);
+    FramesUntil([] { return false; }, 2);  // the page has entered again and waits
+    ASSERT_FALSE(ui::PageManager::Instance().IsChanging());
+    ASSERT_TRUE(word) << "the page entered again is the same page";
+    EXPECT_FALSE(word->IsActiveInHierarchy()) << "the word left with the page";
+
+    ad.reset();
+    bool said = false;
+    const auto listen = [&] { said = said || (word && word->IsActiveInHierarchy()); };
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            listen();
+            return BagSprite() == "icon_main_bag02" && !WinStreakController::NeedShowUpdateButton();
+        },
+        10))
+        << "the bag turns into the new one";
+    FramesUntil(
+        [&] {
+            listen();
+            return false;
+        },
+        game::WinStreakHangingBadge::kBubbleShownSeconds + 1);
+    EXPECT_FALSE(said) << "no word is up on the page entered again";
 }
 
 TEST_F(HangingBadgeRun, ItHidesWhileItsTutorialIsDueAndABagGoneMidDropGivesTheScreenBack) {

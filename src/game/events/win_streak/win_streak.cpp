@@ -314,6 +314,8 @@ void WinStreakHangingBadge::OnEnable() {
 void WinStreakHangingBadge::OnDisable() {
     // A stopped tween counts as finished, so a routine waiting on one goes on and lets go.
     host::Tween::KillTarget(*this);
+    // A page that leaves ends the bag's routines, so a word it was saying goes down with them.
+    SetShown(bubbleRoot, false);
 }
 
 void WinStreakHangingBadge::SetBadge(const host::render::Sprite* sprite, float scale) {
