@@ -232,6 +232,7 @@ void VardaRaceButton::SetTalkbox(int rank, int score) {
 
 host::Task<> VardaRaceButton::ShowTalkbox(std::string line) {
     const Token token = cts_.Token();
+    const int said = ++linesSaid_;
     // Said where the player sees it: not behind a popup or an ad, and up for its whole time in
     // sight.
     co_await ui::PageCover::WaitUncovered(token);
@@ -245,7 +246,8 @@ host::Task<> VardaRaceButton::ShowTalkbox(std::string line) {
     bubble.SetLocalScale(glm::vec3(0.5f));
     host::Tween::Scale(bubble, 1.0f, 0.3).Ease(host::Ease::OutBack).Target(bubble);
     co_await ui::PageCover::SeenFor(kTalkSeconds, token);
-    if (talkbox) talkbox->SetActive(false);
+    // A line said since has taken the bubble over for its own time.
+    if (talkbox && said == linesSaid_) talkbox->SetActive(false);
 }
 
 void VardaRaceButton::OnClickBanner() {

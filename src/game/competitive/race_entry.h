@@ -109,6 +109,7 @@ class VardaRaceButton : public SideBarIcon, public CompetitiveView, public IEven
     host::Handle<VardaRaceGainHandler> gainHandler_;
     host::Subscription redraw_;
     host::Subscription clicked_;
+    int linesSaid_ = 0;  // the bubble is the latest line's: only it takes the bubble down
 };
 
 class VardaRaceEnterPopup : public ui::BasePopupHandler {

@@ -295,6 +295,57 @@ TEST_F(RaceOnServices, ALineStartedAsThePageLeavesGoesWithThePage) {
         FramesUntil([&] { return !line->IsActiveInHierarchy(); }, game::VardaRaceButton::kTalkSeconds + 1));
 }
 
+// The icon has one bubble: a line said while another is waiting or up takes it over and stays up
+// for its own whole time, so the earlier line's time up no longer cuts it short.
+TEST_F(RaceOnServices, ALaterLineTakesTheBubbleForItsWholeTime) {
+    ASSERT_NO_FATAL_FAILURE(LaunchOvertakenWithTheBagAtStake());
+    ASSERT_TRUE(WaitForPage()) << Why();
+    constexpr const char* kRace = "PageParent/MainPage/Swiper/Tabs/Home/RightUIRoot/Banners/Race";
+    host::Node* race = Driver().Find(kRace);
+    ASSERT_TRUE(race);
+    auto* button = race->GetComponent<game::VardaRaceButton>();
+    ASSERT_TRUE(FramesUntil([&] { return button->iconRoot->IsActiveSelf(); }, 10)) << "drawn from a fetch";
+    host::Node* line = Driver().Find(std::string(kRace) + "/Icon/Talk");
+    ASSERT_TRUE(line && button->talkboxText);
+    const int rank = Mine(VardaRaceManager::Instance().Data)->Rank();
+    const auto sayClose = [&] {
+        VardaRaceManager::Instance().PrevRank = rank;
+        button->SetTalkbox(rank, 12);
+    };
+    const auto sayOvertaken = [&] {
+        VardaRaceManager::Instance().PrevRank = 1;
+        button->SetTalkbox(rank, 0);
+    };
+    const auto saying = [&](const char* text) {
+        return line->IsActiveInHierarchy() && button->talkboxText->GetText() == text;
+    };
+    constexpr double kTime = game::VardaRaceButton::kTalkSeconds;
+
+    // Both said under an ad: once it has gone, the later line is up for its whole time.
+    {
+        auto ad = std::make_optional(ui::PageCover::Hold());
+        sayClose();
+        FramesUntil([] { return false; }, 0.5);
+        sayOvertaken();
+        FramesUntil([] { return false; }, 0.5);
+        EXPECT_FALSE(line->IsActiveInHierarchy());
+    }
+    ASSERT_TRUE(FramesUntil([&] { return saying(game::VardaRaceButton::kOvertakenText); }, 2));
+    EXPECT_FALSE(FramesUntil([&] { return !saying(game::VardaRaceButton::kOvertakenText); }, kTime - 0.5))
+        << "up for its whole time";
+    EXPECT_TRUE(FramesUntil([&] { return !line->IsActiveInHierarchy(); }, 1.5));
+
+    // The later said while the earlier is up.
+    sayClose();
+    ASSERT_TRUE(FramesUntil([&] { return saying(game::VardaRaceButton::kCloseText); }, 2));
+    FramesUntil([] { return false; }, kTime - 1);
+    sayOvertaken();
+    ASSERT_TRUE(FramesUntil([&] { return saying(game::VardaRaceButton::kOvertakenText); }, 2));
+    EXPECT_FALSE(FramesUntil([&] { return !saying(game::VardaRaceButton::kOvertakenText); }, kTime - 0.5))
+        << "up past the earlier line's time";
+    EXPECT_TRUE(FramesUntil([&] { return !line->IsActiveInHierarchy(); }, 1.5));
+}
+
 // The door and its how-to-play tell the goal of the season on offer, not the usual fifteen.
 TEST_F(RaceOnServices, TheDoorAndItsHowToPlayTellTheSeasonsGoal) {
     LoadRace({1, 1, 1, 1}, 10, 6);
