@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "foundation/config/profile.h"
 #include "foundation/core/task_runner.h"
 #include "foundation/diagnostics/debugger.h"
@@ -62,6 +64,20 @@ void LockScreen() {
 }
 
 }  // namespace
+
+// One full-screen ad from the call that shows it to its first close, holding its cover over the
+// page until then.
+struct AdManager::FullScreenShow {
+    ui::PageCover::Guard cover = ui::PageCover::Hold();
+    bool closed = false;
+
+    // True at the show's first close only, which gives the page back.
+    bool Close() {
+        if (std::exchange(closed, true)) return false;
+        cover.Release();
+        return true;
+    }
+};
 
 AdManager::AdManager() = default;
 
@@ -374,7 +390,7 @@ void AdManager::ShowInterstitial(const std::string& zone, bool isEnter,
     OnPrevShow.Emit(AdType::INTERSTITIAL);
     videoAdShown_ = false;
     LockScreen();
-    cover_ = ui::PageCover::Hold();
+    auto show = std::make_shared<FullScreenShow>();
     if (useAdsChecker_) {
         AdsChecker::Ready();
         AdsChecker::SetDurationLimit(adsCheckerInterstitialLimit_);
@@ -384,11 +400,8 @@ void AdManager::ShowInterstitial(const std::string& zone, bool isEnter,
                                interstitialInst_ ? interstitialInst_->GetNetworkAdapterName() : "unknown"});
         });
     }
-    const int countAtShow = impressionCount_;
     auto closed = std::make_shared<std::function<void(Interstitial::Result)>>(
-        [this, countAtShow, onClose](Interstitial::Result result) {
-            OnInterstitialClosed(countAtShow, result, onClose);
-        });
+        [this, show, onClose](Interstitial::Result result) { OnInterstitialClosed(*show, result, onClose); });
     if (useAdsKiller_) {
         AdsKiller::ReserveKillAds(adsKillerWaitSeconds_, [this, closed] {
             useAdsKiller_ = false;
@@ -419,13 +432,12 @@ host::Task<> AdManager::ShowInterstitialLater(
         [closed](Interstitial::Result result) { (*closed)(result); });
 }
 
-void AdManager::OnInterstitialClosed(int countAtShow, Interstitial::Result result,
+void AdManager::OnInterstitialClosed(FullScreenShow& show, Interstitial::Result result,
                                      const std::function<void(Interstitial::Result)>& onClose) {
-    if (impressionCount_ != countAtShow) return;  // only the first close of a show counts
+    if (!show.Close()) return;
     if (result == Interstitial::Result::CLICKED || result == Interstitial::Result::CLOSED)
         PromotionHooks::Instance().AddActionEvent("AEO_INADS", 1);
     foundation::ScreenLock::Unlock();
-    cover_.Release();
     if (onClose) onClose(result);
     SetImpressionCount(impressionCount_ + 1);
     SetLastDisplayTime(Now());
@@ -450,7 +462,7 @@ void AdManager::ShowVideo(const std::string& zone, std::function<void(Video::Res
     }
     OnPrevShow.Emit(AdType::VIDEO);
     LockScreen();
-    cover_ = ui::PageCover::Hold();
+    auto show = std::make_shared<FullScreenShow>();
     if (useAdsChecker_) {
         AdsChecker::Ready();
         AdsChecker::SetDurationLimit(adsCheckerVideoLimit_);
@@ -461,10 +473,9 @@ void AdManager::ShowVideo(const std::string& zone, std::function<void(Video::Res
         });
     }
     const double invokeTime = Now();
-    const int countAtShow = impressionCount_;
     auto closed = std::make_shared<std::function<void(Video::Result)>>(
-        [this, countAtShow, invokeTime, zone, onClose](Video::Result result) {
-            OnVideoClosed(countAtShow, invokeTime, zone, result, onClose);
+        [this, show, invokeTime, zone, onClose](Video::Result result) {
+            OnVideoClosed(*show, invokeTime, zone, result, onClose);
         });
     if (useAdsKiller_) {
         AdsKiller::ReserveKillAds(adsKillerWaitSeconds_, [this, closed] {
@@ -477,20 +488,19 @@ void AdManager::ShowVideo(const std::string& zone, std::function<void(Video::Res
         zone, [this, type] { OnShown.Emit(type); }, [closed](Video::Result result) { (*closed)(result); });
 }
 
-void AdManager::OnVideoClosed(int countAtShow, double invokeTime, const std::string& zone,
+void AdManager::OnVideoClosed(FullScreenShow& show, double invokeTime, const std::string& zone,
                               Video::Result result, const std::function<void(Video::Result)>& onClose) {
     AdManagerVideoClosedCallbackSafeResolver::SetResolved();
+    if (!show.Close()) return;
     const AdType type = videoInst_ ? videoInst_->adType : AdType::VIDEO;
     if (result == Video::Result::LOAD_TIMEOUT && AdAllowedStatus() == AdAllowedType::RESTRICTED) {
         Debugger::Verbose(
             "Called AdManager:ShowVideoAd.CloseCallback [RestrictedAds]  Skipped because LoadTimeout");
         foundation::ScreenLock::Unlock();
-        cover_.Release();
         if (onClose) onClose(Video::Result::LOAD_TIMEOUT);
         OnClosed.Emit(type);
         return;
     }
-    if (impressionCount_ != countAtShow) return;
     const auto& hooks = PromotionHooks::Instance();
     if (result == Video::Result::USER_CANCELED && Now() - invokeTime >= kRewardAfterSeconds) {
         hooks.LogEvent(
@@ -500,7 +510,6 @@ void AdManager::OnVideoClosed(int countAtShow, double invokeTime, const std::str
     }
     if (result == Video::Result::COMPLETE_SHOW) hooks.AddActionEvent("AEO_RVADS", 1);
     foundation::ScreenLock::Unlock();
-    cover_.Release();
     if (onClose) onClose(result);
     SetImpressionCount(impressionCount_ + 1);
     SetLastDisplayTime(Now());

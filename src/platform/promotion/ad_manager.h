@@ -4,7 +4,9 @@
 // interstitial is due for a zone, runs the shows of interstitials and rewarded videos under the
 // screen lock, counts impressions, keeps one last-display time for every full-screen ad and
 // raises events before, at and after each. From the call to show a full-screen ad until its
-// close the page under it counts as covered (ui::PageCover), so what the page plays waits.
+// close the page under it counts as covered (ui::PageCover), so what the page plays waits; each
+// show holds a cover of its own, so with two on their way or up the page is seen again only once
+// both have closed. A show counts its first close only (its killer's and its network's are one).
 //
 // It is a module context: start-up registers it (InstallAds) and the platform's start-up
 // initialises it; the director then runs it (272: interstitials and videos, 256: videos only)
@@ -121,9 +123,10 @@ class AdManager : public IModuleContext, public std::enable_shared_from_this<AdM
     static host::Task<> ShowInterstitialLater(
         std::weak_ptr<AdManager> weak, std::string zone,
         std::shared_ptr<std::function<void(Interstitial::Result)>> closed);
-    void OnInterstitialClosed(int countAtShow, Interstitial::Result result,
+    struct FullScreenShow;
+    void OnInterstitialClosed(FullScreenShow& show, Interstitial::Result result,
                               const std::function<void(Interstitial::Result)>& onClose);
-    void OnVideoClosed(int countAtShow, double invokeTime, const std::string& zone, Video::Result result,
+    void OnVideoClosed(FullScreenShow& show, double invokeTime, const std::string& zone, Video::Result result,
                        const std::function<void(Video::Result)>& onClose);
     static double Now();
 
@@ -146,7 +149,6 @@ class AdManager : public IModuleContext, public std::enable_shared_from_this<AdM
     bool skipInterstitial_ = false;
     double lastDisplayTime_ = -1000;
     double timeOfEndSkip_ = 0;
-    ui::PageCover::Guard cover_;  // held while a full-screen ad is on its way or up
     host::Subscriptions subscriptions_;
     host::TaskScope tasks_{"AdManager"};
 };

@@ -284,6 +284,13 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
     void Show(const std::string& zone, std::function<void()> onShown,
               std::function<void(Result)> onClosed) override {
         LogImpression({"chance", zone, GetNetworkAdapterName(), "INTERSTITIAL"});
+        if (status_ == Status::Show) {
+            // One ad up at a time: the one up keeps its callbacks, and this call fails by its own.
+            foundation::TaskRunner::Instance().DoNextFrame([onClosed = std::move(onClosed)] {
+                if (onClosed) onClosed(Result::SHOW_FAILED);
+            });
+            return;
+        }
         admanagerCallback.OnAdShown = std::move(onShown);
         admanagerCallback.OnAdClosed = std::move(onClosed);
         if (AdManager::AdAllowedStatus() == AdAllowedType::RESTRICTED) {

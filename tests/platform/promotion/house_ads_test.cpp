@@ -275,6 +275,32 @@ TEST_F(HouseAdsTest, InterstitialsWaitTheirIntervalFromTheLastFullScreenAd) {
     EXPECT_TRUE(ads.IsPossibleToShowVideo());
 }
 
+// A second interstitial called before the first is drawn (the return from the background does
+// so) fails by itself, and each show covers the page for itself: the page stays covered while the
+// first is up and is seen again once the last has gone. Each caller hears its own close, once.
+TEST_F(HouseAdsTest, TwoInterstitialsOnTheirWayCoverThePageUntilTheLastHasClosed) {
+    AdManager& ads = StartAds();
+    ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowInterstitial("FailPopup", false); }));
+    std::vector<Interstitial::Result> first;
+    std::vector<Interstitial::Result> second;
+    ads.ShowInterstitial("FailPopup", false, [&](Interstitial::Result result) { first.push_back(result); });
+    ads.ShowInterstitial("FailPopup", false, [&](Interstitial::Result result) { second.push_back(result); });
+    ASSERT_TRUE(FramesUntil([&] { return HouseAdScreen::Current() != nullptr && !second.empty(); }));
+    EXPECT_EQ(second, std::vector{Interstitial::Result::SHOW_FAILED});
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(ui::PageCover::IsCovered()) << "the first is up";
+
+    driver->Seconds(1.5);
+    EXPECT_TRUE(ui::PageCover::IsCovered());
+    EXPECT_TRUE(driver->Tap(kClose)) << driver->Error();
+    ASSERT_TRUE(FramesUntil([&] { return !first.empty(); }));
+    EXPECT_FALSE(ui::PageCover::IsCovered());
+    Wait(0.5);
+    EXPECT_EQ(first, std::vector{Interstitial::Result::CLICKED});
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_EQ(HouseAdScreen::Current(), nullptr);
+}
+
 TEST_F(HouseAdsTest, AStuckAdIsTakenDownByItsReservedKiller) {
     AdManager& ads = StartAds();
     ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowInterstitial("FailPopup", false); }));
