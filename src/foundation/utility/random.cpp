@@ -46,27 +46,13 @@ Random::Random(std::int32_t seed) {
 
 Random::Random() : Random(EntropySeed()) {}
 
-std::int32_t Random::Next() {
-    if (++next_ >= 56) next_ = 1;
-    if (++nextP_ >= 56) nextP_ = 1;
-    std::int32_t result = Minus(table_[next_], table_[nextP_]);
-    if (result == kBig) --result;
-    if (result < 0) result += kBig;
-    table_[next_] = result;
-    return result;
-}
-
-std::int32_t Random::Next(std::int32_t max) {
-    if (max < 0) throw std::out_of_range("max");
-    return static_cast<std::int32_t>(Sample() * max);
-}
-
-std::int32_t Random::Next(std::int32_t min, std::int32_t max) {
-    if (min > max) throw std::out_of_range("min");
-    const std::int64_t range = std::int64_t{max} - min;
-    if (range <= kBig) return static_cast<std::int32_t>(Sample() * static_cast<double>(range)) + min;
+std::int32_t Random::NextInLargeRange(std::int32_t min, std::int64_t range) {
     return static_cast<std::int32_t>(
         static_cast<std::int64_t>(SampleForLargeRange() * static_cast<double>(range)) + min);
+}
+
+void Random::ThrowOutOfRange(const char* what) {
+    throw std::out_of_range(what);
 }
 
 double Random::SampleForLargeRange() {

@@ -4,12 +4,10 @@
 
 namespace kestrova {
 
-void KestrovaRandom::Record() {
-    if (recordRefCnt_) ++referenceCount;
+void KestrovaRandom::RecordStack() {
     // The host offers no portable call stack, so a recorded line carries its number and the draw
     // count, which is what tracing a lost synchronisation compares.
-    if (recordStack_)
-        stackTraces.push_back(fmt::format("{:d} draw {}", stackTraces.size() + 1, referenceCount));
+    stackTraces.push_back(fmt::format("{:d} draw {}", stackTraces.size() + 1, referenceCount));
 }
 
 }  // namespace kestrova

@@ -44,7 +44,13 @@ class KestrovaRandom {
     const foundation::Random& Generator() const { return random_; }
 
   private:
-    void Record();
+    // Counts the draw, and lists it where a trace was asked for (out of line, as it formats).
+    void Record() {
+        if (recordRefCnt_) ++referenceCount;
+        if (recordStack_) [[unlikely]]
+            RecordStack();
+    }
+    void RecordStack();
 
     foundation::Random random_;
     bool recordRefCnt_;
