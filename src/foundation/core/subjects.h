@@ -64,12 +64,7 @@ class SubjectManager {
     // the walk and goes to the caller.
     template <class T, class F>
     void Notify(F&& notify) {
-        auto* set = FindMutable(KeyOf<T>());
-        if (!set) return;
-        for (std::size_t i = 0; i < set->slots.size(); ++i) {
-            if (void* handler = set->slots[i].identity ? set->slots[i].handler : nullptr)
-                notify(*static_cast<T*>(handler));
-        }
+        if (auto* set = FindMutable(KeyOf<T>())) NotifyEach<T>(*set, notify);
     }
     template <class T>
     std::size_t Count() const {
@@ -88,6 +83,13 @@ class SubjectManager {
         std::size_t count = 0;
     };
 
+    template <class T, class F>
+    static void NotifyEach(SubjectSet& set, F& notify) {
+        for (std::size_t i = 0; i < set.slots.size(); ++i) {
+            if (void* handler = set.slots[i].identity ? set.slots[i].handler : nullptr)
+                notify(*static_cast<T*>(handler));
+        }
+    }
     template <class T>
     static const void* Identity(T& handler) {
         if constexpr (std::is_polymorphic_v<T>)
@@ -109,6 +111,28 @@ class SubjectManager {
     SubjectSet* FindMutable(SubjectKey subject);
 
     std::unordered_map<SubjectKey, SubjectSet> subjects_;
+
+  public:
+    // The subscribers of one subject, kept by an owner that notifies them too often to look the
+    // subject up each time (a board tells of every new piece). A subject's list, once made, stays
+    // where it is for the manager's life, so the kept one sees every later subscriber.
+    template <class T>
+    class Kept {
+      public:
+        explicit Kept(SubjectManager& manager) : set_(&manager.subjects_[KeyOf<T>()]) {}
+        // As SubjectManager::Notify.
+        template <class F>
+        void Notify(F&& notify) const {
+            if (set_->count != 0) NotifyEach<T>(*set_, notify);
+        }
+
+      private:
+        SubjectSet* set_;
+    };
+    template <class T>
+    Kept<T> Keep() {
+        return Kept<T>(*this);
+    }
 };
 
 // The base of a listener: implements the given subjects and files the object under each.

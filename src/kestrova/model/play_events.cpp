@@ -150,7 +150,7 @@ int PlayGameController::CalculateScoreByHitType(Entity& entity, HitType) {
 }
 
 host::Ref<Entity> PlayGameController::CreateEntity(EntityIndex index) {
-    subjects_.Notify<IPlayGameCreateEntityEvent>(
+    createListeners_.Notify(
         [&](IPlayGameCreateEntityEvent& listener) { listener.OnCreateEntity(*this, index); });
     return GameController::CreateEntity(index);
 }

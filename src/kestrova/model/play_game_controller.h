@@ -276,6 +276,9 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     // The mission that IsMissionCompleted last found with some of its goal left, asked first.
     std::size_t unfinishedMission_ = 0;
     foundation::SubjectManager subjects_;
+    // Told of every new entity (CreateEntity), so kept rather than looked up each time.
+    foundation::SubjectManager::Kept<IPlayGameCreateEntityEvent> createListeners_ =
+        subjects_.Keep<IPlayGameCreateEntityEvent>();
     CameraDetailParameter* currentCamera_ = nullptr;  // a section of the level's camera setting
     MissionEvents missionEvents_;                     // the level's missions by report; a clone files its own
     MissionEvents cameraMissionEvents_;               // likewise the camera section's

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "foundation/core/singleton.h"
 #include "support/log_capture.h"
 
@@ -85,6 +87,35 @@ TEST(SubjectManager, ListenerRemovedDuringANotificationIsNotCalled) {
     });
     EXPECT_EQ(first.hits, 1);
     EXPECT_EQ(second.hits, 0);
+}
+
+template <int N>
+struct IOtherEvent : virtual foundation::ISubjectEvent {};
+template <class Numbers>
+struct ListensToOthers;
+template <int... N>
+struct ListensToOthers<std::integer_sequence<int, N...>> : foundation::SubjectListener<IOtherEvent<N>...> {};
+
+TEST(SubjectManager, AKeptListHearsWhoeverIsFiledLaterAndOutlivesTheTableGrowing) {
+    foundation::SubjectManager manager;
+    const auto kept = manager.Keep<IHitEvent>();
+    Both first, second;
+    manager.SubscribeSubjects(first);
+    // Enough other subjects that the manager's table grows several times under the kept list.
+    ListensToOthers<std::make_integer_sequence<int, 40>> others;
+    manager.SubscribeSubjects(others);
+    manager.SubscribeSubjects(second);
+    kept.Notify([](IHitEvent& e) { e.OnHit(2); });
+    EXPECT_EQ(first.hits, 2);
+    EXPECT_EQ(second.hits, 2);
+
+    manager.UnsubscribeSubjects(first);
+    kept.Notify([](IHitEvent& e) { e.OnHit(1); });
+    manager.UnsubscribeSubjects(second);
+    kept.Notify([](IHitEvent& e) { e.OnHit(5); });
+    EXPECT_EQ(first.hits, 2);
+    EXPECT_EQ(second.hits, 3);
+    EXPECT_EQ(manager.Count<IHitEvent>(), 0u) << "a kept list of nobody counts as none";
 }
 
 TEST(TransitionEvents, PublishLogsThenRaises) {
