@@ -1,6 +1,8 @@
 #pragma once
 // Moves and the strategies that find them, colour pieces and check levels.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +67,13 @@ class IRandomColorCalculator {
 // The colour of a piece a creator drops into dropToTile.
 class ICreatorColorStrategy {
   public:
+    ICreatorColorStrategy() = default;
+    // A copy holds no draws: the held weights point into the strategy that holds them.
+    ICreatorColorStrategy(const ICreatorColorStrategy&) noexcept {}
+    ICreatorColorStrategy& operator=(const ICreatorColorStrategy&) noexcept {
+        held_ = {};
+        return *this;
+    }
     virtual ~ICreatorColorStrategy() = default;
     virtual ColorIndex CalculateRandomColor(IPlayGameController& controller, Tile& parentTile,
                                             Tile* dropToTile) = 0;
@@ -76,6 +85,27 @@ class ICreatorColorStrategy {
     // whether it holds them so until `LetGoOfDraws`.
     virtual bool HoldDraws(IPlayGameController& controller) { return false; }
     virtual void LetGoOfDraws() {}
+
+    // The weights of the draws held now, as running totals, which a creator draws from in line
+    // (a landed fall makes most of a move's new pieces): the colour of a number below the last
+    // total is the first whose total passes it. Empty while the strategy holds none.
+    struct HeldWeights {
+        const std::int32_t* totals = nullptr;
+        const ColorIndex* colours = nullptr;
+        std::size_t count = 0;
+
+        std::int32_t Total() const { return totals[count - 1]; }
+        ColorIndex ColourOf(std::int32_t number) const {
+            std::size_t at = 0;
+            while (at + 1 < count && totals[at] <= number)
+                ++at;
+            return colours[at];
+        }
+    };
+    const HeldWeights* Held() const { return held_.count != 0 ? &held_ : nullptr; }
+
+  protected:
+    HeldWeights held_;  // a strategy that holds its draws lists them here until it lets go
 };
 
 // What one level check found: texts for the level designer, in the order found. Errors stop a

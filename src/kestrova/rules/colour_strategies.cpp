@@ -120,10 +120,10 @@ const TileLinks& CascadingCreatorColorStrategy::GetDropDirectionTiles(Tile* drop
 ColorIndex CascadingCreatorColorStrategy::CalculateRandomColor(IPlayGameController& callController,
                                                                Tile& parentTile, Tile* dropToTile) {
     controller = &callController;
-    if (held_) {
+    if (held_.count != 0) {
         assert(NormalSetting(callController) && NormalSetting(callController)->probabilities == kept_.from &&
                !Steers(callController) && !ModifiesWeights() && "held draws over a changed setting");
-        return DrawFromKept(callController);
+        return held_.ColourOf(callController.Random().Next(0, held_.Total()));
     }
     const auto* setting = NormalSetting(callController);
     if (!setting) return ColorIndex::NONE;
@@ -178,20 +178,16 @@ void CascadingCreatorColorStrategy::KeepWeights(const NormalPieceGlobalSetting& 
 
 ColorIndex CascadingCreatorColorStrategy::DrawFromKept(IPlayGameController& board) const {
     // The draw the counter makes: one number below the total, the first colour whose total passes it.
-    const std::vector<int>& totals = kept_.totals;
-    const int number = board.Random().Next(0, totals.back());
-    std::size_t at = 0;
-    while (at + 1 < totals.size() && totals[at] <= number)
-        ++at;
-    return kept_.colours[at];
+    const HeldWeights totals = KeptTotals();
+    return totals.ColourOf(board.Random().Next(0, totals.Total()));
 }
 
 bool CascadingCreatorColorStrategy::HoldDraws(IPlayGameController& board) {
     const auto* setting = NormalSetting(board);
     if (!setting || Steers(board) || ModifiesWeights()) return false;
     KeepWeights(*setting);
-    held_ = !kept_.totals.empty();
-    return held_;
+    held_ = KeptTotals();
+    return held_.count != 0;
 }
 
 Tile* CascadingCreatorColorStrategy::ArrivalTile(Tile* dropToTile) {

@@ -118,7 +118,7 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     // Held where an unsteered spawn draws from the kept totals: each draw then reads neither the
     // setting nor the rate again.
     bool HoldDraws(IPlayGameController& board) override;
-    void LetGoOfDraws() override { held_ = false; }
+    void LetGoOfDraws() override { held_ = {}; }
     static bool Steers(IPlayGameController& board) {
         const int rate = board.GetCascadingRate();
         return rate >= 0 && rate <= 100;
@@ -157,6 +157,9 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     void KeepWeights(const NormalPieceGlobalSetting& setting);
     // The draw itself: one number below the total, the first colour whose total passes it.
     ColorIndex DrawFromKept(IPlayGameController& board) const;
+    HeldWeights KeptTotals() const {
+        return {kept_.totals.data(), kept_.colours.data(), kept_.totals.size()};
+    }
     struct KeptWeights {
         std::vector<int> from;    // the setting's weights they were worked from
         std::vector<int> totals;  // the running total up to each colour drawn (a weight above 0)
@@ -166,8 +169,7 @@ class CascadingCreatorColorStrategy : public ICreatorColorStrategy {
     TileLinks result;
     // Lent to each call's counter, so the weights keep one buffer from spawn to spawn.
     std::vector<ProbabilityCounter<ColorIndex>::ProbabilityInfo> weights;
-    KeptWeights kept_;
-    bool held_ = false;                         // HoldDraws: the draws come from kept_ as they stand
+    KeptWeights kept_;  // while HoldDraws holds them, the base's held weights list these
     IPlayGameController* controller = nullptr;  // the call in progress
 };
 

@@ -144,12 +144,20 @@ TEST(CascadingCreatorColorStrategy, HeldDrawsDrawAsWeighingEverySpawnUntilLetGo)
     auto draw = [](auto& strategy, Board& board) {
         return strategy.CalculateRandomColor(*board.controller, board.At(0, 0), &board.At(1, 0)).Value();
     };
+    // Every other draw is taken in line from the held weights, as a creator takes them.
+    const ICreatorColorStrategy::HeldWeights* weights = holding.Held();
+    ASSERT_NE(weights, nullptr);
     std::vector<int> heldColours, weighedColours;
     for (int i = 0; i < 60; ++i) {
-        heldColours.push_back(draw(holding, held));
+        heldColours.push_back(
+            i % 2 ? weights->ColourOf(held.controller->Random().Next(0, weights->Total())).Value()
+                  : draw(holding, held));
         weighedColours.push_back(draw(weighing, weighed));
     }
+    const CascadingCreatorColorStrategy copy = holding;
+    EXPECT_EQ(copy.Held(), nullptr) << "a copy holds none of the original's draws";
     holding.LetGoOfDraws();
+    EXPECT_EQ(holding.Held(), nullptr);
     for (Board* board : {&held, &weighed}) {
         auto& weights = board->controller->NormalPieceSetting()->probabilities;
         std::fill(weights.begin(), weights.end(), 0);

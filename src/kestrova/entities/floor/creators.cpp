@@ -1,10 +1,12 @@
 #include "kestrova/entities/floor/creators.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
+#include "kestrova/model/random.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/colour_strategies.h"
@@ -146,17 +148,8 @@ void Creator::Apply(IEditGameController&, Tile* tile) {
 
 host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile,
                                         bool canSpawnByGlobalSetting) {
-    if (canSpawnByGlobalSetting) {
-        for (const auto& offer : availableCreatorDetails_) {
-            if (!offer.entity) continue;
-            host::Ref<Entity> spawned = SpawnOffer(controller, *offer.entity);
-            if (!spawned) continue;
-            if (auto* rect = spawned->AsRect()) {
-                rect->SetX(parentTile.X());
-                rect->SetY(parentTile.Y());
-            }
-            return spawned;
-        }
+    if (canSpawnByGlobalSetting && !availableCreatorDetails_.empty()) [[unlikely]] {
+        if (host::Ref<Entity> spawned = SpawnFromOffers(controller, parentTile)) return spawned;
     }
     host::Ref<Entity> piece =
         controller.CreateEntity(forceSpawnDummyPiece ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE);
@@ -165,12 +158,41 @@ host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& p
     return piece;
 }
 
+host::Ref<Entity> Creator::SpawnFromOffers(IPlayGameController& controller, Tile& parentTile) {
+    for (const auto& offer : availableCreatorDetails_) {
+        if (!offer.entity) continue;
+        host::Ref<Entity> spawned = SpawnOffer(controller, *offer.entity);
+        if (!spawned) continue;
+        if (auto* rect = spawned->AsRect()) {
+            rect->SetX(parentTile.X());
+            rect->SetY(parentTile.Y());
+        }
+        return spawned;
+    }
+    return {};
+}
+
 ColorIndex Creator::SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const {
-    if (auto* strategy = controller.Initializer().CreatorColorStrategy())
-        return strategy->CalculateRandomColor(controller, parentTile, dropToTile);
-    // The default strategy keeps scratch lists for one call only, so each call has its own.
-    CascadingCreatorColorStrategy fallback;
-    return fallback.CalculateRandomColor(controller, parentTile, dropToTile);
+    ICreatorColorStrategy* strategy = controller.Initializer().CreatorColorStrategy();
+    if (!strategy) [[unlikely]] {
+        // The default strategy keeps scratch lists for one call only, so each call has its own.
+        CascadingCreatorColorStrategy fallback;
+        return fallback.CalculateRandomColor(controller, parentTile, dropToTile);
+    }
+    // Held draws (a landed fall's new pieces) are drawn here: the same one number and colour that
+    // the strategy would draw, which debug builds draw through it and compare.
+    if (const auto* held = strategy->Held()) {
+#ifdef NDEBUG
+        return held->ColourOf(controller.Random().Next(0, held->Total()));
+#else
+        KestrovaRandom before = controller.Random().DeepClone();
+        const ColorIndex drawn = strategy->CalculateRandomColor(controller, parentTile, dropToTile);
+        assert(drawn == held->ColourOf(before.Next(0, held->Total())) &&
+               "a held draw differs from its strategy's");
+        return drawn;
+#endif
+    }
+    return strategy->CalculateRandomColor(controller, parentTile, dropToTile);
 }
 
 }  // namespace kestrova

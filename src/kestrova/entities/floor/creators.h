@@ -37,10 +37,13 @@ class Creator : public EntityWithParameter<CreatorParameter> {
 
   protected:
     Creator(EntityIndex index, const std::vector<CreatorDetail>& creatorDetails);
-    virtual host::Ref<Entity> CreateEntity(IPlayGameController& controller, Tile& parentTile,
-                                           Tile* dropToTile, bool canSpawnByGlobalSetting);
 
   private:
+    // One of the selected offers that its spawn setting makes now, else a plain piece in a colour
+    // of the creator colour strategy.
+    host::Ref<Entity> CreateEntity(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile,
+                                   bool canSpawnByGlobalSetting);
+    host::Ref<Entity> SpawnFromOffers(IPlayGameController& controller, Tile& parentTile);
     ColorIndex SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const;
 
     // Whether the selections read as a rebuild that changed nothing left them, over the same offers.
