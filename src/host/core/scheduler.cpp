@@ -1,6 +1,7 @@
 #include "host/core/scheduler.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace host {
 namespace {
@@ -17,6 +18,27 @@ void MoveClocks(FrameTime& time, double maximumDelta, double realDelta) noexcept
     time.time += time.deltaTime;
     ++time.frameCount;
 }
+
+// A short list that a walk of the waits fills and drops within one call, taking the room that the
+// thread's last such list left behind: a nested walk (a resumed coroutine that resumes again)
+// finds none kept and makes its own.
+template <class T>
+class ScratchList : public std::vector<T> {
+  public:
+    ScratchList() { this->swap(Kept()); }
+    ~ScratchList() {
+        this->clear();
+        if (this->capacity() > Kept().capacity()) this->swap(Kept());
+    }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+
+  private:
+    static std::vector<T>& Kept() {
+        thread_local std::vector<T> kept;
+        return kept;
+    }
+};
 }  // namespace
 
 // A board's scheduler sees a few dozen frame waits at once (a match's pieces redraw a frame after
@@ -210,7 +232,7 @@ void Scheduler::ResumeWaits(const Running& running) {
         const double now = time_.Now(static_cast<TimeKind>(kind));
         auto& timers = timers_[kind];
         if (timers.empty() || timers.begin()->first.first > now) continue;
-        std::vector<Key> due;
+        ScratchList<Key> due;
         for (auto it = timers.begin(); it != timers.end() && it->first.first <= now; ++it) {
             if (it->first.second <= barrier) due.push_back(it->first);
         }
@@ -223,7 +245,7 @@ void Scheduler::ResumeWaits(const Running& running) {
         }
     }
     if (conditions_.empty()) return;
-    std::vector<std::uint64_t> ids;
+    ScratchList<std::uint64_t> ids;
     ids.reserve(conditions_.size());
     for (const auto& [id, condition] : conditions_) {
         if (id <= barrier) ids.push_back(id);

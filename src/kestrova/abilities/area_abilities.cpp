@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "kestrova/contracts/play_game_controller.h"
@@ -50,6 +51,12 @@ const char* LineDirectionName(LineDirection direction) {
 
 void TileSearchUtility::FindAdjacentTile(IPlayGameController& controller, Tile* tile, Direction direction,
                                          TileList& affectedTiles, int limit) {
+    // A full list makes room for the longest walk at once, rather than growing tile by tile.
+    if (affectedTiles.size() == affectedTiles.capacity()) {
+        const int longest = std::max(controller.Width(), controller.Height());
+        affectedTiles.reserve(affectedTiles.size() +
+                              static_cast<std::size_t>(limit > 0 ? std::min(limit, longest) : longest));
+    }
     while (tile && limit != 0) {
         tile = controller.GetTile(tile, direction);
         if (!tile || !controller.IsInsideCurrentCamera(*tile)) return;
@@ -78,6 +85,9 @@ void TileSearchUtility::FindSquareTiles(IGameController& controller, TileList& a
                                         FindSquareOption option) {
     const int minX = centerX - explosionRange, maxX = centerX + width - 1 + explosionRange;
     const int minY = centerY - explosionRange, maxY = centerY + height - 1 + explosionRange;
+    if (maxX >= minX && maxY >= minY)
+        affectedTiles.reserve(affectedTiles.size() + static_cast<std::size_t>(maxX - minX + 1) *
+                                                         static_cast<std::size_t>(maxY - minY + 1));
     for (int x = minX; x <= maxX; ++x) {
         for (int y = minY; y <= maxY; ++y) {
             const bool corner = (x == minX || x == maxX) && (y == minY || y == maxY);
