@@ -61,6 +61,10 @@ class IGameInitializer {
     virtual const std::map<GameStateIndex, host::Ref<GameState>>& States() const = 0;
     virtual const std::vector<host::Ref<MatchCondition>>& MatchConditions() const = 0;
     virtual const std::vector<host::Ref<MergeCondition>>& MergeConditions() const = 0;
+    // Whether MergeConditions lists the same rows for the initializer's whole life, so that what a
+    // board reads of them (its merge kinds, asked at every tap and every search for a move) may be
+    // kept rather than compared row by row each time.
+    virtual bool MergeConditionsFixed() const { return false; }
     virtual int FlyCount() const = 0;
     virtual int FirstSelectedEntityForPlacement() const = 0;
     virtual const std::vector<ILevelVerify*>& Verifiers() const = 0;

@@ -112,6 +112,8 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     const std::vector<host::Ref<kestrova::MergeCondition>>& MergeConditions() const override {
         return mergeConditions_;
     }
+    // Built once, as the initializer is made.
+    bool MergeConditionsFixed() const override { return true; }
     int FlyCount() const override { return flyCount_; }
     // The random-colour normal piece.
     int FirstSelectedEntityForPlacement() const override { return 7; }

@@ -42,11 +42,17 @@ std::size_t MergeKindTiles::NextAsRead(std::size_t from) const {
 }
 
 const MergeKinds& MergeKindTiles::KindsOf(IPlayGameController& controller) {
-    const auto& rows = controller.Initializer().MergeConditions();
+    const IGameInitializer& initializer = controller.Initializer();
+    if (boardKinds_ && fixedRowsOf_ == &initializer) {
+        assert(rows_ == initializer.MergeConditions() && *boardKinds_ == MergeKinds(controller));
+        return *boardKinds_;
+    }
+    const auto& rows = initializer.MergeConditions();
     if (!boardKinds_ || rows_ != rows) {
         boardKinds_.emplace(controller);
         rows_ = rows;
     }
+    fixedRowsOf_ = initializer.MergeConditionsFixed() ? &initializer : nullptr;
     assert(*boardKinds_ == MergeKinds(controller));
     return *boardKinds_;
 }

@@ -75,6 +75,9 @@ class MergeKindTiles {
     } keyed_;
     TileChanges::Reader reader_;
     std::vector<host::Ref<MergeCondition>> rows_;  // the table's rows that boardKinds_ was read from
+    // The board's initializer once it has said that its rows stay as they are: they are not
+    // compared again.
+    const IGameInitializer* fixedRowsOf_ = nullptr;
     std::optional<MergeKinds> boardKinds_;
     std::optional<MergeKinds> keyedKinds_;  // what the keyed answers are read for
     std::optional<MergeKinds> kinds_;       // what the bits were read for
