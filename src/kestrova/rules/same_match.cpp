@@ -184,10 +184,14 @@ MergeChoice ChainMergeInteractionStrategy::MergeChain(IPlayGameController& contr
 bool ChainMergeInteractionStrategy::MakesChainMerge(IPlayGameController& controller, Tile& tapped,
                                                     const MergeKinds& kinds) {
     if (!CollectChain(tapped, kinds)) return false;
+    return DrawChainMerges(controller, chain_);
+}
+
+bool ChainMergeInteractionStrategy::DrawChainMerges(IPlayGameController& controller, const TileLinks& chain) {
     bool merges = false;
-    for (std::size_t i = 0; i < chain_.size(); ++i)
-        for (std::size_t j = i + 1; j < chain_.size(); ++j)
-            if (MergeCondition::DrawAsGenerated(controller, chain_[i], chain_[j])) merges = true;
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        for (std::size_t j = i + 1; j < chain.size(); ++j)
+            if (MergeCondition::DrawAsGenerated(controller, chain[i], chain[j])) merges = true;
     return merges;
 }
 

@@ -69,6 +69,13 @@ class ChainMergeInteractionStrategy : public SameMatchInteractionStrategy {
         const Entity* piece = tile.Piece();
         return piece && kinds.Contains(piece->Index()) && MakesChainMerge(controller, tile, kinds);
     }
+    // The chain that the last MakesMerge or GetMergeCondition walked from its tile, in the order
+    // its pairs were weighed; empty where the tile had no mergeable neighbour.
+    const TileLinks& LastChain() const { return chain_; }
+    // Draws for the pairs of `chain` (a chain as LastChain lists it) what MakesMerge weighing them
+    // draws, and answers whether any merges. The chain walked from another of its tiles lists the
+    // same tiles, and each pair's draw is the same whichever of its two is named first.
+    static bool DrawChainMerges(IPlayGameController& controller, const TileLinks& chain);
 
   private:
     // The chain of mergeable pieces around the tile, whose piece is of a merge kind, into chain_;

@@ -12,6 +12,7 @@
 #include "host/core/scheduler.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/model/hit_pipeline.h"
+#include "kestrova/model/random.h"
 #include "kestrova/model/tile.h"
 #include "kestrova/rules/color_groups.h"
 #include "kestrova/rules/game_states.h"
@@ -203,12 +204,28 @@ bool CustomChainMergeInteractionStrategy::HasInteractionByNeighbours(IPlayGameCo
         });
     };
     // Every merge draws as the listing's would, in board order, whatever else is found. Drawing
-    // changes no tile, so the tiles of the merge kinds are read once.
+    // changes no tile, so the tiles of the merge kinds are read once, and a chain is walked once:
+    // each later tile of it weighs the same pairs, which draw the same whatever their order (every
+    // draw's value is dropped), so it draws them over the chain as first walked.
     bool found = false;
+    std::size_t walkedChains = 0;  // the first of chains_, whose room the next search reuses
     for (std::size_t at = mergeKindTiles.Next(controller, kinds, 0); at != MergeKindTiles::kNone;
          at = mergeKindTiles.NextAsRead(at + 1)) {
         Tile* holder = tiles[at].Get();
-        if (mayChain(*holder) && takesTap(holder) && MakesMerge(controller, *holder, kinds)) found = true;
+        if (!mayChain(*holder) || !takesTap(holder)) continue;
+        const auto walkedEnd = chains_.begin() + static_cast<std::ptrdiff_t>(walkedChains);
+        const auto walked = std::find_if(chains_.begin(), walkedEnd, [holder](const TileLinks& chain) {
+            return std::find(chain.begin(), chain.end(), holder) != chain.end();
+        });
+        if (walked != walkedEnd) {
+            assert(DrawsAsWalked(controller, *holder, kinds, *walked));
+            if (DrawChainMerges(controller, *walked)) found = true;
+            continue;
+        }
+        if (MakesMerge(controller, *holder, kinds)) found = true;
+        if (LastChain().empty()) continue;
+        if (walkedChains == chains_.size()) chains_.emplace_back();
+        chains_[walkedChains++].assign(LastChain().begin(), LastChain().end());
     }
     if (found) return true;
     // Otherwise any tile that moves by itself answers; the one that answered last time mostly
@@ -230,6 +247,25 @@ bool CustomChainMergeInteractionStrategy::HasInteractionByNeighbours(IPlayGameCo
         }
     }
     return false;
+}
+
+bool CustomChainMergeInteractionStrategy::DrawsAsWalked(IPlayGameController& controller, Tile& tile,
+                                                        const MergeKinds& kinds, const TileLinks& chain) {
+    // Both from the same place in the board's random sequence, which is left as it was.
+    KestrovaRandom& random = controller.Random();
+    const KestrovaRandom before = random;
+    const bool walkedMerges = MakesMerge(controller, tile, kinds);
+    const TileLinks walked = LastChain();
+    const KestrovaRandom afterWalk = random;
+    random = before;
+    const bool drawnMerges = DrawChainMerges(controller, chain);
+    const KestrovaRandom afterDraw = random;
+    random = before;
+    const bool sameTiles = walked.size() == chain.size() && std::ranges::all_of(walked, [&](Tile* member) {
+                               return std::ranges::find(chain, member) != chain.end();
+                           });
+    return sameTiles && walkedMerges == drawnMerges && afterWalk.Generator() == afterDraw.Generator() &&
+           afterWalk.referenceCount == afterDraw.referenceCount;
 }
 
 bool CustomChainMergeInteractionStrategy::HasInteractionRegrouped(IPlayGameController& controller) {

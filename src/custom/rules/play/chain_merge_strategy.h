@@ -56,6 +56,13 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
     // merges, which holds while no group is held or waits to be walked again and no tile after
     // `place` is locked.
     static bool OnlyMergesRemain(IPlayGameController& controller, std::size_t place, bool unwalked);
+    // Whether the chain walked from the tile weighs what drawing over `chain` weighs (debug builds).
+    bool DrawsAsWalked(IPlayGameController& controller, Tile& tile, const MergeKinds& kinds,
+                       const TileLinks& chain);
+
+    // The chains of merge pieces that a search without group hints has walked, each as first
+    // walked; their room is kept for the next search.
+    std::vector<TileLinks> chains_;
 };
 
 }  // namespace custom
