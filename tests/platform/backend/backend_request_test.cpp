@@ -32,7 +32,8 @@ struct Reply {
     }
 };
 
-// A loopback server that answers each path as the test says, and keeps the last request.
+// A loopback server that answers each path as the test says, and keeps the last request of each
+// (a cancelled call may still reach it after a later one).
 class ScriptedServer {
   public:
     struct Script {
@@ -46,9 +47,8 @@ class ScriptedServer {
             {
                 std::lock_guard lock(mutex_);
                 script = scripts_[request.matches[1]];
-                lastApiKey_ = request.get_header_value("apiKey");
-                lastContentType_ = request.get_header_value("Content-Type");
-                lastBody_ = request.body;
+                last_[request.matches[1]] = {request.get_header_value("apiKey"),
+                                             request.get_header_value("Content-Type"), request.body};
             }
             if (script.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
             response.status = script.status;
@@ -68,17 +68,12 @@ class ScriptedServer {
         scripts_[path] = std::move(script);
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string LastApiKey() {
+    struct Request {
+        std::string apiKey, contentType, body;
+    };
+    Request Last(const std::string& path) {
         std::lock_guard lock(mutex_);
-        return lastApiKey_;
-    }
-    std::string LastContentType() {
-        std::lock_guard lock(mutex_);
-        return lastContentType_;
-    }
-    std::string LastBody() {
-        std::lock_guard lock(mutex_);
-        return lastBody_;
+        return last_[path];
     }
 
   private:
@@ -87,7 +82,7 @@ class ScriptedServer {
     int port_ = 0;
     std::mutex mutex_;
     std::map<std::string, Script> scripts_;
-    std::string lastApiKey_, lastContentType_, lastBody_;
+    std::map<std::string, Request> last_;
 };
 
 class BackendRequestTest : public ::testing::Test {
@@ -198,9 +193,10 @@ TEST_F(BackendRequestTest, TimesOutAndCancelsAndSendsItsHeaders) {
     auto call = client.Post<Reply>("/Call", R"({"a":1})");
     client.SetHeader("apiKey", "second");
     ASSERT_TRUE(Await(std::move(call)));
-    EXPECT_EQ(server.LastApiKey(), "first");
-    EXPECT_EQ(server.LastContentType(), "application/json");
-    EXPECT_EQ(server.LastBody(), R"({"a":1})");
+    const ScriptedServer::Request sent = server.Last("Call");
+    EXPECT_EQ(sent.apiKey, "first");
+    EXPECT_EQ(sent.contentType, "application/json");
+    EXPECT_EQ(sent.body, R"({"a":1})");
 
     // Without an address nothing is sent.
     BackendClient nowhere("Test", "", 5);
