@@ -12,10 +12,6 @@ namespace kestrova {
 
 namespace {
 
-std::uint32_t LayoutOf(const Tile& tile) {
-    return static_cast<std::uint32_t>(tile.DropSearchVersion() >> 32);
-}
-
 int Root(int* parent, int i) {
     while (parent[i] != i)
         i = parent[i] = parent[parent[i]];
@@ -131,6 +127,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         set->clear();
     walkOrder_.clear();
     creatorTiles_.clear();
+    creatorsGrouped_ = false;
     joinedStill_ = false;
     joinedAlways_ = false;
     everyStill_ = false;
@@ -279,6 +276,21 @@ bool DropRegions::IsStraightChain(const Region& region) const {
     return true;
 }
 
+void DropRegions::GroupCreators() {
+    creatorStarts_.assign(regions_.size() + 1, 0);
+    for (const std::uint32_t index : creatorTiles_)
+        if (const int region = notes_[index].region; region >= 0) ++creatorStarts_[region + 1];
+    for (std::size_t at = 1; at < creatorStarts_.size(); ++at)
+        creatorStarts_[at] += creatorStarts_[at - 1];
+    creatorsByRegion_.resize(creatorStarts_.back());
+    std::vector<int>& next = scratch_;  // where each region's next creator goes
+    next.assign(creatorStarts_.begin(), creatorStarts_.end() - 1);
+    for (const std::uint32_t index : creatorTiles_)
+        if (const int region = notes_[index].region; region >= 0)
+            creatorsByRegion_[static_cast<std::size_t>(next[region]++)] = index;
+    creatorsGrouped_ = true;
+}
+
 void DropRegions::MarkWalkingSteps() {
     std::fill(walkingSteps_.begin(), walkingSteps_.end(), 0);
     ForEachIn(walks_, [&](std::size_t at) {
@@ -297,33 +309,13 @@ std::uint8_t DropRegions::StepBit(int dx, int dy) {
 }
 
 void DropRegions::AskCreatorAgain(IPlayGameController& controller, const Tile& tile, Note& note) {
-    if (note.creatorAsked == kNeverAsked)
+    if (note.creatorAsked == kNeverAsked) {
         creatorTiles_.push_back(static_cast<std::uint32_t>(&note - notes_.data()));
+        creatorsGrouped_ = false;
+    }
     note.creatorAsked = tile.DropSearchVersion();
     for (Entity* entity : tile.Entities().Sorted())
         if (entity->IsCreator() && entity->MayMakeMultiTilePieces(controller)) makesRects_ = true;
-}
-
-bool DropRegions::Fits(IPlayGameController& controller, const Tile* tile, Note& note) {
-    if (tile != note.tile) return false;
-    if (!tile) return true;
-    AskCreator(controller, *tile, note);  // a creator put there since the regions were drawn
-    // The version holds the gravity's: a change there draws the regions anew.
-    return LayoutOf(*tile) == note.layout;
-}
-
-void DropRegions::WalkWith(const Note& note) {
-    if (note.region < 0 || Has(walks_, note.region)) return;
-    Set(walks_, note.region);
-    Set(renote_, note.region);
-    ++walking_;
-}
-
-bool DropRegions::ReadMarked(IPlayGameController& controller, std::uint32_t index) {
-    Note& note = notes_[index];
-    if (!Fits(controller, controller.Tiles()[index].Get(), note)) return false;
-    WalkWith(note);
-    return true;
 }
 
 bool DropRegions::ReadChanging(IPlayGameController& controller, std::uint32_t index) {
@@ -528,11 +520,15 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         // count is not the one noted.
         const std::vector<std::uint32_t>& changing = changes->Changing();
         const PlaceKeys& keys = changes->Keys();
-        for (std::size_t i = 0; fits && i < marks.tiles.size(); ++i) {
-            const std::uint32_t index = marks.tiles[i];
-            fits = ReadMarked(controller, index);
-            rectsMoved =
-                rectsMoved || notes_[index].heldRect || (keys.At(index) & TileChanges::kMultiTile) != 0;
+        for (const std::uint32_t index : marks.tiles) {
+            // A mark alone walks the tile's region.
+            Note& note = notes_[index];
+            if (!Fits(controller, tiles[index].Get(), note)) {
+                fits = false;
+                break;
+            }
+            WalkWith(note);
+            rectsMoved = rectsMoved || note.heldRect || (keys.At(index) & TileChanges::kMultiTile) != 0;
         }
         for (std::size_t i = 0; fits && i < changing.size(); ++i)
             fits = ReadChanging(controller, changing[i]);
@@ -659,12 +655,25 @@ void DropRegions::NoteWalkChanges(IPlayGameController& controller) {
         }
     }
 #endif
-    // A creator on a walked tile may have made pieces: asked again for its new entities.
-    for (const std::uint32_t index : creatorTiles_) {
-        Note& note = notes_[index];
-        if (note.region >= 0 && Has(walks_, note.region) && note.tile == tiles[index].Get())
+    // A creator on a walked tile may have made pieces: asked again for its new entities. (The
+    // record is the one the tiles were wired with, so they are the tiles noted.)
+    if (!creatorsGrouped_) GroupCreators();
+    ForEachIn(walks_, [&](std::size_t at) {
+        for (std::uint32_t i = creatorStarts_[at]; i < creatorStarts_[at + 1]; ++i) {
+            const std::uint32_t index = creatorsByRegion_[i];
+            Note& note = notes_[index];
+            assert(note.tile == tiles[index].Get());
             AskCreator(controller, *note.tile, note);
+        }
+    });
+#ifndef NDEBUG
+    for (const std::uint32_t index : creatorTiles_) {
+        const Note& note = notes_[index];
+        assert((makesRects_ || note.region < 0 || !Has(walks_, note.region) || !note.tile->HasCreator() ||
+                note.creatorAsked == note.tile->DropSearchVersion()) &&
+               "a creator of a walked region was not asked again");
     }
+#endif
     // The changing tiles of a region that walked and stays still: their drop counts and, where its
     // tiles read otherwise, their answers as the walk left them. (Release builds read the drop
     // counts of the other tiles only after another search's walk, against older notes: a region

@@ -106,6 +106,7 @@ class DropRegions {
         joined_.clear();
         straight_.clear();
         creatorTiles_.clear();
+        creatorsGrouped_ = false;
         rectTiles_.clear();
         rectsMeasured_ = false;
         joinedAlways_ = false;
@@ -287,20 +288,36 @@ class DropRegions {
     // Whether the last pass read nothing, with the same arguments, and the record has not moved
     // since (TileChanges::Version): only a pass that reads something changes the regions.
     bool StaysQuiet(IPlayGameController& controller, bool joined, bool portalsCut) const;
+    // Fills creatorsByRegion_ and creatorStarts_ from creatorTiles_.
+    void GroupCreators();
     // Fills walkingSteps_ for this pass.
     void MarkWalkingSteps();
     // Whether the region is one straight chain (WalksStraightChains), as its tiles were wired.
     bool IsStraightChain(const Region& region) const;
     // Whether the regions still fit the tile at a place of the board's list (its note's tile, with
     // the same gravity), asking a creator put there since.
-    bool Fits(IPlayGameController& controller, const Tile* tile, Note& note);
+    bool Fits(IPlayGameController& controller, const Tile* tile, Note& note) {
+        if (tile != note.tile) return false;
+        if (!tile) return true;
+        AskCreator(controller, *tile, note);
+        // The version holds the gravity's: a change there draws the regions anew.
+        return LayoutOf(*tile) == note.layout;
+    }
+    // The tile's gravity version (the high half of its drop search version).
+    static std::uint32_t LayoutOf(const Tile& tile) {
+        return static_cast<std::uint32_t>(tile.DropSearchVersion() >> 32);
+    }
     // The tile's region walks this pass.
-    void WalkWith(const Note& note);
-    // Reads the tile at this place again (a marked tile; one that changes by its entities' state;
-    // any, for its drop count, after another search's walk): whether the regions still fit it,
-    // and whether its region must walk. A changing tile's note follows what it reads; a creator
-    // there that may make a multi-tile piece joins the board.
-    bool ReadMarked(IPlayGameController& controller, std::uint32_t index);
+    void WalkWith(const Note& note) {
+        if (note.region < 0 || Has(walks_, note.region)) return;
+        Set(walks_, note.region);
+        Set(renote_, note.region);
+        ++walking_;
+    }
+    // Reads the tile at this place again (one that changes by its entities' state; any, for its
+    // drop count, after another search's walk): whether the regions still fit it, and whether its
+    // region must walk. A changing tile's note follows what it reads; a creator there that may
+    // make a multi-tile piece joins the board.
     bool ReadChanging(IPlayGameController& controller, std::uint32_t index);
     bool ReadCount(IPlayGameController& controller, std::uint32_t index);
     // What the walk changed: the creators on its tiles asked again, and the changing tiles of the
@@ -370,6 +387,11 @@ class DropRegions {
     RegionSet straight_;                        // the regions that are straight chains
     TileChanges::Reader changes_;               // the board's tiles marked since the last pass
     std::vector<std::uint32_t> creatorTiles_;   // the places of the tiles a creator was asked on
+    // The same by region (those in none left out): region r's from creatorStarts_[r] up to the
+    // next region's start. Grouped again after a creator joins the list.
+    std::vector<std::uint32_t> creatorsByRegion_;
+    std::vector<std::uint32_t> creatorStarts_;
+    bool creatorsGrouped_ = false;
     // This pass's regions walk each on its own, so the walk's changes tell nothing to the next pass.
     bool walkKnown_ = false;
     // The reader stopped listening while the regions walk (release builds: kLooksAwayDuringWalks).
