@@ -128,6 +128,27 @@ class EntityListWithCache {
         return TakeOf(layer);
     }
 
+    // Whether the list holds this entity alone, and it hears of nothing: a fall may hand the whole
+    // list over (MoveOnlyInto).
+    bool HoldsOnlyQuiet(const Entity& entity) const {
+        return list_.size() == 1 && list_.front().Get() == &entity && !IsHearer(entity);
+    }
+    // Hands this list's only entity, which hears of nothing, to an empty list, with its kept
+    // answers: the same as taking it out here and placing it there, and its count is not touched.
+    void MoveOnlyInto(EntityListWithCache& to) {
+        assert(list_.size() == 1 && !IsHearer(*list_.front()) && to.list_.empty());
+        assert(validators_.empty() && listeners_.empty() && to.piece_ == nullptr && to.fixed_ == 0);
+        list_.swap(to.list_);  // the emptied list keeps the other's room
+        to.sorted_.PushOnly(sorted_.View()[0]);
+        sorted_.EraseOnly();
+        to.piece_ = std::exchange(piece_, nullptr);
+        to.fixed_ = std::exchange(fixed_, std::uint16_t{0});
+        to.traits_ = std::exchange(traits_, std::uint16_t{0});
+        ++version_;
+        ++to.version_;
+        assert(to.fixed_ == (KeptAnswersOf(*to.list_.front()) | kAny));
+    }
+
     // Answers whether the layer held an entity. The list's count of it goes last, after the books
     // are kept, as it may be the entity's last.
     bool Remove(Layer layer) { return static_cast<bool>(Take(layer)); }

@@ -368,6 +368,16 @@ void Tile::RemoveEntity(Layer layer) {
         to.AddOrUpdateEntity(std::move(entity));
         return;
     }
+    if (to.entities_.Empty() && entities_.HoldsOnlyQuiet(moving)) {
+        // Most steps take a tile's only entity to an empty tile: the list goes over whole.
+        entities_.MoveOnlyInto(to.entities_);
+        NoteChange();
+        ClearShuffleCache();
+        to.NoteChange();
+        to.NoteMatchState(moving);
+        to.ClearShuffleCache();
+        return;
+    }
     if (entities_.Find(layer) == &moving) {
         entity = entities_.Take(layer);
         NoteChange();
