@@ -105,6 +105,21 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     return passes;
 }
 
+[[gnu::always_inline]] inline bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall,
+                               Tile* above, const Tile& top, int& passes) {
+    int stretchPasses = static_cast<int>(longestFall);
+    if (stretch.open > 0 && above && above->HasCreator() && !HasWall(*above, top)) {
+        if (!MakesLandingPieces(controller, *above)) return false;
+        stretch.creator = above;
+        stretch.reached = stretch.count;
+        stretchPasses = static_cast<int>(stretch.open);
+    }
+    if (stretchPasses == 0) return true;
+    passes = std::max(passes, stretchPasses);
+    stretches_.push_back(stretch);
+    return true;
+}
+
 bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& regions,
                             std::span<const std::uint32_t> chain, int& passes) {
     // One walk up the chain sorts its tiles and closes each stretch at the tile above it: a stop,
@@ -144,21 +159,6 @@ bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& 
     }
     if (open && !CloseStretch(controller, stretch, longestFall, nullptr, *below, passes)) return false;
     chainEnds_.push_back(first + count);
-    return true;
-}
-
-bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall,
-                               Tile* above, const Tile& top, int& passes) {
-    int stretchPasses = static_cast<int>(longestFall);
-    if (stretch.open > 0 && above && above->HasCreator() && !HasWall(*above, top)) {
-        if (!MakesLandingPieces(controller, *above)) return false;
-        stretch.creator = above;
-        stretch.reached = stretch.count;
-        stretchPasses = static_cast<int>(stretch.open);
-    }
-    if (stretchPasses == 0) return true;
-    passes = std::max(passes, stretchPasses);
-    stretches_.push_back(stretch);
     return true;
 }
 

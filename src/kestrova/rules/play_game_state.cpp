@@ -648,6 +648,20 @@ void PlayGameState::DecreaseDropCount(Tile& tile) {
 Tile* PlayGameState::DropFrom(Tile& target, IPlayGameController& controller) {
     Tile* source = target.SelectDropFromTile();
     if (!source) return nullptr;
+    // Most falls leave a tile of one entity that is no creator and covers one tile: what leaves
+    // is that entity, where it moves at all, so no list of what leaves is made.
+    if (const auto held = source->Entities().Sorted();
+        held.size() == 1 && !source->HasCreator() && !source->Entities().AnyRect()) [[likely]] {
+        Entity& entity = *held.front();
+        assert(entity.GetOrCreateCanMoveEntity(controller, *source, &target, true) ==
+                   (entity.CanMove() ? host::RefOf(&entity) : host::Ref<Entity>()) &&
+               "a kind that is no creator gives itself when it moves, or nothing");
+        if (entity.CanMove()) source->MoveEntityTo(host::RefOf(&entity), target);
+        target.SetLastDropFromTile(source);
+        droppedInLastPass = true;
+        StartMove(controller, target, *source);
+        return source;
+    }
     KeptEntityList moving(movingScratch_);
     play_tile::GetOrCreateCanMoveEntities(*source, controller, &target, true, moving.list);
     Tile* first = source;
