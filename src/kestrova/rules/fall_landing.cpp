@@ -55,9 +55,10 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
     const bool moves = tile.CanMove();
     if (tile.CanPassThrough()) {
         // Nothing ever comes to a passage at the top of its chain: it stops the fall like any
-        // tile that neither moves nor takes a piece.
-        kind = Kind::Stop;
-        return top && !moves;
+        // tile that neither moves nor takes a piece. Below the top, an empty passage lets pieces
+        // through to where they are wanted.
+        kind = top ? Kind::Stop : Kind::Passage;
+        return !moves;
     }
     if (tile.CanPlacePiece()) {
         kind = Kind::Open;
@@ -84,6 +85,7 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     chainEnds_.clear();
     stretches_.clear();
     spawns_.clear();
+    passMoves_.clear();
     int passes = 0;
     bool lands = true;
     regions.ForEachWalkingChain([&](std::span<const std::uint32_t> chain) {
@@ -92,12 +94,14 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     if (!lands) return kRefused;
     // A fed stretch has its creator make a piece on each of its first passes, at the step of the
     // walk where its top tile takes it; the passes make them pass by pass, each in the walk's order.
+    // Each comes to rest above the pieces and the new pieces before it (a stretch with a passage
+    // planned its own).
     for (std::uint32_t at = 0; at < stretches_.size(); ++at) {
         const Stretch& stretch = stretches_[at];
-        if (!stretch.creator) continue;
+        if (!stretch.creator || stretch.passages > 0) continue;
         const std::uint32_t top = chains_[stretch.bottom + stretch.count - 1].place;
         for (std::uint32_t pass = 1; pass <= stretch.open; ++pass)
-            spawns_.push_back({static_cast<int>(pass), top, at});
+            spawns_.push_back({static_cast<int>(pass), top, at, stretch.bottom + stretch.pieces + pass - 1});
     }
     std::sort(spawns_.begin(), spawns_.end(), [](const Spawn& a, const Spawn& b) {
         return a.pass != b.pass ? a.pass < b.pass : a.step < b.step;
@@ -107,6 +111,8 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
 
 [[gnu::always_inline]] inline bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall,
                                Tile* above, const Tile& top, int& passes) {
+    if (stretch.passages > 0) [[unlikely]]
+        return PlanPassing(controller, stretch, above, top, passes);
     int stretchPasses = static_cast<int>(longestFall);
     if (stretch.open > 0 && above && above->HasCreator() && !HasWall(*above, top)) {
         if (!MakesLandingPieces(controller, *above)) return false;
@@ -120,11 +126,104 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     return true;
 }
 
+bool FallLanding::PlanPassing(IPlayGameController& controller, Stretch& stretch, Tile* above, const Tile& top,
+                              int& passes) {
+    // The walk's own counts decide what a passage lets through: each tile passes up the count of
+    // the tiles below it that still want a piece; an open tile that takes none wants one more, a
+    // passage takes a piece only while some tile below wants one, and one that holds a piece on its
+    // way asks one less. So the stretch is played pass by pass, bottom up, as the walk would.
+    // A stretch over a held tile may be asked for pieces by what waits below that tile, which
+    // only a walk of the lower stretch would tell.
+    if (stretch.bottom > chainFirst_) {
+        const Step& under = chains_[stretch.bottom - 1];
+        if (under.kind == Kind::Stop && under.tile->IsLocked() && !HasWall(*chains_[stretch.bottom].tile, *under.tile))
+            return false;
+    }
+    const bool fed = above && above->HasCreator() && !HasWall(*above, top);
+    if (fed && !MakesLandingPieces(controller, *above)) return false;
+    const std::uint32_t bottom = stretch.bottom;
+    const std::uint32_t count = stretch.count;
+    const auto index = static_cast<std::uint32_t>(stretches_.size());
+    const auto firstSpawn = static_cast<std::uint32_t>(spawns_.size());
+    constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    constexpr std::uint32_t kMade = 1u << 31;  // a new piece, by its order among the stretch's
+    occupants_.assign(count, kNone);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (chains_[bottom + i].kind == Kind::Piece) occupants_[i] = bottom + i;
+    std::uint32_t lowest = count;  // the tiles a piece comes to
+    std::uint32_t highest = 0;
+    int lastPass = 0;
+    // A piece moves at most once a pass and only down: no plan takes more passes than this.
+    const int limit = static_cast<int>(2 * count + 2);
+    for (int pass = 1;; ++pass) {
+        if (pass > limit) return false;
+        bool moved = false;
+        int wanted = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const bool passage = chains_[bottom + i].kind == Kind::Passage;
+            if (occupants_[i] != kNone) {
+                if (passage) --wanted;  // on its way: one piece fewer to come from above
+                continue;
+            }
+            bool took = false;
+            if (!passage || wanted >= 1) {
+                if (i + 1 < count) {
+                    if (occupants_[i + 1] != kNone) {
+                        occupants_[i] = std::exchange(occupants_[i + 1], kNone);
+                        took = true;
+                    }
+                } else if (fed) {
+                    occupants_[i] = kMade | static_cast<std::uint32_t>(spawns_.size() - firstSpawn);
+                    spawns_.push_back({pass, chains_[bottom + i].place, index, 0});
+                    took = true;
+                }
+            }
+            if (took) {
+                moved = true;
+                lowest = std::min(lowest, i);
+                highest = std::max(highest, i);
+                if (passage) --wanted;
+            } else if (!passage) {
+                ++wanted;
+            }
+        }
+        if (!moved) break;
+        lastPass = pass;
+    }
+    // What rests: a piece in every tile it came to last, none in a passage, which at rest stops
+    // nothing and takes nothing, as a stop does.
+    stretch.firstMove = static_cast<std::uint32_t>(passMoves_.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Step& step = chains_[bottom + i];
+        const std::uint32_t held = occupants_[i];
+        if (step.kind == Kind::Passage) {
+            if (held != kNone) return false;
+            step.kind = Kind::Stop;
+            continue;
+        }
+        step.kind = held == kNone ? Kind::Open : Kind::Piece;
+        if (held == kNone) continue;
+        if ((held & kMade) != 0)
+            spawns_[firstSpawn + (held & ~kMade)].at = bottom + i;
+        else if (held != bottom + i)
+            passMoves_.push_back({held, bottom + i});
+    }
+    stretch.moves = static_cast<std::uint32_t>(passMoves_.size()) - stretch.firstMove;
+    if (lastPass == 0) return true;
+    if (fed) stretch.creator = above;
+    stretch.received = lowest;
+    stretch.reached = highest + 1;
+    passes = std::max(passes, lastPass);
+    stretches_.push_back(stretch);
+    return true;
+}
+
 bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& regions,
                             std::span<const std::uint32_t> chain, int& passes) {
     // One walk up the chain sorts its tiles and closes each stretch at the tile above it: a stop,
     // a tile beyond a wall, or the chain's end.
     const std::uint32_t first = chainEnds_.empty() ? 0 : chainEnds_.back();
+    chainFirst_ = first;
     const auto count = static_cast<std::uint32_t>(chain.size());
     // The steps are written over the last plan's: the list only grows, to the longest plan's.
     if (chains_.size() < first + count) chains_.resize(first + count);
@@ -149,7 +248,9 @@ bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& 
             open = true;
         }
         const std::uint32_t at = stretch.count++;
-        if (step.kind == Kind::Open) {
+        if (step.kind == Kind::Passage) {
+            ++stretch.passages;
+        } else if (step.kind == Kind::Open) {
             if (stretch.open++ == 0) stretch.received = at;
         } else {
             ++stretch.pieces;
@@ -166,6 +267,13 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
     // The pieces keep their order and come to rest from the bottom of their stretch up: below a
     // piece, every tile is open or left by a piece moved before it.
     for (const Stretch& stretch : stretches_) {
+        if (stretch.passages > 0) [[unlikely]] {
+            for (std::uint32_t at = stretch.firstMove; at < stretch.firstMove + stretch.moves; ++at) {
+                Tile& from = *chains_[passMoves_[at].from].tile;
+                from.MoveEntityTo(host::RefOf(from.Piece()), *chains_[passMoves_[at].to].tile);
+            }
+            continue;
+        }
         std::uint32_t rest = stretch.bottom;
         for (std::uint32_t at = stretch.bottom; at < stretch.bottom + stretch.count; ++at) {
             if (chains_[at].kind != Kind::Piece) continue;
@@ -194,15 +302,16 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
         host::Ref<Entity> made = creator.GetOrCreateCanMoveEntity(controller, *stretch.creator, &top, true);
         assert(made && made->FallsOnly() && made->GetLayer() == Layer::PIECE &&
                "a landing creator made other than a piece that only falls");
-        chains_[stretch.bottom + stretch.pieces + static_cast<std::uint32_t>(spawn.pass) - 1]
-            .tile->AddOrUpdateEntity(std::move(made));
+        chains_[spawn.at].tile->AddOrUpdateEntity(std::move(made));
     }
     // Every tile a piece came to on the way, as the view-less fall marks it; the pieces stand at
     // the stretch's bottom, the open tiles above them.
     for (const Stretch& stretch : stretches_) {
         const std::uint32_t filled = stretch.pieces + (stretch.creator ? stretch.open : 0);
-        for (std::uint32_t at = 0; at < stretch.count; ++at)
-            chains_[stretch.bottom + at].kind = at < filled ? Kind::Piece : Kind::Open;
+        if (stretch.passages == 0) {  // a stretch with a passage planned how it rests
+            for (std::uint32_t at = 0; at < stretch.count; ++at)
+                chains_[stretch.bottom + at].kind = at < filled ? Kind::Piece : Kind::Open;
+        }
         for (std::uint32_t at = stretch.bottom + stretch.received; at < stretch.bottom + stretch.reached;
              ++at) {
             Tile& tile = *chains_[at].tile;

@@ -56,7 +56,8 @@ class FallLanding {
     // tells `regions` of each drop.
     void Land(IPlayGameController& controller, DropRegions& regions);
 
-    enum class Kind : std::uint8_t { Open, Piece, Stop };
+    // A passage lets pieces through without keeping one; a plan carried out leaves it a stop.
+    enum class Kind : std::uint8_t { Open, Piece, Stop, Passage };
     // A tile of a chain: its place in the walk and what it holds.
     struct Step {
         Tile* tile;
@@ -84,12 +85,20 @@ class FallLanding {
         std::uint32_t received = 0;  // from its bottom: the first tile a piece comes to
         std::uint32_t reached = 0;   // from its bottom: the tile after the last a piece comes to
         Tile* creator = nullptr;     // the tile over it whose creator fills it, if any
+        std::uint32_t passages = 0;  // its passages: such a stretch is planned pass by pass
+        std::uint32_t firstMove = 0;  // with passages: its pieces' moves in passMoves_
+        std::uint32_t moves = 0;
     };
     // A new piece the passes would make: on which pass, at which step of the walk, for which stretch.
     struct Spawn {
         int pass = 0;
         std::uint32_t step = 0;
         std::uint32_t stretch = 0;
+        std::uint32_t at = 0;  // the step in chains_ where it comes to rest
+    };
+    struct Move {
+        std::uint32_t from;  // steps in chains_
+        std::uint32_t to;
     };
 
     // Sorts a chain's tiles (its places in the walk, bottom up) into kinds and stretches; false
@@ -100,6 +109,9 @@ class FallLanding {
     // any) where one reaches it; kept where something falls. False where the creator cannot land.
     bool CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall,
                       Tile* above, const Tile& top, int& passes);
+    // The same for a stretch with a passage, played pass by pass by the walk's counts.
+    bool PlanPassing(IPlayGameController& controller, Stretch& stretch, Tile* above, const Tile& top,
+                     int& passes);
     // `top`: the tile is its chain's last, which nothing feeds.
     static bool Classify(const Tile& tile, bool top, Kind& kind);
     // The same for a tile's entities, its locks aside.
@@ -110,6 +122,9 @@ class FallLanding {
     std::vector<std::uint32_t> chainEnds_;  // where each chain ends in chains_
     std::vector<Stretch> stretches_;        // the stretches where something falls
     std::vector<Spawn> spawns_;             // the new pieces, in the order the passes make them
+    std::vector<Move> passMoves_;           // the moves of the stretches with passages, bottom up
+    std::vector<std::uint32_t> occupants_;  // a passing stretch's tiles as its plan plays it
+    std::uint32_t chainFirst_ = 0;          // where the chain being planned starts in chains_
 };
 
 }  // namespace kestrova

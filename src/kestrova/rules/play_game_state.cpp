@@ -503,7 +503,9 @@ void PlayGameState::CountRested(IPlayGameController& controller) {
                     dropRegions_.NoteWaiting(tile);
                     OnNotFoundStraightDrop(tile);
                     break;
+                case FallLanding::Kind::Passage:  // none is left once planned: a passage rests a stop
                 case FallLanding::Kind::Stop:
+                    assert(step.kind == FallLanding::Kind::Stop);
                     if (ReadStep(tile, hearsEveryNotFound_).waits) dropRegions_.NoteWaiting(tile);
                     OnNotFoundStraightDrop(tile);
                     DecreaseDropCount(tile);

@@ -135,6 +135,10 @@ const Case kTwoColumns{
 // passes would: the same boards once at rest, drawn in the same order, after as many frames, with
 // the same drop counts for the next search.
 TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
+    // A tile out of sight that pieces fall through (the row's '.').
+    const auto passageAt = [](int x, int y) {
+        return [x, y](PlayGameController& controller) { controller.GetTile(x, y)->SetVisible(false); };
+    };
     const Case cases[] = {
         kTwoColumns,
         // The pieces under a blocker fall to the bottom and the tiles above them stay open.
@@ -146,6 +150,18 @@ TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
          [](PlayGameController& controller) {
              controller.GetTile(0, 2)->AddEntity(host::MakeRef<TopWall>());
          }},
+        // The blue and green pass through the gap to the cleared tiles, and so do the new pieces.
+        {"a passage over a cleared column",
+         {"C C", "G B", "B Y", ". G", "R B", "R Y", "R B"},
+         {{0, 0}},
+         passageAt(0, 3)},
+        // Nothing below the gap wants a piece: the green stays on it and only the reds refill.
+        {"a passage that nothing below it wants through",
+         {"C C", "R B", "R Y", "G G", ". B", "B Y", "Y B"},
+         {{0, 5}},
+         passageAt(0, 2)},
+        // One tile below the gap opens: the green goes through, the blue comes down onto the gap.
+        {"a passage that one piece goes through", {"C C", "B Y", "G B", ". G", "R R"}, {{0, 0}}, passageAt(0, 1)},
     };
     for (const Case& c : cases) {
         const Play landing = PlayCase(c, Fall::Lands);
