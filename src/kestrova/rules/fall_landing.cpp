@@ -109,8 +109,9 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     return passes;
 }
 
-[[gnu::always_inline]] inline bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall,
-                               Tile* above, const Tile& top, int& passes) {
+[[gnu::always_inline]] inline bool FallLanding::CloseStretch(IPlayGameController& controller,
+                                                             Stretch& stretch, std::uint32_t longestFall,
+                                                             Tile* above, const Tile& top, int& passes) {
     if (stretch.passages > 0) [[unlikely]]
         return PlanPassing(controller, stretch, above, top, passes);
     int stretchPasses = static_cast<int>(longestFall);
@@ -136,7 +137,8 @@ bool FallLanding::PlanPassing(IPlayGameController& controller, Stretch& stretch,
     // only a walk of the lower stretch would tell.
     if (stretch.bottom > chainFirst_) {
         const Step& under = chains_[stretch.bottom - 1];
-        if (under.kind == Kind::Stop && under.tile->IsLocked() && !HasWall(*chains_[stretch.bottom].tile, *under.tile))
+        if (under.kind == Kind::Stop && under.tile->IsLocked() &&
+            !HasWall(*chains_[stretch.bottom].tile, *under.tile))
             return false;
     }
     const bool fed = above && above->HasCreator() && !HasWall(*above, top);

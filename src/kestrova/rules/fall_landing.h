@@ -78,14 +78,14 @@ class FallLanding {
   private:
     // A stretch of a chain between two stops, whose pieces fall.
     struct Stretch {
-        std::uint32_t bottom = 0;    // its first tile in chains_
-        std::uint32_t count = 0;     // its tiles, bottom up
-        std::uint32_t pieces = 0;    // the pieces in it
-        std::uint32_t open = 0;      // its open tiles
-        std::uint32_t received = 0;  // from its bottom: the first tile a piece comes to
-        std::uint32_t reached = 0;   // from its bottom: the tile after the last a piece comes to
-        Tile* creator = nullptr;     // the tile over it whose creator fills it, if any
-        std::uint32_t passages = 0;  // its passages: such a stretch is planned pass by pass
+        std::uint32_t bottom = 0;     // its first tile in chains_
+        std::uint32_t count = 0;      // its tiles, bottom up
+        std::uint32_t pieces = 0;     // the pieces in it
+        std::uint32_t open = 0;       // its open tiles
+        std::uint32_t received = 0;   // from its bottom: the first tile a piece comes to
+        std::uint32_t reached = 0;    // from its bottom: the tile after the last a piece comes to
+        Tile* creator = nullptr;      // the tile over it whose creator fills it, if any
+        std::uint32_t passages = 0;   // its passages: such a stretch is planned pass by pass
         std::uint32_t firstMove = 0;  // with passages: its pieces' moves in passMoves_
         std::uint32_t moves = 0;
     };

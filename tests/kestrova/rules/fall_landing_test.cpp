@@ -161,7 +161,10 @@ TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
          {{0, 5}},
          passageAt(0, 2)},
         // One tile below the gap opens: the green goes through, the blue comes down onto the gap.
-        {"a passage that one piece goes through", {"C C", "B Y", "G B", ". G", "R R"}, {{0, 0}}, passageAt(0, 1)},
+        {"a passage that one piece goes through",
+         {"C C", "B Y", "G B", ". G", "R R"},
+         {{0, 0}},
+         passageAt(0, 1)},
     };
     for (const Case& c : cases) {
         const Play landing = PlayCase(c, Fall::Lands);
