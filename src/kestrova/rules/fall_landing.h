@@ -16,8 +16,9 @@
 //   each of its tiles takes a piece (open), holds one piece that only falls (Entity::FallsOnly), or
 //   stops the fall (it neither moves nor takes one; so does a passage at a chain's top, which
 //   nothing feeds, and a tile held only by splashes' one-frame holds that stops the fall once they
-//   let it go: nothing else wakes then). Another lock, another passage, a multi-tile or changing
-//   piece, a tile open and moving at once, or a creator that is not sure to make landing pieces
+//   let it go: nothing else wakes then), or is an empty passage below the chain's top. Another
+//   lock, a passage that holds a piece, a multi-tile or changing piece, a tile open and moving at
+//   once, or a creator that is not sure to make landing pieces
 //   (Entity::MakesLandingPieces) anywhere leaves the whole pass to the step-by-step walk: a
 //   landing in some regions and steps in others would draw the new pieces out of order.
 // - Along a chain the pieces between two stops (a tile that stops the fall, a wall, the chain's
@@ -25,6 +26,10 @@
 //   falls one tile, and a creator over the stretch makes a piece while any tile of it is open. So
 //   the pieces come to rest at the stretch's bottom in their order, the new ones above them, and
 //   the stretch takes as many passes as its longest fall (a fed one as many as its open tiles).
+// - A stretch with a passage is played pass by pass by the walk's drop counts (a passage takes a
+//   piece only while a tile below it wants one, and no piece rests in it), then carried out as the
+//   others: each piece moved once, to where it comes to rest. A stretch standing on a held tile
+//   with a passage in it is refused: what the held tile passes up is the lower walk's.
 // - What the landing leaves is what the last pass would: the pieces and marks of every tile a
 //   piece came to (checked, its last source the tile that feeds it). A walk of the landed chains
 //   would find nothing to move: the pass sets their drop counts from what each tile holds as they

@@ -136,8 +136,11 @@ const Case kTwoColumns{
 // the same drop counts for the next search.
 TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
     // A tile out of sight that pieces fall through (the row's '.').
-    const auto passageAt = [](int x, int y) {
-        return [x, y](PlayGameController& controller) { controller.GetTile(x, y)->SetVisible(false); };
+    const auto passagesAt = [](std::vector<std::pair<int, int>> places) {
+        return [places](PlayGameController& controller) {
+            for (const auto& [x, y] : places)
+                controller.GetTile(x, y)->SetVisible(false);
+        };
     };
     const Case cases[] = {
         kTwoColumns,
@@ -154,17 +157,22 @@ TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
         {"a passage over a cleared column",
          {"C C", "G B", "B Y", ". G", "R B", "R Y", "R B"},
          {{0, 0}},
-         passageAt(0, 3)},
+         passagesAt({{0, 3}})},
         // Nothing below the gap wants a piece: the green stays on it and only the reds refill.
         {"a passage that nothing below it wants through",
          {"C C", "R B", "R Y", "G G", ". B", "B Y", "Y B"},
          {{0, 5}},
-         passageAt(0, 2)},
+         passagesAt({{0, 2}})},
         // One tile below the gap opens: the green goes through, the blue comes down onto the gap.
         {"a passage that one piece goes through",
          {"C C", "B Y", "G B", ". G", "R R"},
          {{0, 0}},
-         passageAt(0, 1)},
+         passagesAt({{0, 1}})},
+        // Two gaps in one column: what the lower lets through the upper is asked for.
+        {"two passages in a column",
+         {"C C", "Y B", "B Y", ". G", "G B", ". Y", "R G", "R B"},
+         {{0, 0}},
+         passagesAt({{0, 4}, {0, 2}})},
     };
     for (const Case& c : cases) {
         const Play landing = PlayCase(c, Fall::Lands);
