@@ -74,14 +74,14 @@ void ReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* p
 void ReadyGameState::Initialize(IPlayGameController& controller) {
     if (const TileChanges* record = controller.WholeBoardChanges()) {
         // Only the tiles that a move's abilities hit resist any, and the board lists them in board
-        // order. They let go in that order, as a sweep of the board did; letting go takes a tile off
-        // the list, so the places are read first.
+        // order. They let go in that order, as a sweep of the board did. Letting go takes the tile's
+        // own place off the list and no other, and the walk holds a copy of the word of places it
+        // is at: so it reads every place listed as it started, each once.
         assert(ResistingTilesListed(controller.Tiles(), *record));
-        clearing_.clear();
+        const TileList& tiles = controller.Tiles();
         for (const std::uint32_t place : record->Resisting())
-            clearing_.push_back(place);
-        for (const std::uint32_t place : clearing_)
-            controller.Tiles()[place]->ClearAbilityResistance();
+            tiles[place].Get()->ClearAbilityResistance();  // a listed place holds a tile
+        assert(record->Resisting().empty());
     } else {
         for (const auto& tile : controller.PlayingTiles())
             tile.Get()->ClearAbilityResistance();

@@ -116,7 +116,6 @@ class ReadyGameState : public GameState {
 
   private:
     bool onSwapOfMerge = false;
-    std::vector<std::uint32_t> clearing_;  // the resisting tiles' places, as a turn lets go of them
 };
 
 // Ends the level on entry; forced when the parameter says so. Neither state pops itself: the
