@@ -173,6 +173,11 @@ TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
          {"C C", "Y B", "B Y", ". G", "G B", ". Y", "R G", "R B"},
          {{0, 0}},
          passagesAt({{0, 4}, {0, 2}})},
+        // Two gaps one above the other: a piece crosses both in its pass.
+        {"two passages together",
+         {"C C", "Y B", "B Y", ". G", ". B", "G Y", "R G", "R B"},
+         {{0, 0}},
+         passagesAt({{0, 4}, {0, 3}})},
     };
     for (const Case& c : cases) {
         const Play landing = PlayCase(c, Fall::Lands);
