@@ -10,7 +10,27 @@
 
 namespace kestrova {
 
-Entity::Entity(const Entity&) = default;
+// Member by member, as the default copy would; but fly-aways are seldom on their way to an entity
+// (never to a prototype, which every new piece copies), so their list is copied only where it
+// holds any.
+Entity::Entity(const Entity& other)
+    : host::Counted(other),
+      displayType(other.displayType),
+      didCalculatedScore(other.didCalculatedScore),
+      ability(other.ability),
+      layer_(other.layer_),
+      rules_(other.rules_),
+      index_(other.index_),
+      traits_(other.traits_),
+      listAnswers_(other.listAnswers_),
+      matchState_(other.matchState_),
+      moving_(other.moving_),
+      groupingVersion_(other.groupingVersion_),
+      holder_(other.holder_) {
+    if (!other.comingFlyAways.empty()) [[unlikely]]
+        comingFlyAways = other.comingFlyAways;
+}
+static_assert(sizeof(Entity) == 136, "a member added to Entity is copied above as well");
 Entity::~Entity() = default;
 
 namespace {
