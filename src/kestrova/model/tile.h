@@ -29,19 +29,25 @@
 
 namespace kestrova {
 
-// The tiles that walks for stability (Tile::IsStable) found stable, for a search that asks many
-// tiles of a board that stands still meanwhile (a spreader's look for places): a walk that ends
-// stable notes every tile it passed, as none of them can reach a tile that would let a piece fall,
-// and later walks stop at a noted tile as at one seen before; a walk that ends unstable notes
-// nothing. Sized to the board it is made for.
+// What walks for stability (Tile::IsStable) found, for a search that asks many tiles of a board
+// that stands still meanwhile (a spreader's look for places): a walk that ends stable notes every
+// tile it passed, as none of them can reach a tile that would let a piece fall, and later walks
+// stop at a noted tile as at one seen before. A walk that ends unstable notes only the tiles it
+// returned unstable from, each of which reaches such a tile; later walks stop there unstable.
+// Sized to the board it is made for.
 class StableTiles {
   public:
+    // What a walk knows of a tile: nothing, that it was noted or seen on this walk, or that an
+    // earlier walk found it unstable.
+    enum Known : std::uint8_t { kUnknown, kSeen, kUnstable };
+
     explicit StableTiles(const IGameController& board);
 
   private:
     friend class Tile;
-    // Whether the tile was noted or seen on the walk under way; else it is seen from now on.
-    bool Seen(const Tile& tile);
+    // What the walk under way knows of the tile; from now on it has seen it.
+    Known Visit(const Tile& tile);
+    void NoteUnstable(const Tile& tile);
     // Takes back what the walk under way saw since `walked` tiles were noted.
     void Forget(std::size_t walked);
 
@@ -600,10 +606,11 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         NoteChange();
     }
     bool CanDropFromGravityRiseDirection(IGameController& controller, std::vector<const Tile*>& visited);
-    // Walks down the gravity lists to a tile that would let a piece fall; `seen(tile)` answers
-    // whether the walk met the tile before (and from then on it has).
-    template <class Seen>
-    bool StableWalk(IGameController& controller, Seen& seen);
+    // Walks down the gravity lists to a tile that would let a piece fall. `walk.Visit(tile)` answers
+    // what the walk knows of the tile (and from then on it has seen it), `walk.NoteUnstable(tile)`
+    // hears of each tile the walk returns unstable from.
+    template <class Walk>
+    bool StableWalk(IGameController& controller, Walk& walk);
     EntityList DetachWhere(bool (*test)(const Entity&));
     // Joins the tile, which groups by `color` and is not in `group`, and its neighbours of that
     // colour; a group left behind goes to `pool` (when given) once nothing holds it.

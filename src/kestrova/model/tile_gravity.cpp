@@ -238,49 +238,80 @@ bool Tile::CanDropFromGravityRiseDirection(IGameController& owner, std::vector<c
     return false;
 }
 
+namespace {
+
+// A walk of its own: it knows only the tiles it has seen.
+class FreshStableWalk {
+  public:
+    FreshStableWalk() { visited_.reserve(16); }  // a walk seldom passes more than a column
+    StableTiles::Known Visit(const Tile& tile) {
+        return SeenOnWalk(visited_, &tile) ? StableTiles::kSeen : StableTiles::kUnknown;
+    }
+    void NoteUnstable(const Tile&) {}
+
+  private:
+    std::vector<const Tile*> visited_;
+};
+
+}  // namespace
+
 bool Tile::IsStable(IGameController& owner) {
-    std::vector<const Tile*> visited;
-    visited.reserve(16);  // a walk seldom passes more than a column: one allocation, not four
-    const auto seen = [&](const Tile* tile) { return SeenOnWalk(visited, tile); };
-    return StableWalk(owner, seen);
+    FreshStableWalk walk;
+    return StableWalk(owner, walk);
 }
 
 bool Tile::IsStable(IGameController& owner, StableTiles& known) {
     const std::size_t walked = known.walked_.size();
-    const auto seen = [&](const Tile* tile) { return known.Seen(*tile); };
-    if (StableWalk(owner, seen)) return true;
-    known.Forget(walked);
-    return false;
+    // The search's record is the walk's: it knows what the search's walks found before.
+    const bool stable = StableWalk(owner, known);
+    if (!stable) known.Forget(walked);
+    assert(stable == Tile::IsStable(owner) && "what the search's walks found answers as a walk of its own");
+    return stable;
 }
 
-template <class Seen>
-bool Tile::StableWalk(IGameController& owner, Seen& seen) {
+template <class Walk>
+bool Tile::StableWalk(IGameController& owner, Walk& walk) {
     // Back on a tile of this walk: every tile of the loop is full, so nothing in it can fall.
-    if (seen(this)) return true;
-    if (locked_ > 0 || CanPlacePiece()) return false;
+    if (const StableTiles::Known known = walk.Visit(*this); known != StableTiles::kUnknown)
+        return known != StableTiles::kUnstable;
+    if (locked_ > 0 || CanPlacePiece()) {
+        walk.NoteUnstable(*this);
+        return false;
+    }
     if (!CanMove()) return true;
     for (Tile* tile : GravityDirectionTiles()) {
         if (HasWall(*tile, *this) || !HasSpace(owner, *tile, *this)) continue;
-        if (!tile->StableWalk(owner, seen)) return false;
+        if (!tile->StableWalk(owner, walk)) {
+            // Whatever this walk assumed of the tiles it met again, the one below reaches a tile
+            // that lets a piece fall, and so does this one.
+            walk.NoteUnstable(*this);
+            return false;
+        }
     }
     return true;
 }
 
 StableTiles::StableTiles(const IGameController& board)
-    : width_(board.Width()), seen_(static_cast<std::size_t>(std::max(0, board.Width() * board.Height()))) {}
+    : width_(board.Width()), seen_(static_cast<std::size_t>(std::max(0, board.Width() * board.Height()))) {
+    walked_.reserve(seen_.size());  // a walk sees each place once at most
+}
 
-bool StableTiles::Seen(const Tile& tile) {
+StableTiles::Known StableTiles::Visit(const Tile& tile) {
     const auto place = static_cast<std::uint32_t>(tile.X() + width_ * tile.Y());
     assert(place < seen_.size());
-    if (seen_[place]) return true;
-    seen_[place] = 1;
+    if (const auto known = static_cast<Known>(seen_[place]); known != kUnknown) return known;
+    seen_[place] = kSeen;
     walked_.push_back(place);
-    return false;
+    return kUnknown;
+}
+
+void StableTiles::NoteUnstable(const Tile& tile) {
+    seen_[static_cast<std::size_t>(tile.X() + width_ * tile.Y())] = kUnstable;
 }
 
 void StableTiles::Forget(std::size_t walked) {
     for (std::size_t at = walked; at < walked_.size(); ++at)
-        seen_[walked_[at]] = 0;
+        if (seen_[walked_[at]] == kSeen) seen_[walked_[at]] = kUnknown;
     walked_.resize(walked);
 }
 
