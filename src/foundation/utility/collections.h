@@ -45,6 +45,21 @@ std::vector<RangeValue<R>> Shuffle(R&& items, Random* random = nullptr) {
 template <std::ranges::forward_range R>
 std::vector<RangeValue<R>> ShuffleFirst(R&& items, std::size_t count, Random* random = nullptr) {
     Random& source = random ? *random : SharedRandom();
+    if (count == 1) {
+        // The first of the least keys, as the stable sort puts it first; no list of keys.
+        auto first = std::ranges::begin(items);
+        std::vector<RangeValue<R>> result;
+        if (first == std::ranges::end(items)) return result;
+        auto least = first;
+        std::int32_t leastKey = source.Next();
+        for (auto it = std::ranges::next(first); it != std::ranges::end(items); ++it)
+            if (const std::int32_t key = source.Next(); key < leastKey) {
+                leastKey = key;
+                least = it;
+            }
+        result.push_back(*least);
+        return result;
+    }
     // A key and its element's place: ordered by both, the places break ties as the stable sort does.
     std::vector<std::pair<std::int32_t, std::size_t>> keyed;
     if constexpr (std::ranges::sized_range<R>) keyed.reserve(std::ranges::size(items));

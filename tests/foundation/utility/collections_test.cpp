@@ -39,8 +39,8 @@ TEST(ShuffleFirst, TakesTheShufflesFirstElementsFromTheSameDraws) {
         std::size_t size;
         std::size_t count;
     };
-    for (const Case c : {Case{0, 3}, Case{1, 1}, Case{7, 0}, Case{7, 1}, Case{7, 3}, Case{7, 7}, Case{7, 12},
-                         Case{80, 1}, Case{80, 5}}) {
+    for (const Case c : {Case{0, 3}, Case{0, 1}, Case{1, 1}, Case{7, 0}, Case{7, 1}, Case{7, 3}, Case{7, 7},
+                         Case{7, 12}, Case{80, 1}, Case{80, 5}}) {
         SCOPED_TRACE(testing::Message() << c.size << " elements, " << c.count << " taken");
         std::vector<int> items(c.size);
         std::iota(items.begin(), items.end(), 100);
