@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,16 +54,22 @@ TileList SharedRandomFirst(const TileList& candidates, std::size_t count) {
     return foundation::ShuffleFirst(candidates, count);
 }
 
-// The waves of one throw; `canSpread` says whether another wave is wanted.
-host::Task<> RunWaves(host::Ref<AbstractSpreadEntityAbility> ability, IPlayGameController& controller,
-                      TileList targets, std::function<bool()> canSpread) {
+// The waves of one throw, while the ability still wants another (CanSpreadable). `thrown`: the
+// first wave has been thrown and landed already, so the loop begins with the pause after it.
+template <class SpreadAbility>
+host::Task<> RunWaves(host::Ref<SpreadAbility> ability, host::Ref<IPlayGameController> board,
+                      TileList targets, bool thrown) {
+    IPlayGameController& controller = *board;
     const double started = host::Scheduler::Current().Time().time;
     std::vector<host::Task<>> waves;
     try {
         while (ability->pieceCount > 0) {
-            if (!canSpread()) break;
-            // A wave runs up to its first wait at once, so the count is already lowered.
-            waves.push_back(ability->CreateSpreadEntities(controller, targets));
+            if (!thrown) {
+                if (!ability->CanSpreadable(controller)) break;
+                // A wave runs up to its first wait at once, so the count is already lowered.
+                waves.push_back(ability->CreateSpreadEntities(controller, targets));
+            }
+            thrown = false;
             const double elapsed = host::Scheduler::Current().Time().time - started;
             if (ability->pieceCount > 0 && elapsed > ability->timeOut) {
                 host::LogWarning(kLog, "SpreadPieceAbility.Run: Time Out: {}, {}", Elapsed(elapsed),
@@ -84,6 +90,28 @@ host::Task<> RunWaves(host::Ref<AbstractSpreadEntityAbility> ability, IPlayGameC
     // The waves under way land on the board's own.
     for (auto& wave : waves)
         if (!wave.IsDone()) controller.Tasks().Start(std::move(wave));
+}
+
+// A throw. Without a view a wave lands as it is thrown, so the first wave is thrown here, and a
+// throw that it ends (a spreader throws one entity) ends with it: nothing is left to pause for,
+// and no routine waits out the pause after the last wave. Only a throw left short goes on to the
+// paced waves.
+template <class SpreadAbility>
+host::Task<> Throw(SpreadAbility& ability, IPlayGameController& controller, TileList targets) {
+    host::Ref<SpreadAbility> self(&ability);
+    host::Ref<IPlayGameController> board(&controller);
+    if (controller.View()) return RunWaves(std::move(self), std::move(board), std::move(targets), false);
+    if (ability.pieceCount <= 0 || !ability.CanSpreadable(controller)) return host::Task<>::Done();
+    try {
+        host::Task<> wave = ability.CreateSpreadEntities(controller, targets);
+        assert(wave.IsDone() && "a wave without a view lands as it is thrown");
+        wave.Result();
+    } catch (const std::exception& error) {
+        host::LogVerbose(kLog, "SpreadPieceAbility.Run: Exception : {}", error.what());
+        return host::Task<>::Done();
+    }
+    if (ability.pieceCount <= 0) return host::Task<>::Done();
+    return RunWaves(std::move(self), std::move(board), std::move(targets), true);
 }
 
 }  // namespace
@@ -168,21 +196,29 @@ host::Task<> CustomSpreadPieceNearbyAbility::Run(IPlayGameController& controller
     if (!targetMission) targetMission = FindMission(controller, createEntity.Get());
     if (targets.empty() || !targets[0]) return host::Task<>::Done();
     tileOnActivated = targets[0].Get();
-    host::Ref<CustomSpreadPieceNearbyAbility> self(this);
-    host::Ref<IPlayGameController> board(&controller);
-    return RunWaves(self, controller, std::move(targets),
-                    [self, board] { return self->CanSpreadable(*board); });
+    return Throw(*this, controller, std::move(targets));
 }
 
 host::Task<> CustomSpreadPieceNearbyAbility::CreateSpreadEntities(IPlayGameController& controller,
                                                                   TileList targets) {
     TileList tiles = SearchDestination(controller, pieceCount, targets);
-    if (tiles.empty()) co_return;
+    if (tiles.empty()) return host::Task<>::Done();
     pieceCount -= static_cast<int>(tiles.size());
     host::LogVerbose(kLog, "CreateSpreadEntities: {}: remain: {}", tiles.size(), pieceCount);
-    auto wave = host::MakeRef<SpreadWave>(createEntity, tiles);
-    if (IPlayGameView* view = controller.View())
-        co_await view->OnPrepareAbility(*this, targets, tiles, [](Tile&) {});
+    if (!controller.View()) {
+        // Each destination lands at once, in order.
+        SpreadWave wave(createEntity, tiles);
+        while (!wave.Waiting().empty())
+            OnTileComplete(controller, *wave.Waiting().front(), wave);
+        return host::Task<>::Done();
+    }
+    return ShowWave(controller, std::move(targets), std::move(tiles),
+                    host::MakeRef<SpreadWave>(createEntity, tiles));
+}
+
+host::Task<> CustomSpreadPieceNearbyAbility::ShowWave(IPlayGameController& controller, TileList targets,
+                                                      TileList tiles, host::Ref<SpreadWave> wave) {
+    co_await controller.View()->OnPrepareAbility(*this, targets, tiles, [](Tile&) {});
     co_await SpreadAsync(controller, std::move(targets), std::move(tiles), wave);
 }
 
@@ -228,10 +264,7 @@ host::Task<> CustomSpreadCloudAbility::Run(IPlayGameController& controller, Tile
     if (!targetMission) targetMission = FindMission(controller, createEntity.Get());
     if (targets.empty() || !targets[0]) return host::Task<>::Done();
     tileOnActivated = targets[0].Get();
-    host::Ref<CustomSpreadCloudAbility> self(this);
-    host::Ref<IPlayGameController> board(&controller);
-    return RunWaves(self, controller, std::move(targets),
-                    [self, board] { return self->CanSpreadable(*board); });
+    return Throw(*this, controller, std::move(targets));
 }
 
 }  // namespace custom

@@ -6,7 +6,8 @@
 // A throw goes out in waves, one every 0.1 s, while the mission still wants more than the board
 // holds, until all are thrown or the time-out passes. While a copy flies its destination holds the
 // thrown object itself as a placeholder, locked (a piece) or drop-locked (anything else), so the
-// next wave does not pick it again.
+// next wave does not pick it again. Without a view each wave lands as it is thrown, and a throw
+// that its first wave completes ends at once, without the pause after it.
 
 #include <cstddef>
 #include <map>
@@ -36,7 +37,7 @@ class CustomSpreadPieceNearbyAbility final : public kestrova::AbstractSpreadEnti
                                          kestrova::IPlayGameController& controller) override;
     kestrova::TileList OrderFirst(kestrova::TileList candidates, std::size_t count,
                                   kestrova::IPlayGameController& controller) override;
-    // One wave.
+    // One wave; without a view it has landed when this returns.
     host::Task<> CreateSpreadEntities(kestrova::IPlayGameController& controller,
                                       kestrova::TileList targets) override;
 
@@ -47,6 +48,9 @@ class CustomSpreadPieceNearbyAbility final : public kestrova::AbstractSpreadEnti
     // The flight and the landings; what the view has not landed when it ends lands then.
     host::Task<> SpreadAsync(kestrova::IPlayGameController& controller, kestrova::TileList targets,
                              kestrova::TileList affectedTiles, host::Ref<SpreadWave> wave);
+    // A wave shown by the view: the throw's preparation, then the flight.
+    host::Task<> ShowWave(kestrova::IPlayGameController& controller, kestrova::TileList targets,
+                          kestrova::TileList tiles, host::Ref<SpreadWave> wave);
     using AbstractSpreadEntityAbility::OnTileComplete;
     void OnTileComplete(kestrova::IPlayGameController& controller, kestrova::Tile& tile, SpreadWave& wave);
 

@@ -1,7 +1,5 @@
 #include "custom/rules/entities/spreaders.h"
 
-#include <functional>
-
 #include "custom/rules/entities/piece_abilities.h"
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -21,14 +19,13 @@ namespace {
 constexpr float kThrowTimeOut = 3.0F;
 
 // The tiles a throw avoids: a match's own tiles, then those whose piece is already such an entity.
-TileList ThrowIgnoreTiles(IPlayGameController& controller, Ability* hitAbility,
-                          const std::function<bool(const Entity&)>& isSuch) {
+template <class IsSuch>
+TileList ThrowIgnoreTiles(IPlayGameController& controller, Ability* hitAbility, IsSuch isSuch) {
     TileList ignore;
-    if (piece_abilities::IsMatch(hitAbility))
-        for (const auto& tile : released::MatchTiles(hitAbility))
-            ignore.push_back(tile);
+    if (piece_abilities::IsMatch(hitAbility)) ignore = released::MatchTiles(hitAbility);
     for (const auto& tile : controller.PlayingTiles())
-        if (tile && tile->Piece() && isSuch(*tile->Piece())) ignore.push_back(tile);
+        if (const Entity* piece = tile ? tile->Piece() : nullptr; piece && isSuch(*piece))
+            ignore.push_back(tile);
     return ignore;
 }
 
