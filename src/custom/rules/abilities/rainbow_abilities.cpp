@@ -205,8 +205,22 @@ bool CustomRainbowTargetColorAbility::CanUseAbility(IPlayGameController& control
 }
 
 host::Task<> CustomRainbowTargetColorAbility::Run(IPlayGameController& controller, TileList targets) {
-    if (targets.empty() || !targets[0]) co_return;
+    if (targets.empty() || !targets[0]) return host::Task<>::Done();
     tileOnActivated = targets[0].Get();
+    if (controller.View()) return RunWithView(controller, std::move(targets));
+    // Without a view every hit lands before SendPrepareAbility returns.
+    try {
+        const InputLockHold input(controller);
+        targets[0]->DestroyEntity(Layer::PIECE, false, false);
+        TileList affected = *GetAffectedTiles(controller, targets);
+        SendPrepareAbility(controller, std::move(targets), std::move(affected)).Result();
+    } catch (...) {
+        return host::Task<>::FromError(std::current_exception());
+    }
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomRainbowTargetColorAbility::RunWithView(IPlayGameController& controller, TileList targets) {
     const InputLockHold input(controller);
     targets[0]->DestroyEntity(Layer::PIECE, false, false);
     TileList affected = *GetAffectedTiles(controller, targets);
@@ -236,18 +250,25 @@ void CustomRainbowTargetColorAbility::Activate(IPlayGameController& controller, 
 // Two rainbows.
 
 host::Task<> CustomHitAllAbility::Run(IPlayGameController& controller, TileList targets) {
-    if (targets.empty() || !targets[0]) co_return;
-    if (customType_ == Type::RAINBOW_DOUBLE)
-        if (auto* game = CustomPlayGameController::From(controller)) game->CountRainbowPair();
-    tileOnActivated = targets[0].Get();
-    TileList affected = *GetAffectedTiles(controller, targets);
-    if (!controller.View()) {
+    if (targets.empty() || !targets[0]) return host::Task<>::Done();
+    try {
+        if (customType_ == Type::RAINBOW_DOUBLE)
+            if (auto* game = CustomPlayGameController::From(controller)) game->CountRainbowPair();
+        tileOnActivated = targets[0].Get();
+        TileList affected = *GetAffectedTiles(controller, targets);
+        if (controller.View()) return RunWithView(controller, std::move(targets), std::move(affected));
         // Each as Activate hits it, in one batch.
         BatchHits hits(controller, *this);
         for (const auto& tile : affected)
             hits.Hit(*tile, GetHitType(), hasSpread);
-        co_return;
+    } catch (...) {
+        return host::Task<>::FromError(std::current_exception());
     }
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomHitAllAbility::RunWithView(IPlayGameController& controller, TileList targets,
+                                              TileList affected) {
     const InputLockHold input(controller);
     const TileHold drops(affected, TileHold::Kind::Drop);
     // Until the sweep reaches a tile no other hit gets there, and a rainbow set off by the sweep

@@ -105,7 +105,7 @@ class CustomRainbowTargetColorAbility final : public kestrova::RainbowRandomAbil
         : RainbowRandomAbility(false), colorIndex_(color) {}
     host::Ref<kestrova::Ability> Clone() const override { return CopyOf(*this); }
 
-    // Ends when every target piece has been hit.
+    // Ends when every target piece has been hit: without a view, before it returns.
     host::Task<> Run(kestrova::IPlayGameController& controller, kestrova::TileList targets) override;
     // The normal pieces (special pieces of the colour are left alone) of exactly the colour, on
     // tiles that are not rainbow-locked; never null.
@@ -124,6 +124,8 @@ class CustomRainbowTargetColorAbility final : public kestrova::RainbowRandomAbil
     kestrova::ColorIndex GetColorIndex() const { return colorIndex_; }
 
   private:
+    host::Task<> RunWithView(kestrova::IPlayGameController& controller, kestrova::TileList targets);
+
     kestrova::ColorIndex colorIndex_;
 };
 
@@ -135,12 +137,16 @@ class CustomHitAllAbility final : public kestrova::HitAllAbility {
     explicit CustomHitAllAbility(Type type) : customType_(type) {}
     host::Ref<kestrova::Ability> Clone() const override { return CopyOf(*this); }
     // With a view, ends when the sweep has ended; every tile not yet swept stays drop- and
-    // rainbow-locked meanwhile, so nothing else reaches it.
+    // rainbow-locked meanwhile, so nothing else reaches it. Without a view every hit has landed
+    // when it returns.
     host::Task<> Run(kestrova::IPlayGameController& controller, kestrova::TileList targets) override;
 
     Type CustomType() const { return customType_; }
 
   private:
+    host::Task<> RunWithView(kestrova::IPlayGameController& controller, kestrova::TileList targets,
+                             kestrova::TileList affected);
+
     Type customType_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 #include <utility>
 
 #include "custom/rules/abilities/batch_hits.h"
@@ -39,6 +40,38 @@ void AddGroup(std::vector<TileGroup>& groups, std::optional<TileGroup> group) {
     if (group) groups.push_back(std::move(*group));
 }
 
+// The group a tile of groups[at] takes its hit from: its first, searched among those before.
+const TileGroup& FirstGroupFrom(const std::vector<TileGroup>& groups, std::size_t at, const Tile& tile) {
+    for (std::size_t i = 0; i < at; ++i)
+        if (std::any_of(groups[i].affectedTiles.begin(), groups[i].affectedTiles.end(),
+                        [&](const auto& t) { return t.Get() == &tile; }))
+            return groups[i];
+    return groups[at];
+}
+
+// Every tile of the groups at once, in order, on a board without a view: each hit with the ability
+// and the spread of its first group.
+void LandAll(IPlayGameController& controller, const std::vector<TileGroup>& groups, HitType hitType,
+             Ability& ability) {
+    BatchHits batch(controller, ability);
+    for (std::size_t at = 0; at < groups.size(); ++at)
+        for (const auto& tile : groups[at].affectedTiles) {
+            assert(&FirstGroupFrom(groups, at, *tile) == FirstGroupOf(groups, *tile));
+            batch.Hit(*tile, hitType, FirstGroupFrom(groups, at, *tile).hasSpread);
+        }
+}
+
+// What a routine started on the board's task scope does on a board without a view, where it ends
+// before Start returns: `run` runs at once, and a failure goes to the scope as the routine's would.
+template <class Run>
+void RunOnBoardNow(IPlayGameController& controller, Run run) {
+    try {
+        run();
+    } catch (...) {
+        controller.Tasks().Start(host::Task<>::FromError(std::current_exception()));
+    }
+}
+
 // The hits of a run, one per tile; with a view each tile and the first target stay drop-locked
 // until the whole animation has ended.
 struct GroupedHits final : host::Counted {
@@ -51,14 +84,6 @@ struct GroupedHits final : host::Counted {
     void Land(Tile& tile, Ability& carried) const {
         if (const TileGroup* group = FirstGroupOf(groups, tile))
             CustomRemove::Activate(*controller, tile, *group, hitType, carried);
-    }
-
-    // Every tile at once, as Land would hit each with the ability, on a board without a view.
-    void LandAll() const {
-        BatchHits batch(*controller, *ability);
-        for (const auto& group : groups)
-            for (const auto& tile : group.affectedTiles)
-                batch.Hit(*tile, hitType, FirstGroupOf(groups, *tile)->hasSpread);
     }
 };
 
@@ -82,17 +107,22 @@ void CustomRemove::Activate(IPlayGameController& controller, Tile& target, const
 host::Task<> CustomRemove::Run(IPlayGameController& controller, TileList targets,
                                std::vector<TileGroup> tileGroups, HitType hitType, Ability& ability,
                                Ability* abilityToEntity) {
+    if (!controller.View()) {
+        LandAll(controller, tileGroups, hitType, ability);
+        return host::Task<>::Done();
+    }
     auto hits = host::MakeRef<GroupedHits>();
     hits->groups = std::move(tileGroups);
     hits->hitType = hitType;
     hits->ability = host::Ref<Ability>(&ability);
     hits->abilityToEntity = host::Ref<Ability>(abilityToEntity ? abilityToEntity : &ability);
     hits->controller = host::Ref<IPlayGameController>(&controller);
-    if (!controller.View()) {
-        hits->LandAll();
-        return host::Task<>::Done();
-    }
     return RunWithView(controller, std::move(targets), std::move(hits));
+}
+
+void CustomRemove::LandNow(IPlayGameController& controller, const std::vector<TileGroup>& tileGroups,
+                           HitType hitType, Ability& ability) {
+    LandAll(controller, tileGroups, hitType, ability);
 }
 
 // Line.
@@ -106,6 +136,15 @@ TileList CustomRemoveLineAbility::GetAffectedTiles(IPlayGameController& controll
 host::Task<> CustomRemoveLineAbility::Run(IPlayGameController& controller, TileList targets) {
     if (targets.empty() || !targets[0]) return host::Task<>::Done();
     tileOnActivated = targets[0].Get();
+    if (!controller.View()) {
+        // As RunAsync runs without a view: it lands every hit before it returns.
+        RunOnBoardNow(controller, [&] {
+            const std::vector<TileGroup> groups = GetTileGroups(controller, targets);
+            const InputLockHold input(controller);
+            CustomRemove::LandNow(controller, groups, HitType::LINE, *this);
+        });
+        return host::Task<>::Done();
+    }
     controller.Tasks().Start(RunAsync(controller, std::move(targets)));
     return host::Task<>::Done();
 }
@@ -121,6 +160,15 @@ host::Task<> CustomRemoveLineAbility::RunAsync(IPlayGameController& controller, 
 host::Task<> CustomRemoveCrossAbility::Run(IPlayGameController& controller, TileList targets) {
     if (targets.empty() || !targets[0]) return host::Task<>::Done();
     tileOnActivated = targets[0].Get();
+    if (!controller.View()) {
+        // As RunAsync runs without a view: it lands every hit before it returns.
+        RunOnBoardNow(controller, [&] {
+            const std::vector<TileGroup> groups = GetTileGroups(controller, targets);
+            const InputLockHold input(controller);
+            CustomRemove::LandNow(controller, groups, HitType::LINE, *this);
+        });
+        return host::Task<>::Done();
+    }
     controller.Tasks().Start(RunAsync(controller, std::move(targets)));
     return host::Task<>::Done();
 }
@@ -169,6 +217,18 @@ std::vector<TileGroup> CustomRemoveWideCrossAbility::GetVerticalGroups(IPlayGame
 host::Task<> CustomRemoveWideCrossAbility::Run(IPlayGameController& controller, TileList targets) {
     if (targets.empty() || !targets[0]) return host::Task<>::Done();
     tileOnActivated = targets[0].Get();
+    if (!controller.View()) {
+        // As RunAsync runs without a view: both sweeps hit as this ability, rows first, before it
+        // returns.
+        RunOnBoardNow(controller, [&] {
+            const std::vector<TileGroup> horizontal = GetHorizontalGroups(controller, targets);
+            const std::vector<TileGroup> vertical = GetVerticalGroups(controller, targets);
+            const InputLockHold input(controller);
+            CustomRemove::LandNow(controller, horizontal, HitType::LINE, *this);
+            CustomRemove::LandNow(controller, vertical, HitType::LINE, *this);
+        });
+        return host::Task<>::Done();
+    }
     controller.Tasks().Start(RunAsync(controller, std::move(targets)));
     return host::Task<>::Done();
 }
@@ -231,17 +291,24 @@ bool CustomRemoveSquareBombAbility::CanUseAbility(IPlayGameController& controlle
 }
 
 host::Task<> CustomRemoveSquareBombAbility::Run(IPlayGameController& controller, TileList targets) {
-    if (targets.empty() || !targets[0]) co_return;
+    if (targets.empty() || !targets[0]) return host::Task<>::Done();
     tileOnActivated = targets[0].Get();
     TileList affected = GetAffectedTiles(controller, *targets[0]);
     MergeSpread(targets[0]->HasSpread());
-    if (!controller.View()) {
-        // Each as Activate hits it, in one batch.
+    if (controller.View()) return RunWithView(controller, std::move(targets), std::move(affected));
+    // Each as Activate hits it, in one batch.
+    try {
         BatchHits hits(controller, *this);
         for (const auto& tile : affected)
             hits.Hit(*tile, GetHitType(), hasSpread);
-        co_return;
+    } catch (...) {
+        return host::Task<>::FromError(std::current_exception());
     }
+    return host::Task<>::Done();
+}
+
+host::Task<> CustomRemoveSquareBombAbility::RunWithView(IPlayGameController& controller, TileList targets,
+                                                        TileList affected) {
     const InputLockHold input(controller);
     const TileHold drops(affected, TileHold::Kind::Drop);
     host::Ref<CustomRemoveSquareBombAbility> self(this);

@@ -21,6 +21,10 @@ struct CustomRemove {
     static host::Task<> Run(kestrova::IPlayGameController& controller, kestrova::TileList targets,
                             std::vector<kestrova::TileGroup> tileGroups, kestrova::HitType hitType,
                             kestrova::Ability& ability, kestrova::Ability* abilityToEntity = nullptr);
+    // Run's hits on a board without a view, which land before it returns.
+    static void LandNow(kestrova::IPlayGameController& controller,
+                        const std::vector<kestrova::TileGroup>& tileGroups, kestrova::HitType hitType,
+                        kestrova::Ability& ability);
     static void Activate(kestrova::IPlayGameController& controller, kestrova::Tile& target,
                          const kestrova::TileGroup& group, kestrova::HitType hitType,
                          kestrova::Ability& ability);
@@ -92,7 +96,7 @@ class CustomRemoveSquareBombAbility final : public kestrova::HitAbility {
     explicit CustomRemoveSquareBombAbility(int explosionRange) : explosionRange_(explosionRange) {}
     host::Ref<kestrova::Ability> Clone() const override { return CopyOf(*this); }
     std::string ToString() const override;
-    // Ends when the view's explosion has ended (at once without a view).
+    // Ends when the view's explosion has ended; without a view every hit has landed when it returns.
     host::Task<> Run(kestrova::IPlayGameController& controller, kestrova::TileList targets) override;
     std::optional<kestrova::TileList> GetAffectedTiles(kestrova::IPlayGameController& controller,
                                                        const kestrova::TileList& targets) override;
@@ -104,6 +108,9 @@ class CustomRemoveSquareBombAbility final : public kestrova::HitAbility {
     int ExplosionRange() const { return explosionRange_; }
 
   private:
+    host::Task<> RunWithView(kestrova::IPlayGameController& controller, kestrova::TileList targets,
+                             kestrova::TileList affected);
+
     int explosionRange_;
 };
 
