@@ -510,6 +510,15 @@ TEST(TileDrop, AGravityLoopEndsTheStabilityWalks) {
     for (auto& tile : c.Tiles())
         tile->ClearGravityCaches();
     EXPECT_FALSE(board.At(1, 1).IsStable(c));  // ends at the empty tile instead of recursing
+    // A search's walks meet the ring's tiles again and note those found unstable: whichever tile
+    // is asked first, each answers as a walk of its own.
+    for (std::size_t first = 0; first < c.Tiles().size(); ++first) {
+        StableTiles known(c);
+        for (std::size_t i = 0; i < c.Tiles().size(); ++i) {
+            Tile& tile = *c.Tiles()[(first + i) % c.Tiles().size()];
+            EXPECT_EQ(tile.IsStable(c, known), tile.IsStable(c)) << tile.X() << "," << tile.Y();
+        }
+    }
     EXPECT_TRUE(board.At(0, 1).CanDropFromGravityRiseDirection(c));
     board.At(0, 1).AddEntity(host::MakeRef<test::TestPiece>(ColorIndex(0)));
     for (auto& tile : c.Tiles())
