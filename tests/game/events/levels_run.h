@@ -3,13 +3,12 @@
 // page with some levels behind the player, levels entered by the play button (past a hard level's
 // bundle offer and the ready popup) and won by taps.
 
-#include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "custom/rules/entities/pieces.h"
 #include "foundation/storage/player_prefs.h"
+#include "foundation/support/device_clock.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/progress/player_info.h"
 #include "game/events/win_streak/win_streak.h"
@@ -26,8 +25,7 @@ class LevelsRun : public road_test::RoadRun {
     // The weekly events read the day, so the run sets the wall clock's date and lets its time of
     // day and the stopwatch run: by default 2030-06-04, a Tuesday and a day of the collect-block
     // week, whose colour and steps then stay the same whatever day the test runs on.
-    explicit LevelsRun(host::DateTime day = {2030, 6, 4, 12, 0, 0, host::DateTimeKind::Utc})
-        : day_{{[offset = day.Ticks() - SystemTicks()] { return SystemTicks() + offset; }, {}}} {}
+    explicit LevelsRun(host::DateTime day = {2030, 6, 4, 12, 0, 0, host::DateTimeKind::Utc}) : day_(day) {}
 
     // Starts on the main page with `cleared` levels behind the player, the day's greetings seen
     // and the win streak at `streak`, shown as it is.
@@ -129,12 +127,7 @@ class LevelsRun : public road_test::RoadRun {
     }
 
   private:
-    static std::int64_t SystemTicks() {
-        using namespace std::chrono;
-        return host::DateTime::kUnixEpochTicks +
-               duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
-    }
-    host::Clock::Override day_;
+    test::RunningDay day_;
 };
 
 }  // namespace events_test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "foundation/support/device_clock.h"
 #include "game/economy/progress/player_info.h"
 #include "game/economy/reward_view/gain_item_helper.h"
 #include "game/economy/status/status_overlay.h"
@@ -26,7 +27,11 @@ namespace {
 using main_page_test::kPage;
 using main_page_test::kPlayButton;
 
-class MainPageTest : public main_page_test::MainPageRun {};
+// The page greets each new day with its gift, so a run that crossed a midnight would meet it: the
+// run stands at noon of a day of its own.
+class MainPageTest : public main_page_test::MainPageRun {
+    test::RunningDay day_{{2030, 6, 4, 12, 0, 0, host::DateTimeKind::Utc}};
+};
 
 TEST_F(MainPageTest, ASyncThatBringsDataInRedrawsThePageOnceItsPopupsHaveClosed) {
     Launch(3);
