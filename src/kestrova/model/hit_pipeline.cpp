@@ -245,10 +245,17 @@ host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameControll
 // A splash on a tile of one entity whose kind ignores splashes (the plain pieces, most of what a
 // splash reaches) ends as one that changed nothing: the tile is left checked, as the release of
 // its lock would leave it, without holding or asking the piece (debug builds ask it anyway).
+// An empty tile (one whose piece a hit took) ends as the walk ends it: checked unless refused.
 // Answers false for any other tile, which takes the splash's own walk.
 [[gnu::always_inline]] inline bool SplashIgnored(Tile& tile, IPlayGameController& controller, Tile& caller,
                                                  HitType hitType, Entity* hitEntity, Ability* hitAbility) {
     const auto sorted = tile.Entities().Sorted();
+    if (sorted.empty()) {
+        const bool reached = !tile.IsLocked() && tile.IsVisible() && controller.IsInsideCurrentCamera(tile);
+        assert(reached == CanSplashHit(controller, tile));
+        if (reached && tile.CanHit(hitAbility, hitType)) tile.SetChecked(true);
+        return true;
+    }
     if (sorted.size() != 1 || !sorted.front()->IgnoresSplash()) return false;
     Entity& entity = *sorted.front();
     // Checked already with its piece ready (a tile beside two tiles of one match, splashed a

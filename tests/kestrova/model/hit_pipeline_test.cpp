@@ -131,6 +131,25 @@ TEST(MatchHit, APlainPieceBetweenTwoHitTilesStaysAsTheFirstSplashLeftIt) {
     }
 }
 
+// An empty tile beside a hit takes the splash as any splashed tile does, and is left checked; a
+// locked one is passed over.
+TEST(HitPipeline, AnEmptyTileBesideAHitIsLeftCheckedUnlessLocked) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        auto board = Board::Build({". R"});
+        Tile& empty = board.At(0, 0);
+        empty.SetChecked(false);
+        if (locked) empty.Lock();
+        auto ability = host::MakeRef<test::TestAbility>();
+        play_tile::MatchHits hits(*board.controller, *ability);
+        host::Task<> hit = hits.Hit(board.At(1, 0), HitType::MATCH);
+        ASSERT_TRUE(hit.IsDone());
+        hit.Result();
+        EXPECT_EQ(empty.IsChecked(), !locked);
+        if (locked) empty.Unlock();
+    }
+}
+
 TEST(HitPipeline, OnlyAnInfiniteHitReachesALockedTile) {
     for (HitType type : {HitType::MATCH, HitType::ABILITY, HitType::INFINITE}) {
         auto board = Board::Build({"X3"});
