@@ -8,8 +8,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/core/subjects.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
+#include "kestrova/contracts/events.h"
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
@@ -358,7 +360,8 @@ MatchHits::MatchHits(IPlayGameController& controller, Ability& hitAbility)
     : controller_(controller),
       hitAbility_(hitAbility),
       headless_(controller.View() == nullptr),
-      suppressMultiHit_(controller.Initializer().SuppressMultiHit()) {}
+      suppressMultiHit_(controller.Initializer().SuppressMultiHit()),
+      hitsHeard_(controller.SubjectManager().Count<IPlayGameHitEvent>() != 0) {}
 
 host::Task<> MatchHits::Hit(Tile& tile, HitType hitType) {
     if (const auto sorted = tile.Entities().Sorted(); headless_ && sorted.size() == 1)
@@ -399,7 +402,11 @@ host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try 
     const HitResult result = entity.Hit(controller_, tile, hitType, &hitAbility_);
     if (result.changed) {
         if (suppressMultiHit_) tile.AddResistanceFromAbility(&hitAbility_);
-        controller_.OnHit(tile, entity, hitType, &hitAbility_);
+        if (hitsHeard_)
+            controller_.OnHit(tile, entity, hitType, &hitAbility_);
+        else
+            assert(controller_.SubjectManager().Count<IPlayGameHitEvent>() == 0 &&
+                   "a listener of hits subscribed while a match ran");
         entity.SetMatchState(MatchState::HIT);
     }
     tile.NoteMatchState(entity);

@@ -75,7 +75,8 @@ void HitWithValidator(Tile& tile, IPlayGameController& controller, HitType hitTy
 host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, HitType hitType,
                                    Ability* hitAbility, bool hasSpread, host::Ref<IHitValidator> validator);
 // The hits of one match's tiles, made one after another with what they share worked out once: the
-// board's view, the setting that suppresses a second hit of one ability, the ability and its spread.
+// board's view, the setting that suppresses a second hit of one ability, the ability and its spread,
+// whether anything hears the hits.
 // On a board without a view a tile of one entity is hit, splashes its neighbours and is resolved
 // in one plain call, which holds neither the tile, the controller nor the ability (the match holds
 // them while it runs); any other tile takes HitAsync.
@@ -96,6 +97,9 @@ class MatchHits {
     Ability& hitAbility_;
     const bool headless_;
     const bool suppressMultiHit_;
+    // Whether anything hears the controller's hit event (OnHit): most boards without a view
+    // have no such listener, and their hits skip the call.
+    const bool hitsHeard_;
 };
 
 HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
