@@ -238,6 +238,16 @@ bool Tile::CanDropFromGravityRiseDirection(IGameController& owner, std::vector<c
     return false;
 }
 
+// Asked at every step of every walk of a search: in line with the walk.
+inline StableTiles::Known StableTiles::Visit(const Tile& tile) {
+    const auto place = static_cast<std::uint32_t>(tile.X() + width_ * tile.Y());
+    assert(place < seen_.size());
+    if (const auto known = static_cast<Known>(seen_[place]); known != kUnknown) return known;
+    seen_[place] = kSeen;
+    walked_.push_back(place);
+    return kUnknown;
+}
+
 namespace {
 
 // A walk of its own: it knows only the tiles it has seen.
@@ -280,7 +290,9 @@ bool Tile::StableWalk(IGameController& owner, Walk& walk) {
     }
     if (!CanMove()) return true;
     for (Tile* tile : GravityDirectionTiles()) {
-        if (HasWall(*tile, *this) || !HasSpace(owner, *tile, *this)) continue;
+        // A wall stands between two tiles either way round; asked from above, a step straight down
+        // reads the lower tile's top wall in line.
+        if (HasWall(*this, *tile) || !HasSpace(owner, *tile, *this)) continue;
         if (!tile->StableWalk(owner, walk)) {
             // Whatever this walk assumed of the tiles it met again, the one below reaches a tile
             // that lets a piece fall, and so does this one.
@@ -294,15 +306,6 @@ bool Tile::StableWalk(IGameController& owner, Walk& walk) {
 StableTiles::StableTiles(const IGameController& board)
     : width_(board.Width()), seen_(static_cast<std::size_t>(std::max(0, board.Width() * board.Height()))) {
     walked_.reserve(seen_.size());  // a walk sees each place once at most
-}
-
-StableTiles::Known StableTiles::Visit(const Tile& tile) {
-    const auto place = static_cast<std::uint32_t>(tile.X() + width_ * tile.Y());
-    assert(place < seen_.size());
-    if (const auto known = static_cast<Known>(seen_[place]); known != kUnknown) return known;
-    seen_[place] = kSeen;
-    walked_.push_back(place);
-    return kUnknown;
 }
 
 void StableTiles::NoteUnstable(const Tile& tile) {
