@@ -1,6 +1,7 @@
 // The rating flow's popups by taps: what each button closes with, what the question and the yes
 // to rating remember, and that rating opens the store's page (or says there is no network).
 #include "foundation/storage/player_prefs.h"
+#include "foundation/support/device_clock.h"
 #include "game/economy/progress/data_helpers.h"
 #include "game/main_page/exit_popups.h"
 #include "main_page_run.h"
@@ -18,6 +19,9 @@ struct NotedUrls : platform::NativeInterfaceBase {
 
 class RatingPopupsTest : public main_page_test::MainPageRun {
   protected:
+    // The page greets each new day with its gift: the run stands at noon of a day of its own, so
+    // one started just before a midnight does not meet it.
+    test::RunningDay day_{{2030, 6, 4, 12, 0, 0, host::DateTimeKind::Utc}};
     // Opens `popup`, presses `button` (empty: the back key; "Curtain": the dimmed background
     // beside the panel) and answers the close value.
     ui::HandlerParam Answer(const char* popup, const std::string& button) {
