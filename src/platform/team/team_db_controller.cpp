@@ -260,14 +260,21 @@ void TeamDBController::ClearTeamState() {
 
 host::Task<> TeamDBController::UpdateMyInfoAsync() {
     if (!IsConnected() || !Initialized()) co_return;
+    const std::uint64_t read = ++myInfoReads_;
     const auto mine =
         co_await Server().GetMyTeamMemberInfoAsync(Band::SessionKey(), MyTeamMemberReadRequest{});
+    // A later read has told its answer already: this one is older news.
+    if (read < myInfoTold_) co_return;
+    if (mine.error != DBErrorCode::None && mine.error != DBErrorCode::NotExistUserID) {
+        Debugger::Warning("TeamDBController :: UpdateMyInfoAsync : membership not read, " + mine.ToString());
+    } else {
+        myInfoTold_ = read;
+    }
     if (mine.error == DBErrorCode::NotExistUserID) {
         // The server knows no membership of mine: I have no team and ask none.
         ClearTeamState();
     } else if (mine.error != DBErrorCode::None) {
         // A read that failed says nothing of my membership: what I had stays.
-        Debugger::Warning("TeamDBController :: UpdateMyInfoAsync : membership not read, " + mine.ToString());
     } else {
         const TeamMember& member = mine.data;
         band_->Rank = member.Rank;
@@ -282,6 +289,7 @@ host::Task<> TeamDBController::UpdateMyInfoAsync() {
             band_->MyTeamId = member.TeamId;
             const auto team =
                 co_await Server().GetTeamInfoAsync(Band::SessionKey(), TeamReadInfoRequest{member.TeamId});
+            if (read < myInfoTold_) co_return;
             if (team.Succeeded()) {
                 teamData_ = team.data;
                 band_->MyTeamName = team.data.Name;

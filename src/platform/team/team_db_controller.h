@@ -12,7 +12,9 @@
 //   notifications (0.1 s), of my data at once.
 // - My team state is what the last membership read (`UpdateMyInfoAsync`) found. It is cleared
 //   only when the team server answers that I have no membership; a read that failed otherwise
-//   (time-out, server error, no network) keeps what I had. My team's record is read again when
+//   (time-out, server error, no network) keeps what I had. Reads run side by side (a kick, an
+//   invitation and a screen may each start one), and one answered after a later read has told
+//   its answer is dropped: a read begun before a kick never puts me back in the team. My team's record is read again when
 //   the chat tells of a change of its members (a join, leave, kick, acceptance, promotion or
 //   demotion), and a refusal of my request reads my membership again; both notify my data.
 // - A lives gift counts once per giver. A gift to my own request, to one that already lists me,
@@ -27,6 +29,7 @@
 //   both (`ManuallyConnectSocketAsync`, `UpdateMyInfoAsync` once the network is reachable).
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -232,6 +235,9 @@ class TeamDBController : public host::Counted, public foundation::IApplicationEv
     Team teamData_;
     std::vector<ChatMessage> chats_;
     std::vector<std::string> pendingTeamIdList_;
+    // The membership reads begun, and the latest of them whose answer stands.
+    std::uint64_t myInfoReads_ = 0;
+    std::uint64_t myInfoTold_ = 0;
     bool socketConnecting_ = false;
     bool localInitialized_ = false;
     bool isConnected_ = false;
