@@ -14,9 +14,10 @@
 //   only when the team server answers that I have no membership; a read that failed otherwise
 //   (time-out, server error, no network) keeps what I had. Reads run side by side (a kick, an
 //   invitation and a screen may each start one), and one answered after a later read has told
-//   its answer is dropped: a read begun before a kick never puts me back in the team. My team's record is read again when
-//   the chat tells of a change of its members (a join, leave, kick, acceptance, promotion or
-//   demotion), and a refusal of my request reads my membership again; both notify my data.
+//   its answer is dropped: a read begun before a kick never puts me back in the team. My
+//   team's record is read again when the chat tells of a change of its members (a join, leave,
+//   kick, acceptance, promotion or demotion), and a refusal of my request reads my membership
+//   again; both notify my data.
 // - A lives gift counts once per giver. A gift to my own request, to one that already lists me,
 //   or to one my earlier gift is still on its way to, answers `AlreadySendHeart` and sends
 //   nothing. A gift pays (help count, reward) only once the chat server confirms it; without the
