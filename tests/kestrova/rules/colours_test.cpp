@@ -159,9 +159,9 @@ TEST(CascadingCreatorColorStrategy, HeldDrawsDrawAsWeighingEverySpawnUntilLetGo)
     holding.LetGoOfDraws();
     EXPECT_EQ(holding.Held(), nullptr);
     for (Board* board : {&held, &weighed}) {
-        auto& weights = board->controller->NormalPieceSetting()->probabilities;
-        std::fill(weights.begin(), weights.end(), 0);
-        weights[3] = 7;
+        auto& probabilities = board->controller->NormalPieceSetting()->probabilities;
+        std::fill(probabilities.begin(), probabilities.end(), 0);
+        probabilities[3] = 7;
     }
     for (int i = 0; i < 20; ++i) {
         heldColours.push_back(draw(holding, held));
