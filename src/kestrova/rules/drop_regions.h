@@ -84,6 +84,9 @@ class DropRegions {
     // piece come, held by a lock, or a passage. A region whose walk moved pieces and left no such
     // tile has settled: a walk now would move nothing more, so it is noted as still at once.
     void NoteWaiting(const Tile& tile) {
+#ifndef NDEBUG
+        if (holdWaiting_) return;
+#endif
         if (const int region = RegionOf(tile); region >= 0) Set(unsettled_, region);
     }
     // The walk's ordered steps are over (ForEachWalkStep): what drops from here on is not theirs.
@@ -165,6 +168,8 @@ class DropRegions {
     // nothing moved there and the drop counts came out as they were.
     void RememberSkippedCounts(IPlayGameController& controller);
     void CheckSkippedWalkedInVain(IPlayGameController& controller) const;
+    // While held, NoteWaiting notes nothing: for the walk over chains that have settled.
+    void HoldWaiting(bool hold) { holdWaiting_ = hold; }
 #endif
 
   private:
@@ -427,6 +432,7 @@ class DropRegions {
     bool allWalk_ = true;
 #ifndef NDEBUG
     std::vector<int> skippedCounts_;  // -1 for a tile whose region walks
+    bool holdWaiting_ = false;
 #endif
 };
 

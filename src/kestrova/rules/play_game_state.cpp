@@ -426,8 +426,10 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
 #endif
     if (landed_) CountRested(controller);
 #ifndef NDEBUG
-    // Debug builds walk them anyway, from counts emptied again, and compare the counts.
+    // Debug builds walk them anyway, from counts emptied again, and compare the counts; what that
+    // walk notes waiting is not the rested chains', which have settled.
     std::vector<std::pair<Tile*, int>> rested;
+    dropRegions_.HoldWaiting(landed_);
     if (landed_) {
         landing_.ForEachRestedChain([&](std::span<const FallLanding::Step> chain) {
             for (const FallLanding::Step& step : chain) {
@@ -466,6 +468,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     }
     straightDropList.Clear();
 #ifndef NDEBUG
+    dropRegions_.HoldWaiting(false);
     for (const auto& [tile, count] : rested)
         assert(tile->DropCount() == count && "a rested chain's drop count differs from its walk's");
     dropRegions_.CheckSkippedWalkedInVain(controller);
@@ -496,17 +499,19 @@ void PlayGameState::CountRested(IPlayGameController& controller) {
             assert(read.keepsCount == (step.kind == FallLanding::Kind::Piece));
             assert(step.kind != FallLanding::Kind::Open || read.waits);
 #endif
+            // A rested chain leaves no tile waiting: every piece that could fall into an open tile
+            // has, and a tile that stops the fall (a splash's hold at most, let go with a mark)
+            // holds what stops it. Nothing moves there until one of its tiles is marked, so a
+            // chain that landed has settled.
             switch (step.kind) {
                 case FallLanding::Kind::Piece:
                     break;  // its piece can move: it keeps the count passed up to it
                 case FallLanding::Kind::Open:
-                    dropRegions_.NoteWaiting(tile);
                     OnNotFoundStraightDrop(tile);
                     break;
                 case FallLanding::Kind::Passage:  // none is left once planned: a passage rests a stop
                 case FallLanding::Kind::Stop:
                     assert(step.kind == FallLanding::Kind::Stop);
-                    if (ReadStep(tile, hearsEveryNotFound_).waits) dropRegions_.NoteWaiting(tile);
                     OnNotFoundStraightDrop(tile);
                     DecreaseDropCount(tile);
                     break;
