@@ -574,9 +574,11 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
             walks_[word] = AllIn(word);
     if (changes && anyWalks_) dropWalksSeen_ = changes->CountDropWalk();
     // A pass whose regions walk each on its own knows what its walk changes; one whose regions walk
-    // together (or that a multi-tile piece joins) leaves the walk's marks to the next pass.
-    walkKnown_ = anyWalks_ && settles_ &&
-                 std::none_of(joined_.begin(), joined_.end(), [](auto word) { return word != 0; });
+    // together (or that a multi-tile piece joins) leaves the walk's marks to the next pass. A piece
+    // that joins only regions left out stays where it is: none of its tiles walks.
+    walkKnown_ = anyWalks_ && settles_;
+    for (std::size_t word = 0; walkKnown_ && word < walks_.size(); ++word)
+        walkKnown_ = (joined_[word] & walks_[word]) == 0;
     if (kLooksAwayDuringWalks && changes && walkKnown_) {
         changes_.Listen(*changes, false);
         lookingAway_ = true;
