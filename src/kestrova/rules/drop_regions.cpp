@@ -119,6 +119,7 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     const int count = static_cast<int>(tiles.size());
     quiet_.record = nullptr;
     rectTiles_.clear();
+    heldStops_.clear();
     notes_.assign(count, Note{});
     feeds_.assign(count, 0);
     bottomTiles_.assign(bottomTiles.begin(), bottomTiles.end());
@@ -527,9 +528,15 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
                 fits = false;
                 break;
             }
+            if (!heldStops_.empty() && LetGoAsHeld(index, *note.tile)) {
+                // What the region's walk would find of the tile is what its rest noted.
+                if (kNotesEveryTile || ChangesByItsState(*note.tile)) ReadInto(*note.tile, note.read);
+                continue;
+            }
             WalkWith(note);
             rectsMoved = rectsMoved || note.heldRect || (keys.At(index) & TileChanges::kMultiTile) != 0;
         }
+        heldStops_.clear();
         for (std::size_t i = 0; fits && i < changing.size(); ++i)
             fits = ReadChanging(controller, changing[i]);
         for (std::uint32_t i = 0; fits && readAll && i < tiles.size(); ++i)
@@ -583,6 +590,21 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         changes_.Listen(*changes, false);
         lookingAway_ = true;
     }
+}
+
+void DropRegions::NoteHeldStop(const Tile& tile) {
+    assert(tile.LockedOnlyBySplashHolds() && RegionOf(tile) >= 0);
+    heldStops_.push_back({static_cast<std::uint32_t>(tile.X() + width_ * tile.Y()), tile.DropSearchVersion(),
+                          tile.IsLockedDrop(), tile.IsVisible(), tile.CanPassThroughPiece()});
+}
+
+bool DropRegions::LetGoAsHeld(std::uint32_t index, const Tile& tile) const {
+    for (const HeldStop& held : heldStops_)
+        if (held.index == index)
+            return tile.GetLockCount() == 0 && tile.DropSearchVersion() == held.version &&
+                   tile.IsLockedDrop() == held.dropLocked && tile.IsVisible() == held.visible &&
+                   tile.CanPassThroughPiece() == held.passesPieces;
+    return false;
 }
 
 void DropRegions::Listen(IPlayGameController& controller) {

@@ -89,6 +89,11 @@ class DropRegions {
 #endif
         if (const int region = RegionOf(tile); region >= 0) Set(unsettled_, region);
     }
+    // A tile of a rested chain that stops the fall, held only by splashes' holds, and whose count
+    // does not hang on them: once they let it go it is the same stop with the same count, so the
+    // mark of that let-go tells its region nothing. The next pass that reads the marks leaves the
+    // region still for that mark where the tile reads as now but for its locks, all let go.
+    void NoteHeldStop(const Tile& tile);
     // The walk's ordered steps are over (ForEachWalkStep): what drops from here on is not theirs.
     void EndOrderedSteps() { orderedStepsDone_ = true; }
     // After the walk: a region that walked and moved nothing, or that settled (NoteWaiting), is
@@ -108,6 +113,7 @@ class DropRegions {
         renote_.clear();
         joined_.clear();
         straight_.clear();
+        heldStops_.clear();
         creatorTiles_.clear();
         creatorsGrouped_ = false;
         rectTiles_.clear();
@@ -293,6 +299,8 @@ class DropRegions {
     // Whether the last pass read nothing, with the same arguments, and the record has not moved
     // since (TileChanges::Version): only a pass that reads something changes the regions.
     bool StaysQuiet(IPlayGameController& controller, bool joined, bool portalsCut) const;
+    // Whether the mark of the tile at this place is the let-go of a held stop (NoteHeldStop).
+    bool LetGoAsHeld(std::uint32_t index, const Tile& tile) const;
     // Fills creatorsByRegion_ and creatorStarts_ from creatorTiles_.
     void GroupCreators();
     // Fills walkingSteps_ for this pass.
@@ -408,6 +416,15 @@ class DropRegions {
     std::vector<std::uint32_t>
         rectTiles_;                    // as last measured: the places in regions that hold a multi-tile piece
     std::vector<RectRead> rectsRead_;  // this pass: the multi-tile pieces read
+    // The held stops noted since the last pass that read the marks, with what they read then.
+    struct HeldStop {
+        std::uint32_t index;
+        std::uint64_t version;
+        bool dropLocked;
+        bool visible;
+        bool passesPieces;
+    };
+    std::vector<HeldStop> heldStops_;
     std::uint64_t dropWalksSeen_ = 0;  // the record's count of walks after this one's last
     // The last pass that read nothing: the record, its version then, and the pass's arguments
     // (no record once a pass reads something).

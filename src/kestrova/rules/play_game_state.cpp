@@ -514,6 +514,12 @@ void PlayGameState::CountRested(IPlayGameController& controller) {
                     assert(step.kind == FallLanding::Kind::Stop);
                     OnNotFoundStraightDrop(tile);
                     DecreaseDropCount(tile);
+                    // Once let go, a stop held by splashes counts as it does now where the locks
+                    // leave its count alone: a passage passes its count up either way, another
+                    // stop counts nothing unlocked.
+                    if (tile.IsLocked() && tile.LockedOnlyBySplashHolds() &&
+                        (tile.CanPassThrough() || tile.DropCount() == 0))
+                        dropRegions_.NoteHeldStop(tile);
                     break;
             }
             passed = tile.DropCount();

@@ -263,6 +263,45 @@ TEST(DropRegions, WithNothingMarkedARegionThatMovedWalksAgainUnlessItSettledAndT
     }
 }
 
+// A stop that a rested chain noted as held by a splash walks no region when the hold lets it go,
+// unless something else changed there too or no rest noted it.
+TEST(DropRegions, AHeldStopLetGoWalksNoRegionWhereItReadsAsItsRestNoted) {
+    using Columns = std::vector<bool>;
+    struct Case {
+        const char* what;
+        bool noted;
+        std::function<void(Tile&)> change;  // while it is held
+        Columns walking;
+    };
+    const auto none = [](Tile&) {};
+    const Case cases[] = {
+        {"noted and let go", true, none, {false, false, false}},
+        {"noted, its piece taken meanwhile",
+         true,
+         [](Tile& t) { t.RemoveEntity(Layer::PIECE); },
+         {false, true, false}},
+        {"noted, still locked by another hold", true, [](Tile& t) { t.Lock(); }, {false, true, false}},
+        {"not noted", false, none, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        StillBoard board({"R G B", "G X2 R"});
+        DropRegions regions;
+        board.Settle(regions);
+        Tile& held = board.board.At(1, 0);
+        held.Lock();
+        held.CountSplashHold(1);
+        board.Prepare(regions);  // the hold's mark walks the column, which moves nothing
+        if (c.noted) regions.NoteHeldStop(held);
+        regions.Finish(*board.board.controller);
+        c.change(held);
+        held.CountSplashHold(-1);
+        held.Unlock();
+        board.Prepare(regions);
+        EXPECT_EQ(board.WalkingColumns(regions), c.walking) << c.what;
+        regions.Finish(*board.board.controller);
+    }
+}
+
 // A settled board reads nothing until something is marked: beside multi-tile pieces too, whose
 // tiles mark their moves; a tile whose piece moves by its state is read every pass.
 TEST(DropRegions, ASettledBoardReadsNothingUntilATileIsMarked) {
