@@ -477,27 +477,45 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
 }
 
 void PlayGameState::CountRested(IPlayGameController& controller) {
+#ifndef NDEBUG
+    // What a walk would read of each tile once its count is set: no fall left, and the kind the
+    // plan gave it.
+    const auto checkRested = [&](const FallLanding::Step& step, const Tile* below) {
+        Tile& tile = *step.tile;
+        assert(below ? tile.GravityDirectionSpan().size() == 1 && tile.GravityDirectionSpan()[0] == below
+                     : !std::any_of(tile.GravityDirectionSpan().begin(), tile.GravityDirectionSpan().end(),
+                                    [&](const Tile* target) { return dropRegions_.Walks(*target); }));
+        const StepRead read = ReadStep(tile, hearsEveryNotFound_);
+        assert(!(read.mayTake && ListStraightSources(controller, tile)) && "a rested chain has a fall left");
+        tile.ClearDropFromTiles();
+        assert(read.keepsCount == (step.kind == FallLanding::Kind::Piece));
+        assert(step.kind != FallLanding::Kind::Open || read.waits);
+    };
+#endif
     landing_.ForEachRestedChain([&](std::span<const FallLanding::Step> chain) {
-        const Tile* below = nullptr;
-        int passed = 0;  // the count the tile below passes up, as PassDropCountUp would
-        for (const FallLanding::Step& step : chain) {
-            Tile& tile = *step.tile;
-            assert(below
-                       ? tile.GravityDirectionSpan().size() == 1 && tile.GravityDirectionSpan()[0] == below
-                       : !std::any_of(tile.GravityDirectionSpan().begin(), tile.GravityDirectionSpan().end(),
-                                      [&](const Tile* target) { return dropRegions_.Walks(*target); }));
+        // Most of a rested chain is pieces from its foot up: each keeps the count passed up to it,
+        // which is none, and passes none up.
+        std::size_t at = 0;
+        for (; at < chain.size() && chain[at].kind == FallLanding::Kind::Piece; ++at) {
+            Tile& tile = *chain[at].tile;
             tile.ClearDropFromTiles();
-            // Most of a rested chain passes nothing up: the tile's count is empty whatever parts it
+            tile.SetDropCount(0);
+#ifndef NDEBUG
+            checkRested(chain[at], at > 0 ? chain[at - 1].tile : nullptr);
+#endif
+        }
+        const Tile* below = at > 0 ? chain[at - 1].tile : nullptr;
+        int passed = 0;  // the count the tile below passes up, as PassDropCountUp would
+        for (; at < chain.size(); ++at) {
+            const FallLanding::Step& step = chain[at];
+            Tile& tile = *step.tile;
+            tile.ClearDropFromTiles();
+            // Most of the rest passes nothing up either: the tile's count is empty whatever parts it
             // from the tile below.
             tile.SetDropCount(
                 passed != 0 && !HasWall(tile, *below) && HasSpace(controller, tile, *below) ? passed : 0);
 #ifndef NDEBUG
-            const StepRead read = ReadStep(tile, hearsEveryNotFound_);
-            assert(!(read.mayTake && ListStraightSources(controller, tile)) &&
-                   "a rested chain has a fall left");
-            tile.ClearDropFromTiles();
-            assert(read.keepsCount == (step.kind == FallLanding::Kind::Piece));
-            assert(step.kind != FallLanding::Kind::Open || read.waits);
+            checkRested(step, below);
 #endif
             // A rested chain leaves no tile waiting: every piece that could fall into an open tile
             // has, and a tile that stops the fall (a splash's hold at most, let go with a mark)
