@@ -239,6 +239,12 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         resistanceFromAbility_.Clear();
         if (resistingNoted_) NoteResistingChange();
     }
+    // The same for a tile that the record lists as resisting, walked by a caller that empties the
+    // list itself once it has walked it (`TileChanges::ClearResisting`).
+    void LetGoOfListedResistance() {
+        resistanceFromAbility_.Clear();
+        resistingNoted_ = false;
+    }
     // The set holds its abilities, so an address found here is still the ability that hit.
     bool HasResistanceFromAbility(const Ability* ability) const {
         return ability && resistanceFromAbility_.Contains(ability);

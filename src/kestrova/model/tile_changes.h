@@ -68,6 +68,7 @@ class PlaceSet {
             if (word != 0) return false;
         return true;
     }
+    void clear() { std::fill(words_.begin(), words_.end(), std::uint64_t{0}); }
     // Walks the places in board order and takes off those where `keeps(place)` answers false, a
     // word at a time. `keeps` must leave the set alone.
     template <class Keeps>
@@ -224,6 +225,9 @@ class TileChanges : public host::Counted {
     bool IsResisting(std::uint32_t index) const { return resisting_.Contains(index); }
     // The resisting tiles' places, in board order.
     const PlaceSet& Resisting() const { return resisting_; }
+    // For a walk that has had every listed tile let go of its resistance
+    // (`Tile::LetGoOfListedResistance`).
+    void ClearResisting() { resisting_.clear(); }
 
     // What the tile at this place holds for the trait index (`TileTraitIndex`): the union of its
     // entities' traits, and kMultiTile where it holds (a part of) a multi-tile piece. The tile

@@ -72,16 +72,17 @@ void ReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* p
 }
 
 void ReadyGameState::Initialize(IPlayGameController& controller) {
-    if (const TileChanges* record = controller.WholeBoardChanges()) {
+    if (TileChanges* record = controller.WholeBoardChanges()) {
         // Only the tiles that a move's abilities hit resist any, and the board lists them in board
-        // order. They let go in that order, as a sweep of the board did. Letting go takes the tile's
-        // own place off the list and no other, and the walk holds a copy of the word of places it
-        // is at: so it reads every place listed as it started, each once.
+        // order. They let go in that order, as a sweep of the board did, leaving the list as it is
+        // until the walk is over; then it is emptied at once. What an ability that goes with its
+        // last tile lets go of on the way hits nothing, so no tile comes to resist meanwhile.
         assert(ResistingTilesListed(controller.Tiles(), *record));
         const TileList& tiles = controller.Tiles();
         for (const std::uint32_t place : record->Resisting())
-            tiles[place].Get()->ClearAbilityResistance();  // a listed place holds a tile
-        assert(record->Resisting().empty());
+            tiles[place].Get()->LetGoOfListedResistance();  // a listed place holds a tile
+        record->ClearResisting();
+        assert(ResistingTilesListed(controller.Tiles(), *record));
     } else {
         for (const auto& tile : controller.PlayingTiles())
             tile.Get()->ClearAbilityResistance();
