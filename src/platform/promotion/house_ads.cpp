@@ -142,6 +142,9 @@ class HouseFullScreen : public Base, public std::enable_shared_from_this<HouseFu
         }
     }
 
+    // A restricted-mode show whose window is open and whose ad has not come yet.
+    bool WaitingForRestrictedAd() const noexcept { return restrictAdsCanShow_ && !restrictAdsDidShowOnTime_; }
+
     // The restricted mode's window: the ad must be on screen within it, else the show ends.
     void OpenRestrictedWindow(std::function<void()> missed) {
         restrictAdsCanShow_ = true;
@@ -284,8 +287,9 @@ class HouseInterstitial final : public HouseFullScreen<Interstitial> {
     void Show(const std::string& zone, std::function<void()> onShown,
               std::function<void(Result)> onClosed) override {
         LogImpression({"chance", zone, GetNetworkAdapterName(), "INTERSTITIAL"});
-        if (status_ == Status::Show) {
-            // One ad up at a time: the one up keeps its callbacks, and this call fails by its own.
+        if (status_ == Status::Show || WaitingForRestrictedAd()) {
+            // One ad up at a time, or on its way in the restricted mode: that show keeps its
+            // callbacks, and this call fails by its own.
             foundation::TaskRunner::Instance().DoNextFrame([onClosed = std::move(onClosed)] {
                 if (onClosed) onClosed(Result::SHOW_FAILED);
             });

@@ -301,6 +301,35 @@ TEST_F(HouseAdsTest, TwoInterstitialsOnTheirWayCoverThePageUntilTheLastHasClosed
     EXPECT_EQ(HouseAdScreen::Current(), nullptr);
 }
 
+// In the restricted mode an interstitial loads only once it is asked for: a second one asked while
+// the first's ad is still loading fails by itself, and the first keeps its callbacks and its close.
+TEST_F(HouseAdsTest, ASecondRestrictedInterstitialAskedWhileTheFirstLoadsFailsByItself) {
+    AdManager::SetAdAllowedStatus(platform::promotion::AdAllowedType::RESTRICTED);
+    struct AllowAllAgain {
+        ~AllowAllAgain() { AdManager::SetAdAllowedStatus(platform::promotion::AdAllowedType::ALL); }
+    } allowAllAgain;
+    AdManager& ads = StartAds();
+    ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowInterstitial("FailPopup", false); }));
+    EXPECT_FALSE(ads.InterstitialInst()->IsLoaded("")) << "nothing loads before a show asks";
+    std::vector<Interstitial::Result> first;
+    std::vector<Interstitial::Result> second;
+    ads.ShowInterstitial("FailPopup", false, [&](Interstitial::Result result) { first.push_back(result); });
+    ads.ShowInterstitial("FailPopup", false, [&](Interstitial::Result result) { second.push_back(result); });
+    ASSERT_TRUE(FramesUntil([&] { return HouseAdScreen::Current() != nullptr && !second.empty(); }));
+    EXPECT_EQ(second, std::vector{Interstitial::Result::SHOW_FAILED});
+    EXPECT_TRUE(first.empty());
+
+    driver->Seconds(1.5);
+    EXPECT_TRUE(driver->Tap(kClose)) << driver->Error();
+    ASSERT_TRUE(FramesUntil([&] { return !first.empty(); }));
+    Wait(3.5);  // past the restricted window of both calls
+    EXPECT_EQ(first, std::vector{Interstitial::Result::CLICKED});
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_FALSE(ui::PageCover::IsCovered());
+    EXPECT_FALSE(foundation::ScreenLock::IsLock());
+    EXPECT_EQ(HouseAdScreen::Current(), nullptr);
+}
+
 TEST_F(HouseAdsTest, AStuckAdIsTakenDownByItsReservedKiller) {
     AdManager& ads = StartAds();
     ASSERT_TRUE(FramesUntil([&] { return ads.IsPossibleToShowInterstitial("FailPopup", false); }));
