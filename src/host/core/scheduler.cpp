@@ -126,9 +126,12 @@ bool Scheduler::SleepsThrough(double realDelta, int ticks, bool settlingWakes) c
     for (int i = 0; i < ticks; ++i)
         MoveClocks(time, maximumDelta_, realDelta);
     for (int kind = 0; kind < 3; ++kind) {
-        const auto& timers = timers_[kind];
-        if (!timers.empty() && timers.begin()->first.first <= time.Now(static_cast<TimeKind>(kind)))
-            return false;
+        const double now = time.Now(static_cast<TimeKind>(kind));
+        // In order of their due times: the first due that is not left out wakes.
+        for (const auto& [key, waiter] : timers_[kind]) {
+            if (key.first > now) break;
+            if (settlingWakes || !waiter->settling) return false;
+        }
     }
     return true;
 }

@@ -80,8 +80,9 @@ class Scheduler {
     std::size_t WaiterCount() const noexcept;
     // Whether the next `ticks` ticks of `realDelta` seconds each would run nobody's code: no
     // posted work, frame wait or condition, and no timer due before they are over (each clock
-    // moved as those ticks move it). `settlingWakes` false: a settling frame wait (NextFrame's
-    // Settling) does not count, since what it runs is only the settling its waiter vouched for.
+    // moved as those ticks move it). `settlingWakes` false: a settling wait (a NextFrame or Delay
+    // made with `Settling`) does not count, since what it runs is only the settling its waiter
+    // vouched for.
     bool SleepsThrough(double realDelta, int ticks, bool settlingWakes = true) const noexcept;
 
     // Waiter registration, used by the awaiters below.
@@ -147,6 +148,12 @@ class Scheduler {
     Running* running_ = nullptr;
 };
 
+// Marks a wait whose routine, once resumed, only settles state that it alone holds and then ends,
+// waking nothing else that could act: those who ask whether the next frames sleep through may
+// leave it out (SleepsThrough's `settlingWakes`). What the routine reads to settle must be what
+// such a sleep leaves as it was; the waiter vouches for both.
+struct Settling {};
+
 namespace detail {
 // Shared by the waits: resumes the coroutine early with Cancelled when the token fires. The wait
 // hears its token itself (a hook of the token's signal), so arming allocates nothing.
@@ -192,6 +199,10 @@ class [[nodiscard]] Delay : detail::WaitBase {
         : seconds_(seconds), kind_(kind) {
         this->token = std::move(token);
     }
+    Delay(Settling, double seconds, TimeKind kind = TimeKind::Scaled, CancellationToken token = {})
+        : Delay(seconds, kind, std::move(token)) {
+        settling = true;
+    }
     template <class Rep, class Period>
     explicit Delay(std::chrono::duration<Rep, Period> duration, TimeKind kind = TimeKind::Scaled,
                    CancellationToken token = {})
@@ -214,10 +225,7 @@ class [[nodiscard]] Delay : detail::WaitBase {
 // Resumes at the next tick.
 class [[nodiscard]] NextFrame : detail::WaitBase {
   public:
-    // A wait whose routine, once resumed, only settles state that it alone holds and then ends,
-    // waking nothing else that could act: those who ask whether the next frames sleep through may
-    // leave it out (SleepsThrough's `settlingWakes`).
-    struct Settling {};
+    using Settling = host::Settling;
 
     explicit NextFrame(CancellationToken token = {}) { this->token = std::move(token); }
     explicit NextFrame(Settling, CancellationToken token = {}) {

@@ -299,6 +299,28 @@ TEST_F(TaskTest, ASettlingFrameWaitIsLeftOutOnlyWhereAsked) {
     EXPECT_TRUE(plain.IsDone());
 }
 
+Task<> SettlingDelay(double seconds) {
+    co_await host::Delay(host::Settling{}, seconds);
+}
+
+// A settling delay resumes at its due tick as any delay does; a question that leaves settling out
+// sleeps past it, but not past a plain delay due in the same ticks.
+TEST_F(TaskTest, ASettlingDelayIsLeftOutOnlyWhereAsked) {
+    host::Scheduler clock;
+    host::Scheduler::Use useClock(clock);
+    Task<> settling = SettlingDelay(0.05);
+    EXPECT_TRUE(clock.SleepsThrough(1.0 / 60, 2));
+    EXPECT_FALSE(clock.SleepsThrough(1.0 / 60, 4));
+    EXPECT_TRUE(clock.SleepsThrough(1.0 / 60, 4, false));
+    Task<> plain = host::DelayTask(0.1);
+    EXPECT_TRUE(clock.SleepsThrough(1.0 / 60, 4, false)) << "the plain delay is due later";
+    EXPECT_FALSE(clock.SleepsThrough(1.0 / 60, 8, false));
+    for (int i = 0; i < 4; ++i)
+        clock.Tick(1.0 / 60);
+    EXPECT_TRUE(settling.IsDone());
+    EXPECT_FALSE(plain.IsDone());
+}
+
 TEST_F(TaskTest, WaitUntilNeverCompletesInline) {
     Task<> task = host::WaitUntilTask([] { return true; });
     EXPECT_FALSE(task.IsDone());

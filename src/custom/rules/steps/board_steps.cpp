@@ -6,6 +6,7 @@
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "kestrova/contracts/capabilities.h"
+#include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
 #include "kestrova/entities/board_tasks.h"
@@ -153,8 +154,28 @@ bool CustomCheckMissionEntitySpreader::CanSpreadable(IPlayGameController& contro
     return false;
 }
 
+bool CustomCheckMissionEntitySpreader::ChecksWhatFallsKeep(IPlayGameController& controller) const {
+    // A view is shown the closing; a camera section's goal counts its own tiles, which a fall
+    // moves entities into and out of.
+    if (!entity || controller.View() || &controller.PlayingTiles() != &controller.Tiles()) return false;
+    // A fall's new pieces are made from these templates (Creator::MakesLandingPieces).
+    const IGameInitializer& initializer = controller.Initializer();
+    for (const EntityIndex made : {EntityIndex::NORMAL_PIECE, EntityIndex::DUMMY})
+        if (const Entity* prototype = initializer.EntityTemplate(made);
+            prototype && prototype->IsValidMission(nullptr, *entity))
+            return false;
+    return true;
+}
+
 host::Task<> CustomCheckMissionEntitySpreader::ActivateAsync(IPlayGameController& controller) {
-    co_await host::Delay(kCheckDelay, host::TimeKind::Scaled, controller.CancellationToken());
+    // The check settles only the spreaders' closing, its own to decide, and decides it from the
+    // goal and the board's count of the goal's entities. Where neither can change by a fall, a
+    // fall while it waits may land at once (kestrova/rules/fall_landing.h): the wait is settling.
+    if (ChecksWhatFallsKeep(controller))
+        co_await host::Delay(host::Settling{}, kCheckDelay, host::TimeKind::Scaled,
+                             controller.CancellationToken());
+    else
+        co_await host::Delay(kCheckDelay, host::TimeKind::Scaled, controller.CancellationToken());
     if (!isActive || CanSpreadable(controller)) co_return;
     IPlayGameView* view = controller.View();
     for (const auto& tile : TileList(controller.PlayingTiles())) {

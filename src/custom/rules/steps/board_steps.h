@@ -71,6 +71,10 @@ class CustomCheckMissionEntitySpreader : public kestrova::AfterMatchStep {
     bool IsActive(kestrova::IPlayGameController& controller) const;
     bool ActsOnBoard() const override { return !initialized || isActive; }
     bool CanSpreadable(kestrova::IPlayGameController& controller) const;
+    // Whether what the check reads (the goal, and the board's count of the goal's entities) comes
+    // out the same however a fall stands while it waits: counted over the whole board, where a
+    // fall only moves the entities and its new pieces never count for the goal.
+    bool ChecksWhatFallsKeep(kestrova::IPlayGameController& controller) const;
     host::Task<> ActivateAsync(kestrova::IPlayGameController& controller);
 
     host::Ref<kestrova::Entity> entity;  // the goal entity it watches

@@ -182,6 +182,30 @@ TEST(GameSpawnerStep, SpawnersWithoutAGoalCloseAtTheFirstCheck) {
     EXPECT_FALSE(game.bubbleSpawner->isClose);
 }
 
+// A headless board's falls may land while the check waits (its wait is settling) where a fall
+// leaves what it reads; not where a fall's new pieces count for its goal.
+TEST(GameSpawnerStep, TheChecksWaitIsSettlingOnlyWhereNoNewPieceCountsForTheGoal) {
+    SpawnerBoard game;
+    auto balls = host::MakeRef<CustomCheckMissionEntitySpreader>(game.magicBall);
+    game.board.controller->Tasks().Start(Finish(balls->Activate(*game.board.controller, false)));
+    EXPECT_FALSE(game.scheduler.SleepsThrough(1.0 / 60, 10));
+    EXPECT_TRUE(game.scheduler.SleepsThrough(1.0 / 60, 10, false));
+
+    host::Scheduler scheduler;
+    host::Scheduler::Use use(scheduler);
+    auto board = test::Board::Build(
+        [](test::TestInitializer& initializer) {
+            initializer.entityTemplates[EntityIndex::NORMAL_PIECE] =
+                host::MakeRef<CustomNormalPiece>(ColorIndex(0));
+        },
+        {"R G"});
+    const host::Ref<Entity> red = host::MakeRef<CustomNormalPiece>(ColorIndex(0));
+    Put(board, 1, 0, host::MakeRef<CustomMissionEntitySpreader>(1, red));
+    auto reds = host::MakeRef<CustomCheckMissionEntitySpreader>(red);
+    board.controller->Tasks().Start(Finish(reds->Activate(*board.controller, false)));
+    EXPECT_FALSE(scheduler.SleepsThrough(1.0 / 60, 10, false)) << "a new red piece counts for the goal";
+}
+
 // One initializer hands its steps to board after board, each filing them as it starts: a step
 // whose spawners closed on one board still closes those of the next.
 TEST(GameSpawnerStep, AStepFiledOnANewBoardClosesThatBoardsSpawnersToo) {
