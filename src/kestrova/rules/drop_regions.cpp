@@ -416,12 +416,13 @@ bool DropRegions::JoinAroundRect(const std::int32_t (&place)[4]) {
     return true;
 }
 
-bool DropRegions::ReadsNothing(IPlayGameController& controller, bool joined, bool portalsCut) const {
+bool DropRegions::ReadsNothing(IPlayGameController& controller, bool joined, bool portalsCut,
+                               bool readChanging) const {
     if (StaysQuiet(controller, joined, portalsCut)) {
         assert(ReadsNothingNow(controller, joined, portalsCut) && "the record moved without its version");
         return true;
     }
-    return ReadsNothingNow(controller, joined, portalsCut);
+    return ReadsNothingNow(controller, joined, portalsCut, readChanging);
 }
 
 bool DropRegions::StaysQuiet(IPlayGameController& controller, bool joined, bool portalsCut) const {
@@ -431,20 +432,40 @@ bool DropRegions::StaysQuiet(IPlayGameController& controller, bool joined, bool 
            controller.Tiles().size() == notes_.size();
 }
 
-bool DropRegions::ReadsNothingNow(IPlayGameController& controller, bool joined, bool portalsCut) const {
+bool DropRegions::ReadsNothingNow(IPlayGameController& controller, bool joined, bool portalsCut,
+                                  bool readChanging) const {
     if (!everyStill_ || lookingAway_ || regions_.empty() || portalsCut != portalsCut_ ||
         ((joined || makesRects_) && !joinedStill_))
         return false;
     // A record of other tiles than the list (a board filled but not wired) tells nothing.
     const TileChanges* changes = controller.Changes();
     if (!changes || !changes_.Reads(*changes) || changes_.HasMarks(*changes) ||
-        !changes->Changing().empty() || changes->DropWalks() != dropWalksSeen_ ||
+        (!readChanging && !changes->Changing().empty()) || changes->DropWalks() != dropWalksSeen_ ||
         changes->TileCount() != notes_.size() || controller.Tiles().size() != notes_.size())
         return false;
     // Multi-tile pieces that reach across regions, or were not measured since they last could
     // move, leave the pass to the regions' own reading.
-    return changes->Keys().Next(TileChanges::kMultiTile, 0) == PlaceKeys::kNone ||
-           (rectsMeasured_ && (!rectsCross_ || joinedStill_));
+    if (changes->Keys().Next(TileChanges::kMultiTile, 0) != PlaceKeys::kNone &&
+        !(rectsMeasured_ && (!rectsCross_ || joinedStill_)))
+        return false;
+    return changes->Changing().empty() || ChangingReadAsNoted(controller);
+}
+
+bool DropRegions::ChangingReadAsNoted(IPlayGameController& controller) const {
+    const TileList& tiles = controller.Tiles();
+    std::vector<RectRead> rects;  // for debug builds' check of a multi-tile piece's place
+    for (const std::uint32_t index : controller.Changes()->Changing()) {
+        const Note& note = notes_[index];
+        const Tile* tile = tiles[index].Get();
+        if (tile != note.tile || (tile && LayoutOf(*tile) != note.layout)) return false;
+        // The same entities had their creator asked as they were noted.
+        if (!tile || note.region < 0) continue;
+        if (tile->DropSearchVersion() != note.read.version || tile->DropCount() != note.dropCount ||
+            !PartsAsBefore(*tile, note.read, rects))
+            return false;
+        assert(ReadsAsBefore(*tile, note.read));
+    }
+    return true;
 }
 
 void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bottomTiles, bool joined,
@@ -466,8 +487,10 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     Listen(controller);
     // Every region still, and since the last pass nothing marked, no tile that changes by its own
     // state and no other search's walk: nothing walks, and there is nothing to read.
-    const bool readsNothing = !walkUnfinished && ReadsNothingNow(controller, joined, portalsCut);
-    if (readsNothing) quiet_ = {controller.Changes(), controller.Changes()->Version(), joined, portalsCut};
+    // (Tiles that change by their own state read as noted leave it so for this pass alone.)
+    const bool readsNothing = !walkUnfinished && ReadsNothingNow(controller, joined, portalsCut, true);
+    if (readsNothing && controller.Changes()->Changing().empty())
+        quiet_ = {controller.Changes(), controller.Changes()->Version(), joined, portalsCut};
     const bool portalsChanged = portalsCut != portalsCut_;
     portalsCut_ = portalsCut;
     joined = joined || makesRects_;

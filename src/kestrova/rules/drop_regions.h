@@ -126,8 +126,11 @@ class DropRegions {
     bool AllWalk() const { return allWalk_; }
     // Whether a pass now would read nothing and walk nothing: every region still, and since the
     // last pass nothing marked, no tile that changes by its own state, no other search's walk and
-    // the portals' frame limit on the same side. Takes nothing from the board's record.
-    bool ReadsNothing(IPlayGameController& controller, bool joined, bool portalsCut) const;
+    // the portals' frame limit on the same side. Takes nothing from the board's record. With
+    // `readChanging`, whether a pass now would walk nothing: tiles that change by their own state
+    // may stand on the board where each reads as its note (a later pass reads them again).
+    bool ReadsNothing(IPlayGameController& controller, bool joined, bool portalsCut,
+                      bool readChanging = false) const;
     // Whether the regions know the order of the whole walk: then the straight steps of a pass are
     // that order, kept to the walking regions (each region's walk reaches only its own tiles, so
     // leaving the others out keeps the order of the rest). None while they walk as one.
@@ -295,7 +298,11 @@ class DropRegions {
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
     // ReadsNothing, asked of the regions and the record as they stand.
-    bool ReadsNothingNow(IPlayGameController& controller, bool joined, bool portalsCut) const;
+    bool ReadsNothingNow(IPlayGameController& controller, bool joined, bool portalsCut,
+                         bool readChanging = false) const;
+    // Whether every tile on the record's changing list reads as its note (ReadChanging would
+    // leave every region still).
+    bool ChangingReadAsNoted(IPlayGameController& controller) const;
     // Whether the last pass read nothing, with the same arguments, and the record has not moved
     // since (TileChanges::Version): only a pass that reads something changes the regions.
     bool StaysQuiet(IPlayGameController& controller, bool joined, bool portalsCut) const;

@@ -271,9 +271,10 @@ bool PlayGameState::TakeStillPass(IPlayGameController& controller) {
         const bool validates = record->Keys().Next(kValidates, 0) != PlaceKeys::kNone;
         assert(validates ==
                (controller.TraitIndex().Next(controller, kValidates, 0) != TileTraitIndex::kNone));
-        if (validates || !dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), portalsCut))
+        // Tiles that change by their own state are read again on the next pass.
+        if (validates || !dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), portalsCut, true))
             return false;
-        still_ = {record, record->Version(), portalsCut};
+        if (record->Changing().empty()) still_ = {record, record->Version(), portalsCut};
     }
     // A fall's last pass leaves it at rest as well, for a pass that reads nothing: that pass only
     // finds that nothing fell.

@@ -353,6 +353,28 @@ TEST(DropRegions, ASettledBoardReadsNothingUntilATileIsMarked) {
     }
 }
 
+// A tile whose piece moves by its state keeps every pass reading it, but a pass that reads it as
+// its note walks nothing, until the piece starts moving.
+TEST(DropRegions, ATileThatChangesByItsStateWalksNothingWhileItReadsAsItsNote) {
+    StillBoard board({"R G B", "G B R", "B R G"});
+    auto piece = host::MakeRef<TestStartingPiece>();
+    board.board.At(2, 2).AddOrUpdateEntity(piece);
+    DropRegions regions;
+    board.Settle(regions);
+    const auto walksNothing = [&] {
+        return regions.ReadsNothing(*board.board.controller, false, false, true);
+    };
+    EXPECT_FALSE(regions.ReadsNothing(*board.board.controller, false, false));
+    EXPECT_TRUE(walksNothing());
+    board.Prepare(regions);
+    EXPECT_FALSE(regions.AnyWalks());
+    EXPECT_TRUE(walksNothing());
+    piece->moves = true;
+    EXPECT_FALSE(walksNothing());
+    board.Prepare(regions);
+    EXPECT_EQ(board.WalkingColumns(regions), (std::vector<bool>{false, false, true}));
+}
+
 // What a multi-tile piece reaches is measured again only once its tiles are marked: a walk
 // elsewhere keeps the measure, and the piece moved one column over walks its new band together.
 TEST(DropRegions, AMultiTilePieceIsMeasuredAgainOnceItsTilesAreMarked) {
