@@ -580,7 +580,12 @@ bool PlayGameState::LandFalls(IPlayGameController& controller) {
     const int passes = landing_.Plan(controller, dropRegions_);
     if (passes == FallLanding::kRefused) return false;
     if (passes == 0) return true;  // nothing falls: the chains rest as they stand
-    if (dropFrame + passes - 1 > kPortalDropFrameLimit || !controller.SleepsThrough(passes - 1)) return false;
+    // A fall of two passes or fewer sleeps through no more frames than were asked (the plan wakes
+    // nothing).
+    if (dropFrame + passes - 1 > kPortalDropFrameLimit ||
+        (passes > 2 && !controller.SleepsThrough(passes - 1)))
+        return false;
+    assert(controller.SleepsThrough(passes - 1));
     landing_.Land(controller, dropRegions_);
     landedPassesLeft_ = passes - 1;
     stateChanged = true;
