@@ -570,12 +570,6 @@ void Tile::ReleaseContents() {
 
 // ---- ability resistance
 
-void Tile::AddResistanceFromAbility(Ability* ability) {
-    if (!ability) return;
-    resistanceFromAbility_.Insert(ability);
-    if (!resistingNoted_) NoteResistingChange();
-}
-
 void Tile::RemoveResistanceFromAbility(Ability* ability) {
     if (!ability) return;
     resistanceFromAbility_.Remove(ability);

@@ -70,6 +70,8 @@ class ResistedAbilities {
             if (held.Get() == ability) return true;
         return false;
     }
+    // Adds an ability that is not null to a set that holds none.
+    void InsertIntoEmpty(Ability* ability) { inline_[0] = host::Ref<Ability>(ability); }
     // Adds an ability that is not null, unless it is listed already.
     void Insert(Ability* ability) {
         if (Contains(ability)) return;
@@ -233,7 +235,18 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
 
     // Ability resistance: held by the ability itself, so a reused address never inherits it. The
     // board's record lists the tiles that resist any (TileChanges::Resisting).
-    void AddResistanceFromAbility(Ability* ability);
+    // Asked at every hit that changes a tile: one that resists nothing yet (its record does not
+    // list it) takes the ability at one look.
+    void AddResistanceFromAbility(Ability* ability) {
+        if (!ability) return;
+        if (resistingNoted_) {
+            resistanceFromAbility_.Insert(ability);
+            return;
+        }
+        assert(!HasResistance());
+        resistanceFromAbility_.InsertIntoEmpty(ability);
+        NoteResistingChange();
+    }
     void RemoveResistanceFromAbility(Ability* ability);
     void ClearAbilityResistance() {
         resistanceFromAbility_.Clear();
