@@ -6,8 +6,6 @@ namespace {
 
 // What the thread's ended boards left: as many groups as one board may keep spare.
 constexpr std::size_t kThreadReserve = 512;
-// Taken a few at a time, so that a new board asks the reserve seldom.
-constexpr std::size_t kTakenAtOnce = 16;
 
 std::vector<ColorGroupLink>& ThreadReserve() {
     thread_local std::vector<ColorGroupLink> reserve;
@@ -25,13 +23,15 @@ ColorGroupPool::~ColorGroupPool() {
     }
 }
 
+// Asked with no spares left, which a board without group hints meets now and then however long it
+// plays (its taps' groups stay linked from their old tiles): the whole reserve comes over in one
+// exchange of lists rather than group by group. A board made meanwhile on the thread (a clone)
+// makes its own groups.
 bool ColorGroupPool::TakeFromThread() {
     std::vector<ColorGroupLink>& reserve = ThreadReserve();
-    for (std::size_t i = 0; i < kTakenAtOnce && !reserve.empty(); ++i) {
-        spares_.push_back(std::move(reserve.back()));
-        reserve.pop_back();
-    }
-    return !spares_.empty();
+    if (reserve.empty()) return false;
+    spares_.swap(reserve);
+    return true;
 }
 
 }  // namespace kestrova

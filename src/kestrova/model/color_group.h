@@ -75,7 +75,7 @@ class ColorGroupPool {
     }
 
   private:
-    // Moves some of the thread's reserve into spares_; false when it holds none.
+    // Moves the thread's reserve into spares_, which is empty; false when the reserve holds none.
     bool TakeFromThread();
 
     // Room for the groups most boards make, so that a walk seldom grows one.
