@@ -6,6 +6,7 @@
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/contracts/play_game_controller.h"
+#include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -18,6 +19,21 @@ bool OnlyFallingPiece(const Tile& tile) {
     for (const Entity* entity : tile.Entities().Sorted())
         if (entity != piece && entity->CanMove()) return false;
     return piece->FallsOnly();
+}
+
+// Whether the tile's piece moves and is the only entity there that does, where what moves by its
+// state keeps its answer until hit: the blocker that switches with every hit. No hit lands until
+// a landed fall is over, so such a piece falls as one that only falls (a follower moves only while
+// its step runs, which wakes on every frame). A kind that switches otherwise is not listed.
+bool OnlyPieceHoldingItsMobility(const Tile& tile) {
+    const Entity* piece = tile.Piece();
+    for (const Entity* entity : tile.Entities().Sorted()) {
+        if (entity->Has(EntityTrait::MobilityChanges) &&
+            !dynamic_cast<const HitReactionMobilityChangeableBlockerPiece*>(entity))
+            return false;
+        if (entity != piece && entity->CanMove()) return false;
+    }
+    return piece->CanMove() && !piece->Has(EntityTrait::ValidatesItself) && !piece->AsRect();
 }
 
 // A creator tile that makes only landing pieces, and nothing else on it that would leave with them.
@@ -70,8 +86,11 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
         return true;
     }
     kind = Kind::Piece;
-    // The kept answers first: no creator, nothing that moves by its state or covers several tiles.
-    if (held.AnyCreator() || held.AnyMobilityChanges() || held.AnyRect() || !held.Piece()) return false;
+    // The kept answers first: no creator, nothing that covers several tiles.
+    if (held.AnyCreator() || held.AnyRect() || !held.Piece()) return false;
+    // A kind that moves by its state lands only where nothing but what acts on it changes that.
+    if (held.AnyMobilityChanges()) [[unlikely]]
+        return OnlyPieceHoldingItsMobility(tile);
     // Most tiles hold their piece alone, which moves as its tile does; nothing on the board
     // validates itself (the state asks before it plans).
     if (held.Sorted().size() == 1) {

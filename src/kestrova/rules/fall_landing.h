@@ -17,8 +17,9 @@
 //   stops the fall (it neither moves nor takes one; so does a passage at a chain's top, which
 //   nothing feeds, and a tile held only by splashes' one-frame holds that stops the fall once they
 //   let it go: nothing else wakes then), or is an empty passage below the chain's top. Another
-//   lock, a passage that holds a piece, a multi-tile or changing piece, a tile open and moving at
-//   once, or a creator that is not sure to make landing pieces
+//   lock, a passage that holds a piece, a multi-tile piece, one whose mobility changes by its state
+//   otherwise than by hits (a moving one that switches only when hit falls as a piece), a tile open
+//   and moving at once, or a creator that is not sure to make landing pieces
 //   (Entity::MakesLandingPieces) anywhere leaves the whole pass to the step-by-step walk: a
 //   landing in some regions and steps in others would draw the new pieces out of order.
 // - Along a chain the pieces between two stops (a tile that stops the fall, a wall, the chain's

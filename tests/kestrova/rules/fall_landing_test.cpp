@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrova/entities/blockers/durable_blockers.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/rules/play_fixture.h"
 
@@ -173,6 +174,16 @@ TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
          {"C C", "Y B", "B Y", ". G", "G B", ". Y", "R G", "R B"},
          {{0, 0}},
          passagesAt({{0, 4}, {0, 2}})},
+        // A blocker that moves while its state lets it, which only a hit switches, falls with the
+        // pieces as one of them.
+        {"a blocker that moves by its state",
+         {"C C", "G B", "X Y", "B Y", "R B", "R Y"},
+         {{0, 0}},
+         [](PlayGameController& controller) {
+             Tile& tile = *controller.GetTile(0, 3);
+             tile.RemoveEntity(Layer::PIECE);
+             tile.AddEntity(host::MakeRef<HitReactionMobilityChangeableBlockerPiece>(true, 2));
+         }},
         // Two gaps one above the other: a piece crosses both in its pass.
         {"two passages together",
          {"C C", "Y B", "B Y", ". G", ". B", "G Y", "R G", "R B"},
