@@ -604,7 +604,10 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     StraightStep(controller, target);
 }
 
-void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) {
+// The walk's step, its drop and the listing of its sources stand in line where this file calls
+// them: the walk takes a step for most tiles of every walking region, and a call costs about as
+// much as a step that finds nothing.
+[[gnu::always_inline]] void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) {
     const std::span<Tile* const> feeders = target.GravityRiseDirectionSpan();
     target.ClearDropFromTiles();
     const StepRead read = ReadStep(target, hearsEveryNotFound_);
@@ -631,7 +634,7 @@ void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) 
     PassDropCountUp(controller, target, feeders);
 }
 
-void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target) {
+[[gnu::always_inline]] void PlayGameState::DropStraight(IPlayGameController& controller, Tile& target) {
     assert(!landed_ && "a landed fall left a piece to fall");
     if (DropFrom(target, controller)) {
         stateChanged = true;
@@ -654,7 +657,8 @@ void PlayGameState::PassDropCountUp(IPlayGameController& controller, Tile& targe
             feeder->SetDropCount(count);
 }
 
-bool PlayGameState::ListStraightSources(IPlayGameController& controller, Tile& target) {
+[[gnu::always_inline]] bool PlayGameState::ListStraightSources(IPlayGameController& controller,
+                                                               Tile& target) {
     // Nothing below changes the tile's gravity.
     const std::span<Tile* const> targets = target.GravityDirectionSpan();
     const std::span<Tile* const> feeders = target.GravityRiseDirectionSpan();
