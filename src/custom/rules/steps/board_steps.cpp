@@ -158,11 +158,15 @@ bool CustomCheckMissionEntitySpreader::ChecksWhatFallsKeep(IPlayGameController& 
     // A view is shown the closing; a camera section's goal counts its own tiles, which a fall
     // moves entities into and out of.
     if (!entity || controller.View() || &controller.PlayingTiles() != &controller.Tiles()) return false;
-    // A fall's new pieces are made from these templates (Creator::MakesLandingPieces).
+    // A fall's new pieces are made from these templates (Creator::MakesLandingPieces), and the
+    // creator colours each as it makes it (Creator::SpawnColor): a coloured template's own colour
+    // tells nothing, so it may make a piece of any coloured goal.
     const IGameInitializer& initializer = controller.Initializer();
+    const bool colouredGoal = entity->AsColor() != nullptr;
     for (const EntityIndex made : {EntityIndex::NORMAL_PIECE, EntityIndex::DUMMY})
         if (const Entity* prototype = initializer.EntityTemplate(made);
-            prototype && prototype->IsValidMission(nullptr, *entity))
+            prototype &&
+            ((colouredGoal && prototype->AsColor()) || prototype->IsValidMission(nullptr, *entity)))
             return false;
     return true;
 }

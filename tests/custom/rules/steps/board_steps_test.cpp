@@ -183,7 +183,8 @@ TEST(GameSpawnerStep, SpawnersWithoutAGoalCloseAtTheFirstCheck) {
 }
 
 // A headless board's falls may land while the check waits (its wait is settling) where a fall
-// leaves what it reads; not where a fall's new pieces count for its goal.
+// leaves what it reads; not where a fall's new pieces count for its goal. A creator colours each
+// piece it makes, so a template of any colour, or of a random one, may make a red piece.
 TEST(GameSpawnerStep, TheChecksWaitIsSettlingOnlyWhereNoNewPieceCountsForTheGoal) {
     SpawnerBoard game;
     auto balls = host::MakeRef<CustomCheckMissionEntitySpreader>(game.magicBall);
@@ -191,19 +192,22 @@ TEST(GameSpawnerStep, TheChecksWaitIsSettlingOnlyWhereNoNewPieceCountsForTheGoal
     EXPECT_FALSE(game.scheduler.SleepsThrough(1.0 / 60, 10));
     EXPECT_TRUE(game.scheduler.SleepsThrough(1.0 / 60, 10, false));
 
-    host::Scheduler scheduler;
-    host::Scheduler::Use use(scheduler);
-    auto board = test::Board::Build(
-        [](test::TestInitializer& initializer) {
-            initializer.entityTemplates[EntityIndex::NORMAL_PIECE] =
-                host::MakeRef<CustomNormalPiece>(ColorIndex(0));
-        },
-        {"R G"});
-    const host::Ref<Entity> red = host::MakeRef<CustomNormalPiece>(ColorIndex(0));
-    Put(board, 1, 0, host::MakeRef<CustomMissionEntitySpreader>(1, red));
-    auto reds = host::MakeRef<CustomCheckMissionEntitySpreader>(red);
-    board.controller->Tasks().Start(Finish(reds->Activate(*board.controller, false)));
-    EXPECT_FALSE(scheduler.SleepsThrough(1.0 / 60, 10, false)) << "a new red piece counts for the goal";
+    for (const ColorIndex made : {ColorIndex(0), ColorIndex(1), ColorIndex::RANDOM}) {
+        host::Scheduler scheduler;
+        host::Scheduler::Use use(scheduler);
+        auto board = test::Board::Build(
+            [&](test::TestInitializer& initializer) {
+                initializer.entityTemplates[EntityIndex::NORMAL_PIECE] =
+                    host::MakeRef<CustomNormalPiece>(made);
+            },
+            {"R G"});
+        const host::Ref<Entity> red = host::MakeRef<CustomNormalPiece>(ColorIndex(0));
+        Put(board, 1, 0, host::MakeRef<CustomMissionEntitySpreader>(1, red));
+        auto reds = host::MakeRef<CustomCheckMissionEntitySpreader>(red);
+        board.controller->Tasks().Start(Finish(reds->Activate(*board.controller, false)));
+        EXPECT_FALSE(scheduler.SleepsThrough(1.0 / 60, 10, false))
+            << "a new red piece counts for the goal, template colour " << made.Value();
+    }
 }
 
 // One initializer hands its steps to board after board, each filing them as it starts: a step
