@@ -70,7 +70,7 @@ bool PlayGameController::StatesListed() const {
     return at == stateList_.size();
 }
 
-GameState* PlayGameController::StateAt(GameStateIndex index) {
+GameState* PlayGameController::StateAtListing(GameStateIndex index) {
     if (statesChanged_) ListStates();
     assert(StatesListed());
     if (const auto at = static_cast<std::size_t>(index); at < stateAt_.size()) return stateAt_[at];

@@ -74,8 +74,14 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     std::vector<host::Ref<GameState>> CurrentStates() const override;
     std::size_t CurrentStateCount() const override { return currentStates_.size(); }
     bool IsCurrentState(GameStateIndex index) const override;
-    // The table's state of the index, or null: one read of a list kept with the table.
-    GameState* StateAt(GameStateIndex index);
+    // The table's state of the index, or null: one read of a list kept with the table, in line
+    // (the game's input lock alone asks for two at every tap and frame).
+    GameState* StateAt(GameStateIndex index) {
+        const auto at = static_cast<std::size_t>(index);
+        if (statesChanged_ || at >= stateAt_.size()) return StateAtListing(index);
+        assert(StatesListed());
+        return stateAt_[at];
+    }
     bool CanPlay() const override { return !currentStates_.empty(); }
     void Update() override;
 
@@ -221,6 +227,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void ListStates();
     // Whether the list holds the table's states (a check for debug builds).
     bool StatesListed() const;
+    // StateAt for a table lent out since it was listed, or an index beyond the enum's.
+    GameState* StateAtListing(GameStateIndex index);
     // The level's missions that hear `report`, as the list stands, each with its result.
     template <class Call>
     void TellMissions(MissionEvents::Report report, Tile* tile, Entity* entity, Call tell) {
