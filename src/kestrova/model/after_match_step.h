@@ -30,6 +30,11 @@ class AfterMatchStep : public host::Counted {
     // board. A kind's keys are fixed for life: a state that keeps a record of its acting steps reads
     // them once and passes over the step's turn while no tile holds any.
     virtual std::uint16_t OnlyWithKeys() const { return 0; }
+    // True where an activation now would end at once as FINISHED and change nothing (a booster
+    // step with nothing queued): a pass may then leave the step out of its turn, with no task made
+    // and nothing asked after it. Debug builds activate it anyway and check that it so ended. A step
+    // that cannot tell cheaply answers false, the default, and is activated.
+    virtual bool PassesTurn(IPlayGameController& controller, bool timePaused) { return false; }
     // Files the step under the board events it hears (a kind that hears derives from
     // BoardSubscriber, board_events.h), or takes it out; a kind that hears none files nothing.
     virtual void SubscribeTo(BoardEvents& events) {}

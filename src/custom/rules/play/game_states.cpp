@@ -300,6 +300,12 @@ void RunGuarded(Activate&& activate) {
     }
 }
 
+// Debug builds activate a step that passes its turn anyway: it must end at once, as FINISHED.
+[[maybe_unused]] bool EndsAtOnce(AfterMatchStep& step, IPlayGameController& controller, bool timePaused) {
+    host::Task<StepResult> task = step.Activate(controller, timePaused);
+    return task.IsDone() && task.Result() == StepResult::FINISHED;
+}
+
 }  // namespace
 
 // Most steps have nothing to wait for and end at once, so a pass usually runs through without a
@@ -319,13 +325,20 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
         bool idle = false;
         for (std::size_t i = 0; i < (acting ? acting->size() : Steps().size()); ++i) {
             const std::size_t place = acting ? (*acting)[i].place : i;
-            const host::Ref<AfterMatchStep> step = acting ? (*acting)[i].step : Steps()[i];
+            AfterMatchStep* const listed = acting ? (*acting)[i].step.Get() : Steps()[i].Get();
             if (budget.Spent()) {
                 handed = true;
                 if (idle) DropIdleSteps();
-                controller.Tasks().Start(FinishSteps(controller, std::move(own), step, {}, place, budget));
+                controller.Tasks().Start(
+                    FinishSteps(controller, std::move(own), host::RefOf(listed), {}, place, budget));
                 return;
             }
+            // A step with nothing to do changes nothing: the job goes on as it stood.
+            if (listed && listed->PassesTurn(controller, timePaused)) {
+                assert(EndsAtOnce(*listed, controller, timePaused));
+                continue;
+            }
+            const host::Ref<AfterMatchStep> step = host::RefOf(listed);
             StepResult result = StepResult::FINISHED;
             bool waits = false;
             host::Task<StepResult> running;
@@ -388,6 +401,10 @@ host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controll
                 if (token.IsCancellationRequested()) co_return;
                 budget.Restart();
                 Trace("AfterPlayGameState.ActivateStep Restart: {}", budget.Elapsed());
+            }
+            if (!underWay && step && step->PassesTurn(controller, timePaused)) {
+                assert(EndsAtOnce(*step, controller, timePaused));
+                continue;
             }
             StepResult result = StepResult::FINISHED;
             try {

@@ -30,6 +30,10 @@ class CustomCheckBoosterStep : public kestrova::AfterMatchStep {
                                               bool timePaused) override;
     bool IsValidForStep(kestrova::IPlayGameController&) const override { return true; }
     using AfterMatchStep::IsValidForStep;
+    // With nothing to create its turn is only a finished task.
+    bool PassesTurn(kestrova::IPlayGameController& controller, bool) override {
+        return !CanCreate(controller);
+    }
 
     virtual host::Task<> AfterCreateBooster(host::CancellationToken token);
     // The first queued booster; a RANDOM colour becomes the colour of the piece it replaces.
@@ -147,6 +151,11 @@ class CheckWinStreakBoosterStep : public kestrova::AfterMatchStep {
                                               bool timePaused) override;
     bool IsValidForStep(kestrova::IPlayGameController&) const override { return true; }
     using AfterMatchStep::IsValidForStep;
+
+    // Without a streak's reward its turn is only a finished task.
+    bool PassesTurn(kestrova::IPlayGameController&, bool) override {
+        return !winStreakReward || winStreakReward->streakCount == 0;
+    }
 
     void SetWinStreakReward(std::optional<WinStreakReward> reward) { winStreakReward = std::move(reward); }
     bool CanCreate(kestrova::IPlayGameController& controller) const;
