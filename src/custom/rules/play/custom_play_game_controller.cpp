@@ -122,6 +122,14 @@ void CustomPlayGameController::Update() {
     if (clock_) clock_->Tick(kHeadlessFrame);
 }
 
+bool CustomPlayGameController::EndFrame(const GameState& running) {
+    if (!clock_ || View()) return false;
+    ++frameCount;
+    clock_->Tick(kHeadlessFrame);
+    const GameStateIndex index = running.Index();
+    return PlayGameController::GetCurrentStateIndex() == index && StateAt(index) == &running;
+}
+
 bool CustomPlayGameController::HandleUserInput(const TileList& tiles) {
     auto clock = UseClock();
     return PlayGameController::HandleUserInput(tiles);

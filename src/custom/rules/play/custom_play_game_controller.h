@@ -49,6 +49,11 @@ class CustomPlayGameController : public PlayGameController {
     void StartGame() override;
     void ContinueGame(int moveToAddCount) override;
     void Update() override;
+    // Ends the frame under way as the frame loop would (counts it and ticks the board's clock), for
+    // `running`, the state on top, to take the next frame within the same Update; only on a board
+    // without a view that keeps a clock of its own. Answers whether it did and `running` is still
+    // on top once whatever the tick resumed has run.
+    bool EndFrame(const GameState& running);
     bool HandleUserInput(const TileList& tiles) override;
     void UseAbility(Ability& ability, const TileList& tiles) override;
     void DestroySelf() override;

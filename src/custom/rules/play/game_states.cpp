@@ -150,21 +150,34 @@ void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
     acting_.Forget(events);
 }
 
+// A frame that only took a still pass changed nothing that the frame loop's next call would not
+// find as the board left it. Without a view (no frame to show) the board ends such a frame here,
+// ticks its clock and takes the next one within the same call, up to a frame that does more (its
+// pop, most often), so that the passes a landed fall stands for and the stable frames before the
+// pop cost no call of the loop. It stops where the tick left another state on top.
 void CustomPlayGameState::Update(IPlayGameController& controller) {
+    if (!TakeFrame(controller)) return;
+    auto* custom = CustomPlayGameController::From(controller);
+    while (custom && custom->EndFrame(*this))
+        if (!TakeFrame(controller)) return;  // after a pop nothing of this state is touched
+}
+
+[[gnu::always_inline]] inline bool CustomPlayGameState::TakeFrame(IPlayGameController& controller) {
     const bool stable = IsBoardStable(controller);
     stableFrame = stable ? stableFrame + 1 : 0;
     if (stableFrame < kStableFrames) {
         // Most of a move's frames without a view find the board at rest, or landed and counting
         // the passes its fall stands for. A board busy without a fall in its last pass has work.
-        if ((stable || droppedInLastPass) && TakeStillPass(controller)) return;
+        if ((stable || droppedInLastPass) && TakeStillPass(controller)) return true;
         ValidateEntities(controller);
         DropAndMatch(controller);
-        return;
+        return false;
     }
     stableFrame = 0;
     // The pop may enter further states that re-enter this one: nothing of it is touched after.
     PlayGameStateResult result(StateChanged(), 0);
     controller.PopState(&result);
+    return false;
 }
 
 bool CustomPlayGameState::IsBoardStable(IPlayGameController& controller) {

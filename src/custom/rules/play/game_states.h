@@ -72,6 +72,9 @@ class CustomPlayGameState final : public BoardSubscriber<SameMatchPlayGameState,
     int stableFrame = 0;
 
   private:
+    // One frame of the state; true where it only took a still pass, which changed nothing that the
+    // frame loop or the next frame could tell from the board.
+    bool TakeFrame(IPlayGameController& controller);
     void ActivateSteps(IPlayGameController& controller);
     host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
 

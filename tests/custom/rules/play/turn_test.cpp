@@ -193,7 +193,9 @@ TEST(GameTurn, AnAfterPlayPassThatWaitsGoesOnFromTheWaitingStep) {
 }
 
 TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
-    GameBoard board({"R R G", "B G B"});
+    // With a view each frame is a call of the loop, so a change can come between two.
+    GameView view(0);
+    GameBoard board({"R R G", "B G B"}, {.view = &view});
     ASSERT_TRUE(board.Settle());
     board.Tap(0, 1);
     ASSERT_EQ(board.Top(), GameStateIndex::PLAY);
@@ -208,6 +210,60 @@ TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
     EXPECT_EQ(board.Top(), GameStateIndex::PLAY) << "two still frames since the change";
     board.Frame();
     EXPECT_NE(board.Top(), GameStateIndex::PLAY);
+}
+
+// A play step whose routine, on the board's own clock, checks a tile at the tick after the play
+// state's second still frame; an after-play step that notes the frame it starts on.
+class CheckingAtSecondStillFrame : public AfterMatchStep {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool) override {
+        controller.Tasks().Start(CheckLater(controller));
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
+    host::Task<> CheckLater(IPlayGameController& controller) {
+        while (play->stableFrame < 2)
+            co_await host::NextFrame();
+        controller.GetTile(2, 0)->SetChecked(true);
+        changedOn = controller.FrameCount();
+    }
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+
+    const CustomPlayGameState* play = nullptr;
+    std::int64_t changedOn = -1;
+};
+
+class NotingFrame : public AfterMatchStep {
+  public:
+    host::Task<StepResult> Activate(IPlayGameController& controller, bool) override {
+        frames.push_back(controller.FrameCount());
+        return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
+    host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+
+    std::vector<std::int64_t> frames;
+};
+
+// Without a view the still frames run within one call of the loop, each counted and followed by a
+// tick of the board's clock: what a routine does at such a tick is found by the next frame there.
+TEST(GameTurn, WithoutAViewAChangeAtATickBetweenStillFramesHoldsThePopBackAsFrameByFrame) {
+    const auto checking = host::MakeRef<CheckingAtSecondStillFrame>();
+    const auto noting = host::MakeRef<NotingFrame>();
+    GameBoard board({"R R G", "B G B"}, {.playSteps = {checking}, .afterPlaySteps = {noting}});
+    checking->play = &PlayState(board);
+    ASSERT_TRUE(board.Settle());
+    const std::int64_t tapped = board.controller->FrameCount();
+    board.Tap(0, 1);
+    int calls = 0;
+    while (board.Top() != GameStateIndex::READY && calls < 100) {
+        board.Frame();
+        ++calls;
+    }
+    ASSERT_EQ(board.Top(), GameStateIndex::READY);
+    ASSERT_GE(checking->changedOn, 0) << "the routine never ran";
+    ASSERT_EQ(noting->frames.size(), 2u);
+    // The changed frame's pass, two still frames, then the pop.
+    EXPECT_EQ(noting->frames[1], checking->changedOn + 3);
+    EXPECT_LT(calls, noting->frames[1] - tapped) << "some frames came within a call";
 }
 
 TEST(GameTurn, NestedInputLocksHoldBackTapsUntilEachIsReleased) {
