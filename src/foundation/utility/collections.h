@@ -23,16 +23,32 @@ namespace foundation {
 template <std::ranges::input_range R>
 using RangeValue = std::remove_cvref_t<std::ranges::range_value_t<R>>;
 
+namespace detail {
+template <class R>
+struct ListLike {
+    using type = std::vector<RangeValue<R>>;
+};
+template <class T, class Allocator>
+struct ListLike<std::vector<T, Allocator>> {
+    using type = std::vector<T, Allocator>;
+};
+}  // namespace detail
+
+// A list of the range's elements: a vector keeps its allocator, so a list drawn from one takes its
+// room from the same place.
+template <std::ranges::input_range R>
+using ListLike = typename detail::ListLike<std::remove_cvref_t<R>>::type;
+
 // The elements in a new random order: one raw draw per element in source order, then a stable
 // sort by the drawn keys. Without a generator, the app's shared one.
 template <std::ranges::input_range R>
-std::vector<RangeValue<R>> Shuffle(R&& items, Random* random = nullptr) {
+ListLike<R> Shuffle(R&& items, Random* random = nullptr) {
     Random& source = random ? *random : SharedRandom();
     std::vector<std::pair<std::int32_t, RangeValue<R>>> keyed;
     for (auto&& item : items)
         keyed.emplace_back(source.Next(), item);
     std::ranges::stable_sort(keyed, {}, &std::pair<std::int32_t, RangeValue<R>>::first);
-    std::vector<RangeValue<R>> result;
+    ListLike<R> result;
     result.reserve(keyed.size());
     for (auto& [key, item] : keyed)
         result.push_back(std::move(item));
@@ -43,12 +59,12 @@ std::vector<RangeValue<R>> Shuffle(R&& items, Random* random = nullptr) {
 // the same draws: one per element in source order. Only the chosen are put in order, so taking a
 // few of many sorts none of the rest.
 template <std::ranges::forward_range R>
-std::vector<RangeValue<R>> ShuffleFirst(R&& items, std::size_t count, Random* random = nullptr) {
+ListLike<R> ShuffleFirst(R&& items, std::size_t count, Random* random = nullptr) {
     Random& source = random ? *random : SharedRandom();
     if (count == 1) {
         // The first of the least keys, as the stable sort puts it first; no list of keys.
         auto first = std::ranges::begin(items);
-        std::vector<RangeValue<R>> result;
+        ListLike<R> result;
         if (first == std::ranges::end(items)) return result;
         auto least = first;
         std::int32_t leastKey = source.Next();
@@ -73,7 +89,7 @@ std::vector<RangeValue<R>> ShuffleFirst(R&& items, std::size_t count, Random* ra
 #endif
     std::partial_sort(keyed.begin(), chosen, keyed.end());
     assert(std::equal(keyed.begin(), chosen, sorted.begin()) && "the chosen are the stable sort's first");
-    std::vector<RangeValue<R>> result;
+    ListLike<R> result;
     result.reserve(count);
     for (auto it = keyed.begin(); it != chosen; ++it)
         result.push_back(
@@ -100,7 +116,7 @@ RangeValue<R> PickRandomOrDefault(R&& items, Random* random = nullptr) {
 
 // Up to `count` elements of distinct positions. An empty sequence throws std::runtime_error.
 template <std::ranges::forward_range R>
-std::vector<RangeValue<R>> PickRandom(R&& items, int count, Random* random = nullptr) {
+ListLike<R> PickRandom(R&& items, int count, Random* random = nullptr) {
     if (std::ranges::empty(items)) throw std::runtime_error(kEmptyListMessage);
     return ShuffleFirst(items, count < 0 ? 0 : static_cast<std::size_t>(count), random);
 }

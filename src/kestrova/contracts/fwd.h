@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/core/counted.h"
+#include "host/core/small_blocks.h"
 
 namespace kestrova {
 
@@ -45,9 +46,13 @@ class ISolverListener;
 class ILevelVerify;
 
 // Lists of tiles and entities are lists of owning links: a task that holds a list keeps what it
-// names alive, even after the board lets go of it.
-using TileList = std::vector<host::Ref<Tile>>;
+// names alive, even after the board lets go of it. A move makes and drops tile lists by the
+// thousand (groups, candidates, a hit's tiles), so their room comes from the thread's small blocks.
+using TileList = std::vector<host::Ref<Tile>, host::SmallBlockAllocator<host::Ref<Tile>>>;
 using EntityList = std::vector<host::Ref<Entity>>;
+// A tap and every search for moves make a list of them, from the thread's small blocks too.
+using InteractionList =
+    std::vector<host::Ref<IInteraction>, host::SmallBlockAllocator<host::Ref<IInteraction>>>;
 // Links between tiles of one board, which the board owns: neighbourhoods and geometric lookups.
 using TileLinks = std::vector<Tile*>;
 

@@ -33,7 +33,6 @@ class IInteraction : public host::Leasable, public IPoolable {
     virtual void Execute(IPlayGameController& controller, int combo) = 0;
     virtual void PostExecute(IPlayGameController& controller) = 0;
 };
-using InteractionList = std::vector<host::Ref<IInteraction>>;
 
 // Turns touches into interactions, lists the possible ones and tells whether reactions are pending.
 class IInteractionStrategy {

@@ -82,7 +82,7 @@ class IPlayGameController : public virtual IGameController {
     virtual void PushState(GameStateIndex stateIndex, StateParam* param) = 0;
     virtual host::Task<> OnChangeCamera(BoardArea boardArea, bool withAnimation) = 0;
     // The strategy's answer to a touch of the tiles, which it reads during the call only.
-    virtual host::Task<std::vector<host::Ref<IInteraction>>> Interact(const TileList& tiles) = 0;
+    virtual host::Task<InteractionList> Interact(const TileList& tiles) = 0;
     virtual bool IsMissionCompleted() = 0;
     virtual ColorIndex CalculateRandomColor(const std::vector<ColorIndex>* excludeColors = nullptr) = 0;
     virtual void CopyColorFrom(IPlayGameController& from) = 0;
