@@ -92,7 +92,8 @@ class Piece : public EntityWithParameter<T> {
     }
 };
 
-// Pieces that release an area effect when destroyed.
+// Pieces that release an area effect when destroyed. A splash from a neighbour never changes one
+// (Entity's SplashHit): a kind of them that reacts to splashes turns ignoresSplash off again.
 template <class T>
 class SpecialPiece : public Piece<T> {
   public:
@@ -106,6 +107,7 @@ class SpecialPiece : public Piece<T> {
         this->rules_.canGrow = true;
         this->rules_.preventPropagate = false;
         this->rules_.canPropagate = true;
+        this->rules_.ignoresSplash = true;
     }
 };
 
