@@ -409,15 +409,20 @@ host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try 
                    "a listener of hits subscribed while a match ran");
         entity.SetMatchState(MatchState::HIT);
     }
-    tile.NoteMatchState(entity);
+    // The tile is listed unready for the play state's reset, which only the hit's entity needs:
+    // where the hit destroys it, only once it stays on the tile.
+    const bool destroys = result.changed && result.destroyed;
+    if (!destroys) tile.NoteMatchState(entity);
 
     if (!result.preventHit && hasSpread && !preventSpread && !tile.HasSpread())
         LeaveSpread(tile, controller_);
     if (canSendSplash) Splash(tile, hitType);
-    if (result.changed && result.destroyed) {
+    if (destroys) {
         // As SendHitHeld resolves it: without a view the hit is shown at once, the controller
         // tells the hit and the destroy in one call, and only an ability's destroy may go on.
-        if (controller_.SendHitAndDestroy(tile, entity, hitType) == DestroyProgress::AbilityDue) {
+        const DestroyProgress progress = controller_.SendHitAndDestroy(tile, entity, hitType);
+        if (progress != DestroyProgress::Destroyed) tile.NoteMatchState(entity);
+        if (progress == DestroyProgress::AbilityDue) {
             host::Task<bool> destroy = DestroyReadied(tile, controller_, entity, hitType, false);
             if (!destroy.IsDone()) return AwaitHitResolutions(tile, AwaitDestroy(std::move(destroy)), {});
             destroy.Result();

@@ -217,6 +217,19 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         checked_ = true;
         NoteLockAndBusy();
     }
+    // A hit of a tile that its caller holds locked (a match's tile): the caller's lock is lifted
+    // for the hit and taken back after it. The lift leaves the tile checked, so busy throughout, and
+    // the board's record is marked once as the lock is taken back: it reads as after Unlock and Lock.
+    void LiftLockForHit() {
+        if (locked_ <= 0) [[unlikely]]
+            ThrowUnbalanced("Locked");
+        --locked_;
+        checked_ = true;
+    }
+    void RetakeLockAfterHit() {
+        ++locked_;
+        NoteLockAndBusy();
+    }
     void LockFlyAway();
     void UnlockFlyAway();
     void LockRainbow();

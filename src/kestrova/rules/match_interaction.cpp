@@ -200,10 +200,10 @@ host::Task<> MatchAbility::StartHit(play_tile::MatchHits& hits, const host::Ref<
     // The tile is locked by the match; its entities are hit with that lock lifted, then the lock is
     // taken back (the match releases it) and, while the hit goes on, one more is held until it is
     // over.
-    tile->Unlock();
+    tile->LiftLockForHit();
     const HitType hitType = MatchHitTypeOf(*tile);
-    host::Task<> hit = hits.Hit(*tile, hitType);
-    tile->Lock();
+    host::Task<> hit = hits.Hit(*tile, hitType);  // a failure is the task's
+    tile->RetakeLockAfterHit();
     if (hit.IsDone()) {
         // Nothing to hold the tile for (a board without a view hits at once): it is left as the
         // release of a hold leaves it, checked. A failure is the returned task's, as after a hold.

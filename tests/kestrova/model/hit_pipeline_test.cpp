@@ -7,6 +7,7 @@
 #include "host/core/handle.h"
 #include "host/core/scheduler.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
+#include "kestrova/model/tile_changes.h"
 #include "kestrova/rules/match_conditions.h"
 #include "kestrova/rules/match_interaction.h"
 #include "kestrova/support/board_fixture.h"
@@ -496,6 +497,38 @@ TEST(MatchHit, ATileWhoseDestroyGoesOnStaysDropLockedUntilItEnds) {
     EXPECT_FALSE(tile.IsLockedDrop());
     EXPECT_TRUE(tile.IsChecked());
     EXPECT_EQ(tile.Piece(), nullptr);
+}
+
+// A kind that a hit breaks but that cannot be destroyed: it stays on its tile, hit.
+class Indestructible : public test::PlainEntity<Indestructible> {
+  public:
+    Indestructible() : PlainEntity(EntityIndex::HIT_MISSION_BLOCKER_PIECE) {
+        layer_ = Layer::PIECE;
+        rules_.canDestroy = false;
+    }
+    HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override { return {true, true, false}; }
+};
+
+// A match's tiles stand on the board's record as their hits left them: listed busy, and listed
+// for the play state's reset where a hit entity stays on its tile (its destroy refused), so that
+// the reset readies it.
+TEST(MatchHit, AMatchsTilesStandOnTheBoardsRecordAsTheirHitsLeftThem) {
+    auto board = Board::Build({"R . R"});
+    board.At(1, 0).AddEntity(host::MakeRef<Indestructible>());
+    auto match = MatchInteraction::CreateDefault(
+        true, {host::RefOf(board.At(1, 0)), host::RefOf(board.At(0, 0)), host::RefOf(board.At(2, 0))});
+    match->matchCondition = host::MakeRef<TouchedTilesMatch>();
+    match->PreExecute(*board.controller);
+    match->Execute(*board.controller, 1);
+    match->PostExecute(*board.controller);
+    const TileChanges& record = *board.controller->Changes();
+    EXPECT_TRUE(BusyTilesListed(board.controller->Tiles(), record));
+    const Entity* kept = board.At(1, 0).Piece();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetMatchState(), MatchState::HIT);
+    EXPECT_TRUE(record.IsUnready(1));
+    EXPECT_EQ(board.At(0, 0).Piece(), nullptr);
+    EXPECT_EQ(board.At(2, 0).Piece(), nullptr);
 }
 
 TEST(HitPipeline, DestroyingTheControllerMidTurnIsClean) {
