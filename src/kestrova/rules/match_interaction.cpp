@@ -14,10 +14,9 @@
 
 namespace kestrova {
 
-// Every match ends one, and most of its eleven lists are empty: built for size, the lists share
-// one out-of-line release instead of each inlining its own, which kept the code of one record's
-// end over a score of cache lines.
-[[clang::minsize]] MatchInteraction::~MatchInteraction() = default;
+// Every match ends one, and most of its eleven lists are empty: each list's release is in line,
+// so an empty one costs a compare rather than a call.
+MatchInteraction::~MatchInteraction() = default;
 
 host::Ref<MatchInteraction> MatchInteraction::CreateDefault(bool byInput, TileList tiles) {
     // A new record is as a prepared one: no preparation to run.
@@ -58,8 +57,19 @@ void MatchInteraction::ApplyMatchCondition(IPlayGameController& controller) {
     }
 }
 
+namespace {
+
+// The condition's list, asked once a record: out of line, so that the record's own calls (a match
+// reads the list at every step) take the answer in line.
+[[gnu::noinline]] void ReadMatchedTiles(const MatchInteraction& data, TileList& into) {
+    into = data.matchCondition->GetMatchedTiles(data);
+}
+
+}  // namespace
+
 const TileList& MatchInteraction::MatchedTiles() const {
-    if (matchCondition && matchedTiles.empty()) matchedTiles = matchCondition->GetMatchedTiles(*this);
+    if (matchCondition && matchedTiles.empty()) [[unlikely]]
+        ReadMatchedTiles(*this, matchedTiles);
     return matchedTiles;
 }
 
