@@ -356,6 +356,22 @@ void Tile::RemoveEntity(Layer layer) {
     }
 }
 
+// The quiet move below, written out: the notes are taken in line only where they are written in
+// the flattened call itself.
+[[gnu::flatten]] void Tile::MovePieceTo(Tile& to) {
+    Entity* const piece = entities_.Piece();
+    if (!piece || !to.entities_.Empty() || !entities_.HoldsOnlyQuiet(*piece)) [[unlikely]] {
+        MoveEntityTo(host::RefOf(piece), to);
+        return;
+    }
+    entities_.MoveOnlyInto(to.entities_);
+    NoteChange();
+    ClearShuffleCache();
+    to.NoteChange();
+    to.NoteMatchState(*piece);
+    to.ClearShuffleCache();
+}
+
 // Every fall's step comes here, so the list's calls and both tiles' notes are taken in line.
 [[gnu::flatten]] void Tile::MoveEntityTo(host::Ref<Entity> entity, Tile& to) {
     if (!entity) return;

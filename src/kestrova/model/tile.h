@@ -168,6 +168,9 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // AddOrUpdateEntity, in one call that keeps each tile's books once and holds the entity
     // throughout.
     void MoveEntityTo(host::Ref<Entity> entity, Tile& to);
+    // The same for the tile's piece, which a landing moves: a piece alone here going to an empty
+    // tile takes no count of its own on the way.
+    void MovePieceTo(Tile& to);
     void RemoveEntities(const EntityList& list);
     bool DestroyEntity(Entity* entity, HitType hitType = HitType::NONE, bool ignoreDestroyMission = false,
                        bool ignoreEffect = false);

@@ -57,6 +57,13 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
         kind = Kind::Piece;
         return true;
     }
+    // Most of the rest are the tiles a match emptied, which take the next piece that comes.
+    if (held.Empty() && tile.IsVisible() && !tile.HidesEntities() && !tile.IsLocked() &&
+        !tile.IsLockedDrop() && !tile.IsLockedFlyAway()) {
+        assert(!tile.CanPassThrough() && tile.CanPlacePiece() && !tile.CanMove());
+        kind = Kind::Open;
+        return true;
+    }
     if (tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway()) {
         // A locked tile neither gives nor takes a piece, as one that stops the fall does. Where the
         // locks are splashes' holds, let go at the next tick with nothing else done, the tile is
@@ -128,9 +135,8 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     return passes;
 }
 
-[[gnu::always_inline]] inline bool FallLanding::CloseStretch(IPlayGameController& controller,
-                                                             Stretch& stretch, std::uint32_t longestFall,
-                                                             Tile* above, const Tile& top, int& passes) {
+bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch stretch, std::uint32_t longestFall,
+                               Tile* above, const Tile& top, int& passes) {
     if (stretch.passages > 0) [[unlikely]]
         return PlanPassing(controller, stretch, above, top, passes);
     int stretchPasses = static_cast<int>(longestFall);
@@ -248,60 +254,82 @@ bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& 
     const auto count = static_cast<std::uint32_t>(chain.size());
     // The steps are written over the last plan's: the list only grows, to the longest plan's.
     if (chains_.size() < first + count) chains_.resize(first + count);
-    Stretch stretch;
-    bool open = false;              // whether a stretch is under way
+    Step* const steps = chains_.data() + first;
+    // The stretch under way is counted in locals and put together only where it closes.
+    constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::uint32_t start = kNone;  // its first tile in the chain, or none under way
+    std::uint32_t pieces = 0;
+    std::uint32_t open = 0;
+    std::uint32_t passages = 0;
+    std::uint32_t received = 0;
+    std::uint32_t reached = 0;
     std::uint32_t longestFall = 0;  // its highest piece's: the open tiles below it
     const Tile* below = nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
-        Step& step = chains_[first + i];
-        step.place = chain[i];
-        step.tile = &regions.WalkStep(step.place);
-        if (!Classify(*step.tile, i + 1 == count, step.kind)) return false;
-        if (open && (step.kind == Kind::Stop || HasWall(*step.tile, *below))) {
-            if (!CloseStretch(controller, stretch, longestFall, step.tile, *below, passes)) return false;
-            open = false;
+        const std::uint32_t place = chain[i];
+        Tile& tile = regions.WalkStep(place);
+        Kind kind;
+        if (!Classify(tile, i + 1 == count, kind)) return false;
+        steps[i] = {&tile, place, kind};
+        if (start != kNone && (kind == Kind::Stop || HasWall(tile, *below))) {
+            const Stretch stretch{.bottom = first + start,
+                                  .count = i - start,
+                                  .pieces = pieces,
+                                  .open = open,
+                                  .received = received,
+                                  .reached = reached,
+                                  .passages = passages};
+            if (!CloseStretch(controller, stretch, longestFall, &tile, *below, passes)) return false;
+            start = kNone;
         }
-        below = step.tile;
-        if (step.kind == Kind::Stop) continue;
-        if (!open) {
-            stretch = Stretch{.bottom = first + i};
-            longestFall = 0;
-            open = true;
+        below = &tile;
+        if (kind == Kind::Stop) continue;
+        if (start == kNone) {
+            start = i;
+            pieces = open = passages = received = reached = longestFall = 0;
         }
-        const std::uint32_t at = stretch.count++;
-        if (step.kind == Kind::Passage) {
-            ++stretch.passages;
-        } else if (step.kind == Kind::Open) {
-            if (stretch.open++ == 0) stretch.received = at;
+        if (kind == Kind::Piece) {
+            ++pieces;
+            longestFall = open;
+            reached = i - start;
+        } else if (kind == Kind::Open) {
+            if (open++ == 0) received = i - start;
         } else {
-            ++stretch.pieces;
-            longestFall = stretch.open;
-            stretch.reached = at;
+            ++passages;
         }
     }
-    if (open && !CloseStretch(controller, stretch, longestFall, nullptr, *below, passes)) return false;
+    if (start != kNone) {
+        const Stretch stretch{.bottom = first + start,
+                              .count = count - start,
+                              .pieces = pieces,
+                              .open = open,
+                              .received = received,
+                              .reached = reached,
+                              .passages = passages};
+        if (!CloseStretch(controller, stretch, longestFall, nullptr, *below, passes)) return false;
+    }
     chainEnds_.push_back(first + count);
     return true;
 }
 
 void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
     // The pieces keep their order and come to rest from the bottom of their stretch up: below a
-    // piece, every tile is open or left by a piece moved before it.
+    // piece, every tile is open or left by a piece moved before it. Each step takes its kind at rest
+    // as the walk passes it (a stretch with a passage planned how it rests).
     for (const Stretch& stretch : stretches_) {
         if (stretch.passages > 0) [[unlikely]] {
-            for (std::uint32_t at = stretch.firstMove; at < stretch.firstMove + stretch.moves; ++at) {
-                Tile& from = *chains_[passMoves_[at].from].tile;
-                from.MoveEntityTo(host::RefOf(from.Piece()), *chains_[passMoves_[at].to].tile);
-            }
+            for (std::uint32_t at = stretch.firstMove; at < stretch.firstMove + stretch.moves; ++at)
+                chains_[passMoves_[at].from].tile->MovePieceTo(*chains_[passMoves_[at].to].tile);
             continue;
         }
-        std::uint32_t rest = stretch.bottom;
-        for (std::uint32_t at = stretch.bottom; at < stretch.bottom + stretch.count; ++at) {
-            if (chains_[at].kind != Kind::Piece) continue;
-            if (at != rest) {
-                Tile& from = *chains_[at].tile;
-                from.MoveEntityTo(host::RefOf(from.Piece()), *chains_[rest].tile);
-            }
+        Step* const steps = chains_.data() + stretch.bottom;
+        const std::uint32_t filled = stretch.pieces + (stretch.creator ? stretch.open : 0);
+        std::uint32_t rest = 0;
+        for (std::uint32_t at = 0; at < stretch.count; ++at) {
+            const bool piece = steps[at].kind == Kind::Piece;
+            steps[at].kind = at < filled ? Kind::Piece : Kind::Open;
+            if (!piece) continue;
+            if (at != rest) steps[at].tile->MovePieceTo(*steps[rest].tile);
             ++rest;
         }
     }
@@ -325,21 +353,16 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
                "a landing creator made other than a piece that only falls");
         chains_[spawn.at].tile->AddOrUpdateEntity(std::move(made));
     }
-    // Every tile a piece came to on the way, as the view-less fall marks it; the pieces stand at
-    // the stretch's bottom, the open tiles above them.
+    // Every tile a piece came to on the way, as the view-less fall marks it. A stretch lies in one
+    // chain, and so in one region, which hears of its drops once.
     for (const Stretch& stretch : stretches_) {
-        const std::uint32_t filled = stretch.pieces + (stretch.creator ? stretch.open : 0);
-        if (stretch.passages == 0) {  // a stretch with a passage planned how it rests
-            for (std::uint32_t at = 0; at < stretch.count; ++at)
-                chains_[stretch.bottom + at].kind = at < filled ? Kind::Piece : Kind::Open;
-        }
-        for (std::uint32_t at = stretch.bottom + stretch.received; at < stretch.bottom + stretch.reached;
-             ++at) {
-            Tile& tile = *chains_[at].tile;
-            tile.SetLastDropFromTile(chains_[at + 1].tile);
+        const Step* const steps = chains_.data() + stretch.bottom;
+        for (std::uint32_t at = stretch.received; at < stretch.reached; ++at) {
+            Tile& tile = *steps[at].tile;
+            tile.SetLastDropFromTile(steps[at + 1].tile);
             tile.SetChecked(true);
-            regions.NoteDrop(tile);
         }
+        if (stretch.received < stretch.reached) regions.NoteDrop(*steps[stretch.received].tile);
     }
 }
 

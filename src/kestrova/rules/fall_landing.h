@@ -113,7 +113,7 @@ class FallLanding {
                    std::span<const std::uint32_t> chain, int& passes);
     // Ends a stretch at its `top` tile: fed by the creator on `above` (the chain's next tile, if
     // any) where one reaches it; kept where something falls. False where the creator cannot land.
-    bool CloseStretch(IPlayGameController& controller, Stretch& stretch, std::uint32_t longestFall,
+    bool CloseStretch(IPlayGameController& controller, Stretch stretch, std::uint32_t longestFall,
                       Tile* above, const Tile& top, int& passes);
     // The same for a stretch with a passage, played pass by pass by the walk's counts.
     bool PlanPassing(IPlayGameController& controller, Stretch& stretch, Tile* above, const Tile& top,
