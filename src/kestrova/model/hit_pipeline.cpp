@@ -249,11 +249,17 @@ host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameControll
 // its lock would leave it, without holding or asking the piece (debug builds ask it anyway).
 // An empty tile (one whose piece a hit took) ends as the walk ends it: checked unless refused.
 // Answers false for any other tile, which takes the splash's own walk.
+// `wholeBoard`: the caller knows that the board has no camera section, so every tile is inside it.
 [[gnu::always_inline]] inline bool SplashIgnored(Tile& tile, IPlayGameController& controller, Tile& caller,
-                                                 HitType hitType, Entity* hitEntity, Ability* hitAbility) {
+                                                 HitType hitType, Entity* hitEntity, Ability* hitAbility,
+                                                 bool wholeBoard = false) {
+    const auto inCamera = [&] {
+        assert(!wholeBoard || controller.CurrentCameraDetailParameter() == nullptr);
+        return wholeBoard || controller.IsInsideCurrentCamera(tile);
+    };
     const auto sorted = tile.Entities().Sorted();
     if (sorted.empty()) {
-        const bool reached = !tile.IsLocked() && tile.IsVisible() && controller.IsInsideCurrentCamera(tile);
+        const bool reached = !tile.IsLocked() && tile.IsVisible() && inCamera();
         assert(reached == CanSplashHit(controller, tile));
         if (reached && tile.CanHit(hitAbility, hitType)) tile.SetChecked(true);
         return true;
@@ -267,8 +273,8 @@ host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameControll
                entity.GetMatchState() == MatchState::READY && "a kind that ignores splashes changed on one");
         return true;
     }
-    if (tile.IsLocked() || !tile.IsVisible() || entity.PreventSplashHit() ||
-        !controller.IsInsideCurrentCamera(tile) || !tile.CanHit(hitAbility, hitType))
+    if (tile.IsLocked() || !tile.IsVisible() || entity.PreventSplashHit() || !inCamera() ||
+        !tile.CanHit(hitAbility, hitType))
         return true;  // refused, as CanSplashHit or CanHit refuses it
     assert(!play_tile::SplashHit(tile, controller, caller, hitType, hitEntity, entity, hitAbility).changed &&
            "a kind that ignores splashes changed on one");
@@ -356,12 +362,14 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     return host::Task<>::FromError(std::current_exception());
 }
 
-MatchHits::MatchHits(IPlayGameController& controller, Ability& hitAbility)
+MatchHits::MatchHits(IPlayGameController& controller, Ability& hitAbility, bool tilesStayLocked)
     : controller_(controller),
       hitAbility_(hitAbility),
       headless_(controller.View() == nullptr),
       suppressMultiHit_(controller.Initializer().SuppressMultiHit()),
-      hitsHeard_(controller.SubjectManager().Count<IPlayGameHitEvent>() != 0) {}
+      resistOnHitTiles_(suppressMultiHit_ && !tilesStayLocked),
+      hitsHeard_(controller.SubjectManager().Count<IPlayGameHitEvent>() != 0),
+      wholeBoard_(controller.CurrentCameraDetailParameter() == nullptr) {}
 
 host::Task<> MatchHits::Hit(Tile& tile, HitType hitType) {
     if (const auto sorted = tile.Entities().Sorted(); headless_ && sorted.size() == 1)
@@ -380,7 +388,7 @@ void MatchHits::Splash(Tile& tile, HitType hitType) {
     for (std::size_t i = 0; i < count; ++i) {
         Tile& neighbour = *neighbours[i];
         if (neighbour.IsLocked() || !neighbour.IsVisible() ||
-            SplashIgnored(neighbour, controller_, tile, hitType, hitEntity, &hitAbility_))
+            SplashIgnored(neighbour, controller_, tile, hitType, hitEntity, &hitAbility_, wholeBoard_))
             continue;
         controller_.Tasks().Start(
             SplashHeld(neighbour, controller_, tile, hitType, hitEntity, &hitAbility_, true));
@@ -401,7 +409,7 @@ host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try 
 
     const HitResult result = entity.Hit(controller_, tile, hitType, &hitAbility_);
     if (result.changed) {
-        if (suppressMultiHit_) tile.AddResistanceFromAbility(&hitAbility_);
+        if (resistOnHitTiles_) tile.AddResistanceFromAbility(&hitAbility_);
         if (hitsHeard_)
             controller_.OnHit(tile, entity, hitType, &hitAbility_);
         else

@@ -82,7 +82,11 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
 // them while it runs); any other tile takes HitAsync.
 class MatchHits {
   public:
-    MatchHits(IPlayGameController& controller, Ability& hitAbility);
+    // `tilesStayLocked`: the caller holds every tile it hits locked from before its hit until the
+    // last of its hits has ended (a match and its tiles). No splash of the ability then reaches a
+    // tile it hit, and nothing else hits with the ability, so those tiles take no resistance to it;
+    // the neighbours its splashes change still do.
+    MatchHits(IPlayGameController& controller, Ability& hitAbility, bool tilesStayLocked = false);
     MatchHits(const MatchHits&) = delete;
     MatchHits& operator=(const MatchHits&) = delete;
 
@@ -97,9 +101,14 @@ class MatchHits {
     Ability& hitAbility_;
     const bool headless_;
     const bool suppressMultiHit_;
+    // Whether a tile of one entity takes resistance to the ability as its hit changes it.
+    const bool resistOnHitTiles_;
     // Whether anything hears the controller's hit event (OnHit): most boards without a view
     // have no such listener, and their hits skip the call.
     const bool hitsHeard_;
+    // No camera section: every tile is inside the camera, and a splash need not ask. A section
+    // changes only between moves.
+    const bool wholeBoard_;
 };
 
 HitResult HitEntity(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,

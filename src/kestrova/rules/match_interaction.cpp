@@ -231,7 +231,7 @@ host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets
         MergeSpread(match->CanInfectSpread());
         // The match's list stays as it is while it runs (only a new record's preparation clears
         // one), and the ability holds the match. The hits share what they read of the board.
-        play_tile::MatchHits hits(controller, *this);
+        play_tile::MatchHits hits(controller, *this, /*tilesStayLocked=*/true);
         for (const auto& tile : match->MatchedTiles())
             if (tile) controller.Tasks().Start(StartHit(hits, tile));
         host::Ref<Tile> selected = match->SelectedTile;
