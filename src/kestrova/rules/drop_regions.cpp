@@ -260,6 +260,16 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         if (IsStraightChain(regions_[at])) Set(straight_, static_cast<int>(at));
 }
 
+void DropRegions::Draw(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps) {
+    Forget();
+    TileChanges* changes = controller.Changes();
+    if (!changes || changes->TileCount() != controller.Tiles().size()) return;
+    Build(controller, bottomTiles, maxWalkSteps);
+    // What changed before now is read by no one: every region walks on the first pass.
+    (void)changes_.Take(*changes);
+    dropWalksSeen_ = changes->DropWalks();
+}
+
 bool DropRegions::IsStraightChain(const Region& region) const {
     // Each tile stepped on once (a tile that feeds two, or a corner never stepped on, breaks it).
     if (region.steps != region.count) return false;

@@ -102,6 +102,11 @@ class DropRegions {
     // alone: its tiles read as noted when the pass began, and a change made during the walk is marked for the
     // next.
     void Finish(IPlayGameController& controller);
+    // Draws the regions for the board as it stands and reads its record of changes from here on,
+    // as a level is read: the first pass then reads the marks made since, as any pass does, and
+    // every region walks on it (none is still yet). A board whose record is not wired to its tiles
+    // draws them at its first pass.
+    void Draw(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
     // Every region walks on the next pass.
     void Forget() {
         quiet_.record = nullptr;

@@ -174,6 +174,10 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
         if (!fedByOther && tile->CanDropped()) straightTiles.push_back(tile.Get());
     }
     controller.UpdateDropEndTiles();
+    // The state that takes the taps draws the regions as the level is read, so that a move reads
+    // only what changed; another state that drops (the bonus time's) draws them at its first pass,
+    // as few boards reach it.
+    if (Index() == GameStateIndex::PLAY) dropRegions_.Draw(controller, straightTiles, kMaxDropIterations);
 }
 
 void PlayGameState::ValidateEntities(IPlayGameController& controller) {

@@ -302,6 +302,22 @@ TEST(DropRegions, AHeldStopLetGoWalksNoRegionWhereItReadsAsItsRestNoted) {
     }
 }
 
+// Regions drawn as the level is read: the first pass walks them all, whatever changed since, and
+// then only a marked tile's region walks, so the first pass read the marks made after the draw.
+TEST(DropRegions, RegionsDrawnAsTheLevelIsReadWalkAllOnTheFirstPassThenOnlyWhereMarked) {
+    using Columns = std::vector<bool>;
+    StillBoard board({"R G B", "G B R"});
+    DropRegions regions;
+    regions.Draw(*board.board.controller, board.bottom, 1000);
+    board.board.At(1, 1).RemoveEntity(Layer::PIECE);
+    board.Prepare(regions);
+    EXPECT_EQ(board.WalkingColumns(regions), (Columns{true, true, true}));
+    EXPECT_EQ(board.ListedPlaces(regions), board.WalkingPlaces(regions));
+    regions.Finish(*board.board.controller);
+    EXPECT_EQ(board.ColumnsWalkingAfter(regions, [](StillBoard& b) { b.board.At(2, 1).LockDrop(); }),
+              (Columns{false, false, true}));
+}
+
 // A settled board reads nothing until something is marked: beside multi-tile pieces too, whose
 // tiles mark their moves; a tile whose piece moves by its state is read every pass.
 TEST(DropRegions, ASettledBoardReadsNothingUntilATileIsMarked) {
