@@ -173,6 +173,24 @@ host::Task<> AwaitHitResolutions(Tile& tile, host::Task<> first, std::vector<hos
         co_await host::WhenAll(std::move(more));
 }
 
+// What AwaitHitResolutions does for resolutions that have all ended (a tile whose hit changed
+// several entities, each resolved at once): the tile is drop-locked and let go within the call, and
+// the first failure is the hit's, without a routine. Out of line: most hits change one entity.
+[[gnu::noinline]] host::Task<> EndHitResolutions(Tile& tile, std::vector<host::Task<>>& ended) {
+    tile.LockDrop();
+    tile.UnlockDrop();
+    std::exception_ptr failure;
+    for (host::Task<>& resolution : ended) {
+        try {
+            resolution.Result();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) return host::Task<>::FromError(failure);
+    return host::Task<>::Done();
+}
+
 // The hit tile takes a spread, shown by a view. Out of line: few hits spread.
 [[gnu::noinline]] void LeaveSpread(Tile& tile, IPlayGameController& controller) {
     if (host::Ref<Entity> spread = controller.CreateEntity(EntityIndex::SPREAD)) {
@@ -354,7 +372,12 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
             more.push_back(std::move(resolution));
         }
     }
-    if (!more.empty() || !first.IsDone()) return AwaitHitResolutions(tile, std::move(first), std::move(more));
+    if (!more.empty()) {
+        if (std::ranges::all_of(more, [](const host::Task<>& resolution) { return resolution.IsDone(); }))
+            return EndHitResolutions(tile, more);
+        return AwaitHitResolutions(tile, std::move(first), std::move(more));
+    }
+    if (!first.IsDone()) return AwaitHitResolutions(tile, std::move(first), std::move(more));
     first.Result();
     tile.SetChecked(true);  // as releasing the tile's drop lock marks it
     return host::Task<>::Done();

@@ -1,6 +1,7 @@
 #include "custom/rules/steps/board_steps.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "custom/rules/entities/spreaders.h"
 #include "host/core/log.h"
@@ -138,8 +139,14 @@ void CustomCheckMissionEntitySpreader::SubscribeTo(BoardEvents& events) {
 }
 
 bool CustomCheckMissionEntitySpreader::IsActive(IPlayGameController& controller) const {
+    // Asked once a board, of every playing tile: read from each tile's layer order in line.
     return std::ranges::any_of(controller.PlayingTiles(), [](const host::Ref<Tile>& tile) {
-        return tile && tile->HasEntity(EntityIndex::MISSION_ENTITY_SPREADER);
+        if (!tile) return false;
+        const bool holds = std::ranges::any_of(tile->Entities().Sorted(), [](const Entity* entity) {
+            return entity->Index() == EntityIndex::MISSION_ENTITY_SPREADER;
+        });
+        assert(holds == tile->HasEntity(EntityIndex::MISSION_ENTITY_SPREADER));
+        return holds;
     });
 }
 
