@@ -800,6 +800,12 @@ void ValidateEntities(Tile& tile, IPlayGameController& controller) {
     if (current.empty()) return;
     // A validation may take entities off the tile: the validators asked are those it had, held
     // with the rest of its entities until all have answered.
+    // Most such tiles hold that one entity alone (a treasure), which its own hold keeps.
+    if (const auto sorted = tile.Entities().Sorted(); sorted.size() == 1 && current.size() == 1) {
+        const host::Ref<Entity> keep(sorted.front());
+        current.front()->Validate(tile, controller);
+        return;
+    }
     std::array<IValidateEntity*, kMostEntitiesOnATile> validators;
     const std::size_t count = std::min(current.size(), validators.size());
     std::copy_n(current.begin(), count, validators.begin());

@@ -84,20 +84,22 @@ void PlayGameController::TellDestroyed(Tile& tile, Entity& entity, bool ignoreMi
     // each reaction, so one that a reaction gave a listener further on hears too.
     const TileTraitIndex::Keys told =
         TileTraitIndex::Of(EntityTrait::HearsDestruction) | (covers ? TileTraitIndex::kMultiTile : 0);
-    const std::size_t own = PlaceOf(tile);
-    assert(HeldOnlyWhereTold(entity, own, covers));
+    assert(HeldOnlyWhereTold(entity, PlaceOf(tile), covers));
     // Most destroys reach only their own tile, which has already let the entity go and holds no
     // listener: it is passed over without a call, and as nothing reacted the next listening place
-    // found stands.
+    // found stands. Where no other tile listens either, nothing is walked.
     std::size_t listening = traitIndex_.Next(tiles_, changes_.Get(), told, 0);
-    for (std::size_t from = 0;;) {
-        const bool atOwn = own != TileTraitIndex::kNone && own >= from && own < listening;
-        const std::size_t at = atOwn ? own : listening;
-        if (at == TileTraitIndex::kNone) break;
-        from = at + 1;
-        if (atOwn && !tile.ReactsToDestroyOf(entity)) continue;
-        if (const host::Ref<Tile> hold = tiles_[at]) hold->OnDestroyEntities(*this, tile, entity);
-        listening = traitIndex_.Next(tiles_, changes_.Get(), told, from);
+    if (listening != TileTraitIndex::kNone || tile.ReactsToDestroyOf(entity)) {
+        const std::size_t own = PlaceOf(tile);
+        for (std::size_t from = 0;;) {
+            const bool atOwn = own != TileTraitIndex::kNone && own >= from && own < listening;
+            const std::size_t at = atOwn ? own : listening;
+            if (at == TileTraitIndex::kNone) break;
+            from = at + 1;
+            if (atOwn && !tile.ReactsToDestroyOf(entity)) continue;
+            if (const host::Ref<Tile> hold = tiles_[at]) hold->OnDestroyEntities(*this, tile, entity);
+            listening = traitIndex_.Next(tiles_, changes_.Get(), told, from);
+        }
     }
     if (!ignoreMission) {
         // A matched piece's destroy score was counted with its match.
