@@ -44,7 +44,7 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
 
 }  // namespace
 
-[[gnu::always_inline]] inline bool FallLanding::Classify(const Tile& tile, bool top, Kind& kind) {
+[[gnu::always_inline]] inline bool FallLanding::PlainPiece(const Tile& tile) {
     // Most of a chain's tiles hold one piece alone, in sight, under no lock: the piece blocks the
     // tile and moves as it does, and nothing else there acts.
     const EntityListWithCache& held = tile.Entities();
@@ -54,9 +54,17 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
         !tile.IsLockedFlyAway()) {
         assert(!tile.CanPassThrough() && !tile.CanPlacePiece() && tile.CanMove() &&
                held.Piece()->FallsOnly());
+        return true;
+    }
+    return false;
+}
+
+[[gnu::always_inline]] inline bool FallLanding::Classify(const Tile& tile, bool top, Kind& kind) {
+    if (PlainPiece(tile)) {
         kind = Kind::Piece;
         return true;
     }
+    const EntityListWithCache& held = tile.Entities();
     // Most of the rest are the tiles a match emptied, which take the next piece that comes.
     if (held.Empty() && tile.IsVisible() && !tile.HidesEntities() && !tile.IsLocked() &&
         !tile.IsLockedDrop() && !tile.IsLockedFlyAway()) {
@@ -111,6 +119,8 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     chainEnds_.clear();
     stretches_.clear();
     spawns_.clear();
+    fed_.clear();
+    rounds_ = 0;
     passMoves_.clear();
     int passes = 0;
     bool lands = true;
@@ -120,23 +130,39 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     if (!lands) return kRefused;
     // A fed stretch has its creator make a piece on each of its first passes, at the step of the
     // walk where its top tile takes it; the passes make them pass by pass, each in the walk's order.
-    // Each comes to rest above the pieces and the new pieces before it (a stretch with a passage
-    // planned its own).
+    // Each comes to rest above the pieces and the new pieces before it. So the fed stretches are
+    // kept in the order of their tops in the walk, and the landing makes a piece for each in turn,
+    // pass by pass, while it has open tiles left.
     for (std::uint32_t at = 0; at < stretches_.size(); ++at) {
         const Stretch& stretch = stretches_[at];
         if (!stretch.creator || stretch.passages > 0) continue;
-        const std::uint32_t top = chains_[stretch.bottom + stretch.count - 1].place;
-        for (std::uint32_t pass = 1; pass <= stretch.open; ++pass)
-            spawns_.push_back({static_cast<int>(pass), top, at, stretch.bottom + stretch.pieces + pass - 1});
+        const std::uint32_t top = TopStep(stretch);
+        auto place = fed_.end();
+        while (place != fed_.begin() && TopStep(stretches_[*(place - 1)]) > top)
+            --place;
+        fed_.insert(place, at);
+        rounds_ = std::max(rounds_, stretch.open);
     }
+    if (spawns_.empty()) return passes;
+    // A stretch with a passage planned its own, on passes of their own: all of them take one list,
+    // in the passes' order.
+    for (const std::uint32_t at : fed_) {
+        const Stretch& stretch = stretches_[at];
+        for (std::uint32_t pass = 1; pass <= stretch.open; ++pass)
+            spawns_.push_back(
+                {static_cast<int>(pass), TopStep(stretch), at, stretch.bottom + stretch.pieces + pass - 1});
+    }
+    fed_.clear();
+    rounds_ = 0;
     std::sort(spawns_.begin(), spawns_.end(), [](const Spawn& a, const Spawn& b) {
         return a.pass != b.pass ? a.pass < b.pass : a.step < b.step;
     });
     return passes;
 }
 
-bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch stretch, std::uint32_t longestFall,
-                               Tile* above, const Tile& top, int& passes) {
+[[gnu::always_inline]] inline bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch stretch,
+                                                             std::uint32_t longestFall, Tile* above,
+                                                             const Tile& top, int& passes) {
     if (stretch.passages > 0) [[unlikely]]
         return PlanPassing(controller, stretch, above, top, passes);
     int stretchPasses = static_cast<int>(longestFall);
@@ -290,6 +316,17 @@ bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& 
         }
         if (kind == Kind::Piece) {
             ++pieces;
+            // The plain pieces straight above it (most of a chain) join the stretch at one look
+            // each: only the last of them says how far the stretch falls and where it is reached.
+            while (i + 1 < count) {
+                const std::uint32_t next = chain[i + 1];
+                Tile& upper = regions.WalkStep(next);
+                if (!PlainPiece(upper) || HasWall(upper, *below)) break;
+                ++i;
+                steps[i] = {&upper, next, Kind::Piece};
+                ++pieces;
+                below = &upper;
+            }
             longestFall = open;
             reached = i - start;
         } else if (kind == Kind::Open) {
@@ -324,8 +361,9 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
         }
         Step* const steps = chains_.data() + stretch.bottom;
         const std::uint32_t filled = stretch.pieces + (stretch.creator ? stretch.open : 0);
-        std::uint32_t rest = 0;
-        for (std::uint32_t at = 0; at < stretch.count; ++at) {
+        // Below the first open tile the pieces stay where they are, as do their kinds.
+        std::uint32_t rest = stretch.received;
+        for (std::uint32_t at = stretch.received; at < stretch.count; ++at) {
             const bool piece = steps[at].kind == Kind::Piece;
             steps[at].kind = at < filled ? Kind::Piece : Kind::Open;
             if (!piece) continue;
@@ -342,17 +380,24 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
         }
     };
     ICreatorColorStrategy* strategy =
-        spawns_.empty() ? nullptr : controller.Initializer().CreatorColorStrategy();
+        spawns_.empty() && fed_.empty() ? nullptr : controller.Initializer().CreatorColorStrategy();
     const HeldDraws held{strategy && strategy->HoldDraws(controller) ? strategy : nullptr};
-    for (const Spawn& spawn : spawns_) {
-        const Stretch& stretch = stretches_[spawn.stretch];
+    const auto make = [&](const Stretch& stretch, std::uint32_t at) __attribute__((always_inline)) {
         Tile& top = *chains_[stretch.bottom + stretch.count - 1].tile;
         Entity& creator = *stretch.creator->Entities().Sorted().front();
         host::Ref<Entity> made = creator.GetOrCreateCanMoveEntity(controller, *stretch.creator, &top, true);
         assert(made && made->FallsOnly() && made->GetLayer() == Layer::PIECE &&
                "a landing creator made other than a piece that only falls");
-        chains_[spawn.at].tile->AddOrUpdateEntity(std::move(made));
+        chains_[at].tile->AddOrUpdateEntity(std::move(made));
+    };
+    for (std::uint32_t pass = 1; pass <= rounds_; ++pass) {
+        for (const std::uint32_t index : fed_) {
+            const Stretch& stretch = stretches_[index];
+            if (pass <= stretch.open) make(stretch, stretch.bottom + stretch.pieces + pass - 1);
+        }
     }
+    for (const Spawn& spawn : spawns_)
+        make(stretches_[spawn.stretch], spawn.at);
     // Every tile a piece came to on the way, as the view-less fall marks it. A stretch lies in one
     // chain, and so in one region, which hears of its drops once.
     for (const Stretch& stretch : stretches_) {

@@ -107,6 +107,9 @@ class FallLanding {
         std::uint32_t to;
     };
 
+    std::uint32_t TopStep(const Stretch& stretch) const {
+        return chains_[stretch.bottom + stretch.count - 1].place;
+    }
     // Sorts a chain's tiles (its places in the walk, bottom up) into kinds and stretches; false
     // where it cannot land.
     bool PlanChain(IPlayGameController& controller, const DropRegions& regions,
@@ -118,6 +121,8 @@ class FallLanding {
     // The same for a stretch with a passage, played pass by pass by the walk's counts.
     bool PlanPassing(IPlayGameController& controller, Stretch& stretch, Tile* above, const Tile& top,
                      int& passes);
+    // Whether the tile holds one plain piece alone, in sight and unlocked: a piece of its stretch.
+    static bool PlainPiece(const Tile& tile);
     // `top`: the tile is its chain's last, which nothing feeds.
     static bool Classify(const Tile& tile, bool top, Kind& kind);
     // The same for a tile's entities, its locks aside.
@@ -127,7 +132,10 @@ class FallLanding {
                                             // up to the last chain's end (beyond it an older plan's)
     std::vector<std::uint32_t> chainEnds_;  // where each chain ends in chains_
     std::vector<Stretch> stretches_;        // the stretches where something falls
-    std::vector<Spawn> spawns_;             // the new pieces, in the order the passes make them
+    std::vector<std::uint32_t> fed_;        // the fed stretches in the order of their tops in the walk
+    std::uint32_t rounds_ = 0;              // the passes on which the fed stretches take new pieces
+    std::vector<Spawn> spawns_;             // or, with a passing stretch, every new piece, in the
+                                            // order the passes make them
     std::vector<Move> passMoves_;           // the moves of the stretches with passages, bottom up
     std::vector<std::uint32_t> occupants_;  // a passing stretch's tiles as its plan plays it
     std::uint32_t chainFirst_ = 0;          // where the chain being planned starts in chains_
