@@ -89,6 +89,7 @@ void ReadyGameState::Initialize(IPlayGameController& controller) {
     }
     useAbility = false;
     lastCombo = 0;
+    ++initializations_;
 }
 
 void ReadyGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {
@@ -147,6 +148,7 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
             controller.PushState(GameStateIndex::AFTER_PLAY, &paused);
         } else if (result->stateChanged) {
             lastCombo = result->combo;
+            const std::uint64_t initialized = initializations_;
             controller.PushState(GameStateIndex::AFTER_PLAY, nullptr);
             // The after-play pass usually ends in a later frame, perhaps with the play pass that
             // settles one of its steps on top of it; the combo it is to decide on is kept for it.
@@ -157,6 +159,10 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
                 lastCombo = recorded;
                 return;
             }
+            // A pass that popped inside the push restored this state, whose restore ends with the
+            // reset below, and nothing ran since: it is not made again (a pass that ended the level
+            // by a state pushed over it restored nothing).
+            if (initializations_ != initialized) return;
         }
     } else if (controller.IsMissionCompleted()) {
         controller.PushState(GameStateIndex::SUCCESS, nullptr);

@@ -116,6 +116,8 @@ class ReadyGameState : public GameState {
 
   private:
     bool onSwapOfMerge = false;
+    // Counts the resets, so that a restore can tell whether a nested one has just made it.
+    std::uint64_t initializations_ = 0;
 };
 
 // Ends the level on entry; forced when the parameter says so. Neither state pops itself: the
