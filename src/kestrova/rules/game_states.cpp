@@ -136,6 +136,15 @@ bool AfterPlayPending(IPlayGameController& controller) {
     return controller.IsCurrentState(GameStateIndex::AFTER_PLAY);
 }
 
+// Whether the missions are completed, as a pass that popped with its answer found them.
+bool MissionsCompleted(IPlayGameController& controller, const StateParam* param) {
+    if (const auto* after = dynamic_cast<const AfterPlayResult*>(param)) {
+        assert(after->missionsCompleted == controller.IsMissionCompleted());
+        return after->missionsCompleted;
+    }
+    return controller.IsMissionCompleted();
+}
+
 }  // namespace
 
 void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIndex previousStateIndex,
@@ -164,7 +173,7 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
             // by a state pushed over it restored nothing).
             if (initializations_ != initialized) return;
         }
-    } else if (controller.IsMissionCompleted()) {
+    } else if (MissionsCompleted(controller, param)) {
         controller.PushState(GameStateIndex::SUCCESS, nullptr);
     } else if (controller.AllowedMove() > 0) {
         // A combo of 0 is never shown, also when the game's threshold is 0 or less: the display

@@ -31,6 +31,15 @@ class InteractionsParam final : public StateParam {
 // Enters the play state without a first drop: the first drop and match run in the next frame.
 class WaitUpdateParam final : public StateParam {};
 
+// The parameter with which a pass of after-move steps may pop: whether the missions were completed
+// as its last step to act found them, every step after that having passed its turn, so that the
+// ready state reads that answer instead of asking the missions again.
+class AfterPlayResult final : public StateParam {
+  public:
+    explicit AfterPlayResult(bool completed) : missionsCompleted(completed) {}
+    const bool missionsCompleted;
+};
+
 // The combo that the combo display shows.
 class ComboParam final : public StateParam {
   public:

@@ -16,6 +16,7 @@
 #include "kestrova/model/tile.h"
 #include "kestrova/model/tile_changes.h"
 #include "kestrova/model/tile_trait_index.h"
+#include "kestrova/rules/steps/board_steps.h"
 
 namespace custom {
 
@@ -313,6 +314,13 @@ void RunGuarded(Activate&& activate) {
     }
 }
 
+// The missions' answer that a step's turn, ended at once, left standing: the check for a move
+// left asks them first and changes nothing they read after; any other step's turn may change them.
+std::optional<bool> MissionsAsLeftBy(const AfterMatchStep* step) {
+    const auto* shuffle = dynamic_cast<const CheckShuffleStep*>(step);
+    return shuffle ? shuffle->MissionsAsLeft() : std::nullopt;
+}
+
 // Debug builds activate a step that passes its turn anyway: it must end at once, as FINISHED.
 [[maybe_unused]] bool EndsAtOnce(AfterMatchStep& step, IPlayGameController& controller, bool timePaused) {
     host::Task<StepResult> task = step.Activate(controller, timePaused);
@@ -336,6 +344,8 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
         // routine that a step under way hands on to walks the whole list from that step's place.
         const std::vector<ActingSteps::Entry>* acting = ActingOn(controller);
         bool idle = false;
+        // A step that passes its turn changes nothing, so the answer stands through such turns.
+        std::optional<bool> missionsCompleted;
         for (std::size_t i = 0; i < (acting ? acting->size() : Steps().size()); ++i) {
             const std::size_t place = acting ? (*acting)[i].place : i;
             AfterMatchStep* const listed = acting ? (*acting)[i].step.Get() : Steps()[i].Get();
@@ -372,13 +382,14 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
                 return;
             }
             idle = idle || (step && !step->ActsOnBoard());
+            missionsCompleted = MissionsAsLeftBy(step.Get());
             if (!GoesOnAfter(controller, own, result)) {
                 if (job_ == own) job_.reset();
                 return;
             }
         }
         if (idle) DropIdleSteps();
-        EndSteps(controller, own, budget);
+        EndSteps(controller, own, budget, missionsCompleted);
     } catch (const host::Cancelled&) {
         Trace("AfterPlayGameState.ActivateStep Operation Cancelled");
     } catch (...) {
@@ -452,11 +463,16 @@ bool CustomAfterPlayGameState::GoesOnAfter(IPlayGameController& controller, cons
 }
 
 void CustomAfterPlayGameState::EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own,
-                                        const FrameBudget& budget) {
+                                        const FrameBudget& budget, std::optional<bool> missionsCompleted) {
     Trace("AfterPlayGameState.ActivateStep END: {}, {}", budget.Elapsed(), controller.CurrentStateCount());
     if (job_ == own) job_.reset();
     spare_ = own;
-    controller.PopState(nullptr);
+    if (!missionsCompleted) {
+        controller.PopState(nullptr);
+        return;
+    }
+    AfterPlayResult result(*missionsCompleted);
+    controller.PopState(&result);
 }
 
 // ---- bonus time

@@ -5,6 +5,7 @@
 // left into line pieces and fires every special piece left, one each half second.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/core/cancellation.h"
@@ -116,9 +117,10 @@ class CustomAfterPlayGameState final : public AfterPlayGameState {
     // What a step's end leaves of the job: false when it ends the job (the job cancelled, the game
     // lost, or the level ended by a state over this one).
     bool GoesOnAfter(IPlayGameController& controller, const std::shared_ptr<Job>& own, StepResult result);
-    // The whole list ran: the job ends and the state pops.
-    void EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own,
-                  const FrameBudget& budget);
+    // The whole list ran: the job ends and the state pops, with the missions' answer where the
+    // last step to act left one (AfterPlayResult).
+    void EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own, const FrameBudget& budget,
+                  std::optional<bool> missionsCompleted = std::nullopt);
     void CancelJob();
 
     std::shared_ptr<Job> job_;

@@ -86,9 +86,13 @@ void Bound(int& min, int& max, int low, int high) {
 
 host::Task<StepResult> CheckShuffleStep::Activate(IPlayGameController& controller, bool timePaused) {
     // After most moves a move is left: that makes no routine.
-    if (controller.IsMissionCompleted() ||
-        InteractionHelper::IsInteractable(controller, controller.CreateCurrentCameraBoardArea()))
+    missionsAsLeft_.reset();
+    const bool completed = controller.IsMissionCompleted();
+    if (completed ||
+        InteractionHelper::IsInteractable(controller, controller.CreateCurrentCameraBoardArea())) {
+        missionsAsLeft_ = completed;
         return host::Task<StepResult>::FromResult(StepResult::FINISHED);
+    }
     controller.OnShuffle();
     return ShuffleImplementation::Shuffle(controller, ShuffleReason::NO_MATCH, false);
 }

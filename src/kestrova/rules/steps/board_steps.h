@@ -3,6 +3,7 @@
 // gives one), and moving the camera over a large board.
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "kestrova/contracts/enums.h"
@@ -12,12 +13,20 @@ namespace kestrova {
 
 struct CameraDetailParameter;
 
-class CheckShuffleStep : public AfterMatchStep {
+class CheckShuffleStep final : public AfterMatchStep {
   public:
     host::Task<StepResult> Activate(IPlayGameController& controller, bool timePaused) override;
     bool IsValidForStep(IPlayGameController&) const override { return true; }
     using AfterMatchStep::IsValidForStep;
     host::Ref<AfterMatchStep> Clone() const override { return CopyOf(*this); }
+
+    // Whether the missions were completed as the last turn found them, where it ended at once
+    // without a shuffle (the missions are its first question, and the search for a move changes
+    // nothing they read); none after a turn that shuffled.
+    std::optional<bool> MissionsAsLeft() const { return missionsAsLeft_; }
+
+  private:
+    std::optional<bool> missionsAsLeft_;
 };
 
 // Advances to the next camera window once the current one's missions are done; a chasing window
