@@ -10,98 +10,58 @@
 
 namespace host {
 
+constinit thread_local detail::BlockPool detail::blockPool;
+
 #ifndef GF_SANITIZE
 namespace {
-constexpr std::size_t kFrameClass = 64;
-constexpr std::size_t kFrameClasses = 16;   // frames up to 1 KiB are pooled
-constexpr std::uint32_t kKeptFrames = 256;  // of each class
-
-struct PooledFrame {
-    PooledFrame* next;
-};
-
-// Constant-initialised and trivially destroyed, so that the hot paths reach it without the
-// thread's lazy initialisation check. A list counts as full until the thread arms FramePoolDrain
-// (by the first frame it makes) and again once that has run, so a free frame is kept only while
-// the drain is due to free it: the one check of a free covers both.
-struct FramePool {
-    PooledFrame* free[kFrameClasses] = {};
-    std::uint32_t count[kFrameClasses] = {};
-
-    constexpr FramePool() {
-        for (auto& kept : count)
-            kept = kKeptFrames;
-    }
-};
-constinit thread_local FramePool framePool;
-
-// Opens the lists while the thread runs and frees the frames they keep as it ends.
-struct FramePoolDrain {
-    FramePoolDrain() {
-        for (auto& count : framePool.count)
+// Opens the lists while the thread runs and frees the blocks they keep as it ends.
+struct BlockPoolDrain {
+    BlockPoolDrain() {
+        for (auto& count : detail::blockPool.count)
             count = 0;
     }
-    ~FramePoolDrain() {
-        for (std::size_t index = 0; index < kFrameClasses; ++index) {
-            framePool.count[index] = kKeptFrames;
-            while (PooledFrame* frame = framePool.free[index]) {
-                framePool.free[index] = frame->next;
-                ::operator delete(frame);
+    ~BlockPoolDrain() {
+        for (std::size_t index = 0; index < detail::kBlockClasses; ++index) {
+            detail::blockPool.count[index] = detail::kKeptBlocks;
+            while (detail::PooledBlock* block = detail::blockPool.free[index]) {
+                detail::blockPool.free[index] = block->next;
+                ::operator delete(block);
             }
         }
     }
 };
-
-std::size_t FrameClass(std::size_t size) noexcept {
-    return (size + kFrameClass - 1) / kFrameClass;
-}
 }  // namespace
 #endif
 
-void* detail::AllocateFrame(std::size_t size) {
+void* detail::AllocateBlockFromHeap(std::size_t size) {
 #ifndef GF_SANITIZE
-    const std::size_t index = FrameClass(size);
-    if (index < kFrameClasses) {
-        if (PooledFrame* frame = framePool.free[index]) {
-            framePool.free[index] = frame->next;
-            --framePool.count[index];
-            return frame;
-        }
-        thread_local FramePoolDrain drain;
+    const std::size_t index = BlockClass(size);
+    if (index < kBlockClasses) {
+        thread_local BlockPoolDrain drain;
         (void)drain;
-        return ::operator new(index * kFrameClass);
+        return ::operator new(index * kBlockClass);
     }
 #endif
     return ::operator new(size);
 }
 
+void detail::FreeBlockToHeap(void* block) noexcept {
+    ::operator delete(block);
+}
+
+void* detail::AllocateFrame(std::size_t size) {
+    return AllocateSmallBlock(size);
+}
+
 void detail::FreeFrame(void* frame, std::size_t size) noexcept {
-#ifndef GF_SANITIZE
-    const std::size_t index = FrameClass(size);
-    if (index < kFrameClasses && framePool.count[index] < kKeptFrames) {
-        framePool.free[index] = new (frame) PooledFrame{framePool.free[index]};
-        ++framePool.count[index];
-        return;
-    }
-#else
-    (void)size;
-#endif
-    ::operator delete(frame);
-}
-
-void* AllocateSmallBlock(std::size_t size) {
-    return detail::AllocateFrame(size);
-}
-
-void FreeSmallBlock(void* block, std::size_t size) noexcept {
-    detail::FreeFrame(block, size);
+    FreeSmallBlock(frame, size);
 }
 
 std::size_t detail::KeptFrames() noexcept {
     std::size_t kept = 0;
 #ifndef GF_SANITIZE
-    for (const PooledFrame* list : framePool.free)
-        for (const PooledFrame* frame = list; frame; frame = frame->next)
+    for (const PooledBlock* list : blockPool.free)
+        for (const PooledBlock* block = list; block; block = block->next)
             ++kept;
 #endif
     return kept;

@@ -83,6 +83,9 @@ class IPlayGameController : public virtual IGameController {
     virtual host::Task<> OnChangeCamera(BoardArea boardArea, bool withAnimation) = 0;
     // The strategy's answer to a touch of the tiles, which it reads during the call only.
     virtual host::Task<InteractionList> Interact(const TileList& tiles) = 0;
+    // Tells the board's listeners of a new entity of the kind, as CreateEntity does before its
+    // copy: for a maker that copies the prototype itself (a creator's plain pieces).
+    virtual void TellCreateEntity(EntityIndex index) = 0;
     virtual bool IsMissionCompleted() = 0;
     virtual ColorIndex CalculateRandomColor(const std::vector<ColorIndex>* excludeColors = nullptr) = 0;
     virtual void CopyColorFrom(IPlayGameController& from) = 0;

@@ -90,6 +90,12 @@ void Entity::UndoApply(IEditGameController& controller, Tile* tile) {
     if (tile && tile->DestroyEntityForce(layer_)) tile->ValidatePiece(layer_);
 }
 
+host::Ref<Entity> Entity::CloneInColour(ColorIndex colour) const {
+    host::Ref<Entity> copy = Clone();
+    if (IColor* coloured = copy ? copy->AsColor() : nullptr) coloured->SetColor(colour);
+    return copy;
+}
+
 host::Ref<Entity> Entity::GetOrCreateCanMoveEntity(IPlayGameController&, Tile&, Tile*, bool) {
     return CanMove() ? host::Ref<Entity>(this) : host::Ref<Entity>();
 }

@@ -137,6 +137,10 @@ class Entity : public host::Counted {
     virtual bool CanSerialize(const Tile& tile) const { return true; }
     // A member-by-member copy with its own list of incoming fly-aways; the ability is shared.
     virtual host::Ref<Entity> Clone() const = 0;
+    // A copy in `colour`, as Clone and then SetColor on the copy leave it; a kind without a colour
+    // only clones. A kind whose copies come by the thousand (the creators' plain pieces) answers
+    // with CopyInColour, one call; the others clone and colour.
+    virtual host::Ref<Entity> CloneInColour(ColorIndex colour) const;
     // Virtual, as are the Can.../Prevent... queries below, because some kind answers it by its
     // state: followers by their turn, some blockers by their durability or their last hit (those
     // carry EntityTrait::MobilityChanges).
@@ -284,6 +288,16 @@ class Entity : public host::Counted {
     template <class Kind>
     static host::Ref<Entity> CopyOf(const Kind& self) {
         return host::MakeRef<Kind>(self);
+    }
+    // The copy that such a kind's CloneInColour answers with: its own class's SetColor, named
+    // on the copy's exact class, so that it needs no virtual call. A kind derived from one that
+    // answers so answers so too, or its copies would be of the base's class.
+    template <class Kind>
+    static host::Ref<Entity> CopyInColour(const Kind& self, ColorIndex colour) {
+        assert(typeid(self) == typeid(Kind) && "a kind copied in colour as the class it derives from");
+        host::Ref<Kind> copy = host::MakeRef<Kind>(self);
+        copy.Get()->Kind::SetColor(colour);
+        return copy;
     }
 
     Layer layer_ = Layer::NONE;  // set by the kind's constructor, never changed in play

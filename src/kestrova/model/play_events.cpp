@@ -152,8 +152,7 @@ int PlayGameController::CalculateScoreByHitType(Entity& entity, HitType) {
 }
 
 host::Ref<Entity> PlayGameController::CreateEntity(EntityIndex index) {
-    createListeners_.Notify(
-        [&](IPlayGameCreateEntityEvent& listener) { listener.OnCreateEntity(*this, index); });
+    TellCreateEntity(index);
     return GameController::CreateEntity(index);
 }
 

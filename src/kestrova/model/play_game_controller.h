@@ -130,6 +130,10 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     int CalculateScoreByHitType(Entity& entity, HitType hitType);
     host::Ref<Entity> CreateEntity(EntityIndex index) override;
     using IGameController::CreateEntity;
+    void TellCreateEntity(EntityIndex index) override {
+        createListeners_.Notify(
+            [&](IPlayGameCreateEntityEvent& listener) { listener.OnCreateEntity(*this, index); });
+    }
     void AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity);
     // In line: every hit, destroy and creation of a scoring kind adds its score here.
     void AddScoreWithTile(int addedScore, Tile* tile, Entity* entity) {

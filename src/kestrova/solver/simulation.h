@@ -18,6 +18,7 @@ class DummyPiece final : public Coloured<Piece<ColorParameter>> {
   public:
     DummyPiece() : Coloured(EntityIndex::DUMMY, ColorIndex::RANDOM) { rules_.preventSpread = true; }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+    host::Ref<Entity> CloneInColour(ColorIndex colour) const override { return CopyInColour(*this, colour); }
     bool CanMatch() const override { return false; }
     bool IsValidMission(const Tile*, const Entity&) const override { return false; }
     HitResult Hit(IPlayGameController&, Tile&, HitType, Ability*) override {

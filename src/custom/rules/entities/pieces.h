@@ -22,6 +22,9 @@ class CustomNormalPiece : public kestrova::NormalPiece {
   public:
     explicit CustomNormalPiece(kestrova::ColorIndex color) : NormalPiece(color) {}
     host::Ref<kestrova::Entity> Clone() const override { return CopyOf(*this); }
+    host::Ref<kestrova::Entity> CloneInColour(kestrova::ColorIndex colour) const override {
+        return CopyInColour(*this, colour);
+    }
 
     // Pieces of one kind and look compare equal whatever their colour.
     int CompareTo(const kestrova::Entity* other) const override;

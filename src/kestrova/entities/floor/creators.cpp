@@ -99,7 +99,17 @@ void Creator::NoteSettled(const std::vector<CreatorSelectionParameter>& selectio
 host::Ref<Entity> Creator::GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
                                                     Tile* dropToTile, bool canSpawnByGlobalSetting) {
     if (auto* view = controller.View()) view->OnCreateEntityInCreator(parentTile, *this);
-    return CreateEntity(controller, parentTile, dropToTile, canSpawnByGlobalSetting);
+    if (canSpawnByGlobalSetting && !availableCreatorDetails_.empty()) [[unlikely]] {
+        if (host::Ref<Entity> spawned = SpawnFromOffers(controller, parentTile)) return spawned;
+    }
+    // A plain piece, told as the board's CreateEntity tells it and copied from the same prototype,
+    // in its colour in one call (a kind without a colour draws none).
+    const EntityIndex kind = forceSpawnDummyPiece ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE;
+    controller.TellCreateEntity(kind);
+    const Entity* prototype = controller.Initializer().EntityTemplate(kind);
+    if (!prototype) return {};
+    if (!prototype->AsColor()) return prototype->Clone();
+    return prototype->CloneInColour(SpawnColor(controller, parentTile, dropToTile));
 }
 
 bool Creator::MayMakeMultiTilePieces(IPlayGameController& controller) const {
@@ -144,18 +154,6 @@ void Creator::Apply(IEditGameController&, Tile* tile) {
     tile->SetEntity(Clone());
     tile->SetVisible(false);
     tile->SetCanPassThroughPiece(false);
-}
-
-host::Ref<Entity> Creator::CreateEntity(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile,
-                                        bool canSpawnByGlobalSetting) {
-    if (canSpawnByGlobalSetting && !availableCreatorDetails_.empty()) [[unlikely]] {
-        if (host::Ref<Entity> spawned = SpawnFromOffers(controller, parentTile)) return spawned;
-    }
-    host::Ref<Entity> piece =
-        controller.CreateEntity(forceSpawnDummyPiece ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE);
-    if (auto* coloured = piece ? piece->AsColor() : nullptr)
-        coloured->SetColor(SpawnColor(controller, parentTile, dropToTile));
-    return piece;
 }
 
 host::Ref<Entity> Creator::SpawnFromOffers(IPlayGameController& controller, Tile& parentTile) {

@@ -20,6 +20,8 @@ class Creator : public EntityWithParameter<CreatorParameter> {
     bool CanShowTile(DrawMode mode) const override { return mode != DrawMode::GAME; }
 
     void OnCreateAfterLoad(IGameController& controller, Tile& tile) override;
+    // One of the selected offers that its spawn setting makes now, else a plain piece in a colour
+    // of the creator colour strategy.
     host::Ref<Entity> GetOrCreateCanMoveEntity(IPlayGameController& controller, Tile& parentTile,
                                                Tile* dropToTile, bool canSpawnByGlobalSetting) override;
     // Some selected offer's spawn setting may make a multi-tile piece.
@@ -39,10 +41,6 @@ class Creator : public EntityWithParameter<CreatorParameter> {
     Creator(EntityIndex index, const std::vector<CreatorDetail>& creatorDetails);
 
   private:
-    // One of the selected offers that its spawn setting makes now, else a plain piece in a colour
-    // of the creator colour strategy.
-    host::Ref<Entity> CreateEntity(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile,
-                                   bool canSpawnByGlobalSetting);
     host::Ref<Entity> SpawnFromOffers(IPlayGameController& controller, Tile& parentTile);
     ColorIndex SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const;
 

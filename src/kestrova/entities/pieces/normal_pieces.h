@@ -55,6 +55,7 @@ class NormalPiece : public Coloured<Piece<ColorParameter>> {
         AddTrait(EntityTrait::NormalPiece);
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+    host::Ref<Entity> CloneInColour(ColorIndex colour) const override { return CopyInColour(*this, colour); }
     std::string ToString() const override;
 
     ColorIndex GetColor() const override { return Required().color.value_or(ColorIndex::RANDOM); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "kestrova/entities/blockers/mission_blockers.h"
 #include "kestrova/entities/floor/modifiers.h"
 #include "kestrova/entities/floor/paths.h"
+#include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/entities/rect/boss_piece.h"
 #include "kestrova/entities/rect/colour_collectors.h"
 
@@ -181,6 +183,36 @@ TEST(EntityCatalogue, KindsOfOtherGamesSetTheirFixedAnswersToo) {
     };
     for (const auto& [entity, expected] : cases)
         EXPECT_EQ(FixedAnswers(*entity), expected) << ToInt(entity->Index());
+}
+
+// A copy in a colour (a creator's new piece) stands as a clone recoloured: of the same class, with
+// the same colour, record, answers and count of colour changes.
+TEST(EntityCatalogue, EveryKindCopiedInAColourStandsAsItsCloneRecoloured) {
+    custom::CustomGameInitializer initializer;
+    std::vector<const Entity*> kinds;
+    for (const auto& [index, prototype] : initializer.EntityTemplates())
+        kinds.push_back(prototype.Get());
+    const auto enginePiece = host::MakeRef<NormalPiece>(ColorIndex(3));
+    kinds.push_back(enginePiece.Get());
+    for (const Entity* prototype : kinds) {
+        SCOPED_TRACE(ToInt(prototype->Index()));
+        const ColorIndex colour = prototype->AsColor() && prototype->AsColor()->GetColor() == ColorIndex(2)
+                                      ? ColorIndex(4)
+                                      : ColorIndex(2);
+        const host::Ref<Entity> copied = prototype->CloneInColour(colour);
+        const host::Ref<Entity> recoloured = prototype->Clone();
+        if (IColor* coloured = recoloured->AsColor()) coloured->SetColor(colour);
+        ASSERT_TRUE(copied);
+        const Entity& copy = *copied;
+        const Entity& clone = *recoloured;
+        EXPECT_EQ(typeid(copy), typeid(clone));
+        EXPECT_EQ(copied->CompareTo(recoloured.Get()), 0);
+        EXPECT_EQ(copied->ToString(), recoloured->ToString());
+        EXPECT_TRUE(copied->Rules() == recoloured->Rules());
+        EXPECT_EQ(copied->GroupingVersion(), recoloured->GroupingVersion());
+        EXPECT_EQ(copied->ListAnswers(), recoloured->ListAnswers());
+        if (const IColor* coloured = copied->AsColor()) EXPECT_EQ(coloured->GetColor(), colour);
+    }
 }
 
 // A tile keeps its grouping colour while its piece's count of colour changes stays, so every kind
