@@ -7,6 +7,7 @@
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/entities/blockers/durable_blockers.h"
+#include "kestrova/entities/floor/creators.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -371,33 +372,27 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
             ++rest;
         }
     }
-    // The new pieces, each asked of its creator (its tile's only entity) for the stretch's top tile
+    // The new pieces, each made by its creator (its tile's only entity) for the stretch's top tile
     // as the pass would. Nothing else acts between them, so the colour strategy may hold its draws.
-    struct HeldDraws {
-        ICreatorColorStrategy* strategy;
-        ~HeldDraws() {
-            if (strategy) strategy->LetGoOfDraws();
+    if (!spawns_.empty() || !fed_.empty()) {
+        LandingPieceMaker pieces(controller);
+        const auto make = [&](const Stretch& stretch, std::uint32_t at) __attribute__((always_inline)) {
+            Tile& top = *chains_[stretch.bottom + stretch.count - 1].tile;
+            Entity& creator = *stretch.creator->Entities().Sorted().front();
+            host::Ref<Entity> made = pieces.Make(creator, *stretch.creator, top);
+            assert(made && made->FallsOnly() && made->GetLayer() == Layer::PIECE &&
+                   "a landing creator made other than a piece that only falls");
+            chains_[at].tile->AddOrUpdateEntity(std::move(made));
+        };
+        for (std::uint32_t pass = 1; pass <= rounds_; ++pass) {
+            for (const std::uint32_t index : fed_) {
+                const Stretch& stretch = stretches_[index];
+                if (pass <= stretch.open) make(stretch, stretch.bottom + stretch.pieces + pass - 1);
+            }
         }
-    };
-    ICreatorColorStrategy* strategy =
-        spawns_.empty() && fed_.empty() ? nullptr : controller.Initializer().CreatorColorStrategy();
-    const HeldDraws held{strategy && strategy->HoldDraws(controller) ? strategy : nullptr};
-    const auto make = [&](const Stretch& stretch, std::uint32_t at) __attribute__((always_inline)) {
-        Tile& top = *chains_[stretch.bottom + stretch.count - 1].tile;
-        Entity& creator = *stretch.creator->Entities().Sorted().front();
-        host::Ref<Entity> made = creator.GetOrCreateCanMoveEntity(controller, *stretch.creator, &top, true);
-        assert(made && made->FallsOnly() && made->GetLayer() == Layer::PIECE &&
-               "a landing creator made other than a piece that only falls");
-        chains_[at].tile->AddOrUpdateEntity(std::move(made));
-    };
-    for (std::uint32_t pass = 1; pass <= rounds_; ++pass) {
-        for (const std::uint32_t index : fed_) {
-            const Stretch& stretch = stretches_[index];
-            if (pass <= stretch.open) make(stretch, stretch.bottom + stretch.pieces + pass - 1);
-        }
+        for (const Spawn& spawn : spawns_)
+            make(stretches_[spawn.stretch], spawn.at);
     }
-    for (const Spawn& spawn : spawns_)
-        make(stretches_[spawn.stretch], spawn.at);
     // Every tile a piece came to on the way, as the view-less fall marks it. A stretch lies in one
     // chain, and so in one region, which hears of its drops once.
     for (const Stretch& stretch : stretches_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
 
 #include "kestrova/contracts/initializer.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -191,6 +192,60 @@ ColorIndex Creator::SpawnColor(IPlayGameController& controller, Tile& parentTile
 #endif
     }
     return strategy->CalculateRandomColor(controller, parentTile, dropToTile);
+}
+
+LandingPieceMaker::LandingPieceMaker(IPlayGameController& controller) : controller_(controller) {
+    assert(!controller.View() && "a landing on a board with a view");
+    ICreatorColorStrategy* strategy = controller.Initializer().CreatorColorStrategy();
+    if (strategy && strategy->HoldDraws(controller)) {
+        strategy_ = strategy;
+        random_ = &controller.Random();
+    }
+}
+
+LandingPieceMaker::~LandingPieceMaker() {
+    if (strategy_) strategy_->LetGoOfDraws();
+}
+
+namespace {
+
+// One of the engine's creators (both final classes), whose plain pieces the maker copies itself;
+// null for another entity that answers as a creator, which is asked for its piece.
+Creator* EngineCreator(Entity& entity) {
+    switch (entity.Index()) {
+        case EntityIndex::DEFAULT_CREATOR:
+            return typeid(entity) == typeid(DefaultCreator) ? static_cast<Creator*>(&entity) : nullptr;
+        case EntityIndex::CREATOR_PIECE:
+            return typeid(entity) == typeid(CreatorPiece) ? static_cast<Creator*>(&entity) : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+host::Ref<Entity> LandingPieceMaker::Make(Entity& entity, Tile& creatorTile, Tile& top) {
+    Creator* const engine = strategy_ ? EngineCreator(entity) : nullptr;
+    if (!engine) return entity.GetOrCreateCanMoveEntity(controller_, creatorTile, &top, true);
+    Creator& creator = *engine;
+    // What GetOrCreateCanMoveEntity does for a creator with no offer, on a board without a view.
+    assert(creator.availableCreatorDetails_.empty() && "a landing creator with offers");
+    const bool dummy = creator.forceSpawnDummyPiece;
+    const EntityIndex kind = dummy ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE;
+    controller_.TellCreateEntity(kind);
+    Prototype& prototype = prototypes_[dummy];
+    if (!prototype.read) {
+        prototype.entity = controller_.Initializer().EntityTemplate(kind);
+        prototype.coloured = prototype.entity && prototype.entity->AsColor();
+        prototype.read = true;
+    }
+    if (!prototype.coloured) return prototype.entity ? prototype.entity->Clone() : host::Ref<Entity>();
+#ifdef NDEBUG
+    const ICreatorColorStrategy::HeldWeights& held = *strategy_->Held();
+    return prototype.entity->CloneInColour(held.ColourOf(random_->Next(0, held.Total())));
+#else
+    return prototype.entity->CloneInColour(creator.SpawnColor(controller_, creatorTile, &top));
+#endif
 }
 
 }  // namespace kestrova

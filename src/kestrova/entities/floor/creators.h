@@ -10,6 +10,8 @@
 
 namespace kestrova {
 
+class KestrovaRandom;
+
 class Creator : public EntityWithParameter<CreatorParameter> {
   public:
     bool CanMove() const override { return false; }
@@ -41,6 +43,8 @@ class Creator : public EntityWithParameter<CreatorParameter> {
     Creator(EntityIndex index, const std::vector<CreatorDetail>& creatorDetails);
 
   private:
+    friend class LandingPieceMaker;  // draws as SpawnColor does, in debug builds through it
+
     host::Ref<Entity> SpawnFromOffers(IPlayGameController& controller, Tile& parentTile);
     ColorIndex SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const;
 
@@ -75,6 +79,36 @@ class CreatorPiece final : public Creator {
         layer_ = Layer::PIECE;
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+};
+
+// The new pieces of a landed fall (FallLanding), made one after another with nothing acting
+// between them, each by a creator that makes only its plain pieces (Creator::MakesLandingPieces).
+// Where the colour strategy holds its draws for the run, the prototypes, the held draws and the
+// board's random are read once, so that an engine creator's piece costs its telling, its one draw
+// and its copy; otherwise each piece is asked of its creator as a pass asks it. The strategy lets go of its
+// draws as the maker goes.
+class LandingPieceMaker {
+  public:
+    explicit LandingPieceMaker(IPlayGameController& controller);
+    ~LandingPieceMaker();
+    LandingPieceMaker(const LandingPieceMaker&) = delete;
+    LandingPieceMaker& operator=(const LandingPieceMaker&) = delete;
+
+    // The piece that `creator` (an entity that is a creator), standing on `creatorTile`, makes for
+    // the stretch whose top tile is `top`.
+    host::Ref<Entity> Make(Entity& creator, Tile& creatorTile, Tile& top);
+
+  private:
+    IPlayGameController& controller_;
+    ICreatorColorStrategy* strategy_ = nullptr;  // while it holds its draws
+    KestrovaRandom* random_ = nullptr;           // the board's, read once where draws are held
+    // The plain piece's and the dummy's prototypes, each read as a creator first asks for it.
+    struct Prototype {
+        const Entity* entity = nullptr;
+        bool coloured = false;
+        bool read = false;
+    };
+    Prototype prototypes_[2];
 };
 
 }  // namespace kestrova
