@@ -496,9 +496,11 @@ bool CanSplashHit(IPlayGameController& controller, const Tile& tile) {
 
 // What a splash hit does after the entity's reaction; it keeps the entity hit for its frame.
 // `settling`: nothing awaits the splash, so the hold's wake settles only what it holds. `holds` is
-// told, before the call returns, whether what is left is that hold alone.
+// told, before the call returns, whether what is left is that hold alone. `alone`: the entity is
+// its tile's only one, so that such a hold is the splash's only resolution: the hold then keeps
+// the tile locked as well, as AwaitSplashHold would.
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
-                                HitType hitType, bool settling, bool& holds);
+                                HitType hitType, bool settling, bool& holds, bool alone);
 // `settling`: the splash goes straight to the board's task scope, which nothing awaits.
 host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& caller, HitType hitType,
                         Entity* hitEntity, Ability* hitAbility, bool settling);
@@ -524,6 +526,7 @@ host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& calle
     std::vector<host::Task<>> more;
     bool any = false;
     bool firstHolds = false;
+    const bool alone = tile.Entities().Sorted().size() == 1;
     for (const auto& entity : EntitiesByLayer(tile)) {
         const HitResult result = SplashHit(tile, controller, caller, hitType, hitEntity, *entity, hitAbility);
         if (result.changed) {
@@ -531,7 +534,7 @@ host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& calle
             controller.OnSplashHit(tile, caller, hitType, hitEntity, *entity, hitAbility);
             bool holds = false;
             host::Task<> resolution =
-                SendSplashedEntity(tile, controller, result, *entity, hitType, settling, holds);
+                SendSplashedEntity(tile, controller, result, *entity, hitType, settling, holds, alone);
             if (!any) {
                 first = std::move(resolution);
                 firstHolds = holds;
@@ -543,7 +546,7 @@ host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& calle
         }
         if (result.preventHit) break;
     }
-    if (more.empty() && firstHolds) return AwaitSplashHold(tile, std::move(first));
+    if (more.empty() && firstHolds) return alone ? std::move(first) : AwaitSplashHold(tile, std::move(first));
     if (!more.empty() || !first.IsDone())
         return AwaitSplashResolutions(tile, std::move(first), std::move(more));
     // Left as a hold of the tile's lock for the resolution that ended leaves it, also after a
@@ -667,11 +670,19 @@ host::Task<> HoldSplashed(host::Ref<Entity> entity, bool settling) {
     entity->SetMatchState(MatchState::READY);
 }
 
+// HoldSplashed (settling) with the tile's lock that AwaitSplashHold would take around it, in one
+// routine: the lock goes once the entity is ready again, as it goes after that hold.
+host::Task<> HoldSplashedAlone(Tile& tile, host::Ref<Entity> entity) {
+    SplashHoldLock lock(tile);
+    co_await host::NextFrame(host::NextFrame::Settling{});
+    entity->SetMatchState(MatchState::READY);
+}
+
 }  // namespace
 
 // A failure is the returned task's, as it would be a coroutine's.
 host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, HitResult result, Entity& entity,
-                                HitType hitType, bool settling, bool& holds) try {
+                                HitType hitType, bool settling, bool& holds, bool alone) try {
     host::Ref<Entity> keep(&entity);
     controller.SendHitEntity(tile, entity, hitType);
     host::Task<> shown = controller.OnHitEntity(tile, entity, hitType);
@@ -679,6 +690,7 @@ host::Task<> SendSplashedEntity(Tile& tile, IPlayGameController& controller, Hit
         return ResolveAfterShown(std::move(shown), tile, controller, result, std::move(keep), hitType);
     if (!result.destroyed) {
         holds = settling;
+        if (settling && alone) return HoldSplashedAlone(tile, std::move(keep));
         return HoldSplashed(std::move(keep), settling);
     }
     // Shown at once (no view): the destroy starts here, as the routine would start it, and only
