@@ -77,6 +77,18 @@ host::Task<host::Ref<MergeCondition>> LockedMerge(IPlayGameController& controlle
 
 }  // namespace
 
+host::Task<InteractionList> CustomChainMergeInteractionStrategy::MergeOrMatch(IPlayGameController& controller,
+                                                                              Tile& tile) {
+    CustomPlayGameController* board = CustomPlayGameController::From(controller);
+    const Entity* piece = tile.Piece();
+    if (board && (!piece || !board->MergePieceTiles().KindsOf(controller).Contains(piece->Index()))) {
+        // Merge would find no chain and answer no merge, having changed nothing.
+        assert(!GetMergeCondition(controller, tile).condition);
+        return host::Task<InteractionList>::FromResult(MatchOrActivate(controller, tile));
+    }
+    return SameMatchInteractionStrategy::MergeOrMatch(controller, tile);
+}
+
 host::Task<host::Ref<MergeCondition>> CustomChainMergeInteractionStrategy::Merge(
     IPlayGameController& controller, Tile& tile) {
     // A tap reads the board's kept merge kinds rather than the table.

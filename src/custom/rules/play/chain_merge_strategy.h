@@ -18,6 +18,9 @@ using namespace kestrova;
 
 class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy {
   public:
+    // A tap on a piece of no merge kind starts no chain (a chain starts at the tapped piece), so it
+    // is answered as a match or an activation at once, without a merge's task.
+    host::Task<InteractionList> MergeOrMatch(IPlayGameController& controller, Tile& tile) override;
     host::Task<host::Ref<MergeCondition>> Merge(IPlayGameController& controller, Tile& tile) override;
     // Each record gets a condition object of its own, so that the group size it keeps for the piece
     // to make and its hint value describe that group, whatever is searched after it. A tap

@@ -282,12 +282,12 @@ TEST(GameTurn, NestedInputLocksHoldBackTapsUntilEachIsReleased) {
     EXPECT_EQ(board.controller->AllowedMove(), 9);
 }
 
-// Fails the merge of the next tap.
-class BrokenMergeStrategy : public custom::CustomChainMergeInteractionStrategy {
+// Fails the resolution of the next tap (a tap on a plain piece asks for no merge).
+class BrokenTapStrategy : public custom::CustomChainMergeInteractionStrategy {
   public:
-    host::Task<host::Ref<MergeCondition>> Merge(IPlayGameController& controller, Tile& tile) override {
-        if (std::exchange(failNext, false)) throw std::runtime_error("merge broke");
-        return CustomChainMergeInteractionStrategy::Merge(controller, tile);
+    host::Task<InteractionList> MergeOrMatch(IPlayGameController& controller, Tile& tile) override {
+        if (std::exchange(failNext, false)) throw std::runtime_error("tap broke");
+        return CustomChainMergeInteractionStrategy::MergeOrMatch(controller, tile);
     }
     bool failNext = true;
 };
@@ -304,7 +304,7 @@ class BrokenMergeView : public rules_test::SlowView {
 TEST(GameTurn, AFailedTapResolutionLetsTheNextTapThrough) {
     test::LogCapture log;
     GameBoard board({"R R G"});
-    BrokenMergeStrategy broken;
+    BrokenTapStrategy broken;
     board.initializer->interactionStrategy = &broken;
     ASSERT_TRUE(board.Settle());
     board.Tap(0, 0);
