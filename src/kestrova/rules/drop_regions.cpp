@@ -135,6 +135,8 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     makesRects_ = false;
     width_ = controller.Width();
     height_ = width_ > 0 ? count / width_ : 0;
+    stepInChain_.assign(count, kNoStep);
+    foot_.clear();
     for (int i = 0; i < count; ++i) {
         if (Tile* tile = tiles[i].Get()) {
             Note& note = notes_[i];
@@ -256,8 +258,17 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         stepMasks_[region.firstMask + place / 64 - region.firstWord] |= std::uint64_t{1} << (place % 64);
         chainSteps_[region.firstStep + region.steps++] = place;
     }
-    for (std::size_t at = 0; at < regions_.size(); ++at)
-        if (IsStraightChain(regions_[at])) Set(straight_, static_cast<int>(at));
+    stepInChain_.assign(count, kNoStep);
+    for (std::size_t at = 0; at < regions_.size(); ++at) {
+        const Region& region = regions_[at];
+        if (!IsStraightChain(region)) continue;
+        Set(straight_, static_cast<int>(at));
+        for (std::uint32_t i = 0; i < region.steps; ++i) {
+            const Tile& tile = *walkOrder_[chainSteps_[region.firstStep + i]];
+            stepInChain_[static_cast<std::size_t>(tile.X() + width_ * tile.Y())] = i;
+        }
+    }
+    foot_.assign(regions_.size(), 0);
 }
 
 void DropRegions::Draw(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps) {
@@ -308,7 +319,25 @@ void DropRegions::MarkWalkingSteps() {
         const Region& region = regions_[at];
         for (std::uint32_t i = 0; i < region.words; ++i)
             walkingSteps_[region.firstWord + i] |= stepMasks_[region.firstMask + i];
+        if (!skipsFeet_) return;
+        for (std::uint32_t i = 0; i < foot_[at]; ++i) {
+            const std::uint32_t place = chainSteps_[region.firstStep + i];
+            walkingSteps_[place / 64] &= ~(std::uint64_t{1} << (place % 64));
+        }
     });
+}
+
+void DropRegions::BeginFeet(bool skip) {
+    // Only a walk of straight chains region by region leaves the feet as it notes them: one that
+    // walks as one notes none. (Where a multi-tile piece joins regions, the record hears the walk,
+    // and the next pass's marks end the feet below what it changed.)
+    feetNoted_ = WalksStraightChains();
+    skipsFeet_ = skip && feetNoted_;
+#ifndef NDEBUG
+    footBefore_ = foot_;
+#endif
+    // A walk from the bottom notes each foot anew.
+    if (!skipsFeet_) ForEachIn(walks_, [&](std::size_t at) { foot_[at] = 0; });
 }
 
 std::uint8_t DropRegions::StepBit(int dx, int dy) {
@@ -491,6 +520,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
         return;
     }
     quiet_.record = nullptr;
+    feetNoted_ = false;
     const TileList& tiles = controller.Tiles();
     // A walk that did not finish may have changed anything: the regions are drawn anew.
     const bool walkUnfinished = lookingAway_;
@@ -535,6 +565,9 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
     // The multi-tile pieces stand as last measured until one of their tiles is marked (a piece
     // takes another place only as it moves onto other tiles or leaves some).
     bool rectsMoved = !rectsMeasured_ || !changes;
+    // With the portals' limit crossed, or after another search's walk, what the walks left may
+    // read otherwise.
+    if (portalsChanged || readAll || !changes) ForgetFeet();
     for (std::size_t word = 0; word < walks_.size(); ++word) {
         const std::uint64_t walks = portalsChanged ? AllIn(word) : AllIn(word) & ~still_[word];
         walks_[word] = renote_[word] = walks;
@@ -561,6 +594,7 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
                 fits = false;
                 break;
             }
+            if (note.region >= 0) CutFoot(note.region, index);
             if (!heldStops_.empty() && LetGoAsHeld(index, *note.tile)) {
                 // What the region's walk would find of the tile is what its rest noted.
                 if (kNotesEveryTile || ChangesByItsState(*note.tile)) ReadInto(*note.tile, note.read);
@@ -570,8 +604,11 @@ void DropRegions::Prepare(IPlayGameController& controller, const TileLinks& bott
             rectsMoved = rectsMoved || note.heldRect || (keys.At(index) & TileChanges::kMultiTile) != 0;
         }
         heldStops_.clear();
-        for (std::size_t i = 0; fits && i < changing.size(); ++i)
+        for (std::size_t i = 0; fits && i < changing.size(); ++i) {
+            // What such a tile answers may change with no mark: no foot reaches it.
+            if (const int region = notes_[changing[i]].region; region >= 0) CutFoot(region, changing[i]);
             fits = ReadChanging(controller, changing[i]);
+        }
         for (std::uint32_t i = 0; fits && readAll && i < tiles.size(); ++i)
             fits = ReadCount(controller, i);
 #ifndef NDEBUG
@@ -665,6 +702,8 @@ void DropRegions::Finish(IPlayGameController& controller) {
     if (!anyWalks_) return;
     quiet_.record = nullptr;
     if (joinedAlways_) return;
+    // A walk that noted no feet leaves none.
+    if (!feetNoted_) ForEachIn(walks_, [&](std::size_t at) { foot_[at] = 0; });
     everyStill_ = true;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
         // A region that moved and settled walks alone (none that a multi-tile piece joins).

@@ -78,7 +78,44 @@ class DropRegions {
         if (const int region = RegionOf(tile); region >= 0) {
             Set(moved_, region);
             if (orderedStepsDone_) Set(unsettled_, region);
+            CutFoot(region, static_cast<std::uint32_t>(tile.X() + width_ * tile.Y()));
         }
+    }
+    // A step of this pass's walk found the tile holding a piece that can move, with no piece
+    // waited for: where the steps below it in its chain did too, it extends the chain's resting
+    // foot (RestingFoot).
+    void NoteResting(const Tile& tile) {
+        const auto index = static_cast<std::uint32_t>(tile.X() + width_ * tile.Y());
+        if (const int region = RegionOf(tile); region >= 0 && stepInChain_[index] == foot_[region])
+            ++foot_[region];
+    }
+    // The walking regions' feet for this pass: the known ones where it leaves them out (a walk,
+    // ForEachWalkStep, or a landed fall, which moves nothing of them), else from their bottoms.
+    void BeginFeet(bool skip);
+    // Whether this pass notes the walking regions' feet: it walks straight chains region by region,
+    // each on its own.
+    bool NotesFeet() const { return feetNoted_; }
+    // How many steps of the tile's chain, from its bottom tile up, are known to stand as the last
+    // walk over them left them: each holding a piece that can move, with no piece waited for and
+    // nothing marked since. A walk finds them as it left them: each keeps its empty count, passes
+    // none up and lists no source, so a walk of straight chains region by region leaves them out
+    // (ForEachWalkStep). None for a tile outside the straight chains.
+    std::uint32_t RestingFoot(const Tile& tile) const {
+        const int region = RegionOf(tile);
+        return region >= 0 ? foot_[region] : 0;
+    }
+#ifndef NDEBUG
+    // The same as the pass began: a walk that notes the feet checks its steps against it.
+    std::uint32_t RestingFootBefore(const Tile& tile) const {
+        const int region = RegionOf(tile);
+        return region >= 0 && !footBefore_.empty() ? footBefore_[region] : 0;
+    }
+#endif
+    // The tile's step in its straight chain, from the bottom (0); kNoStep outside them.
+    static constexpr std::uint32_t kNoStep = ~std::uint32_t{0};
+    std::uint32_t StepInChain(const Tile& tile) const {
+        const int index = tile.X() + width_ * tile.Y();
+        return RegionOf(tile) >= 0 ? stepInChain_[index] : kNoStep;
     }
     // A tile the walk left that may yet take a piece or pass one on at a later walk: open with no
     // piece come, held by a lock, or a passage. A region whose walk moved pieces and left no such
@@ -143,9 +180,14 @@ class DropRegions {
     // Calls `each` with the tile of every step of the walking regions (of all, with `all`), in order.
     // Where some walk, their steps are marked by their places in the walk and taken in that order,
     // so a pass goes over its own steps only.
+    // With `skipFeet` (a walk of straight chains region by region, WalksStraightChains, by a state
+    // whose walk passes a movable piece's count up as it is), the steps of each walking chain's
+    // resting foot are left out, and the walk's NoteResting extends the foot from there; without,
+    // the walk notes each foot from its bottom.
     template <class Each>
-    void ForEachWalkStep(bool all, Each&& each) {
-        if (all || allWalk_) {
+    void ForEachWalkStep(bool all, bool skipFeet, Each&& each) {
+        BeginFeet(skipFeet && !all);
+        if (all || (allWalk_ && !skipsFeet_)) {
             for (Tile* tile : walkOrder_)
                 each(*tile);
             return;
@@ -315,8 +357,14 @@ class DropRegions {
     bool LetGoAsHeld(std::uint32_t index, const Tile& tile) const;
     // Fills creatorsByRegion_ and creatorStarts_ from creatorTiles_.
     void GroupCreators();
-    // Fills walkingSteps_ for this pass.
+    // Fills walkingSteps_ for this pass (less the resting feet, where the walk skips them).
     void MarkWalkingSteps();
+    // The tile at this place changed, or came into a walk in a way the foot does not follow: the
+    // region's foot ends below it.
+    void CutFoot(int region, std::uint32_t index) {
+        if (foot_[region] > stepInChain_[index]) foot_[region] = stepInChain_[index];
+    }
+    void ForgetFeet() { std::fill(foot_.begin(), foot_.end(), 0); }
     // Whether the region is one straight chain (WalksStraightChains), as its tiles were wired.
     bool IsStraightChain(const Region& region) const;
     // Whether the regions still fit the tile at a place of the board's list (its note's tile, with
@@ -410,8 +458,17 @@ class DropRegions {
     std::vector<std::uint64_t> walkingSteps_;   // a bit for each step of a walking region, by place
     std::vector<std::uint32_t> chainSteps_;     // each region's steps' places in the walk, region by region
     RegionSet straight_;                        // the regions that are straight chains
-    TileChanges::Reader changes_;               // the board's tiles marked since the last pass
-    std::vector<std::uint32_t> creatorTiles_;   // the places of the tiles a creator was asked on
+    // By tile place: its step in its region's chain from the bottom, for a straight chain's tile
+    // (kNoStep elsewhere, which no foot reaches).
+    std::vector<std::uint32_t> stepInChain_;
+    std::vector<std::uint32_t> foot_;  // by region: its resting foot, as this pass's walk notes it
+    bool feetNoted_ = false;           // this pass notes the walking regions' feet
+    bool skipsFeet_ = false;           // this pass's walk leaves the known feet out
+#ifndef NDEBUG
+    std::vector<std::uint32_t> footBefore_;  // the feet as the pass began, for debug builds' check
+#endif
+    TileChanges::Reader changes_;              // the board's tiles marked since the last pass
+    std::vector<std::uint32_t> creatorTiles_;  // the places of the tiles a creator was asked on
     // The same by region (those in none left out): region r's from creatorStarts_[r] up to the
     // next region's start. Grouped again after a creator joins the list.
     std::vector<std::uint32_t> creatorsByRegion_;

@@ -429,7 +429,12 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
         assert(steps == places && "a landed pass left a walking tile outside its chains");
     }
 #endif
-    if (landed_) CountRested(controller);
+    if (landed_) {
+        // The chains' resting feet stand as they were: below every tile marked since, so below
+        // every fall.
+        dropRegions_.BeginFeet(true);
+        CountRested(controller);
+    }
 #ifndef NDEBUG
     // Debug builds walk them anyway, from counts emptied again, and compare the counts; what that
     // walk notes waiting is not the rested chains', which have settled.
@@ -450,7 +455,9 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     if (landed_ && !walkAll) {
         dropRegions_.EndOrderedSteps();
     } else if (dropRegions_.HasWalkOrder()) [[likely]] {
-        dropRegions_.ForEachWalkStep(walkAll, [&](Tile& tile) {
+        // A movable piece's count passes up as it is unless the state hears every tile: then the
+        // chains' resting feet need no step.
+        dropRegions_.ForEachWalkStep(walkAll, !hearsEveryNotFound_, [&](Tile& tile) {
             StraightStep(controller, tile);
             ++iterations;
         });
@@ -613,8 +620,16 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
 // much as a step that finds nothing.
 [[gnu::always_inline]] void PlayGameState::StraightStep(IPlayGameController& controller, Tile& target) {
     const std::span<Tile* const> feeders = target.GravityRiseDirectionSpan();
+#ifndef NDEBUG
+    // A step of a resting foot, which a release walk leaves out, finds it as the walk left it.
+    const bool inFoot = dropRegions_.NotesFeet() && !hearsEveryNotFound_ &&
+                        dropRegions_.StepInChain(target) < dropRegions_.RestingFootBefore(target);
+    const bool listed = target.HasDropFromTiles();
+#endif
     target.ClearDropFromTiles();
     const StepRead read = ReadStep(target, hearsEveryNotFound_);
+    assert((!inFoot || (read.keepsCount && target.DropCount() == 0 && !listed)) &&
+           "a chain's resting foot changed with no mark");
     assert(read.mayTake == MayTakeStraightDrop(target));
     if (read.mayTake && ListStraightSources(controller, target)) {
         DropStraight(controller, target);
@@ -622,6 +637,7 @@ void PlayGameState::CheckStraightDrop(IPlayGameController& controller) {
     }
     if (read.waits) dropRegions_.NoteWaiting(target);
     const bool keepsCount = read.keepsCount;
+    if (keepsCount && target.DropCount() == 0) dropRegions_.NoteResting(target);
     // Nothing comes: the tile, and so its cached feeders, stay as they are.
 #ifdef NDEBUG
     if (!keepsCount) {

@@ -210,12 +210,51 @@ TEST(DropRegions, APassStepsThroughTheWalkingRegionsInTheOrderOfTheirWalk) {
         for (Tile* foot : board.bottom)
             if (regions.Walks(*foot)) feet.push_back(foot);
         std::vector<const Tile*> steps;
-        regions.ForEachWalkStep(false, [&](Tile& tile) { steps.push_back(&tile); });
+        regions.ForEachWalkStep(false, false, [&](Tile& tile) { steps.push_back(&tile); });
         EXPECT_EQ(steps, walkFrom(feet)) << "change " << c;
         steps.clear();
-        regions.ForEachWalkStep(true, [&](Tile& tile) { steps.push_back(&tile); });
+        regions.ForEachWalkStep(true, false, [&](Tile& tile) { steps.push_back(&tile); });
         EXPECT_EQ(steps, walkFrom(board.bottom)) << "change " << c;
     }
+}
+
+// A walk notes each chain's resting foot, the steps from its bottom up that found a resting piece;
+// the next walk of that chain leaves them out and notes on from there, and a mark ends the foot
+// below the marked tile.
+TEST(DropRegions, AChainsRestingFootIsLeftOutOfItsNextWalkUpToItsLowestMark) {
+    StillBoard board({"R G", "G B", "B R", "Y Y"});
+    DropRegions regions;
+    // The walk takes every tile as resting but the left column's third from the bottom.
+    const Tile* waiting = &board.board.At(0, 2);
+    const auto walk = [&] {
+        std::vector<const Tile*> steps;
+        board.Prepare(regions);
+        regions.ForEachWalkStep(false, true, [&](Tile& tile) {
+            steps.push_back(&tile);
+            if (&tile != waiting) regions.NoteResting(tile);
+        });
+        regions.Finish(*board.board.controller);
+        return steps;
+    };
+    const auto column = [&](int x, int from) {
+        std::vector<const Tile*> tiles;
+        for (int y = from; y < 4; ++y)
+            tiles.push_back(&board.board.At(x, y));
+        return tiles;
+    };
+    EXPECT_EQ(walk().size(), 8u) << "the regions drawn anew walk whole";
+    EXPECT_EQ(regions.RestingFoot(board.board.At(0, 0)), 2u);
+    EXPECT_EQ(regions.RestingFoot(board.board.At(1, 0)), 4u);
+    // Neither moved, so only a mark walks a column again: from the marked tile up.
+    board.board.At(1, 1).Lock();
+    board.board.At(1, 1).Unlock();
+    EXPECT_EQ(walk(), column(1, 1));
+    EXPECT_EQ(regions.RestingFoot(board.board.At(1, 0)), 4u) << "the walk noted the foot on from its mark";
+    waiting = nullptr;
+    board.board.At(0, 0).Lock();
+    board.board.At(0, 0).Unlock();
+    EXPECT_EQ(walk(), column(0, 0));
+    EXPECT_EQ(regions.RestingFoot(board.board.At(0, 0)), 4u);
 }
 
 TEST(DropRegions, WithNothingMarkedARegionThatMovedWalksAgainUnlessItSettledAndThePortalsLimitWalksAll) {
