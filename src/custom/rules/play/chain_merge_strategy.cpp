@@ -82,8 +82,9 @@ host::Task<InteractionList> CustomChainMergeInteractionStrategy::MergeOrMatch(IP
     CustomPlayGameController* board = CustomPlayGameController::From(controller);
     const Entity* piece = tile.Piece();
     if (board && (!piece || !board->MergePieceTiles().KindsOf(controller).Contains(piece->Index()))) {
-        // Merge would find no chain and answer no merge, having changed nothing.
-        assert(!GetMergeCondition(controller, tile).condition);
+        // Merge would find no chain and answer no merge, having changed nothing: asked as Merge asks
+        // it, through the board's kept kinds, so that the check itself finds no chain and draws nothing.
+        assert(!GetMergeCondition(controller, tile, board->MergePieceTiles().KindsOf(controller)).condition);
         return host::Task<InteractionList>::FromResult(MatchOrActivate(controller, tile));
     }
     return SameMatchInteractionStrategy::MergeOrMatch(controller, tile);
