@@ -31,7 +31,9 @@
 // walks them all. A change to the board's tiles or to any tile's gravity draws the regions
 // anew.
 
+#include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -103,6 +105,19 @@ class DropRegions {
     std::uint32_t RestingFoot(const Tile& tile) const {
         const int region = RegionOf(tile);
         return region >= 0 ? foot_[region] : 0;
+    }
+    // The steps of a walking region's chain, from its bottom up, that a fall's plan may take as
+    // they stand: its resting foot, as far as the last plan found each of its steps holding a
+    // piece that only falls (NoteRestedFoot), with nothing marked there since.
+    std::uint32_t PlannedFoot(std::size_t region) const {
+        return std::min(foot_[region], plannedFoot_[region]);
+    }
+    // The region's chain rests with `steps` pieces from its bottom up, each holding no count and
+    // listing no source, and each a piece that only falls as the plan found it: its foot as a walk
+    // would note it.
+    void NoteRestedFoot(std::size_t region, std::uint32_t steps) {
+        assert(steps >= foot_[region] && "a rested chain's foot is shorter than the one it stood on");
+        foot_[region] = plannedFoot_[region] = steps;
     }
 #ifndef NDEBUG
     // The same as the pass began: a walk that notes the feet checks its steps against it.
@@ -210,11 +225,12 @@ class DropRegions {
     }
     // Calls `each` with the places in the walk of every walking region's steps, in the walk's
     // order: for a straight chain, its tiles from the bottom up (WalkStep gives the tile of a place).
+    // `each` takes the region's number and its steps.
     template <class Each>
     void ForEachWalkingChain(Each&& each) const {
         ForEachIn(walks_, [&](std::size_t at) {
             const Region& region = regions_[at];
-            each(std::span<const std::uint32_t>(chainSteps_).subspan(region.firstStep, region.steps));
+            each(at, std::span<const std::uint32_t>(chainSteps_).subspan(region.firstStep, region.steps));
         });
     }
     Tile& WalkStep(std::uint32_t place) const { return *walkOrder_[place]; }
@@ -363,8 +379,12 @@ class DropRegions {
     // region's foot ends below it.
     void CutFoot(int region, std::uint32_t index) {
         if (foot_[region] > stepInChain_[index]) foot_[region] = stepInChain_[index];
+        if (plannedFoot_[region] > stepInChain_[index]) plannedFoot_[region] = stepInChain_[index];
     }
-    void ForgetFeet() { std::fill(foot_.begin(), foot_.end(), 0); }
+    void ForgetFeet() {
+        std::fill(foot_.begin(), foot_.end(), 0);
+        std::fill(plannedFoot_.begin(), plannedFoot_.end(), 0);
+    }
     // Whether the region is one straight chain (WalksStraightChains), as its tiles were wired.
     bool IsStraightChain(const Region& region) const;
     // Whether the regions still fit the tile at a place of the board's list (its note's tile, with
@@ -462,8 +482,11 @@ class DropRegions {
     // (kNoStep elsewhere, which no foot reaches).
     std::vector<std::uint32_t> stepInChain_;
     std::vector<std::uint32_t> foot_;  // by region: its resting foot, as this pass's walk notes it
-    bool feetNoted_ = false;           // this pass notes the walking regions' feet
-    bool skipsFeet_ = false;           // this pass's walk leaves the known feet out
+    // By region: the steps from its bottom that the last plan found holding pieces that only fall,
+    // cut wherever the foot is cut (a walk from the bottom, which notes the foot anew, keeps it).
+    std::vector<std::uint32_t> plannedFoot_;
+    bool feetNoted_ = false;  // this pass notes the walking regions' feet
+    bool skipsFeet_ = false;  // this pass's walk leaves the known feet out
 #ifndef NDEBUG
     std::vector<std::uint32_t> footBefore_;  // the feet as the pass began, for debug builds' check
 #endif

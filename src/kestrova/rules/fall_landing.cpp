@@ -117,7 +117,7 @@ bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
 }
 
 int FallLanding::Plan(IPlayGameController& controller, const DropRegions& regions) {
-    chainEnds_.clear();
+    plannedChains_.clear();
     stretches_.clear();
     spawns_.clear();
     fed_.clear();
@@ -125,8 +125,8 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     passMoves_.clear();
     int passes = 0;
     bool lands = true;
-    regions.ForEachWalkingChain([&](std::span<const std::uint32_t> chain) {
-        if (lands) lands = PlanChain(controller, regions, chain, passes);
+    regions.ForEachWalkingChain([&](std::size_t region, std::span<const std::uint32_t> chain) {
+        if (lands) lands = PlanChain(controller, regions, region, chain, passes);
     });
     if (!lands) return kRefused;
     // A fed stretch has its creator make a piece on each of its first passes, at the step of the
@@ -272,11 +272,27 @@ bool FallLanding::PlanPassing(IPlayGameController& controller, Stretch& stretch,
     return true;
 }
 
-bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& regions,
+bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& regions, std::size_t region,
                             std::span<const std::uint32_t> chain, int& passes) {
+    // The chain's resting foot holds what the last plan found there, pieces that only fall, and
+    // nothing marked since: they stay where they are, below every open tile, so the chain is
+    // planned from the tile above them. Only a fly-away lock, which marks nothing, refuses there.
+    const auto foot =
+        static_cast<std::uint32_t>(std::min<std::size_t>(regions.PlannedFoot(region), chain.size()));
+    for (std::uint32_t i = 0; i < foot; ++i) {
+        const Tile& tile = regions.WalkStep(chain[i]);
+        if (tile.IsLockedFlyAway()) return false;
+#ifndef NDEBUG
+        Kind kind;
+        assert(Classify(tile, i + 1 == chain.size(), kind) && kind == Kind::Piece &&
+               "a chain's planned foot holds other than pieces that only fall");
+#endif
+    }
+    const Tile* const footTop = foot > 0 ? &regions.WalkStep(chain[foot - 1]) : nullptr;
+    chain = chain.subspan(foot);
     // One walk up the chain sorts its tiles and closes each stretch at the tile above it: a stop,
     // a tile beyond a wall, or the chain's end.
-    const std::uint32_t first = chainEnds_.empty() ? 0 : chainEnds_.back();
+    const std::uint32_t first = plannedChains_.empty() ? 0 : plannedChains_.back().end;
     chainFirst_ = first;
     const auto count = static_cast<std::uint32_t>(chain.size());
     // The steps are written over the last plan's: the list only grows, to the longest plan's.
@@ -346,7 +362,7 @@ bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& 
                               .passages = passages};
         if (!CloseStretch(controller, stretch, longestFall, nullptr, *below, passes)) return false;
     }
-    chainEnds_.push_back(first + count);
+    plannedChains_.push_back({first + count, static_cast<std::uint32_t>(region), foot, footTop});
     return true;
 }
 

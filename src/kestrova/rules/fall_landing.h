@@ -70,14 +70,23 @@ class FallLanding {
         std::uint32_t place;
         Kind kind;
     };
-    // Calls `each` with the tiles of every planned chain, bottom up, each as it holds once the plan
-    // is carried out (or, with nothing to fall, as it stands).
+    // A planned chain: its region, and the steps of its resting foot (DropRegions::PlannedFoot),
+    // which the plan takes as they stand and lists no further, each a piece that only falls with no
+    // count and no source; `footTop` is the foot's last tile (null for none).
+    struct Chain {
+        std::uint32_t end;  // where its steps above the foot end in chains_
+        std::uint32_t region;
+        std::uint32_t foot;
+        const Tile* footTop;
+    };
+    // Calls `each` with every planned chain and its tiles above its foot, bottom up, each as it
+    // holds once the plan is carried out (or, with nothing to fall, as it stands).
     template <class Each>
     void ForEachRestedChain(Each&& each) const {
         std::uint32_t first = 0;
-        for (const std::uint32_t end : chainEnds_) {
-            each(std::span<const Step>(chains_).subspan(first, end - first));
-            first = end;
+        for (const Chain& chain : plannedChains_) {
+            each(chain, std::span<const Step>(chains_).subspan(first, chain.end - first));
+            first = chain.end;
         }
     }
 
@@ -112,7 +121,7 @@ class FallLanding {
     }
     // Sorts a chain's tiles (its places in the walk, bottom up) into kinds and stretches; false
     // where it cannot land.
-    bool PlanChain(IPlayGameController& controller, const DropRegions& regions,
+    bool PlanChain(IPlayGameController& controller, const DropRegions& regions, std::size_t region,
                    std::span<const std::uint32_t> chain, int& passes);
     // Ends a stretch at its `top` tile: fed by the creator on `above` (the chain's next tile, if
     // any) where one reaches it; kept where something falls. False where the creator cannot land.
@@ -130,7 +139,7 @@ class FallLanding {
 
     std::vector<Step> chains_;              // the walking chains' tiles, chain by chain, bottom up,
                                             // up to the last chain's end (beyond it an older plan's)
-    std::vector<std::uint32_t> chainEnds_;  // where each chain ends in chains_
+    std::vector<Chain> plannedChains_;      // each chain, where it ends in chains_
     std::vector<Stretch> stretches_;        // the stretches where something falls
     std::vector<std::uint32_t> fed_;        // the fed stretches in the order of their tops in the walk
     std::uint32_t rounds_ = 0;              // the passes on which the fed stretches take new pieces

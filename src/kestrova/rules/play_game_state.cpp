@@ -424,7 +424,10 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     if (landed_ && !dropRegions_.AllWalk()) {
         std::size_t steps = 0;
         std::size_t places = 0;
-        landing_.ForEachRestedChain([&](std::span<const FallLanding::Step> chain) { steps += chain.size(); });
+        landing_.ForEachRestedChain(
+            [&](const FallLanding::Chain& planned, std::span<const FallLanding::Step> chain) {
+                steps += planned.foot + chain.size();
+            });
         dropRegions_.ForEachWalkingPlace(tiles.size(), [&](std::size_t) { ++places; });
         assert(steps == places && "a landed pass left a walking tile outside its chains");
     }
@@ -441,7 +444,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
     std::vector<std::pair<Tile*, int>> rested;
     dropRegions_.HoldWaiting(landed_);
     if (landed_) {
-        landing_.ForEachRestedChain([&](std::span<const FallLanding::Step> chain) {
+        landing_.ForEachRestedChain([&](const FallLanding::Chain&, std::span<const FallLanding::Step> chain) {
             for (const FallLanding::Step& step : chain) {
                 rested.emplace_back(step.tile, step.tile->DropCount());
                 step.tile->SetDropCount(0);
@@ -504,19 +507,21 @@ void PlayGameState::CountRested(IPlayGameController& controller) {
         assert(step.kind != FallLanding::Kind::Open || read.waits);
     };
 #endif
-    landing_.ForEachRestedChain([&](std::span<const FallLanding::Step> chain) {
-        // Most of a rested chain is pieces from its foot up: each keeps the count passed up to it,
-        // which is none, and passes none up.
+    landing_.ForEachRestedChain([&](const FallLanding::Chain& planned, const auto chain) {
+        // Most of a rested chain is pieces from its bottom up: each keeps the count passed up to it,
+        // which is none, and passes none up. Those of its resting foot hold none already, and the
+        // rest of them lengthen the foot, as a walk would note it.
         std::size_t at = 0;
         for (; at < chain.size() && chain[at].kind == FallLanding::Kind::Piece; ++at) {
             Tile& tile = *chain[at].tile;
             tile.ClearDropFromTiles();
             tile.SetDropCount(0);
 #ifndef NDEBUG
-            checkRested(chain[at], at > 0 ? chain[at - 1].tile : nullptr);
+            checkRested(chain[at], at > 0 ? chain[at - 1].tile : planned.footTop);
 #endif
         }
-        const Tile* below = at > 0 ? chain[at - 1].tile : nullptr;
+        dropRegions_.NoteRestedFoot(planned.region, planned.foot + static_cast<std::uint32_t>(at));
+        const Tile* below = at > 0 ? chain[at - 1].tile : planned.footTop;
         int passed = 0;  // the count the tile below passes up, as PassDropCountUp would
         for (; at < chain.size(); ++at) {
             const FallLanding::Step& step = chain[at];
