@@ -38,9 +38,9 @@ bool OnlyPieceHoldingItsMobility(const Tile& tile) {
 }
 
 // A creator tile that makes only landing pieces, and nothing else on it that would leave with them.
-bool MakesLandingPieces(IPlayGameController& controller, const Tile& tile) {
+bool MakesLandingPieces(LandingCreators& creators, const Tile& tile) {
     const auto held = tile.Entities().Sorted();
-    return held.size() == 1 && held.front()->IsCreator() && held.front()->MakesLandingPieces(controller);
+    return held.size() == 1 && held.front()->IsCreator() && creators.MakeLandingPieces(*held.front());
 }
 
 }  // namespace
@@ -125,8 +125,9 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     passMoves_.clear();
     int passes = 0;
     bool lands = true;
+    LandingCreators creators(controller);
     regions.ForEachWalkingChain([&](std::size_t region, std::span<const std::uint32_t> chain) {
-        if (lands) lands = PlanChain(controller, regions, region, chain, passes);
+        if (lands) lands = PlanChain(creators, regions, region, chain, passes);
     });
     if (!lands) return kRefused;
     // A fed stretch has its creator make a piece on each of its first passes, at the step of the
@@ -161,14 +162,14 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     return passes;
 }
 
-[[gnu::always_inline]] inline bool FallLanding::CloseStretch(IPlayGameController& controller, Stretch stretch,
+[[gnu::always_inline]] inline bool FallLanding::CloseStretch(LandingCreators& creators, Stretch stretch,
                                                              std::uint32_t longestFall, Tile* above,
                                                              const Tile& top, int& passes) {
     if (stretch.passages > 0) [[unlikely]]
-        return PlanPassing(controller, stretch, above, top, passes);
+        return PlanPassing(creators, stretch, above, top, passes);
     int stretchPasses = static_cast<int>(longestFall);
     if (stretch.open > 0 && above && above->HasCreator() && !HasWall(*above, top)) {
-        if (!MakesLandingPieces(controller, *above)) return false;
+        if (!MakesLandingPieces(creators, *above)) return false;
         stretch.creator = above;
         stretch.reached = stretch.count;
         stretchPasses = static_cast<int>(stretch.open);
@@ -179,7 +180,7 @@ int FallLanding::Plan(IPlayGameController& controller, const DropRegions& region
     return true;
 }
 
-bool FallLanding::PlanPassing(IPlayGameController& controller, Stretch& stretch, Tile* above, const Tile& top,
+bool FallLanding::PlanPassing(LandingCreators& creators, Stretch& stretch, Tile* above, const Tile& top,
                               int& passes) {
     // The walk's own counts decide what a passage lets through: each tile passes up the count of
     // the tiles below it that still want a piece; an open tile that takes none wants one more, a
@@ -194,7 +195,7 @@ bool FallLanding::PlanPassing(IPlayGameController& controller, Stretch& stretch,
             return false;
     }
     const bool fed = above && above->HasCreator() && !HasWall(*above, top);
-    if (fed && !MakesLandingPieces(controller, *above)) return false;
+    if (fed && !MakesLandingPieces(creators, *above)) return false;
     const std::uint32_t bottom = stretch.bottom;
     const std::uint32_t count = stretch.count;
     const auto index = static_cast<std::uint32_t>(stretches_.size());
@@ -272,7 +273,7 @@ bool FallLanding::PlanPassing(IPlayGameController& controller, Stretch& stretch,
     return true;
 }
 
-bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& regions, std::size_t region,
+bool FallLanding::PlanChain(LandingCreators& creators, const DropRegions& regions, std::size_t region,
                             std::span<const std::uint32_t> chain, int& passes) {
     // The chain's resting foot holds what the last plan found there, pieces that only fall, and
     // nothing marked since: they stay where they are, below every open tile, so the chain is
@@ -322,7 +323,7 @@ bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& 
                                   .received = received,
                                   .reached = reached,
                                   .passages = passages};
-            if (!CloseStretch(controller, stretch, longestFall, &tile, *below, passes)) return false;
+            if (!CloseStretch(creators, stretch, longestFall, &tile, *below, passes)) return false;
             start = kNone;
         }
         below = &tile;
@@ -360,7 +361,7 @@ bool FallLanding::PlanChain(IPlayGameController& controller, const DropRegions& 
                               .received = received,
                               .reached = reached,
                               .passages = passages};
-        if (!CloseStretch(controller, stretch, longestFall, nullptr, *below, passes)) return false;
+        if (!CloseStretch(creators, stretch, longestFall, nullptr, *below, passes)) return false;
     }
     plannedChains_.push_back({first + count, static_cast<std::uint32_t>(region), foot, footTop});
     return true;

@@ -46,6 +46,8 @@
 
 namespace kestrova {
 
+class LandingCreators;
+
 class FallLanding {
   public:
     FallLanding() = default;
@@ -121,15 +123,14 @@ class FallLanding {
     }
     // Sorts a chain's tiles (its places in the walk, bottom up) into kinds and stretches; false
     // where it cannot land.
-    bool PlanChain(IPlayGameController& controller, const DropRegions& regions, std::size_t region,
+    bool PlanChain(LandingCreators& creators, const DropRegions& regions, std::size_t region,
                    std::span<const std::uint32_t> chain, int& passes);
     // Ends a stretch at its `top` tile: fed by the creator on `above` (the chain's next tile, if
     // any) where one reaches it; kept where something falls. False where the creator cannot land.
-    bool CloseStretch(IPlayGameController& controller, Stretch stretch, std::uint32_t longestFall,
-                      Tile* above, const Tile& top, int& passes);
+    bool CloseStretch(LandingCreators& creators, Stretch stretch, std::uint32_t longestFall, Tile* above,
+                      const Tile& top, int& passes);
     // The same for a stretch with a passage, played pass by pass by the walk's counts.
-    bool PlanPassing(IPlayGameController& controller, Stretch& stretch, Tile* above, const Tile& top,
-                     int& passes);
+    bool PlanPassing(LandingCreators& creators, Stretch& stretch, Tile* above, const Tile& top, int& passes);
     // Whether the tile holds one plain piece alone, in sight and unlocked: a piece of its stretch.
     static bool PlainPiece(const Tile& tile);
     // `top`: the tile is its chain's last, which nothing feeds.

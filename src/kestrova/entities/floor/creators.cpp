@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 #include <typeinfo>
 
 #include "kestrova/contracts/initializer.h"
@@ -123,11 +124,11 @@ bool Creator::MayMakeMultiTilePieces(IPlayGameController& controller) const {
     return false;
 }
 
-bool Creator::MakesLandingPieces(IPlayGameController& controller) const {
-    // An offer's spawn setting asks the board whether, and what, to make.
-    if (!availableCreatorDetails_.empty()) return false;
-    const Entity* prototype = controller.Initializer().EntityTemplate(
-        forceSpawnDummyPiece ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE);
+bool Creator::BoardMakesLandingPieces(IPlayGameController& controller, bool dummy) {
+    // (An offer's spawn setting asks the board whether, and what, to make: a creator with offers
+    // answers no before it asks this.)
+    const Entity* prototype =
+        controller.Initializer().EntityTemplate(dummy ? EntityIndex::DUMMY : EntityIndex::NORMAL_PIECE);
     if (!prototype || !prototype->FallsOnly()) return false;
     const ICreatorColorStrategy* strategy = controller.Initializer().CreatorColorStrategy();
     return strategy ? !strategy->ReadsTheBoard(controller)
@@ -211,18 +212,31 @@ namespace {
 
 // One of the engine's creators (both final classes), whose plain pieces the maker copies itself;
 // null for another entity that answers as a creator, which is asked for its piece.
-Creator* EngineCreator(Entity& entity) {
+template <class E, class C = std::conditional_t<std::is_const_v<E>, const Creator, Creator>>
+C* EngineCreator(E& entity) {
     switch (entity.Index()) {
         case EntityIndex::DEFAULT_CREATOR:
-            return typeid(entity) == typeid(DefaultCreator) ? static_cast<Creator*>(&entity) : nullptr;
+            return typeid(entity) == typeid(DefaultCreator) ? static_cast<C*>(&entity) : nullptr;
         case EntityIndex::CREATOR_PIECE:
-            return typeid(entity) == typeid(CreatorPiece) ? static_cast<Creator*>(&entity) : nullptr;
+            return typeid(entity) == typeid(CreatorPiece) ? static_cast<C*>(&entity) : nullptr;
         default:
             return nullptr;
     }
 }
 
 }  // namespace
+
+bool LandingCreators::MakeLandingPieces(const Entity& entity) {
+    const Creator* creator = EngineCreator(entity);
+    if (!creator) return entity.MakesLandingPieces(controller_);
+    if (!creator->availableCreatorDetails_.empty()) return false;
+    Answer& board = board_[creator->forceSpawnDummyPiece];
+    if (board == Answer::Unread)
+        board = Creator::BoardMakesLandingPieces(controller_, creator->forceSpawnDummyPiece) ? Answer::Yes
+                                                                                             : Answer::No;
+    assert((board == Answer::Yes) == creator->MakesLandingPieces(controller_));
+    return board == Answer::Yes;
+}
 
 host::Ref<Entity> LandingPieceMaker::Make(Entity& entity, Tile& creatorTile, Tile& top) {
     Creator* const engine = strategy_ ? EngineCreator(entity) : nullptr;

@@ -3,6 +3,7 @@
 // board: a normal piece in a colour of the creator colour strategy, or one of the selected offers
 // when the level's spawn settings allow it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,12 @@ class Creator : public EntityWithParameter<CreatorParameter> {
     // Some selected offer's spawn setting may make a multi-tile piece.
     bool MayMakeMultiTilePieces(IPlayGameController& controller) const override;
     // With no offer to make, only its plain pieces, coloured without reading the board.
-    bool MakesLandingPieces(IPlayGameController& controller) const override;
+    bool MakesLandingPieces(IPlayGameController& controller) const override {
+        return availableCreatorDetails_.empty() && BoardMakesLandingPieces(controller, forceSpawnDummyPiece);
+    }
+    // The board's part of that answer: its plain piece (the dummy, with `dummy`) only falls, and
+    // the colour strategy colours it without reading the board.
+    static bool BoardMakesLandingPieces(IPlayGameController& controller, bool dummy);
     bool IsSelected(const Entity& entity) const;
     bool CanCreateEntity(const Entity& missionEntity) const;
     void Apply(IEditGameController& controller, Tile* tile) override;
@@ -44,6 +50,7 @@ class Creator : public EntityWithParameter<CreatorParameter> {
 
   private:
     friend class LandingPieceMaker;  // draws as SpawnColor does, in debug builds through it
+    friend class LandingCreators;    // reads the offers and the dummy flag
 
     host::Ref<Entity> SpawnFromOffers(IPlayGameController& controller, Tile& parentTile);
     ColorIndex SpawnColor(IPlayGameController& controller, Tile& parentTile, Tile* dropToTile) const;
@@ -79,6 +86,21 @@ class CreatorPiece final : public Creator {
         layer_ = Layer::PIECE;
     }
     host::Ref<Entity> Clone() const override { return CopyOf(*this); }
+};
+
+// Whether the creators over a fall's stretches make only landing pieces
+// (Entity::MakesLandingPieces), through one plan (FallLanding), which changes nothing: the board's
+// part of the answer is read once for the engine's own creators, each of which adds whether it
+// has offers. Another kind that answers as a creator is asked.
+class LandingCreators {
+  public:
+    explicit LandingCreators(IPlayGameController& controller) : controller_(controller) {}
+    bool MakeLandingPieces(const Entity& creator);
+
+  private:
+    IPlayGameController& controller_;
+    enum class Answer : std::uint8_t { Unread, No, Yes };
+    Answer board_[2] = {Answer::Unread, Answer::Unread};  // for the plain piece, and the dummy
 };
 
 // The new pieces of a landed fall (FallLanding), made one after another with nothing acting
