@@ -69,3 +69,42 @@ function(gf_library name)
     endif()
   endif()
 endfunction()
+
+# Profile-guided optimisation of the board engine. The `profile` preset builds the engine's
+# libraries with counters; scripts/profile_engine plays that build and merges what it counted into
+# build/profile/engine.profdata, which the release preset then optimises the same libraries with
+# (branch layout, inlining, hot and cold code apart). Only the engine is profiled: the training
+# plays boards without a screen, and a profile would mark the screens' code, which it never ran,
+# as cold.
+option(GF_PROFILE_GENERATE "Build the engine's libraries with profile counters" OFF)
+set(GF_PROFILE_USE "" CACHE FILEPATH "An engine profile to optimise the engine's libraries with; used if it exists")
+if(GF_PROFILE_GENERATE)
+  target_link_options(gf_options INTERFACE -fprofile-instr-generate)
+endif()
+if(GF_PROFILE_USE AND NOT GF_PROFILE_GENERATE)
+  if(EXISTS "${GF_PROFILE_USE}")
+    message(STATUS "The engine is optimised with the profile ${GF_PROFILE_USE}")
+  else()
+    message(STATUS "No engine profile at ${GF_PROFILE_USE}: the engine builds without one "
+      "(scripts/profile_engine makes it)")
+  endif()
+endif()
+
+# gf_profile_guided(target...): the libraries that the engine's profile covers.
+function(gf_profile_guided)
+  foreach(target IN LISTS ARGN)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    if(GF_PROFILE_GENERATE)
+      target_compile_options(${target} PRIVATE -fprofile-instr-generate)
+    elseif(GF_PROFILE_USE AND EXISTS "${GF_PROFILE_USE}")
+      # A function changed since the profile was taken keeps its plain optimisation.
+      target_compile_options(${target} PRIVATE "-fprofile-instr-use=${GF_PROFILE_USE}"
+        -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date)
+      # A new profile rebuilds what it optimises.
+      get_target_property(sources ${target} SOURCES)
+      set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${GF_PROFILE_USE}")
+    endif()
+  endforeach()
+endfunction()
