@@ -137,7 +137,6 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
     height_ = width_ > 0 ? count / width_ : 0;
     stepInChain_.assign(count, kNoStep);
     foot_.clear();
-    plannedFoot_.clear();
     for (int i = 0; i < count; ++i) {
         if (Tile* tile = tiles[i].Get()) {
             Note& note = notes_[i];
@@ -270,7 +269,6 @@ void DropRegions::Build(IPlayGameController& controller, const TileLinks& bottom
         }
     }
     foot_.assign(regions_.size(), 0);
-    plannedFoot_.assign(regions_.size(), 0);
 }
 
 void DropRegions::Draw(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps) {
@@ -705,7 +703,7 @@ void DropRegions::Finish(IPlayGameController& controller) {
     quiet_.record = nullptr;
     if (joinedAlways_) return;
     // A walk that noted no feet leaves none.
-    if (!feetNoted_) ForEachIn(walks_, [&](std::size_t at) { foot_[at] = plannedFoot_[at] = 0; });
+    if (!feetNoted_) ForEachIn(walks_, [&](std::size_t at) { foot_[at] = 0; });
     everyStill_ = true;
     for (std::size_t word = 0; word < walks_.size(); ++word) {
         // A region that moved and settled walks alone (none that a multi-tile piece joins).

@@ -31,7 +31,6 @@
 // walks them all. A change to the board's tiles or to any tile's gravity draws the regions
 // anew.
 
-#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -106,19 +105,14 @@ class DropRegions {
         const int region = RegionOf(tile);
         return region >= 0 ? foot_[region] : 0;
     }
-    // The steps of a walking region's chain, from its bottom up, that a fall's plan may take as
-    // they stand: its resting foot, as far as the last plan found each of its steps holding a
-    // piece that only falls (NoteRestedFoot), with nothing marked there since.
-    std::uint32_t PlannedFoot(std::size_t region) const {
-        return std::min(foot_[region], plannedFoot_[region]);
-    }
-    // The region's chain rests with `steps` pieces from its bottom up, each holding no count and
-    // listing no source, and each a piece that only falls as the plan found it: its foot as a walk
-    // would note it.
+    // The region's chain rests with `steps` pieces that can move from its bottom up, each holding
+    // no count and listing no source: its foot, as a walk would note it.
     void NoteRestedFoot(std::size_t region, std::uint32_t steps) {
         assert(steps >= foot_[region] && "a rested chain's foot is shorter than the one it stood on");
-        foot_[region] = plannedFoot_[region] = steps;
+        foot_[region] = steps;
     }
+    // The same by region number.
+    std::uint32_t RestingFootOf(std::size_t region) const { return foot_[region]; }
 #ifndef NDEBUG
     // The same as the pass began: a walk that notes the feet checks its steps against it.
     std::uint32_t RestingFootBefore(const Tile& tile) const {
@@ -379,12 +373,8 @@ class DropRegions {
     // region's foot ends below it.
     void CutFoot(int region, std::uint32_t index) {
         if (foot_[region] > stepInChain_[index]) foot_[region] = stepInChain_[index];
-        if (plannedFoot_[region] > stepInChain_[index]) plannedFoot_[region] = stepInChain_[index];
     }
-    void ForgetFeet() {
-        std::fill(foot_.begin(), foot_.end(), 0);
-        std::fill(plannedFoot_.begin(), plannedFoot_.end(), 0);
-    }
+    void ForgetFeet() { std::fill(foot_.begin(), foot_.end(), 0); }
     // Whether the region is one straight chain (WalksStraightChains), as its tiles were wired.
     bool IsStraightChain(const Region& region) const;
     // Whether the regions still fit the tile at a place of the board's list (its note's tile, with
@@ -482,11 +472,8 @@ class DropRegions {
     // (kNoStep elsewhere, which no foot reaches).
     std::vector<std::uint32_t> stepInChain_;
     std::vector<std::uint32_t> foot_;  // by region: its resting foot, as this pass's walk notes it
-    // By region: the steps from its bottom that the last plan found holding pieces that only fall,
-    // cut wherever the foot is cut (a walk from the bottom, which notes the foot anew, keeps it).
-    std::vector<std::uint32_t> plannedFoot_;
-    bool feetNoted_ = false;  // this pass notes the walking regions' feet
-    bool skipsFeet_ = false;  // this pass's walk leaves the known feet out
+    bool feetNoted_ = false;           // this pass notes the walking regions' feet
+    bool skipsFeet_ = false;           // this pass's walk leaves the known feet out
 #ifndef NDEBUG
     std::vector<std::uint32_t> footBefore_;  // the feet as the pass began, for debug builds' check
 #endif

@@ -275,20 +275,19 @@ bool FallLanding::PlanPassing(LandingCreators& creators, Stretch& stretch, Tile*
 
 bool FallLanding::PlanChain(LandingCreators& creators, const DropRegions& regions, std::size_t region,
                             std::span<const std::uint32_t> chain, int& passes) {
-    // The chain's resting foot holds what the last plan found there, pieces that only fall, and
-    // nothing marked since: they stay where they are, below every open tile, so the chain is
-    // planned from the tile above them. Only a fly-away lock, which marks nothing, refuses there.
+    // The chain's resting foot (DropRegions::RestingFoot) stands as the last walk or landing left
+    // it: pieces that can move, below every open tile, which a pass leaves out of its walk and no
+    // fall moves, whatever they are. So the chain is planned from the tile above them.
     const auto foot =
-        static_cast<std::uint32_t>(std::min<std::size_t>(regions.PlannedFoot(region), chain.size()));
+        static_cast<std::uint32_t>(std::min<std::size_t>(regions.RestingFootOf(region), chain.size()));
+#ifndef NDEBUG
     for (std::uint32_t i = 0; i < foot; ++i) {
         const Tile& tile = regions.WalkStep(chain[i]);
-        if (tile.IsLockedFlyAway()) return false;
-#ifndef NDEBUG
-        Kind kind;
-        assert(Classify(tile, i + 1 == chain.size(), kind) && kind == Kind::Piece &&
-               "a chain's planned foot holds other than pieces that only fall");
-#endif
+        assert(!tile.IsLocked() && !tile.IsLockedDrop() && !tile.CanPassThrough() && !tile.CanPlacePiece() &&
+               tile.CanMove() && tile.DropCount() == 0 && !tile.HasDropFromTiles() &&
+               "a chain's resting foot changed with no mark");
     }
+#endif
     const Tile* const footTop = foot > 0 ? &regions.WalkStep(chain[foot - 1]) : nullptr;
     chain = chain.subspan(foot);
     // One walk up the chain sorts its tiles and closes each stretch at the tile above it: a stop,

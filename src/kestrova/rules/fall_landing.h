@@ -13,15 +13,19 @@
 //
 // Rules:
 // - Every region that walks this pass is a straight chain (DropRegions::WalksStraightChains), and
-//   each of its tiles takes a piece (open), holds one piece that only falls (Entity::FallsOnly), or
-//   stops the fall (it neither moves nor takes one; so does a passage at a chain's top, which
-//   nothing feeds, and a tile held only by splashes' one-frame holds that stops the fall once they
+//   each of its tiles above its resting foot (below) takes a piece (open), holds one piece that only falls
+//   (Entity::FallsOnly), or stops the fall (it neither moves nor takes one; so does a passage at a chain's
+//   top, which nothing feeds, and a tile held only by splashes' one-frame holds that stops the fall once they
 //   let it go: nothing else wakes then), or is an empty passage below the chain's top. Another
 //   lock, a passage that holds a piece, a multi-tile piece, one whose mobility changes by its state
 //   otherwise than by hits (a moving one that switches only when hit falls as a piece), a tile open
 //   and moving at once, or a creator that is not sure to make landing pieces
 //   (Entity::MakesLandingPieces) anywhere leaves the whole pass to the step-by-step walk: a
 //   landing in some regions and steps in others would draw the new pieces out of order.
+// - A chain's resting foot (DropRegions::RestingFoot: pieces that can move, from its bottom up,
+//   that the last walk or landing left with no piece waited for and that nothing marked since)
+//   stands as it is through the passes, which leave it out of their walks: the plan starts above
+//   it, whatever its tiles hold, and an entity that validates itself may read them.
 // - Along a chain the pieces between two stops (a tile that stops the fall, a wall, the chain's
 //   ends) fall as one stretch: each pass every piece with an open tile below it in its stretch
 //   falls one tile, and a creator over the stretch makes a piece while any tile of it is open. So
@@ -72,8 +76,8 @@ class FallLanding {
         std::uint32_t place;
         Kind kind;
     };
-    // A planned chain: its region, and the steps of its resting foot (DropRegions::PlannedFoot),
-    // which the plan takes as they stand and lists no further, each a piece that only falls with no
+    // A planned chain: its region, and the steps of its resting foot (DropRegions::RestingFoot),
+    // which the plan takes as they stand and lists no further, each a piece that can move with no
     // count and no source; `footTop` is the foot's last tile (null for none).
     struct Chain {
         std::uint32_t end;  // where its steps above the foot end in chains_

@@ -581,10 +581,15 @@ bool PlayGameState::MayLandFalls(IPlayGameController& controller) const {
 }
 
 bool PlayGameState::ReadsWalkingTile(Tile& tile) const {
-    if (dropRegions_.Walks(tile)) return true;
-    if (const Tile* above = tile.Neighbour(Direction::UP); above && dropRegions_.Walks(*above)) return true;
+    // A step of a walking chain's resting foot stands as it is: neither the walk nor a landing
+    // changes it.
+    const auto walks = [&](const Tile& each) {
+        return dropRegions_.Walks(each) && dropRegions_.StepInChain(each) >= dropRegions_.RestingFoot(each);
+    };
+    if (walks(tile)) return true;
+    if (const Tile* above = tile.Neighbour(Direction::UP); above && walks(*above)) return true;
     for (const Tile* feeder : tile.GravityRiseDirectionSpan())
-        if (feeder && dropRegions_.Walks(*feeder)) return true;
+        if (feeder && walks(*feeder)) return true;
     return false;
 }
 

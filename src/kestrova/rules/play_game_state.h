@@ -176,7 +176,8 @@ class PlayGameState : public GameState {
     // board fall, no view, nothing that validates itself where the pass walks, and regions that
     // walk as straight chains.
     bool MayLandFalls(IPlayGameController& controller) const;
-    // Whether a tile, the tile above it or one of its feeders walks this pass.
+    // Whether a tile, the tile above it or one of its feeders walks this pass, outside its chain's
+    // resting foot.
     bool ReadsWalkingTile(Tile& tile) const;
     // Lands the pass's falls where nothing of the board wakes until they are over; the later
     // passes they stand for then only count. True also where the chains planned have nothing to

@@ -49,16 +49,17 @@ class DrawingCreator : public test::PlainEntity<DrawingCreator> {
     bool lands_;
 };
 
-// A blocker that validates itself: on each frame it notes what the tile above it holds.
+// A blocker (or, with `moves`, a piece) that validates itself: on each frame it notes what the tile
+// above it holds.
 class Watcher : public test::PlainEntity<Watcher>, public IValidateEntity {
   public:
-    explicit Watcher(std::shared_ptr<std::vector<std::string>> seen)
-        : PlainEntity(EntityIndex::FIXED_BLOCKER_PIECE), seen_(std::move(seen)) {
+    explicit Watcher(std::shared_ptr<std::vector<std::string>> seen, bool moves = false)
+        : PlainEntity(EntityIndex::FIXED_BLOCKER_PIECE), seen_(std::move(seen)), moves_(moves) {
         rules_.canPlacePiece = false;
         layer_ = Layer::PIECE;
         AddTrait(EntityTrait::ValidatesItself);
     }
-    bool CanMove() const override { return false; }
+    bool CanMove() const override { return moves_; }
     bool PreventSwap() const override { return true; }
     void Validate(Tile& tile, IPlayGameController&) override {
         const Tile* above = tile.Neighbour(Direction::UP);
@@ -67,6 +68,7 @@ class Watcher : public test::PlainEntity<Watcher>, public IValidateEntity {
 
   private:
     std::shared_ptr<std::vector<std::string>> seen_;
+    bool moves_;
 };
 
 struct Play {
@@ -207,11 +209,11 @@ TEST(FallLanding, AFallLandsInOnePassAndLeavesTheBoardAsThePassesWould) {
 // or steps; one under a fall keeps the pass step by step.
 TEST(FallLanding, APieceThatValidatesItselfKeepsOnlyTheFallItWatchesStepByStep) {
     auto seen = std::make_shared<std::vector<std::string>>();
-    const auto watcherAt = [seen](int x, int y) {
-        return [seen, x, y](PlayGameController& controller) {
+    const auto watcherAt = [seen](int x, int y, bool moves = false) {
+        return [seen, x, y, moves](PlayGameController& controller) {
             Tile& tile = *controller.GetTile(x, y);
             tile.RemoveEntity(Layer::PIECE);
-            tile.AddEntity(host::MakeRef<Watcher>(seen));
+            tile.AddEntity(host::MakeRef<Watcher>(seen, moves));
         };
     };
     const auto play = [&](const Case& c, Fall fall) {
@@ -242,6 +244,21 @@ TEST(FallLanding, APieceThatValidatesItselfKeepsOnlyTheFallItWatchesStepByStep) 
     const auto [stepped, steppedSeen] = play(under, Fall::Steps);
     EXPECT_EQ(watched.boards, stepped.boards);
     EXPECT_EQ(watchedSeen, steppedSeen);
+
+    // A watcher that can move, at rest with the piece over it below the second fall, stands in its
+    // column's resting foot, which the first fall's walk noted: nothing it reads changes, and the
+    // second fall lands.
+    const Case resting{"a moving watcher at rest under the fall",
+                       {"C C C", "G G B", "R Y B", "R B Y", "B Y G", "X R G"},
+                       {{0, 4}, {0, 2}},
+                       watcherAt(0, 0, true)};
+    const auto [landed, landedSeen] = play(resting, Fall::Lands);
+    const auto [walked, walkedSeen] = play(resting, Fall::Steps);
+    EXPECT_NE(landed.boards, walked.boards) << "the fall over the resting watcher did not land";
+    EXPECT_EQ(landedSeen, walkedSeen);
+    EXPECT_EQ(landed.rested, walked.rested);
+    EXPECT_EQ(landed.made, walked.made);
+    EXPECT_EQ(landed.dropCounts, walked.dropCounts);
 }
 
 // One creator that cannot promise landing pieces leaves every fall of the pass to the steps.
