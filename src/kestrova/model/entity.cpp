@@ -52,7 +52,7 @@ void NoteCoveredTiles(const Entity& piece, const IRect& rect, Tile& holder) {
 // piece groups, or did at the last regroup of the board (a blocker never does).
 void Entity::CountGroupingChange() {
     ++groupingVersion_;
-    Tile* tile = holder_.tile.Get();
+    Tile* tile = holder_.tile;
     if (!tile) return;
     tile->NotePieceChange(*this);
     if (const IRect* rect = AsRect(); rect && (CanMatch() || tile->RegroupedColor() != ColorIndex::NONE))

@@ -21,6 +21,7 @@
 
 namespace kestrova {
 
+class EntityListWithCache;
 class IColor;
 class IDurability;
 class IGroup;
@@ -263,7 +264,17 @@ class Entity : public host::Counted {
     // marks itself changed at each count (HeldAsPieceBy).
     std::uint32_t GroupingVersion() const noexcept { return groupingVersion_; }
     // The tile takes the entity as its piece: it is told of each change counted above.
-    void HeldAsPieceBy(Tile& tile);
+    void HeldAsPieceBy(Tile& tile, const EntityListWithCache& list) noexcept {
+        holder_.tile = &tile;
+        holder_.list = &list;
+    }
+    // The list lets go of the entity as its piece (or goes itself): where it is the holder's, the
+    // entity has no holder until a tile takes it again.
+    void LetGoOfHolder(const EntityListWithCache& list) noexcept {
+        if (holder_.list != &list) return;
+        holder_.tile = nullptr;
+        holder_.list = nullptr;
+    }
     // What a tile's entity list keeps of the kind's fixed answers (EntityListWithCache): read the
     // first time the entity comes to a tile and kept with it, since a kind never changes them; 0
     // until then. A copy keeps the answers of what it copies (the board reads them on each
@@ -312,12 +323,15 @@ class Entity : public host::Counted {
 
   private:
     void CountGroupingChange();
-    // A weak link to the tile that last took the entity as its piece; a copy starts with none.
+    // The tile that last took the entity as its piece, and that tile's list, while the list holds
+    // it: the list lets go of the link as the piece leaves it or as the list goes, so a named tile
+    // is alive, and a move between tiles makes and drops no weak link. A copy starts with none.
     struct PieceHolder {
         PieceHolder() = default;
         PieceHolder(const PieceHolder&) noexcept {}
         PieceHolder& operator=(const PieceHolder&) noexcept { return *this; }
-        host::Handle<Tile> tile;
+        Tile* tile = nullptr;
+        const EntityListWithCache* list = nullptr;
     };
     struct KeptListAnswers {
         std::uint16_t bits = 0;

@@ -104,6 +104,10 @@ class EntityListWithCache {
         for (const auto& entity : entities)
             Add(entity);
     }
+    // The piece's link to its holder names this list's tile only while the list holds it.
+    ~EntityListWithCache() {
+        if (piece_) piece_->LetGoOfHolder(*this);
+    }
 
     // Ignores an empty entity; a taken layer is a ConstraintError.
     void Add(const host::Ref<Entity>& entity) {
@@ -139,6 +143,7 @@ class EntityListWithCache {
         assert(list_.size() == 1 && !IsHearer(*list_.front()) && to.list_.empty());
         assert(validators_.empty() && listeners_.empty() && to.piece_ == nullptr && to.fixed_ == 0);
         list_.swap(to.list_);  // the emptied list keeps the other's room
+        if (piece_) piece_->LetGoOfHolder(*this);
         to.sorted_.PushOnly(sorted_.View()[0]);
         sorted_.EraseOnly();
         to.piece_ = std::exchange(piece_, nullptr);
@@ -171,6 +176,7 @@ class EntityListWithCache {
         ++version_;
         fixed_ = 0;
         traits_ = 0;
+        if (piece_) piece_->LetGoOfHolder(*this);
         piece_ = nullptr;
         sorted_.Clear();
         validators_.clear();
@@ -258,6 +264,7 @@ class EntityListWithCache {
         ++version_;
         fixed_ = 0;
         traits_ = 0;
+        if (piece_) piece_->LetGoOfHolder(*this);
         piece_ = nullptr;
         sorted_.EraseOnly();
         if (IsHearer(*taken)) {
@@ -273,7 +280,10 @@ class EntityListWithCache {
                                         [&](const Entity* each) { return each->GetLayer() == layer; });
         if (found == sorted.end()) return {};
         Entity* entity = *found;
-        if (layer == Layer::PIECE) piece_ = nullptr;
+        if (layer == Layer::PIECE) {
+            entity->LetGoOfHolder(*this);
+            piece_ = nullptr;
+        }
         ++version_;
         sorted_.Erase(static_cast<std::size_t>(found - sorted.begin()));
         if (IsHearer(*entity)) RemoveHearer(*entity);

@@ -141,7 +141,7 @@ void Tile::CopyFrom(const Tile& previousTile) {
 }
 
 void Tile::LinkChanges(TileChanges& changes, std::uint32_t index) {
-    changes_ = &changes;
+    changes_ = host::RefOf(changes);
     changesIndex_ = index;
     changingNoted_ = false;
     busyNoted_ = false;
@@ -193,18 +193,11 @@ bool ResistingTilesListed(const TileList& tiles, const TileChanges& changes) {
         [&](std::uint32_t place) { return changes.IsResisting(place); });
 }
 
-// Asked at every change of the holding tile, so here beside NoteChange: the holder is compared
-// without reading its weak block.
-void Entity::HeldAsPieceBy(Tile& tile) {
-    if (!holder_.tile.Refers(tile)) [[unlikely]]
-        holder_.tile = &tile;
-}
-
 void Tile::NoteChange() {
     TileChanges* changes = changes_.Get();
     if (!changes) return;
     changes->Mark(changesIndex_);
-    if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this);
+    if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this, entities_);
     changes->SetKeys(changesIndex_, TileTraitIndex::KeysOf(*this));
     const bool changing = entities_.AnyMobilityChanges() || HidesEntities();
     if (changing != changingNoted_) {

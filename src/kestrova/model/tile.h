@@ -725,11 +725,13 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     int sideDropFrame_ = 0;
     int lockedFlyAway_ = 0;
     int lockRainbow_ = 0;
-    host::Handle<TileChanges> changes_;  // the board's record, while the board keeps the tile
-    std::uint32_t changesIndex_ = 0;     // the tile's place there
-    bool changingNoted_ = false;         // whether the record lists the tile as changing
-    bool busyNoted_ = false;             // whether the record lists the tile as busy
-    bool resistingNoted_ = false;        // whether the record lists the tile as resisting
+    // The record of the board that last wired the tile, held so that every note reads it at one
+    // look: a tile that outlives its board keeps it, and its marks reach no reader.
+    host::Ref<TileChanges> changes_;
+    std::uint32_t changesIndex_ = 0;  // the tile's place there
+    bool changingNoted_ = false;      // whether the record lists the tile as changing
+    bool busyNoted_ = false;          // whether the record lists the tile as busy
+    bool resistingNoted_ = false;     // whether the record lists the tile as resisting
     const TileLinks& CacheGravityDirectionTiles();
     // Copies a gravity list of no more than kInlineLinks tiles inline; answers its inline count.
     static std::uint8_t KeepInline(const TileLinks& tiles, std::array<Tile*, kInlineLinks>& inlineTiles);

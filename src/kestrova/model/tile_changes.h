@@ -32,9 +32,10 @@
 // the tile as it notes a change of its entities, so that the index's walks read no marks.
 //
 // One record serves one set of tiles: the board makes a new one each time it wires its tiles (a
-// level loaded, a clone's copies), so a tile it let go marks nothing here even while a task still
-// holds it, and a reader of the old record finds that it reads another and starts from "every tile
-// changed". Tiles reach the record through a weak handle, since a tile can outlive its board.
+// level loaded, a clone's copies), so what a tile it let go marks reaches none of its passes even
+// while a task still holds the tile, and a reader of the old record finds that it reads another
+// and starts from "every tile changed". A tile holds the record it was last wired to (a tile can
+// outlive its board), so that a note reads the link at one look.
 
 #include <array>
 #include <bit>

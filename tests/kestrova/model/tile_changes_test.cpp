@@ -359,16 +359,47 @@ TEST(TileChanges, ATileTheBoardLetGoMarksNothingThere) {
     clone->Tiles()[0]->Lock();
     EXPECT_TRUE(reader.Take(*board.controller->Changes()).tiles.empty());
 
-    // The board loads again: its old tiles no longer reach it, and the old record is gone.
+    // The board loads again: its old tiles no longer reach it, nor its passes the old record.
     Board::Fill(*board.controller, {"R G", "B Y"});
     EXPECT_TRUE(reader.Take(*board.controller->Changes()).all);
     kept->Lock();
     EXPECT_TRUE(reader.Take(*board.controller->Changes()).tiles.empty());
 
-    // A tile that outlives its board marks nothing.
+    // A tile that outlives its board may still be changed.
     board.controller.Reset();
     kept->Unlock();
     kept->AddEntity(host::MakeRef<test::TestSpread>());
 }
 
 }  // namespace
+
+TEST(TileChanges, APiecesColourMarksOnlyTheTileThatHoldsItNow) {
+    auto board = Board::Build({"R G", ". ."});
+    TileChanges& changes = *board.controller->Changes();
+    TileChanges::Reader reader;
+    reader.Take(changes);
+    const host::Ref<Entity> piece = host::RefOf(board.At(0, 1).Piece());
+    IColor& colour = *piece->AsColor();
+    const auto recoloured = [&] {
+        reader.Take(changes);
+        colour.SetColor(colour.GetColor() == ColorIndex(1) ? ColorIndex(2) : ColorIndex(1));
+        return Listed(reader.Take(changes));
+    };
+    using Places = std::vector<std::uint32_t>;
+    EXPECT_EQ(recoloured(), Places{2});
+
+    board.At(0, 1).MoveEntityTo(piece, board.At(0, 0));
+    EXPECT_EQ(recoloured(), Places{0}) << "moved down";
+    board.At(0, 0).MovePieceTo(board.At(1, 0));
+    EXPECT_EQ(recoloured(), Places{1}) << "landed beside";
+    board.At(1, 0).RemoveEntity(Layer::PIECE);
+    EXPECT_EQ(recoloured(), Places{}) << "taken off";
+
+    // A tile that goes away while it holds the piece leaves it naming none.
+    auto loose = host::MakeRef<Tile>(nullptr, 0, 0);
+    loose->LinkChanges(changes, 3);
+    loose->AddEntity(piece);
+    EXPECT_EQ(recoloured(), Places{3}) << "on a loose tile";
+    loose.Reset();
+    EXPECT_EQ(recoloured(), Places{}) << "its tile gone";
+}
