@@ -369,18 +369,29 @@ bool FallLanding::PlanChain(LandingCreators& creators, const DropRegions& region
 void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
     // The pieces keep their order and come to rest from the bottom of their stretch up: below a
     // piece, every tile is open or left by a piece moved before it. Each step takes its kind at rest
-    // as the walk passes it (a stretch with a passage planned how it rests).
+    // as the walk passes it (a stretch with a passage planned how it rests), and every tile a piece
+    // comes to on the way is marked as the view-less fall marks it. A stretch lies in one chain, and
+    // so in one region, which hears of its drops once.
     for (const Stretch& stretch : stretches_) {
+        Step* const steps = chains_.data() + stretch.bottom;
+        const auto markReached = [&](std::uint32_t at) __attribute__((always_inline)) {
+            Tile& tile = *steps[at].tile;
+            tile.SetLastDropFromTile(steps[at + 1].tile);
+            tile.SetChecked(true);
+        };
+        if (stretch.received < stretch.reached) regions.NoteDrop(*steps[stretch.received].tile);
         if (stretch.passages > 0) [[unlikely]] {
             for (std::uint32_t at = stretch.firstMove; at < stretch.firstMove + stretch.moves; ++at)
                 chains_[passMoves_[at].from].tile->MovePieceTo(*chains_[passMoves_[at].to].tile);
+            for (std::uint32_t at = stretch.received; at < stretch.reached; ++at)
+                markReached(at);
             continue;
         }
-        Step* const steps = chains_.data() + stretch.bottom;
         const std::uint32_t filled = stretch.pieces + (stretch.creator ? stretch.open : 0);
         // Below the first open tile the pieces stay where they are, as do their kinds.
         std::uint32_t rest = stretch.received;
         for (std::uint32_t at = stretch.received; at < stretch.count; ++at) {
+            if (at < stretch.reached) markReached(at);
             const bool piece = steps[at].kind == Kind::Piece;
             steps[at].kind = at < filled ? Kind::Piece : Kind::Open;
             if (!piece) continue;
@@ -408,17 +419,6 @@ void FallLanding::Land(IPlayGameController& controller, DropRegions& regions) {
         }
         for (const Spawn& spawn : spawns_)
             make(stretches_[spawn.stretch], spawn.at);
-    }
-    // Every tile a piece came to on the way, as the view-less fall marks it. A stretch lies in one
-    // chain, and so in one region, which hears of its drops once.
-    for (const Stretch& stretch : stretches_) {
-        const Step* const steps = chains_.data() + stretch.bottom;
-        for (std::uint32_t at = stretch.received; at < stretch.reached; ++at) {
-            Tile& tile = *steps[at].tile;
-            tile.SetLastDropFromTile(steps[at + 1].tile);
-            tile.SetChecked(true);
-        }
-        if (stretch.received < stretch.reached) regions.NoteDrop(*steps[stretch.received].tile);
     }
 }
 
