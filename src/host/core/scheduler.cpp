@@ -171,15 +171,29 @@ bool Scheduler::NothingWaits() const noexcept {
            timers_[2].empty();
 }
 
-void Scheduler::Tick(double realDelta) {
-    // This runs every frame of every board. A frame with no posted work and nothing waiting runs
-    // nobody's code, so it only moves the clocks; any other takes one use and one guard for both
-    // halves.
-    if (!anyPosted_.load(std::memory_order_acquire) && NothingWaits()) {
-        barrier_ = nextId_;
-        MoveClocks(time_, maximumDelta_, realDelta);
-        return;
+bool Scheduler::TickIdle(double realDelta) noexcept {
+    if (anyPosted_.load(std::memory_order_acquire) || !frames_.empty() || !conditions_.empty()) return false;
+    if (!timers_[0].empty() || !timers_[1].empty() || !timers_[2].empty()) {
+        FrameTime moved = time_;
+        MoveClocks(moved, maximumDelta_, realDelta);
+        // The timers in order of their due times: the first of each clock is the one a resume
+        // would find due first, whatever its id.
+        for (int kind = 0; kind < 3; ++kind) {
+            const auto& timers = timers_[kind];
+            if (!timers.empty() && timers.begin()->first.first <= moved.Now(static_cast<TimeKind>(kind)))
+                return false;
+        }
     }
+    barrier_ = nextId_;
+    MoveClocks(time_, maximumDelta_, realDelta);
+    return true;
+}
+
+void Scheduler::Tick(double realDelta) {
+    // This runs every frame of every board. A frame with no posted work, no frame wait or
+    // condition and no timer due runs nobody's code, so it only moves the clocks; any other takes
+    // one use and one guard for both halves.
+    if (TickIdle(realDelta)) return;
     Use use(*this);
     const Running running(this);
     if (AdvanceClocks(realDelta, running) && !NothingWaits()) ResumeWaits(running);

@@ -70,6 +70,10 @@ class Scheduler {
     // Advances one frame: runs posted work, moves the clocks by `realDelta` seconds, then resumes
     // the frame waits started before this tick, the timers that are due and the conditions that hold.
     void Tick(double realDelta);
+    // Tick for a frame that runs nobody's code (nothing posted, no frame wait or condition, no
+    // timer due once the clocks have moved): moves the clocks and answers true. Any other frame is
+    // left untouched for Tick, and the answer is false.
+    bool TickIdle(double realDelta) noexcept;
     // The two halves of Tick, for a frame loop that updates components in between.
     void Advance(double realDelta);
     void Resume();

@@ -291,6 +291,27 @@ bool PlayGameState::TakeStillPass(IPlayGameController& controller) {
     return true;
 }
 
+bool PlayGameState::RepeatStillPass(IPlayGameController& controller) {
+    // As TakeStillPass would go, past the checks that the last pass passed and nothing has run to
+    // change: no view, no trace, the record listing nothing busy.
+    if (landedPassesLeft_ == 0) {
+        const TileChanges* record = still_.record;
+        if (!record || record != BusyRecord(controller) || record->Version() != still_.version ||
+            (dropFrame + 1 > kPortalDropFrameLimit) != still_.portalsCut)
+            return false;
+    }
+#ifdef NDEBUG
+    ++dropFrame;
+    droppedInLastPass = landedPassesLeft_ > 0;
+    if (landedPassesLeft_ > 0) --landedPassesLeft_;
+    return true;
+#else
+    const bool taken = TakeStillPass(controller);
+    assert(taken && "a frame after a still one with nothing run between them was not still");
+    return taken;
+#endif
+}
+
 #ifndef NDEBUG
 void PlayGameState::TakeFullPass(IPlayGameController& controller, const TileChanges& record, bool dropped) {
     const std::uint64_t version = record.Version();

@@ -135,6 +135,11 @@ class PlayGameState : public GameState {
     // a fall's last pass just over). Such a pass only counts its frame; answers whether it was one
     // (and taken). Debug builds take the full pass instead and check that it changed nothing.
     bool TakeStillPass(IPlayGameController& controller);
+    // TakeStillPass for a frame after one whose still pass it took, with nothing of the board run
+    // between them: what that pass found still holds, so only its own notes are read (a landed
+    // fall's passes to come, the record's version and the portals' side it was taken at). False,
+    // with nothing changed, where the pass must look again. Debug builds take TakeStillPass.
+    bool RepeatStillPass(IPlayGameController& controller);
     // Whether OnNotFoundStraightDrop wants every tile where nothing came, a tile whose piece can
     // move too (side drops list them all). Asked once a pass.
     virtual bool HearsEveryNotFound() const { return false; }

@@ -321,6 +321,34 @@ TEST_F(TaskTest, ASettlingDelayIsLeftOutOnlyWhereAsked) {
     EXPECT_FALSE(plain.IsDone());
 }
 
+// A tick that would run nobody's code only moves the clocks; a later timer sleeps through it. The
+// tick that makes the timer due, a frame wait or posted work is left to Tick, clocks unmoved.
+TEST_F(TaskTest, AnIdleTickMovesOnlyTheClocksAndLeavesAnythingThatWakesToTick) {
+    host::Scheduler clock;
+    host::Scheduler::Use useClock(clock);
+    constexpr double kFrame = 1.0 / 60;
+    EXPECT_TRUE(clock.TickIdle(kFrame));
+    Task<> delay = host::DelayTask(0.04);  // due at the third tick from here
+    EXPECT_TRUE(clock.TickIdle(kFrame));
+    EXPECT_TRUE(clock.TickIdle(kFrame));
+    EXPECT_EQ(clock.Time().frameCount, 3u);
+    EXPECT_FALSE(clock.TickIdle(kFrame));
+    EXPECT_EQ(clock.Time().frameCount, 3u);
+    EXPECT_FALSE(delay.IsDone());
+    clock.Tick(kFrame);
+    EXPECT_TRUE(delay.IsDone());
+
+    Task<> frame = host::NextFrameTask();
+    EXPECT_FALSE(clock.TickIdle(kFrame));
+    clock.Tick(kFrame);
+    EXPECT_TRUE(frame.IsDone());
+    bool ran = false;
+    clock.Post([&ran] { ran = true; });
+    EXPECT_FALSE(clock.TickIdle(kFrame));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(clock.Time().frameCount, 5u);
+}
+
 TEST_F(TaskTest, WaitUntilNeverCompletesInline) {
     Task<> task = host::WaitUntilTask([] { return true; });
     EXPECT_FALSE(task.IsDone());

@@ -1,6 +1,7 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 
 #include <algorithm>
+#include <cassert>
 #include <typeinfo>
 
 #include "custom/rules/play/game_states.h"
@@ -122,12 +123,18 @@ void CustomPlayGameController::Update() {
     if (clock_) clock_->Tick(kHeadlessFrame);
 }
 
-bool CustomPlayGameController::EndFrame(const GameState& running) {
-    if (!clock_ || View()) return false;
+CustomPlayGameController::FrameEnd CustomPlayGameController::EndFrame(const GameState& running) {
+    if (!clock_ || View()) return FrameEnd::NotEnded;
     ++frameCount;
-    clock_->Tick(kHeadlessFrame);
     const GameStateIndex index = running.Index();
-    return PlayGameController::GetCurrentStateIndex() == index && StateAt(index) == &running;
+    // A tick that runs nobody's code leaves the states as they stood: `running` is on top.
+    if (clock_->TickIdle(kHeadlessFrame)) {
+        assert(PlayGameController::GetCurrentStateIndex() == index && StateAt(index) == &running);
+        return FrameEnd::Idle;
+    }
+    clock_->Tick(kHeadlessFrame);
+    const bool onTop = PlayGameController::GetCurrentStateIndex() == index && StateAt(index) == &running;
+    return onTop ? FrameEnd::Woke : FrameEnd::Left;
 }
 
 bool CustomPlayGameController::HandleUserInput(const TileList& tiles) {

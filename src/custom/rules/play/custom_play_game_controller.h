@@ -49,11 +49,15 @@ class CustomPlayGameController : public PlayGameController {
     void StartGame() override;
     void ContinueGame(int moveToAddCount) override;
     void Update() override;
+    // How EndFrame left the frame loop: not ended (a view, or no clock of the board's own), ended
+    // with `running` left off the top by what the tick resumed, ended with a tick that resumed
+    // something (`running` still on top), or ended with a tick that ran nobody's code, so that the
+    // board stands exactly as `running`'s frame left it.
+    enum class FrameEnd { NotEnded, Left, Woke, Idle };
     // Ends the frame under way as the frame loop would (counts it and ticks the board's clock), for
     // `running`, the state on top, to take the next frame within the same Update; only on a board
-    // without a view that keeps a clock of its own. Answers whether it did and `running` is still
-    // on top once whatever the tick resumed has run.
-    bool EndFrame(const GameState& running);
+    // without a view that keeps a clock of its own.
+    FrameEnd EndFrame(const GameState& running);
     bool HandleUserInput(const TileList& tiles) override;
     void UseAbility(Ability& ability, const TileList& tiles) override;
     void DestroySelf() override;

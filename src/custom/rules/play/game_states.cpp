@@ -156,11 +156,30 @@ void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
 // ticks its clock and takes the next one within the same call, up to a frame that does more (its
 // pop, most often), so that the passes a landed fall stands for and the stable frames before the
 // pop cost no call of the loop. It stops where the tick left another state on top.
+// A tick that ran nobody's code leaves the board as the still frame before it left it, so the next
+// frame repeats that frame's answers without asking the board again (RepeatStillFrame).
 void CustomPlayGameState::Update(IPlayGameController& controller) {
     if (!TakeFrame(controller)) return;
     auto* custom = CustomPlayGameController::From(controller);
-    while (custom && custom->EndFrame(*this))
+    if (!custom) return;
+    for (;;) {
+        using FrameEnd = CustomPlayGameController::FrameEnd;
+        const FrameEnd end = custom->EndFrame(*this);
+        if (end == FrameEnd::NotEnded || end == FrameEnd::Left) return;
+        if (end == FrameEnd::Idle && RepeatStillFrame(controller)) continue;
         if (!TakeFrame(controller)) return;  // after a pop nothing of this state is touched
+    }
+}
+
+bool CustomPlayGameState::RepeatStillFrame(IPlayGameController& controller) {
+    // The last frame's still pass found nothing busy, and nothing ran since: the board is stable
+    // unless a fall landed in that pass.
+    const bool stable = !droppedInLastPass;
+    assert(stable == IsBoardStable(controller));
+    if (stable && stableFrame + 1 >= kStableFrames) return false;  // the pop, in a frame of its own
+    if (!RepeatStillPass(controller)) return false;
+    stableFrame = stable ? stableFrame + 1 : 0;
+    return true;
 }
 
 [[gnu::always_inline]] inline bool CustomPlayGameState::TakeFrame(IPlayGameController& controller) {

@@ -76,6 +76,11 @@ class CustomPlayGameState final : public BoardSubscriber<SameMatchPlayGameState,
     // One frame of the state; true where it only took a still pass, which changed nothing that the
     // frame loop or the next frame could tell from the board.
     bool TakeFrame(IPlayGameController& controller);
+    // TakeFrame for a frame after a still one with nothing of the board run between them (no
+    // routine woke): true where it took the frame as that one, with nothing read of the board
+    // again; false, with nothing changed, where the frame must look for itself (the pop, a landed
+    // fall's passes over, the record moved).
+    bool RepeatStillFrame(IPlayGameController& controller);
     void ActivateSteps(IPlayGameController& controller);
     host::Task<> ActivateStepsWhenUnlocked(IPlayGameController& controller);
 
