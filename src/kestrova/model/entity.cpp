@@ -50,10 +50,8 @@ void NoteCoveredTiles(const Entity& piece, const IRect& rect, Tile& holder) {
 // A tile that let the entity go since it took it is not told. A piece over several tiles is held
 // by the one that last took it, so the others it covers are told through that one where the
 // piece groups, or did at the last regroup of the board (a blocker never does).
-void Entity::CountGroupingChange() {
-    ++groupingVersion_;
+void Entity::TellHolderOfChange() {
     Tile* tile = holder_.tile;
-    if (!tile) return;
     tile->NotePieceChange(*this);
     if (const IRect* rect = AsRect(); rect && (CanMatch() || tile->RegroupedColor() != ColorIndex::NONE))
         NoteCoveredTiles(*this, *rect, *tile);

@@ -322,7 +322,13 @@ class Entity : public host::Counted {
     void CountColourChange() { CountGroupingChange(); }
 
   private:
-    void CountGroupingChange();
+    // Most counts come as a copy is coloured, which no tile holds yet: the tile is told out of line.
+    void CountGroupingChange() {
+        ++groupingVersion_;
+        if (holder_.tile) [[unlikely]]
+            TellHolderOfChange();
+    }
+    void TellHolderOfChange();
     // The tile that last took the entity as its piece, and that tile's list, while the list holds
     // it: the list lets go of the link as the piece leaves it or as the list goes, so a named tile
     // is alive, and a move between tiles makes and drops no weak link. A copy starts with none.

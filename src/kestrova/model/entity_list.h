@@ -123,8 +123,9 @@ class EntityListWithCache {
     }
 
     // Takes the layer's entity out of the list and answers it, still counted; empty when the
-    // layer holds none. Most tiles hold one entity, whose going leaves the list as a reset does.
-    host::Ref<Entity> Take(Layer layer) {
+    // layer holds none. Most tiles hold one entity, whose going leaves the list as a reset does:
+    // that path stands in line in every caller, as an add into an empty list does.
+    [[gnu::always_inline]] host::Ref<Entity> Take(Layer layer) {
         if (list_.size() == 1) {
             if (list_.front().Get()->GetLayer() != layer) return {};
             return TakeOnly();
@@ -223,7 +224,7 @@ class EntityListWithCache {
 
   private:
     // Places an entity that is not empty beside others.
-    void Insert(host::Ref<Entity>&& held) {
+    [[gnu::noinline]] void Insert(host::Ref<Entity>&& held) {
         Entity& entity = *held;
         const Layer layer = entity.GetLayer();
         // One walk down the layers finds both a taken layer and the place of the new one.
@@ -242,7 +243,7 @@ class EntityListWithCache {
         if (IsHearer(entity)) AddHearer(entity);
     }
     // The same into an empty list.
-    void InsertOnly(host::Ref<Entity>&& held) {
+    [[gnu::always_inline]] void InsertOnly(host::Ref<Entity>&& held) {
         assert(!piece_ && fixed_ == 0 && traits_ == 0 && validators_.empty() && listeners_.empty());
         Entity& entity = *held;
         list_.push_back(std::move(held));
@@ -256,7 +257,7 @@ class EntityListWithCache {
     }
 
     // The only entity goes: the list ends as a reset leaves it, and the hearers' lists held it alone.
-    host::Ref<Entity> TakeOnly() {
+    [[gnu::always_inline]] host::Ref<Entity> TakeOnly() {
         assert(sorted_.View().size() == 1 && sorted_.View()[0] == list_.front().Get());
         assert(validators_.size() <= 1 && listeners_.size() <= 1);
         host::Ref<Entity> taken = std::move(list_.back());
@@ -274,7 +275,7 @@ class EntityListWithCache {
         return taken;
     }
     // One of several, or none.
-    host::Ref<Entity> TakeOf(Layer layer) {
+    [[gnu::noinline]] host::Ref<Entity> TakeOf(Layer layer) {
         const auto sorted = sorted_.View();
         const auto found = std::find_if(sorted.begin(), sorted.end(),
                                         [&](const Entity* each) { return each->GetLayer() == layer; });
@@ -324,12 +325,16 @@ class EntityListWithCache {
     // (Entity::ListAnswers, marked read by kRead); debug builds read them again at every add.
     static std::uint16_t KeptAnswersOf(Entity& entity) {
         std::uint16_t kept = entity.ListAnswers();
-        if (kept == 0) {
-            kept = FixedAnswersOf(entity) | kRead;
-            entity.KeepListAnswers(kept);
-        }
+        if (kept == 0) [[unlikely]]
+            kept = ReadAnswersOf(entity);
         assert(kept == (FixedAnswersOf(entity) | kRead) && "a kind changed an answer it never changes");
         return kept & kAnswers;
+    }
+    // The first read, out of line: it asks the entity's virtuals.
+    [[gnu::noinline]] static std::uint16_t ReadAnswersOf(Entity& entity) {
+        const std::uint16_t kept = FixedAnswersOf(entity) | kRead;
+        entity.KeepListAnswers(kept);
+        return kept;
     }
 
     // The few entities that validate themselves or hear of destructions are listed out of line, so
