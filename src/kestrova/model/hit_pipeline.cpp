@@ -391,6 +391,7 @@ MatchHits::MatchHits(IPlayGameController& controller, Ability& hitAbility, bool 
       headless_(controller.View() == nullptr),
       suppressMultiHit_(controller.Initializer().SuppressMultiHit()),
       resistOnHitTiles_(suppressMultiHit_ && !tilesStayLocked),
+      tilesStayLocked_(tilesStayLocked),
       hitsHeard_(controller.SubjectManager().Count<IPlayGameHitEvent>() != 0),
       wholeBoard_(controller.CurrentCameraDetailParameter() == nullptr) {}
 
@@ -422,7 +423,11 @@ void MatchHits::Splash(Tile& tile, HitType hitType) {
 // by the call, as the tile lets it go when it is destroyed. Only a resolution still under way (an
 // ability's) holds the tile drop-locked in a routine; a failure is the returned task's.
 host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try {
-    if (!tile.CanHit(&hitAbility_, hitType)) return host::Task<>::Done();
+    const bool canHit = tilesStayLocked_
+                            ? (hitType == HitType::INFINITE || !tile.IsLocked()) && !tile.HasCreator()
+                            : tile.CanHit(&hitAbility_, hitType);
+    assert(canHit == tile.CanHit(&hitAbility_, hitType));
+    if (!canHit) return host::Task<>::Done();
     const host::Ref<Entity> keep(&entity);
     const bool hasSpread = hitAbility_.hasSpread;
     // As the tile answers CanSendSplashHit and PreventSpread for its one entity, before it is hit.
@@ -527,14 +532,15 @@ host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& calle
     bool any = false;
     bool firstHolds = false;
     const bool alone = tile.Entities().Sorted().size() == 1;
-    for (const auto& entity : EntitiesByLayer(tile)) {
-        const HitResult result = SplashHit(tile, controller, caller, hitType, hitEntity, *entity, hitAbility);
+    // Most splashed tiles that react hold that one entity, which its own hold keeps for the walk.
+    const auto splash = [&](Entity& entity) {
+        const HitResult result = SplashHit(tile, controller, caller, hitType, hitEntity, entity, hitAbility);
         if (result.changed) {
             if (controller.Initializer().SuppressMultiHit()) tile.AddResistanceFromAbility(hitAbility);
-            controller.OnSplashHit(tile, caller, hitType, hitEntity, *entity, hitAbility);
+            controller.OnSplashHit(tile, caller, hitType, hitEntity, entity, hitAbility);
             bool holds = false;
             host::Task<> resolution =
-                SendSplashedEntity(tile, controller, result, *entity, hitType, settling, holds, alone);
+                SendSplashedEntity(tile, controller, result, entity, hitType, settling, holds, alone);
             if (!any) {
                 first = std::move(resolution);
                 firstHolds = holds;
@@ -544,7 +550,14 @@ host::Task<> SplashHeld(Tile& tile, IPlayGameController& controller, Tile& calle
                 more.push_back(std::move(resolution));
             }
         }
-        if (result.preventHit) break;
+        return !result.preventHit;
+    };
+    if (alone) {
+        const host::Ref<Entity> entity(tile.Entities().Sorted().front());
+        splash(*entity);
+    } else {
+        for (const auto& entity : EntitiesByLayer(tile))
+            if (!splash(*entity)) break;
     }
     if (more.empty() && firstHolds) return alone ? std::move(first) : AwaitSplashHold(tile, std::move(first));
     if (!more.empty() || !first.IsDone())

@@ -103,6 +103,9 @@ class MatchHits {
     const bool suppressMultiHit_;
     // Whether a tile of one entity takes resistance to the ability as its hit changes it.
     const bool resistOnHitTiles_;
+    // The tiles hit stay locked until the last hit: none of them resists the ability, since only
+    // its own hits and splashes give resistance to it and those pass over such tiles.
+    const bool tilesStayLocked_;
     // Whether anything hears the controller's hit event (OnHit): most boards without a view
     // have no such listener, and their hits skip the call.
     const bool hitsHeard_;
