@@ -353,10 +353,15 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
     if (reachedEveryLayer && hasSpread && !preventSpread && !tile.HasSpread()) LeaveSpread(tile, controller);
     if (canSendSplash) SendSplashHit(tile, controller, hitType, tile.Piece(), hitAbility);
 
-    // Most hits change one entity: its resolution is awaited as it is, and only more need a list.
+    // Most hits change one entity: its resolution is awaited as it is. Of several, only those
+    // still under way or failed are listed (in order), since one that ended well adds nothing to
+    // the wait or to its failure: without a view the list mostly stays empty and takes no block.
     host::Task<> first;
     std::vector<host::Task<>> more;
-    bool any = false;
+    std::size_t resolutions = 0;
+    const auto list = [&more](host::Task<> resolution) {
+        if (!resolution.IsDone() || resolution.IsFaulted()) more.push_back(std::move(resolution));
+    };
     for (const HitRecord& record : records) {
         if (!record.result.changed) continue;
         // The default walk's records are this call's own and hold their entities; a validator's
@@ -364,15 +369,14 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
         host::Task<> resolution =
             validator ? SendHitEntity(tile, controller, record.result, *record.entity, hitType)
                       : SendHitHeld(tile, controller, record.result, *record.entity, hitType);
-        if (!any) {
+        if (++resolutions == 1) {
             first = std::move(resolution);
-            any = true;
-        } else {
-            if (more.empty()) more.push_back(std::move(first));
-            more.push_back(std::move(resolution));
+            continue;
         }
+        if (resolutions == 2) list(std::move(first));
+        list(std::move(resolution));
     }
-    if (!more.empty()) {
+    if (resolutions > 1) {
         if (std::ranges::all_of(more, [](const host::Task<>& resolution) { return resolution.IsDone(); }))
             return EndHitResolutions(tile, more);
         return AwaitHitResolutions(tile, std::move(first), std::move(more));
