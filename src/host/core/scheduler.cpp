@@ -194,6 +194,7 @@ void Scheduler::Tick(double realDelta) {
     // condition and no timer due runs nobody's code, so it only moves the clocks; any other takes
     // one use and one guard for both halves.
     if (TickIdle(realDelta)) return;
+    ++busyTicks_;
     Use use(*this);
     const Running running(this);
     if (AdvanceClocks(realDelta, running) && !NothingWaits()) ResumeWaits(running);

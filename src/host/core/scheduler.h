@@ -74,6 +74,9 @@ class Scheduler {
     // timer due once the clocks have moved): moves the clocks and answers true. Any other frame is
     // left untouched for Tick, and the answer is false.
     bool TickIdle(double realDelta) noexcept;
+    // The ticks that Tick did not take as idle: each may have run someone's code. Two reads alike
+    // mean that no code has run on this scheduler's ticks between them.
+    std::uint64_t BusyTicks() const noexcept { return busyTicks_; }
     // The two halves of Tick, for a frame loop that updates components in between.
     void Advance(double realDelta);
     void Resume();
@@ -150,6 +153,7 @@ class Scheduler {
     std::vector<std::function<void()>> posted_;
     std::atomic<bool> anyPosted_{false};  // set with posted_, so that a frame with none takes no lock
     Running* running_ = nullptr;
+    std::uint64_t busyTicks_ = 0;
 };
 
 // Marks a wait whose routine, once resumed, only settles state that it alone holds and then ends,

@@ -304,6 +304,7 @@ bool PlayGameController::SleepsThrough(int) {
 }
 
 void PlayGameController::Update() {
+    ++updates_;
     if (view_) view_->BeforeGameUpdate();
     if (!currentStates_.empty()) {
         host::Ref<GameState> top = currentStates_.back();
@@ -317,7 +318,7 @@ void PlayGameController::Update() {
 
 bool PlayGameController::HandleUserInput(const TileList& tiles) {
     if (allowedMove_ < 1) return false;
-    if (IsMissionCompleted()) return false;
+    if (TapFindsMissionsCompleted()) return false;
     // A move touches at least one tile: none would be answered as a move played with nothing done.
     if (tiles.empty()) return false;
     for (const auto& tile : tiles)
@@ -384,10 +385,41 @@ bool PlayGameController::IsMissionCompleted() {
         const std::size_t at = (unfinishedMission_ + i) % count;
         if (missions_[at] && missions_[at]->HasRemaining(*this)) {
             unfinishedMission_ = at;
+            missionsNote_ = NoteMissions(false);
             return false;
         }
     }
+    missionsNote_ = NoteMissions(true);
     return true;
+}
+
+PlayGameController::MissionsNote PlayGameController::NoteMissions(bool completed) {
+    const TileChanges* record = WholeBoardChanges();
+    const host::Scheduler& clock = host::Scheduler::Current();
+    return {record,
+            record ? record->Version() : 0,
+            updates_,
+            &clock,
+            clock.BusyTicks(),
+            missionReports_,
+            missions_.data(),
+            missions_.size(),
+            completed};
+}
+
+bool PlayGameController::TapFindsMissionsCompleted() {
+    // A tap most often comes where the missions were last asked with nothing run since: after a
+    // refused tap, which leaves the board as it found it, or as the move before ended (its last
+    // steps asked, and the ready state's turn start changes nothing they read). Nothing run means
+    // no new frame begun (a move takes several), no tick of the clock that ran code, no mark on
+    // the board's record, no report to the missions, and the mission list neither set nor lent
+    // out: the missions read only what those follow.
+    if (!missionsLent_ && missionsNote_.record && NoteMissions(false) == missionsNote_) {
+        const bool completed = missionsNote_.completed;
+        assert(completed == IsMissionCompleted());
+        return completed;
+    }
+    return IsMissionCompleted();
 }
 
 int PlayGameController::GetTotalRemainMissionCount() {

@@ -25,6 +25,10 @@
 #include "kestrova/model/tile_trait_index.h"
 #include "kestrova/rules/color_groups.h"
 
+namespace host {
+class Scheduler;
+}
+
 namespace kestrova {
 
 class Configuration;
@@ -233,10 +237,14 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     bool StatesListed() const;
     // StateAt for a table lent out since it was listed, or an index beyond the enum's.
     GameState* StateAtListing(GameStateIndex index);
+    // IsMissionCompleted for a tap, answered as it was last where nothing of the board has run or
+    // changed since (debug builds ask the missions anyway and compare).
+    bool TapFindsMissionsCompleted();
     // The level's missions that hear `report`, as the list stands, each with its result.
     template <class Call>
     void TellMissions(MissionEvents::Report report, Tile* tile, Entity* entity, Call tell) {
         if (missionsLent_ && missionEvents_.Follow(missions_)) missionsLent_ = false;
+        ++missionReports_;
         missionEvents_.Tell(
             report, [&](Mission& mission) { TellMissionResult(tile, entity, tell(mission), mission); });
     }
@@ -287,6 +295,29 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     int lockCascade_ = 0;
     // The mission that IsMissionCompleted last found with some of its goal left, asked first.
     std::size_t unfinishedMission_ = 0;
+    // IsMissionCompleted's last answer, with what the board stood at as it was given
+    // (TapFindsMissionsCompleted). A copy keeps it, but for another record, which it never matches.
+    struct MissionsNote {
+        const TileChanges* record = nullptr;
+        std::uint64_t version = 0;
+        std::uint64_t updates = 0;
+        const host::Scheduler* clock = nullptr;  // the scheduler current as it was given
+        std::uint64_t busyTicks = 0;             // that scheduler's
+        std::uint64_t missionReports = 0;
+        const host::Ref<Mission>* missions = nullptr;
+        std::size_t missionCount = 0;
+        bool completed = false;
+        bool operator==(const MissionsNote& other) const {
+            return record == other.record && version == other.version && updates == other.updates &&
+                   clock == other.clock && busyTicks == other.busyTicks &&
+                   missionReports == other.missionReports && missions == other.missions &&
+                   missionCount == other.missionCount;
+        }
+    };
+    MissionsNote NoteMissions(bool completed);
+    MissionsNote missionsNote_;
+    std::uint64_t missionReports_ = 0;  // the reports told to the level's missions
+    std::uint64_t updates_ = 0;         // the calls of Update begun
     foundation::SubjectManager subjects_;
     // Told of every new entity (CreateEntity), so kept rather than looked up each time.
     foundation::SubjectManager::Kept<IPlayGameCreateEntityEvent> createListeners_ =

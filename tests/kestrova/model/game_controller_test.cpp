@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/app.h"
+#include "host/core/scheduler.h"
 #include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
@@ -175,6 +176,57 @@ TEST(PlayGameController, InputIsRefusedWithoutMovesAfterTheGoalWithoutATileOrOut
     c.ChangeCamera(&section);
     EXPECT_FALSE(c.HandleUserInput({host::Ref<Tile>(&board.At(0, 0)), host::Ref<Tile>(&board.At(1, 0))}));
     EXPECT_EQ(journal, (std::vector<std::string>{"READY enter", "READY input 1"}));
+}
+
+// A tap takes the missions' last answer only where nothing they read can have moved since: a report
+// told them, a frame begun, a tick of the board's clock that ran a routine or the list lent out each
+// has them asked again (here each comes with a goal met behind the board's back).
+TEST(PlayGameController, ATapAsksTheMissionsAgainOnceAnythingTheyReadMayHaveMoved) {
+    struct Change {
+        const char* what;
+        std::function<void(PlayGameController&, test::TestMission&)> apply;
+    };
+    const Change changes[] = {
+        {"a score told", [](PlayGameController& c, test::TestMission&) { c.AddScore(4); }},
+        {"a frame begun",
+         [](PlayGameController& c, test::TestMission& mission) {
+             mission.goal = 0;
+             c.Update();
+         }},
+        {"a routine run at a tick",
+         [](PlayGameController&, test::TestMission& mission) {
+             host::Scheduler& clock = host::Scheduler::Current();
+             host::Task<> routine = host::NextFrameTask();
+             mission.goal = 0;
+             clock.Tick(1.0 / 60);
+             ASSERT_TRUE(routine.IsDone());
+         }},
+        {"the list lent out",
+         [](PlayGameController& c, test::TestMission& mission) {
+             mission.goal = 0;
+             c.Missions();
+         }},
+    };
+    for (const Change& change : changes) {
+        std::vector<std::string> journal;
+        auto board = Board::Build(
+            [&](test::TestInitializer& init) {
+                init.states[GameStateIndex::READY] =
+                    host::MakeRef<test::TestState>(GameStateIndex::READY, &journal);
+            },
+            {"R R"});
+        auto& c = *board.controller;
+        c.StartGame();
+        auto mission = host::MakeRef<test::TestMission>(board.At(0, 0).Piece()->Clone(), 5, true);
+        c.Missions().push_back(mission);
+        c.AddScore(1);  // files the list
+        c.SetAllowedMove(3);
+        const TileList touched{host::Ref<Tile>(&board.At(0, 0))};
+        ASSERT_TRUE(c.HandleUserInput(touched)) << change.what;
+        ASSERT_TRUE(c.HandleUserInput(touched)) << change.what;
+        change.apply(c, *mission);
+        EXPECT_FALSE(c.HandleUserInput(touched)) << change.what;
+    }
 }
 
 TEST(PlayGameController, AnUnbalancedCascadeUnlockIsLoggedOnce) {
