@@ -49,6 +49,14 @@ bool HasGroupPartner(Tile& tile) {
     return false;
 }
 
+// Whether every match condition of the board is the game's group rule, which refuses a tap whose
+// group is of one tile whatever else the record holds.
+bool OnlyGroupRules(IPlayGameController& controller) {
+    return std::ranges::all_of(controller.MatchConditions(), [](const host::Ref<MatchCondition>& condition) {
+        return !condition || dynamic_cast<const CustomSameMatchCondition*>(condition.Get());
+    });
+}
+
 // Every tile of the chain takes its hit; one the merge keeps locked is let go for it.
 void HitChain(IPlayGameController& controller, MergeCondition& condition) {
     for (const auto& tile : TileList(condition.mergeTiles)) {
@@ -118,6 +126,14 @@ host::Task<> CustomChainMergeInteractionStrategy::HitAsync(IPlayGameController& 
 
 host::Ref<IInteraction> CustomChainMergeInteractionStrategy::CreateMatchData(IPlayGameController& controller,
                                                                              Tile& tile, bool byInput) {
+    // A tap on a piece with no neighbour of its grouping colour (about half of all taps) would walk
+    // a group of one, which the group rule refuses. Without group hints nothing reads the tile's
+    // kept group before a walk or a regroup reads it again, and the regroup reads the tile as it
+    // did before the tap: the walk is left out and the tile keeps the group it had.
+    if (byInput && !controller.KeepsGroupHints() && !HasGroupPartner(tile) && OnlyGroupRules(controller)) {
+        assert(WalkColorGroup(tile).size() <= 1);
+        return {};
+    }
     tile.FindColorConnectedTiles(true);
     const bool grouped = tile.CachedColorConnectedTiles() && tile.CachedColorConnectedTiles()->Count() > 1;
     // The record is made once a condition is to read it (the walk above leaves the tile's piece

@@ -105,6 +105,42 @@ TEST(CustomSameMatchCondition, ALoneOrUngroupedPieceDoesNotMatch) {
     data->Dispose();
 }
 
+// Takes every tap, whatever its group: a condition beside the group rule that a lone piece meets.
+class AnyTapCondition : public MatchCondition {
+  public:
+    AnyTapCondition() : MatchCondition(true) {}
+    bool CanMatch(MatchInteraction& data) override { return data.byInput; }
+    TileList GetMatchedTiles(const MatchInteraction&) const override { return {}; }
+    host::Ref<Entity> MakeEntity(IPlayGameController&, const MatchInteraction&) override { return {}; }
+    int GetHintPriority() const override { return 0; }
+};
+
+TEST(CustomChainMergeInteractionStrategy, ATapWithoutAPartnerMakesNoRecordUnlessAnotherConditionTakesIt) {
+    const auto tap = [](const Board& board, int x) {
+        return InteractionHelper::CreateMatchData(*board.controller, board.At(x, 0), true);
+    };
+    // The red piece and the first green one touch no piece of their colour; the last two greens do.
+    auto groupOnly = MatchBoard({"R G B G G"});
+    EXPECT_FALSE(tap(groupOnly, 0));
+    EXPECT_FALSE(tap(groupOnly, 1));
+    auto pair = tap(groupOnly, 3);
+    ASSERT_TRUE(pair && pair->matchCondition);
+    EXPECT_EQ(pair->MatchedTiles().size(), 1u);
+    pair->Dispose();
+
+    const auto anyTap = host::MakeRef<AnyTapCondition>();
+    auto withOther = Board::Build(
+        [&](test::TestInitializer& initializer) {
+            initializer.interactionStrategy = &gameStrategy;
+            initializer.matchConditions = {host::MakeRef<CustomSameMatchCondition>(), anyTap};
+        },
+        {"R G B G G"});
+    auto lone = tap(withOther, 0);
+    ASSERT_TRUE(lone);
+    EXPECT_EQ(lone->matchCondition.Get(), anyTap.Get());
+    lone->Dispose();
+}
+
 TEST(CustomCrossMatchCondition, MakesACrossPieceOfTheTappedColour) {
     auto board = MatchBoard({". G .", "G G G", ". G ."});
     auto data = MatchInteraction::CreateDefault(true, {host::RefOf(board.At(1, 1))});
