@@ -57,6 +57,12 @@ void Entity::TellHolderOfChange() {
         NoteCoveredTiles(*this, *rect, *tile);
 }
 
+void Entity::ReadPieceGroupingColor() const {
+    const ColorIndex color = IsMoving() || !CanMatch() ? ColorIndex::NONE : GetColor();
+    keptGroupingColor_ = color == ColorIndex::NO_COLOR ? ColorIndex::NONE : color;
+    groupingKept_ = true;
+}
+
 Tile* Entity::GetTile(IPlayGameController& controller) const {
     for (const auto& tile : controller.Tiles())
         if (tile && tile->HasEntity(this)) return tile.Get();

@@ -257,12 +257,20 @@ class Entity : public host::Counted {
         CountGroupingChange();
     }
     // Counts the changes of what a same-colour group reads of the entity beyond its kind: its
-    // colour (SetColor, a new record) and whether it is moving. A tile keeps its grouping colour
-    // while its entities and its piece's count stay (Tile::GroupingColor), so a kind that changes
+    // colour (SetColor, a new record) and whether it is moving. A piece keeps what it answers of
+    // its tile's grouping colour while this count stays (PieceGroupingColor), so a kind that changes
     // its colour or its CanMatch answer any other way counts it here too; debug builds check that
     // every kept colour is what the piece answers. The tile that holds the entity as its piece
     // marks itself changed at each count (HeldAsPieceBy).
     std::uint32_t GroupingVersion() const noexcept { return groupingVersion_; }
+    // What of a tile's grouping colour the entity answers as its piece (Tile::GroupingColor): its
+    // colour, or NONE while it moves, cannot match or has none. Kept until the count above next
+    // moves, so a piece that falls from tile to tile is not asked again; a copy asks afresh.
+    ColorIndex PieceGroupingColor() const {
+        if (!groupingKept_) [[unlikely]]
+            ReadPieceGroupingColor();
+        return keptGroupingColor_;
+    }
     // The tile takes the entity as its piece: it is told of each change counted above.
     void HeldAsPieceBy(Tile& tile, const EntityListWithCache& list) noexcept {
         holder_.tile = &tile;
@@ -325,10 +333,12 @@ class Entity : public host::Counted {
     // Most counts come as a copy is coloured, which no tile holds yet: the tile is told out of line.
     void CountGroupingChange() {
         ++groupingVersion_;
+        groupingKept_ = false;
         if (holder_.tile) [[unlikely]]
             TellHolderOfChange();
     }
     void TellHolderOfChange();
+    void ReadPieceGroupingColor() const;
     // The tile that last took the entity as its piece, and that tile's list, while the list holds
     // it: the list lets go of the link as the piece leaves it or as the list goes, so a named tile
     // is alive, and a move between tiles makes and drops no weak link. A copy starts with none.
@@ -348,7 +358,9 @@ class Entity : public host::Counted {
     KeptListAnswers listAnswers_;
     MatchState matchState_ = MatchState::READY;
     bool moving_ = false;
+    mutable bool groupingKept_ = false;  // whether keptGroupingColor_ answers for the state as it is
     std::uint32_t groupingVersion_ = 0;
+    mutable ColorIndex keptGroupingColor_ = ColorIndex::NONE;
     PieceHolder holder_;
 };
 

@@ -821,14 +821,8 @@ ColorIndex GroupingColorOf(const Tile& tile) {
 
 }  // namespace
 
-ColorIndex Tile::ReadGroupingColor() {
-    const Entity* piece = entities_.Piece();
-    grouping_ = {entities_.Version(), piece ? piece->GroupingVersion() : 0, visible_, GroupingColorOf(*this)};
-    return grouping_.color;
-}
-
-bool Tile::KeptGroupingHolds() const {
-    return grouping_.color == GroupingColorOf(*this);
+ColorIndex Tile::ReadGroupingColor() const {
+    return GroupingColorOf(*this);
 }
 
 // A member points at its group as soon as it joins, so that membership costs no search of the

@@ -563,23 +563,24 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         return {Neighbour(Direction::UP), Neighbour(Direction::DOWN), Neighbour(Direction::LEFT),
                 Neighbour(Direction::RIGHT)};
     }
-    // The colour the tile groups by, or NONE when it joins no group. Kept while the tile's
-    // entities, its visibility and its piece's Entity::GroupingVersion stay as they were read.
-    ColorIndex GroupingColor() {
+    // The colour the tile groups by, or NONE when it joins no group: its piece's
+    // (Entity::PieceGroupingColor, kept with the piece) where the tile is shown and nothing on it
+    // prevents matching.
+    ColorIndex GroupingColor() const {
         const Entity* piece = entities_.Piece();
-        if (grouping_.entities != entities_.Version() || grouping_.visible != visible_ ||
-            grouping_.piece != (piece ? piece->GroupingVersion() : 0))
-            return ReadGroupingColor();
-        // A kind that changed its colour without counting it (Entity::GroupingVersion) fails here.
-        assert(KeptGroupingHolds());
-        return grouping_.color;
+        if (!piece || !visible_ || AnyPreventsMatch()) return ColorIndex::NONE;
+        const ColorIndex color = piece->PieceGroupingColor();
+        // A kind that changed its colour or its CanMatch answer without counting it
+        // (Entity::GroupingVersion) fails here.
+        assert(color == ReadGroupingColor());
+        return color;
     }
     // Whether the tile reads as the last regroup of the whole board left it: the same grouping
     // colour and neighbours, and that regroup's group (none for a tile that joins none). A tile
     // that does keeps its group at the next regroup unless a neighbour or a member changed.
     bool ReadsAsRegrouped() {
         if (!ColourAndNeighboursAsRegrouped()) return false;
-        if (grouping_.color == ColorIndex::NONE) return !colorGroup_;
+        if (regroupedColor_ == ColorIndex::NONE) return !colorGroup_;
         return colorGroup_ && colorGroup_->wholeBoard;
     }
     // The same, leaving its group aside.
@@ -662,8 +663,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         }
         colorGroup_ = group;
     }
-    ColorIndex ReadGroupingColor();
-    bool KeptGroupingHolds() const;
+    // The grouping colour asked of the tile and its piece afresh.
+    ColorIndex ReadGroupingColor() const;
 
     EntityListWithCache entities_;
     // What a drop pass reads of every tile it walks, kept together just after the entity list's
@@ -698,15 +699,6 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     std::array<Tile*, kInlineLinks> gravityInline_{};
     Tile* lastDropFromTile_ = nullptr;
     EntityList hiddenEntities_;
-    // The grouping colour as last read, and what it was read from. An initialised tile's entity
-    // list has counted at least its reset, so the first read never takes the zeroes for kept.
-    struct KeptGrouping {
-        std::uint32_t entities = 0;  // the entity list's Version()
-        std::uint32_t piece = 0;     // the piece's GroupingVersion(), 0 without a piece
-        bool visible = false;
-        ColorIndex color = ColorIndex::NONE;
-    };
-    KeptGrouping grouping_;
     // What the last regroup of the whole board read: a reset tile's layout never matches it.
     ColorIndex regroupedColor_ = ColorIndex::NONE;
     std::uint32_t regroupedLayout_ = 0;

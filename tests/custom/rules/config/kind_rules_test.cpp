@@ -215,8 +215,9 @@ TEST(EntityCatalogue, EveryKindCopiedInAColourStandsAsItsCloneRecoloured) {
     }
 }
 
-// A tile keeps its grouping colour while its piece's count of colour changes stays, so every kind
-// that can be recoloured counts each way it can be: a new colour, a new record, a start of motion.
+// A piece keeps its part of its tile's grouping colour while its count of colour changes stays, so
+// every kind that can be recoloured counts each way it can be: a new colour, a new record, a start
+// and an end of motion.
 TEST(EntityCatalogue, EveryKindCountsTheChangesOfItsColour) {
     custom::CustomGameInitializer initializer;
     std::vector<host::Ref<Entity>> kinds{host::MakeRef<BossPiece>(ColorIndex::RANDOM, 2, 2),
@@ -226,11 +227,18 @@ TEST(EntityCatalogue, EveryKindCountsTheChangesOfItsColour) {
     for (const auto& entity : kinds) {
         SCOPED_TRACE(ToInt(entity->Index()));
         std::uint32_t seen = entity->GroupingVersion();
+        // What a tile reads of its piece's grouping colour is kept with the piece until the count
+        // moves: after each change it answers as the piece does now.
         const auto counted = [&] {
             const bool moved = entity->GroupingVersion() != seen;
             seen = entity->GroupingVersion();
+            const ColorIndex colour =
+                entity->IsMoving() || !entity->CanMatch() ? ColorIndex::NONE : entity->GetColor();
+            EXPECT_EQ(entity->PieceGroupingColor(),
+                      colour == ColorIndex::NO_COLOR ? ColorIndex::NONE : colour);
             return moved;
         };
+        (void)counted();
         if (IColor* colour = entity->AsColor()) {
             colour->SetColor(colour->GetColor() == ColorIndex(1) ? ColorIndex(2) : ColorIndex(1));
             EXPECT_TRUE(counted()) << "a new colour";
@@ -244,6 +252,8 @@ TEST(EntityCatalogue, EveryKindCountsTheChangesOfItsColour) {
         EXPECT_TRUE(counted()) << "a start of motion";
         entity->SetMoving(true);
         EXPECT_FALSE(counted()) << "no change";
+        entity->SetMoving(false);
+        EXPECT_TRUE(counted()) << "an end of motion";
     }
 }
 
