@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "custom/rules/play/custom_play_game_controller.h"
@@ -93,9 +94,33 @@ host::Task<InteractionList> CustomChainMergeInteractionStrategy::MergeOrMatch(IP
         // Merge would find no chain and answer no merge, having changed nothing: asked as Merge asks
         // it, through the board's kept kinds, so that the check itself finds no chain and draws nothing.
         assert(!GetMergeCondition(controller, tile, board->MergePieceTiles().KindsOf(controller)).condition);
+        // A board's own strategy of this class, without group hints, whose match conditions are all
+        // the group rule, answers as MatchOrActivate would from the tile's neighbours: a tile with
+        // a partner makes the group rule's record, any other fires alone or is refused.
+        if (typeid(*this) == typeid(CustomChainMergeInteractionStrategy) && !controller.KeepsGroupHints() &&
+            controller.Initializer().InteractionStrategy() == this && OnlyGroupRules(controller))
+            return host::Task<InteractionList>::FromResult(MatchOrActivateByNeighbours(controller, tile));
         return host::Task<InteractionList>::FromResult(MatchOrActivate(controller, tile));
     }
     return SameMatchInteractionStrategy::MergeOrMatch(controller, tile);
+}
+
+InteractionList CustomChainMergeInteractionStrategy::MatchOrActivateByNeighbours(
+    IPlayGameController& controller, Tile& tile) {
+    if (HasGroupPartner(tile)) {
+        host::Ref<IInteraction> data = WalkedMatchData(controller, tile, true);
+        assert(data && data.As<MatchInteraction>()->matchCondition);
+        controller.DecreaseAllowedMove(true);
+        return {data};
+    }
+    assert(WalkColorGroup(tile).size() <= 1);
+    if (tile.CanSingleTouchActivation()) {
+        auto single = SingleTouchInteraction::Get(controller, tile);
+        controller.DecreaseAllowedMove(true);
+        return {single};
+    }
+    if (auto* view = controller.View()) view->OnMatchFailed(tile);
+    return {};
 }
 
 host::Task<host::Ref<MergeCondition>> CustomChainMergeInteractionStrategy::Merge(
@@ -134,6 +159,11 @@ host::Ref<IInteraction> CustomChainMergeInteractionStrategy::CreateMatchData(IPl
         assert(WalkColorGroup(tile).size() <= 1);
         return {};
     }
+    return WalkedMatchData(controller, tile, byInput);
+}
+
+host::Ref<IInteraction> CustomChainMergeInteractionStrategy::WalkedMatchData(IPlayGameController& controller,
+                                                                             Tile& tile, bool byInput) {
     tile.FindColorConnectedTiles(true);
     const bool grouped = tile.CachedColorConnectedTiles() && tile.CachedColorConnectedTiles()->Count() > 1;
     // The record is made once a condition is to read it (the walk above leaves the tile's piece

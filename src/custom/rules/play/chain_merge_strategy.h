@@ -50,6 +50,12 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
     int matchDelayMs = 300;
 
   private:
+    // MatchOrActivate's answer where, without group hints, every match condition is the group
+    // rule: a tap on a piece that a neighbour of its grouping colour touches makes the group
+    // rule's record (walking the group), and no other tap walks or makes a record.
+    InteractionList MatchOrActivateByNeighbours(IPlayGameController& controller, Tile& tile);
+    // CreateMatchData's record once the tile's group is to be walked.
+    host::Ref<IInteraction> WalkedMatchData(IPlayGameController& controller, Tile& tile, bool byInput);
     // The same for a board without group hints: a tile that takes a tap moves when a neighbour
     // shares its grouping colour, fires alone or merges.
     bool HasInteractionByNeighbours(IPlayGameController& controller, std::optional<BoardArea> boardArea);

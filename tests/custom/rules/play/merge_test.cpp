@@ -72,15 +72,37 @@ TEST(ChainMerge, ASpecialUnderALockStaysOutOfTheChainAndFiresAlone) {
     EXPECT_EQ(board.controller->AllowedMove(), 9);
 }
 
-TEST(ChainMerge, ALonePieceIsRefusedWithoutSpendingAMove) {
-    rules_test::SlowView view(0);
-    GameBoard board({"R G"}, {.view = &view});
-    ASSERT_TRUE(board.Settle());
-    auto task = board.strategy->Interact(*board.controller, {host::RefOf(board.At(0, 0))});
-    ASSERT_TRUE(task.IsDone());
-    EXPECT_TRUE(task.Result().empty());
-    EXPECT_EQ(view.refused, 1);
-    EXPECT_EQ(board.controller->AllowedMove(), 10);
+// A board without a view answers a plain piece's tap from its neighbours; one with a view walks
+// the tapped group as every other board does. Both answer alike.
+TEST(ChainMerge, APlainPiecesTapMatchesItsGroupOrIsRefusedWithoutSpendingAMove) {
+    struct Case {
+        std::string row;
+        std::size_t matched;  // the group's other tiles; none for a refused tap
+    };
+    const Case cases[] = {{"R G", 0}, {"R R G", 1}, {"R R R", 2}};
+    for (const bool shown : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.row + (shown ? " with a view" : ""));
+            rules_test::SlowView view(0);
+            GameBoard board({c.row}, {.view = shown ? &view : nullptr});
+            ASSERT_TRUE(board.Settle());
+            auto task = board.strategy->Interact(*board.controller, {host::RefOf(board.At(0, 0))});
+            ASSERT_TRUE(task.IsDone());
+            InteractionList interactions = task.Result();
+            if (c.matched == 0) {
+                EXPECT_TRUE(interactions.empty());
+                EXPECT_EQ(view.refused, shown ? 1 : 0);
+                EXPECT_EQ(board.controller->AllowedMove(), 10);
+                continue;
+            }
+            ASSERT_EQ(interactions.size(), 1u);
+            auto* match = dynamic_cast<MatchInteraction*>(interactions[0].Get());
+            ASSERT_TRUE(match && match->matchCondition);
+            EXPECT_EQ(match->MatchedTiles().size(), c.matched);
+            EXPECT_EQ(board.controller->AllowedMove(), 9);
+            match->Dispose();
+        }
+    }
 }
 
 TEST(ChainMerge, TheListingNamesSingleTouchThenMergeThenMatchForEachTile) {
