@@ -314,7 +314,8 @@ class Entity : public host::Counted {
     template <class Kind>
     static host::Ref<Entity> CopyInColour(const Kind& self, ColorIndex colour) {
         assert(typeid(self) == typeid(Kind) && "a kind copied in colour as the class it derives from");
-        host::Ref<Kind> copy = host::MakeRef<Kind>(self);
+        // Made here rather than through MakeRef, so that the kind's copy stands in line in this call.
+        host::Ref<Kind> copy(new Kind(self));
         copy.Get()->Kind::SetColor(colour);
         return copy;
     }
