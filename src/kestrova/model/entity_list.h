@@ -89,7 +89,7 @@ class LayerOrder {
         data_ = inline_.data();
     }
 
-    // What a sweep reads comes first, in one cache line of the tile: where the entities are, how
+    // What a sweep reads comes first, on the list's first cache line: where the entities are, how
     // many, and the inline ones.
     Entity** data_ = nullptr;  // the inline entities, or the block apart
     std::uint32_t size_ = 0;
@@ -116,7 +116,7 @@ class EntityListWithCache {
     // The same, taking the caller's count over (a piece moved from another tile).
     void Add(host::Ref<Entity>&& entity) {
         if (!entity) return;
-        if (list_.empty())
+        if (sorted_.View().empty())
             InsertOnly(std::move(entity));
         else
             Insert(std::move(entity));
@@ -124,10 +124,11 @@ class EntityListWithCache {
 
     // Takes the layer's entity out of the list and answers it, still counted; empty when the
     // layer holds none. Most tiles hold one entity, whose going leaves the list as a reset does:
-    // that path stands in line in every caller, as an add into an empty list does.
+    // that path stands in line in every caller, as an add into an empty list does. The layer order
+    // holds the same entities as the list, so the look is on the list's first line.
     [[gnu::always_inline]] host::Ref<Entity> Take(Layer layer) {
-        if (list_.size() == 1) {
-            if (list_.front().Get()->GetLayer() != layer) return {};
+        if (const auto sorted = sorted_.View(); sorted.size() == 1) {
+            if (sorted[0]->GetLayer() != layer) return {};
             return TakeOnly();
         }
         return TakeOf(layer);
@@ -136,7 +137,8 @@ class EntityListWithCache {
     // Whether the list holds this entity alone, and it hears of nothing: a fall may hand the whole
     // list over (MoveOnlyInto).
     bool HoldsOnlyQuiet(const Entity& entity) const {
-        return list_.size() == 1 && list_.front().Get() == &entity && !IsHearer(entity);
+        const auto sorted = sorted_.View();
+        return sorted.size() == 1 && sorted[0] == &entity && !IsHearer(entity);
     }
     // Hands this list's only entity, which hears of nothing, to an empty list, with its kept
     // answers: the same as taking it out here and placing it there, and its count is not touched.
@@ -213,7 +215,10 @@ class EntityListWithCache {
     // Counts every change of the list; it never goes back, not even when the tile is reused, so an
     // unchanged version says the list holds the same entities as when it was read.
     std::uint32_t Version() const { return version_; }
-    std::size_t Count() const { return list_.size(); }
+    std::size_t Count() const {
+        assert(sorted_.View().size() == list_.size());
+        return sorted_.View().size();
+    }
     // Read from the kept answers, which stand beside what the drop step reads of the tile.
     bool Empty() const {
         assert(((fixed_ & kAny) == 0) == list_.empty());
@@ -359,15 +364,17 @@ class EntityListWithCache {
         throw ConstraintError("Layer entity already have");
     }
 
-    std::vector<IValidateEntity*> validators_;
-    std::vector<DestroyListener> listeners_;
-    EntityList list_;
-    // The layer order and the kept answers come last, next to what the drop step reads of the tile.
-    LayerOrder sorted_;
+    // The piece, the kept answers and the layer order come first, on one cache line where the list
+    // starts on one (as a tile's does): what the sweeps and the drop step read. The layer order's
+    // block apart and the lists that the adds and removes keep follow.
     Entity* piece_ = nullptr;
     std::uint16_t fixed_ = 0;
     std::uint16_t traits_ = 0;  // the union of the entities' traits
     std::uint32_t version_ = 0;
+    LayerOrder sorted_;
+    EntityList list_;
+    std::vector<IValidateEntity*> validators_;
+    std::vector<DestroyListener> listeners_;
 };
 
 }  // namespace kestrova

@@ -72,7 +72,7 @@ class HeldEntities {
 // Copies the tile's up to four neighbours, which a splash reads before any of them reacts, and
 // answers how many. A tile off the board's edge has fewer; most have four, copied in line.
 std::size_t CopyNeighbours(const Tile& tile, std::array<Tile*, 4>& into) {
-    const TileLinks& adjacent = tile.AdjacentTiles();
+    const std::span<Tile* const> adjacent = tile.AdjacentTiles();
     if (adjacent.size() >= into.size()) {
         into = {adjacent[0], adjacent[1], adjacent[2], adjacent[3]};
         return into.size();

@@ -69,7 +69,7 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     dropFromCount_ = 0;
     lastDropFromTile_ = nullptr;
     neighbours_.fill(nullptr);
-    adjacentTiles_.clear();
+    adjacentCount_ = 0;
     dropDirectionTiles_.clear();
     riseDirectionTiles_.clear();
     dropCount_ = 0;
@@ -83,7 +83,8 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     gravityDirectionTilesCache_ = {};
     gravityRiseDirectionTilesCache_ = {};
     gravityInlineCount_ = gravityRiseInlineCount_ = kUncached;
-    shuffleEntitiesCache_.reset();
+    shuffleCached_ = false;
+    shuffleEntitiesCache_.clear();
     colorGroup_.Reset();
 }
 
@@ -225,7 +226,10 @@ std::string Tile::ToString() const {
 // ---- entity access
 
 Entity* Tile::GetEntity(EntityIndex index) const {
-    for (const auto& entity : entities_.List())  // the list holds no empty links
+    // A tile of one entity or none answers from the layer order, on the list's first line.
+    if (const auto sorted = entities_.Sorted(); sorted.size() <= 1)
+        return !sorted.empty() && sorted[0]->Index() == index ? sorted[0] : nullptr;
+    for (const auto& entity : entities_.List())  // the first in insertion order
         if (entity.Get()->Index() == index) return entity.Get();
     return nullptr;
 }
@@ -509,7 +513,7 @@ EntityList Tile::DetachCanMoveOnConveyorEntities() {
 }
 
 const EntityList& Tile::DetachShuffleEntities() {
-    if (!shuffleEntitiesCache_) {
+    if (!shuffleCached_) {
         EntityList taken;
         for (const auto& entity : entities_)
             if (entity->CanShuffle()) taken.push_back(entity);
@@ -517,8 +521,9 @@ const EntityList& Tile::DetachShuffleEntities() {
             entities_.Remove(entity->GetLayer());
         if (!taken.empty()) NoteChange();
         shuffleEntitiesCache_ = std::move(taken);
+        shuffleCached_ = true;
     }
-    return *shuffleEntitiesCache_;
+    return shuffleEntitiesCache_;
 }
 
 // ---- busy counters
@@ -574,7 +579,8 @@ void Tile::ReleaseContents() {
     NoteChange();
     ClearAbilityResistance();
     colorGroup_.Reset();
-    shuffleEntitiesCache_.reset();
+    shuffleCached_ = false;
+    shuffleEntitiesCache_.clear();
 }
 
 // ---- ability resistance

@@ -9,7 +9,6 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -56,8 +55,6 @@ class StableTiles {
     std::vector<std::uint32_t> walked_;  // the places seen, in order
 };
 
-// A tile starts on a cache line, so that the fields its sweeps read together (see the members)
-// share lines the same way in every tile.
 // The abilities a tile resists, each held while it is listed. A tile seldom resists more than two
 // at once, so those stay inside the tile and a hit makes no block for them; they are in no order.
 class ResistedAbilities {
@@ -99,6 +96,8 @@ class ResistedAbilities {
     std::vector<host::Ref<Ability>> more_;
 };
 
+// A tile starts on a cache line, so that the fields its sweeps read together (see the members)
+// share lines the same way in every tile.
 class alignas(64) Tile : public host::Leasable, public IPoolable {
   public:
     enum class SwapState : std::int32_t { Possible = 0, Empty = 1, Impossible = 2 };
@@ -138,7 +137,11 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     Entity* GetEntity(EntityIndex index, std::int32_t displayType) const;
     bool HasLayer(Layer layer) const { return entities_.ContainsKey(layer); }
     bool ContainEntity(Layer layer) const { return entities_.ContainsKey(layer); }
-    bool HasEntity(EntityIndex index) const { return GetEntity(index) != nullptr; }
+    // Read from the layer order, which holds the same entities as the list.
+    bool HasEntity(EntityIndex index) const {
+        return std::ranges::any_of(entities_.Sorted(),
+                                   [&](const Entity* entity) { return entity->Index() == index; });
+    }
     bool HasEntity(const Entity* entity) const;
     bool HasEntityByCompareTo(const Entity& entity) const;
     bool HasEntityByMission(const Tile* tile, const Entity& missionEntity) const;
@@ -274,9 +277,11 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
         resistanceFromAbility_.Clear();
         resistingNoted_ = false;
     }
-    // The set holds its abilities, so an address found here is still the ability that hit.
+    // The set holds its abilities, so an address found here is still the ability that hit. A tile
+    // the record does not list resists nothing, which a hit learns from the tile's flags.
     bool HasResistanceFromAbility(const Ability* ability) const {
-        return ability && resistanceFromAbility_.Contains(ability);
+        assert(resistingNoted_ == HasResistance());
+        return resistingNoted_ && ability && resistanceFromAbility_.Contains(ability);
     }
     bool HasResistance() const { return !resistanceFromAbility_.Empty(); }
     // Asked of every tile a hit or splash reaches, so in line.
@@ -422,8 +427,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
 
     // Neighbourhood (computed by the level model after loading).
     void CalculateAroundTiles();
-    // Up, down, left and right, the present ones.
-    const TileLinks& AdjacentTiles() const { return adjacentTiles_; }
+    // Up, down, left and right, the present ones, read from the tile's own line.
+    std::span<Tile* const> AdjacentTiles() const { return {adjacent_.data(), adjacentCount_}; }
     TileLinks DiagonalAdjacentTiles() const;
     // (this tile, neighbour) for each of AdjacentTiles, in order.
     std::vector<std::pair<Tile*, Tile*>> AdjacentTilesWithThis();
@@ -600,7 +605,12 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     void ReleaseContents();
 
   protected:
-    void ClearShuffleCache() { shuffleEntitiesCache_.reset(); }
+    // Asked at every change of the tile's entities, so the flag stands with the tile's counters.
+    void ClearShuffleCache() {
+        if (!shuffleCached_) return;
+        shuffleCached_ = false;
+        shuffleEntitiesCache_.clear();
+    }
 
   private:
     enum class KeptAnswer { PreventsMove, Moves, BlocksPlacing, Creator, PassesThrough, PreventsMatch };
@@ -666,72 +676,79 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // The grouping colour asked of the tile and its piece afresh.
     ColorIndex ReadGroupingColor() const;
 
-    EntityListWithCache entities_;
-    // What a drop pass reads of every tile it walks, kept together just after the entity list's
-    // layer order and kept answers, so that a step reads one or two cache lines of the tile (the
-    // flags and counters on one, the gravity lists' first tiles on the next) and follows no list
-    // to a block apart. The sweeps over the whole board (the match-state reset, the missions'
-    // counts, the regroup and the search for a move) read the layer order, the piece, the group,
-    // the hidden entities and the regroup's notes, which stand among them.
+    const TileLinks& CacheGravityDirectionTiles();
+    const TileLinks& CacheGravityRiseDirectionTiles();
+    static constexpr std::uint8_t kInlineLinks = 2, kUncached = 0xff, kInlineSources = 3;
+    // Copies a gravity list of no more than kInlineLinks tiles inline; answers its inline count.
+    static std::uint8_t KeepInline(const TileLinks& tiles, std::array<Tile*, kInlineLinks>& inlineTiles);
+    void SpillDropFromTile(Tile* tile);
+
+    // The members stand by the cache lines that the walks over the whole board read together, a
+    // tile starting on a line: the counters, flags and notes that every step of a drop, a hit or a
+    // sweep reads; the entity list's layer order, piece and kept answers; the grouping notes with
+    // the group; the drop sources and the gravity lists' first tiles; the neighbours. What only a
+    // level's load, a hit's resistance or a shuffle reads comes after them. A new field that a walk
+    // reads of every tile belongs on one of the first lines, a field read seldom at the end.
+    // On the first line, after the count and the pool's notes: what only a side drop and a
+    // rainbow's pick read.
+    int sideDropFrame_ = 0;
+    int lockRainbow_ = 0;
+    // The second line.
     int x_ = 0;
     int y_ = 0;
     int dropCount_ = 0;
     int locked_ = 0;
     int lockedDrop_ = 0;
+    int lockedFlyAway_ = 0;
     bool visible_ = true;
     bool canPassThroughPiece_ = true;
     bool checked_ = false;
     bool hidesEntities_ = false;      // whether hiddenEntities_ holds any
+    bool changingNoted_ = false;      // whether the record lists the tile as changing
+    bool busyNoted_ = false;          // whether the record lists the tile as busy
+    bool resistingNoted_ = false;     // whether the record lists the tile as resisting
+    bool shuffleCached_ = false;      // whether shuffleEntitiesCache_ holds the detached entities
     std::uint8_t dropFromCount_ = 0;  // how many drop sources are listed
     // How many of the gravity lists' tiles stand inline below: more than kInlineLinks stand only in
     // the lists, and kUncached says the lists are to be worked out (they are once asked).
-    static constexpr std::uint8_t kInlineLinks = 2, kUncached = 0xff;
     std::uint8_t gravityRiseInlineCount_ = kUncached;
     std::uint8_t gravityInlineCount_ = kUncached;
     std::uint8_t splashHolds_ = 0;  // of locked_
     std::uint32_t layoutVersion_ = 0;
-    ColorGroupLink colorGroup_;
-    // The next line: the drop sources and the gravity lists' tiles that the step reads inline,
-    // then the hidden entities and the regroup's notes, which the sweeps read together.
-    static constexpr std::uint8_t kInlineSources = 3;
-    std::array<Tile*, kInlineSources> dropFromInline_{};  // the first drop sources
-    std::array<Tile*, kInlineLinks> gravityRiseInline_{};
-    std::array<Tile*, kInlineLinks> gravityInline_{};
-    Tile* lastDropFromTile_ = nullptr;
-    EntityList hiddenEntities_;
-    // What the last regroup of the whole board read: a reset tile's layout never matches it.
-    ColorIndex regroupedColor_ = ColorIndex::NONE;
-    std::uint32_t regroupedLayout_ = 0;
-    TileLinks gravityRiseDirectionTilesCache_;
-    TileLinks gravityDirectionTilesCache_;
-    std::vector<Direction> dropDirections_{Direction::DOWN};
-    std::vector<Direction> riseDirections_;
-    IGameController* controller_ = nullptr;
-    // By direction, on a line of their own: a walk over same-colour neighbours reads up, down, left
-    // and right of each tile it reaches, which would otherwise straddle two lines.
-    alignas(64) std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};
-    TileLinks adjacentTiles_;
-    TileLinks dropDirectionTiles_;
-    TileLinks riseDirectionTiles_;
-    ResistedAbilities resistanceFromAbility_;  // in the order they hit
-    int sideDropFrame_ = 0;
-    int lockedFlyAway_ = 0;
-    int lockRainbow_ = 0;
+    std::uint32_t changesIndex_ = 0;  // the tile's place on the board's record
     // The record of the board that last wired the tile, held so that every note reads it at one
     // look: a tile that outlives its board keeps it, and its marks reach no reader.
     host::Ref<TileChanges> changes_;
-    std::uint32_t changesIndex_ = 0;  // the tile's place there
-    bool changingNoted_ = false;      // whether the record lists the tile as changing
-    bool busyNoted_ = false;          // whether the record lists the tile as busy
-    bool resistingNoted_ = false;     // whether the record lists the tile as resisting
-    const TileLinks& CacheGravityDirectionTiles();
-    // Copies a gravity list of no more than kInlineLinks tiles inline; answers its inline count.
-    static std::uint8_t KeepInline(const TileLinks& tiles, std::array<Tile*, kInlineLinks>& inlineTiles);
-    const TileLinks& CacheGravityRiseDirectionTiles();
-    std::optional<EntityList> shuffleEntitiesCache_;
+    // The third line holds the list's layer order, piece and kept answers; its lists follow.
+    alignas(64) EntityListWithCache entities_;
+    // What the last regroup of the whole board read: a reset tile's layout never matches it.
+    ColorIndex regroupedColor_ = ColorIndex::NONE;
+    std::uint32_t regroupedLayout_ = 0;
+    // Beside the notes that a walk over same-colour neighbours reads with it.
+    ColorGroupLink colorGroup_;
+    // A line of its own: the drop sources and the gravity lists' tiles that a drop step reads inline.
+    alignas(64) std::array<Tile*, kInlineSources> dropFromInline_{};  // the first drop sources
+    std::array<Tile*, kInlineLinks> gravityRiseInline_{};
+    std::array<Tile*, kInlineLinks> gravityInline_{};
+    Tile* lastDropFromTile_ = nullptr;
+    // By direction, on a line of their own: a walk over same-colour neighbours reads up, down, left
+    // and right of each tile it reaches, which would otherwise straddle two lines.
+    alignas(64) std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};
+    // The present ones of up, down, left and right, which a hit's splash and the searches read.
+    std::array<Tile*, 4> adjacent_{};
+    std::uint8_t adjacentCount_ = 0;
+    EntityList hiddenEntities_;
+    ResistedAbilities resistanceFromAbility_;  // in the order they hit
+    TileLinks gravityRiseDirectionTilesCache_;
+    TileLinks gravityDirectionTilesCache_;
+    TileLinks dropDirectionTiles_;
+    TileLinks riseDirectionTiles_;
+    std::vector<Direction> dropDirections_{Direction::DOWN};
+    std::vector<Direction> riseDirections_;
+    IGameController* controller_ = nullptr;
+    EntityList shuffleEntitiesCache_;
     // Every drop source, once there are more than stand inline (a side drop from several).
     TileLinks dropFromSpilled_;
-    void SpillDropFromTile(Tile* tile);
 };
 
 // Holds one count of a tile's general or drop lock for as long as it lives, so that every exit

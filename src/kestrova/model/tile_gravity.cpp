@@ -29,9 +29,9 @@ void Tile::CalculateAroundTiles() {
     };
     for (std::size_t i = 0; i < neighbours_.size(); ++i)
         neighbours_[i] = at(static_cast<Direction>(i));
-    adjacentTiles_.clear();
+    adjacentCount_ = 0;
     for (Direction direction : {Direction::UP, Direction::DOWN, Direction::LEFT, Direction::RIGHT})
-        if (Tile* tile = Neighbour(direction)) adjacentTiles_.push_back(tile);
+        if (Tile* tile = Neighbour(direction)) adjacent_[adjacentCount_++] = tile;
 }
 
 TileLinks Tile::DiagonalAdjacentTiles() const {
@@ -44,7 +44,7 @@ TileLinks Tile::DiagonalAdjacentTiles() const {
 
 std::vector<std::pair<Tile*, Tile*>> Tile::AdjacentTilesWithThis() {
     std::vector<std::pair<Tile*, Tile*>> pairs;
-    for (Tile* tile : adjacentTiles_)
+    for (Tile* tile : AdjacentTiles())
         pairs.emplace_back(this, tile);
     return pairs;
 }
@@ -70,8 +70,7 @@ bool Tile::IsReverseGravity() const {
 
 bool Tile::IsRightBeforeReverseGravity() const {
     if (IsReverseGravity()) return false;
-    return std::any_of(adjacentTiles_.begin(), adjacentTiles_.end(),
-                       [](Tile* t) { return t->IsReverseGravity(); });
+    return std::ranges::any_of(AdjacentTiles(), [](Tile* t) { return t->IsReverseGravity(); });
 }
 
 const std::vector<Direction>& Tile::GravityDirections() const {
@@ -109,7 +108,7 @@ void Tile::CalculateRiseDirections() {
     for (Direction direction : dropDirections_)
         if (Tile* tile = Neighbour(direction)) excluded.push_back(tile);
     riseDirections_.clear();
-    for (Tile* neighbour : adjacentTiles_) {
+    for (Tile* neighbour : AdjacentTiles()) {
         if (TileLinksHold(excluded, neighbour)) continue;
         for (Direction direction : neighbour->dropDirections_)
             if (neighbour->Neighbour(direction) == this) riseDirections_.push_back(Opposite(direction));

@@ -308,7 +308,7 @@ ColorIndex MinimizeShuffleCreatorColorStrategy::CalculateRandomColor(IPlayGameCo
             const ColorIndex color = CalculateMakeActionColor(*clone, end->Index());
             clone->DestroySelf();
             if (color != ColorIndex::NONE) return color;
-            for (Tile* adjacent : TileLinks(end->AdjacentTiles()))
+            for (Tile* adjacent : TileLinks(end->AdjacentTiles().begin(), end->AdjacentTiles().end()))
                 if (auto* normal = dynamic_cast<NormalPiece*>(adjacent->Piece())) return normal->GetColor();
         }
     }
@@ -339,7 +339,7 @@ ColorIndex MinimizeShuffleCreatorColorStrategy::CalculateMakeActionColor(IPlayGa
     for (ColorIndex color : candidates) {
         colored->SetColor(color);
         if (InteractionHelper::HasMatch(clone, *target)) return color;
-        for (Tile* adjacent : TileLinks(target->AdjacentTiles())) {
+        for (Tile* adjacent : TileLinks(target->AdjacentTiles().begin(), target->AdjacentTiles().end())) {
             InteractionHelper::SwapMovableEntity(*target, *adjacent);
             if (InteractionHelper::HasMatch(clone, *target) || InteractionHelper::HasMatch(clone, *adjacent))
                 return color;

@@ -126,7 +126,7 @@ InteractionList SameMatchInteractionStrategy::CreateInteractionInfos(IPlayGameCo
 MergeChoice AdjacentMergeInteractionStrategy::GetMergeCondition(IPlayGameController& controller,
                                                                 Tile& pivot) {
     std::vector<MergeChoice> found;
-    for (Tile* neighbour : TileLinks(pivot.AdjacentTiles()))
+    for (Tile* neighbour : TileLinks(pivot.AdjacentTiles().begin(), pivot.AdjacentTiles().end()))
         if (auto condition = MergeCondition::Generate(controller, neighbour, &pivot, nullptr))
             found.push_back({condition, &pivot, neighbour});
     return BestMerge(found);

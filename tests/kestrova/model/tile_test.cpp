@@ -434,7 +434,7 @@ TEST(Tile, AMoveInOneCallDoesWhatARemoveAndAnAddDo) {
 TEST(TileNeighbourhood, ACornerHasOnlyItsInwardNeighbours) {
     auto board = Board::Build({". . .", ". . .", ". . ."});
     Tile& corner = board.At(0, 0);
-    EXPECT_EQ(corner.AdjacentTiles(), (TileLinks{&board.At(0, 1), &board.At(1, 0)}));
+    EXPECT_TRUE(std::ranges::equal(corner.AdjacentTiles(), TileLinks{&board.At(0, 1), &board.At(1, 0)}));
     EXPECT_EQ(corner.DiagonalAdjacentTiles(), (TileLinks{&board.At(1, 1)}));
     EXPECT_EQ(corner.GetDirection(board.At(2, 0)), Direction::RIGHT);
     EXPECT_EQ(corner.GetDirection(board.At(1, 1)), Direction::NONE);

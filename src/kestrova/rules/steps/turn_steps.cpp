@@ -134,7 +134,7 @@ host::Task<> CheckGrowStep::Grow(IPlayGameController& controller, int growCount)
     };
     std::vector<Candidate> candidates;
     for (const auto& origin : origins)
-        for (Tile* adjacent : TileLinks(origin->AdjacentTiles()))
+        for (Tile* adjacent : TileLinks(origin->AdjacentTiles().begin(), origin->AdjacentTiles().end()))
             if (CanGrow(controller, *origin, adjacent)) candidates.push_back({0, host::RefOf(adjacent)});
     for (auto& candidate : candidates) {
         candidate.key = controller.Random().Next(0, 10000);
