@@ -836,16 +836,16 @@ ColorIndex Tile::ReadGroupingColor() const {
 void Tile::JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool* pool) {
     group->tiles.push_back(this);
     ReplaceColorGroup(group, pool);
-    for (Tile* next : AdjacentInOrder())
-        if (next && next->colorGroup_ != group && next->GroupingColor() == color)
+    for (Tile* next : AdjacentTiles())
+        if (next->colorGroup_ != group && next->GroupingColor() == color)
             next->JoinColorGroup(group, color, pool);
 }
 
 void Tile::JoinRegroupedColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool& pool) {
     group->tiles.push_back(this);
     ReplaceColorGroup(group, &pool);
-    for (Tile* next : AdjacentInOrder())
-        if (next && next->regroupedColor_ == color && next->colorGroup_ != group)
+    for (Tile* next : AdjacentTiles())
+        if (next->regroupedColor_ == color && next->colorGroup_ != group)
             next->JoinRegroupedColorGroup(group, color, pool);
 }
 

@@ -716,16 +716,16 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     std::uint8_t splashHolds_ = 0;  // of locked_
     std::uint32_t layoutVersion_ = 0;
     std::uint32_t changesIndex_ = 0;  // the tile's place on the board's record
+    // The layout that the last regroup of the whole board read, beside the layout's count: a reset
+    // tile's never matches it.
+    std::uint32_t regroupedLayout_ = 0;
     // The record of the board that last wired the tile, held so that every note reads it at one
     // look: a tile that outlives its board keeps it, and its marks reach no reader.
     host::Ref<TileChanges> changes_;
     // The third line holds the list's layer order, piece and kept answers; its lists follow.
     alignas(64) EntityListWithCache entities_;
-    // What the last regroup of the whole board read: a reset tile's layout never matches it.
-    ColorIndex regroupedColor_ = ColorIndex::NONE;
-    std::uint32_t regroupedLayout_ = 0;
-    // Beside the notes that a walk over same-colour neighbours reads with it.
-    ColorGroupLink colorGroup_;
+    // The entities put aside while the tile is hidden, which the missions' sweeps read.
+    EntityList hiddenEntities_;
     // A line of its own: the drop sources and the gravity lists' tiles that a drop step reads inline.
     alignas(64) std::array<Tile*, kInlineSources> dropFromInline_{};  // the first drop sources
     std::array<Tile*, kInlineLinks> gravityRiseInline_{};
@@ -734,10 +734,13 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // By direction, on a line of their own: a walk over same-colour neighbours reads up, down, left
     // and right of each tile it reaches, which would otherwise straddle two lines.
     alignas(64) std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};
-    // The present ones of up, down, left and right, which a hit's splash and the searches read.
-    std::array<Tile*, 4> adjacent_{};
+    // A line of its own: what a walk over same-colour neighbours reads of each tile it reaches
+    // beside the piece and visibility. The present ones of up, down, left and right (which a
+    // hit's splash reads too), the colour the last regroup of the whole board read, and the group.
+    alignas(64) std::array<Tile*, 4> adjacent_{};
     std::uint8_t adjacentCount_ = 0;
-    EntityList hiddenEntities_;
+    ColorIndex regroupedColor_ = ColorIndex::NONE;
+    ColorGroupLink colorGroup_;
     ResistedAbilities resistanceFromAbility_;  // in the order they hit
     TileLinks gravityRiseDirectionTilesCache_;
     TileLinks gravityDirectionTilesCache_;
