@@ -50,12 +50,17 @@ bool HasGroupPartner(Tile& tile) {
     return false;
 }
 
-// Whether every match condition of the board is the game's group rule, which refuses a tap whose
-// group is of one tile whatever else the record holds.
+// Whether the board's match conditions are the game's group rule alone, which refuses a tap whose
+// group is of one tile whatever else the record holds and takes a larger one: a board with none
+// takes no tap's group.
 bool OnlyGroupRules(IPlayGameController& controller) {
-    return std::ranges::all_of(controller.MatchConditions(), [](const host::Ref<MatchCondition>& condition) {
-        return !condition || dynamic_cast<const CustomSameMatchCondition*>(condition.Get());
-    });
+    bool any = false;
+    for (const host::Ref<MatchCondition>& condition : controller.MatchConditions()) {
+        if (!condition) continue;
+        if (!dynamic_cast<const CustomSameMatchCondition*>(condition.Get())) return false;
+        any = true;
+    }
+    return any;
 }
 
 // Every tile of the chain takes its hit; one the merge keeps locked is let go for it.

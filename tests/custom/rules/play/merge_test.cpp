@@ -105,6 +105,18 @@ TEST(ChainMerge, APlainPiecesTapMatchesItsGroupOrIsRefusedWithoutSpendingAMove) 
     }
 }
 
+// A board whose conditions take no group refuses a tap on a piece beside its colour, as one
+// whose conditions all refuse it does: no record, no move spent.
+TEST(ChainMerge, APlainPiecesTapOnABoardWithoutMatchConditionsIsRefused) {
+    GameBoard board({"R R G"});
+    board.initializer->matchConditions.clear();
+    ASSERT_TRUE(board.Settle());
+    auto task = board.strategy->Interact(*board.controller, {host::RefOf(board.At(0, 0))});
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_TRUE(task.Result().empty());
+    EXPECT_EQ(board.controller->AllowedMove(), 10);
+}
+
 TEST(ChainMerge, TheListingNamesSingleTouchThenMergeThenMatchForEachTile) {
     GameBoard board({"l b", "R R"});
     ASSERT_TRUE(board.Settle());
