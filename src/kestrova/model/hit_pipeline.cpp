@@ -395,7 +395,6 @@ MatchHits::MatchHits(IPlayGameController& controller, Ability& hitAbility, bool 
       headless_(controller.View() == nullptr),
       suppressMultiHit_(controller.Initializer().SuppressMultiHit()),
       resistOnHitTiles_(suppressMultiHit_ && !tilesStayLocked),
-      tilesStayLocked_(tilesStayLocked),
       hitsHeard_(controller.SubjectManager().Count<IPlayGameHitEvent>() != 0),
       wholeBoard_(controller.CurrentCameraDetailParameter() == nullptr) {}
 
@@ -427,11 +426,10 @@ void MatchHits::Splash(Tile& tile, HitType hitType) {
 // by the call, as the tile lets it go when it is destroyed. Only a resolution still under way (an
 // ability's) holds the tile drop-locked in a routine; a failure is the returned task's.
 host::Task<> MatchHits::HitOne(Tile& tile, Entity& entity, HitType hitType) try {
-    const bool canHit = tilesStayLocked_
-                            ? (hitType == HitType::INFINITE || !tile.IsLocked()) && !tile.HasCreator()
-                            : tile.CanHit(&hitAbility_, hitType);
-    assert(canHit == tile.CanHit(&hitAbility_, hitType));
-    if (!canHit) return host::Task<>::Done();
+    // Asked of a match's tiles too, though they stay locked: a carpet that one of the ability's
+    // splashes rolls gives resistance to it back along the carpet, and to the tile past a gap in
+    // it, whatever locks that tile. A tile that resists nothing answers from its flag.
+    if (!tile.CanHit(&hitAbility_, hitType)) return host::Task<>::Done();
     const host::Ref<Entity> keep(&entity);
     const bool hasSpread = hitAbility_.hasSpread;
     // As the tile answers CanSendSplashHit and PreventSpread for its one entity, before it is hit.

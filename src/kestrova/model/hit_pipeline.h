@@ -84,8 +84,8 @@ class MatchHits {
   public:
     // `tilesStayLocked`: the caller holds every tile it hits locked from before its hit until the
     // last of its hits has ended (a match and its tiles). No splash of the ability then reaches a
-    // tile it hit, and nothing else hits with the ability, so those tiles take no resistance to it;
-    // the neighbours its splashes change still do.
+    // tile it hit, and nothing else hits with the ability, so those tiles take no resistance to it
+    // as their hits change them; the neighbours its splashes change still do.
     MatchHits(IPlayGameController& controller, Ability& hitAbility, bool tilesStayLocked = false);
     MatchHits(const MatchHits&) = delete;
     MatchHits& operator=(const MatchHits&) = delete;
@@ -103,9 +103,6 @@ class MatchHits {
     const bool suppressMultiHit_;
     // Whether a tile of one entity takes resistance to the ability as its hit changes it.
     const bool resistOnHitTiles_;
-    // The tiles hit stay locked until the last hit: none of them resists the ability, since only
-    // its own hits and splashes give resistance to it and those pass over such tiles.
-    const bool tilesStayLocked_;
     // Whether anything hears the controller's hit event (OnHit): most boards without a view
     // have no such listener, and their hits skip the call.
     const bool hitsHeard_;

@@ -6,6 +6,7 @@
 #include "host/core/completion.h"
 #include "host/core/handle.h"
 #include "host/core/scheduler.h"
+#include "kestrova/entities/floor/roll_up.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/tile_changes.h"
 #include "kestrova/rules/match_conditions.h"
@@ -529,6 +530,28 @@ TEST(MatchHit, AMatchsTilesStandOnTheBoardsRecordAsTheirHitsLeftThem) {
     EXPECT_TRUE(record.IsUnready(1));
     EXPECT_EQ(board.At(0, 0).Piece(), nullptr);
     EXPECT_EQ(board.At(2, 0).Piece(), nullptr);
+}
+
+// A carpet broken in the middle rolls from its end back to the gap, and the tile past the gap takes
+// resistance to the ability that rolled it: a match tile there, hit after the splash that rolled
+// the carpet, resists the match and keeps its piece, though the match holds it locked.
+TEST(MatchHit, AMatchTileThatABrokenCarpetsRollLeftResistingKeepsItsPiece) {
+    auto board = Board::Build({"R . . R"});
+    const auto lay = [&](int x, PathType type) {
+        board.At(x, 0).SetEntity(host::MakeRef<RollUp>(type, Direction::LEFT, Direction::RIGHT));
+    };
+    lay(1, PathType::MIDDLE);  // leads left to the first piece, where the carpet's begin is gone
+    lay(2, PathType::END);
+    auto match =
+        MatchInteraction::CreateDefault(true, {host::RefOf(board.At(0, 0)), host::RefOf(board.At(3, 0))});
+    match->matchCondition = host::MakeRef<TouchedTilesMatch>();
+    match->PreExecute(*board.controller);
+    match->Execute(*board.controller, 1);
+    match->PostExecute(*board.controller);
+    EXPECT_EQ(board.At(3, 0).Piece(), nullptr);
+    EXPECT_FALSE(board.At(2, 0).HasEntity(EntityIndex::ROLL_UP));  // the splash rolled the end
+    EXPECT_TRUE(board.At(0, 0).HasResistance());
+    EXPECT_NE(board.At(0, 0).Piece(), nullptr);
 }
 
 TEST(HitPipeline, DestroyingTheControllerMidTurnIsClean) {
