@@ -694,7 +694,7 @@ void DropRegions::JoinWalks() {
     }
 }
 
-void DropRegions::Finish(IPlayGameController& controller) {
+void DropRegions::Finish(IPlayGameController& controller, bool landed) {
     Listen(controller);
     // A pass that walked no region leaves the board as quiet as it found it. (Debug builds walk
     // every region anyway and check that the walk moved nothing, so their next pass takes the
@@ -728,10 +728,10 @@ void DropRegions::Finish(IPlayGameController& controller) {
         }
     }
     joinedStill_ = allWalk_ && everyStill_;
-    NoteWalkChanges(controller);
+    NoteWalkChanges(controller, landed);
 }
 
-void DropRegions::NoteWalkChanges(IPlayGameController& controller) {
+void DropRegions::NoteWalkChanges(IPlayGameController& controller, bool landed) {
     TileChanges* changes = controller.Changes();
     if (!changes || !changes_.Reads(*changes)) return;
     const TileList& tiles = controller.Tiles();
@@ -752,16 +752,22 @@ void DropRegions::NoteWalkChanges(IPlayGameController& controller) {
     }
 #endif
     // A creator on a walked tile may have made pieces: asked again for its new entities. (The
-    // record is the one the tiles were wired with, so they are the tiles noted.)
-    if (!creatorsGrouped_) GroupCreators();
-    ForEachIn(walks_, [&](std::size_t at) {
-        for (std::uint32_t i = creatorStarts_[at]; i < creatorStarts_[at + 1]; ++i) {
-            const std::uint32_t index = creatorsByRegion_[i];
-            Note& note = notes_[index];
-            assert(note.tile == tiles[index].Get());
-            AskCreator(controller, *note.tile, note);
-        }
-    });
+    // record is the one the tiles were wired with, so they are the tiles noted.) A landing changed
+    // no creator's tile, so each reads as it was asked (debug builds ask them and check).
+    if (!landed || !kLooksAwayDuringWalks) {
+        if (!creatorsGrouped_) GroupCreators();
+        ForEachIn(walks_, [&](std::size_t at) {
+            for (std::uint32_t i = creatorStarts_[at]; i < creatorStarts_[at + 1]; ++i) {
+                const std::uint32_t index = creatorsByRegion_[i];
+                Note& note = notes_[index];
+                assert(note.tile == tiles[index].Get());
+                assert((!landed || makesRects_ || !note.tile->HasCreator() ||
+                        note.creatorAsked == note.tile->DropSearchVersion()) &&
+                       "a landed fall changed a creator's tile");
+                AskCreator(controller, *note.tile, note);
+            }
+        });
+    }
 #ifndef NDEBUG
     for (const std::uint32_t index : creatorTiles_) {
         const Note& note = notes_[index];

@@ -33,6 +33,7 @@
 
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -146,8 +147,9 @@ class DropRegions {
     // remembered as still, with what its tiles read and the drop counts its walk left. The regions left out
     // are not touched, and a still region that walked only because the others did notes its drop counts
     // alone: its tiles read as noted when the pass began, and a change made during the walk is marked for the
-    // next.
-    void Finish(IPlayGameController& controller);
+    // next. `landed`: the pass landed its falls (fall_landing.h) and walked nothing, so the only tiles it
+    // changed held no creator before or after (a landing moves pieces between open tiles and pieces).
+    void Finish(IPlayGameController& controller, bool landed = false);
     // Draws the regions for the board as it stands and reads its record of changes from here on,
     // as a level is read: the first pass then reads the marks made since, as any pass does, and
     // every region walks on it (none is still yet). A board whose record is not wired to its tiles
@@ -318,16 +320,20 @@ class DropRegions {
 
     static constexpr std::uint64_t kNeverAsked = ~std::uint64_t{0};
     // What the regions know of one tile of the board's tile list.
-    struct Note {
+    // What a pass reads of a marked tile's note (the tile, its layout and region, whether it held a
+    // multi-tile piece, its creator's last ask) stands in its first 32 bytes, on one cache line
+    // whatever the note's place in the list; the read, which only changing tiles need, follows.
+    struct alignas(32) Note {
         const Tile* tile = nullptr;  // the tile the regions were drawn for
         std::uint32_t layout = 0;    // its gravity version then
         int region = -1;             // -1 outside every region
         int dropCount = 0;           // as the region's last still walk left the tile
-        Read read;                   // the same, for a changing tile (for every tile in debug builds)
+        bool heldRect = false;       // held a multi-tile piece when they were last measured (rectTiles_)
         // The version of its entities at which its creator was last asked.
         std::uint64_t creatorAsked = kNeverAsked;
-        bool heldRect = false;  // held a multi-tile piece when they were last measured (rectTiles_)
+        Read read;  // the same, for a changing tile (for every tile in debug builds)
     };
+    static_assert(offsetof(Note, read) <= 32, "a note's first fields stand on one line");
 
     // What the regions are this pass, as sets of regions by their numbers: a bit for each, a word
     // for 64 (a board has a dozen or so), so that a pass sets, clears and walks them a word at a time.
@@ -406,7 +412,7 @@ class DropRegions {
     // What the walk changed: the creators on its tiles asked again, and the changing tiles of the
     // regions that stay still noted as it left them. The marks of a walk of regions each on its
     // own tell nothing (debug builds check); the others' are read by the next pass.
-    void NoteWalkChanges(IPlayGameController& controller);
+    void NoteWalkChanges(IPlayGameController& controller, bool landed);
     // The reader listens to the record again.
     void Listen(IPlayGameController& controller);
 #ifdef NDEBUG

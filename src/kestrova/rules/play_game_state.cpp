@@ -509,7 +509,7 @@ void PlayGameState::FindDroppableTiles(IPlayGameController& controller) {
         assert(tile->DropCount() == count && "a rested chain's drop count differs from its walk's");
     dropRegions_.CheckSkippedWalkedInVain(controller);
 #endif
-    dropRegions_.Finish(controller);
+    dropRegions_.Finish(controller, landed_);
 }
 
 void PlayGameState::CountRested(IPlayGameController& controller) {
