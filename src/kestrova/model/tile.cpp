@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "host/core/log.h"
@@ -199,6 +200,7 @@ void Tile::NoteChange() {
     if (!changes) return;
     changes->Mark(changesIndex_);
     if (Entity* piece = entities_.Piece()) piece->HeldAsPieceBy(*this, entities_);
+    groupingColor_ = PieceGroupingColor();
     changes->SetKeys(changesIndex_, TileTraitIndex::KeysOf(*this));
     const bool changing = entities_.AnyMobilityChanges() || HidesEntities();
     if (changing != changingNoted_) {
@@ -836,8 +838,15 @@ ColorIndex Tile::ReadGroupingColor() const {
 void Tile::JoinColorGroup(const ColorGroupLink& group, ColorIndex color, ColorGroupPool* pool) {
     group->tiles.push_back(this);
     ReplaceColorGroup(group, pool);
-    for (Tile* next : AdjacentTiles())
-        if (next->colorGroup_ != group && next->GroupingColor() == color)
+    // Which neighbours share the colour, as one answer of plain compares (their colours come in no
+    // order a branch could learn, and one of another colour is read on its second line alone); each
+    // joins in turn unless a walk from an earlier one took it: up, down, left, right, depth first.
+    unsigned same = 0;
+    for (std::uint8_t i = 0; i < adjacentCount_; ++i)
+        same |= static_cast<unsigned>(adjacent_[i]->GroupingColor() == color) << i;
+    for (; same != 0; same &= same - 1)
+        if (Tile* next = adjacent_[static_cast<std::size_t>(std::countr_zero(same))];
+            next->colorGroup_ != group)
             next->JoinColorGroup(group, color, pool);
 }
 

@@ -571,14 +571,18 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // The colour the tile groups by, or NONE when it joins no group: its piece's
     // (Entity::PieceGroupingColor, kept with the piece) where the tile is shown and nothing on it
     // prevents matching.
+    // A tile wired to a board's record answers from its second line: every change of what the
+    // answer reads ends in a note of the change, which keeps it there (the piece tells its tile of
+    // a colour or motion change), so a walk over same-colour neighbours reads no other line of a
+    // neighbour of another colour.
     ColorIndex GroupingColor() const {
-        const Entity* piece = entities_.Piece();
-        if (!piece || !visible_ || AnyPreventsMatch()) return ColorIndex::NONE;
-        const ColorIndex color = piece->PieceGroupingColor();
-        // A kind that changed its colour or its CanMatch answer without counting it
-        // (Entity::GroupingVersion) fails here.
-        assert(color == ReadGroupingColor());
-        return color;
+        if (changes_) [[likely]] {
+            // A kind that changed its colour or its CanMatch answer without counting it
+            // (Entity::GroupingVersion), or a change of the tile that noted nothing, fails here.
+            assert(groupingColor_ == ReadGroupingColor());
+            return groupingColor_;
+        }
+        return PieceGroupingColor();
     }
     // Whether the tile reads as the last regroup of the whole board left it: the same grouping
     // colour and neighbours, and that regroup's group (none for a tile that joins none). A tile
@@ -675,6 +679,14 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     }
     // The grouping colour asked of the tile and its piece afresh.
     ColorIndex ReadGroupingColor() const;
+    // The same from what the piece keeps of its own part (Entity::PieceGroupingColor).
+    ColorIndex PieceGroupingColor() const {
+        const Entity* piece = entities_.Piece();
+        if (!piece || !visible_ || AnyPreventsMatch()) return ColorIndex::NONE;
+        const ColorIndex color = piece->PieceGroupingColor();
+        assert(color == ReadGroupingColor());
+        return color;
+    }
 
     const TileLinks& CacheGravityDirectionTiles();
     const TileLinks& CacheGravityRiseDirectionTiles();
@@ -722,6 +734,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // The record of the board that last wired the tile, held so that every note reads it at one
     // look: a tile that outlives its board keeps it, and its marks reach no reader.
     host::Ref<TileChanges> changes_;
+    // The grouping colour as the last note of a change left it, while the tile is wired to a record.
+    ColorIndex groupingColor_ = ColorIndex::NONE;
     // The third line holds the list's layer order, piece and kept answers; its lists follow.
     alignas(64) EntityListWithCache entities_;
     // The entities put aside while the tile is hidden, which the missions' sweeps read.

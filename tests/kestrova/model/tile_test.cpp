@@ -756,3 +756,35 @@ TEST(ColorGroup, AWalkFromATileThatJoinsNoGroupLetsGoOfTheOneItHeld) {
     EXPECT_EQ(GroupSize(board.At(0, 0)), 0u);
     EXPECT_EQ(GroupSize(board.At(1, 0)), 1u);
 }
+
+// A walk reads what a tile groups by as the tile's last change left it: each change of the middle
+// tile's piece, visibility or entities takes it out of the row's group, and putting it back
+// returns it.
+TEST(ColorGroup, AWalkFollowsEveryChangeOfWhatTheMiddleTileGroupsBy) {
+    const std::vector<std::pair<const char*, std::function<void(Tile&)>>> changes = {
+        {"its piece turns green", [](Tile& tile) { tile.Piece()->AsColor()->SetColor(ColorIndex(1)); }},
+        {"its piece moves", [](Tile& tile) { tile.Piece()->SetMoving(true); }},
+        {"it is hidden", [](Tile& tile) { tile.SetVisible(false); }},
+        {"a green piece takes its place",
+         [](Tile& tile) { tile.SetEntity(host::MakeRef<test::TestPiece>(ColorIndex(1))); }},
+        {"its piece goes", [](Tile& tile) { tile.RemoveEntity(Layer::PIECE); }},
+        {"a lock covers it", [](Tile& tile) { tile.AddEntity(host::MakeRef<BlockerLock>(1)); }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        auto board = Board::Build({"R R R"});
+        ASSERT_EQ(GroupSize(board.At(0, 0)), 3u);
+        apply(board.At(1, 0));
+        EXPECT_EQ(GroupSize(board.At(0, 0)), 1u);
+        EXPECT_EQ(GroupSize(board.At(2, 0)), 1u);
+    }
+    auto board = Board::Build({"R R R"});
+    Entity& piece = *board.At(1, 0).Piece();
+    piece.AsColor()->SetColor(ColorIndex(1));
+    ASSERT_EQ(GroupSize(board.At(0, 0)), 1u);
+    piece.AsColor()->SetColor(ColorIndex(0));
+    EXPECT_EQ(GroupSize(board.At(0, 0)), 3u) << "its colour back, it joins the row again";
+    board.At(1, 0).SetVisible(false);
+    board.At(1, 0).SetVisible(true);
+    EXPECT_EQ(GroupSize(board.At(2, 0)), 3u);
+}

@@ -45,9 +45,12 @@ const ColorGroup* Rewalk(IPlayGameController& controller, Tile& tile) {
 bool HasGroupPartner(Tile& tile) {
     const ColorIndex color = tile.GroupingColor();
     if (color == ColorIndex::NONE) return false;
-    for (Tile* next : tile.AdjacentInOrder())
-        if (next && next->GroupingColor() == color) return true;
-    return false;
+    // One answer of plain compares, read from the lines the walk reads next: the neighbours'
+    // colours come in no order a branch could learn.
+    bool partner = false;
+    for (const Tile* next : tile.AdjacentTiles())
+        partner |= next->GroupingColor() == color;
+    return partner;
 }
 
 // Whether the board's match conditions are the game's group rule alone, which refuses a tap whose
