@@ -90,6 +90,41 @@ if(GF_PROFILE_USE AND NOT GF_PROFILE_GENERATE)
   endif()
 endif()
 
+# The layout of the board engine's code in the release links. scripts/order_engine plays the
+# release build under callgrind and lists the functions a move runs, each caller beside the callees
+# it calls most and the busiest first, in build/profile/engine.order; the release preset links every
+# program with that list when it is there at configure time. A move runs several times the
+# instruction cache's worth of code, which laid out file by file shares its cache lines and sets
+# with code that never runs. The list moves no instruction: play is the same with it or without it.
+set(GF_CODE_ORDER "" CACHE FILEPATH "A list of functions in the order the links lay them out; used if it exists")
+if(GF_CODE_ORDER AND EXISTS "${GF_CODE_ORDER}")
+  message(STATUS "The links lay the engine's code out in the order of ${GF_CODE_ORDER}")
+  # A name the list holds that a program lacks (a function changed since) is passed over.
+  target_link_options(gf_options INTERFACE "LINKER:--symbol-ordering-file=${GF_CODE_ORDER}"
+    "LINKER:--no-warn-symbol-ordering")
+elseif(GF_CODE_ORDER)
+  message(STATUS "No code order at ${GF_CODE_ORDER}: the links keep the files' order "
+    "(scripts/order_engine makes it)")
+endif()
+
+# gf_link_with_code_order(dir): a new code order links the programs under `dir` again.
+function(gf_link_with_code_order dir)
+  if(NOT GF_CODE_ORDER OR NOT EXISTS "${GF_CODE_ORDER}")
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${GF_CODE_ORDER}")
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    gf_link_with_code_order(${subdirectory})
+  endforeach()
+endfunction()
+
 # gf_profile_guided(target...): the libraries that the engine's profile covers.
 function(gf_profile_guided)
   foreach(target IN LISTS ARGN)
