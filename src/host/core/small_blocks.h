@@ -13,8 +13,10 @@ namespace host {
 
 namespace detail {
 
-// 64 bytes a class; blocks up to 1 KiB are pooled, up to 256 of each class.
+// 64 bytes a class; blocks up to 1 KiB are pooled, up to 256 of each class. A pooled block starts
+// on a cache line, so an object of two lines (a plain piece) is read in two, not three.
 inline constexpr std::size_t kBlockClass = 64;
+inline constexpr std::align_val_t kBlockAlignment{64};
 inline constexpr std::size_t kBlockClasses = 16;
 inline constexpr std::uint32_t kKeptBlocks = 256;
 
@@ -43,8 +45,8 @@ constexpr std::size_t BlockClass(std::size_t size) noexcept {
 
 // A block of a class whose list is empty (or too large for one), from the heap.
 void* AllocateBlockFromHeap(std::size_t size);
-// A block freed to a full list (or too large for one), back to the heap.
-void FreeBlockToHeap(void* block) noexcept;
+// A block freed to a full list (or too large for one), back to the heap; `size` as it was asked.
+void FreeBlockToHeap(void* block, std::size_t size) noexcept;
 
 }  // namespace detail
 
@@ -74,10 +76,8 @@ inline void FreeSmallBlock(void* block, std::size_t size) noexcept {
             return;
         }
     }
-#else
-    (void)size;
 #endif
-    detail::FreeBlockToHeap(block);
+    detail::FreeBlockToHeap(block, size);
 }
 
 // The same blocks for a container whose room comes and goes as often (a list of a size that a

@@ -25,7 +25,7 @@ struct BlockPoolDrain {
             detail::blockPool.count[index] = detail::kKeptBlocks;
             while (detail::PooledBlock* block = detail::blockPool.free[index]) {
                 detail::blockPool.free[index] = block->next;
-                ::operator delete(block);
+                ::operator delete(block, detail::kBlockAlignment);
             }
         }
     }
@@ -39,13 +39,20 @@ void* detail::AllocateBlockFromHeap(std::size_t size) {
     if (index < kBlockClasses) {
         thread_local BlockPoolDrain drain;
         (void)drain;
-        return ::operator new(index * kBlockClass);
+        return ::operator new(index * kBlockClass, kBlockAlignment);
     }
 #endif
     return ::operator new(size);
 }
 
-void detail::FreeBlockToHeap(void* block) noexcept {
+void detail::FreeBlockToHeap(void* block, std::size_t size) noexcept {
+#ifndef GF_SANITIZE
+    if (BlockClass(size) < kBlockClasses) {
+        ::operator delete(block, kBlockAlignment);
+        return;
+    }
+#endif
+    (void)size;
     ::operator delete(block);
 }
 
