@@ -108,7 +108,7 @@ void ClaimTarget(DynamicFlyAwayAttackData& data) {
     Entity* entity = data.targetEntity.Get();
     data.claimsEntity = entity != nullptr;
     if (entity)
-        entity->comingFlyAways.emplace_back(&data);
+        entity->comingFlyAways.push_back(host::RefOf(&data));
     else if (data.targetTile)
         data.targetTile->LockFlyAway();
 }

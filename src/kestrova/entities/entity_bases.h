@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <typeinfo>
@@ -35,15 +36,16 @@ class EntityWithParameter : public Entity {
     explicit EntityWithParameter(EntityIndex index) : Entity(index) {}
     // A record that lives in the other entity is of exactly T: it is copied without asking its type.
     EntityWithParameter(const EntityWithParameter& other) : Entity(other) {
-        if (other.own_ && other.record_ == &*other.own_)
-            record_ = &own_.emplace(*other.own_);
+        if (other.HoldsOwn())
+            record_ = new (&own_) T(other.own_);
         else
             Hold(other.record_);
     }
+    ~EntityWithParameter() override { Drop(); }
 
     // Kinds build their record in the constructor; a family base may have made it already.
     T& MakeParameter() {
-        if (!record_) record_ = &own_.emplace();
+        if (!record_) record_ = new (&own_) T();
         return *record_;
     }
     // Writes need a record; reads fall back to the fixed answers of each kind.
@@ -57,28 +59,41 @@ class EntityWithParameter : public Entity {
     }
 
   private:
-    // A copy of `record`, or none. A record of exactly T lives in the entity, so a clone (a new
-    // piece from its creator's prototype) copies it without an allocation; a record of a type
-    // derived from T keeps its own type apart.
+    // A record of exactly T lives in the entity (own_), so a clone (a new piece from its creator's
+    // prototype) copies it without an allocation; a record of a type derived from T is held apart,
+    // as its own copy. Which one holds is told by where record_ points: no flag or second link
+    // takes room beside it, so a plain piece stays within two cache lines.
+    bool HoldsOwn() const noexcept { return record_ == &own_; }
+    void Drop() noexcept {
+        if (!record_) return;
+        if (HoldsOwn())
+            own_.~T();
+        else
+            delete record_;
+        record_ = nullptr;
+    }
+    // A copy of `record`, or none.
     void Hold(const T* record) {
         if (record == record_) return;
         if (!record) {
-            record_ = nullptr;
-            own_.reset();
-            apart_.reset();
+            Drop();
         } else if (typeid(*record) == typeid(T)) {
-            record_ = &own_.emplace(*record);
-            apart_.reset();
+            T* apart = HoldsOwn() ? nullptr : record_;
+            if (!apart) Drop();
+            record_ = nullptr;
+            record_ = new (&own_) T(*record);
+            delete apart;
         } else {
-            apart_.reset(static_cast<T*>(record->Clone().release()));
-            record_ = apart_.get();
-            own_.reset();
+            T* apart = static_cast<T*>(record->Clone().release());
+            Drop();
+            record_ = apart;
         }
     }
 
-    std::optional<T> own_;
-    std::unique_ptr<T> apart_;
-    T* record_ = nullptr;  // own_, apart_ or none
+    T* record_ = nullptr;  // &own_, a record apart, or none
+    union {
+        T own_;  // alive while record_ points at it
+    };
 };
 
 // Everything in the PIECE layer.

@@ -10,27 +10,41 @@
 
 namespace kestrova {
 
-// Member by member, as the default copy would; but fly-aways are seldom on their way to an entity
-// (never to a prototype, which every new piece copies), so their list is copied only where it
-// holds any.
+void ComingFlyAways::CopyFrom(const ComingFlyAways& other) {
+    if (!other.list_->empty()) list_ = new std::vector<Item>(*other.list_);
+}
+
+void ComingFlyAways::Free() noexcept {
+    delete list_;
+}
+
+void ComingFlyAways::push_back(Item flyAway) {
+    if (!list_) list_ = new std::vector<Item>();
+    list_->push_back(std::move(flyAway));
+}
+
+void ComingFlyAways::erase(const Item* at) {
+    list_->erase(list_->begin() + (at - list_->data()));
+}
+
+// Member by member, as the default copy would; the list of fly-aways on their way is copied only
+// where it holds any (never for a prototype, which every new piece copies).
 Entity::Entity(const Entity& other)
     : host::Counted(other),
-      displayType(other.displayType),
+      moving_(other.moving_),
       didCalculatedScore(other.didCalculatedScore),
-      ability(other.ability),
-      layer_(other.layer_),
-      rules_(other.rules_),
       index_(other.index_),
       traits_(other.traits_),
       listAnswers_(other.listAnswers_),
+      layer_(other.layer_),
+      rules_(other.rules_),
       matchState_(other.matchState_),
-      moving_(other.moving_),
+      holder_(other.holder_),
       groupingVersion_(other.groupingVersion_),
-      holder_(other.holder_) {
-    if (!other.comingFlyAways.empty()) [[unlikely]]
-        comingFlyAways = other.comingFlyAways;
-}
-static_assert(sizeof(Entity) == 136, "a member added to Entity is copied above as well");
+      displayType(other.displayType),
+      ability(other.ability),
+      comingFlyAways(other.comingFlyAways) {}
+static_assert(sizeof(Entity) == 88, "a member added to Entity is copied above as well");
 Entity::~Entity() = default;
 
 namespace {
@@ -80,7 +94,7 @@ std::int32_t Entity::CreateScore(const EntityScoreManager* scores) const {
 }
 
 std::string Entity::ToString() const {
-    return fmt::format("(Entity: {}, {})", ToInt(index_), ToInt(matchState_));
+    return fmt::format("(Entity: {}, {})", ToInt(index_), ToInt(GetMatchState()));
 }
 
 void Entity::Apply(IEditGameController& controller, Tile* tile) {

@@ -58,30 +58,62 @@ constexpr bool IsMergePieceKind(EntityIndex index) {
 
 // What a kind can and cannot do whatever its state: the kind's constructor sets the answers in
 // which it differs from these defaults (a family base first, then the kind), and a clone copies
-// them. The engine reads them through the Entity queries of the same names.
+// them. The engine reads them through the Entity queries of the same names. One bit each, so
+// that the record stands on the entity's first cache line with what the walks read.
 struct EntityRules {
-    bool preventMove = false;
-    bool preventMoveOnConveyor = false;
-    bool preventMatch = false;
-    bool preventSendSplashHit = true;
-    bool preventSingleTouch = false;
-    bool canPlacePiece = true;
-    bool canPassThrough = false;
-    bool preventShuffle = false;
-    bool canShuffle = false;
-    bool canGrow = false;
-    bool preventPropagate = false;
-    bool canPropagate = false;
-    bool neverHidden = false;  // stays shown where the entities of its layer would be hidden
-    bool preventSpread = false;
-    bool canDestroy = true;
-    bool preventMerge = false;
-    bool preventClimberChange = false;
+    bool preventMove : 1 = false;
+    bool preventMoveOnConveyor : 1 = false;
+    bool preventMatch : 1 = false;
+    bool preventSendSplashHit : 1 = true;
+    bool preventSingleTouch : 1 = false;
+    bool canPlacePiece : 1 = true;
+    bool canPassThrough : 1 = false;
+    bool preventShuffle : 1 = false;
+    bool canShuffle : 1 = false;
+    bool canGrow : 1 = false;
+    bool preventPropagate : 1 = false;
+    bool canPropagate : 1 = false;
+    bool neverHidden : 1 = false;  // stays shown where the entities of its layer would be hidden
+    bool preventSpread : 1 = false;
+    bool canDestroy : 1 = true;
+    bool preventMerge : 1 = false;
+    bool preventClimberChange : 1 = false;
     // A splash from a neighbour never changes it: its SplashHit answers NONE and does nothing else.
     // A kind that reacts to splashes, also one derived from a kind that ignores them, leaves it off.
-    bool ignoresSplash = false;
+    bool ignoresSplash : 1 = false;
 
     bool operator==(const EntityRules&) const = default;
+};
+
+// The fly-aways on their way to an entity, in the order they claimed it. Seldom any, and never on
+// a prototype that new pieces copy: the list stands apart and the entity keeps only its link.
+class ComingFlyAways {
+  public:
+    using Item = host::Ref<FlyAwayAttackData>;
+    ComingFlyAways() noexcept = default;
+    // Every new piece is a copy: the check for a list stands in line, its copy apart.
+    ComingFlyAways(const ComingFlyAways& other) {
+        if (other.list_) [[unlikely]]
+            CopyFrom(other);
+    }
+    ComingFlyAways& operator=(const ComingFlyAways&) = delete;
+    ~ComingFlyAways() {
+        if (list_) [[unlikely]]
+            Free();
+    }
+
+    bool empty() const noexcept { return !list_ || list_->empty(); }
+    std::size_t size() const noexcept { return list_ ? list_->size() : 0; }
+    const Item* begin() const noexcept { return list_ ? list_->data() : nullptr; }
+    const Item* end() const noexcept { return list_ ? list_->data() + list_->size() : nullptr; }
+    void push_back(Item flyAway);
+    void erase(const Item* at);
+
+  private:
+    void CopyFrom(const ComingFlyAways& other);
+    void Free() noexcept;
+
+    std::vector<Item>* list_ = nullptr;  // made at the first claim
 };
 
 class Entity : public host::Counted {
@@ -99,7 +131,7 @@ class Entity : public host::Counted {
     // Whether every trait bit agrees with the entity's class (a check for debug builds).
     bool TraitsMatchClass() const;
     Layer GetLayer() const noexcept { return layer_; }
-    MatchState GetMatchState() const noexcept { return matchState_; }
+    MatchState GetMatchState() const noexcept { return static_cast<MatchState>(matchState_); }
 
     // The first tile of the board (in board order) that holds this entity, or null.
     Tile* GetTile(IPlayGameController& controller) const;
@@ -235,7 +267,7 @@ class Entity : public host::Counted {
     // over an entity that is ready. Debug builds let every kind hear each write and assert that
     // only those with the trait answer that they did.
     void SetMatchState(MatchState state) {
-        matchState_ = state;
+        matchState_ = static_cast<std::uint8_t>(state);
         if (Has(EntityTrait::HearsMatchState))
             HearMatchState(state);
         else
@@ -290,11 +322,6 @@ class Entity : public host::Counted {
     std::uint16_t ListAnswers() const noexcept { return listAnswers_.bits; }
     void KeepListAnswers(std::uint16_t bits) noexcept { listAnswers_.bits = bits; }
 
-    std::int32_t displayType = 0;     // visual and mission variant of the kind
-    bool didCalculatedScore = false;  // its destroy score has been counted
-    host::Ref<Ability> ability;       // released when it is destroyed; may be empty
-    std::vector<host::Ref<FlyAwayAttackData>> comingFlyAways;
-
   protected:
     explicit Entity(EntityIndex index) noexcept : index_(index) {
         if (index == EntityIndex::TIME_BOMB_PIECE) AddTrait(EntityTrait::TimeBomb);
@@ -319,9 +346,6 @@ class Entity : public host::Counted {
         copy.Get()->Kind::SetColor(colour);
         return copy;
     }
-
-    Layer layer_ = Layer::NONE;  // set by the kind's constructor, never changed in play
-    EntityRules rules_;          // likewise
 
     void AddTrait(EntityTrait trait) noexcept { traits_ |= static_cast<std::uint16_t>(trait); }
     // A kind with EntityTrait::HearsMatchState hears each write of its match state here, after the
@@ -354,15 +378,41 @@ class Entity : public host::Counted {
         std::uint16_t bits = 0;
     };
 
+    // The members stand by cache line, an entity starting on one (a pooled block): the count, and
+    // what the walks and the tile's list read of a piece (its kind, traits, kept answers, layer,
+    // match state, grouping colour, fixed answers) and the holder it tells, on the first line; a
+    // plain piece's record follows on the second, beside what a copy, a destroy and a mission
+    // read. A member added here is copied in Entity(const Entity&) as well.
+    bool moving_ = false;
+    mutable bool groupingKept_ = false;  // whether keptGroupingColor_ answers for the state as it is
+
+  public:
+    bool didCalculatedScore = false;  // its destroy score has been counted
+
+  private:
     EntityIndex index_;
     std::uint16_t traits_ = 0;
     KeptListAnswers listAnswers_;
-    MatchState matchState_ = MatchState::READY;
-    bool moving_ = false;
-    mutable bool groupingKept_ = false;  // whether keptGroupingColor_ answers for the state as it is
-    std::uint32_t groupingVersion_ = 0;
+
+  protected:
+    Layer layer_ = Layer::NONE;  // set by the kind's constructor, never changed in play
+
+  private:
     mutable ColorIndex keptGroupingColor_ = ColorIndex::NONE;
+
+  protected:
+    EntityRules rules_;  // the same
+
+  private:
+    // A MatchState, in the byte that the fixed answers leave beside them.
+    std::uint8_t matchState_ = static_cast<std::uint8_t>(MatchState::READY);
     PieceHolder holder_;
+    std::uint32_t groupingVersion_ = 0;
+
+  public:
+    std::int32_t displayType = 0;  // visual and mission variant of the kind
+    host::Ref<Ability> ability;    // released when it is destroyed; may be empty
+    ComingFlyAways comingFlyAways;
 };
 
 }  // namespace kestrova

@@ -12,6 +12,7 @@
 #include "kestrova/entities/pieces/counting_pieces.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/entities/pieces/special_piece_panel.h"
+#include "kestrova/model/ability.h"
 #include "kestrova/model/hit_pipeline.h"
 #include "kestrova/model/settings/global_settings.h"
 #include "kestrova/support/board_fixture.h"
@@ -78,6 +79,31 @@ TEST(SettingsRecord, ARecordOfADerivedTypeKeepsItsTypeAndValuesThroughClones) {
     clone->SetParameter(clone->GetParameter());
     EXPECT_EQ(clone->GetColor(), kRed);
     EXPECT_EQ(piece->GetColor(), kBlue);
+
+    // A record of a derived type goes as one of the kind's own does, and its copy goes with it.
+    piece->SetParameter(nullptr);
+    EXPECT_EQ(piece->GetParameter(), nullptr);
+    EXPECT_EQ(piece->Clone()->GetParameter(), nullptr);
+}
+
+TEST(ComingFlyAways, ACopyListsTheFlyAwaysOnTheirWayAndAListEmptiedAgainCopiesNone) {
+    auto piece = host::MakeRef<NormalPiece>(kRed);
+    const auto first = host::MakeRef<FlyAwayAttackData>();
+    const auto second = host::MakeRef<FlyAwayAttackData>();
+    piece->comingFlyAways.push_back(first);
+    piece->comingFlyAways.push_back(second);
+    const auto copy = piece->Clone();
+    ASSERT_EQ(copy->comingFlyAways.size(), 2u);
+    EXPECT_EQ(copy->comingFlyAways.begin()[0], first);
+    EXPECT_EQ(copy->comingFlyAways.begin()[1], second);
+
+    piece->comingFlyAways.erase(piece->comingFlyAways.begin());
+    ASSERT_EQ(piece->comingFlyAways.size(), 1u);
+    EXPECT_EQ(*piece->comingFlyAways.begin(), second);
+    EXPECT_EQ(copy->comingFlyAways.size(), 2u);  // the copy's list is its own
+    piece->comingFlyAways.erase(piece->comingFlyAways.begin());
+    EXPECT_TRUE(piece->comingFlyAways.empty());
+    EXPECT_TRUE(piece->Clone()->comingFlyAways.empty());
 }
 
 TEST(MissionRules, PiecesCountForTheMissionsOfTheirKindAndColour) {

@@ -25,6 +25,10 @@ std::optional<ColorIndex> ColourOf(const Entity* entity) {
 
 }  // namespace
 
+// Every walk over the board reads pieces: a plain one stands in two cache lines of its pooled
+// block, and a member that would make a third belongs out of line.
+static_assert(sizeof(CustomNormalPiece) <= 128, "a plain piece stays within two cache lines");
+
 int CustomNormalPiece::CompareTo(const Entity* other) const {
     if (!other || !other->Has(EntityTrait::NormalPiece)) return -1;
     return Entity::CompareTo(other);
