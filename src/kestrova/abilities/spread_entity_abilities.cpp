@@ -111,7 +111,8 @@ bool AbstractSpreadEntityAbility::CanThrowTile(Tile* destTile, IPlayGameControll
 }
 
 bool AbstractSpreadEntityAbility::CanThrow(const Tile& destTile, const Entity& throwEntity) const {
-    for (const auto& entity : destTile.Entities())
+    // Any entity will do: read in the tile's layer order, which stands on its own lines.
+    for (const Entity* entity : destTile.Entities().Sorted())
         if (entity->CompareTo(&throwEntity) == 0) return false;
     const Entity* piece = destTile.Piece();
     return piece && piece->Has(EntityTrait::NormalPiece);

@@ -22,6 +22,8 @@ bool Entity::TraitsMatchClass() const {
            agrees(EntityTrait::Grouped, dynamic_cast<const IGroup*>(this) != nullptr) &&
            agrees(EntityTrait::Chameleon, dynamic_cast<const ChameleonPiece*>(this) != nullptr) &&
            agrees(EntityTrait::TimeBomb, Index() == EntityIndex::TIME_BOMB_PIECE) &&
+           agrees(EntityTrait::Grows, Index() == EntityIndex::GROW_PIECE) &&
+           agrees(EntityTrait::SpreadsGoal, Index() == EntityIndex::MISSION_ENTITY_SPREADER) &&
            AsColor() == dynamic_cast<const IColor*>(this) && AsRect() == dynamic_cast<const IRect*>(this) &&
            AsGroup() == dynamic_cast<const IGroup*>(this) &&
            AsDurability() == dynamic_cast<const IDurability*>(this);

@@ -44,6 +44,8 @@ enum class EntityTrait : std::uint16_t {
     HearsMatchState = 1 << 9,   // does more than store its match state (Entity::HearMatchState)
     TimeBomb = 1 << 10,         // of the time bomb's kind: set from the index, whatever the class
     MergePiece = 1 << 11,       // of one of kMergePieceKinds: set from the index, whatever the class
+    Grows = 1 << 12,            // of the grow piece's kind: set from the index, whatever the class
+    SpreadsGoal = 1 << 13,      // of the goal spreader's kind: set from the index, whatever the class
 };
 
 // The kinds that a merge table may name, by number: the line, bomb and rainbow pieces. Every entity
@@ -326,6 +328,8 @@ class Entity : public host::Counted {
     explicit Entity(EntityIndex index) noexcept : index_(index) {
         if (index == EntityIndex::TIME_BOMB_PIECE) AddTrait(EntityTrait::TimeBomb);
         if (IsMergePieceKind(index)) AddTrait(EntityTrait::MergePiece);
+        if (index == EntityIndex::GROW_PIECE) AddTrait(EntityTrait::Grows);
+        if (index == EntityIndex::MISSION_ENTITY_SPREADER) AddTrait(EntityTrait::SpreadsGoal);
     }
     Entity(const Entity&);
     Entity& operator=(const Entity&) = delete;

@@ -169,7 +169,9 @@ bool CustomSpreadPieceNearbyAbility::CanThrowPiece(const Tile& destTile) const {
 }
 
 bool CustomSpreadPieceNearbyAbility::CanThrowBubble(const Tile& destTile, const Entity& throwEntity) const {
-    for (const auto& entity : destTile.Entities())
+    // Asked of every playing tile: any entity will do, so the tile's own layer order is read
+    // rather than its list, whose room is a block apart.
+    for (const Entity* entity : destTile.Entities().Sorted())
         if (entity->CompareTo(&throwEntity) == 0) return false;
     const Entity* piece = destTile.Piece();
     if (!piece) return true;

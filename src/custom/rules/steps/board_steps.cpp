@@ -54,9 +54,13 @@ void CustomCheckGrowStep::SubscribeTo(BoardEvents& events) {
 }
 
 bool CustomCheckGrowStep::IsActive(IPlayGameController& controller) const {
-    return std::ranges::any_of(controller.Tiles(), [](const host::Ref<Tile>& tile) {
-        return tile && tile->HasEntity(EntityIndex::GROW_PIECE);
-    });
+    // Every grow piece carries its kind's trait, so the board's index answers at one look.
+    const bool holds = controller.TraitIndex().Next(controller, TileTraitIndex::Of(EntityTrait::Grows), 0) !=
+                       TileTraitIndex::kNone;
+    assert(holds == std::ranges::any_of(controller.Tiles(), [](const host::Ref<Tile>& tile) {
+               return tile && tile->HasEntity(EntityIndex::GROW_PIECE);
+           }));
+    return holds;
 }
 
 std::vector<int> CustomCheckChameleonStep::GetColorIndices(IPlayGameController& controller) {
@@ -139,15 +143,21 @@ void CustomCheckMissionEntitySpreader::SubscribeTo(BoardEvents& events) {
 }
 
 bool CustomCheckMissionEntitySpreader::IsActive(IPlayGameController& controller) const {
-    // Asked once a board, of every playing tile: read from each tile's layer order in line.
-    return std::ranges::any_of(controller.PlayingTiles(), [](const host::Ref<Tile>& tile) {
-        if (!tile) return false;
-        const bool holds = std::ranges::any_of(tile->Entities().Sorted(), [](const Entity* entity) {
-            return entity->Index() == EntityIndex::MISSION_ENTITY_SPREADER;
+    // Asked once a board. Every spreader carries its kind's trait: the board's index tells whether
+    // any tile holds one, and where every tile plays, that is the answer.
+    const bool anywhere =
+        controller.TraitIndex().Next(controller, TileTraitIndex::Of(EntityTrait::SpreadsGoal), 0) !=
+        TileTraitIndex::kNone;
+    const auto playingHold = [&] {
+        return std::ranges::any_of(controller.PlayingTiles(), [](const host::Ref<Tile>& tile) {
+            return tile && tile->HasEntity(EntityIndex::MISSION_ENTITY_SPREADER);
         });
-        assert(holds == tile->HasEntity(EntityIndex::MISSION_ENTITY_SPREADER));
-        return holds;
-    });
+    };
+    if (!anywhere || &controller.PlayingTiles() == &controller.Tiles()) {
+        assert(anywhere == playingHold());
+        return anywhere;
+    }
+    return playingHold();
 }
 
 bool CustomCheckMissionEntitySpreader::CanSpreadable(IPlayGameController& controller) const {
