@@ -90,6 +90,30 @@ TEST(NormalPieceSetting, TheWeightsFollowEveryChangeOfWhatTheyComeFrom) {
     controller->DestroySelf();
 }
 
+// A game with more colours than the setting keeps beside it works the weights out at each turn's
+// start, and follows the same changes.
+TEST(NormalPieceSetting, AGameOfManyColoursFollowsEveryChangeToo) {
+    test::TestInitializer init;
+    init.colorNames = {"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"};
+    NormalPieceGlobalSetting setting(init);
+    NormalPieceGlobalSettingParameter record;
+    record.colorPriorities = std::vector<P>(9, P::LOW);
+    setting.SetParameter(record);
+    init.boardServices.configuration = std::make_shared<const Configuration>(HighRatio(200));
+    auto controller = host::MakeRef<test::TestPlayController>(init);
+    setting.AfterInitialize(*controller);
+    std::vector<int> expected(9, 100);
+    EXPECT_EQ(setting.probabilities, expected);
+    setting.probabilities.assign(9, 0);
+    setting.ResetProbabilities(DynamicDifficulty::NORMAL);
+    EXPECT_EQ(setting.probabilities, expected) << "the weights written";
+    (*setting.parameter->colorPriorities)[8] = P::HIGH;
+    setting.ResetProbabilities(DynamicDifficulty::NORMAL);
+    expected[8] = 200;
+    EXPECT_EQ(setting.probabilities, expected) << "a priority changed in place";
+    controller->DestroySelf();
+}
+
 TEST(NormalPieceSetting, AStoredRecordIsFittedToTheGamesColours) {
     test::TestInitializer init;
     init.colorNames = {"a", "b", "c", "d"};

@@ -139,6 +139,7 @@ host::Task<StepResult> CustomCheckMissionEntitySpreader::Activate(IPlayGameContr
 void CustomCheckMissionEntitySpreader::SubscribeTo(BoardEvents& events) {
     initialized = false;
     isActive = false;
+    templatesRead_ = {};
     AfterMatchStep::SubscribeTo(events);
 }
 
@@ -175,10 +176,19 @@ bool CustomCheckMissionEntitySpreader::ChecksWhatFallsKeep(IPlayGameController& 
     // A view is shown the closing; a camera section's goal counts its own tiles, which a fall
     // moves entities into and out of.
     if (!entity || controller.View() || &controller.PlayingTiles() != &controller.Tiles()) return false;
+    // What the templates answer stands for the initializer and the goal: it is read once for them.
+    const IGameInitializer& initializer = controller.Initializer();
+    if (templatesRead_.initializer != &initializer || templatesRead_.goal != entity.Get()) {
+        templatesRead_ = {&initializer, entity.Get(), TemplatesMakeNoGoal(initializer)};
+    }
+    assert(templatesRead_.makeNoGoal == TemplatesMakeNoGoal(initializer));
+    return templatesRead_.makeNoGoal;
+}
+
+bool CustomCheckMissionEntitySpreader::TemplatesMakeNoGoal(const IGameInitializer& initializer) const {
     // A fall's new pieces are made from these templates (Creator::MakesLandingPieces), and the
     // creator colours each as it makes it (Creator::SpawnColor): a coloured template's own colour
     // tells nothing, so it may make a piece of any coloured goal.
-    const IGameInitializer& initializer = controller.Initializer();
     const bool colouredGoal = entity->AsColor() != nullptr;
     for (const EntityIndex made : {EntityIndex::NORMAL_PIECE, EntityIndex::DUMMY})
         if (const Entity* prototype = initializer.EntityTemplate(made);

@@ -80,6 +80,17 @@ class CustomCheckMissionEntitySpreader : public kestrova::AfterMatchStep {
     host::Ref<kestrova::Entity> entity;  // the goal entity it watches
     bool isActive = false;               // decided at the first run; off once the spawners are closed
     bool initialized = false;
+
+  private:
+    // No template a fall's new pieces are made from counts for the goal.
+    bool TemplatesMakeNoGoal(const kestrova::IGameInitializer& initializer) const;
+
+    // What the templates answered, for the initializer and goal it was read for.
+    mutable struct {
+        const kestrova::IGameInitializer* initializer = nullptr;
+        const kestrova::Entity* goal = nullptr;
+        bool makeNoGoal = false;
+    } templatesRead_;
 };
 
 }  // namespace custom

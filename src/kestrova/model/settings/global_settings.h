@@ -4,6 +4,8 @@
 // difficulty, the piece spreader, the boss, reverse gravity and boosters. Each kind holds one
 // parameter record of its own (a clone never writes into its prototype's record).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -60,13 +62,19 @@ class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGl
   private:
     void CreateProbabilities(const Configuration& config);
     std::vector<NormalPieceColorPriority> noPriorities_;
-    // What `probabilities` were last worked out from, and what they were then.
+    // What `probabilities` were last worked out from, and what they were then, kept inside the
+    // setting for the colours a game has (a turn's start compares them without reading a block
+    // apart); a game with more colours works them out at every turn.
+    static constexpr std::size_t kKeptColours = 8;
     struct WorkedFrom {
         bool any = false;
         DynamicDifficulty difficulty = DynamicDifficulty::NORMAL;
         std::uint32_t table = 0;
-        std::vector<NormalPieceColorPriority> priorities;
-        std::vector<int> weights;
+        std::uint32_t count = 0;
+        std::array<NormalPieceColorPriority, kKeptColours> priorities{};
+        std::array<int, kKeptColours> weights{};
+        bool Holds(const std::vector<NormalPieceColorPriority>& nowPriorities,
+                   const std::vector<int>& nowWeights) const;
     } workedFrom_;
     std::uint32_t tableVersion_ = 0;  // counts the weight tables made
 };
