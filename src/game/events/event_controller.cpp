@@ -1,6 +1,7 @@
 #include "game/events/event_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/game_time.h"
@@ -156,13 +157,37 @@ void CollectEventController::ResetTimer() {
     SaveStoredPreferences();
 }
 
+CollectEventController::CollectEventController(std::string name) : EventController(std::move(name)) {
+    CurrentProgressInGame = std::max(0, foundation::StoredPreferences().GetInt(ProgressInGameKey(), 0));
+}
+
+void CollectEventController::ResetProgressInLevel() {
+    CurrentProgressInGame = 0;
+    foundation::StoredPreferences().DeleteKey(ProgressInGameKey());
+}
+
 void CollectEventController::AddProgressInLevel(int howMany) {
     if (CanCollect()) CurrentProgressInGame += howMany;
 }
 
+void CollectEventController::KeepProgressInGame() {
+    auto& prefs = foundation::StoredPreferences();
+    if (CurrentProgressInGame > 0) {
+        prefs.SetInt(ProgressInGameKey(), CurrentProgressInGame);
+    } else {
+        prefs.DeleteKey(ProgressInGameKey());
+    }
+    SaveStoredPreferences();
+}
+
 void CollectEventController::AddProgress(int howMany, bool sendRedraw) {
-    SetCurrentProgress(CurrentProgress() + howMany);
-    ResetProgressInLevel();
+    {
+        // The progress and the kept level's progress it takes in change in one commit.
+        const StoredWriteBatch batch;
+        SetCurrentProgress(CurrentProgress() + howMany);
+        ResetProgressInLevel();
+        SaveStoredPreferences();
+    }
     if (sendRedraw) SendRedraw();
 }
 

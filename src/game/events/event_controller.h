@@ -142,11 +142,14 @@ class CollectEventController : public EventController {
     };
     static std::string_view StatusName(Status status);
 
-    using EventController::EventController;
+    // Takes back the progress a won level left for the main page on the run before.
+    explicit CollectEventController(std::string name);
 
     // Set by the event's popup once its event-over view has shown in this run.
     bool DidShowPopup = false;
-    // Gathered in the running level, not yet committed; never stored.
+    // Gathered in the running level, not yet committed. Stored only once the level is won
+    // (KeepProgressInGame, in the win's commit), so that a kill before the main page takes it in
+    // loses nothing of a win, and a kill in the middle of a level counts none of it.
     int CurrentProgressInGame = 0;
 
     virtual std::string TimerKey() const { return Key("_TIMER_KEY"); }
@@ -169,9 +172,12 @@ class CollectEventController : public EventController {
     // A new quest: progress and flags cleared, a timer when today is an event day, a redraw.
     virtual void ResetEvent();
     virtual void ResetTimer();
-    virtual void ResetProgressInLevel() { CurrentProgressInGame = 0; }
+    // Also lets a kept progress go.
+    virtual void ResetProgressInLevel();
     // While the event collects.
     virtual void AddProgressInLevel(int howMany);
+    // For a won level's end: the level's progress stored until it is committed or reset.
+    void KeepProgressInGame();
     // Commits `howMany` and clears the level's progress.
     virtual void AddProgress(int howMany, bool sendRedraw);
     // Commits first, so a view cut short leaves the stored progress whole, then animates it on
@@ -194,6 +200,7 @@ class CollectEventController : public EventController {
     std::string RewardGainCheckKey() const { return Key("_REWARD_GAIN_CHECK_KEY"); }
     std::string ProgressKey() const { return Key("_PROGRESS_KEY"); }
     std::string CheckClearStatusKey() const { return Key("_DID_CHECK_CLEAR"); }
+    std::string ProgressInGameKey() const { return Key("_PROGRESS_IN_GAME_KEY"); }
 };
 
 // A fortnightly calendar of the two seasonal features, on the device clock.

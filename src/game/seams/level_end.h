@@ -10,10 +10,14 @@
 // - `won`: the play page's end sequence of a level won by play (not forced), after the
 //   congratulation and bonus time and before the clear popup: counters, and a popup of their own
 //   that the sequence waits for (the piggy bank's save). A step is a task started by a plain
-//   function, taking what it needs by value.
+//   function, taking what it needs by value. What the steps save goes out in one commit with the
+//   bonus coins and the note that the level waits for its clear, once the clear popup is queued
+//   (see `clear_popup.h`); a step that leaves something in memory for the main page to take in
+//   stores it there too, so that a kill before the main page loses none of the win.
 // - `clear`: the clear popup opens. `book` runs where the popup books the clear (`firstClear`:
 //   the level was not cleared before), `show` once the popup is filled, for a feature's row or
-//   banner; the race banner is hidden before the shows.
+//   banner; the race banner is hidden before the shows. A start after a kill on the popup runs
+//   the `book` steps the popup had not, with its answer, and no `show`.
 // - `fail`: the fail popup opens. `book` runs after the life and the fail counts are taken
 //   (what the loss takes from the feature), `show` once the popup is filled; the race banner is
 //   hidden and the body centred before the shows.

@@ -11,6 +11,7 @@
 #include "game/economy/progress/player_info.h"
 #include "game/economy/status/status_overlay.h"
 #include "game/play/page/level_data_loader.h"
+#include "game/play/popups/clear_popup.h"
 #include "host/core/app.h"
 #include "host/core/log.h"
 #include "host/core/scheduler.h"
@@ -64,6 +65,9 @@ host::Task<> MainPageCaller::StartSequence() {
     ui::PopupManager::Instance().SetMemoryPolicy(host::MakeRef<ui::PopupInstantiatePolicy>(true));
     co_await host::NextFrame();
     StatusOverlay::SetLazyHeartMediator(HeartManager::Instance());
+    // A level won on the run before, killed on its clear popup, is cleared before any page reads
+    // the player's levels.
+    ClearPopup::BookUnfinishedClear();
     PlayFirstRun();
     host::App::Get().Tasks().Start(GetLeveDataAsync());
 }

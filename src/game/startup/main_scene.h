@@ -1,8 +1,9 @@
 #pragma once
 // The main scene and its starter. The scene holds the page parent, the popup parent and the
 // curtain; its starter runs the director when the splash did not (a developer opened the scene
-// directly), then opens the first page: level 1 on the play page on the very first run, the
-// main page on every other. A second later it builds level 1's board once and drops it, so that
+// directly), books the clear of a level whose clear popup the run before was killed on, then
+// opens the first page: level 1 on the play page on the very first run, the main page on every
+// other. A second later it builds level 1's board once and drops it, so that
 // the board's code and tables are warm before the first tap on play.
 
 #include <functional>

@@ -75,8 +75,8 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
 
     const auto& end = game::LevelEndSeam::Get();
     EXPECT_EQ(end.reported.Features(), (Names{"team", "leaderboard", "competitive", "competitive"}));
-    EXPECT_EQ(end.won.Features(),
-              (Names{"main_page", "daily_mission", "piggy_bank", "episodes", "season_pass"}));
+    EXPECT_EQ(end.won.Features(), (Names{"main_page", "daily_mission", "piggy_bank", "episodes",
+                                         "season_pass", "collect_block"}));
     EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes", "competitive"}));
     EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak", "competitive"}));
     EXPECT_EQ(end.stakes.Features(), (Names{"collect_block", "win_streak"}));

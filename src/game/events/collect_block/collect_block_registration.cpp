@@ -105,6 +105,11 @@ void RegisterCollectBlock(host::App& app) {
         {.feature = kFeature, .order = 100, .started = [](int) { Event().ResetProgressInLevel(); }});
 
     auto& end = app.Service<LevelEndSeam>();
+    // The blocks a won level gathered are kept with the win until the main page takes them in.
+    end.won.Add({.feature = kFeature, .order = 600, .run = [](LevelWin) {
+                     Event().KeepProgressInGame();
+                     return host::Task<>::Done();
+                 }});
     end.clear.Add({.feature = kFeature, .order = 200, .show = &ShowOnClear});
     end.fail.Add(
         {.feature = kFeature, .order = 100, .book = &CollectEventController::ResetAllProgressInLevel});

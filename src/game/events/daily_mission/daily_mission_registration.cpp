@@ -1,5 +1,6 @@
 #include "game/events/daily_mission/daily_mission_registration.h"
 
+#include "game/events/daily_mission/daily_mission.h"
 #include "game/events/event_setup.h"
 #include "game/seams/level_end.h"
 #include "game/seams/main_page.h"
@@ -11,8 +12,10 @@ namespace {
 
 constexpr const char* kFeature = "daily_mission";
 
+// What the level gathered for the day's quest is kept with the win until the main page takes it in.
 host::Task<> CountWin(LevelWin win) {
     CountLevelWon(win.firstTry, win.remainMove, win.grade);
+    DailyMissionManager::Instance().KeepProgressInGame();
     return host::Task<>::Done();
 }
 

@@ -39,6 +39,7 @@ const foundation::IntPlayerPrefs kCoins{PiggyBankManager::kCoinsKey};
 const foundation::IntPlayerPrefs kSecondPhase{PiggyBankManager::kCheckKey};
 const foundation::IntPlayerPrefs kLastShown{PiggyBankManager::kLastShownKey};
 const foundation::IntPlayerPrefs kFullSeen{PiggyBankManager::PiggyBankDidShowFullAnimKey};
+const foundation::IntPlayerPrefs kPending{PiggyBankManager::kPendingKey};
 
 void SetImage(const host::Handle<host::render::UiImage>& image, const std::string& sprite) {
     SetSprite(image, FindSprite(sprite));
@@ -47,6 +48,8 @@ void SetImage(const host::Handle<host::render::UiImage>& image, const std::strin
 }  // namespace
 
 // ---- the bank
+
+PiggyBankManager::PiggyBankManager() : CollectCount(std::max(0, kPending.Get())) {}
 
 PiggyBankManager& PiggyBankManager::Instance() {
     return host::App::Get().Service<PiggyBankManager>();
@@ -87,11 +90,16 @@ void PiggyBankManager::SetCoins(int coins) {
 void PiggyBankManager::Collect(int move) {
     if (!IsAvailableLevel() || CoinCount() >= MAX_COINS) return;
     CollectCount += baseCoinAmount + multipleCoinAmount * move;
+    kPending.Set(CollectCount);
+    SaveStoredPreferences();
 }
 
 void PiggyBankManager::Achieve() {
+    const StoredWriteBatch batch;
     SetCoins(std::min(CoinCount() + CollectCount, MAX_COINS));
     CollectCount = 0;
+    foundation::StoredPreferences().DeleteKey(kPendingKey);
+    SaveStoredPreferences();
 }
 
 void PiggyBankManager::ResetPiggyBank() {

@@ -59,9 +59,12 @@ class PiggyBankManager {
     static constexpr const char* kCheckKey = "PIGGY_BANK_CHANGE";
     static constexpr const char* kLastShownKey = "PIGGYBANK_LAST_SHONW_PROGRESS_ON_POPUP";
     static constexpr const char* PiggyBankDidShowFullAnimKey = "PIGGYBANK_DID_SHOW_FULL_ANIM";
+    static constexpr const char* kPendingKey = "PIGGY_BANK_PENDING_COINS";
     static constexpr int baseCoinAmount = 130;
     static constexpr int multipleCoinAmount = 30;
 
+    // Takes back the coins a won level left for the main page on the run before.
+    PiggyBankManager();
     static PiggyBankManager& Instance();
 
     static bool IsAvailableLevel();
@@ -76,7 +79,8 @@ class PiggyBankManager {
     static ShopItem* shopItem();
 
     void SetCoins(int coins);
-    // A won level: its coins wait until the main page takes them in.
+    // A won level: its coins wait until the main page takes them in, stored for the win's commit
+    // so that a kill before then loses none.
     void Collect(int move);
     // Takes the pending coins in, up to 4000.
     void Achieve();
@@ -96,7 +100,7 @@ class PiggyBankManager {
     void SaveData(UserGlobalData& data) const;
     void LoadData(const UserGlobalData& data);
 
-    int CollectCount = 0;  // pending, in memory only
+    int CollectCount = 0;  // pending; Collect and Achieve keep the stored copy
     host::Signal<> onPiggyBankReset;
     host::Signal<int> onCountChanged;
 };

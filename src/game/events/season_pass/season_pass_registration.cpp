@@ -29,9 +29,10 @@ SeasonPassController& Pass() {
     return SeasonPassController::Instance();
 }
 
-// A won level's Glimmer Keys, banked by the pass's button.
+// A won level's Glimmer Keys, banked by the pass's button; kept with the win until then.
 host::Task<> CountKeys(LevelWin) {
     Pass().CheckAddProgress();
+    Pass().KeepProgressInGame();
     return host::Task<>::Done();
 }
 

@@ -1,6 +1,8 @@
 // The end of a level on the play page: the end sequence, the one end popup and what its answer
 // leads to, the retry and the record of a quit.
 
+#include <optional>
+
 #include "custom/rules/config/game_initializer.h"
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "foundation/data/data_sets.h"
@@ -153,7 +155,18 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
         record(*level, level->AllowedMove());
     ui::SimpleSound::Instance().StopBGM(0);
 
+    // What a level won by play gives, from its bonus coins to what the features count and the
+    // clear popup's log, reaches the disk in one commit with the note that the level waits for
+    // its clear (held through the piggy bank's popup): a kill before that commit keeps nothing of
+    // the win, and a start after it books the clear the popup had no time to book, so the level
+    // is not won and counted again.
+    std::optional<StoredWriteBatch> winCommit;
     if (result->endReason == GameEndReason::WIN && !result->isForced) {
+        winCommit.emplace();
+        ClearPopup::NoteWin({.levelIndex = CurrentLevelIndex(),
+                             .remainMove = result->remainMove,
+                             .firstClear = CurrentLevelIndex() >= PlayerInfo::HighestClearedLevelIndex(),
+                             .booksLevel = !param.fromEdit});
         co_await WaitCongrats();
         co_await WaitBonusTime();
         const int levelIndex = CurrentLevelIndex();
@@ -181,7 +194,11 @@ host::Task<> PlayPage::EndGame(host::Ref<GameEndResult> result) {
         ui::PageUtility::Change(kEditPage);
         co_return;
     }
-    ui::HandlerParam answer = co_await ShowPopupWhenGameEnd(result);
+    // The popup is queued and its end of the level logged before the win's commit closes; the
+    // popup marks its opening's books in the note if it opens later.
+    host::Task<ui::HandlerParam> shown = ShowPopupWhenGameEnd(result);
+    winCommit.reset();
+    ui::HandlerParam answer = co_await shown;
     ClosePopupJustBeforeLeave(std::move(answer), result, endPopup_);
 }
 
@@ -300,7 +317,7 @@ host::Task<> PlayPage::DeclineContinue(host::Ref<GameEndResult> gameResult) {
 
 void PlayPage::OnLevelCleared(int levelIndex) {
     // A replayed level books nothing new, and a level from the editor is none of the player's.
-    if (!param.fromEdit) PlayerInfo::SetHighestClear(levelIndex + 1);
+    ClearPopup::BookClear(levelIndex, !param.fromEdit);
     const int next = PlayerInfo::HighestClearedLevelIndex();
     // The clear popup's "next" and its close button both lead home, where the next level starts
     // through the ready popup and its boosters; only the first two levels of data set "A" go

@@ -7,6 +7,8 @@
 #include "custom/rules/play/custom_play_game_controller.h"
 #include "custom/view/play/game_end_result.h"
 #include "foundation/config/game_constants.h"
+#include "foundation/data/json_record.h"
+#include "foundation/storage/player_prefs.h"
 #include "foundation/utility/text.h"
 #include "game/economy/popups/popup_parts.h"
 #include "game/economy/progress/player_info.h"
@@ -16,6 +18,7 @@
 #include "game/play/popups/continue_popup.h"
 #include "game/seams/level_end.h"
 #include "host/animation/animator_component.h"
+#include "host/core/log.h"
 #include "host/core/scheduler.h"
 #include "host/render/graphics.h"
 #include "host/scene/node.h"
@@ -27,6 +30,8 @@
 
 namespace game {
 namespace {
+
+constexpr std::string_view kCategory = "ClearPopup";
 
 void PlayState(const host::Handle<host::animation::AnimatorComponent>& animator, const char* state) {
     if (animator) animator->Play(state);
@@ -55,6 +60,51 @@ ui::HandlerParam ClearPopup::DefaultCloseParam() const {
     return closed;
 }
 
+void ClearPopup::NoteWin(const WonLevelNote& note) {
+    foundation::StoredPreferences().SetString(kWonLevelKey, foundation::ToJson(note));
+}
+
+std::optional<WonLevelNote> ClearPopup::FindWonLevel() {
+    auto& prefs = foundation::StoredPreferences();
+    const std::string text = prefs.GetString(kWonLevelKey);
+    if (text.empty()) return std::nullopt;
+    try {
+        return foundation::FromJson<WonLevelNote>(text);
+    } catch (const foundation::JsonError& error) {
+        foundation::LogUnreadable(kWonLevelKey, error.what());
+        prefs.DeleteKey(kWonLevelKey);
+        SaveStoredPreferences();
+        return std::nullopt;
+    }
+}
+
+void ClearPopup::BookClear(int levelIndex, bool booksLevel) {
+    const StoredWriteBatch batch;
+    if (booksLevel) PlayerInfo::SetHighestClear(levelIndex + 1);
+    foundation::StoredPreferences().DeleteKey(kWonLevelKey);
+    SaveStoredPreferences();
+}
+
+void ClearPopup::BookUnfinishedClear() {
+    const std::optional<WonLevelNote> note = FindWonLevel();
+    if (!note) return;
+    host::LogInfo(kCategory, "level {} was won and its clear popup taken away: the clear is booked now",
+                  note->levelIndex + 1);
+    const StoredWriteBatch batch;
+    if (!note->opened) BookOpening(note->levelIndex, note->firstClear, note->remainMove);
+    BookClear(note->levelIndex, note->booksLevel);
+}
+
+void ClearPopup::BookOpening(int levelIndex, bool firstClear, std::optional<int> remainMove) {
+    for (const ClearStep& step : LevelEndSeam::Get().clear.Entries())
+        if (step.book) step.book(firstClear);
+    StraightFailCount::Reset(levelIndex + 1);
+    PlayerInfo::UpdateFirstTryLevel(levelIndex, true, true);
+    // The moves left are kept for the next level's difficulty.
+    if (remainMove) MoveCount::Set(levelIndex + 1, *remainMove);
+    ContinuePopup::ResetWatchVideoAd();
+}
+
 void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
     BasePopupHandler::OnWillEnter(param);
     PlaySound("clear_appear");
@@ -64,15 +114,18 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
                                                   : CurrentGameData::Get().levelIndex;
     const int h = PlayerInfo::HighestClearedLevelIndex();
     result_.emplace(i, i >= h);
-    const auto& steps = LevelEndSeam::Get().clear.Entries();
-    for (const ClearStep& step : steps)
-        if (step.book) step.book(i >= h);
-    StraightFailCount::Reset(i + 1);
+    {
+        // The opening's books and their mark in the won level's note reach the disk together.
+        const StoredWriteBatch batch;
+        BookOpening(i, i >= h, result ? std::optional<int>(result->remainMove) : std::nullopt);
+        if (std::optional<WonLevelNote> note = FindWonLevel(); note && note->levelIndex == i) {
+            note->opened = true;
+            NoteWin(*note);
+        }
+    }
     SetShown(quitButton, false);
-    // The title books the clear; the moves left are kept for the next level's difficulty.
-    if (titleHolder) titleHolder->UpdateLevelTitle(i, true, true);
+    if (titleHolder) titleHolder->UpdateLevelTitle(i, true, false);
     SetupTheme(ui::ThemeHelper::GetTheme(i));
-    if (result) MoveCount::Set(i + 1, result->remainMove);
     SetShown(quitButton, true);
     const custom::CustomPlayGameController* controller = CurrentGameData::Get().PlayController();
     SetText(scoreText,
@@ -81,10 +134,9 @@ void ClearPopup::OnWillEnter(const ui::HandlerParam& param) {
     // The features' rows and banners: the week's blocks the level collected, magic power while the
     // episodes can still use it, a race's place.
     SetShown(raceBanner, false);
-    for (const ClearStep& step : steps)
+    for (const ClearStep& step : LevelEndSeam::Get().clear.Entries())
         if (step.show) step.show(*this);
     PlaceNextButton();
-    ContinuePopup::ResetWatchVideoAd();
     PlayState(starAnimator, "off");
 }
 

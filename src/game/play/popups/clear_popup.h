@@ -6,7 +6,13 @@
 //   closes then: if it was taken away or another popup came over it, that one stays.
 // - ClearPopup: the end popup of the won level. Opening it books the win in the level's records;
 //   its "next" button (it reads "Continue") or the close button close it with a
-//   ClearPopupResult that tells the play page where to go.
+//   ClearPopupResult that tells the play page where to go, which books the level as cleared.
+//
+// A level won by play is counted once whenever the app is killed. The end sequence writes a
+// WonLevelNote in the one commit of what the features count for the win; the opening marks its
+// books in the note in their commit, and the close's booking lets the note go in its own. A start
+// that finds the note (a kill came in between) books what the popup had not, before the first
+// page: the level is cleared, and nothing counts the win a second time.
 
 #include <optional>
 #include <string>
@@ -29,6 +35,24 @@ class GameEndResult;
 }
 
 namespace game {
+
+// A won level whose clear the popup has not booked yet.
+struct WonLevelNote {
+    int levelIndex = 0;       // zero-based
+    int remainMove = 0;       // before bonus time spent them
+    bool firstClear = false;  // not cleared before the win: the popup's answer
+    bool booksLevel = true;   // a level from the editor books no clear
+    bool opened = false;      // the opening's books are in
+
+    template <class V>
+    void Fields(V& v) {
+        v("levelIndex", levelIndex);
+        v("remainMove", remainMove);
+        v("firstClear", firstClear);
+        v("booksLevel", booksLevel);
+        v("opened", opened);
+    }
+};
 
 struct ClearPopupResult {
     ClearPopupResult(int levelIndex, bool isFirstClear)
@@ -57,8 +81,20 @@ class ClearPopup : public ResultPopup {
     host::Handle<host::render::UiImage> starBG;
     host::Handle<host::render::UiImage> starGlow;
 
+    static constexpr const char* kWonLevelKey = "WON_LEVEL_AWAITING_CLEAR";
+
     // Queues the popup for the won level; yields what it closes with, a ClearPopupResult.
     static host::Task<ui::HandlerParam> QueueClearPopup(host::Ref<custom::view::GameEndResult> result);
+
+    // Writes the note of a level just won, for the commit of what the features count for it.
+    static void NoteWin(const WonLevelNote& note);
+    // The note left, if any (a note that does not read is dropped).
+    static std::optional<WonLevelNote> FindWonLevel();
+    // Books the level as cleared and lets its note go, in one commit.
+    static void BookClear(int levelIndex, bool booksLevel);
+    // At a start: the clear of a won level whose popup a kill took away, booked as the popup would
+    // have, the opening's books too unless they were in.
+    static void BookUnfinishedClear();
 
     std::string ClassName() const override { return kName; }
     // The curtain answers as the close button does.
@@ -77,6 +113,8 @@ class ClearPopup : public ResultPopup {
     void SetupTheme(const ui::Theme* theme);
 
   private:
+    // What the opening books for the won level, whose moves left are kept when known.
+    static void BookOpening(int levelIndex, bool firstClear, std::optional<int> remainMove);
     void QuitPopup(bool goToNextLevel);
     void PlaceNextButton();
     std::optional<ClearPopupResult> result_;
