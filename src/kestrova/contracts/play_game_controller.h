@@ -26,9 +26,20 @@ enum class DestroyProgress : std::uint8_t {
     AbilityDue,  // readied with an ability that runs before it is taken off: the caller's to run
 };
 
+// What the hits of one match read of the board once (play_tile::MatchHits), in one call.
+struct MatchHitSettings {
+    bool headless = false;          // no view
+    bool suppressMultiHit = false;  // the initializer's SuppressMultiHit
+    bool hitsHeard = false;         // something hears the controller's hit event (OnHit)
+    bool wholeBoard = false;        // no camera section: every tile is inside the camera
+};
+
 class IPlayGameController : public virtual IGameController {
   public:
     virtual IPlayGameView* View() const = 0;
+    // View, the initializer's SuppressMultiHit, whether anything hears OnHit and whether there is
+    // no camera section, answered together.
+    virtual MatchHitSettings HitSettings() = 0;
     // The switch of the board's work that only a view reads, its group hints: the same-colour
     // groups regrouped after each match (and redrawn) and walked again a frame after a piece's
     // hit. On while a view is attached; a board without one (a clone, the solver, a headless test)

@@ -80,8 +80,10 @@ struct EntityRules {
     bool canDestroy : 1 = true;
     bool preventMerge : 1 = false;
     bool preventClimberChange : 1 = false;
-    // A splash from a neighbour never changes it: its SplashHit answers NONE and does nothing else.
-    // A kind that reacts to splashes, also one derived from a kind that ignores them, leaves it off.
+    // A splash from a neighbour never changes it: its SplashHit answers NONE and does nothing else,
+    // and it never refuses one (PreventSplashHit answers false), so a splash on its tile alone is
+    // answered from the tile. A kind that reacts to splashes or refuses them, also one derived from
+    // a kind that ignores them, leaves it off.
     bool ignoresSplash : 1 = false;
 
     bool operator==(const EntityRules&) const = default;

@@ -284,15 +284,11 @@ host::Task<> ResolveAfterShown(host::Task<> shown, Tile& tile, IPlayGameControll
     }
     if (sorted.size() != 1 || !sorted.front()->IgnoresSplash()) return false;
     Entity& entity = *sorted.front();
-    // Checked already with its piece ready (a tile beside two tiles of one match, splashed a
-    // second time): either answer below leaves it as it is, the piece ready and the tile checked.
-    if (tile.IsChecked() && entity.GetMatchState() == MatchState::READY) {
-        assert(!entity.SplashHit(controller, caller, hitType, hitEntity, tile, hitAbility).changed &&
-               entity.GetMatchState() == MatchState::READY && "a kind that ignores splashes changed on one");
-        return true;
-    }
-    if (tile.IsLocked() || !tile.IsVisible() || entity.PreventSplashHit() || !inCamera() ||
-        !tile.CanHit(hitAbility, hitType))
+    // A kind that ignores splashes never refuses one, so only its tile is asked. A tile checked
+    // already with its piece ready (beside two tiles of one match, splashed a second time) takes
+    // the same reads, which leave it as it is.
+    assert(!entity.PreventSplashHit() && "a kind that ignores splashes refused one");
+    if (tile.IsLocked() || !tile.IsVisible() || !inCamera() || !tile.CanHit(hitAbility, hitType))
         return true;  // refused, as CanSplashHit or CanHit refuses it
     assert(!play_tile::SplashHit(tile, controller, caller, hitType, hitEntity, entity, hitAbility).changed &&
            "a kind that ignores splashes changed on one");
@@ -390,13 +386,22 @@ host::Task<> HitAsyncWithValidator(Tile& tile, IPlayGameController& controller, 
 }
 
 MatchHits::MatchHits(IPlayGameController& controller, Ability& hitAbility, bool tilesStayLocked)
+    : MatchHits(controller, hitAbility, tilesStayLocked, controller.HitSettings()) {}
+
+MatchHits::MatchHits(IPlayGameController& controller, Ability& hitAbility, bool tilesStayLocked,
+                     const MatchHitSettings& settings)
     : controller_(controller),
       hitAbility_(hitAbility),
-      headless_(controller.View() == nullptr),
-      suppressMultiHit_(controller.Initializer().SuppressMultiHit()),
+      headless_(settings.headless),
+      suppressMultiHit_(settings.suppressMultiHit),
       resistOnHitTiles_(suppressMultiHit_ && !tilesStayLocked),
-      hitsHeard_(controller.SubjectManager().Count<IPlayGameHitEvent>() != 0),
-      wholeBoard_(controller.CurrentCameraDetailParameter() == nullptr) {}
+      hitsHeard_(settings.hitsHeard),
+      wholeBoard_(settings.wholeBoard) {
+    assert(headless_ == (controller.View() == nullptr) &&
+           suppressMultiHit_ == controller.Initializer().SuppressMultiHit() &&
+           hitsHeard_ == (controller.SubjectManager().Count<IPlayGameHitEvent>() != 0) &&
+           wholeBoard_ == (controller.CurrentCameraDetailParameter() == nullptr));
+}
 
 host::Task<> MatchHits::Hit(Tile& tile, HitType hitType) {
     if (const auto sorted = tile.Entities().Sorted(); headless_ && sorted.size() == 1)

@@ -17,6 +17,8 @@
 
 namespace kestrova {
 
+struct MatchHitSettings;
+
 struct HitRecord {
     HitResult result;
     host::Ref<Entity> entity;
@@ -94,6 +96,8 @@ class MatchHits {
     host::Task<> Hit(Tile& tile, HitType hitType);
 
   private:
+    MatchHits(IPlayGameController& controller, Ability& hitAbility, bool tilesStayLocked,
+              const MatchHitSettings& settings);
     host::Task<> HitOne(Tile& tile, Entity& entity, HitType hitType);
     void Splash(Tile& tile, HitType hitType);
 

@@ -60,6 +60,9 @@ DestroyProgress PlayGameController::SendHitAndDestroy(Tile& tile, Entity& entity
     if (!entity.CanDestroy()) return DestroyProgress::Refused;
     entity.OnBeforeDestroy(*this);
     if (entity.ability) return DestroyProgress::AbilityDue;
+    // A tile that holds no multi-tile piece does not hold the entity as one: asked before the
+    // entity leaves, this spares a plain piece the question.
+    const bool mayCover = tile.Entities().AnyRect();
     if (!tile.RemoveEntity(&entity)) {
         WarnNotRemoved(tile, entity);
         return DestroyProgress::Refused;
@@ -67,7 +70,8 @@ DestroyProgress PlayGameController::SendHitAndDestroy(Tile& tile, Entity& entity
     if (entity.GetMatchState() == MatchState::DESTROYED) return DestroyProgress::Refused;
     entity.SetMatchState(MatchState::DESTROYED);
     OnDestroyTold(tile, entity, false);
-    TellDestroyed(tile, entity, false, hitType, entity.AsRect() != nullptr);
+    assert(mayCover || entity.AsRect() == nullptr);
+    TellDestroyed(tile, entity, false, hitType, mayCover && entity.AsRect() != nullptr);
     return DestroyProgress::Destroyed;
 }
 
@@ -183,6 +187,13 @@ void PlayGameController::OnShuffle() {
 void PlayGameController::OnCascade(int count) {
     subjects_.Notify<IPlayGameCascadeEvent>(
         [&](IPlayGameCascadeEvent& listener) { listener.OnCascade(count); });
+}
+
+MatchHitSettings PlayGameController::HitSettings() {
+    return {.headless = view_ == nullptr,
+            .suppressMultiHit = Initializer().SuppressMultiHit(),
+            .hitsHeard = subjects_.Count<IPlayGameHitEvent>() != 0,
+            .wholeBoard = currentCamera_ == nullptr};
 }
 
 void PlayGameController::OnHit(Tile& tile, Entity& entity, HitType hitType, Ability* hitAbility) {

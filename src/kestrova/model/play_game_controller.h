@@ -42,6 +42,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
 
     // Plain state.
     IPlayGameView* View() const override { return view_; }
+    MatchHitSettings HitSettings() override;
     bool KeepsGroupHints() const override { return keepsGroupHints_; }
     // Without a clock of its own, anything that waits on the frame loop's clock may be the board's.
     bool SleepsThrough(int frames) override;

@@ -186,10 +186,12 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // The play destroy path: removes destroyedEntity here and lets the others react.
     void OnDestroyEntities(IPlayGameController& controller, Tile& tile, Entity& destroyedEntity);
     // Whether that path would do anything here: the tile still holds the entity, or one of its
-    // entities hears of destructions.
+    // entities hears of destructions (read from the entities' traits, on the list's first line,
+    // rather than from the listeners' list apart).
     bool ReactsToDestroyOf(const Entity& destroyedEntity) const {
+        assert(entities_.AnyHas(EntityTrait::HearsDestruction) == !entities_.DestroyListeners().empty());
         return entities_.Find(destroyedEntity.GetLayer()) == &destroyedEntity ||
-               !entities_.DestroyListeners().empty();
+               entities_.AnyHas(EntityTrait::HearsDestruction);
     }
 
     // Detaching movable entities; each answers a new list.
@@ -352,7 +354,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     virtual bool CanShuffle() const;
     virtual bool CanGrow() const;
     virtual bool CanPropagate() const;
-    virtual bool CanInfectSpread() const { return HasSpread(); }
+    // Asked of every tile of a match: in line.
+    bool CanInfectSpread() const { return HasSpread(); }
     bool HasSpread() const { return HasEntity(EntityIndex::SPREAD); }
     bool PreventSpread() const;
     bool CanCreateSpread(bool hasSpread, bool traverseAllEntities, bool preventSpread) const;

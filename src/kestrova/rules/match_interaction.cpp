@@ -228,7 +228,7 @@ host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets
     // A plain call while every hit ends at once (no view); a routine goes on only after a hit or
     // a view still under way. A failure is the returned task's.
     try {
-        MergeSpread(match->CanInfectSpread());
+        if (match->CanInfectSpread()) MergeSpread(true);  // a spread of none changes nothing
         // The match's list stays as it is while it runs (only a new record's preparation clears
         // one), and the ability holds the match. The hits share what they read of the board.
         play_tile::MatchHits hits(controller, *this, /*tilesStayLocked=*/true);

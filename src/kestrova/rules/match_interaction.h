@@ -82,8 +82,9 @@ class MatchInteraction final : public IInteraction {
 };
 
 // Runs one match: hits the matched tiles, then the selected one, then puts the condition's piece on
-// the selected tile. Entities recognise it by type.
-class MatchAbility : public Ability {
+// the selected tile. Entities recognise it by type. Final, so that a match's calls of its own (its
+// run, its spread, its release) take no virtual hop.
+class MatchAbility final : public Ability {
   public:
     static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
     static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
