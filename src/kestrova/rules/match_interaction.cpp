@@ -193,11 +193,13 @@ host::Task<> ReleaseAfterHit(host::Task<> hit, host::Ref<Tile> tile) {
 }
 
 HitType MatchHitTypeOf(const Tile& tile) {
-    // Most matched tiles hold one entity, which alone answers for the tile.
+    // Most matched tiles hold one entity, which alone answers for the tile; a normal piece (most of
+    // them) never goes off when tapped alone, which its trait tells without asking it.
     if (const auto sorted = tile.Entities().Sorted(); sorted.size() == 1) {
         const Entity& entity = *sorted.front();
-        const bool single =
-            tile.IsVisible() && !entity.PreventSingleTouch() && entity.HasSingleTouchActivation();
+        assert(!entity.Has(EntityTrait::NormalPiece) || !entity.HasSingleTouchActivation());
+        const bool single = !entity.Has(EntityTrait::NormalPiece) && tile.IsVisible() &&
+                            !entity.PreventSingleTouch() && entity.HasSingleTouchActivation();
         assert(single == tile.CanSingleTouchActivation());
         return single ? HitType::SINGLE_ACTIVATION : HitType::MATCH;
     }
