@@ -56,8 +56,10 @@ void Tile::Initialize(IGameController* owner, int tileX, int tileY) {
     busyNoted_ = false;
     resistingNoted_ = false;
     controller_ = owner;
-    x_ = tileX;
-    y_ = tileY;
+    assert(tileX == static_cast<std::int16_t>(tileX) && tileY == static_cast<std::int16_t>(tileY) &&
+           "a tile's place beyond 16 bits");
+    x_ = static_cast<std::int16_t>(tileX);
+    y_ = static_cast<std::int16_t>(tileY);
     visible_ = true;
     canPassThroughPiece_ = true;
     checked_ = false;

@@ -708,9 +708,10 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // rainbow's pick read.
     int sideDropFrame_ = 0;
     int lockRainbow_ = 0;
-    // The second line.
-    int x_ = 0;
-    int y_ = 0;
+    // The second line. The place is kept in 16 bits a side, so that the line holds the last
+    // drop's source beside the checked mark (Initialize checks that a place fits).
+    std::int16_t x_ = 0;
+    std::int16_t y_ = 0;
     int dropCount_ = 0;
     int locked_ = 0;
     int lockedDrop_ = 0;
@@ -734,11 +735,14 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // The layout that the last regroup of the whole board read, beside the layout's count: a reset
     // tile's never matches it.
     std::uint32_t regroupedLayout_ = 0;
+    // The grouping colour as the last note of a change left it, while the tile is wired to a record.
+    ColorIndex groupingColor_ = ColorIndex::NONE;
     // The record of the board that last wired the tile, held so that every note reads it at one
     // look: a tile that outlives its board keeps it, and its marks reach no reader.
     host::Ref<TileChanges> changes_;
-    // The grouping colour as the last note of a change left it, while the tile is wired to a record.
-    ColorIndex groupingColor_ = ColorIndex::NONE;
+    // Written by every fall to the tile it reaches, as its checked mark is, so a landing's marks
+    // write this line alone; read only where two sources compete.
+    Tile* lastDropFromTile_ = nullptr;
     // The third line holds the list's layer order, piece and kept answers; its lists follow.
     alignas(64) EntityListWithCache entities_;
     // The entities put aside while the tile is hidden, which the missions' sweeps read.
@@ -747,7 +751,6 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     alignas(64) std::array<Tile*, kInlineSources> dropFromInline_{};  // the first drop sources
     std::array<Tile*, kInlineLinks> gravityRiseInline_{};
     std::array<Tile*, kInlineLinks> gravityInline_{};
-    Tile* lastDropFromTile_ = nullptr;
     // By direction, on a line of their own: a walk over same-colour neighbours reads up, down, left
     // and right of each tile it reaches, which would otherwise straddle two lines.
     alignas(64) std::array<Tile*, static_cast<std::size_t>(Direction::LENGTH)> neighbours_{};
