@@ -121,7 +121,8 @@ TEST_F(RoadTest, ALostLevelIsPaidForAndPlayedOnThenDeclinedFailedAndRetried) {
 }
 
 // The app is dropped at moments along the first level and its win; the next start keeps what
-// had been written out and grants nothing again: neither the first run's coins nor the level.
+// had been written out and grants nothing again: neither the first run's coins nor the level, which
+// a win written out before the clear popup closed leaves booked once.
 TEST_F(RoadTest, AKillAtAnyMomentLosesNothingSavedAndGrantsNothingTwice) {
     enum class Moment { Splash, MidLevel, BonusTime, ClearPopup, AfterNext };
     for (const Moment moment :
@@ -152,7 +153,11 @@ TEST_F(RoadTest, AKillAtAnyMomentLosesNothingSavedAndGrantsNothingTwice) {
         }
         const bool granted = game::Wallet::IsValid() && Coins() >= foundation::InventoryInitialInfo::kCoin;
         const int coins = granted ? Coins() : foundation::InventoryInitialInfo::kCoin;
-        const int cleared = granted ? Cleared() : 0;
+        // A win written out before the kill is booked by the next start, as the clear popup's close
+        // would have booked it (the fixture's kill writes out what a write batch holds, so a kill in
+        // bonus time leaves the win written too).
+        const bool won = moment == Moment::BonusTime || moment == Moment::ClearPopup;
+        const int cleared = granted ? (won ? 1 : Cleared()) : 0;
         Kill();
 
         Launch();
