@@ -219,14 +219,15 @@ host::Ref<MatchInteraction> Match3InteractionStrategyToJob::CreateMatchinteracti
             if (Tile* tile = controller.GetTile(x, y)) list.push_back(host::RefOf(tile));
         }
     };
-    parse(Direction::UP, source.Up, record->Up);
-    parse(Direction::RIGHT, source.Right, record->Right);
-    parse(Direction::DOWN, source.Down, record->Down);
-    parse(Direction::LEFT, source.Left, record->Left);
-    parse(Direction::DOWN_LEFT, source.DownLeft, record->DownLeft);
-    parse(Direction::DOWN_RIGHT, source.DownRight, record->DownRight);
-    parse(Direction::UP_LEFT, source.UpLeft, record->UpLeft);
-    parse(Direction::UP_RIGHT, source.UpRight, record->UpRight);
+    MatchRuns& runs = record->WriteRuns();
+    parse(Direction::UP, source.Up, runs.Up);
+    parse(Direction::RIGHT, source.Right, runs.Right);
+    parse(Direction::DOWN, source.Down, runs.Down);
+    parse(Direction::LEFT, source.Left, runs.Left);
+    parse(Direction::DOWN_LEFT, source.DownLeft, runs.DownLeft);
+    parse(Direction::DOWN_RIGHT, source.DownRight, runs.DownRight);
+    parse(Direction::UP_LEFT, source.UpLeft, runs.UpLeft);
+    parse(Direction::UP_RIGHT, source.UpRight, runs.UpRight);
     for (const auto& condition : conditions) {
         if (condition && condition->CanMatch(*record)) {
             record->matchCondition = condition;

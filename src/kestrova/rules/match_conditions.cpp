@@ -12,10 +12,12 @@ namespace kestrova {
 namespace {
 
 int Vertical(const MatchInteraction& data) {
-    return static_cast<int>(data.Up.size() + data.Down.size());
+    const MatchRuns& runs = data.Runs();
+    return static_cast<int>(runs.Up.size() + runs.Down.size());
 }
 int Horizontal(const MatchInteraction& data) {
-    return static_cast<int>(data.Left.size() + data.Right.size());
+    const MatchRuns& runs = data.Runs();
+    return static_cast<int>(runs.Left.size() + runs.Right.size());
 }
 
 void Append(TileList& to, const TileList& from) {
@@ -23,30 +25,33 @@ void Append(TileList& to, const TileList& from) {
 }
 
 TileList AllRuns(const MatchInteraction& data) {
+    const MatchRuns& runs = data.Runs();
     TileList tiles;
-    Append(tiles, data.Up);
-    Append(tiles, data.Down);
-    Append(tiles, data.Left);
-    Append(tiles, data.Right);
+    Append(tiles, runs.Up);
+    Append(tiles, runs.Down);
+    Append(tiles, runs.Left);
+    Append(tiles, runs.Right);
     return tiles;
 }
 
 // Up and Down when the vertical run reaches the count, else Left and Right when the horizontal does.
 TileList StraightRun(const MatchInteraction& data, int count) {
+    const MatchRuns& runs = data.Runs();
     TileList tiles;
     if (Vertical(data) >= count) {
-        Append(tiles, data.Up);
-        Append(tiles, data.Down);
+        Append(tiles, runs.Up);
+        Append(tiles, runs.Down);
     } else if (Horizontal(data) >= count) {
-        Append(tiles, data.Left);
-        Append(tiles, data.Right);
+        Append(tiles, runs.Left);
+        Append(tiles, runs.Right);
     }
     return tiles;
 }
 
 bool IsCorner(const MatchInteraction& data) {
-    return (data.Up.size() >= 2 || data.Down.size() >= 2) &&
-           (data.Left.size() >= 2 || data.Right.size() >= 2);
+    const MatchRuns& runs = data.Runs();
+    return (runs.Up.size() >= 2 || runs.Down.size() >= 2) &&
+           (runs.Left.size() >= 2 || runs.Right.size() >= 2);
 }
 bool IsCross(const MatchInteraction& data) {
     return Vertical(data) >= 2 && Horizontal(data) >= 2;
@@ -168,14 +173,16 @@ host::Ref<Entity> FiveStraightMatchCondition::MakeEntity(IPlayGameController& co
     return controller.CreateEntity(EntityIndex::RAINBOW_PIECE);
 }
 
-bool SquareMatchCondition::CanMatch(MatchInteraction& d) {
+bool SquareMatchCondition::CanMatch(MatchInteraction& data) {
+    const MatchRuns& d = data.Runs();
     return (!d.Up.empty() &&
             ((!d.Right.empty() && !d.UpRight.empty()) || (!d.Left.empty() && !d.UpLeft.empty()))) ||
            (!d.Down.empty() &&
             ((!d.Right.empty() && !d.DownRight.empty()) || (!d.Left.empty() && !d.DownLeft.empty())));
 }
-TileList SquareMatchCondition::GetMatchedTiles(const MatchInteraction& d) const {
-    TileList tiles = AllRuns(d);
+TileList SquareMatchCondition::GetMatchedTiles(const MatchInteraction& data) const {
+    const MatchRuns& d = data.Runs();
+    TileList tiles = AllRuns(data);
     if (!d.Up.empty() && !d.Right.empty() && !d.UpRight.empty())
         tiles.push_back(d.UpRight.front());
     else if (!d.Up.empty() && !d.Left.empty() && !d.UpLeft.empty())

@@ -14,9 +14,16 @@
 
 namespace kestrova {
 
-// Every match ends one, and most of its eleven lists are empty: each list's release is in line,
-// so an empty one costs a compare rather than a call.
+// Every match ends one, and most of its lists are empty: each list's release is in line, so an
+// empty one costs a compare rather than a call.
 MatchInteraction::~MatchInteraction() = default;
+
+constinit const MatchRuns MatchInteraction::kNoRuns{};
+
+MatchRuns& MatchInteraction::WriteRuns() {
+    if (!runs_) runs_ = std::make_unique<MatchRuns>();
+    return *runs_;
+}
 
 host::Ref<MatchInteraction> MatchInteraction::CreateDefault(bool byInput, TileList tiles) {
     // A new record is as a prepared one: no preparation to run.
@@ -115,9 +122,12 @@ void MatchInteraction::OnPrepared() {
     SelectedPiece.Reset();
     inputTiles.clear();
     AddSpread = false;
-    for (TileList* list :
-         {&Up, &Down, &Left, &Right, &DownLeft, &UpLeft, &UpRight, &DownRight, &matchedTiles})
-        list->clear();
+    if (MatchRuns* runs = runs_.get()) {
+        for (TileList* list : {&runs->Up, &runs->Down, &runs->Left, &runs->Right, &runs->DownLeft,
+                               &runs->UpLeft, &runs->UpRight, &runs->DownRight})
+            list->clear();
+    }
+    matchedTiles.clear();
     targetTiles.clear();
 }
 

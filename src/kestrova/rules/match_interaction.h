@@ -6,6 +6,7 @@
 // The record owns its condition: what a condition reads from the record (and keeps, such as the
 // size of a group) is read again after the animation.
 
+#include <memory>
 #include <string>
 
 #include "host/core/small_blocks.h"
@@ -20,6 +21,16 @@ class MatchCondition;
 namespace play_tile {
 class MatchHits;
 }
+
+// The same-colour runs out from a match's centre tile, one list a direction. Only a swap's search
+// writes them; the record of a tap has none.
+struct MatchRuns {
+    static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
+
+    TileList Up, Down, Left, Right;
+    TileList DownLeft, UpLeft, UpRight, DownRight;
+};
 
 class MatchInteraction final : public IInteraction {
   public:
@@ -58,6 +69,14 @@ class MatchInteraction final : public IInteraction {
     void OnAbandoned() override;
     std::string ToString() const;
 
+    // The runs, empty in every direction until some are written. They stand apart from the record,
+    // which a tap makes and ends on every match without them.
+    const MatchRuns& Runs() const { return runs_ ? *runs_ : kNoRuns; }
+    // The runs to write, made on the first call.
+    MatchRuns& WriteRuns();
+    // The runs written so far, or null.
+    MatchRuns* WrittenRuns() { return runs_.get(); }
+
     // Adds the destroy scores of the matched pieces, once each, and the match score.
     static void CalculateScore(IPlayGameController& controller, MatchInteraction& data, int combo);
 
@@ -65,8 +84,6 @@ class MatchInteraction final : public IInteraction {
     host::Ref<MatchCondition> matchCondition;
     bool byInput = false;
     bool temporary = false;  // a run met a locked tile of its colour: the match may still change
-    TileList Up, Down, Left, Right;
-    TileList DownLeft, UpLeft, UpRight, DownRight;
     host::Ref<Tile> SelectedTile;
     host::Ref<Entity> SelectedPiece;
     bool isDisposed = false;
@@ -76,9 +93,12 @@ class MatchInteraction final : public IInteraction {
     // The rest of a match whose ability is still under way.
     host::Task<> DisposeAfter(host::Task<> run, host::Ref<MatchAbility> ability);
 
+    static const MatchRuns kNoRuns;
+
     mutable TileList matchedTiles;
     mutable TileList targetTiles;
     TileList inputTiles;
+    std::unique_ptr<MatchRuns> runs_;
 };
 
 // Runs one match: hits the matched tiles, then the selected one, then puts the condition's piece on

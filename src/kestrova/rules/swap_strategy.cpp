@@ -58,9 +58,11 @@ void NameLiveTiles(IInteraction& interaction, IGameController& live) {
     TileList input = interaction.InputTiles();
     NameLiveTiles(input, live);
     if (auto* match = dynamic_cast<MatchInteraction*>(&interaction)) {
-        for (TileList* runs : {&match->Up, &match->Down, &match->Left, &match->Right, &match->DownLeft,
-                               &match->UpLeft, &match->UpRight, &match->DownRight})
-            NameLiveTiles(*runs, live);
+        if (MatchRuns* runs = match->WrittenRuns()) {
+            for (TileList* list : {&runs->Up, &runs->Down, &runs->Left, &runs->Right, &runs->DownLeft,
+                                   &runs->UpLeft, &runs->UpRight, &runs->DownRight})
+                NameLiveTiles(*list, live);
+        }
         match->SelectedTile = LiveTile(live, match->SelectedTile);
         // The selected piece is the one that would move in: it stands on the other input tile now.
         match->SelectedPiece =
@@ -121,14 +123,15 @@ host::Ref<IInteraction> Match3InteractionStrategy::CreateMatchData(IPlayGameCont
                                                                    Tile& tile, bool byInput) {
     auto record = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
     if (!tile.CanMatch()) return record;
-    GetMatchTiles(*record, controller, tile, Direction::UP, kRunLength, record->Up);
-    GetMatchTiles(*record, controller, tile, Direction::DOWN, kRunLength, record->Down);
-    GetMatchTiles(*record, controller, tile, Direction::LEFT, kRunLength, record->Left);
-    GetMatchTiles(*record, controller, tile, Direction::RIGHT, kRunLength, record->Right);
-    GetMatchTiles(*record, controller, tile, Direction::DOWN_LEFT, 1, record->DownLeft);
-    GetMatchTiles(*record, controller, tile, Direction::UP_LEFT, 1, record->UpLeft);
-    GetMatchTiles(*record, controller, tile, Direction::UP_RIGHT, 1, record->UpRight);
-    GetMatchTiles(*record, controller, tile, Direction::DOWN_RIGHT, 1, record->DownRight);
+    MatchRuns& runs = record->WriteRuns();
+    GetMatchTiles(*record, controller, tile, Direction::UP, kRunLength, runs.Up);
+    GetMatchTiles(*record, controller, tile, Direction::DOWN, kRunLength, runs.Down);
+    GetMatchTiles(*record, controller, tile, Direction::LEFT, kRunLength, runs.Left);
+    GetMatchTiles(*record, controller, tile, Direction::RIGHT, kRunLength, runs.Right);
+    GetMatchTiles(*record, controller, tile, Direction::DOWN_LEFT, 1, runs.DownLeft);
+    GetMatchTiles(*record, controller, tile, Direction::UP_LEFT, 1, runs.UpLeft);
+    GetMatchTiles(*record, controller, tile, Direction::UP_RIGHT, 1, runs.UpRight);
+    GetMatchTiles(*record, controller, tile, Direction::DOWN_RIGHT, 1, runs.DownRight);
     record->ApplyMatchCondition(controller);
     return record;
 }
