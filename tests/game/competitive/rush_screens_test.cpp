@@ -48,7 +48,10 @@ class RushScreens : public race_test::RaceRun {
             ASSERT_TRUE(WaitForPageOrGreeting()) << Why();
             const std::string top = TopPopup();
             if (top.empty() || top == game::RushPopup::kName) break;
-            ASSERT_TRUE(TapPopup(top + "/Root/Close")) << top;
+            // Eight days away, the player may be greeted back with a gift (where the server's time
+            // had come in when the page chose its greetings): it and the rewards it shows are claimed.
+            const bool closes = Shown("PopupParent/" + top + "/Root/Close");
+            ASSERT_TRUE(TapPopup(top + (closes ? "/Root/Close" : "/Root/Claim"))) << top;
             Settle();
         }
     }

@@ -33,6 +33,7 @@
 #include "game/startup/game_startup.h"
 #include "host/core/app.h"
 #include "host/core/entropy.h"
+#include "host/core/http.h"
 #include "host/core/preferences.h"
 #include "host/prefab/driver.h"
 #include "host/render/graphics.h"
@@ -105,10 +106,17 @@ class RoadRun : public ::testing::Test {
     host::App& App() { return *app_; }
     host::drive::Driver& Driver() { return *driver_; }
 
+    // One frame of the game's clock. The clock runs as fast as the frames while the services answer
+    // in real time, so a transfer under way is given a moment first: a sanitizer build's frames are
+    // quick and its services slow.
+    void Frame() {
+        if (auto& client = app_->Service<host::HttpClient>(); client.ActiveCount() > 0) client.Wait(0.02);
+        driver_->Frame();
+    }
     template <class F>
     bool FramesUntil(F done, double maxSeconds = 20) {
         for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i)
-            driver_->Frame();
+            Frame();
         return done();
     }
 
@@ -170,7 +178,7 @@ class RoadRun : public ::testing::Test {
                 driver_->Frames(3);
                 if (TakesTaps()) return ::testing::AssertionSuccess();
             }
-            driver_->Frame();
+            Frame();
         }
         auto failure = ::testing::AssertionFailure()
                        << "the level never took taps; page " << (Play() ? "play" : "other") << ", popup '"
