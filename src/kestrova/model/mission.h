@@ -4,6 +4,8 @@
 // answers whether its display changed or one unit of its goal was reached. A report that a kind
 // does not subscribe to answers NONE and changes nothing, whoever calls it.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -13,6 +15,8 @@
 #include "kestrova/model/mission_events.h"
 
 namespace kestrova {
+
+struct GoalParameter;
 
 class Mission : public host::Counted {
   public:
@@ -27,6 +31,11 @@ class Mission : public host::Counted {
     virtual host::Ref<Entity> CreateMissionEntity(IGameController& controller);
     virtual MissionResult OnCreateEntity(Tile& tile, Entity& entity) { return MissionResult::NONE; }
     virtual MissionResult OnDestroyEntity(Tile& tile, Entity& entity) = 0;
+    // OnDestroyEntity as the reports ask it: a kind that declared one of the plain ways of counting
+    // destroys (CountsDestroysHeld, CountsDestroysDown) is answered here in that way without a call
+    // of its own, so that a report to missions of several kinds does not jump from one kind's code
+    // to another's at each mission.
+    MissionResult CountDestroy(Tile& tile, Entity& entity);
     virtual MissionResult OnHitEntity(Tile& tile, Entity& entity) { return MissionResult::NONE; }
     virtual int CompareTo(const Mission* other) const;
     virtual int GetRemainCount(IGameController& controller) = 0;
@@ -59,8 +68,31 @@ class Mission : public host::Counted {
         return host::MakeRef<Kind>(self);
     }
 
+    // Declared by a kind as it files itself under destroys, where its OnDestroyEntity answers in
+    // that way (its IsValid being IsValidMission against missionEntity): a destroy of the kind
+    // answers ACHIEVED.
+    void CountsDestroysHeld() { destroys_ = {DestroyWay::Holds, nullptr}; }
+    // Likewise: a destroy of the kind takes one off the record's goal while it is above zero, and
+    // answers ACHIEVED; none is taken without a record. The record is read where `goal` points at
+    // each report, so a record set anew (SetParameter) is the one counted.
+    void CountsDestroysDown(const std::unique_ptr<GoalParameter>& goal) {
+        destroys_ = {DestroyWay::CountsDown, &goal};
+    }
+
   private:
+    enum class DestroyWay : std::uint8_t { Asked, Holds, CountsDown };
+    // A copy asks its kind until it files itself, and declares again where its own record is.
+    struct Destroys {
+        Destroys() = default;
+        Destroys(DestroyWay way, const std::unique_ptr<GoalParameter>* goal) : way(way), goal(goal) {}
+        Destroys(const Destroys&) {}
+        Destroys& operator=(const Destroys&) = default;
+        DestroyWay way = DestroyWay::Asked;
+        const std::unique_ptr<GoalParameter>* goal = nullptr;  // the kind's own member, for CountsDown
+    };
+
     MissionIndex index_;
+    Destroys destroys_;
 };
 
 }  // namespace kestrova

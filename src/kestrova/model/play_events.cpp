@@ -110,8 +110,8 @@ void PlayGameController::TellDestroyed(Tile& tile, Entity& entity, bool ignoreMi
         if (!entity.didCalculatedScore)
             AddScoreWithTile(CalculateScoreByHitType(entity, hitType), &tile, &entity);
         TellMissions(Report::Destroy, &tile, &entity,
-                     [&](Mission& mission) { return mission.OnDestroyEntity(tile, entity); });
-        TellCameraMissions(Report::Destroy, [&](Mission& mission) { mission.OnDestroyEntity(tile, entity); });
+                     [&](Mission& mission) { return mission.CountDestroy(tile, entity); });
+        TellCameraMissions(Report::Destroy, [&](Mission& mission) { mission.CountDestroy(tile, entity); });
     }
     ListedEvents().TellDestroy(tile, entity);
     if (!entity.comingFlyAways.empty()) {

@@ -213,4 +213,57 @@ TEST(Missions, ACloneCountsOnItsOwnRecord) {
     EXPECT_EQ(copy->GetRemainCount(*board.controller), 1);
 }
 
+// A piece that notes the missions its destroy achieved, in the order they answered.
+class NotedPiece final : public test::TestPiece {
+  public:
+    explicit NotedPiece(std::vector<const Mission*>& achieved)
+        : TestPiece(ColorIndex(0)), achieved_(&achieved) {}
+    void OnAchieveMission(Mission& mission) override { achieved_->push_back(&mission); }
+
+  private:
+    std::vector<const Mission*>* achieved_;
+};
+
+// The board's destroys reach missions of several kinds in the list's order, each counting on its
+// own record: the record set anew during play, and on a clone the clone's.
+TEST(Missions, TheBoardsDestroysCountOnEachMissionsOwnRecordInTheListsOrder) {
+    auto board = Board::Build({"R"});
+    PlayGameController& c = *board.controller;
+    auto pieces = host::MakeRef<DestroyEntityMission>(Piece(0));
+    pieces->SetGoal(2);
+    auto held = host::MakeRef<EliminateEntityMission>(Piece(0));
+    auto blockers = host::MakeRef<DestroyEntityMission>(host::MakeRef<test::TestBlocker>());
+    blockers->SetGoal(1);
+    c.Missions() = {pieces, held, blockers};
+    std::vector<const Mission*> achieved;
+    const auto destroy = [&](IPlayGameController& on, host::Ref<Entity> entity) {
+        achieved.clear();
+        on.Tasks().Start(on.SendDestroyEntity(*on.GetTile(0, 0), *entity));
+        return achieved;
+    };
+    const auto piece = [&] { return host::MakeRef<NotedPiece>(achieved); };
+    using Noted = std::vector<const Mission*>;
+    EXPECT_EQ(destroy(c, piece()), (Noted{pieces.Get(), held.Get()}));
+    EXPECT_EQ(destroy(c, piece()), (Noted{pieces.Get(), held.Get()}));
+    EXPECT_EQ(destroy(c, piece()), (Noted{held.Get()})) << "the goal reached counts no further";
+    destroy(c, host::MakeRef<test::TestBlocker>());
+    EXPECT_EQ(blockers->GetRemainCount(c), 0);
+    EXPECT_EQ(pieces->GetRemainCount(c), 0);
+
+    GoalParameter record;
+    record.goal = 3;
+    pieces->SetParameter(&record);
+    EXPECT_EQ(destroy(c, piece()), (Noted{pieces.Get(), held.Get()}));
+    EXPECT_EQ(pieces->GetRemainCount(c), 2);
+
+    host::Ref<IPlayGameController> copy = c.Clone();
+    destroy(*copy, piece());
+    EXPECT_EQ(copy->Missions().front()->GetRemainCount(*copy), 1);
+    EXPECT_EQ(pieces->GetRemainCount(c), 2) << "the clone counts on its own record";
+    destroy(c, piece());
+    EXPECT_EQ(pieces->GetRemainCount(c), 1);
+    EXPECT_EQ(copy->Missions().front()->GetRemainCount(*copy), 1);
+    copy->DestroySelf();
+}
+
 }  // namespace

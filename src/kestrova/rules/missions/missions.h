@@ -65,11 +65,18 @@ class MissionWithGoal : public MissionWithParameter<T> {
     }
 };
 
+// Its destroys count down in the plain way, which the reports use without asking it (CountDestroy):
+// so a kind made from it counts them as it does.
 class DestroyEntityMission : public MissionWithGoal<GoalParameter> {
   public:
     explicit DestroyEntityMission(host::Ref<Entity> missionEntity);
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
-    bool IsValid(const Tile* tile, const Entity& entity) const override;
+    bool IsValid(const Tile* tile, const Entity& entity) const final;
+    void SubscribeTo(MissionEvents& events) override {
+        MissionWithGoal::SubscribeTo(events);
+        CountsDestroysDown(Parameter_);
+    }
+    MissionResult OnDestroyEntity(Tile& tile, Entity& entity) final { return CountDown(&tile, entity); }
 };
 
 class HitEntityMission : public MissionWithGoal<GoalParameter> {
@@ -103,11 +110,14 @@ class EliminateEntityMission : public MissionWithParameter<ZeroParameter> {
     explicit EliminateEntityMission(host::Ref<Entity> missionEntity)
         : EliminateEntityMission(MissionIndex::ELIMINATE_ENTITY, std::move(missionEntity)) {}
     host::Ref<Mission> Clone() const override { return CopyOf(*this); }
-    bool IsValid(const Tile* tile, const Entity& entity) const override;
-    // A piece of the kind made or taken off changes what the mission shows.
+    bool IsValid(const Tile* tile, const Entity& entity) const final;
+    // A piece of the kind made or taken off changes what the mission shows. A destroy is answered
+    // in the plain way, which the reports use without asking it (CountDestroy): a kind made from it
+    // that hears destroys answers them as it does.
     void SubscribeTo(MissionEvents& events) override {
         events.Subscribe(*this, MissionEvents::Report::Create);
         events.Subscribe(*this, MissionEvents::Report::Destroy);
+        CountsDestroysHeld();
     }
     MissionResult OnCreateEntity(Tile& tile, Entity& entity) override;
     MissionResult OnDestroyEntity(Tile& tile, Entity& entity) override;
