@@ -46,7 +46,7 @@ host::Task<> PlayGameController::SendDestroyEntity(Tile& tile, Entity& entity, b
     const host::Ref<PlayGameController> self(this);
     const host::Ref<Tile> keepTile(&tile);
     host::Ref<Entity> keep(&entity);
-    OnDestroyTold(tile, entity, ignoreMission);
+    if (destroysTold_) OnDestroyTold(tile, entity, ignoreMission);
     TellDestroyed(tile, entity, ignoreMission, hitType, entity.AsRect() != nullptr);
     if (!view_) return host::Task<>::Done();
     return ShowDestroy(tile, std::move(keep), ignoreEffect);
@@ -69,7 +69,7 @@ DestroyProgress PlayGameController::SendHitAndDestroy(Tile& tile, Entity& entity
     }
     if (entity.GetMatchState() == MatchState::DESTROYED) return DestroyProgress::Refused;
     entity.SetMatchState(MatchState::DESTROYED);
-    OnDestroyTold(tile, entity, false);
+    if (destroysTold_) OnDestroyTold(tile, entity, false);
     assert(mayCover || entity.AsRect() == nullptr);
     TellDestroyed(tile, entity, false, hitType, mayCover && entity.AsRect() != nullptr);
     return DestroyProgress::Destroyed;

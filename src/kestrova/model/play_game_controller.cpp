@@ -110,6 +110,7 @@ PlayGameController::PlayGameController(const PlayGameController& other)
       random_(other.random_.DeepClone()),
       view_(nullptr),
       lockCascade_(other.lockCascade_),
+      destroysTold_(other.destroysTold_),
       currentCamera_(other.currentCamera_),
       loadCompleted_(other.loadCompleted_),
       narrownessCalculator_(other.narrownessCalculator_) {}

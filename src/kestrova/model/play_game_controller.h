@@ -219,6 +219,9 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     void OnCreateMission(Mission& mission) override;
     void OnCreateTile(Tile& tile) override;
     virtual void CalculateDynamicDifficultyInternal();
+    // Whether the destroys are told to OnDestroyTold (on unless turned off): a board whose own
+    // counts hear none turns it off, and on again before anything comes to hear them.
+    void TellDestroysTold(bool told) { destroysTold_ = told; }
 
   private:
     // The board's events with the table's states filed on them, as the table stands now.
@@ -261,7 +264,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     // Empties every tile, so that nothing a cut-short move left on them keeps the board alive.
     void ReleaseTiles();
     // A destroy about to be told (SendDestroyEntity, SendHitAndDestroy), before anything hears it:
-    // the game's own counts of what the player cleared.
+    // the game's own counts of what the player cleared. Not called while TellDestroysTold is off.
     virtual void OnDestroyTold(Tile& tile, Entity& entity, bool ignoreMission) {}
     // What a destroy tells once the entity has left its tile: the tiles that hold it or hear of
     // destructions, the score, the missions and the board's subscribers. `covers`: the entity
@@ -319,6 +322,7 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     MissionsNote missionsNote_;
     std::uint64_t missionReports_ = 0;  // the reports told to the level's missions
     std::uint64_t updates_ = 0;         // the calls of Update begun
+    bool destroysTold_ = true;          // TellDestroysTold; a copy keeps it
     foundation::SubjectManager subjects_;
     // Told of every new entity (CreateEntity), so kept rather than looked up each time.
     foundation::SubjectManager::Kept<IPlayGameCreateEntityEvent> createListeners_ =

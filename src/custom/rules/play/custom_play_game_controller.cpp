@@ -59,6 +59,8 @@ CustomPlayGameController::CustomPlayGameController(IGameInitializer& initializer
                                                    std::int32_t seed)
     : PlayGameController(initializer, view, seed) {
     if (!view) clock_ = std::make_unique<host::Scheduler>();
+    // Without the app's services only the bonus time counts destroys (PushState).
+    TellDestroysTold(playServices_ != nullptr);
 }
 
 CustomPlayGameController::CustomPlayGameController(IGameInitializer& initializer, IPlayGameView* view,
@@ -154,6 +156,13 @@ void CustomPlayGameController::DestroySelf() {
 
 int CustomPlayGameController::CalculateMatchScore(int matchedCount, int combo) {
     return matchedCount * combo * (matchedCount - 3) * 5;
+}
+
+void CustomPlayGameController::PushState(GameStateIndex index, StateParam* param) {
+    // The bonus time counts the pieces it destroys from its start on.
+    if (const GameState* entered = StateAt(index); entered && entered->Index() == GameStateIndex::BONUS)
+        TellDestroysTold(true);
+    PlayGameController::PushState(index, param);
 }
 
 void CustomPlayGameController::OnDestroyTold(Tile& tile, Entity& entity, bool ignoreMission) {

@@ -47,6 +47,7 @@ class CustomPlayGameController : public PlayGameController {
     void CountRainbowPair();
 
     void StartGame() override;
+    void PushState(GameStateIndex index, StateParam* param) override;
     void ContinueGame(int moveToAddCount) override;
     void Update() override;
     // How EndFrame left the frame loop: not ended (a view, or no clock of the board's own), ended

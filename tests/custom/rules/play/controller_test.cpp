@@ -174,6 +174,22 @@ TEST(BonusTime, MovesLeftBecomeLinePiecesThatFireUntilNoneIsLeftAndTheCoinsArePa
     EXPECT_FALSE(board.controller->IsLockCascade());
 }
 
+// Without the app's services a board's destroys go untold to its own counts, until the bonus
+// time: the bonus pieces it destroys still earn their coins.
+TEST(BonusTime, ABoardWithoutTheAppsServicesCountsTheBonusPiecesItDestroys) {
+    host::App app{{.virtualClock = true}};
+    GameBoard board({"R G B"}, {.moves = 5});
+    ASSERT_TRUE(board.Settle());
+    board.controller->PushState(GameStateIndex::SUCCESS, nullptr);
+    board.controller->StartBonusTime();
+    const int start = board.controller->bonusCoin;
+    int frames = 0;
+    while (board.Top() == GameStateIndex::BONUS && frames++ < 600)
+        board.controller->Update();
+    ASSERT_EQ(board.Top(), GameStateIndex::SUCCESS);
+    EXPECT_EQ(board.controller->bonusCoin, start + 3 * 2 + 2 * 2);
+}
+
 TEST(BonusTime, TheGamesViewShowsEachBonusPieceAndThePageCanWaitForThem) {
     WithGame world;
     GameView view(2);
