@@ -95,9 +95,11 @@ class ICreatorColorStrategy {
 
         std::int32_t Total() const { return totals[count - 1]; }
         ColorIndex ColourOf(std::int32_t number) const {
+            // Running totals never fall, so the totals the number reaches are the ones before its
+            // colour's: counted without a branch on each, as every number is a new draw.
             std::size_t at = 0;
-            while (at + 1 < count && totals[at] <= number)
-                ++at;
+            for (std::size_t i = 0; i + 1 < count; ++i)
+                at += static_cast<std::size_t>(totals[i] <= number);
             return colours[at];
         }
     };

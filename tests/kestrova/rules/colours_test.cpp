@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "kestrova/model/config/configuration.h"
 #include "kestrova/model/settings/global_settings.h"
@@ -170,6 +171,21 @@ TEST(CascadingCreatorColorStrategy, HeldDrawsDrawAsWeighingEverySpawnUntilLetGo)
     EXPECT_EQ(heldColours, weighedColours);
     EXPECT_GT(std::set<int>(heldColours.begin(), heldColours.begin() + 60).size(), 1u);
     EXPECT_TRUE(std::all_of(heldColours.begin() + 60, heldColours.end(), [](int c) { return c == 3; }));
+}
+
+TEST(HeldWeights, ANumberDrawsTheFirstColourWhoseRunningTotalPassesIt) {
+    // Each colour takes the numbers from the total before it up to below its own.
+    const std::int32_t totals[] = {2, 5, 9};
+    const ColorIndex colours[] = {ColorIndex(4), ColorIndex(1), ColorIndex(6)};
+    const ICreatorColorStrategy::HeldWeights held{totals, colours, 3};
+    EXPECT_EQ(held.Total(), 9);
+    const std::pair<int, int> drawn[] = {{0, 4}, {1, 4}, {2, 1}, {4, 1}, {5, 6}, {8, 6}};
+    for (const auto& [number, colour] : drawn)
+        EXPECT_EQ(held.ColourOf(number).Value(), colour) << "number " << number;
+    const std::int32_t alone[] = {7};
+    const ICreatorColorStrategy::HeldWeights one{alone, colours, 1};
+    for (int number : {0, 6})
+        EXPECT_EQ(one.ColourOf(number).Value(), 4) << "a single colour takes every number";
 }
 
 TEST(RandomColorCalculator, TheSameSeedGivesTheSameRealColours) {
