@@ -36,6 +36,9 @@ class IGameController : public virtual host::Counted {
     virtual void SetAuthor(std::string author) = 0;
     virtual void AddAllowedMove(int move) = 0;
     virtual std::vector<host::Ref<Mission>>& Missions() = 0;
+    // The missions for a caller that only asks them what they answer, as the board's own check of
+    // the goals does: the list is not lent out, so whatever keeps the missions' last answer keeps it.
+    virtual const std::vector<host::Ref<Mission>>& ReadMissions() const = 0;
     virtual TileList& Tiles() = 0;
     // Which of the tiles changed, for each pass that reads it (`TileChanges`); null until the board
     // wires its tiles, and a new record each time it does.

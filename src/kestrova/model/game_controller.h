@@ -43,6 +43,7 @@ class GameController : public virtual IGameController {
         missionsLent_ = true;
         return missions_;
     }
+    const std::vector<host::Ref<Mission>>& ReadMissions() const override { return missions_; }
     TileList& Tiles() override { return tiles_; }
     TileChanges* Changes() override { return changes_.Get(); }
     ColorGroupPool& GroupPool() override { return groupPool_; }

@@ -163,7 +163,7 @@ bool CustomCheckMissionEntitySpreader::IsActive(IPlayGameController& controller)
 
 bool CustomCheckMissionEntitySpreader::CanSpreadable(IPlayGameController& controller) const {
     if (!entity) return false;
-    for (const auto& mission : controller.Missions()) {
+    for (const auto& mission : controller.ReadMissions()) {
         if (!mission || !mission->missionEntity || mission->missionEntity->CompareTo(entity.Get()) != 0)
             continue;
         return controller.GetEntityCountOfMission(*mission->missionEntity) <

@@ -49,7 +49,7 @@ MissionEntitySpreader::MissionEntitySpreader(host::Ref<Entity> entity)
 bool MissionEntitySpreader::CanSpreadable(IPlayGameController& controller) const {
     const host::Ref<Entity>& entity = GetParameter() ? GetParameter()->entity : host::Ref<Entity>();
     if (!entity || entity->Index() == EntityIndex::NONE) return false;
-    for (const auto& mission : controller.Missions()) {
+    for (const auto& mission : controller.ReadMissions()) {
         if (!mission || !mission->missionEntity || mission->missionEntity->CompareTo(entity.Get()) != 0)
             continue;
         return controller.GetEntityCountOfMission(*mission->missionEntity) <
